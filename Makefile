@@ -1,0 +1,31 @@
+# The two commands of the README: `make run` builds and starts the program,
+# `make test` builds and runs every test. Both install missing Debian packages first.
+JOBS ?= $(shell nproc)
+RELEASE_DIR ?= build/release
+TEST_DIR ?= build/test
+BENCH_DIR ?= build/bench
+
+.PHONY: deps run build test bench clean
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target korvina3
+
+run: build
+	$(RELEASE_DIR)/app/korvina3
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVINA_SANITIZE=ON -DKORVINA_TESTS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	for b in $(BENCH_DIR)/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf build

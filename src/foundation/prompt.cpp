@@ -1,0 +1,31 @@
+#include "foundation/prompt.h"
+
+namespace {
+TKX_SilentPrompt g_silent;
+TKX_Prompt *g_prompt = nullptr;
+} // namespace
+
+TKX_Prompt &CurrentPrompt()
+{
+    return g_prompt ? *g_prompt : g_silent;
+}
+
+void SetCurrentPrompt(TKX_Prompt *prompt)
+{
+    g_prompt = prompt;
+}
+
+int TKX_ScriptedPrompt::Ask(TKX_PromptKind kind, const QString &text, int buttons, int silentAnswer)
+{
+    m_log.push_back({kind, text, buttons});
+    if (m_answers.empty())
+        return silentAnswer;
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void TKX_ScriptedPrompt::Tell(TKX_PromptKind kind, const QString &text)
+{
+    m_log.push_back({kind, text, 0});
+}

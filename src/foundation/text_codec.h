@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The program's files are 8-bit text in Windows-1252 with CR LF line ends. Windows-1252 differs
+// from Latin-1 at 0x80-0x9F (the euro sign among others); characters it cannot hold are written
+// as '?'.
+QString DecodeWindows1252(const QByteArray &bytes);
+QByteArray EncodeWindows1252(const QString &text);
+
+// True when every character of the text can be written in Windows-1252.
+bool FitsWindows1252(const QString &text);
+
+// Splits text into lines at CR LF, LF or a lone CR; a final line end gives no empty last line.
+QStringList SplitTextLines(const QString &text);
+
+// Joins lines with CR LF after each line.
+QString JoinCrLf(const QStringList &lines);
+
+// Reads a Windows-1252 text file as lines; nullopt when it cannot be read.
+std::optional<QStringList> ReadTextFileLines(const QString &path);
+
+// Reads a Windows-1252 text file whole; nullopt when it cannot be read.
+std::optional<QString> ReadTextFile(const QString &path);
+
+// Writes bytes atomically: a temporary file beside the target, flushed and renamed over it.
+// A failed write leaves the old file untouched and returns false (with the reason in *error).
+bool WriteFileAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Writes lines as Windows-1252 with CR LF, atomically.
+bool WriteTextFileLines(const QString &path, const QStringList &lines, QString *error = nullptr);

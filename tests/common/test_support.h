@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small helpers shared by all test executables.
+namespace testsupport {
+
+// Folder with the test fixtures kept in tests/data.
+QString testDataDir();
+
+// Folder with the program's default files (data/).
+QString programDataDir();
+
+// Whole file as bytes; empty when it cannot be read.
+QByteArray readFileBytes(const QString &path);
+
+// Writes bytes to a file, creating the folder; true on success.
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
+
+} // namespace testsupport

@@ -1,0 +1,73 @@
+#include "foundation/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(NumberFormat, ReadsFloatsWithTheLocalesDecimalSeparatorOnly)
+{
+    const TKX_LocaleSettings de = TKX_LocaleSettings::German();
+    EXPECT_EQ(TryStrToFloat(QStringLiteral("12,5"), de).value_or(-1), 12.5);
+    EXPECT_EQ(TryStrToFloat(QStringLiteral(" -1,5E3 "), de).value_or(-1), -1500);
+    EXPECT_EQ(TryStrToFloat(QStringLiteral("+,5"), de).value_or(-1), 0.5);
+    EXPECT_EQ(TryStrToFloat(QStringLiteral("7"), de).value_or(-1), 7);
+    for (const char *bad : {"12.5", "1.234,5", "", " ", ",", "1,2,3", "1e", "abc", "1 2", "inf", "nan"})
+        EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(bad), de)) << bad;
+    EXPECT_EQ(TryStrToFloat(QStringLiteral("12.5"), TKX_LocaleSettings::EnglishUS()).value_or(-1), 12.5);
+}
+
+TEST(NumberFormat, ReadsIntegers)
+{
+    EXPECT_EQ(TryStrToInt(QStringLiteral("42")).value_or(0), 42);
+    EXPECT_EQ(TryStrToInt(QStringLiteral("  -7")).value_or(0), -7);
+    EXPECT_EQ(TryStrToInt(QStringLiteral("$FF")).value_or(0), 255);
+    EXPECT_EQ(TryStrToInt(QStringLiteral("0x10")).value_or(0), 16);
+    EXPECT_EQ(TryStrToInt(QStringLiteral("-2147483648")).value_or(0), std::numeric_limits<int>::min());
+    EXPECT_EQ(TryStrToInt(QStringLiteral("2147483647")).value_or(0), std::numeric_limits<int>::max());
+    for (const char *bad : {"2147483648", "-2147483649", "", "-", "7 ", "1.5", "12abc", "$", "+-3"})
+        EXPECT_FALSE(TryStrToInt(QString::fromLatin1(bad))) << bad;
+    EXPECT_EQ(TryStrToInt64(QStringLiteral("9223372036854775807")).value_or(0),
+              std::numeric_limits<qint64>::max());
+}
+
+TEST(NumberFormat, GeneralFloatText)
+{
+    const TKX_LocaleSettings de = TKX_LocaleSettings::German();
+    struct Case {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {1.5, "1,5"},
+        {-1234.5, "-1234,5"},
+        {0.1 + 0.2, "0,3"},
+        {100, "100"},
+        {1e14, "100000000000000"},
+        {1e15, "1E15"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-5"},
+        {1.25e-7, "1,25E-7"},
+        {45356.5, "45356,5"},
+        {1.0 / 3, "0,333333333333333"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FloatToStr(c.value, de), QString::fromLatin1(c.text)) << c.value;
+    // The text reads back to the same number wherever 15 digits suffice.
+    for (double v : {1.5, -1234.5, 0.0001, 1.25e-7, 45356.123456789}) {
+        EXPECT_DOUBLE_EQ(TryStrToFloat(FloatToStr(v, de), de).value_or(0), v);
+    }
+}
+
+TEST(NumberFormat, FixedAndGroupedTexts)
+{
+    const TKX_LocaleSettings de = TKX_LocaleSettings::German();
+    EXPECT_EQ(FloatToStrNumber(1234.5, 2, de), QStringLiteral("1.234,50"));
+    EXPECT_EQ(FloatToStrNumber(-1234567.891, 2, de), QStringLiteral("-1.234.567,89"));
+    EXPECT_EQ(FloatToStrNumber(0, 2, de), QStringLiteral("0,00"));
+    EXPECT_EQ(FloatToStrNumber(999, 0, de), QStringLiteral("999"));
+    EXPECT_EQ(FloatToStrFixed(1234.5, 2, de), QStringLiteral("1234,50"));
+    EXPECT_EQ(FloatToStrNumber(1234.5, 2, TKX_LocaleSettings::EnglishUS()), QStringLiteral("1,234.50"));
+    TKX_LocaleSettings none = de;
+    none.ThousandSeparator = QChar();
+    EXPECT_EQ(FloatToStrNumber(1234.5, 1, none), QStringLiteral("1234,5"));
+}

@@ -2,9 +2,9 @@
 
 #include "foundation/file_lookup.h"
 #include "foundation/ini_file.h"
+#include "foundation/number_format.h"
 #include "foundation/path_macros.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -21,15 +21,6 @@ bool IsSystemSection(const QString &section)
     return QString::compare(section, kSystem, Qt::CaseInsensitive) == 0;
 }
 
-// The file as it lies on disk, found without regard to letter case; empty when there is none.
-QString ExistingFile(const QString &path)
-{
-    if (QFileInfo(path).isFile())
-        return path;
-    const QString found = ResolveStoredPath(path);
-    return QFileInfo(found).isFile() ? found : QString();
-}
-
 } // namespace
 
 // ---- TKX_AppSettingsItem --------------------------------------------------------------------
@@ -43,16 +34,7 @@ bool TKX_AppSettingsItem::AsBoolean() const
 
 int TKX_AppSettingsItem::AsInteger() const
 {
-    const QString v = Value.trimmed();
-    bool ok = false;
-    int result = 0;
-    if (v.startsWith(u'$'))
-        result = v.mid(1).toInt(&ok, 16);
-    else if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        result = v.mid(2).toInt(&ok, 16);
-    else
-        result = v.toInt(&ok, 10);
-    return ok ? result : 0;
+    return TryStrToInt(Value.trimmed()).value_or(0);
 }
 
 // ---- TKX_AppSettings ------------------------------------------------------------------------
@@ -120,7 +102,7 @@ const TKX_AppSettingsItem *TKX_AppSettings::CurrentItem() const
 
 bool TKX_AppSettings::LoadFromFile()
 {
-    const QString path = ExistingFile(FullFileName());
+    const QString path = FindExistingFile(FullFileName());
     if (path.isEmpty())
         return false;
     TKX_IniFile ini;
@@ -169,7 +151,7 @@ bool TKX_AppSettings::LoadFromFile()
 bool TKX_AppSettings::SaveToFile(QString *error) const
 {
     // Reading the file first keeps the entries the profile does not hold.
-    QString path = ExistingFile(FullFileName());
+    QString path = FindExistingFile(FullFileName());
     if (path.isEmpty())
         path = FullFileName();
     TKX_IniFile ini(path);
@@ -190,10 +172,13 @@ bool TKX_AppSettings::SaveToFile(QString *error) const
         }
         if (item.Value.isEmpty())
             continue;
-        // A line without key: written once, as it was read.
-        const QString line = item.Value.contains(u'=') ? QLatin1Char('=') + item.Value : item.Value;
-        if (!ini.ReadSectionLines(item.Section).contains(line))
-            ini.WriteString(item.Section, QString(), line);
+        // A line without key: written once. It was read either as it stands or after an "="
+        // that opened the line; a value holding "=" needs that "=" to stay keyless.
+        const QStringList lines = ini.ReadSectionLines(item.Section);
+        const QString withEquals = QLatin1Char('=') + item.Value;
+        if (lines.contains(item.Value) || lines.contains(withEquals))
+            continue;
+        ini.WriteString(item.Section, QString(), item.Value.contains(u'=') ? withEquals : item.Value);
     }
     return ini.Save(error);
 }
@@ -203,22 +188,10 @@ void TKX_AppSettings::SetLocation(int type)
     if (type == m_locationType || type < slWindowsFolder || type > slExplicitFolder)
         return;
     m_locationType = type;
-    switch (type) {
-    case slWindowsFolder:
-        m_folder = ExpandPathMacros(QString::fromLatin1(kMacroWin));
-        break;
-    case slProgramFolder:
-        m_folder = ExpandPathMacros(QString::fromLatin1(kMacroAppl));
-        break;
-    case slSystemFolder:
-        m_folder = ExpandPathMacros(QString::fromLatin1(kMacroWinSys));
-        break;
-    case slTempFolder:
-        m_folder = ExpandPathMacros(QString::fromLatin1(kMacroTemp));
-        break;
-    default:
-        break;
-    }
+    // The folders of the location types 0-3; an explicit folder stays as it is.
+    static const char *const macros[] = {kMacroWin, kMacroAppl, kMacroWinSys, kMacroTemp};
+    if (type < slExplicitFolder)
+        m_folder = ExpandPathMacros(QString::fromLatin1(macros[type]));
 }
 
 void TKX_AppSettings::SetFileName(const QString &name)

@@ -1,5 +1,7 @@
 #include "foundation/color_table.h"
 
+#include "foundation/number_format.h"
+
 #include <iterator>
 
 namespace
@@ -101,60 +103,14 @@ const TColor kSystemPalette[] = {
     RGBColor(236, 233, 216), // menu bar
 };
 
-int HexDigit(QChar c)
+// The colour of a name in one of the tables, case ignored.
+std::optional<TColor> FindIdent(std::span<const TKX_ColorIdent> table, const QString &ident)
 {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// Whole numbers as the program has always read them: leading blanks, a sign, then decimal
-// digits or "$"/"0x" and up to eight hexadecimal digits (which fill all 32 bits).
-std::optional<TColor> ParseInteger(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
+    for (const TKX_ColorIdent &e : table) {
+        if (ident.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0)
+            return e.Value;
     }
-    bool hex = false;
-    if (i < n && text.at(i) == QLatin1Char('$')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text.at(i) == QLatin1Char('0') &&
-               (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= n)
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < n; ++i) {
-        const int d = HexDigit(text.at(i));
-        if (d < 0 || (!hex && d > 9))
-            return std::nullopt;
-        value = value * (hex ? 16 : 10) + d;
-        if (value > (hex ? qint64(0xFFFFFFFF) : qint64(0x80000000)))
-            return std::nullopt;
-    }
-    if (hex) {
-        const quint32 bits = negative ? quint32(0) - quint32(value) : quint32(value);
-        return static_cast<TColor>(bits);
-    }
-    if (negative)
-        return static_cast<TColor>(-value);
-    if (value > 0x7FFFFFFF)
-        return std::nullopt;
-    return static_cast<TColor>(value);
+    return std::nullopt;
 }
 
 } // namespace
@@ -175,15 +131,9 @@ std::optional<QString> ColorToIdent(TColor color)
 
 std::optional<TColor> IdentToColor(const QString &ident)
 {
-    for (const TKX_ColorIdent &e : kIdents) {
-        if (ident.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0)
-            return e.Value;
-    }
-    for (const TKX_ColorIdent &e : kAliases) {
-        if (ident.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0)
-            return e.Value;
-    }
-    return std::nullopt;
+    if (const std::optional<TColor> color = FindIdent(kIdents, ident))
+        return color;
+    return FindIdent(kAliases, ident);
 }
 
 QString ColorToString(TColor color)
@@ -197,7 +147,8 @@ std::optional<TColor> StringToColor(const QString &text)
 {
     if (const std::optional<TColor> named = IdentToColor(text))
         return named;
-    return ParseInteger(text);
+    // Numbers as the program has always read them; eight hexadecimal digits fill all 32 bits.
+    return TryStrToInt(text);
 }
 
 TColor StringToColorDef(const QString &text, TColor def)

@@ -314,110 +314,69 @@ TKX_BrushStyle IntToPattern(int value)
     return value >= bsSolid && value <= bsDiagCross ? static_cast<TKX_BrushStyle>(value) : bsSolid;
 }
 
+namespace
+{
+
+// The alignment bits of each pick-list index 1-6 (index 0 and anything else is left, bit 1).
+constexpr int kAlignmentOfIndex[] = {1, 64, 2, 4, 8, 16, 32};
+
+// Bar sides of links and the link types they give (by type 0-3), and the code plan files store
+// for each type.
+constexpr int SideStart = 4;
+constexpr int SideEnd = 5;
+constexpr int SideNone = 6;
+constexpr int LinkNone = 6;
+constexpr std::pair<int, int> kSidesOfLinkType[] = {
+    {SideEnd, SideStart},   // end-start
+    {SideStart, SideStart}, // start-start
+    {SideEnd, SideEnd},     // end-end
+    {SideStart, SideEnd},   // start-end
+};
+constexpr int kFileCodeOfLinkType[] = {2, 0, 3, 1};
+
+} // namespace
+
 int AlignmentToIndex(int alignment)
 {
-    if (alignment & 32)
-        return 6;
-    if (alignment & 16)
-        return 5;
-    if (alignment & 8)
-        return 4;
-    if (alignment & 4)
-        return 3;
-    if (alignment & 2)
-        return 2;
-    if (alignment & 64)
-        return 1;
+    // The first bit found, from the highest index down, decides.
+    for (int index = 6; index >= 1; --index) {
+        if (alignment & kAlignmentOfIndex[index])
+            return index;
+    }
     return 0;
 }
 
 int IndexToAlignment(int index)
 {
-    switch (index) {
-    case 1:
-        return 64;
-    case 2:
-        return 2;
-    case 3:
-        return 4;
-    case 4:
-        return 8;
-    case 5:
-        return 16;
-    case 6:
-        return 32;
-    default:
-        return 1;
-    }
+    return index >= 1 && index <= 6 ? kAlignmentOfIndex[index] : 1;
 }
-
-namespace
-{
-constexpr int SideStart = 4;
-constexpr int SideEnd = 5;
-constexpr int SideNone = 6;
-constexpr int LinkNone = 6;
-} // namespace
 
 int LinkTypeFromSides(int predecessorSide, int successorSide)
 {
-    if (predecessorSide == SideEnd && successorSide == SideStart)
-        return 0;
-    if (predecessorSide == SideStart && successorSide == SideStart)
-        return 1;
-    if (predecessorSide == SideEnd && successorSide == SideEnd)
-        return 2;
-    if (predecessorSide == SideStart && successorSide == SideEnd)
-        return 3;
+    for (int type = 0; type < 4; ++type) {
+        if (kSidesOfLinkType[type] == std::make_pair(predecessorSide, successorSide))
+            return type;
+    }
     return LinkNone;
 }
 
 std::pair<int, int> LinkSidesFromType(int linkType)
 {
-    switch (linkType) {
-    case 0:
-        return {SideEnd, SideStart};
-    case 1:
-        return {SideStart, SideStart};
-    case 2:
-        return {SideEnd, SideEnd};
-    case 3:
-        return {SideStart, SideEnd};
-    default:
-        return {SideNone, SideNone};
-    }
+    return linkType >= 0 && linkType < 4 ? kSidesOfLinkType[linkType] : std::make_pair(SideNone, SideNone);
 }
 
 int LinkTypeToFileCode(int linkType)
 {
-    switch (linkType) {
-    case 0:
-        return 2;
-    case 1:
-        return 0;
-    case 2:
-        return 3;
-    case 3:
-        return 1;
-    default:
-        return -1;
-    }
+    return linkType >= 0 && linkType < 4 ? kFileCodeOfLinkType[linkType] : -1;
 }
 
 int FileCodeToLinkType(int code)
 {
-    switch (code) {
-    case 0:
-        return 1;
-    case 1:
-        return 3;
-    case 2:
-        return 0;
-    case 3:
-        return 2;
-    default:
-        return LinkNone;
+    for (int type = 0; type < 4; ++type) {
+        if (kFileCodeOfLinkType[type] == code)
+            return type;
     }
+    return LinkNone;
 }
 
 // ---- Fonts and lists ----------------------------------------------------------------------------

@@ -5,8 +5,6 @@
 #include "foundation/resource_bitmaps.h"
 #include "foundation/text_compare.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 TKX_CountryList::TKX_CountryList() = default;
@@ -15,8 +13,8 @@ TKX_CountryList::~TKX_CountryList() = default;
 bool TKX_CountryList::LoadFromFile(const QString &fileName)
 {
     // Stored names may differ from the file's in letter case.
-    const QString path = QFileInfo(fileName).isFile() ? fileName : ResolveStoredPath(fileName);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QString path = FindExistingFile(fileName);
+    if (path.isEmpty())
         return false;
     TKX_IniFile ini;
     if (!ini.Load(path))

@@ -2,6 +2,7 @@
 
 #include "foundation/file_lookup.h"
 #include "foundation/ini_file.h"
+#include "foundation/number_format.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,17 +25,6 @@ const QString kFallbackCountry = QStringLiteral("D");
 
 constexpr double kRateScale = 1000000.0;
 
-// The file as it lies on disk, found without regard to letter case; empty when there is none.
-QString ExistingFile(const QString &path)
-{
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).isFile())
-        return path;
-    const QString found = ResolveStoredPath(path);
-    return QFileInfo(found).isFile() ? found : QString();
-}
-
 bool IsPlainName(const QString &text)
 {
     if (text.isEmpty())
@@ -56,9 +46,8 @@ QString RateText(double rate)
 
 double RateFromText(const QString &text)
 {
-    bool ok = false;
-    const qint64 raw = text.trimmed().toLongLong(&ok);
-    return (ok ? raw : static_cast<qint64>(kRateScale)) / kRateScale;
+    const qint64 raw = TryStrToInt64(text.trimmed()).value_or(static_cast<qint64>(kRateScale));
+    return static_cast<double>(raw) / kRateScale;
 }
 
 } // namespace
@@ -207,7 +196,7 @@ bool TKX_CurrList::LoadFromFile(const QString &fileName)
 {
     m_fileName = fileName;
     Clear();
-    const QString path = ExistingFile(fileName);
+    const QString path = FindExistingFile(fileName);
     TKX_IniFile ini;
     if (path.isEmpty() || !ini.Load(path))
         return false;
@@ -342,7 +331,7 @@ bool TKX_CurrList::SetStdCurrency(TKX_CurrItem *item, QString *error)
     }
 
     QHash<QString, double> rates;
-    const QString ratesPath = ExistingFile(newRates);
+    const QString ratesPath = FindExistingFile(newRates);
     if (!ratesPath.isEmpty()) {
         TKX_IniFile ini;
         if (ini.Load(ratesPath)) {
@@ -370,7 +359,7 @@ bool TKX_SysCountrySetting::LoadFromFile(const QString &countryFile, const QStri
 {
     m_countryFile.clear();
     m_languageKey.clear();
-    const QString path = ExistingFile(countryFile);
+    const QString path = FindExistingFile(countryFile);
     if (path.isEmpty())
         return false;
     m_countryFile = path;

@@ -68,3 +68,13 @@ QString ResolveStoredPath(const QString &storedPath, const QString &baseFolder)
     }
     return QFileInfo::exists(current) ? current : QString();
 }
+
+QString FindExistingFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).isFile())
+        return path;
+    const QString found = ResolveStoredPath(path);
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}

@@ -21,6 +21,10 @@ QString StoredFileName(const QString &storedPath);
 // Returns the full path.
 QString FindInFolder(const QString &folder, const QString &name);
 
+// The file at the path, or, when there is none, the file the path names in other letter case;
+// empty when neither exists (folders do not count).
+QString FindExistingFile(const QString &path);
+
 // Resolves a stored path: relative paths are taken from baseFolder; each part is looked up
 // case-insensitively. Returns the existing file's path, or empty when it does not exist.
 QString ResolveStoredPath(const QString &storedPath, const QString &baseFolder = QString());

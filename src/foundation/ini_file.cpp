@@ -1,5 +1,6 @@
 #include "foundation/ini_file.h"
 
+#include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 
 TKX_IniFile::TKX_IniFile() = default;
@@ -190,16 +191,7 @@ int TKX_IniFile::ReadInteger(const QString &section, const QString &key, int def
     const int i = s->Find(key);
     if (i < 0)
         return def;
-    QString text = s->lines[i].value.trimmed();
-    bool ok = false;
-    int v;
-    if (text.startsWith(u'$'))
-        v = text.mid(1).toInt(&ok, 16);
-    else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = text.mid(2).toInt(&ok, 16);
-    else
-        v = text.toInt(&ok, 10);
-    return ok ? v : def;
+    return TryStrToInt(s->lines[i].value.trimmed()).value_or(def);
 }
 
 bool TKX_IniFile::ReadBool(const QString &section, const QString &key, bool def) const

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -14,6 +15,7 @@ bool IsAsciiDigit(QChar c)
 
 template <typename T> std::optional<T> ParseInteger(const QString &text)
 {
+    using U = std::make_unsigned_t<T>;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == u' ')
@@ -23,7 +25,7 @@ template <typename T> std::optional<T> ParseInteger(const QString &text)
         negative = text[i] == u'-';
         ++i;
     }
-    int base = 10;
+    unsigned base = 10;
     if (i < n && text[i] == u'$') {
         base = 16;
         ++i;
@@ -33,13 +35,14 @@ template <typename T> std::optional<T> ParseInteger(const QString &text)
     }
     if (i >= n)
         return std::nullopt;
-    // Accumulate as a negative number so that the type's minimum fits.
-    const qint64 min = std::numeric_limits<T>::min();
-    const qint64 max = std::numeric_limits<T>::max();
-    qint64 value = 0;
+    // Decimal numbers must fit the type; hexadecimal ones may fill all its bits, so that
+    // "$FFFFFFFF" reads as -1 and a system colour "$80000008" as the negative number it is.
+    const U limit = base == 16 ? std::numeric_limits<U>::max()
+                               : U(std::numeric_limits<T>::max()) + (negative ? 1u : 0u);
+    U value = 0;
     for (; i < n; ++i) {
         const QChar c = text[i];
-        int digit;
+        unsigned digit;
         if (IsAsciiDigit(c))
             digit = c.unicode() - u'0';
         else if (base == 16 && c >= u'a' && c <= u'f')
@@ -48,15 +51,12 @@ template <typename T> std::optional<T> ParseInteger(const QString &text)
             digit = c.unicode() - u'A' + 10;
         else
             return std::nullopt;
-        if (value < (min + digit) / base)
+        if (value > (limit - digit) / base)
             return std::nullopt;
-        value = value * base - digit;
+        value = value * base + digit;
     }
-    if (!negative) {
-        if (value < -max)
-            return std::nullopt;
-        value = -value;
-    }
+    if (negative)
+        value = U(0) - value;
     return static_cast<T>(value);
 }
 

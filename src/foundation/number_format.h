@@ -16,8 +16,8 @@ std::optional<double> TryStrToFloat(const QString &text,
                                     const TKX_LocaleSettings &settings = LocaleSettings());
 
 // Whole numbers as the program reads them: optional leading blanks, a sign, then decimal digits,
-// or hexadecimal digits after "$" or "0x". nullopt for anything else or when the number does not
-// fit the type.
+// or hexadecimal digits after "$" or "0x". A decimal number must fit the type; a hexadecimal one
+// may fill all its bits ("$FFFFFFFF" is -1 as an int). nullopt for anything else.
 std::optional<int> TryStrToInt(const QString &text);
 std::optional<qint64> TryStrToInt64(const QString &text);
 

@@ -34,40 +34,36 @@ struct Stripe {
     int weight;
 };
 
-// Stripes across the flag, top to bottom, with their relative heights.
-Painter HStripes(std::initializer_list<Stripe> stripes)
+// Stripes with their relative sizes: across the flag, top to bottom, or along it, hoist to fly.
+Painter Stripes(std::initializer_list<Stripe> stripes, bool across)
 {
     std::vector<Stripe> list(stripes);
-    return [list](QPainter &p) {
+    return [list, across](QPainter &p) {
         int total = 0;
         for (const Stripe &s : list)
             total += s.weight;
+        const int length = across ? kFlagHeight : kSize;
         int done = 0;
         for (const Stripe &s : list) {
-            const int y0 = kFlagTop + done * kFlagHeight / total;
+            const int from = done * length / total;
             done += s.weight;
-            const int y1 = kFlagTop + done * kFlagHeight / total;
-            p.fillRect(0, y0, kSize, y1 - y0, s.color);
+            const int to = done * length / total;
+            if (across)
+                p.fillRect(0, kFlagTop + from, kSize, to - from, s.color);
+            else
+                p.fillRect(from, kFlagTop, to - from, kFlagHeight, s.color);
         }
     };
 }
 
-// Stripes along the flag, hoist to fly, with their relative widths.
+Painter HStripes(std::initializer_list<Stripe> stripes)
+{
+    return Stripes(stripes, true);
+}
+
 Painter VStripes(std::initializer_list<Stripe> stripes)
 {
-    std::vector<Stripe> list(stripes);
-    return [list](QPainter &p) {
-        int total = 0;
-        for (const Stripe &s : list)
-            total += s.weight;
-        int done = 0;
-        for (const Stripe &s : list) {
-            const int x0 = done * kSize / total;
-            done += s.weight;
-            const int x1 = done * kSize / total;
-            p.fillRect(x0, kFlagTop, x1 - x0, kFlagHeight, s.color);
-        }
-    };
+    return Stripes(stripes, false);
 }
 
 // A cross shifted towards the hoist, optionally with a border of another colour.

@@ -148,7 +148,7 @@ TEST_F(AppSettingsTest, SaveKeepsTheFilesOtherSectionsAndUnknownEntries)
 {
     const QString path =
         Write(QStringLiteral("Bau.SET"), QStringLiteral("; comment\r\n[System]\r\nName=Old\r\nTyp=TOOLS\r\n"
-                                                        "[Other]\r\nKeep=1\r\n;note=x\r\n"
+                                                        "[Other]\r\nKeep=1\r\n;note=x\r\n=opened\r\n"
                                                         "[DayLine]\r\nColor=0\r\nUnknown=u\r\n"));
     TKX_AppSettings s;
     s.SetFullPath(path);
@@ -162,7 +162,7 @@ TEST_F(AppSettingsTest, SaveKeepsTheFilesOtherSectionsAndUnknownEntries)
     ASSERT_TRUE(s.SaveToFile()); // a second save adds nothing
 
     EXPECT_EQ(Read(path), QStringLiteral("; comment\r\n[System]\r\nName=Neu\r\nTyp=TOOLS\r\n"
-                                         "[Other]\r\nKeep=1\r\n;note=x\r\n"
+                                         "[Other]\r\nKeep=1\r\n;note=x\r\n=opened\r\n"
                                          "[DayLine]\r\nColor=255\r\nUnknown=u\r\n"
                                          "[BalkenText]\r\nMaxLen=40\r\n[X]\r\nline\r\n"));
 
@@ -278,4 +278,12 @@ TEST(AppSettingsDataTest, DefaultSettingsProfileHasEveryAppearanceEntry)
             EXPECT_TRUE(s.HasValue(QLatin1String(section), QLatin1String(key))) << section << key;
     EXPECT_EQ(s.FindItem(QStringLiteral("BalkenText"), QStringLiteral("MaxLen")).AsInteger(), 50);
     EXPECT_EQ(s.FindItem(QStringLiteral("WorkingLayer"), QStringLiteral("RowHeight")).AsInteger(), 22);
+
+    // The icon number of each layer kind follows its section; the working layer is switched on,
+    // the target/actual layer off, as a new plan has them.
+    for (int i = 0; i < int(kSettingsLayerSections.size()); ++i)
+        EXPECT_EQ(s.FindItem(QLatin1String(kSettingsLayerSections[i]), QStringLiteral("ImageIndex")).AsInteger(),
+                  i);
+    EXPECT_TRUE(s.FindItem(QStringLiteral("WorkingLayer"), QStringLiteral("Enabled")).AsBoolean());
+    EXPECT_FALSE(s.FindItem(QStringLiteral("SollIstLayer"), QStringLiteral("Enabled")).AsBoolean());
 }

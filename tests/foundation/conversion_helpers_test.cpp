@@ -190,8 +190,12 @@ TEST_F(ConversionTest, LinkCodesRoundTrip)
         const auto [pred, succ] = LinkSidesFromType(type);
         EXPECT_EQ(LinkTypeFromSides(pred, succ), type);
     }
-    EXPECT_EQ(LinkTypeFromSides(5, 4), 0);
-    EXPECT_EQ(LinkTypeToFileCode(0), 2);
+    // Type: predecessor side, successor side (4 start, 5 end), stored code.
+    const int table[][4] = {{0, 5, 4, 2}, {1, 4, 4, 0}, {2, 5, 5, 3}, {3, 4, 5, 1}};
+    for (const auto &row : table) {
+        EXPECT_EQ(LinkTypeFromSides(row[1], row[2]), row[0]);
+        EXPECT_EQ(LinkTypeToFileCode(row[0]), row[3]);
+    }
     EXPECT_EQ(LinkTypeToFileCode(6), -1);
     EXPECT_EQ(FileCodeToLinkType(-1), 6);
     EXPECT_EQ(LinkTypeFromSides(6, 4), 6);

@@ -4,6 +4,7 @@
 #include "foundation/locale_settings.h"
 #include "foundation/path_macros.h"
 #include "foundation/prompt.h"
+#include "platform/registry.h"
 
 #include "common/test_support.h"
 
@@ -118,4 +119,41 @@ TEST_F(DebugFileTest, PlaceHoldersResolveOnTheFirstWrite)
     QFile::remove(GetLocalSetPath() + QStringLiteral("korvina3.dbg"));
 
     SetProgramFilePath(QString());
+}
+
+TEST_F(DebugFileTest, WithoutReachableFoldersTheLogGoesToTheCurrentFolder)
+{
+    // Neither the local settings folder (its parent is a file) nor the temporary folder exists.
+    const QString blocker = m_folder + QStringLiteral("blocker");
+    ASSERT_TRUE(testsupport::writeFileBytes(blocker, "x"));
+    const QString work = m_folder + QStringLiteral("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QByteArray savedRegistry = qgetenv("KORVINA_REGISTRY_FILE");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QString savedCurrent = QDir::currentPath();
+    qputenv("KORVINA_REGISTRY_FILE", (m_folder + QStringLiteral("registry.ini")).toLocal8Bit());
+    {
+        TKX_Registry registry;
+        ASSERT_TRUE(registry.WriteString(QLatin1String(kRegShellFoldersKey),
+                                         QLatin1String(kRegLocalSettingsValue), blocker));
+    }
+    qputenv("TMPDIR", (blocker + QStringLiteral("/tmp")).toLocal8Bit());
+    ASSERT_TRUE(QDir::setCurrent(work));
+
+    TDebugFile log;
+    log.SetActive(true);
+    log.SetAddTimeStamp(false);
+    log.WriteLine(QStringLiteral("x"));
+    const QString resolved = log.DebugFilePath();
+
+    QDir::setCurrent(savedCurrent);
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    qputenv("KORVINA_REGISTRY_FILE", savedRegistry);
+
+    EXPECT_TRUE(resolved.isEmpty()) << resolved.toStdString();
+    EXPECT_EQ(testsupport::readFileBytes(work + QStringLiteral("/DEBUG.DBG")), QByteArray("x\r\n"));
+    EXPECT_TRUE(m_prompt.Log().empty());
 }

@@ -30,6 +30,31 @@ TEST(NumberFormat, ReadsIntegers)
               std::numeric_limits<qint64>::max());
 }
 
+TEST(NumberFormat, HexadecimalIntegersFillAllBits)
+{
+    // Stored colours and flag words are written as "$" and eight digits, the sign bit included.
+    const struct {
+        const char *text;
+        std::optional<int> value;
+    } cases[] = {
+        {"$FFFFFFFF", -1},
+        {"$80000000", std::numeric_limits<int>::min()},
+        {"$8000000F", static_cast<int>(0x8000000Fu)},
+        {"0x7FFFFFFF", std::numeric_limits<int>::max()},
+        {"$000000FF", 255},
+        {"-$10", -16},
+        {"$100000000", std::nullopt},
+        {"$FG", std::nullopt},
+        {"0x", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(TryStrToInt64(QStringLiteral("$FFFFFFFFFFFFFFFF")), -1);
+    EXPECT_EQ(TryStrToInt64(QStringLiteral("$FFFFFFFF")), 0xFFFFFFFFLL);
+    EXPECT_FALSE(TryStrToInt64(QStringLiteral("9223372036854775808")));
+    EXPECT_EQ(TryStrToInt64(QStringLiteral("-9223372036854775808")), std::numeric_limits<qint64>::min());
+}
+
 TEST(NumberFormat, GeneralFloatText)
 {
     const TKX_LocaleSettings de = TKX_LocaleSettings::German();

@@ -1,0 +1,376 @@
+#pragma once
+
+#include "foundation/brush_style.h"
+#include "foundation/types.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QObject;
+class TKX_BarDocument;
+class TKX_BarNodeItems;
+class TKX_BarServices;
+class TKX_CalendarField;
+class TKX_CalendarFieldList;
+class TKX_CalendarLayer;
+class TKX_CalendarRow;
+class TKX_DayList;
+class TKX_LabelLink;
+class TKX_LinkNode;
+class TKX_LinkServices;
+class TKX_ProfilDef;
+class TKX_ProfilField;
+
+// Kinds of a bar, stored as their number in plan files.
+enum TKX_BarKind : quint8 {
+    bkStandard = 0,
+    bkGroup = 1,
+    bkMilestone = 2,
+    bkMulti = 3,
+    bkCoordination = 4,
+    bkUndated = 5,
+    bkTimeSpace = 6,
+};
+
+// Units of a bar's duration; the numbers are also the day filters of the day list.
+enum TKX_BarDurationType : quint8 {
+    bdtWorkingDays = 0,       // "at"
+    bdtCalendarDays = 1,      // "kt"
+    bdtActualWorkingDays = 6, // "tt"
+};
+
+// Codes passed with the document's bar-change event.
+enum TBarChangeType : int {
+    bctStart = 0,
+    bctEnd = 1,
+    bctRow = 2,
+    bctKind = 4,
+    bctLevel = 5,
+    bctCosts = 7,
+    bctSettledAmount = 8,
+    bctSettledPercent = 9,
+    bctCoordination = 10,
+};
+
+// Frame codes a bar carries while a start or end outside the project frame is unsettled.
+enum TKX_FrameQuestion : int {
+    fqNone = 0,
+    fqBeforeStart = 1001,
+    fqAfterEnd = 1002,
+};
+
+// Column roles (link kinds) that the bars read and write.
+enum TKX_BarLinkKind : int {
+    blkStartDate = 1,
+    blkEndDate = 2,
+    blkDuration = 3,
+    blkCosts = 5,
+    blkSettledAmount = 6,
+    blkSettledPercent = 7,
+    blkCoordination = 8,
+    blkDurationMinutes = 9,
+    blkStartTime = 10,
+    blkEndTime = 11,
+    blkActivity = 13,
+    blkSiGeTrade = 14,
+    blkSiGeActivity = 15,
+    blkSiGeHazard = 16,
+    blkUnterlagePlant = 24,
+    blkUnterlageComponent = 25,
+    blkUnterlageWork = 26,
+    blkUnterlageHazard = 27,
+    blkWayStart = 34,
+    blkWayEnd = 35,
+    blkWayLength = 36,
+    blkOutputRate = 37,
+    blkActualStart = 38,
+    blkForecastEnd = 39,
+    blkReportDate = 40,
+    blkDonePercent = 41,
+    blkLinkText = 42,
+};
+
+// One activity of a plan on one layer. Bars are owned by the bar collection of their layer
+// (TKX_BarNodeItems) and reach their document, day list and chart only through that layer.
+// Plain fields are public as the program has always exposed them; fields with side effects
+// are written through their setters (the field itself is the "raw" write used by loading
+// and copying).
+class TKX_BarNode
+{
+public:
+    // Created by TKX_BarNodeItems::AddBar only.
+    explicit TKX_BarNode(TKX_BarNodeItems &collection);
+    ~TKX_BarNode();
+    TKX_BarNode(const TKX_BarNode &) = delete;
+    TKX_BarNode &operator=(const TKX_BarNode &) = delete;
+
+    // ---- identity and surroundings ----------------------------------------------------------
+    TKX_BarNodeItems &Collection() const { return *m_collection; }
+    TKX_CalendarLayer *GetLayer() const;
+    TKX_BarDocument *GetDocument() const;
+    TKX_DayList *GetDayList() const;
+    TKX_ProfilDef *GetProfile() const;
+    int GetLayerIndex() const;
+    int Index() const { return m_index; } // position in the collection, -1 when not in it
+    TKX_LinkServices &Links() const;
+    TKX_BarServices &Services() const;
+
+    double Serial() const { return m_serial; }
+    // Stores a serial as read from a file (keeps the collection's serial index current).
+    void SetSerial(double serial);
+    // Gives the bar a serial unique in its layer, starting from value.
+    void MakeSerial(double value);
+    bool IsSerialFree(double value) const;
+
+    // ---- kind, colour, selection, money -------------------------------------------------------
+    void SetBarStyle(quint8 kind);
+    void SetColor(TColor color);
+    void SetBrushStyle(TKX_BrushStyle style);
+    void SetStyleSerial(double serial) { StyleSerial = serial; }
+    void SetSelected(bool value);
+    void SetShowBuffer(bool show);
+    void SetShowMultiBarText(bool show);
+    void SetTotalAmount(double costs);
+    void SetSettledAmount(double amount);
+    void SetSettledPercent(double percent);
+    void SetCoordination(const QString &text);
+    void ClearField(const QString &name);
+    bool IsGroupLike() const { return Kind == bkGroup || Kind == bkMulti || Kind == bkTimeSpace; }
+
+    // ---- column values ----------------------------------------------------------------------
+    TKX_CalendarFieldList &FieldValues() const { return *m_fieldValues; }
+    TKX_CalendarField *FieldByLink(int linkKind) const;
+    void SetValueByLink(int linkKind, const QString &text);
+    void SetActivityText(const QString &text);
+    QString GetValueTextByLink(int linkKind, bool plain) const;
+    QString GetActivityText() const;
+    QString GetActivityPlainText() const;
+    QString GetSiGeTradeText() const;
+    QString GetSiGeTradePlainText() const;
+    QString GetSiGeActivityPlainText() const;
+    QString GetSiGeHazardPlainText() const;
+    QString GetUnterlagePlantText() const;
+    QString GetUnterlagePlantPlainText() const;
+    QString GetUnterlageComponentPlainText() const;
+    QString GetUnterlageWorkPlainText() const;
+    QString GetUnterlageHazardPlainText() const;
+    QString GetSiGePath() const;
+    QString GetUnterlagePath() const;
+    // Display text of a column value with its unit. Without a value, rawText and the link kind
+    // of the profile column are used.
+    void FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column, const QString &rawText,
+                          QString &text) const;
+    QString GetCaption() const;
+    void AddForeignKey(const QString &line);
+
+    // ---- copy -------------------------------------------------------------------------------
+    void AssignFrom(const TKX_BarNode &source, bool setRow);
+
+    // ---- links (the link objects belong to the document's link list) ------------------------
+    bool HasInLinks() const { return !InLinks.empty(); }
+    bool HasOutLinkTo(const TKX_BarNode *bar) const;
+    bool IsReachedFrom(const TKX_BarNode *bar);
+    void MarkInnerLinks(bool on);
+    bool HasFixingInLink() const;
+    bool HasNegativeInLink(const TKX_LinkNode *link) const;
+    int GetBuffer() const;
+    int GetBufferDurationType() const;
+    int GetInBuffer() const;
+    void CheckLinks();
+    void SetInLinksAutoBuffer(bool on);
+    void SetOutLinksAutoBuffer(bool on);
+    TDateTime StartBeforeInBuffer(TDateTime start, TDateTime end) const;
+    bool IsTimeScale(int scales) const;
+
+    // ---- dates and durations ----------------------------------------------------------------
+    void SetStartDate(TDateTime date);
+    void SetEndDate(TDateTime date);
+    void SetParentBar(TKX_BarNode *parent);
+    int CountDuration(int durationType) const;
+    int CountDurationMinutes(int durationType) const;
+    void SetDuration(int days);
+    void SetDurationMinutes(int minutes);
+    void SetDurationType(quint8 type);
+    void SetActualStart(TDateTime date);
+    void SetReportDate(TDateTime date);
+    void SetDonePercent(double percent);
+    void ClearActualValues();
+    void RemoveFromDays();
+    void AddToDays(TDateTime start, TDateTime end);
+    void SetRowHeight(int height);
+    bool HasDates() const { return Duration != 0 || StartDate > 0 || EndDate > 0; }
+    void NormalizeDates();
+
+    // ---- rows, hierarchy, rectangles --------------------------------------------------------
+    void SetRow(int row);
+    void RemoveFromRow();
+    void SetLevel(quint8 level);
+    void SetExpand(bool value);
+    void SetHide(bool value);
+    void SetMoving(bool moving);
+    void SetCoordinationBar(TKX_BarNode *bar);
+    void SetSiGeParent(TKX_BarNode *bar);
+    void SetUnterlageParent(TKX_BarNode *bar);
+    void SetRtfHeight(int height) { RtfHeight = height; }
+    TKX_BarNode *GetSiGeAncestor(int steps) const;
+    TKX_BarNode *GetUnterlageAncestor(int steps) const;
+    bool IsOwnRowBar() const;
+    TKX_BarNode *GetRowTopBar(int row);
+    TKX_BarNode *GetCollapsedAncestor();
+    TKX_BarNode *GetCollapsedGroupChild();
+    TKX_BarNode *FindCollapsedParentOfKind(quint8 kind) const;
+    TKX_BarNode *GetCollapsedMultiAncestor() const;
+    void CollectWithChildren(std::vector<TKX_BarNode *> &list);
+    int GetNestingLevel() const;
+    bool HasGroupParent() const;
+    bool IsTimeSpaceSegment() const;
+    bool IsSollIstCollector() const;
+    bool IsFolded() const;
+    bool IsRowFolded() const;
+    bool IsInFoldedRow() const;
+    bool IsShownInRow() const;
+    bool IsShownForLinks() const;
+    bool IsDrawable() const;
+    void GetOutlineNumber(QString &text) const;
+    void CalcBounds(const QRect &rect, const QRect &clipRect);
+    void SetBounds(const QRect &rect);
+    void UpdateBounds() { SetBounds(BarRect); }
+    void GetInvalidateRect(QRect &rect) const;
+    void Invalidate();
+    void InvalidateArea(const QRect &rect);
+
+    // The object the chart attaches to the bar; owned (and freed) by the bar when owns is set.
+    void SetNodeObject(QObject *object, bool owns);
+    QObject *NodeObject() const { return m_nodeObject; }
+    bool OwnsNodeObject() const { return m_ownsNodeObject; }
+
+    // ---- fields -----------------------------------------------------------------------------
+    QString Name;
+    bool FixedRow = false;
+    bool FixedMove = false;
+    bool FixedSize = false;
+    int Row = 0; // write through SetRow; direct writes are the raw "_Row"
+    bool Visible = true;
+    bool Expand = true; // write through SetExpand
+    bool Hide = false;  // write through SetHide
+    TColor Color = 0;   // write through SetColor
+    TKX_BrushStyle BrushStyle = bsSolid;
+    int RangeDays = 0;
+    bool IsGroupNode = false;
+    bool Selected = false; // write through SetSelected; direct writes are the raw "_Selected"
+    int RowBarHeight = 0;
+    TDateTime BufferDate = 0;
+
+    bool WriteParent = true;
+    bool AskUser = false;
+    bool CriticalMark = false;
+    bool WayMark = false;
+    bool FixedMilestone = false;
+    TKX_BarNode *SiGeParent = nullptr;
+    TKX_BarNode *UnterlageParent = nullptr;
+    int VisitCount = 0;
+    bool Printing = false;
+    bool InGroupMove = false;
+    bool RecordMark = false;
+    int RowHeight = 0;
+    int RtfHeight = 0;
+    std::vector<TKX_LabelLink *> LabelLinks;
+    bool Placed = false;
+    bool Stacked = false;
+    int DisplayOffset = 0;
+    int DisplayLane = 0;
+    int DisplayRow = 0;
+    QStringList ForeignKeys;
+    QRect BarRect;
+    QRect PrevRect;
+    QRect BufferRect;
+    quint8 Kind = bkStandard;
+    TDateTime StartDate = 0;
+    TDateTime EndDate = 0;
+    int Duration = 0;
+    int DurationMinutes = 0;
+    quint8 DurationType = bdtWorkingDays;
+    double Costs = 0;
+    double SettledAmount = 0;
+    double SettledPercent = 0;
+    quint8 Level = 0; // write through SetLevel
+    TKX_BarNode *ParentBar = nullptr;
+    TKX_BarNode *CoordinationBar = nullptr;
+    bool OldExpand = true;
+    int TextTop = 0;
+    bool ShowBuffer = true;
+    bool ShowMultiBarText = false;
+    QString CoordinationText;
+    bool SiGeRelevant = false;
+    QRect TargetRect;
+    QRect ActualRect;
+    TDateTime ActualStart = 0;
+    TDateTime ReportDate = 0;
+    TDateTime ForecastEnd = 0;
+    double DonePercent = 0;
+    bool Checking = false;
+    bool Moving = false;
+    std::vector<TKX_LinkNode *> InLinks;
+    std::vector<TKX_LinkNode *> OutLinks;
+    QPoint TopLeft;
+    QPoint BottomLeft;
+    QPoint TopRight;
+    QPoint BottomRight;
+    QString Currency;
+    int FirstPrintPage = 0;
+    int LastPrintPage = 0;
+    int PendingQuestion = fqNone;
+    bool Propagate = true;
+    std::vector<TKX_BarNode *> Counterparts;
+    double StyleSerial = 0;
+    // Search marks of the path evaluation (reset by the layer's ResetLinkMarks).
+    int LinkSearchMark1 = 0;
+    int LinkSearchMark2 = 0;
+
+private:
+    friend class TKX_BarNodeItems;
+    // Second half of construction, run once the bar stands in its collection.
+    void Init();
+    // Takes the bar out of everything that refers to it, while it still stands in its
+    // collection; run by the collection right before the bar is freed.
+    void UntieFromOthers();
+    void FireBarChange(int code) const;
+    void NotifyDocumentChanged() const;
+    bool IsLoading() const;
+    // Layer colour of a kind; matches is false for kinds without one.
+    TColor LayerKindColor(quint8 kind, bool *matches = nullptr) const;
+    bool IsActiveLayer() const;
+    int LayerBarHeight() const;
+    // The working start / end of the date's day (the date itself without a day list).
+    TDateTime WorkStartOf(TDateTime date) const;
+    TDateTime WorkEndOf(TDateTime date) const;
+    bool SnapSwitch() const;
+    // Writes a number into the column value of a link kind.
+    void WriteNumberValue(int linkKind, double value);
+    void WriteIntValue(int linkKind, int value);
+    void WriteDateValue(int linkKind, TDateTime value);
+    // Remembers the bar's dates in the collection's open journal (see TKX_BarNodeItems).
+    void Journal();
+    void RefreshRectFromDates();
+    // After the collection put recorded dates back: registrations, values and rectangle.
+    void DatesRestored();
+    void RepaintPredecessors();
+    void ReapplyParentDates(TKX_BarNode *parent, bool refreshCells);
+    int ReachedFromImpl(const TKX_BarNode *bar, int depth);
+    int LinkFloatInDays(const TKX_LinkNode &link) const;
+
+    TKX_BarNodeItems *m_collection;
+    int m_index = -1;
+    double m_serial = 0;
+    // Days on which the bar is registered (whole day numbers); first > last when none.
+    qint64 m_firstRegisteredDay = 1;
+    qint64 m_lastRegisteredDay = 0;
+    std::unique_ptr<TKX_CalendarFieldList> m_fieldValues;
+    QObject *m_nodeObject = nullptr;
+    bool m_ownsNodeObject = false;
+};

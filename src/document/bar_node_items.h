@@ -1,0 +1,141 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QString>
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <memory>
+#include <vector>
+
+class TKX_BarNode;
+class TKX_BarServices;
+class TKX_CalendarLayer;
+class TKX_DayList;
+class TKX_LinkServices;
+
+// The bars of one layer. The collection owns its bars; everything else holds plain pointers
+// that the bar unties when it goes.
+class TKX_BarNodeItems
+{
+public:
+    // layer may be null for a free-standing collection (tests, snapshots).
+    explicit TKX_BarNodeItems(TKX_CalendarLayer *layer);
+    ~TKX_BarNodeItems();
+    TKX_BarNodeItems(const TKX_BarNodeItems &) = delete;
+    TKX_BarNodeItems &operator=(const TKX_BarNodeItems &) = delete;
+
+    TKX_CalendarLayer *Layer() const { return m_layer; }
+
+    // Services of the links and of the bars' counterparts, set by the document; without them a
+    // bar behaves as one that has no links, labels or counterparts.
+    void SetLinkServices(TKX_LinkServices *services) { m_linkServices = services; }
+    TKX_LinkServices &LinkServices() const;
+    void SetBarServices(TKX_BarServices *services) { m_barServices = services; }
+    TKX_BarServices &BarServices() const;
+
+    // The working-day list the bars schedule on: the one set here (a plan's snapshot, a test),
+    // else the document's.
+    TKX_DayList *DayList() const;
+    void SetDayList(TKX_DayList *days) { m_dayList = days; }
+
+    // ---- items ------------------------------------------------------------------------------
+    TKX_BarNode *AddBar();
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TKX_BarNode *GetItem(int index) const;
+    int IndexOfBar(const TKX_BarNode *bar) const;
+    bool Contains(const TKX_BarNode *bar) const { return IndexOfBar(bar) >= 0; }
+    // Frees one bar (its destructor unties it from everything).
+    void DeleteBar(TKX_BarNode *bar);
+    void ClearBars();
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+    TKX_BarNode *FindByRow(int row) const;
+    TKX_BarNode *FindBySerial(double serial) const;
+    bool IsSerialUsed(double serial) const { return m_serials.count(serial) > 0; }
+    TKX_BarNode *GetEarliestBar() const;
+    int GetCoordinationRow() const;
+
+    // Hit test of the chart; list, when given, collects every hit.
+    TKX_BarNode *FindBarAt(int row, std::vector<TKX_BarNode *> *list, TDateTime date, TDateTime date2, int x,
+                           int y) const;
+
+    // ---- scheduling switches of the layer ------------------------------------------------------
+    // Set normally; cleared while a parent's dates are re-applied from its children, so that
+    // setting the parent's dates then does not move the children again.
+    bool ChildReapply = true;
+    // Set while the document moves a selection of bars as a whole (no fixed-milestone question).
+    bool SelectionMove = false;
+    // Set while the chart selects bars in bulk (all bars, or all inside a dragged rectangle).
+    bool BulkSelecting = false;
+    // Set when a "Yes to all" answer switched the document's AutoWorkingStarts on; the chart
+    // switches it off again at the end of its mouse action.
+    bool AutoWorkingStartsByAnswer = false;
+
+    // ---- day registrations --------------------------------------------------------------------
+    // The bars registered on a day (by the day's date), in order of registration.
+    const std::vector<TKX_BarNode *> &BarsOnDay(TDateTime day) const;
+
+    void BeginUpdate() { ++m_updateCount; }
+    void EndUpdate();
+    int UpdateCount() const { return m_updateCount; }
+
+    // ---- selection --------------------------------------------------------------------------
+    TKX_BarNode *CurrentBar = nullptr;
+    void SelectAll();
+    void UnselectCurrent();
+    void DeselectAll();
+    TKX_BarNode *GetFirstSelected() const;
+    int GetSelectedCount() const;
+    TKX_BarNode *GetEarliestSelected() const;
+    TKX_BarNode *GetLatestSelected() const;
+    bool HasSelectedCalendarDayBar() const;
+    // Moves the selected bars by rows and days (the move with successors itself belongs to the
+    // link services).
+    void MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags, int durationType);
+
+    // ---- undo of a refused date change -------------------------------------------------------
+    // While a journal is open, every bar whose dates a setter is about to change first records
+    // its start, end, durations and duration type (once). A refused change restores all of them,
+    // the successors it pushed included. Journals nest; the outermost one owns the records.
+    void OpenJournal();
+    void CloseJournal();
+    bool JournalOpen() const { return m_journalDepth > 0; }
+    // Puts every recorded bar back to its recorded dates (the journal stays open, emptied).
+    void RestoreJournal();
+
+private:
+    friend class TKX_BarNode;
+    struct DateState {
+        TKX_BarNode *bar;
+        TDateTime start;
+        TDateTime end;
+        int duration;
+        int minutes;
+        quint8 durationType;
+    };
+    void RecordDates(TKX_BarNode *bar);
+    void ForgetJournalOf(const TKX_BarNode *bar);
+    void RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
+    void UnregisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
+    void RegisterSerial(TKX_BarNode *bar, double serial);
+    void UnregisterSerial(TKX_BarNode *bar, double serial);
+    // Moves bar at index one place towards the front.
+    void SwapWithPrevious(int index);
+
+    TKX_CalendarLayer *m_layer;
+    std::vector<std::unique_ptr<TKX_BarNode>> m_items;
+    std::multimap<double, TKX_BarNode *> m_serials;
+    std::unordered_map<qint64, std::vector<TKX_BarNode *>> m_dayBars;
+    TKX_LinkServices *m_linkServices = nullptr;
+    TKX_BarServices *m_barServices = nullptr;
+    TKX_DayList *m_dayList = nullptr;
+    int m_updateCount = 0;
+    bool m_clearing = false;
+    int m_journalDepth = 0;
+    std::vector<DateState> m_journal;
+    std::unordered_set<const TKX_BarNode *> m_journaled;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QString>
+
+class TKX_CalendarFieldList;
+class TKX_ProfilDef;
+class TKX_ProfilField;
+
+// One column value of a bar: the text of one profile column, stored as formatted text (RTF)
+// for columns of data type 6 and as a plain text with a font tag for all others.
+class TKX_CalendarField
+{
+public:
+    explicit TKX_CalendarField(TKX_CalendarFieldList *list = nullptr) : List(list) {}
+
+    void SetValue(const QString &value);
+    void Refresh();
+    void GetText(QString &text) const { text = GetText(); }
+    QString GetText() const;
+    void SetPlainText(const QString &text);
+    void SetShown(bool shown) { Shown = shown; }
+    void SetCellHeight(int height) { CellHeight = height; }
+
+    // The profile column at FieldIndex; null when there is none.
+    TKX_ProfilField *GetProfileField() const;
+    int GetFieldType() const;
+    int GetDataType() const;
+    bool GetMergeCol() const;
+    bool GetColumnExpanded() const;
+    bool GetInCaption() const;
+    bool GetNameInCaption() const;
+    int GetCaptionIndex() const;
+    double GetAverageFontSize() const;
+
+    QString DisplayName;
+    QString Value;
+    QString PlainText;
+    QString RichText;
+    int FieldIndex = -1;
+    TKX_CalendarFieldList *List = nullptr;
+    QString IntName;
+    quint8 DataType = 0;
+    QString FontName;
+    int FontSize = 0;
+    quint8 FontStyle = 0; // bold 1, italic 2, underline 4, strike-out 8
+    TColor FontColor = 0;
+    bool Shown = true;
+    int CellHeight = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QString>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_ProfilField;
+
+// Document operations on the bars' values, links and tree state: writing a bar's core values
+// into its column values, column widths, the link-text column, the automatic-buffer and
+// link-validation switches, serial and visit-count services and small conversions.
+class TKX_ValueServices
+{
+public:
+    // Writes the bar's dates, durations, costs, coordination text and actual values into the
+    // column values of their link kinds; formatted-text values are never overwritten.
+    static void UpdateBarFieldTexts(TKX_BarNode &bar);
+
+    // Stores a table column width as the column's length (width / zoom scale, rounded); a
+    // coordination column narrower than 80 pixels is not stored. Answers width.
+    static int StoreColumnWidth(TKX_BarDocument &document, TKX_ProfilField &column, int width, bool &stored);
+    // The width of a column in pixels from its length, decimals and width factors.
+    static int GetColumnWidth(TKX_BarDocument &document, TKX_ProfilField &column);
+
+    // Fills the link-text column of every bar ("von 3, 5 nach 7"); answers whether some bar
+    // got a text.
+    static bool UpdateLinkTexts(TKX_BarDocument &document);
+    // The link text of one bar.
+    static QString LinkTextOf(const TKX_BarNode &bar);
+
+    // Stores the switch and hands it to every link of every bar.
+    static void SetBufferAuto(TKX_BarDocument &document, bool on);
+    // Switches link validation (ignored in the failure state); switching it on re-checks the
+    // links of the main bar of every row of the active layer, from the last row up.
+    static void SetLinkValidation(TKX_BarDocument &document, bool on);
+
+    // Rebuilds the bar's column values for the document's (reloaded) profile, keeping the
+    // values of the columns that are still there (by internal name).
+    static void RebuildFieldValues(TKX_BarDocument &document, TKX_BarNode &bar);
+
+    static TKX_BarNode *FindBarBySerialInLayers(const TKX_BarDocument &document, double serial);
+    static void ResetBarVisitCounts(TKX_BarDocument &document);
+    // True when a plan header is attached and the date lies within its period (both included).
+    static bool IsDateInHeaderFrame(const TKX_BarDocument &document, TDateTime date);
+    // The text as an integer, non-zero meaning true; the default when the text is no number.
+    static bool ParseBoolSafe(const QString &text, bool defaultValue);
+    // Warns "Fehler beim Speichern der Datei …" with the system's text for a code other than 0.
+    static void ShowSaveError(int code, const QString &fileName);
+    static TDateTime NoDate() { return 0; }
+};

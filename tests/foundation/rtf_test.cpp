@@ -1,0 +1,200 @@
+#include "foundation/rtf_reader.h"
+#include "foundation/rtf_writer.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The character format at a character position of the document (the format of the character
+// after the position).
+QTextCharFormat FormatAt(QTextDocument &document, int position)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+QString PlainOf(const QTextDocument &document) { return document.toPlainText(); }
+
+} // namespace
+
+TEST(RtfReader, ReadsTheEditorsOutput)
+{
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+        "{\\f1\\fswiss\\fcharset0 Tahoma;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+        "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 Normal \\b fett\\b0  "
+        "\\cf1\\i rot\\i0\\cf0  \\ul unter\\ulnone  \\strike durch\\strike0\\par\r\n"
+        "\\f1\\fs32 Gr\\'f6\\'dfe \\'e4\\'f6\\'fc\\par\r\n}\r\n");
+    QTextDocument document;
+    EXPECT_TRUE(ReadRtfDocument(rtf, document));
+    EXPECT_EQ(PlainOf(document), QStringLiteral("Normal fett rot unter durch\nGröße äöü"));
+    ASSERT_EQ(document.blockCount(), 2);
+
+    const QString text = document.toPlainText();
+    const QTextCharFormat normal = FormatAt(document, int(text.indexOf(QLatin1String("Normal"))));
+    EXPECT_LT(normal.fontWeight(), int(QFont::Bold));
+    EXPECT_DOUBLE_EQ(normal.fontPointSize(), 10.0);
+    EXPECT_EQ(normal.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+
+    EXPECT_GE(FormatAt(document, int(text.indexOf(QLatin1String("fett")))).fontWeight(), int(QFont::Bold));
+    const QTextCharFormat red = FormatAt(document, int(text.indexOf(QLatin1String("rot"))));
+    EXPECT_TRUE(red.fontItalic());
+    EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(FormatAt(document, int(text.indexOf(QLatin1String("unter")))).fontUnderline());
+    EXPECT_TRUE(FormatAt(document, int(text.indexOf(QLatin1String("durch")))).fontStrikeOut());
+    const QTextCharFormat big = FormatAt(document, int(text.indexOf(QLatin1String("Gr"))));
+    EXPECT_DOUBLE_EQ(big.fontPointSize(), 16.0);
+    EXPECT_EQ(big.fontFamilies().toStringList().value(0), QStringLiteral("Tahoma"));
+}
+
+TEST(RtfReader, UnicodeEscapesSkipTheirFallback)
+{
+    // \u8364 is the euro sign, \u-3913 a character above U+7FFF written as a negative number;
+    // each is followed by its one-character fallback.
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\uc1 A\\u8364?B\\u-3913\\'3fC{\\uc2 D\\u937 xyE}F}");
+    EXPECT_EQ(RtfToPlainText(rtf), QStringLiteral("A\u20acB\uf0b7CD\u03a9EF"));
+}
+
+TEST(RtfReader, SkipsGroupsItDoesNotRender)
+{
+    const QString rtf = QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}}{\\info{\\author Wer}}"
+        "{\\*\\unbekannt verborgen {\\b auch}}{\\pict\\wmetafile8 0123abcd}Sichtbar"
+        "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Link}}\\par}");
+    EXPECT_EQ(RtfToPlainText(rtf), QStringLiteral("Sichtbar" "Link"));
+}
+
+TEST(RtfReader, ParagraphsAndBreaks)
+{
+    struct Case {
+        const char *rtf;
+        const char *plain;
+    } cases[] = {
+        {"{\\rtf1 eins\\par zwei\\par}", "eins\r\nzwei"},
+        {"{\\rtf1 eins\\par zwei}", "eins\r\nzwei"},
+        {"{\\rtf1 eins\\par\\par zwei\\par}", "eins\r\n\r\nzwei"},
+        {"{\\rtf1 eins\\line zwei\\tab drei\\par}", "eins\r\nzwei\tdrei"},
+        {"{\\rtf1 a\\\\b\\{c\\}\\~d\\par}", "a\\b{c}\u00a0d"},
+        {"{\\rtf1 \\par}", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RtfToPlainText(QString::fromUtf8(c.rtf)), QString::fromUtf8(c.plain)) << c.rtf;
+}
+
+TEST(RtfReader, MalformedInputGivesItsText)
+{
+    struct Case {
+        const char *rtf;
+        const char *plain;
+    } cases[] = {
+        {"{\\rtf1 abgeschnitten", "abgeschnitten"},
+        {"{\\rtf1 zu viele}} Klammern}", "zu viele Klammern"},
+        {"{\\rtf1 halbes \\'4", "halbes "},
+        {"{\\rtf1 Ende\\", "Ende"},
+        {"{\\rtf1 {\\b offen {\\i tief", "offen tief"},
+        {"kein rtf", "kein rtf"},
+        {"", ""},
+        {"{\\rtf1 \\u99999999999999999 ?x}", "x"},
+        {"{\\rtf1 \\fs-5 \\f99 \\cf77 klein}", "klein"},
+    };
+    for (const Case &c : cases) {
+        const QString rtf = QString::fromUtf8(c.rtf);
+        EXPECT_EQ(RtfToPlainText(rtf), QString::fromUtf8(c.plain)) << c.rtf;
+        QTextDocument document;
+        ReadRtfDocument(rtf, document);
+        EXPECT_EQ(document.toPlainText(), QString::fromUtf8(c.plain).replace(QLatin1String("\r\n"),
+                                                                           QLatin1String("\n")))
+            << c.rtf;
+    }
+    QTextDocument document;
+    EXPECT_FALSE(ReadRtfDocument(QStringLiteral("{\\rtf1 abgeschnitten"), document));
+    EXPECT_FALSE(ReadRtfDocument(QStringLiteral("kein rtf"), document));
+}
+
+TEST(RtfReader, LooksLikeRtf)
+{
+    EXPECT_TRUE(LooksLikeRtf(QStringLiteral("{\\rtf1\\ansi x}")));
+    EXPECT_TRUE(LooksLikeRtf(QStringLiteral("  \r\n{\\rtf1 x}")));
+    EXPECT_FALSE(LooksLikeRtf(QStringLiteral("x {\\rtf1}")));
+    EXPECT_FALSE(LooksLikeRtf(QString()));
+}
+
+TEST(RtfWriter, WritesTheProgramsForm)
+{
+    QTextDocument document;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    document.setDefaultFont(font);
+    document.setPlainText(QStringLiteral("Hallo"));
+    const QString rtf = WriteRtfDocument(document);
+    EXPECT_TRUE(rtf.startsWith(QLatin1String(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n"
+        "\\viewkind4\\uc1\\pard\\f0\\fs16 Hallo\\par\r\n}")))
+        << rtf.toStdString();
+}
+
+TEST(RtfWriter, RoundTripKeepsTextAndFormatting)
+{
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    QTextCharFormat plain;
+    plain.setFontPointSize(9);
+    cursor.insertText(QStringLiteral("Grüße "), plain);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("fett"), bold);
+    QTextCharFormat styled;
+    styled.setFontItalic(true);
+    styled.setFontUnderline(true);
+    styled.setFontStrikeOut(true);
+    styled.setFontPointSize(14);
+    styled.setForeground(QColor(0, 128, 0));
+    styled.setFontFamilies(QStringList{QStringLiteral("Courier New")});
+    cursor.insertText(QStringLiteral(" Ärger {mit} \\ Backslash €"), styled);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred);
+    cursor.insertText(QStringLiteral("Ωmega\tTab"), plain);
+    cursor.insertBlock(QTextBlockFormat());
+
+    const QString rtf = WriteRtfDocument(source);
+    QTextDocument copy;
+    ASSERT_TRUE(ReadRtfDocument(rtf, copy)) << rtf.toStdString();
+    EXPECT_EQ(copy.toPlainText(), source.toPlainText());
+    ASSERT_EQ(copy.blockCount(), source.blockCount());
+    EXPECT_EQ(copy.findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+
+    const QString text = copy.toPlainText();
+    EXPECT_GE(FormatAt(copy, int(text.indexOf(QLatin1String("fett")))).fontWeight(), int(QFont::Bold));
+    EXPECT_LT(FormatAt(copy, int(text.indexOf(QStringLiteral("Grüße")))).fontWeight(), int(QFont::Bold));
+    const QTextCharFormat f = FormatAt(copy, int(text.indexOf(QStringLiteral("Ärger"))));
+    EXPECT_TRUE(f.fontItalic());
+    EXPECT_TRUE(f.fontUnderline());
+    EXPECT_TRUE(f.fontStrikeOut());
+    EXPECT_DOUBLE_EQ(f.fontPointSize(), 14.0);
+    EXPECT_EQ(f.foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_DOUBLE_EQ(FormatAt(copy, int(text.indexOf(QLatin1String("mega")))).fontPointSize(), 9.0);
+
+    // Writing the copy again gives the same RTF: nothing drifts from one save to the next.
+    EXPECT_EQ(WriteRtfDocument(copy), rtf);
+}
+
+TEST(RtfWriter, EmptyDocumentRoundTrips)
+{
+    QTextDocument empty;
+    const QString rtf = WriteRtfDocument(empty);
+    QTextDocument copy;
+    EXPECT_TRUE(ReadRtfDocument(rtf, copy));
+    EXPECT_TRUE(copy.toPlainText().isEmpty());
+    EXPECT_EQ(copy.blockCount(), 1);
+    EXPECT_TRUE(RtfToPlainText(rtf).isEmpty());
+}

@@ -26,7 +26,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr TColor kWhite = 0xFFFFFF;
 
@@ -225,7 +226,8 @@ void TKX_BarDocument::DeleteClipboardFilesOfThisComputer()
     if (ClipboardFolder.isEmpty())
         return;
     QDir folder(NormalizeStoredPath(ClipboardFolder));
-    const QStringList files = folder.entryList({QStringLiteral("*.clp"), QStringLiteral("*.CLP")}, QDir::Files);
+    const QStringList files =
+        folder.entryList({QStringLiteral("*.clp"), QStringLiteral("*.CLP")}, QDir::Files);
     for (const QString &name : files) {
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
@@ -401,7 +403,8 @@ void TKX_BarDocument::RebuildGrid()
                     row->SetHeightValue(height);
                 }
                 if (m_chart->RowNumbering())
-                    m_chart->SetTableCellText(0, gridRow, isActive ? QString::number(row->RowNum()) : QString());
+                    m_chart->SetTableCellText(0, gridRow,
+                                              isActive ? QString::number(row->RowNum()) : QString());
                 m_chart->SetTableRowHeight(gridRow, row->Height());
                 if (row->HasBars())
                     m_chart->WriteBarCells(row->GetMainBar(), gridRow);

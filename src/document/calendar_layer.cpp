@@ -1,5 +1,6 @@
 #include "document/calendar_layer.h"
 
+#include "calendar/day_list.h"
 #include "document/bar_document.h"
 #include "document/bar_node.h"
 #include "document/bar_node_items.h"
@@ -7,6 +8,7 @@
 #include "document/calendar_layer_items.h"
 #include "document/calendar_row.h"
 #include "document/chart_host.h"
+#include "document/link_services.h"
 #include "document/row_book_list.h"
 #include "foundation/clock.h"
 
@@ -14,7 +16,8 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace {
+namespace
+{
 
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlue = 0xFF0000; // colours are stored with red in the low byte
@@ -34,7 +37,9 @@ TColor LightenColor(TColor color, int percent)
     if (sum >= target || sum >= 765)
         return color & 0xFFFFFF;
     const double k = (target - sum) / (765.0 - sum);
-    auto lift = [k](int channel) { return std::clamp(int(std::lround(channel + k * (255 - channel))), 0, 255); };
+    auto lift = [k](int channel) {
+        return std::clamp(int(std::lround(channel + k * (255 - channel))), 0, 255);
+    };
     return TColor(lift(r) | (lift(g) << 8) | (lift(b) << 16));
 }
 
@@ -400,7 +405,8 @@ void TKX_CalendarLayer::ApplyRowHeights()
         int height = row->Height();
         if (!isActive) {
             TKX_CalendarRow *activeRow = active && active != this ? active->GetRow(r) : nullptr;
-            row->SavedHeight = activeRow && activeRow->Height() > row->Height() ? activeRow->Height() : row->Height();
+            row->SavedHeight =
+                activeRow && activeRow->Height() > row->Height() ? activeRow->Height() : row->Height();
             height = m_pasRowHeight;
         } else if (!row->OwnSettings()) {
             height = std::max(m_actRowHeight, row->SavedHeight);
@@ -456,9 +462,10 @@ void TKX_CalendarLayer::TruncateRows(int count)
     std::unordered_set<const TKX_CalendarRow *> going;
     for (size_t i = size_t(count); i < m_rows.size(); ++i)
         going.insert(m_rows[i].get());
-    m_rowSelection.erase(std::remove_if(m_rowSelection.begin(), m_rowSelection.end(),
-                                        [&going](const TKX_CalendarRow *row) { return going.count(row) > 0; }),
-                         m_rowSelection.end());
+    m_rowSelection.erase(
+        std::remove_if(m_rowSelection.begin(), m_rowSelection.end(),
+                       [&going](const TKX_CalendarRow *row) { return going.count(row) > 0; }),
+        m_rowSelection.end());
     while (GetRowCount() > count)
         m_rows.pop_back();
 }
@@ -520,8 +527,9 @@ int TKX_CalendarLayer::GetChildBars(TKX_BarNode *bar, std::vector<TKX_BarNode *>
     }
     switch (order) {
     case 0:
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->StartDate < b->StartDate; });
+        std::stable_sort(list.begin(), list.end(), [](const TKX_BarNode *a, const TKX_BarNode *b) {
+            return a->StartDate < b->StartDate;
+        });
         break;
     case 1:
         std::stable_sort(list.begin(), list.end(),
@@ -612,6 +620,30 @@ bool TKX_CalendarLayer::IsChildOf(TKX_BarNode *bar, TKX_BarNode *other) const
     return std::find(list.begin(), list.end(), other) != list.end();
 }
 
+int TKX_CalendarLayer::GetGroupChildBuffer(TKX_BarNode *group, TKX_BarNode *bar) const
+{
+    if (!group || !bar)
+        return 0;
+    if (!bar->OutLinks.empty()) {
+        std::vector<TKX_BarNode *> children;
+        GetChildBars(group, children, 0);
+        const std::unordered_set<const TKX_BarNode *> members(children.begin(), children.end());
+        int sum = 0;
+        for (TKX_LinkNode *link : bar->OutLinks) {
+            TKX_BarNode *target = bar->Links().LinkTarget(*link);
+            if (target && target != bar && members.count(target))
+                sum += bar->Links().LinkFloat(*link);
+        }
+        return sum;
+    }
+    TKX_BarDocument *document = GetDocument();
+    const TKX_DayList *days = document ? document->DayList() : nullptr;
+    if (!days || days->IsEmpty())
+        return 0;
+    return days->CountDays(bar->DurationType, bar->EndDate, group->EndDate) -
+           days->CountDays(bar->DurationType, group->EndDate, group->EndDate);
+}
+
 TKX_BarNode *TKX_CalendarLayer::FindBarInRow(int row) const
 {
     for (const auto &bar : Bars()) {
@@ -690,16 +722,15 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         child->RemoveFromRow();
         child->DisplayRow = 0;
     }
-    // 3. Counterparts follow the bar; the extent of the children is noted.
-    bar->Services().LinkCounterparts(*bar);
-    const int oldLowest = GetMaxChildRow(bar);
-    const int highest = GetMinChildRow(bar);
+    // 3. The extent of the children is noted (their counterparts follow them in step 5).
+    const int oldLastChildRow = GetMaxChildRow(bar);
+    // The row the chart shows as current (the bar's own row without a chart).
     TKX_CalendarRow *currentRowObject = chart ? chart->CurrentRowObject() : nullptr;
-    const int currentRow = currentRowObject ? currentRowObject->RowNum() : toRow;
+    const int currentRow = currentRowObject ? currentRowObject->RowNum() : fromRow;
 
     // 4. Rows of other bars inside the target range make room.
     bool moved = false;
-    const int searchEnd = std::min(GetRowCount(), std::max(oldLowest, highest) + shift);
+    const int searchEnd = std::min(GetRowCount(), oldLastChildRow + shift);
     for (int r = bar->Row + 1; r <= searchEnd; ++r) {
         TKX_CalendarRow *row = GetRow(r);
         TKX_BarNode *first = row ? row->GetFirstBar() : nullptr;
@@ -708,10 +739,9 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         int extra = searchEnd - r;
         if (!opened.empty() && r != bar->Row + 1)
             extra = shift < 0 ? int(children.size()) : extra + (r - bar->Row - 1);
-        // Inserting at list position r - 1 grows the row count by extra + 1.
-        CollectSelectedRows();
-        if (SelectedRowCount() == 0)
-            SelectRow(r);
+        // Inserting at list position r - 1 grows the row count by extra + 1 in every layer.
+        ClearRowSelection();
+        SelectRow(r);
         for (const auto &layer : *m_collection) {
             if (layer.get() != this)
                 layer->CopyRowSelection(*this);
@@ -741,8 +771,8 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         }
     }
     // 6. The bar follows its children.
-    const int newLowest = GetMaxChildRow(bar);
-    bar->SetRow(std::max(1, currentRow + (newLowest - oldLowest)));
+    bar->SetRow(std::max(1, currentRow + (GetMaxChildRow(bar) - oldLastChildRow)));
+    bar->Services().LinkCounterparts(*bar);
     moved = true;
 
     // 7. Table rows of the children.
@@ -750,8 +780,9 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         if (chart)
             chart->UpdateBarCells(child);
         TKX_CalendarRow *row = GetRow(child->Row);
-        const bool shown = row && row->Visible() &&
-                           (child->Expand || (child->Kind == bkMulti && (!child->ParentBar || child->ParentBar->Expand)));
+        const bool shown =
+            row && row->Visible() &&
+            (child->Expand || (child->Kind == bkMulti && (!child->ParentBar || child->ParentBar->Expand)));
         for (int p = 1; p <= m_collection->CountVisible(); ++p) {
             TKX_CalendarLayer *layer = m_collection->GetVisibleLayer(p);
             const int gridRow = document->GridRowOf(child->Row, layer->Index());

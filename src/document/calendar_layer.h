@@ -131,6 +131,10 @@ public:
     int GetMaxChildRow(TKX_BarNode *bar) const;
     int GetMinChildRow(TKX_BarNode *bar) const;
     bool IsChildOf(TKX_BarNode *bar, TKX_BarNode *other) const;
+    // The float of a child inside its group: the floats of its links to other children of the
+    // group, or without outgoing links the days of its duration type from its end to the
+    // group's end.
+    int GetGroupChildBuffer(TKX_BarNode *group, TKX_BarNode *bar) const;
     TKX_BarNode *FindBarInRow(int row) const;
     // Outline number of a bar ("4.1.2"), or its row without hierarchical numbering.
     void GetOutlineNumber(const TKX_BarNode *bar, QString &text) const;

@@ -69,8 +69,8 @@ TKX_CalendarLayer *TKX_CalendarLayerItems::AddItem()
 }
 
 int TKX_CalendarLayerItems::AddLayer(const QString &caption, TColor color, int actBarHeight, int actRowHeight,
-                                     int pasBarHeight, int pasRowHeight, bool visible, bool enabled, int parentId,
-                                     TKX_LayerType category)
+                                     int pasBarHeight, int pasRowHeight, bool visible, bool enabled,
+                                     int parentId, TKX_LayerType category)
 {
     TKX_CalendarLayer *layer = nullptr;
     {
@@ -184,7 +184,8 @@ void TKX_CalendarLayerItems::EndUpdate()
 
 int TKX_CalendarLayerItems::CountVisible() const
 {
-    return int(std::count_if(m_items.begin(), m_items.end(), [](const auto &layer) { return layer->Visible(); }));
+    return int(
+        std::count_if(m_items.begin(), m_items.end(), [](const auto &layer) { return layer->Visible(); }));
 }
 
 int TKX_CalendarLayerItems::GetVisibleCount() const
@@ -236,7 +237,8 @@ void TKX_CalendarLayerItems::UpdateRowOffsets()
     int offset = 0;
     for (int r = 1; r <= rows; ++r) {
         for (const auto &layer : m_items) {
-            TKX_CalendarRow *row = layer->m_rows.size() >= size_t(r) ? layer->m_rows[size_t(r - 1)].get() : nullptr;
+            TKX_CalendarRow *row =
+                layer->m_rows.size() >= size_t(r) ? layer->m_rows[size_t(r - 1)].get() : nullptr;
             if (!row)
                 continue;
             if (!row->OwnSettings())
@@ -311,7 +313,8 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
     for (const auto &[original, copy] : copies) {
         if (!original->ParentBar)
             continue;
-        if (TKX_CalendarRow *parentRow = layer->GetRow(original->ParentBar->Row); parentRow && parentRow->HasBars())
+        if (TKX_CalendarRow *parentRow = layer->GetRow(original->ParentBar->Row);
+            parentRow && parentRow->HasBars())
             copy->ParentBar = parentRow->Bars().front();
     }
     // 4. The links between the copied bars are copied with the link list (not part of the

@@ -77,7 +77,7 @@ public:
     bool RemoveBar(const TKX_BarNode *bar);
     void ClearBars() { m_bars.clear(); }
 
-    std::vector<TKX_Shape *> Shapes;      // shapes of the row (not owned)
+    std::vector<TKX_Shape *> Shapes;     // shapes of the row (not owned)
     TKX_RowBookMark *BookMark = nullptr; // the row bookmark bound to the row (not owned)
 
     // The first bar of the layer's collection whose row is this row.

@@ -8,7 +8,8 @@
 
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 
 // 1-based position of the first occurrence, 0 when there is none (and for an empty needle).
 int Pos(const QString &needle, const QString &text)

@@ -21,7 +21,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QString kProductName = QStringLiteral("Brentwick Korvina");
 const QString kOlderProductName = QStringLiteral("Tolvane Zivizavenplan");

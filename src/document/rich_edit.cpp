@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Measures one run in Arial at the mean size of its characters, on a 96-dpi canvas.
 int RunWidth(const QString &run, double sizeSum)
@@ -55,15 +56,17 @@ QString TKX_RichEdit::PlainText() const
 
 int TKX_RichEdit::GetRequiredWidth() const
 {
-    const double defaultSize = m_document->defaultFont().pointSizeF() > 0 ? m_document->defaultFont().pointSizeF() : 8;
+    const double defaultSize =
+        m_document->defaultFont().pointSizeF() > 0 ? m_document->defaultFont().pointSizeF() : 8;
     int widest = 0;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         QString run;
         double sizeSum = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const double size = fragment.charFormat().fontPointSize() > 0 ? fragment.charFormat().fontPointSize()
-                                                                            : defaultSize;
+            const double size = fragment.charFormat().fontPointSize() > 0
+                                    ? fragment.charFormat().fontPointSize()
+                                    : defaultSize;
             for (QChar c : fragment.text()) {
                 if (c == QChar::LineSeparator) {
                     widest = std::max(widest, RunWidth(run, sizeSum));

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The row object that decides whether a row is free: the chart's active layer, else the
 // document's.
@@ -32,7 +33,8 @@ void RepaintChart(TKX_BarDocument *document)
 
 // ---- TKX_RowBookMark -----------------------------------------------------------------------------
 
-TKX_RowBookMark::TKX_RowBookMark(TKX_RowBookList &list, const QString &name, int rowFrom, int rowTo, TColor color)
+TKX_RowBookMark::TKX_RowBookMark(TKX_RowBookList &list, const QString &name, int rowFrom, int rowTo,
+                                 TColor color)
     : m_list(&list), m_name(name), m_rowFrom(rowFrom), m_rowTo(rowTo == 0 ? rowFrom : rowTo), m_color(color)
 {
 }

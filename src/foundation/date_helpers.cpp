@@ -532,9 +532,13 @@ TDateTime ParseDateByFormat(const QString &text, const QString &pattern)
         }
         ++p;
         // Further digits of the same field: stay on it while the text has not reached its
-        // separator.
+        // separator. The last field of the pattern takes the digits that follow it too, so that
+        // "dd.mm.yy" reads 05.03.2024 as 2024 rather than as 2020.
         const bool nextIsSeparator = i + 1 < input.size() && input[i + 1] == separator;
+        const bool nextIsDigit = i + 1 < input.size() && input[i + 1] >= u'0' && input[i + 1] <= u'9';
         if (p < format.size() && !separator.isNull() && format[p] == separator && !nextIsSeparator)
+            --p;
+        else if (p == format.size() && IsFieldLetter(format[p - 1]) && nextIsDigit)
             --p;
     }
 

@@ -37,8 +37,8 @@ template <typename T> std::optional<T> ParseInteger(const QString &text)
         return std::nullopt;
     // Decimal numbers must fit the type; hexadecimal ones may fill all its bits, so that
     // "$FFFFFFFF" reads as -1 and a system colour "$80000008" as the negative number it is.
-    const U limit = base == 16 ? std::numeric_limits<U>::max()
-                               : U(std::numeric_limits<T>::max()) + (negative ? 1u : 0u);
+    const U limit =
+        base == 16 ? std::numeric_limits<U>::max() : U(std::numeric_limits<T>::max()) + (negative ? 1u : 0u);
     U value = 0;
     for (; i < n; ++i) {
         const QChar c = text[i];

@@ -11,7 +11,8 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Character and paragraph state of one RTF group.
 struct RtfState {
@@ -19,9 +20,9 @@ struct RtfState {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int font = -1;     // index into the font table, -1 = none chosen
+    int font = -1;      // index into the font table, -1 = none chosen
     int halfPoints = 0; // \fs value, 0 = not given
-    int color = 0;     // index into the colour table, 0 = automatic
+    int color = 0;      // index into the colour table, 0 = automatic
     int skipAfterUnicode = 1;
     Qt::Alignment align = Qt::AlignLeft;
     enum Destination { Text, FontTable, ColorTable, Skip } destination = Text;
@@ -66,8 +67,8 @@ private:
     std::vector<RtfState> m_stack;
     QString m_pendingText;
     QByteArray m_pendingBytes;
-    int m_unicodeSkip = 0; // fallback characters still to drop after a \uN
-    bool m_groupStart = false; // the last token opened a group
+    int m_unicodeSkip = 0;        // fallback characters still to drop after a \uN
+    bool m_groupStart = false;    // the last token opened a group
     bool m_ignorableNext = false; // "\*" seen at the start of the group
     int m_defaultFont = 0;
     bool m_wellFormed = true;
@@ -82,10 +83,14 @@ private:
 
 bool IsAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 int HexValue(QChar c)
 {
@@ -102,12 +107,15 @@ int HexValue(QChar c)
 bool IsSkippedDestination(const QString &word)
 {
     static const char *const names[] = {
-        "info",       "stylesheet", "pict",      "header",    "headerl",       "headerr",   "headerf",
-        "footer",     "footerl",    "footerr",   "footerf",   "footnote",      "object",    "listtable",
-        "listoverridetable",        "revtbl",    "rsidtbl",   "xmlnstbl",      "themedata", "colorschememapping",
-        "datastore",  "latentstyles", "filetbl", "generator", "fldinst",       "author",    "operator",
-        "title",      "subject",    "keywords",  "comment",   "doccomm",       "nonshppict", "shpinst",
-        "bkmkstart",  "bkmkend",    "field_private", "private", "annotation", "atnid",    "atnauthor",
+        "info",      "stylesheet",    "pict",       "header",     "headerl",
+        "headerr",   "headerf",       "footer",     "footerl",    "footerr",
+        "footerf",   "footnote",      "object",     "listtable",  "listoverridetable",
+        "revtbl",    "rsidtbl",       "xmlnstbl",   "themedata",  "colorschememapping",
+        "datastore", "latentstyles",  "filetbl",    "generator",  "fldinst",
+        "author",    "operator",      "title",      "subject",    "keywords",
+        "comment",   "doccomm",       "nonshppict", "shpinst",    "bkmkstart",
+        "bkmkend",   "field_private", "private",    "annotation", "atnid",
+        "atnauthor",
     };
     for (const char *name : names) {
         if (word == QLatin1String(name))

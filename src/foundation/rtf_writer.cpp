@@ -11,7 +11,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct RunFormat {
     bool bold = false;
@@ -194,7 +195,10 @@ QString RtfWriter::Write()
     if (!m_colors.empty()) {
         out += QStringLiteral("{\\colortbl ;");
         for (const QColor &color : m_colors)
-            out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(color.red()).arg(color.green()).arg(color.blue());
+            out += QStringLiteral("\\red%1\\green%2\\blue%3;")
+                       .arg(color.red())
+                       .arg(color.green())
+                       .arg(color.blue());
         out += QStringLiteral("}\r\n");
     }
     out += QStringLiteral("\\viewkind4\\uc1\\pard");

@@ -1,3 +1,4 @@
+#include "common/test_support.h"
 #include "document/bar_document.h"
 #include "document/bar_node.h"
 #include "document/bar_node_items.h"
@@ -9,14 +10,14 @@
 #include "fake_chart_host.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
-#include "common/test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Puts a bar into a row of a layer the way a file reader does (raw row, row list).
 TKX_BarNode *PlaceBar(TKX_CalendarLayer &layer, int row)
@@ -203,7 +204,8 @@ TEST(BarDocument, GridRowsInterleaveTheVisibleLayers)
 TEST(BarDocument, GridRowsWithoutVisibleLayers)
 {
     TKX_BarDocument document;
-    document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 12, 22, 6, 11, false, true, 0, latMainLayer);
+    document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 12, 22, 6, 11, false, true, 0,
+                               latMainLayer);
     // Deleting the only visible layer leaves layers of which none is visible.
     document.Layers().DeleteLayer(0);
     ASSERT_EQ(document.Layers().Count(), 2);
@@ -250,7 +252,9 @@ TEST(BarDocument, ActivationReportsThePreviousLayer)
     FakeChartHost chart;
     document.SetChart(&chart);
     std::vector<std::tuple<int, int, int>> events;
-    document.OnLayerChanged = [&](int layer, int old, TKX_Event kind) { events.emplace_back(layer, old, kind); };
+    document.OnLayerChanged = [&](int layer, int old, TKX_Event kind) {
+        events.emplace_back(layer, old, kind);
+    };
     document.Layers().GetItem(0)->SetActive(true);
     document.Layers().GetItem(1)->SetActive(true);
     ASSERT_EQ(events.size(), 2u);
@@ -424,8 +428,9 @@ TEST(BarDocument, FailureState)
     document.SetFailureState(true);
     EXPECT_TRUE(document.IsFailureState());
     ASSERT_EQ(prompt.Log().size(), 1u);
-    EXPECT_EQ(prompt.Log()[0].text,
-              QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
+    EXPECT_EQ(
+        prompt.Log()[0].text,
+        QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
     EXPECT_FALSE(chart.paintSuspended);
     document.SetFailureState(true);
     EXPECT_EQ(prompt.Log().size(), 1u);
@@ -470,4 +475,60 @@ TEST(LoadingErrorList, KeepsTheProblemsInOrder)
     EXPECT_EQ(list.GetItem(-1), nullptr);
     list.ClearErrors();
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(BarDocument, SelectedBarsOfTheActiveLayer)
+{
+    TKX_BarDocument document;
+    TKX_BarNode *a = PlaceBar(*document.Layers().GetItem(0), 2);
+    TKX_BarNode *b = PlaceBar(*document.Layers().GetItem(0), 3);
+    std::vector<TKX_BarNode *> list;
+    document.GetSelectedBars(list);
+    EXPECT_TRUE(list.empty());
+
+    // Without selected bars the rows selected in the table give theirs.
+    FakeChartHost chart;
+    chart.tableRows = document.GridRowCount();
+    chart.selectedRows[3] = true;
+    document.SetChart(&chart);
+    document.GetSelectedBars(list);
+    EXPECT_EQ(list, std::vector<TKX_BarNode *>{b});
+
+    list.clear();
+    a->Selected = true;
+    document.GetSelectedBars(list);
+    EXPECT_EQ(list, std::vector<TKX_BarNode *>{a});
+    document.SetChart(nullptr);
+}
+
+TEST(BarDocument, ClosingRemovesTheClipboardFilesOfThisComputerOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString mine = folder.filePath(QStringLiteral("1.clp"));
+    const QString theirs = folder.filePath(QStringLiteral("2.clp"));
+    ASSERT_TRUE(
+        testsupport::writeFileBytes(mine, "[System]\r\nType=Korvina Clipboard-File\r\nComputer=pc1\r\n"));
+    ASSERT_TRUE(testsupport::writeFileBytes(theirs, "[System]\r\nComputer=PC2\r\n"));
+    {
+        TKX_BarDocument document;
+        document.ClipboardFolder = folder.path();
+        document.ComputerName = QStringLiteral("PC1");
+    }
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_TRUE(QFile::exists(theirs));
+}
+
+TEST(BarDocument, LayerSettingsFromAnotherPlan)
+{
+    TKX_BarDocument source;
+    source.Layers().GetItem(1)->SetActRowHeight(40);
+    source.Layers().GetItem(1)->ColMeilenstein = 0x123456;
+    source.Layers().GetItem(1)->Enabled = true;
+    TKX_BarDocument document;
+    document.CopyLayerSettings(source);
+    EXPECT_EQ(document.Layers().GetItem(1)->ActRowHeight(), 40);
+    EXPECT_EQ(document.Layers().GetItem(1)->ColMeilenstein, 0x123456);
+    EXPECT_TRUE(document.Layers().GetItem(1)->Enabled);
+    EXPECT_EQ(document.Layers().GetItem(0)->ActRowHeight(), 22);
 }

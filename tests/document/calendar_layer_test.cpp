@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kRed = 0x0000FF;
@@ -175,8 +176,8 @@ TEST_F(LayerTest, AddedLayerTakesTheDocumentRowsAndReportsItself)
     std::vector<std::pair<int, int>> events;
     m_document.OnLayerChanged = [&](int layer, int, TKX_Event kind) { events.emplace_back(layer, kind); };
     const int changes = m_document.ChangeCount();
-    const int index = m_document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 14, 30, 7, 15, true, true,
-                                                   1, latMainLayer);
+    const int index = m_document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 14, 30, 7, 15, true,
+                                                   true, 1, latMainLayer);
     ASSERT_EQ(index, 2);
     TKX_CalendarLayer *layer = m_document.Layers().GetItem(index);
     EXPECT_EQ(layer->GetRowCount(), 50);
@@ -220,4 +221,64 @@ TEST_F(LayerTest, RowHeightsFollowTheLayerState)
     Work().SetRowHeightAt(4, 12);
     EXPECT_EQ(Work().GetRowHeight(4), 50);
     EXPECT_EQ(Work().GetRow(5)->TopOffset, 3 * 30 + 50);
+}
+
+TEST_F(LayerTest, MovingAGroupTakesItsChildrenAlong)
+{
+    TKX_BarNode *group = Bar(2, 45005, 45010, bkGroup);
+    TKX_BarNode *first = Bar(3, 45005, 45006, bkStandard, group);
+    TKX_BarNode *second = Bar(4, 45007, 45010, bkStandard, group);
+    TKX_BarNode *other = Bar(6, 45005, 45006);
+
+    Work().MoveGroupRows(group, 2, 4);
+    EXPECT_EQ(group->Row, 4);
+    EXPECT_EQ(first->Row, 5);
+    EXPECT_EQ(second->Row, 6);
+    // The bar that stood in the way got a row of its own below the group.
+    EXPECT_EQ(other->Row, 7);
+    EXPECT_EQ(m_document.RowCount(), 51);
+    EXPECT_FALSE(m_document.IsUpdating());
+
+    // A group whose children would run past the last row stays where it is.
+    Work().MoveGroupRows(group, 4, 50);
+    EXPECT_EQ(group->Row, 4);
+}
+
+TEST_F(LayerTest, HistoryCopyOfALayer)
+{
+    Work().SetColor(kBlue);
+    Work().ColStandardbalken = kRed;
+    TKX_BarNode *group = Bar(2, 45005, 45010, bkGroup);
+    TKX_BarNode *child = Bar(3, 45005, 45006, bkStandard, group);
+    child->SetSerial(45000.125);
+
+    const int changes = m_document.ChangeCount();
+    const int index = m_document.Layers().AddCopyLayer(0, latHistoryLayer, true);
+    ASSERT_EQ(index, 1);
+    TKX_CalendarLayer *copy = m_document.Layers().GetItem(1);
+    EXPECT_EQ(copy->Category, latHistoryLayer);
+    EXPECT_EQ(copy->ParentID, Work().LayerNum());
+    EXPECT_EQ(copy->Color(), kBlue);
+    EXPECT_EQ(copy->ColStandardbalken, kRed);
+    EXPECT_EQ(copy->LayerNum(), 1);
+    EXPECT_EQ(m_document.Layers().GetItem(2)->Category, latSollIstLayer);
+    EXPECT_EQ(m_document.ChangeCount(), changes + 1);
+
+    ASSERT_EQ(copy->Bars().Count(), 2);
+    TKX_BarNode *copiedGroup = copy->GetRow(2)->Bars().front();
+    TKX_BarNode *copiedChild = copy->GetRow(3)->Bars().front();
+    EXPECT_EQ(copiedGroup->Kind, bkGroup);
+    EXPECT_DOUBLE_EQ(copiedChild->StartDate, 45005);
+    EXPECT_EQ(copiedChild->ParentBar, copiedGroup);
+    EXPECT_FALSE(copiedChild->Selected);
+}
+
+TEST_F(LayerTest, FloatOfAGroupChildWithoutLinks)
+{
+    TKX_BarNode *group = Bar(2, 45005, 45009 + 17.0 / 24, bkGroup); // Monday to Friday
+    TKX_BarNode *child = Bar(3, 45005, 45007 + 17.0 / 24, bkStandard, group);
+    EXPECT_EQ(Work().GetGroupChildBuffer(group, child), 0); // no day list yet
+    m_document.BuildDayList(45000, 45030);
+    // Wednesday to Friday, both counted, less the Friday itself: two days.
+    EXPECT_EQ(Work().GetGroupChildBuffer(group, child), 2);
 }

@@ -13,9 +13,9 @@ TEST(DurationHelpers, ParseDurationText)
         const char *text;
         int value;
     } cases[] = {
-        {"12 at", 12}, {"12", 12},      {"480 am", 480}, {"3at", 3},   {"x", 0},       {"", 0},
-        {"7 kt", 7},   {"15 tt", 15},   {"90 km", 90},   {"30 tm", 30}, {"12 Tage", 0}, {" 5 at ", 5},
-        {"at12", 0},   {"1234", 1234},
+        {"12 at", 12},  {"12", 12},    {"480 am", 480}, {"3at", 3},     {"x", 0},
+        {"", 0},        {"7 kt", 7},   {"15 tt", 15},   {"90 km", 90},  {"30 tm", 30},
+        {"12 Tage", 0}, {" 5 at ", 5}, {"at12", 0},     {"1234", 1234},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseDurationText(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -28,7 +28,7 @@ TEST(DurationHelpers, IsPlainDurationText)
         const char *text;
         bool plain;
     } cases[] = {
-        {"12at", false}, {"12", true}, {"at", true}, {"at 5", true}, {"12 kt", false},
+        {"12at", false},  {"12", true},      {"at", true},    {"at 5", true},  {"12 kt", false},
         {"12 tt", false}, {"480 am", false}, {"5 km", false}, {"5 tm", false}, {"", true},
     };
     for (const Case &c : cases)
@@ -55,12 +55,14 @@ TEST(RichTextHelpers, IsRtfText)
 
 TEST(RichTextHelpers, IsEmptyRtf)
 {
-    const QString variantA = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil "
-                                            "Tahoma;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs16 \r\n\\par }\r\n") +
-                             QChar(0);
-    const QString variantD = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\"
-                                            "fcharset0 Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;}\r\n\\viewkind4"
-                                            "\\uc1\\pard\\cf1\\fs16 \r\n\\par }\r\n");
+    const QString variantA =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil "
+                       "Tahoma;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs16 \r\n\\par }\r\n") +
+        QChar(0);
+    const QString variantD =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\"
+                       "fcharset0 Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;}\r\n\\viewkind4"
+                       "\\uc1\\pard\\cf1\\fs16 \r\n\\par }\r\n");
     EXPECT_TRUE(TKX_BarDocument::IsEmptyRtf(QString()));
     EXPECT_TRUE(TKX_BarDocument::IsEmptyRtf(QStringLiteral("   \r\n ")));
     EXPECT_TRUE(TKX_BarDocument::IsEmptyRtf(variantA));
@@ -78,7 +80,8 @@ TEST(RichTextHelpers, IsEmptyRtf)
 
 TEST(RichTextHelpers, SameRtfText)
 {
-    const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\b Halle\\b0  Nord\\par}");
+    const QString rtf =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\b Halle\\b0  Nord\\par}");
     EXPECT_TRUE(TKX_BarDocument::SameRtfText(rtf, QStringLiteral("halle nord")));
     EXPECT_TRUE(TKX_BarDocument::SameRtfText(QString(), QString()));
     EXPECT_FALSE(TKX_BarDocument::SameRtfText(rtf, QStringLiteral("Halle Süd")));

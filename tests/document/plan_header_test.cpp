@@ -1,5 +1,6 @@
 #include "calendar/day_list.h"
 #include "calendar/working_day.h"
+#include "common/test_support.h"
 #include "document/bar_document.h"
 #include "document/bar_node.h"
 #include "document/bar_node_items.h"
@@ -9,13 +10,13 @@
 #include "foundation/password_scrambler.h"
 #include "foundation/prompt.h"
 #include "foundation/text_codec.h"
-#include "common/test_support.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class PlanHeaderTest : public ::testing::Test
 {
@@ -54,8 +55,10 @@ TEST_F(PlanHeaderTest, RecognisesTheFileTypes)
         {"a.kvd", SystemSection("Brentwick Korvina", "3.0", ""), pfkPlan30, "Brentwick Korvina", "3.0"},
         {"b.kvd", SystemSection("brentwick korvina ", " 2.0", ""), pfkPlan20, "Brentwick Korvina", "2.0"},
         {"c.kvd", SystemSection("Brentwick Korvina", "1.0", ""), pfkPlan10, "Brentwick Korvina", "1.0"},
-        {"d.clp", SystemSection("Korvina Clipboard-File", "3.0", ""), pfkClipboard30, "Brentwick Korvina", "3.0"},
-        {"e.001", SystemSection("Brentwick Korvina UNDO Datei", "3.0", ""), pfkUndo30, "Brentwick Korvina", "3.0"},
+        {"d.clp", SystemSection("Korvina Clipboard-File", "3.0", ""), pfkClipboard30, "Brentwick Korvina",
+         "3.0"},
+        {"e.001", SystemSection("Brentwick Korvina UNDO Datei", "3.0", ""), pfkUndo30, "Brentwick Korvina",
+         "3.0"},
         {"f.001", SystemSection("Brentwick Korvina UNDO Datei", "2.0", ""), pfkUnknown, "unbekannt", "3.0"},
         {"g.clp", SystemSection("Korvina Clipboard-File", "2.0", ""), pfkUnknown, "unbekannt", "3.0"},
         {"h.zvp", QStringLiteral("\"TOLVANE ZIVIZAVENPLAN VERSION:2\"\r\nx\r\n"), pfkOlderLine2,
@@ -82,7 +85,8 @@ TEST_F(PlanHeaderTest, RecognisesTheFileTypes)
 TEST_F(PlanHeaderTest, ReadOnlyMarkAndVersionTwo)
 {
     TKX_PlanHeader header;
-    const QString path = Write(QStringLiteral("plan.kvd"), SystemSection("Brentwick Korvina", "2.0", "READONLY=1"));
+    const QString path =
+        Write(QStringLiteral("plan.kvd"), SystemSection("Brentwick Korvina", "2.0", "READONLY=1"));
     EXPECT_EQ(header.CheckFileType(path), pfkPlan20);
     EXPECT_TRUE(header.ReadOnlyMark);
     EXPECT_EQ(header.VersionText(), QStringLiteral("2.0"));
@@ -92,13 +96,14 @@ TEST_F(PlanHeaderTest, ReadOnlyMarkAndVersionTwo)
 TEST_F(PlanHeaderTest, NewerVersionOfAPlanIsToldOnlyForPlanFiles)
 {
     TKX_PlanHeader header;
-    const QString plan = Write(QStringLiteral("neu.KVD"), SystemSection("Brentwick Korvina", "4.0", "READONLY=1"));
+    const QString plan =
+        Write(QStringLiteral("neu.KVD"), SystemSection("Brentwick Korvina", "4.0", "READONLY=1"));
     EXPECT_EQ(header.CheckFileType(plan), pfkUnknown);
     ASSERT_EQ(m_prompt.Log().size(), 1u);
     EXPECT_EQ(m_prompt.Log()[0].kind, pkInformation);
-    EXPECT_TRUE(m_prompt.Log()[0].text.startsWith(
-        QStringLiteral("Unbekanntes KVD-Dateiformat, laden nicht möglich !!!\r\nWahrscheinlich wurde die Datei mit "
-                       "einer neueren Korvina Version erstellt.\r\nUpdateinformationen erhalten Sie unter ")));
+    EXPECT_TRUE(m_prompt.Log()[0].text.startsWith(QStringLiteral(
+        "Unbekanntes KVD-Dateiformat, laden nicht möglich !!!\r\nWahrscheinlich wurde die Datei mit "
+        "einer neueren Korvina Version erstellt.\r\nUpdateinformationen erhalten Sie unter ")));
     const QString other = Write(QStringLiteral("neu.txt"), SystemSection("Brentwick Korvina", "4.0", ""));
     EXPECT_EQ(header.CheckFileType(other), pfkUnknown);
     EXPECT_EQ(m_prompt.Log().size(), 1u);
@@ -109,8 +114,9 @@ TEST_F(PlanHeaderTest, PasswordLineIsUnscrambled)
     TKX_BarDocument document;
     TKX_PlanHeader header;
     document.SetPlanHeader(&header);
-    const QString path = Write(QStringLiteral("p.kvd"), SystemSection("Brentwick Korvina", "3.0",
-                                                                      "Passwort=" + ScramblePassword("GEHEIM")));
+    const QString path =
+        Write(QStringLiteral("p.kvd"),
+              SystemSection("Brentwick Korvina", "3.0", "Passwort=" + ScramblePassword("GEHEIM")));
     EXPECT_EQ(header.CheckFileType(path), pfkPlan30);
     EXPECT_EQ(header.Password(), QStringLiteral("GEHEIM"));
     EXPECT_EQ(document.PasswordText, QStringLiteral("GEHEIM"));
@@ -120,14 +126,15 @@ TEST_F(PlanHeaderTest, PasswordLineIsUnscrambled)
 
 TEST_F(PlanHeaderTest, ReadsTheHeaderSection)
 {
-    const QString path = Write(QStringLiteral("kopf.kvd"),
-                               SystemSection("Brentwick Korvina", "3.0", "") +
-                                   QStringLiteral("[Projektkopf]\r\nProjektAktiv=0\r\nProjekt=Neubau Halle 3\r\n"
-                                                  "SHORTDATEFORMAT=dd.mm.yyyy\r\nDatumVon=01.03.2007\r\n"
-                                                  "DTDatumVon=40000\r\nKalender=D_BW.cal\r\n"
-                                                  "ProfilName=Standard\r\nProfilDatei=ZIVIZAV.KVF\r\n"
-                                                  "PROJLEADER=Frau Weber\r\nCOMMENT=a=b\r\nACTIVELAYER=abc\r\n"
-                                                  "Unbekannt=1\r\n\r\n[Layer0]\r\nPROJEKT=Falsch\r\n"));
+    const QString path =
+        Write(QStringLiteral("kopf.kvd"),
+              SystemSection("Brentwick Korvina", "3.0", "") +
+                  QStringLiteral("[Projektkopf]\r\nProjektAktiv=0\r\nProjekt=Neubau Halle 3\r\n"
+                                 "SHORTDATEFORMAT=dd.mm.yyyy\r\nDatumVon=01.03.2007\r\n"
+                                 "DTDatumVon=40000\r\nKalender=D_BW.cal\r\n"
+                                 "ProfilName=Standard\r\nProfilDatei=ZIVIZAV.KVF\r\n"
+                                 "PROJLEADER=Frau Weber\r\nCOMMENT=a=b\r\nACTIVELAYER=abc\r\n"
+                                 "Unbekannt=1\r\n\r\n[Layer0]\r\nPROJEKT=Falsch\r\n"));
     TKX_PlanHeader header;
     header.DataFolder = m_folder.path();
     header.SetFileName(path);
@@ -148,10 +155,11 @@ TEST_F(PlanHeaderTest, ReadsTheHeaderSection)
 
 TEST_F(PlanHeaderTest, TextDateWhenTheDayNumberIsMissing)
 {
-    const QString path = Write(QStringLiteral("text.kvd"),
-                               SystemSection("Brentwick Korvina", "3.0", "") +
-                                   QStringLiteral("[Projektkopf]\r\nDatumVon=01.03.2007\r\nDTDatumBis=39600\r\n"
-                                                  "ACTIVELAYER=2\r\nSETTINGFILE=eigen.set\r\n\r\n"));
+    const QString path =
+        Write(QStringLiteral("text.kvd"),
+              SystemSection("Brentwick Korvina", "3.0", "") +
+                  QStringLiteral("[Projektkopf]\r\nDatumVon=01.03.2007\r\nDTDatumBis=39600\r\n"
+                                 "ACTIVELAYER=2\r\nSETTINGFILE=eigen.set\r\n\r\n"));
     TKX_PlanHeader header;
     header.SetFileName(path);
     EXPECT_EQ(header.ReadHeader(), 0);
@@ -233,7 +241,8 @@ TEST(PlanHeaderLines, KeyAndValue)
 
 TEST_F(PlanHeaderTest, CalendarSwapKeepsDurationsAndMovesOffNonWorkingDays)
 {
-    const QByteArray calendar = testsupport::readFileBytes(testsupport::programDataDir() + "/SysData/D_BW.cal");
+    const QByteArray calendar =
+        testsupport::readFileBytes(testsupport::programDataDir() + "/SysData/D_BW.cal");
     ASSERT_FALSE(calendar.isEmpty());
     QByteArray everyDay = calendar;
     everyDay.replace("Wochenende=71", "Wochenende=0");

@@ -282,8 +282,9 @@ TEST(AppSettingsDataTest, DefaultSettingsProfileHasEveryAppearanceEntry)
     // The icon number of each layer kind follows its section; the working layer is switched on,
     // the target/actual layer off, as a new plan has them.
     for (int i = 0; i < int(kSettingsLayerSections.size()); ++i)
-        EXPECT_EQ(s.FindItem(QLatin1String(kSettingsLayerSections[i]), QStringLiteral("ImageIndex")).AsInteger(),
-                  i);
+        EXPECT_EQ(
+            s.FindItem(QLatin1String(kSettingsLayerSections[i]), QStringLiteral("ImageIndex")).AsInteger(),
+            i);
     EXPECT_TRUE(s.FindItem(QStringLiteral("WorkingLayer"), QStringLiteral("Enabled")).AsBoolean());
     EXPECT_FALSE(s.FindItem(QStringLiteral("SollIstLayer"), QStringLiteral("Enabled")).AsBoolean());
 }

@@ -246,6 +246,10 @@ TEST(DateHelpers, ParseDateByFormat)
         {"5.3.2024", "dd.mm.yyyy", 0},             // fields shorter than the pattern
         {"05.03.2024", "d.m.yyyy", D(2024, 3, 5)}, // longer fields are fine
         {"5.3.2024", "d.m.yyyy", D(2024, 3, 5)},
+        // The last field of the pattern is no shorter limit either.
+        {"05.03.2024", "dd.mm.yy", D(2024, 3, 5)},
+        {"2024.03.15", "yyyy.mm.d", D(2024, 3, 15)},
+        {"5.3.24", "d.m.y", D(2024, 3, 5)},
         {"", "dd.mm.yyyy", 0},
         {"31.02.2024", "dd.mm.yyyy", 0},
         {"05.13.2024", "dd.mm.yyyy", 0},

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The character format at a character position of the document (the format of the character
 // after the position).
@@ -19,7 +20,10 @@ QTextCharFormat FormatAt(QTextDocument &document, int position)
     return cursor.charFormat();
 }
 
-QString PlainOf(const QTextDocument &document) { return document.toPlainText(); }
+QString PlainOf(const QTextDocument &document)
+{
+    return document.toPlainText();
+}
 
 } // namespace
 
@@ -64,11 +68,12 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback)
 
 TEST(RtfReader, SkipsGroupsItDoesNotRender)
 {
-    const QString rtf = QStringLiteral(
-        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}}{\\info{\\author Wer}}"
-        "{\\*\\unbekannt verborgen {\\b auch}}{\\pict\\wmetafile8 0123abcd}Sichtbar"
-        "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Link}}\\par}");
-    EXPECT_EQ(RtfToPlainText(rtf), QStringLiteral("Sichtbar" "Link"));
+    const QString rtf =
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}}{\\info{\\author Wer}}"
+                       "{\\*\\unbekannt verborgen {\\b auch}}{\\pict\\wmetafile8 0123abcd}Sichtbar"
+                       "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt Link}}\\par}");
+    EXPECT_EQ(RtfToPlainText(rtf), QStringLiteral("Sichtbar"
+                                                  "Link"));
 }
 
 TEST(RtfReader, ParagraphsAndBreaks)
@@ -109,8 +114,8 @@ TEST(RtfReader, MalformedInputGivesItsText)
         EXPECT_EQ(RtfToPlainText(rtf), QString::fromUtf8(c.plain)) << c.rtf;
         QTextDocument document;
         ReadRtfDocument(rtf, document);
-        EXPECT_EQ(document.toPlainText(), QString::fromUtf8(c.plain).replace(QLatin1String("\r\n"),
-                                                                           QLatin1String("\n")))
+        EXPECT_EQ(document.toPlainText(),
+                  QString::fromUtf8(c.plain).replace(QLatin1String("\r\n"), QLatin1String("\n")))
             << c.rtf;
     }
     QTextDocument document;
@@ -134,9 +139,9 @@ TEST(RtfWriter, WritesTheProgramsForm)
     document.setDefaultFont(font);
     document.setPlainText(QStringLiteral("Hallo"));
     const QString rtf = WriteRtfDocument(document);
-    EXPECT_TRUE(rtf.startsWith(QLatin1String(
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n"
-        "\\viewkind4\\uc1\\pard\\f0\\fs16 Hallo\\par\r\n}")))
+    EXPECT_TRUE(rtf.startsWith(
+        QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n"
+                      "\\viewkind4\\uc1\\pard\\f0\\fs16 Hallo\\par\r\n}")))
         << rtf.toStdString();
 }
 

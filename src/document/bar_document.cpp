@@ -1,4 +1,5 @@
 #include "document/bar_document.h"
+#include "document/undo_file_names.h"
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
@@ -117,6 +118,7 @@ TKX_BarDocument::~TKX_BarDocument()
     m_layers->ClearLayers();
     m_dayList.reset();
     RemoveUndoFiles();
+    ReleaseUndoBaseName(this);
     FreeRichEdit();
     m_chart = nullptr;
 }
@@ -159,7 +161,7 @@ QString TKX_BarDocument::UndoFileName(int position) const
         folder += QLatin1Char('/');
     const QString name = StoredFileName(m_fileName);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot >= 0 ? name.left(dot) : name;
+    const QString base = ClaimUndoBaseName(this, dot >= 0 ? name.left(dot) : name);
     return folder + base + QLatin1Char('.') + QStringLiteral("%1").arg(position, 3, 10, QLatin1Char('0'));
 }
 

@@ -532,3 +532,32 @@ TEST(BarDocument, LayerSettingsFromAnotherPlan)
     EXPECT_TRUE(document.Layers().GetItem(1)->Enabled);
     EXPECT_EQ(document.Layers().GetItem(0)->ActRowHeight(), 22);
 }
+
+// Two open plans of one name share the undo folder; neither may overwrite the other's snapshots.
+TEST(BarDocument, TwoPlansOfOneNameKeepTheirOwnSnapshots)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto writer = [](TKX_BarDocument &doc, const QString &fileName) {
+        return testsupport::writeFileBytes(fileName, QByteArray::number(doc.RowCount()));
+    };
+    TKX_BarDocument first;
+    TKX_BarDocument second;
+    for (TKX_BarDocument *doc : {&first, &second}) {
+        doc->SetUndoFolder(folder.path());
+        doc->SetFileName(QStringLiteral("NONAME.KVD"));
+        doc->SetSnapshotWriter(writer);
+        doc->TakeUndoBaseline();
+    }
+    first.SetRowCount(40);
+    first.DocumentChanged();
+    second.SetRowCount(30);
+    second.DocumentChanged();
+
+    EXPECT_NE(first.UndoFileName(1), second.UndoFileName(1));
+    EXPECT_EQ(testsupport::readFileBytes(first.UndoFileName(1)), QByteArray("50"));
+    EXPECT_EQ(testsupport::readFileBytes(first.UndoFileName(2)), QByteArray("40"));
+    EXPECT_EQ(testsupport::readFileBytes(second.UndoFileName(2)), QByteArray("30"));
+    // The second plan's names keep the "<name>.<nnn>" form.
+    EXPECT_TRUE(second.UndoFileName(1).endsWith(QStringLiteral("/NONAME_2.001")));
+}

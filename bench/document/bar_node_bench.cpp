@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A plan with a profile of twelve columns (the usual core columns and some texts) and a day
 // list over three years.
@@ -35,8 +36,8 @@ struct Plan {
         const int links[] = {13, 1, 2, 3, 9, 5, 6, 7, 8, 0, 0, 42};
         int n = 0;
         for (int link : links)
-            document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("Spalte %1").arg(++n), -1, 0, 10,
-                                        0, 0, link, 0, true, false, false, -1, true, false, false, false);
+            document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("Spalte %1").arg(++n), -1, 0,
+                                        10, 0, 0, link, 0, true, false, false, -1, true, false, false, false);
         document.SetRowCount(1);
         Bars().SetDayList(days.get());
     }

@@ -102,6 +102,7 @@ void TKX_BarNode::UntieFromOthers()
             if (other->CoordinationBar == this)
                 other->CoordinationBar = nullptr;
         }
+        m_collection->HierarchyChanged();
     }
     const std::vector<TKX_LinkNode *> outLinks = OutLinks;
     for (TKX_LinkNode *link : outLinks)
@@ -269,17 +270,8 @@ void TKX_BarNode::SetSerial(double serial)
 
 void TKX_BarNode::MakeSerial(double value)
 {
-    // Each pass that meets a taken serial moves the candidate on by n * 0.000005 days (about
-    // 0.43 s times the number of the pass); the bar's own serial counts as taken.
-    double candidate = value;
-    int pass = 0;
-    while (true) {
-        ++pass;
-        if (!m_collection->IsSerialUsed(candidate))
-            break;
-        candidate += pass * 0.000005;
-    }
-    SetSerial(candidate);
+    // The bar's own serial counts as taken.
+    SetSerial(m_collection->NextFreeSerial(value));
 }
 
 bool TKX_BarNode::IsSerialFree(double value) const
@@ -608,4 +600,5 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     SetColor(source.Color);
     SetRtfHeight(source.RtfHeight);
     UnterlageParent = source.UnterlageParent;
+    m_collection->HierarchyChanged();
 }

@@ -163,8 +163,8 @@ public:
     QString GetUnterlagePath() const;
     // Display text of a column value with its unit. Without a value, rawText and the link kind
     // of the profile column are used.
-    void FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column, const QString &rawText,
-                          QString &text) const;
+    void FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column,
+                          const QString &rawText, QString &text) const;
     QString GetCaption() const;
     void AddForeignKey(const QString &line);
 
@@ -299,6 +299,8 @@ public:
     double SettledAmount = 0;
     double SettledPercent = 0;
     quint8 Level = 0; // write through SetLevel
+    // Written through SetParentBar / SetCoordinationBar; code that writes them directly calls
+    // Collection().HierarchyChanged() afterwards.
     TKX_BarNode *ParentBar = nullptr;
     TKX_BarNode *CoordinationBar = nullptr;
     bool OldExpand = true;

@@ -20,7 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 qint64 DayNumber(TDateTime value)
 {
@@ -59,18 +60,23 @@ int AskYesNo(TKX_PromptKind kind, const char *text)
     return CurrentPrompt().Ask(kind, QString::fromUtf8(text), pbYes | pbNo, prYes);
 }
 
-const char *const kStartBeforeFrame = "Das Startdatum liegt vor dem Projektstart! Möchten Sie das Startdatum auf "
-                                      "den Projektstart verschieben?";
-const char *const kStartAfterFrame = "Das Startdatum liegt nach dem Projektende! Möchten Sie das Startdatum auf "
-                                     "das Projektende verschieben?";
-const char *const kEndBeforeFrame = "Das Endedatum liegt vor dem Projektstart! Möchten Sie das Startdatum auf den "
-                                    "Endedatum verschieben?";
-const char *const kEndAfterFrame = "Das Endedatum liegt nach dem Projektende! Möchten Sie das Endedatum auf das "
-                                   "Projektende verschieben?";
+const char *const kStartBeforeFrame =
+    "Das Startdatum liegt vor dem Projektstart! Möchten Sie das Startdatum auf "
+    "den Projektstart verschieben?";
+const char *const kStartAfterFrame =
+    "Das Startdatum liegt nach dem Projektende! Möchten Sie das Startdatum auf "
+    "das Projektende verschieben?";
+const char *const kEndBeforeFrame =
+    "Das Endedatum liegt vor dem Projektstart! Möchten Sie das Startdatum auf den "
+    "Endedatum verschieben?";
+const char *const kEndAfterFrame =
+    "Das Endedatum liegt nach dem Projektende! Möchten Sie das Endedatum auf das "
+    "Projektende verschieben?";
 const char *const kFixedMilestone =
     "Dies ist ein fixierter Meilenstein!\r\nMöchten Sie ihn wirklich an diese Position verschieben?";
-const char *const kNonWorkingStart = "Vorgang startet an einem arbeitsfreien Tag !!!\r\nSoll der Termin auf den "
-                                     "nächsten Arbeitstag verschoben werden ?";
+const char *const kNonWorkingStart =
+    "Vorgang startet an einem arbeitsfreien Tag !!!\r\nSoll der Termin auf den "
+    "nächsten Arbeitstag verschoben werden ?";
 const char *const kLimitedEnd = "Der Vorgang konnte leider nicht auf den gewünschten Termin verlängert "
                                 "werden,\r\n%1\r\nSoll der Vorgang auf den maximal möglichen Endtermin <%2> "
                                 "gesetzt werden?";
@@ -124,10 +130,10 @@ void TKX_BarNode::ReapplyParentDates(TKX_BarNode *parent, bool refreshCells)
         return;
     {
         ChildReapplyOff off(*m_collection);
-        const TDateTime start = layer->GetChildrenStart(parent);
+        const TDateTime start = m_collection->ChildrenStart(parent);
         if (start > 0)
             parent->SetStartDate(start);
-        const TDateTime end = layer->GetChildrenEnd(parent);
+        const TDateTime end = m_collection->ChildrenEnd(parent);
         if (end > 0)
             parent->SetEndDate(end);
     }
@@ -263,8 +269,8 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         }
         if (IsGroupLike() && layer) {
             ChildReapplyOff off(*m_collection);
-            const TDateTime start = layer->GetChildrenStart(this);
-            const TDateTime end = layer->GetChildrenEnd(this);
+            const TDateTime start = m_collection->ChildrenStart(this);
+            const TDateTime end = m_collection->ChildrenEnd(this);
             if (start != 0 && start != StartDate)
                 SetStartDate(start);
             if (end != 0 && end != EndDate)
@@ -367,8 +373,8 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             const bool endsPlus = !document || document->AutoWorkingEndsPlus;
             if (!workingDay) {
                 if (endsPlus) {
-                    const TDateTime day = d > EndDate ? days->NextWorkingDay(snap, 1, d)
-                                                      : days->PrevWorkingDay(snap, 1, d);
+                    const TDateTime day =
+                        d > EndDate ? days->NextWorkingDay(snap, 1, d) : days->PrevWorkingDay(snap, 1, d);
                     const TKX_DayNode *node = days->GetDay(days->IndexOfDate(day));
                     const int minutes = node ? node->WorkMinutes() : 0;
                     const int sign = d > EndDate ? 1 : -1;
@@ -455,7 +461,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             ParentBar->Propagate = true;
             Links().SetMoveInProgress(false);
             ParentBar->ClearField(QStringLiteral("FDatumEnde"));
-            ParentBar->SetEndDate(layer->GetChildrenEnd(ParentBar));
+            ParentBar->SetEndDate(m_collection->ChildrenEnd(ParentBar));
             ParentBar->Propagate = parentPropagate;
             Propagate = ownPropagate;
             Links().SetMoveInProgress(moving);
@@ -466,7 +472,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
                 const bool coordinationPropagate = coordination->Propagate;
                 coordination->Propagate = true;
                 coordination->ClearField(QStringLiteral("FDatumEnde"));
-                coordination->SetEndDate(layer->GetChildrenEnd(coordination));
+                coordination->SetEndDate(m_collection->ChildrenEnd(coordination));
                 coordination->Propagate = coordinationPropagate;
             } else {
                 CoordinationBar = nullptr;
@@ -495,6 +501,7 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
     TKX_CalendarLayer *layer = GetLayer();
     TKX_BarNode *previous = ParentBar;
     ParentBar = parent;
+    m_collection->MemberMoved(this, previous, parent);
     if (!layer) {
         if (parent)
             Level = static_cast<quint8>(parent->GetNestingLevel() + 1);
@@ -502,18 +509,20 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
     }
     auto reapply = [&](TKX_BarNode *group) {
         ChildReapplyOff off(*m_collection);
-        const TDateTime start = layer->GetChildrenStart(group);
+        const TDateTime start = m_collection->ChildrenStart(group);
         if (start != 0)
             group->SetStartDate(start);
         group->ClearField(QStringLiteral("FDatumEnde"));
-        const TDateTime end = layer->GetChildrenEnd(group);
+        const TDateTime end = m_collection->ChildrenEnd(group);
         if (end != 0)
             group->SetEndDate(end);
     };
     if (parent)
         reapply(parent);
     if (previous && previous != parent) {
-        if (layer->GetChildCount(previous) > 0) {
+        std::vector<TKX_BarNode *> remaining;
+        m_collection->ChildBars(previous, remaining);
+        if (!remaining.empty()) {
             if (!IsLoading())
                 reapply(previous);
         } else {
@@ -539,7 +548,7 @@ int TKX_BarNode::CountDuration(int durationType) const
     TKX_CalendarLayer *layer = GetLayer();
     if (IsGroupLike() && durationType == bdtWorkingDays && layer) {
         std::vector<TKX_BarNode *> children;
-        layer->GetChildBars(const_cast<TKX_BarNode *>(this), children, 0);
+        m_collection->ChildBars(this, children);
         int sum = 0;
         for (const TKX_BarNode *child : children)
             if (child->Kind != bkGroup && child->Kind != bkMulti)
@@ -548,7 +557,8 @@ int TKX_BarNode::CountDuration(int durationType) const
     }
     const TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty())
-        return StartDate > 0 && EndDate > 0 ? static_cast<int>(DayNumber(EndDate) - DayNumber(StartDate)) + 1 : 0;
+        return StartDate > 0 && EndDate > 0 ? static_cast<int>(DayNumber(EndDate) - DayNumber(StartDate)) + 1
+                                            : 0;
     return days->CountDays(durationType, StartDate, EndDate);
 }
 
@@ -559,7 +569,7 @@ int TKX_BarNode::CountDurationMinutes(int durationType) const
     TKX_CalendarLayer *layer = GetLayer();
     if (IsGroupLike() && durationType == bdtWorkingDays && layer) {
         std::vector<TKX_BarNode *> children;
-        layer->GetChildBars(const_cast<TKX_BarNode *>(this), children, 0);
+        m_collection->ChildBars(this, children);
         int sum = 0;
         for (const TKX_BarNode *child : children)
             if (child->Kind != bkGroup && child->Kind != bkMulti)

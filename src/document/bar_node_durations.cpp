@@ -14,7 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 class JournalScope
 {
@@ -78,7 +79,8 @@ void TKX_BarNode::SetDurationMinutes(int minutes)
     const TKX_DayList *dayList = GetDayList();
     if (IsGroupLike()) {
         DurationMinutes = std::abs(minutes);
-    } else if (minutes != DurationMinutes && (StartDate > 0 || EndDate > 0) && dayList && !dayList->IsEmpty()) {
+    } else if (minutes != DurationMinutes && (StartDate > 0 || EndDate > 0) && dayList &&
+               !dayList->IsEmpty()) {
         DurationMinutes = std::abs(minutes);
         if (minutes % 15 != 0)
             DurationMinutes = RoundToQuarterHour(std::abs(minutes));
@@ -109,8 +111,8 @@ void TKX_BarNode::SetDurationType(quint8 type)
         if (days == 0 && Kind != bkMilestone)
             days = Duration;
         if (type == bdtWorkingDays && StartDate > 0)
-            if (const TKX_DayList *dayList = GetDayList(); dayList && !dayList->IsEmpty() &&
-                                                          !dayList->IsWorkingDay(StartDate))
+            if (const TKX_DayList *dayList = GetDayList();
+                dayList && !dayList->IsEmpty() && !dayList->IsWorkingDay(StartDate))
                 SetStartDate(dayList->NextWorkingDay(true, 1, StartDate));
     }
     if (IsGroupLike()) {

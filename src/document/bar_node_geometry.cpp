@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 TKX_ChartHost *ChartOf(const TKX_BarNode &bar)
 {
     const TKX_BarDocument *document = bar.GetDocument();
@@ -47,8 +48,8 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
     const double pixelsPerDay = spanDays < 1 ? 0 : (right - left) / (std::trunc(spanDays) + 1);
     auto pixelOf = [&](TDateTime date, bool rightEdge) {
         if (Printing || !haveDays)
-            return left + static_cast<int>(std::lround((DateOf(date) - DateOf(StartDate) + (rightEdge ? 1 : 0)) *
-                                                       pixelsPerDay));
+            return left + static_cast<int>(std::lround(
+                              (DateOf(date) - DateOf(StartDate) + (rightEdge ? 1 : 0)) * pixelsPerDay));
         return days->DateToPixel(rightEdge, date);
     };
     if (DonePercent == 0) {

@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 TKX_NullLinkServices &nullLinkServices()
 {
     static TKX_NullLinkServices services;
@@ -91,6 +92,7 @@ void TKX_BarNodeItems::DeleteBar(TKX_BarNode *bar)
     std::unique_ptr<TKX_BarNode> owned = std::move(m_items[static_cast<size_t>(index)]);
     owned.reset();
     m_items.erase(m_items.begin() + index);
+    m_childIndexValid = false;
     for (int i = index; i < Count(); ++i)
         m_items[static_cast<size_t>(i)]->m_index = i;
 }
@@ -106,6 +108,9 @@ void TKX_BarNodeItems::ClearBars()
         m_items.pop_back();
     }
     m_serials.clear();
+    m_serialSearch.valid = false;
+    m_childIndex.clear();
+    m_childIndexValid = false;
     m_dayBars.clear();
     m_journal.clear();
     m_journaled.clear();
@@ -126,9 +131,30 @@ void TKX_BarNodeItems::UnregisterSerial(TKX_BarNode *bar, double serial)
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == bar) {
             m_serials.erase(it);
+            m_serialSearch.valid = false;
             return;
         }
     }
+}
+
+double TKX_BarNodeItems::NextFreeSerial(double start)
+{
+    int pass = 0;
+    double candidate = start;
+    if (m_serialSearch.valid && m_serialSearch.start == start) {
+        // Every candidate up to the remembered one is taken (none was given up since), so the
+        // walk goes on from there and ends where a walk from the start would end.
+        pass = m_serialSearch.pass;
+        candidate = m_serialSearch.candidate;
+    }
+    while (true) {
+        ++pass;
+        if (!IsSerialUsed(candidate))
+            break;
+        candidate += pass * 0.000005;
+    }
+    m_serialSearch = {true, start, pass - 1, candidate};
+    return candidate;
 }
 
 void TKX_BarNodeItems::SwapWithPrevious(int index)
@@ -239,8 +265,8 @@ void TKX_BarNodeItems::RecordDates(TKX_BarNode *bar)
 {
     if (m_journalDepth == 0 || !m_journaled.insert(bar).second)
         return;
-    m_journal.push_back({bar, bar->StartDate, bar->EndDate, bar->Duration, bar->DurationMinutes,
-                         bar->DurationType});
+    m_journal.push_back(
+        {bar, bar->StartDate, bar->EndDate, bar->Duration, bar->DurationMinutes, bar->DurationType});
 }
 
 void TKX_BarNodeItems::ForgetJournalOf(const TKX_BarNode *bar)
@@ -271,7 +297,8 @@ void TKX_BarNodeItems::RestoreJournal()
 
 // ---- hit test -------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 bool PointInRect(const QRect &rect, int x, int y)
 {
     return x >= rect.left() && x < rect.right() && y >= rect.top() && y < rect.bottom();
@@ -548,4 +575,110 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
     }
     document->LinkValidation = validation;
     document->ClearFailureState();
+}
+
+// ---- hierarchy ------------------------------------------------------------------------------
+
+void TKX_BarNodeItems::BuildChildIndex() const
+{
+    m_childIndex.clear();
+    for (const auto &bar : m_items) {
+        if (bar->ParentBar)
+            m_childIndex[bar->ParentBar].push_back(bar.get());
+        if (bar->CoordinationBar && bar->CoordinationBar != bar->ParentBar)
+            m_childIndex[bar->CoordinationBar].push_back(bar.get());
+    }
+    m_childIndexValid = true;
+}
+
+const std::vector<TKX_BarNode *> &TKX_BarNodeItems::DirectChildren(const TKX_BarNode *bar) const
+{
+    static const std::vector<TKX_BarNode *> none;
+    if (!m_childIndexValid)
+        BuildChildIndex();
+    auto it = m_childIndex.find(bar);
+    if (it == m_childIndex.end())
+        return none;
+    for (const TKX_BarNode *child : it->second) {
+        if (child->ParentBar != bar && child->CoordinationBar != bar) {
+            BuildChildIndex();
+            it = m_childIndex.find(bar);
+            return it == m_childIndex.end() ? none : it->second;
+        }
+    }
+    return it->second;
+}
+
+void TKX_BarNodeItems::MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to)
+{
+    if (!m_childIndexValid || from == to)
+        return;
+    // The bar stays listed under from while it is still tied to it the other way.
+    if (from && bar->ParentBar != from && bar->CoordinationBar != from) {
+        auto it = m_childIndex.find(from);
+        if (it != m_childIndex.end()) {
+            auto &list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), bar), list.end());
+        }
+    }
+    if (to) {
+        auto &list = m_childIndex[to];
+        if (std::find(list.begin(), list.end(), bar) == list.end())
+            list.push_back(bar);
+    }
+}
+
+void TKX_BarNodeItems::ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode *> &list) const
+{
+    list.clear();
+    if (!bar)
+        return;
+    std::unordered_set<const TKX_BarNode *> seen{bar};
+    for (TKX_BarNode *child : DirectChildren(bar))
+        if (seen.insert(child).second)
+            list.push_back(child);
+    // Deeper levels: the bars whose parent is a group, multi or coordination bar already listed.
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TKX_BarNode *member = list[i];
+        if (member->Kind != bkGroup && member->Kind != bkMulti && member->Kind != bkCoordination)
+            continue;
+        for (TKX_BarNode *child : DirectChildren(member))
+            if (child->ParentBar == member && seen.insert(child).second)
+                list.push_back(child);
+    }
+}
+
+TDateTime TKX_BarNodeItems::ChildrenStart(const TKX_BarNode *bar) const
+{
+    std::vector<TKX_BarNode *> children;
+    ChildBars(bar, children);
+    TDateTime start = 999999;
+    for (const TKX_BarNode *child : children) {
+        if (child->Kind == bkUndated)
+            continue;
+        // A child whose start lies after its end counts with the two exchanged.
+        const TDateTime childStart = (child->StartDate > 0 && child->EndDate > 0)
+                                         ? std::min(child->StartDate, child->EndDate)
+                                         : child->StartDate;
+        start = std::min(start, childStart);
+    }
+    return start == 999999 ? 0 : start;
+}
+
+TDateTime TKX_BarNodeItems::ChildrenEnd(const TKX_BarNode *bar) const
+{
+    if (!bar)
+        return 0;
+    std::vector<TKX_BarNode *> children;
+    ChildBars(bar, children);
+    if (children.empty())
+        return bar->EndDate;
+    TDateTime end = bar->StartDate;
+    for (const TKX_BarNode *child : children) {
+        const TDateTime childEnd = (child->StartDate > 0 && child->EndDate > 0)
+                                       ? std::max(child->StartDate, child->EndDate)
+                                       : child->EndDate;
+        end = std::max(end, childEnd);
+    }
+    return end;
 }

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include <memory>
 #include <vector>
 
 class TKX_BarNode;
@@ -56,6 +56,9 @@ public:
     TKX_BarNode *FindByRow(int row) const;
     TKX_BarNode *FindBySerial(double serial) const;
     bool IsSerialUsed(double serial) const { return m_serials.count(serial) > 0; }
+    // The first free serial from start: each pass that meets a taken serial moves the candidate
+    // on by the number of the pass times 0.000005 days (about 0.43 s).
+    double NextFreeSerial(double start);
     TKX_BarNode *GetEarliestBar() const;
     int GetCoordinationRow() const;
 
@@ -74,6 +77,22 @@ public:
     // Set when a "Yes to all" answer switched the document's AutoWorkingStarts on; the chart
     // switches it off again at the end of its mouse action.
     bool AutoWorkingStartsByAnswer = false;
+
+    // ---- hierarchy ------------------------------------------------------------------------------
+    // The children of a bar at any depth, as the layer counts them (bars whose parent or
+    // coordination bar it is, and below them the bars of child group, multi and coordination
+    // bars), from an index of the parents. The index follows SetParentBar and
+    // SetCoordinationBar; code that writes ParentBar or CoordinationBar directly calls
+    // HierarchyChanged afterwards.
+    void ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode *> &list) const;
+    // Earliest start of the dated children (0 when none) and latest end from the bar's own
+    // start (the bar's own end without children), as the layer answers them.
+    TDateTime ChildrenStart(const TKX_BarNode *bar) const;
+    TDateTime ChildrenEnd(const TKX_BarNode *bar) const;
+    void HierarchyChanged() { m_childIndexValid = false; }
+    // Moves a bar between members lists of the index (the setters call it after changing
+    // ParentBar or CoordinationBar).
+    void MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to);
 
     // ---- day registrations --------------------------------------------------------------------
     // The bars registered on a day (by the day's date), in order of registration.
@@ -130,6 +149,20 @@ private:
     std::vector<std::unique_ptr<TKX_BarNode>> m_items;
     std::multimap<double, TKX_BarNode *> m_serials;
     std::unordered_map<qint64, std::vector<TKX_BarNode *>> m_dayBars;
+    // Direct members of each parent or coordination bar, in collection order.
+    mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_childIndex;
+    mutable bool m_childIndexValid = false;
+    void BuildChildIndex() const;
+    // The direct members of a bar; rebuilds the index when an entry no longer holds.
+    const std::vector<TKX_BarNode *> &DirectChildren(const TKX_BarNode *bar) const;
+    // Where the last search for a free serial ended, so that bars made in one instant do not
+    // walk the whole run of taken serials again. Valid while no serial was given up since.
+    struct SerialSearch {
+        bool valid = false;
+        double start = 0;
+        int pass = 0;
+        double candidate = 0;
+    } m_serialSearch;
     TKX_LinkServices *m_linkServices = nullptr;
     TKX_BarServices *m_barServices = nullptr;
     TKX_DayList *m_dayList = nullptr;

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 // Stops a search through links that run in a circle.
 constexpr int kMaxVisits = 1000;
 constexpr int kNoFloat = 32767;

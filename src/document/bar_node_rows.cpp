@@ -3,13 +3,13 @@
 
 #include "document/bar_node.h"
 
+#include "calendar/day_list.h"
 #include "document/bar_document.h"
 #include "document/bar_node_items.h"
 #include "document/calendar_layer.h"
 #include "document/calendar_layer_items.h"
 #include "document/calendar_row.h"
 #include "document/chart_host.h"
-#include "calendar/day_list.h"
 #include "foundation/date_helpers.h"
 
 #include <algorithm>
@@ -250,14 +250,15 @@ void TKX_BarNode::SetCoordinationBar(TKX_BarNode *bar)
     auto withinFrame = [days](TDateTime date) {
         if (!days || days->IsEmpty() || date <= 0)
             return false;
-        return DateOf(date) >= DateOf(days->GetStartDateTime()) && DateOf(date) <= DateOf(days->GetEndDateTime());
+        return DateOf(date) >= DateOf(days->GetStartDateTime()) &&
+               DateOf(date) <= DateOf(days->GetEndDateTime());
     };
     // The coordination bar spans its members, as long as that span lies inside the frame.
     auto reapply = [&](TKX_BarNode *coordination) {
         if (!layer)
             return;
-        const TDateTime start = layer->GetChildrenStart(coordination);
-        const TDateTime end = layer->GetChildrenEnd(coordination);
+        const TDateTime start = m_collection->ChildrenStart(coordination);
+        const TDateTime end = m_collection->ChildrenEnd(coordination);
         if (!withinFrame(start) || !withinFrame(end))
             return;
         m_collection->ChildReapply = false;
@@ -268,12 +269,17 @@ void TKX_BarNode::SetCoordinationBar(TKX_BarNode *bar)
         m_collection->ChildReapply = true;
     };
     CoordinationBar = bar;
+    m_collection->MemberMoved(this, previous, bar);
     if (bar)
         reapply(bar);
     m_collection->ChildReapply = true;
-    if (previous && previous != bar && m_collection->Contains(previous) && layer &&
-        layer->GetChildCount(previous) > 0 && days && !days->IsEmpty())
-        reapply(previous);
+    if (previous && previous != bar && m_collection->Contains(previous) && layer && days &&
+        !days->IsEmpty()) {
+        std::vector<TKX_BarNode *> members;
+        m_collection->ChildBars(previous, members);
+        if (!members.empty())
+            reapply(previous);
+    }
 }
 
 void TKX_BarNode::SetSiGeParent(TKX_BarNode *bar)
@@ -414,7 +420,7 @@ bool TKX_BarNode::IsFolded() const
     if (!layer)
         return false;
     std::vector<TKX_BarNode *> children;
-    layer->GetChildBars(const_cast<TKX_BarNode *>(this), children, 1);
+    m_collection->ChildBars(this, children);
     if (children.empty())
         return false;
     return std::all_of(children.begin(), children.end(), [layer](const TKX_BarNode *child) {

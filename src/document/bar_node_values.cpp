@@ -78,7 +78,8 @@ QString TKX_BarNode::GetUnterlageHazardPlainText() const
     return GetValueTextByLink(blkUnterlageHazard, true);
 }
 
-namespace {
+namespace
+{
 // The plain texts of the columns of the kinds joined with "\"; a missing column is skipped, an
 // empty value still adds its separator.
 QString JoinPath(const TKX_BarNode &bar, std::initializer_list<int> kinds)
@@ -116,7 +117,9 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
         text = QStringLiteral("0");
     switch (linkKind) {
     case blkDuration: {
-        const char *unit = DurationType == bdtWorkingDays ? "at" : DurationType == bdtActualWorkingDays ? "tt" : "kt";
+        const char *unit = DurationType == bdtWorkingDays         ? "at"
+                           : DurationType == bdtActualWorkingDays ? "tt"
+                                                                  : "kt";
         text = text + QLatin1Char(' ') + QLatin1String(unit);
         break;
     }
@@ -129,7 +132,9 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
         text = FloatToStrNumber(StrToFloatSafe(text), 2) + QStringLiteral(" %");
         break;
     case blkDurationMinutes: {
-        const char *unit = DurationType == bdtWorkingDays ? "am" : DurationType == bdtActualWorkingDays ? "tm" : "km";
+        const char *unit = DurationType == bdtWorkingDays         ? "am"
+                           : DurationType == bdtActualWorkingDays ? "tm"
+                                                                  : "km";
         text = text + QLatin1Char(' ') + QLatin1String(unit);
         break;
     }

@@ -11,7 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 
 // Line breaks become blanks, then the text is trimmed.
 QString OneLine(const QString &text)
@@ -170,7 +171,8 @@ void TKX_CalendarField::Refresh()
             format.setFontItalic(font.IsItalic());
             format.setFontUnderline(font.IsUnderline());
             format.setFontStrikeOut(font.IsStrikeOut());
-            format.setForeground(QColor(font.Color & 0xFF, (font.Color >> 8) & 0xFF, (font.Color >> 16) & 0xFF));
+            format.setForeground(
+                QColor(font.Color & 0xFF, (font.Color >> 8) & 0xFF, (font.Color >> 16) & 0xFF));
             cursor.mergeCharFormat(format);
         }
         if (!text.isEmpty() || !Value.isEmpty())

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The n of an internal name "Spalte<n>" (compared ignoring case); -1 for any other name.
 int ColumnNumber(const QString &intName)

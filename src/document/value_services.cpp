@@ -22,7 +22,8 @@
 #include <cmath>
 #include <system_error>
 
-namespace {
+namespace
+{
 QString DateText(TDateTime date)
 {
     return date == 0 ? QString() : DateToStr(date);
@@ -98,7 +99,8 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
     }
 }
 
-int TKX_ValueServices::StoreColumnWidth(TKX_BarDocument &document, TKX_ProfilField &column, int width, bool &stored)
+int TKX_ValueServices::StoreColumnWidth(TKX_BarDocument &document, TKX_ProfilField &column, int width,
+                                        bool &stored)
 {
     stored = !(column.Link() == blkCoordination && width < 80);
     if (stored && document.ZoomScale != 0)
@@ -186,7 +188,8 @@ bool TKX_ValueServices::UpdateLinkTexts(TKX_BarDocument &document)
             if (TKX_CalendarField *value = bar->FieldByLink(blkLinkText)) {
                 value->FontName = QStringLiteral("Arial");
                 value->FontSize = 6;
-                value->SetValue(text.isEmpty() ? QString() : MakeFontTag(text, QStringLiteral("Arial"), 6, 0, 0));
+                value->SetValue(text.isEmpty() ? QString()
+                                               : MakeFontTag(text, QStringLiteral("Arial"), 6, 0, 0));
             }
             any = any || !text.isEmpty();
         }
@@ -268,5 +271,6 @@ void TKX_ValueServices::ShowSaveError(int code, const QString &fileName)
     if (code == 0)
         return;
     const QString reason = QString::fromStdString(std::system_category().message(code));
-    CurrentPrompt().Tell(pkWarning, QStringLiteral("Fehler beim Speichern der Datei %1 !\r\n%2").arg(fileName, reason));
+    CurrentPrompt().Tell(pkWarning,
+                         QStringLiteral("Fehler beim Speichern der Datei %1 !\r\n%2").arg(fileName, reason));
 }

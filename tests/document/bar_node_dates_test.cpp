@@ -3,7 +3,8 @@
 #include "document/calendar_field_list.h"
 #include "document/link_services.h"
 
-namespace {
+namespace
+{
 
 class BarDatesTest : public BarFixture
 {
@@ -19,13 +20,13 @@ TEST_F(BarDatesTest, StartBeforeAndAfterTheFrame)
         TDateTime date;
         bool ask;
         int answer;
-        TDateTime wantStart;   // 0: the start stays where it was
+        TDateTime wantStart; // 0: the start stays where it was
         int wantPending;
         bool wantFailure;
         int wantQuestions;
     } cases[] = {
-        {"first frame day before its working start is inside", Day(3, 1, 6), false, prNone, Day(3, 1, 6), 0, false,
-         0},
+        {"first frame day before its working start is inside", Day(3, 1, 6), false, prNone, Day(3, 1, 6), 0,
+         false, 0},
         {"before the frame, silent", Day(2, 29, 10), false, prNone, Day(3, 1, 8), fqBeforeStart, false, 0},
         {"before the frame, asked, yes", Day(2, 29, 10), true, prYes, Day(3, 1, 8), 0, false, 1},
         {"before the frame, asked, no", Day(2, 29, 10), true, prNo, 0, 0, false, 1},
@@ -395,6 +396,38 @@ TEST_F(BarDatesTest, DayRegistrationsFollowTheDates)
     std::vector<TKX_BarNode *> hits;
     EXPECT_EQ(Bars().FindBarAt(bar->Row, &hits, Day(3, 19), Day(3, 19), 0, 0), bar);
     EXPECT_EQ(Bars().FindBarAt(bar->Row, nullptr, Day(3, 19), Day(3, 20), 0, 0), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BarDatesTest, GroupsFollowAChildMovedBetweenThem)
+{
+    TKX_BarNode *first = NewBar(Monday(), 1);
+    first->SetBarStyle(bkGroup);
+    TKX_BarNode *second = NewBar(Monday(), 1);
+    second->SetBarStyle(bkGroup);
+    TKX_BarNode *a = NewBar(Day(3, 5), 2);
+    TKX_BarNode *b = NewBar(Day(3, 12), 2);
+    TKX_BarNode *c = NewBar(Day(3, 19), 2);
+    a->SetParentBar(first);
+    b->SetParentBar(first);
+    c->SetParentBar(second);
+    EXPECT_DOUBLE_EQ(first->EndDate, Day(3, 13, 17));
+    b->SetParentBar(second);
+    EXPECT_DOUBLE_EQ(first->StartDate, Day(3, 5, 8));
+    EXPECT_DOUBLE_EQ(first->EndDate, Day(3, 6, 17));
+    EXPECT_DOUBLE_EQ(second->StartDate, Day(3, 12, 8));
+    EXPECT_DOUBLE_EQ(second->EndDate, Day(3, 20, 17));
+    // A parent written directly is seen once the collection is told.
+    a->ParentBar = second;
+    Bars().HierarchyChanged();
+    std::vector<TKX_BarNode *> children;
+    Bars().ChildBars(second, children);
+    EXPECT_EQ(children.size(), 3u);
+    EXPECT_DOUBLE_EQ(Bars().ChildrenStart(second), Day(3, 5, 8));
 }
 
 } // namespace

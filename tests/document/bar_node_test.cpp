@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Links that exist only as far as the bars see them: a source, a target and a float.
 struct FakeLink {
@@ -58,7 +59,7 @@ TEST_F(BarNodeTest, SerialsCollidingAtOneInstantStayUnique)
         double lastOffset; // offset of the last serial from the clock
     } cases[] = {
         {1, 0},
-        {2, 0.000005},           // first pass collides once
+        {2, 0.000005},            // first pass collides once
         {3, 0.000005 + 0.000010}, // second pass collides again: +1*d then +2*d
     };
     for (const Case &c : cases) {
@@ -132,18 +133,15 @@ TEST_F(BarNodeTest, SettledPercentAndAmountsFollowEachOther)
     struct Case {
         const char *what;
         double costs;
-        double amount;  // set first through SetSettledAmount (when >= 0)
-        double percent; // then set through SetSettledPercent (when >= 0)
+        double amount;   // set first through SetSettledAmount (when >= 0)
+        double percent;  // then set through SetSettledPercent (when >= 0)
         double newCosts; // finally SetTotalAmount (when >= 0)
         double wantAmount;
         double wantPercent;
     } cases[] = {
-        {"percent of costs", 200, -1, 50, -1, 100, 50},
-        {"amount of costs", 200, 50, -1, -1, 50, 25},
-        {"amount without costs", 0, 50, -1, -1, 50, 0},
-        {"percent without costs", 0, -1, 50, -1, 0, 50},
-        {"costs set to 0", 200, 50, -1, 0, 50, 0},
-        {"costs changed", 200, 50, -1, 400, 50, 12.5},
+        {"percent of costs", 200, -1, 50, -1, 100, 50}, {"amount of costs", 200, 50, -1, -1, 50, 25},
+        {"amount without costs", 0, 50, -1, -1, 50, 0}, {"percent without costs", 0, -1, 50, -1, 0, 50},
+        {"costs set to 0", 200, 50, -1, 0, 50, 0},      {"costs changed", 200, 50, -1, 400, 50, 12.5},
     };
     for (const Case &c : cases) {
         TKX_BarNode *bar = Bars().AddBar();
@@ -156,7 +154,8 @@ TEST_F(BarNodeTest, SettledPercentAndAmountsFollowEachOther)
             bar->SetTotalAmount(c.newCosts);
         EXPECT_DOUBLE_EQ(bar->SettledAmount, c.wantAmount) << c.what;
         EXPECT_DOUBLE_EQ(bar->SettledPercent, c.wantPercent) << c.what;
-        EXPECT_EQ(bar->FieldByLink(blkSettledPercent)->PlainText, QString::number(c.wantPercent).replace('.', ','))
+        EXPECT_EQ(bar->FieldByLink(blkSettledPercent)->PlainText,
+                  QString::number(c.wantPercent).replace('.', ','))
             << c.what;
     }
 }

@@ -25,7 +25,8 @@ protected:
     BarFixture() : m_clockScope(&m_clock), m_promptScope(&m_prompt)
     {
         m_calendar.SetWeekend(71);
-        m_days = std::make_unique<TKX_DayList>(m_calendar, EncodeDate(2024, 3, 1), EncodeDate(2024, 6, 28), 10);
+        m_days =
+            std::make_unique<TKX_DayList>(m_calendar, EncodeDate(2024, 3, 1), EncodeDate(2024, 6, 28), 10);
         Layer().Bars().SetDayList(m_days.get());
     }
 
@@ -35,8 +36,8 @@ protected:
     // Adds a column "Spalte<n>" with a link kind (and data type) to the plan's profile.
     void AddColumn(const QString &name, int link, int dataType = 0)
     {
-        m_document.Profile().AddField(QStringLiteral("Spalte"), name, -1, dataType, 10, 0, 0, link, 0, true, false,
-                                      false, -1, true, false, false, false);
+        m_document.Profile().AddField(QStringLiteral("Spalte"), name, -1, dataType, 10, 0, 0, link, 0, true,
+                                      false, false, -1, true, false, false, false);
     }
 
     // A standard working-day bar starting on a date (through the setters).

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A profile with columns of the given internal names (display name "C" + name).
 void AddColumns(TKX_ProfilDef &profile, std::initializer_list<const char *> names, int dataType = 0)
@@ -43,8 +44,8 @@ TEST(CalendarFieldTest, PlainValuesAreStoredWithTheirFontTag)
          QStringLiteral("Beton{FONT ;Arial;8;0;}"), QStringLiteral("Beton")},
         {"own tag is kept", QStringLiteral("Beton{FONT ;Arial;9;255;fsBold,fsUnderline}"),
          QStringLiteral("Beton{FONT ;Arial;9;255;fsBold,fsUnderline}"), QStringLiteral("Beton")},
-        {"two lines become one", QStringLiteral("a\r\nb"), QStringLiteral("a b{FONT ;Arial;9;255;fsBold,fsUnderline}"),
-         QStringLiteral("a b")},
+        {"two lines become one", QStringLiteral("a\r\nb"),
+         QStringLiteral("a b{FONT ;Arial;9;255;fsBold,fsUnderline}"), QStringLiteral("a b")},
         {"empty clears", QString(), QString(), QString()},
         {"only a tag clears", QStringLiteral("{FONT ;Arial;8;0;}"), QString(), QString()},
     };

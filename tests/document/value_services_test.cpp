@@ -5,7 +5,8 @@
 #include "document/profil_field.h"
 #include "document/value_services.h"
 
-namespace {
+namespace
+{
 
 class ValueServicesTest : public BarFixture
 {
@@ -120,7 +121,8 @@ TEST_F(ValueServicesTest, ColumnWidthsAndSmallConversions)
     TKX_ProfilField &number = *m_document.Profile().GetField(1);
     number.SetLength(6);
     number.SetDecimals(2);
-    EXPECT_EQ(TKX_ValueServices::GetColumnWidth(m_document, number), static_cast<int>(std::ceil(9 * 1.02 * 7)));
+    EXPECT_EQ(TKX_ValueServices::GetColumnWidth(m_document, number),
+              static_cast<int>(std::ceil(9 * 1.02 * 7)));
     bool stored = false;
     TKX_ValueServices::StoreColumnWidth(m_document, column, 70, stored);
     EXPECT_TRUE(stored);

@@ -40,25 +40,36 @@ void SlotSpan(const TKX_WorkingSlots &mask, int &first, int &last)
 
 } // namespace
 
-QImage FlagOfCountryName(const QString &country)
+void StoreCountry(QString &country, QImage &flag, const QString &name)
 {
-    if (country == QStringLiteral("Deutschland"))
-        return LoadBitmapResource(QStringLiteral("FLAG_D"));
-    if (country == QStringLiteral("Österreich"))
-        return LoadBitmapResource(QStringLiteral("FLAG_A"));
-    if (country == QStringLiteral("Schweiz"))
-        return LoadBitmapResource(QStringLiteral("FLAG_CH"));
-    return {};
+    if (name == country)
+        return;
+    country = name;
+    QString flagName;
+    if (name == QStringLiteral("Deutschland"))
+        flagName = QStringLiteral("FLAG_D");
+    else if (name == QStringLiteral("Österreich"))
+        flagName = QStringLiteral("FLAG_A");
+    else if (name == QStringLiteral("Schweiz"))
+        flagName = QStringLiteral("FLAG_CH");
+    if (!flagName.isEmpty()) {
+        const QImage picture = LoadBitmapResource(flagName);
+        if (!picture.isNull())
+            flag = picture;
+    }
 }
 
-QImage FlagOfCountryCode(const QString &code)
+void StoreCountryCode(QString &countryCode, QImage &flag, const QString &code)
 {
-    QImage flag = LoadBitmapResource(QStringLiteral("FLAG_") + code);
+    const QString upper = code.toUpper();
+    if (upper.isEmpty() || upper == countryCode)
+        return;
+    countryCode = upper;
+    flag = LoadBitmapResource(QStringLiteral("FLAG_") + upper);
     if (flag.isNull()) {
         flag = QImage(16, 16, QImage::Format_ARGB32);
         flag.fill(Qt::transparent);
     }
-    return flag;
 }
 
 TKX_CalendarFile::TKX_CalendarFile()
@@ -73,21 +84,12 @@ TKX_CalendarFile::~TKX_CalendarFile() = default;
 
 void TKX_CalendarFile::SetCountry(const QString &country)
 {
-    if (country == m_country)
-        return;
-    m_country = country;
-    const QImage flag = FlagOfCountryName(country);
-    if (!flag.isNull())
-        m_flag = flag;
+    StoreCountry(m_country, m_flag, country);
 }
 
 void TKX_CalendarFile::SetCountryCode(const QString &code)
 {
-    const QString upper = code.toUpper();
-    if (upper.isEmpty() || upper == m_countryCode)
-        return;
-    m_countryCode = upper;
-    m_flag = FlagOfCountryCode(upper);
+    StoreCountryCode(m_countryCode, m_flag, code);
 }
 
 void TKX_CalendarFile::SetWeekend(int weekend)

@@ -108,8 +108,9 @@ private:
     bool m_loading = false;
 };
 
-// Flag picture of a country name for the three names that carry one ("Deutschland",
-// "Österreich", "Schweiz"); null otherwise. Shared with the calendar headers.
-QImage FlagOfCountryName(const QString &country);
-// Flag picture "FLAG_" + code; a blank 16 x 16 picture when the program has no flag for it.
-QImage FlagOfCountryCode(const QString &code);
+// The country of a calendar or of a calendar header, with its flag. A changed name is stored;
+// "Deutschland", "Österreich" and "Schweiz" bring their flag, other names leave the flag.
+void StoreCountry(QString &country, QImage &flag, const QString &name);
+// A changed, non-empty code is stored upper-cased with the flag "FLAG_" + code (a blank 16 x 16
+// picture when the program has no flag for it).
+void StoreCountryCode(QString &countryCode, QImage &flag, const QString &code);

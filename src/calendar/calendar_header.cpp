@@ -17,21 +17,12 @@ TKX_CalendarHeader::TKX_CalendarHeader() : m_flag(16, 16, QImage::Format_ARGB32)
 
 void TKX_CalendarHeader::SetCountry(const QString &country)
 {
-    if (country == m_country)
-        return;
-    m_country = country;
-    const QImage flag = FlagOfCountryName(country);
-    if (!flag.isNull())
-        m_flag = flag;
+    StoreCountry(m_country, m_flag, country);
 }
 
 void TKX_CalendarHeader::SetCountryCode(const QString &code)
 {
-    const QString upper = code.toUpper();
-    if (upper.isEmpty() || upper == m_countryCode)
-        return;
-    m_countryCode = upper;
-    m_flag = FlagOfCountryCode(upper);
+    StoreCountryCode(m_countryCode, m_flag, code);
 }
 
 bool TKX_CalendarHeader::ReadHeader()

@@ -395,7 +395,7 @@ bool TKX_DayList::SmallestReaching(const Measure &measure, qint64 target, qint64
     return true;
 }
 
-qint64 TKX_DayList::QuarterPosition(int kindIndex, qint64 offset, int quarter) const
+TKX_DayList::Measure TKX_DayList::QuarterMeasure(int kindIndex) const
 {
     Measure measure;
     measure.prefix = &m_quarterPrefix[kindIndex];
@@ -405,6 +405,12 @@ qint64 TKX_DayList::QuarterPosition(int kindIndex, qint64 offset, int quarter) c
             measure.weekSum += measure.outside[w - 1];
         }
     }
+    return measure;
+}
+
+qint64 TKX_DayList::QuarterPosition(int kindIndex, qint64 offset, int quarter) const
+{
+    const Measure measure = QuarterMeasure(kindIndex);
     qint64 position = Cumulative(measure, offset);
     if (OffsetMatches(kindIndex, offset))
         position += InfoOfDay(m_firstDay + offset).before[std::clamp(quarter, 0, 96)];
@@ -413,14 +419,7 @@ qint64 TKX_DayList::QuarterPosition(int kindIndex, qint64 offset, int quarter) c
 
 bool TKX_DayList::QuarterOfNumber(int kindIndex, qint64 number, qint64 &offset, int &slot) const
 {
-    Measure measure;
-    measure.prefix = &m_quarterPrefix[kindIndex];
-    if (kindIndex != NoKind) {
-        for (int w = 1; w <= 7; ++w) {
-            measure.outside[w - 1] = InfoOfWeekday(w).quarters;
-            measure.weekSum += measure.outside[w - 1];
-        }
-    }
+    const Measure measure = QuarterMeasure(kindIndex);
     qint64 boundary = 0;
     if (!SmallestReaching(measure, number, boundary))
         return false;
@@ -516,19 +515,15 @@ void UnitSlots(int n, int unit, int &from, int &to)
 
 bool TKX_DayList::IsWorkUnit(const TKX_DayNode &node, int n, int unit) const
 {
-    if (n < FirstWorkUnit(node, unit) || n > LastWorkUnit(node, unit))
-        return false;
-    int from = 0, to = 0;
-    UnitSlots(n, unit, from, to);
-    const WeekdayInfo &info = InfoOfNode(node);
-    for (int s = std::max(from, 0); s <= std::min(to, 95); ++s) {
-        if (info.mask[s])
-            return true;
-    }
-    return false;
+    return UnitHasSlot(node, n, unit, true);
 }
 
 bool TKX_DayList::IsFreeUnit(const TKX_DayNode &node, int n, int unit) const
+{
+    return UnitHasSlot(node, n, unit, false);
+}
+
+bool TKX_DayList::UnitHasSlot(const TKX_DayNode &node, int n, int unit, bool working) const
 {
     if (n < FirstWorkUnit(node, unit) || n > LastWorkUnit(node, unit))
         return false;
@@ -536,7 +531,7 @@ bool TKX_DayList::IsFreeUnit(const TKX_DayNode &node, int n, int unit) const
     UnitSlots(n, unit, from, to);
     const WeekdayInfo &info = InfoOfNode(node);
     for (int s = std::max(from, 0); s <= std::min(to, 95); ++s) {
-        if (!info.mask[s])
+        if ((info.mask[s] != 0) == working)
             return true;
     }
     return false;
@@ -978,8 +973,11 @@ TDateTime TKX_DayList::IncWorkMinutes(int n, int kind, TDateTime dateTime, bool 
         return dateTime;
     }
     const int q = static_cast<int>(m.ms / MsPerQuarter);
-    const qint64 within = m.ms % MsPerQuarter; // kept, as every step moves whole quarters
     const qint64 position = QuarterPosition(k, offset, q);
+    // A moment inside a working quarter keeps its place in the quarter, as every step moves
+    // whole quarters; one in non-working time starts with the next working quarter itself.
+    const bool inCountedQuarter = OffsetMatches(k, offset) && InfoOfDay(m.day).Works(q + 1);
+    const qint64 within = inCountedQuarter ? m.ms % MsPerQuarter : 0;
     if (n > 0) {
         // Forwards: the end of the last quarter needed.
         if (!QuarterOfNumber(k, position + quarters, resultOffset, slot))
@@ -1070,24 +1068,16 @@ TDateTime TKX_DayList::TimeOnTargetDay(bool moveToWorkTime, TDateTime dateTime, 
 
 TDateTime TKX_DayList::NextWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime, bool *ok) const
 {
-    if (ok)
-        *ok = false;
-    Moment m;
-    if (IsEmpty() || !Split(dateTime, m))
-        return dateTime;
-    const int i = IndexOfDate(dateTime);
-    const std::vector<qint32> &prefix = m_dayPrefix[dcWorkingDays];
-    // n = 1: the first working day after the day; otherwise the n-th from the day on.
-    const qint64 target = n == 1 ? prefix[i + 1] + 1 : prefix[i] + std::max(n, 1);
-    int j = DayWorkingCountIndex(target);
-    if (j < 0)
-        j = Count() - 1;
-    else if (ok)
-        *ok = true;
-    return TimeOnTargetDay(moveToWorkTime, dateTime, j);
+    return WorkingDayFrom(true, moveToWorkTime, n, dateTime, ok);
 }
 
 TDateTime TKX_DayList::PrevWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime, bool *ok) const
+{
+    return WorkingDayFrom(false, moveToWorkTime, n, dateTime, ok);
+}
+
+TDateTime TKX_DayList::WorkingDayFrom(bool forward, bool moveToWorkTime, int n, TDateTime dateTime,
+                                      bool *ok) const
 {
     if (ok)
         *ok = false;
@@ -1097,12 +1087,27 @@ TDateTime TKX_DayList::PrevWorkingDay(bool moveToWorkTime, int n, TDateTime date
     const int i = IndexOfDate(dateTime);
     const std::vector<qint32> &prefix = m_dayPrefix[dcWorkingDays];
     int j = -1;
-    if (n >= 1)
+    bool found = false;
+    if (forward) {
+        // n = 1: the first working day after the day; otherwise the n-th from the day on.
+        const qint64 target = n == 1 ? prefix[i + 1] + 1 : prefix[i] + std::max(n, 1);
+        j = DayWorkingCountIndex(target);
+        found = j >= 0;
+        if (!found)
+            j = Count() - 1;
+    } else if (n >= 1) {
+        // The n-th working day before the day.
         j = DayWorkingCountIndex(static_cast<qint64>(prefix[i]) - n + 1);
-    if (j < 0)
+        found = j >= 0;
+        if (!found)
+            j = 0;
+    } else {
+        // n <= 0 asks for the first day of the list.
         j = 0;
-    else if (ok)
-        *ok = true;
+        found = true;
+    }
+    if (ok)
+        *ok = found;
     return TimeOnTargetDay(moveToWorkTime, dateTime, j);
 }
 
@@ -1145,20 +1150,25 @@ TDateTime TKX_DayList::PrevWorkTime(int step, TDateTime dateTime, bool *ok) cons
         return dateTime;
     qint64 day = m.day;
     int q = static_cast<int>(m.ms / MsPerQuarter);
+    bool searchDay = true;
     if (q == 0) {
-        // The first quarter of a day belongs to the end of the day before.
+        // Midnight belongs to the end of the day before; a day before that is not worked (a
+        // weekend or a holiday) has no end to give, the working day before it has.
         --day;
         q = 96;
+        searchDay = IsWorkingDay(static_cast<double>(day));
     }
     const WeekdayInfo &info = InfoOfDay(day);
     bool found = false;
-    do {
+    while (searchDay) {
         q -= step;
         if (info.Works(q)) {
             found = true;
             break;
         }
-    } while (q > 1 && q <= 96);
+        if (q <= 1 || q > 96)
+            break;
+    }
     TDateTime result = 0;
     if (found) {
         result = Encode(day, q * MsPerQuarter);

@@ -149,8 +149,10 @@ public:
     TDateTime IncDays(int n, int kind, TDateTime date) const;
     // The moment n working minutes (whole quarter hours) after t, or before it for negative n:
     // forwards the end of the last quarter needed, backwards the start of the last one, so that
-    // CountWorkMinutes(kind, t, result) = n. With n = 0 a working end moves to the next working
-    // day's start and a working start to the previous working day's end.
+    // CountWorkMinutes(kind, t, result) = n. A moment inside a working quarter keeps its place
+    // in it; one in non-working time counts from the working time next to it. With n = 0 a
+    // working end moves to the next working day's start and a working start to the previous
+    // working day's end.
     TDateTime IncWorkMinutes(int n, int kind, TDateTime dateTime, bool *ok = nullptr) const;
     // Steps t by step minutes until a day of the kind has working time there (IsWorkTime(last,
     // true, ...)), or the first or last day of the list is reached, or the list is left.
@@ -169,7 +171,8 @@ public:
     // working day's start; never before the moment.
     TDateTime NextWorkTime(int step, TDateTime dateTime, bool *ok = nullptr) const;
     // The previous end of a working quarter (in steps of step quarters), or the previous working
-    // day's end; never after the moment. Midnight belongs to the day before.
+    // day's end; never after the moment. Midnight belongs to the day before, or to the working
+    // day before that when the day before is not worked.
     TDateTime PrevWorkTime(int step, TDateTime dateTime, bool *ok = nullptr) const;
 
 private:
@@ -181,6 +184,8 @@ private:
     const WeekdayInfo &InfoOfNode(const TKX_DayNode &node) const;
     int WeekdayOfOffset(qint64 offset) const;
     bool OffsetMatches(int kind, qint64 offset) const;
+    // Working quarters per day, for a kind index.
+    Measure QuarterMeasure(int kindIndex) const;
     // Cumulative values of a measure up to (not including) the day at an offset from the first.
     qint64 Cumulative(const Measure &measure, qint64 offset) const;
     // Smallest offset x with Cumulative(x) >= target; false when there is none.
@@ -192,6 +197,8 @@ private:
     bool QuarterOfNumber(int kind, qint64 number, qint64 &offset, int &slot) const;
     TDateTime MomentAt(qint64 offset, int minuteOfDay, qint64 extraMs) const;
     TDateTime TimeOnTargetDay(bool moveToWorkTime, TDateTime dateTime, int target) const;
+    bool UnitHasSlot(const TKX_DayNode &node, int n, int unit, bool working) const;
+    TDateTime WorkingDayFrom(bool forward, bool moveToWorkTime, int n, TDateTime dateTime, bool *ok) const;
     int NodeAtPixel(double pixel) const;
     int StartIndexOfPixel(double pixel) const;
     // Index of the day holding the target-th working day (1-based); -1 when the list has none.

@@ -108,26 +108,24 @@ void TKX_WorkingDay::SetWorkingTimes(const QString &text)
 {
     if (text == m_text)
         return;
-    m_text = text;
-    m_slots = ParseSlots(text);
-    m_startTimes.clear();
-    m_endTimes.clear();
-    ParseTimeLists(text, m_startTimes, m_endTimes);
-    if (m_calendar)
-        m_calendar->Changed();
+    Take(text, ParseSlots(text));
 }
 
 void TKX_WorkingDay::Assign(const TKX_WorkingDay &other)
 {
     m_dayName = other.m_dayName;
     const QString text = WorkingTimesText(other);
-    const bool changed = text != m_text || other.m_slots != m_slots;
-    if (!changed)
+    if (text == m_text && other.m_slots == m_slots)
         return;
-    m_text = text;
     // The mask itself, not the mask read back from the text: an empty text would otherwise
     // leave a fresh day at its default working time.
-    m_slots = other.m_slots;
+    Take(text, other.m_slots);
+}
+
+void TKX_WorkingDay::Take(const QString &text, const TKX_WorkingSlots &mask)
+{
+    m_text = text;
+    m_slots = mask;
     m_startTimes.clear();
     m_endTimes.clear();
     ParseTimeLists(text, m_startTimes, m_endTimes);

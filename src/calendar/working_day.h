@@ -71,6 +71,9 @@ public:
     static void ParseTimeLists(const QString &text, QStringList &startTimes, QStringList &endTimes);
 
 private:
+    // Stores text, mask and the text's time lists, and counts a change on the calendar.
+    void Take(const QString &text, const TKX_WorkingSlots &mask);
+
     TKX_CalendarFile *m_calendar = nullptr;
     int m_weekday = 1;
     QString m_dayName;

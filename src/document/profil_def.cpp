@@ -58,10 +58,7 @@ TKX_ProfilDef::~TKX_ProfilDef()
 
 void TKX_ProfilDef::SetFolder(const QString &folder)
 {
-    QString f = NormalizeStoredPath(folder);
-    if (!f.isEmpty() && !f.endsWith(u'/'))
-        f += u'/';
-    m_folder = f;
+    m_folder = ProfileFolderPath(folder);
 }
 
 void TKX_ProfilDef::SetFileName(const QString &path)

@@ -46,10 +46,7 @@ TKX_ProfilHeaderList::~TKX_ProfilHeaderList() = default;
 
 void TKX_ProfilHeaderList::SetFolder(const QString &folder)
 {
-    QString f = NormalizeStoredPath(folder);
-    if (!f.isEmpty() && !f.endsWith(u'/'))
-        f += u'/';
-    m_folder = f;
+    m_folder = ProfileFolderPath(folder);
 }
 
 void TKX_ProfilHeaderList::SetActiveFile(const QString &fileName)

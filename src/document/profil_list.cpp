@@ -2,6 +2,7 @@
 
 #include "document/formular_list.h"
 #include "document/profil_def.h"
+#include "document/profil_types.h"
 #include "foundation/file_lookup.h"
 #include "foundation/file_name_helpers.h"
 
@@ -39,10 +40,7 @@ TKX_ProfilList::~TKX_ProfilList() = default;
 
 void TKX_ProfilList::SetFolder(const QString &folder)
 {
-    QString f = NormalizeStoredPath(folder);
-    if (!f.isEmpty() && !f.endsWith(u'/'))
-        f += u'/';
-    m_folder = f;
+    m_folder = ProfileFolderPath(folder);
 }
 
 TKX_ProfilDef *TKX_ProfilList::GetProfil(int index) const

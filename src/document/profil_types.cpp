@@ -1,5 +1,6 @@
 #include "document/profil_types.h"
 
+#include "foundation/file_lookup.h"
 #include "foundation/resource_bitmaps.h"
 
 #include <QColor>
@@ -225,6 +226,14 @@ bool SameNameIgnoringCase(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+QString ProfileFolderPath(const QString &folder)
+{
+    QString f = NormalizeStoredPath(folder);
+    if (!f.isEmpty() && !f.endsWith(u'/'))
+        f += u'/';
+    return f;
 }
 
 int MajorVersion(const QString &version)

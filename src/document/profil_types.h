@@ -100,6 +100,10 @@ QImage ProfilTypeIcon(const QString &type);
 bool SameNameIgnoringCase(const QString &a, const QString &b);
 QString UpperAscii(const QString &text);
 
+// A folder as the profile classes keep it: stored backslashes made "/", and ending with "/"
+// unless empty.
+QString ProfileFolderPath(const QString &folder);
+
 // The major number of a version text ("2.0" gives 2); -1 when the text starts with no digit.
 int MajorVersion(const QString &version);
 

@@ -263,8 +263,13 @@ TEST_F(DayListTest, IncWorkMinutes)
         // Every day with its own working time.
         {480, 1, Fri + 17 * H, Sat + 17 * H},
         {15, 1, Sat + 8 * H, Sat + 8.25 * H},
-        // Moments inside a quarter keep their place in it.
+        // Moments inside a quarter keep their place in it; in non-working time they count
+        // from the working time next to them.
         {60, 0, Mon + 8 * H + 10.0 / 1440, Mon + 9 * H + 10.0 / 1440},
+        {15, 0, Mon + 12 * H + 10.0 / 1440, Mon + 13.25 * H},
+        {-15, 0, Mon + 12 * H + 10.0 / 1440, Mon + 11.75 * H},
+        {60, 0, Sat + 10 * H + 10.0 / 1440, Mon + 9 * H},
+        {-60, 0, Mon + 7 * H + 5.0 / 1440, Fri + 16 * H},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.n).arg(c.kind).arg(T(c.from)).toStdString());
@@ -278,15 +283,19 @@ TEST_F(DayListTest, AddingAndCountingAreInverse)
 {
     const int amounts[] = {15, 45, 240, 255, 480, 495, 2400, 9990, 150000};
     for (int kind : {0, 1, 2, 5}) {
-        for (TDateTime t = D(2024, 3, 1); t < D(2024, 3, 12); t += 0.25 * H) {
-            for (int n : amounts) {
-                for (int sign : {1, -1}) {
-                    bool ok = false;
-                    const TDateTime r = list.IncWorkMinutes(sign * n, kind, t, &ok);
-                    ASSERT_TRUE(ok);
-                    ASSERT_EQ(list.CountWorkMinutes(kind, t, r), sign * n)
-                        << kind << " " << T(t).toStdString() << " " << sign * n << " -> "
-                        << T(r).toStdString();
+        // Every quarter boundary of eleven days, and every moment ten minutes into a quarter.
+        for (int quarter = 0; quarter < 11 * 96; ++quarter) {
+            for (int offset : {0, 10}) {
+                const TDateTime t = D(2024, 3, 1) + (quarter * 15 + offset) / 1440.0;
+                for (int n : amounts) {
+                    for (int sign : {1, -1}) {
+                        bool ok = false;
+                        const TDateTime r = list.IncWorkMinutes(sign * n, kind, t, &ok);
+                        ASSERT_TRUE(ok);
+                        ASSERT_EQ(list.CountWorkMinutes(kind, t, r), sign * n)
+                            << kind << " " << T(t).toStdString() << " " << sign * n << " -> "
+                            << T(r).toStdString();
+                    }
                 }
             }
         }
@@ -390,6 +399,8 @@ TEST_F(DayListTest, NextAndPreviousWorkingDay)
     EXPECT_FALSE(ok);
     EXPECT_EQ(T(list.PrevWorkingDay(true, 1, D(2024, 1, 1, 9), &ok)), T(D(2024, 1, 1, 9)));
     EXPECT_FALSE(ok);
+    EXPECT_EQ(T(list.PrevWorkingDay(true, 0, Mon + 9 * H, &ok)), T(D(2024, 1, 1, 9)));
+    EXPECT_TRUE(ok) << "n = 0 asks for the first day";
 }
 
 TEST_F(DayListTest, NextAndPreviousWorkTime)
@@ -409,9 +420,13 @@ TEST_F(DayListTest, NextAndPreviousWorkTime)
         {false, 1, Mon + 13 * H, Mon + 12 * H},
         {false, 1, Mon + 8 * H, Fri + 17 * H},
         {false, 1, Mon + 12 * H, Mon + 11.75 * H},
-        // Midnight belongs to the day before.
+        // Midnight belongs to the day before, when that day is worked; else to the working
+        // day before it.
         {false, 1, Tue, Mon + 17 * H},
         {false, 1, Tue + 5.0 / 1440, Mon + 17 * H},
+        {false, 1, Mon, Fri + 17 * H},
+        {false, 1, Sat + 2, Fri + 17 * H},
+        {false, 1, D(2024, 3, 7), D(2024, 3, 5, 17)}, // after the bank holiday
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.next).arg(c.step).arg(T(c.from)).toStdString());

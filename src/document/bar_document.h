@@ -16,11 +16,15 @@ class TKX_CalendarFile;
 class TKX_CalendarLayer;
 class TKX_CalendarLayerItems;
 class TKX_CalendarRow;
+class TKX_ChangesRecorderList;
 class TKX_ChartHost;
 class TKX_DayList;
+class TKX_LinkNodeList;
+class TKX_LinkScheduler;
 class TKX_LoadingErrorList;
 class TKX_PlanHeader;
 class TKX_ProfilDef;
+class TKX_RecordingLinkList;
 class TKX_RichEdit;
 class TKX_RowBookList;
 
@@ -267,12 +271,54 @@ public:
     // is read (a text that is no RTF is taken as plain text).
     static void LoadRichEditText(QTextDocument &edit, const QString &text, bool plain);
 
+    // ---- links and scheduling ---------------------------------------------------------------
+    // The scheduling engine with the document's links and their recording.
+    TKX_LinkScheduler &LinkScheduler() const { return *m_linkScheduler; }
+    TKX_LinkNodeList &Links() const;
+    TKX_RecordingLinkList &RecordingLinks() const;
+    TKX_ChangesRecorderList &ChangesRecorder() const;
+    // True when some bar of the active layer has incoming links.
+    bool HasLinks() const;
+    // Creates links of a type with waiting time 0 between consecutive bars of the list.
+    void ChainBars(const std::vector<TKX_BarNode *> &bars, int type, bool forward);
+
+    // ---- whole-plan operations --------------------------------------------------------------
+    // Re-applies the stored dates of all bars (after loading, or after the day list changed).
+    void Recalculate(bool fromFile);
+    // Re-reads the calendar file (after it was edited), keeping the bars' durations.
+    void ReloadCalendar();
+    // 1 PT_SIGE, 2 PT_UNTER, 3 PT_PROJEKT, 4 PT_MSP, 5 PT_USER (and no type), 6 PT_TIMESPACE.
+    int GetPlanType() const;
+    bool UpdateUnterGrouping();
+    bool UpdateSiGeGrouping();
+    // Asks message (with the reason text of the letter and the date) as Yes/No; answers the
+    // prompt's result.
+    int ConfirmLimitedDate(const QString &message, const QString &reason, TDateTime date);
+
+    // ---- counterparts and actual values -----------------------------------------------------
+    void LinkCounterparts(TKX_BarNode *bar);
+    void TransferActualToSollIst(TKX_BarNode *bar);
+    void RemoveSollIstCounterpart(TKX_BarNode *bar);
+    void ClearActuals();
+
+    // Raised when a moved bar's counterpart would land in an occupied row (the chart passes it
+    // on as its OnBarNodeSiblingError): the row of the other layer, that layer's index and the
+    // action, 0 on entry; left at 0 the moved bar follows its counterpart's row.
+    std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
+
 private:
     void WritePendingSnapshot();
     void RemoveUndoFiles();
     void DeleteClipboardFilesOfThisComputer();
     void PushValuesToHeader();
 
+    // The scheduling engine, declared first so that it outlives the layers and their bars.
+    struct LinkSchedulerDeleter {
+        void operator()(TKX_LinkScheduler *scheduler) const;
+    };
+    static std::unique_ptr<TKX_LinkScheduler, LinkSchedulerDeleter>
+    CreateLinkScheduler(TKX_BarDocument &document);
+    std::unique_ptr<TKX_LinkScheduler, LinkSchedulerDeleter> m_linkScheduler = CreateLinkScheduler(*this);
     TKX_ChartHost *m_chart = nullptr;
     std::unique_ptr<TKX_LoadingErrorList> m_loadingErrors;
     std::unique_ptr<TKX_ProfilDef> m_profile;

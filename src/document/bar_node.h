@@ -14,6 +14,7 @@
 class QObject;
 class TKX_BarDocument;
 class TKX_BarNodeItems;
+class TKX_BarNodeSegmentList;
 class TKX_BarServices;
 class TKX_CalendarField;
 class TKX_CalendarFieldList;
@@ -216,7 +217,6 @@ public:
     void SetCoordinationBar(TKX_BarNode *bar);
     void SetSiGeParent(TKX_BarNode *bar);
     void SetUnterlageParent(TKX_BarNode *bar);
-    void SetRtfHeight(int height) { RtfHeight = height; }
     TKX_BarNode *GetSiGeAncestor(int steps) const;
     TKX_BarNode *GetUnterlageAncestor(int steps) const;
     bool IsOwnRowBar() const;
@@ -248,6 +248,51 @@ public:
     void SetNodeObject(QObject *object, bool owns);
     QObject *NodeObject() const { return m_nodeObject; }
     bool OwnsNodeObject() const { return m_ownsNodeObject; }
+
+    // ---- scheduling: float, paths, moves with successors, segments --------------------------
+    // How many days the bar can move earlier; reason "L" (an incoming link limits) or "P".
+    int GetStartFloat(QString &reason) const;
+    // How many days the bar can move later (or be extended) before a chain of successors stops
+    // it; reason is the letter of the nearest stop (P frame, F fixed milestone, M negative link,
+    // X other). caller is the bar whose group asks (null otherwise).
+    int EvaluatePath(TKX_BarNode *caller, QString &reason, int days);
+    // Whether the bar can move days later; when not, start and end give the latest possible
+    // dates.
+    bool TestMoveRange(int days, TDateTime &start, TDateTime &end, bool keepFixed);
+    // Days of the bar's duration type after its end day up to the project end's day.
+    int DaysToFrameEnd() const;
+    // Moves the bar with its children and successors. date is the target (start, or end when
+    // direction is 0 or mode 1); days and minutes are offsets used when date is 0; mode 2 is an
+    // interactive move. Answers the days between the date reached and the target.
+    int MoveWithSuccessors(int days, int minutes, TDateTime date, int direction, bool snap, int mode);
+    // Pushes predecessors back where negative links hold their targets.
+    void PushBackForFixedLinks();
+    // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
+    void PushBack(int gap, int linkType);
+    // The earliest date a move by days (from from towards target) may reach.
+    TDateTime LimitMoveByFloat(int days, TDateTime target, TDateTime from);
+    // The least float of the incoming links plus that of each parent above.
+    int GetInBufferChain() const;
+    // The bar or a parent above it has an incoming link that ends at its start side.
+    bool HasStartLinkInChain() const;
+    // Moves the counterparts to the bar's row, or the bar to theirs on a conflict.
+    void SyncCounterpartRows();
+    // The RTF height, at least the document's default row height; every counterpart gets height.
+    void SetRtfHeight(int height);
+    // The row height comes from a merged-column cell (also on every counterpart).
+    void SetMergedHeight(bool merged);
+    // Vertical offset in the row; a time-space bar passes it to its segments.
+    void SetDisplayOffset(int offset);
+    // Row the bar is drawn in (0: its own); a time-space bar passes it to its segments.
+    void SetDisplayRow(int row);
+    // The bar starts at a working start and ends at a working end.
+    bool HasWholeWorkingDays() const;
+    // The date segments of an interrupted bar.
+    TKX_BarNodeSegmentList &Segments();
+    // The counterpart row sync moved the bar to a counterpart's row.
+    bool RowConflict = false;
+    // The row height comes from a merged-column cell.
+    bool MergedHeight = false;
 
     // ---- fields -----------------------------------------------------------------------------
     QString Name;
@@ -336,6 +381,15 @@ public:
 
 private:
     friend class TKX_BarNodeItems;
+    // The two branches of MoveWithSuccessors (a bar alone, a group with its children).
+    int MoveSingleBar(int days, int minutes, TDateTime date, int direction, bool snap, int mode,
+                      bool interactive, bool &changed);
+    int MoveGroupWithChildren(int days, TDateTime date, int direction, bool snap, int mode, bool interactive,
+                              bool &changed);
+    struct SegmentsDeleter {
+        void operator()(TKX_BarNodeSegmentList *list) const;
+    };
+    std::unique_ptr<TKX_BarNodeSegmentList, SegmentsDeleter> m_segments;
     // Second half of construction, run once the bar stands in its collection.
     void Init();
     // Takes the bar out of everything that refers to it, while it still stands in its

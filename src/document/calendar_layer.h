@@ -15,6 +15,7 @@ class TKX_BarNodeItems;
 class TKX_CalendarLayerItems;
 class TKX_CalendarRow;
 class TKX_ChartHost;
+class TKX_RecordingBarList;
 
 // One layer of a plan: its own bars and one row object per document row. All layers share the
 // document rows; in the activity table the rows of the visible layers are interleaved. The layer
@@ -162,8 +163,23 @@ public:
     // Moves the rows from the end of the list to list position index (inserting empty rows).
     void MoveNewRows(int index, int lastRowNum);
 
+    // ---- scheduling -------------------------------------------------------------------------
+    // The bars recorded for the running interactive move.
+    TKX_RecordingBarList &Recording();
+    // Moves the selected bars so that the earliest starts at date; answers the shift applied.
+    int MoveSelectionTo(TDateTime date);
+    // Each link of the document: visit mark 0; each bar of the layer: link-search marks 0.
+    void ResetLinkMarks();
+    // The visit marks of the incoming and outgoing links of every bar of the layer: 0.
+    void ResetBarLinkMarks();
+
 private:
     friend class TKX_CalendarLayerItems;
+    struct RecordingDeleter {
+        void operator()(TKX_RecordingBarList *list) const;
+    };
+    std::unique_ptr<TKX_RecordingBarList, RecordingDeleter> m_recording;
+
     void FireLayerChanged(TKX_Event kind, int oldIndex = -1);
     void RecomputeOffsetsFrom(int position);
 

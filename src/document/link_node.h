@@ -1,0 +1,127 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QPoint>
+#include <QtGlobal>
+
+#include <memory>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_DayList;
+class TKX_LinkNodeList;
+
+// Types of a link: which side of the predecessor a side of the successor follows.
+enum TKX_LinkType : quint8 {
+    ltEndStart = 0,
+    ltStartStart = 1,
+    ltEndEnd = 2,
+    ltStartEnd = 3,
+    ltNone = 6,
+};
+
+// Sides of a bar that a link joins.
+enum TKX_LinkSide : quint8 {
+    lsStart = 4,
+    lsEnd = 5,
+    lsNone = 6,
+};
+
+// A link from a predecessor bar to a successor bar: the successor's start or end keeps a
+// waiting time of days after the predecessor's start or end. The document's link list owns its
+// links; the two bars list them (InLinks, OutLinks) without owning them.
+class TKX_LinkNode
+{
+public:
+    TKX_LinkNode() = default;
+    TKX_LinkNode(const TKX_LinkNode &) = delete;
+    TKX_LinkNode &operator=(const TKX_LinkNode &) = delete;
+
+    // Validates a link between two bars of a document and creates it. A link that passes joins
+    // both bars and the document's link list (which owns it, and makes it the current link) and
+    // is returned. A refused link is reported (as a loading error while the document loads,
+    // otherwise as a message) and nullptr is returned. With noApply the waiting time is stored
+    // as 0 without moving the successor (the dates are settled already).
+    static TKX_LinkNode *Create(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color, bool noApply);
+
+    // Takes the link out of its bars and its list. The link is destroyed unless free is false
+    // or the link is invalid: then it is handed back to the caller.
+    std::unique_ptr<TKX_LinkNode> Delete(bool free = true);
+
+    // Applies a waiting time (moving the successor as the link demands) and recomputes the
+    // buffer.
+    void SetWaitTime(int wait);
+    int GetWaitTime() const { return WaitTime; }
+    // The float of the link: a negative buffer, or any buffer of a link with a negative waiting
+    // time, is set to 0 first.
+    int GetBuffer();
+    // Changes the day type the link counts in, converting waiting time and buffer.
+    void SetWaitTimeType(int type);
+    void SetMinuteFlag(bool on) { MinuteFlag = on; }
+    void SetBarConValueFrom(int value) { BarConValueFrom = value; }
+    void SetBarConValueTo(int value) { BarConValueTo = value; }
+
+    // Copies every value including the two bars and the serial (the bars' link lists are left
+    // alone).
+    void Assign(const TKX_LinkNode &source);
+    // Copies the values without the bars and the serial.
+    void CopyValues(const TKX_LinkNode &source);
+
+    // The actual gap between the two bars for the link's effective type.
+    int GetGap() const;
+    // The free days between the two reference dates for the stored type.
+    int GetFreeGap() const;
+    // The date the predecessor demands for the successor by this link.
+    TDateTime GetTargetDate() const;
+    // The propagation: moves the successor until the gap equals wait (or, without moveTarget,
+    // only earlier while the gap exceeds wait plus the waiting time). backward tells whether it
+    // ran for a negative waiting time. Answers the gap reached.
+    int Apply(int wait, bool moveTarget, bool &backward);
+
+    // The type taken again from the sides, a milestone's side counting as its start side.
+    int EffectiveType() const;
+    // Sets the sides from the stored type.
+    void SetSidesFromType();
+    // Anchor corners of the line from the two bars' rectangles.
+    void UpdateAnchors();
+
+    TKX_BarDocument *GetDocument() const;
+    TKX_DayList *GetDayList() const;
+
+    // The gap between a predecessor reference f and a successor reference c for a type,
+    // each taken at the working start or end of its day as the type asks.
+    static int GapOf(const TKX_DayList &days, int type, int dayType, TDateTime f, TDateTime c);
+
+    // ---- fields -----------------------------------------------------------------------------
+    int VisitCount = 0;        // visits by the link check and the push-back (bounds their recursion)
+    bool Invalid = false;      // refused at creation
+    bool CriticalMark = false; // lies on the critical chain
+    bool InnerLink = false;    // both ends inside a group moved as a whole
+    double Serial = 0;
+    TKX_LinkNodeList *Owner = nullptr;
+    TKX_BarNode *FromBar = nullptr;
+    TKX_BarNode *ToBar = nullptr;
+    quint8 LinkType = ltEndStart;
+    int WaitTime = 0;
+    int PrevWaitTime = 0;
+    int Buffer = 0;
+    bool MinuteFlag = false;
+    bool Visible = true;
+    TColor Color = 0;
+    QPoint FromPoint;
+    QPoint ToPoint;
+    quint8 FromSide = lsEnd;
+    quint8 ToSide = lsStart;
+    quint8 DurationType = 0; // 0 working days, 1 calendar days
+    bool AutoBuffer = false;
+    quint8 BarConTypeFrom = 0;
+    quint8 BarConTypeTo = 0;
+    int BarConValueFrom = 0; // connection position in percent of the bar length: 0, 25, 50, 75
+    int BarConValueTo = 0;
+
+private:
+    friend class TKX_LinkScheduler;
+    // The scheduler counts the visits of this link in the running operation.
+    bool m_counted = false;
+};

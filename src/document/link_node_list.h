@@ -1,0 +1,78 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_LinkNode;
+class TKX_LinkScheduler;
+
+// The links of a document. The list owns its links; it keeps the link being edited as its
+// current link (cleared when that link goes).
+class TKX_LinkNodeList
+{
+public:
+    explicit TKX_LinkNodeList(TKX_BarDocument *document = nullptr);
+    ~TKX_LinkNodeList();
+    TKX_LinkNodeList(const TKX_LinkNodeList &) = delete;
+    TKX_LinkNodeList &operator=(const TKX_LinkNodeList &) = delete;
+
+    TKX_BarDocument *GetDocument() const { return m_document; }
+    // The scheduling engine that counts visits of the links (told when a link goes); null for a
+    // free-standing list.
+    void SetScheduler(TKX_LinkScheduler *scheduler) { m_scheduler = scheduler; }
+
+    // Appends a link, makes the list its owner and the link current.
+    TKX_LinkNode *Add(std::unique_ptr<TKX_LinkNode> link);
+    // Takes a link out of the list (the current link is cleared when it is this one); null when
+    // the link is not listed.
+    std::unique_ptr<TKX_LinkNode> Remove(TKX_LinkNode *link);
+    // The link with that serial; null when none carries it.
+    TKX_LinkNode *FindBySerial(double serial) const;
+    // Gives the link a serial unique in the list, starting from value (n * 0.000005 days added
+    // on the n-th collision).
+    void MakeSerial(TKX_LinkNode &link, double value);
+    // Keeps the serial index in step after a link's serial was written directly.
+    void SerialChanged(TKX_LinkNode &link, double oldSerial);
+
+    // A link that moves its successor as it demands (imports).
+    TKX_LinkNode *CreateLink(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color);
+    // A link drawn with the mouse from the hit date on the predecessor to the hit date on the
+    // successor: the halves hit decide the type. Null when refused; a link whose bars lost their
+    // length is returned with Invalid set for the caller to delete.
+    TKX_LinkNode *CreateLinkAtPoints(TKX_BarNode *from, TKX_BarNode *to, TColor color, TDateTime toDate,
+                                     TDateTime fromDate);
+    // A link between two other bars with the values of source.
+    TKX_LinkNode *CreateCopy(const TKX_LinkNode &source, TKX_BarNode *from, TKX_BarNode *to);
+
+    // Takes every link (last first) out of its bars and frees it.
+    void Clear();
+
+    int Count() const { return int(m_items.size()); }
+    // The link at an index; null out of range.
+    TKX_LinkNode *GetItem(int index) const;
+    int IndexOf(const TKX_LinkNode *link) const;
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+    TKX_LinkNode *Current() const { return m_current; }
+    void SetCurrent(TKX_LinkNode *link) { m_current = link; }
+
+private:
+    TKX_BarDocument *m_document;
+    TKX_LinkScheduler *m_scheduler = nullptr;
+    std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
+    std::multimap<double, TKX_LinkNode *> m_serials;
+    // Where the last search for a free serial ended (start value, candidate, pass).
+    struct SerialSearch {
+        bool valid = false;
+        double start = 0;
+        double candidate = 0;
+        int pass = 1;
+    } m_search;
+    TKX_LinkNode *m_current = nullptr;
+};

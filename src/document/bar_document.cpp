@@ -655,7 +655,8 @@ void TKX_BarDocument::BuildDayList(TDateTime start, TDateTime end)
         SetProjectStart(m_dayList->GetDay(0)->Date);
         SetProjectEnd(m_dayList->GetDay(m_dayList->Count() - 1)->Date);
     }
-    // Re-applying the bars' dates to the new days belongs to the whole-plan operations.
+    // The bars' stored dates are re-applied to the new days.
+    Recalculate(false);
 }
 
 // ---- head values ---------------------------------------------------------------------------------

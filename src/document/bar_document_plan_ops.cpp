@@ -236,7 +236,6 @@ void TKX_BarDocument::ReloadCalendar()
             Calendar().LoadFromFile(path);
     }
     BuildDayList(ProjectStart(), ProjectEnd());
-    Recalculate(false);
     days = DayList();
     if (TKX_ChartHost *chart = Chart())
         chart->SetZoomFactor(DayWidth);

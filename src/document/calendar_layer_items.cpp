@@ -1,4 +1,6 @@
 #include "document/calendar_layer_items.h"
+#include "document/link_node.h"
+#include "document/link_scheduler.h"
 
 #include "document/bar_document.h"
 #include "document/bar_node.h"
@@ -61,6 +63,8 @@ TKX_CalendarLayer *TKX_CalendarLayerItems::AddItem()
     m_items.push_back(std::move(layer));
     raw->m_layerNum = Count() - 1;
     raw->m_inUpdate = m_inUpdate;
+    if (m_document)
+        m_document->LinkScheduler().InstallServices(*raw);
     // The notification follows the change, so that its undo snapshot holds the plan without
     // the new layer.
     if (m_document)
@@ -317,8 +321,34 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
             parentRow && parentRow->HasBars())
             copy->ParentBar = parentRow->Bars().front();
     }
-    // 4. The links between the copied bars are copied with the link list (not part of the
-    //    document yet).
+    layer->Bars().HierarchyChanged();
+    // 4. Every link into a copied bar is drawn again between the copies, from the main bar of
+    //    the row that holds the predecessor, and takes all values of its source link. The copies
+    //    stand where their sources stand, so nothing is checked or applied.
+    const bool validation = m_document->LinkValidation;
+    m_document->LinkValidation = false;
+    for (int r = source->GetRowCount(); r >= 1; --r) {
+        TKX_CalendarRow *row = source->GetRow(r);
+        if (!row || !row->HasBars())
+            continue;
+        for (TKX_BarNode *bar : row->Bars()) {
+            const auto found = copies.find(bar);
+            if (found == copies.end())
+                continue;
+            const std::vector<TKX_LinkNode *> incoming = bar->InLinks;
+            for (const TKX_LinkNode *link : incoming) {
+                if (!link->FromBar)
+                    continue;
+                TKX_CalendarRow *fromRow = layer->GetRow(link->FromBar->Row);
+                if (!fromRow || !fromRow->HasBars())
+                    continue;
+                if (TKX_LinkNode *copy = TKX_LinkNode::Create(fromRow->Bars().front(), found->second,
+                                                              link->LinkType, link->Color, true))
+                    copy->CopyValues(*link);
+            }
+        }
+    }
+    m_document->LinkValidation = validation;
     m_document->SetUpdating(wasUpdating);
 
     layer->SetActBarHeight(source->ActBarHeight());

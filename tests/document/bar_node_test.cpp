@@ -259,7 +259,9 @@ TEST_F(BarNodeTest, DeletedBarIsUntiedFromEverything)
     Bars().DeleteBar(group);
     EXPECT_EQ(child->ParentBar, nullptr);
     EXPECT_EQ(other->SiGeParent, nullptr);
-    EXPECT_TRUE(counterpart->Counterparts.empty());
+    // The target/actual counterpart goes with its working-layer bar.
+    for (const auto &bar : m_document.Layers().GetItem(1)->Bars())
+        EXPECT_NE(bar.get(), counterpart);
     EXPECT_TRUE(Bars().BarsOnDay(Day(3, 4)).empty() ||
                 std::find(Bars().BarsOnDay(Day(3, 4)).begin(), Bars().BarsOnDay(Day(3, 4)).end(), group) ==
                     Bars().BarsOnDay(Day(3, 4)).end());

@@ -277,8 +277,11 @@ TEST_F(LayerTest, FloatOfAGroupChildWithoutLinks)
 {
     TKX_BarNode *group = Bar(2, 45005, 45009 + 17.0 / 24, bkGroup); // Monday to Friday
     TKX_BarNode *child = Bar(3, 45005, 45007 + 17.0 / 24, bkStandard, group);
+    // A second child holds the group's end on Friday when the day list re-applies the dates.
+    Bar(4, 45008, 45009 + 17.0 / 24, bkStandard, group);
     EXPECT_EQ(Work().GetGroupChildBuffer(group, child), 0); // no day list yet
     m_document.BuildDayList(45000, 45030);
+    EXPECT_DOUBLE_EQ(group->EndDate, 45009 + 17.0 / 24);
     // Wednesday to Friday, both counted, less the Friday itself: two days.
     EXPECT_EQ(Work().GetGroupChildBuffer(group, child), 2);
 }

@@ -355,3 +355,33 @@ TEST_F(LinkNodeTest, CopyTakesTheSourceValues)
 }
 
 } // namespace
+
+// A history copy of a layer carries the links between its bars, with their values, and moves
+// nothing.
+TEST_F(LinkNodeTest, HistoryCopyDrawsTheLinksBetweenTheCopies)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 2);
+    TKX_BarNode *b = NewBar(Start(3, 11), 3);
+    TKX_BarNode *c = NewBar(Start(3, 18), 1);
+    TKX_LinkNode *ab = Settled(a, b);
+    Settled(b, c, ltStartStart);
+    ASSERT_NE(ab, nullptr);
+    const int linksBefore = m_document.Links().Count();
+
+    const int index = m_document.Layers().AddCopyLayer(0, latHistoryLayer, true);
+    TKX_CalendarLayer *copy = m_document.Layers().GetItem(index);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(m_document.Links().Count(), linksBefore + 2);
+
+    TKX_BarNode *a2 = copy->GetRow(a->Row)->Bars().front();
+    TKX_BarNode *b2 = copy->GetRow(b->Row)->Bars().front();
+    TKX_BarNode *c2 = copy->GetRow(c->Row)->Bars().front();
+    ASSERT_TRUE(a2->HasOutLinkTo(b2));
+    ASSERT_TRUE(b2->HasOutLinkTo(c2));
+    ASSERT_EQ(c2->InLinks.size(), 1u);
+    EXPECT_EQ(c2->InLinks.front()->LinkType, ltStartStart);
+    EXPECT_EQ(b2->InLinks.front()->Buffer, ab->Buffer);
+    EXPECT_DOUBLE_EQ(b2->StartDate, b->StartDate);
+    EXPECT_DOUBLE_EQ(c2->StartDate, c->StartDate);
+    EXPECT_TRUE(m_document.LinkValidation);
+}

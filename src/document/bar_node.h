@@ -417,7 +417,6 @@ private:
     void DatesRestored();
     void RepaintPredecessors();
     void ReapplyParentDates(TKX_BarNode *parent, bool refreshCells);
-    int ReachedFromImpl(const TKX_BarNode *bar, int depth);
     int LinkFloatInDays(const TKX_LinkNode &link) const;
 
     TKX_BarNodeItems *m_collection;

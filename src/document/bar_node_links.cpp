@@ -10,11 +10,10 @@
 #include "foundation/date_helpers.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
-// Stops a search through links that run in a circle.
-constexpr int kMaxVisits = 1000;
 constexpr int kNoFloat = 32767;
 } // namespace
 
@@ -27,32 +26,33 @@ bool TKX_BarNode::HasOutLinkTo(const TKX_BarNode *bar) const
 
 bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
 {
-    return ReachedFromImpl(bar, 0) > 0;
-}
-
-int TKX_BarNode::ReachedFromImpl(const TKX_BarNode *bar, int depth)
-{
-    ++VisitCount;
-    if (VisitCount > kMaxVisits || depth > kMaxVisits)
-        return 0;
-    const TKX_LinkServices &links = Links();
-    for (const TKX_LinkNode *link : InLinks) {
-        TKX_BarNode *source = links.LinkSource(*link);
-        if (!source)
-            continue;
-        if (source == bar)
-            return 1;
-        for (const TKX_BarNode *parent = source->ParentBar; parent; parent = parent->ParentBar)
-            if (parent == bar)
-                return 1;
-        if (source->Kind == bkGroup && bar)
-            for (const TKX_BarNode *parent = bar->ParentBar; parent; parent = parent->ParentBar)
-                if (parent == source)
-                    return 1;
-        if (source->HasInLinks() && source->ReachedFromImpl(bar, depth + 1) > 0)
-            return 1;
+    // Walks back over the incoming links, each predecessor once (a visited set), so that the
+    // answer is exact for chains of any length and the walk ends on any network.
+    std::vector<TKX_BarNode *> pending{this};
+    std::unordered_set<const TKX_BarNode *> seen{this};
+    while (!pending.empty()) {
+        TKX_BarNode *node = pending.back();
+        pending.pop_back();
+        ++node->VisitCount;
+        const TKX_LinkServices &links = node->Links();
+        for (const TKX_LinkNode *link : node->InLinks) {
+            TKX_BarNode *source = links.LinkSource(*link);
+            if (!source)
+                continue;
+            if (source == bar)
+                return true;
+            for (const TKX_BarNode *parent = source->ParentBar; parent; parent = parent->ParentBar)
+                if (parent == bar)
+                    return true;
+            if (source->Kind == bkGroup && bar)
+                for (const TKX_BarNode *parent = bar->ParentBar; parent; parent = parent->ParentBar)
+                    if (parent == source)
+                        return true;
+            if (source->HasInLinks() && seen.insert(source).second)
+                pending.push_back(source);
+        }
     }
-    return 0;
+    return false;
 }
 
 void TKX_BarNode::MarkInnerLinks(bool on)

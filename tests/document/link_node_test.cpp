@@ -385,3 +385,23 @@ TEST_F(LinkNodeTest, HistoryCopyDrawsTheLinksBetweenTheCopies)
     EXPECT_DOUBLE_EQ(c2->StartDate, c->StartDate);
     EXPECT_TRUE(m_document.LinkValidation);
 }
+
+// A link that would close a circle is refused however long the chain it closes.
+TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
+{
+    m_document.LinkValidation = false;
+    std::vector<TKX_BarNode *> chain;
+    for (int i = 0; i < 1500; ++i) {
+        TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+        chain.push_back(bar);
+        if (i > 0) {
+            ASSERT_NE(Settled(chain[i - 1], bar), nullptr) << i;
+        }
+    }
+    EXPECT_TRUE(chain.back()->IsReachedFrom(chain.front()));
+    EXPECT_FALSE(chain.front()->IsReachedFrom(chain.back()));
+    const int links = m_document.Links().Count();
+    TKX_LinkNode *closing = TKX_LinkNode::Create(chain.back(), chain.front(), ltEndStart, 0, true);
+    EXPECT_TRUE(closing == nullptr || closing->Invalid);
+    EXPECT_EQ(m_document.Links().Count(), links);
+}

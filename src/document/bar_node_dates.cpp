@@ -78,7 +78,7 @@ const char *const kNonWorkingStart =
     "Vorgang startet an einem arbeitsfreien Tag !!!\r\nSoll der Termin auf den "
     "nächsten Arbeitstag verschoben werden ?";
 const char *const kLimitedEnd = "Der Vorgang konnte leider nicht auf den gewünschten Termin verlängert "
-                                "werden,\r\n%1\r\nSoll der Vorgang auf den maximal möglichen Endtermin <%2> "
+                                "werden,\r\n%s\r\nSoll der Vorgang auf den maximal möglichen Endtermin <%s> "
                                 "gesetzt werden?";
 
 } // namespace
@@ -406,8 +406,16 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             if (reached < wanted) {
                 const TDateTime limit =
                     days->NextWorkingDay(snap, 0, days->IncDays(reached, DurationType, EndDate) + 1);
-                const QString text = QString::fromUtf8(kLimitedEnd).arg(reason, DateToStr(limit));
-                const int answer = CurrentPrompt().Ask(pkConfirmation, text, pbYes | pbNo, prYes);
+                // The document words the reason letter as the sentence the user reads.
+                int answer = prYes;
+                if (document) {
+                    answer = document->ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), reason, limit);
+                } else {
+                    QString text = QString::fromUtf8(kLimitedEnd);
+                    text.replace(text.indexOf(QLatin1String("%s")), 2, reason);
+                    text.replace(text.indexOf(QLatin1String("%s")), 2, DateToStr(limit));
+                    answer = CurrentPrompt().Ask(pkConfirmation, text, pbYes | pbNo, prYes);
+                }
                 d = answer == prYes ? limit : EndDate;
             }
         }

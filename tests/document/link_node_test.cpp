@@ -405,3 +405,19 @@ TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
     EXPECT_TRUE(closing == nullptr || closing->Invalid);
     EXPECT_EQ(m_document.Links().Count(), links);
 }
+
+// An end that cannot be extended as far as wanted is asked about with the reason in words.
+TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 2);          // Monday to Tuesday
+    TKX_BarNode *fixed = NewMilestone(Start(3, 7), true); // Thursday
+    ASSERT_NE(Settled(bar, fixed), nullptr);
+    m_prompt.ClearLog();
+    bar->SetEndDate(End(3, 8));
+    bool asked = false;
+    for (const auto &entry : m_prompt.Log())
+        if (entry.buttons != 0 && entry.text.contains(QString::fromUtf8("fixierter Meilenstein")))
+            asked = true;
+    EXPECT_TRUE(asked);
+    EXPECT_LT(bar->EndDate, End(3, 8));
+}

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -56,6 +57,22 @@ private:
     TKX_PlanHeader *m_header;
     bool m_previous = false;
 };
+
+// Unties the bookmarks from every row that points to one of them, in one pass over the rows
+// (each bookmark on its own would walk all rows again).
+void UntieBookMarks(const TKX_CalendarLayerItems &layers,
+                    const std::unordered_set<const TKX_RowBookMark *> &bookMarks)
+{
+    if (bookMarks.empty())
+        return;
+    for (const auto &layer : layers) {
+        for (int r = 1; r <= layer->GetRowCount(); ++r) {
+            TKX_CalendarRow *row = layer->GetRow(r);
+            if (row && row->BookMark && bookMarks.count(row->BookMark))
+                row->BookMark = nullptr;
+        }
+    }
+}
 
 } // namespace
 
@@ -493,8 +510,10 @@ void TKX_BarDocument::MoveSelectedRowsToEnd()
             if (bookMark && bookMark->RowFrom() != r)
                 moved.emplace_back(bookMark, r);
         }
+        std::unordered_set<const TKX_RowBookMark *> untie;
         for (auto &[bookMark, row] : moved)
-            bookMark->Unregister();
+            untie.insert(bookMark);
+        UntieBookMarks(*m_layers, untie);
         for (auto &[bookMark, row] : moved) {
             bookMark->SetRowsValue(row, row + bookMark->RowTo() - bookMark->RowFrom());
             bookMark->Register();
@@ -524,13 +543,15 @@ void TKX_BarDocument::InsertEmptyRows(int from, int to)
     }
     m_layers->UpdateRowOffsets();
     // Bookmarks below the insertion follow their rows.
+    std::vector<TKX_RowBookMark *> below;
     for (int i = 0; i < m_rowBookMarks->Count(); ++i) {
-        TKX_RowBookMark *bookMark = m_rowBookMarks->GetItem(i);
-        if (bookMark->RowFrom() > from) {
-            bookMark->Unregister();
-            bookMark->SetRowsValue(bookMark->RowFrom() + added, bookMark->RowTo() + added);
-            bookMark->Register();
-        }
+        if (TKX_RowBookMark *bookMark = m_rowBookMarks->GetItem(i); bookMark->RowFrom() > from)
+            below.push_back(bookMark);
+    }
+    UntieBookMarks(*m_layers, {below.begin(), below.end()});
+    for (TKX_RowBookMark *bookMark : below) {
+        bookMark->SetRowsValue(bookMark->RowFrom() + added, bookMark->RowTo() + added);
+        bookMark->Register();
     }
     if (m_chart) {
         m_chart->MergeRowCells();
@@ -703,8 +724,8 @@ void TKX_BarDocument::SetCalendarFile(const QString &fileName)
         return;
     m_calendarFile = fileName;
     m_calendar->LoadFromFile(path);
-    if (!m_chart || !m_updating)
-        BuildDayList(m_projectStart, m_projectEnd);
+    // The days follow the new calendar at once, with or without a chart.
+    BuildDayList(m_projectStart, m_projectEnd);
 }
 
 void TKX_BarDocument::LoadProfile(const QString &fileName)

@@ -151,6 +151,12 @@ TKX_DayList *TKX_BarNode::GetDayList() const
     return m_collection->DayList();
 }
 
+TKX_ChartHost *TKX_BarNode::GetBarCalendar() const
+{
+    TKX_BarDocument *document = GetDocument();
+    return document ? document->Chart() : nullptr;
+}
+
 TKX_ProfilDef *TKX_BarNode::GetProfile() const
 {
     TKX_BarDocument *document = GetDocument();

@@ -20,6 +20,7 @@ class TKX_CalendarField;
 class TKX_CalendarFieldList;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_ChartHost;
 class TKX_DayList;
 class TKX_LabelLink;
 class TKX_LinkNode;
@@ -115,6 +116,8 @@ public:
     TKX_CalendarLayer *GetLayer() const;
     TKX_BarDocument *GetDocument() const;
     TKX_DayList *GetDayList() const;
+    // The chart showing the bar's document; nullptr without one.
+    TKX_ChartHost *GetBarCalendar() const;
     TKX_ProfilDef *GetProfile() const;
     int GetLayerIndex() const;
     int Index() const { return m_index; } // position in the collection, -1 when not in it
@@ -162,6 +165,10 @@ public:
     QString GetUnterlageHazardPlainText() const;
     QString GetSiGePath() const;
     QString GetUnterlagePath() const;
+    // Re-run the document's SiGe / Unterlage grouping; the chart rebuilds its table rows when
+    // the grouping changed.
+    void RefreshSiGeGrouping();
+    void RefreshUnterGrouping();
     // Display text of a column value with its unit. Without a value, rawText and the link kind
     // of the profile column are used.
     void FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column,

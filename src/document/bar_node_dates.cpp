@@ -447,7 +447,9 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         }
         if (Propagate && !Links().MoveInProgress()) {
             CheckLinks();
-            if (layer && Links().CheckAllLinks(*layer)) {
+            // The layer-wide conflict test only when this operation moved a bar with links: a
+            // plan-wide change of unlinked bars would otherwise scan the layer once per bar.
+            if (layer && m_collection->JournalTouchesLinks() && Links().CheckAllLinks(*layer)) {
                 const QString message = Links().FirstLinkMessage();
                 if (AskUser && !message.isEmpty()) {
                     AskUser = false;

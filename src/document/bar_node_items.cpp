@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -258,6 +259,7 @@ void TKX_BarNodeItems::CloseJournal()
     if (m_journalDepth > 0 && --m_journalDepth == 0) {
         m_journal.clear();
         m_journaled.clear();
+        m_journalLinked = 0;
     }
 }
 
@@ -265,6 +267,8 @@ void TKX_BarNodeItems::RecordDates(TKX_BarNode *bar)
 {
     if (m_journalDepth == 0 || !m_journaled.insert(bar).second)
         return;
+    if (!bar->InLinks.empty() || !bar->OutLinks.empty())
+        ++m_journalLinked;
     m_journal.push_back(
         {bar, bar->StartDate, bar->EndDate, bar->Duration, bar->DurationMinutes, bar->DurationType});
 }
@@ -502,23 +506,24 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
     for (const auto &bar : m_items)
         maxRow = std::max(maxRow, bar->Row);
     std::vector<TKX_BarNode *> remembered;
+    // Each bar is handled once: a group or multi bar stays selected and, moved down by the row
+    // offset, would otherwise be met again in its new row and moved once more.
+    std::unordered_set<const TKX_BarNode *> handled;
     for (int rowNum = 1; rowNum <= maxRow; ++rowNum) {
         TKX_CalendarRow *row = m_layer->GetRow(rowNum);
         if (!row)
             continue;
         // Bars may leave the row's list while they are handled: re-read it after each one.
-        std::vector<TKX_BarNode *> handled;
         while (true) {
             TKX_BarNode *bar = nullptr;
             for (TKX_BarNode *candidate : row->Bars())
-                if (candidate->Selected &&
-                    std::find(handled.begin(), handled.end(), candidate) == handled.end()) {
+                if (candidate->Selected && handled.count(candidate) == 0) {
                     bar = candidate;
                     break;
                 }
             if (!bar)
                 break;
-            handled.push_back(bar);
+            handled.insert(bar);
             const TDateTime newStart = newStartOf(bar);
             if (bar == dragged) {
                 if (rowOffset != 0 && chart)

@@ -123,6 +123,9 @@ public:
     void OpenJournal();
     void CloseJournal();
     bool JournalOpen() const { return m_journalDepth > 0; }
+    // True when a bar with links had its dates recorded in the open journal: only then can
+    // the operation have made a link conflict.
+    bool JournalTouchesLinks() const { return m_journalLinked > 0; }
     // Puts every recorded bar back to its recorded dates (the journal stays open, emptied).
     void RestoreJournal();
 
@@ -169,6 +172,7 @@ private:
     int m_updateCount = 0;
     bool m_clearing = false;
     int m_journalDepth = 0;
+    int m_journalLinked = 0;
     std::vector<DateState> m_journal;
     std::unordered_set<const TKX_BarNode *> m_journaled;
 };

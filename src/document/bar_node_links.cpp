@@ -68,10 +68,12 @@ void TKX_BarNode::MarkInnerLinks(bool on)
     std::vector<TKX_BarNode *> children;
     CollectWithChildren(children);
     children.erase(std::remove(children.begin(), children.end(), this), children.end());
+    // A set of the members keeps this linear in the size of a large group.
+    const std::unordered_set<const TKX_BarNode *> members(children.begin(), children.end());
     TKX_LinkServices &links = Links();
     for (TKX_BarNode *child : children)
         for (TKX_LinkNode *link : child->OutLinks)
-            if (std::find(children.begin(), children.end(), links.LinkTarget(*link)) != children.end())
+            if (members.count(links.LinkTarget(*link)) > 0)
                 links.SetLinkInner(*link, on);
 }
 

@@ -11,6 +11,7 @@
 #include "document/calendar_layer.h"
 #include "document/calendar_layer_items.h"
 #include "document/calendar_row.h"
+#include "document/changes_recorder.h"
 #include "document/chart_host.h"
 #include "document/critical_chain.h"
 #include "document/link_node.h"
@@ -145,6 +146,9 @@ int TKX_BarNode::MoveWithSuccessors(int days, int minutes, TDateTime date, int d
             SetStartDate(oldStart);
             SetEndDate(oldEnd);
         } else if (changed) {
+            // A running change lists every bar the move carried along (before its successors
+            // follow, so that it is recorded against its own snapshot).
+            document->ChangesRecorder().RecordBar(this);
             scheduler.CheckLinksOfMovedBar(*this);
         }
         if (!document->IsUpdating() && document->OnBarChange && Row >= 0)

@@ -13,6 +13,7 @@
 #include "foundation/date_helpers.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // ---- row ------------------------------------------------------------------------------------
 
@@ -384,8 +385,10 @@ void TKX_BarNode::CollectWithChildren(std::vector<TKX_BarNode *> &list)
     if (TKX_CalendarLayer *layer = GetLayer()) {
         std::vector<TKX_BarNode *> children;
         layer->GetChildBars(this, children, 0);
+        // Looked up in a set, so that collecting a large group stays linear.
+        std::unordered_set<const TKX_BarNode *> listed(list.begin(), list.end());
         for (TKX_BarNode *child : children)
-            if (std::find(list.begin(), list.end(), child) == list.end())
+            if (listed.insert(child).second)
                 list.push_back(child);
     }
 }

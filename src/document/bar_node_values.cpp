@@ -4,6 +4,7 @@
 
 #include "document/bar_document.h"
 #include "document/calendar_field_list.h"
+#include "document/chart_host.h"
 #include "document/profil_field.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -100,6 +101,22 @@ QString TKX_BarNode::GetSiGePath() const
 QString TKX_BarNode::GetUnterlagePath() const
 {
     return JoinPath(*this, {blkUnterlagePlant, blkUnterlageComponent, blkUnterlageWork, blkUnterlageHazard});
+}
+
+void TKX_BarNode::RefreshSiGeGrouping()
+{
+    TKX_BarDocument *document = GetDocument();
+    if (document && document->UpdateSiGeGrouping())
+        if (TKX_ChartHost *chart = document->Chart())
+            chart->UpdateGridRows(0, false, false);
+}
+
+void TKX_BarNode::RefreshUnterGrouping()
+{
+    TKX_BarDocument *document = GetDocument();
+    if (document && document->UpdateUnterGrouping())
+        if (TKX_ChartHost *chart = document->Chart())
+            chart->UpdateGridRows(0, false, false);
 }
 
 void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column,

@@ -728,13 +728,24 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
     TKX_CalendarRow *currentRowObject = chart ? chart->CurrentRowObject() : nullptr;
     const int currentRow = currentRowObject ? currentRowObject->RowNum() : fromRow;
 
-    // 4. Rows of other bars inside the target range make room.
+    // 4. Rows of other bars inside the target range make room. The children are known already:
+    //    asking the layer again for every row would make a large group's move quadratic.
     bool moved = false;
+    const std::unordered_set<const TKX_BarNode *> isChild(children.begin(), children.end());
+    const int searchStart = bar->Row + 1;
     const int searchEnd = std::min(GetRowCount(), oldLastChildRow + shift);
-    for (int r = bar->Row + 1; r <= searchEnd; ++r) {
-        TKX_CalendarRow *row = GetRow(r);
-        TKX_BarNode *first = row ? row->GetFirstBar() : nullptr;
-        if (!first || IsChildOf(bar, first))
+    // The first bar of the collection in each searched row (what GetFirstBar answers), in one pass.
+    std::vector<TKX_BarNode *> firstInRow(size_t(std::max(0, searchEnd - searchStart + 1)), nullptr);
+    for (const auto &item : Bars()) {
+        if (item->Row < searchStart || item->Row > searchEnd)
+            continue;
+        TKX_BarNode *&first = firstInRow[size_t(item->Row - searchStart)];
+        if (!first)
+            first = item.get();
+    }
+    for (int r = searchStart; r <= searchEnd; ++r) {
+        TKX_BarNode *first = firstInRow[size_t(r - searchStart)];
+        if (!first || isChild.count(first))
             continue;
         int extra = searchEnd - r;
         if (!opened.empty() && r != bar->Row + 1)

@@ -2,7 +2,9 @@
 
 #include "document/bar_document.h"
 #include "document/bar_node.h"
+#include "document/bar_node_items.h"
 #include "document/calendar_layer.h"
+#include "document/calendar_layer_items.h"
 #include "document/recording_bar_list.h"
 
 #include <cmath>
@@ -36,6 +38,7 @@ void TKX_ChangesRecorderList::BeginChange(TKX_BarNode *bar)
     TakeBaseline(bar);
     m_takingBaseline = false;
     m_changeBar = bar;
+    m_changeBarSerial = bar ? bar->Serial() : 0;
     Running = true;
 }
 
@@ -79,10 +82,15 @@ int TKX_ChangesRecorderList::RecordBar(TKX_BarNode *bar)
         item = made.get();
         m_items.push_back(std::move(made));
         index = Count() - 1;
+        m_indexOf.emplace(std::make_pair(item->Layer, item->BarSerial), index);
         if (BaselineSwitch >= 0) {
+            // The bar's own snapshot when the move recorded one; the last one recorded else.
             const TKX_RecordingBar *last = nullptr;
-            if (layer && !layer->Recording().IsEmpty())
-                last = layer->Recording().GetItem(layer->Recording().Count() - 1);
+            if (layer && !layer->Recording().IsEmpty()) {
+                last = layer->Recording().Find(*bar);
+                if (!last)
+                    last = layer->Recording().GetItem(layer->Recording().Count() - 1);
+            }
             if (last) {
                 item->BaselineStart = last->StartDate;
                 item->BaselineEnd = last->EndDate;
@@ -112,8 +120,18 @@ void TKX_ChangesRecorderList::EndChange()
 {
     if (!Enabled || !Running)
         return;
-    if (m_changeBar)
-        RecordBar(m_changeBar);
+    // The bar of the change may have been deleted meanwhile: it is recorded only while one of
+    // the document's layers still holds it.
+    if (m_changeBar && m_document) {
+        const double serial = m_changeBarSerial;
+        TKX_CalendarLayerItems &layers = m_document->Layers();
+        for (int i = 0; i < layers.Count(); ++i)
+            if (TKX_CalendarLayer *layer = layers.GetItem(i);
+                layer && layer->Bars().FindBySerial(serial) == m_changeBar) {
+                RecordBar(m_changeBar);
+                break;
+            }
+    }
     Running = false;
     m_changeBar = nullptr;
     if (OnEndRecording)
@@ -135,16 +153,15 @@ void TKX_ChangesRecorderList::Clear()
         return;
     while (!m_items.empty())
         m_items.pop_back();
+    m_indexOf.clear();
     if (OnListChange)
         OnListChange(3, -1);
 }
 
 int TKX_ChangesRecorderList::IndexOfBar(int layer, double serial) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (m_items[size_t(i)]->Layer == layer && m_items[size_t(i)]->BarSerial == serial)
-            return i;
-    return -1;
+    auto it = m_indexOf.find(std::make_pair(layer, serial));
+    return it != m_indexOf.end() ? it->second : -1;
 }
 
 TKX_ChangesRecorderItem *TKX_ChangesRecorderList::GetItem(int index) const

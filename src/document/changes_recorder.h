@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TKX_BarDocument;
@@ -87,10 +89,13 @@ private:
 
     TKX_BarDocument *m_document;
     std::vector<std::unique_ptr<TKX_ChangesRecorderItem>> m_items;
+    // Index of the items by (layer, bar serial): a move of a long chain records every bar.
+    std::map<std::pair<int, double>, int> m_indexOf;
     double m_changeSerial = 0;
     TDateTime m_changeStart = 0;
     TDateTime m_changeEnd = 0;
     int m_changeValue = 0;
     TKX_BarNode *m_changeBar = nullptr;
+    double m_changeBarSerial = 0; // to tell whether the bar of the change still exists
     bool m_takingBaseline = false;
 };

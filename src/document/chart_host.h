@@ -103,6 +103,17 @@ public:
     virtual void RefreshFieldCells() {}
     // Rebuilds the table columns from the document's profile.
     virtual void UpdateColumns() {}
+    // The table column whose header text equals the caption; -1 when none.
+    virtual int ColumnOfCaption(const QString &) const { return -1; }
+    // The table column (from 1) whose header text equals the text ignoring case; 1 when none.
+    virtual int ColumnOfCaptionNoCase(const QString &) const { return 1; }
+    // Remembers the table's current and top row (before filtering) and restores them after a
+    // rebuild, skipping hidden rows.
+    virtual void SaveGridPosition() {}
+    virtual void RestoreGridPosition() {}
+    // Inserts as many empty document rows above each run of selected table rows of the
+    // active layer, then rebuilds and reselects the table.
+    virtual void InsertRowsAtSelection() {}
 
     // ---- the activity table -----------------------------------------------------------------
     // False for a chart without table; every table call below is then left alone.
@@ -134,11 +145,42 @@ public:
     // Height of a text in a font, measured on the chart's canvas.
     virtual int CanvasTextHeight(const QString &, const QFont &) const { return 0; }
     virtual int CanvasTextWidth(const QString &) const { return 0; }
+    // Sets the style of the canvas font that CanvasTextWidth measures with (QFont style bits:
+    // 1 bold, 2 italic, 4 underline, 8 strike-out).
+    virtual void SetCanvasFontStyle(int) {}
+    // Number of hour (unit 0), half-hour (1) or quarter-hour (2) slots shown per day, at least 1.
+    virtual int SlotsPerDay(TDateTime /*day*/, int /*unit*/) const { return 1; }
+    // Size of the chart's paint box and its horizontal scroll position, in pixels.
+    virtual int PaintBoxWidth() const { return 0; }
+    virtual int PaintBoxHeight() const { return 0; }
+    virtual int HorizontalScrollPosition() const { return 0; }
+    // To be called after a scroll position was set from outside: kind 0 horizontal, 1 vertical.
+    virtual void ScrollBoxChange(int /*kind*/) {}
     virtual void DrawRichText(const QString &, QPainter &, const QRect &) {}
 
     // ---- bars -------------------------------------------------------------------------------
     // The bar the chart is dragging, null when none.
     virtual TKX_BarNode *DraggedBar() const { return nullptr; }
+    // A bar whose move ended resets the chart's vertical drag offset.
+    virtual void ResetDragOffset() {}
+    // Start date for a new bar in the row (0: none proposed).
+    virtual TDateTime DefaultStartDate(TKX_CalendarRow *) const { return 0; }
+    // The chart's interaction mode (in mode 3 the end setter skips its extension check and the
+    // link-conflict test answers false).
+    virtual int InteractionMode() const { return 0; }
+    // Set by a bar while its OnBarChange handler runs.
+    virtual void SetInBarChange(bool) {}
+    // True while the chart selects many bars at once (all of a layer, or a dragged rectangle).
+    virtual bool IsBulkSelecting() const { return false; }
+    // The chart's selection state (0 to 3); bars move row marks along only in state 0.
+    virtual int SelectionState() const { return 0; }
+    // Buffers are drawn hatched, in the buffer colour.
+    virtual bool BuffersHatched() const { return false; }
+    virtual TColor BufferColor() const { return 0; }
+    // The table's default cell font as a font text; empty when the chart has none.
+    virtual QString DefaultCellFontText() const { return {}; }
+    // True when the chart reports selected bars to a handler.
+    virtual bool HasSelectBarNodeHandler() const { return false; }
     virtual void SetPopupBar(TKX_BarNode *) {}
     virtual void ScrollToBar(TKX_BarNode *) {}
     virtual void MarkCriticalChain(bool) {}

@@ -181,12 +181,12 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
                         if (sourceState == 2)
                             continue;
                         if (sourceState == 1) {
-                            if (anyOutMarked(source)) {
-                                source->CriticalMark = true;
-                                sourceState = 2;
-                                if (source->ParentBar)
-                                    pending.push_back(source->ParentBar);
-                            }
+                            // The link just marked leaves the source: no scan of its out-links
+                            // (a wide fan would make that quadratic).
+                            source->CriticalMark = true;
+                            sourceState = 2;
+                            if (source->ParentBar)
+                                pending.push_back(source->ParentBar);
                             continue;
                         }
                         sourceState = 1;

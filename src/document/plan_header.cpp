@@ -338,6 +338,10 @@ int TKX_PlanHeader::ReadHeader()
     if (!opened)
         return file.error() == QFileDevice::NoError ? 2 : int(file.error());
 
+    // The dates are those of this file: a header that read another plan before must not keep
+    // that plan's frame (its start would win over a text date, its end hide a missing one).
+    m_startDate = 0;
+    m_endDate = 0;
     QString section;
     for (int count = 0; count < 400 && !file.atEnd(); ++count) {
         const QString line = ReadLine(file);

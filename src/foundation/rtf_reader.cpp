@@ -165,9 +165,12 @@ bool RtfParser::Run()
             if (m_stack.empty()) {
                 // The document group is closed; only blanks and NUL may follow it. Anything else
                 // is read on as text, so that nothing of a damaged text is lost.
-                QString rest = m_in.mid(m_pos);
-                rest.remove(QChar(0));
-                if (rest.trimmed().isEmpty())
+                // Looking only up to the next character that is not blank keeps a text of many
+                // top-level groups linear.
+                int next = m_pos;
+                while (next < n && (m_in.at(next).isSpace() || m_in.at(next) == QChar(0)))
+                    ++next;
+                if (next >= n)
                     break;
                 m_wellFormed = false;
             }

@@ -1,3 +1,4 @@
+#include "calendar/day_list.h"
 #include "common/test_support.h"
 #include "document/bar_document.h"
 #include "document/bar_node.h"
@@ -560,4 +561,34 @@ TEST(BarDocument, TwoPlansOfOneNameKeepTheirOwnSnapshots)
     EXPECT_EQ(testsupport::readFileBytes(second.UndoFileName(2)), QByteArray("30"));
     // The second plan's names keep the "<name>.<nnn>" form.
     EXPECT_TRUE(second.UndoFileName(1).endsWith(QStringLiteral("/NONAME_2.001")));
+}
+
+// A new calendar lays out the days at once, also while updating and whether or not a chart
+// shows the plan.
+TEST(BarDocument, CalendarChangeBuildsTheDaysWithOrWithoutChart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray calendar =
+        testsupport::readFileBytes(testsupport::programDataDir() + "/SysData/D_BW.cal");
+    ASSERT_FALSE(calendar.isEmpty());
+    ASSERT_TRUE(testsupport::writeFileBytes(folder.filePath(QStringLiteral("D_BW.cal")), calendar));
+    for (const bool withChart : {false, true}) {
+        for (const bool updating : {false, true}) {
+            TKX_BarDocument document;
+            FakeChartHost chart;
+            if (withChart)
+                document.SetChart(&chart);
+            document.SetDataFolder(folder.path());
+            document.SetProjectStart(45000);
+            document.SetProjectEnd(45060);
+            document.SetUpdating(updating);
+            document.SetCalendarFile(QStringLiteral("d_bw.CAL"));
+            document.SetUpdating(false);
+            EXPECT_EQ(document.CalendarFile(), QStringLiteral("d_bw.CAL"));
+            ASSERT_NE(document.DayList(), nullptr) << withChart << updating;
+            EXPECT_EQ(document.DayList()->Count(), 61) << withChart << updating;
+            document.SetChart(nullptr);
+        }
+    }
 }

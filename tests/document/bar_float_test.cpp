@@ -134,4 +134,27 @@ TEST_F(BarFloatTest, LimitMoveByTheFloatBeforeABar)
     EXPECT_FALSE(a->HasStartLinkInChain());
 }
 
+// A drag further than the float of the chain is cut to that float; where the float would carry the
+// latest-ending bar of the chain past the frame end, to the days that bar has left before the end.
+TEST_F(BarFloatTest, MoveRangeIsCutByTheFloatAndTheFrameEnd)
+{
+    struct Case {
+        TDateTime successorStart; // three days, linked end-start from a bar on Monday 10 June
+        TDateTime expectedStart;
+    } cases[] = {
+        {Start(6, 17), Start(6, 14)}, // float 4, the successor ends on 19 June: four days
+        {Start(6, 24), Start(6, 12)}, // float 9, but only 27 and 28 June follow the successor's end
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(6, 10), 1);
+        TKX_BarNode *b = NewBar(c.successorStart, 3);
+        ASSERT_TRUE(Settled(a, b));
+        TDateTime start = 0;
+        TDateTime end = 0;
+        EXPECT_FALSE(a->TestMoveRange(20, start, end, false));
+        EXPECT_DOUBLE_EQ(start, c.expectedStart);
+        EXPECT_DOUBLE_EQ(end, c.expectedStart + 9.0 / 24);
+    }
+}
+
 } // namespace

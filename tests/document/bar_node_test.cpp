@@ -3,6 +3,9 @@
 #include "document/bar_services.h"
 #include "document/calendar_field_list.h"
 #include "document/link_services.h"
+#include "document/profil_field.h"
+#include "fake_chart_host.h"
+#include "link_test_fixture.h"
 
 #include <vector>
 
@@ -15,6 +18,7 @@ struct FakeLink {
     TKX_BarNode *target = nullptr;
     int wait = 0;
     int floatDays = 0;
+    bool inner = false;
 };
 
 class FakeLinkServices : public TKX_NullLinkServices
@@ -42,6 +46,10 @@ public:
         drop(fake.source->OutLinks);
         drop(fake.target->InLinks);
         ++deleted;
+    }
+    void SetLinkInner(TKX_LinkNode &link, bool inner) override
+    {
+        reinterpret_cast<FakeLink &>(link).inner = inner;
     }
     std::vector<std::unique_ptr<FakeLink>> links;
     int deleted = 0;
@@ -284,6 +292,235 @@ TEST_F(BarNodeTest, RowsKeepTheCollectionOrdered)
     EXPECT_TRUE(codes.empty());
     EXPECT_FALSE(Layer().GetRow(5)->HasBars());
     m_document.OnBarChange = nullptr;
+}
+
+TEST_F(BarNodeTest, ClearFieldActsOnItsFourNamesOnly)
+{
+    struct Case {
+        const char *name;
+        quint8 wantKind;
+        bool wantStart, wantEnd, wantDuration;
+    } cases[] = {
+        {"fBarStyle", bkStandard, true, true, true},    {"FDatumStart", bkMilestone, false, true, true},
+        {"fdatumende", bkMilestone, true, false, true}, {"FDauer", bkMilestone, true, true, false},
+        {"FKosten", bkMilestone, true, true, true},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *bar = Bars().AddBar();
+        bar->Kind = bkMilestone;
+        bar->StartDate = Day(3, 4, 8);
+        bar->EndDate = Day(3, 4, 17);
+        bar->Duration = 1;
+        bar->DurationMinutes = 480;
+        bar->ClearField(QString::fromLatin1(c.name));
+        EXPECT_EQ(bar->Kind, c.wantKind) << c.name;
+        EXPECT_EQ(bar->StartDate != 0, c.wantStart) << c.name;
+        EXPECT_EQ(bar->EndDate != 0, c.wantEnd) << c.name;
+        EXPECT_EQ(bar->Duration != 0, c.wantDuration) << c.name;
+        EXPECT_EQ(bar->DurationMinutes != 0, c.wantDuration) << c.name;
+    }
+}
+
+TEST_F(BarNodeTest, CaptionFollowsTheCaptionListOrder)
+{
+    TKX_ProfilDef &profile = m_document.Profile();
+    TKX_ProfilField *activity =
+        profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Vorgang"), -1, 0, 10, 0, 0, blkActivity, 0,
+                         true, false, false, -1, true, false, false, false);
+    TKX_ProfilField *place = profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Ort"), -1, 0, 10, 0,
+                                              0, 0, 0, true, false, false, -1, true, false, false, false);
+    TKX_ProfilField *note = profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Bem"), -1, 0, 10, 0, 0,
+                                             0, 0, true, false, false, -1, true, false, false, false);
+    // The place comes first in the caption, with its name; the note is not part of it.
+    place->SetCaption(true);
+    place->SetUseNameInCapt(true);
+    activity->SetCaption(true);
+    TKX_BarNode *bar = Bars().AddBar();
+    TKX_CalendarFieldList &values = bar->FieldValues();
+    values.FindByName(activity->IntName())->SetValue(QStringLiteral("Mauern"));
+    values.FindByName(place->IntName())->SetValue(QStringLiteral("Haus 1"));
+    values.FindByName(note->IntName())->SetValue(QStringLiteral("egal"));
+    EXPECT_EQ(bar->GetCaption(), QStringLiteral("Ort: Haus 1\r\nMauern"));
+    // An empty value still shows its name; a value that is not shown leaves its slot empty.
+    values.FindByName(place->IntName())->SetValue(QString());
+    EXPECT_EQ(bar->GetCaption(), QStringLiteral("Ort:\r\nMauern"));
+    values.FindByName(place->IntName())->SetShown(false);
+    EXPECT_EQ(bar->GetCaption(), QStringLiteral("Mauern"));
+}
+
+TEST_F(BarNodeTest, KeyPathsJoinTheirColumnsWithBackslashes)
+{
+    AddColumn(QStringLiteral("Gewerk"), blkSiGeTrade);
+    AddColumn(QStringLiteral("Gefahr"), blkSiGeHazard);
+    TKX_BarNode *twoColumns = Bars().AddBar();
+    AddColumn(QStringLiteral("Taetigkeit"), blkSiGeActivity);
+    TKX_BarNode *threeColumns = Bars().AddBar();
+    for (TKX_BarNode *bar : {twoColumns, threeColumns}) {
+        bar->SetValueByLink(blkSiGeTrade, QStringLiteral("Maurer"));
+        bar->SetValueByLink(blkSiGeHazard, QStringLiteral("Absturz"));
+    }
+    // A missing column adds nothing, an empty value still its separator.
+    EXPECT_EQ(twoColumns->GetSiGePath(), QStringLiteral("Maurer\\Absturz"));
+    EXPECT_EQ(threeColumns->GetSiGePath(), QStringLiteral("Maurer\\\\Absturz"));
+    EXPECT_EQ(threeColumns->GetUnterlagePath(), QString());
+}
+
+TEST_F(BarNodeTest, CopyTakesTheDataAndAFreshSerial)
+{
+    AddColumn(QStringLiteral("Vorgang"), blkActivity);
+    TKX_BarNode *source = NewBar(Day(3, 4), 3);
+    source->SetActivityText(QStringLiteral("Schalung"));
+    source->SetTotalAmount(300);
+    source->SetSettledPercent(50);
+    source->FixedMove = true;
+    TKX_BarNode *copy = Bars().AddBar();
+    std::vector<int> codes;
+    m_document.OnBarChange = [&codes](TKX_BarNode *, int code) { codes.push_back(code); };
+    copy->AssignFrom(*source, false);
+    m_document.OnBarChange = nullptr;
+    EXPECT_TRUE(codes.empty()); // the row is copied as a field
+    EXPECT_EQ(copy->Row, source->Row);
+    EXPECT_EQ(copy->StartDate, source->StartDate);
+    EXPECT_EQ(copy->EndDate, source->EndDate);
+    EXPECT_EQ(copy->Duration, 3);
+    EXPECT_DOUBLE_EQ(copy->SettledAmount, 150);
+    EXPECT_TRUE(copy->FixedMove);
+    EXPECT_EQ(copy->GetActivityPlainText(), QStringLiteral("Schalung"));
+    EXPECT_NE(copy->Serial(), source->Serial());
+    EXPECT_EQ(Bars().FindBySerial(copy->Serial()), copy);
+    EXPECT_EQ(Bars().FindBySerial(source->Serial()), source);
+    // The copied values belong to the copy.
+    copy->SetActivityText(QStringLiteral("Bewehrung"));
+    EXPECT_EQ(source->GetActivityPlainText(), QStringLiteral("Schalung"));
+}
+
+TEST_F(BarNodeTest, LevelZeroDetachesAfterAnnouncingTheChange)
+{
+    TKX_BarNode *group = NewBar(Day(3, 4), 2);
+    TKX_BarNode *child = NewBar(Day(3, 11), 2);
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    ASSERT_EQ(child->Level, 1);
+    std::vector<std::pair<int, int>> seen; // code and level when the event fired
+    m_document.OnBarChange = [&seen](TKX_BarNode *bar, int code) { seen.push_back({code, bar->Level}); };
+    child->SetLevel(0);
+    m_document.OnBarChange = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::make_pair(static_cast<int>(bctLevel), 1));
+    EXPECT_EQ(child->ParentBar, nullptr);
+    EXPECT_EQ(child->Level, 0);
+    // The group lost its last child and is a standard bar again.
+    EXPECT_EQ(group->Kind, bkStandard);
+    EXPECT_EQ(group->DurationType, bdtWorkingDays);
+}
+
+TEST_F(BarNodeTest, HiddenMultiBarHidesChildrenAtAnyDepth)
+{
+    TKX_BarNode *multi = NewBar(Day(3, 4), 5);
+    TKX_BarNode *group = NewBar(Day(3, 4), 2);
+    TKX_BarNode *leaf = NewBar(Day(3, 5), 1);
+    multi->SetBarStyle(bkMulti);
+    group->SetBarStyle(bkGroup);
+    leaf->SetParentBar(group);
+    group->SetParentBar(multi);
+    multi->SetHide(true);
+    EXPECT_TRUE(multi->Hide);
+    EXPECT_TRUE(multi->Visible);
+    EXPECT_FALSE(group->Visible);
+    EXPECT_FALSE(leaf->Visible);
+    multi->SetHide(false);
+    EXPECT_TRUE(leaf->Visible);
+}
+
+TEST_F(BarNodeTest, SiGeRefreshRebuildsTheTableOnlyForSiGePlans)
+{
+    AddColumn(QStringLiteral("Gewerk"), blkSiGeTrade);
+    AddColumn(QStringLiteral("Taetigkeit"), blkSiGeActivity);
+    AddColumn(QStringLiteral("Gefahr"), blkSiGeHazard);
+    AddColumn(QStringLiteral("Massnahme"), 17);
+    AddColumn(QStringLiteral("Regel"), 18);
+    struct Case {
+        const char *profileType;
+        int wantRebuilds;
+        bool wantGrouped;
+    } cases[] = {{"PT_SIGE", 1, true}, {"PT_STANDARD", 0, false}};
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        FakeChartHost chart;
+        m_document.SetChart(&chart);
+        m_document.Profile().SetProfilType(QString::fromLatin1(c.profileType));
+        Layer().SetActive(true);
+        TKX_BarNode *first = NewBar(Day(3, 4), 2);
+        TKX_BarNode *second = NewBar(Day(3, 6), 2);
+        for (TKX_BarNode *bar : {first, second})
+            bar->SetValueByLink(blkSiGeTrade, QStringLiteral("Maurer"));
+        chart.updateGridRows = 0;
+        second->RefreshSiGeGrouping();
+        EXPECT_EQ(chart.updateGridRows, c.wantRebuilds) << c.profileType;
+        EXPECT_EQ(second->SiGeParent == first, c.wantGrouped) << c.profileType;
+        m_document.SetChart(nullptr);
+    }
+}
+
+TEST_F(BarNodeTest, GroupMoveMarksOnlyLinksBetweenItsMembers)
+{
+    FakeLinkServices links;
+    Bars().SetLinkServices(&links);
+    TKX_BarNode *group = NewBar(Day(3, 4), 5);
+    TKX_BarNode *sub = NewBar(Day(3, 4), 2);
+    TKX_BarNode *a = NewBar(Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(Day(3, 6), 2);
+    TKX_BarNode *outside = NewBar(Day(3, 11), 2);
+    group->SetBarStyle(bkGroup);
+    sub->SetBarStyle(bkGroup);
+    a->SetParentBar(sub);
+    sub->SetParentBar(group);
+    b->SetParentBar(group);
+    FakeLink &inside = links.Add(a, b);
+    FakeLink &leaving = links.Add(b, outside);
+    group->MarkInnerLinks(true);
+    EXPECT_TRUE(group->InGroupMove);
+    EXPECT_TRUE(inside.inner);   // both ends inside, one of them one level deeper
+    EXPECT_FALSE(leaving.inner); // the target lies outside the group
+    group->MarkInnerLinks(false);
+    EXPECT_FALSE(inside.inner);
+    Bars().SetLinkServices(nullptr);
+}
+
+class BarSelectionMoveTest : public LinkFixture
+{
+};
+
+TEST_F(BarSelectionMoveTest, SelectedBarsMoveOnceByRowsAndDays)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 3);  // row 1
+    TKX_BarNode *child = NewBar(Start(3, 4), 3);  // row 2
+    TKX_BarNode *other = NewBar(Start(3, 5), 2);  // row 3, not selected
+    TKX_BarNode *single = NewBar(Start(3, 5), 2); // row 4
+    NewBar(Start(3, 6), 1);                       // row 5
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    for (TKX_BarNode *bar : {group, child, single})
+        bar->Selected = true;
+    // One row down and a week later, in calendar days.
+    Bars().MoveSelectedBars(1, 1, 7, 1, bdtCalendarDays);
+    struct Case {
+        const char *what;
+        TKX_BarNode *bar;
+        int wantRow;
+        TDateTime wantStart;
+    } cases[] = {
+        {"group, moved once although it stays selected", group, 2, Start(3, 11)},
+        {"child, moved only through its group", child, 3, Start(3, 11)},
+        {"unselected bar", other, 3, Start(3, 5)},
+        {"single bar", single, 5, Start(3, 12)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.bar->Row, c.wantRow) << c.what;
+        EXPECT_DOUBLE_EQ(c.bar->StartDate, c.wantStart) << c.what;
+        EXPECT_TRUE(c.bar == other || c.bar->Selected) << c.what;
+    }
+    EXPECT_FALSE(m_document.IsFailureState());
 }
 
 } // namespace

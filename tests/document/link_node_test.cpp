@@ -354,6 +354,29 @@ TEST_F(LinkNodeTest, CopyTakesTheSourceValues)
     EXPECT_DOUBLE_EQ(d->StartDate, b->StartDate);
 }
 
+// A waiting time that would carry the successor past either end of the day list stops at the
+// list's end and fails the operation; it never loops, and nothing leaves the frame.
+TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
+{
+    struct Case {
+        int type;
+        int wait;
+    } cases[] = {{ltEndStart, 400}, {ltStartStart, 400}, {ltEndEnd, 400}, {ltEndStart, -400}, {ltStartStart, -400}};
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(6, 17), 1);
+        TKX_BarNode *b = NewBar(Start(6, 18), 1);
+        TKX_LinkNode *link = Settled(a, b, c.type);
+        ASSERT_NE(link, nullptr) << c.type;
+        link->SetWaitTime(c.wait);
+        EXPECT_TRUE(m_document.IsFailureState()) << c.type << " " << c.wait;
+        for (const TKX_BarNode *bar : {a, b}) {
+            EXPECT_GE(bar->StartDate, Day(3, 1)) << c.type << " " << c.wait;
+            EXPECT_LE(bar->EndDate, Day(6, 29)) << c.type << " " << c.wait;
+        }
+        m_document.ClearFailureState();
+    }
+}
+
 } // namespace
 
 // A history copy of a layer carries the links between its bars, with their values, and moves

@@ -170,6 +170,36 @@ TEST_F(PlanHeaderTest, TextDateWhenTheDayNumberIsMissing)
     EXPECT_EQ(header.SettingFile(), QStringLiteral("eigen.set"));
 }
 
+// One header reads several plans in turn: each gives its own frame, and the day number wins
+// over the text date whichever comes first.
+TEST_F(PlanHeaderTest, EachHeaderReadTakesTheDatesOfItsFile)
+{
+    struct Case {
+        const char *section;
+        double start;
+        double end;
+        bool withoutEnd;
+    } cases[] = {
+        {"DTDatumVon=40000\r\nDTDatumBis=40100\r\n", 40000, 40100, false},
+        {"DatumVon=01.03.2007\r\n", 39142, 39142 + 3700, true},
+        {"DTDatumVon=40000\r\nDatumVon=01.03.2007\r\n", 40000, 43700, true},
+        {"DatumVon=01.03.2007\r\nDTDatumVon=40000\r\nDatumBis=02.03.2007\r\n", 40000, 39143, false},
+        {"Projekt=ohne Daten\r\n", 0, 3700, true},
+    };
+    TKX_PlanHeader header;
+    int i = 0;
+    for (const Case &c : cases) {
+        const QString path = Write(QStringLiteral("plan%1.kvd").arg(i++),
+                                   SystemSection("Brentwick Korvina", "3.0", "") +
+                                       QStringLiteral("[Projektkopf]\r\n") + QString::fromLatin1(c.section));
+        header.SetFileName(path);
+        EXPECT_EQ(header.ReadHeader(), 0) << c.section;
+        EXPECT_DOUBLE_EQ(header.StartDate(), c.start) << c.section;
+        EXPECT_DOUBLE_EQ(header.EndDate(), c.end) << c.section;
+        EXPECT_EQ(header.WithoutEndDate, c.withoutEnd) << c.section;
+    }
+}
+
 TEST_F(PlanHeaderTest, ReadHeaderRefusesWhatIsNoPlan)
 {
     TKX_PlanHeader header;

@@ -123,6 +123,37 @@ TEST(RtfReader, MalformedInputGivesItsText)
     EXPECT_FALSE(ReadRtfDocument(QStringLiteral("kein rtf"), document));
 }
 
+// A stored text cut off anywhere (a damaged file) is read without fault and gives no more
+// than the text it holds.
+TEST(RtfReader, EveryCutOfAFormattedTextIsRead)
+{
+    const QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Tahoma;}{\\f1\\fnil "
+        "Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n{\\*\\generator x;}\\viewkind4\\uc1"
+        "\\pard\\f0\\fs16 Gr\\'fc\\'dfe \\b fett\\b0  {\\i\\cf1 rot} \\u8364?\\tab x\\line y\\par\r\n"
+        "\\qc\\f1\\fs24\\ul Mitte\\ulnone\\par\r\n}\r\n");
+    const QString full = QStringLiteral("Grüße fett rot €\tx\r\ny\r\nMitte");
+    EXPECT_EQ(RtfToPlainText(rtf), full);
+    for (int length = 0; length <= rtf.size(); ++length) {
+        const QString cut = rtf.left(length);
+        const QString plain = RtfToPlainText(cut);
+        EXPECT_LE(plain.size(), full.size() + 1) << length;
+        QTextDocument document;
+        ReadRtfDocument(cut, document);
+        EXPECT_LE(document.characterCount(), full.size() + 2) << length;
+    }
+}
+
+// Many top-level groups (a damaged text glued together) are read in one pass.
+TEST(RtfReader, ManyTopLevelGroupsKeepTheirText)
+{
+    QString rtf;
+    for (int i = 0; i < 20000; ++i)
+        rtf += QStringLiteral("{\\rtf1 a}");
+    EXPECT_EQ(RtfToPlainText(rtf), QString(20000, QLatin1Char('a')));
+    EXPECT_EQ(RtfToPlainText(QString::fromLatin1("{\\rtf1 a}\r\n \0", 13)), QStringLiteral("a"));
+}
+
 TEST(RtfReader, LooksLikeRtf)
 {
     EXPECT_TRUE(LooksLikeRtf(QStringLiteral("{\\rtf1\\ansi x}")));

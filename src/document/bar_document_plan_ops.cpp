@@ -302,6 +302,47 @@ struct GroupLevel {
     TKX_BarNode *start = nullptr;
 };
 
+// True when a value continues the run of a level: the same text ignoring case, or no text while
+// the level has a run.
+bool ContinuesRun(const GroupLevel &level, const QString &value)
+{
+    return (!value.isEmpty() && value.compare(level.last, Qt::CaseInsensitive) == 0) ||
+           (value.isEmpty() && level.start);
+}
+
+// Records the outcome at level i: a bar that continues the run marks the level as continued;
+// any other bar starts a new run there, and the deeper levels no longer continue.
+template <size_t N>
+void FollowLevel(GroupLevel (&levels)[N], bool (&continues)[N], size_t i, bool same, const QString &value,
+                 TKX_BarNode *bar)
+{
+    if (same) {
+        continues[i] = true;
+        return;
+    }
+    levels[i].last = value;
+    levels[i].start = bar;
+    for (size_t j = i + 1; j < N; ++j)
+        continues[j] = false;
+}
+
+// The deepest continued level; -1 when none is.
+template <size_t N> int DeepestContinued(const bool (&continues)[N])
+{
+    int deepest = -1;
+    for (size_t i = 0; i < N; ++i)
+        if (continues[i])
+            deepest = int(i);
+    return deepest;
+}
+
+// True when any level has a last value.
+template <size_t N> bool AnyLast(const GroupLevel (&levels)[N])
+{
+    return std::any_of(std::begin(levels), std::end(levels),
+                       [](const GroupLevel &level) { return !level.last.isEmpty(); });
+}
+
 } // namespace
 
 bool TKX_BarDocument::UpdateUnterGrouping()
@@ -331,33 +372,18 @@ bool TKX_BarDocument::UpdateUnterGrouping()
             }
             bool continues[4] = {false, false, false, false};
             for (int i = 0; i < 4; ++i) {
-                const bool shallower = i == 0 || continues[i - 1];
                 bool same = false;
-                if (i == 0)
+                if (i == 0) // the first level compares case-sensitively
                     same = (!values[0].isEmpty() && values[0] == levels[0].last) ||
                            (values[0].isEmpty() && levels[0].start);
                 else
-                    same = shallower && ((!values[i].isEmpty() &&
-                                          values[i].compare(levels[i].last, Qt::CaseInsensitive) == 0) ||
-                                         (values[i].isEmpty() && levels[i].start));
-                if (same) {
-                    continues[i] = true;
-                } else {
-                    levels[i].last = values[i];
-                    levels[i].start = bar;
-                    for (int j = i + 1; j < 4; ++j)
-                        continues[j] = false;
-                }
+                    same = continues[i - 1] && ContinuesRun(levels[i], values[i]);
+                FollowLevel(levels, continues, i, same, values[i], bar);
             }
             if (allEmpty)
                 continue;
-            int deepest = -1;
-            for (int i = 0; i < 4; ++i)
-                if (continues[i])
-                    deepest = i;
-            const bool anyLast = std::any_of(std::begin(levels), std::end(levels),
-                                             [](const GroupLevel &level) { return !level.last.isEmpty(); });
-            if (deepest < 0 || (deepest == 0 && levels[0].last.isEmpty()) || !anyLast)
+            const int deepest = DeepestContinued(continues);
+            if (deepest < 0 || (deepest == 0 && levels[0].last.isEmpty()) || !AnyLast(levels))
                 continue;
             bar->SetUnterlageParent(levels[deepest].start);
             for (int i = 0; i <= deepest; ++i)
@@ -404,28 +430,13 @@ bool TKX_BarDocument::UpdateSiGeGrouping()
             bool continues[3] = {false, false, false};
             for (int i = 0; i < 3; ++i) {
                 const bool shallower = i == 0 || continues[i - 1];
-                const bool same =
-                    shallower &&
-                    ((!values[i].isEmpty() && values[i].compare(levels[i].last, Qt::CaseInsensitive) == 0) ||
-                     (values[i].isEmpty() && levels[i].start));
-                if (same) {
-                    continues[i] = true;
-                } else {
-                    levels[i].last = values[i];
-                    levels[i].start = bar;
-                    for (int j = i + 1; j < 3; ++j)
-                        continues[j] = false;
-                }
+                const bool same = shallower && ContinuesRun(levels[i], values[i]);
+                FollowLevel(levels, continues, i, same, values[i], bar);
             }
             if (!anyValue)
                 continue;
-            int deepest = -1;
-            for (int i = 0; i < 3; ++i)
-                if (continues[i])
-                    deepest = i;
-            const bool anyLast = std::any_of(std::begin(levels), std::end(levels),
-                                             [](const GroupLevel &level) { return !level.last.isEmpty(); });
-            if (deepest < 0 || !anyLast)
+            const int deepest = DeepestContinued(continues);
+            if (deepest < 0 || !AnyLast(levels))
                 continue;
             TKX_BarNode *start = levels[deepest].start;
             bar->SetSiGeParent(start);

@@ -17,6 +17,25 @@
 
 #include <QObject>
 
+namespace
+{
+
+// Deletes every link of the bar through the link services (from copies of the lists, which the
+// deletions change) and empties both lists.
+void DeleteAllLinks(TKX_BarNode &bar)
+{
+    const std::vector<TKX_LinkNode *> outLinks = bar.OutLinks;
+    for (TKX_LinkNode *link : outLinks)
+        bar.Links().DeleteLink(*link);
+    const std::vector<TKX_LinkNode *> inLinks = bar.InLinks;
+    for (TKX_LinkNode *link : inLinks)
+        bar.Links().DeleteLink(*link);
+    bar.OutLinks.clear();
+    bar.InLinks.clear();
+}
+
+} // namespace
+
 // ---- construction and destruction -----------------------------------------------------------
 
 TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
@@ -104,14 +123,7 @@ void TKX_BarNode::UntieFromOthers()
         }
         m_collection->HierarchyChanged();
     }
-    const std::vector<TKX_LinkNode *> outLinks = OutLinks;
-    for (TKX_LinkNode *link : outLinks)
-        Links().DeleteLink(*link);
-    const std::vector<TKX_LinkNode *> inLinks = InLinks;
-    for (TKX_LinkNode *link : inLinks)
-        Links().DeleteLink(*link);
-    OutLinks.clear();
-    InLinks.clear();
+    DeleteAllLinks(*this);
 
     RemoveFromDays();
     if (TKX_CalendarLayer *layer = GetLayer()) {
@@ -303,14 +315,7 @@ void TKX_BarNode::SetBarStyle(quint8 kind)
     const bool becomesCollector = (kind == bkGroup || kind == bkMulti) && oldKind != kind;
     if (becomesCollector) {
         // A group or multi bar has no links of its own.
-        const std::vector<TKX_LinkNode *> outLinks = OutLinks;
-        for (TKX_LinkNode *link : outLinks)
-            Links().DeleteLink(*link);
-        const std::vector<TKX_LinkNode *> inLinks = InLinks;
-        for (TKX_LinkNode *link : inLinks)
-            Links().DeleteLink(*link);
-        OutLinks.clear();
-        InLinks.clear();
+        DeleteAllLinks(*this);
         Services().LinkCounterparts(*this);
         SetDurationType(bdtActualWorkingDays);
     } else if (kind == bkUndated && oldKind != kind) {

@@ -28,20 +28,6 @@ qint64 DayNumber(TDateTime value)
     return static_cast<qint64>(DateOf(value));
 }
 
-// Opens the collection's journal of date changes for the time of one setter call (journals
-// nest; the outermost call owns the records).
-class JournalScope
-{
-public:
-    explicit JournalScope(TKX_BarNodeItems &items) : m_items(items) { m_items.OpenJournal(); }
-    ~JournalScope() { m_items.CloseJournal(); }
-    JournalScope(const JournalScope &) = delete;
-    JournalScope &operator=(const JournalScope &) = delete;
-
-private:
-    TKX_BarNodeItems &m_items;
-};
-
 // Clears the layer's child re-apply switch while a parent takes its dates from its children.
 class ChildReapplyOff
 {
@@ -151,7 +137,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
     TKX_BarDocument *document = GetDocument();
     TKX_DayList *days = GetDayList();
     TKX_CalendarLayer *layer = GetLayer();
-    JournalScope journal(*m_collection);
+    TKX_JournalScope journal(*m_collection);
     Journal();
     if (!days || days->IsEmpty()) {
         // Without a working calendar there is no frame and no working time to keep to.
@@ -300,7 +286,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
     TKX_BarDocument *document = GetDocument();
     TKX_DayList *days = GetDayList();
     TKX_CalendarLayer *layer = GetLayer();
-    JournalScope journal(*m_collection);
+    TKX_JournalScope journal(*m_collection);
     Journal();
     if (!days || days->IsEmpty()) {
         EndDate = date;

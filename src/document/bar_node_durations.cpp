@@ -17,18 +17,6 @@
 namespace
 {
 
-class JournalScope
-{
-public:
-    explicit JournalScope(TKX_BarNodeItems &items) : m_items(items) { m_items.OpenJournal(); }
-    ~JournalScope() { m_items.CloseJournal(); }
-    JournalScope(const JournalScope &) = delete;
-    JournalScope &operator=(const JournalScope &) = delete;
-
-private:
-    TKX_BarNodeItems &m_items;
-};
-
 // The nearest multiple of 15, halves to the even multiple.
 int RoundToQuarterHour(int minutes)
 {
@@ -50,7 +38,7 @@ int DaysForWhole(int worked, double percent)
 
 void TKX_BarNode::SetDuration(int days)
 {
-    JournalScope journal(*m_collection);
+    TKX_JournalScope journal(*m_collection);
     Journal();
     const TKX_DayList *dayList = GetDayList();
     if (IsGroupLike()) {
@@ -74,7 +62,7 @@ void TKX_BarNode::SetDuration(int days)
 
 void TKX_BarNode::SetDurationMinutes(int minutes)
 {
-    JournalScope journal(*m_collection);
+    TKX_JournalScope journal(*m_collection);
     Journal();
     const TKX_DayList *dayList = GetDayList();
     if (IsGroupLike()) {
@@ -101,7 +89,7 @@ void TKX_BarNode::SetDurationType(quint8 type)
 {
     if (type == DurationType)
         return;
-    JournalScope journal(*m_collection);
+    TKX_JournalScope journal(*m_collection);
     Journal();
     DurationType = type;
     const bool loading = IsLoading();

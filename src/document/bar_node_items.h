@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/bar_search_list.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -116,6 +117,29 @@ public:
     // link services).
     void MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags, int durationType);
 
+    // ---- SiGe and Unterlage entries ---------------------------------------------------------
+    // Where an entry sent by the health-and-safety program belongs. The caller appends the
+    // entry's new bar before it searches; the last bar of the collection is therefore never a
+    // candidate. Comparisons use the plain texts of the key columns, case-sensitive.
+    bool Searching = false;
+    TKX_BarSearchList SearchList;
+    bool StartSiGeSearch(const QString &trade, const QString &activity, const QString &hazard);
+    bool StartUnterlageSearch(const QString &plant, const QString &component, const QString &work,
+                              const QString &hazard);
+    void EndSiGeSearch();
+    void EndUnterlageSearch();
+    // gridRow comes in as the table's current row and goes out as the table row to use; here
+    // tells whether the entry may be stored in the current row.
+    void FindSiGeInsertPosition(const QString &trade, const QString &activity, const QString &hazard,
+                                int &gridRow, bool &here, QString &path, TKX_BarNode *&parent);
+    void FindUnterlageInsertPosition(const QString &plant, const QString &component, const QString &work,
+                                     const QString &hazard, int &gridRow, bool &here, QString &path,
+                                     TKX_BarNode *&parent);
+    // Defaults for a new entry: the trade (plant) text of the last bar of the nearest row with
+    // bars above the row shown at the table row gridRow; empty when there is none.
+    void GetPreviousSiGeTrade(int gridRow, QString &text) const;
+    void GetPreviousUnterlagePlant(int gridRow, QString &text) const;
+
     // ---- undo of a refused date change -------------------------------------------------------
     // While a journal is open, every bar whose dates a setter is about to change first records
     // its start, end, durations and duration type (once). A refused change restores all of them,
@@ -147,6 +171,10 @@ private:
     void UnregisterSerial(TKX_BarNode *bar, double serial);
     // Moves bar at index one place towards the front.
     void SwapWithPrevious(int index);
+    bool StartKeySearch(QString *keys, int keyCount, int firstKind, bool unterlage);
+    void FindInsertPosition(const QString *keys, int keyCount, bool unterlage, int &gridRow, bool &here,
+                            QString &path, TKX_BarNode *&parent);
+    void GetPreviousText(int gridRow, bool unterlage, QString &text) const;
 
     TKX_CalendarLayer *m_layer;
     std::vector<std::unique_ptr<TKX_BarNode>> m_items;
@@ -175,4 +203,18 @@ private:
     int m_journalLinked = 0;
     std::vector<DateState> m_journal;
     std::unordered_set<const TKX_BarNode *> m_journaled;
+};
+
+// Opens the collection's journal of date changes for the time of one setter call (journals
+// nest; the outermost call owns the records).
+class TKX_JournalScope
+{
+public:
+    explicit TKX_JournalScope(TKX_BarNodeItems &items) : m_items(items) { m_items.OpenJournal(); }
+    ~TKX_JournalScope() { m_items.CloseJournal(); }
+    TKX_JournalScope(const TKX_JournalScope &) = delete;
+    TKX_JournalScope &operator=(const TKX_JournalScope &) = delete;
+
+private:
+    TKX_BarNodeItems &m_items;
 };

@@ -19,6 +19,21 @@ int ColumnNumber(const QString &intName)
     return ok && n >= 0 ? n : -1;
 }
 
+// The index of the first field whose profile column satisfies the test; -1 when none does or
+// the list has no profile.
+template <typename ColumnTest> int IndexOfColumn(const TKX_CalendarFieldList &list, ColumnTest test)
+{
+    const TKX_ProfilDef *profile = list.Profile();
+    if (!profile)
+        return -1;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TKX_ProfilField *column = profile->FindByIntName(list.At(i)->IntName);
+        if (column && test(*column))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
@@ -144,14 +159,8 @@ TKX_CalendarField *TKX_CalendarFieldList::FindByType(int linkKind) const
 
 int TKX_CalendarFieldList::IndexOfType(int linkKind) const
 {
-    if (!m_profile)
-        return -1;
-    for (int i = 0; i < Count(); ++i) {
-        const TKX_ProfilField *column = m_profile->FindByIntName(At(i)->IntName);
-        if (column && column->Link() == linkKind)
-            return i;
-    }
-    return -1;
+    return IndexOfColumn(*this,
+                         [linkKind](const TKX_ProfilField &column) { return column.Link() == linkKind; });
 }
 
 int TKX_CalendarFieldList::IndexOfLinkKind(int linkKind) const
@@ -164,12 +173,6 @@ int TKX_CalendarFieldList::IndexOfLinkKind(int linkKind) const
 
 int TKX_CalendarFieldList::IndexOfFieldType(int dataType) const
 {
-    if (!m_profile)
-        return -1;
-    for (int i = 0; i < Count(); ++i) {
-        const TKX_ProfilField *column = m_profile->FindByIntName(At(i)->IntName);
-        if (column && column->DataType() == dataType)
-            return i;
-    }
-    return -1;
+    return IndexOfColumn(*this,
+                         [dataType](const TKX_ProfilField &column) { return column.DataType() == dataType; });
 }

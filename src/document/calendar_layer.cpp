@@ -10,6 +10,7 @@
 #include "document/chart_host.h"
 #include "document/link_services.h"
 #include "document/row_book_list.h"
+#include "document/schedule_days.h"
 #include "foundation/clock.h"
 
 #include <algorithm>
@@ -525,23 +526,7 @@ int TKX_CalendarLayer::GetChildBars(TKX_BarNode *bar, std::vector<TKX_BarNode *>
             }
         }
     }
-    switch (order) {
-    case 0:
-        std::stable_sort(list.begin(), list.end(), [](const TKX_BarNode *a, const TKX_BarNode *b) {
-            return a->StartDate < b->StartDate;
-        });
-        break;
-    case 1:
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row < b->Row; });
-        break;
-    case 2:
-        std::stable_sort(list.begin(), list.end(),
-                         [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row > b->Row; });
-        break;
-    default:
-        break;
-    }
+    ScheduleDays::SortBars(list, order);
     return int(list.size());
 }
 

@@ -145,6 +145,13 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
         // sources, its group when it is marked).
         auto markFrom = [&](TKX_BarNode *start) {
             std::vector<TKX_BarNode *> pending{start};
+            // Marks a bar as done and critical; its group follows.
+            auto settle = [&pending](TKX_BarNode *marked, char &markedState) {
+                marked->CriticalMark = true;
+                markedState = 2;
+                if (marked->ParentBar)
+                    pending.push_back(marked->ParentBar);
+            };
             while (!pending.empty()) {
                 TKX_BarNode *bar = pending.back();
                 pending.pop_back();
@@ -153,12 +160,8 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
                     continue;
                 if (s == 1) {
                     // Reached again: only its out-links may have been marked since.
-                    if (anyOutMarked(bar)) {
-                        bar->CriticalMark = true;
-                        s = 2;
-                        if (bar->ParentBar)
-                            pending.push_back(bar->ParentBar);
-                    }
+                    if (anyOutMarked(bar))
+                        settle(bar, s);
                     continue;
                 }
                 s = 1;
@@ -183,10 +186,7 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
                         if (sourceState == 1) {
                             // The link just marked leaves the source: no scan of its out-links
                             // (a wide fan would make that quadratic).
-                            source->CriticalMark = true;
-                            sourceState = 2;
-                            if (source->ParentBar)
-                                pending.push_back(source->ParentBar);
+                            settle(source, sourceState);
                             continue;
                         }
                         sourceState = 1;

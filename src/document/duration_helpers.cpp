@@ -38,18 +38,6 @@ int StrictInt(const QString &text)
     return TryStrToInt(text.trimmed()).value_or(0);
 }
 
-// Trims like the program always did: every character up to the blank goes at both ends.
-QString TrimControl(const QString &text)
-{
-    int begin = 0;
-    int end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // The editors' output for an empty paragraph.
 const char *const kEmptyRtf[] = {
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n"

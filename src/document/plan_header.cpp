@@ -27,19 +27,6 @@ namespace
 const QString kProductName = QStringLiteral("Brentwick Korvina");
 const QString kOlderProductName = QStringLiteral("Tolvane Zivizavenplan");
 
-// Trims like the program always did: every character up to the blank goes at both ends
-// (control characters and NUL included).
-QString TrimControl(const QString &text)
-{
-    int begin = 0;
-    int end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Reads one line of an 8-bit text file without its line end; empty at the end of the file.
 QString ReadLine(QFile &file)
 {

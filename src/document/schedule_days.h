@@ -64,12 +64,10 @@ inline std::vector<TKX_BarNode *> BarsOf(const TKX_BarNodeItems &items)
     return list;
 }
 
-// The children of a bar at any depth from the collection's index, ordered as the layer orders
-// them: 0 by start, 1 by row ascending, 2 by row descending.
-inline std::vector<TKX_BarNode *> Children(const TKX_BarNodeItems &items, const TKX_BarNode *bar, int order)
+// Orders a list of bars as the layer orders children: 0 by start, 1 by row ascending, 2 by row
+// descending; any other order leaves the list as it is. Equal keys keep their order.
+inline void SortBars(std::vector<TKX_BarNode *> &list, int order)
 {
-    std::vector<TKX_BarNode *> list;
-    items.ChildBars(bar, list);
     switch (order) {
     case 0:
         std::stable_sort(list.begin(), list.end(), [](const TKX_BarNode *a, const TKX_BarNode *b) {
@@ -87,6 +85,15 @@ inline std::vector<TKX_BarNode *> Children(const TKX_BarNodeItems &items, const 
     default:
         break;
     }
+}
+
+// The children of a bar at any depth from the collection's index, ordered as the layer orders
+// them: 0 by start, 1 by row ascending, 2 by row descending.
+inline std::vector<TKX_BarNode *> Children(const TKX_BarNodeItems &items, const TKX_BarNode *bar, int order)
+{
+    std::vector<TKX_BarNode *> list;
+    items.ChildBars(bar, list);
+    SortBars(list, order);
     return list;
 }
 

@@ -545,3 +545,14 @@ void SplitSemicolonList(const QString &text, QStringList &list)
         }
     }
 }
+
+QString TrimControl(const QString &text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).unicode() <= ' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}

@@ -133,3 +133,7 @@ bool HasFontTag(const QString &text);
 // (two double quotes inside stand for one); outside quotes a blank separates items as ";" does;
 // a ";" at the very end adds an empty item.
 void SplitSemicolonList(const QString &text, QStringList &list);
+
+// Trims like the program always did: every character up to the blank goes at both ends
+// (control characters and NUL included).
+QString TrimControl(const QString &text);

@@ -483,14 +483,20 @@ void TKX_CalendarLayer::MoveRow(int from, int to)
 
 // ---- bars with a scheduling failure ------------------------------------------------------------
 
+// A bar's scheduling failure code is its frame code: set while a date outside the project frame
+// is unsettled.
 bool TKX_CalendarLayer::HasFailedBars() const
 {
-    // The bars carry no scheduling failure code yet; a plan without one has no failed bars.
+    for (const auto &bar : *m_bars)
+        if (bar->PendingQuestion != fqNone)
+            return true;
     return false;
 }
 
 bool TKX_CalendarLayer::ClearFailedBars()
 {
+    for (const auto &bar : *m_bars)
+        bar->PendingQuestion = fqNone;
     return true;
 }
 

@@ -444,3 +444,17 @@ TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
     EXPECT_TRUE(asked);
     EXPECT_LT(bar->EndDate, End(3, 8));
 }
+
+// A silent start before the frame lands on the frame's first day and leaves its frame code: the
+// layer reports that bar as failed until the codes are cleared.
+TEST_F(LinkNodeTest, FrameCodeMarksAFailedBarUntilCleared)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 2);
+    EXPECT_FALSE(Layer().HasFailedBars());
+    bar->SetStartDate(Start(2, 26));
+    EXPECT_EQ(bar->PendingQuestion, fqBeforeStart);
+    EXPECT_TRUE(Layer().HasFailedBars());
+    EXPECT_TRUE(Layer().ClearFailedBars());
+    EXPECT_EQ(bar->PendingQuestion, fqNone);
+    EXPECT_FALSE(Layer().HasFailedBars());
+}

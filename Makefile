@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 BENCH_DIR ?= build/bench
+# A compiler cache, when the machine has one, makes rebuilds in several work trees cheap.
+LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: deps run build test bench clean
 
@@ -11,19 +13,19 @@ deps:
 	@bash scripts/install-deps
 
 build: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF
+	cmake -S . -B $(RELEASE_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target korvina3
 
 run: build
 	$(RELEASE_DIR)/app/korvina3
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVINA_SANITIZE=ON -DKORVINA_TESTS=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_SANITIZE=ON -DKORVINA_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON
+	cmake -S . -B $(BENCH_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/*_bench; do $$b; done
 

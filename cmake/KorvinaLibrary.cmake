@@ -1,10 +1,18 @@
-# One static library per subsystem. Sources are picked up from the folder, so that adding a
-# class needs no edit here. A `ui/` subfolder becomes the separate `<name>_ui` library, the
-# only place where QtWidgets may be used.
+# One static library per subsystem. Sources are picked up from the folder and its topic
+# subfolders, so that adding a class needs no edit here. A `ui/` subfolder becomes the separate
+# `<name>_ui` library, the only place where QtWidgets may be used. SOURCE_DIR builds a library
+# from one subfolder; EXCLUDE leaves subfolders out (those built as libraries of their own).
 function(korvina_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS;QT" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "SOURCE_DIR" "DEPS;UI_DEPS;QT;EXCLUDE" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_SOURCE_DIR)
+    set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+  list(FILTER _sources EXCLUDE REGEX "^${_dir}/ui/")
+  foreach(_ex ${ARG_EXCLUDE})
+    list(FILTER _sources EXCLUDE REGEX "^${_dir}/${_ex}/")
+  endforeach()
   set(_cpp ${_sources})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   if(NOT _cpp)
@@ -19,17 +27,24 @@ function(korvina_library name)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui ${ARG_QT} ${ARG_DEPS})
 
   file(GLOB _ui_sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+       ${_dir}/ui/*.cpp ${_dir}/ui/*.h)
   if(_ui_sources)
     add_library(${name}_ui STATIC ${_ui_sources})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ARG_UI_DEPS})
   endif()
 endfunction()
 
-# One test executable per library: every *.cpp in tests/<name>/.
+# One test executable per library: every *.cpp in tests/<name>/ and its topic subfolders.
 function(korvina_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "SOURCE_DIR" "DEPS;EXCLUDE" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_SOURCE_DIR)
+    set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+  foreach(_ex ${ARG_EXCLUDE})
+    list(FILTER _sources EXCLUDE REGEX "^${_dir}/${_ex}/")
+  endforeach()
   if(NOT _sources)
     return()
   endif()
@@ -43,7 +58,7 @@ endfunction()
 # One benchmark executable per library: every *.cpp in bench/<name>/.
 function(korvina_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT _sources)
     return()
   endif()

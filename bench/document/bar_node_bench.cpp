@@ -3,12 +3,12 @@
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
-#include "document/bar_document.h"
-#include "document/bar_node.h"
-#include "document/bar_node_items.h"
-#include "document/calendar_layer.h"
-#include "document/calendar_layer_items.h"
-#include "document/profil_def.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/profiles/profil_def.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 

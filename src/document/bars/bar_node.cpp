@@ -1,0 +1,615 @@
+#include "document/bars/bar_node.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_services.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/link_services.h"
+#include "foundation/clock.h"
+#include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
+#include "foundation/number_format.h"
+
+#include <QObject>
+
+namespace
+{
+
+// Deletes every link of the bar through the link services (from copies of the lists, which the
+// deletions change) and empties both lists.
+void DeleteAllLinks(TKX_BarNode &bar)
+{
+    const std::vector<TKX_LinkNode *> outLinks = bar.OutLinks;
+    for (TKX_LinkNode *link : outLinks)
+        bar.Links().DeleteLink(*link);
+    const std::vector<TKX_LinkNode *> inLinks = bar.InLinks;
+    for (TKX_LinkNode *link : inLinks)
+        bar.Links().DeleteLink(*link);
+    bar.OutLinks.clear();
+    bar.InLinks.clear();
+}
+
+} // namespace
+
+// ---- construction and destruction -----------------------------------------------------------
+
+TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
+    : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>())
+{
+}
+
+void TKX_BarNode::Init()
+{
+    TKX_CalendarLayer *layer = GetLayer();
+    TKX_BarDocument *document = GetDocument();
+    if (layer)
+        RowHeight = IsActiveLayer() ? layer->ActRowHeight() : layer->PasRowHeight();
+    OldExpand = true;
+    Expand = true;
+    Visible = true;
+    Propagate = true;
+    Name = QStringLiteral("BarNode") + QString::number(m_index);
+    if (layer) {
+        Color = layer->ColStandardbalken;
+        ShowBuffer = layer->ShowBuffer();
+        ShowMultiBarText = layer->ShowMultiText();
+    }
+    BrushStyle = bsSolid;
+    MakeSerial(ClockNow());
+    if (document) {
+        Currency = document->Currency;
+        m_fieldValues->Document = document;
+        m_fieldValues->CreateFromProfile(&document->Profile());
+    }
+    SetRtfHeight(RowHeight);
+    if (document && !document->IsUpdating() && document->OnBarCreate)
+        document->OnBarCreate(this);
+    NotifyDocumentChanged();
+}
+
+TKX_BarNode::~TKX_BarNode()
+{
+    if (m_ownsNodeObject)
+        delete m_nodeObject;
+}
+
+void TKX_BarNode::UntieFromOthers()
+{
+    TKX_BarDocument *document = GetDocument();
+    const bool wasUpdating = document && document->IsUpdating();
+    if (document && !wasUpdating && document->OnBarDelete)
+        document->OnBarDelete(this);
+    if (document)
+        document->SetUpdating(true);
+
+    const bool clearing = m_collection->m_clearing;
+    ClearActualValues();
+    if (!clearing) {
+        // Bars of the same collection lose every reference to this bar. While the whole
+        // collection is cleared they all go, so nobody reads those references any more.
+        for (const auto &other : *m_collection) {
+            if (!other || other.get() == this)
+                continue;
+            if (other->SiGeParent == this)
+                other->SiGeParent = nullptr;
+            if (other->UnterlageParent == this)
+                other->UnterlageParent = nullptr;
+        }
+        if (CoordinationBar)
+            SetCoordinationBar(nullptr);
+        if (ParentBar)
+            SetParentBar(nullptr);
+    }
+    for (TKX_BarNode *counterpart : Counterparts) {
+        auto &list = counterpart->Counterparts;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    Counterparts.clear();
+    Services().DeleteLabelLinksOfBar(*this);
+    LabelLinks.clear();
+    if (!clearing && (Kind == bkGroup || Kind == bkMulti || Kind == bkCoordination || Kind == bkTimeSpace)) {
+        for (const auto &other : *m_collection) {
+            if (!other || other.get() == this)
+                continue;
+            if (other->ParentBar == this)
+                other->ParentBar = nullptr;
+            if (other->CoordinationBar == this)
+                other->CoordinationBar = nullptr;
+        }
+        m_collection->HierarchyChanged();
+    }
+    DeleteAllLinks(*this);
+
+    RemoveFromDays();
+    if (TKX_CalendarLayer *layer = GetLayer()) {
+        // The bar may stand in the list of its own row and, stacked, in that of another row.
+        if (TKX_CalendarRow *row = layer->GetRow(Row))
+            row->RemoveBar(this);
+        if (DisplayRow > 0)
+            if (TKX_CalendarRow *row = layer->GetRow(DisplayRow))
+                row->RemoveBar(this);
+        if (ParentBar && !clearing)
+            if (TKX_CalendarRow *row = layer->GetRow(ParentBar->Row))
+                row->RemoveBar(this);
+    }
+    if (m_collection->CurrentBar == this)
+        m_collection->CurrentBar = nullptr;
+    m_collection->ForgetJournalOf(this);
+    m_collection->UnregisterSerial(this, m_serial);
+    if (document)
+        document->SetUpdating(wasUpdating);
+}
+
+// ---- surroundings -------------------------------------------------------------------------
+
+TKX_CalendarLayer *TKX_BarNode::GetLayer() const
+{
+    return m_collection->Layer();
+}
+
+TKX_BarDocument *TKX_BarNode::GetDocument() const
+{
+    TKX_CalendarLayer *layer = GetLayer();
+    return layer ? layer->GetDocument() : nullptr;
+}
+
+TKX_DayList *TKX_BarNode::GetDayList() const
+{
+    return m_collection->DayList();
+}
+
+TKX_ChartHost *TKX_BarNode::GetBarCalendar() const
+{
+    TKX_BarDocument *document = GetDocument();
+    return document ? document->Chart() : nullptr;
+}
+
+TKX_ProfilDef *TKX_BarNode::GetProfile() const
+{
+    TKX_BarDocument *document = GetDocument();
+    return document ? &document->Profile() : m_fieldValues->Profile();
+}
+
+int TKX_BarNode::GetLayerIndex() const
+{
+    TKX_CalendarLayer *layer = GetLayer();
+    return layer ? layer->Index() : -1;
+}
+
+TKX_LinkServices &TKX_BarNode::Links() const
+{
+    return m_collection->LinkServices();
+}
+
+TKX_BarServices &TKX_BarNode::Services() const
+{
+    return m_collection->BarServices();
+}
+
+bool TKX_BarNode::IsLoading() const
+{
+    TKX_BarDocument *document = GetDocument();
+    return document && document->IsUpdating();
+}
+
+void TKX_BarNode::NotifyDocumentChanged() const
+{
+    if (TKX_BarDocument *document = GetDocument())
+        document->DocumentChanged();
+}
+
+void TKX_BarNode::FireBarChange(int code) const
+{
+    TKX_BarDocument *document = GetDocument();
+    if (!document || document->IsUpdating() || !document->OnBarChange || Row < 0)
+        return;
+    document->OnBarChange(const_cast<TKX_BarNode *>(this), code);
+}
+
+bool TKX_BarNode::IsActiveLayer() const
+{
+    TKX_BarDocument *document = GetDocument();
+    TKX_CalendarLayer *layer = GetLayer();
+    return layer && document && document->GetActiveLayer() == layer;
+}
+
+int TKX_BarNode::LayerBarHeight() const
+{
+    TKX_CalendarLayer *layer = GetLayer();
+    if (!layer)
+        return 12;
+    return IsActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
+}
+
+TColor TKX_BarNode::LayerKindColor(quint8 kind, bool *matches) const
+{
+    TKX_CalendarLayer *layer = GetLayer();
+    bool has = layer != nullptr;
+    TColor color = 0;
+    if (layer) {
+        switch (kind) {
+        case bkStandard:
+        case bkUndated:
+            color = layer->ColStandardbalken;
+            break;
+        case bkGroup:
+            color = layer->ColSammelbalken;
+            break;
+        case bkMilestone:
+            color = layer->ColMeilenstein;
+            break;
+        case bkMulti:
+            color = layer->ColMultibalken;
+            break;
+        default:
+            has = false;
+        }
+    }
+    if (matches)
+        *matches = has;
+    return color;
+}
+
+TDateTime TKX_BarNode::WorkStartOf(TDateTime date) const
+{
+    const TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty())
+        return DateOf(date);
+    return DateOf(date) + days->WorkStartMinute(date) / 1440.0;
+}
+
+TDateTime TKX_BarNode::WorkEndOf(TDateTime date) const
+{
+    const TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty())
+        return DateOf(date);
+    return DateOf(date) + days->WorkEndMinute(date) / 1440.0;
+}
+
+bool TKX_BarNode::SnapSwitch() const
+{
+    TKX_BarDocument *document = GetDocument();
+    return document ? document->StartAtWHours : true;
+}
+
+// ---- serials --------------------------------------------------------------------------------
+
+void TKX_BarNode::SetSerial(double serial)
+{
+    m_collection->UnregisterSerial(this, m_serial);
+    m_serial = serial;
+    m_collection->RegisterSerial(this, m_serial);
+}
+
+void TKX_BarNode::MakeSerial(double value)
+{
+    // The bar's own serial counts as taken.
+    SetSerial(m_collection->NextFreeSerial(value));
+}
+
+bool TKX_BarNode::IsSerialFree(double value) const
+{
+    return !m_collection->IsSerialUsed(value);
+}
+
+// ---- kind, colour, selection ------------------------------------------------------------------
+
+void TKX_BarNode::SetBarStyle(quint8 kind)
+{
+    TKX_BarDocument *document = GetDocument();
+    const bool updating = IsLoading();
+    QRect oldArea;
+    GetInvalidateRect(oldArea);
+    bool colorMatched = false;
+    if (!updating) {
+        bool hasKindColor = false;
+        const TColor kindColor = LayerKindColor(Kind, &hasKindColor);
+        colorMatched = hasKindColor && kindColor == Color;
+    }
+    const quint8 oldKind = Kind;
+    const bool becomesCollector = (kind == bkGroup || kind == bkMulti) && oldKind != kind;
+    if (becomesCollector) {
+        // A group or multi bar has no links of its own.
+        DeleteAllLinks(*this);
+        Services().LinkCounterparts(*this);
+        SetDurationType(bdtActualWorkingDays);
+    } else if (kind == bkUndated && oldKind != kind) {
+        Services().DeleteLabelLinksOfBar(*this);
+        LabelLinks.clear();
+    }
+    Kind = kind;
+    if (kind != bkMilestone)
+        FixedMilestone = false;
+    TColor color = Color;
+    if (colorMatched) {
+        bool hasKindColor = false;
+        const TColor kindColor = LayerKindColor(kind, &hasKindColor);
+        if (hasKindColor)
+            color = kindColor;
+    }
+    if (kind == bkMilestone && oldKind != kind) {
+        if (TKX_CalendarLayer *layer = GetLayer()) {
+            std::vector<TKX_BarNode *> children;
+            layer->GetChildBars(this, children, 0);
+            for (TKX_BarNode *child : children)
+                if (child->ParentBar == this)
+                    child->SetParentBar(nullptr);
+        }
+        // A bar without dates has no day whose working start it could take.
+        if (StartDate > 0) {
+            SetStartDate(WorkStartOf(StartDate));
+            SetEndDate(DateOf(StartDate));
+        }
+    }
+    if (kind == bkUndated)
+        SiGeRelevant = false;
+    SetColor(color);
+    InvalidateArea(oldArea);
+    RefreshRectFromDates();
+    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
+    if (kind == bkMilestone && oldKind != kind && chart && chart->HasTable() && !updating)
+        chart->UpdateBarCells(this);
+    if (becomesCollector) {
+        if (document) {
+            const bool wasUpdating = document->IsUpdating();
+            document->SetUpdating(true);
+            if (TKX_CalendarLayer *layer = GetLayer()) {
+                std::vector<TKX_BarNode *> children;
+                layer->GetChildBars(this, children, 1);
+                for (TKX_BarNode *child : children)
+                    Services().TransferActualToSollIst(*child);
+            }
+            document->SetUpdating(wasUpdating);
+        }
+        Services().LinkCounterparts(*this);
+    } else if ((oldKind == bkGroup || oldKind == bkMulti) && kind != bkGroup && kind != bkMulti) {
+        ActualStart = 0;
+        ForecastEnd = 0;
+        ReportDate = 0;
+        Services().RemoveSollIstCounterpart(*this);
+    }
+    FireBarChange(bctKind);
+}
+
+void TKX_BarNode::SetColor(TColor color)
+{
+    const TColor oldColor = Color;
+    Color = color;
+    if (IsLoading())
+        return;
+    StyleSerial = 0;
+    if (oldColor != color) {
+        // The legend entries of a colour follow it once no other bar of the layer shows the old
+        // colour any more; while some bar still does, the entry still describes that bar.
+        bool stillUsed = false;
+        for (const auto &other : *m_collection) {
+            if (other && other.get() != this && other->Color == oldColor) {
+                stillUsed = true;
+                break;
+            }
+        }
+        if (!stillUsed)
+            Services().RecolorLegend(oldColor, color);
+    }
+    UpdateBounds();
+}
+
+void TKX_BarNode::SetBrushStyle(TKX_BrushStyle style)
+{
+    BrushStyle = style;
+    if (!IsLoading())
+        StyleSerial = 0;
+}
+
+void TKX_BarNode::SetSelected(bool value)
+{
+    TKX_BarDocument *document = GetDocument();
+    TKX_CalendarLayer *layer = GetLayer();
+    // Selection works on the active layer, whether a chart shows it or not.
+    if (document && document->GetActiveLayer() != layer)
+        return;
+    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
+    auto markRow = [&](TKX_BarNode *bar) {
+        if (bar && layer)
+            if (TKX_CalendarRow *row = layer->GetRow(bar->Row))
+                row->Mark = true;
+    };
+    auto select = [&](bool on) {
+        Selected = on;
+        if (chart)
+            chart->SelectBarsFromGrid(true);
+        Invalidate();
+        m_collection->CurrentBar = this;
+        markRow(this);
+    };
+    if (m_collection->BulkSelecting) {
+        select(value);
+        return;
+    }
+    if (!Selected && value) {
+        if (!layer || layer->Enabled)
+            select(true);
+    } else if (Selected) {
+        Selected = false;
+        Invalidate();
+        m_collection->CurrentBar = m_collection->GetFirstSelected();
+        markRow(m_collection->CurrentBar);
+    }
+    if (!Expand && layer) {
+        if (TKX_CalendarRow *row = layer->GetRow(Row))
+            for (TKX_BarNode *other : row->Bars())
+                if (other != this)
+                    other->Selected = value;
+    }
+}
+
+void TKX_BarNode::SetShowBuffer(bool show)
+{
+    ShowBuffer = show;
+    SetBounds(BarRect);
+}
+
+void TKX_BarNode::SetShowMultiBarText(bool show)
+{
+    ShowMultiBarText = show;
+    SetBounds(BarRect);
+}
+
+// ---- costs ----------------------------------------------------------------------------------
+
+void TKX_BarNode::SetTotalAmount(double costs)
+{
+    if (costs == Costs)
+        return;
+    Costs = costs;
+    SettledPercent = (SettledAmount > 0 && costs != 0) ? SettledAmount / costs * 100 : 0;
+    WriteNumberValue(blkCosts, Costs);
+    WriteNumberValue(blkSettledPercent, SettledPercent);
+    FireBarChange(bctCosts);
+}
+
+void TKX_BarNode::SetSettledAmount(double amount)
+{
+    SettledAmount = amount;
+    SettledPercent = Costs > 0 ? amount / Costs * 100 : 0;
+    WriteNumberValue(blkSettledPercent, SettledPercent);
+    WriteNumberValue(blkSettledAmount, SettledAmount);
+    FireBarChange(bctSettledAmount);
+}
+
+void TKX_BarNode::SetSettledPercent(double percent)
+{
+    SettledPercent = percent;
+    SettledAmount = Costs > 0 ? percent * Costs / 100 : 0;
+    WriteNumberValue(blkSettledPercent, SettledPercent);
+    WriteNumberValue(blkSettledAmount, SettledAmount);
+    FireBarChange(bctSettledPercent);
+}
+
+void TKX_BarNode::SetCoordination(const QString &text)
+{
+    CoordinationText = text;
+    SetValueByLink(blkCoordination, text);
+    FireBarChange(bctCoordination);
+    NotifyDocumentChanged();
+}
+
+void TKX_BarNode::ClearField(const QString &name)
+{
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("FBARSTYLE")) {
+        Kind = bkStandard;
+    } else if (upper == QLatin1String("FDATUMSTART")) {
+        StartDate = 0;
+    } else if (upper == QLatin1String("FDATUMENDE")) {
+        EndDate = 0;
+    } else if (upper == QLatin1String("FDAUER")) {
+        Duration = 0;
+        DurationMinutes = 0;
+    }
+}
+
+void TKX_BarNode::WriteNumberValue(int linkKind, double value)
+{
+    if (m_fieldValues->FindByType(linkKind))
+        SetValueByLink(linkKind, FloatToStr(value));
+}
+
+void TKX_BarNode::WriteIntValue(int linkKind, int value)
+{
+    if (m_fieldValues->FindByType(linkKind))
+        SetValueByLink(linkKind, QString::number(value));
+}
+
+void TKX_BarNode::WriteDateValue(int linkKind, TDateTime value)
+{
+    // A date of 0 is no date: its column stays empty rather than showing 30.12.1899.
+    if (m_fieldValues->FindByType(linkKind))
+        SetValueByLink(linkKind, value == 0 ? QString() : DateToStr(value));
+}
+
+void TKX_BarNode::AddForeignKey(const QString &line)
+{
+    if (!ForeignKeys.contains(line))
+        ForeignKeys.append(line);
+}
+
+void TKX_BarNode::SetNodeObject(QObject *object, bool owns)
+{
+    if (m_ownsNodeObject && m_nodeObject != object)
+        delete m_nodeObject;
+    m_nodeObject = object;
+    m_ownsNodeObject = owns && object;
+}
+
+// ---- copy -----------------------------------------------------------------------------------
+
+void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
+{
+    m_fieldValues->Assign(source.FieldValues());
+    if (TKX_BarDocument *document = GetDocument())
+        m_fieldValues->Document = document;
+    FixedMilestone = source.FixedMilestone;
+    BrushStyle = source.BrushStyle;
+    BarRect = source.BarRect;
+    BufferRect = source.BufferRect;
+    Kind = source.Kind;
+    RowBarHeight = source.RowBarHeight;
+    if (setRow)
+        SetRow(source.Row);
+    else
+        Row = source.Row;
+    StartDate = source.StartDate;
+    EndDate = source.EndDate;
+    BufferDate = source.BufferDate;
+    Duration = source.Duration;
+    DurationMinutes = source.DurationMinutes;
+    DurationType = source.DurationType;
+    Costs = source.Costs;
+    SettledAmount = source.SettledAmount;
+    SettledPercent = source.SettledPercent;
+    ActualStart = source.ActualStart;
+    ForecastEnd = source.ForecastEnd;
+    ReportDate = source.ReportDate;
+    DonePercent = source.DonePercent;
+    Visible = source.Visible;
+    Level = source.Level;
+    ParentBar = source.ParentBar;
+    CoordinationBar = source.CoordinationBar;
+    Expand = source.Expand;
+    Hide = source.Hide;
+    TextTop = source.TextTop;
+    MakeSerial(ClockNow());
+    ShowBuffer = source.ShowBuffer;
+    ShowMultiBarText = source.ShowMultiBarText;
+    CoordinationText = source.CoordinationText;
+    SiGeRelevant = source.SiGeRelevant;
+    TargetRect = source.TargetRect;
+    ActualRect = source.ActualRect;
+    Checking = source.Checking;
+    Moving = source.Moving;
+    TopLeft = source.TopLeft;
+    BottomLeft = source.BottomLeft;
+    TopRight = source.TopRight;
+    BottomRight = source.BottomRight;
+    Currency = source.Currency;
+    PendingQuestion = source.PendingQuestion;
+    Propagate = source.Propagate;
+    RangeDays = source.RangeDays;
+    IsGroupNode = source.IsGroupNode;
+    FixedRow = source.FixedRow;
+    FixedMove = source.FixedMove;
+    Selected = source.Selected;
+    FixedSize = source.FixedSize;
+    RowHeight = source.RowHeight;
+    OldExpand = source.OldExpand;
+    SetColor(source.Color);
+    SetRtfHeight(source.RtfHeight);
+    UnterlageParent = source.UnterlageParent;
+    m_collection->HierarchyChanged();
+}

@@ -1,0 +1,245 @@
+// Durations of a bar (days, minutes, duration type), its actual values with the forecast end,
+// its registration on the days it covers and the row height it shares with its counterparts.
+
+#include "document/bars/bar_node.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_services.h"
+#include "document/plan/calendar_layer.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_helpers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+
+// The nearest multiple of 15, halves to the even multiple.
+int RoundToQuarterHour(int minutes)
+{
+    return static_cast<int>(RoundValue(minutes / 15.0)) * 15;
+}
+
+// Days needed for the whole activity when `worked` days gave `percent` percent: the quotient
+// rounded up. Computed as worked * 100 / percent, which is exact whenever the percent divides
+// evenly; the small tolerance keeps a quotient such as 10.000000000000002 from counting as 11.
+int DaysForWhole(int worked, double percent)
+{
+    const double days = worked * 100.0 / percent;
+    return static_cast<int>(std::ceil(days - 1e-9));
+}
+
+} // namespace
+
+// ---- durations ------------------------------------------------------------------------------
+
+void TKX_BarNode::SetDuration(int days)
+{
+    TKX_JournalScope journal(*m_collection);
+    Journal();
+    const TKX_DayList *dayList = GetDayList();
+    if (IsGroupLike()) {
+        Duration = std::abs(days);
+    } else if (days != Duration && (StartDate > 0 || EndDate > 0) && dayList && !dayList->IsEmpty()) {
+        Duration = std::abs(days);
+        if (days < 0)
+            SetStartDate(dayList->IncDays(days, DurationType, EndDate));
+        else if (days == 0)
+            SetEndDate(StartDate);
+        else
+            SetEndDate(dayList->IncDays(days, DurationType, StartDate));
+        if (DurationMinutes == 0)
+            DurationMinutes = dayList->CountWorkMinutes(DurationType, StartDate, EndDate);
+    } else {
+        Duration = std::abs(days);
+    }
+    WriteIntValue(blkDuration, Duration);
+    WriteIntValue(blkDurationMinutes, DurationMinutes);
+}
+
+void TKX_BarNode::SetDurationMinutes(int minutes)
+{
+    TKX_JournalScope journal(*m_collection);
+    Journal();
+    const TKX_DayList *dayList = GetDayList();
+    if (IsGroupLike()) {
+        DurationMinutes = std::abs(minutes);
+    } else if (minutes != DurationMinutes && (StartDate > 0 || EndDate > 0) && dayList &&
+               !dayList->IsEmpty()) {
+        DurationMinutes = std::abs(minutes);
+        if (minutes % 15 != 0)
+            DurationMinutes = RoundToQuarterHour(std::abs(minutes));
+        // The dates follow the minutes as given; the end setter recounts both durations.
+        if (minutes < 0)
+            SetStartDate(dayList->IncWorkMinutes(minutes, DurationType, EndDate));
+        else if (minutes == 0)
+            SetEndDate(StartDate);
+        else
+            SetEndDate(dayList->IncWorkMinutes(minutes, DurationType, StartDate));
+    } else {
+        DurationMinutes = std::abs(minutes);
+    }
+    WriteIntValue(blkDurationMinutes, DurationMinutes);
+}
+
+void TKX_BarNode::SetDurationType(quint8 type)
+{
+    if (type == DurationType)
+        return;
+    TKX_JournalScope journal(*m_collection);
+    Journal();
+    DurationType = type;
+    const bool loading = IsLoading();
+    int days = Duration;
+    if (!loading) {
+        days = CountDuration(type);
+        if (days == 0 && Kind != bkMilestone)
+            days = Duration;
+        if (type == bdtWorkingDays && StartDate > 0)
+            if (const TKX_DayList *dayList = GetDayList();
+                dayList && !dayList->IsEmpty() && !dayList->IsWorkingDay(StartDate))
+                SetStartDate(dayList->NextWorkingDay(true, 1, StartDate));
+    }
+    if (IsGroupLike()) {
+        SetDuration(days);
+    } else {
+        EndDate = 0;
+        Duration = -days;
+        SetDuration(days);
+    }
+}
+
+// ---- actual values --------------------------------------------------------------------------
+
+void TKX_BarNode::SetActualStart(TDateTime date)
+{
+    TKX_BarDocument *document = GetDocument();
+    if (!document)
+        return;
+    const TKX_DayList *days = GetDayList();
+    if (date != ActualStart) {
+        if (date > 0 && !HasTimePart(date))
+            date = WorkStartOf(date);
+        ActualStart = date;
+        if (ReportDate > 0 && DonePercent > 0 && ActualStart > 0 && days && !days->IsEmpty()) {
+            const int worked = days->CountDays(DurationType, ActualStart, ReportDate);
+            ForecastEnd = days->IncDays(DaysForWhole(worked, DonePercent), DurationType, ActualStart);
+            // Set through the actual start, the forecast lies at its day's working end.
+            ForecastEnd = WorkEndOf(ForecastEnd);
+            TKX_CalendarLayer *layer = GetLayer();
+            if (!layer || layer->Category != latSollIstLayer)
+                Services().TransferActualToSollIst(*this);
+        }
+    }
+    ActualStart = date;
+    if (DateOf(ActualStart) == 0 && DateOf(ReportDate) == 0)
+        Services().RemoveSollIstCounterpart(*this);
+}
+
+void TKX_BarNode::SetReportDate(TDateTime date)
+{
+    TKX_BarDocument *document = GetDocument();
+    if (!document)
+        return;
+    const TKX_DayList *days = GetDayList();
+    if (date != ReportDate) {
+        if (date > 0 && !HasTimePart(date))
+            date = WorkStartOf(date);
+        ReportDate = date;
+        if (ActualStart > 0 && DonePercent > 0 && ReportDate > 0 && days && !days->IsEmpty()) {
+            const int worked = days->CountDays(DurationType, ActualStart, ReportDate);
+            ForecastEnd = days->IncDays(DaysForWhole(worked, DonePercent), DurationType, ActualStart);
+            TKX_CalendarLayer *layer = GetLayer();
+            if (!layer || layer->Category != latSollIstLayer)
+                Services().TransferActualToSollIst(*this);
+        }
+    }
+    ReportDate = date;
+    if (DateOf(ActualStart) == 0 && DateOf(ReportDate) == 0)
+        Services().RemoveSollIstCounterpart(*this);
+}
+
+void TKX_BarNode::SetDonePercent(double percent)
+{
+    TKX_BarDocument *document = GetDocument();
+    if (!document)
+        return;
+    const TKX_DayList *days = GetDayList();
+    if (percent != DonePercent) {
+        DonePercent = percent;
+        if (ActualStart > 0 && ReportDate > 0 && DonePercent > 0 && days && !days->IsEmpty()) {
+            const int worked = days->CountDays(DurationType, ActualStart, ReportDate);
+            ForecastEnd = days->IncDays(DaysForWhole(worked, DonePercent), DurationType, ActualStart);
+            TKX_CalendarLayer *layer = GetLayer();
+            if (!layer || layer->Category != latSollIstLayer)
+                Services().TransferActualToSollIst(*this);
+        } else {
+            ForecastEnd = 0;
+        }
+    }
+    DonePercent = percent;
+    if (DateOf(ActualStart) == 0 && DateOf(ReportDate) == 0) {
+        Services().RemoveSollIstCounterpart(*this);
+        DonePercent = 0;
+    }
+}
+
+void TKX_BarNode::ClearActualValues()
+{
+    DonePercent = 0;
+    ForecastEnd = 0;
+    ActualStart = 0;
+    ReportDate = 0;
+    Services().RemoveSollIstCounterpart(*this);
+}
+
+// ---- day registrations ------------------------------------------------------------------------
+
+void TKX_BarNode::RemoveFromDays()
+{
+    if (m_firstRegisteredDay > m_lastRegisteredDay)
+        return;
+    m_collection->UnregisterDays(this, m_firstRegisteredDay, m_lastRegisteredDay);
+    m_firstRegisteredDay = 1;
+    m_lastRegisteredDay = 0;
+}
+
+void TKX_BarNode::AddToDays(TDateTime start, TDateTime end)
+{
+    if (end < start) {
+        StartDate = end;
+        EndDate = start;
+        std::swap(start, end);
+    }
+    const TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty())
+        return;
+    // Dates outside the period fall on its first or last day.
+    const qint64 first = static_cast<qint64>(days->GetDay(days->IndexOfDate(start))->Date);
+    const qint64 last = static_cast<qint64>(days->GetDay(days->IndexOfDate(end))->Date);
+    if (m_firstRegisteredDay <= m_lastRegisteredDay) {
+        // Already registered elsewhere: keep one consistent range.
+        m_collection->UnregisterDays(this, m_firstRegisteredDay, m_lastRegisteredDay);
+    }
+    m_collection->RegisterDays(this, first, last);
+    m_firstRegisteredDay = first;
+    m_lastRegisteredDay = last;
+}
+
+// ---- shared row height and dates ------------------------------------------------------------
+
+void TKX_BarNode::SetRowHeight(int height)
+{
+    for (TKX_BarNode *counterpart : Counterparts)
+        counterpart->RowHeight = height;
+    RowHeight = height;
+}
+
+void TKX_BarNode::NormalizeDates()
+{
+    if (StartDate > 0 && EndDate > 0 && StartDate > EndDate)
+        std::swap(StartDate, EndDate);
+}

@@ -1,0 +1,144 @@
+// The screen rectangles of a bar: where the chart draws it, finds it under the mouse and
+// anchors its links. Rectangles hold the edges as the chart computes them: right and bottom are
+// the first pixel outside.
+
+#include "document/bars/bar_node.h"
+
+#include "calendar/date_ruler_style.h"
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/chart_host.h"
+#include "foundation/date_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+TKX_ChartHost *ChartOf(const TKX_BarNode &bar)
+{
+    const TKX_BarDocument *document = bar.GetDocument();
+    return document ? document->Chart() : nullptr;
+}
+} // namespace
+
+void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
+{
+    const TKX_ChartHost *chart = ChartOf(*this);
+    const TKX_DayList *days = GetDayList();
+    const bool haveDays = days && !days->IsEmpty();
+    int left = rect.left();
+    int right = rect.right();
+    int top = rect.top();
+    int bottom = rect.bottom();
+    if (!Printing && chart) {
+        const int offset = chart->TopRowOffset();
+        top -= offset;
+        bottom -= offset;
+    }
+    BarRect.setCoords(left, top, right + 1, bottom);
+    BufferRect.setCoords(right + 1, top, right + 1, bottom);
+    right += 1;
+    BufferDate = EndDate;
+    TargetRect = BarRect;
+    ActualRect = BarRect;
+
+    const double spanDays = EndDate - StartDate;
+    const double pixelsPerDay = spanDays < 1 ? 0 : (right - left) / (std::trunc(spanDays) + 1);
+    auto pixelOf = [&](TDateTime date, bool rightEdge) {
+        if (Printing || !haveDays)
+            return left + static_cast<int>(std::lround(
+                              (DateOf(date) - DateOf(StartDate) + (rightEdge ? 1 : 0)) * pixelsPerDay));
+        return days->DateToPixel(rightEdge, date);
+    };
+    if (DonePercent == 0) {
+        TargetRect.setLeft(0);
+        TargetRect.setRight(0);
+        ActualRect.setLeft(0);
+        ActualRect.setRight(0);
+    } else {
+        if (ActualStart > 0 && ActualStart != StartDate)
+            TargetRect.setLeft(pixelOf(ActualStart, false));
+        if (ReportDate > 0 && ReportDate != EndDate)
+            TargetRect.setRight(pixelOf(ReportDate, false));
+        ActualRect.setLeft(TargetRect.right());
+        if (ForecastEnd > ReportDate)
+            ActualRect.setRight(pixelOf(ForecastEnd, true));
+        else
+            ActualRect.setRight(ActualRect.left());
+    }
+
+    const int buffer = GetBuffer();
+    if (buffer > 0 && ShowBuffer && haveDays) {
+        const int type = GetBufferDurationType();
+        TDateTime date = days->IncDays(buffer, type, DateOf(EndDate) + 1);
+        if (!HasTimePart(date))
+            date += TimeOf(EndDate);
+        BufferDate = date;
+        if (Printing)
+            BufferRect = clipRect;
+        else
+            BufferRect.setRight(days->DateToPixel(true, BufferDate) + 1);
+    }
+
+    int cornerLeft = BarRect.left();
+    int cornerRight = BarRect.right();
+    if (buffer > 0 && ShowBuffer)
+        cornerRight = BufferRect.right() - 1;
+    if (Kind == bkMilestone) {
+        const int half = (BarRect.right() - BarRect.left()) / 2;
+        cornerLeft += half;
+        cornerRight -= half;
+    }
+    TopLeft = QPoint(cornerLeft, BarRect.top());
+    BottomLeft = QPoint(cornerLeft, BarRect.bottom());
+    TopRight = QPoint(cornerRight, BarRect.top());
+    BottomRight = QPoint(cornerRight, BarRect.bottom());
+}
+
+void TKX_BarNode::SetBounds(const QRect &rect)
+{
+    TKX_ChartHost *chart = ChartOf(*this);
+    if (chart)
+        Invalidate();
+    // The rectangle given holds right and bottom as the first pixel outside; CalcBounds takes
+    // the last pixel inside, as painting hands it over.
+    QRect inner;
+    inner.setCoords(rect.left(), rect.top(), rect.right() - 1, rect.bottom());
+    CalcBounds(inner, inner);
+    if (chart)
+        Invalidate();
+}
+
+void TKX_BarNode::GetInvalidateRect(QRect &rect) const
+{
+    int left = BarRect.left();
+    int top = BarRect.top();
+    int right = BarRect.right();
+    int bottom = BarRect.bottom();
+    if (ShowBuffer)
+        right = std::max(right, BufferRect.right());
+    const TKX_CalendarLayer *layer = GetLayer();
+    if (layer && layer->Category == latSollIstLayer) {
+        bottom = std::max(bottom, TargetRect.bottom());
+        right = std::max(right, ActualRect.right());
+    }
+    const int height = bottom - top;
+    left -= height;
+    right += height;
+    rect.setCoords(left - 5, top - 5, right + 5, bottom + 5);
+}
+
+void TKX_BarNode::Invalidate()
+{
+    QRect rect;
+    GetInvalidateRect(rect);
+    InvalidateArea(rect);
+}
+
+void TKX_BarNode::InvalidateArea(const QRect &rect)
+{
+    if (TKX_ChartHost *chart = ChartOf(*this))
+        chart->InvalidateArea(rect.normalized());
+}

@@ -1,0 +1,689 @@
+#include "document/bars/bar_node_items.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_services.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/link_services.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace
+{
+TKX_NullLinkServices &nullLinkServices()
+{
+    static TKX_NullLinkServices services;
+    return services;
+}
+TKX_NullBarServices &nullBarServices()
+{
+    static TKX_NullBarServices services;
+    return services;
+}
+} // namespace
+
+TKX_BarNodeItems::TKX_BarNodeItems(TKX_CalendarLayer *layer) : m_layer(layer) {}
+
+TKX_BarNodeItems::~TKX_BarNodeItems()
+{
+    ClearBars();
+}
+
+TKX_LinkServices &TKX_BarNodeItems::LinkServices() const
+{
+    return m_linkServices ? *m_linkServices : nullLinkServices();
+}
+
+TKX_BarServices &TKX_BarNodeItems::BarServices() const
+{
+    return m_barServices ? *m_barServices : nullBarServices();
+}
+
+TKX_DayList *TKX_BarNodeItems::DayList() const
+{
+    if (m_dayList)
+        return m_dayList;
+    TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
+    return document ? document->DayList() : nullptr;
+}
+
+TKX_BarNode *TKX_BarNodeItems::AddBar()
+{
+    auto bar = std::make_unique<TKX_BarNode>(*this);
+    TKX_BarNode *raw = bar.get();
+    raw->m_index = Count();
+    m_items.push_back(std::move(bar));
+    raw->Init();
+    return raw;
+}
+
+TKX_BarNode *TKX_BarNodeItems::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_items[static_cast<size_t>(index)].get();
+}
+
+int TKX_BarNodeItems::IndexOfBar(const TKX_BarNode *bar) const
+{
+    if (!bar || &bar->Collection() != this)
+        return -1;
+    const int index = bar->Index();
+    return (index >= 0 && index < Count() && m_items[static_cast<size_t>(index)].get() == bar) ? index : -1;
+}
+
+void TKX_BarNodeItems::DeleteBar(TKX_BarNode *bar)
+{
+    const int index = IndexOfBar(bar);
+    if (index < 0)
+        return;
+    // The bar unties itself while it still stands in the list (it asks the layer about its
+    // siblings); only then does the list let go of it.
+    bar->UntieFromOthers();
+    if (CurrentBar == bar)
+        CurrentBar = nullptr;
+    std::unique_ptr<TKX_BarNode> owned = std::move(m_items[static_cast<size_t>(index)]);
+    owned.reset();
+    m_items.erase(m_items.begin() + index);
+    m_childIndexValid = false;
+    for (int i = index; i < Count(); ++i)
+        m_items[static_cast<size_t>(i)]->m_index = i;
+}
+
+void TKX_BarNodeItems::ClearBars()
+{
+    m_clearing = true;
+    CurrentBar = nullptr;
+    while (!m_items.empty()) {
+        m_items.back()->UntieFromOthers();
+        std::unique_ptr<TKX_BarNode> owned = std::move(m_items.back());
+        owned.reset();
+        m_items.pop_back();
+    }
+    m_serials.clear();
+    m_serialSearch.valid = false;
+    m_childIndex.clear();
+    m_childIndexValid = false;
+    m_dayBars.clear();
+    m_journal.clear();
+    m_journaled.clear();
+    m_clearing = false;
+    if (m_layer)
+        if (TKX_ChartHost *chart = m_layer->GetChart())
+            chart->Repaint();
+}
+
+void TKX_BarNodeItems::RegisterSerial(TKX_BarNode *bar, double serial)
+{
+    m_serials.emplace(serial, bar);
+}
+
+void TKX_BarNodeItems::UnregisterSerial(TKX_BarNode *bar, double serial)
+{
+    auto range = m_serials.equal_range(serial);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == bar) {
+            m_serials.erase(it);
+            m_serialSearch.valid = false;
+            return;
+        }
+    }
+}
+
+double TKX_BarNodeItems::NextFreeSerial(double start)
+{
+    int pass = 0;
+    double candidate = start;
+    if (m_serialSearch.valid && m_serialSearch.start == start) {
+        // Every candidate up to the remembered one is taken (none was given up since), so the
+        // walk goes on from there and ends where a walk from the start would end.
+        pass = m_serialSearch.pass;
+        candidate = m_serialSearch.candidate;
+    }
+    while (true) {
+        ++pass;
+        if (!IsSerialUsed(candidate))
+            break;
+        candidate += pass * 0.000005;
+    }
+    m_serialSearch = {true, start, pass - 1, candidate};
+    return candidate;
+}
+
+void TKX_BarNodeItems::SwapWithPrevious(int index)
+{
+    if (index <= 0 || index >= Count())
+        return;
+    std::swap(m_items[static_cast<size_t>(index)], m_items[static_cast<size_t>(index - 1)]);
+    m_items[static_cast<size_t>(index)]->m_index = index;
+    m_items[static_cast<size_t>(index - 1)]->m_index = index - 1;
+}
+
+// ---- lookups --------------------------------------------------------------------------------
+
+TKX_BarNode *TKX_BarNodeItems::FindByRow(int row) const
+{
+    for (const auto &bar : m_items)
+        if (bar->Row == row)
+            return bar.get();
+    return nullptr;
+}
+
+TKX_BarNode *TKX_BarNodeItems::FindBySerial(double serial) const
+{
+    auto range = m_serials.equal_range(serial);
+    TKX_BarNode *first = nullptr;
+    for (auto it = range.first; it != range.second; ++it)
+        if (!first || it->second->Index() < first->Index())
+            first = it->second;
+    return first;
+}
+
+TKX_BarNode *TKX_BarNodeItems::GetEarliestBar() const
+{
+    TKX_BarNode *earliest = nullptr;
+    for (const auto &bar : m_items) {
+        if (bar->StartDate >= 100000.0 || DateOf(bar->StartDate) == 0)
+            continue;
+        if (!earliest || bar->StartDate < earliest->StartDate)
+            earliest = bar.get();
+    }
+    return earliest;
+}
+
+int TKX_BarNodeItems::GetCoordinationRow() const
+{
+    for (const auto &bar : m_items)
+        if (bar->Kind == bkCoordination)
+            return bar->Row;
+    return 0;
+}
+
+void TKX_BarNodeItems::EndUpdate()
+{
+    if (m_updateCount > 0)
+        --m_updateCount;
+    if (m_updateCount == 0 && m_layer)
+        if (TKX_ChartHost *chart = m_layer->GetChart())
+            chart->Repaint();
+}
+
+// ---- day registrations ----------------------------------------------------------------------
+
+const std::vector<TKX_BarNode *> &TKX_BarNodeItems::BarsOnDay(TDateTime day) const
+{
+    static const std::vector<TKX_BarNode *> none;
+    auto it = m_dayBars.find(static_cast<qint64>(DateOf(day)));
+    return it == m_dayBars.end() ? none : it->second;
+}
+
+void TKX_BarNodeItems::RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
+{
+    for (qint64 day = first; day <= last; ++day) {
+        auto &list = m_dayBars[day];
+        if (std::find(list.begin(), list.end(), bar) == list.end())
+            list.push_back(bar);
+    }
+}
+
+void TKX_BarNodeItems::UnregisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
+{
+    for (qint64 day = first; day <= last; ++day) {
+        auto it = m_dayBars.find(day);
+        if (it == m_dayBars.end())
+            continue;
+        auto &list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), bar), list.end());
+        if (list.empty())
+            m_dayBars.erase(it);
+    }
+}
+
+// ---- journal of date changes ----------------------------------------------------------------
+
+void TKX_BarNodeItems::OpenJournal()
+{
+    ++m_journalDepth;
+}
+
+void TKX_BarNodeItems::CloseJournal()
+{
+    if (m_journalDepth > 0 && --m_journalDepth == 0) {
+        m_journal.clear();
+        m_journaled.clear();
+        m_journalLinked = 0;
+    }
+}
+
+void TKX_BarNodeItems::RecordDates(TKX_BarNode *bar)
+{
+    if (m_journalDepth == 0 || !m_journaled.insert(bar).second)
+        return;
+    if (!bar->InLinks.empty() || !bar->OutLinks.empty())
+        ++m_journalLinked;
+    m_journal.push_back(
+        {bar, bar->StartDate, bar->EndDate, bar->Duration, bar->DurationMinutes, bar->DurationType});
+}
+
+void TKX_BarNodeItems::ForgetJournalOf(const TKX_BarNode *bar)
+{
+    if (m_journaled.erase(bar) == 0)
+        return;
+    m_journal.erase(std::remove_if(m_journal.begin(), m_journal.end(),
+                                   [bar](const DateState &state) { return state.bar == bar; }),
+                    m_journal.end());
+}
+
+void TKX_BarNodeItems::RestoreJournal()
+{
+    const std::vector<DateState> journal = std::move(m_journal);
+    m_journal.clear();
+    m_journaled.clear();
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
+        TKX_BarNode *bar = it->bar;
+        bar->StartDate = it->start;
+        bar->EndDate = it->end;
+        bar->Duration = it->duration;
+        bar->DurationMinutes = it->minutes;
+        bar->DurationType = it->durationType;
+    }
+    for (const DateState &state : journal)
+        state.bar->DatesRestored();
+}
+
+// ---- hit test -------------------------------------------------------------------------------
+
+namespace
+{
+bool PointInRect(const QRect &rect, int x, int y)
+{
+    return x >= rect.left() && x < rect.right() && y >= rect.top() && y < rect.bottom();
+}
+
+bool DateHits(const TKX_BarNode *bar, TDateTime date)
+{
+    if (HasTimePart(date))
+        return bar->StartDate <= date && date <= bar->EndDate;
+    return DateOf(bar->StartDate) <= date && date <= DateOf(bar->EndDate);
+}
+} // namespace
+
+TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *list, TDateTime date,
+                                         TDateTime date2, int x, int y) const
+{
+    if ((date == 0 && date2 == 0 && row == 0) || m_items.empty())
+        return nullptr;
+    TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
+    const TKX_DayList *days = DayList();
+    const bool haveDays = days && !days->IsEmpty();
+    const int index1 = (haveDays && date != 0) ? days->IndexOfDate(date) : -1;
+    const int index2 = (haveDays && date2 != 0) ? days->IndexOfDate(date2) : -1;
+    TKX_ChartHost *chart = m_layer ? m_layer->GetChart() : nullptr;
+    const TKX_BarNode *dragged = chart ? chart->DraggedBar() : nullptr;
+    TKX_BarNode *result = nullptr;
+    auto rowFolded = [this](const TKX_BarNode *bar) {
+        const TKX_CalendarRow *row = m_layer ? m_layer->GetRow(bar->Row) : nullptr;
+        return row && row->Folded;
+    };
+    auto addOnce = [list](TKX_BarNode *bar) {
+        if (bar && std::find(list->begin(), list->end(), bar) == list->end())
+            list->push_back(bar);
+    };
+
+    if (index1 < 0 || index2 < 0) {
+        const TKX_CalendarRow *rowObject = m_layer ? m_layer->GetRow(row) : nullptr;
+        if (rowObject) {
+            for (TKX_BarNode *bar : rowObject->Bars()) {
+                if (bar->Row != row && bar->DisplayRow != row)
+                    continue;
+                if (bar == dragged || (bar->Kind == bkMulti && !bar->Expand))
+                    continue;
+                if (!list)
+                    return bar;
+                if (!result)
+                    result = bar;
+                if (&bar->Collection() == this)
+                    addOnce(bar);
+                else if (rowFolded(bar))
+                    addOnce(bar->ParentBar);
+            }
+        }
+    } else if (index1 == index2 && row >= 1) {
+        const TDateTime day = days->GetDay(index1)->Date;
+        const bool usePoint = x > 0 && y > 0;
+        // The day's registrations of every layer, layers in index order.
+        std::vector<const TKX_BarNodeItems *> collections;
+        if (document) {
+            for (const auto &layer : document->Layers())
+                collections.push_back(&layer->Bars());
+        } else {
+            collections.push_back(this);
+        }
+        for (const TKX_BarNodeItems *collection : collections) {
+            for (TKX_BarNode *bar : collection->BarsOnDay(day)) {
+                bool hit = false;
+                bool pointHit = false;
+                if (usePoint && PointInRect(bar->BarRect, x, y) && bar->IsDrawable()) {
+                    hit = pointHit = true;
+                } else if (bar->Row == row || bar->DisplayRow == row) {
+                    const bool closedMulti = bar->Kind == bkMulti && !bar->Expand;
+                    hit = closedMulti ? (bar->IsFolded() && DateHits(bar, date)) : DateHits(bar, date);
+                }
+                if (!hit)
+                    continue;
+                if (!list)
+                    return bar;
+                if (!result)
+                    result = bar;
+                const bool foreign = &bar->Collection() != this;
+                if (!pointHit && (foreign || rowFolded(bar))) {
+                    if (rowFolded(bar))
+                        addOnce(bar->ParentBar);
+                } else {
+                    addOnce(bar);
+                }
+            }
+        }
+    }
+    if (list && list->size() > 1)
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [](const TKX_BarNode *bar) { return bar->Kind == bkTimeSpace; }),
+                    list->end());
+    return result;
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+void TKX_BarNodeItems::SelectAll()
+{
+    const bool wasBulk = BulkSelecting;
+    BulkSelecting = true;
+    for (const auto &bar : m_items)
+        bar->SetSelected(true);
+    BulkSelecting = wasBulk;
+}
+
+void TKX_BarNodeItems::UnselectCurrent()
+{
+    if (!CurrentBar)
+        return;
+    TKX_BarNode *bar = CurrentBar;
+    if (m_layer)
+        if (TKX_CalendarRow *row = m_layer->GetRow(bar->Row))
+            row->Mark = false;
+    bar->SetSelected(false);
+    CurrentBar = nullptr;
+}
+
+void TKX_BarNodeItems::DeselectAll()
+{
+    for (const auto &bar : m_items) {
+        if (!bar->Selected)
+            continue;
+        CurrentBar = bar.get();
+        UnselectCurrent();
+    }
+    CurrentBar = nullptr;
+}
+
+TKX_BarNode *TKX_BarNodeItems::GetFirstSelected() const
+{
+    for (const auto &bar : m_items)
+        if (bar->Selected)
+            return bar.get();
+    return nullptr;
+}
+
+int TKX_BarNodeItems::GetSelectedCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_items.begin(), m_items.end(), [](const auto &bar) { return bar->Selected; }));
+}
+
+TKX_BarNode *TKX_BarNodeItems::GetEarliestSelected() const
+{
+    TKX_BarNode *earliest = nullptr;
+    TDateTime start = 10000000.0;
+    for (const auto &bar : m_items) {
+        if (!bar->Selected || bar->Kind == bkUndated || bar->Kind == bkCoordination)
+            continue;
+        if (bar->StartDate < start) {
+            start = bar->StartDate;
+            earliest = bar.get();
+        }
+    }
+    return earliest;
+}
+
+TKX_BarNode *TKX_BarNodeItems::GetLatestSelected() const
+{
+    TKX_BarNode *latest = nullptr;
+    TDateTime end = 0;
+    for (const auto &bar : m_items) {
+        if (!bar->Selected || bar->Kind == bkUndated || bar->Kind == bkCoordination)
+            continue;
+        if (bar->EndDate > end) {
+            end = bar->EndDate;
+            latest = bar.get();
+        }
+    }
+    return latest;
+}
+
+bool TKX_BarNodeItems::HasSelectedCalendarDayBar() const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [](const auto &bar) { return bar->Selected && bar->DurationType == bdtCalendarDays; });
+}
+
+void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
+                                        int durationType)
+{
+    TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
+    if (!document || !m_layer)
+        return;
+    TKX_ChartHost *chart = document->Chart();
+    const TKX_DayList *dayList = DayList();
+    const bool validation = document->LinkValidation;
+    document->LinkValidation = false;
+    TKX_BarNode *dragged = chart ? chart->DraggedBar() : nullptr;
+
+    auto newStartOf = [&](const TKX_BarNode *bar) {
+        if (durationType == bdtCalendarDays || !dayList)
+            return bar->StartDate + days;
+        const int whole = static_cast<int>(RoundValue(days));
+        return dayList->IncDays(whole, durationType, bar->StartDate);
+    };
+    int maxRow = 0;
+    for (const auto &bar : m_items)
+        maxRow = std::max(maxRow, bar->Row);
+    std::vector<TKX_BarNode *> remembered;
+    // Each bar is handled once: a group or multi bar stays selected and, moved down by the row
+    // offset, would otherwise be met again in its new row and moved once more.
+    std::unordered_set<const TKX_BarNode *> handled;
+    for (int rowNum = 1; rowNum <= maxRow; ++rowNum) {
+        TKX_CalendarRow *row = m_layer->GetRow(rowNum);
+        if (!row)
+            continue;
+        // Bars may leave the row's list while they are handled: re-read it after each one.
+        while (true) {
+            TKX_BarNode *bar = nullptr;
+            for (TKX_BarNode *candidate : row->Bars())
+                if (candidate->Selected && handled.count(candidate) == 0) {
+                    bar = candidate;
+                    break;
+                }
+            if (!bar)
+                break;
+            handled.insert(bar);
+            const TDateTime newStart = newStartOf(bar);
+            if (bar == dragged) {
+                if (rowOffset != 0 && chart)
+                    chart->ClearRowCells(row, true);
+                if (newStart != 0 && !bar->HasFixingInLink())
+                    LinkServices().MoveWithSuccessors(*bar, 0, 0, newStart, moveMode, moveFlags != 0, 2);
+                bar->Moving = false;
+                continue;
+            }
+            if (rowOffset != 0) {
+                if (chart)
+                    chart->ClearRowCells(row, false);
+                if (bar->Row + rowOffset > 0)
+                    bar->SetRow(bar->Row + rowOffset);
+            }
+            if (days != 0 && bar->StartDate > 0 && bar->EndDate > 0 && bar->Kind != bkUndated &&
+                !(bar->ParentBar && bar->ParentBar->Selected) && !bar->HasFixingInLink())
+                LinkServices().MoveWithSuccessors(*bar, 0, 0, newStart, moveMode, moveFlags != 0, 2);
+            bar->Moving = false;
+            remembered.push_back(bar);
+            if (bar->Kind != bkGroup && bar->Kind != bkMulti)
+                bar->Selected = false;
+        }
+    }
+    if (rowOffset != 0) {
+        const int count = m_layer->GetRowCount();
+        auto pass = [&](int rowNum) {
+            TKX_CalendarRow *row = m_layer->GetRow(rowNum);
+            const int target = rowNum + rowOffset;
+            if (row && row->Mark && target >= 1 && target <= count) {
+                row->Mark = false;
+                m_layer->GetRow(target)->Mark = true;
+            }
+        };
+        if (rowOffset < 0)
+            for (int r = 1; r <= count; ++r)
+                pass(r);
+        else
+            for (int r = count; r >= 1; --r)
+                pass(r);
+    }
+    for (const auto &bar : m_items) {
+        if (bar->Selected) {
+            BarServices().LinkCounterparts(*bar);
+            if (chart)
+                chart->UpdateRowCellsAllLayers(bar.get());
+        }
+        bar->RecordMark = false;
+    }
+    for (TKX_BarNode *bar : remembered) {
+        if (chart)
+            chart->UpdateBarCells(bar);
+        bar->Selected = true;
+    }
+    document->LinkValidation = validation;
+    document->ClearFailureState();
+}
+
+// ---- hierarchy ------------------------------------------------------------------------------
+
+void TKX_BarNodeItems::BuildChildIndex() const
+{
+    m_childIndex.clear();
+    for (const auto &bar : m_items) {
+        if (bar->ParentBar)
+            m_childIndex[bar->ParentBar].push_back(bar.get());
+        if (bar->CoordinationBar && bar->CoordinationBar != bar->ParentBar)
+            m_childIndex[bar->CoordinationBar].push_back(bar.get());
+    }
+    m_childIndexValid = true;
+}
+
+const std::vector<TKX_BarNode *> &TKX_BarNodeItems::DirectChildren(const TKX_BarNode *bar) const
+{
+    static const std::vector<TKX_BarNode *> none;
+    if (!m_childIndexValid)
+        BuildChildIndex();
+    auto it = m_childIndex.find(bar);
+    if (it == m_childIndex.end())
+        return none;
+    for (const TKX_BarNode *child : it->second) {
+        if (child->ParentBar != bar && child->CoordinationBar != bar) {
+            BuildChildIndex();
+            it = m_childIndex.find(bar);
+            return it == m_childIndex.end() ? none : it->second;
+        }
+    }
+    return it->second;
+}
+
+void TKX_BarNodeItems::MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to)
+{
+    if (!m_childIndexValid || from == to)
+        return;
+    // The bar stays listed under from while it is still tied to it the other way.
+    if (from && bar->ParentBar != from && bar->CoordinationBar != from) {
+        auto it = m_childIndex.find(from);
+        if (it != m_childIndex.end()) {
+            auto &list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), bar), list.end());
+        }
+    }
+    if (to) {
+        auto &list = m_childIndex[to];
+        if (std::find(list.begin(), list.end(), bar) == list.end())
+            list.push_back(bar);
+    }
+}
+
+void TKX_BarNodeItems::ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode *> &list) const
+{
+    list.clear();
+    if (!bar)
+        return;
+    std::unordered_set<const TKX_BarNode *> seen{bar};
+    for (TKX_BarNode *child : DirectChildren(bar))
+        if (seen.insert(child).second)
+            list.push_back(child);
+    // Deeper levels: the bars whose parent is a group, multi or coordination bar already listed.
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TKX_BarNode *member = list[i];
+        if (member->Kind != bkGroup && member->Kind != bkMulti && member->Kind != bkCoordination)
+            continue;
+        for (TKX_BarNode *child : DirectChildren(member))
+            if (child->ParentBar == member && seen.insert(child).second)
+                list.push_back(child);
+    }
+}
+
+TDateTime TKX_BarNodeItems::ChildrenStart(const TKX_BarNode *bar) const
+{
+    std::vector<TKX_BarNode *> children;
+    ChildBars(bar, children);
+    TDateTime start = 999999;
+    for (const TKX_BarNode *child : children) {
+        if (child->Kind == bkUndated)
+            continue;
+        // A child whose start lies after its end counts with the two exchanged.
+        const TDateTime childStart = (child->StartDate > 0 && child->EndDate > 0)
+                                         ? std::min(child->StartDate, child->EndDate)
+                                         : child->StartDate;
+        start = std::min(start, childStart);
+    }
+    return start == 999999 ? 0 : start;
+}
+
+TDateTime TKX_BarNodeItems::ChildrenEnd(const TKX_BarNode *bar) const
+{
+    if (!bar)
+        return 0;
+    std::vector<TKX_BarNode *> children;
+    ChildBars(bar, children);
+    if (children.empty())
+        return bar->EndDate;
+    TDateTime end = bar->StartDate;
+    for (const TKX_BarNode *child : children) {
+        const TDateTime childEnd = (child->StartDate > 0 && child->EndDate > 0)
+                                       ? std::max(child->StartDate, child->EndDate)
+                                       : child->EndDate;
+        end = std::max(end, childEnd);
+    }
+    return end;
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "document/scheduling/bar_search_list.h"
+#include "foundation/types.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TKX_BarNode;
+class TKX_BarServices;
+class TKX_CalendarLayer;
+class TKX_DayList;
+class TKX_LinkServices;
+
+// The bars of one layer. The collection owns its bars; everything else holds plain pointers
+// that the bar unties when it goes.
+class TKX_BarNodeItems
+{
+public:
+    // layer may be null for a free-standing collection (tests, snapshots).
+    explicit TKX_BarNodeItems(TKX_CalendarLayer *layer);
+    ~TKX_BarNodeItems();
+    TKX_BarNodeItems(const TKX_BarNodeItems &) = delete;
+    TKX_BarNodeItems &operator=(const TKX_BarNodeItems &) = delete;
+
+    TKX_CalendarLayer *Layer() const { return m_layer; }
+
+    // Services of the links and of the bars' counterparts, set by the document; without them a
+    // bar behaves as one that has no links, labels or counterparts.
+    void SetLinkServices(TKX_LinkServices *services) { m_linkServices = services; }
+    TKX_LinkServices &LinkServices() const;
+    void SetBarServices(TKX_BarServices *services) { m_barServices = services; }
+    TKX_BarServices &BarServices() const;
+
+    // The working-day list the bars schedule on: the one set here (a plan's snapshot, a test),
+    // else the document's.
+    TKX_DayList *DayList() const;
+    void SetDayList(TKX_DayList *days) { m_dayList = days; }
+
+    // ---- items ------------------------------------------------------------------------------
+    TKX_BarNode *AddBar();
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TKX_BarNode *GetItem(int index) const;
+    int IndexOfBar(const TKX_BarNode *bar) const;
+    bool Contains(const TKX_BarNode *bar) const { return IndexOfBar(bar) >= 0; }
+    // Frees one bar (its destructor unties it from everything).
+    void DeleteBar(TKX_BarNode *bar);
+    void ClearBars();
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+    TKX_BarNode *FindByRow(int row) const;
+    TKX_BarNode *FindBySerial(double serial) const;
+    bool IsSerialUsed(double serial) const { return m_serials.count(serial) > 0; }
+    // The first free serial from start: each pass that meets a taken serial moves the candidate
+    // on by the number of the pass times 0.000005 days (about 0.43 s).
+    double NextFreeSerial(double start);
+    TKX_BarNode *GetEarliestBar() const;
+    int GetCoordinationRow() const;
+
+    // Hit test of the chart; list, when given, collects every hit.
+    TKX_BarNode *FindBarAt(int row, std::vector<TKX_BarNode *> *list, TDateTime date, TDateTime date2, int x,
+                           int y) const;
+
+    // ---- scheduling switches of the layer ------------------------------------------------------
+    // Set normally; cleared while a parent's dates are re-applied from its children, so that
+    // setting the parent's dates then does not move the children again.
+    bool ChildReapply = true;
+    // Set while the document moves a selection of bars as a whole (no fixed-milestone question).
+    bool SelectionMove = false;
+    // Set while the chart selects bars in bulk (all bars, or all inside a dragged rectangle).
+    bool BulkSelecting = false;
+    // Set when a "Yes to all" answer switched the document's AutoWorkingStarts on; the chart
+    // switches it off again at the end of its mouse action.
+    bool AutoWorkingStartsByAnswer = false;
+
+    // ---- hierarchy ------------------------------------------------------------------------------
+    // The children of a bar at any depth, as the layer counts them (bars whose parent or
+    // coordination bar it is, and below them the bars of child group, multi and coordination
+    // bars), from an index of the parents. The index follows SetParentBar and
+    // SetCoordinationBar; code that writes ParentBar or CoordinationBar directly calls
+    // HierarchyChanged afterwards.
+    void ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode *> &list) const;
+    // Earliest start of the dated children (0 when none) and latest end from the bar's own
+    // start (the bar's own end without children), as the layer answers them.
+    TDateTime ChildrenStart(const TKX_BarNode *bar) const;
+    TDateTime ChildrenEnd(const TKX_BarNode *bar) const;
+    void HierarchyChanged() { m_childIndexValid = false; }
+    // Moves a bar between members lists of the index (the setters call it after changing
+    // ParentBar or CoordinationBar).
+    void MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to);
+
+    // ---- day registrations --------------------------------------------------------------------
+    // The bars registered on a day (by the day's date), in order of registration.
+    const std::vector<TKX_BarNode *> &BarsOnDay(TDateTime day) const;
+
+    void BeginUpdate() { ++m_updateCount; }
+    void EndUpdate();
+    int UpdateCount() const { return m_updateCount; }
+
+    // ---- selection --------------------------------------------------------------------------
+    TKX_BarNode *CurrentBar = nullptr;
+    void SelectAll();
+    void UnselectCurrent();
+    void DeselectAll();
+    TKX_BarNode *GetFirstSelected() const;
+    int GetSelectedCount() const;
+    TKX_BarNode *GetEarliestSelected() const;
+    TKX_BarNode *GetLatestSelected() const;
+    bool HasSelectedCalendarDayBar() const;
+    // Moves the selected bars by rows and days (the move with successors itself belongs to the
+    // link services).
+    void MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags, int durationType);
+
+    // ---- SiGe and Unterlage entries ---------------------------------------------------------
+    // Where an entry sent by the health-and-safety program belongs. The caller appends the
+    // entry's new bar before it searches; the last bar of the collection is therefore never a
+    // candidate. Comparisons use the plain texts of the key columns, case-sensitive.
+    bool Searching = false;
+    TKX_BarSearchList SearchList;
+    bool StartSiGeSearch(const QString &trade, const QString &activity, const QString &hazard);
+    bool StartUnterlageSearch(const QString &plant, const QString &component, const QString &work,
+                              const QString &hazard);
+    void EndSiGeSearch();
+    void EndUnterlageSearch();
+    // gridRow comes in as the table's current row and goes out as the table row to use; here
+    // tells whether the entry may be stored in the current row.
+    void FindSiGeInsertPosition(const QString &trade, const QString &activity, const QString &hazard,
+                                int &gridRow, bool &here, QString &path, TKX_BarNode *&parent);
+    void FindUnterlageInsertPosition(const QString &plant, const QString &component, const QString &work,
+                                     const QString &hazard, int &gridRow, bool &here, QString &path,
+                                     TKX_BarNode *&parent);
+    // Defaults for a new entry: the trade (plant) text of the last bar of the nearest row with
+    // bars above the row shown at the table row gridRow; empty when there is none.
+    void GetPreviousSiGeTrade(int gridRow, QString &text) const;
+    void GetPreviousUnterlagePlant(int gridRow, QString &text) const;
+
+    // ---- undo of a refused date change -------------------------------------------------------
+    // While a journal is open, every bar whose dates a setter is about to change first records
+    // its start, end, durations and duration type (once). A refused change restores all of them,
+    // the successors it pushed included. Journals nest; the outermost one owns the records.
+    void OpenJournal();
+    void CloseJournal();
+    bool JournalOpen() const { return m_journalDepth > 0; }
+    // True when a bar with links had its dates recorded in the open journal: only then can
+    // the operation have made a link conflict.
+    bool JournalTouchesLinks() const { return m_journalLinked > 0; }
+    // Puts every recorded bar back to its recorded dates (the journal stays open, emptied).
+    void RestoreJournal();
+
+private:
+    friend class TKX_BarNode;
+    struct DateState {
+        TKX_BarNode *bar;
+        TDateTime start;
+        TDateTime end;
+        int duration;
+        int minutes;
+        quint8 durationType;
+    };
+    void RecordDates(TKX_BarNode *bar);
+    void ForgetJournalOf(const TKX_BarNode *bar);
+    void RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
+    void UnregisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
+    void RegisterSerial(TKX_BarNode *bar, double serial);
+    void UnregisterSerial(TKX_BarNode *bar, double serial);
+    // Moves bar at index one place towards the front.
+    void SwapWithPrevious(int index);
+    bool StartKeySearch(QString *keys, int keyCount, int firstKind, bool unterlage);
+    void FindInsertPosition(const QString *keys, int keyCount, bool unterlage, int &gridRow, bool &here,
+                            QString &path, TKX_BarNode *&parent);
+    void GetPreviousText(int gridRow, bool unterlage, QString &text) const;
+
+    TKX_CalendarLayer *m_layer;
+    std::vector<std::unique_ptr<TKX_BarNode>> m_items;
+    std::multimap<double, TKX_BarNode *> m_serials;
+    std::unordered_map<qint64, std::vector<TKX_BarNode *>> m_dayBars;
+    // Direct members of each parent or coordination bar, in collection order.
+    mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_childIndex;
+    mutable bool m_childIndexValid = false;
+    void BuildChildIndex() const;
+    // The direct members of a bar; rebuilds the index when an entry no longer holds.
+    const std::vector<TKX_BarNode *> &DirectChildren(const TKX_BarNode *bar) const;
+    // Where the last search for a free serial ended, so that bars made in one instant do not
+    // walk the whole run of taken serials again. Valid while no serial was given up since.
+    struct SerialSearch {
+        bool valid = false;
+        double start = 0;
+        int pass = 0;
+        double candidate = 0;
+    } m_serialSearch;
+    TKX_LinkServices *m_linkServices = nullptr;
+    TKX_BarServices *m_barServices = nullptr;
+    TKX_DayList *m_dayList = nullptr;
+    int m_updateCount = 0;
+    bool m_clearing = false;
+    int m_journalDepth = 0;
+    int m_journalLinked = 0;
+    std::vector<DateState> m_journal;
+    std::unordered_set<const TKX_BarNode *> m_journaled;
+};
+
+// Opens the collection's journal of date changes for the time of one setter call (journals
+// nest; the outermost call owns the records).
+class TKX_JournalScope
+{
+public:
+    explicit TKX_JournalScope(TKX_BarNodeItems &items) : m_items(items) { m_items.OpenJournal(); }
+    ~TKX_JournalScope() { m_items.CloseJournal(); }
+    TKX_JournalScope(const TKX_JournalScope &) = delete;
+    TKX_JournalScope &operator=(const TKX_JournalScope &) = delete;
+
+private:
+    TKX_BarNodeItems &m_items;
+};

@@ -1,0 +1,221 @@
+#include "document/bars/calendar_field.h"
+
+#include "document/bars/calendar_field_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/font.h"
+#include "foundation/rtf_reader.h"
+#include "foundation/rtf_writer.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace
+{
+
+// Line breaks become blanks, then the text is trimmed.
+QString OneLine(const QString &text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return result.trimmed();
+}
+
+// The part of a value before its font tag.
+QString TextPart(const QString &value)
+{
+    const int pos = value.indexOf(QStringLiteral("{FONT"));
+    return pos < 0 ? value : value.left(pos);
+}
+
+// The font with which a value without own font is stored when no chart gives its cell font.
+constexpr const char *kDefaultFontText = "Arial;8;clBlack;";
+
+} // namespace
+
+QString TKX_CalendarField::GetText() const
+{
+    return DataType == 6 ? Value : PlainText;
+}
+
+void TKX_CalendarField::SetPlainText(const QString &text)
+{
+    PlainText = OneLine(text);
+}
+
+TKX_ProfilField *TKX_CalendarField::GetProfileField() const
+{
+    if (!List || FieldIndex < 0)
+        return nullptr;
+    TKX_ProfilDef *profile = List->Profile();
+    if (!profile || FieldIndex >= profile->Count())
+        return nullptr;
+    return profile->GetField(FieldIndex);
+}
+
+int TKX_CalendarField::GetFieldType() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column ? column->Link() : 0;
+}
+
+int TKX_CalendarField::GetDataType() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column ? column->DataType() : 7;
+}
+
+bool TKX_CalendarField::GetMergeCol() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column && column->MergeCol();
+}
+
+bool TKX_CalendarField::GetColumnExpanded() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column && column->Expanded();
+}
+
+bool TKX_CalendarField::GetInCaption() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column && column->Caption();
+}
+
+bool TKX_CalendarField::GetNameInCaption() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column && column->UseNameInCapt();
+}
+
+int TKX_CalendarField::GetCaptionIndex() const
+{
+    const TKX_ProfilField *column = GetProfileField();
+    return column ? column->GetIndexInCapt() : -1;
+}
+
+void TKX_CalendarField::SetValue(const QString &value)
+{
+    if (value.isEmpty()) {
+        Value.clear();
+        PlainText.clear();
+        RichText.clear();
+        return;
+    }
+    TKX_FontTag tag;
+    ParseFontTag(value, tag);
+    if (tag.PlainText.isEmpty()) {
+        Value.clear();
+        PlainText.clear();
+        RichText.clear();
+        return;
+    }
+    if (!tag.FontName.isEmpty()) {
+        FontName = tag.FontName;
+        FontSize = tag.Size;
+        FontStyle = static_cast<quint8>(tag.Style);
+        FontColor = tag.Color;
+    }
+    if (FontName.isEmpty()) {
+        // The same default font with or without a chart, so that stored values never depend on
+        // a chart being attached.
+        TKX_Font font;
+        TextToFont(font, QString::fromLatin1(kDefaultFontText));
+        FontName = font.Name;
+        FontSize = font.Size;
+        FontStyle = static_cast<quint8>(font.Style);
+        FontColor = font.Color;
+    }
+    Value = value;
+    Refresh();
+}
+
+void TKX_CalendarField::Refresh()
+{
+    if (DataType == 6) {
+        // Formatted text: what a rich text editor shows of it, and the value normalised to the
+        // RTF this program writes.
+        const QString text = TextPart(Value).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        QTextDocument document;
+        if (LooksLikeRtf(text))
+            ReadRtfDocument(text, document);
+        else
+            document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        RichText = document.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        PlainText = OneLine(RichText);
+        const bool hasTag = HasFontTag(Value);
+        if (hasTag || !Value.contains(QStringLiteral("{\\rtf"))) {
+            TKX_Font font;
+            font.Name = FontName;
+            font.Size = FontSize;
+            font.Color = FontColor;
+            font.Style = FontStyle;
+            if (hasTag) {
+                TKX_FontTag tag;
+                ParseFontTag(Value, tag);
+                font.Name = tag.FontName;
+                font.Size = tag.Size;
+                font.Color = tag.Color;
+                font.Style = tag.Style;
+            }
+            QTextCursor cursor(&document);
+            cursor.select(QTextCursor::Document);
+            QTextCharFormat format;
+            if (!font.Name.isEmpty())
+                format.setFontFamilies({font.Name});
+            if (font.Size > 0)
+                format.setFontPointSize(font.Size);
+            format.setFontWeight(font.IsBold() ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(font.IsItalic());
+            format.setFontUnderline(font.IsUnderline());
+            format.setFontStrikeOut(font.IsStrikeOut());
+            format.setForeground(
+                QColor(font.Color & 0xFF, (font.Color >> 8) & 0xFF, (font.Color >> 16) & 0xFF));
+            cursor.mergeCharFormat(format);
+        }
+        if (!text.isEmpty() || !Value.isEmpty())
+            Value = WriteRtfDocument(document);
+        return;
+    }
+    const QString value = Value;
+    PlainText = OneLine(TextPart(value));
+    if (HasFontTag(value)) {
+        TKX_FontTag tag;
+        ParseFontTag(value, tag);
+        if (!tag.FontName.isEmpty())
+            FontName = tag.FontName;
+        FontSize = tag.Size;
+        FontColor = tag.Color;
+        FontStyle = static_cast<quint8>(tag.Style);
+    }
+    Value = MakeFontTag(PlainText, FontName, FontSize, FontColor, FontStyle);
+}
+
+double TKX_CalendarField::GetAverageFontSize() const
+{
+    if (DataType != 6 || !List)
+        return 0;
+    const QString text = TextPart(Value).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+    QTextDocument document;
+    if (LooksLikeRtf(text))
+        ReadRtfDocument(text, document);
+    else
+        document.setPlainText(text);
+    const int length = document.characterCount() - 1; // without the closing paragraph mark
+    if (length <= 0)
+        return 0;
+    double sum = 0;
+    QTextCursor cursor(&document);
+    for (int pos = 1; pos <= length; ++pos) {
+        cursor.setPosition(pos - 1);
+        cursor.setPosition(pos, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        double size = format.fontPointSize();
+        if (size <= 0)
+            size = document.defaultFont().pointSizeF();
+        sum += size;
+    }
+    return sum / length;
+}

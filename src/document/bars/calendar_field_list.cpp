@@ -1,0 +1,178 @@
+#include "document/bars/calendar_field_list.h"
+
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The n of an internal name "Spalte<n>" (compared ignoring case); -1 for any other name.
+int ColumnNumber(const QString &intName)
+{
+    static const QString prefix = QStringLiteral("Spalte");
+    if (!intName.startsWith(prefix, Qt::CaseInsensitive) || intName.size() == prefix.size())
+        return -1;
+    bool ok = false;
+    const int n = intName.mid(prefix.size()).toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+// The index of the first field whose profile column satisfies the test; -1 when none does or
+// the list has no profile.
+template <typename ColumnTest> int IndexOfColumn(const TKX_CalendarFieldList &list, ColumnTest test)
+{
+    const TKX_ProfilDef *profile = list.Profile();
+    if (!profile)
+        return -1;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TKX_ProfilField *column = profile->FindByIntName(list.At(i)->IntName);
+        if (column && test(*column))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
+{
+    m_items.clear();
+    m_profile = profile;
+    if (!profile)
+        return;
+    // Every column gets a value, also a column whose number lies above the column count or
+    // whose name is not numbered at all, so that no column's data is lost.
+    struct Entry {
+        int number;
+        int index;
+    };
+    std::vector<Entry> numbered;
+    std::vector<int> others;
+    for (int i = 0; i < profile->Count(); ++i) {
+        const int n = ColumnNumber(profile->GetField(i)->IntName());
+        if (n >= 0)
+            numbered.push_back({n, i});
+        else
+            others.push_back(i);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    auto add = [&](int index) {
+        const TKX_ProfilField *column = profile->GetField(index);
+        TKX_CalendarField *value = Add();
+        value->DisplayName = column->Name();
+        value->IntName = column->IntName();
+        value->DataType = static_cast<quint8>(column->DataType());
+        value->Shown = true;
+        value->FieldIndex = index;
+    };
+    for (const Entry &entry : numbered)
+        add(entry.index);
+    for (int index : others)
+        add(index);
+}
+
+TKX_CalendarField *TKX_CalendarFieldList::Add()
+{
+    m_items.push_back(std::make_unique<TKX_CalendarField>(this));
+    return m_items.back().get();
+}
+
+void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
+{
+    m_items.clear();
+    m_profile = source.m_profile;
+    for (const auto &from : source.m_items) {
+        TKX_CalendarField *value = Add();
+        value->DataType = from->DataType;
+        value->DisplayName = from->DisplayName;
+        value->IntName = from->IntName;
+        value->Value = from->GetText();
+        value->FieldIndex = from->FieldIndex;
+        value->FontName = from->FontName;
+        value->FontSize = from->FontSize;
+        value->FontStyle = from->FontStyle;
+        value->FontColor = from->FontColor;
+        value->SetPlainText(from->PlainText);
+        value->RichText = from->RichText;
+        value->Shown = from->Shown;
+    }
+}
+
+void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
+{
+    for (const auto &from : source.m_items) {
+        TKX_CalendarField *value = FindByName(from->IntName);
+        if (!value)
+            continue;
+        value->Value = from->GetText();
+        value->FontName = from->FontName;
+        value->FontSize = from->FontSize;
+        value->FontStyle = from->FontStyle;
+        value->FontColor = from->FontColor;
+        value->SetPlainText(from->PlainText);
+        value->RichText = from->RichText;
+        value->Shown = from->Shown;
+    }
+}
+
+TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    TKX_CalendarField *value = At(index);
+    if (!value->GetProfileField())
+        value->Shown = false;
+    return value;
+}
+
+TKX_CalendarField *TKX_CalendarFieldList::FindByName(const QString &intName) const
+{
+    const QString wanted = intName.toUpper();
+    for (const auto &value : m_items)
+        if (value->IntName.toUpper() == wanted)
+            return value.get();
+    return nullptr;
+}
+
+TKX_CalendarField *TKX_CalendarFieldList::FindByDisplayName(const QString &name) const
+{
+    const int index = IndexOfName(name);
+    return index >= 0 ? At(index) : nullptr;
+}
+
+int TKX_CalendarFieldList::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (At(i)->DisplayName.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TKX_CalendarField *TKX_CalendarFieldList::FindByType(int linkKind) const
+{
+    const int index = IndexOfLinkKind(linkKind);
+    return index >= 0 ? At(index) : nullptr;
+}
+
+int TKX_CalendarFieldList::IndexOfType(int linkKind) const
+{
+    return IndexOfColumn(*this,
+                         [linkKind](const TKX_ProfilField &column) { return column.Link() == linkKind; });
+}
+
+int TKX_CalendarFieldList::IndexOfLinkKind(int linkKind) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (At(i)->GetFieldType() == linkKind)
+            return i;
+    return -1;
+}
+
+int TKX_CalendarFieldList::IndexOfFieldType(int dataType) const
+{
+    return IndexOfColumn(*this,
+                         [dataType](const TKX_ProfilField &column) { return column.DataType() == dataType; });
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "document/bars/calendar_field.h"
+
+#include <memory>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_ProfilDef;
+
+// The column values of one bar, one per profile column; owns its values.
+class TKX_CalendarFieldList
+{
+public:
+    explicit TKX_CalendarFieldList(TKX_BarDocument *document = nullptr) : Document(document) {}
+
+    // The profile the values were created from (the document's one profile, which is reloaded
+    // in place and outlives its bars).
+    TKX_ProfilDef *Profile() const { return m_profile; }
+    void SetProfile(TKX_ProfilDef *profile) { m_profile = profile; }
+
+    // One value per column of the profile: first the columns named "Spalte<n>" by ascending n,
+    // then any other columns in profile order.
+    void CreateFromProfile(TKX_ProfilDef *profile);
+    void Assign(const TKX_CalendarFieldList &source);
+    void AssignValues(const TKX_CalendarFieldList &source);
+    void Clear() { m_items.clear(); }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    // The value at index (its Shown is cleared when its column is gone); null out of range.
+    TKX_CalendarField *GetItem(int index) const;
+    // The value without touching its Shown flag.
+    TKX_CalendarField *At(int index) const { return m_items[static_cast<size_t>(index)].get(); }
+    TKX_CalendarField *Add();
+    TKX_CalendarField *FindByName(const QString &intName) const;
+    TKX_CalendarField *FindByDisplayName(const QString &name) const;
+    int IndexOfName(const QString &name) const;
+    TKX_CalendarField *FindByType(int linkKind) const;
+    int IndexOfType(int linkKind) const;
+    int IndexOfLinkKind(int linkKind) const;
+    int IndexOfFieldType(int dataType) const;
+
+    TKX_BarDocument *Document = nullptr;
+
+private:
+    std::vector<std::unique_ptr<TKX_CalendarField>> m_items;
+    TKX_ProfilDef *m_profile = nullptr;
+};

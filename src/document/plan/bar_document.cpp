@@ -1,0 +1,839 @@
+#include "document/plan/bar_document.h"
+#include "document/plan/undo_file_names.h"
+
+#include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
+#include "calendar/day_list_host.h"
+#include "calendar/day_node.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/plan_header.h"
+#include "document/profiles/profil_def.h"
+#include "document/plan/rich_edit.h"
+#include "document/plan/row_book_list.h"
+#include "foundation/clock.h"
+#include "foundation/file_lookup.h"
+#include "foundation/path_macros.h"
+#include "foundation/prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace
+{
+
+constexpr TColor kWhite = 0xFFFFFF;
+
+const QString kFrameExceeded =
+    QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!");
+
+// Sets the header's Loading flag for the time of a push from the document.
+class HeaderLoadingScope
+{
+public:
+    explicit HeaderLoadingScope(TKX_PlanHeader *header) : m_header(header)
+    {
+        if (m_header) {
+            m_previous = m_header->Loading;
+            m_header->Loading = true;
+        }
+    }
+    ~HeaderLoadingScope()
+    {
+        if (m_header)
+            m_header->Loading = m_previous;
+    }
+
+private:
+    TKX_PlanHeader *m_header;
+    bool m_previous = false;
+};
+
+// Unties the bookmarks from every row that points to one of them, in one pass over the rows
+// (each bookmark on its own would walk all rows again).
+void UntieBookMarks(const TKX_CalendarLayerItems &layers,
+                    const std::unordered_set<const TKX_RowBookMark *> &bookMarks)
+{
+    if (bookMarks.empty())
+        return;
+    for (const auto &layer : layers) {
+        for (int r = 1; r <= layer->GetRowCount(); ++r) {
+            TKX_CalendarRow *row = layer->GetRow(r);
+            if (row && row->BookMark && bookMarks.count(row->BookMark))
+                row->BookMark = nullptr;
+        }
+    }
+}
+
+} // namespace
+
+// The day list asks the plan for the rows its chart's date ruler shows.
+class TKX_BarDocument::DayListHost : public TKX_DayListHost
+{
+public:
+    explicit DayListHost(const TKX_BarDocument &document) : m_document(document) {}
+    std::optional<TKX_DateRulerStyle> ChartRulerStyle() const override
+    {
+        return m_document.Chart() ? m_document.Chart()->RulerStyle() : std::nullopt;
+    }
+
+private:
+    const TKX_BarDocument &m_document;
+};
+
+TKX_BarDocument::TKX_BarDocument()
+{
+    m_loadingErrors = std::make_unique<TKX_LoadingErrorList>(this);
+    // Building the default layers is no change of the plan.
+    m_updating = true;
+    m_profile = std::make_unique<TKX_ProfilDef>();
+    m_calendar = std::make_unique<TKX_CalendarFile>();
+    m_rowBookMarks = std::make_unique<TKX_RowBookList>(this);
+    m_dayListHost = std::make_unique<DayListHost>(*this);
+    m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
+    m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
+    m_layers->AddLayer(QStringLiteral("Arbeitslayer"), kWhite, m_defaultBarHeight, m_defaultRowHeight,
+                       m_defaultBarHeight / 2, m_defaultRowHeight / 2, true, true, -1, latWorkingLayer);
+    m_layers->AddLayer(QStringLiteral("Soll-Ist Layer"), kWhite, m_defaultBarHeight, m_defaultRowHeight,
+                       m_defaultBarHeight / 2, m_defaultRowHeight / 2, false, false,
+                       m_layers->GetItem(0)->LayerNum(), latSollIstLayer);
+    m_updating = false;
+}
+
+TKX_BarDocument::~TKX_BarDocument()
+{
+    // Nothing is reported while the plan goes: the handlers' owners may be gone already.
+    OnModify = nullptr;
+    OnLayerChanged = nullptr;
+    OnBarCreate = nullptr;
+    OnBarDelete = nullptr;
+    OnBarChange = nullptr;
+    OnRowBookListChanged = nullptr;
+    OnColBookListChanged = nullptr;
+    OnColRowBookError = nullptr;
+    OnShapeListChanged = nullptr;
+    OnLabelListChanged = nullptr;
+    OnStyleListChanged = nullptr;
+    m_updating = true;
+    DeleteClipboardFilesOfThisComputer();
+    if (m_planHeader) {
+        m_planHeader->SetDocument(nullptr);
+        m_planHeader = nullptr;
+    }
+    m_rowBookMarks->Clear();
+    m_loadingErrors->ClearErrors();
+    // The layers free their rows and bars.
+    m_layers->ClearLayers();
+    m_dayList.reset();
+    RemoveUndoFiles();
+    ReleaseUndoBaseName(this);
+    FreeRichEdit();
+    m_chart = nullptr;
+}
+
+// ---- the change notification ---------------------------------------------------------------------
+
+void TKX_BarDocument::DocumentChanged()
+{
+    if (m_updating || m_changeSuspended)
+        return;
+    SaveUndoSnapshot();
+    m_redoCount = 0;
+    ++m_changeCount;
+    if (OnModify)
+        OnModify(this);
+    if (TKX_CalendarLayer *active = GetActiveLayer(); active && active->Enabled)
+        active->LastEditDate = ClockNow();
+    if (m_chart)
+        m_chart->Repaint();
+}
+
+TKX_BarDocument &TKX_BarDocument::SetUpdating(bool updating)
+{
+    m_updating = updating;
+    return *this;
+}
+
+TKX_BarDocument &TKX_BarDocument::SetChangeSuspended(bool suspended)
+{
+    m_changeSuspended = suspended;
+    return *this;
+}
+
+// ---- undo snapshots ------------------------------------------------------------------------------
+
+QString TKX_BarDocument::UndoFileName(int position) const
+{
+    QString folder = m_undoFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    const QString name = StoredFileName(m_fileName);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = ClaimUndoBaseName(this, dot >= 0 ? name.left(dot) : name);
+    return folder + base + QLatin1Char('.') + QStringLiteral("%1").arg(position, 3, 10, QLatin1Char('0'));
+}
+
+void TKX_BarDocument::WritePendingSnapshot()
+{
+    const int position = m_undoPosition + 1;
+    const QString name = UndoFileName(position);
+    if (m_undoFiles.size() < position)
+        m_undoFiles.append(name);
+    else
+        m_undoFiles[position - 1] = name;
+    m_pendingSnapshot = true;
+    if (!m_snapshotWriter)
+        return;
+    SavingSnapshot = true;
+    if (!m_snapshotWriter(*this, name))
+        m_pendingSnapshot = false;
+    SavingSnapshot = false;
+}
+
+void TKX_BarDocument::SetSnapshotWriter(TKX_SnapshotWriter writer)
+{
+    m_snapshotWriter = std::move(writer);
+    TakeUndoBaseline();
+}
+
+void TKX_BarDocument::TakeUndoBaseline()
+{
+    WritePendingSnapshot();
+}
+
+int TKX_BarDocument::SaveUndoSnapshot()
+{
+    // The pending snapshot holds the plan before the change being announced. Without one (no
+    // baseline was taken) the snapshot of this change is missing rather than wrong: a file of
+    // that name left from elsewhere must not be taken for it.
+    int result = 0;
+    if (!m_pendingSnapshot) {
+        const QString name = UndoFileName(m_undoPosition + 1);
+        if (m_undoFiles.size() <= m_undoPosition)
+            m_undoFiles.append(name);
+        else
+            m_undoFiles[m_undoPosition] = name;
+        QFile::remove(name);
+        result = 1;
+    }
+    ++m_undoPosition;
+    WritePendingSnapshot();
+    return result;
+}
+
+void TKX_BarDocument::RemoveUndoFiles()
+{
+    const bool keep = RestoredFromTempFiles && m_changeCount != 0;
+    while (!m_undoFiles.isEmpty()) {
+        const QString name = m_undoFiles.takeLast();
+        if (!keep && !name.isEmpty())
+            QFile::remove(name);
+    }
+}
+
+void TKX_BarDocument::DeleteClipboardFilesOfThisComputer()
+{
+    if (ClipboardFolder.isEmpty())
+        return;
+    QDir folder(NormalizeStoredPath(ClipboardFolder));
+    const QStringList files =
+        folder.entryList({QStringLiteral("*.clp"), QStringLiteral("*.CLP")}, QDir::Files);
+    for (const QString &name : files) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool mine = false;
+        while (!file.atEnd()) {
+            const QString line = QString::fromLatin1(file.readLine()).trimmed().toUpper();
+            if (line.contains(QLatin1String("COMPUTER="))) {
+                mine = TKX_PlanHeader::ValueOfLine(line) == ComputerName.toUpper();
+                break;
+            }
+        }
+        file.close();
+        if (mine)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// ---- layers and rows -----------------------------------------------------------------------------
+
+TKX_CalendarLayer *TKX_BarDocument::GetActiveLayer() const
+{
+    for (const auto &layer : *m_layers) {
+        if (layer->Active())
+            return layer.get();
+    }
+    return m_layers->GetItem(0);
+}
+
+void TKX_BarDocument::SetRowCount(int n)
+{
+    n = std::max(n, 0);
+    if (n == m_rowCount)
+        return;
+    const bool shrinking = n < m_rowCount;
+    if (shrinking && m_chart && m_chart->HasTable() && m_chart->TableCurrentRow() > n) {
+        m_chart->SetVerticalScrollPosition(1);
+        m_chart->SetTopGridRow(1);
+        m_chart->SetTableTopRow(1);
+        m_chart->SetTableCurrentRow(1);
+    }
+    if (shrinking) {
+        for (const auto &layer : *m_layers)
+            layer->TruncateRows(n);
+        if (m_chart && m_chart->HasTable())
+            m_chart->SetTableRowCount(n);
+        m_rowCount = n;
+    } else {
+        m_rowCount = n;
+        for (const auto &layer : *m_layers)
+            layer->AppendRows(n);
+        m_layers->UpdateRowOffsets();
+    }
+    if (m_rowBookMarks->RemoveBeyond(n) > 0 && OnRowBookListChanged)
+        OnRowBookListChanged(this);
+    if (m_chart && m_chart->HasTable())
+        m_chart->UpdateGridRows(0, false, false);
+}
+
+void TKX_BarDocument::SetDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = height;
+    for (const auto &layer : *m_layers) {
+        const bool wasInUpdate = layer->InUpdate();
+        layer->SetInUpdate(true);
+        for (int r = 1; r <= std::min(m_rowCount, layer->GetRowCount()); ++r) {
+            TKX_CalendarRow *row = layer->GetRow(r);
+            if (!row->OwnSettings())
+                row->SetHeight(height);
+        }
+        layer->SetInUpdate(wasInUpdate);
+        for (int r = 1; r <= layer->GetRowCount(); ++r) {
+            TKX_CalendarRow *row = layer->GetRow(r);
+            row->TopOffset = r == 1 ? 0 : layer->GetRow(r - 1)->GetBottom();
+        }
+    }
+    if (m_chart)
+        m_chart->UpdateScrollBars();
+}
+
+TKX_CalendarLayer *TKX_BarDocument::GetLayerAtGridRow(int gridRow) const
+{
+    const int v = m_layers->GetVisibleCount();
+    if (v == 0 || gridRow <= 0)
+        return nullptr;
+    int k = gridRow % v;
+    if (k == 0)
+        k = v;
+    return m_layers->GetVisibleLayer(k);
+}
+
+TKX_CalendarRow *TKX_BarDocument::GetRowAtGridRow(int gridRow) const
+{
+    if (gridRow <= 0)
+        return nullptr;
+    TKX_CalendarLayer *layer = GetLayerAtGridRow(gridRow);
+    if (!layer)
+        return nullptr;
+    const int v = m_layers->GetVisibleCount();
+    const int r = gridRow / v + (gridRow % v != 0 ? 1 : 0);
+    if (r < 1 || r > m_rowCount)
+        return nullptr;
+    return layer->GetRow(r);
+}
+
+int TKX_BarDocument::GridRowOf(int row, int layerIndex) const
+{
+    if (row < 1)
+        return 0;
+    const int v = m_layers->GetVisibleCount();
+    int below = 0;
+    for (int i = 0; i < layerIndex && i < m_layers->Count(); ++i) {
+        if (m_layers->GetItem(i)->Visible())
+            ++below;
+    }
+    return v * (row - 1) + below + 1;
+}
+
+int TKX_BarDocument::GridRowCount() const
+{
+    return m_layers->GetVisibleCount() * m_rowCount + 1;
+}
+
+void TKX_BarDocument::RebuildGrid()
+{
+    if (!m_chart)
+        return;
+    if (m_chart->HasTable() && !m_chart->IsRebuildingRows()) {
+        const int top = m_chart->TableTopRow();
+        m_layers->BeginUpdate();
+        if (m_chart->IsEditingCell()) {
+            m_chart->EndCellEditing();
+            m_chart->ApplyRowCells(m_chart->TableCurrentRow(), false, 0);
+        }
+        m_chart->BeginTableUpdate();
+        const int v = m_layers->GetVisibleCount();
+        m_chart->SetTableVisibleLayers(v);
+        m_chart->SetTableRowCount(v * m_rowCount + 1);
+
+        TKX_CalendarLayer *active = GetActiveLayer();
+        const int activeIndex = active ? active->Index() : 0;
+        int passiveSum = 0;
+        for (const auto &layer : *m_layers) {
+            if (layer->Visible() && layer.get() != active)
+                passiveSum += layer->PasRowHeight();
+        }
+        TKX_CalendarLayer *first = m_layers->GetItem(0);
+        const int rows = first ? first->GetRowCount() : 0;
+        int gridRow = 0;
+        for (int r = 1; r <= rows; ++r) {
+            // The height the document row needs, from the active layer's main bar.
+            int height = active ? active->ActRowHeight() : m_defaultRowHeight;
+            TKX_CalendarRow *activeRow = active ? active->GetRow(r) : nullptr;
+            if (activeRow && activeRow->HasBars()) {
+                if (TKX_BarNode *main = activeRow->GetMainBar()) {
+                    if (main->RowHeight < passiveSum + active->ActRowHeight())
+                        main->RowHeight = BuildMultiBarTexts(main) + active->ActRowHeight();
+                    height = main->RowHeight;
+                }
+            }
+            for (const auto &layer : *m_layers) {
+                if (!layer->Visible())
+                    continue;
+                ++gridRow;
+                TKX_CalendarRow *row = layer->GetRow(r);
+                if (!row || !row->Visible())
+                    continue;
+                const bool isActive = layer->Index() == activeIndex;
+                if (!isActive) {
+                    row->SavedHeight = row->Height();
+                    row->SetHeightValue(layer->PasRowHeight());
+                } else if (!row->OwnSettings()) {
+                    row->SetHeightValue(height);
+                }
+                if (m_chart->RowNumbering())
+                    m_chart->SetTableCellText(0, gridRow,
+                                              isActive ? QString::number(row->RowNum()) : QString());
+                m_chart->SetTableRowHeight(gridRow, row->Height());
+                if (row->HasBars())
+                    m_chart->WriteBarCells(row->GetMainBar(), gridRow);
+            }
+        }
+        m_chart->SetTableTopRow(top);
+        m_chart->MergeRowCells();
+        m_chart->EndTableUpdate();
+        m_layers->EndUpdate();
+    }
+    m_chart->UpdateScrollBars();
+    m_chart->Repaint();
+}
+
+void TKX_BarDocument::GetRowTitle(int row, QString &text) const
+{
+    text.clear();
+    TKX_CalendarLayer *active = GetActiveLayer();
+    if (m_chart && m_chart->HasTable() && row > 0 && row < m_chart->TableRowCount())
+        text = m_chart->TableCellText(0, GridRowOf(row, active ? active->Index() : 0));
+    if (text.isEmpty() && active && row >= 1 && row <= active->GetRowCount()) {
+        TKX_CalendarRow *rowObject = active->GetRow(row);
+        if (rowObject && rowObject->HasBars())
+            active->GetOutlineNumber(rowObject->Bars().front(), text);
+    }
+    if (text.isEmpty() && row > 0)
+        text = QString::number(row);
+}
+
+int TKX_BarDocument::FindRowByTitle(const QString &title) const
+{
+    if (!m_chart || !m_chart->HasTable())
+        return -1;
+    const int rows = m_chart->TableRowCount();
+    for (int g = 1; g < rows; ++g) {
+        if (m_chart->TableCellText(0, g) == title) {
+            TKX_CalendarRow *row = GetRowAtGridRow(g);
+            return row ? row->RowNum() : -1;
+        }
+    }
+    return -1;
+}
+
+void TKX_BarDocument::ClearRowMarks()
+{
+    for (const auto &layer : *m_layers) {
+        for (int r = 1; r <= layer->GetRowCount(); ++r)
+            layer->GetRow(r)->Mark = false;
+    }
+}
+
+bool TKX_BarDocument::CollectSelectedRows()
+{
+    TKX_CalendarLayer *active = GetActiveLayer();
+    if (!active)
+        return false;
+    active->CollectSelectedRows();
+    bool hasBars = false;
+    for (const auto &layer : *m_layers) {
+        if (layer.get() == active)
+            continue;
+        layer->CopyRowSelection(*active);
+        if (layer->Category != latSollIstLayer && layer->SelectionHasBars())
+            hasBars = true;
+    }
+    return hasBars;
+}
+
+void TKX_BarDocument::ClearRowSelections()
+{
+    for (const auto &layer : *m_layers)
+        layer->ClearRowSelection();
+}
+
+void TKX_BarDocument::MoveSelectedRowsToEnd()
+{
+    for (const auto &layer : *m_layers)
+        layer->MoveSelectedRows();
+    // A bookmark is bound to its row object: it takes the number its row now has.
+    if (TKX_CalendarLayer *active = GetActiveLayer()) {
+        std::vector<std::pair<TKX_RowBookMark *, int>> moved;
+        for (int r = 1; r <= active->GetRowCount(); ++r) {
+            TKX_RowBookMark *bookMark = active->GetRow(r)->BookMark;
+            if (bookMark && bookMark->RowFrom() != r)
+                moved.emplace_back(bookMark, r);
+        }
+        std::unordered_set<const TKX_RowBookMark *> untie;
+        for (auto &[bookMark, row] : moved)
+            untie.insert(bookMark);
+        UntieBookMarks(*m_layers, untie);
+        for (auto &[bookMark, row] : moved) {
+            bookMark->SetRowsValue(row, row + bookMark->RowTo() - bookMark->RowFrom());
+            bookMark->Register();
+        }
+    }
+    if (m_chart) {
+        m_chart->MergeRowCells();
+        m_chart->UpdateRowNumbers();
+    }
+}
+
+void TKX_BarDocument::InsertEmptyRows(int from, int to)
+{
+    TKX_CalendarLayer *active = GetActiveLayer();
+    if (!active || active->SelectedRowCount() == 0 || from < 0 || to < from || from >= m_rowCount)
+        return;
+    const int oldCount = m_rowCount;
+    const int added = to - from + 1;
+    m_rowCount = oldCount + added;
+    for (const auto &layer : *m_layers)
+        layer->AppendRows(m_rowCount);
+    if (m_chart && m_chart->HasTable())
+        m_chart->SetTableRowCount(m_layers->GetVisibleCount() * m_rowCount + 1);
+    for (const auto &layer : *m_layers) {
+        if (layer->SelectedRowCount() > 0)
+            layer->MoveNewRows(from, oldCount);
+    }
+    m_layers->UpdateRowOffsets();
+    // Bookmarks below the insertion follow their rows.
+    std::vector<TKX_RowBookMark *> below;
+    for (int i = 0; i < m_rowBookMarks->Count(); ++i) {
+        if (TKX_RowBookMark *bookMark = m_rowBookMarks->GetItem(i); bookMark->RowFrom() > from)
+            below.push_back(bookMark);
+    }
+    UntieBookMarks(*m_layers, {below.begin(), below.end()});
+    for (TKX_RowBookMark *bookMark : below) {
+        bookMark->SetRowsValue(bookMark->RowFrom() + added, bookMark->RowTo() + added);
+        bookMark->Register();
+    }
+    if (m_chart) {
+        m_chart->MergeRowCells();
+        m_chart->UpdateRowNumbers();
+    }
+}
+
+void TKX_BarDocument::ResetRowPrintExtents()
+{
+    for (const auto &layer : *m_layers) {
+        for (int r = 1; r <= layer->GetRowCount(); ++r) {
+            TKX_CalendarRow *row = layer->GetRow(r);
+            row->PrintExtentFrom = 0;
+            row->PrintExtentTo = 0;
+        }
+    }
+}
+
+void TKX_BarDocument::CopyLayerSettings(const TKX_BarDocument &source)
+{
+    for (const auto &layer : *m_layers) {
+        for (const auto &other : source.Layers()) {
+            if (other->Category != layer->Category)
+                continue;
+            layer->Enabled = other->Enabled;
+            layer->SetActBarHeight(other->ActBarHeight());
+            layer->SetActRowHeight(other->ActRowHeight());
+            layer->SetColor(other->Color());
+            layer->ColStandardbalken = other->ColStandardbalken;
+            layer->ColSammelbalken = other->ColSammelbalken;
+            layer->ColMultibalken = other->ColMultibalken;
+            layer->ColMeilenstein = other->ColMeilenstein;
+            layer->ColVerknuepfung = other->ColVerknuepfung;
+            break;
+        }
+    }
+}
+
+int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
+{
+    if (!bar || bar->Kind == bkUndated || bar->Row <= 0)
+        return 0;
+    // The texts of closed multi bars come with the bar texts (not part of the document yet);
+    // until then a closed multi bar needs no extra height.
+    return 0;
+}
+
+// ---- bars ----------------------------------------------------------------------------------------
+
+TKX_BarNode *TKX_BarDocument::FindBarBySerial(double serial) const
+{
+    for (const auto &layer : *m_layers) {
+        if (TKX_BarNode *bar = layer->Bars().FindBySerial(serial))
+            return bar;
+    }
+    return nullptr;
+}
+
+void TKX_BarDocument::GetBarDateRange(double &start, double &end) const
+{
+    start = 999999.99;
+    end = 0;
+    const bool activeOnly = m_fileVersion == QLatin1String("2.0");
+    TKX_CalendarLayer *active = GetActiveLayer();
+    for (const auto &layer : *m_layers) {
+        if (activeOnly && layer.get() != active)
+            continue;
+        for (const auto &bar : layer->Bars()) {
+            if (bar->Kind == bkUndated)
+                continue;
+            if (bar->StartDate != 0 && bar->StartDate < start)
+                start = bar->StartDate;
+            if (bar->EndDate > end)
+                end = bar->EndDate;
+        }
+    }
+}
+
+void TKX_BarDocument::GetSelectedBars(std::vector<TKX_BarNode *> &list) const
+{
+    TKX_CalendarLayer *active = GetActiveLayer();
+    if (!active)
+        return;
+    bool any = false;
+    for (const auto &bar : active->Bars()) {
+        if (bar->Selected) {
+            list.push_back(bar.get());
+            any = true;
+        }
+    }
+    if (any || !m_chart || !m_chart->HasTable())
+        return;
+    const int rows = m_chart->TableRowCount();
+    for (int g = 1; g < rows; ++g) {
+        if (!m_chart->IsFixedCellSelected(g))
+            continue;
+        if (TKX_CalendarRow *row = GetRowAtGridRow(g))
+            list.insert(list.end(), row->Bars().begin(), row->Bars().end());
+    }
+}
+
+TKX_RichEdit &TKX_BarDocument::RichEdit()
+{
+    if (!m_richEdit)
+        m_richEdit = std::make_unique<TKX_RichEdit>();
+    return *m_richEdit;
+}
+
+void TKX_BarDocument::FreeRichEdit()
+{
+    m_richEdit.reset();
+}
+
+void TKX_BarDocument::BuildDayList(TDateTime start, TDateTime end)
+{
+    if (!m_dayList) {
+        m_dayList = std::make_unique<TKX_DayList>();
+        m_dayList->SetHost(m_dayListHost.get());
+    }
+    m_dayList->Build(*m_calendar, start, end, DayWidth);
+    if (m_dayList->Count() > 0) {
+        SetProjectStart(m_dayList->GetDay(0)->Date);
+        SetProjectEnd(m_dayList->GetDay(m_dayList->Count() - 1)->Date);
+    }
+    // The bars' stored dates are re-applied to the new days.
+    Recalculate(false);
+}
+
+// ---- head values ---------------------------------------------------------------------------------
+
+void TKX_BarDocument::SetFileName(const QString &name)
+{
+    m_fileName = name;
+    HeaderLoadingScope scope(m_planHeader);
+    if (m_planHeader)
+        m_planHeader->SetFileName(name);
+}
+
+void TKX_BarDocument::SetProjectStart(TDateTime date)
+{
+    m_projectStart = date;
+    HeaderLoadingScope scope(m_planHeader);
+    if (m_planHeader)
+        m_planHeader->SetStartDate(date);
+}
+
+void TKX_BarDocument::SetProjectEnd(TDateTime date)
+{
+    m_projectEnd = date;
+    HeaderLoadingScope scope(m_planHeader);
+    if (m_planHeader)
+        m_planHeader->SetEndDate(date);
+}
+
+void TKX_BarDocument::SetDataFolder(const QString &folder)
+{
+    m_dataFolder = folder;
+    if (m_planHeader)
+        m_planHeader->DataFolder = folder;
+    m_profile->SetFolder(folder);
+}
+
+void TKX_BarDocument::SetCalendarFile(const QString &fileName)
+{
+    if (fileName.toUpper() == m_calendarFile.toUpper())
+        return;
+    // A name without folder is looked for in the data folder.
+    const QString path = ResolveStoredPath(fileName, m_dataFolder);
+    if (path.isEmpty())
+        return;
+    m_calendarFile = fileName;
+    m_calendar->LoadFromFile(path);
+    // The days follow the new calendar at once, with or without a chart.
+    BuildDayList(m_projectStart, m_projectEnd);
+}
+
+void TKX_BarDocument::LoadProfile(const QString &fileName)
+{
+    if (fileName == m_profile->FileName() && m_profile->Count() > 0)
+        return;
+    m_profile->SetFileName(fileName);
+    m_profile->LoadFromFile();
+    ProfileName = m_profile->ProfilName();
+}
+
+void TKX_BarDocument::SetPlanHeader(TKX_PlanHeader *header)
+{
+    if (header == m_planHeader)
+        return;
+    if (!header) {
+        if (m_planHeader)
+            m_planHeader->SetDocument(nullptr);
+        m_planHeader = nullptr;
+        return;
+    }
+    if (m_planHeader)
+        m_planHeader->SetDocument(nullptr);
+    m_planHeader = header;
+    header->SetDocument(this);
+    if (!Title.isEmpty()) {
+        PushValuesToHeader();
+        return;
+    }
+    Title = header->Title();
+    m_projectStart = header->StartDate();
+    m_projectEnd = header->EndDate();
+    SetCalendarFile(header->CalendarFile());
+    if (!header->ProfileFile().isEmpty())
+        LoadProfile(header->ProfileFile());
+    ProjectActive = header->ProjectActive();
+    SettingFile = header->SettingFile();
+    ProjectLeader = header->ProjectLeader();
+    Comment = header->Comment();
+    PasswordText = header->Password();
+}
+
+void TKX_BarDocument::ForgetPlanHeader(const TKX_PlanHeader *header)
+{
+    if (header == m_planHeader)
+        m_planHeader = nullptr;
+}
+
+void TKX_BarDocument::PushValuesToHeader()
+{
+    HeaderLoadingScope scope(m_planHeader);
+    m_planHeader->SetTitle(Title);
+    m_planHeader->SetStartDate(m_projectStart);
+    m_planHeader->SetEndDate(m_projectEnd);
+    m_planHeader->SetCalendarFile(m_calendarFile);
+    m_planHeader->SetProfileFile(ProfileFile);
+    m_planHeader->SetSettingFile(SettingFile);
+    m_planHeader->SetProjectLeader(ProjectLeader);
+    m_planHeader->SetProjectActive(ProjectActive);
+    m_planHeader->SetComment(Comment);
+    m_planHeader->SetPassword(PasswordText);
+}
+
+void TKX_BarDocument::SetShowBarTexts(bool show)
+{
+    m_showBarTexts = show;
+    if (!m_updating && m_chart)
+        m_chart->UpdateGridRows(0, false, false);
+}
+
+// ---- scheduling failure state --------------------------------------------------------------------
+
+void TKX_BarDocument::SetFailureState(bool failed)
+{
+    if (failed == m_failureState)
+        return;
+    m_failureState = failed;
+    if (m_chart)
+        m_chart->SetPaintSuspended(failed);
+    if (!failed)
+        return;
+    if (RecursiveLink) {
+        CurrentPrompt().Tell(pkInformation, QStringLiteral("Rekursive Verknüpfung nicht möglich !!!"));
+    } else if (m_updating) {
+        m_loadingErrors->AddError(kFrameExceeded, lecFrameExceeded);
+    } else {
+        CurrentPrompt().Tell(pkInformation, kFrameExceeded);
+        if (m_chart)
+            m_chart->SetPaintSuspended(false);
+    }
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+void TKX_BarDocument::DoWhileLoad(qint64 bytes)
+{
+    if (OnWhileLoad)
+        OnWhileLoad(bytes);
+}
+
+void TKX_BarDocument::NotifyBookAndShapeLists()
+{
+    if (m_rowBookMarks->Count() > 0 && OnRowBookListChanged)
+        OnRowBookListChanged(this);
+}
+
+void TKX_BarDocument::FireLayerChanged(int layerNum, int oldLayerNum, TKX_Event kind)
+{
+    if (OnLayerChanged)
+        OnLayerChanged(layerNum, oldLayerNum, kind);
+}

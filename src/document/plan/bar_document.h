@@ -1,0 +1,357 @@
+#pragma once
+
+#include "document/plan/calendar_layer_types.h"
+#include "foundation/types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+class TKX_BarNode;
+class TKX_CalendarFile;
+class TKX_CalendarLayer;
+class TKX_CalendarLayerItems;
+class TKX_CalendarRow;
+class TKX_ChangesRecorderList;
+class TKX_ChartHost;
+class TKX_DayList;
+class TKX_LinkNodeList;
+class TKX_LinkScheduler;
+class TKX_LoadingErrorList;
+class TKX_PlanHeader;
+class TKX_ProfilDef;
+class TKX_RecordingLinkList;
+class TKX_RichEdit;
+class TKX_RowBookList;
+
+// The model of one plan. The document owns the layers with their rows and bars, the row
+// bookmarks, the column profile, the working calendar and the loading problems, and it is the
+// one place where a change of the plan is announced (DocumentChanged). Views, dialogs,
+// printouts and exchanges work on it; the bar chart binds itself through the chart host
+// interface (SetChart) and everything works without one.
+//
+// Undo: the notification runs after a change. The document keeps the snapshot of the plan as it
+// stood after the previous notification (the "pending" snapshot, written right after each
+// notification into the next snapshot file); DocumentChanged commits that file as the snapshot
+// of the change it announces, so snapshot n always holds the plan as it was before change n and
+// every change is undone in one step. Callers change first and notify afterwards; loading and
+// undo take a new baseline with TakeUndoBaseline when they have replaced the plan.
+class TKX_BarDocument
+{
+public:
+    TKX_BarDocument();
+    ~TKX_BarDocument();
+    TKX_BarDocument(const TKX_BarDocument &) = delete;
+    TKX_BarDocument &operator=(const TKX_BarDocument &) = delete;
+
+    // ---- the chart --------------------------------------------------------------------------
+    // The chart that shows the document; null without one.
+    TKX_ChartHost *Chart() const { return m_chart; }
+    // Binds (or, with null, unbinds) the chart. The chart must unbind itself before it goes.
+    void SetChart(TKX_ChartHost *chart) { m_chart = chart; }
+
+    // ---- the change notification ------------------------------------------------------------
+    // The single notification of a change, called after the plan was changed: commits the undo
+    // snapshot, clears the redo count, counts the change, fires OnModify, stamps the active
+    // layer and repaints. Muted while updating or change-suspended.
+    void DocumentChanged();
+    // Mutes the notification, the bar events and the failure messages (loading, bulk changes).
+    TKX_BarDocument &SetUpdating(bool updating);
+    bool IsUpdating() const { return m_updating; }
+    // Mutes the notification only.
+    TKX_BarDocument &SetChangeSuspended(bool suspended);
+    bool IsChangeSuspended() const { return m_changeSuspended; }
+    bool IsModified() const { return m_changeCount > 0; }
+    int ChangeCount() const { return m_changeCount; }
+    // A successful save starts counting anew.
+    void ResetChangeCount() { m_changeCount = 0; }
+
+    // ---- undo snapshots ---------------------------------------------------------------------
+    // Writes a snapshot file of the plan; installed by the plan file code (and by tests).
+    using TKX_SnapshotWriter = std::function<bool(TKX_BarDocument &document, const QString &fileName)>;
+    // Installs the writer and takes the first baseline with it.
+    void SetSnapshotWriter(TKX_SnapshotWriter writer);
+    QString UndoFolder() const { return m_undoFolder; }
+    void SetUndoFolder(const QString &folder) { m_undoFolder = folder; }
+    // Commits the pending snapshot (the plan before the change being announced) as the next
+    // snapshot and writes the current plan as the new pending one. Answers 0, or 1 when there
+    // was no pending snapshot to commit.
+    int SaveUndoSnapshot();
+    // Writes the current plan as the pending snapshot (after a load, undo or redo).
+    void TakeUndoBaseline();
+    // Name of the snapshot file with the given number.
+    QString UndoFileName(int position) const;
+    int UndoPosition() const { return m_undoPosition; }
+    int RedoCount() const { return m_redoCount; }
+    void SetRedoCount(int count) { m_redoCount = count; }
+    // The snapshot files in the order taken (the pending one included).
+    const QStringList &UndoFiles() const { return m_undoFiles; }
+    // Keeps the snapshot files when a restored plan with unsaved changes is closed.
+    bool RestoredFromTempFiles = false;
+
+    // ---- layers and rows --------------------------------------------------------------------
+    TKX_CalendarLayerItems &Layers() const { return *m_layers; }
+    // The first active layer, else layer 0; null without layers.
+    TKX_CalendarLayer *GetActiveLayer() const;
+    int RowCount() const { return m_rowCount; }
+    // Grows every layer or frees the rows beyond n (with their bars); drops the row bookmarks
+    // beyond n with one OnRowBookListChanged.
+    void SetRowCount(int n);
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void SetDefaultRowHeight(int height);
+    int DefaultBarHeight() const { return m_defaultBarHeight; }
+    void SetDefaultBarHeight(int height) { m_defaultBarHeight = height; }
+
+    // Table rows: one fixed row 0, then one row per document row and visible layer,
+    // interleaved (document row r of the p-th visible layer is table row (r - 1) * v + p).
+    TKX_CalendarLayer *GetLayerAtGridRow(int gridRow) const;
+    TKX_CalendarRow *GetRowAtGridRow(int gridRow) const;
+    // The table row of document row row on the layer with that index (0 when the layer is
+    // unknown).
+    int GridRowOf(int row, int layerIndex) const;
+    // v * RowCount + 1.
+    int GridRowCount() const;
+    // Rebuilds the chart's table from the document.
+    void RebuildGrid();
+    void GetRowTitle(int row, QString &text) const;
+    int FindRowByTitle(const QString &title) const;
+    void ClearRowMarks();
+
+    // Row selection and row operations over all layers.
+    bool CollectSelectedRows();
+    void ClearRowSelections();
+    void MoveSelectedRowsToEnd();
+    // Inserts empty rows at the 0-based list positions from..to; the bars below move down.
+    void InsertEmptyRows(int from, int to);
+    void ResetRowPrintExtents();
+    void CopyLayerSettings(const TKX_BarDocument &source);
+    // Extra height the texts of a closed multi bar need in its row.
+    int BuildMultiBarTexts(TKX_BarNode *bar);
+
+    // ---- bars -------------------------------------------------------------------------------
+    TKX_BarNode *FindBarBySerial(double serial) const;
+    // Earliest start and latest end of the dated bars (all layers; the active one for 2.0).
+    void GetBarDateRange(double &start, double &end) const;
+    // The selected bars of the active layer, else the bars of the selected table rows.
+    void GetSelectedBars(std::vector<TKX_BarNode *> &list) const;
+
+    // ---- owned lists ------------------------------------------------------------------------
+    TKX_RowBookList &RowBookMarks() const { return *m_rowBookMarks; }
+    TKX_ProfilDef &Profile() const { return *m_profile; }
+    TKX_CalendarFile &Calendar() const { return *m_calendar; }
+    // The day list of the project frame; null until one is built.
+    TKX_DayList *DayList() const { return m_dayList.get(); }
+    // Builds the day list for the frame from the calendar and the day width; the project frame
+    // becomes the list's first and last day.
+    void BuildDayList(TDateTime start, TDateTime end);
+    TKX_LoadingErrorList &LoadingErrors() const { return *m_loadingErrors; }
+    // The hidden rich text that converts and measures formatted texts (made when first asked).
+    TKX_RichEdit &RichEdit();
+    void FreeRichEdit();
+
+    // ---- head values ------------------------------------------------------------------------
+    QString FileName() const { return m_fileName; }
+    // Stores the name and passes it to the plan header.
+    void SetFileName(const QString &name);
+    QString FileVersion() const { return m_fileVersion; }
+    void SetFileVersion(const QString &version) { m_fileVersion = version; }
+    TDateTime ProjectStart() const { return m_projectStart; }
+    TDateTime ProjectEnd() const { return m_projectEnd; }
+    void SetProjectStart(TDateTime date);
+    void SetProjectEnd(TDateTime date);
+    QString DataFolder() const { return m_dataFolder; }
+    // Also passes the folder to the plan header and the profile.
+    void SetDataFolder(const QString &folder);
+    QString CalendarFile() const { return m_calendarFile; }
+    // Loads another existing calendar file (names compared without case).
+    void SetCalendarFile(const QString &fileName);
+    // Stores the name without any effect.
+    void SetCalendarFileValue(const QString &fileName) { m_calendarFile = fileName; }
+    // Loads the plan's column profile when it is another file or the profile has no columns.
+    void LoadProfile(const QString &fileName);
+    QString Title;
+    QString ProjectLeader;
+    QString Comment;
+    QString SettingFile;
+    QString ProfileName;
+    QString ProfileFile;
+    QString PasswordText;
+    bool ProjectActive = false;
+
+    TKX_PlanHeader *PlanHeader() const { return m_planHeader; }
+    // Attaches a header (null detaches): a document with a title pushes its values into the
+    // header, one without takes the header's.
+    void SetPlanHeader(TKX_PlanHeader *header);
+    // Called by a header that goes while attached.
+    void ForgetPlanHeader(const TKX_PlanHeader *header);
+
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetIsReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // ---- settings and state -----------------------------------------------------------------
+    QString SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    QString ClipboardFileName = QStringLiteral("$$$.clp");
+    QString ClipboardFolder;
+    QString ComputerName;
+    QString Currency;
+    double DayWidth = 6.0;
+    int SplitterPos = 50;
+    bool ShowBuffer = true;
+    bool ShowActual = false;
+    bool ShowMultiBarTexts = false;
+    bool AutoWorkingEndsPlus = true;
+    bool AutoWorkingStarts = false;
+    bool ACMNotActiveLayer = false;
+    bool StartAtWHours = true;
+    int BarTextMaxLength = 0;
+    bool FrameQuestion = true;
+    bool SuppressActualTransfer = false;
+    bool SaveAs20 = false;
+    bool SavingSnapshot = false;
+    TDateTime LastSaveTime = 0;
+    bool ShowBarTexts() const { return m_showBarTexts; }
+    // Rebuilds the chart's table unless updating.
+    void SetShowBarTexts(bool show);
+    double ZoomScale = 0;
+    bool BufferAuto = false;
+    bool LinkValidation = true;
+    bool LinkConflict = false;
+    bool RecursiveLink = false;
+
+    // ---- scheduling failure state -----------------------------------------------------------
+    bool IsFailureState() const { return m_failureState; }
+    void SetFailureState(bool failed);
+    void ClearFailureState() { SetFailureState(false); }
+
+    // ---- events -----------------------------------------------------------------------------
+    std::function<void(TKX_BarDocument *sender)> OnModify;
+    std::function<void(int layerNum, int oldLayerNum, TKX_Event kind)> OnLayerChanged;
+    std::function<void(TKX_BarNode *bar)> OnBarCreate;
+    std::function<void(TKX_BarNode *bar)> OnBarDelete;
+    std::function<void(TKX_BarNode *bar, int changeType)> OnBarChange;
+    std::function<void(const QString &status, qint64 total)> OnBeforeLoad;
+    std::function<void(qint64 done)> OnWhileLoad;
+    std::function<void(qint64 done)> OnAfterLoad;
+    std::function<void(const QString &password, bool &valid)> OnPassword;
+    std::function<void(QString &text, QString &subject, QString &email, bool &cancel)> OnCreateLabel;
+    std::function<void(TKX_BarDocument *sender)> OnColBookListChanged;
+    std::function<void(TKX_BarDocument *sender)> OnRowBookListChanged;
+    std::function<void(TKX_BarDocument *sender)> OnStyleListChanged;
+    std::function<void(TKX_BarDocument *sender)> OnShapeListChanged;
+    std::function<void(TKX_BarDocument *sender)> OnLabelListChanged;
+    std::function<void(TKX_BarDocument *sender)> OnColRowBookError;
+
+    void DoWhileLoad(qint64 bytes);
+    // Fires OnRowBookListChanged when there are row bookmarks (the plan window calls it after
+    // loading).
+    void NotifyBookAndShapeLists();
+    // Fires OnLayerChanged when assigned.
+    void FireLayerChanged(int layerNum, int oldLayerNum, TKX_Event kind);
+
+    // ---- duration and rich-text helpers -----------------------------------------------------
+    // A duration typed with its unit ("12 at", "480 am"); 0 when it is no number.
+    static int ParseDurationText(const QString &text);
+    // True when no unit abbreviation stands after the first character.
+    static bool IsPlainDurationText(const QString &text);
+    // A time-space quantity typed with its unit (or with the unit and "/Tag").
+    static double ParseQuantityText(const QString &text, const QString &unit);
+    // True when the text holds "{\rtf1\".
+    static bool IsRtfText(const QString &text);
+    // True for an empty or blank text and for the editors' empty RTF documents.
+    static bool IsEmptyRtf(const QString &text);
+    // The plain texts of both (RTF or plain) compared without case.
+    static bool SameRtfText(const QString &text1, const QString &text2);
+    // The content of a rich text as the RTF text the program stores.
+    static void GetRichEditPlainText(const QTextDocument &edit, QString &text);
+    // Puts a text into a rich text: empty clears it, plain is taken as plain text, otherwise RTF
+    // is read (a text that is no RTF is taken as plain text).
+    static void LoadRichEditText(QTextDocument &edit, const QString &text, bool plain);
+
+    // ---- links and scheduling ---------------------------------------------------------------
+    // The scheduling engine with the document's links and their recording.
+    TKX_LinkScheduler &LinkScheduler() const { return *m_linkScheduler; }
+    TKX_LinkNodeList &Links() const;
+    TKX_RecordingLinkList &RecordingLinks() const;
+    TKX_ChangesRecorderList &ChangesRecorder() const;
+    // True when some bar of the active layer has incoming links.
+    bool HasLinks() const;
+    // Creates links of a type with waiting time 0 between consecutive bars of the list.
+    void ChainBars(const std::vector<TKX_BarNode *> &bars, int type, bool forward);
+
+    // ---- whole-plan operations --------------------------------------------------------------
+    // Re-applies the stored dates of all bars (after loading, or after the day list changed).
+    void Recalculate(bool fromFile);
+    // Re-reads the calendar file (after it was edited), keeping the bars' durations.
+    void ReloadCalendar();
+    // 1 PT_SIGE, 2 PT_UNTER, 3 PT_PROJEKT, 4 PT_MSP, 5 PT_USER (and no type), 6 PT_TIMESPACE.
+    int GetPlanType() const;
+    bool UpdateUnterGrouping();
+    bool UpdateSiGeGrouping();
+    // Asks message (with the reason text of the letter and the date) as Yes/No; answers the
+    // prompt's result.
+    int ConfirmLimitedDate(const QString &message, const QString &reason, TDateTime date);
+
+    // ---- counterparts and actual values -----------------------------------------------------
+    void LinkCounterparts(TKX_BarNode *bar);
+    void TransferActualToSollIst(TKX_BarNode *bar);
+    void RemoveSollIstCounterpart(TKX_BarNode *bar);
+    void ClearActuals();
+
+    // Raised when a moved bar's counterpart would land in an occupied row (the chart passes it
+    // on as its OnBarNodeSiblingError): the row of the other layer, that layer's index and the
+    // action, 0 on entry; left at 0 the moved bar follows its counterpart's row.
+    std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
+
+private:
+    void WritePendingSnapshot();
+    void RemoveUndoFiles();
+    void DeleteClipboardFilesOfThisComputer();
+    void PushValuesToHeader();
+
+    // The scheduling engine, declared first so that it outlives the layers and their bars.
+    struct LinkSchedulerDeleter {
+        void operator()(TKX_LinkScheduler *scheduler) const;
+    };
+    static std::unique_ptr<TKX_LinkScheduler, LinkSchedulerDeleter>
+    CreateLinkScheduler(TKX_BarDocument &document);
+    std::unique_ptr<TKX_LinkScheduler, LinkSchedulerDeleter> m_linkScheduler = CreateLinkScheduler(*this);
+    TKX_ChartHost *m_chart = nullptr;
+    std::unique_ptr<TKX_LoadingErrorList> m_loadingErrors;
+    std::unique_ptr<TKX_ProfilDef> m_profile;
+    std::unique_ptr<TKX_CalendarFile> m_calendar;
+    std::unique_ptr<TKX_RowBookList> m_rowBookMarks;
+    std::unique_ptr<TKX_CalendarLayerItems> m_layers;
+    std::unique_ptr<TKX_RichEdit> m_richEdit;
+    std::unique_ptr<TKX_DayList> m_dayList;
+    class DayListHost;
+    std::unique_ptr<DayListHost> m_dayListHost;
+    TKX_PlanHeader *m_planHeader = nullptr;
+
+    bool m_updating = false;
+    bool m_changeSuspended = false;
+    int m_changeCount = 0;
+    int m_rowCount = 50;
+    int m_defaultRowHeight = 22;
+    int m_defaultBarHeight = 12;
+
+    TKX_SnapshotWriter m_snapshotWriter;
+    QString m_undoFolder;
+    QStringList m_undoFiles;
+    int m_undoPosition = 0;
+    int m_redoCount = 0;
+    bool m_pendingSnapshot = false;
+
+    QString m_fileName;
+    QString m_fileVersion;
+    QString m_dataFolder;
+    QString m_calendarFile;
+    TDateTime m_projectStart = 0;
+    TDateTime m_projectEnd = 0;
+    bool m_readOnly = false;
+    bool m_showBarTexts = false;
+    bool m_failureState = false;
+};

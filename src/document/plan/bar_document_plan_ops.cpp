@@ -1,0 +1,450 @@
+// Operations of the document on the whole plan: recalculating all bars, building the day list
+// of the project frame, re-reading the calendar, the plan type and the column groupings of the
+// Unterlage and SiGe plans.
+
+#include "document/plan/bar_document.h"
+
+#include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/link_scheduler.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_types.h"
+#include "document/scheduling/schedule_days.h"
+#include "document/bars/value_services.h"
+
+#include <cmath>
+
+using namespace ScheduleDays;
+
+namespace
+{
+
+// Restores the document's switches that an operation changes for its duration.
+class SwitchesScope
+{
+public:
+    explicit SwitchesScope(TKX_BarDocument &document)
+        : m_document(document), m_validation(document.LinkValidation), m_updating(document.IsUpdating()),
+          m_suppress(document.SuppressActualTransfer)
+    {
+    }
+    ~SwitchesScope()
+    {
+        m_document.LinkValidation = m_validation;
+        m_document.SuppressActualTransfer = m_suppress;
+        m_document.SetUpdating(m_updating);
+    }
+    SwitchesScope(const SwitchesScope &) = delete;
+    SwitchesScope &operator=(const SwitchesScope &) = delete;
+
+private:
+    TKX_BarDocument &m_document;
+    bool m_validation;
+    bool m_updating;
+    bool m_suppress;
+};
+
+// A free row of the layer for a bar that must leave its row: the first row without bars after
+// the last used one, grown when there is none.
+int FreeRow(TKX_BarDocument &document, TKX_CalendarLayer &layer)
+{
+    int last = 0;
+    for (int row = 1; row <= layer.GetRowCount(); ++row)
+        if (TKX_CalendarRow *object = layer.GetRow(row); object && object->HasBars())
+            last = row;
+    if (last + 1 > document.RowCount())
+        document.SetRowCount(last + 1);
+    return last + 1;
+}
+
+} // namespace
+
+// ---- recalculate --------------------------------------------------------------------------------
+
+void TKX_BarDocument::Recalculate(bool fromFile)
+{
+    bool anyBar = false;
+    for (const auto &layer : Layers())
+        if (layer->Category != latSollIstLayer && layer->Bars().Count() > 0)
+            anyBar = true;
+    if (!anyBar)
+        return;
+    m_linkScheduler->InstallServices();
+    SwitchesScope switches(*this);
+    LinkValidation = false;
+    SetUpdating(true);
+    TKX_DayList *days = DayList();
+    const bool hasDays = days && !days->IsEmpty();
+    const bool anyLink = Links().Count() > 0;
+
+    for (const auto &layerItem : Layers()) {
+        TKX_CalendarLayer &layer = *layerItem;
+        if (layer.Category == latSollIstLayer)
+            continue;
+        TKX_BarNodeItems &items = layer.Bars();
+        // A file reader writes the parents directly.
+        items.HierarchyChanged();
+        std::vector<TKX_BarNode *> children;
+        // The list is copied: a kind change or a repaired hierarchy does not change it, but bars
+        // may be added by the transfer to the target/actual layer (another collection).
+        const std::vector<TKX_BarNode *> bars = BarsOf(layer.Bars());
+        for (TKX_BarNode *bar : bars) {
+            bar->Checking = false;
+
+            // A parent below its child: the hierarchy is repaired.
+            items.ChildBars(bar, children);
+            if (bar->ParentBar && bar->ParentBar->Row > bar->Row) {
+                bar->ParentBar->SetExpand(true);
+                for (TKX_BarNode *child : children) {
+                    child->DisplayRow = 0;
+                    child->SetRow(child->Row);
+                }
+                bar->SetParentBar(nullptr);
+                bar->SetExpand(true);
+                items.ChildBars(bar, children);
+            }
+
+            // Kinds that do not fit the bar's children.
+            if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && bar->Duration == 0)
+                bar->SetBarStyle(bkStandard);
+            const bool hasChildren = !children.empty();
+            if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && !hasChildren) {
+                bar->SetBarStyle(bkStandard);
+            } else if (bar->Kind == bkStandard && hasChildren) {
+                bar->SetBarStyle(bkGroup);
+                const bool collectMove = layer.CollectMove;
+                layer.CollectMove = false;
+                bar->StartDate = items.ChildrenStart(bar);
+                bar->EndDate = items.ChildrenEnd(bar);
+                layer.CollectMove = collectMove;
+                bar->SetExpand(true);
+            }
+
+            if ((bar->Kind == bkStandard || bar->Kind == bkMilestone || bar->Kind == bkTimeSpace) &&
+                ((bar->ParentBar && bar->ParentBar->EndDate < bar->EndDate) || bar->Duration == 0) &&
+                hasDays) {
+                const TDateTime end = bar->EndDate;
+                bar->ClearField(QStringLiteral("FDatumEnde"));
+                bar->SetEndDate(end);
+            }
+
+            if (bar->Kind == bkUndated) {
+                for (int kind :
+                     {int(blkStartDate), int(blkEndDate), int(blkDuration), int(blkDurationMinutes)})
+                    if (bar->FieldByLink(kind))
+                        bar->SetValueByLink(kind, QString());
+                bar->StartDate = 0;
+                bar->EndDate = 0;
+                bar->Duration = 0;
+                bar->DurationMinutes = 0;
+            }
+
+            // With links every bar covers whole working days.
+            if (anyLink && hasDays && bar->StartDate > 0 && bar->EndDate > 0) {
+                const TDateTime start = WorkStartOf(*days, bar->StartDate);
+                const TDateTime end = WorkEndOf(*days, bar->EndDate);
+                bool changed = false;
+                if (std::trunc(bar->StartDate * 1000) != std::trunc(start * 1000)) {
+                    bar->StartDate = start;
+                    changed = true;
+                }
+                if (std::trunc(bar->EndDate * 1000) != std::trunc(end * 1000)) {
+                    bar->EndDate = end;
+                    changed = true;
+                }
+                if (changed && !bar->IsGroupLike())
+                    bar->DurationMinutes = bar->CountDurationMinutes(bar->DurationType);
+            }
+
+            TKX_ValueServices::UpdateBarFieldTexts(*bar);
+
+            if (bar->ParentBar) {
+                bar->ParentBar->StartDate = items.ChildrenStart(bar->ParentBar);
+                bar->ParentBar->EndDate = items.ChildrenEnd(bar->ParentBar);
+            }
+            if (bar->StartDate == 0 && bar->EndDate == 0)
+                bar->Kind = bkUndated;
+            if (hasDays && bar->StartDate > 0 && bar->EndDate > 0)
+                bar->AddToDays(bar->StartDate, bar->EndDate);
+            if (fromFile && !bar->Expand)
+                bar->SetExpand(false);
+
+            SuppressActualTransfer = false;
+            if (bar->ActualStart > 0)
+                TransferActualToSollIst(bar);
+            SuppressActualTransfer = true;
+        }
+
+        if (fromFile) {
+            for (TKX_BarNode *bar : bars)
+                if (bar->Expand && bar->ParentBar && bar->DisplayRow == bar->ParentBar->Row)
+                    bar->Expand = bar->ParentBar->Kind == bkTimeSpace || bar->Kind == bkTimeSpace;
+            // A row lists one expanded bar of its own: a second one moves to a free row.
+            for (int row = 1; row <= layer.GetRowCount(); ++row) {
+                TKX_CalendarRow *object = layer.GetRow(row);
+                if (!object || object->BarCount() < 2)
+                    continue;
+                const std::vector<TKX_BarNode *> listed = object->Bars();
+                for (size_t i = 1; i < listed.size(); ++i) {
+                    TKX_BarNode *bar = listed[i];
+                    if (!bar->Expand || bar->IsTimeSpaceSegment())
+                        continue;
+                    object->RemoveBar(bar);
+                    bar->DisplayRow = 0;
+                    if (bar->Row == row)
+                        bar->SetRow(FreeRow(*this, layer));
+                    else
+                        bar->SetRow(bar->Row);
+                }
+            }
+        }
+    }
+}
+
+// ---- day list and calendar ----------------------------------------------------------------------
+
+void TKX_BarDocument::ReloadCalendar()
+{
+    // Each bar keeps its duration: in days when it covers whole working days, else in minutes.
+    struct Kept {
+        TKX_BarNode *bar;
+        bool days;
+        int value;
+    };
+    std::vector<Kept> kept;
+    TKX_DayList *days = DayList();
+    for (const auto &layer : Layers())
+        for (TKX_BarNode *bar : BarsOf(layer->Bars())) {
+            const bool whole = days && !days->IsEmpty() && days->IsWorkStart(bar->StartDate) &&
+                               days->IsWorkEnd(bar->EndDate);
+            kept.push_back({bar, whole, whole ? bar->Duration : bar->DurationMinutes});
+        }
+    const bool updating = IsUpdating();
+    SetUpdating(true);
+    if (!CalendarFile().isEmpty()) {
+        const QString path = Calendar().FileName();
+        if (!path.isEmpty())
+            Calendar().LoadFromFile(path);
+    }
+    BuildDayList(ProjectStart(), ProjectEnd());
+    days = DayList();
+    if (TKX_ChartHost *chart = Chart())
+        chart->SetZoomFactor(DayWidth);
+    if (days && !days->IsEmpty()) {
+        for (const Kept &item : kept) {
+            TKX_BarNode *bar = item.bar;
+            if (bar->StartDate > 0 && bar->EndDate > 0 && bar->DurationType == bdtWorkingDays &&
+                !days->IsWorkingDay(bar->StartDate))
+                bar->SetStartDate(days->NextWorkingDay(StartAtWHours, 1, bar->StartDate));
+            if (bar->IsGroupLike() || bar->StartDate <= 0)
+                continue;
+            bar->ClearField(QStringLiteral("FDauer"));
+            if (item.days)
+                bar->SetDuration(item.value);
+            else
+                bar->SetDurationMinutes(item.value);
+        }
+    }
+    if (TKX_ChartHost *chart = Chart())
+        chart->UpdateGridRows(1, false, false);
+    SetUpdating(updating);
+}
+
+// ---- plan type and groupings --------------------------------------------------------------------
+
+int TKX_BarDocument::GetPlanType() const
+{
+    const int index = Profile().GetProfilTypeIndex();
+    return index <= 0 ? 5 : index;
+}
+
+namespace
+{
+
+QString PlainValue(const TKX_BarNode &bar, int linkKind, bool *present = nullptr)
+{
+    TKX_CalendarField *field = bar.FieldByLink(linkKind);
+    if (present)
+        *present = field != nullptr;
+    if (!field)
+        return {};
+    if (field->PlainText.isEmpty() && !field->GetText().isEmpty())
+        field->Refresh();
+    return field->PlainText.isEmpty() ? field->GetText() : field->PlainText;
+}
+
+void ShowValue(TKX_BarNode &bar, int linkKind, bool shown)
+{
+    if (TKX_CalendarField *field = bar.FieldByLink(linkKind))
+        field->SetShown(shown);
+}
+
+bool ProfileHasKinds(const TKX_ProfilDef &profile, std::initializer_list<int> kinds)
+{
+    for (int kind : kinds)
+        if (!profile.FindByLink(kind))
+            return false;
+    return true;
+}
+
+// One level of a grouping: the last value that started a run, the bar that started it.
+struct GroupLevel {
+    QString last;
+    TKX_BarNode *start = nullptr;
+};
+
+// True when a value continues the run of a level: the same text ignoring case, or no text while
+// the level has a run.
+bool ContinuesRun(const GroupLevel &level, const QString &value)
+{
+    return (!value.isEmpty() && value.compare(level.last, Qt::CaseInsensitive) == 0) ||
+           (value.isEmpty() && level.start);
+}
+
+// Records the outcome at level i: a bar that continues the run marks the level as continued;
+// any other bar starts a new run there, and the deeper levels no longer continue.
+template <size_t N>
+void FollowLevel(GroupLevel (&levels)[N], bool (&continues)[N], size_t i, bool same, const QString &value,
+                 TKX_BarNode *bar)
+{
+    if (same) {
+        continues[i] = true;
+        return;
+    }
+    levels[i].last = value;
+    levels[i].start = bar;
+    for (size_t j = i + 1; j < N; ++j)
+        continues[j] = false;
+}
+
+// The deepest continued level; -1 when none is.
+template <size_t N> int DeepestContinued(const bool (&continues)[N])
+{
+    int deepest = -1;
+    for (size_t i = 0; i < N; ++i)
+        if (continues[i])
+            deepest = int(i);
+    return deepest;
+}
+
+// True when any level has a last value.
+template <size_t N> bool AnyLast(const GroupLevel (&levels)[N])
+{
+    return std::any_of(std::begin(levels), std::end(levels),
+                       [](const GroupLevel &level) { return !level.last.isEmpty(); });
+}
+
+} // namespace
+
+bool TKX_BarDocument::UpdateUnterGrouping()
+{
+    if (Profile().ProfilType() != QLatin1String(kPtUnter) ||
+        !ProfileHasKinds(Profile(),
+                         {blkUnterlagePlant, blkUnterlageComponent, blkUnterlageWork, blkUnterlageHazard}))
+        return false;
+    TKX_CalendarLayer *layer = GetActiveLayer();
+    if (!layer)
+        return false;
+    const int kinds[4] = {blkUnterlagePlant, blkUnterlageComponent, blkUnterlageWork, blkUnterlageHazard};
+    GroupLevel levels[4];
+    for (int row = 1; row <= RowCount(); ++row) {
+        TKX_CalendarRow *object = layer->GetRow(row);
+        if (!object)
+            continue;
+        const std::vector<TKX_BarNode *> bars = object->Bars();
+        for (TKX_BarNode *bar : bars) {
+            QString values[4];
+            bool allEmpty = true;
+            for (int i = 0; i < 4; ++i) {
+                ShowValue(*bar, kinds[i], true);
+                values[i] = PlainValue(*bar, kinds[i]);
+                if (!values[i].isEmpty())
+                    allEmpty = false;
+            }
+            bool continues[4] = {false, false, false, false};
+            for (int i = 0; i < 4; ++i) {
+                bool same = false;
+                if (i == 0) // the first level compares case-sensitively
+                    same = (!values[0].isEmpty() && values[0] == levels[0].last) ||
+                           (values[0].isEmpty() && levels[0].start);
+                else
+                    same = continues[i - 1] && ContinuesRun(levels[i], values[i]);
+                FollowLevel(levels, continues, i, same, values[i], bar);
+            }
+            if (allEmpty)
+                continue;
+            const int deepest = DeepestContinued(continues);
+            if (deepest < 0 || (deepest == 0 && levels[0].last.isEmpty()) || !AnyLast(levels))
+                continue;
+            bar->SetUnterlageParent(levels[deepest].start);
+            for (int i = 0; i <= deepest; ++i)
+                ShowValue(*bar, kinds[i], false);
+        }
+    }
+    return true;
+}
+
+bool TKX_BarDocument::UpdateSiGeGrouping()
+{
+    if (Profile().ProfilType() != QLatin1String(kPtSige) ||
+        !ProfileHasKinds(Profile(), {blkSiGeTrade, blkSiGeActivity, blkSiGeHazard, 17, 18}))
+        return false;
+    TKX_CalendarLayer *layer = GetActiveLayer();
+    if (!layer)
+        return false;
+    for (TKX_BarNode *bar : BarsOf(layer->Bars()))
+        bar->SetSiGeParent(nullptr);
+    const int kinds[3] = {blkSiGeTrade, blkSiGeActivity, blkSiGeHazard};
+    GroupLevel levels[3];
+    int lastRow = 0;
+    for (int row = 1; row <= layer->GetRowCount(); ++row)
+        if (TKX_CalendarRow *object = layer->GetRow(row); object && object->HasBars())
+            lastRow = row;
+    auto flat = [](QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+        return text;
+    };
+    for (int row = 1; row <= lastRow; ++row) {
+        TKX_CalendarRow *object = layer->GetRow(row);
+        if (!object)
+            continue;
+        const std::vector<TKX_BarNode *> bars = object->Bars();
+        for (TKX_BarNode *bar : bars) {
+            for (int kind : {int(blkSiGeTrade), int(blkSiGeActivity), int(blkSiGeHazard), 18})
+                ShowValue(*bar, kind, true);
+            QString values[3];
+            for (int i = 0; i < 3; ++i)
+                values[i] = PlainValue(*bar, kinds[i]);
+            const bool anyValue = !values[0].isEmpty() || !values[1].isEmpty() || !values[2].isEmpty() ||
+                                  !PlainValue(*bar, 17).isEmpty();
+            bool continues[3] = {false, false, false};
+            for (int i = 0; i < 3; ++i) {
+                const bool shallower = i == 0 || continues[i - 1];
+                const bool same = shallower && ContinuesRun(levels[i], values[i]);
+                FollowLevel(levels, continues, i, same, values[i], bar);
+            }
+            if (!anyValue)
+                continue;
+            const int deepest = DeepestContinued(continues);
+            if (deepest < 0 || !AnyLast(levels))
+                continue;
+            TKX_BarNode *start = levels[deepest].start;
+            bar->SetSiGeParent(start);
+            for (int i = 0; i <= deepest; ++i)
+                ShowValue(*bar, kinds[i], false);
+            if (deepest == 2 && start && flat(PlainValue(*bar, 18)) == flat(PlainValue(*start, 18)))
+                ShowValue(*bar, 18, false);
+        }
+    }
+    return true;
+}

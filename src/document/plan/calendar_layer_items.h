@@ -1,0 +1,77 @@
+#pragma once
+
+#include "document/plan/calendar_layer_types.h"
+#include "foundation/types.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_CalendarLayer;
+class TKX_ChartHost;
+
+// The layers of a plan, in index order. The collection owns its layers.
+class TKX_CalendarLayerItems
+{
+public:
+    explicit TKX_CalendarLayerItems(TKX_BarDocument *document);
+    ~TKX_CalendarLayerItems();
+    TKX_CalendarLayerItems(const TKX_CalendarLayerItems &) = delete;
+    TKX_CalendarLayerItems &operator=(const TKX_CalendarLayerItems &) = delete;
+
+    TKX_BarDocument *GetDocument() const { return m_document; }
+    TKX_ChartHost *GetChart() const;
+
+    int Count() const { return int(m_items.size()); }
+    // The layer at an index; a negative index gives layer 0, an index beyond the end null.
+    TKX_CalendarLayer *GetItem(int index) const;
+    int IndexOf(const TKX_CalendarLayer *layer) const;
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+    // Adds a layer with these settings; answers its index (-1 when none could be added).
+    int AddLayer(const QString &caption, TColor color, int actBarHeight, int actRowHeight, int pasBarHeight,
+                 int pasRowHeight, bool visible, bool enabled, int parentId, TKX_LayerType category);
+    // Appends a new layer (with the document's rows) and announces the change.
+    TKX_CalendarLayer *AddItem();
+    // Frees a layer and announces the change.
+    void DeleteLayer(int index);
+    // Frees all layers.
+    void ClearLayers();
+    // Deletes every layer that is neither a working nor a target/actual layer.
+    void RemoveDerivedLayers();
+    // Moves a layer to another index.
+    void Move(int from, int to);
+
+    // Nestable bulk bracket: marks every layer in update; the chart repaints at the end.
+    void BeginUpdate();
+    void EndUpdate();
+    bool InUpdate() const { return m_inUpdate; }
+
+    // Number of visible layers; 1 when layers exist but none is visible.
+    int GetVisibleCount() const;
+    // Number of visible layers without that rule (0 when none is visible).
+    int CountVisible() const;
+    // Index of the last visible layer, -1 when none.
+    int GetLastVisibleIndex() const;
+    // Position (from 0) of the layer among the visible layers; 0 when it is not visible.
+    int GetVisiblePosition(const TKX_CalendarLayer *layer) const;
+    // The k-th visible layer (from 1), null when there is none.
+    TKX_CalendarLayer *GetVisibleLayer(int k) const;
+    // Top offsets of the rows across the visible layers.
+    void UpdateRowOffsets();
+    // Copies a layer as a new layer (a history layer); answers the new index.
+    int AddCopyLayer(int sourceIndex, TKX_LayerType category, bool insertAfter);
+    // The first target/actual layer, null when none.
+    TKX_CalendarLayer *GetSollIstLayer() const;
+
+private:
+    void FreeAt(int index);
+
+    TKX_BarDocument *m_document;
+    std::vector<std::unique_ptr<TKX_CalendarLayer>> m_items;
+    int m_updateCount = 0;
+    bool m_inUpdate = false;
+};

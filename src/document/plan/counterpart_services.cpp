@@ -1,0 +1,18 @@
+#include "document/plan/counterpart_services.h"
+
+#include "document/plan/bar_document.h"
+
+void TKX_CounterpartServices::LinkCounterparts(TKX_BarNode &bar)
+{
+    m_document.LinkCounterparts(&bar);
+}
+
+void TKX_CounterpartServices::TransferActualToSollIst(TKX_BarNode &bar)
+{
+    m_document.TransferActualToSollIst(&bar);
+}
+
+void TKX_CounterpartServices::RemoveSollIstCounterpart(TKX_BarNode &bar)
+{
+    m_document.RemoveSollIstCounterpart(&bar);
+}

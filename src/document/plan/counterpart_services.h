@@ -1,0 +1,24 @@
+#pragma once
+
+#include "document/bars/bar_services.h"
+
+class TKX_BarDocument;
+
+// The counterpart services of a document for its bars: tying counterparts and passing actual
+// values to the target/actual layer. Labels and legend are not part of a document yet, so their
+// services do nothing.
+class TKX_CounterpartServices : public TKX_BarServices
+{
+public:
+    explicit TKX_CounterpartServices(TKX_BarDocument &document) : m_document(document) {}
+
+    void LinkCounterparts(TKX_BarNode &bar) override;
+    void TransferActualToSollIst(TKX_BarNode &bar) override;
+    void RemoveSollIstCounterpart(TKX_BarNode &bar) override;
+    void DeleteLabelLinksOfBar(TKX_BarNode &) override {}
+    void MoveLinkedLabels(TKX_BarNode &) override {}
+    void RecolorLegend(TColor, TColor) override {}
+
+private:
+    TKX_BarDocument &m_document;
+};

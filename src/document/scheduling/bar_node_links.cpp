@@ -1,0 +1,191 @@
+// A bar's side of its links: tests, buffers and the link check the date setters run. The links
+// themselves are read through the document's link services.
+
+#include "document/bars/bar_node.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node_items.h"
+#include "document/scheduling/link_services.h"
+#include "foundation/date_helpers.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace
+{
+constexpr int kNoFloat = 32767;
+} // namespace
+
+bool TKX_BarNode::HasOutLinkTo(const TKX_BarNode *bar) const
+{
+    const TKX_LinkServices &links = Links();
+    return std::any_of(OutLinks.begin(), OutLinks.end(),
+                       [&](const TKX_LinkNode *link) { return links.LinkTarget(*link) == bar; });
+}
+
+bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
+{
+    // Walks back over the incoming links, each predecessor once (a visited set), so that the
+    // answer is exact for chains of any length and the walk ends on any network.
+    std::vector<TKX_BarNode *> pending{this};
+    std::unordered_set<const TKX_BarNode *> seen{this};
+    while (!pending.empty()) {
+        TKX_BarNode *node = pending.back();
+        pending.pop_back();
+        ++node->VisitCount;
+        const TKX_LinkServices &links = node->Links();
+        for (const TKX_LinkNode *link : node->InLinks) {
+            TKX_BarNode *source = links.LinkSource(*link);
+            if (!source)
+                continue;
+            if (source == bar)
+                return true;
+            for (const TKX_BarNode *parent = source->ParentBar; parent; parent = parent->ParentBar)
+                if (parent == bar)
+                    return true;
+            if (source->Kind == bkGroup && bar)
+                for (const TKX_BarNode *parent = bar->ParentBar; parent; parent = parent->ParentBar)
+                    if (parent == source)
+                        return true;
+            if (source->HasInLinks() && seen.insert(source).second)
+                pending.push_back(source);
+        }
+    }
+    return false;
+}
+
+void TKX_BarNode::MarkInnerLinks(bool on)
+{
+    if (InGroupMove == on)
+        return;
+    InGroupMove = on;
+    if (!IsGroupLike())
+        return;
+    TKX_CalendarLayer *layer = GetLayer();
+    if (!layer)
+        return;
+    std::vector<TKX_BarNode *> children;
+    CollectWithChildren(children);
+    children.erase(std::remove(children.begin(), children.end(), this), children.end());
+    // A set of the members keeps this linear in the size of a large group.
+    const std::unordered_set<const TKX_BarNode *> members(children.begin(), children.end());
+    TKX_LinkServices &links = Links();
+    for (TKX_BarNode *child : children)
+        for (TKX_LinkNode *link : child->OutLinks)
+            if (members.count(links.LinkTarget(*link)) > 0)
+                links.SetLinkInner(*link, on);
+}
+
+bool TKX_BarNode::HasFixingInLink() const
+{
+    const TKX_LinkServices &links = Links();
+    return std::any_of(InLinks.begin(), InLinks.end(),
+                       [&](const TKX_LinkNode *link) { return links.LinkWaitTime(*link) < 0; });
+}
+
+bool TKX_BarNode::HasNegativeInLink(const TKX_LinkNode *link) const
+{
+    return link && std::find(InLinks.begin(), InLinks.end(), link) != InLinks.end() &&
+           Links().LinkWaitTime(*link) < 0;
+}
+
+int TKX_BarNode::LinkFloatInDays(const TKX_LinkNode &link) const
+{
+    // Floats are kept in working days whatever the chart's zoom shows; a link counted in
+    // minutes is turned into days of the bar's end day (the view converts for display).
+    const TKX_LinkServices &links = Links();
+    const int value = links.LinkFloat(link);
+    if (!links.LinkCountsMinutes(link))
+        return value;
+    int dayMinutes = 0;
+    if (const TKX_DayList *days = GetDayList(); days && !days->IsEmpty())
+        if (const TKX_DayNode *node = days->GetDay(days->IndexOfDate(EndDate)))
+            dayMinutes = node->WorkMinutes();
+    return dayMinutes > 0 ? value / dayMinutes : value;
+}
+
+int TKX_BarNode::GetBuffer() const
+{
+    if (OutLinks.empty())
+        return 0;
+    int least = kNoFloat;
+    for (const TKX_LinkNode *link : OutLinks) {
+        least = std::min(least, LinkFloatInDays(*link));
+        if (least == 0)
+            break;
+    }
+    return least;
+}
+
+int TKX_BarNode::GetBufferDurationType() const
+{
+    int least = kNoFloat + 1;
+    int type = 0;
+    for (const TKX_LinkNode *link : OutLinks) {
+        const int value = LinkFloatInDays(*link);
+        if (value < least) {
+            least = value;
+            type = Links().LinkDurationType(*link);
+        }
+    }
+    return type;
+}
+
+int TKX_BarNode::GetInBuffer() const
+{
+    if (InLinks.empty())
+        return 0;
+    int least = kNoFloat;
+    for (const TKX_LinkNode *link : InLinks)
+        least = std::min(least, LinkFloatInDays(*link));
+    return least;
+}
+
+void TKX_BarNode::CheckLinks()
+{
+    TKX_BarDocument *document = GetDocument();
+    if (document && !document->LinkValidation)
+        return;
+    if (InLinks.empty() && OutLinks.empty())
+        return;
+    Links().CheckLinks(*this);
+}
+
+void TKX_BarNode::SetInLinksAutoBuffer(bool on)
+{
+    for (TKX_LinkNode *link : InLinks)
+        Links().SetLinkAutoBuffer(*link, on);
+}
+
+void TKX_BarNode::SetOutLinksAutoBuffer(bool on)
+{
+    for (TKX_LinkNode *link : OutLinks)
+        Links().SetLinkAutoBuffer(*link, on);
+}
+
+TDateTime TKX_BarNode::StartBeforeInBuffer(TDateTime start, TDateTime end) const
+{
+    if (!(end > start) || !HasInLinks())
+        return start;
+    const int buffer = GetInBuffer();
+    if (buffer == 0)
+        return end;
+    const TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty())
+        return end - buffer;
+    const bool snap = SnapSwitch();
+    const TDateTime back = days->IncDays(-buffer, DurationType, end) - 1;
+    if (DurationType != bdtWorkingDays || days->IsWorkingDay(back))
+        return back;
+    const TDateTime next = days->NextWorkingDay(snap, 1, back);
+    if (days->CountDays(DurationType, next, end) <= buffer + 1)
+        return next;
+    return days->PrevWorkingDay(snap, 1, back);
+}
+
+bool TKX_BarNode::IsTimeScale(int scales) const
+{
+    const TKX_DayList *days = GetDayList();
+    return days && !days->IsEmpty() && days->ShowsTimeRow(scales);
+}

@@ -1,0 +1,161 @@
+// What a layer does for the scheduling engine: the recording of an interactive move, the move of
+// the selected bars to a date, the float between the children of a group and the link marks.
+
+#include "document/plan/calendar_layer.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/recording_bar_list.h"
+#include "document/scheduling/schedule_days.h"
+#include "foundation/prompt.h"
+
+#include <climits>
+#include <cmath>
+
+using namespace ScheduleDays;
+
+namespace
+{
+
+const char *const kLimitedMove =
+    "Der Vorgang konnte leider nicht auf den gewünschten Termin verschoben werden,\r\n"
+    "%s\r\nSoll der Vorgang auf den maximal möglichen Starttermin <%s> gesetzt werden?";
+const char *const kFrameQuestion =
+    "Das Verschieben auf den gewünschten Zeitpunkt ist nicht\r\nmöglich, da sonst der "
+    "Projektzeitrahmen überschritten wird.\r\n\r\nMöchten Sie den Termin auf den "
+    "letzten möglichen Termin\r\ninnerhalb Ihres Projektzeitrahmens verschieben?";
+
+bool Movable(const TKX_BarNode *bar)
+{
+    return bar->Kind != bkUndated && bar->Kind != bkCoordination;
+}
+
+} // namespace
+
+void TKX_CalendarLayer::RecordingDeleter::operator()(TKX_RecordingBarList *list) const
+{
+    delete list;
+}
+
+TKX_RecordingBarList &TKX_CalendarLayer::Recording()
+{
+    if (!m_recording)
+        m_recording.reset(new TKX_RecordingBarList(this));
+    return *m_recording;
+}
+
+void TKX_CalendarLayer::ResetLinkMarks()
+{
+    if (TKX_BarDocument *document = GetDocument())
+        for (const auto &link : document->Links())
+            link->VisitCount = 0;
+    for (TKX_BarNode *bar : BarsOf(Bars())) {
+        bar->LinkSearchMark1 = 0;
+        bar->LinkSearchMark2 = 0;
+    }
+}
+
+void TKX_CalendarLayer::ResetBarLinkMarks()
+{
+    for (TKX_BarNode *bar : BarsOf(Bars())) {
+        for (TKX_LinkNode *link : bar->InLinks)
+            link->VisitCount = 0;
+        for (TKX_LinkNode *link : bar->OutLinks)
+            link->VisitCount = 0;
+    }
+}
+
+int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
+{
+    TKX_BarDocument *document = GetDocument();
+    TKX_DayList *days = document ? document->DayList() : nullptr;
+    if (!document || !days || days->IsEmpty())
+        return 0;
+    struct ShiftMarkScope {
+        TKX_CalendarLayer &layer;
+        ~ShiftMarkScope() { layer.PlanShift = false; }
+    } shiftScope{*this};
+
+    const TDateTime target = Day(date);
+    TKX_BarNode *first = nullptr;
+    TKX_BarNode *last = nullptr;
+    bool calendarDays = false;
+    std::vector<TKX_BarNode *> selected;
+    for (TKX_BarNode *bar : BarsOf(Bars())) {
+        if (!bar->Selected)
+            continue;
+        selected.push_back(bar);
+        if (bar->DurationType == bdtCalendarDays)
+            calendarDays = true;
+        if (!Movable(bar))
+            continue;
+        if (!first || bar->StartDate < first->StartDate)
+            first = bar;
+        if (!last || bar->EndDate > last->EndDate)
+            last = bar;
+    }
+    if (!first)
+        return 0;
+    if (!last)
+        last = first;
+    const int kind = calendarDays ? bdtCalendarDays : bdtWorkingDays;
+    const TDateTime firstStart = first->StartDate;
+    TDateTime from = firstStart;
+
+    // The shift in the count the bar move takes: plain days, or working days counted with both
+    // ends (so that it moves the start onto target).
+    qint64 shift = calendarDays ? qint64(std::llround(target - Day(from)))
+                                : days->CountDays(bdtWorkingDays, from, target);
+    auto shifted = [&](TDateTime value) {
+        return calendarDays ? value + double(shift) : days->IncDays(int(shift), bdtWorkingDays, value);
+    };
+
+    // How far later the chains of the selected bars let them go.
+    qint64 limit = INT_MAX;
+    QString limitReason;
+    for (TKX_BarNode *bar : selected) {
+        if (bar->Kind == bkUndated || bar->HasInLinks())
+            continue;
+        QString reason;
+        const int possible = bar->EvaluatePath(nullptr, reason, int(std::min<qint64>(limit, INT_MAX)));
+        if (possible < limit) {
+            limit = possible;
+            limitReason = reason;
+        }
+    }
+    if (limit + 1 < shift) {
+        from = days->IncDays(int(limit + 1), kind, from);
+        shift = calendarDays ? limit : limit + 1;
+        if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), limitReason, from) == prNo)
+            return 0;
+    }
+
+    const TDateTime frameStart = days->GetStartDateTime();
+    const TDateTime frameEnd = days->GetEndDateTime();
+    const bool inside = Day(target) >= Day(frameStart) && Day(target) <= Day(frameEnd) &&
+                        Day(shifted(last->StartDate)) >= Day(frameStart) &&
+                        Day(shifted(last->EndDate)) <= Day(frameEnd);
+    if (!inside) {
+        const int answer =
+            CurrentPrompt().Ask(pkInformation, QString::fromUtf8(kFrameQuestion), pbYes | pbNo, prNo);
+        if (answer != prYes)
+            return 0;
+        if (Day(target) >= Day(frameStart) && Day(shifted(last->StartDate)) >= Day(frameStart)) {
+            // The end is the problem: the last bar ends on the frame end.
+            shift = calendarDays ? qint64(Day(frameEnd) - Day(last->EndDate))
+                                 : days->CountDays(bdtWorkingDays, last->EndDate, frameEnd);
+        } else {
+            // The start is the problem: the selection goes back to the frame start.
+            shift = calendarDays ? -qint64(Day(first->StartDate) - Day(frameStart))
+                                 : -days->CountDays(bdtWorkingDays, frameStart, first->StartDate);
+        }
+    }
+    Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
+    document->DocumentChanged();
+    // The shift actually applied, in days.
+    return int(std::llround(Day(first->StartDate) - Day(firstStart)));
+}

@@ -1,0 +1,716 @@
+#include "document/scheduling/critical_chain.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/schedule_days.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+
+constexpr int S = TKX_CriticalChain::kFixedReached;
+
+int Combine(int v, int x)
+{
+    return (v == S || x == S) ? S : std::max(v, x);
+}
+
+bool IsFixed(const TKX_BarNode *bar)
+{
+    return bar->FixedMilestone;
+}
+
+} // namespace
+
+// ---- ways ---------------------------------------------------------------------------------------
+
+void TKX_Way::Assign(const TKX_Way &way)
+{
+    Bars.insert(Bars.end(), way.Bars.begin(), way.Bars.end());
+    FloatSum = way.FloatSum;
+}
+
+double TKX_Way::GetAverage() const
+{
+    if (LinkCount <= 0)
+        return 0;
+    return double(FloatSum) / double(LinkCount);
+}
+
+bool TKX_Way::Contains(const TKX_BarNode *bar) const
+{
+    return std::find(Bars.begin(), Bars.end(), bar) != Bars.end();
+}
+
+void TKX_CriticalChain::PartitionSort(int low, int high, const std::function<int(int, int)> &compare,
+                                      const std::function<void(int, int)> &exchange)
+{
+    if (low >= high)
+        return;
+    int i = 0;
+    do {
+        i = low;
+        int j = high;
+        int p = (low + high) / 2;
+        do {
+            while (compare(i, p) < 0)
+                ++i;
+            while (compare(j, p) > 0)
+                --j;
+            if (i <= j) {
+                exchange(i, j);
+                if (p == i)
+                    p = j;
+                else if (p == j)
+                    p = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (low < j)
+            PartitionSort(low, j, compare, exchange);
+        low = i;
+    } while (i < high);
+}
+
+int TKX_CriticalChain::CompareWays(const std::vector<TKX_Way *> &ways, int a, int b)
+{
+    const double x = ways[size_t(a)]->GetAverage();
+    const double y = ways[size_t(b)]->GetAverage();
+    if (x == y)
+        return 0;
+    return y > x ? -1 : 1;
+}
+
+void TKX_CriticalChain::SortWays(std::vector<TKX_Way *> &ways, int low, int high)
+{
+    PartitionSort(
+        low, high, [&](int a, int b) { return CompareWays(ways, a, b); },
+        [&](int a, int b) { std::swap(ways[size_t(a)], ways[size_t(b)]); });
+}
+
+bool TKX_CriticalChain::IsInAnyWay(const TKX_BarNode *bar, const std::vector<TKX_Way *> &ways)
+{
+    return std::any_of(ways.begin(), ways.end(), [bar](const TKX_Way *way) { return way->Contains(bar); });
+}
+
+int TKX_CriticalChain::LinkFloat(TKX_LinkNode &link) const
+{
+    return link.GetBuffer();
+}
+
+// ---- critical chain -----------------------------------------------------------------------------
+
+void TKX_CriticalChain::MarkCriticalChain(bool on)
+{
+    CriticalChainShown = on;
+    TKX_BarDocument *document = m_layer.GetDocument();
+    std::vector<TKX_BarNode *> fixed;
+    TDateTime latest = 0;
+    for (TKX_BarNode *bar : ScheduleDays::BarsOf(m_layer.Bars())) {
+        bar->CriticalMark = false;
+        if (!on)
+            continue;
+        if (bar->Kind == bkMilestone && bar->FixedMilestone)
+            fixed.push_back(bar);
+        latest = std::max(latest, bar->EndDate);
+    }
+    if (document)
+        for (const auto &link : document->Links())
+            link->CriticalMark = false;
+
+    if (on) {
+        // Each bar is expanded once: 1 visited without mark, 2 marked.
+        std::unordered_map<TKX_BarNode *, char> state;
+        struct Frame {
+            TKX_BarNode *bar;
+            size_t next; // next incoming link to look at
+        };
+        std::vector<Frame> stack;
+        auto anyOutMarked = [](const TKX_BarNode *bar) {
+            return std::any_of(bar->OutLinks.begin(), bar->OutLinks.end(),
+                               [](const TKX_LinkNode *link) { return link->CriticalMark; });
+        };
+        // Marks from a bar backwards (the mark of a bar, its zero-float incoming links and their
+        // sources, its group when it is marked).
+        auto markFrom = [&](TKX_BarNode *start) {
+            std::vector<TKX_BarNode *> pending{start};
+            // Marks a bar as done and critical; its group follows.
+            auto settle = [&pending](TKX_BarNode *marked, char &markedState) {
+                marked->CriticalMark = true;
+                markedState = 2;
+                if (marked->ParentBar)
+                    pending.push_back(marked->ParentBar);
+            };
+            while (!pending.empty()) {
+                TKX_BarNode *bar = pending.back();
+                pending.pop_back();
+                char &s = state[bar];
+                if (s == 2)
+                    continue;
+                if (s == 1) {
+                    // Reached again: only its out-links may have been marked since.
+                    if (anyOutMarked(bar))
+                        settle(bar, s);
+                    continue;
+                }
+                s = 1;
+                stack.push_back({bar, 0});
+                while (!stack.empty()) {
+                    Frame &frame = stack.back();
+                    TKX_BarNode *current = frame.bar;
+                    bool descended = false;
+                    while (frame.next < current->InLinks.size()) {
+                        TKX_LinkNode *link = current->InLinks[frame.next++];
+                        if (LinkFloat(*link) != 0)
+                            continue;
+                        current->CriticalMark = true;
+                        state[current] = 2;
+                        link->CriticalMark = true;
+                        TKX_BarNode *source = link->FromBar;
+                        if (!source)
+                            continue;
+                        char &sourceState = state[source];
+                        if (sourceState == 2)
+                            continue;
+                        if (sourceState == 1) {
+                            // The link just marked leaves the source: no scan of its out-links
+                            // (a wide fan would make that quadratic).
+                            settle(source, sourceState);
+                            continue;
+                        }
+                        sourceState = 1;
+                        stack.push_back({source, 0});
+                        descended = true;
+                        break;
+                    }
+                    if (descended)
+                        continue;
+                    // All incoming links done.
+                    if (!current->CriticalMark && anyOutMarked(current)) {
+                        current->CriticalMark = true;
+                        state[current] = 2;
+                    }
+                    if (current->CriticalMark && current->ParentBar)
+                        pending.push_back(current->ParentBar);
+                    stack.pop_back();
+                }
+            }
+        };
+
+        if (fixed.empty()) {
+            for (TKX_BarNode *bar : ScheduleDays::BarsOf(m_layer.Bars())) {
+                if (bar->EndDate != latest)
+                    continue;
+                for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(bar->InLinks)) {
+                    if (LinkFloat(*link) != 0)
+                        continue;
+                    link->CriticalMark = true;
+                    bar->CriticalMark = true;
+                    if (link->FromBar)
+                        markFrom(link->FromBar);
+                }
+            }
+        } else {
+            for (TKX_BarNode *milestone : fixed) {
+                for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(milestone->InLinks)) {
+                    if (LinkFloat(*link) != 0)
+                        continue;
+                    link->CriticalMark = true;
+                    if (link->FromBar)
+                        markFrom(link->FromBar);
+                }
+            }
+        }
+    }
+    if (document && document->Chart())
+        document->Chart()->Repaint();
+}
+
+// ---- groups -------------------------------------------------------------------------------------
+
+void TKX_CriticalChain::CollectGroupOuterLinks(TKX_BarNode *group, std::vector<TKX_LinkNode *> &list) const
+{
+    if (!group)
+        return;
+    const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), group, 1);
+    const std::unordered_set<TKX_BarNode *> inside(children.begin(), children.end());
+    for (TKX_BarNode *child : children)
+        for (TKX_LinkNode *link : child->InLinks)
+            if (!inside.count(link->FromBar))
+                list.push_back(link);
+}
+
+int TKX_CriticalChain::CollectGroupOutLinks(TKX_BarNode *group, std::vector<TKX_LinkNode *> &list,
+                                            TKX_BarNode *&bestBar, int &best, int sum) const
+{
+    if (!group || group->LinkSearchMark1 > kWalkVisits)
+        return 0;
+    const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), group, 1);
+    const std::unordered_set<TKX_BarNode *> inside(children.begin(), children.end());
+    int result = 0;
+    for (TKX_BarNode *child : children) {
+        if (IsFixed(child) && sum > 0) {
+            result = S;
+            if (best < sum) {
+                best = sum;
+                bestBar = child;
+            }
+        }
+        for (TKX_LinkNode *link : child->OutLinks)
+            if (!inside.count(link->ToBar))
+                list.push_back(link);
+    }
+    return result;
+}
+
+// ---- path walk ----------------------------------------------------------------------------------
+
+int TKX_CriticalChain::WalkWay(const TKX_WalkRecord &record, int &best, TKX_BarNode *&bestBar, bool findFixed,
+                               bool enterGroups, TKX_BarNode *&latest)
+{
+    // The recursive walk of the definition, run on a stack of frames. A frame calls a nested
+    // walk by pushing a frame and resumes at its phase with the nested result.
+    enum Phase {
+        Enter,
+        NextLink,
+        GroupTargetLinks,
+        TargetCalled,
+        ParentStep,
+        ParentCalled,
+        OwnGroupLinks,
+        Finish
+    };
+    struct Frame {
+        TKX_WalkRecord r;
+        bool enterGroups = true;
+        Phase phase = Enter;
+        int s = 0;
+        int u = 0;
+        int w = 0;
+        size_t linkIndex = 0;
+        TKX_LinkNode *link = nullptr;
+        std::vector<TKX_LinkNode *> groupLinks;
+        size_t groupIndex = 0;
+        bool awaiting = false; // a nested walk runs; its result arrives in 'result'
+    };
+    std::deque<Frame> stack;
+    auto call = [&](TKX_BarNode *bar, TKX_BarNode *from, const Frame &parent, int sum, bool groups) {
+        Frame frame;
+        frame.r = {parent.r.Origin, bar, from, parent.r.Limit, sum};
+        frame.enterGroups = groups;
+        stack.push_back(std::move(frame));
+    };
+    {
+        Frame root;
+        root.r = record;
+        root.enterGroups = enterGroups;
+        stack.push_back(std::move(root));
+    }
+    int result = 0;
+    bool hasResult = false;
+    while (!stack.empty()) {
+        Frame &f = stack.back();
+        TKX_BarNode *b = f.r.Bar;
+        if (hasResult && f.awaiting) {
+            f.awaiting = false;
+            hasResult = false;
+            const int v = result;
+            switch (f.phase) {
+            case GroupTargetLinks:
+                f.w = Combine(v, f.w);
+                ++f.groupIndex;
+                break;
+            case TargetCalled:
+                f.u = Combine(v, f.u);
+                f.u = Combine(f.w, f.u);
+                ++f.linkIndex;
+                f.phase = NextLink;
+                break;
+            case ParentCalled:
+                f.u = Combine(v, f.u);
+                f.phase = OwnGroupLinks;
+                f.groupLinks.clear();
+                f.groupIndex = 0;
+                f.w = 0;
+                if (f.enterGroups && b && (b->Kind == bkGroup || b->Kind == bkMulti)) {
+                    if (CollectGroupOutLinks(b, f.groupLinks, bestBar, best, f.s) <= S)
+                        f.groupLinks.clear();
+                }
+                break;
+            case OwnGroupLinks:
+                f.w = Combine(v, f.w);
+                ++f.groupIndex;
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        switch (f.phase) {
+        case Enter: {
+            f.s = f.r.Sum;
+            if (!b || ++b->LinkSearchMark1 > kWalkVisits) {
+                result = f.s;
+                hasResult = true;
+                stack.pop_back();
+                continue;
+            }
+            if (findFixed && IsFixed(b) && f.s <= f.r.Limit && f.s > S) {
+                if (f.s > best) {
+                    best = f.s;
+                    bestBar = b;
+                }
+                f.s = S;
+            }
+            if (!latest || latest->EndDate < b->EndDate)
+                latest = b;
+            f.u = 0;
+            f.phase = f.s >= 0 ? NextLink : Finish;
+            break;
+        }
+        case NextLink: {
+            if (f.linkIndex >= b->OutLinks.size()) {
+                f.phase = ParentStep;
+                break;
+            }
+            f.link = b->OutLinks[f.linkIndex];
+            f.w = 0;
+            f.groupLinks.clear();
+            f.groupIndex = 0;
+            TKX_BarNode *t = f.link->ToBar;
+            if (t && t->Kind == bkGroup) {
+                if (CollectGroupOutLinks(t, f.groupLinks, bestBar, best, f.s) <= S)
+                    f.groupLinks.clear();
+            }
+            f.phase = GroupTargetLinks;
+            break;
+        }
+        case GroupTargetLinks: {
+            if (f.groupIndex < f.groupLinks.size()) {
+                TKX_LinkNode *m = f.groupLinks[f.groupIndex];
+                f.awaiting = true;
+                const int sum = f.s + LinkFloat(*m);
+                call(m->ToBar, m->FromBar, stack.back(), sum, true);
+                break;
+            }
+            f.phase = TargetCalled;
+            f.awaiting = true;
+            const int sum = f.s + LinkFloat(*f.link);
+            call(f.link->ToBar, b, stack.back(), sum, true);
+            break;
+        }
+        case ParentStep: {
+            TKX_BarNode *parent = b->ParentBar;
+            f.phase = ParentCalled;
+            if (parent && f.u != S && f.s < f.r.Limit) {
+                const TDateTime childrenEnd = m_layer.Bars().ChildrenEnd(parent);
+                int extra = 0;
+                TKX_DayList *days = b->GetDayList();
+                const int count =
+                    days && !days->IsEmpty() ? days->CountDays(b->DurationType, b->EndDate, childrenEnd) : 0;
+                if (count >= 0 && b->EndDate != childrenEnd)
+                    extra = b == ScheduleDays::LastEndingChild(m_layer.Bars(), parent)
+                                ? 0
+                                : m_layer.GetGroupChildBuffer(parent, b);
+                f.awaiting = true;
+                call(parent, b, stack.back(), f.s + extra, false);
+                break;
+            }
+            // No nested walk: continue as if it had returned nothing new.
+            f.awaiting = true;
+            result = 0;
+            hasResult = true;
+            break;
+        }
+        case OwnGroupLinks: {
+            if (f.groupIndex < f.groupLinks.size()) {
+                TKX_LinkNode *m = f.groupLinks[f.groupIndex];
+                f.awaiting = true;
+                const int sum = f.s + LinkFloat(*m);
+                call(m->ToBar, m->FromBar, stack.back(), sum, true);
+                break;
+            }
+            f.u = Combine(f.w, f.u);
+            f.phase = Finish;
+            break;
+        }
+        case Finish: {
+            result = (f.s == S || f.u == S) ? S : std::max(f.s, f.u);
+            hasResult = true;
+            stack.pop_back();
+            break;
+        }
+        default:
+            stack.pop_back();
+            break;
+        }
+    }
+    return result;
+}
+
+// ---- longest ways -------------------------------------------------------------------------------
+
+namespace
+{
+
+// The ways of one MarkLongestWays, kept as shared lists of bars: a way is its newest node, and
+// a way made from another shares the other's nodes as they stood then.
+struct WayNode {
+    TKX_BarNode *bar;
+    int next;      // the node added before, -1 at the end
+    int nextFixed; // the nearest node from here on whose bar is a fixed milestone, -1 when none
+};
+
+struct WayRec {
+    int head = -1;
+    int linkCount = 0;
+    int floatSum = 0;
+};
+
+class WayBuilder
+{
+public:
+    WayBuilder(const TKX_CalendarLayer &layer) : m_layer(layer) {}
+
+    std::vector<WayNode> nodes;
+    std::vector<WayRec> ways;
+    std::unordered_set<const TKX_BarNode *> inAnyWay;
+
+    int NewWay(TKX_BarNode *first)
+    {
+        ways.push_back({});
+        const int index = int(ways.size()) - 1;
+        Append(index, first);
+        return index;
+    }
+
+    void Append(int way, TKX_BarNode *bar)
+    {
+        const int previous = ways[size_t(way)].head;
+        const int nextFixed = bar->FixedMilestone ? int(nodes.size())
+                                                  : (previous >= 0 ? nodes[size_t(previous)].nextFixed : -1);
+        nodes.push_back({bar, previous, nextFixed});
+        ways[size_t(way)].head = int(nodes.size()) - 1;
+        inAnyWay.insert(bar);
+    }
+
+    // A new way holding first and the bars of way as they stand now, with way's float sum.
+    int Branch(int way, TKX_BarNode *first)
+    {
+        ways.push_back({});
+        const int index = int(ways.size()) - 1;
+        WayRec &rec = ways[size_t(index)];
+        rec.head = ways[size_t(way)].head;
+        rec.floatSum = ways[size_t(way)].floatSum;
+        Append(index, first);
+        return index;
+    }
+
+    void AddFloat(int way, TKX_LinkNode &link, const TKX_BarNode *standingOn)
+    {
+        if (standingOn->FixedMilestone)
+            return;
+        int value = link.GetBuffer();
+        if (link.MinuteFlag) {
+            const TKX_DayList *days = standingOn->GetDayList();
+            int quarters = 0;
+            if (days && !days->IsEmpty())
+                if (const TKX_DayNode *node = days->GetDay(days->IndexOfDate(standingOn->EndDate)))
+                    quarters = days->WorkUnitsPerDay(*node, tuQuarterHour);
+            value = quarters > 0 ? value / (15 * quarters) : 0;
+        }
+        WayRec &rec = ways[size_t(way)];
+        ++rec.linkCount;
+        rec.floatSum += value;
+    }
+
+    // The walk back from one fixed bar.
+    void Build(TKX_BarNode *start, int way)
+    {
+        enum Kind {
+            BuildBar,
+            BranchLink,
+            FirstLink,
+            GroupStep,
+            GroupOfBar,
+            ParentStep,
+            WalkInto,
+            ChildOfGroup
+        };
+        struct Task {
+            Kind kind;
+            TKX_BarNode *bar;
+            int way;
+            bool continueUp = false;
+            TKX_LinkNode *link = nullptr;
+            TKX_BarNode *other = nullptr; // the child a walk into a group comes from
+        };
+        std::unordered_set<const TKX_BarNode *> expanded;
+        std::unordered_set<const TKX_BarNode *> visitedGroups;
+        std::vector<Task> tasks{{BuildBar, start, way, true}};
+        auto farEnd = [](TKX_LinkNode *link) { return link->FromBar; };
+        while (!tasks.empty()) {
+            Task task = tasks.back();
+            tasks.pop_back();
+            TKX_BarNode *bar = task.bar;
+            if (!bar)
+                continue;
+            switch (task.kind) {
+            case BuildBar: {
+                // Each bar is expanded once per walk; a way that meets it again ends there.
+                if (!expanded.insert(bar).second)
+                    break;
+                const std::vector<TKX_LinkNode *> &links = bar->InLinks;
+                const size_t n = links.size();
+                // Pushed in reverse order of execution.
+                tasks.push_back({ParentStep, bar, task.way, task.continueUp});
+                tasks.push_back({GroupOfBar, bar, task.way, task.continueUp});
+                if (n >= 1) {
+                    tasks.push_back({GroupStep, farEnd(links[0]), task.way});
+                    tasks.push_back({BuildBar, farEnd(links[0]), task.way, true});
+                    tasks.push_back({FirstLink, bar, task.way, false, links[0]});
+                }
+                for (size_t i = n; i-- > 1;)
+                    tasks.push_back({BranchLink, bar, task.way, false, links[i]});
+                break;
+            }
+            case BranchLink: {
+                TKX_BarNode *f = farEnd(task.link);
+                if (!f)
+                    break;
+                const int w = Branch(task.way, f);
+                AddFloat(w, *task.link, bar);
+                tasks.push_back({GroupStep, f, w});
+                tasks.push_back({BuildBar, f, w, true});
+                break;
+            }
+            case FirstLink: {
+                TKX_BarNode *f = farEnd(task.link);
+                if (!f)
+                    break;
+                AddFloat(task.way, *task.link, bar);
+                Append(task.way, f);
+                break;
+            }
+            case GroupStep:
+                if (bar->Kind == bkGroup && !visitedGroups.count(bar))
+                    tasks.push_back({WalkInto, bar, task.way, false, nullptr, nullptr});
+                break;
+            case GroupOfBar:
+                if (task.continueUp && bar->Kind == bkGroup && !visitedGroups.count(bar))
+                    tasks.push_back({WalkInto, bar, task.way, false, nullptr, nullptr});
+                break;
+            case ParentStep:
+                if (task.continueUp && bar->ParentBar && !visitedGroups.count(bar->ParentBar))
+                    tasks.push_back({WalkInto, bar->ParentBar, task.way, false, nullptr, bar});
+                break;
+            case WalkInto: {
+                if (task.other) {
+                    tasks.push_back({BuildBar, bar, task.way, false});
+                    break;
+                }
+                visitedGroups.insert(bar);
+                const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), bar, 0);
+                for (size_t i = children.size(); i-- > 0;)
+                    tasks.push_back({ChildOfGroup, children[i], task.way});
+                break;
+            }
+            case ChildOfGroup: {
+                Append(task.way, bar);
+                const int w = Branch(task.way, bar);
+                ways[size_t(w)].floatSum = 0;
+                tasks.push_back({BuildBar, bar, w, false});
+                break;
+            }
+            }
+        }
+    }
+
+    double Average(int way) const
+    {
+        const WayRec &rec = ways[size_t(way)];
+        return rec.linkCount <= 0 ? 0 : double(rec.floatSum) / double(rec.linkCount);
+    }
+
+private:
+    const TKX_CalendarLayer &m_layer;
+};
+
+} // namespace
+
+void TKX_CriticalChain::MarkLongestWays(bool on)
+{
+    LongestWaysShown = on;
+    std::vector<TKX_BarNode *> fixed;
+    for (TKX_BarNode *bar : ScheduleDays::BarsOf(m_layer.Bars())) {
+        bar->WayMark = false;
+        if (on && bar->FixedMilestone)
+            fixed.push_back(bar);
+    }
+    if (on && !fixed.empty()) {
+        WayBuilder builder(m_layer);
+        for (TKX_BarNode *milestone : fixed) {
+            if (builder.inAnyWay.count(milestone))
+                continue;
+            const int way = builder.NewWay(milestone);
+            builder.Build(milestone, way);
+        }
+        std::vector<int> order(builder.ways.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        if (!order.empty()) {
+            std::vector<double> averages(order.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                averages[i] = builder.Average(int(i));
+            PartitionSort(
+                0, int(order.size()) - 1,
+                [&](int a, int b) {
+                    const double x = averages[size_t(order[size_t(a)])];
+                    const double y = averages[size_t(order[size_t(b)])];
+                    if (x == y)
+                        return 0;
+                    return y > x ? -1 : 1;
+                },
+                [&](int a, int b) { std::swap(order[size_t(a)], order[size_t(b)]); });
+        }
+        // For each fixed bar the first way in sorted order that holds it.
+        std::unordered_map<const TKX_BarNode *, int> chosen;
+        for (int way : order) {
+            if (chosen.size() == fixed.size())
+                break;
+            for (int node = builder.nodes.empty() ? -1 : builder.ways[size_t(way)].head; node >= 0;) {
+                node = builder.nodes[size_t(node)].nextFixed;
+                if (node < 0)
+                    break;
+                chosen.emplace(builder.nodes[size_t(node)].bar, way);
+                node = builder.nodes[size_t(node)].next;
+            }
+        }
+        std::unordered_set<int> marked;
+        for (TKX_BarNode *milestone : fixed) {
+            auto it = chosen.find(milestone);
+            if (it == chosen.end() || !marked.insert(it->second).second)
+                continue;
+            for (int node = builder.ways[size_t(it->second)].head; node >= 0;
+                 node = builder.nodes[size_t(node)].next) {
+                TKX_BarNode *bar = builder.nodes[size_t(node)].bar;
+                if (!bar->FixedMilestone)
+                    bar->WayMark = true;
+            }
+        }
+    }
+    TKX_BarDocument *document = m_layer.GetDocument();
+    if (document && document->Chart())
+        document->Chart()->Repaint();
+}

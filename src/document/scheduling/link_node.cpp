@@ -1,0 +1,645 @@
+#include "document/scheduling/link_node.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/link_scheduler.h"
+#include "document/plan/loading_error.h"
+#include "document/scheduling/recording_bar_list.h"
+#include "document/scheduling/schedule_days.h"
+#include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/prompt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+using namespace ScheduleDays;
+
+namespace
+{
+
+const char *const kSelfText = "Verknüpfung zum selben Balken nicht möglich !!! <von Pos. %d nach %d>";
+const char *const kOwnGroupText =
+    "Verknüpfung zum eigenen Sammelbalken nicht möglich !!! <von Pos. %d nach %d>";
+const char *const kExistsText = "Verknüpfung bereits vorhanden !!! <von Pos. %d nach %d>";
+const char *const kRecursiveText = "Rekursive Verknüpfung nicht möglich !!! <von Pos. %d nach %d>";
+const char *const kMultiText =
+    "Verknüpfung von oder zu einem Multibalken nicht möglich !!! <von Pos. %d nach %d>";
+const char *const kFixedTargetText =
+    "Verknüpfung von Vorgang Nr. : %d\r\nnach Zielvorgang Nr. : %d \r\nnicht möglich, "
+    "da der Zielvorgang durch eine negative Verknüpfung\r\nfixiert ist. "
+    "Verknüpfung wird gelöscht !!!!";
+const char *const kSourceFrameText =
+    "Verknüpfung von Vorgang Nr. : %d\r\nnach Zielvorgang Nr. : %d \r\nnicht möglich, "
+    "da der Startvorgang die Projektzeitgrenzen \r\nüberschreiten würde. "
+    "Verknüpfung wird gelöscht !!!!";
+const char *const kTargetFrameText =
+    "Verknüpfung von Vorgang Nr. : %d\r\nnach Zielvorgang Nr. : %d \r\nnicht möglich, "
+    "da der Zielvorgang die Projektzeitgrenzen \r\nüberschreiten würde. "
+    "Verknüpfung wird gelöscht !!!!";
+
+// A refusal: a loading error while the document loads, a message otherwise.
+void ReportRefusal(TKX_BarDocument &document, const char *text, int fromRow, int toRow, quint8 code)
+{
+    const QString message = QString::asprintf(text, fromRow, toRow);
+    if (document.IsUpdating())
+        document.LoadingErrors().AddError(QStringLiteral("LINK;") + message, code);
+    else
+        CurrentPrompt().Tell(pkInformation, message);
+}
+
+bool StartsOnStartSide(int type)
+{
+    return type == ltStartStart || type == ltStartEnd;
+}
+
+bool EndsOnStartSide(int type)
+{
+    return type == ltEndStart || type == ltStartStart;
+}
+
+// The link would have to move a successor that a negative link holds.
+bool WouldMoveFixedTarget(const TKX_BarNode &from, const TKX_BarNode &to, int type)
+{
+    switch (type) {
+    case ltEndStart:
+        return !(from.EndDate < to.StartDate);
+    case ltStartStart:
+        return from.StartDate > to.StartDate;
+    case ltEndEnd:
+        return from.EndDate > to.EndDate;
+    case ltStartEnd:
+        return Day(from.StartDate) > Day(to.EndDate) + 1;
+    default:
+        return false;
+    }
+}
+
+void ResetAncestorVisitCounts(TKX_BarNode &bar)
+{
+    std::unordered_set<TKX_BarNode *> seen{&bar};
+    std::vector<TKX_BarNode *> pending{&bar};
+    while (!pending.empty()) {
+        TKX_BarNode *current = pending.back();
+        pending.pop_back();
+        current->VisitCount = 0;
+        for (const TKX_LinkNode *link : current->InLinks)
+            if (link->FromBar && seen.insert(link->FromBar).second)
+                pending.push_back(link->FromBar);
+    }
+}
+
+} // namespace
+
+// ---- creation and deletion ----------------------------------------------------------------------
+
+TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color, bool noApply)
+{
+    if (!from || !to)
+        return nullptr;
+    TKX_BarDocument *document = from->GetDocument();
+    if (!document || !to->GetDocument())
+        return nullptr;
+    TKX_LinkScheduler &scheduler = document->LinkScheduler();
+    TKX_LinkScheduler::Operation operation(scheduler);
+
+    // The recursion test counts its visits on the bars it passes: the predecessors of from.
+    ResetAncestorVisitCounts(*from);
+    const bool fromInGroupMove = from->InGroupMove;
+    const bool toInGroupMove = to->InGroupMove;
+    from->InGroupMove = true;
+    to->InGroupMove = true;
+
+    // Every check runs, so that every reason is reported.
+    bool refused = false;
+    auto refuse = [&](const char *text, quint8 code) {
+        refused = true;
+        ReportRefusal(*document, text, from->Row, to->Row, code);
+    };
+    if (from == to)
+        refuse(kSelfText, lecLinkToSelf);
+    if (to == from->ParentBar || from == to->ParentBar)
+        refuse(kOwnGroupText, lecLinkToOwnGroup);
+    if (from->HasOutLinkTo(to))
+        refuse(kExistsText, lecLinkExists);
+    if (from != to && from->IsReachedFrom(to))
+        refuse(kRecursiveText, lecLinkRecursive);
+    if (from->Kind == bkMulti || to->Kind == bkMulti)
+        refuse(kMultiText, lecLinkMultiBar);
+    if (to->HasFixingInLink() && WouldMoveFixedTarget(*from, *to, type))
+        refuse(kFixedTargetText, lecLinkToFixedTarget);
+
+    auto link = std::make_unique<TKX_LinkNode>();
+    link->Invalid = refused;
+    link->Owner = &document->Links();
+    TKX_LinkNode *joined = nullptr;
+    if (!refused && from->PendingQuestion == fqNone && to->PendingQuestion == fqNone) {
+        link->BarConTypeFrom = 0;
+        link->BarConTypeTo = 0;
+        link->FromBar = from;
+        link->ToBar = to;
+        link->Visible = true;
+        link->Color = color;
+        link->LinkType = quint8(type);
+        link->AutoBuffer = true;
+        link->SetSidesFromType();
+
+        // An overlap the successor cannot take up within its chain is taken up by the
+        // predecessor when a fixed milestone stops the chain.
+        link->Buffer = link->GetFreeGap();
+        if (link->Buffer < 0) {
+            const int needed = -link->Buffer;
+            QString reason = QStringLiteral("F");
+            const int m = to->FixedMilestone ? 0 : to->EvaluatePath(nullptr, reason, needed);
+            if (m < needed) {
+                if (reason != QLatin1String("F")) {
+                    to->PendingQuestion = fqBeforeStart;
+                } else {
+                    QString startReason;
+                    const int e = from->GetStartFloat(startReason);
+                    if (m + e < needed)
+                        from->PendingQuestion = fqAfterEnd;
+                    else
+                        from->MoveWithSuccessors(m + link->Buffer, 0, 0, -1, true, 0);
+                }
+            }
+        }
+        // A link already refused for the frame moves nothing.
+        if (noApply || from->PendingQuestion != fqNone || to->PendingQuestion != fqNone)
+            link->WaitTime = 0;
+        else
+            link->SetWaitTime(0);
+        link->MinuteFlag = false;
+
+        if (from->PendingQuestion == fqNone && to->PendingQuestion == fqNone) {
+            link->UpdateAnchors();
+            from->OutLinks.push_back(link.get());
+            to->InLinks.push_back(link.get());
+            link->AutoBuffer = document->BufferAuto;
+            const double serialBase = ClockNow();
+            joined = document->Links().Add(std::move(link));
+            document->Links().MakeSerial(*joined, serialBase);
+            // The buffer tails of the predecessor's layer are drawn anew.
+            if (TKX_ChartHost *chart = document->Chart())
+                chart->Invalidate();
+        } else {
+            if (!document->IsUpdating())
+                CurrentPrompt().Tell(
+                    pkInformation,
+                    QString::asprintf(from->PendingQuestion != fqNone ? kSourceFrameText : kTargetFrameText,
+                                      from->Row, to->Row));
+            link->Invalid = true;
+            from->PendingQuestion = fqNone;
+            to->PendingQuestion = fqNone;
+        }
+    }
+    from->InGroupMove = fromInGroupMove;
+    to->InGroupMove = toInGroupMove;
+    // The change is announced once the link stands, so that undo takes the plan back to the
+    // state without it.
+    if (joined && !document->IsUpdating())
+        document->DocumentChanged();
+    return joined;
+}
+
+std::unique_ptr<TKX_LinkNode> TKX_LinkNode::Delete(bool free)
+{
+    TKX_BarDocument *document = GetDocument();
+    const bool announce =
+        !Invalid && document && FromBar && ToBar && ToBar->PendingQuestion == -FromBar->PendingQuestion;
+    if (FromBar) {
+        auto &links = FromBar->OutLinks;
+        links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    }
+    if (ToBar) {
+        auto &links = ToBar->InLinks;
+        links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    }
+    if (document)
+        document->LinkScheduler().ForgetLink(this);
+    std::unique_ptr<TKX_LinkNode> self;
+    if (Owner)
+        self = Owner->Remove(this);
+    if (announce)
+        document->DocumentChanged();
+    if (free && !Invalid)
+        return nullptr; // self goes here
+    return self;
+}
+
+TKX_BarDocument *TKX_LinkNode::GetDocument() const
+{
+    if (Owner && Owner->GetDocument())
+        return Owner->GetDocument();
+    if (FromBar)
+        return FromBar->GetDocument();
+    return nullptr;
+}
+
+TKX_DayList *TKX_LinkNode::GetDayList() const
+{
+    if (FromBar)
+        return FromBar->GetDayList();
+    TKX_BarDocument *document = GetDocument();
+    return document ? document->DayList() : nullptr;
+}
+
+// ---- values -------------------------------------------------------------------------------------
+
+int TKX_LinkNode::GetBuffer()
+{
+    if (Buffer < 0 || WaitTime < 0)
+        Buffer = 0;
+    return Buffer;
+}
+
+void TKX_LinkNode::Assign(const TKX_LinkNode &source)
+{
+    CopyValues(source);
+    FromBar = source.FromBar;
+    ToBar = source.ToBar;
+    const double oldSerial = Serial;
+    Serial = source.Serial;
+    if (Owner)
+        Owner->SerialChanged(*this, oldSerial);
+}
+
+void TKX_LinkNode::CopyValues(const TKX_LinkNode &source)
+{
+    AutoBuffer = source.AutoBuffer;
+    LinkType = source.LinkType;
+    WaitTime = source.WaitTime;
+    MinuteFlag = source.MinuteFlag;
+    Buffer = source.Buffer;
+    Visible = source.Visible;
+    Color = source.Color;
+    FromPoint = source.FromPoint;
+    ToPoint = source.ToPoint;
+    FromSide = source.FromSide;
+    ToSide = source.ToSide;
+    DurationType = source.DurationType;
+    BarConTypeFrom = source.BarConTypeFrom;
+    BarConTypeTo = source.BarConTypeTo;
+    BarConValueFrom = source.BarConValueFrom;
+    BarConValueTo = source.BarConValueTo;
+}
+
+void TKX_LinkNode::SetSidesFromType()
+{
+    const auto sides = LinkSidesFromType(LinkType);
+    FromSide = quint8(sides.first);
+    ToSide = quint8(sides.second);
+}
+
+int TKX_LinkNode::EffectiveType() const
+{
+    const int fromSide = (FromBar && FromBar->Kind == bkMilestone) ? int(lsStart) : int(FromSide);
+    const int toSide = (ToBar && ToBar->Kind == bkMilestone) ? int(lsStart) : int(ToSide);
+    return LinkTypeFromSides(fromSide, toSide);
+}
+
+void TKX_LinkNode::UpdateAnchors()
+{
+    if (FromBar)
+        FromPoint = FromSide == lsEnd ? FromBar->BottomRight : FromBar->BottomLeft;
+    if (ToBar)
+        ToPoint = ToSide == lsEnd ? ToBar->TopRight : ToBar->TopLeft;
+}
+
+// ---- gaps ---------------------------------------------------------------------------------------
+
+int TKX_LinkNode::GapOf(const TKX_DayList &days, int type, int dayType, TDateTime f, TDateTime c)
+{
+    if (days.IsEmpty())
+        return 0;
+    TDateTime p = 0;
+    TDateTime s = 0;
+    switch (type) {
+    case ltEndStart:
+        p = WorkEndOf(days, f);
+        s = WorkStartOf(days, c);
+        break;
+    case ltStartStart:
+        p = WorkStartOf(days, f);
+        s = WorkStartOf(days, c);
+        break;
+    case ltEndEnd:
+        p = WorkEndOf(days, f);
+        s = WorkEndOf(days, c);
+        break;
+    case ltStartEnd:
+        p = WorkEndOf(days, f);
+        s = WorkStartOf(days, c);
+        break;
+    default:
+        return 0;
+    }
+    const int g = days.CountDays(dayType, p, s);
+    const double dp = Day(p);
+    const double ds = Day(s);
+    const int countedP = DayCounts(days, dayType, p) ? 1 : 0;
+    const int countedS = DayCounts(days, dayType, s) ? 1 : 0;
+    switch (type) {
+    case ltEndStart:
+        if (ds - dp == 1)
+            return 0;
+        if (ds == dp)
+            return -1;
+        if (ds > dp)
+            return g - countedP - countedS;
+        return g;
+    case ltStartStart:
+        if (ds == dp)
+            return 0;
+        if (ds > dp)
+            return g - countedS;
+        return g + countedP;
+    case ltEndEnd:
+        if (ds == dp)
+            return 0;
+        if (ds > dp)
+            return g - countedP;
+        return g + countedS;
+    default: // start-end
+        if (dp - ds == 1)
+            return 0;
+        if (dp > ds)
+            return g + countedP + countedS;
+        return g;
+    }
+}
+
+int TKX_LinkNode::GetGap() const
+{
+    TKX_DayList *days = GetDayList();
+    if (!days || !FromBar || !ToBar)
+        return 0;
+    const int type = EffectiveType();
+    const TDateTime f = StartsOnStartSide(type) ? FromBar->StartDate : FromBar->EndDate;
+    const TDateTime c = EndsOnStartSide(type) ? ToBar->StartDate : ToBar->EndDate;
+    return GapOf(*days, type, DurationType, f, c);
+}
+
+int TKX_LinkNode::GetFreeGap() const
+{
+    TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty() || !FromBar || !ToBar)
+        return 0;
+    const int dt = DurationType;
+    switch (LinkType) {
+    case ltEndStart: {
+        const TDateTime a = FromBar->EndDate;
+        const TDateTime b = ToBar->StartDate;
+        if (Day(b) > Day(a))
+            return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastLeftOut);
+        if (Day(b) == Day(a))
+            return -1;
+        return -days->CountDays(dt, b, a);
+    }
+    case ltStartStart: {
+        const TDateTime a = FromBar->StartDate;
+        const TDateTime b = ToBar->StartDate;
+        if (Day(b) > Day(a))
+            return days->CountDaysBetween(dt, rbFirstCounted, a, b, rbLastLeftOut);
+        if (Day(b) == Day(a))
+            return 0;
+        return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastCounted);
+    }
+    case ltEndEnd: {
+        const TDateTime a = FromBar->EndDate;
+        const TDateTime b = ToBar->EndDate;
+        if (Day(b) > Day(a))
+            return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastCounted);
+        if (Day(b) == Day(a))
+            return 0;
+        return days->CountDaysBetween(dt, rbFirstCounted, a, b, rbLastLeftOut);
+    }
+    case ltStartEnd: {
+        const TDateTime a = FromBar->StartDate;
+        const TDateTime b = ToBar->EndDate;
+        if (Day(a) - Day(b) == 1)
+            return 0;
+        if (Day(a) > Day(b) + 1)
+            return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastLeftOut);
+        return days->CountDays(dt, a, b);
+    }
+    default:
+        return 0;
+    }
+}
+
+TDateTime TKX_LinkNode::GetTargetDate() const
+{
+    TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty() || !FromBar || !ToBar)
+        return 0;
+    const int dt = DurationType;
+    const int type = LinkType;
+    if (type != ltEndStart && type != ltStartStart && type != ltEndEnd && type != ltStartEnd)
+        return 0;
+    const TDateTime ref = (type == ltEndStart || type == ltEndEnd) ? FromBar->EndDate : FromBar->StartDate;
+    // The demanded day: the first day on which the gap of the type equals the waiting time, the
+    // days after the reference counted in the link's own day type.
+    TDateTime day = 0;
+    if (WaitTime < 0 || type == ltStartEnd)
+        day = days->IncDays(WaitTime, dt, Day(ref));
+    else if (type == ltEndStart)
+        day = days->IncDays(WaitTime + 1, dt, Day(ref) + 1);
+    else
+        day = WaitTime == 0 ? Day(ref) : days->IncDays(WaitTime, dt, Day(ref) + 1);
+    return EndsOnStartSide(type) ? WorkStartOf(*days, day) : WorkEndOf(*days, day);
+}
+
+// ---- waiting time and propagation --------------------------------------------------------------
+
+void TKX_LinkNode::SetWaitTime(int wait)
+{
+    TKX_BarDocument *document = GetDocument();
+    if (!Owner || !document || document->IsFailureState())
+        return;
+    TKX_LinkScheduler::Operation operation(document->LinkScheduler());
+    PrevWaitTime = WaitTime;
+    WaitTime = wait;
+    bool backward = false;
+    const int reached = Apply(wait, true, backward);
+    if (AutoBuffer) {
+        Buffer = reached <= 0 ? 0 : reached - WaitTime;
+        if (Buffer < 0) {
+            WaitTime += Buffer;
+            Buffer = 0;
+        }
+    } else if (!backward) {
+        Buffer = Apply(Buffer, false, backward);
+        if (Buffer < 0) {
+            WaitTime += Buffer;
+            Buffer = 0;
+            if (WaitTime < PrevWaitTime)
+                if (TKX_CalendarLayer *layer = document->GetActiveLayer())
+                    layer->Recording().Restore();
+        }
+    }
+    Buffer = std::max(0, GetFreeGap() - WaitTime);
+    if (WaitTime < 0 && !backward)
+        WaitTime = 0;
+    if (WaitTime < 0)
+        Buffer = 0;
+    if (FromBar)
+        FromBar->UpdateBounds();
+}
+
+int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
+{
+    backward = false;
+    TKX_BarDocument *document = GetDocument();
+    TKX_DayList *days = GetDayList();
+    if (!document || !days || days->IsEmpty() || !FromBar || !ToBar)
+        return 0;
+    TKX_LinkScheduler &scheduler = document->LinkScheduler();
+    const int fromPasses = scheduler.PassBar(*FromBar);
+    const int toPasses = scheduler.PassBar(*ToBar);
+    if (fromPasses > 1000 && toPasses > 1000) {
+        document->SetFailureState(true);
+        return 0;
+    }
+
+    const int type = EffectiveType();
+    const bool fromStart = StartsOnStartSide(type);
+    const bool toStart = EndsOnStartSide(type);
+    const int dt = DurationType;
+    const bool snap = document->StartAtWHours;
+    const TDateTime f = fromStart ? FromBar->StartDate : FromBar->EndDate;
+    TDateTime c = toStart ? ToBar->StartDate : ToBar->EndDate;
+    const TDateTime c0 = c;
+    const TDateTime frameStart = days->GetStartDateTime();
+    const TDateTime frameEnd = days->GetEndDateTime();
+    const double startDay = Day(frameStart);
+    const double endDay = Day(frameEnd);
+
+    auto later = [&](TDateTime value) { return dt == 1 ? value + 1 : days->NextWorkingDay(snap, 1, value); };
+    auto earlier = [&](TDateTime value) {
+        return dt == 1 ? value - 1 : days->PrevWorkingDay(snap, 1, value);
+    };
+    // The frame bounds the successor reference.
+    auto boundToFrame = [&](TDateTime value) {
+        if (Day(value) >= endDay)
+            return days->IsWorkingDay(frameEnd) ? frameEnd : days->PrevWorkingDay(true, 1, frameEnd);
+        if (Day(value) < startDay)
+            return days->IsWorkingDay(frameStart) ? frameStart : days->NextWorkingDay(snap, 1, frameStart);
+        return value;
+    };
+
+    int reached = 0;
+    const int maxSteps = days->Count() + 8;
+    for (int step = 0;; ++step) {
+        reached = GapOf(*days, type, dt, f, c);
+        int direction = 0; // +1 later, -1 earlier, 0 done
+        if (f > c || wait < 0) {
+            if (wait < 0) {
+                backward = true;
+                if (reached < wait)
+                    direction = 1;
+                else if (wait < reached)
+                    direction = (reached > 0 && WaitTime >= 0) ? 0 : -1;
+            } else if (moveTarget) {
+                direction = reached < wait ? 1 : (wait < reached ? -1 : 0);
+            } else {
+                direction = wait < reached + WaitTime ? -1 : 0;
+            }
+        } else if (moveTarget) {
+            direction = reached < wait ? 1 : (wait < reached ? -1 : 0);
+        } else {
+            direction = wait < reached - WaitTime ? -1 : 0;
+        }
+        if (direction == 0)
+            break;
+        // The frame stops a propagation that is not done yet.
+        if ((Day(f) >= endDay && Day(c) >= endDay) || Day(f) < startDay || Day(c) < startDay) {
+            document->SetFailureState(true);
+            c = boundToFrame(c);
+            break;
+        }
+        const TDateTime next = direction > 0 ? later(c) : earlier(c);
+        // A step that makes no progress (at the first or last day of the list), or a walk longer
+        // than the list, fails the operation instead of looping.
+        if (Near(next, c, 1e-9) || step > maxSteps) {
+            document->SetFailureState(true);
+            break;
+        }
+        c = next;
+    }
+
+    c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
+
+    // The successor keeps to the latest date that its other predecessors demand on the same side.
+    if (!Near(c, c0, 1e-4) && !ToBar->HasFixingInLink() && WaitTime >= 0) {
+        TDateTime demanded = c;
+        for (TKX_LinkNode *other : ToBar->InLinks) {
+            if (other == this || !other->FromBar || (other->ToSide == lsStart) != toStart)
+                continue;
+            const TDateTime target = other->GetTargetDate();
+            if (target > demanded)
+                demanded = target;
+        }
+        if (!Near(demanded, c, 1e-3)) {
+            c = toStart ? WorkStartOf(*days, demanded) : WorkEndOf(*days, demanded);
+            reached = GapOf(*days, type, dt, f, c);
+        }
+    }
+
+    const bool insideEnd = (Day(f) <= endDay && Day(c) <= endDay) || document->IsFailureState();
+    if (insideEnd && Day(f) >= startDay && Day(c) >= startDay) {
+        if (!days->IsWorkingDay(c)) {
+            c = toStart ? days->NextWorkingDay(snap, 1, c) : days->PrevWorkingDay(snap, 1, c);
+            c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
+            reached = GapOf(*days, type, dt, f, c);
+        }
+        if (!Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0))
+            ToBar->MoveWithSuccessors(0, 0, c, toStart ? 1 : -1, true, toStart ? 0 : 1);
+        // The gap reached is the one the successor stands at now (a fixed milestone or a held
+        // bar stays where it was).
+        reached = GapOf(*days, type, dt, f, toStart ? ToBar->StartDate : ToBar->EndDate);
+        FromBar->UpdateBounds();
+        ToBar->UpdateBounds();
+        return reached;
+    }
+    document->SetFailureState(true);
+    return reached;
+}
+
+// ---- day type -----------------------------------------------------------------------------------
+
+void TKX_LinkNode::SetWaitTimeType(int type)
+{
+    if (type == DurationType)
+        return;
+    const int oldType = DurationType;
+    DurationType = quint8(type);
+    TKX_BarDocument *document = GetDocument();
+    TKX_DayList *days = GetDayList();
+    if (document && days && !days->IsEmpty() && FromBar && ToBar && !document->IsUpdating()) {
+        const TDateTime v = FromSide == lsStart ? FromBar->StartDate : FromBar->EndDate;
+        const TDateTime u = ToSide == lsStart ? ToBar->StartDate : ToBar->EndDate;
+        int k = 0;
+        if (FromSide == lsStart && ToSide == lsStart)
+            k = -1;
+        else if (FromSide == lsEnd && ToSide == lsStart)
+            k = -2;
+        else if (FromSide == lsEnd && ToSide == lsEnd)
+            k = -1;
+        int w = WaitTime;
+        if (w != 0)
+            w = days->CountDays(type, v, days->IncDays(w - k, oldType, v)) + k;
+        k += days->CountDays(type, v, u);
+        SetWaitTime(w);
+        Buffer = k - w;
+    }
+    if (document)
+        document->DocumentChanged();
+}

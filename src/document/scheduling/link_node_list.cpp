@@ -1,0 +1,231 @@
+#include "document/scheduling/link_node_list.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+
+TKX_LinkNodeList::TKX_LinkNodeList(TKX_BarDocument *document) : m_document(document) {}
+
+TKX_LinkNodeList::~TKX_LinkNodeList()
+{
+    Clear();
+}
+
+TKX_LinkNode *TKX_LinkNodeList::Add(std::unique_ptr<TKX_LinkNode> link)
+{
+    if (!link)
+        return nullptr;
+    TKX_LinkNode *raw = link.get();
+    raw->Owner = this;
+    m_items.push_back(std::move(link));
+    m_serials.emplace(raw->Serial, raw);
+    m_current = raw;
+    return raw;
+}
+
+std::unique_ptr<TKX_LinkNode> TKX_LinkNodeList::Remove(TKX_LinkNode *link)
+{
+    if (!link)
+        return nullptr;
+    if (m_current == link)
+        m_current = nullptr;
+    // Links usually go from the end of the list (last created, or a bar's latest links).
+    for (auto it = m_items.end(); it != m_items.begin();) {
+        --it;
+        if (it->get() != link)
+            continue;
+        std::unique_ptr<TKX_LinkNode> taken = std::move(*it);
+        m_items.erase(it);
+        m_search.valid = false;
+        auto range = m_serials.equal_range(link->Serial);
+        for (auto s = range.first; s != range.second; ++s) {
+            if (s->second == link) {
+                m_serials.erase(s);
+                break;
+            }
+        }
+        return taken;
+    }
+    return nullptr;
+}
+
+TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
+{
+    auto it = m_serials.find(serial);
+    return it != m_serials.end() ? it->second : nullptr;
+}
+
+void TKX_LinkNodeList::MakeSerial(TKX_LinkNode &link, double value)
+{
+    const double oldSerial = link.Serial;
+    auto takenByOther = [&](double candidate) {
+        auto range = m_serials.equal_range(candidate);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second != &link)
+                return true;
+        return false;
+    };
+    // Links made in one instant walk the same run of taken serials: the walk goes on from where
+    // the last one for that instant ended, as long as no serial was given up since.
+    double candidate = value;
+    int pass = 1;
+    if (m_search.valid && m_search.start == value) {
+        candidate = m_search.candidate;
+        pass = m_search.pass;
+    }
+    while (takenByOther(candidate)) {
+        candidate += pass * 0.000005;
+        ++pass;
+    }
+    m_search = {true, value, candidate, pass};
+    link.Serial = candidate;
+    if (link.Owner == this)
+        SerialChanged(link, oldSerial);
+}
+
+void TKX_LinkNodeList::SerialChanged(TKX_LinkNode &link, double oldSerial)
+{
+    if (oldSerial != link.Serial)
+        m_search.valid = m_search.valid && oldSerial == 0;
+    auto range = m_serials.equal_range(oldSerial);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == &link) {
+            m_serials.erase(it);
+            break;
+        }
+    }
+    m_serials.emplace(link.Serial, &link);
+}
+
+TKX_LinkNode *TKX_LinkNodeList::CreateLink(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color)
+{
+    return TKX_LinkNode::Create(from, to, type, color, false);
+}
+
+namespace
+{
+
+// Connection position: the hit in percent of the bar's length, rounded to 0, 25, 50 or 75 (the
+// sign kept).
+int ConnectionPosition(const TKX_BarNode &bar, TDateTime hit)
+{
+    const double length = bar.EndDate - bar.StartDate;
+    if (hit == bar.StartDate || length <= 0)
+        return 0;
+    const double percent = (hit - bar.StartDate) / length * 100.0;
+    const double magnitude = std::fabs(percent);
+    int value = 0;
+    if (magnitude > 12.5 && magnitude <= 37.5)
+        value = 25;
+    else if (magnitude > 37.5 && magnitude <= 62.5)
+        value = 50;
+    else if (magnitude > 62.5 && magnitude <= 87.5)
+        value = 75;
+    return percent < 0 ? -value : value;
+}
+
+bool CountedLengthDiffers(const TKX_BarNode &bar)
+{
+    if (bar.Kind == bkGroup || bar.Kind == bkMulti)
+        return false;
+    TKX_DayList *days = bar.GetDayList();
+    if (!days || days->IsEmpty())
+        return false;
+    return days->CountDays(bar.DurationType, bar.StartDate, bar.EndDate) != bar.Duration;
+}
+
+} // namespace
+
+TKX_LinkNode *TKX_LinkNodeList::CreateLinkAtPoints(TKX_BarNode *from, TKX_BarNode *to, TColor color,
+                                                   TDateTime toDate, TDateTime fromDate)
+{
+    if (!from || !to)
+        return nullptr;
+    const bool fromLeft = fromDate < (from->StartDate + from->EndDate) / 2;
+    const bool toLeft = toDate < (to->StartDate + to->EndDate) / 2;
+    int type = ltEndStart;
+    if (fromLeft && toLeft)
+        type = ltStartStart;
+    else if (!fromLeft && !toLeft)
+        type = ltEndEnd;
+    else if (fromLeft && !toLeft)
+        type = ltStartEnd;
+
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, color, true);
+    if (!link)
+        return nullptr;
+    link->BarConTypeFrom = 2;
+    link->BarConTypeTo = to->FixedMilestone ? 0 : 2;
+    link->BarConValueFrom = ConnectionPosition(*from, fromDate);
+    link->BarConValueTo = to->FixedMilestone ? 0 : ConnectionPosition(*to, toDate);
+    link->AutoBuffer = true;
+    link->SetWaitTime(0);
+    if (TKX_BarDocument *document = from->GetDocument())
+        link->AutoBuffer = document->BufferAuto;
+    from->InGroupMove = false;
+    to->InGroupMove = false;
+    if (CountedLengthDiffers(*from) || CountedLengthDiffers(*to))
+        link->Invalid = true;
+    return link;
+}
+
+TKX_LinkNode *TKX_LinkNodeList::CreateCopy(const TKX_LinkNode &source, TKX_BarNode *from, TKX_BarNode *to)
+{
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, source.LinkType, source.Color, false);
+    if (!link)
+        return nullptr;
+    link->SetWaitTime(source.WaitTime);
+    link->MinuteFlag = source.MinuteFlag;
+    link->Buffer = source.Buffer;
+    link->Visible = source.Visible;
+    link->AutoBuffer = source.AutoBuffer;
+    link->BarConTypeFrom = source.BarConTypeFrom;
+    link->BarConTypeTo = source.BarConTypeTo;
+    link->BarConValueFrom = source.BarConValueFrom;
+    link->BarConValueTo = source.BarConValueTo;
+    link->CriticalMark = source.CriticalMark;
+    link->SetWaitTimeType(source.DurationType);
+    return link;
+}
+
+void TKX_LinkNodeList::Clear()
+{
+    TKX_LinkScheduler *scheduler = m_scheduler;
+    while (!m_items.empty()) {
+        std::unique_ptr<TKX_LinkNode> link = std::move(m_items.back());
+        m_items.pop_back();
+        if (link->FromBar) {
+            auto &links = link->FromBar->OutLinks;
+            links.erase(std::remove(links.begin(), links.end(), link.get()), links.end());
+        }
+        if (link->ToBar) {
+            auto &links = link->ToBar->InLinks;
+            links.erase(std::remove(links.begin(), links.end(), link.get()), links.end());
+        }
+        if (scheduler)
+            scheduler->ForgetLink(link.get());
+    }
+    m_serials.clear();
+    m_search.valid = false;
+    m_current = nullptr;
+}
+
+TKX_LinkNode *TKX_LinkNodeList::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_items[size_t(index)].get();
+}
+
+int TKX_LinkNodeList::IndexOf(const TKX_LinkNode *link) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[size_t(i)].get() == link)
+            return i;
+    return -1;
+}

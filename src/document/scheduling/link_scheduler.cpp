@@ -1,0 +1,372 @@
+#include "document/scheduling/link_scheduler.h"
+
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/scheduling/changes_recorder.h"
+#include "document/plan/counterpart_services.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/recording_bar_list.h"
+#include "document/scheduling/recording_link_list.h"
+#include "document/scheduling/schedule_days.h"
+#include "foundation/prompt.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Moves deeper than this continue from the queue, so that long chains never exhaust the stack.
+constexpr int kDirectMoveDepth = 48;
+// An outgoing link is re-applied while it was visited fewer times than this in one operation;
+// an incoming link visited more often is a conflict.
+constexpr int kLinkVisits = 100;
+
+const char *const kConflictText =
+    "Die Verknüpfung von Vorgang <%1> nach Vorgang <%2> mit Wartezeit <%3>\r\nerzeugte einen Konflikt mit "
+    "der "
+    "Verknüpfung\r\nvon Vorgang <%4> nach Vorgang <%5> mit Wartezeit <%6>\r\n\r\nDie Änderungen werden "
+    "rückgängig gemacht !!!!!";
+const char *const kBarConflictText =
+    "Die Verknüpfung von Vorgang <%1> nach <%2> mit Wartezeit <%3> kann nicht ausgeführt werden. Bitte "
+    "kontrollieren Sie Verknüpfungen die zu den beiden Vorgängen gehen. Möglicherweise wird durch eine "
+    "Verknüfung mit negativer Wartezeit der Konflikt erzeugt. Änderung wird Rückgängig gemacht !";
+
+QString OutlineOf(const TKX_BarNode *bar)
+{
+    QString text;
+    if (bar)
+        bar->GetOutlineNumber(text);
+    return text;
+}
+
+} // namespace
+
+TKX_LinkScheduler::TKX_LinkScheduler(TKX_BarDocument &document)
+    : m_document(document), m_links(std::make_unique<TKX_LinkNodeList>(&document)),
+      m_snapshotLinks(std::make_unique<TKX_LinkNodeList>(&document)),
+      m_recordingLinks(std::make_unique<TKX_RecordingLinkList>(&document)),
+      m_changesRecorder(std::make_unique<TKX_ChangesRecorderList>(&document)),
+      m_counterparts(std::make_unique<TKX_CounterpartServices>(document))
+{
+    m_links->SetScheduler(this);
+    m_snapshotLinks->SetScheduler(this);
+}
+
+TKX_LinkScheduler::~TKX_LinkScheduler()
+{
+    m_queuedChecks.clear();
+    m_visitedLinks.clear();
+    m_passes.clear();
+    m_links->SetScheduler(nullptr);
+    m_snapshotLinks->SetScheduler(nullptr);
+    m_links->Clear();
+    m_snapshotLinks->Clear();
+}
+
+void TKX_LinkScheduler::InstallServices()
+{
+    for (const auto &layer : m_document.Layers())
+        InstallServices(*layer);
+}
+
+void TKX_LinkScheduler::InstallServices(TKX_CalendarLayer &layer)
+{
+    layer.Bars().SetLinkServices(this);
+    layer.Bars().SetBarServices(m_counterparts.get());
+    layer.SnapshotBars().SetLinkServices(this);
+}
+
+// ---- link services ------------------------------------------------------------------------------
+
+TKX_BarNode *TKX_LinkScheduler::LinkSource(const TKX_LinkNode &link) const
+{
+    return link.FromBar;
+}
+
+TKX_BarNode *TKX_LinkScheduler::LinkTarget(const TKX_LinkNode &link) const
+{
+    return link.ToBar;
+}
+
+int TKX_LinkScheduler::LinkWaitTime(const TKX_LinkNode &link) const
+{
+    return link.WaitTime;
+}
+
+int TKX_LinkScheduler::LinkFloat(const TKX_LinkNode &link) const
+{
+    return const_cast<TKX_LinkNode &>(link).GetBuffer();
+}
+
+bool TKX_LinkScheduler::LinkCountsMinutes(const TKX_LinkNode &link) const
+{
+    return link.MinuteFlag;
+}
+
+int TKX_LinkScheduler::LinkDurationType(const TKX_LinkNode &link) const
+{
+    return link.DurationType;
+}
+
+bool TKX_LinkScheduler::LinkLeavesStartSide(const TKX_LinkNode &link) const
+{
+    return link.FromSide == lsStart;
+}
+
+bool TKX_LinkScheduler::LinkJoinsStartSide(const TKX_LinkNode &link) const
+{
+    return link.ToSide == lsStart;
+}
+
+void TKX_LinkScheduler::SetLinkInner(TKX_LinkNode &link, bool inner)
+{
+    link.InnerLink = inner;
+}
+
+void TKX_LinkScheduler::SetLinkAutoBuffer(TKX_LinkNode &link, bool on)
+{
+    link.AutoBuffer = on;
+}
+
+void TKX_LinkScheduler::DeleteLink(TKX_LinkNode &link)
+{
+    link.Delete(true);
+}
+
+QString TKX_LinkScheduler::FirstLinkMessage() const
+{
+    return LinkMessages.isEmpty() ? QString() : LinkMessages.first();
+}
+
+int TKX_LinkScheduler::EvaluatePath(TKX_BarNode &bar, int days, QString &reason)
+{
+    // The end setter asks before it extends a bar. While a move with successors runs, the end
+    // follows the moved start and the move has weighed its successors itself (as the chart's
+    // move mode keeps the end setter from asking).
+    if (m_moveInProgress) {
+        reason.clear();
+        return days;
+    }
+    return bar.EvaluatePath(nullptr, reason, days);
+}
+
+int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date,
+                                          int direction, bool snap, int mode)
+{
+    return bar.MoveWithSuccessors(days, minutes, date, direction, snap, mode);
+}
+
+// ---- the link check -----------------------------------------------------------------------------
+
+void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
+{
+    if (!m_document.LinkValidation)
+        return;
+    Operation operation(*this);
+    auto passRecordMark = [&](TKX_LinkNode &link) {
+        if (!link.FromBar || !link.ToBar)
+            return;
+        if (link.FromBar->RecordMark || link.ToBar->RecordMark) {
+            link.FromBar->RecordMark = true;
+            link.ToBar->RecordMark = true;
+        }
+        if (link.FromBar->RecordMark)
+            m_recordingLinks->Add(link.WaitTime, link.Buffer, link.MinuteFlag, link.Serial);
+    };
+
+    bar.Checking = true;
+    // The lists are copied: a re-applied link may move bars whose links change meanwhile.
+    const std::vector<TKX_LinkNode *> outLinks = bar.OutLinks;
+    for (TKX_LinkNode *link : outLinks) {
+        if (std::find(bar.OutLinks.begin(), bar.OutLinks.end(), link) == bar.OutLinks.end())
+            continue;
+        passRecordMark(*link);
+        if (!link->InnerLink && link->VisitCount < kLinkVisits)
+            link->SetWaitTime(link->GetWaitTime());
+        VisitLink(*link);
+        if (m_document.IsFailureState()) {
+            bar.Checking = false;
+            return;
+        }
+    }
+    const std::vector<TKX_LinkNode *> inLinks = bar.InLinks;
+    for (TKX_LinkNode *link : inLinks) {
+        if (std::find(bar.InLinks.begin(), bar.InLinks.end(), link) == bar.InLinks.end())
+            continue;
+        passRecordMark(*link);
+        if (!link->InnerLink) {
+            const bool autoBuffer = link->AutoBuffer;
+            link->AutoBuffer = true;
+            if (link->VisitCount > kLinkVisits - 1) {
+                link->VisitCount = 0;
+                const TKX_LinkNode *current = m_links->Current();
+                const QString text = QString::fromUtf8(kConflictText)
+                                         .arg(OutlineOf(current ? current->FromBar : nullptr),
+                                              OutlineOf(current ? current->ToBar : nullptr))
+                                         .arg(current ? current->WaitTime : 0)
+                                         .arg(OutlineOf(link->FromBar), OutlineOf(link->ToBar))
+                                         .arg(link->WaitTime);
+                CurrentPrompt().Tell(pkWarning, text);
+                m_document.LinkConflict = true;
+            } else {
+                link->SetWaitTime(link->GetWaitTime());
+            }
+            VisitLink(*link);
+            link->AutoBuffer = autoBuffer;
+        }
+        if (m_document.IsFailureState() || m_document.LinkConflict) {
+            bar.Checking = false;
+            return;
+        }
+    }
+    bar.Checking = false;
+}
+
+bool TKX_LinkScheduler::CheckBarLinks(TKX_BarNode &bar)
+{
+    if (m_document.IsFailureState())
+        return false;
+    LinkMessages.clear();
+    auto conflicts = [](const TKX_LinkNode &link) {
+        const int gap = link.GetGap();
+        return (gap < 0 && gap != link.WaitTime) || gap < link.WaitTime;
+    };
+    const TKX_LinkNode *found = nullptr;
+    for (const TKX_LinkNode *link : bar.OutLinks)
+        if (conflicts(*link)) {
+            found = link;
+            break;
+        }
+    if (!found)
+        for (const TKX_LinkNode *link : bar.InLinks)
+            if (conflicts(*link)) {
+                found = link;
+                break;
+            }
+    if (!found)
+        return false;
+    LinkMessages.append(QString::fromUtf8(kBarConflictText)
+                            .arg(OutlineOf(found->FromBar), OutlineOf(found->ToBar))
+                            .arg(found->WaitTime));
+    return true;
+}
+
+bool TKX_LinkScheduler::CheckRecordedLinks(TKX_CalendarLayer &layer)
+{
+    TKX_RecordingBarList &recording = layer.Recording();
+    for (int i = 0; i < recording.Count(); ++i) {
+        TKX_BarNode *bar = layer.Bars().FindBySerial(recording.GetItem(i)->Serial);
+        if (bar && CheckBarLinks(*bar))
+            return true;
+    }
+    return false;
+}
+
+bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
+{
+    // Without link validation the links are not kept, so they cannot conflict either.
+    if (m_document.IsUpdating() || !m_document.LinkValidation)
+        return false;
+    for (TKX_BarNode *bar : ScheduleDays::BarsOf(layer.Bars())) {
+        if (bar->InLinks.empty() && bar->OutLinks.empty())
+            continue;
+        if (CheckBarLinks(*bar))
+            return true;
+    }
+    return false;
+}
+
+// ---- one operation ------------------------------------------------------------------------------
+
+TKX_LinkScheduler::Operation::Operation(TKX_LinkScheduler &scheduler)
+    : m_scheduler(scheduler), m_outermost(scheduler.m_operationDepth == 0)
+{
+    ++m_scheduler.m_operationDepth;
+    if (m_outermost) {
+        // Layers added since the last operation get the link services too.
+        m_scheduler.InstallServices();
+        m_scheduler.ResetCounters();
+        // A conflict stops the checks of the operation that met it, not those of later ones.
+        m_scheduler.m_document.LinkConflict = false;
+    }
+}
+
+TKX_LinkScheduler::Operation::~Operation()
+{
+    --m_scheduler.m_operationDepth;
+    if (m_outermost) {
+        m_scheduler.ResetCounters();
+        m_scheduler.m_queuedChecks.clear();
+    }
+}
+
+int TKX_LinkScheduler::VisitLink(TKX_LinkNode &link)
+{
+    if (!link.m_counted) {
+        link.m_counted = true;
+        m_visitedLinks.push_back(&link);
+    }
+    return ++link.VisitCount;
+}
+
+int TKX_LinkScheduler::PassBar(TKX_BarNode &bar)
+{
+    return ++m_passes[&bar];
+}
+
+void TKX_LinkScheduler::ResetCounters()
+{
+    for (TKX_LinkNode *link : m_visitedLinks) {
+        link->VisitCount = 0;
+        link->m_counted = false;
+    }
+    m_visitedLinks.clear();
+    m_passes.clear();
+}
+
+void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
+{
+    if (!m_document.LinkValidation)
+        return;
+    if (m_moveDepth <= kDirectMoveDepth) {
+        bar.CheckLinks();
+        return;
+    }
+    m_queuedChecks.push_back(&bar);
+}
+
+void TKX_LinkScheduler::RunQueuedChecks()
+{
+    if (m_runningQueue)
+        return;
+    m_runningQueue = true;
+    while (!m_queuedChecks.empty() && !m_document.IsFailureState() && !m_document.LinkConflict) {
+        TKX_BarNode *bar = m_queuedChecks.front();
+        m_queuedChecks.pop_front();
+        if (bar)
+            bar->CheckLinks();
+    }
+    m_queuedChecks.clear();
+    m_runningQueue = false;
+}
+
+void TKX_LinkScheduler::ForgetLink(const TKX_LinkNode *link)
+{
+    if (!link || !link->m_counted)
+        return;
+    m_visitedLinks.erase(std::remove(m_visitedLinks.begin(), m_visitedLinks.end(), link),
+                         m_visitedLinks.end());
+}
+
+void TKX_LinkScheduler::ForgetBar(const TKX_BarNode *bar)
+{
+    if (!bar)
+        return;
+    m_passes.erase(const_cast<TKX_BarNode *>(bar));
+    std::replace(m_queuedChecks.begin(), m_queuedChecks.end(), const_cast<TKX_BarNode *>(bar),
+                 static_cast<TKX_BarNode *>(nullptr));
+}

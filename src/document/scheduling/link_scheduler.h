@@ -1,0 +1,128 @@
+#pragma once
+
+#include "document/scheduling/link_services.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_CalendarLayer;
+class TKX_ChangesRecorderList;
+class TKX_CounterpartServices;
+class TKX_LinkNode;
+class TKX_LinkNodeList;
+class TKX_RecordingLinkList;
+
+// The scheduling engine of a document: it owns the document's links, the link recording of
+// interactive moves and the changes recorder, and it is what the bars call for their links
+// (the link services). It also keeps the bookkeeping of one scheduling operation: the visit and
+// pass counters that bound the recursion of the link propagation are counted per operation, and
+// a propagation that runs deep through long chains continues from a queue instead of the stack.
+class TKX_LinkScheduler : public TKX_LinkServices
+{
+public:
+    explicit TKX_LinkScheduler(TKX_BarDocument &document);
+    ~TKX_LinkScheduler() override;
+    TKX_LinkScheduler(const TKX_LinkScheduler &) = delete;
+    TKX_LinkScheduler &operator=(const TKX_LinkScheduler &) = delete;
+
+    TKX_BarDocument &Document() const { return m_document; }
+    TKX_LinkNodeList &Links() const { return *m_links; }
+    // The second link list, used by the chart's snapshot.
+    TKX_LinkNodeList &SnapshotLinks() const { return *m_snapshotLinks; }
+    TKX_RecordingLinkList &RecordingLinks() const { return *m_recordingLinks; }
+    TKX_ChangesRecorderList &ChangesRecorder() const { return *m_changesRecorder; }
+    // Texts of the link conflicts found by CheckBarLinks.
+    QStringList LinkMessages;
+
+    // Makes the bar collections of every layer use this scheduler for their links and the
+    // document's counterpart services.
+    void InstallServices();
+    // The same for one layer (a layer added later).
+    void InstallServices(TKX_CalendarLayer &layer);
+
+    // ---- link services ----------------------------------------------------------------------
+    TKX_BarNode *LinkSource(const TKX_LinkNode &link) const override;
+    TKX_BarNode *LinkTarget(const TKX_LinkNode &link) const override;
+    int LinkWaitTime(const TKX_LinkNode &link) const override;
+    int LinkFloat(const TKX_LinkNode &link) const override;
+    bool LinkCountsMinutes(const TKX_LinkNode &link) const override;
+    int LinkDurationType(const TKX_LinkNode &link) const override;
+    bool LinkLeavesStartSide(const TKX_LinkNode &link) const override;
+    bool LinkJoinsStartSide(const TKX_LinkNode &link) const override;
+    void SetLinkInner(TKX_LinkNode &link, bool inner) override;
+    void SetLinkAutoBuffer(TKX_LinkNode &link, bool on) override;
+    void DeleteLink(TKX_LinkNode &link) override;
+    bool MoveInProgress() const override { return m_moveInProgress; }
+    void SetMoveInProgress(bool on) override { m_moveInProgress = on; }
+    void CheckLinks(TKX_BarNode &bar) override;
+    bool CheckAllLinks(TKX_CalendarLayer &layer) override;
+    QString FirstLinkMessage() const override;
+    int EvaluatePath(TKX_BarNode &bar, int days, QString &reason) override;
+    int MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction, bool snap,
+                           int mode) override;
+
+    // ---- link conflict texts ----------------------------------------------------------------
+    // Empties the link messages and looks for the first link of the bar whose gap breaks its
+    // waiting time; its text goes into the messages. False in the failure state.
+    bool CheckBarLinks(TKX_BarNode &bar);
+    // CheckBarLinks for the recorded bars of the layer that still exist.
+    bool CheckRecordedLinks(TKX_CalendarLayer &layer);
+
+    // ---- one scheduling operation -----------------------------------------------------------
+    // Brackets one operation: the first (outermost) bracket starts counting anew.
+    class Operation
+    {
+    public:
+        explicit Operation(TKX_LinkScheduler &scheduler);
+        ~Operation();
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+        bool IsOutermost() const { return m_outermost; }
+
+    private:
+        TKX_LinkScheduler &m_scheduler;
+        bool m_outermost;
+    };
+    // Counts a visit of the link (reset when the next operation starts).
+    int VisitLink(TKX_LinkNode &link);
+    // Counts a pass of the link propagation through the bar (kept by the scheduler, per
+    // operation).
+    int PassBar(TKX_BarNode &bar);
+    // Sets every counter raised since the operation began back to 0.
+    void ResetCounters();
+
+    // Nesting depth of the moves with successors running now.
+    int MoveDepth() const { return m_moveDepth; }
+    void EnterMove() { ++m_moveDepth; }
+    void LeaveMove() { --m_moveDepth; }
+    // The link check of a moved bar: runs at once while the moves are shallow, otherwise waits
+    // in the queue that the outermost move works off.
+    void CheckLinksOfMovedBar(TKX_BarNode &bar);
+    // Works off the queued link checks (the outermost move calls it).
+    void RunQueuedChecks();
+    // Forgets a link or bar that goes (they may be counted or wait in the queue).
+    void ForgetLink(const TKX_LinkNode *link);
+    void ForgetBar(const TKX_BarNode *bar);
+
+private:
+    TKX_BarDocument &m_document;
+    std::unique_ptr<TKX_LinkNodeList> m_links;
+    std::unique_ptr<TKX_LinkNodeList> m_snapshotLinks;
+    std::unique_ptr<TKX_RecordingLinkList> m_recordingLinks;
+    std::unique_ptr<TKX_ChangesRecorderList> m_changesRecorder;
+    std::unique_ptr<TKX_CounterpartServices> m_counterparts;
+    bool m_moveInProgress = false;
+    int m_operationDepth = 0;
+    int m_moveDepth = 0;
+    std::vector<TKX_LinkNode *> m_visitedLinks;
+    std::unordered_map<TKX_BarNode *, int> m_passes;
+    std::deque<TKX_BarNode *> m_queuedChecks;
+    bool m_runningQueue = false;
+};

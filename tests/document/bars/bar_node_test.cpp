@@ -1,0 +1,526 @@
+#include "document/support/bar_test_fixture.h"
+
+#include "document/bars/bar_services.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/scheduling/link_services.h"
+#include "document/profiles/profil_field.h"
+#include "document/support/fake_chart_host.h"
+#include "document/support/link_test_fixture.h"
+
+#include <vector>
+
+namespace
+{
+
+// Links that exist only as far as the bars see them: a source, a target and a float.
+struct FakeLink {
+    TKX_BarNode *source = nullptr;
+    TKX_BarNode *target = nullptr;
+    int wait = 0;
+    int floatDays = 0;
+    bool inner = false;
+};
+
+class FakeLinkServices : public TKX_NullLinkServices
+{
+public:
+    FakeLink &Add(TKX_BarNode *source, TKX_BarNode *target, int floatDays = 0, int wait = 0)
+    {
+        links.push_back(std::make_unique<FakeLink>(FakeLink{source, target, wait, floatDays}));
+        auto *link = reinterpret_cast<TKX_LinkNode *>(links.back().get());
+        source->OutLinks.push_back(link);
+        target->InLinks.push_back(link);
+        return *links.back();
+    }
+    static const FakeLink &Of(const TKX_LinkNode &link) { return reinterpret_cast<const FakeLink &>(link); }
+    TKX_BarNode *LinkSource(const TKX_LinkNode &link) const override { return Of(link).source; }
+    TKX_BarNode *LinkTarget(const TKX_LinkNode &link) const override { return Of(link).target; }
+    int LinkWaitTime(const TKX_LinkNode &link) const override { return Of(link).wait; }
+    int LinkFloat(const TKX_LinkNode &link) const override { return Of(link).floatDays; }
+    void DeleteLink(TKX_LinkNode &link) override
+    {
+        const FakeLink &fake = Of(link);
+        auto drop = [&link](std::vector<TKX_LinkNode *> &list) {
+            list.erase(std::remove(list.begin(), list.end(), &link), list.end());
+        };
+        drop(fake.source->OutLinks);
+        drop(fake.target->InLinks);
+        ++deleted;
+    }
+    void SetLinkInner(TKX_LinkNode &link, bool inner) override
+    {
+        reinterpret_cast<FakeLink &>(link).inner = inner;
+    }
+    std::vector<std::unique_ptr<FakeLink>> links;
+    int deleted = 0;
+};
+
+class BarNodeTest : public BarFixture
+{
+};
+
+TEST_F(BarNodeTest, SerialsCollidingAtOneInstantStayUnique)
+{
+    // All bars are made at the same instant of the clock.
+    struct Case {
+        int bars;
+        double lastOffset; // offset of the last serial from the clock
+    } cases[] = {
+        {1, 0},
+        {2, 0.000005},            // first pass collides once
+        {3, 0.000005 + 0.000010}, // second pass collides again: +1*d then +2*d
+    };
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        TKX_BarNode *last = nullptr;
+        for (int i = 0; i < c.bars; ++i)
+            last = Bars().AddBar();
+        EXPECT_DOUBLE_EQ(last->Serial(), m_clock.Now() + c.lastOffset) << c.bars;
+        std::vector<double> serials;
+        for (const auto &bar : Bars())
+            serials.push_back(bar->Serial());
+        std::sort(serials.begin(), serials.end());
+        EXPECT_EQ(std::adjacent_find(serials.begin(), serials.end()), serials.end()) << c.bars;
+    }
+}
+
+TEST_F(BarNodeTest, SerialIndexFollowsFileSerialsAndDeletion)
+{
+    TKX_BarNode *a = Bars().AddBar();
+    TKX_BarNode *b = Bars().AddBar();
+    b->SetSerial(12345.5);
+    EXPECT_FALSE(a->IsSerialFree(12345.5));
+    EXPECT_EQ(Bars().FindBySerial(12345.5), b);
+    Bars().DeleteBar(b);
+    EXPECT_TRUE(a->IsSerialFree(12345.5));
+    EXPECT_EQ(Bars().FindBySerial(12345.5), nullptr);
+    EXPECT_EQ(Bars().FindBySerial(a->Serial()), a);
+}
+
+TEST_F(BarNodeTest, BarTurnedGroupLosesItsLinksAndCountsActualDays)
+{
+    FakeLinkServices links;
+    Bars().SetLinkServices(&links);
+    TKX_BarNode *before = NewBar(Day(3, 4), 2);
+    TKX_BarNode *bar = NewBar(Day(3, 11), 3);
+    TKX_BarNode *after = NewBar(Day(3, 18), 2);
+    links.Add(before, bar);
+    links.Add(bar, after);
+    bar->SetBarStyle(bkGroup);
+    EXPECT_TRUE(bar->InLinks.empty());
+    EXPECT_TRUE(bar->OutLinks.empty());
+    EXPECT_TRUE(before->OutLinks.empty());
+    EXPECT_TRUE(after->InLinks.empty());
+    EXPECT_EQ(links.deleted, 2);
+    EXPECT_EQ(bar->DurationType, bdtActualWorkingDays);
+    Bars().SetLinkServices(nullptr);
+}
+
+TEST_F(BarNodeTest, KindChangeKeepsOwnColourAndDropsFixedMilestone)
+{
+    TKX_BarNode *plain = NewBar(Day(3, 4), 2);
+    TKX_BarNode *own = NewBar(Day(3, 4), 2);
+    own->SetColor(0x00FF00FF);
+    plain->SetBarStyle(bkGroup);
+    own->SetBarStyle(bkGroup);
+    EXPECT_EQ(plain->Color, Layer().ColSammelbalken);
+    EXPECT_EQ(own->Color, 0x00FF00FF);
+
+    TKX_BarNode *milestone = NewBar(Day(3, 5), 1);
+    milestone->SetBarStyle(bkMilestone);
+    milestone->FixedMilestone = true;
+    milestone->SetBarStyle(bkStandard);
+    EXPECT_FALSE(milestone->FixedMilestone);
+}
+
+TEST_F(BarNodeTest, SettledPercentAndAmountsFollowEachOther)
+{
+    AddColumn(QStringLiteral("Kosten"), blkCosts);
+    AddColumn(QStringLiteral("abgerechnet"), blkSettledAmount);
+    AddColumn(QStringLiteral("Prozent"), blkSettledPercent);
+    struct Case {
+        const char *what;
+        double costs;
+        double amount;   // set first through SetSettledAmount (when >= 0)
+        double percent;  // then set through SetSettledPercent (when >= 0)
+        double newCosts; // finally SetTotalAmount (when >= 0)
+        double wantAmount;
+        double wantPercent;
+    } cases[] = {
+        {"percent of costs", 200, -1, 50, -1, 100, 50}, {"amount of costs", 200, 50, -1, -1, 50, 25},
+        {"amount without costs", 0, 50, -1, -1, 50, 0}, {"percent without costs", 0, -1, 50, -1, 0, 50},
+        {"costs set to 0", 200, 50, -1, 0, 50, 0},      {"costs changed", 200, 50, -1, 400, 50, 12.5},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *bar = Bars().AddBar();
+        bar->SetTotalAmount(c.costs);
+        if (c.amount >= 0)
+            bar->SetSettledAmount(c.amount);
+        if (c.percent >= 0)
+            bar->SetSettledPercent(c.percent);
+        if (c.newCosts >= 0)
+            bar->SetTotalAmount(c.newCosts);
+        EXPECT_DOUBLE_EQ(bar->SettledAmount, c.wantAmount) << c.what;
+        EXPECT_DOUBLE_EQ(bar->SettledPercent, c.wantPercent) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkSettledPercent)->PlainText,
+                  QString::number(c.wantPercent).replace('.', ','))
+            << c.what;
+    }
+}
+
+TEST_F(BarNodeTest, ChangeEventsCarryTheirCodes)
+{
+    std::vector<int> codes;
+    m_document.OnBarChange = [&codes](TKX_BarNode *, int code) { codes.push_back(code); };
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->SetRow(3);
+    bar->SetTotalAmount(10);
+    bar->SetSettledAmount(5);
+    bar->SetSettledPercent(20);
+    bar->SetCoordination(QStringLiteral("K1"));
+    bar->SetBarStyle(bkMilestone);
+    EXPECT_EQ(codes, (std::vector<int>{bctRow, bctCosts, bctSettledAmount, bctSettledPercent, bctCoordination,
+                                       bctKind}));
+    codes.clear();
+    m_document.SetUpdating(true);
+    bar->SetTotalAmount(99);
+    m_document.SetUpdating(false);
+    EXPECT_TRUE(codes.empty());
+    m_document.OnBarChange = nullptr;
+}
+
+TEST_F(BarNodeTest, SelectionTogglesOnTheActiveLayerOnly)
+{
+    TKX_BarNode *bar = NewBar(Day(3, 4), 2);
+    bar->SetSelected(true);
+    EXPECT_TRUE(bar->Selected);
+    EXPECT_EQ(Bars().CurrentBar, bar);
+    bar->SetSelected(true); // outside a bulk selection, True on a selected bar unselects it
+    EXPECT_FALSE(bar->Selected);
+    EXPECT_EQ(Bars().CurrentBar, nullptr);
+
+    Layer().Enabled = false;
+    bar->SetSelected(true);
+    EXPECT_FALSE(bar->Selected);
+    Layer().Enabled = true;
+
+    TKX_CalendarLayer &other = *m_document.Layers().GetItem(1);
+    TKX_BarNode *passive = other.Bars().AddBar();
+    passive->SetSelected(true);
+    EXPECT_FALSE(passive->Selected);
+
+    Bars().SelectAll();
+    EXPECT_EQ(Bars().GetSelectedCount(), 1);
+    Bars().SelectAll(); // bulk selection sets, it does not toggle
+    EXPECT_EQ(Bars().GetSelectedCount(), 1);
+    Bars().DeselectAll();
+    EXPECT_EQ(Bars().GetSelectedCount(), 0);
+}
+
+TEST_F(BarNodeTest, ReachedFromAGroupPredecessorThroughItsChild)
+{
+    FakeLinkServices links;
+    Bars().SetLinkServices(&links);
+    TKX_BarNode *group = NewBar(Day(3, 4), 2);
+    group->Kind = bkGroup;
+    TKX_BarNode *child = NewBar(Day(3, 4), 2);
+    child->ParentBar = group;
+    TKX_BarNode *start = NewBar(Day(3, 4), 1);
+    TKX_BarNode *target = NewBar(Day(3, 11), 2);
+    links.Add(start, group);
+    links.Add(group, target);
+    EXPECT_TRUE(target->IsReachedFrom(child));
+    EXPECT_TRUE(target->IsReachedFrom(start));
+    EXPECT_FALSE(start->IsReachedFrom(target));
+    // A circle of links ends instead of running forever.
+    links.Add(target, start);
+    EXPECT_FALSE(target->IsReachedFrom(Bars().AddBar()));
+    Bars().SetLinkServices(nullptr);
+}
+
+TEST_F(BarNodeTest, BuffersAreTheLeastFloatInDays)
+{
+    FakeLinkServices links;
+    Bars().SetLinkServices(&links);
+    TKX_BarNode *bar = NewBar(Day(3, 4), 2);
+    TKX_BarNode *a = NewBar(Day(3, 11), 2);
+    TKX_BarNode *b = NewBar(Day(3, 11), 2);
+    EXPECT_EQ(bar->GetBuffer(), 0);
+    links.Add(bar, a, 5);
+    links.Add(bar, b, 3);
+    EXPECT_EQ(bar->GetBuffer(), 3);
+    EXPECT_EQ(a->GetInBuffer(), 5);
+    Bars().SetLinkServices(nullptr);
+}
+
+TEST_F(BarNodeTest, DeletedBarIsUntiedFromEverything)
+{
+    TKX_BarNode *group = NewBar(Day(3, 4), 2);
+    TKX_BarNode *child = NewBar(Day(3, 5), 2);
+    TKX_BarNode *other = NewBar(Day(3, 6), 2);
+    other->SiGeParent = group;
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    TKX_BarNode *counterpart = m_document.Layers().GetItem(1)->Bars().AddBar();
+    counterpart->Counterparts.push_back(group);
+    group->Counterparts.push_back(counterpart);
+    Bars().DeleteBar(group);
+    EXPECT_EQ(child->ParentBar, nullptr);
+    EXPECT_EQ(other->SiGeParent, nullptr);
+    // The target/actual counterpart goes with its working-layer bar.
+    for (const auto &bar : m_document.Layers().GetItem(1)->Bars())
+        EXPECT_NE(bar.get(), counterpart);
+    EXPECT_TRUE(Bars().BarsOnDay(Day(3, 4)).empty() ||
+                std::find(Bars().BarsOnDay(Day(3, 4)).begin(), Bars().BarsOnDay(Day(3, 4)).end(), group) ==
+                    Bars().BarsOnDay(Day(3, 4)).end());
+}
+
+TEST_F(BarNodeTest, RowsKeepTheCollectionOrdered)
+{
+    TKX_BarNode *a = Bars().AddBar();
+    TKX_BarNode *b = Bars().AddBar();
+    TKX_BarNode *c = Bars().AddBar();
+    a->SetRow(5);
+    b->SetRow(3);
+    c->SetRow(1);
+    EXPECT_EQ(Bars().GetItem(0), c);
+    EXPECT_EQ(Bars().GetItem(1), b);
+    EXPECT_EQ(Bars().GetItem(2), a);
+    std::vector<int> codes;
+    m_document.OnBarChange = [&codes](TKX_BarNode *, int code) { codes.push_back(code); };
+    a->SetRow(0);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_FALSE(Layer().GetRow(5)->HasBars());
+    m_document.OnBarChange = nullptr;
+}
+
+TEST_F(BarNodeTest, ClearFieldActsOnItsFourNamesOnly)
+{
+    struct Case {
+        const char *name;
+        quint8 wantKind;
+        bool wantStart, wantEnd, wantDuration;
+    } cases[] = {
+        {"fBarStyle", bkStandard, true, true, true},    {"FDatumStart", bkMilestone, false, true, true},
+        {"fdatumende", bkMilestone, true, false, true}, {"FDauer", bkMilestone, true, true, false},
+        {"FKosten", bkMilestone, true, true, true},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *bar = Bars().AddBar();
+        bar->Kind = bkMilestone;
+        bar->StartDate = Day(3, 4, 8);
+        bar->EndDate = Day(3, 4, 17);
+        bar->Duration = 1;
+        bar->DurationMinutes = 480;
+        bar->ClearField(QString::fromLatin1(c.name));
+        EXPECT_EQ(bar->Kind, c.wantKind) << c.name;
+        EXPECT_EQ(bar->StartDate != 0, c.wantStart) << c.name;
+        EXPECT_EQ(bar->EndDate != 0, c.wantEnd) << c.name;
+        EXPECT_EQ(bar->Duration != 0, c.wantDuration) << c.name;
+        EXPECT_EQ(bar->DurationMinutes != 0, c.wantDuration) << c.name;
+    }
+}
+
+TEST_F(BarNodeTest, CaptionFollowsTheCaptionListOrder)
+{
+    TKX_ProfilDef &profile = m_document.Profile();
+    TKX_ProfilField *activity =
+        profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Vorgang"), -1, 0, 10, 0, 0, blkActivity, 0,
+                         true, false, false, -1, true, false, false, false);
+    TKX_ProfilField *place = profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Ort"), -1, 0, 10, 0,
+                                              0, 0, 0, true, false, false, -1, true, false, false, false);
+    TKX_ProfilField *note = profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Bem"), -1, 0, 10, 0, 0,
+                                             0, 0, true, false, false, -1, true, false, false, false);
+    // The place comes first in the caption, with its name; the note is not part of it.
+    place->SetCaption(true);
+    place->SetUseNameInCapt(true);
+    activity->SetCaption(true);
+    TKX_BarNode *bar = Bars().AddBar();
+    TKX_CalendarFieldList &values = bar->FieldValues();
+    values.FindByName(activity->IntName())->SetValue(QStringLiteral("Mauern"));
+    values.FindByName(place->IntName())->SetValue(QStringLiteral("Haus 1"));
+    values.FindByName(note->IntName())->SetValue(QStringLiteral("egal"));
+    EXPECT_EQ(bar->GetCaption(), QStringLiteral("Ort: Haus 1\r\nMauern"));
+    // An empty value still shows its name; a value that is not shown leaves its slot empty.
+    values.FindByName(place->IntName())->SetValue(QString());
+    EXPECT_EQ(bar->GetCaption(), QStringLiteral("Ort:\r\nMauern"));
+    values.FindByName(place->IntName())->SetShown(false);
+    EXPECT_EQ(bar->GetCaption(), QStringLiteral("Mauern"));
+}
+
+TEST_F(BarNodeTest, KeyPathsJoinTheirColumnsWithBackslashes)
+{
+    AddColumn(QStringLiteral("Gewerk"), blkSiGeTrade);
+    AddColumn(QStringLiteral("Gefahr"), blkSiGeHazard);
+    TKX_BarNode *twoColumns = Bars().AddBar();
+    AddColumn(QStringLiteral("Taetigkeit"), blkSiGeActivity);
+    TKX_BarNode *threeColumns = Bars().AddBar();
+    for (TKX_BarNode *bar : {twoColumns, threeColumns}) {
+        bar->SetValueByLink(blkSiGeTrade, QStringLiteral("Maurer"));
+        bar->SetValueByLink(blkSiGeHazard, QStringLiteral("Absturz"));
+    }
+    // A missing column adds nothing, an empty value still its separator.
+    EXPECT_EQ(twoColumns->GetSiGePath(), QStringLiteral("Maurer\\Absturz"));
+    EXPECT_EQ(threeColumns->GetSiGePath(), QStringLiteral("Maurer\\\\Absturz"));
+    EXPECT_EQ(threeColumns->GetUnterlagePath(), QString());
+}
+
+TEST_F(BarNodeTest, CopyTakesTheDataAndAFreshSerial)
+{
+    AddColumn(QStringLiteral("Vorgang"), blkActivity);
+    TKX_BarNode *source = NewBar(Day(3, 4), 3);
+    source->SetActivityText(QStringLiteral("Schalung"));
+    source->SetTotalAmount(300);
+    source->SetSettledPercent(50);
+    source->FixedMove = true;
+    TKX_BarNode *copy = Bars().AddBar();
+    std::vector<int> codes;
+    m_document.OnBarChange = [&codes](TKX_BarNode *, int code) { codes.push_back(code); };
+    copy->AssignFrom(*source, false);
+    m_document.OnBarChange = nullptr;
+    EXPECT_TRUE(codes.empty()); // the row is copied as a field
+    EXPECT_EQ(copy->Row, source->Row);
+    EXPECT_EQ(copy->StartDate, source->StartDate);
+    EXPECT_EQ(copy->EndDate, source->EndDate);
+    EXPECT_EQ(copy->Duration, 3);
+    EXPECT_DOUBLE_EQ(copy->SettledAmount, 150);
+    EXPECT_TRUE(copy->FixedMove);
+    EXPECT_EQ(copy->GetActivityPlainText(), QStringLiteral("Schalung"));
+    EXPECT_NE(copy->Serial(), source->Serial());
+    EXPECT_EQ(Bars().FindBySerial(copy->Serial()), copy);
+    EXPECT_EQ(Bars().FindBySerial(source->Serial()), source);
+    // The copied values belong to the copy.
+    copy->SetActivityText(QStringLiteral("Bewehrung"));
+    EXPECT_EQ(source->GetActivityPlainText(), QStringLiteral("Schalung"));
+}
+
+TEST_F(BarNodeTest, LevelZeroDetachesAfterAnnouncingTheChange)
+{
+    TKX_BarNode *group = NewBar(Day(3, 4), 2);
+    TKX_BarNode *child = NewBar(Day(3, 11), 2);
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    ASSERT_EQ(child->Level, 1);
+    std::vector<std::pair<int, int>> seen; // code and level when the event fired
+    m_document.OnBarChange = [&seen](TKX_BarNode *bar, int code) { seen.push_back({code, bar->Level}); };
+    child->SetLevel(0);
+    m_document.OnBarChange = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::make_pair(static_cast<int>(bctLevel), 1));
+    EXPECT_EQ(child->ParentBar, nullptr);
+    EXPECT_EQ(child->Level, 0);
+    // The group lost its last child and is a standard bar again.
+    EXPECT_EQ(group->Kind, bkStandard);
+    EXPECT_EQ(group->DurationType, bdtWorkingDays);
+}
+
+TEST_F(BarNodeTest, HiddenMultiBarHidesChildrenAtAnyDepth)
+{
+    TKX_BarNode *multi = NewBar(Day(3, 4), 5);
+    TKX_BarNode *group = NewBar(Day(3, 4), 2);
+    TKX_BarNode *leaf = NewBar(Day(3, 5), 1);
+    multi->SetBarStyle(bkMulti);
+    group->SetBarStyle(bkGroup);
+    leaf->SetParentBar(group);
+    group->SetParentBar(multi);
+    multi->SetHide(true);
+    EXPECT_TRUE(multi->Hide);
+    EXPECT_TRUE(multi->Visible);
+    EXPECT_FALSE(group->Visible);
+    EXPECT_FALSE(leaf->Visible);
+    multi->SetHide(false);
+    EXPECT_TRUE(leaf->Visible);
+}
+
+TEST_F(BarNodeTest, SiGeRefreshRebuildsTheTableOnlyForSiGePlans)
+{
+    AddColumn(QStringLiteral("Gewerk"), blkSiGeTrade);
+    AddColumn(QStringLiteral("Taetigkeit"), blkSiGeActivity);
+    AddColumn(QStringLiteral("Gefahr"), blkSiGeHazard);
+    AddColumn(QStringLiteral("Massnahme"), 17);
+    AddColumn(QStringLiteral("Regel"), 18);
+    struct Case {
+        const char *profileType;
+        int wantRebuilds;
+        bool wantGrouped;
+    } cases[] = {{"PT_SIGE", 1, true}, {"PT_STANDARD", 0, false}};
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        FakeChartHost chart;
+        m_document.SetChart(&chart);
+        m_document.Profile().SetProfilType(QString::fromLatin1(c.profileType));
+        Layer().SetActive(true);
+        TKX_BarNode *first = NewBar(Day(3, 4), 2);
+        TKX_BarNode *second = NewBar(Day(3, 6), 2);
+        for (TKX_BarNode *bar : {first, second})
+            bar->SetValueByLink(blkSiGeTrade, QStringLiteral("Maurer"));
+        chart.updateGridRows = 0;
+        second->RefreshSiGeGrouping();
+        EXPECT_EQ(chart.updateGridRows, c.wantRebuilds) << c.profileType;
+        EXPECT_EQ(second->SiGeParent == first, c.wantGrouped) << c.profileType;
+        m_document.SetChart(nullptr);
+    }
+}
+
+TEST_F(BarNodeTest, GroupMoveMarksOnlyLinksBetweenItsMembers)
+{
+    FakeLinkServices links;
+    Bars().SetLinkServices(&links);
+    TKX_BarNode *group = NewBar(Day(3, 4), 5);
+    TKX_BarNode *sub = NewBar(Day(3, 4), 2);
+    TKX_BarNode *a = NewBar(Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(Day(3, 6), 2);
+    TKX_BarNode *outside = NewBar(Day(3, 11), 2);
+    group->SetBarStyle(bkGroup);
+    sub->SetBarStyle(bkGroup);
+    a->SetParentBar(sub);
+    sub->SetParentBar(group);
+    b->SetParentBar(group);
+    FakeLink &inside = links.Add(a, b);
+    FakeLink &leaving = links.Add(b, outside);
+    group->MarkInnerLinks(true);
+    EXPECT_TRUE(group->InGroupMove);
+    EXPECT_TRUE(inside.inner);   // both ends inside, one of them one level deeper
+    EXPECT_FALSE(leaving.inner); // the target lies outside the group
+    group->MarkInnerLinks(false);
+    EXPECT_FALSE(inside.inner);
+    Bars().SetLinkServices(nullptr);
+}
+
+class BarSelectionMoveTest : public LinkFixture
+{
+};
+
+TEST_F(BarSelectionMoveTest, SelectedBarsMoveOnceByRowsAndDays)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 3);  // row 1
+    TKX_BarNode *child = NewBar(Start(3, 4), 3);  // row 2
+    TKX_BarNode *other = NewBar(Start(3, 5), 2);  // row 3, not selected
+    TKX_BarNode *single = NewBar(Start(3, 5), 2); // row 4
+    NewBar(Start(3, 6), 1);                       // row 5
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    for (TKX_BarNode *bar : {group, child, single})
+        bar->Selected = true;
+    // One row down and a week later, in calendar days.
+    Bars().MoveSelectedBars(1, 1, 7, 1, bdtCalendarDays);
+    struct Case {
+        const char *what;
+        TKX_BarNode *bar;
+        int wantRow;
+        TDateTime wantStart;
+    } cases[] = {
+        {"group, moved once although it stays selected", group, 2, Start(3, 11)},
+        {"child, moved only through its group", child, 3, Start(3, 11)},
+        {"unselected bar", other, 3, Start(3, 5)},
+        {"single bar", single, 5, Start(3, 12)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.bar->Row, c.wantRow) << c.what;
+        EXPECT_DOUBLE_EQ(c.bar->StartDate, c.wantStart) << c.what;
+        EXPECT_TRUE(c.bar == other || c.bar->Selected) << c.what;
+    }
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+} // namespace

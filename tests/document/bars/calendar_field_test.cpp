@@ -1,0 +1,154 @@
+#include "document/bars/calendar_field_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A profile with columns of the given internal names (display name "C" + name).
+void AddColumns(TKX_ProfilDef &profile, std::initializer_list<const char *> names, int dataType = 0)
+{
+    for (const char *name : names) {
+        auto column = std::make_unique<TKX_ProfilField>(&profile);
+        column->SetIntName(QString::fromLatin1(name));
+        column->SetName(QStringLiteral("C") + QString::fromLatin1(name));
+        column->SetDataType(dataType);
+        profile.AddField(std::move(column));
+    }
+}
+
+QStringList IntNames(const TKX_CalendarFieldList &list)
+{
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.At(i)->IntName;
+    return names;
+}
+
+TEST(CalendarFieldTest, PlainValuesAreStoredWithTheirFontTag)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1"});
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_CalendarField &value = *list.At(0);
+    struct Case {
+        const char *what;
+        QString input;
+        QString wantValue;
+        QString wantPlain;
+    } cases[] = {
+        {"plain text takes the default font", QStringLiteral("Beton"),
+         QStringLiteral("Beton{FONT ;Arial;8;0;}"), QStringLiteral("Beton")},
+        {"own tag is kept", QStringLiteral("Beton{FONT ;Arial;9;255;fsBold,fsUnderline}"),
+         QStringLiteral("Beton{FONT ;Arial;9;255;fsBold,fsUnderline}"), QStringLiteral("Beton")},
+        {"two lines become one", QStringLiteral("a\r\nb"),
+         QStringLiteral("a b{FONT ;Arial;9;255;fsBold,fsUnderline}"), QStringLiteral("a b")},
+        {"empty clears", QString(), QString(), QString()},
+        {"only a tag clears", QStringLiteral("{FONT ;Arial;8;0;}"), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        value.SetValue(c.input);
+        EXPECT_EQ(value.Value, c.wantValue) << c.what;
+        EXPECT_EQ(value.PlainText, c.wantPlain) << c.what;
+        EXPECT_EQ(value.GetText(), c.wantPlain) << c.what;
+    }
+}
+
+TEST(CalendarFieldTest, FormattedTextKeepsRtfAndShowsItsText)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1"}, 6);
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_CalendarField &value = *list.At(0);
+    value.SetValue(QStringLiteral("Zeile 1|Zeile 2"));
+    EXPECT_TRUE(value.Value.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_EQ(value.RichText, QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(value.PlainText, QStringLiteral("Zeile 1 Zeile 2"));
+    EXPECT_EQ(value.GetText(), value.Value);
+    // Normalising what we wrote gives the same text again.
+    const QString once = value.Value;
+    value.SetValue(once);
+    EXPECT_EQ(value.RichText, QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_GT(value.GetAverageFontSize(), 0.0);
+}
+
+TEST(CalendarFieldTest, EveryColumnGetsAValueInNumberOrder)
+{
+    struct Case {
+        std::initializer_list<const char *> columns;
+        QStringList want;
+    } cases[] = {
+        // Columns numbered above the column count keep their values too.
+        {{"Spalte1", "Spalte2", "Spalte4"}, {"Spalte1", "Spalte2", "Spalte4"}},
+        {{"Spalte4", "Spalte1", "Spalte2", "Spalte3"}, {"Spalte1", "Spalte2", "Spalte3", "Spalte4"}},
+        {{"Spalte12", "Spalte3"}, {"Spalte3", "Spalte12"}},
+        {{"Anders", "Spalte2"}, {"Spalte2", "Anders"}},
+    };
+    for (const Case &c : cases) {
+        TKX_ProfilDef profile;
+        AddColumns(profile, c.columns);
+        TKX_CalendarFieldList list;
+        list.CreateFromProfile(&profile);
+        EXPECT_EQ(IntNames(list), c.want);
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(profile.GetField(list.At(i)->FieldIndex)->IntName(), list.At(i)->IntName);
+    }
+}
+
+TEST(CalendarFieldTest, LookupsByNameAndKind)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2", "Spalte3"});
+    profile.GetField(2)->SetLink(13);
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    EXPECT_EQ(list.FindByName(QStringLiteral("SPALTE3")), list.At(2));
+    EXPECT_EQ(list.FindByDisplayName(QStringLiteral("cspalte2")), list.At(1));
+    EXPECT_EQ(list.FindByType(13), list.At(2));
+    EXPECT_EQ(list.IndexOfType(13), 2);
+    EXPECT_EQ(list.IndexOfLinkKind(13), 2);
+    EXPECT_EQ(list.FindByType(14), nullptr);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte9")), nullptr);
+}
+
+TEST(CalendarFieldTest, ValueOfADeletedColumnIsNotShown)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2"});
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    ASSERT_TRUE(profile.DeleteByIntName(QStringLiteral("Spalte2")));
+    TKX_CalendarField *value = list.GetItem(1);
+    ASSERT_NE(value, nullptr);
+    EXPECT_FALSE(value->Shown);
+    EXPECT_EQ(value->GetDataType(), 7);
+    EXPECT_TRUE(list.GetItem(0)->Shown);
+}
+
+TEST(CalendarFieldTest, AssignValuesMatchesByInternalName)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2"});
+    TKX_CalendarFieldList source;
+    source.CreateFromProfile(&profile);
+    source.At(1)->SetValue(QStringLiteral("zwei"));
+    TKX_ProfilDef other;
+    AddColumns(other, {"Spalte2", "Spalte5"});
+    TKX_CalendarFieldList target;
+    target.CreateFromProfile(&other);
+    target.AssignValues(source);
+    EXPECT_EQ(target.FindByName(QStringLiteral("Spalte2"))->PlainText, QStringLiteral("zwei"));
+    EXPECT_TRUE(target.FindByName(QStringLiteral("Spalte5"))->PlainText.isEmpty());
+
+    TKX_CalendarFieldList copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy.At(1)->PlainText, QStringLiteral("zwei"));
+    EXPECT_EQ(copy.At(1)->List, &copy);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "document/support/bar_test_fixture.h"
+
+#include "document/bars/calendar_field_list.h"
+#include "document/scheduling/link_services.h"
+#include "document/profiles/profil_field.h"
+#include "document/bars/value_services.h"
+
+namespace
+{
+
+class ValueServicesTest : public BarFixture
+{
+};
+
+TEST_F(ValueServicesTest, CoreValuesGoIntoTheirColumns)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    AddColumn(QStringLiteral("Kosten"), blkCosts);
+    AddColumn(QStringLiteral("Koordination"), blkCoordination);
+    AddColumn(QStringLiteral("Ist-Start"), blkActualStart);
+    AddColumn(QStringLiteral("Text"), blkActivity);
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->StartDate = Day(3, 4, 8);
+    bar->Costs = 1234.5;
+    bar->CoordinationText = QStringLiteral("K2");
+    bar->SetActivityText(QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
+    TKX_ValueServices::UpdateBarFieldTexts(*bar);
+    EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText, QStringLiteral("04.03.2024"));
+    EXPECT_EQ(bar->FieldByLink(blkCosts)->PlainText, QStringLiteral("1234,5"));
+    EXPECT_EQ(bar->FieldByLink(blkCoordination)->PlainText, QStringLiteral("K2"));
+    EXPECT_TRUE(bar->FieldByLink(blkActualStart)->PlainText.isEmpty()); // no date, no text
+    // A text value keeps its text and its own font.
+    EXPECT_EQ(bar->FieldByLink(blkActivity)->Value, QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
+}
+
+TEST_F(ValueServicesTest, FormattedValuesShowTheirUnits)
+{
+    AddColumn(QStringLiteral("Dauer"), blkDuration);
+    AddColumn(QStringLiteral("Kosten"), blkCosts);
+    AddColumn(QStringLiteral("Prozent"), blkSettledPercent);
+    AddColumn(QStringLiteral("Minuten"), blkDurationMinutes);
+    TKX_BarNode *bar = NewBar(Day(3, 4), 3);
+    bar->Currency = QStringLiteral("EUR");
+    bar->SetTotalAmount(1500);
+    bar->SetSettledPercent(12.5);
+    auto shown = [bar](int kind) {
+        QString text;
+        bar->FormatFieldValue(bar->FieldByLink(kind), nullptr, QString(), text);
+        return text;
+    };
+    EXPECT_EQ(shown(blkDuration), QStringLiteral("3 at"));
+    EXPECT_EQ(shown(blkCosts), QStringLiteral("1.500,00 EUR"));
+    EXPECT_EQ(shown(blkSettledPercent), QStringLiteral("12,50 %"));
+    EXPECT_EQ(shown(blkDurationMinutes), QStringLiteral("1440 am"));
+    bar->DurationType = bdtCalendarDays;
+    EXPECT_EQ(shown(blkDuration), QStringLiteral("3 kt"));
+    bar->SetBarStyle(bkMilestone);
+    EXPECT_EQ(shown(blkDuration).left(1), QStringLiteral("0"));
+}
+
+class TextLinks : public TKX_NullLinkServices
+{
+public:
+    struct Link {
+        TKX_BarNode *source;
+        TKX_BarNode *target;
+    };
+    void Add(TKX_BarNode *source, TKX_BarNode *target)
+    {
+        links.push_back(std::make_unique<Link>(Link{source, target}));
+        auto *link = reinterpret_cast<TKX_LinkNode *>(links.back().get());
+        source->OutLinks.push_back(link);
+        target->InLinks.push_back(link);
+    }
+    TKX_BarNode *LinkSource(const TKX_LinkNode &link) const override
+    {
+        return reinterpret_cast<const Link &>(link).source;
+    }
+    TKX_BarNode *LinkTarget(const TKX_LinkNode &link) const override
+    {
+        return reinterpret_cast<const Link &>(link).target;
+    }
+    std::vector<std::unique_ptr<Link>> links;
+};
+
+TEST_F(ValueServicesTest, LinkTexts)
+{
+    AddColumn(QStringLiteral("Link Info"), blkLinkText);
+    TextLinks links;
+    Bars().SetLinkServices(&links);
+    std::vector<TKX_BarNode *> bars;
+    for (int row = 1; row <= 7; ++row) {
+        TKX_BarNode *bar = Bars().AddBar();
+        bar->SetRow(row);
+        bars.push_back(bar);
+    }
+    EXPECT_FALSE(TKX_ValueServices::UpdateLinkTexts(m_document));
+    links.Add(bars[2], bars[3]);
+    links.Add(bars[4], bars[3]);
+    links.Add(bars[3], bars[6]);
+    EXPECT_TRUE(TKX_ValueServices::UpdateLinkTexts(m_document));
+    EXPECT_EQ(bars[3]->FieldByLink(blkLinkText)->PlainText, QStringLiteral("von 3, 5 nach 7"));
+    EXPECT_EQ(bars[2]->FieldByLink(blkLinkText)->PlainText, QStringLiteral("nach 4"));
+    EXPECT_TRUE(bars[0]->FieldByLink(blkLinkText)->PlainText.isEmpty());
+    EXPECT_EQ(bars[3]->FieldByLink(blkLinkText)->FontSize, 6);
+    for (TKX_BarNode *bar : bars) {
+        bar->InLinks.clear();
+        bar->OutLinks.clear();
+    }
+    Bars().SetLinkServices(nullptr);
+}
+
+TEST_F(ValueServicesTest, ColumnWidthsAndSmallConversions)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    m_document.ZoomScale = 7;
+    TKX_ProfilField &column = *m_document.Profile().GetField(0);
+    column.SetLength(10);
+    EXPECT_EQ(TKX_ValueServices::GetColumnWidth(m_document, column), 14 * 7);
+    AddColumn(QStringLiteral("Zahl"), 0, 2);
+    TKX_ProfilField &number = *m_document.Profile().GetField(1);
+    number.SetLength(6);
+    number.SetDecimals(2);
+    EXPECT_EQ(TKX_ValueServices::GetColumnWidth(m_document, number),
+              static_cast<int>(std::ceil(9 * 1.02 * 7)));
+    bool stored = false;
+    TKX_ValueServices::StoreColumnWidth(m_document, column, 70, stored);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(column.Length(), 10);
+
+    EXPECT_TRUE(TKX_ValueServices::ParseBoolSafe(QStringLiteral("1"), false));
+    EXPECT_FALSE(TKX_ValueServices::ParseBoolSafe(QStringLiteral("0"), true));
+    EXPECT_TRUE(TKX_ValueServices::ParseBoolSafe(QStringLiteral("x"), true));
+    EXPECT_EQ(TKX_ValueServices::NoDate(), 0);
+}
+
+} // namespace

@@ -1,9 +1,0 @@
-#include "fake_chart_host.h"
-
-#include "document/calendar_layer.h"
-
-void FakeChartHost::ActivateLayer(TKX_CalendarLayer *layer)
-{
-    if (layer)
-        layer->SetActive(true);
-}

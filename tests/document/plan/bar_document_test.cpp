@@ -1,0 +1,594 @@
+#include "calendar/day_list.h"
+#include "common/test_support.h"
+#include "document/plan/bar_document.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/row_book_list.h"
+#include "document/support/fake_chart_host.h"
+#include "foundation/clock.h"
+#include "foundation/prompt.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Puts a bar into a row of a layer the way a file reader does (raw row, row list).
+TKX_BarNode *PlaceBar(TKX_CalendarLayer &layer, int row)
+{
+    TKX_BarNode *bar = layer.Bars().AddBar();
+    bar->Row = row;
+    layer.GetRow(row)->AddBar(bar);
+    return bar;
+}
+
+} // namespace
+
+TEST(BarDocument, NewPlanHasTheDefaultLayersAndRows)
+{
+    TKX_BarDocument document;
+    EXPECT_EQ(document.ChangeCount(), 0);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.RowCount(), 50);
+    EXPECT_EQ(document.DefaultRowHeight(), 22);
+    EXPECT_EQ(document.DefaultBarHeight(), 12);
+    ASSERT_EQ(document.Layers().Count(), 2);
+
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    EXPECT_EQ(work->Caption, QStringLiteral("Arbeitslayer"));
+    EXPECT_TRUE(work->Visible());
+    EXPECT_TRUE(work->Enabled);
+    EXPECT_EQ(work->ParentID, -1);
+    EXPECT_EQ(work->Category, latWorkingLayer);
+
+    TKX_CalendarLayer *target = document.Layers().GetItem(1);
+    EXPECT_EQ(target->Caption, QStringLiteral("Soll-Ist Layer"));
+    EXPECT_FALSE(target->Visible());
+    EXPECT_FALSE(target->Enabled);
+    EXPECT_EQ(target->ParentID, 0);
+    EXPECT_EQ(target->Category, latSollIstLayer);
+
+    for (TKX_CalendarLayer *layer : {work, target}) {
+        EXPECT_EQ(layer->GetRowCount(), 50);
+        EXPECT_EQ(layer->ActRowHeight(), 22);
+        EXPECT_EQ(layer->ActBarHeight(), 12);
+        EXPECT_EQ(layer->PasRowHeight(), 11);
+        EXPECT_EQ(layer->PasBarHeight(), 6);
+        EXPECT_EQ(layer->LayerNum(), layer->Index());
+    }
+    // The working layer shows its rows at the full height; the first row starts at the top.
+    EXPECT_EQ(work->GetRowHeight(1), 22);
+    EXPECT_EQ(work->GetRowHeight(50), 22);
+    EXPECT_EQ(work->GetRow(1)->TopOffset, 0);
+    EXPECT_EQ(work->GetRow(3)->TopOffset, 44);
+    EXPECT_EQ(document.GetActiveLayer(), work);
+}
+
+TEST(BarDocument, FlagsMuteTheNotification)
+{
+    TKX_BarDocument document;
+    int modified = 0;
+    document.OnModify = [&](TKX_BarDocument *) { ++modified; };
+
+    struct Case {
+        bool updating;
+        bool suspended;
+    } muted[] = {{true, false}, {false, true}, {true, true}};
+    for (const Case &c : muted) {
+        document.SetUpdating(c.updating).SetChangeSuspended(c.suspended);
+        document.SetRedoCount(3);
+        const int position = document.UndoPosition();
+        document.DocumentChanged();
+        EXPECT_EQ(document.ChangeCount(), 0);
+        EXPECT_EQ(document.RedoCount(), 3);
+        EXPECT_EQ(document.UndoPosition(), position);
+        EXPECT_EQ(modified, 0);
+    }
+
+    document.SetUpdating(false).SetChangeSuspended(false);
+    document.DocumentChanged();
+    EXPECT_EQ(document.ChangeCount(), 1);
+    EXPECT_EQ(document.RedoCount(), 0);
+    EXPECT_EQ(document.UndoPosition(), 1);
+    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(document.IsModified());
+
+    // Without a handler the redo count is cleared all the same.
+    document.OnModify = nullptr;
+    document.SetRedoCount(2);
+    document.DocumentChanged();
+    EXPECT_EQ(document.RedoCount(), 0);
+    EXPECT_EQ(document.ChangeCount(), 2);
+}
+
+TEST(BarDocument, NotificationStampsTheEnabledActiveLayer)
+{
+    TKX_FixedClock clock(45000.5);
+    TKX_ClockScope scope(&clock);
+    TKX_BarDocument document;
+    document.DocumentChanged();
+    EXPECT_DOUBLE_EQ(document.GetActiveLayer()->LastEditDate, 45000.5);
+    clock.Set(45001);
+    document.GetActiveLayer()->Enabled = false;
+    document.DocumentChanged();
+    EXPECT_DOUBLE_EQ(document.GetActiveLayer()->LastEditDate, 45000.5);
+}
+
+// Each snapshot holds the plan as it stood before the change it belongs to, so that undoing
+// the last change is one step back.
+TEST(BarDocument, SnapshotHoldsThePlanBeforeTheChange)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TKX_BarDocument document;
+    document.SetUndoFolder(folder.path());
+    document.SetFileName(QStringLiteral("Plan.KVD"));
+    document.SetSnapshotWriter([](TKX_BarDocument &doc, const QString &fileName) {
+        return testsupport::writeFileBytes(fileName, QByteArray::number(doc.RowCount()));
+    });
+    document.TakeUndoBaseline();
+
+    document.SetRowCount(40);
+    document.DocumentChanged();
+    document.SetRowCount(30);
+    document.DocumentChanged();
+
+    EXPECT_EQ(document.UndoPosition(), 2);
+    ASSERT_EQ(document.UndoFiles().size(), 3);
+    EXPECT_EQ(document.UndoFiles().at(0), folder.path() + QStringLiteral("/Plan.001"));
+    EXPECT_EQ(testsupport::readFileBytes(document.UndoFileName(1)), QByteArray("50"));
+    EXPECT_EQ(testsupport::readFileBytes(document.UndoFileName(2)), QByteArray("40"));
+    // The state after the last change waits as the next snapshot (the one Undo takes first).
+    EXPECT_EQ(testsupport::readFileBytes(document.UndoFileName(3)), QByteArray("30"));
+}
+
+TEST(BarDocument, UndoFilesGoWithTheDocumentUnlessARestoredPlanHasChanges)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto writer = [](TKX_BarDocument &, const QString &fileName) {
+        return testsupport::writeFileBytes(fileName, "x");
+    };
+    QString kept;
+    QString removed;
+    {
+        TKX_BarDocument document;
+        document.SetUndoFolder(folder.path());
+        document.SetFileName(QStringLiteral("Restored.KVD"));
+        document.SetSnapshotWriter(writer);
+        document.RestoredFromTempFiles = true;
+        document.DocumentChanged();
+        kept = document.UndoFileName(1);
+    }
+    {
+        TKX_BarDocument document;
+        document.SetUndoFolder(folder.path());
+        document.SetFileName(QStringLiteral("Plain.KVD"));
+        document.SetSnapshotWriter(writer);
+        document.DocumentChanged();
+        removed = document.UndoFileName(1);
+        EXPECT_TRUE(QFile::exists(removed));
+    }
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_FALSE(QFile::exists(removed));
+}
+
+TEST(BarDocument, GridRowsInterleaveTheVisibleLayers)
+{
+    TKX_BarDocument document;
+    document.Layers().GetItem(1)->SetVisible(true);
+    EXPECT_EQ(document.GridRowCount(), 101);
+    EXPECT_EQ(document.GetRowAtGridRow(0), nullptr);
+    EXPECT_EQ(document.GetRowAtGridRow(3), document.Layers().GetItem(0)->GetRow(2));
+    EXPECT_EQ(document.GetRowAtGridRow(4), document.Layers().GetItem(1)->GetRow(2));
+    EXPECT_EQ(document.GetRowAtGridRow(100), document.Layers().GetItem(1)->GetRow(50));
+    EXPECT_EQ(document.GetRowAtGridRow(101), nullptr);
+    EXPECT_EQ(document.GridRowOf(2, 1), 4);
+
+    // A hidden layer between two visible ones takes no table rows.
+    const int third = document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 12, 22, 6, 11, true, true,
+                                                 0, latMainLayer);
+    document.Layers().GetItem(1)->SetVisible(false);
+    EXPECT_EQ(document.GetLayerAtGridRow(1), document.Layers().GetItem(0));
+    EXPECT_EQ(document.GetLayerAtGridRow(2), document.Layers().GetItem(third));
+    EXPECT_EQ(document.GetRowAtGridRow(6), document.Layers().GetItem(third)->GetRow(3));
+    EXPECT_EQ(document.GridRowOf(3, third), 6);
+}
+
+TEST(BarDocument, GridRowsWithoutVisibleLayers)
+{
+    TKX_BarDocument document;
+    document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 12, 22, 6, 11, false, true, 0,
+                               latMainLayer);
+    // Deleting the only visible layer leaves layers of which none is visible.
+    document.Layers().DeleteLayer(0);
+    ASSERT_EQ(document.Layers().Count(), 2);
+    EXPECT_EQ(document.Layers().CountVisible(), 0);
+    EXPECT_EQ(document.Layers().GetVisibleCount(), 1);
+    EXPECT_EQ(document.Layers().GetLastVisibleIndex(), -1);
+    for (int g : {0, 1, 2, 50})
+        EXPECT_EQ(document.GetRowAtGridRow(g), nullptr) << g;
+
+    document.Layers().ClearLayers();
+    EXPECT_EQ(document.Layers().GetVisibleCount(), 0);
+    EXPECT_EQ(document.GetLayerAtGridRow(1), nullptr);
+}
+
+TEST(BarDocument, LastVisibleLayerCannotBeHidden)
+{
+    TKX_BarDocument document;
+    std::vector<std::pair<int, int>> events;
+    document.OnLayerChanged = [&](int layer, int, TKX_Event kind) { events.emplace_back(layer, kind); };
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    work->SetVisible(false);
+    EXPECT_TRUE(work->Visible());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], std::make_pair(0, int(evLayerChanged)));
+}
+
+TEST(BarDocument, HidingTheActiveLayerActivatesTheFirstVisibleOneWithoutChart)
+{
+    TKX_BarDocument document;
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    TKX_CalendarLayer *target = document.Layers().GetItem(1);
+    target->SetVisible(true);
+    target->SetActive(true);
+    EXPECT_EQ(document.GetActiveLayer(), target);
+    target->SetVisible(false);
+    EXPECT_EQ(document.GetActiveLayer(), work);
+    EXPECT_TRUE(work->Active());
+    EXPECT_FALSE(target->Active());
+}
+
+TEST(BarDocument, ActivationReportsThePreviousLayer)
+{
+    TKX_BarDocument document;
+    FakeChartHost chart;
+    document.SetChart(&chart);
+    std::vector<std::tuple<int, int, int>> events;
+    document.OnLayerChanged = [&](int layer, int old, TKX_Event kind) {
+        events.emplace_back(layer, old, kind);
+    };
+    document.Layers().GetItem(0)->SetActive(true);
+    document.Layers().GetItem(1)->SetActive(true);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], std::make_tuple(0, -1, int(evLayerActivated)));
+    EXPECT_EQ(events[1], std::make_tuple(1, 0, int(evLayerActivated)));
+    EXPECT_EQ(chart.ActiveLayer(), document.Layers().GetItem(1));
+    EXPECT_FALSE(document.Layers().GetItem(0)->Active());
+    document.SetChart(nullptr);
+}
+
+TEST(BarDocument, ShrinkingTheRowCountDropsRowsBarsAndBookmarks)
+{
+    TKX_BarDocument document;
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    PlaceBar(*work, 10);
+    PlaceBar(*work, 45);
+    ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("A"), 42, 43, -1, false));
+    ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("B"), 45, 46, -1, false));
+    ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("C"), 5, 6, -1, false));
+    EXPECT_EQ(work->GetRow(42)->BookMark, document.RowBookMarks().GetItem(0));
+    EXPECT_EQ(document.Layers().GetItem(1)->GetRow(42)->BookMark, document.RowBookMarks().GetItem(0));
+
+    int listEvents = 0;
+    document.OnRowBookListChanged = [&](TKX_BarDocument *) { ++listEvents; };
+    document.SetRowCount(40);
+    EXPECT_EQ(listEvents, 1);
+    EXPECT_EQ(document.RowBookMarks().Count(), 1);
+    EXPECT_EQ(document.RowBookMarks().GetItem(0)->Name(), QStringLiteral("C"));
+    EXPECT_EQ(work->GetRowCount(), 40);
+    EXPECT_EQ(document.Layers().GetItem(1)->GetRowCount(), 40);
+    ASSERT_EQ(work->Bars().Count(), 1);
+    EXPECT_EQ(work->Bars().GetItem(0)->Row, 10);
+
+    document.SetRowCount(50);
+    EXPECT_EQ(listEvents, 1);
+    EXPECT_EQ(work->GetRowCount(), 50);
+    for (int r = 41; r <= 50; ++r) {
+        EXPECT_FALSE(work->GetRow(r)->HasBars());
+        EXPECT_EQ(work->GetRow(r)->BookMark, nullptr);
+        EXPECT_EQ(work->GetRowHeight(r), 22);
+    }
+    EXPECT_EQ(work->GetRow(41)->TopOffset, 40 * 22);
+}
+
+TEST(BarDocument, InsertingEmptyRowsMovesTheBarsBelow)
+{
+    TKX_BarDocument document;
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    TKX_CalendarLayer *target = document.Layers().GetItem(1);
+    std::vector<TKX_BarNode *> bars;
+    for (int r = 1; r <= 50; ++r)
+        bars.push_back(PlaceBar(*work, r));
+    TKX_BarNode *targetBar = PlaceBar(*target, 7);
+    ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("M"), 8, 0, -1, false));
+
+    work->SelectRow(5);
+    target->CopyRowSelection(*work);
+    document.InsertEmptyRows(4, 5);
+
+    EXPECT_EQ(document.RowCount(), 52);
+    EXPECT_EQ(work->GetRowCount(), 52);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(bars[size_t(r - 1)]->Row, r);
+    for (int r = 5; r <= 50; ++r) {
+        EXPECT_EQ(bars[size_t(r - 1)]->Row, r + 2) << r;
+        EXPECT_EQ(work->GetRow(r + 2)->Bars().front(), bars[size_t(r - 1)]);
+    }
+    EXPECT_FALSE(work->GetRow(5)->HasBars());
+    EXPECT_FALSE(work->GetRow(6)->HasBars());
+    EXPECT_EQ(targetBar->Row, 9);
+    for (int r = 1; r <= 52; ++r)
+        EXPECT_EQ(work->GetRow(r)->RowNum(), r);
+    // The bookmark follows its row.
+    TKX_RowBookMark *bookMark = document.RowBookMarks().GetItem(0);
+    EXPECT_EQ(bookMark->RowFrom(), 10);
+    EXPECT_EQ(work->GetRow(10)->BookMark, bookMark);
+    EXPECT_EQ(work->GetRow(8)->BookMark, nullptr);
+}
+
+TEST(BarDocument, InsertingRowsNeedsASelection)
+{
+    TKX_BarDocument document;
+    document.InsertEmptyRows(4, 5);
+    EXPECT_EQ(document.RowCount(), 50);
+}
+
+TEST(BarDocument, DeletedRowsMoveToTheEndAndHandOverTheirBookmark)
+{
+    TKX_BarDocument document;
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    TKX_BarNode *six = PlaceBar(*work, 6);
+    ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("M"), 4, 0, -1, false));
+    work->SelectRow(4);
+    work->SelectRow(5);
+    document.Layers().GetItem(1)->CopyRowSelection(*work);
+    document.MoveSelectedRowsToEnd();
+    EXPECT_EQ(six->Row, 4);
+    EXPECT_EQ(work->GetRow(4)->Bars().front(), six);
+    TKX_RowBookMark *bookMark = document.RowBookMarks().GetItem(0);
+    EXPECT_EQ(work->GetRow(4)->BookMark, bookMark);
+    EXPECT_EQ(bookMark->RowFrom(), 4);
+    for (int r = 1; r <= 50; ++r)
+        EXPECT_EQ(work->GetRow(r)->RowNum(), r);
+}
+
+TEST(BarDocument, BarQueries)
+{
+    TKX_BarDocument document;
+    double start = 0;
+    double end = 1;
+    document.GetBarDateRange(start, end);
+    EXPECT_DOUBLE_EQ(start, 999999.99);
+    EXPECT_DOUBLE_EQ(end, 0);
+
+    TKX_BarNode *a = PlaceBar(*document.Layers().GetItem(0), 2);
+    a->StartDate = 45000;
+    a->EndDate = 45010;
+    TKX_BarNode *b = PlaceBar(*document.Layers().GetItem(1), 3);
+    b->StartDate = 44990;
+    b->EndDate = 45005;
+    TKX_BarNode *undated = PlaceBar(*document.Layers().GetItem(0), 4);
+    undated->Kind = bkUndated;
+    undated->StartDate = 1;
+    undated->EndDate = 99999;
+    document.GetBarDateRange(start, end);
+    EXPECT_DOUBLE_EQ(start, 44990);
+    EXPECT_DOUBLE_EQ(end, 45010);
+    document.SetFileVersion(QStringLiteral("2.0"));
+    document.GetBarDateRange(start, end);
+    EXPECT_DOUBLE_EQ(start, 45000);
+
+    a->SetSerial(45000.25);
+    b->SetSerial(45000.5);
+    EXPECT_EQ(document.FindBarBySerial(45000.5), b);
+    EXPECT_EQ(document.FindBarBySerial(-5), nullptr);
+}
+
+TEST(BarDocument, RowTitles)
+{
+    TKX_BarDocument document;
+    PlaceBar(*document.Layers().GetItem(0), 7);
+    QString title;
+    document.GetRowTitle(7, title);
+    EXPECT_EQ(title, QStringLiteral("7"));
+    document.GetRowTitle(8, title);
+    EXPECT_EQ(title, QStringLiteral("8"));
+
+    FakeChartHost chart;
+    chart.hierarchicalNumbering = true;
+    document.SetChart(&chart);
+    chart.tableRows = document.GridRowCount();
+    document.GetRowTitle(7, title);
+    EXPECT_EQ(title, QStringLiteral("1"));
+    chart.SetTableCellText(0, 7, QStringLiteral("A-7"));
+    document.GetRowTitle(7, title);
+    EXPECT_EQ(title, QStringLiteral("A-7"));
+    EXPECT_EQ(document.FindRowByTitle(QStringLiteral("A-7")), 7);
+    EXPECT_EQ(document.FindRowByTitle(QStringLiteral("fehlt")), -1);
+    document.SetChart(nullptr);
+    EXPECT_EQ(document.FindRowByTitle(QStringLiteral("A-7")), -1);
+}
+
+TEST(BarDocument, FailureState)
+{
+    TKX_ScriptedPrompt prompt;
+    TKX_PromptScope scope(&prompt);
+    TKX_BarDocument document;
+    FakeChartHost chart;
+    document.SetChart(&chart);
+
+    document.SetFailureState(true);
+    EXPECT_TRUE(document.IsFailureState());
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(
+        prompt.Log()[0].text,
+        QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
+    EXPECT_FALSE(chart.paintSuspended);
+    document.SetFailureState(true);
+    EXPECT_EQ(prompt.Log().size(), 1u);
+    document.ClearFailureState();
+
+    document.SetUpdating(true);
+    document.SetFailureState(true);
+    EXPECT_TRUE(chart.paintSuspended);
+    ASSERT_EQ(document.LoadingErrors().Count(), 1);
+    EXPECT_EQ(document.LoadingErrors().GetItem(0)->Code, lecFrameExceeded);
+    EXPECT_EQ(prompt.Log().size(), 1u);
+    document.ClearFailureState();
+    EXPECT_FALSE(chart.paintSuspended);
+
+    document.SetUpdating(false);
+    document.RecursiveLink = true;
+    document.SetFailureState(true);
+    EXPECT_EQ(prompt.Log().back().text, QStringLiteral("Rekursive Verknüpfung nicht möglich !!!"));
+    document.SetChart(nullptr);
+}
+
+TEST(BarDocument, DefaultRowHeightReachesRowsWithoutOwnSettings)
+{
+    TKX_BarDocument document;
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    work->GetRow(2)->SetOwnSettings(true);
+    work->GetRow(2)->SetHeight(40);
+    document.SetDefaultRowHeight(30);
+    EXPECT_EQ(work->GetRowHeight(1), 30);
+    EXPECT_EQ(work->GetRowHeight(2), 40);
+    EXPECT_EQ(work->GetRow(3)->TopOffset, 70);
+}
+
+TEST(LoadingErrorList, KeepsTheProblemsInOrder)
+{
+    TKX_LoadingErrorList list;
+    list.AddError(QStringLiteral("Datei nicht vorhanden"), lecFileMissing);
+    list.AddError(QStringLiteral("Unbekanntes Dateiformat"), lecUnknownFormat);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetItem(1)->Code, 14);
+    EXPECT_EQ(list.GetItem(2), nullptr);
+    EXPECT_EQ(list.GetItem(-1), nullptr);
+    list.ClearErrors();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(BarDocument, SelectedBarsOfTheActiveLayer)
+{
+    TKX_BarDocument document;
+    TKX_BarNode *a = PlaceBar(*document.Layers().GetItem(0), 2);
+    TKX_BarNode *b = PlaceBar(*document.Layers().GetItem(0), 3);
+    std::vector<TKX_BarNode *> list;
+    document.GetSelectedBars(list);
+    EXPECT_TRUE(list.empty());
+
+    // Without selected bars the rows selected in the table give theirs.
+    FakeChartHost chart;
+    chart.tableRows = document.GridRowCount();
+    chart.selectedRows[3] = true;
+    document.SetChart(&chart);
+    document.GetSelectedBars(list);
+    EXPECT_EQ(list, std::vector<TKX_BarNode *>{b});
+
+    list.clear();
+    a->Selected = true;
+    document.GetSelectedBars(list);
+    EXPECT_EQ(list, std::vector<TKX_BarNode *>{a});
+    document.SetChart(nullptr);
+}
+
+TEST(BarDocument, ClosingRemovesTheClipboardFilesOfThisComputerOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString mine = folder.filePath(QStringLiteral("1.clp"));
+    const QString theirs = folder.filePath(QStringLiteral("2.clp"));
+    ASSERT_TRUE(
+        testsupport::writeFileBytes(mine, "[System]\r\nType=Korvina Clipboard-File\r\nComputer=pc1\r\n"));
+    ASSERT_TRUE(testsupport::writeFileBytes(theirs, "[System]\r\nComputer=PC2\r\n"));
+    {
+        TKX_BarDocument document;
+        document.ClipboardFolder = folder.path();
+        document.ComputerName = QStringLiteral("PC1");
+    }
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_TRUE(QFile::exists(theirs));
+}
+
+TEST(BarDocument, LayerSettingsFromAnotherPlan)
+{
+    TKX_BarDocument source;
+    source.Layers().GetItem(1)->SetActRowHeight(40);
+    source.Layers().GetItem(1)->ColMeilenstein = 0x123456;
+    source.Layers().GetItem(1)->Enabled = true;
+    TKX_BarDocument document;
+    document.CopyLayerSettings(source);
+    EXPECT_EQ(document.Layers().GetItem(1)->ActRowHeight(), 40);
+    EXPECT_EQ(document.Layers().GetItem(1)->ColMeilenstein, 0x123456);
+    EXPECT_TRUE(document.Layers().GetItem(1)->Enabled);
+    EXPECT_EQ(document.Layers().GetItem(0)->ActRowHeight(), 22);
+}
+
+// Two open plans of one name share the undo folder; neither may overwrite the other's snapshots.
+TEST(BarDocument, TwoPlansOfOneNameKeepTheirOwnSnapshots)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto writer = [](TKX_BarDocument &doc, const QString &fileName) {
+        return testsupport::writeFileBytes(fileName, QByteArray::number(doc.RowCount()));
+    };
+    TKX_BarDocument first;
+    TKX_BarDocument second;
+    for (TKX_BarDocument *doc : {&first, &second}) {
+        doc->SetUndoFolder(folder.path());
+        doc->SetFileName(QStringLiteral("NONAME.KVD"));
+        doc->SetSnapshotWriter(writer);
+        doc->TakeUndoBaseline();
+    }
+    first.SetRowCount(40);
+    first.DocumentChanged();
+    second.SetRowCount(30);
+    second.DocumentChanged();
+
+    EXPECT_NE(first.UndoFileName(1), second.UndoFileName(1));
+    EXPECT_EQ(testsupport::readFileBytes(first.UndoFileName(1)), QByteArray("50"));
+    EXPECT_EQ(testsupport::readFileBytes(first.UndoFileName(2)), QByteArray("40"));
+    EXPECT_EQ(testsupport::readFileBytes(second.UndoFileName(2)), QByteArray("30"));
+    // The second plan's names keep the "<name>.<nnn>" form.
+    EXPECT_TRUE(second.UndoFileName(1).endsWith(QStringLiteral("/NONAME_2.001")));
+}
+
+// A new calendar lays out the days at once, also while updating and whether or not a chart
+// shows the plan.
+TEST(BarDocument, CalendarChangeBuildsTheDaysWithOrWithoutChart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray calendar =
+        testsupport::readFileBytes(testsupport::programDataDir() + "/SysData/D_BW.cal");
+    ASSERT_FALSE(calendar.isEmpty());
+    ASSERT_TRUE(testsupport::writeFileBytes(folder.filePath(QStringLiteral("D_BW.cal")), calendar));
+    for (const bool withChart : {false, true}) {
+        for (const bool updating : {false, true}) {
+            TKX_BarDocument document;
+            FakeChartHost chart;
+            if (withChart)
+                document.SetChart(&chart);
+            document.SetDataFolder(folder.path());
+            document.SetProjectStart(45000);
+            document.SetProjectEnd(45060);
+            document.SetUpdating(updating);
+            document.SetCalendarFile(QStringLiteral("d_bw.CAL"));
+            document.SetUpdating(false);
+            EXPECT_EQ(document.CalendarFile(), QStringLiteral("d_bw.CAL"));
+            ASSERT_NE(document.DayList(), nullptr) << withChart << updating;
+            EXPECT_EQ(document.DayList()->Count(), 61) << withChart << updating;
+            document.SetChart(nullptr);
+        }
+    }
+}

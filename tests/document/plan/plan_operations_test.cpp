@@ -1,0 +1,314 @@
+#include "document/support/link_test_fixture.h"
+
+#include "document/bars/bar_node_segment.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/profiles/profil_def.h"
+
+namespace
+{
+
+class PlanOperationsTest : public LinkFixture
+{
+protected:
+    TKX_CalendarLayer &SollIst() const { return *m_document.Layers().GetItem(1); }
+};
+
+TEST_F(PlanOperationsTest, RecalculateLeavesAPlanWithTargetActualBarsOnlyAlone)
+{
+    TKX_BarNode *bar = SollIst().Bars().AddBar();
+    bar->SetRow(1);
+    bar->StartDate = Day(3, 4, 10);
+    bar->EndDate = Day(3, 4, 14);
+    bar->Kind = bkGroup;
+    m_document.Recalculate(false);
+    EXPECT_EQ(bar->Kind, bkGroup);
+    EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 4, 10));
+}
+
+TEST_F(PlanOperationsTest, RecalculateFitsKindsToChildren)
+{
+    TKX_BarNode *parent = NewBar(Start(3, 4), 1);
+    TKX_BarNode *first = NewBar(Start(3, 5), 2);
+    TKX_BarNode *second = NewBar(Start(3, 11), 3);
+    // As a file gives them: the parent is a standard bar that has children.
+    first->ParentBar = parent;
+    second->ParentBar = parent;
+    TKX_BarNode *lonely = NewBar(Start(3, 4), 2);
+    lonely->Kind = bkGroup;
+    m_document.Recalculate(true);
+    EXPECT_EQ(parent->Kind, bkGroup);
+    EXPECT_DOUBLE_EQ(parent->StartDate, Start(3, 5));
+    EXPECT_DOUBLE_EQ(parent->EndDate, End(3, 13));
+    EXPECT_TRUE(parent->Expand);
+    EXPECT_EQ(lonely->Kind, bkStandard);
+    EXPECT_FALSE(m_document.IsUpdating());
+    EXPECT_TRUE(m_document.LinkValidation);
+}
+
+TEST_F(PlanOperationsTest, RecalculateStretchesBarsToWholeDaysOnlyWithLinks)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+    bar->StartDate = Day(3, 4, 10);
+    bar->EndDate = Day(3, 4, 14);
+    m_document.Recalculate(false);
+    EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 4, 10));
+    EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 4, 14));
+
+    TKX_BarNode *a = NewBar(Start(3, 11), 1);
+    TKX_BarNode *b = NewBar(Start(3, 12), 1);
+    ASSERT_TRUE(Settled(a, b));
+    m_document.Recalculate(false);
+    EXPECT_DOUBLE_EQ(bar->StartDate, Start(3, 4));
+    EXPECT_DOUBLE_EQ(bar->EndDate, End(3, 4));
+}
+
+TEST_F(PlanOperationsTest, RecalculateFromFileMovesASecondBarOfARowInsteadOfFreeingIt)
+{
+    TKX_BarNode *first = NewBar(Start(3, 4), 1);
+    TKX_BarNode *second = Bars().AddBar();
+    second->Row = first->Row;
+    second->Duration = 1;
+    second->SetStartDate(Start(3, 6));
+    Layer().GetRow(first->Row)->AddBar(second);
+    ASSERT_EQ(Layer().GetRow(first->Row)->BarCount(), 2);
+    const int count = Bars().Count();
+    m_document.Recalculate(true);
+    EXPECT_EQ(Bars().Count(), count);
+    EXPECT_NE(second->Row, first->Row);
+    EXPECT_EQ(Layer().GetRow(first->Row)->BarCount(), 1);
+    EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 6));
+}
+
+TEST_F(PlanOperationsTest, MoveSelectionBeyondTheEndStopsAtTheFrameEnd)
+{
+    // The selection cannot follow to Monday 24 June: the last bar would pass the frame end.
+    struct Case {
+        int answer;
+        TDateTime wantFirst;
+        TDateTime wantLastEnd;
+        int wantShift;
+    } cases[] = {{prNo, Start(6, 10), End(6, 21), 0}, {prYes, Start(6, 17), End(6, 28), 7}};
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        m_rows = 0;
+        TKX_BarNode *first = NewBar(Start(6, 10), 5);
+        TKX_BarNode *last = NewBar(Start(6, 17), 5);
+        first->Selected = true;
+        last->Selected = true;
+        m_prompt.ClearLog();
+        m_prompt.Queue(c.answer);
+        EXPECT_EQ(Layer().MoveSelectionTo(Day(6, 24)), c.wantShift);
+        ASSERT_EQ(QuestionsAsked(), 1);
+        const QString text = m_prompt.Log().front().text;
+        EXPECT_TRUE(
+            text.contains(QString::fromUtf8("weil dadurch der Projektzeitrahmen überschritten würde!")));
+        EXPECT_TRUE(text.contains(QStringLiteral("<17.06.2024>"))) << text.toStdString();
+        EXPECT_DOUBLE_EQ(first->StartDate, c.wantFirst);
+        EXPECT_DOUBLE_EQ(last->EndDate, c.wantLastEnd);
+        EXPECT_FALSE(Layer().PlanShift);
+    }
+}
+
+TEST_F(PlanOperationsTest, MoveSelectionBeforeTheStartAsksForTheFrame)
+{
+    struct Case {
+        int answer;
+        TDateTime wantFirst;
+        int wantShift;
+    } cases[] = {{prNo, Start(3, 4), 0}, {prYes, Start(3, 1), -3}};
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        m_rows = 0;
+        TKX_BarNode *first = NewBar(Start(3, 4), 5);
+        TKX_BarNode *second = NewBar(Start(3, 11), 5);
+        first->Selected = true;
+        second->Selected = true;
+        m_prompt.ClearLog();
+        m_prompt.Queue(c.answer);
+        EXPECT_EQ(Layer().MoveSelectionTo(Day(2, 26)), c.wantShift);
+        ASSERT_EQ(QuestionsAsked(), 1);
+        EXPECT_TRUE(m_prompt.Log().front().text.startsWith(
+            QString::fromUtf8("Das Verschieben auf den gewünschten Zeitpunkt ist nicht\r\nmöglich")));
+        EXPECT_DOUBLE_EQ(first->StartDate, c.wantFirst);
+    }
+}
+
+TEST_F(PlanOperationsTest, MoveSelectionLimitedByAFixedMilestone)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 7), true); // float 2
+    ASSERT_TRUE(Settled(a, milestone));
+    a->Selected = true;
+    m_prompt.ClearLog();
+    m_prompt.Queue(prNo);
+    EXPECT_EQ(Layer().MoveSelectionTo(Day(3, 11)), 0);
+    ASSERT_EQ(QuestionsAsked(), 1);
+    const QString text = m_prompt.Log().front().text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("weil ein fixierter Meilenstein")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<06.03.2024>"))) << text.toStdString();
+    EXPECT_DOUBLE_EQ(a->StartDate, Start(3, 4));
+
+    m_prompt.Queue(prYes);
+    EXPECT_EQ(Layer().MoveSelectionTo(Day(3, 11)), 2);
+    EXPECT_DOUBLE_EQ(a->StartDate, Start(3, 6));
+    EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 7));
+}
+
+TEST_F(PlanOperationsTest, SplitABarAtADay)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 10); // to Friday 15 March
+    ASSERT_DOUBLE_EQ(bar->EndDate, End(3, 15));
+    bar->Segments().SplitAt(Day(3, 6));
+    EXPECT_EQ(bar->Kind, bkTimeSpace);
+    ASSERT_EQ(bar->Segments().Count(), 2);
+    TKX_BarNode *first = bar->Segments().GetItem(0)->Bar;
+    TKX_BarNode *second = bar->Segments().GetItem(1)->Bar;
+    EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 4));
+    EXPECT_DOUBLE_EQ(first->EndDate, End(3, 5));
+    EXPECT_EQ(first->Duration, 2);
+    EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 7));
+    EXPECT_EQ(second->Duration, 8);
+    EXPECT_DOUBLE_EQ(second->EndDate, End(3, 18));
+    EXPECT_EQ(first->ParentBar, bar);
+    EXPECT_EQ(second->ParentBar, bar);
+    EXPECT_TRUE(first->IsTimeSpaceSegment());
+    EXPECT_EQ(first->Row, bar->Row);
+    EXPECT_EQ(second->DisplayRow, bar->Row);
+    EXPECT_FALSE(m_document.IsChangeSuspended());
+
+    // Splitting on the start day does nothing.
+    TKX_BarNode *other = NewBar(Start(3, 4), 3);
+    other->Segments().SplitAt(Day(3, 4, 15));
+    EXPECT_EQ(other->Segments().Count(), 0);
+    EXPECT_EQ(other->Kind, bkStandard);
+}
+
+TEST_F(PlanOperationsTest, CounterpartsAreTiedOnceAndBothWays)
+{
+    TKX_BarNode *working = NewBar(Start(3, 4), 2);
+    TKX_BarNode *target = SollIst().Bars().AddBar();
+    target->SetRow(working->Row);
+    m_document.LinkCounterparts(working);
+    m_document.LinkCounterparts(working);
+    EXPECT_EQ(working->Counterparts, std::vector<TKX_BarNode *>{target});
+    EXPECT_EQ(target->Counterparts, std::vector<TKX_BarNode *>{working});
+
+    m_document.RemoveSollIstCounterpart(working);
+    EXPECT_TRUE(working->Counterparts.empty());
+    EXPECT_EQ(SollIst().Bars().Count(), 0);
+}
+
+TEST_F(PlanOperationsTest, CounterpartsFollowTheRowOfAMovedBar)
+{
+    TKX_BarNode *working = NewBar(Start(3, 4), 2);
+    TKX_BarNode *target = SollIst().Bars().AddBar();
+    target->SetRow(working->Row);
+    m_document.LinkCounterparts(working);
+    ASSERT_EQ(working->Counterparts, std::vector<TKX_BarNode *>{target});
+    target->SetRow(working->Row + 5);
+    working->SyncCounterpartRows();
+    EXPECT_EQ(target->Row, working->Row);
+    EXPECT_FALSE(working->RowConflict);
+}
+
+TEST_F(PlanOperationsTest, ALayerAddedLaterSchedulesItsLinks)
+{
+    const int index = m_document.Layers().AddLayer(QStringLiteral("Layer"), 0, 12, 22, 6, 11, true, true, 0,
+                                                   latMainLayer);
+    ASSERT_GE(index, 0);
+    TKX_CalendarLayer &layer = *m_document.Layers().GetItem(index);
+    TKX_BarNode *a = layer.Bars().AddBar();
+    a->SetRow(1);
+    a->Duration = 3;
+    a->SetStartDate(Start(3, 4));
+    TKX_BarNode *b = layer.Bars().AddBar();
+    b->SetRow(2);
+    b->Duration = 2;
+    b->SetStartDate(Start(3, 5));
+    ASSERT_TRUE(TKX_LinkNode::Create(a, b, ltEndStart, 0, false));
+    EXPECT_EQ(&b->Links(), static_cast<TKX_LinkServices *>(&m_document.LinkScheduler()));
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 7));
+    a->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0);
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 8));
+}
+
+TEST_F(PlanOperationsTest, ActualValuesGoToTheTargetActualLayer)
+{
+    SollIst().ParentID = 0;
+    TKX_BarNode *bar = NewBar(Start(3, 4), 5);
+    bar->ActualStart = Start(3, 4);
+    bar->ReportDate = Start(3, 6);
+    bar->ForecastEnd = End(3, 8);
+    bar->DonePercent = 120;
+    m_document.TransferActualToSollIst(bar);
+    ASSERT_EQ(SollIst().Bars().Count(), 1);
+    TKX_BarNode *counterpart = SollIst().Bars().GetItem(0);
+    EXPECT_EQ(counterpart->Row, bar->Row);
+    EXPECT_EQ(bar->DonePercent, 100);
+    EXPECT_EQ(counterpart->DonePercent, 100);
+    EXPECT_DOUBLE_EQ(counterpart->StartDate, Start(3, 4));
+    EXPECT_EQ(bar->Counterparts, std::vector<TKX_BarNode *>{counterpart});
+
+    // A forecast end before the counterpart's report date becomes that date, with 100 percent.
+    bar->DonePercent = 40;
+    bar->ReportDate = Start(3, 12);
+    bar->ForecastEnd = End(3, 8);
+    m_document.TransferActualToSollIst(bar);
+    EXPECT_DOUBLE_EQ(bar->ForecastEnd, Start(3, 12));
+    EXPECT_EQ(bar->DonePercent, 100);
+    EXPECT_DOUBLE_EQ(counterpart->ForecastEnd, Start(3, 12));
+    EXPECT_EQ(counterpart->DonePercent, 100);
+
+    // Nothing while transfers are suppressed.
+    TKX_BarNode *other = NewBar(Start(3, 4), 2);
+    other->ActualStart = Start(3, 4);
+    other->ReportDate = Start(3, 5);
+    other->DonePercent = 50;
+    m_document.SuppressActualTransfer = true;
+    m_document.TransferActualToSollIst(other);
+    EXPECT_EQ(SollIst().Bars().Count(), 1);
+    m_document.SuppressActualTransfer = false;
+}
+
+TEST_F(PlanOperationsTest, PlanTypeOfTheProfile)
+{
+    struct Case {
+        const char *type;
+        int planType;
+    } cases[] = {{"PT_ZIVIZAV", 5}, {"PT_SIGE", 1}, {"PT_UNTER", 2}, {"PT_TIMESPACE", 6}, {"", 5}};
+    for (const Case &c : cases) {
+        m_document.Profile().SetProfilType(QString::fromLatin1(c.type));
+        EXPECT_EQ(m_document.GetPlanType(), c.planType) << c.type;
+    }
+}
+
+TEST_F(PlanOperationsTest, UnterlageGroupingTiesRunsAndHidesRepeats)
+{
+    m_document.Profile().SetProfilType(QStringLiteral("PT_UNTER"));
+    for (int kind : {24, 25, 26, 27})
+        m_document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("K%1").arg(kind), -1, 0, 10, 0,
+                                      0, kind, 0, true, false, false, -1, true, false, false, false);
+    auto make = [&](const char *plant, const char *component, const char *work) {
+        TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+        bar->FieldValues().CreateFromProfile(&m_document.Profile());
+        bar->SetValueByLink(24, QString::fromLatin1(plant));
+        bar->SetValueByLink(25, QString::fromLatin1(component));
+        bar->SetValueByLink(26, QString::fromLatin1(work));
+        return bar;
+    };
+    TKX_BarNode *first = make("Anlage", "Bauteil", "Arbeit 1");
+    TKX_BarNode *second = make("Anlage", "Bauteil", "Arbeit 2");
+    EXPECT_TRUE(m_document.UpdateUnterGrouping());
+    EXPECT_EQ(second->UnterlageParent, first);
+    EXPECT_FALSE(second->FieldByLink(24)->Shown);
+    EXPECT_FALSE(second->FieldByLink(25)->Shown);
+    EXPECT_TRUE(second->FieldByLink(26)->Shown);
+    EXPECT_TRUE(second->FieldByLink(27)->Shown);
+    EXPECT_TRUE(first->FieldByLink(24)->Shown);
+
+    m_document.Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    EXPECT_FALSE(m_document.UpdateUnterGrouping());
+}
+
+} // namespace

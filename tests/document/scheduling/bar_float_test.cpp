@@ -1,0 +1,160 @@
+#include "document/support/link_test_fixture.h"
+
+namespace
+{
+
+class BarFloatTest : public LinkFixture
+{
+};
+
+TEST_F(BarFloatTest, PathEvaluation)
+{
+    // A bar without successors and parent: its days to the frame end (Monday 24 to Friday 28).
+    TKX_BarNode *alone = NewBar(Start(6, 17), 5);
+    QString reason;
+    EXPECT_EQ(alone->EvaluatePath(nullptr, reason, 3), 5);
+    EXPECT_EQ(reason, QStringLiteral("P"));
+
+    // A chain with a float of 2 to a fixed milestone stops at it, however far the frame end.
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 7), true);
+    ASSERT_TRUE(Settled(a, milestone));
+    EXPECT_EQ(a->EvaluatePath(nullptr, reason, 10), 2);
+    EXPECT_EQ(reason, QStringLiteral("F"));
+
+    // Two chains with floats 5 (to a fixed milestone) and 3 (to a bar a negative link holds):
+    // the second wins with its reason.
+    TKX_BarNode *b = NewBar(Start(3, 4), 1);
+    TKX_BarNode *far = NewMilestone(Start(3, 12), true);
+    TKX_BarNode *held = NewBar(Start(3, 8), 1);
+    TKX_BarNode *holder = NewBar(Start(3, 8), 1);
+    ASSERT_TRUE(Settled(b, far));
+    ASSERT_TRUE(Settled(b, held));
+    TKX_LinkNode *negative = Settled(holder, held, ltStartStart);
+    ASSERT_TRUE(negative);
+    negative->WaitTime = -1;
+    EXPECT_EQ(b->EvaluatePath(nullptr, reason, 10), 3);
+    EXPECT_EQ(reason, QStringLiteral("M"));
+
+    // A chain whose last bar has no successor adds that bar's days to the frame end.
+    TKX_BarNode *c = NewBar(Start(6, 10), 1);
+    TKX_BarNode *d = NewBar(Start(6, 13), 1); // float 2 (Tuesday, Wednesday)
+    ASSERT_TRUE(Settled(c, d));
+    // Friday 14 and the two weeks after Thursday 13 June.
+    EXPECT_EQ(c->EvaluatePath(nullptr, reason, 10), 2 + 11);
+    EXPECT_EQ(reason, QStringLiteral("P"));
+}
+
+TEST_F(BarFloatTest, PathEvaluationIsSkippedWhileThePlanShifts)
+{
+    TKX_BarNode *a = NewBar(Start(6, 24), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(6, 25), true);
+    ASSERT_TRUE(Settled(a, milestone));
+    QString reason;
+    EXPECT_EQ(a->EvaluatePath(nullptr, reason, 3), 0);
+    Layer().PlanShift = true;
+    EXPECT_EQ(a->EvaluatePath(nullptr, reason, 3), 4);
+    EXPECT_EQ(reason, QStringLiteral("P"));
+    Layer().PlanShift = false;
+}
+
+TEST_F(BarFloatTest, PathEvaluationOfAnOverlappingNetworkIsLinear)
+{
+    // A ladder of bars where every other bar has two successors: about 2^39 chains, evaluated
+    // at once. The links are made from the end, so that their recursion tests stay short.
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 80; ++i)
+        bars.push_back(NewBar(Start(3, 4), 1));
+    for (int i = int(bars.size()) - 3; i >= 0; --i) {
+        if (i % 2 != 0)
+            continue;
+        ASSERT_TRUE(Settled(bars[size_t(i + 1)], bars[size_t(i + 2)], ltStartStart));
+        ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 2)], ltStartStart));
+        ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 3)], ltStartStart));
+    }
+    QString reason;
+    EXPECT_EQ(bars[0]->EvaluatePath(nullptr, reason, 5), bars.back()->DaysToFrameEnd());
+    EXPECT_EQ(reason, QStringLiteral("P"));
+}
+
+TEST_F(BarFloatTest, StartFloat)
+{
+    // The frame starts on Friday 1 March: Friday, Monday and Tuesday lie before Wednesday.
+    TKX_BarNode *free = NewBar(Start(3, 6), 2);
+    QString reason;
+    EXPECT_EQ(free->GetStartFloat(reason), 3);
+    EXPECT_EQ(reason, QStringLiteral("P"));
+
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 7), 1); // two days after a
+    ASSERT_TRUE(Settled(a, b));
+    EXPECT_EQ(b->GetStartFloat(reason), 2);
+    EXPECT_EQ(reason, QStringLiteral("L"));
+}
+
+TEST_F(BarFloatTest, MoveRangeWithoutLimit)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TDateTime start = 1;
+    TDateTime end = 2;
+    // No incoming link on the layer: no limit, nothing touched.
+    EXPECT_TRUE(a->TestMoveRange(3, start, end, false));
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 2);
+    // A fixed milestone is never limited either.
+    TKX_BarNode *b = NewBar(Start(3, 6), 1);
+    ASSERT_TRUE(Settled(a, b));
+    TKX_BarNode *milestone = NewMilestone(Start(3, 12), true);
+    EXPECT_TRUE(milestone->TestMoveRange(3, start, end, false));
+    EXPECT_EQ(start, 1);
+}
+
+TEST_F(BarFloatTest, MoveRangeStopsAtAFixedMilestone)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 7), true); // float 2
+    ASSERT_TRUE(Settled(a, milestone));
+    TDateTime start = 0;
+    TDateTime end = 0;
+    EXPECT_FALSE(a->TestMoveRange(5, start, end, false));
+    EXPECT_GT(start, a->StartDate);
+    EXPECT_LE(start, milestone->StartDate);
+}
+
+TEST_F(BarFloatTest, LimitMoveByTheFloatBeforeABar)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 7), 1); // float 2 on its incoming link
+    ASSERT_TRUE(Settled(a, b));
+    // Three days earlier is one more than the float allows: the earliest is two days before.
+    EXPECT_DOUBLE_EQ(b->LimitMoveByFloat(-3, Start(3, 4), b->StartDate), Start(3, 5));
+    EXPECT_DOUBLE_EQ(b->LimitMoveByFloat(-2, Start(3, 5), b->StartDate), Start(3, 5));
+    EXPECT_EQ(b->GetInBufferChain(), 2);
+    EXPECT_TRUE(b->HasStartLinkInChain());
+    EXPECT_FALSE(a->HasStartLinkInChain());
+}
+
+// A drag further than the float of the chain is cut to that float; where the float would carry the
+// latest-ending bar of the chain past the frame end, to the days that bar has left before the end.
+TEST_F(BarFloatTest, MoveRangeIsCutByTheFloatAndTheFrameEnd)
+{
+    struct Case {
+        TDateTime successorStart; // three days, linked end-start from a bar on Monday 10 June
+        TDateTime expectedStart;
+    } cases[] = {
+        {Start(6, 17), Start(6, 14)}, // float 4, the successor ends on 19 June: four days
+        {Start(6, 24), Start(6, 12)}, // float 9, but only 27 and 28 June follow the successor's end
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(6, 10), 1);
+        TKX_BarNode *b = NewBar(c.successorStart, 3);
+        ASSERT_TRUE(Settled(a, b));
+        TDateTime start = 0;
+        TDateTime end = 0;
+        EXPECT_FALSE(a->TestMoveRange(20, start, end, false));
+        EXPECT_DOUBLE_EQ(start, c.expectedStart);
+        EXPECT_DOUBLE_EQ(end, c.expectedStart + 9.0 / 24);
+    }
+}
+
+} // namespace

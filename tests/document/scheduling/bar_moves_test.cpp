@@ -1,0 +1,223 @@
+#include "document/support/link_test_fixture.h"
+
+#include "document/scheduling/recording_bar_list.h"
+#include "document/scheduling/recording_link_list.h"
+
+namespace
+{
+
+class BarMovesTest : public LinkFixture
+{
+protected:
+    // A chain of bars of one day each, Monday 4 March onwards, linked end-start without gaps.
+    std::vector<TKX_BarNode *> Chain(int count)
+    {
+        std::vector<TKX_BarNode *> bars;
+        TDateTime start = Start(3, 4);
+        for (int i = 0; i < count; ++i) {
+            bars.push_back(NewBar(start, 1));
+            start = Days().NextWorkingDay(true, 1, start);
+        }
+        // From the end, so that every recursion test finds no predecessor.
+        for (int i = count - 2; i >= 0; --i)
+            EXPECT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 1)]));
+        return bars;
+    }
+};
+
+TEST_F(BarMovesTest, SuccessorsFollowAMove)
+{
+    std::vector<TKX_BarNode *> chain = Chain(4);
+    EXPECT_EQ(chain[0]->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0), 0);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_DOUBLE_EQ(chain[i]->StartDate, Days().NextWorkingDay(true, 1, Start(3, 4 + int(i)))) << i;
+        EXPECT_EQ(chain[i]->Duration, 1) << i;
+    }
+    // And back.
+    chain[0]->MoveWithSuccessors(0, 0, Start(3, 4), -1, true, 0);
+    EXPECT_DOUBLE_EQ(chain[3]->StartDate, Start(3, 7));
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
+{
+    // Deeper than any recursion may go, and moved more often than any visit counter allows.
+    std::vector<TKX_BarNode *> chain;
+    for (int i = 0; i < 60; ++i)
+        chain.push_back(NewBar(Start(3, 4), 1));
+    for (int i = int(chain.size()) - 2; i >= 0; --i)
+        ASSERT_TRUE(Settled(chain[size_t(i)], chain[size_t(i + 1)], ltStartStart));
+    for (int round = 0; round < 120; ++round) {
+        const TDateTime target = round % 2 == 0 ? Start(3, 5) : Start(3, 4);
+        chain.front()->MoveWithSuccessors(0, 0, target, round % 2 == 0 ? 1 : -1, true, 0);
+        ASSERT_DOUBLE_EQ(chain.back()->StartDate, target) << round;
+    }
+    EXPECT_FALSE(m_document.IsFailureState());
+
+    std::vector<TKX_BarNode *> longChain;
+    for (int i = 0; i < 1500; ++i)
+        longChain.push_back(NewBar(Start(3, 11), 1));
+    for (int i = int(longChain.size()) - 2; i >= 0; --i)
+        ASSERT_TRUE(Settled(longChain[size_t(i)], longChain[size_t(i + 1)], ltStartStart));
+    longChain.front()->MoveWithSuccessors(1, 0, 0, 1, true, 0);
+    EXPECT_DOUBLE_EQ(longChain.back()->StartDate, Start(3, 12));
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
+{
+    TKX_BarNode *bar = NewBar(Start(6, 24), 3);
+    bar->MoveWithSuccessors(0, 0, Start(6, 29), 1, true, 0);
+    EXPECT_TRUE(m_document.IsFailureState());
+    EXPECT_EQ(bar->PendingQuestion, fqBeforeStart);
+    EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 24));
+    m_document.ClearFailureState();
+}
+
+TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)
+{
+    // The frame ends on a Sunday here.
+    m_document.BuildDayList(Day(3, 1), Day(6, 30));
+    TKX_BarNode *bar = NewBar(Start(6, 24), 1);
+    m_prompt.Queue(prYes);
+    bar->MoveWithSuccessors(0, 0, Start(7, 3), 1, true, 2);
+    EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 28));
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarMovesTest, InteractiveMoveBeyondTheFloatAsks)
+{
+    struct Case {
+        int answer;
+        TDateTime wantStart;
+    } cases[] = {{prNo, Start(3, 4)}, {prYes, Start(3, 6)}};
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(3, 4), 1);
+        TKX_BarNode *milestone = NewMilestone(Start(3, 7), true); // float 2
+        ASSERT_TRUE(Settled(a, milestone));
+        m_prompt.ClearLog();
+        m_prompt.Queue(c.answer);
+        a->MoveWithSuccessors(0, 0, Start(3, 11), 1, true, 2);
+        ASSERT_EQ(QuestionsAsked(), 1);
+        const QString text = m_prompt.Log().front().text;
+        EXPECT_TRUE(
+            text.startsWith(QString::fromUtf8("Der Vorgang konnte leider nicht auf den gewünschten Termin "
+                                              "verschoben werden,\r\nweil ein fixierter Meilenstein")));
+        EXPECT_TRUE(text.contains(QStringLiteral("<06.03.2024>"))) << text.toStdString();
+        EXPECT_DOUBLE_EQ(a->StartDate, c.wantStart);
+        EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 7));
+        EXPECT_FALSE(m_document.IsFailureState());
+    }
+}
+
+TEST_F(BarMovesTest, GroupMoveCarriesItsChildren)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 3);
+    TKX_BarNode *first = NewBar(Start(3, 4), 3);  // Monday to Wednesday
+    TKX_BarNode *second = NewBar(Start(3, 6), 2); // Wednesday, Thursday
+    group->SetBarStyle(bkGroup);
+    first->SetParentBar(group);
+    second->SetParentBar(group);
+    ASSERT_DOUBLE_EQ(group->StartDate, Start(3, 4));
+    ASSERT_DOUBLE_EQ(group->EndDate, End(3, 7));
+
+    // Two working days later.
+    group->MoveWithSuccessors(0, 0, Start(3, 6), 1, true, 0);
+    EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 6));
+    EXPECT_DOUBLE_EQ(first->EndDate, End(3, 8));
+    EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 8));
+    EXPECT_DOUBLE_EQ(second->EndDate, End(3, 11));
+    EXPECT_DOUBLE_EQ(group->StartDate, Start(3, 6));
+    EXPECT_DOUBLE_EQ(group->EndDate, End(3, 11));
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarMovesTest, GroupMoveIsTakenBackWhenAChildCannotMove)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 3);
+    TKX_BarNode *child = NewBar(Start(3, 4), 3);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 6), true);
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    milestone->SetParentBar(group);
+    const TDateTime groupStart = group->StartDate;
+    const TDateTime groupEnd = group->EndDate;
+    m_prompt.ClearLog();
+    m_prompt.Queue(prNo); // the fixed milestone stays
+    group->MoveWithSuccessors(0, 0, Start(3, 6), 1, true, 0);
+    EXPECT_EQ(QuestionsAsked(), 1);
+    EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 6));
+    EXPECT_DOUBLE_EQ(child->StartDate, Start(3, 4));
+    EXPECT_DOUBLE_EQ(child->EndDate, End(3, 6));
+    EXPECT_DOUBLE_EQ(group->StartDate, groupStart);
+    EXPECT_DOUBLE_EQ(group->EndDate, groupEnd);
+}
+
+TEST_F(BarMovesTest, RefusedInteractiveMoveRestoresEverythingItTouched)
+{
+    std::vector<TKX_BarNode *> chain = Chain(3);
+    TKX_LinkNode *link = chain[0]->OutLinks.front();
+    const int wait = link->WaitTime;
+    const int buffer = link->Buffer;
+    std::vector<std::pair<TDateTime, TDateTime>> before;
+    for (const TKX_BarNode *bar : chain)
+        before.emplace_back(bar->StartDate, bar->EndDate);
+    // Something refuses the change of the last bar.
+    TKX_BarNode *last = chain.back();
+    m_document.OnBarChange = [&](TKX_BarNode *bar, int) {
+        if (bar == last)
+            m_document.SetFailureState(true);
+    };
+    chain.front()->MoveWithSuccessors(0, 0, Start(3, 6), 1, true, 2);
+    m_document.OnBarChange = nullptr;
+    EXPECT_TRUE(m_document.IsFailureState());
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_DOUBLE_EQ(chain[i]->StartDate, before[i].first) << i;
+        EXPECT_DOUBLE_EQ(chain[i]->EndDate, before[i].second) << i;
+        EXPECT_FALSE(chain[i]->RecordMark) << i;
+    }
+    EXPECT_EQ(link->WaitTime, wait);
+    EXPECT_EQ(link->Buffer, buffer);
+    EXPECT_GT(Layer().Recording().Count(), 1);
+    EXPECT_GT(m_document.RecordingLinks().Count(), 0);
+    m_document.ClearFailureState();
+}
+
+TEST_F(BarMovesTest, RecordingKeepsOneSnapshotPerBar)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 2);
+    TKX_RecordingBarList &recording = Layer().Recording();
+    recording.Clear();
+    recording.Add(*bar);
+    bar->Duration = 5;
+    recording.Add(*bar);
+    EXPECT_EQ(recording.Count(), 1);
+    EXPECT_TRUE(recording.HasChanged(*bar));
+    recording.Restore();
+    EXPECT_EQ(bar->Duration, 2);
+    EXPECT_FALSE(recording.HasChanged(*bar));
+    recording.Clear();
+    EXPECT_EQ(recording.Find(*bar), nullptr);
+}
+
+TEST_F(BarMovesTest, PushBackToTheFrameStartFails)
+{
+    // b is held by a negative link from a; c pushes b on, and the push-back would have to move a
+    // before the frame.
+    TKX_BarNode *a = NewBar(Start(3, 1), 1);
+    TKX_BarNode *b = NewBar(Start(3, 4), 1);
+    TKX_LinkNode *negative = Settled(a, b);
+    ASSERT_TRUE(negative);
+    negative->WaitTime = -1;
+    TKX_BarNode *c = NewBar(Start(3, 1), 1);
+    ASSERT_TRUE(Settled(c, b));
+    Layer().Recording().Clear();
+    Layer().Recording().Add(*a);
+    a->StartDate = Start(3, 4); // a moved, as a drag would have done
+    a->EndDate = End(3, 4);
+    a->PushBack(2, ltEndStart);
+    EXPECT_TRUE(m_document.IsFailureState());
+    m_document.ClearFailureState();
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+#include "document/support/link_test_fixture.h"
+
+#include "document/scheduling/changes_recorder.h"
+#include "document/scheduling/critical_chain.h"
+
+namespace
+{
+
+class CriticalChainTest : public LinkFixture
+{
+protected:
+    // b follows a without a gap (float 0), or with the days between as float.
+    TKX_LinkNode *Follow(TKX_BarNode *a, TKX_BarNode *b)
+    {
+        TKX_LinkNode *link = Settled(a, b);
+        EXPECT_TRUE(link);
+        return link;
+    }
+};
+
+TEST_F(CriticalChainTest, MarksBackFromEveryLatestEnd)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *c = NewBar(Start(3, 5), 2);
+    TKX_BarNode *b = NewBar(Start(3, 4), 2);
+    TKX_BarNode *d = NewBar(Start(3, 6), 1); // ends with c
+    TKX_BarNode *loose = NewBar(Start(3, 4), 1);
+    TKX_LinkNode *ac = Follow(a, c);
+    TKX_LinkNode *bd = Follow(b, d);
+    TKX_CriticalChain chain(Layer());
+    chain.MarkCriticalChain(true);
+    EXPECT_TRUE(chain.CriticalChainShown);
+    for (const TKX_BarNode *bar : {a, b, c, d})
+        EXPECT_TRUE(bar->CriticalMark);
+    EXPECT_FALSE(loose->CriticalMark);
+    EXPECT_TRUE(ac->CriticalMark);
+    EXPECT_TRUE(bd->CriticalMark);
+
+    chain.MarkCriticalChain(false);
+    EXPECT_FALSE(a->CriticalMark);
+    EXPECT_FALSE(ac->CriticalMark);
+}
+
+TEST_F(CriticalChainTest, NothingWhenTheLastBarHasFloatBeforeIt)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 7), 1); // float 2
+    TKX_LinkNode *link = Follow(a, b);
+    TKX_CriticalChain(Layer()).MarkCriticalChain(true);
+    EXPECT_FALSE(a->CriticalMark);
+    EXPECT_FALSE(b->CriticalMark);
+    EXPECT_FALSE(link->CriticalMark);
+}
+
+TEST_F(CriticalChainTest, AFixedMilestoneIsTheOnlyStart)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 5), true);
+    TKX_BarNode *late = NewBar(Start(3, 11), 1);
+    TKX_BarNode *beforeLate = NewBar(Start(3, 8), 1);
+    TKX_LinkNode *toMilestone = Follow(a, milestone);
+    TKX_LinkNode *toLate = Follow(beforeLate, late);
+    TKX_CriticalChain(Layer()).MarkCriticalChain(true);
+    EXPECT_TRUE(a->CriticalMark);
+    EXPECT_TRUE(toMilestone->CriticalMark);
+    EXPECT_FALSE(milestone->CriticalMark);
+    EXPECT_FALSE(late->CriticalMark);
+    EXPECT_FALSE(toLate->CriticalMark);
+}
+
+TEST_F(CriticalChainTest, AMarkedChildDoesNotMarkItsGroup)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 1);
+    TKX_BarNode *child = NewBar(Start(3, 4), 1);
+    group->SetBarStyle(bkGroup);
+    child->SetParentBar(group);
+    TKX_BarNode *last = NewBar(Start(3, 5), 1);
+    Follow(child, last);
+    TKX_CriticalChain(Layer()).MarkCriticalChain(true);
+    EXPECT_TRUE(child->CriticalMark);
+    EXPECT_TRUE(last->CriticalMark);
+    EXPECT_FALSE(group->CriticalMark);
+}
+
+TEST_F(CriticalChainTest, ALongChainIsMarked)
+{
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 3000; ++i)
+        bars.push_back(NewBar(Start(3, 4), 1));
+    for (int i = int(bars.size()) - 2; i >= 0; --i)
+        ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 1)], ltStartStart));
+    TKX_CriticalChain(Layer()).MarkCriticalChain(true);
+    EXPECT_TRUE(bars.front()->CriticalMark);
+    EXPECT_TRUE(bars.back()->CriticalMark);
+}
+
+TEST_F(CriticalChainTest, PathWalkFindsAFixedMilestoneWithinTheLimit)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 6), 1);                   // float 1
+    TKX_BarNode *milestone = NewMilestone(Start(3, 11), true); // float 2
+    Follow(a, b);
+    Follow(b, milestone);
+    TKX_CriticalChain walker(Layer());
+    struct Case {
+        int limit;
+        int result;
+        bool named;
+    } cases[] = {{10, TKX_CriticalChain::kFixedReached, true}, {2, 3, false}};
+    for (const Case &c : cases) {
+        Layer().ResetLinkMarks();
+        int best = -1;
+        TKX_BarNode *bestBar = nullptr;
+        TKX_BarNode *latest = nullptr;
+        const TKX_WalkRecord record{a, a, nullptr, c.limit, 0};
+        EXPECT_EQ(walker.WalkWay(record, best, bestBar, true, true, latest), c.result) << c.limit;
+        EXPECT_EQ(bestBar == milestone, c.named) << c.limit;
+        if (c.named) {
+            EXPECT_EQ(best, 3);
+        }
+        EXPECT_EQ(latest, milestone);
+    }
+}
+
+TEST_F(CriticalChainTest, LongestWaysMarkTheBestRankedWay)
+{
+    // Into x come p without float and q with a float of 5; x leads to the fixed milestone.
+    TKX_BarNode *milestone = NewMilestone(Start(3, 13), true);
+    TKX_BarNode *x = NewBar(Start(3, 12), 1);
+    TKX_BarNode *p = NewBar(Start(3, 11), 1);
+    TKX_BarNode *q = NewBar(Start(3, 4), 1);
+    Follow(p, x);
+    Follow(q, x);
+    Follow(x, milestone);
+    TKX_CriticalChain chain(Layer());
+    chain.MarkLongestWays(true);
+    EXPECT_TRUE(chain.LongestWaysShown);
+    EXPECT_TRUE(x->WayMark);
+    EXPECT_TRUE(p->WayMark);
+    EXPECT_FALSE(q->WayMark);
+    EXPECT_FALSE(milestone->WayMark);
+    chain.MarkLongestWays(false);
+    EXPECT_FALSE(x->WayMark);
+}
+
+TEST_F(CriticalChainTest, WaysRankByAverageFloat)
+{
+    TKX_Way empty;
+    EXPECT_EQ(empty.GetAverage(), 0);
+    TKX_Way one;
+    one.LinkCount = 2;
+    one.FloatSum = 3;
+    EXPECT_DOUBLE_EQ(one.GetAverage(), 1.5);
+    TKX_Way same;
+    same.LinkCount = 4;
+    same.FloatSum = 6;
+    std::vector<TKX_Way *> ways{&one, &same, &empty};
+    EXPECT_EQ(TKX_CriticalChain::CompareWays(ways, 0, 1), 0);
+    EXPECT_EQ(TKX_CriticalChain::CompareWays(ways, 2, 0), -1);
+    EXPECT_EQ(TKX_CriticalChain::CompareWays(ways, 0, 2), 1);
+    TKX_CriticalChain::SortWays(ways, 0, 2);
+    EXPECT_EQ(ways.front(), &empty);
+
+    TKX_Way assigned;
+    assigned.LinkCount = 7;
+    TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+    one.Bars.push_back(bar);
+    assigned.Assign(one);
+    EXPECT_EQ(assigned.FloatSum, 3);
+    EXPECT_EQ(assigned.LinkCount, 7);
+    EXPECT_TRUE(TKX_CriticalChain::IsInAnyWay(bar, ways));
+}
+
+TEST_F(CriticalChainTest, OuterLinksOfAGroup)
+{
+    TKX_BarNode *outside = NewBar(Start(3, 4), 1);
+    TKX_BarNode *group = NewBar(Start(3, 5), 2);
+    TKX_BarNode *first = NewBar(Start(3, 5), 1);
+    TKX_BarNode *second = NewBar(Start(3, 6), 1);
+    group->SetBarStyle(bkGroup);
+    first->SetParentBar(group);
+    second->SetParentBar(group);
+    TKX_LinkNode *in = Follow(outside, first);
+    Follow(first, second);
+    std::vector<TKX_LinkNode *> links;
+    TKX_CriticalChain(Layer()).CollectGroupOuterLinks(group, links);
+    EXPECT_EQ(links, std::vector<TKX_LinkNode *>{in});
+}
+
+TEST_F(CriticalChainTest, ChangesRecorderDoesNothingUntilEnabled)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 5), 1);
+    Follow(a, b);
+    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
+    recorder.BeginChange(a);
+    EXPECT_EQ(recorder.RecordBar(a), -1);
+    EXPECT_EQ(recorder.Count(), 0);
+
+    recorder.Enabled = true;
+    int itemKind = 0;
+    recorder.OnItemChange = [&](int kind, int, TKX_ChangesRecorderItem *) { itemKind = kind; };
+    recorder.BeginChange(a);
+    a->StartDate += 1;
+    a->EndDate += 1;
+    EXPECT_EQ(recorder.RecordBar(a), 0);
+    EXPECT_EQ(itemKind, 1);
+    ASSERT_EQ(recorder.Count(), 1);
+    EXPECT_EQ(recorder.GetItem(0)->ChangeFlags(), 4 + 2);
+    EXPECT_EQ(recorder.RecordBar(a), 0);
+    EXPECT_EQ(itemKind, 2);
+    EXPECT_EQ(recorder.IndexOfBar(0, a->Serial()), 0);
+    bool ended = false;
+    recorder.OnEndRecording = [&](TKX_ChangesRecorderList *) { ended = true; };
+    recorder.EndChange();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(recorder.Running);
+    recorder.Reset();
+    EXPECT_EQ(recorder.Count(), 0);
+}
+
+// A running change lists the bars an interactive move carries along, each once, with what they
+// were before the move.
+TEST_F(CriticalChainTest, ChangesRecorderListsTheBarsAMoveCarries)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 5), 1);
+    TKX_BarNode *c = NewBar(Start(3, 6), 1);
+    Follow(b, c);
+    Follow(a, b);
+    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
+    recorder.Enabled = true;
+    recorder.BeginChange(a);
+    a->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 2);
+    recorder.EndChange();
+    ASSERT_DOUBLE_EQ(c->StartDate, Start(3, 7));
+    ASSERT_EQ(recorder.Count(), 3);
+    const struct {
+        TKX_BarNode *bar;
+        TDateTime baselineStart;
+    } cases[] = {{a, Start(3, 4)}, {b, Start(3, 5)}, {c, Start(3, 6)}};
+    for (const auto &expected : cases) {
+        const int index = recorder.IndexOfBar(0, expected.bar->Serial());
+        ASSERT_GE(index, 0);
+        const TKX_ChangesRecorderItem *item = recorder.GetItem(index);
+        EXPECT_DOUBLE_EQ(item->Start, expected.bar->StartDate);
+        EXPECT_DOUBLE_EQ(item->BaselineStart, expected.baselineStart) << index;
+        EXPECT_EQ(item->ChangeFlags() & 4, 4) << index;
+    }
+    recorder.Reset();
+    EXPECT_EQ(recorder.IndexOfBar(0, a->Serial()), -1);
+}
+
+// The bar of a running change is deleted before the change ends: the end records nothing of it.
+TEST_F(CriticalChainTest, ChangesRecorderForgetsADeletedChangeBar)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 5), 1);
+    Follow(a, b);
+    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
+    recorder.Enabled = true;
+    bool ended = false;
+    recorder.OnEndRecording = [&](TKX_ChangesRecorderList *) { ended = true; };
+    recorder.BeginChange(b);
+    Bars().DeleteBar(b);
+    recorder.EndChange();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(recorder.Count(), 0);
+    EXPECT_FALSE(recorder.Running);
+}
+
+} // namespace

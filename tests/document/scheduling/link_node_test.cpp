@@ -1,0 +1,460 @@
+#include "document/support/link_test_fixture.h"
+
+#include "document/plan/loading_error.h"
+
+#include <functional>
+
+namespace
+{
+
+class LinkNodeTest : public LinkFixture
+{
+public:
+    using LinkFixture::NewBar;
+    using LinkFixture::Settled;
+};
+
+TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
+{
+    struct Case {
+        const char *what;
+        // Builds the bars and answers (from, to, type).
+        std::function<std::tuple<TKX_BarNode *, TKX_BarNode *, int>(LinkNodeTest &)> setUp;
+        int code;
+        const char *text;
+    } cases[] = {
+        {"to itself",
+         [](LinkNodeTest &t) {
+             TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
+             return std::make_tuple(a, a, int(ltEndStart));
+         },
+         0, "Verknüpfung zum selben Balken nicht möglich !!!"},
+        {"to its own group",
+         [](LinkNodeTest &t) {
+             TKX_BarNode *group = t.NewBar(Start(3, 4), 3);
+             group->SetBarStyle(bkGroup);
+             TKX_BarNode *child = t.NewBar(Start(3, 4), 2);
+             child->SetParentBar(group);
+             return std::make_tuple(child, group, int(ltEndStart));
+         },
+         1, "Verknüpfung zum eigenen Sammelbalken nicht möglich !!!"},
+        {"twice",
+         [](LinkNodeTest &t) {
+             TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
+             TKX_BarNode *b = t.NewBar(Start(3, 6), 2);
+             EXPECT_TRUE(t.Settled(a, b));
+             return std::make_tuple(a, b, int(ltEndStart));
+         },
+         2, "Verknüpfung bereits vorhanden !!!"},
+        {"back into its own chain",
+         [](LinkNodeTest &t) {
+             TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
+             TKX_BarNode *b = t.NewBar(Start(3, 6), 2);
+             TKX_BarNode *c = t.NewBar(Start(3, 8), 2);
+             EXPECT_TRUE(t.Settled(a, b));
+             EXPECT_TRUE(t.Settled(b, c));
+             return std::make_tuple(c, a, int(ltEndStart));
+         },
+         3, "Rekursive Verknüpfung nicht möglich !!!"},
+        {"to a multi bar",
+         [](LinkNodeTest &t) {
+             TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
+             TKX_BarNode *multi = t.NewBar(Start(3, 6), 2);
+             multi->SetBarStyle(bkMulti);
+             return std::make_tuple(a, multi, int(ltEndStart));
+         },
+         4, "Verknüpfung von oder zu einem Multibalken nicht möglich !!!"},
+        {"to a target a negative link holds",
+         [](LinkNodeTest &t) {
+             TKX_BarNode *holder = t.NewBar(Start(3, 4), 2);
+             TKX_BarNode *held = t.NewBar(Start(3, 6), 2);
+             TKX_LinkNode *negative = t.Settled(holder, held);
+             negative->WaitTime = -1;
+             // Ends on the held bar's start day: the link would have to move it.
+             TKX_BarNode *a = t.NewBar(Start(3, 5), 2);
+             return std::make_tuple(a, held, int(ltEndStart));
+         },
+         17, "Verknüpfung von Vorgang Nr. :"},
+    };
+    for (bool loading : {false, true}) {
+        for (const Case &c : cases) {
+            auto [from, to, type] = c.setUp(*this);
+            m_prompt.ClearLog();
+            m_document.LoadingErrors().ClearErrors();
+            const int linksBefore = m_document.Links().Count();
+            m_document.SetUpdating(loading);
+            TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, 0, true);
+            m_document.SetUpdating(false);
+            EXPECT_EQ(link, nullptr) << c.what;
+            EXPECT_EQ(m_document.Links().Count(), linksBefore) << c.what;
+            const QString expected = QString::fromUtf8(c.text);
+            if (loading) {
+                ASSERT_EQ(m_document.LoadingErrors().Count(), 1) << c.what;
+                const TKX_LoadingError *error = m_document.LoadingErrors().GetItem(0);
+                EXPECT_EQ(error->Code, c.code) << c.what;
+                EXPECT_TRUE(error->Text.startsWith(QStringLiteral("LINK;") + expected)) << c.what;
+                EXPECT_TRUE(m_prompt.Log().empty()) << c.what;
+            } else {
+                ASSERT_EQ(m_prompt.Log().size(), 1u) << c.what;
+                EXPECT_TRUE(m_prompt.Log().front().text.startsWith(expected)) << c.what;
+                EXPECT_EQ(m_document.LoadingErrors().Count(), 0) << c.what;
+            }
+        }
+    }
+    // The rows stand in the texts.
+    TKX_BarNode *a = NewBar(Start(3, 4), 2);
+    m_prompt.ClearLog();
+    TKX_LinkNode::Create(a, a, ltEndStart, 0, true);
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log().front().text,
+              QString::fromUtf8("Verknüpfung zum selben Balken nicht möglich !!! <von Pos. %1 nach %1>")
+                  .arg(a->Row));
+}
+
+TEST_F(LinkNodeTest, GapsAcrossWeekendsByType)
+{
+    struct Case {
+        const char *what;
+        int type;
+        int dayType;
+        TDateTime fromStart;
+        int fromDuration;
+        TDateTime toStart;
+        int toDuration;
+        int gap;
+        int freeGap;
+    } cases[] = {
+        {"end-start Friday to Monday", ltEndStart, 0, Start(3, 6), 3, Start(3, 11), 2, 0, 0},
+        {"end-start on the same day", ltEndStart, 0, Start(3, 6), 3, Start(3, 8), 2, -1, -1},
+        {"end-start one working day between", ltEndStart, 0, Start(3, 6), 3, Start(3, 12), 2, 1, 1},
+        {"end-start Thursday to Monday", ltEndStart, 0, Start(3, 5), 3, Start(3, 11), 2, 1, 1},
+        {"end-start a day earlier", ltEndStart, 0, Start(3, 6), 3, Start(3, 7), 2, -2, -2},
+        {"end-start in calendar days over the weekend", ltEndStart, 1, Start(3, 6), 3, Start(3, 11), 2, 2, 2},
+        {"start-start on the same day", ltStartStart, 0, Start(3, 4), 2, Start(3, 4), 3, 0, 0},
+        {"start-start the next working day", ltStartStart, 0, Start(3, 8), 2, Start(3, 11), 3, 1, 1},
+        {"start-start a week later", ltStartStart, 0, Start(3, 4), 2, Start(3, 11), 3, 5, 5},
+        {"end-end on the same day", ltEndEnd, 0, Start(3, 6), 3, Start(3, 7), 2, 0, 0},
+        {"end-end the next working day", ltEndEnd, 0, Start(3, 6), 3, Start(3, 8), 2, 1, 1},
+        {"start-end across the weekend", ltStartEnd, 0, Start(3, 11), 2, Start(3, 7), 2, 0, 0},
+        {"start-end one day overlap", ltStartEnd, 0, Start(3, 11), 2, Start(3, 6), 2, -1, -1},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *from = NewBar(c.fromStart, c.fromDuration);
+        TKX_BarNode *to = NewBar(c.toStart, c.toDuration);
+        TKX_LinkNode *link = Settled(from, to, c.type);
+        ASSERT_TRUE(link) << c.what;
+        link->DurationType = quint8(c.dayType);
+        EXPECT_EQ(link->GetGap(), c.gap) << c.what;
+        EXPECT_EQ(link->GetFreeGap(), c.freeGap) << c.what;
+    }
+}
+
+TEST_F(LinkNodeTest, OverlappingEndStartLinkPushesTheSuccessor)
+{
+    TKX_BarNode *from = NewBar(Start(3, 4), 3); // Monday to Wednesday
+    TKX_BarNode *to = NewBar(Start(3, 5), 3);   // Tuesday to Thursday
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, ltEndStart, 0, false);
+    ASSERT_TRUE(link);
+    EXPECT_DOUBLE_EQ(to->StartDate, Start(3, 7));
+    EXPECT_DOUBLE_EQ(to->EndDate, End(3, 11));
+    EXPECT_EQ(to->Duration, 3);
+    EXPECT_EQ(link->GetGap(), 0);
+    EXPECT_EQ(link->GetBuffer(), 0);
+    EXPECT_EQ(m_document.Links().Current(), link);
+    EXPECT_EQ(from->OutLinks, std::vector<TKX_LinkNode *>{link});
+    EXPECT_EQ(to->InLinks, std::vector<TKX_LinkNode *>{link});
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(LinkNodeTest, OverlapStoppedByAFixedMilestoneMovesThePredecessor)
+{
+    // The successor leads straight to a fixed milestone: the predecessor goes earlier instead.
+    TKX_BarNode *from = NewBar(Start(3, 11), 3); // Monday to Wednesday
+    TKX_BarNode *to = NewBar(Start(3, 12), 1);   // Tuesday
+    TKX_BarNode *milestone = NewMilestone(Start(3, 13), true);
+    ASSERT_TRUE(Settled(to, milestone));
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, ltEndStart, 0, true);
+    ASSERT_TRUE(link);
+    // The successor stays; the predecessor ends the day before it (Thursday to Monday).
+    EXPECT_DOUBLE_EQ(to->StartDate, Start(3, 12));
+    EXPECT_DOUBLE_EQ(from->StartDate, Start(3, 7));
+    EXPECT_DOUBLE_EQ(from->EndDate, End(3, 11));
+    EXPECT_EQ(link->GetGap(), 0);
+}
+
+TEST_F(LinkNodeTest, OverlapBeyondTheFrameIsRefused)
+{
+    // Both ends are stopped: the successor by a fixed milestone, the predecessor by the frame.
+    TKX_BarNode *from = NewBar(Start(3, 1), 3);
+    TKX_BarNode *to = NewBar(Start(3, 4), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 5), true);
+    ASSERT_TRUE(Settled(to, milestone));
+    m_prompt.ClearLog();
+    EXPECT_EQ(TKX_LinkNode::Create(from, to, ltEndStart, 0, false), nullptr);
+    ASSERT_FALSE(m_prompt.Log().empty());
+    EXPECT_TRUE(
+        m_prompt.Log().back().text.contains(QString::fromUtf8("da der Startvorgang die Projektzeitgrenzen")));
+    EXPECT_EQ(from->PendingQuestion, 0);
+    EXPECT_EQ(to->PendingQuestion, 0);
+    EXPECT_TRUE(from->OutLinks.empty());
+    // Nothing moved for the refused link.
+    EXPECT_DOUBLE_EQ(from->StartDate, Start(3, 1));
+    EXPECT_DOUBLE_EQ(to->StartDate, Start(3, 4));
+}
+
+TEST_F(LinkNodeTest, NegativeWaitingTimeHoldsTheSuccessor)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 3); // Monday to Wednesday
+    TKX_BarNode *b = NewBar(Start(3, 7), 2); // Thursday and Friday
+    TKX_LinkNode *negative = TKX_LinkNode::Create(a, b, ltEndStart, 0, false);
+    ASSERT_TRUE(negative);
+    negative->SetWaitTime(-1);
+    // Both on the same day.
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
+    EXPECT_EQ(negative->GetWaitTime(), -1);
+    EXPECT_EQ(negative->GetBuffer(), 0);
+    EXPECT_TRUE(b->HasFixingInLink());
+
+    // Another predecessor does not move the held bar.
+    TKX_BarNode *c = NewBar(Start(3, 4), 1);
+    ASSERT_TRUE(TKX_LinkNode::Create(c, b, ltEndStart, 0, false));
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
+    c->MoveWithSuccessors(0, 0, Start(3, 7), 1, true, 0);
+    EXPECT_DOUBLE_EQ(c->StartDate, Start(3, 7));
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
+
+    // The negative link itself keeps its offset: its successor moves along.
+    a->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0);
+    EXPECT_DOUBLE_EQ(a->EndDate, End(3, 7));
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 7));
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(LinkNodeTest, AutomaticBufferCutsTheWaitingTimeBackToTheGap)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 7), true); // Thursday: two days between
+    TKX_LinkNode *link = Settled(a, milestone);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->GetBuffer(), 2);
+    link->AutoBuffer = true;
+    link->SetWaitTime(4);
+    EXPECT_EQ(link->GetWaitTime(), 2);
+    EXPECT_EQ(link->GetBuffer(), 0);
+    EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 7));
+}
+
+TEST_F(LinkNodeTest, WaitingTimeTypeIsRecountedOverTheWeekend)
+{
+    TKX_BarNode *a = NewBar(Start(3, 5), 3); // Tuesday to Thursday
+    TKX_BarNode *b = NewBar(Start(3, 8), 2);
+    TKX_LinkNode *link = TKX_LinkNode::Create(a, b, ltEndStart, 0, false);
+    ASSERT_TRUE(link);
+    link->SetWaitTime(3); // Friday, Monday, Tuesday between: starts Wednesday
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 13));
+    link->SetWaitTimeType(1);
+    EXPECT_EQ(link->DurationType, 1);
+    EXPECT_EQ(link->GetWaitTime(), 5); // Friday to Tuesday in calendar days
+    EXPECT_EQ(link->GetBuffer(), 0);
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 13));
+}
+
+TEST_F(LinkNodeTest, MouseLinkTypesAndConnectionPositions)
+{
+    auto at = [](const TKX_BarNode *bar, double percent) {
+        return bar->StartDate + (bar->EndDate - bar->StartDate) * percent / 100.0;
+    };
+    struct Case {
+        const char *what;
+        TDateTime fromStart, toStart;
+        double fromPercent, toPercent;
+        int type;
+        int fromPosition, toPosition;
+    } cases[] = {
+        {"right half to left half", Start(3, 4), Start(3, 11), 90, 40, ltEndStart, 0, 50},
+        {"both left halves", Start(3, 11), Start(3, 11), 20, 30, ltStartStart, 25, 25},
+        {"both right halves", Start(3, 11), Start(3, 11), 70, 60, ltEndEnd, 75, 50},
+        {"left half to right half", Start(3, 18), Start(3, 11), 0, 90, ltStartEnd, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *from = NewBar(c.fromStart, 5);
+        TKX_BarNode *to = NewBar(c.toStart, 5);
+        TKX_LinkNode *link =
+            m_document.Links().CreateLinkAtPoints(from, to, 0, at(to, c.toPercent), at(from, c.fromPercent));
+        ASSERT_TRUE(link) << c.what;
+        EXPECT_EQ(link->LinkType, c.type) << c.what;
+        EXPECT_EQ(link->BarConTypeFrom, 2) << c.what;
+        EXPECT_EQ(link->BarConTypeTo, 2) << c.what;
+        EXPECT_EQ(link->BarConValueFrom, c.fromPosition) << c.what;
+        EXPECT_EQ(link->BarConValueTo, c.toPosition) << c.what;
+        EXPECT_FALSE(link->Invalid) << c.what;
+        EXPECT_FALSE(from->InGroupMove) << c.what;
+    }
+    // A fixed-milestone successor gets no connection.
+    TKX_BarNode *from = NewBar(Start(3, 4), 5);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 11), true);
+    TKX_LinkNode *link =
+        m_document.Links().CreateLinkAtPoints(from, milestone, 0, milestone->StartDate, at(from, 90));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->BarConTypeTo, 0);
+    EXPECT_EQ(link->BarConValueTo, 0);
+}
+
+TEST_F(LinkNodeTest, SerialsAreUniqueInTheList)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 5), 1);
+    TKX_BarNode *c = NewBar(Start(3, 6), 1);
+    TKX_LinkNode *first = Settled(a, b);
+    TKX_LinkNode *second = Settled(b, c);
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(first->Serial, m_clock.Now());
+    EXPECT_DOUBLE_EQ(second->Serial, m_clock.Now() + 0.000005);
+    EXPECT_EQ(m_document.Links().FindBySerial(second->Serial), second);
+    EXPECT_EQ(m_document.Links().FindBySerial(1.5), nullptr);
+}
+
+TEST_F(LinkNodeTest, DeleteUnhooksBothBarsAndClearsTheCurrentLink)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 5), 1);
+    TKX_LinkNode *link = Settled(a, b);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Delete(true), nullptr);
+    EXPECT_TRUE(a->OutLinks.empty());
+    EXPECT_TRUE(b->InLinks.empty());
+    EXPECT_EQ(m_document.Links().Count(), 0);
+    EXPECT_EQ(m_document.Links().Current(), nullptr);
+
+    // A bar that goes takes its links along.
+    TKX_BarNode *c = NewBar(Start(3, 6), 1);
+    ASSERT_TRUE(Settled(a, c));
+    ASSERT_TRUE(Settled(c, b));
+    Bars().DeleteBar(c);
+    EXPECT_TRUE(a->OutLinks.empty());
+    EXPECT_TRUE(b->InLinks.empty());
+    EXPECT_EQ(m_document.Links().Count(), 0);
+}
+
+TEST_F(LinkNodeTest, CopyTakesTheSourceValues)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 2);
+    TKX_BarNode *b = NewBar(Start(3, 6), 2);
+    TKX_LinkNode *source = TKX_LinkNode::Create(a, b, ltEndStart, 255, false);
+    ASSERT_TRUE(source);
+    source->SetWaitTime(2);
+    source->CriticalMark = true;
+    TKX_BarNode *c = NewBar(Start(3, 4), 2);
+    TKX_BarNode *d = NewBar(Start(3, 6), 2);
+    TKX_LinkNode *copy = m_document.Links().CreateCopy(*source, c, d);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetWaitTime(), 2);
+    EXPECT_EQ(copy->Color, 255);
+    EXPECT_TRUE(copy->CriticalMark);
+    EXPECT_DOUBLE_EQ(d->StartDate, b->StartDate);
+}
+
+// A waiting time that would carry the successor past either end of the day list stops at the
+// list's end and fails the operation; it never loops, and nothing leaves the frame.
+TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
+{
+    struct Case {
+        int type;
+        int wait;
+    } cases[] = {{ltEndStart, 400}, {ltStartStart, 400}, {ltEndEnd, 400}, {ltEndStart, -400}, {ltStartStart, -400}};
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(6, 17), 1);
+        TKX_BarNode *b = NewBar(Start(6, 18), 1);
+        TKX_LinkNode *link = Settled(a, b, c.type);
+        ASSERT_NE(link, nullptr) << c.type;
+        link->SetWaitTime(c.wait);
+        EXPECT_TRUE(m_document.IsFailureState()) << c.type << " " << c.wait;
+        for (const TKX_BarNode *bar : {a, b}) {
+            EXPECT_GE(bar->StartDate, Day(3, 1)) << c.type << " " << c.wait;
+            EXPECT_LE(bar->EndDate, Day(6, 29)) << c.type << " " << c.wait;
+        }
+        m_document.ClearFailureState();
+    }
+}
+
+} // namespace
+
+// A history copy of a layer carries the links between its bars, with their values, and moves
+// nothing.
+TEST_F(LinkNodeTest, HistoryCopyDrawsTheLinksBetweenTheCopies)
+{
+    TKX_BarNode *a = NewBar(Start(3, 4), 2);
+    TKX_BarNode *b = NewBar(Start(3, 11), 3);
+    TKX_BarNode *c = NewBar(Start(3, 18), 1);
+    TKX_LinkNode *ab = Settled(a, b);
+    Settled(b, c, ltStartStart);
+    ASSERT_NE(ab, nullptr);
+    const int linksBefore = m_document.Links().Count();
+
+    const int index = m_document.Layers().AddCopyLayer(0, latHistoryLayer, true);
+    TKX_CalendarLayer *copy = m_document.Layers().GetItem(index);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(m_document.Links().Count(), linksBefore + 2);
+
+    TKX_BarNode *a2 = copy->GetRow(a->Row)->Bars().front();
+    TKX_BarNode *b2 = copy->GetRow(b->Row)->Bars().front();
+    TKX_BarNode *c2 = copy->GetRow(c->Row)->Bars().front();
+    ASSERT_TRUE(a2->HasOutLinkTo(b2));
+    ASSERT_TRUE(b2->HasOutLinkTo(c2));
+    ASSERT_EQ(c2->InLinks.size(), 1u);
+    EXPECT_EQ(c2->InLinks.front()->LinkType, ltStartStart);
+    EXPECT_EQ(b2->InLinks.front()->Buffer, ab->Buffer);
+    EXPECT_DOUBLE_EQ(b2->StartDate, b->StartDate);
+    EXPECT_DOUBLE_EQ(c2->StartDate, c->StartDate);
+    EXPECT_TRUE(m_document.LinkValidation);
+}
+
+// A link that would close a circle is refused however long the chain it closes.
+TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
+{
+    m_document.LinkValidation = false;
+    std::vector<TKX_BarNode *> chain;
+    for (int i = 0; i < 1500; ++i) {
+        TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+        chain.push_back(bar);
+        if (i > 0) {
+            ASSERT_NE(Settled(chain[i - 1], bar), nullptr) << i;
+        }
+    }
+    EXPECT_TRUE(chain.back()->IsReachedFrom(chain.front()));
+    EXPECT_FALSE(chain.front()->IsReachedFrom(chain.back()));
+    const int links = m_document.Links().Count();
+    TKX_LinkNode *closing = TKX_LinkNode::Create(chain.back(), chain.front(), ltEndStart, 0, true);
+    EXPECT_TRUE(closing == nullptr || closing->Invalid);
+    EXPECT_EQ(m_document.Links().Count(), links);
+}
+
+// An end that cannot be extended as far as wanted is asked about with the reason in words.
+TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 2);          // Monday to Tuesday
+    TKX_BarNode *fixed = NewMilestone(Start(3, 7), true); // Thursday
+    ASSERT_NE(Settled(bar, fixed), nullptr);
+    m_prompt.ClearLog();
+    bar->SetEndDate(End(3, 8));
+    bool asked = false;
+    for (const auto &entry : m_prompt.Log())
+        if (entry.buttons != 0 && entry.text.contains(QString::fromUtf8("fixierter Meilenstein")))
+            asked = true;
+    EXPECT_TRUE(asked);
+    EXPECT_LT(bar->EndDate, End(3, 8));
+}
+
+// A silent start before the frame lands on the frame's first day and leaves its frame code: the
+// layer reports that bar as failed until the codes are cleared.
+TEST_F(LinkNodeTest, FrameCodeMarksAFailedBarUntilCleared)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 2);
+    EXPECT_FALSE(Layer().HasFailedBars());
+    bar->SetStartDate(Start(2, 26));
+    EXPECT_EQ(bar->PendingQuestion, fqBeforeStart);
+    EXPECT_TRUE(Layer().HasFailedBars());
+    EXPECT_TRUE(Layer().ClearFailedBars());
+    EXPECT_EQ(bar->PendingQuestion, fqNone);
+    EXPECT_FALSE(Layer().HasFailedBars());
+}

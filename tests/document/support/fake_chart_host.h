@@ -1,0 +1,51 @@
+#pragma once
+
+#include "document/plan/chart_host.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+
+// A chart with a table, for tests: it keeps what the document writes into its table and counts
+// the calls a test looks at.
+class FakeChartHost : public TKX_ChartHost
+{
+public:
+    TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
+    void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
+    void ActivateLayer(TKX_CalendarLayer *layer) override;
+    void UpdateGridRows(int, bool, bool) override { ++updateGridRows; }
+    void Repaint() override { ++repaints; }
+    void SetPaintSuspended(bool suspended) override { paintSuspended = suspended; }
+    bool HierarchicalNumbering() const override { return hierarchicalNumbering; }
+
+    bool HasTable() const override { return hasTable; }
+    int TableRowCount() const override { return tableRows; }
+    void SetTableRowCount(int rows) override { tableRows = rows; }
+    int TableCurrentRow() const override { return currentRow; }
+    void SetTableCurrentRow(int row) override { currentRow = row; }
+    void SetTableTopRow(int row) override { topRow = row; }
+    int TableTopRow() const override { return topRow; }
+    QString TableCellText(int col, int row) const override
+    {
+        auto it = cells.find({col, row});
+        return it == cells.end() ? QString() : it->second;
+    }
+    void SetTableCellText(int col, int row, const QString &text) override { cells[{col, row}] = text; }
+    bool IsFixedCellSelected(int row) const override { return selectedRows.count(row) > 0; }
+    void SetTableRowHeight(int row, int height) override { rowHeights[row] = height; }
+
+    TKX_CalendarLayer *m_activeLayer = nullptr;
+    bool hasTable = true;
+    bool hierarchicalNumbering = false;
+    bool paintSuspended = false;
+    int tableRows = 0;
+    int currentRow = 1;
+    int topRow = 1;
+    int updateGridRows = 0;
+    int repaints = 0;
+    std::map<std::pair<int, int>, QString> cells;
+    std::map<int, bool> selectedRows;
+    std::map<int, int> rowHeights;
+};

@@ -1,5 +1,6 @@
 #include "foundation/conversion_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -544,6 +545,21 @@ void SplitSemicolonList(const QString &text, QStringList &list)
             } while (p < n && isBlank(p));
         }
     }
+}
+
+QString JoinSemicolonList(const QStringList &list)
+{
+    if (list.size() == 1 && list.front().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList items;
+    items.reserve(list.size());
+    for (const QString &item : list) {
+        const bool quote = std::any_of(item.begin(), item.end(), [](QChar c) {
+            return c.unicode() <= u' ' || c == u';' || c == u'"';
+        });
+        items << (quote ? u'"' + QString(item).replace(u'"', QStringLiteral("\"\"")) + u'"' : item);
+    }
+    return items.join(u';');
 }
 
 QString TrimControl(const QString &text)

@@ -134,6 +134,11 @@ bool HasFontTag(const QString &text);
 // a ";" at the very end adds an empty item.
 void SplitSemicolonList(const QString &text, QStringList &list);
 
+// The list as one ";"-separated text that SplitSemicolonList reads back: an item holding a blank,
+// a control character, ";" or a double quote stands in double quotes (a double quote inside
+// doubled); empty items stay empty, except that a list of one empty item is written as "".
+QString JoinSemicolonList(const QStringList &list);
+
 // Trims like the program always did: every character up to the blank goes at both ends
 // (control characters and NUL included).
 QString TrimControl(const QString &text);

@@ -332,3 +332,24 @@ TEST_F(ConversionTest, SplitSemicolonList)
     SplitSemicolonList(S("\"open"), list);
     EXPECT_EQ(list, (QStringList{S("open")}));
 }
+
+TEST_F(ConversionTest, JoinSemicolonListIsReadBackBySplit)
+{
+    struct Case {
+        QStringList items;
+        QString text;
+    };
+    const Case table[] = {
+        {{}, QString()},
+        {{QString()}, S("\"\"")},
+        {{QString(), QString()}, S(";")},
+        {{S("Gewerk=Maurer"), QString(), QString()}, S("Gewerk=Maurer;;")},
+        {{S("Firma=Bau AG"), S("a;b"), S("say \"hi\"")}, S("\"Firma=Bau AG\";\"a;b\";\"say \"\"hi\"\"\"")},
+    };
+    for (const Case &c : table) {
+        EXPECT_EQ(JoinSemicolonList(c.items), c.text);
+        QStringList back;
+        SplitSemicolonList(c.text, back);
+        EXPECT_EQ(back, c.items) << c.text.toStdString();
+    }
+}

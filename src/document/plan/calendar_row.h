@@ -59,6 +59,7 @@ public:
     bool Mark = false;   // set by the chart; cleared by TKX_BarDocument::ClearRowMarks
     bool Folded = false; // the row belongs to a closed group
     bool Filtered = false;
+    bool KeptVisible = true; // the visibility a bar filter found before it hid the row
     double PrintHeight = 0;
     int PrintExtentFrom = 0;
     int PrintExtentTo = 0;

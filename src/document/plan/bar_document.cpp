@@ -16,6 +16,9 @@
 #include "document/profiles/profil_def.h"
 #include "document/plan/rich_edit.h"
 #include "document/plan/row_book_list.h"
+#include "document/styles/filter_file_list.h"
+#include "document/styles/legend_list.h"
+#include "document/styles/style_list.h"
 #include "foundation/clock.h"
 #include "foundation/file_lookup.h"
 #include "foundation/path_macros.h"
@@ -98,6 +101,9 @@ TKX_BarDocument::TKX_BarDocument()
     m_profile = std::make_unique<TKX_ProfilDef>();
     m_calendar = std::make_unique<TKX_CalendarFile>();
     m_rowBookMarks = std::make_unique<TKX_RowBookList>(this);
+    m_filters = std::make_unique<TKX_FilterFileList>(this);
+    m_legend = std::make_unique<TLegendList>(this);
+    m_styles = std::make_unique<TKX_StyleList>(this);
     m_dayListHost = std::make_unique<DayListHost>(*this);
     m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);

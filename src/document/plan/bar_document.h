@@ -19,14 +19,17 @@ class TKX_CalendarRow;
 class TKX_ChangesRecorderList;
 class TKX_ChartHost;
 class TKX_DayList;
+class TKX_FilterFileList;
 class TKX_LinkNodeList;
 class TKX_LinkScheduler;
+class TLegendList;
 class TKX_LoadingErrorList;
 class TKX_PlanHeader;
 class TKX_ProfilDef;
 class TKX_RecordingLinkList;
 class TKX_RichEdit;
 class TKX_RowBookList;
+class TKX_StyleList;
 
 // The model of one plan. The document owns the layers with their rows and bars, the row
 // bookmarks, the column profile, the working calendar and the loading problems, and it is the
@@ -149,6 +152,10 @@ public:
     // becomes the list's first and last day.
     void BuildDayList(TDateTime start, TDateTime end);
     TKX_LoadingErrorList &LoadingErrors() const { return *m_loadingErrors; }
+    // The bar filters, the legend and the styles the bars are painted in.
+    TKX_FilterFileList &Filters() const { return *m_filters; }
+    TLegendList &Legend() const { return *m_legend; }
+    TKX_StyleList &Styles() const { return *m_styles; }
     // The hidden rich text that converts and measures formatted texts (made when first asked).
     TKX_RichEdit &RichEdit();
     void FreeRichEdit();
@@ -324,6 +331,9 @@ private:
     std::unique_ptr<TKX_ProfilDef> m_profile;
     std::unique_ptr<TKX_CalendarFile> m_calendar;
     std::unique_ptr<TKX_RowBookList> m_rowBookMarks;
+    std::unique_ptr<TKX_FilterFileList> m_filters;
+    std::unique_ptr<TLegendList> m_legend;
+    std::unique_ptr<TKX_StyleList> m_styles;
     std::unique_ptr<TKX_CalendarLayerItems> m_layers;
     std::unique_ptr<TKX_RichEdit> m_richEdit;
     std::unique_ptr<TKX_DayList> m_dayList;

@@ -5,8 +5,8 @@
 class TKX_BarDocument;
 
 // The counterpart services of a document for its bars: tying counterparts and passing actual
-// values to the target/actual layer. Labels and legend are not part of a document yet, so their
-// services do nothing.
+// values to the target/actual layer, and recolouring the legend. Labels are not part of a
+// document yet, so their services do nothing.
 class TKX_CounterpartServices : public TKX_BarServices
 {
 public:
@@ -17,7 +17,7 @@ public:
     void RemoveSollIstCounterpart(TKX_BarNode &bar) override;
     void DeleteLabelLinksOfBar(TKX_BarNode &) override {}
     void MoveLinkedLabels(TKX_BarNode &) override {}
-    void RecolorLegend(TColor, TColor) override {}
+    void RecolorLegend(TColor oldColor, TColor newColor) override;
 
 private:
     TKX_BarDocument &m_document;

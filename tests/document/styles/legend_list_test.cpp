@@ -313,6 +313,23 @@ TEST_F(LegendBarTest, EntryMatchesBarsOfItsColourPatternAndLayer)
     EXPECT_FALSE(item.MatchesBar(*bar));
 }
 
+TEST_F(LegendBarTest, EntriesFollowABarColourOnceNoOtherBarShowsTheOldOne)
+{
+    TKX_BarNode *a = NewBar(Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(Day(3, 4), 2);
+    a->SetColor(clRed);
+    b->SetColor(clRed);
+    auto entry = Entry(clRed, bsSolid, 0, QStringLiteral("Rohbau"));
+    auto other = Entry(clGreen, bsSolid, 0, QStringLiteral("Ausbau"));
+    m_document.Legend().AddItem(entry);
+    m_document.Legend().AddItem(other);
+    a->SetColor(clBlue);
+    EXPECT_EQ(m_document.Legend().GetItem(0)->Color(), clRed); // b is still red
+    b->SetColor(clBlue);
+    EXPECT_EQ(m_document.Legend().GetItem(0)->Color(), clBlue);
+    EXPECT_EQ(m_document.Legend().GetItem(1)->Color(), clGreen);
+}
+
 TEST(LegendObjectTest, FontFollowsItsText)
 {
     TKX_LegendObject legend;

@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 
-namespace {
+namespace
+{
 
 class SystemClock : public TKX_Clock
 {
@@ -27,9 +28,11 @@ TKX_Clock &CurrentClock()
     return g_clock ? *g_clock : g_systemClock;
 }
 
-void SetCurrentClock(TKX_Clock *clock)
+TKX_Clock *SetCurrentClock(TKX_Clock *clock)
 {
+    TKX_Clock *previous = g_clock;
     g_clock = clock;
+    return previous;
 }
 
 TDateTime ClockNow()

@@ -15,8 +15,8 @@ public:
 TKX_Clock &CurrentClock();
 
 // Installs a clock; nullptr goes back to the system clock. The caller keeps ownership and must
-// reset it before the clock goes.
-void SetCurrentClock(TKX_Clock *clock);
+// reset it before the clock goes. Answers the clock installed before (nullptr: the system clock).
+TKX_Clock *SetCurrentClock(TKX_Clock *clock);
 
 // Shorthand for CurrentClock().Now().
 TDateTime ClockNow();
@@ -34,12 +34,16 @@ private:
     TDateTime m_now;
 };
 
-// Installs a clock for the lifetime of this guard.
+// Installs a clock for the lifetime of this guard and puts back the one it replaced, so that
+// scopes nest.
 class TKX_ClockScope
 {
 public:
-    explicit TKX_ClockScope(TKX_Clock *clock) { SetCurrentClock(clock); }
-    ~TKX_ClockScope() { SetCurrentClock(nullptr); }
+    explicit TKX_ClockScope(TKX_Clock *clock) : m_previous(SetCurrentClock(clock)) {}
+    ~TKX_ClockScope() { SetCurrentClock(m_previous); }
     TKX_ClockScope(const TKX_ClockScope &) = delete;
     TKX_ClockScope &operator=(const TKX_ClockScope &) = delete;
+
+private:
+    TKX_Clock *m_previous;
 };

@@ -1,6 +1,7 @@
 #include "foundation/prompt.h"
 
-namespace {
+namespace
+{
 TKX_SilentPrompt g_silent;
 TKX_Prompt *g_prompt = nullptr;
 } // namespace
@@ -10,17 +11,20 @@ TKX_Prompt &CurrentPrompt()
     return g_prompt ? *g_prompt : g_silent;
 }
 
-void SetCurrentPrompt(TKX_Prompt *prompt)
+TKX_Prompt *SetCurrentPrompt(TKX_Prompt *prompt)
 {
+    TKX_Prompt *previous = g_prompt;
     g_prompt = prompt;
+    return previous;
 }
 
-int TKX_ScriptedPrompt::Ask(TKX_PromptKind kind, const QString &text, int buttons, int silentAnswer)
+TKX_PromptResult TKX_ScriptedPrompt::Ask(TKX_PromptKind kind, const QString &text, int buttons,
+                                         TKX_PromptResult silentAnswer)
 {
     m_log.push_back({kind, text, buttons});
     if (m_answers.empty())
         return silentAnswer;
-    const int answer = m_answers.front();
+    const TKX_PromptResult answer = m_answers.front();
     m_answers.pop_front();
     return answer;
 }

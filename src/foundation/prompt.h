@@ -43,22 +43,27 @@ class TKX_Prompt
 public:
     virtual ~TKX_Prompt() = default;
     // A question; buttons is a set of TKX_PromptButton, silentAnswer what the program takes
-    // when nobody can be asked. Returns a TKX_PromptResult.
-    virtual int Ask(TKX_PromptKind kind, const QString &text, int buttons, int silentAnswer) = 0;
+    // when nobody can be asked.
+    virtual TKX_PromptResult Ask(TKX_PromptKind kind, const QString &text, int buttons,
+                                 TKX_PromptResult silentAnswer) = 0;
     // A message that needs no answer.
     virtual void Tell(TKX_PromptKind kind, const QString &text) = 0;
 };
 
 // The prompt in force (a silent one unless another is installed).
 TKX_Prompt &CurrentPrompt();
-// Installs a prompt; nullptr goes back to the silent one. The caller keeps ownership.
-void SetCurrentPrompt(TKX_Prompt *prompt);
+// Installs a prompt; nullptr goes back to the silent one. The caller keeps ownership. Answers
+// the prompt installed before (nullptr: the silent one).
+TKX_Prompt *SetCurrentPrompt(TKX_Prompt *prompt);
 
 // Answers every question with its silent answer and drops messages.
 class TKX_SilentPrompt : public TKX_Prompt
 {
 public:
-    int Ask(TKX_PromptKind, const QString &, int, int silentAnswer) override { return silentAnswer; }
+    TKX_PromptResult Ask(TKX_PromptKind, const QString &, int, TKX_PromptResult silentAnswer) override
+    {
+        return silentAnswer;
+    }
     void Tell(TKX_PromptKind, const QString &) override {}
 };
 
@@ -73,24 +78,29 @@ public:
         int buttons; // 0 for a message
     };
 
-    void Queue(int answer) { m_answers.push_back(answer); }
-    int Ask(TKX_PromptKind kind, const QString &text, int buttons, int silentAnswer) override;
+    void Queue(TKX_PromptResult answer) { m_answers.push_back(answer); }
+    TKX_PromptResult Ask(TKX_PromptKind kind, const QString &text, int buttons,
+                         TKX_PromptResult silentAnswer) override;
     void Tell(TKX_PromptKind kind, const QString &text) override;
 
     const std::deque<Entry> &Log() const { return m_log; }
     void ClearLog() { m_log.clear(); }
 
 private:
-    std::deque<int> m_answers;
+    std::deque<TKX_PromptResult> m_answers;
     std::deque<Entry> m_log;
 };
 
-// Installs a prompt for the lifetime of this guard.
+// Installs a prompt for the lifetime of this guard and puts back the one it replaced, so that
+// scopes nest.
 class TKX_PromptScope
 {
 public:
-    explicit TKX_PromptScope(TKX_Prompt *prompt) { SetCurrentPrompt(prompt); }
-    ~TKX_PromptScope() { SetCurrentPrompt(nullptr); }
+    explicit TKX_PromptScope(TKX_Prompt *prompt) : m_previous(SetCurrentPrompt(prompt)) {}
+    ~TKX_PromptScope() { SetCurrentPrompt(m_previous); }
     TKX_PromptScope(const TKX_PromptScope &) = delete;
     TKX_PromptScope &operator=(const TKX_PromptScope &) = delete;
+
+private:
+    TKX_Prompt *m_previous;
 };

@@ -4,9 +4,9 @@
 #include "document/plan/calendar_layer.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/recording_bar_list.h"
@@ -140,7 +140,7 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
                         Day(shifted(last->StartDate)) >= Day(frameStart) &&
                         Day(shifted(last->EndDate)) <= Day(frameEnd);
     if (!inside) {
-        const int answer =
+        const TKX_PromptResult answer =
             CurrentPrompt().Ask(pkInformation, QString::fromUtf8(kFrameQuestion), pbYes | pbNo, prNo);
         if (answer != prYes)
             return 0;

@@ -19,7 +19,7 @@ TEST_F(BarDatesTest, StartBeforeAndAfterTheFrame)
         const char *what;
         TDateTime date;
         bool ask;
-        int answer;
+        TKX_PromptResult answer;
         TDateTime wantStart; // 0: the start stays where it was
         int wantPending;
         bool wantFailure;
@@ -72,7 +72,7 @@ TEST_F(BarDatesTest, StartOnAWeekendWithEachAnswer)
 {
     struct Case {
         const char *what;
-        int answer;
+        TKX_PromptResult answer;
         TDateTime wantStart;
         int wantType;
         bool wantAutoStarts;

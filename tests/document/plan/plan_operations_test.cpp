@@ -84,7 +84,7 @@ TEST_F(PlanOperationsTest, MoveSelectionBeyondTheEndStopsAtTheFrameEnd)
 {
     // The selection cannot follow to Monday 24 June: the last bar would pass the frame end.
     struct Case {
-        int answer;
+        TKX_PromptResult answer;
         TDateTime wantFirst;
         TDateTime wantLastEnd;
         int wantShift;
@@ -113,7 +113,7 @@ TEST_F(PlanOperationsTest, MoveSelectionBeyondTheEndStopsAtTheFrameEnd)
 TEST_F(PlanOperationsTest, MoveSelectionBeforeTheStartAsksForTheFrame)
 {
     struct Case {
-        int answer;
+        TKX_PromptResult answer;
         TDateTime wantFirst;
         int wantShift;
     } cases[] = {{prNo, Start(3, 4), 0}, {prYes, Start(3, 1), -3}};
@@ -214,8 +214,8 @@ TEST_F(PlanOperationsTest, CounterpartsFollowTheRowOfAMovedBar)
 
 TEST_F(PlanOperationsTest, ALayerAddedLaterSchedulesItsLinks)
 {
-    const int index = m_document.Layers().AddLayer(QStringLiteral("Layer"), 0, 12, 22, 6, 11, true, true, 0,
-                                                   latMainLayer);
+    const int index =
+        m_document.Layers().AddLayer(QStringLiteral("Layer"), 0, 12, 22, 6, 11, true, true, 0, latMainLayer);
     ASSERT_GE(index, 0);
     TKX_CalendarLayer &layer = *m_document.Layers().GetItem(index);
     TKX_BarNode *a = layer.Bars().AddBar();

@@ -88,7 +88,7 @@ TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)
 TEST_F(BarMovesTest, InteractiveMoveBeyondTheFloatAsks)
 {
     struct Case {
-        int answer;
+        TKX_PromptResult answer;
         TDateTime wantStart;
     } cases[] = {{prNo, Start(3, 4)}, {prYes, Start(3, 6)}};
     for (const Case &c : cases) {

@@ -1,10 +1,10 @@
 #include "document/bars/bar_node.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -163,10 +163,10 @@ TKX_DayList *TKX_BarNode::GetDayList() const
     return m_collection->DayList();
 }
 
-TKX_ChartHost *TKX_BarNode::GetBarCalendar() const
+TKX_ChartHost &TKX_BarNode::GetBarCalendar() const
 {
     TKX_BarDocument *document = GetDocument();
-    return document ? document->Chart() : nullptr;
+    return document ? document->Chart() : NullChartHost();
 }
 
 TKX_ProfilDef *TKX_BarNode::GetProfile() const
@@ -351,9 +351,9 @@ void TKX_BarNode::SetBarStyle(quint8 kind)
     SetColor(color);
     InvalidateArea(oldArea);
     RefreshRectFromDates();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
-    if (kind == bkMilestone && oldKind != kind && chart && chart->HasTable() && !updating)
-        chart->UpdateBarCells(this);
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
+    if (kind == bkMilestone && oldKind != kind && chart.Table().HasTable() && !updating)
+        chart.Table().UpdateBarCells(this);
     if (becomesCollector) {
         if (document) {
             const bool wasUpdating = document->IsUpdating();
@@ -413,7 +413,7 @@ void TKX_BarNode::SetSelected(bool value)
     // Selection works on the active layer, whether a chart shows it or not.
     if (document && document->GetActiveLayer() != layer)
         return;
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
     auto markRow = [&](TKX_BarNode *bar) {
         if (bar && layer)
             if (TKX_CalendarRow *row = layer->GetRow(bar->Row))
@@ -421,8 +421,7 @@ void TKX_BarNode::SetSelected(bool value)
     };
     auto select = [&](bool on) {
         Selected = on;
-        if (chart)
-            chart->SelectBarsFromGrid(true);
+        chart.Table().SelectBarsFromGrid(true);
         Invalidate();
         m_collection->CurrentBar = this;
         markRow(this);

@@ -116,8 +116,8 @@ public:
     TKX_CalendarLayer *GetLayer() const;
     TKX_BarDocument *GetDocument() const;
     TKX_DayList *GetDayList() const;
-    // The chart showing the bar's document; nullptr without one.
-    TKX_ChartHost *GetBarCalendar() const;
+    // The chart showing the bar's document; the null host without one.
+    TKX_ChartHost &GetBarCalendar() const;
     TKX_ProfilDef *GetProfile() const;
     int GetLayerIndex() const;
     int Index() const { return m_index; } // position in the collection, -1 when not in it

@@ -7,9 +7,9 @@
 
 #include "calendar/date_ruler_style.h"
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
 #include "document/scheduling/link_services.h"
@@ -41,7 +41,7 @@ private:
     TKX_BarNodeItems &m_items;
 };
 
-int AskYesNo(TKX_PromptKind kind, const char *text)
+TKX_PromptResult AskYesNo(TKX_PromptKind kind, const char *text)
 {
     return CurrentPrompt().Ask(kind, QString::fromUtf8(text), pbYes | pbNo, prYes);
 }
@@ -126,8 +126,7 @@ void TKX_BarNode::ReapplyParentDates(TKX_BarNode *parent, bool refreshCells)
     if (!refreshCells)
         return;
     if (TKX_BarDocument *document = GetDocument())
-        if (TKX_ChartHost *chart = document->Chart())
-            chart->UpdateBarCells(parent);
+        document->Chart().Table().UpdateBarCells(parent);
 }
 
 // ---- start ----------------------------------------------------------------------------------
@@ -159,7 +158,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         d = DateOf(d);
     if (DayNumber(d) < firstDay) {
         PendingQuestion = fqBeforeStart;
-        int answer = prYes;
+        TKX_PromptResult answer = prYes;
         if (AskUser) {
             answer = AskYesNo(pkConfirmation, kStartBeforeFrame);
             PendingQuestion = fqNone;
@@ -167,7 +166,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         d = answer == prYes ? frameStart : StartDate;
     } else if (DayNumber(d) > lastDay) {
         PendingQuestion = fqAfterEnd;
-        int answer = prYes;
+        TKX_PromptResult answer = prYes;
         if (AskUser) {
             answer = AskYesNo(pkConfirmation, kStartAfterFrame);
             PendingQuestion = fqNone;
@@ -202,7 +201,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
             if (workingDay && IsTimeScale(drsHour))
                 workingTime = days->IsWorkTime(true, false, d);
             if (!(workingDay && workingTime)) {
-                int answer = prYesToAll;
+                TKX_PromptResult answer = prYesToAll;
                 if (!loading) {
                     if (document && document->AutoWorkingStarts) {
                         answer = prYes;
@@ -250,8 +249,8 @@ void TKX_BarNode::SetStartDate(TDateTime date)
 
         if (ParentBar && ParentBar != this) {
             ReapplyParentDates(ParentBar, true);
-            if (Expand && document && document->Chart())
-                document->Chart()->UpdateBarCells(this);
+            if (Expand && document)
+                document->Chart().Table().UpdateBarCells(this);
         }
         if (IsGroupLike() && layer) {
             ChildReapplyOff off(*m_collection);
@@ -308,7 +307,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         d = WorkEndOf(d);
     if (DayNumber(d) < firstDay && PendingQuestion == fqNone) {
         PendingQuestion = fqBeforeStart;
-        int answer = prYes;
+        TKX_PromptResult answer = prYes;
         if (AskUser) {
             answer = AskYesNo(pkConfirmation, kEndBeforeFrame);
             PendingQuestion = fqNone;
@@ -316,7 +315,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         d = answer == prYes ? WorkEndOf(frameStart) : EndDate;
     } else if (DayNumber(d) > lastDay && PendingQuestion == fqNone && !IsGroupLike()) {
         PendingQuestion = fqAfterEnd;
-        int answer = prYes;
+        TKX_PromptResult answer = prYes;
         if (AskUser) {
             answer = AskYesNo(pkConfirmation, kEndAfterFrame);
             PendingQuestion = fqNone;
@@ -393,7 +392,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
                 const TDateTime limit =
                     days->NextWorkingDay(snap, 0, days->IncDays(reached, DurationType, EndDate) + 1);
                 // The document words the reason letter as the sentence the user reads.
-                int answer = prYes;
+                TKX_PromptResult answer = prYes;
                 if (document) {
                     answer = document->ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), reason, limit);
                 } else {

@@ -14,26 +14,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-TKX_ChartHost *ChartOf(const TKX_BarNode &bar)
-{
-    const TKX_BarDocument *document = bar.GetDocument();
-    return document ? document->Chart() : nullptr;
-}
-} // namespace
-
 void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
 {
-    const TKX_ChartHost *chart = ChartOf(*this);
+    TKX_ChartHost &chart = GetBarCalendar();
     const TKX_DayList *days = GetDayList();
     const bool haveDays = days && !days->IsEmpty();
     int left = rect.left();
     int right = rect.right();
     int top = rect.top();
     int bottom = rect.bottom();
-    if (!Printing && chart) {
-        const int offset = chart->TopRowOffset();
+    if (!Printing) {
+        const int offset = chart.Canvas().TopRowOffset();
         top -= offset;
         bottom -= offset;
     }
@@ -99,16 +90,13 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
 
 void TKX_BarNode::SetBounds(const QRect &rect)
 {
-    TKX_ChartHost *chart = ChartOf(*this);
-    if (chart)
-        Invalidate();
+    Invalidate();
     // The rectangle given holds right and bottom as the first pixel outside; CalcBounds takes
     // the last pixel inside, as painting hands it over.
     QRect inner;
     inner.setCoords(rect.left(), rect.top(), rect.right() - 1, rect.bottom());
     CalcBounds(inner, inner);
-    if (chart)
-        Invalidate();
+    Invalidate();
 }
 
 void TKX_BarNode::GetInvalidateRect(QRect &rect) const
@@ -139,6 +127,5 @@ void TKX_BarNode::Invalidate()
 
 void TKX_BarNode::InvalidateArea(const QRect &rect)
 {
-    if (TKX_ChartHost *chart = ChartOf(*this))
-        chart->InvalidateArea(rect.normalized());
+    GetBarCalendar().Canvas().InvalidateArea(rect.normalized());
 }

@@ -1,9 +1,9 @@
 #include "document/bars/bar_node_items.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_services.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -117,8 +117,7 @@ void TKX_BarNodeItems::ClearBars()
     m_journaled.clear();
     m_clearing = false;
     if (m_layer)
-        if (TKX_ChartHost *chart = m_layer->GetChart())
-            chart->Repaint();
+        m_layer->GetChart().Canvas().Repaint();
 }
 
 void TKX_BarNodeItems::RegisterSerial(TKX_BarNode *bar, double serial)
@@ -212,8 +211,7 @@ void TKX_BarNodeItems::EndUpdate()
     if (m_updateCount > 0)
         --m_updateCount;
     if (m_updateCount == 0 && m_layer)
-        if (TKX_ChartHost *chart = m_layer->GetChart())
-            chart->Repaint();
+        m_layer->GetChart().Canvas().Repaint();
 }
 
 // ---- day registrations ----------------------------------------------------------------------
@@ -326,8 +324,8 @@ TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *li
     const bool haveDays = days && !days->IsEmpty();
     const int index1 = (haveDays && date != 0) ? days->IndexOfDate(date) : -1;
     const int index2 = (haveDays && date2 != 0) ? days->IndexOfDate(date2) : -1;
-    TKX_ChartHost *chart = m_layer ? m_layer->GetChart() : nullptr;
-    const TKX_BarNode *dragged = chart ? chart->DraggedBar() : nullptr;
+    TKX_ChartHost &chart = m_layer ? m_layer->GetChart() : NullChartHost();
+    const TKX_BarNode *dragged = chart.Interaction().DraggedBar();
     TKX_BarNode *result = nullptr;
     auto rowFolded = [this](const TKX_BarNode *bar) {
         const TKX_CalendarRow *row = m_layer ? m_layer->GetRow(bar->Row) : nullptr;
@@ -490,11 +488,11 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
     TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
     if (!document || !m_layer)
         return;
-    TKX_ChartHost *chart = document->Chart();
+    TKX_ChartHost &chart = document->Chart();
     const TKX_DayList *dayList = DayList();
     const bool validation = document->LinkValidation;
     document->LinkValidation = false;
-    TKX_BarNode *dragged = chart ? chart->DraggedBar() : nullptr;
+    TKX_BarNode *dragged = chart.Interaction().DraggedBar();
 
     auto newStartOf = [&](const TKX_BarNode *bar) {
         if (durationType == bdtCalendarDays || !dayList)
@@ -526,16 +524,15 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
             handled.insert(bar);
             const TDateTime newStart = newStartOf(bar);
             if (bar == dragged) {
-                if (rowOffset != 0 && chart)
-                    chart->ClearRowCells(row, true);
+                if (rowOffset != 0)
+                    chart.Table().ClearRowCells(row, true);
                 if (newStart != 0 && !bar->HasFixingInLink())
                     LinkServices().MoveWithSuccessors(*bar, 0, 0, newStart, moveMode, moveFlags != 0, 2);
                 bar->Moving = false;
                 continue;
             }
             if (rowOffset != 0) {
-                if (chart)
-                    chart->ClearRowCells(row, false);
+                chart.Table().ClearRowCells(row, false);
                 if (bar->Row + rowOffset > 0)
                     bar->SetRow(bar->Row + rowOffset);
             }
@@ -568,14 +565,12 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
     for (const auto &bar : m_items) {
         if (bar->Selected) {
             BarServices().LinkCounterparts(*bar);
-            if (chart)
-                chart->UpdateRowCellsAllLayers(bar.get());
+            chart.Table().UpdateRowCellsAllLayers(bar.get());
         }
         bar->RecordMark = false;
     }
     for (TKX_BarNode *bar : remembered) {
-        if (chart)
-            chart->UpdateBarCells(bar);
+        chart.Table().UpdateBarCells(bar);
         bar->Selected = true;
     }
     document->LinkValidation = validation;

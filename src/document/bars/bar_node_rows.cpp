@@ -4,8 +4,8 @@
 #include "document/bars/bar_node.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -35,15 +35,15 @@ void TKX_BarNode::SetRow(int row)
         return;
     TKX_BarDocument *document = GetDocument();
     TKX_CalendarLayer *layer = GetLayer();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
 
     // A provisional rectangle; painting places the bar again from its row object.
     int top = 0;
     int bottom = 0;
-    if (chart && chart->HasTable()) {
+    if (chart.Table().HasTable()) {
         for (int r = 1; r < row; ++r)
-            top += chart->TableRowHeight(r);
-        bottom = top + chart->TableRowHeight(row);
+            top += chart.Table().TableRowHeight(r);
+        bottom = top + chart.Table().TableRowHeight(row);
     }
     const int barHeight = LayerBarHeight();
     const int barTop = top + (bottom - top - barHeight) / 2;
@@ -59,8 +59,8 @@ void TKX_BarNode::SetRow(int row)
             rowObject->AddBar(this);
         if (!Moving && IsActiveLayer() && rowObject->Height() < RowBarHeight) {
             rowObject->SetHeight(RowBarHeight);
-            if (chart && chart->HasTable() && document)
-                chart->SetTableRowHeight(document->GridRowOf(row, GetLayerIndex()), RowBarHeight);
+            if (chart.Table().HasTable() && document)
+                chart.Table().SetTableRowHeight(document->GridRowOf(row, GetLayerIndex()), RowBarHeight);
         }
     }
     FireBarChange(bctRow);
@@ -83,8 +83,8 @@ void TKX_BarNode::RemoveFromRow()
     if (!Moving) {
         const int height = IsActiveLayer() ? layer->ActRowHeight() : layer->PasRowHeight();
         rowObject->SetHeightValue(height);
-        if (TKX_ChartHost *chart = document->Chart(); chart && chart->HasTable())
-            chart->SetTableRowHeight(document->GridRowOf(Row, GetLayerIndex()), height);
+        if (document->Chart().Table().HasTable())
+            document->Chart().Table().SetTableRowHeight(document->GridRowOf(Row, GetLayerIndex()), height);
     }
 }
 
@@ -115,9 +115,8 @@ void TKX_BarNode::SetExpand(bool value)
     }
     TKX_BarDocument *document = GetDocument();
     TKX_CalendarLayer *layer = GetLayer();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
-    if (chart)
-        chart->BeginUpdate();
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
+    chart.Canvas().BeginUpdate();
     for (TKX_BarNode *counterpart : Counterparts)
         counterpart->Expand = value;
 
@@ -200,19 +199,16 @@ void TKX_BarNode::SetExpand(bool value)
     if (!(document && document->IsUpdating())) {
         for (TKX_BarNode *child : children)
             child->Selected = false;
-        if (chart) {
-            for (TKX_BarNode *child : children)
-                chart->UpdateBarCells(child);
-            chart->Repaint();
-            chart->AdjustRowHeight(0, false, false);
-            chart->UpdateRowNumbers();
-        }
+        for (TKX_BarNode *child : children)
+            chart.Table().UpdateBarCells(child);
+        chart.Canvas().Repaint();
+        chart.Table().AdjustRowHeight(0, false, false);
+        chart.Table().UpdateRowNumbers();
         Selected = false;
-    } else if (chart) {
-        chart->UpdateBarCells(this);
+    } else {
+        chart.Table().UpdateBarCells(this);
     }
-    if (chart)
-        chart->EndUpdate();
+    chart.Canvas().EndUpdate();
 }
 
 void TKX_BarNode::SetHide(bool value)

@@ -2,8 +2,8 @@
 
 #include "document/bars/bar_node.h"
 
-#include "document/plan/bar_document.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/chart_host.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
@@ -107,16 +107,14 @@ void TKX_BarNode::RefreshSiGeGrouping()
 {
     TKX_BarDocument *document = GetDocument();
     if (document && document->UpdateSiGeGrouping())
-        if (TKX_ChartHost *chart = document->Chart())
-            chart->UpdateGridRows(0, false, false);
+        document->Chart().Table().UpdateGridRows();
 }
 
 void TKX_BarNode::RefreshUnterGrouping()
 {
     TKX_BarDocument *document = GetDocument();
     if (document && document->UpdateUnterGrouping())
-        if (TKX_ChartHost *chart = document->Chart())
-            chart->UpdateGridRows(0, false, false);
+        document->Chart().Table().UpdateGridRows();
 }
 
 void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column,

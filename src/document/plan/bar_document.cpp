@@ -13,9 +13,9 @@
 #include "document/plan/chart_host.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
-#include "document/profiles/profil_def.h"
 #include "document/plan/rich_edit.h"
 #include "document/plan/row_book_list.h"
+#include "document/profiles/profil_def.h"
 #include "document/styles/filter_file_list.h"
 #include "document/styles/legend_list.h"
 #include "document/styles/style_list.h"
@@ -86,7 +86,7 @@ public:
     explicit DayListHost(const TKX_BarDocument &document) : m_document(document) {}
     std::optional<TKX_DateRulerStyle> ChartRulerStyle() const override
     {
-        return m_document.Chart() ? m_document.Chart()->RulerStyle() : std::nullopt;
+        return m_document.Chart().Canvas().RulerStyle();
     }
 
 private:
@@ -146,6 +146,11 @@ TKX_BarDocument::~TKX_BarDocument()
     m_chart = nullptr;
 }
 
+TKX_ChartHost &TKX_BarDocument::Chart() const
+{
+    return m_chart ? *m_chart : NullChartHost();
+}
+
 // ---- the change notification ---------------------------------------------------------------------
 
 void TKX_BarDocument::DocumentChanged()
@@ -159,8 +164,7 @@ void TKX_BarDocument::DocumentChanged()
         OnModify(this);
     if (TKX_CalendarLayer *active = GetActiveLayer(); active && active->Enabled)
         active->LastEditDate = ClockNow();
-    if (m_chart)
-        m_chart->Repaint();
+    Chart().Canvas().Repaint();
 }
 
 TKX_BarDocument &TKX_BarDocument::SetUpdating(bool updating)
@@ -288,17 +292,17 @@ void TKX_BarDocument::SetRowCount(int n)
     if (n == m_rowCount)
         return;
     const bool shrinking = n < m_rowCount;
-    if (shrinking && m_chart && m_chart->HasTable() && m_chart->TableCurrentRow() > n) {
-        m_chart->SetVerticalScrollPosition(1);
-        m_chart->SetTopGridRow(1);
-        m_chart->SetTableTopRow(1);
-        m_chart->SetTableCurrentRow(1);
+    if (shrinking && Chart().Table().HasTable() && Chart().Table().TableCurrentRow() > n) {
+        Chart().Canvas().SetVerticalScrollPosition(1);
+        Chart().Table().SetTopGridRow(1);
+        Chart().Table().SetTableTopRow(1);
+        Chart().Table().SetTableCurrentRow(1);
     }
     if (shrinking) {
         for (const auto &layer : *m_layers)
             layer->TruncateRows(n);
-        if (m_chart && m_chart->HasTable())
-            m_chart->SetTableRowCount(n);
+        if (Chart().Table().HasTable())
+            Chart().Table().SetTableRowCount(n);
         m_rowCount = n;
     } else {
         m_rowCount = n;
@@ -308,8 +312,8 @@ void TKX_BarDocument::SetRowCount(int n)
     }
     if (m_rowBookMarks->RemoveBeyond(n) > 0 && OnRowBookListChanged)
         OnRowBookListChanged(this);
-    if (m_chart && m_chart->HasTable())
-        m_chart->UpdateGridRows(0, false, false);
+    if (Chart().Table().HasTable())
+        Chart().Table().UpdateGridRows();
 }
 
 void TKX_BarDocument::SetDefaultRowHeight(int height)
@@ -329,8 +333,7 @@ void TKX_BarDocument::SetDefaultRowHeight(int height)
             row->TopOffset = r == 1 ? 0 : layer->GetRow(r - 1)->GetBottom();
         }
     }
-    if (m_chart)
-        m_chart->UpdateScrollBars();
+    Chart().Canvas().UpdateScrollBars();
 }
 
 TKX_CalendarLayer *TKX_BarDocument::GetLayerAtGridRow(int gridRow) const
@@ -378,19 +381,17 @@ int TKX_BarDocument::GridRowCount() const
 
 void TKX_BarDocument::RebuildGrid()
 {
-    if (!m_chart)
-        return;
-    if (m_chart->HasTable() && !m_chart->IsRebuildingRows()) {
-        const int top = m_chart->TableTopRow();
+    if (Chart().Table().HasTable() && !Chart().Table().IsRebuildingRows()) {
+        const int top = Chart().Table().TableTopRow();
         m_layers->BeginUpdate();
-        if (m_chart->IsEditingCell()) {
-            m_chart->EndCellEditing();
-            m_chart->ApplyRowCells(m_chart->TableCurrentRow(), false, 0);
+        if (Chart().Table().IsEditingCell()) {
+            Chart().Table().EndCellEditing();
+            Chart().Table().ApplyRowCells(Chart().Table().TableCurrentRow(), false, 0);
         }
-        m_chart->BeginTableUpdate();
+        Chart().Table().BeginTableUpdate();
         const int v = m_layers->GetVisibleCount();
-        m_chart->SetTableVisibleLayers(v);
-        m_chart->SetTableRowCount(v * m_rowCount + 1);
+        Chart().Table().SetTableVisibleLayers(v);
+        Chart().Table().SetTableRowCount(v * m_rowCount + 1);
 
         TKX_CalendarLayer *active = GetActiveLayer();
         const int activeIndex = active ? active->Index() : 0;
@@ -427,29 +428,29 @@ void TKX_BarDocument::RebuildGrid()
                 } else if (!row->OwnSettings()) {
                     row->SetHeightValue(height);
                 }
-                if (m_chart->RowNumbering())
-                    m_chart->SetTableCellText(0, gridRow,
-                                              isActive ? QString::number(row->RowNum()) : QString());
-                m_chart->SetTableRowHeight(gridRow, row->Height());
+                if (Chart().Table().RowNumbering())
+                    Chart().Table().SetTableCellText(0, gridRow,
+                                                     isActive ? QString::number(row->RowNum()) : QString());
+                Chart().Table().SetTableRowHeight(gridRow, row->Height());
                 if (row->HasBars())
-                    m_chart->WriteBarCells(row->GetMainBar(), gridRow);
+                    Chart().Table().WriteBarCells(row->GetMainBar(), gridRow);
             }
         }
-        m_chart->SetTableTopRow(top);
-        m_chart->MergeRowCells();
-        m_chart->EndTableUpdate();
+        Chart().Table().SetTableTopRow(top);
+        Chart().Table().MergeRowCells();
+        Chart().Table().EndTableUpdate();
         m_layers->EndUpdate();
     }
-    m_chart->UpdateScrollBars();
-    m_chart->Repaint();
+    Chart().Canvas().UpdateScrollBars();
+    Chart().Canvas().Repaint();
 }
 
 void TKX_BarDocument::GetRowTitle(int row, QString &text) const
 {
     text.clear();
     TKX_CalendarLayer *active = GetActiveLayer();
-    if (m_chart && m_chart->HasTable() && row > 0 && row < m_chart->TableRowCount())
-        text = m_chart->TableCellText(0, GridRowOf(row, active ? active->Index() : 0));
+    if (Chart().Table().HasTable() && row > 0 && row < Chart().Table().TableRowCount())
+        text = Chart().Table().TableCellText(0, GridRowOf(row, active ? active->Index() : 0));
     if (text.isEmpty() && active && row >= 1 && row <= active->GetRowCount()) {
         TKX_CalendarRow *rowObject = active->GetRow(row);
         if (rowObject && rowObject->HasBars())
@@ -461,11 +462,11 @@ void TKX_BarDocument::GetRowTitle(int row, QString &text) const
 
 int TKX_BarDocument::FindRowByTitle(const QString &title) const
 {
-    if (!m_chart || !m_chart->HasTable())
+    if (!Chart().Table().HasTable())
         return -1;
-    const int rows = m_chart->TableRowCount();
+    const int rows = Chart().Table().TableRowCount();
     for (int g = 1; g < rows; ++g) {
-        if (m_chart->TableCellText(0, g) == title) {
+        if (Chart().Table().TableCellText(0, g) == title) {
             TKX_CalendarRow *row = GetRowAtGridRow(g);
             return row ? row->RowNum() : -1;
         }
@@ -525,10 +526,8 @@ void TKX_BarDocument::MoveSelectedRowsToEnd()
             bookMark->Register();
         }
     }
-    if (m_chart) {
-        m_chart->MergeRowCells();
-        m_chart->UpdateRowNumbers();
-    }
+    Chart().Table().MergeRowCells();
+    Chart().Table().UpdateRowNumbers();
 }
 
 void TKX_BarDocument::InsertEmptyRows(int from, int to)
@@ -541,8 +540,8 @@ void TKX_BarDocument::InsertEmptyRows(int from, int to)
     m_rowCount = oldCount + added;
     for (const auto &layer : *m_layers)
         layer->AppendRows(m_rowCount);
-    if (m_chart && m_chart->HasTable())
-        m_chart->SetTableRowCount(m_layers->GetVisibleCount() * m_rowCount + 1);
+    if (Chart().Table().HasTable())
+        Chart().Table().SetTableRowCount(m_layers->GetVisibleCount() * m_rowCount + 1);
     for (const auto &layer : *m_layers) {
         if (layer->SelectedRowCount() > 0)
             layer->MoveNewRows(from, oldCount);
@@ -559,10 +558,8 @@ void TKX_BarDocument::InsertEmptyRows(int from, int to)
         bookMark->SetRowsValue(bookMark->RowFrom() + added, bookMark->RowTo() + added);
         bookMark->Register();
     }
-    if (m_chart) {
-        m_chart->MergeRowCells();
-        m_chart->UpdateRowNumbers();
-    }
+    Chart().Table().MergeRowCells();
+    Chart().Table().UpdateRowNumbers();
 }
 
 void TKX_BarDocument::ResetRowPrintExtents()
@@ -648,11 +645,11 @@ void TKX_BarDocument::GetSelectedBars(std::vector<TKX_BarNode *> &list) const
             any = true;
         }
     }
-    if (any || !m_chart || !m_chart->HasTable())
+    if (any || !Chart().Table().HasTable())
         return;
-    const int rows = m_chart->TableRowCount();
+    const int rows = Chart().Table().TableRowCount();
     for (int g = 1; g < rows; ++g) {
-        if (!m_chart->IsFixedCellSelected(g))
+        if (!Chart().Table().IsFixedCellSelected(g))
             continue;
         if (TKX_CalendarRow *row = GetRowAtGridRow(g))
             list.insert(list.end(), row->Bars().begin(), row->Bars().end());
@@ -798,8 +795,8 @@ void TKX_BarDocument::PushValuesToHeader()
 void TKX_BarDocument::SetShowBarTexts(bool show)
 {
     m_showBarTexts = show;
-    if (!m_updating && m_chart)
-        m_chart->UpdateGridRows(0, false, false);
+    if (!m_updating)
+        Chart().Table().UpdateGridRows();
 }
 
 // ---- scheduling failure state --------------------------------------------------------------------
@@ -809,8 +806,7 @@ void TKX_BarDocument::SetFailureState(bool failed)
     if (failed == m_failureState)
         return;
     m_failureState = failed;
-    if (m_chart)
-        m_chart->SetPaintSuspended(failed);
+    Chart().Canvas().SetPaintSuspended(failed);
     if (!failed)
         return;
     if (RecursiveLink) {
@@ -819,8 +815,7 @@ void TKX_BarDocument::SetFailureState(bool failed)
         m_loadingErrors->AddError(kFrameExceeded, lecFrameExceeded);
     } else {
         CurrentPrompt().Tell(pkInformation, kFrameExceeded);
-        if (m_chart)
-            m_chart->SetPaintSuspended(false);
+        Chart().Canvas().SetPaintSuspended(false);
     }
 }
 

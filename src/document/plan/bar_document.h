@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/plan/calendar_layer_types.h"
+#include "foundation/prompt.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -52,8 +53,9 @@ public:
     TKX_BarDocument &operator=(const TKX_BarDocument &) = delete;
 
     // ---- the chart --------------------------------------------------------------------------
-    // The chart that shows the document; null without one.
-    TKX_ChartHost *Chart() const { return m_chart; }
+    // The chart that shows the document; the null host (TKX_ChartHost::IsBound false) without
+    // one, so that model code never checks for a chart.
+    TKX_ChartHost &Chart() const;
     // Binds (or, with null, unbinds) the chart. The chart must unbind itself before it goes.
     void SetChart(TKX_ChartHost *chart) { m_chart = chart; }
 
@@ -300,7 +302,7 @@ public:
     bool UpdateSiGeGrouping();
     // Asks message (with the reason text of the letter and the date) as Yes/No; answers the
     // prompt's result.
-    int ConfirmLimitedDate(const QString &message, const QString &reason, TDateTime date);
+    TKX_PromptResult ConfirmLimitedDate(const QString &message, const QString &reason, TDateTime date);
 
     // ---- counterparts and actual values -----------------------------------------------------
     void LinkCounterparts(TKX_BarNode *bar);

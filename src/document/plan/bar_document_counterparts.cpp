@@ -114,8 +114,8 @@ void TKX_BarDocument::TransferActualToSollIst(TKX_BarNode *bar)
         if (bar->ReportDate >= bar->ActualStart)
             counterpart->SetEndDate(bar->ReportDate);
         LinkCounterparts(counterpart);
-        if (TKX_ChartHost *chart = Chart(); chart && chart->ActiveLayer() == target)
-            chart->UpdateBarCells(counterpart);
+        if (Chart().Canvas().ActiveLayer() == target)
+            Chart().Table().UpdateBarCells(counterpart);
         if (bar->DonePercent > 100)
             bar->DonePercent = 100;
         auto share = [](TDateTime &own, TDateTime &other) {
@@ -130,8 +130,7 @@ void TKX_BarDocument::TransferActualToSollIst(TKX_BarNode *bar)
         counterpart->DonePercent = bar->DonePercent;
         counterpart->UpdateBounds();
     }
-    if (TKX_ChartHost *chart = Chart())
-        chart->Invalidate();
+    Chart().Canvas().Invalidate();
 
     // The counterpart stands under the counterpart of the bar's group.
     if (TKX_BarNode *parent = bar->ParentBar) {
@@ -178,8 +177,7 @@ void TKX_BarDocument::RemoveSollIstCounterpart(TKX_BarNode *bar)
     if (!last)
         return;
     TKX_CalendarLayer *layer = last->GetLayer();
-    if (TKX_ChartHost *chart = Chart())
-        chart->ClearRowCells(layer->GetRow(last->Row), false);
+    Chart().Table().ClearRowCells(layer->GetRow(last->Row), false);
     layer->Bars().DeleteBar(last);
 }
 

@@ -10,16 +10,16 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
-#include "document/scheduling/link_node_list.h"
-#include "document/scheduling/link_scheduler.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_types.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/schedule_days.h"
-#include "document/bars/value_services.h"
 
 #include <cmath>
 
@@ -237,8 +237,7 @@ void TKX_BarDocument::ReloadCalendar()
     }
     BuildDayList(ProjectStart(), ProjectEnd());
     days = DayList();
-    if (TKX_ChartHost *chart = Chart())
-        chart->SetZoomFactor(DayWidth);
+    Chart().Canvas().SetZoomFactor(DayWidth);
     if (days && !days->IsEmpty()) {
         for (const Kept &item : kept) {
             TKX_BarNode *bar = item.bar;
@@ -254,8 +253,7 @@ void TKX_BarDocument::ReloadCalendar()
                 bar->SetDurationMinutes(item.value);
         }
     }
-    if (TKX_ChartHost *chart = Chart())
-        chart->UpdateGridRows(1, false, false);
+    Chart().Table().UpdateGridRows();
     SetUpdating(updating);
 }
 

@@ -1,15 +1,15 @@
 #include "document/plan/calendar_layer.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
-#include "document/scheduling/link_services.h"
 #include "document/plan/row_book_list.h"
+#include "document/scheduling/link_services.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/clock.h"
 
@@ -82,8 +82,8 @@ TKX_CalendarLayer::TKX_CalendarLayer(TKX_CalendarLayerItems &collection)
     m_pasRowHeight = rowHeight / 2;
     m_pasBarHeight = 6;
     RecomputeOffsetsFrom(0);
-    if (TKX_ChartHost *chart = document->Chart(); chart && chart->HasTable())
-        chart->SetTableRowCount(chart->TableRowCount() + rowCount);
+    if (document->Chart().Table().HasTable())
+        document->Chart().Table().SetTableRowCount(document->Chart().Table().TableRowCount() + rowCount);
 }
 
 TKX_CalendarLayer::~TKX_CalendarLayer()
@@ -99,8 +99,8 @@ TKX_CalendarLayer::~TKX_CalendarLayer()
         m_rows.pop_back();
     m_snapshotBars->ClearBars();
     m_snapshotBars.reset();
-    if (TKX_ChartHost *chart = GetChart(); chart && chart->ActiveLayer() == this)
-        chart->SetActiveLayer(nullptr);
+    if (GetChart().Canvas().ActiveLayer() == this)
+        GetChart().Canvas().SetActiveLayer(nullptr);
     RecordingBars.clear();
 }
 
@@ -109,10 +109,10 @@ TKX_BarDocument *TKX_CalendarLayer::GetDocument() const
     return m_collection->GetDocument();
 }
 
-TKX_ChartHost *TKX_CalendarLayer::GetChart() const
+TKX_ChartHost &TKX_CalendarLayer::GetChart() const
 {
     TKX_BarDocument *document = GetDocument();
-    return document ? document->Chart() : nullptr;
+    return document ? document->Chart() : NullChartHost();
 }
 
 int TKX_CalendarLayer::Index() const
@@ -153,10 +153,8 @@ void TKX_CalendarLayer::SetColor(TColor color)
     }
     FireLayerChanged(evLayerChanged);
     if (!m_inUpdate) {
-        if (TKX_ChartHost *chart = GetChart()) {
-            chart->Repaint();
-            chart->RefreshTable();
-        }
+        GetChart().Canvas().Repaint();
+        GetChart().Table().RefreshTable();
     }
 }
 
@@ -172,8 +170,7 @@ void TKX_CalendarLayer::SetShaded(bool shaded)
         m_color = m_unshadedColor;
     }
     if (!m_inUpdate) {
-        if (TKX_ChartHost *chart = GetChart())
-            chart->Repaint();
+        GetChart().Canvas().Repaint();
     }
 }
 
@@ -186,25 +183,19 @@ void TKX_CalendarLayer::SetVisible(bool visible)
     m_visible = visible;
     if (!visible && m_collection->CountVisible() == 0)
         m_visible = true; // the last visible layer cannot be hidden
-    TKX_ChartHost *chart = document->Chart();
-    if (!m_inUpdate && chart && chart->HasTable()) {
-        chart->UpdateGridRows(0, false, false);
-        chart->SelectBarsFromGrid(false);
+    TKX_ChartHost &chart = document->Chart();
+    if (!m_inUpdate && chart.Table().HasTable()) {
+        chart.Table().UpdateGridRows();
+        chart.Table().SelectBarsFromGrid(false);
     }
     if (!m_visible && wasActive && !m_inUpdate) {
-        if (TKX_CalendarLayer *first = m_collection->GetVisibleLayer(1); first && first != this) {
-            if (chart)
-                chart->ActivateLayer(first);
-            else
-                first->SetActive(true);
-        }
+        if (TKX_CalendarLayer *first = m_collection->GetVisibleLayer(1); first && first != this)
+            chart.Canvas().ActivateLayer(first);
     }
     if (!m_inUpdate) {
         FireLayerChanged(evLayerChanged);
-        if (chart) {
-            chart->UpdateScrollBars();
-            chart->Repaint();
-        }
+        chart.Canvas().UpdateScrollBars();
+        chart.Canvas().Repaint();
     }
 }
 
@@ -215,8 +206,7 @@ void TKX_CalendarLayer::SetActBarHeight(int height)
     m_actBarHeight = height;
     if (!m_inUpdate) {
         FireLayerChanged(evLayerChanged);
-        if (TKX_ChartHost *chart = GetChart())
-            chart->Repaint();
+        GetChart().Canvas().Repaint();
     }
 }
 
@@ -227,8 +217,7 @@ void TKX_CalendarLayer::SetPasBarHeight(int height)
     m_pasBarHeight = height;
     if (!m_inUpdate) {
         FireLayerChanged(evLayerChanged);
-        if (TKX_ChartHost *chart = GetChart())
-            chart->Repaint();
+        GetChart().Canvas().Repaint();
     }
 }
 
@@ -261,7 +250,7 @@ void TKX_CalendarLayer::SetActive(bool active)
     TKX_BarDocument *document = GetDocument();
     if (!document)
         return;
-    TKX_ChartHost *chart = document->Chart();
+    TKX_ChartHost &chart = document->Chart();
     if (active) {
         const bool wasActive = m_active;
         int previous = -1;
@@ -272,23 +261,19 @@ void TKX_CalendarLayer::SetActive(bool active)
             layer->m_active = false;
             previous = layer->Index();
         }
-        if (chart)
-            chart->SetActiveLayer(nullptr);
+        chart.Canvas().SetActiveLayer(nullptr);
         m_active = true;
-        if (chart)
-            chart->SetActiveLayer(this);
+        chart.Canvas().SetActiveLayer(this);
         if (!wasActive)
             FireLayerChanged(evLayerActivated, previous);
-        if (chart)
-            chart->UpdateGridRows(0, false, true);
+        chart.Table().UpdateGridRows(false, true);
     } else {
         Bars().DeselectAll();
-        if (chart && chart->ActiveLayer() == this)
-            chart->SetActiveLayer(nullptr);
+        if (chart.Canvas().ActiveLayer() == this)
+            chart.Canvas().SetActiveLayer(nullptr);
         m_active = false;
     }
-    if (chart)
-        chart->SelectBarsFromGrid(false);
+    chart.Table().SelectBarsFromGrid(false);
 }
 
 void TKX_CalendarLayer::SetOrderOfPaint(TKX_PaintOrder order)
@@ -298,8 +283,7 @@ void TKX_CalendarLayer::SetOrderOfPaint(TKX_PaintOrder order)
         if (!row->OwnSettings())
             row->SetOrderOfPaint(order);
     }
-    if (TKX_ChartHost *chart = GetChart())
-        chart->Invalidate();
+    GetChart().Canvas().Invalidate();
 }
 
 void TKX_CalendarLayer::SetShowBuffer(bool show)
@@ -381,8 +365,7 @@ void TKX_CalendarLayer::SetRowHeightAt(int rowNum, int height)
         // A bulk caller recomputes the offsets once at its end.
         if (!m_inUpdate) {
             RecomputeOffsetsFrom(rowNum);
-            if (TKX_ChartHost *chart = document->Chart())
-                chart->UpdateScrollBars();
+            document->Chart().Canvas().UpdateScrollBars();
         }
     }
     if (!m_inUpdate)
@@ -394,8 +377,8 @@ void TKX_CalendarLayer::ApplyRowHeights()
     TKX_BarDocument *document = GetDocument();
     if (!document || m_inUpdate)
         return;
-    TKX_ChartHost *chart = document->Chart();
-    if (chart && chart->IsRebuildingRows())
+    TKX_ChartHost &chart = document->Chart();
+    if (chart.Table().IsRebuildingRows())
         return;
     m_inUpdate = true;
     // The document's active layer (layer 0 while none is marked active).
@@ -416,20 +399,18 @@ void TKX_CalendarLayer::ApplyRowHeights()
     }
     RecomputeOffsetsFrom(0);
     m_inUpdate = false;
-    if (chart) {
-        if (chart->HasTable()) {
-            if (chart->IsEditingCell()) {
-                chart->EndCellEditing();
-                chart->ApplyRowCells(chart->TableCurrentRow(), false, 0);
-            }
-            if (!document->IsUpdating()) {
-                chart->UpdateGridRows(0, false, false);
-                chart->SelectBarsFromGrid(false);
-            }
+    if (chart.Table().HasTable()) {
+        if (chart.Table().IsEditingCell()) {
+            chart.Table().EndCellEditing();
+            chart.Table().ApplyRowCells(chart.Table().TableCurrentRow(), false, 0);
         }
-        chart->UpdateScrollBars();
-        chart->Repaint();
+        if (!document->IsUpdating()) {
+            chart.Table().UpdateGridRows();
+            chart.Table().SelectBarsFromGrid(false);
+        }
     }
+    chart.Canvas().UpdateScrollBars();
+    chart.Canvas().Repaint();
 }
 
 void TKX_CalendarLayer::AppendRows(int count)
@@ -650,8 +631,8 @@ void TKX_CalendarLayer::GetOutlineNumber(const TKX_BarNode *bar, QString &text) 
     if (!bar)
         return;
     TKX_BarDocument *document = GetDocument();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
-    if (!chart || !chart->HierarchicalNumbering()) {
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
+    if (!chart.Table().HierarchicalNumbering()) {
         text = QString::number(bar->Row);
         return;
     }
@@ -673,10 +654,10 @@ void TKX_CalendarLayer::GetOutlineNumber(const TKX_BarNode *bar, QString &text) 
         current = parent;
     }
     QString top;
-    if (chart->HasTable()) {
+    if (chart.Table().HasTable()) {
         const TKX_CalendarLayer *active = document->GetActiveLayer();
         const int gridRow = document->GridRowOf(current->Row, active ? active->Index() : 0);
-        top = chart->TableCellText(0, gridRow);
+        top = chart.Table().TableCellText(0, gridRow);
     }
     text.prepend(top.isEmpty() ? QStringLiteral("1") : top);
 }
@@ -696,9 +677,8 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
 
     const bool wasUpdating = document->IsUpdating();
     document->SetUpdating(true);
-    TKX_ChartHost *chart = document->Chart();
-    if (chart)
-        chart->SetPaintSuspended(true);
+    TKX_ChartHost &chart = document->Chart();
+    chart.Canvas().SetPaintSuspended(true);
 
     // 1. Open every closed group and multi bar of the layer.
     std::vector<TKX_BarNode *> opened;
@@ -716,7 +696,7 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
     // 3. The extent of the children is noted (their counterparts follow them in step 5).
     const int oldLastChildRow = GetMaxChildRow(bar);
     // The row the chart shows as current (the bar's own row without a chart).
-    TKX_CalendarRow *currentRowObject = chart ? chart->CurrentRowObject() : nullptr;
+    TKX_CalendarRow *currentRowObject = chart.Table().CurrentRowObject();
     const int currentRow = currentRowObject ? currentRowObject->RowNum() : fromRow;
 
     // 4. Rows of other bars inside the target range make room. The children are known already:
@@ -755,8 +735,7 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
 
     // 5. The children move by shift rows.
     for (TKX_BarNode *child : children) {
-        if (chart)
-            chart->ClearRowCells(GetRow(child->Row), false);
+        chart.Table().ClearRowCells(GetRow(child->Row), false);
         if (TKX_CalendarRow *row = GetRow(child->Row); row && row->HasBars()) {
             for (const auto &layer : *m_collection) {
                 if (TKX_CalendarRow *same = layer->GetRow(child->Row))
@@ -767,8 +746,7 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         if (target >= 1 && target <= document->RowCount()) {
             child->SetRow(target);
             child->Services().LinkCounterparts(*child);
-            if (chart)
-                chart->UpdateBarCells(child);
+            chart.Table().UpdateBarCells(child);
             moved = true;
         }
     }
@@ -779,8 +757,7 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
 
     // 7. Table rows of the children.
     for (TKX_BarNode *child : children) {
-        if (chart)
-            chart->UpdateBarCells(child);
+        chart.Table().UpdateBarCells(child);
         TKX_CalendarRow *row = GetRow(child->Row);
         const bool shown =
             row && row->Visible() &&
@@ -788,8 +765,8 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         for (int p = 1; p <= m_collection->CountVisible(); ++p) {
             TKX_CalendarLayer *layer = m_collection->GetVisibleLayer(p);
             const int gridRow = document->GridRowOf(child->Row, layer->Index());
-            if (chart && chart->HasTable())
-                chart->SetTableRowHeight(gridRow, shown ? child->RowHeight : 0);
+            if (chart.Table().HasTable())
+                chart.Table().SetTableRowHeight(gridRow, shown ? child->RowHeight : 0);
             if (!shown) {
                 if (TKX_CalendarRow *same = layer->GetRow(child->Row))
                     same->SetVisible(false);
@@ -801,12 +778,11 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
     // 8. Close again what was opened, last first.
     for (auto it = opened.rbegin(); it != opened.rend(); ++it)
         (*it)->SetExpand(false);
-    if (chart)
-        chart->SetPaintSuspended(false);
+    chart.Canvas().SetPaintSuspended(false);
     document->SetUpdating(wasUpdating);
-    if (moved && chart) {
-        chart->UpdateGridRows(0, false, false);
-        chart->Repaint();
+    if (moved) {
+        chart.Table().UpdateGridRows();
+        chart.Canvas().Repaint();
     }
 }
 
@@ -816,12 +792,12 @@ int TKX_CalendarLayer::CollectSelectedRows()
 {
     m_rowSelection.clear();
     TKX_BarDocument *document = GetDocument();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
-    if (!chart || !chart->HasTable())
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
+    if (!chart.Table().HasTable())
         return 0;
-    const int rows = chart->TableRowCount();
+    const int rows = chart.Table().TableRowCount();
     for (int g = 1; g < rows; ++g) {
-        if (!chart->IsFixedCellSelected(g))
+        if (!chart.Table().IsFixedCellSelected(g))
             continue;
         TKX_CalendarRow *row = document->GetRowAtGridRow(g);
         if (row && row->Layer() == this)
@@ -877,7 +853,7 @@ void TKX_CalendarLayer::MoveSelectedRows()
     if (m_rowSelection.empty())
         return;
     TKX_BarDocument *document = GetDocument();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
     std::unordered_set<const TKX_CalendarRow *> selected(m_rowSelection.begin(), m_rowSelection.end());
     size_t first = 0;
     while (first < m_rows.size() && !selected.count(m_rows[first].get()))
@@ -896,8 +872,8 @@ void TKX_CalendarLayer::MoveSelectedRows()
     for (size_t i = first; i < m_rows.size(); ++i) {
         std::unique_ptr<TKX_CalendarRow> &row = m_rows[i];
         if (selected.count(row.get())) {
-            if (chart && m_visible)
-                chart->MoveGridRow(row.get(), int(i - moved.size()), true);
+            if (m_visible)
+                chart.Table().MoveGridRow(row.get(), int(i - moved.size()), true);
             if (row->BookMark) {
                 pendingBookMark = row->BookMark;
                 row->BookMark = nullptr;
@@ -952,12 +928,12 @@ void TKX_CalendarLayer::MoveNewRows(int index, int lastRowNum)
     if (index < 0 || index >= count || lastRowNum < 0 || lastRowNum >= count || index >= lastRowNum)
         return;
     TKX_BarDocument *document = GetDocument();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
     const int firstNumber = m_rows[size_t(index)]->RowNum();
     // The rows after lastRowNum are the new ones; each moves from the end to index.
-    if (chart && m_visible) {
+    if (m_visible) {
         for (int i = count - 1; i >= lastRowNum; --i)
-            chart->MoveGridRow(m_rows[size_t(i)].get(), index, false);
+            chart.Table().MoveGridRow(m_rows[size_t(i)].get(), index, false);
     }
     std::rotate(m_rows.begin() + index, m_rows.begin() + lastRowNum, m_rows.end());
     RenumberRows(index, firstNumber);

@@ -32,7 +32,7 @@ public:
     TKX_CalendarLayerItems &Collection() const { return *m_collection; }
     TKX_BarDocument *GetDocument() const;
     // The chart of the document; null without one.
-    TKX_ChartHost *GetChart() const;
+    TKX_ChartHost &GetChart() const;
     // Position in the layer collection.
     int Index() const;
 

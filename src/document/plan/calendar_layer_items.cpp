@@ -2,10 +2,10 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_scheduler.h"
 
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
@@ -20,9 +20,9 @@ TKX_CalendarLayerItems::~TKX_CalendarLayerItems()
     ClearLayers();
 }
 
-TKX_ChartHost *TKX_CalendarLayerItems::GetChart() const
+TKX_ChartHost &TKX_CalendarLayerItems::GetChart() const
 {
-    return m_document ? m_document->Chart() : nullptr;
+    return m_document ? m_document->Chart() : NullChartHost();
 }
 
 TKX_CalendarLayer *TKX_CalendarLayerItems::GetItem(int index) const
@@ -109,11 +109,9 @@ int TKX_CalendarLayerItems::AddLayer(const QString &caption, TColor color, int a
     const int index = layer->Index();
     if (!m_inUpdate) {
         layer->ApplyRowHeights();
-        if (TKX_ChartHost *chart = GetChart()) {
-            if (chart->HasTable())
-                chart->UpdateGridRows(0, false, false);
-            chart->Repaint();
-        }
+        if (GetChart().Table().HasTable())
+            GetChart().Table().UpdateGridRows();
+        GetChart().Canvas().Repaint();
         if (m_document)
             m_document->FireLayerChanged(index, -1, parentId != 0 ? evLayerAddedUnderParent : evLayerAdded);
     }
@@ -129,19 +127,16 @@ void TKX_CalendarLayerItems::DeleteLayer(int index)
     FreeAt(index);
     if (m_document)
         m_document->DocumentChanged();
-    if (TKX_ChartHost *chart = GetChart()) {
-        chart->UpdateGridRows(0, false, false);
-        chart->SelectBarsFromGrid(false);
-        chart->Repaint();
-    }
+    GetChart().Table().UpdateGridRows();
+    GetChart().Table().SelectBarsFromGrid(false);
+    GetChart().Canvas().Repaint();
 }
 
 void TKX_CalendarLayerItems::ClearLayers()
 {
     while (!m_items.empty())
         FreeAt(Count() - 1);
-    if (TKX_ChartHost *chart = GetChart())
-        chart->Invalidate();
+    GetChart().Canvas().Invalidate();
 }
 
 void TKX_CalendarLayerItems::RemoveDerivedLayers()
@@ -182,8 +177,7 @@ void TKX_CalendarLayerItems::EndUpdate()
     m_inUpdate = false;
     for (const auto &layer : m_items)
         layer->m_inUpdate = false;
-    if (TKX_ChartHost *chart = GetChart())
-        chart->Invalidate();
+    GetChart().Canvas().Invalidate();
 }
 
 int TKX_CalendarLayerItems::CountVisible() const
@@ -261,9 +255,8 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
     TKX_CalendarLayer *source = GetItem(sourceIndex);
     if (!source || sourceIndex >= Count() || !m_document)
         return -1;
-    TKX_ChartHost *chart = GetChart();
-    if (chart)
-        chart->BeginTableUpdate();
+    TKX_ChartHost &chart = GetChart();
+    chart.Table().BeginTableUpdate();
 
     const bool suspended = m_document->IsChangeSuspended();
     m_document->SetChangeSuspended(true);
@@ -362,11 +355,9 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
         Move(index, sourceIndex + 1);
         index = sourceIndex + 1;
     }
-    if (chart) {
-        chart->UpdateGridRows(0, false, false);
-        chart->SelectBarsFromGrid(false);
-        chart->EndTableUpdate();
-    }
+    chart.Table().UpdateGridRows();
+    chart.Table().SelectBarsFromGrid(false);
+    chart.Table().EndTableUpdate();
     m_document->DocumentChanged();
     return index;
 }

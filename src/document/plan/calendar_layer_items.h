@@ -22,7 +22,7 @@ public:
     TKX_CalendarLayerItems &operator=(const TKX_CalendarLayerItems &) = delete;
 
     TKX_BarDocument *GetDocument() const { return m_document; }
-    TKX_ChartHost *GetChart() const;
+    TKX_ChartHost &GetChart() const;
 
     int Count() const { return int(m_items.size()); }
     // The layer at an index; a negative index gives layer 0, an index beyond the end null.

@@ -1,8 +1,8 @@
 #include "document/plan/calendar_row.h"
 
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/chart_host.h"
@@ -34,15 +34,18 @@ TKX_CalendarRow::TKX_CalendarRow(TKX_CalendarLayer *layer, int rowNum, TColor co
 
 TKX_CalendarRow::~TKX_CalendarRow() = default;
 
+TKX_ChartHost &TKX_CalendarRow::Chart() const
+{
+    return m_layer ? m_layer->GetChart() : NullChartHost();
+}
+
 void TKX_CalendarRow::SetColor(TColor color)
 {
     if (color == m_color)
         return;
     m_color = color;
-    if (TKX_ChartHost *chart = m_layer ? m_layer->GetChart() : nullptr) {
-        chart->Repaint();
-        chart->RefreshTable();
-    }
+    Chart().Canvas().Repaint();
+    Chart().Table().RefreshTable();
 }
 
 void TKX_CalendarRow::SetRowNum(int rowNum)
@@ -62,17 +65,14 @@ void TKX_CalendarRow::SetVisible(bool visible)
 void TKX_CalendarRow::SetOrderOfPaint(TKX_PaintOrder order)
 {
     m_orderOfPaint = order;
-    if (TKX_ChartHost *chart = m_layer ? m_layer->GetChart() : nullptr)
-        chart->Invalidate();
+    Chart().Canvas().Invalidate();
 }
 
 void TKX_CalendarRow::SetOwnSettings(bool own)
 {
     m_ownSettings = own;
-    if (TKX_ChartHost *chart = m_layer ? m_layer->GetChart() : nullptr) {
-        chart->UpdateGridRows(0, false, false);
-        chart->Repaint();
-    }
+    Chart().Table().UpdateGridRows();
+    Chart().Canvas().Repaint();
 }
 
 void TKX_CalendarRow::SetHeight(int height)
@@ -82,11 +82,11 @@ void TKX_CalendarRow::SetHeight(int height)
         return;
     m_height = height;
     if (m_ownSettings) {
-        TKX_ChartHost *chart = document->Chart();
-        if (chart && chart->HasTable()) {
+        TKX_ChartHost &chart = document->Chart();
+        if (chart.Table().HasTable()) {
             const int gridRow = document->GridRowOf(m_rowNum, m_layer->Index());
             if (gridRow > 0)
-                chart->SetTableRowHeight(gridRow, height);
+                chart.Table().SetTableRowHeight(gridRow, height);
         }
     }
 }

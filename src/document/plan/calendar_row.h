@@ -9,6 +9,7 @@
 
 class TKX_BarNode;
 class TKX_CalendarLayer;
+class TKX_ChartHost;
 class TKX_RowBookMark;
 class TKX_Shape;
 
@@ -98,6 +99,9 @@ public:
     int LayoutMultiBarUnfolded(TKX_BarNode *multiBar, int minHeight);
 
 private:
+    // The chart of the row's document (the null host without one).
+    TKX_ChartHost &Chart() const;
+
     TKX_CalendarLayer *m_layer;
     int m_rowNum;
     TColor m_color;

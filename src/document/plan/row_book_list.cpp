@@ -17,7 +17,7 @@ TKX_CalendarRow *DecidingRow(TKX_BarDocument *document, int row)
 {
     if (!document)
         return nullptr;
-    TKX_CalendarLayer *layer = document->Chart() ? document->Chart()->ActiveLayer() : nullptr;
+    TKX_CalendarLayer *layer = document->Chart().Canvas().ActiveLayer();
     if (!layer)
         layer = document->GetActiveLayer();
     return layer ? layer->GetRow(row) : nullptr;
@@ -25,8 +25,8 @@ TKX_CalendarRow *DecidingRow(TKX_BarDocument *document, int row)
 
 void RepaintChart(TKX_BarDocument *document)
 {
-    if (document && document->Chart())
-        document->Chart()->Repaint();
+    if (document)
+        document->Chart().Canvas().Repaint();
 }
 
 } // namespace
@@ -168,8 +168,7 @@ void TKX_RowBookList::DeleteAt(int row)
     const int index = IndexOfRow(row);
     if (index >= 0) {
         m_items.erase(m_items.begin() + index); // the bookmark unties its rows as it goes
-        if (m_document->Chart())
-            m_document->Chart()->RefreshTable();
+        m_document->Chart().Table().RefreshTable();
     }
     m_document->DocumentChanged();
     if (index >= 0 && m_document->OnRowBookListChanged)

@@ -4,6 +4,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -12,7 +13,6 @@
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/recording_link_list.h"
 #include "document/scheduling/schedule_days.h"
-#include "document/bars/value_services.h"
 #include "foundation/date_format.h"
 #include "foundation/prompt.h"
 
@@ -65,7 +65,8 @@ void TKX_BarDocument::ChainBars(const std::vector<TKX_BarNode *> &bars, int type
     TKX_ValueServices::SetLinkValidation(*this, true);
 }
 
-int TKX_BarDocument::ConfirmLimitedDate(const QString &message, const QString &reason, TDateTime date)
+TKX_PromptResult TKX_BarDocument::ConfirmLimitedDate(const QString &message, const QString &reason,
+                                                     TDateTime date)
 {
     QString reasonText;
     if (reason == QLatin1String("F"))

@@ -6,13 +6,13 @@
 
 #include "calendar/date_ruler_style.h"
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/scheduling/changes_recorder.h"
 #include "document/plan/chart_host.h"
+#include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_scheduler.h"
@@ -20,9 +20,6 @@
 #include "document/scheduling/recording_link_list.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/prompt.h"
-
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -37,29 +34,6 @@ namespace
 const char *const kLimitedMove =
     "Der Vorgang konnte leider nicht auf den gewünschten Termin verschoben werden,\r\n"
     "%s\r\nSoll der Vorgang auf den maximal möglichen Starttermin <%s> gesetzt werden?";
-
-// The hourglass while a bar with dates moves (only where a GUI runs).
-class BusyCursor
-{
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_set = true;
-        }
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool m_set = false;
-};
 
 int WholeDays(double value)
 {
@@ -132,7 +106,7 @@ int TKX_BarNode::MoveWithSuccessors(int days, int minutes, TDateTime date, int d
         layer->Recording().Add(*this);
     int result = 0;
     if (oldStart > 0 && oldEnd > 0) {
-        BusyCursor busy;
+        TKX_BusyScope busy(document->Chart().Interaction());
         Propagate = false;
         bool changed = false;
         if (IsGroupLike())
@@ -615,8 +589,7 @@ void TKX_BarNode::SyncCounterpartRows()
                 document->OnBarNodeSiblingError(otherRow, otherLayer->Index(), action);
             if (action == 0 && Expand) {
                 SetRow(counterpart->Row);
-                if (TKX_ChartHost *chart = document->Chart())
-                    chart->SetCurrentRowObject(layer->GetRow(Row));
+                document->Chart().Table().SetCurrentRowObject(layer->GetRow(Row));
                 RowConflict = true;
             }
         } else if (counterpart->Row != Row) {

@@ -1,9 +1,9 @@
 #include "document/scheduling/critical_chain.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
 #include "document/scheduling/link_node.h"
@@ -233,8 +233,8 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
             }
         }
     }
-    if (document && document->Chart())
-        document->Chart()->Repaint();
+    if (document)
+        document->Chart().Canvas().Repaint();
 }
 
 // ---- groups -------------------------------------------------------------------------------------
@@ -711,6 +711,6 @@ void TKX_CriticalChain::MarkLongestWays(bool on)
         }
     }
     TKX_BarDocument *document = m_layer.GetDocument();
-    if (document && document->Chart())
-        document->Chart()->Repaint();
+    if (document)
+        document->Chart().Canvas().Repaint();
 }

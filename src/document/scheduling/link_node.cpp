@@ -1,13 +1,13 @@
 #include "document/scheduling/link_node.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
+#include "document/plan/loading_error.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
-#include "document/plan/loading_error.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/clock.h"
@@ -187,8 +187,7 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
             joined = document->Links().Add(std::move(link));
             document->Links().MakeSerial(*joined, serialBase);
             // The buffer tails of the predecessor's layer are drawn anew.
-            if (TKX_ChartHost *chart = document->Chart())
-                chart->Invalidate();
+            document->Chart().Canvas().Invalidate();
         } else {
             if (!document->IsUpdating())
                 CurrentPrompt().Tell(

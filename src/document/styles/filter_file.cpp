@@ -205,12 +205,10 @@ void ShowRow(TKX_BarDocument &document, int rowNum)
         }
 }
 
-void RebuildTable(TKX_ChartHost *chart)
+void RebuildTable(TKX_ChartHost &chart)
 {
-    if (!chart)
-        return;
-    chart->UpdateGridRows(0, false, false);
-    chart->RestoreGridPosition();
+    chart.Table().UpdateGridRows();
+    chart.Table().RestoreGridPosition();
 }
 
 } // namespace
@@ -312,9 +310,8 @@ void TKX_FilterFile::SetActive(bool active)
 void TKX_FilterFile::Apply()
 {
     TKX_BarDocument *document = Document();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
-    if (chart)
-        chart->SaveGridPosition();
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
+    chart.Table().SaveGridPosition();
     if (m_list)
         m_list->DeactivateAll();
     TKX_CalendarLayer *layer = document ? document->GetActiveLayer() : nullptr;
@@ -348,9 +345,8 @@ void TKX_FilterFile::Apply()
 void TKX_FilterFile::Deactivate()
 {
     TKX_BarDocument *document = Document();
-    TKX_ChartHost *chart = document ? document->Chart() : nullptr;
-    if (chart)
-        chart->SaveGridPosition();
+    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
+    chart.Table().SaveGridPosition();
     TKX_CalendarLayer *layer = document ? document->GetActiveLayer() : nullptr;
     if (layer) {
         const TKX_CalendarLayer *first = document->Layers().GetItem(0);

@@ -90,7 +90,7 @@ bool TKX_StyleList::DeleteStyle(double serial)
     const bool found = it != m_items.end();
     if (found)
         m_items.erase(it);
-    if (m_document && m_document->Chart()) {
+    if (m_document && m_document->Chart().IsBound()) {
         RepaintChart();
         FireChanged();
         m_document->DocumentChanged();
@@ -233,8 +233,8 @@ bool TKX_StyleList::SaveToFile(const QString &folder)
 
 void TKX_StyleList::RepaintChart() const
 {
-    if (m_document && m_document->Chart())
-        m_document->Chart()->Repaint();
+    if (m_document)
+        m_document->Chart().Canvas().Repaint();
 }
 
 void TKX_StyleList::FireChanged() const

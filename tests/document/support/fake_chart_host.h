@@ -8,18 +8,28 @@
 #include <utility>
 
 // A chart with a table, for tests: it keeps what the document writes into its table and counts
-// the calls a test looks at.
-class FakeChartHost : public TKX_ChartHost
+// the calls a test looks at. It plays every role of the chart host itself.
+class FakeChartHost : public TKX_ChartHost,
+                      public TKX_ChartCanvas,
+                      public TKX_ActivityTable,
+                      public TKX_TextMeasuring,
+                      public TKX_ChartInteraction
 {
 public:
+    TKX_ChartCanvas &Canvas() override { return *this; }
+    TKX_ActivityTable &Table() override { return *this; }
+    TKX_TextMeasuring &Measuring() override { return *this; }
+    TKX_ChartInteraction &Interaction() override { return *this; }
+
+    // ---- canvas ----
     TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
     void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
-    void ActivateLayer(TKX_CalendarLayer *layer) override;
-    void UpdateGridRows(int, bool, bool) override { ++updateGridRows; }
     void Repaint() override { ++repaints; }
     void SetPaintSuspended(bool suspended) override { paintSuspended = suspended; }
-    bool HierarchicalNumbering() const override { return hierarchicalNumbering; }
 
+    // ---- table ----
+    void UpdateGridRows(bool, bool) override { ++updateGridRows; }
+    bool HierarchicalNumbering() const override { return hierarchicalNumbering; }
     bool HasTable() const override { return hasTable; }
     int TableRowCount() const override { return tableRows; }
     void SetTableRowCount(int rows) override { tableRows = rows; }
@@ -36,6 +46,10 @@ public:
     bool IsFixedCellSelected(int row) const override { return selectedRows.count(row) > 0; }
     void SetTableRowHeight(int row, int height) override { rowHeights[row] = height; }
 
+    // ---- interaction ----
+    void BeginBusy() override { ++busyDepth; }
+    void EndBusy() override { --busyDepth; }
+
     TKX_CalendarLayer *m_activeLayer = nullptr;
     bool hasTable = true;
     bool hierarchicalNumbering = false;
@@ -45,6 +59,7 @@ public:
     int topRow = 1;
     int updateGridRows = 0;
     int repaints = 0;
+    int busyDepth = 0;
     std::map<std::pair<int, int>, QString> cells;
     std::map<int, bool> selectedRows;
     std::map<int, int> rowHeights;

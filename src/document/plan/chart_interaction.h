@@ -1,0 +1,73 @@
+#pragma once
+
+#include "foundation/types.h"
+
+class TKX_BarNode;
+class TKX_CalendarRow;
+
+// The chart's edit mode: what the running mouse interaction does. Stored as the byte the chart
+// keeps; values the document does not name pass through unchanged.
+enum class TKX_ChartEditMode : quint8 {
+    Idle = 0,
+    Pointing = 2,
+    MovingBar = 3,
+    MovingSelection = 4,
+    SizingStart = 5,
+    SizingEnd = 6,
+    CopyingBar = 7,
+    CopyingSelection = 8,
+};
+
+// How the current table selection came about.
+enum class TKX_SelectionState : quint8 {
+    RowsChosen = 0,   // rows chosen in the row-number column
+    CellChosen = 1,   // a data cell chosen
+    RowsExtended = 2, // rows extended, a click into a cell, a release in the chart
+    CellEditing = 3,  // a data cell chosen while a cell is being edited
+    FrameStarted = 4, // a selection frame started in the chart
+};
+
+// What the plan document asks of the chart's running interaction (drags, selection, the
+// busy feedback of long operations). Every operation has a neutral default, which is also the
+// answer of a document without a chart: no interaction runs.
+class TKX_ChartInteraction
+{
+public:
+    virtual ~TKX_ChartInteraction() = default;
+
+    virtual TKX_ChartEditMode EditMode() const { return TKX_ChartEditMode::Idle; }
+    // The bar being dragged, null when none.
+    virtual TKX_BarNode *DraggedBar() const { return nullptr; }
+    // A bar whose move ended resets the vertical drag offset.
+    virtual void ResetDragOffset() {}
+    // Start date for a new bar in the row (0: none proposed).
+    virtual TDateTime DefaultStartDate(TKX_CalendarRow *) const { return 0; }
+    // Set by a bar while its OnBarChange handler runs.
+    virtual void SetInBarChange(bool) {}
+    // True while the chart selects many bars at once (all of a layer, or a dragged rectangle).
+    virtual bool IsBulkSelecting() const { return false; }
+    // Bars move row marks along only in RowsChosen.
+    virtual TKX_SelectionState SelectionState() const { return TKX_SelectionState::RowsChosen; }
+    // True when the chart reports selected bars to a handler.
+    virtual bool HasSelectBarNodeHandler() const { return false; }
+    virtual void SetPopupBar(TKX_BarNode *) {}
+    // Busy feedback (a wait cursor) around a long operation; nestable.
+    virtual void BeginBusy() {}
+    virtual void EndBusy() {}
+};
+
+// Shows the busy feedback of an interaction for the lifetime of the guard.
+class TKX_BusyScope
+{
+public:
+    explicit TKX_BusyScope(TKX_ChartInteraction &interaction) : m_interaction(interaction)
+    {
+        m_interaction.BeginBusy();
+    }
+    ~TKX_BusyScope() { m_interaction.EndBusy(); }
+    TKX_BusyScope(const TKX_BusyScope &) = delete;
+    TKX_BusyScope &operator=(const TKX_BusyScope &) = delete;
+
+private:
+    TKX_ChartInteraction &m_interaction;
+};

@@ -388,11 +388,6 @@ public:
 
 private:
     friend class TKX_BarNodeItems;
-    // The two branches of MoveWithSuccessors (a bar alone, a group with its children).
-    int MoveSingleBar(int days, int minutes, TDateTime date, int direction, bool snap, int mode,
-                      bool interactive, bool &changed);
-    int MoveGroupWithChildren(int days, TDateTime date, int direction, bool snap, int mode, bool interactive,
-                              bool &changed);
     struct SegmentsDeleter {
         void operator()(TKX_BarNodeSegmentList *list) const;
     };

@@ -387,7 +387,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         const int wanted = EndDate > 0 ? days->CountDays(DurationType, EndDate, d) - 1 : 0;
         if (!IsGroupLike() && !loading && wanted > 0 && !(document && document->IsFailureState())) {
             QString reason;
-            const int reached = Links().EvaluatePath(*this, wanted, reason);
+            const int reached = Links().ExtensionFloat(*this, wanted, reason);
             if (reached < wanted) {
                 const TDateTime limit =
                     days->NextWorkingDay(snap, 0, days->IncDays(reached, DurationType, EndDate) + 1);

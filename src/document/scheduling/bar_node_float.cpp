@@ -1,5 +1,6 @@
-// Float and paths of a bar: how far it can move earlier (the float before it), how far later
-// before a chain of successors stops it, and the move-range test of a drag.
+// A bar's float: how far it can move earlier (the float before it) and its days to the frame end.
+// How far later a chain of successors lets it go and the move-range test of a drag are worked out
+// by the scheduler behind the link services.
 
 #include "document/bars/bar_node.h"
 
@@ -7,6 +8,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/scheduling/critical_chain.h"
+#include "document/scheduling/link_services.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/schedule_days.h"
 
@@ -16,34 +18,6 @@
 #include <unordered_set>
 
 using namespace ScheduleDays;
-
-namespace
-{
-
-// A float with the letter of what stopped it; less by float, then by letter.
-struct PathResult {
-    int days = 0;
-    char reason = 'P';
-    bool operator<(const PathResult &other) const
-    {
-        return days < other.days || (days == other.days && reason < other.reason);
-    }
-};
-
-// The groups whose own path evaluation runs now (a group met again is not evaluated twice).
-std::unordered_set<const TKX_BarNode *> &GroupsInEvaluation()
-{
-    static std::unordered_set<const TKX_BarNode *> groups;
-    return groups;
-}
-
-bool HeldOtherThan(const TKX_BarNode &bar, const TKX_LinkNode *entered)
-{
-    return std::any_of(bar.InLinks.begin(), bar.InLinks.end(),
-                       [entered](const TKX_LinkNode *link) { return link != entered && link->WaitTime < 0; });
-}
-
-} // namespace
 
 int TKX_BarNode::DaysToFrameEnd() const
 {
@@ -70,211 +44,10 @@ int TKX_BarNode::GetStartFloat(QString &reason) const
 
 int TKX_BarNode::EvaluatePath(TKX_BarNode *caller, QString &reason, int days)
 {
-    PathResult best{DaysToFrameEnd(), 'P'};
-    const TKX_CalendarLayer *layer = GetLayer();
-    if ((!ParentBar && OutLinks.empty()) || (layer && layer->PlanShift) || !GetDayList()) {
-        reason = QStringLiteral("P");
-        return best.days;
-    }
-
-    // Every chain from the bar along its outgoing links ends at a fixed milestone (F), at a bar
-    // held by a negative link other than the one entered (M), or at a bar without successors
-    // (P, with its days to the frame end); the least float sum over the chains is the answer.
-    // The chains share their tails, so each bar's least tail is worked out once.
-    std::unordered_map<const TKX_BarNode *, PathResult> tail; // least sum from a bar onwards
-    std::unordered_set<const TKX_BarNode *> onPath;           // bars whose tail is being worked out
-    std::vector<TKX_BarNode *> order;                         // bars in the order their tail was done
-    auto terminal = [](const TKX_BarNode &bar, const TKX_LinkNode *entered, PathResult &result) {
-        if (bar.FixedMilestone) {
-            result = {0, 'F'};
-            return true;
-        }
-        if (HeldOtherThan(bar, entered)) {
-            result = {0, 'M'};
-            return true;
-        }
-        if (bar.OutLinks.empty()) {
-            result = {bar.DaysToFrameEnd(), 'P'};
-            return true;
-        }
-        return false;
-    };
-    struct Frame {
-        TKX_BarNode *bar;
-        size_t next;
-        PathResult least;
-        bool any;
-    };
-    std::vector<Frame> stack{{this, 0, {}, false}};
-    onPath.insert(this);
-    std::unordered_set<const TKX_BarNode *> entered{this};
-    while (!stack.empty()) {
-        Frame &frame = stack.back();
-        if (frame.next < frame.bar->OutLinks.size()) {
-            TKX_LinkNode *link = frame.bar->OutLinks[frame.next++];
-            TKX_BarNode *target = link->ToBar;
-            if (!target)
-                continue;
-            entered.insert(target);
-            const int linkFloat = link->GetBuffer();
-            PathResult end;
-            if (terminal(*target, link, end)) {
-                end.days += linkFloat;
-                if (!frame.any || end < frame.least)
-                    frame.least = end;
-                frame.any = true;
-                continue;
-            }
-            auto done = tail.find(target);
-            if (done != tail.end()) {
-                PathResult through{done->second.days + linkFloat, done->second.reason};
-                if (!frame.any || through < frame.least)
-                    frame.least = through;
-                frame.any = true;
-                continue;
-            }
-            if (onPath.count(target))
-                continue; // a link back into the chain cannot be entered
-            onPath.insert(target);
-            stack.push_back({target, 0, {}, false});
-            continue;
-        }
-        // All outgoing links done: a bar none of whose links could be entered ends its chain
-        // with X.
-        const PathResult result = frame.any ? frame.least : PathResult{0, 'X'};
-        TKX_BarNode *bar = frame.bar;
-        tail[bar] = result;
-        onPath.erase(bar);
-        order.push_back(bar);
-        stack.pop_back();
-        if (!stack.empty()) {
-            Frame &parent = stack.back();
-            TKX_LinkNode *link = parent.bar->OutLinks[parent.next - 1];
-            PathResult through{result.days + link->GetBuffer(), result.reason};
-            if (!parent.any || through < parent.least)
-                parent.least = through;
-            parent.any = true;
-        }
-    }
-    if (!OutLinks.empty())
-        best = std::min(best, tail[this]);
-
-    // Bars on the walk whose group has successors of its own: the group's evaluation counts
-    // from the float reached at the bar plus the days between the bar's end and the group's.
-    std::vector<TKX_BarNode *> groupMembers;
-    for (const TKX_BarNode *bar : entered) {
-        TKX_BarNode *group = bar->ParentBar;
-        if (group && group->Kind == bkGroup && !group->OutLinks.empty() && group != caller &&
-            !GroupsInEvaluation().count(group))
-            groupMembers.push_back(const_cast<TKX_BarNode *>(bar));
-    }
-    if (!groupMembers.empty()) {
-        // Least float from this bar to every bar on the walk, in topological order.
-        std::unordered_map<const TKX_BarNode *, int> distance{{this, 0}};
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            TKX_BarNode *bar = *it;
-            auto d = distance.find(bar);
-            if (d == distance.end())
-                continue;
-            for (TKX_LinkNode *link : bar->OutLinks) {
-                if (!link->ToBar)
-                    continue;
-                const int value = d->second + link->GetBuffer();
-                auto t = distance.find(link->ToBar);
-                if (t == distance.end() || value < t->second)
-                    distance[link->ToBar] = value;
-            }
-        }
-        const TKX_DayList *dayList = GetDayList();
-        for (TKX_BarNode *bar : groupMembers) {
-            TKX_BarNode *group = bar->ParentBar;
-            auto d = distance.find(bar);
-            if (d == distance.end() || GroupsInEvaluation().count(group))
-                continue;
-            const int between =
-                std::max(0, dayList->CountDays(bar->DurationType, bar->EndDate, group->EndDate) - 1);
-            GroupsInEvaluation().insert(group);
-            QString groupReason;
-            const int groupFloat = group->EvaluatePath(bar, groupReason, days);
-            GroupsInEvaluation().erase(group);
-            const PathResult candidate{d->second + between + groupFloat,
-                                       groupReason.isEmpty() ? 'P' : char(groupReason.at(0).toLatin1())};
-            best = std::min(best, candidate);
-        }
-    }
-    reason = QString(QChar::fromLatin1(best.reason));
-    return best.days;
+    return Links().PathFloat(*this, caller, reason, days);
 }
 
 bool TKX_BarNode::TestMoveRange(int days, TDateTime &start, TDateTime &end, bool keepFixed)
 {
-    TKX_CalendarLayer *layer = GetLayer();
-    TKX_BarDocument *document = GetDocument();
-    TKX_DayList *dayList = GetDayList();
-    if (!layer || !document || !dayList || dayList->IsEmpty())
-        return true;
-    layer->ResetLinkMarks();
-    if (!document->HasLinks() || FixedMilestone)
-        return true;
-
-    TKX_CriticalChain walker(*layer);
-    const TKX_WalkRecord record{this, this, nullptr, days, std::min(days, 0)};
-    int markedFloat = -1;
-    TKX_BarNode *markedBar = nullptr;
-    TKX_BarNode *latest = this;
-    const int stopping = walker.WalkWay(record, markedFloat, markedBar, true, true, latest);
-    layer->ResetLinkMarks();
-    int unused = -1;
-    TKX_BarNode *unusedBar = nullptr;
-    TKX_BarNode *latestAll = this;
-    const int passing = walker.WalkWay(record, unused, unusedBar, false, true, latestAll);
-    layer->ResetLinkMarks();
-    int m = std::min(stopping, passing);
-
-    if (m > 0 && m < days) {
-        // The latest-ending bar found may not pass the frame end: the move shrinks to what the
-        // days after that bar's end up to the frame end allow.
-        const TDateTime frameEnd = dayList->GetEndDateTime();
-        const TDateTime moved = dayList->IncDays(m + 1, latest->DurationType, latest->EndDate);
-        if (Day(moved) > Day(frameEnd))
-            m = std::max(0, dayList->CountDaysBetween(latest->DurationType, rbFirstLeftOut, latest->EndDate,
-                                                      frameEnd, rbLastCounted));
-        start = dayList->IncDays(m + 1, DurationType, StartDate);
-        end = dayList->IncDays(m + 1, DurationType, EndDate);
-        return false;
-    }
-    if (m == TKX_CriticalChain::kFixedReached) {
-        if (markedBar) {
-            if (markedFloat <= days - 1) {
-                start = dayList->NextWorkingDay(true, 1,
-                                                dayList->IncDays(markedFloat, bdtWorkingDays, StartDate));
-                end =
-                    dayList->NextWorkingDay(true, 1, dayList->IncDays(markedFloat, bdtWorkingDays, EndDate));
-            } else if (keepFixed && latest && latest->FixedMilestone) {
-                start = 0;
-                end = EndDate;
-            } else {
-                TDateTime least = 99999;
-                for (const TKX_LinkNode *link : OutLinks) {
-                    if (link->FromSide != lsEnd || !link->ToBar)
-                        continue;
-                    TDateTime u = link->ToSide == lsStart ? link->ToBar->StartDate : link->ToBar->EndDate;
-                    if (link->WaitTime > 0)
-                        u = dayList->IncDays(-(link->WaitTime + 1), link->DurationType, u);
-                    u = dayList->NextWorkingDay(true, 1, u);
-                    least = std::min(least, u);
-                }
-                if (least < 99999) {
-                    start = least;
-                    end = dayList->PrevWorkingDay(true, 1, least);
-                    return false;
-                }
-            }
-        } else {
-            start = 0;
-            end = EndDate;
-        }
-        return days == markedFloat;
-    }
-    return true;
+    return Links().TestMoveRange(*this, days, start, end, keepFixed);
 }

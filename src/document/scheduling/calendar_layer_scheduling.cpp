@@ -9,6 +9,7 @@
 #include "document/plan/bar_document.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/prompt.h"
@@ -121,7 +122,8 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
         if (bar->Kind == bkUndated || bar->HasInLinks())
             continue;
         QString reason;
-        const int possible = bar->EvaluatePath(nullptr, reason, int(std::min<qint64>(limit, INT_MAX)));
+        const int possible =
+            document->LinkScheduler().PathFloat(*bar, nullptr, reason, int(std::min<qint64>(limit, INT_MAX)));
         if (possible < limit) {
             limit = possible;
             limitReason = reason;

@@ -157,7 +157,8 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
         if (link->Buffer < 0) {
             const int needed = -link->Buffer;
             QString reason = QStringLiteral("F");
-            const int m = to->FixedMilestone ? 0 : to->EvaluatePath(nullptr, reason, needed);
+            const int m =
+                to->FixedMilestone ? 0 : document->LinkScheduler().PathFloat(*to, nullptr, reason, needed);
             if (m < needed) {
                 if (reason != QLatin1String("F")) {
                     to->PendingQuestion = fqBeforeStart;
@@ -167,7 +168,8 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
                     if (m + e < needed)
                         from->PendingQuestion = fqAfterEnd;
                     else
-                        from->MoveWithSuccessors(m + link->Buffer, 0, 0, -1, true, 0);
+                        document->LinkScheduler().MoveWithSuccessors(*from, m + link->Buffer, 0, 0, -1, true,
+                                                                     0);
                 }
             }
         }
@@ -600,7 +602,8 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             reached = GapOf(*days, type, dt, f, c);
         }
         if (!Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0))
-            ToBar->MoveWithSuccessors(0, 0, c, toStart ? 1 : -1, true, toStart ? 0 : 1);
+            document->LinkScheduler().MoveWithSuccessors(*ToBar, 0, 0, c, toStart ? 1 : -1, true,
+                                                         toStart ? 0 : 1);
         // The gap reached is the one the successor stands at now (a fixed milestone or a held
         // bar stays where it was).
         reached = GapOf(*days, type, dt, f, toStart ? ToBar->StartDate : ToBar->EndDate);

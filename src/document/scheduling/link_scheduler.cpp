@@ -1,12 +1,12 @@
 #include "document/scheduling/link_scheduler.h"
 
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/scheduling/changes_recorder.h"
 #include "document/plan/counterpart_services.h"
+#include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/recording_bar_list.h"
@@ -142,7 +142,7 @@ QString TKX_LinkScheduler::FirstLinkMessage() const
     return LinkMessages.isEmpty() ? QString() : LinkMessages.first();
 }
 
-int TKX_LinkScheduler::EvaluatePath(TKX_BarNode &bar, int days, QString &reason)
+int TKX_LinkScheduler::ExtensionFloat(TKX_BarNode &bar, int days, QString &reason)
 {
     // The end setter asks before it extends a bar. While a move with successors runs, the end
     // follows the moved start and the move has weighed its successors itself (as the chart's
@@ -151,13 +151,7 @@ int TKX_LinkScheduler::EvaluatePath(TKX_BarNode &bar, int days, QString &reason)
         reason.clear();
         return days;
     }
-    return bar.EvaluatePath(nullptr, reason, days);
-}
-
-int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date,
-                                          int direction, bool snap, int mode)
-{
-    return bar.MoveWithSuccessors(days, minutes, date, direction, snap, mode);
+    return PathFloat(bar, nullptr, reason, days);
 }
 
 // ---- the link check -----------------------------------------------------------------------------
@@ -224,6 +218,12 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
         }
     }
     bar.Checking = false;
+}
+
+void TKX_LinkScheduler::CheckLinksOfBar(TKX_BarNode &bar)
+{
+    if (m_document.LinkValidation && (!bar.InLinks.empty() || !bar.OutLinks.empty()))
+        CheckLinks(bar);
 }
 
 bool TKX_LinkScheduler::CheckBarLinks(TKX_BarNode &bar)
@@ -333,7 +333,7 @@ void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
     if (!m_document.LinkValidation)
         return;
     if (m_moveDepth <= kDirectMoveDepth) {
-        bar.CheckLinks();
+        CheckLinksOfBar(bar);
         return;
     }
     m_queuedChecks.push_back(&bar);
@@ -348,7 +348,7 @@ void TKX_LinkScheduler::RunQueuedChecks()
         TKX_BarNode *bar = m_queuedChecks.front();
         m_queuedChecks.pop_front();
         if (bar)
-            bar->CheckLinks();
+            CheckLinksOfBar(*bar);
     }
     m_queuedChecks.clear();
     m_runningQueue = false;

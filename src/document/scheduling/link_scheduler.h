@@ -64,9 +64,13 @@ public:
     void CheckLinks(TKX_BarNode &bar) override;
     bool CheckAllLinks(TKX_CalendarLayer &layer) override;
     QString FirstLinkMessage() const override;
-    int EvaluatePath(TKX_BarNode &bar, int days, QString &reason) override;
+    int ExtensionFloat(TKX_BarNode &bar, int days, QString &reason) override;
+    int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, QString &reason, int days) override;
+    bool TestMoveRange(TKX_BarNode &bar, int days, TDateTime &start, TDateTime &end, bool keepFixed) override;
     int MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction, bool snap,
                            int mode) override;
+    void PushBackForFixedLinks(TKX_BarNode &bar) override;
+    void PushBack(TKX_BarNode &bar, int gap, int linkType) override;
 
     // ---- link conflict texts ----------------------------------------------------------------
     // Empties the link messages and looks for the first link of the bar whose gap breaks its
@@ -105,6 +109,8 @@ public:
     // The link check of a moved bar: runs at once while the moves are shallow, otherwise waits
     // in the queue that the outermost move works off.
     void CheckLinksOfMovedBar(TKX_BarNode &bar);
+    // The link check of a bar that has links (what the bar's own CheckLinks asks for).
+    void CheckLinksOfBar(TKX_BarNode &bar);
     // Works off the queued link checks (the outermost move calls it).
     void RunQueuedChecks();
     // Forgets a link or bar that goes (they may be counted or wait in the queue).
@@ -112,6 +118,12 @@ public:
     void ForgetBar(const TKX_BarNode *bar);
 
 private:
+    // The two branches of MoveWithSuccessors (a bar alone, a group with its children).
+    int MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction, bool snap,
+                      int mode, bool interactive, bool &changed);
+    int MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTime date, int direction, bool snap, int mode,
+                              bool interactive, bool &changed);
+
     TKX_BarDocument &m_document;
     std::unique_ptr<TKX_LinkNodeList> m_links;
     std::unique_ptr<TKX_LinkNodeList> m_snapshotLinks;
@@ -124,5 +136,7 @@ private:
     std::vector<TKX_LinkNode *> m_visitedLinks;
     std::unordered_map<TKX_BarNode *, int> m_passes;
     std::deque<TKX_BarNode *> m_queuedChecks;
+    // The groups whose own path evaluation runs now (a group met again is not evaluated twice).
+    std::unordered_set<const TKX_BarNode *> m_groupsInEvaluation;
     bool m_runningQueue = false;
 };

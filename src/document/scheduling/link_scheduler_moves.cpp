@@ -1,0 +1,529 @@
+// The scheduler's moves: a bar together with its successors and children, and the push-back of
+// the predecessors that negative links hold.
+
+#include "document/scheduling/link_scheduler.h"
+
+#include "calendar/date_ruler_style.h"
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/changes_recorder.h"
+#include "document/scheduling/critical_chain.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_scheduler.h"
+#include "document/scheduling/recording_bar_list.h"
+#include "document/scheduling/recording_link_list.h"
+#include "document/scheduling/schedule_days.h"
+#include "foundation/prompt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+
+using namespace ScheduleDays;
+
+namespace
+{
+
+const char *const kLimitedMove =
+    "Der Vorgang konnte leider nicht auf den gewünschten Termin verschoben werden,\r\n"
+    "%s\r\nSoll der Vorgang auf den maximal möglichen Starttermin <%s> gesetzt werden?";
+
+int WholeDays(double value)
+{
+    return int(std::trunc(value));
+}
+
+// The missing gap of a link: how far its actual (negative) gap falls short of its waiting time.
+int MissingGap(const TKX_LinkNode &link)
+{
+    const int gap = link.GetGap();
+    return (gap < 0 && gap != link.WaitTime) ? link.WaitTime - gap : 0;
+}
+
+} // namespace
+
+// ---- the move -----------------------------------------------------------------------------------
+
+int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date,
+                                          int direction, bool snap, int mode)
+{
+    TKX_BarDocument *document = bar.GetDocument();
+    TKX_DayList *dayList = bar.GetDayList();
+    TKX_CalendarLayer *layer = bar.GetLayer();
+    if (!document || !layer || !dayList || dayList->IsEmpty() || document->IsFailureState())
+        return 0;
+    TKX_LinkScheduler &scheduler = *this;
+    TKX_LinkScheduler::Operation operation(scheduler);
+    const TDateTime oldStart = bar.StartDate;
+    const TDateTime oldEnd = bar.EndDate;
+    const bool wasMoving = scheduler.MoveInProgress();
+    scheduler.SetMoveInProgress(true);
+    scheduler.EnterMove();
+    const bool interactive = mode == 2;
+    const bool documentSnap = document->StartAtWHours;
+
+    if (interactive) {
+        const TDateTime frameStart = dayList->GetStartDateTime();
+        if (date > 0 && Day(date) < Day(frameStart)) {
+            date = frameStart;
+            if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), QStringLiteral("P"), date) !=
+                prYes)
+                date = oldStart;
+        }
+        if (date > 0) {
+            const int moved = date >= oldStart ? dayList->CountDays(bar.DurationType, oldStart, date) - 1
+                                               : -(dayList->CountDays(bar.DurationType, date, oldStart) - 1);
+            if (moved > bar.GetBuffer()) {
+                QString reason;
+                const int possible = PathFloat(bar, nullptr, reason, moved);
+                if (possible < moved) {
+                    date = dayList->IncDays(possible, bar.DurationType, oldStart) + 1;
+                    if (bar.DurationType == bdtWorkingDays && !dayList->IsWorkingDay(date)) {
+                        date = dayList->NextWorkingDay(documentSnap, 1, date);
+                        if (possible < dayList->CountDays(bar.DurationType, oldStart, date) - 1)
+                            date = dayList->PrevWorkingDay(
+                                documentSnap, 1, dayList->IncDays(possible, bar.DurationType, oldStart) + 1);
+                    }
+                    if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), reason, date) != prYes)
+                        date = oldStart;
+                }
+            }
+        }
+        document->RecordingLinks().Clear();
+        layer->Recording().Clear();
+        bar.RecordMark = true;
+        mode = 0;
+    }
+
+    bar.PendingQuestion = fqNone;
+    if (bar.RecordMark)
+        layer->Recording().Add(bar);
+    int result = 0;
+    if (oldStart > 0 && oldEnd > 0) {
+        TKX_BusyScope busy(document->Chart().Interaction());
+        bar.Propagate = false;
+        bool changed = false;
+        if (bar.IsGroupLike())
+            result = MoveGroupWithChildren(bar, days, date, direction, snap, mode, interactive, changed);
+        else
+            result = MoveSingleBar(bar, days, minutes, date, direction, snap, mode, interactive, changed);
+        bar.RemoveFromDays();
+        bar.AddToDays(bar.StartDate, bar.EndDate);
+        bar.Propagate = true;
+        if (bar.PendingQuestion != fqNone) {
+            bar.SetStartDate(oldStart);
+            bar.SetEndDate(oldEnd);
+        } else if (changed) {
+            // A running change lists every bar the move carried along (before its successors
+            // follow, so that it is recorded against its own snapshot).
+            document->ChangesRecorder().RecordBar(&bar);
+            scheduler.CheckLinksOfMovedBar(bar);
+        }
+        if (!document->IsUpdating() && document->OnBarChange && bar.Row >= 0)
+            document->OnBarChange(&bar, bctStart);
+        for (TKX_LinkNode *link : bar.InLinks)
+            if (link->FromBar)
+                link->FromBar->UpdateBounds();
+        if ((!bar.IsGroupLike() && !bar.ParentBar) || interactive)
+            bar.SyncCounterpartRows();
+    }
+    scheduler.LeaveMove();
+    if (scheduler.MoveDepth() == 0)
+        scheduler.RunQueuedChecks();
+    if (document->IsFailureState() && interactive) {
+        layer->Recording().Restore();
+        document->RecordingLinks().Restore();
+    }
+    scheduler.SetMoveInProgress(wasMoving);
+    return result;
+}
+
+int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction,
+                                     bool snap, int mode, bool interactive, bool &changed)
+{
+    TKX_BarDocument *document = bar.GetDocument();
+    TKX_DayList *dayList = bar.GetDayList();
+    const bool startBased = direction != 0 && mode == 0;
+    const bool timeScale = bar.IsTimeScale(drsTimeRows);
+    const bool workingDayBar = bar.DurationType == bdtWorkingDays || bar.DurationType == bdtActualWorkingDays;
+
+    TDateTime target = date;
+    if (date == 0) {
+        target = bar.StartDate;
+        if (!workingDayBar) {
+            if (days != 0) {
+                days += days > 0 ? -1 : 1;
+                target = bar.StartDate + days;
+            } else if (minutes != 0) {
+                target = bar.StartDate + minutes / 1440.0;
+            }
+        } else if (days > 0) {
+            target = dayList->NextWorkingDay(snap, std::max(days, 2), bar.StartDate);
+        } else if (days < 0) {
+            target = dayList->PrevWorkingDay(snap, -days, bar.StartDate);
+        } else if (minutes != 0) {
+            target = dayList->IncWorkMinutes(minutes, bar.DurationType, bar.StartDate);
+        }
+    }
+    changed = startBased ? target != bar.StartDate : target != bar.EndDate;
+
+    // Time of day.
+    if (startBased) {
+        if (!(!HasNoTime(target) && !dayList->IsWorkEnd(target)) && snap && !timeScale)
+            target = ScheduleDays::WorkStartOf(*dayList, target);
+    } else {
+        if (!(!HasNoTime(bar.EndDate) && !dayList->IsWorkStart(bar.EndDate)) && snap && !timeScale)
+            target = ScheduleDays::WorkEndOf(*dayList, target);
+    }
+
+    // Frame.
+    bar.PendingQuestion = fqNone;
+    const TDateTime frameStart = dayList->GetStartDateTime();
+    const TDateTime frameEnd = dayList->GetEndDateTime();
+    const bool documentSnap = document->StartAtWHours;
+    auto firstWorkingOfFrame = [&] {
+        return dayList->IsWorkingDay(frameStart) ? frameStart
+                                                 : dayList->NextWorkingDay(documentSnap, 1, frameStart);
+    };
+    if (startBased) {
+        const bool after = Day(target) > Day(frameEnd);
+        const bool before = Day(target) < Day(frameStart);
+        if (after || before) {
+            if (!interactive) {
+                document->SetFailureState(true);
+                bar.PendingQuestion = fqBeforeStart;
+                changed = false;
+            } else if (after) {
+                target =
+                    dayList->IsWorkingDay(frameEnd) ? frameEnd : dayList->PrevWorkingDay(true, 1, frameEnd);
+            } else {
+                target = firstWorkingOfFrame();
+            }
+        }
+    } else {
+        const bool after = !(target < frameEnd);
+        const bool before = !(target > frameStart);
+        if (after || before) {
+            if (!interactive) {
+                document->SetFailureState(true);
+                bar.PendingQuestion = fqBeforeStart;
+                changed = false;
+            } else if (after) {
+                target = dayList->PrevWorkingDay(documentSnap, 1, target);
+                if (target > frameEnd)
+                    target = dayList->IsWorkingDay(frameEnd) ? frameEnd
+                                                             : dayList->PrevWorkingDay(true, 1, frameEnd);
+            } else {
+                target = firstWorkingOfFrame();
+            }
+        }
+    }
+    if (bar.PendingQuestion != fqNone)
+        return 0;
+
+    const bool whole = dayList->IsWorkStart(bar.StartDate) && dayList->IsWorkEnd(bar.EndDate);
+    const int keptDuration = bar.Duration;
+    const int keptMinutes = bar.DurationMinutes;
+    // The other end follows the duration. It is written directly and snapped through its setter;
+    // when the setter of the moved end has put it there already, that second setter call would
+    // change nothing and is left out.
+    if (whole) {
+        if (startBased) {
+            bar.SetStartDate(target);
+            const TDateTime end = bar.Duration < 1
+                                      ? bar.StartDate
+                                      : Day(dayList->IncDays(bar.Duration, bar.DurationType, bar.StartDate));
+            if ((HasNoTime(end) || dayList->IsWorkStart(end)) && snap && !timeScale) {
+                const TDateTime snapped = ScheduleDays::WorkEndOf(*dayList, end);
+                if (bar.EndDate != snapped) {
+                    bar.EndDate = end;
+                    bar.SetEndDate(snapped);
+                }
+            } else {
+                bar.EndDate = end;
+            }
+        } else {
+            bar.SetEndDate(target);
+            const TDateTime start = Day(dayList->IncDays(-bar.Duration, bar.DurationType, bar.EndDate));
+            if ((HasNoTime(start) || dayList->IsWorkEnd(start)) && snap && !timeScale) {
+                const TDateTime snapped = ScheduleDays::WorkStartOf(*dayList, start);
+                if (bar.StartDate != snapped) {
+                    bar.StartDate = start;
+                    bar.SetStartDate(snapped);
+                }
+            } else {
+                bar.StartDate = start;
+            }
+        }
+        bar.Duration = keptDuration;
+    } else {
+        if (startBased) {
+            bar.SetStartDate(target);
+            bar.EndDate = dayList->IncWorkMinutes(bar.DurationMinutes, bar.DurationType, bar.StartDate);
+            if ((HasNoTime(bar.EndDate) || dayList->IsWorkStart(bar.EndDate)) && snap && !timeScale)
+                bar.SetEndDate(ScheduleDays::WorkEndOf(*dayList, bar.EndDate));
+        } else {
+            bar.SetEndDate(target);
+            bar.StartDate = dayList->IncWorkMinutes(-bar.DurationMinutes, bar.DurationType, bar.EndDate);
+            if ((HasNoTime(bar.StartDate) || dayList->IsWorkEnd(bar.StartDate)) && snap && !timeScale)
+                bar.SetStartDate(ScheduleDays::WorkStartOf(*dayList, bar.StartDate));
+        }
+        bar.DurationMinutes = keptMinutes;
+    }
+    const int result = WholeDays(startBased ? target - bar.StartDate : target - bar.EndDate);
+    bar.PendingQuestion = fqNone;
+    return result;
+}
+
+int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTime date, int direction,
+                                             bool snap, int mode, bool interactive, bool &changed)
+{
+    TKX_BarDocument *document = bar.GetDocument();
+    TKX_DayList *dayList = bar.GetDayList();
+    TKX_CalendarLayer *layer = bar.GetLayer();
+    const bool startBased = direction != 0 && mode == 0;
+    changed = false;
+
+    const std::vector<TKX_BarNode *> children = ScheduleDays::Children(bar.Collection(), &bar, 1);
+    std::vector<std::pair<TDateTime, TDateTime>> remembered;
+    remembered.reserve(children.size());
+    for (const TKX_BarNode *child : children)
+        remembered.emplace_back(child->StartDate, child->EndDate);
+    const bool inGroupMove = bar.InGroupMove;
+    bar.MarkInnerLinks(true);
+    const bool validation = document->LinkValidation;
+    document->LinkValidation = false;
+
+    const TDateTime reference = startBased ? bar.StartDate : bar.EndDate;
+    int calendarOffset = 0;  // L
+    int workingOffset = 0;   // U
+    int calendarMinutes = 0; // W
+    int workingMinutes = 0;  // V
+    bool offset = false;
+    if (date != 0 && std::llround(date * 1000) != std::llround(reference * 1000)) {
+        if (bar.HasWholeWorkingDays()) {
+            calendarOffset = dayList->CountDays(bdtCalendarDays, reference, date);
+            workingOffset = dayList->CountDays(bdtWorkingDays, reference, date);
+            if (startBased && calendarOffset != 0 && workingOffset >= -1 && workingOffset <= 1)
+                workingOffset = calendarOffset > 0 ? 2 : -2;
+        } else {
+            calendarMinutes = dayList->CountWorkMinutes(bdtCalendarDays, reference, date);
+            workingMinutes = dayList->CountWorkMinutes(bdtWorkingDays, reference, date);
+        }
+        offset = true;
+        changed = true;
+    }
+
+    if (offset && direction < 0 && interactive) {
+        // Moving earlier, the group may not pass the least gap of its links from outside.
+        std::vector<TKX_LinkNode *> outer;
+        TKX_CriticalChain(*layer).CollectGroupOuterLinks(&bar, outer);
+        int least = 99999;
+        for (const TKX_LinkNode *link : outer)
+            least = std::min(least, std::abs(link->GetGap()));
+        if (least < 1)
+            calendarOffset = 0;
+        else
+            calendarOffset = std::clamp(calendarOffset, -least, least);
+    }
+    if (offset && direction > 0) {
+        // Moving later, the group's end stays short of the frame end.
+        const TDateTime frameEnd = dayList->GetEndDateTime();
+        if (calendarOffset != 0 &&
+            Day(dayList->IncDays(calendarOffset, bdtCalendarDays, bar.EndDate)) > Day(frameEnd))
+            calendarOffset = dayList->CountDays(bdtCalendarDays, bar.EndDate, frameEnd) - 1;
+        if (workingOffset != 0 &&
+            Day(dayList->IncDays(workingOffset, bdtWorkingDays, bar.EndDate)) > Day(frameEnd))
+            workingOffset =
+                dayList->CountDays(bdtWorkingDays, bar.EndDate, dayList->PrevWorkingDay(true, 1, frameEnd));
+    }
+
+    std::vector<TKX_BarNode *> moved;
+    if (offset) {
+        for (TKX_BarNode *child : children)
+            child->RecordMark = true;
+        for (TKX_BarNode *child : children) {
+            if (child->IsGroupLike())
+                continue;
+            TDateTime newStart = 0;
+            if (child->DurationType == bdtCalendarDays)
+                newStart = calendarOffset != 0
+                               ? dayList->IncDays(calendarOffset, bdtCalendarDays, child->StartDate)
+                               : dayList->IncWorkMinutes(calendarMinutes, bdtCalendarDays, child->StartDate);
+            else
+                newStart = workingOffset != 0
+                               ? dayList->IncDays(workingOffset, bdtWorkingDays, child->StartDate)
+                               : dayList->IncWorkMinutes(workingMinutes, bdtWorkingDays, child->StartDate);
+            if (child->HasWholeWorkingDays())
+                newStart = ScheduleDays::WorkStartOf(*dayList, newStart);
+            // Each child is moved by its start, whichever end the group moved by.
+            const int childDirection = direction != 0 ? direction : (newStart >= child->StartDate ? 1 : -1);
+            MoveWithSuccessors(*child, 0, 0, newStart, childDirection, snap, 0);
+            moved.push_back(child);
+        }
+        // A child that cannot move at all fails the move: the children that moved go back.
+        bool failed = false;
+        for (size_t i = 0; i < children.size(); ++i) {
+            const TKX_BarNode *child = children[i];
+            if (!child->IsGroupLike() && SameDay(child->StartDate, remembered[i].first) &&
+                SameDay(child->EndDate, remembered[i].second))
+                failed = true;
+        }
+        if (failed) {
+            for (size_t i = 0; i < children.size(); ++i) {
+                TKX_BarNode *child = children[i];
+                if (!SameDay(child->StartDate, remembered[i].first) &&
+                    !SameDay(child->EndDate, remembered[i].second)) {
+                    child->SetStartDate(remembered[i].first);
+                    child->SetEndDate(remembered[i].second);
+                }
+            }
+            changed = false;
+            moved.clear();
+        }
+    }
+
+    bar.MarkInnerLinks(inGroupMove);
+    document->LinkValidation = validation;
+    // The successors of the children follow now that the links count again.
+    if (validation && !document->IsFailureState())
+        for (TKX_BarNode *child : moved)
+            CheckLinksOfMovedBar(*child);
+    if (days != 0) {
+        bar.SetStartDate(bar.Collection().ChildrenStart(&bar));
+        bar.SetEndDate(bar.Collection().ChildrenEnd(&bar));
+    }
+    return 0;
+}
+
+void TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
+{
+    TKX_BarDocument *document = bar.GetDocument();
+    if (!document || document->IsFailureState())
+        return;
+    TKX_LinkScheduler &scheduler = *this;
+    TKX_LinkScheduler::Operation operation(scheduler);
+    const bool validation = document->LinkValidation;
+    bool switched = false;
+    std::vector<TKX_BarNode *> pushed;
+    auto switchOff = [&] {
+        document->LinkValidation = false;
+        switched = true;
+    };
+
+    // Forward through the successors whose links have no buffer, each bar once.
+    std::unordered_set<TKX_BarNode *> seen{&bar};
+    std::vector<TKX_BarNode *> pending{&bar};
+    while (!pending.empty() && !document->IsFailureState()) {
+        TKX_BarNode *node = pending.back();
+        pending.pop_back();
+        for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(node->OutLinks)) {
+            link->VisitCount = 0;
+            if (link->GetBuffer() != 0 || !link->ToBar)
+                continue;
+            const int gap = MissingGap(*link);
+            if (link->ToBar->HasFixingInLink() && gap > 0) {
+                switchOff();
+                PushBack(*node, gap, link->LinkType);
+                pushed.push_back(node);
+            }
+            if (seen.insert(link->ToBar).second)
+                pending.push_back(link->ToBar);
+        }
+    }
+    if (!document->IsFailureState() && bar.HasFixingInLink()) {
+        for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(bar.InLinks)) {
+            link->VisitCount = 0;
+            if (link->GetBuffer() != 0 || !link->FromBar)
+                continue;
+            const int gap = MissingGap(*link);
+            if (gap > 0) {
+                switchOff();
+                PushBack(*link->FromBar, gap, link->LinkType);
+                pushed.push_back(link->FromBar);
+            }
+        }
+    }
+    if (switched) {
+        document->LinkValidation = validation;
+        // The successors of the bars pushed back follow now that the links count again.
+        if (validation && !document->IsFailureState())
+            for (TKX_BarNode *node : pushed)
+                scheduler.CheckLinksOfMovedBar(*node);
+    }
+    if (TKX_CalendarLayer *layer = bar.GetLayer(); layer && scheduler.CheckRecordedLinks(*layer)) {
+        layer->Recording().Restore();
+        document->RecordingLinks().Restore();
+    }
+}
+
+void TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
+{
+    TKX_BarDocument *document = bar.GetDocument();
+    TKX_DayList *dayList = bar.GetDayList();
+    TKX_CalendarLayer *active = document ? document->GetActiveLayer() : nullptr;
+    if (!document || !dayList || dayList->IsEmpty() || !active)
+        return;
+    if (!active->Recording().HasChanged(bar))
+        return;
+    TKX_LinkScheduler &scheduler = *this;
+    TKX_LinkScheduler::Operation operation(scheduler);
+    if (gap == -1)
+        gap = -2;
+    else if (gap == 1)
+        gap = 2;
+
+    TKX_LinkNode *last = nullptr;
+    for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(bar.InLinks)) {
+        const int buffer = link->GetBuffer();
+        if (buffer >= gap)
+            continue;
+        last = link;
+        if (scheduler.VisitLink(*link) > 100)
+            break;
+        if (link->FromBar)
+            PushBack(*link->FromBar, gap - buffer, link->LinkType);
+    }
+    if (last && last->VisitCount > 100) {
+        active->Recording().Restore();
+        return;
+    }
+
+    const TKX_RecordingBar *recorded = active->Recording().Find(bar);
+    TDateTime b = 0;
+    if (linkType == ltStartStart || linkType == ltStartEnd) {
+        b = dayList->IncDays(-gap, bar.DurationType, bar.StartDate);
+        if (recorded && b < recorded->StartDate)
+            b = recorded->StartDate;
+    } else if (linkType == ltEndStart || linkType == ltEndEnd) {
+        b = dayList->IncDays(-gap, bar.DurationType, bar.EndDate);
+        if (recorded && b < recorded->EndDate)
+            b = recorded->EndDate;
+    } else {
+        return;
+    }
+    if (gap != 0 && b == bar.StartDate) {
+        document->RecursiveLink = false;
+        document->SetFailureState(true);
+    }
+    if (document->IsFailureState())
+        return;
+    const bool recordMark = bar.RecordMark;
+    bar.RecordMark = false;
+    if (linkType == ltStartStart || linkType == ltStartEnd)
+        MoveWithSuccessors(bar, 0, -1, b, -1, true, 0);
+    else
+        MoveWithSuccessors(bar, 0, -1, b, 0, true, 0);
+    bar.RecordMark = recordMark;
+    if (Day(bar.StartDate) <= Day(dayList->GetStartDateTime())) {
+        document->RecursiveLink = false;
+        document->SetFailureState(true);
+    }
+}

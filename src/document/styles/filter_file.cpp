@@ -14,11 +14,26 @@
 #include "foundation/date_format.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
+
+// How far ahead the loops over many bars ask for the memory they will read; the bars' values,
+// texts and rows lie scattered, and asking early lets the reads overlap.
+constexpr size_t kPrefetchDistance = 8;
+
+inline void Prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // Data types of column values.
 enum : int { dtText = 0, dtInteger = 1, dtNumber = 2, dtDate = 3, dtTime = 5, dtRichText = 6 };
@@ -38,34 +53,56 @@ struct PreparedCondition {
         const TKX_CalendarFieldList &values = bar.FieldValues();
         if (columnIndex >= 0 && columnIndex < values.Count()) {
             const TKX_CalendarField *field = values.At(columnIndex);
-            if (field->DisplayName.compare(column, Qt::CaseInsensitive) == 0)
+            // Values made from one profile share the text of their column's name, so most bars
+            // are recognised without comparing texts.
+            if (field->DisplayName.constData() == knownName)
                 return field;
+            if (field->DisplayName.compare(column, Qt::CaseInsensitive) == 0) {
+                knownName = field->DisplayName.constData();
+                return field;
+            }
         }
         columnIndex = values.IndexOfName(column);
-        return columnIndex >= 0 ? values.At(columnIndex) : nullptr;
+        if (columnIndex < 0)
+            return nullptr;
+        const TKX_CalendarField *field = values.At(columnIndex);
+        knownName = field->DisplayName.constData();
+        return field;
     }
 
-    bool Test(const TKX_CalendarField *field)
+    // The text a bar's value is compared by: its plain text, or its raw text when that is
+    // empty; none for a bar without the column.
+    static QStringView TextOf(const TKX_CalendarField *field)
     {
-        const QString text = !field ? QString() : field->PlainText.isEmpty() ? field->Value : field->PlainText;
-        if (op == foContains || op == foNotContains) {
+        if (!field)
+            return {};
+        return field->PlainText.isEmpty() ? QStringView(field->Value) : QStringView(field->PlainText);
+    }
+
+    bool TestsText() const { return op == foContains || op == foNotContains; }
+
+    // The data type the comparison goes by (texts for a bar without the column).
+    static int TypeOf(const TKX_CalendarField *field) { return field ? field->GetDataType() : dtText; }
+
+    bool Test(QStringView text, int type)
+    {
+        if (TestsText()) {
             // Nothing contains an empty value.
             const bool contains = !value.isEmpty() && text.contains(value, Qt::CaseInsensitive);
             return op == foContains ? contains : !contains;
         }
-        const int type = field ? field->GetDataType() : dtText;
         switch (type) {
         case dtText:
         case dtRichText:
-            return Ordered(text.toUpper().compare(upperValue));
+            return Ordered(text.toString().toUpper().compare(upperValue));
         case dtInteger:
-            return Ordered(Compare(StrToIntSafe(NumberText(text), 0), IntegerValue()));
+            return Ordered(Compare(IntegerOf(text), IntegerValue()));
         case dtNumber:
             return Ordered(Compare(StrToFloatSafe(NumberText(text)), NumberValue()));
         case dtDate:
             return Ordered(Compare(DateValue(NumberText(text)), FilterDate()));
         case dtTime:
-            return Ordered(Compare(StrToTimeSafe(text), TimeValue()));
+            return Ordered(Compare(StrToTimeSafe(text.toString()), TimeValue()));
         default:
             return false;
         }
@@ -74,7 +111,15 @@ struct PreparedCondition {
     template <typename T> static int Compare(T a, T b) { return a < b ? -1 : b < a ? 1 : 0; }
 
     // An empty number reads as 0.
-    static QString NumberText(const QString &text) { return text.isEmpty() ? QStringLiteral("0") : text; }
+    static QString NumberText(QStringView text) { return text.isEmpty() ? QStringLiteral("0") : text.toString(); }
+
+    // A plain whole number is read without the tolerant reading's copies; 0 for an empty text.
+    static int IntegerOf(QStringView text)
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        return ok || text.isEmpty() ? value : StrToIntSafe(text.toString(), 0);
+    }
 
     // A text that is no date in the short date format counts as no date.
     static double DateValue(const QString &text) { return TryStrToDate(text.trimmed()).value_or(0); }
@@ -102,7 +147,7 @@ struct PreparedCondition {
     int IntegerValue()
     {
         if (!integerValue)
-            integerValue = StrToIntSafe(NumberText(value), 0);
+            integerValue = IntegerOf(value);
         return *integerValue;
     }
     double NumberValue()
@@ -130,6 +175,7 @@ struct PreparedCondition {
     quint8 op;
     int connector;
     int columnIndex = -1;
+    const QChar *knownName = nullptr;
     std::optional<int> integerValue;
     std::optional<double> numberValue;
     std::optional<double> dateValue;
@@ -150,21 +196,43 @@ public:
 
     bool Empty() const { return m_conditions.empty(); }
 
-    // Chained strictly from left to right: A and B or C is (A and B) or C.
-    bool Passes(const TKX_BarNode &bar)
+    // How many bars are judged together.
+    static constexpr size_t kBlock = 256;
+
+    // The results for up to kBlock bars. The conditions are chained strictly from left to
+    // right: A and B or C is (A and B) or C; a condition that cannot change a bar's result so
+    // far (false and ..., true or ...) is not tested for it. The bars of a block are judged
+    // together, condition by condition and in stages (values, texts, comparisons), so that the
+    // scattered memory of many bars is read at once rather than one bar after the other.
+    void JudgeBlock(const TKX_BarNode *const *bars, size_t count, char *result)
     {
-        bool result = true;
+        std::array<unsigned short, kBlock> open;
+        std::array<const TKX_CalendarField *, kBlock> fields;
+        std::array<QStringView, kBlock> texts;
+        std::array<int, kBlock> types;
+        std::fill_n(result, count, char(1));
         for (size_t i = 0; i < m_conditions.size(); ++i) {
+            const char joinedByAnd = i > 0 && m_conditions[i - 1].connector == fcAnd;
+            size_t openCount = 0;
+            for (size_t k = 0; k < count; ++k)
+                if (i == 0 || result[k] == joinedByAnd)
+                    open[openCount++] = static_cast<unsigned short>(k);
             PreparedCondition &c = m_conditions[i];
-            const bool pass = c.Test(c.ValueOf(bar));
-            if (i == 0)
-                result = pass;
-            else if (m_conditions[i - 1].connector == fcAnd)
-                result = result && pass;
-            else
-                result = result || pass;
+            for (size_t j = 0; j < openCount; ++j)
+                fields[open[j]] = c.ValueOf(*bars[open[j]]);
+            for (size_t j = 0; j < openCount; ++j)
+                texts[open[j]] = PreparedCondition::TextOf(fields[open[j]]);
+            const bool byText = c.TestsText();
+            if (!byText)
+                for (size_t j = 0; j < openCount; ++j)
+                    types[open[j]] = PreparedCondition::TypeOf(fields[open[j]]);
+            for (size_t j = 0; j < openCount; ++j) {
+                if (j + kPrefetchDistance < openCount)
+                    Prefetch(texts[open[j + kPrefetchDistance]].data());
+                const size_t k = open[j];
+                result[k] = c.Test(texts[k], byText ? dtText : types[k]);
+            }
         }
-        return result;
     }
 
 private:
@@ -182,17 +250,30 @@ std::vector<const TKX_FilterField *> InPositionOrder(const std::vector<std::uniq
     return fields;
 }
 
-// Hides a document row in every layer, keeping its visibility on the active layer.
-void HideRow(TKX_BarDocument &document, TKX_CalendarRow &activeRow)
+// A row to hide, with its visibility on the active layer before.
+struct HiddenRow {
+    int rowNum;
+    bool visible;
+};
+
+// Hides the rows in every layer, keeping their visibility on the active layer; layer after
+// layer, so that the rows of one layer are read together.
+void HideRows(TKX_BarDocument &document, const std::vector<HiddenRow> &rows)
 {
-    const int rowNum = activeRow.RowNum();
-    const bool visible = activeRow.Visible();
-    for (const auto &layer : document.Layers())
-        if (TKX_CalendarRow *row = layer->GetRow(rowNum)) {
-            row->KeptVisible = visible;
-            row->Filtered = true;
-            row->SetVisible(false);
+    std::vector<TKX_CalendarRow *> layerRows(rows.size());
+    for (const auto &layer : document.Layers()) {
+        for (size_t k = 0; k < rows.size(); ++k)
+            layerRows[k] = layer->GetRow(rows[k].rowNum);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (k + kPrefetchDistance < rows.size())
+                Prefetch(layerRows[k + kPrefetchDistance]);
+            if (TKX_CalendarRow *row = layerRows[k]) {
+                row->KeptVisible = rows[k].visible;
+                row->Filtered = true;
+                row->SetVisible(false);
+            }
         }
+    }
 }
 
 void ShowRow(TKX_BarDocument &document, int rowNum)
@@ -203,6 +284,72 @@ void ShowRow(TKX_BarDocument &document, int rowNum)
             row->KeptVisible = false;
             row->SetVisible(true);
         }
+}
+
+// The bars whose group rows were looked at already, so that every chain of parents is walked
+// once: marks by collection index, a set for parents outside the collection.
+class ParentMarks
+{
+public:
+    explicit ParentMarks(const TKX_BarNodeItems &bars) : m_bars(bars), m_marks(size_t(bars.Count()), 0) {}
+
+    // True when the bar was not marked before.
+    bool Mark(const TKX_BarNode *bar)
+    {
+        const int index = bar->Index();
+        if (&bar->Collection() == &m_bars && index >= 0 && index < int(m_marks.size())) {
+            char &mark = m_marks[size_t(index)];
+            return !std::exchange(mark, 1);
+        }
+        return m_others.insert(bar).second;
+    }
+
+private:
+    const TKX_BarNodeItems &m_bars;
+    std::vector<char> m_marks;
+    std::unordered_set<const TKX_BarNode *> m_others;
+};
+
+// Hides the rows of the layer's bars that fail the filter. Every bar is judged first; then
+// the group rows of the bars that pass are shown again, so that the result does not depend on
+// the order of the bars.
+void HideFailingRows(TKX_BarDocument &document, TKX_CalendarLayer &layer, Evaluator &evaluator)
+{
+    const TKX_BarNodeItems &items = layer.Bars();
+    ParentMarks keptParents(items);
+    std::vector<const TKX_BarNode *> kept;
+    std::array<const TKX_BarNode *, Evaluator::kBlock> bars;
+    std::array<char, Evaluator::kBlock> passes;
+    std::array<TKX_CalendarRow *, Evaluator::kBlock> rows;
+    std::vector<HiddenRow> hidden;
+    hidden.reserve(Evaluator::kBlock);
+    for (int first = 0; first < items.Count(); first += int(Evaluator::kBlock)) {
+        const size_t count = std::min(Evaluator::kBlock, size_t(items.Count() - first));
+        for (size_t k = 0; k < count; ++k)
+            bars[k] = items.GetItem(first + int(k));
+        evaluator.JudgeBlock(bars.data(), count, passes.data());
+        for (size_t k = 0; k < count; ++k)
+            rows[k] = passes[k] ? nullptr : layer.GetRow(bars[k]->Row);
+        hidden.clear();
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kPrefetchDistance < count)
+                Prefetch(rows[k + kPrefetchDistance]);
+            if (passes[k]) {
+                for (const TKX_BarNode *parent = bars[k]->ParentBar; parent && keptParents.Mark(parent);
+                     parent = parent->ParentBar)
+                    kept.push_back(parent);
+            } else if (TKX_CalendarRow *row = rows[k]; row && !row->Filtered) {
+                row->Filtered = true; // a row with several failing bars is hidden once
+                hidden.push_back({row->RowNum(), row->Visible()});
+            }
+        }
+        HideRows(document, hidden);
+    }
+    for (const TKX_BarNode *parent : kept) {
+        const TKX_CalendarRow *row = layer.GetRow(parent->Row);
+        if (row && row->Filtered)
+            ShowRow(document, parent->Row);
+    }
 }
 
 void RebuildTable(TKX_ChartHost &chart)
@@ -290,12 +437,15 @@ bool TKX_FilterFile::Matches(const TKX_CalendarField *value, const QString &text
     TKX_FilterField field;
     field.Value = text;
     field.Bedingung = op;
-    return PreparedCondition(field).Test(value);
+    return PreparedCondition(field).Test(PreparedCondition::TextOf(value), PreparedCondition::TypeOf(value));
 }
 
 bool TKX_FilterFile::Evaluate(const TKX_BarNode &bar) const
 {
-    return Evaluator(InPositionOrder(m_items)).Passes(bar);
+    const TKX_BarNode *bars[] = {&bar};
+    char result = 0;
+    Evaluator(InPositionOrder(m_items)).JudgeBlock(bars, 1, &result);
+    return result;
 }
 
 void TKX_FilterFile::SetActive(bool active)
@@ -316,28 +466,8 @@ void TKX_FilterFile::Apply()
         m_list->DeactivateAll();
     TKX_CalendarLayer *layer = document ? document->GetActiveLayer() : nullptr;
     Evaluator evaluator(InPositionOrder(m_items));
-    if (layer && !evaluator.Empty()) {
-        // Every bar is judged first; then the groups of the bars that pass are shown, so that
-        // the result does not depend on the order of the bars.
-        std::vector<const TKX_BarNode *> passing;
-        for (const auto &bar : layer->Bars()) {
-            if (evaluator.Passes(*bar)) {
-                passing.push_back(bar.get());
-                continue;
-            }
-            TKX_CalendarRow *row = layer->GetRow(bar->Row);
-            if (row && !row->Filtered)
-                HideRow(*document, *row);
-        }
-        std::unordered_set<const TKX_BarNode *> shownParents;
-        for (const TKX_BarNode *bar : passing)
-            for (const TKX_BarNode *parent = bar->ParentBar; parent && shownParents.insert(parent).second;
-                 parent = parent->ParentBar) {
-                const TKX_CalendarRow *row = layer->GetRow(parent->Row);
-                if (row && row->Filtered)
-                    ShowRow(*document, parent->Row);
-            }
-    }
+    if (layer && !evaluator.Empty())
+        HideFailingRows(*document, *layer, evaluator);
     RebuildTable(chart);
     m_active = true;
 }

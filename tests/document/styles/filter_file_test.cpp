@@ -210,6 +210,38 @@ TEST_F(FilterTest, ApplyHidesFailingRowsInEveryLayerAndKeepsGroupsOfPassingBars)
     m_document.SetChart(nullptr);
 }
 
+TEST_F(FilterTest, GroupsAreKeptAcrossManyBarsWhateverTheirPlace)
+{
+    // Many bars, so that a group and its members lie far apart: the bars of rows 51, 151, ...
+    // pass; the one of row 51 belongs to the group in row 600, which belongs to the group in
+    // row 301.
+    constexpr int count = 600;
+    m_document.SetRowCount(count);
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < count; ++i)
+        bars.push_back(Bar({{"Gewerk", i % 100 == 50 ? "Maurer" : "Zimmerer"}}));
+    bars[599]->SetBarStyle(bkGroup);
+    bars[300]->SetBarStyle(bkGroup);
+    bars[50]->SetParentBar(bars[599]);
+    bars[599]->SetParentBar(bars[300]);
+
+    TKX_FilterFile &filter = NewFilter();
+    filter.AddField(QStringLiteral("Gewerk"), 0, false, fcOr, QStringLiteral("Maurer"), foEqual);
+    filter.SetActive(true);
+    int shown = 0;
+    for (int row = 1; row <= count; ++row)
+        shown += RowShown(row);
+    EXPECT_EQ(shown, 6 + 2);
+    EXPECT_TRUE(RowShown(51));
+    EXPECT_TRUE(RowShown(551));
+    EXPECT_TRUE(RowShown(600));
+    EXPECT_TRUE(RowShown(301));
+    EXPECT_FALSE(RowShown(300));
+    filter.SetActive(false);
+    for (int row = 1; row <= count; ++row)
+        ASSERT_TRUE(RowShown(row)) << row;
+}
+
 TEST_F(FilterTest, SwitchingAnotherFilterOnFirstShowsTheRowsOfTheActiveOne)
 {
     Bar({{"Gewerk", "Maurer"}});

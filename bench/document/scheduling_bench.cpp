@@ -64,10 +64,10 @@ struct Plan {
             bar->SetStartDate(start);
             return bar;
         };
-        TDateTime start = days.NextWorkingDay(true, 1, EncodeDateTime(2024, 1, 1, 8, 0, 0));
+        TDateTime start = days.NextWorkingDayOrLast(true, 1, EncodeDateTime(2024, 1, 1, 8, 0, 0));
         for (int i = 0; i < kChain; ++i) {
             chain.push_back(add(start, 1));
-            start = days.NextWorkingDay(true, 1, start);
+            start = days.NextWorkingDayOrLast(true, 1, start);
         }
         // Links from the end of the chain, so that each recursion test is short.
         for (int i = kChain - 2; i >= 0; --i)
@@ -77,7 +77,7 @@ struct Plan {
             if (from + 3 < kChain)
                 TKX_LinkNode::Create(chain[size_t(from)], chain[size_t(from + 3)], ltEndStart, 0, true);
         }
-        TDateTime groupStart = days.NextWorkingDay(true, 1, EncodeDateTime(2024, 1, 1, 8, 0, 0));
+        TDateTime groupStart = days.NextWorkingDayOrLast(true, 1, EncodeDateTime(2024, 1, 1, 8, 0, 0));
         for (int g = 0; g < kGroups; ++g) {
             TKX_BarNode *group = add(groupStart, 1);
             group->SetBarStyle(bkGroup);
@@ -95,7 +95,7 @@ struct Plan {
         }
         for (int m = 0; m < kMilestones; ++m) {
             TKX_BarNode *after = chain[size_t((m + 1) * kChain / (kMilestones + 1))];
-            TKX_BarNode *milestone = add(days.NextWorkingDay(true, 1, after->StartDate), 1);
+            TKX_BarNode *milestone = add(days.NextWorkingDayOrLast(true, 1, after->StartDate), 1);
             milestone->SetBarStyle(bkMilestone);
             milestone->FixedMilestone = true;
             TKX_LinkNode::Create(after, milestone, ltEndStart, 0, true);
@@ -133,7 +133,7 @@ void BM_MoveFirstOfLongChainByOneDay(benchmark::State &state)
     TKX_BarNode *last = plan.chain.back();
     const TDateTime home = first->StartDate;
     const TDateTime lastHome = last->StartDate;
-    const TDateTime later = days.NextWorkingDay(true, 1, home);
+    const TDateTime later = days.NextWorkingDayOrLast(true, 1, home);
     bool forward = true;
     for (auto _ : state) {
         first->MoveWithSuccessors(0, 0, forward ? later : home, forward ? 1 : -1, true, 0);

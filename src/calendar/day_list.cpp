@@ -52,6 +52,20 @@ TDateTime Encode(qint64 day, qint64 ms)
     return static_cast<double>(day) + static_cast<double>(ms) / MsPerDay;
 }
 
+// Whether a day number is a date the program can show (1.1.0001 to 31.12.9999).
+bool DayInRange(qint64 day)
+{
+    return day > LowestDay && day < HighestDay;
+}
+
+// An answer of the arithmetic, or none when its day lies beyond the dates the program can show.
+std::optional<TDateTime> InRange(TDateTime value)
+{
+    if (!(value > LowestDay && value < HighestDay))
+        return std::nullopt;
+    return value;
+}
+
 // Nearest integer, halves to the even neighbour.
 int Round(double value)
 {
@@ -858,21 +872,15 @@ int TKX_DayList::CountDaysBetween(int kind, int firstFlag, TDateTime d1, TDateTi
 
 int TKX_DayList::CountWorkMinutes(int kind, TDateTime d1, TDateTime d2) const
 {
-    bool ok = false;
-    const int minutes = CountWorkMinutesBetween(kind, rbFirstLeftOut, d1, d2, rbLastLeftOut, &ok);
-    return ok ? minutes : 0;
+    return CountWorkMinutesBetween(kind, rbFirstLeftOut, d1, d2, rbLastLeftOut).value_or(0);
 }
 
-int TKX_DayList::CountWorkMinutesBetween(int kind, int firstFlag, TDateTime d1, TDateTime d2, int lastFlag,
-                                         bool *ok) const
+std::optional<int> TKX_DayList::CountWorkMinutesBetween(int kind, int firstFlag, TDateTime d1, TDateTime d2,
+                                                        int lastFlag) const
 {
-    if (ok)
-        *ok = false;
     Moment m1, m2;
     if (IsEmpty() || d1 <= 0 || d2 <= 0 || !Split(d1, m1) || !Split(d2, m2))
-        return 0;
-    if (ok)
-        *ok = true;
+        return std::nullopt;
     const int k = KindIndex(kind);
     qint64 o1 = m1.day - m_firstDay;
     qint64 o2 = m2.day - m_firstDay;
@@ -931,16 +939,14 @@ TDateTime TKX_DayList::IncDays(int n, int kind, TDateTime date) const
             return date;
         j = x - 1;
     }
-    return Encode(m_firstDay + j, m.ms);
+    return DayInRange(m_firstDay + j) ? Encode(m_firstDay + j, m.ms) : date;
 }
 
-TDateTime TKX_DayList::IncWorkMinutes(int n, int kind, TDateTime dateTime, bool *ok) const
+std::optional<TDateTime> TKX_DayList::IncWorkMinutes(int n, int kind, TDateTime dateTime) const
 {
-    if (ok)
-        *ok = false;
     Moment m;
     if (IsEmpty() || dateTime <= 0 || !Split(dateTime, m))
-        return dateTime;
+        return std::nullopt;
     const int k = KindIndex(kind);
     const qint64 offset = m.day - m_firstDay;
     qint64 resultOffset = 0;
@@ -950,28 +956,19 @@ TDateTime TKX_DayList::IncWorkMinutes(int n, int kind, TDateTime dateTime, bool 
         // working end: no working time lies between them.
         if (IsWorkEnd(dateTime)) {
             if (!QuarterOfNumber(k, QuarterPosition(k, offset + 1, 0) + 1, resultOffset, slot))
-                return dateTime;
-            if (ok)
-                *ok = true;
-            return MomentAt(resultOffset, slot * 15, 0);
+                return std::nullopt;
+            return InRange(MomentAt(resultOffset, slot * 15, 0));
         }
         if (IsWorkStart(dateTime)) {
             if (!QuarterOfNumber(k, QuarterPosition(k, offset, 0), resultOffset, slot))
-                return dateTime;
-            if (ok)
-                *ok = true;
-            return MomentAt(resultOffset, (slot + 1) * 15, 0);
+                return std::nullopt;
+            return InRange(MomentAt(resultOffset, (slot + 1) * 15, 0));
         }
-        if (ok)
-            *ok = true;
         return dateTime;
     }
     const qint64 quarters = std::abs(static_cast<qint64>(n)) / 15;
-    if (quarters == 0) {
-        if (ok)
-            *ok = true;
+    if (quarters == 0)
         return dateTime;
-    }
     const int q = static_cast<int>(m.ms / MsPerQuarter);
     const qint64 position = QuarterPosition(k, offset, q);
     // A moment inside a working quarter keeps its place in the quarter, as every step moves
@@ -981,26 +978,20 @@ TDateTime TKX_DayList::IncWorkMinutes(int n, int kind, TDateTime dateTime, bool 
     if (n > 0) {
         // Forwards: the end of the last quarter needed.
         if (!QuarterOfNumber(k, position + quarters, resultOffset, slot))
-            return dateTime;
-        if (ok)
-            *ok = true;
-        return MomentAt(resultOffset, (slot + 1) * 15, within);
+            return std::nullopt;
+        return InRange(MomentAt(resultOffset, (slot + 1) * 15, within));
     }
     // Backwards: the start of the last quarter needed.
     if (!QuarterOfNumber(k, position - quarters + 1, resultOffset, slot))
-        return dateTime;
-    if (ok)
-        *ok = true;
-    return MomentAt(resultOffset, slot * 15, within);
+        return std::nullopt;
+    return InRange(MomentAt(resultOffset, slot * 15, within));
 }
 
-TDateTime TKX_DayList::StepToWorkTime(int step, bool last, int kind, TDateTime dateTime, bool *ok) const
+std::optional<TDateTime> TKX_DayList::StepToWorkTime(int step, bool last, int kind, TDateTime dateTime) const
 {
-    if (ok)
-        *ok = false;
     Moment m;
     if (IsEmpty() || step == 0 || !Split(dateTime, m))
-        return dateTime;
+        return std::nullopt;
     const qint64 stepMs = static_cast<qint64>(step) * MsPerMinute;
     const qint64 n = Count();
     qint64 total = m.day * MsPerDay + m.ms;
@@ -1009,20 +1000,15 @@ TDateTime TKX_DayList::StepToWorkTime(int step, bool last, int kind, TDateTime d
         const qint64 day = FloorDiv(total, MsPerDay);
         const qint64 offset = day - m_firstDay;
         const TDateTime t = Encode(day, total - day * MsPerDay);
-        if (t <= 0)
-            return dateTime;
-        if (offset < 0 || offset >= n)
-            return t; // the list is left: nothing more can be known
+        if (t <= 0 || offset < 0 || offset >= n)
+            return std::nullopt; // the list is left: nothing more can be known
         const TKX_DayNode &node = m_nodes[offset];
         const bool workingKind = node.Kind == dkWorkingDay || node.Kind == dkInfoDay;
         const bool matches = DayMatchesCountKind(kind, node.Kind);
-        if (matches && IsWorkTime(last, true, t)) {
-            if (ok)
-                *ok = true;
+        if (matches && IsWorkTime(last, true, t))
             return t;
-        }
         if (offset == 0 || offset == n - 1)
-            return t;
+            return std::nullopt;
         if (!matches || !workingKind || InfoOfNode(node).quarters == 0) {
             // Nothing on this day can stop the walk: go on to the last step inside it.
             const qint64 edge = step > 0 ? (day + 1) * MsPerDay - 1 : day * MsPerDay;
@@ -1066,90 +1052,93 @@ TDateTime TKX_DayList::TimeOnTargetDay(bool moveToWorkTime, TDateTime dateTime, 
     return MomentAt(target, tq, seconds);
 }
 
-TDateTime TKX_DayList::NextWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime, bool *ok) const
+std::optional<TDateTime> TKX_DayList::NextWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime) const
 {
-    return WorkingDayFrom(true, moveToWorkTime, n, dateTime, ok);
+    return WorkingDayFrom(true, moveToWorkTime, n, dateTime, -1);
 }
 
-TDateTime TKX_DayList::PrevWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime, bool *ok) const
+std::optional<TDateTime> TKX_DayList::PrevWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime) const
 {
-    return WorkingDayFrom(false, moveToWorkTime, n, dateTime, ok);
+    return WorkingDayFrom(false, moveToWorkTime, n, dateTime, -1);
 }
 
-TDateTime TKX_DayList::WorkingDayFrom(bool forward, bool moveToWorkTime, int n, TDateTime dateTime,
-                                      bool *ok) const
+TDateTime TKX_DayList::NextWorkingDayOrLast(bool moveToWorkTime, int n, TDateTime dateTime) const
 {
-    if (ok)
-        *ok = false;
+    return WorkingDayFrom(true, moveToWorkTime, n, dateTime, Count() - 1).value_or(dateTime);
+}
+
+TDateTime TKX_DayList::PrevWorkingDayOrFirst(bool moveToWorkTime, int n, TDateTime dateTime) const
+{
+    return WorkingDayFrom(false, moveToWorkTime, n, dateTime, 0).value_or(dateTime);
+}
+
+std::optional<TDateTime> TKX_DayList::WorkingDayFrom(bool forward, bool moveToWorkTime, int n,
+                                                     TDateTime dateTime, int fallback) const
+{
     Moment m;
     if (IsEmpty() || !Split(dateTime, m))
-        return dateTime;
-    const int i = IndexOfDate(dateTime);
-    const std::vector<qint32> &prefix = m_dayPrefix[dcWorkingDays];
-    int j = -1;
-    bool found = false;
-    if (forward) {
-        // n = 1: the first working day after the day; otherwise the n-th from the day on.
-        const qint64 target = n == 1 ? prefix[i + 1] + 1 : prefix[i] + std::max(n, 1);
-        j = DayWorkingCountIndex(target);
-        found = j >= 0;
-        if (!found)
-            j = Count() - 1;
-    } else if (n >= 1) {
-        // The n-th working day before the day.
-        j = DayWorkingCountIndex(static_cast<qint64>(prefix[i]) - n + 1);
-        found = j >= 0;
-        if (!found)
-            j = 0;
-    } else {
-        // n <= 0 asks for the first day of the list.
-        j = 0;
-        found = true;
-    }
-    if (ok)
-        *ok = found;
+        return std::nullopt;
+    int j = WorkingDayIndex(forward, n, m.day);
+    if (j < 0)
+        j = fallback;
+    if (j < 0)
+        return std::nullopt;
     return TimeOnTargetDay(moveToWorkTime, dateTime, j);
 }
 
-TDateTime TKX_DayList::NextWorkTime(int step, TDateTime dateTime, bool *ok) const
+int TKX_DayList::WorkingDayIndex(bool forward, int n, qint64 dayNumber) const
 {
-    if (ok)
-        *ok = false;
+    // Days outside the list are none of its working days: a day before the list stands just
+    // before its first day, a day after it just after its last, so that the walk neither skips
+    // the first nor the last day.
+    const qint64 i = std::clamp<qint64>(dayNumber - m_firstDay, -1, Count());
+    const std::vector<qint32> &prefix = m_dayPrefix[dcWorkingDays];
+    // Working days before day i, and up to and including it.
+    const qint64 before = i < 0 ? 0 : prefix[std::min<qint64>(i, Count())];
+    const qint64 upTo = i < 0 ? 0 : prefix[std::min<qint64>(i + 1, Count())];
+    if (forward) {
+        // n = 1: the first working day after the day; otherwise the n-th from the day on.
+        return DayWorkingCountIndex(n == 1 ? upTo + 1 : before + std::max(n, 1));
+    }
+    // The n-th working day before the day; n <= 0 asks for the first day of the list.
+    if (n >= 1)
+        return DayWorkingCountIndex(before - n + 1);
+    return 0;
+}
+
+std::optional<TDateTime> TKX_DayList::NextWorkTime(int step, TDateTime dateTime) const
+{
     Moment m;
     if (IsEmpty() || step < 1 || !Split(dateTime, m))
-        return dateTime;
+        return std::nullopt;
     const WeekdayInfo &info = InfoOfDay(m.day);
-    int q = static_cast<int>(m.ms / MsPerQuarter);
+    // Wide enough that no step can overflow it.
+    qint64 q = m.ms / MsPerQuarter;
     do {
         q += step;
-    } while (!(info.Works(q) || info.Works(q - 1) || info.Works(q + 1) || q >= 96));
+    } while (!(q >= 96 || info.Works(int(q)) || info.Works(int(q - 1)) || info.Works(int(q + 1))));
     TDateTime result = 0;
     if (q < 96) {
         result = Encode(m.day, q * MsPerQuarter);
     } else {
-        bool found = false;
-        const TDateTime next = NextWorkingDay(true, 1, dateTime, &found);
-        if (!found)
-            return dateTime;
-        const TDateTime day = std::trunc(next);
+        const std::optional<TDateTime> next = NextWorkingDay(true, 1, dateTime);
+        if (!next)
+            return std::nullopt;
+        const TDateTime day = std::trunc(*next);
         result = day + WorkStartMinute(day) / 1440.0;
     }
     if (result < dateTime)
-        return dateTime;
-    if (ok)
-        *ok = true;
+        return std::nullopt;
     return result;
 }
 
-TDateTime TKX_DayList::PrevWorkTime(int step, TDateTime dateTime, bool *ok) const
+std::optional<TDateTime> TKX_DayList::PrevWorkTime(int step, TDateTime dateTime) const
 {
-    if (ok)
-        *ok = false;
     Moment m;
     if (IsEmpty() || step < 1 || !Split(dateTime, m))
-        return dateTime;
+        return std::nullopt;
     qint64 day = m.day;
-    int q = static_cast<int>(m.ms / MsPerQuarter);
+    qint64 q = m.ms / MsPerQuarter;
     bool searchDay = true;
     if (q == 0) {
         // Midnight belongs to the end of the day before; a day before that is not worked (a
@@ -1162,7 +1151,7 @@ TDateTime TKX_DayList::PrevWorkTime(int step, TDateTime dateTime, bool *ok) cons
     bool found = false;
     while (searchDay) {
         q -= step;
-        if (info.Works(q)) {
+        if (info.Works(int(q))) {
             found = true;
             break;
         }
@@ -1173,16 +1162,13 @@ TDateTime TKX_DayList::PrevWorkTime(int step, TDateTime dateTime, bool *ok) cons
     if (found) {
         result = Encode(day, q * MsPerQuarter);
     } else {
-        bool before = false;
-        const TDateTime previous = PrevWorkingDay(true, 1, static_cast<double>(day), &before);
-        if (!before)
-            return dateTime;
-        const TDateTime previousDay = std::trunc(previous);
+        const std::optional<TDateTime> previous = PrevWorkingDay(true, 1, static_cast<double>(day));
+        if (!previous)
+            return std::nullopt;
+        const TDateTime previousDay = std::trunc(*previous);
         result = previousDay + WorkEndMinute(previousDay) / 1440.0;
     }
     if (result > dateTime)
-        return dateTime;
-    if (ok)
-        *ok = true;
+        return std::nullopt;
     return result;
 }

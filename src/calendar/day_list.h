@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calendar/day_node.h"
@@ -25,9 +26,10 @@ class TKX_DayListHost;
 // for the filter (TKX_DayCountKind). Beyond the list's days the weekdays go on without special
 // days and without a weekend filter: each day there counts, with its weekday's mask.
 //
-// Operations that need a day answer a neutral value on an empty list. Those that can fail say so
-// through an optional ok flag instead of looping: an answer that cannot be found inside what the
-// list can tell comes back with *ok = false.
+// Operations that need a day answer a neutral value on an empty list. Lookups and walks that can
+// find nothing answer std::optional instead of looping: an answer that cannot be found inside
+// what the list can tell (or that would lie beyond the dates the program can show, years 1 to
+// 9999) comes back empty.
 class TKX_DayList
 {
 public:
@@ -140,12 +142,14 @@ public:
     // the working time of that day. 0 when it cannot be counted.
     int CountWorkMinutes(int kind, TDateTime d1, TDateTime d2) const;
     // The same; a first flag other than 1 counts the first day whole, a last flag other than 3
-    // the last day. *ok is false (and the result 0) for an empty list or a date that is none.
-    int CountWorkMinutesBetween(int kind, int firstFlag, TDateTime d1, TDateTime d2, int lastFlag,
-                                bool *ok = nullptr) const;
+    // the last day. Empty for an empty list or a date that is none.
+    std::optional<int> CountWorkMinutesBetween(int kind, int firstFlag, TDateTime d1, TDateTime d2,
+                                               int lastFlag) const;
     // The day on which n days of the kind, counted from the date's own day, are complete (the
     // time of day is kept): IncDays(1, 0, Monday) = Monday, IncDays(5, 0, Monday) = Friday,
-    // IncDays(-2, 0, Monday) = the Friday before, IncDays(0, k, d) = the day before d.
+    // IncDays(-2, 0, Monday) = the Friday before, IncDays(0, k, d) = the day before d. The date
+    // unchanged when the day cannot be found (an empty list, no date, or a day beyond 31.12.9999
+    // or before 1.1.0001).
     TDateTime IncDays(int n, int kind, TDateTime date) const;
     // The moment n working minutes (whole quarter hours) after t, or before it for negative n:
     // forwards the end of the last quarter needed, backwards the start of the last one, so that
@@ -153,27 +157,38 @@ public:
     // in it; one in non-working time counts from the working time next to it. With n = 0 a
     // working end moves to the next working day's start and a working start to the previous
     // working day's end.
-    TDateTime IncWorkMinutes(int n, int kind, TDateTime dateTime, bool *ok = nullptr) const;
+    // Empty when the list has no such moment (no working time, or beyond 31.12.9999).
+    std::optional<TDateTime> IncWorkMinutes(int n, int kind, TDateTime dateTime) const;
     // Steps t by step minutes until a day of the kind has working time there (IsWorkTime(last,
-    // true, ...)), or the first or last day of the list is reached, or the list is left.
-    TDateTime StepToWorkTime(int step, bool last, int kind, TDateTime dateTime, bool *ok = nullptr) const;
+    // true, ...)); empty when the first or last day of the list is reached or the list is left
+    // first.
+    std::optional<TDateTime> StepToWorkTime(int step, bool last, int kind, TDateTime dateTime) const;
     // The first working day after the moment's day (n = 1), or the n-th working day from it on
-    // (the day itself counted when it works; n <= 0 as 1 counted that way), at most the last
-    // day of the list; *ok false when no such working day lies in the list. The time: the
+    // (the day itself counted when it works; n <= 0 as 1 counted that way); empty when no such
+    // working day lies in the list. A moment before the list counts from the list's first day
+    // on, so that its first working day is the next one. The time: the
     // moment's, rounded down to the quarter, when it is its day's working start or end or when
     // the quarter ending then works on the new day; else, with moveToWorkTime, the next quarter
     // end that works on the new day; else 8:00. Seconds and milliseconds carry over.
-    TDateTime NextWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime, bool *ok = nullptr) const;
-    // The n-th working day before the moment's day (n <= 0: the first day of the list), never
-    // before the first day; the time as for NextWorkingDay.
-    TDateTime PrevWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime, bool *ok = nullptr) const;
+    std::optional<TDateTime> NextWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime) const;
+    // The n-th working day before the moment's day (n <= 0: the first day of the list); empty
+    // when none lies in the list. A moment after the list counts back from its last day on, so
+    // that its last working day is the previous one. The time as for NextWorkingDay.
+    std::optional<TDateTime> PrevWorkingDay(bool moveToWorkTime, int n, TDateTime dateTime) const;
+    // The walks above as the chart and scheduling use them: where the list holds no such working
+    // day they stop on its last (first) day, at the time they would give there; an empty list or
+    // a moment that is no date gives the moment back.
+    TDateTime NextWorkingDayOrLast(bool moveToWorkTime, int n, TDateTime dateTime) const;
+    TDateTime PrevWorkingDayOrFirst(bool moveToWorkTime, int n, TDateTime dateTime) const;
     // The next quarter boundary (in steps of step quarters) at or near working time, or the next
-    // working day's start; never before the moment.
-    TDateTime NextWorkTime(int step, TDateTime dateTime, bool *ok = nullptr) const;
+    // working day's start; never before the moment. Empty for a step below 1 or when no working
+    // day follows in the list.
+    std::optional<TDateTime> NextWorkTime(int step, TDateTime dateTime) const;
     // The previous end of a working quarter (in steps of step quarters), or the previous working
     // day's end; never after the moment. Midnight belongs to the day before, or to the working
-    // day before that when the day before is not worked.
-    TDateTime PrevWorkTime(int step, TDateTime dateTime, bool *ok = nullptr) const;
+    // day before that when the day before is not worked. Empty for a step below 1 or when no
+    // working day comes before in the list.
+    std::optional<TDateTime> PrevWorkTime(int step, TDateTime dateTime) const;
 
 private:
     struct WeekdayInfo;
@@ -198,7 +213,12 @@ private:
     TDateTime MomentAt(qint64 offset, int minuteOfDay, qint64 extraMs) const;
     TDateTime TimeOnTargetDay(bool moveToWorkTime, TDateTime dateTime, int target) const;
     bool UnitHasSlot(const TKX_DayNode &node, int n, int unit, bool working) const;
-    TDateTime WorkingDayFrom(bool forward, bool moveToWorkTime, int n, TDateTime dateTime, bool *ok) const;
+    // Index of the target day of NextWorkingDay / PrevWorkingDay; -1 when the list has none.
+    int WorkingDayIndex(bool forward, int n, qint64 dayNumber) const;
+    // The walks of NextWorkingDay / PrevWorkingDay; where the list has no such day the day at the
+    // index fallback (none when it is -1).
+    std::optional<TDateTime> WorkingDayFrom(bool forward, bool moveToWorkTime, int n, TDateTime dateTime,
+                                            int fallback) const;
     int NodeAtPixel(double pixel) const;
     int StartIndexOfPixel(double pixel) const;
     // Index of the day holding the target-th working day (1-based); -1 when the list has none.

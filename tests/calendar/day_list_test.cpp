@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace
@@ -100,7 +101,7 @@ TEST_F(DayListTest, BuildEdges)
     EXPECT_EQ(empty.Count(), 0);
     EXPECT_EQ(empty.IncDays(3, 0, Mon), Mon);
     EXPECT_EQ(empty.CountWorkMinutes(0, Mon, Tue), 0);
-    EXPECT_EQ(empty.IncWorkMinutes(60, 0, Mon), Mon);
+    EXPECT_EQ(empty.IncWorkMinutes(60, 0, Mon), std::nullopt);
     TKX_DayList bad(calendar, std::nan(""), D(2024, 3, 9), 10);
     EXPECT_EQ(bad.Count(), 0);
 
@@ -186,9 +187,7 @@ TEST_F(DayListTest, CountWorkMinutes)
         EXPECT_EQ(list.CountWorkMinutes(c.kind, c.d1, c.d2), c.expected);
     }
     // No date counts nothing.
-    bool ok = true;
-    EXPECT_EQ(list.CountWorkMinutesBetween(0, 1, 0, Mon, 3, &ok), 0);
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(list.CountWorkMinutesBetween(0, 1, 0, Mon, 3), std::nullopt);
     // The first and last day counted whole.
     EXPECT_EQ(list.CountWorkMinutesBetween(0, 0, Mon + 12 * H, Tue + 9 * H, 3), 480 + 60);
     EXPECT_EQ(list.CountWorkMinutesBetween(0, 1, Mon + 12 * H, Tue + 9 * H, 2), 240 + 480);
@@ -273,9 +272,9 @@ TEST_F(DayListTest, IncWorkMinutes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.n).arg(c.kind).arg(T(c.from)).toStdString());
-        bool ok = false;
-        EXPECT_EQ(T(list.IncWorkMinutes(c.n, c.kind, c.from, &ok)), T(c.expected));
-        EXPECT_TRUE(ok);
+        const std::optional<TDateTime> r = list.IncWorkMinutes(c.n, c.kind, c.from);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(T(*r), T(c.expected));
     }
 }
 
@@ -289,12 +288,11 @@ TEST_F(DayListTest, AddingAndCountingAreInverse)
                 const TDateTime t = D(2024, 3, 1) + (quarter * 15 + offset) / 1440.0;
                 for (int n : amounts) {
                     for (int sign : {1, -1}) {
-                        bool ok = false;
-                        const TDateTime r = list.IncWorkMinutes(sign * n, kind, t, &ok);
-                        ASSERT_TRUE(ok);
-                        ASSERT_EQ(list.CountWorkMinutes(kind, t, r), sign * n)
+                        const std::optional<TDateTime> r = list.IncWorkMinutes(sign * n, kind, t);
+                        ASSERT_TRUE(r);
+                        ASSERT_EQ(list.CountWorkMinutes(kind, t, *r), sign * n)
                             << kind << " " << T(t).toStdString() << " " << sign * n << " -> "
-                            << T(r).toStdString();
+                            << T(*r).toStdString();
                     }
                 }
             }
@@ -304,14 +302,12 @@ TEST_F(DayListTest, AddingAndCountingAreInverse)
 
 TEST_F(DayListTest, BeyondTheListTheWeekGoesOn)
 {
-    bool ok = false;
     // 31 December 2024 is a Tuesday; after it every weekday works, the weekend too.
-    EXPECT_EQ(T(list.IncWorkMinutes(480, 0, D(2024, 12, 31, 8), &ok)), T(D(2024, 12, 31, 17)));
-    EXPECT_EQ(T(list.IncWorkMinutes(960, 0, D(2024, 12, 31, 8), &ok)), T(D(2025, 1, 1, 17)));
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(T(list.IncWorkMinutes(480, 0, D(2024, 12, 31, 8)).value()), T(D(2024, 12, 31, 17)));
+    EXPECT_EQ(T(list.IncWorkMinutes(960, 0, D(2024, 12, 31, 8)).value()), T(D(2025, 1, 1, 17)));
     EXPECT_EQ(list.CountWorkMinutes(0, D(2024, 12, 31, 8), D(2025, 1, 6, 8)), 6 * 480);
-    EXPECT_EQ(T(list.IncWorkMinutes(-960, 0, D(2024, 1, 1, 17), &ok)), T(D(2023, 12, 31, 8)));
-    EXPECT_EQ(T(list.IncWorkMinutes(48000, 0, D(2024, 12, 31, 8), &ok)), T(D(2025, 4, 9, 17)));
+    EXPECT_EQ(T(list.IncWorkMinutes(-960, 0, D(2024, 1, 1, 17)).value()), T(D(2023, 12, 31, 8)));
+    EXPECT_EQ(T(list.IncWorkMinutes(48000, 0, D(2024, 12, 31, 8)).value()), T(D(2025, 4, 9, 17)));
 }
 
 TEST(DayList, NoWorkingTimeAtAllEndsAndReports)
@@ -323,44 +319,32 @@ TEST(DayList, NoWorkingTimeAtAllEndsAndReports)
     }
     const TDateTime mon = D(2024, 3, 11);
     TKX_DayList list(calendar, mon - 30, mon + 30, 10);
-    bool ok = true;
-    EXPECT_EQ(list.IncWorkMinutes(60, 0, mon + 0.5, &ok), mon + 0.5);
-    EXPECT_FALSE(ok);
-    ok = true;
-    EXPECT_EQ(list.IncWorkMinutes(-60, 0, mon + 0.5, &ok), mon + 0.5);
-    EXPECT_FALSE(ok);
-    ok = true;
-    EXPECT_EQ(list.IncWorkMinutes(0, 0, mon + 0.5, &ok), mon + 0.5);
+    EXPECT_EQ(list.IncWorkMinutes(60, 0, mon + 0.5), std::nullopt);
+    EXPECT_EQ(list.IncWorkMinutes(-60, 0, mon + 0.5), std::nullopt);
+    EXPECT_EQ(list.IncWorkMinutes(0, 0, mon + 0.5), mon + 0.5);
     EXPECT_EQ(list.CountWorkMinutes(0, mon - 100, mon + 100), 0);
-    EXPECT_EQ(list.StepToWorkTime(15, false, 0, mon, &ok), mon + 30);
-    EXPECT_FALSE(ok);
-    ok = true;
-    EXPECT_EQ(list.StepToWorkTime(0, false, 0, mon, &ok), mon);
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(list.StepToWorkTime(15, false, 0, mon), std::nullopt);
+    EXPECT_EQ(list.StepToWorkTime(0, false, 0, mon), std::nullopt);
 
     // A list with only weekend days still works beyond its end, where the weekdays go on.
     calendar.SetWeekend(1234567);
     for (int weekday = 1; weekday <= 7; ++weekday)
         calendar.WorkingDay(weekday)->SetWorkingTimes(QStringLiteral("8:00 - 16:00"));
     TKX_DayList weekend(calendar, mon, mon + 6, 10);
-    EXPECT_EQ(T(weekend.IncWorkMinutes(480, 0, mon + 8 * H, &ok)), T(mon + 7 + 16 * H));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(T(weekend.NextWorkingDay(true, 1, mon + 8 * H, &ok)), T(mon + 6 + 8 * H));
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(T(weekend.IncWorkMinutes(480, 0, mon + 8 * H).value()), T(mon + 7 + 16 * H));
+    EXPECT_EQ(weekend.NextWorkingDay(true, 1, mon + 8 * H), std::nullopt);
+    EXPECT_EQ(T(weekend.NextWorkingDayOrLast(true, 1, mon + 8 * H)), T(mon + 6 + 8 * H));
 }
 
 TEST_F(DayListTest, StepToWorkTime)
 {
-    bool ok = false;
-    EXPECT_EQ(T(list.StepToWorkTime(15, false, 0, Mon + 12 * H, &ok)), T(Mon + 13 * H));
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(T(list.StepToWorkTime(15, false, 0, Mon + 12 * H).value()), T(Mon + 13 * H));
     // On the last step the day's last working quarter counts as outside.
-    EXPECT_EQ(T(list.StepToWorkTime(15, true, 0, Mon + 16.5 * H, &ok)), T(Mon + 17 * H));
-    EXPECT_EQ(T(list.StepToWorkTime(-15, false, 0, Mon + 8 * H, &ok)), T(Fri + 16.75 * H));
-    EXPECT_EQ(T(list.StepToWorkTime(15, false, 0, Fri + 17 * H, &ok)), T(Mon + 8 * H));
+    EXPECT_EQ(T(list.StepToWorkTime(15, true, 0, Mon + 16.5 * H).value()), T(Mon + 17 * H));
+    EXPECT_EQ(T(list.StepToWorkTime(-15, false, 0, Mon + 8 * H).value()), T(Fri + 16.75 * H));
+    EXPECT_EQ(T(list.StepToWorkTime(15, false, 0, Fri + 17 * H).value()), T(Mon + 8 * H));
     // Stops on the list's first and last day.
-    EXPECT_EQ(T(list.StepToWorkTime(-15, false, 0, D(2024, 1, 2, 8), &ok)), T(D(2024, 1, 1, 23, 45)));
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(list.StepToWorkTime(-15, false, 0, D(2024, 1, 2, 8)), std::nullopt);
 }
 
 TEST_F(DayListTest, NextAndPreviousWorkingDay)
@@ -390,17 +374,60 @@ TEST_F(DayListTest, NextAndPreviousWorkingDay)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3 %4").arg(c.next).arg(c.flag).arg(c.n).arg(T(c.from)).toStdString());
-        const TDateTime r =
+        const std::optional<TDateTime> r =
             c.next ? list.NextWorkingDay(c.flag, c.n, c.from) : list.PrevWorkingDay(c.flag, c.n, c.from);
-        EXPECT_EQ(T(r), T(c.expected));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(T(*r), T(c.expected));
     }
-    bool ok = true;
-    EXPECT_EQ(T(list.NextWorkingDay(true, 1, D(2024, 12, 31, 9), &ok)), T(D(2024, 12, 31, 9)));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(T(list.PrevWorkingDay(true, 1, D(2024, 1, 1, 9), &ok)), T(D(2024, 1, 1, 9)));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(T(list.PrevWorkingDay(true, 0, Mon + 9 * H, &ok)), T(D(2024, 1, 1, 9)));
-    EXPECT_TRUE(ok) << "n = 0 asks for the first day";
+    EXPECT_EQ(list.NextWorkingDay(true, 1, D(2024, 12, 31, 9)), std::nullopt);
+    EXPECT_EQ(T(list.NextWorkingDayOrLast(true, 1, D(2024, 12, 31, 9))), T(D(2024, 12, 31, 9)));
+    EXPECT_EQ(list.PrevWorkingDay(true, 1, D(2024, 1, 1, 9)), std::nullopt);
+    EXPECT_EQ(T(list.PrevWorkingDayOrFirst(true, 1, D(2024, 1, 1, 9))), T(D(2024, 1, 1, 9)));
+    EXPECT_EQ(T(list.PrevWorkingDay(true, 0, Mon + 9 * H).value()), T(D(2024, 1, 1, 9)))
+        << "n = 0 asks for the first day";
+}
+
+TEST_F(DayListTest, MomentsJustOutsideTheListFindItsFirstAndLastWorkingDays)
+{
+    // The list runs from Monday 11 March to Friday 15 March; the moments lie on the weekend
+    // around it.
+    TKX_DayList week(calendar, Mon, Mon + 4, 10);
+    const TDateTime sundayBefore = Mon - 1 + 20 * H;
+    const TDateTime saturdayAfter = Mon + 5 + 9 * H;
+    EXPECT_EQ(T(week.NextWorkTime(1, sundayBefore).value()), T(Mon + 8 * H));
+    EXPECT_EQ(T(week.NextWorkingDay(true, 1, sundayBefore).value()), T(Mon + 8 * H));
+    EXPECT_EQ(T(week.NextWorkingDayOrLast(false, 1, Mon - 1 + 10 * H)), T(Mon + 10 * H));
+    EXPECT_EQ(T(week.IncWorkMinutes(15, 0, sundayBefore).value()), T(Mon + 8.25 * H));
+    // Before Saturday's working time (its weekday has one; the weekend does not count it).
+    EXPECT_EQ(T(week.PrevWorkTime(1, Mon + 5 + 7 * H).value()), T(Mon + 4 + 17 * H));
+    EXPECT_EQ(T(week.PrevWorkingDay(true, 1, saturdayAfter).value()), T(Mon + 4 + 9 * H));
+    EXPECT_EQ(T(week.PrevWorkingDayOrFirst(true, 1, saturdayAfter)), T(Mon + 4 + 9 * H));
+    // Past the ends there is nothing to find.
+    EXPECT_EQ(week.NextWorkingDay(true, 1, saturdayAfter), std::nullopt);
+    EXPECT_EQ(week.PrevWorkingDay(true, 1, sundayBefore), std::nullopt);
+}
+
+TEST_F(DayListTest, StepsAndDatesBeyondTheRangeFindNothing)
+{
+    constexpr int Largest = std::numeric_limits<int>::max();
+    EXPECT_EQ(T(list.NextWorkTime(Largest, Mon + 10 * H).value()), T(Tue + 8 * H));
+    EXPECT_EQ(T(list.NextWorkTime(Largest - 1, Mon + 23.9 * H).value()), T(Tue + 8 * H));
+    EXPECT_EQ(T(list.PrevWorkTime(Largest, Mon + 10 * H).value()), T(Fri + 17 * H));
+    EXPECT_EQ(list.NextWorkingDay(true, Largest, Mon + 9 * H), std::nullopt);
+    EXPECT_EQ(list.PrevWorkingDay(true, Largest, Mon + 9 * H), std::nullopt);
+
+    // 31.12.9999 is the last day a date can have.
+    const TDateTime lastDay = D(9999, 12, 31);
+    EXPECT_EQ(list.IncWorkMinutes(Largest, 0, Mon), std::nullopt);
+    EXPECT_EQ(list.IncWorkMinutes(std::numeric_limits<int>::min(), 0, Mon), std::nullopt);
+    EXPECT_EQ(list.IncWorkMinutes(960, 1, lastDay + 8 * H), std::nullopt);
+    EXPECT_EQ(T(list.IncWorkMinutes(480, 1, lastDay + 8 * H).value()), T(lastDay + 17 * H));
+    EXPECT_EQ(list.IncDays(Largest, 0, Mon), Mon);
+    EXPECT_EQ(list.IncDays(std::numeric_limits<int>::min(), 0, Mon), Mon);
+    EXPECT_EQ(list.IncDays(2, 1, lastDay), lastDay);
+    EXPECT_EQ(list.IncDays(1, 1, lastDay), lastDay);
+    EXPECT_EQ(list.IncDays(1, 1, lastDay - 1 + 0.5), lastDay - 1 + 0.5);
+    EXPECT_EQ(list.IncDays(2, 1, lastDay - 1 + 0.5), lastDay + 0.5);
 }
 
 TEST_F(DayListTest, NextAndPreviousWorkTime)
@@ -430,24 +457,20 @@ TEST_F(DayListTest, NextAndPreviousWorkTime)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.next).arg(c.step).arg(T(c.from)).toStdString());
-        const TDateTime r = c.next ? list.NextWorkTime(c.step, c.from) : list.PrevWorkTime(c.step, c.from);
-        EXPECT_EQ(T(r), T(c.expected));
+        const std::optional<TDateTime> r =
+            c.next ? list.NextWorkTime(c.step, c.from) : list.PrevWorkTime(c.step, c.from);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(T(*r), T(c.expected));
     }
     // Never back in time, never ahead of the moment; a step of 0 makes no progress and stops.
     for (TDateTime t = D(2024, 3, 1); t < D(2024, 3, 20); t += 5.0 / 1440) {
-        ASSERT_GT(list.NextWorkTime(1, t), t) << T(t).toStdString();
-        ASSERT_LE(list.PrevWorkTime(1, t), t) << T(t).toStdString();
+        ASSERT_GT(list.NextWorkTime(1, t).value(), t) << T(t).toStdString();
+        ASSERT_LE(list.PrevWorkTime(1, t).value(), t) << T(t).toStdString();
     }
-    bool ok = true;
-    EXPECT_EQ(list.NextWorkTime(0, Mon + 10 * H, &ok), Mon + 10 * H);
-    EXPECT_FALSE(ok);
-    ok = true;
-    EXPECT_EQ(list.PrevWorkTime(-1, Mon + 10 * H, &ok), Mon + 10 * H);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(T(list.NextWorkTime(1, D(2024, 12, 31, 18), &ok)), T(D(2024, 12, 31, 18)));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(T(list.PrevWorkTime(1, D(2024, 1, 1, 7), &ok)), T(D(2024, 1, 1, 7)));
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(list.NextWorkTime(0, Mon + 10 * H), std::nullopt);
+    EXPECT_EQ(list.PrevWorkTime(-1, Mon + 10 * H), std::nullopt);
+    EXPECT_EQ(list.NextWorkTime(1, D(2024, 12, 31, 18)), std::nullopt);
+    EXPECT_EQ(list.PrevWorkTime(1, D(2024, 1, 1, 7)), std::nullopt);
 }
 
 TEST_F(DayListTest, WorkingSpanAndWorkTime)

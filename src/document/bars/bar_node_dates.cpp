@@ -215,7 +215,8 @@ void TKX_BarNode::SetStartDate(TDateTime date)
                     }
                 }
                 if (answer == prYes || answer == prYesToAll)
-                    d = !workingDay ? days->NextWorkingDay(snap, 1, d) : days->NextWorkTime(4, d);
+                    d = !workingDay ? days->NextWorkingDayOrLast(snap, 1, d)
+                                    : days->NextWorkTime(4, d).value_or(d);
                 else
                     DurationType = bdtCalendarDays;
             }
@@ -233,7 +234,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
                     if (DurationMinutes == 0 || (days->IsWorkStart(d) && days->IsWorkEnd(EndDate)))
                         SetEndDate(days->IncDays(Duration, DurationType, d));
                     else
-                        SetEndDate(days->IncWorkMinutes(DurationMinutes, DurationType, d));
+                        SetEndDate(days->IncWorkMinutes(DurationMinutes, DurationType, d).value_or(d));
                 }
             }
             m_collection->ChildReapply = true;
@@ -331,7 +332,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             d = EndDate;
         }
         if (d > 0 && !days->IsWorkingDay(d) && DurationType == bdtWorkingDays)
-            d = days->PrevWorkingDay(true, 1, d);
+            d = days->PrevWorkingDayOrFirst(true, 1, d);
         if ((!document || document->LinkValidation) && !InGroupMove && Duration != 0) {
             // The bar keeps its length against the frame.
             const TDateTime start = days->IncDays(-Duration, DurationType, WorkStartOf(d));
@@ -341,7 +342,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
     }
     if (hourScale) {
         if (HasTimePart(d) && days->IsWorkStart(d))
-            d = days->NextWorkTime(1, d);
+            d = days->NextWorkTime(1, d).value_or(d);
     } else if (d > 0 && days->IsWorkStart(d)) {
         d = WorkEndOf(d);
     }
@@ -358,8 +359,8 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             const bool endsPlus = !document || document->AutoWorkingEndsPlus;
             if (!workingDay) {
                 if (endsPlus) {
-                    const TDateTime day =
-                        d > EndDate ? days->NextWorkingDay(snap, 1, d) : days->PrevWorkingDay(snap, 1, d);
+                    const TDateTime day = d > EndDate ? days->NextWorkingDayOrLast(snap, 1, d)
+                                                      : days->PrevWorkingDayOrFirst(snap, 1, d);
                     const TKX_DayNode *node = days->GetDay(days->IndexOfDate(day));
                     const int minutes = node ? node->WorkMinutes() : 0;
                     const int sign = d > EndDate ? 1 : -1;
@@ -367,14 +368,14 @@ void TKX_BarNode::SetEndDate(TDateTime date)
                     Duration += sign;
                     DurationMinutes += sign * minutes;
                 } else {
-                    d = days->PrevWorkingDay(snap, 1, d);
+                    d = days->PrevWorkingDayOrFirst(snap, 1, d);
                 }
             } else if (!workingTime) {
                 if (endsPlus) {
-                    d = days->NextWorkTime(1, d);
+                    d = days->NextWorkTime(1, d).value_or(d);
                     DurationMinutes += 60;
                 } else {
-                    d = days->PrevWorkTime(1, d);
+                    d = days->PrevWorkTime(1, d).value_or(d);
                     DurationMinutes -= 60;
                 }
             }
@@ -390,7 +391,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             const int reached = Links().ExtensionFloat(*this, wanted, reason);
             if (reached < wanted) {
                 const TDateTime limit =
-                    days->NextWorkingDay(snap, 0, days->IncDays(reached, DurationType, EndDate) + 1);
+                    days->NextWorkingDayOrLast(snap, 0, days->IncDays(reached, DurationType, EndDate) + 1);
                 // The document words the reason letter as the sentence the user reads.
                 TKX_PromptResult answer = prYes;
                 if (document) {
@@ -419,7 +420,8 @@ void TKX_BarNode::SetEndDate(TDateTime date)
                 if (!snap && !IsTimeScale(drsTimeRows))
                     SetStartDate(days->IncDays(Duration, DurationType, WorkStartOf(EndDate)));
                 else
-                    SetStartDate(days->IncWorkMinutes(DurationMinutes, DurationType, EndDate));
+                    SetStartDate(
+                        days->IncWorkMinutes(DurationMinutes, DurationType, EndDate).value_or(EndDate));
             } else if (StartDate == 0) {
                 SetStartDate(d);
             }
@@ -486,7 +488,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         EndDate = d;
     }
     if (layer && EndDate != 0 && !IsGroupLike())
-        layer->NextStart = days->NextWorkingDay(snap, 1, EndDate);
+        layer->NextStart = days->NextWorkingDayOrLast(snap, 1, EndDate);
 }
 
 // ---- group roll-up --------------------------------------------------------------------------

@@ -74,11 +74,11 @@ void TKX_BarNode::SetDurationMinutes(int minutes)
             DurationMinutes = RoundToQuarterHour(std::abs(minutes));
         // The dates follow the minutes as given; the end setter recounts both durations.
         if (minutes < 0)
-            SetStartDate(dayList->IncWorkMinutes(minutes, DurationType, EndDate));
+            SetStartDate(dayList->IncWorkMinutes(minutes, DurationType, EndDate).value_or(EndDate));
         else if (minutes == 0)
             SetEndDate(StartDate);
         else
-            SetEndDate(dayList->IncWorkMinutes(minutes, DurationType, StartDate));
+            SetEndDate(dayList->IncWorkMinutes(minutes, DurationType, StartDate).value_or(StartDate));
     } else {
         DurationMinutes = std::abs(minutes);
     }
@@ -101,7 +101,7 @@ void TKX_BarNode::SetDurationType(quint8 type)
         if (type == bdtWorkingDays && StartDate > 0)
             if (const TKX_DayList *dayList = GetDayList();
                 dayList && !dayList->IsEmpty() && !dayList->IsWorkingDay(StartDate))
-                SetStartDate(dayList->NextWorkingDay(true, 1, StartDate));
+                SetStartDate(dayList->NextWorkingDayOrLast(true, 1, StartDate));
     }
     if (IsGroupLike()) {
         SetDuration(days);

@@ -122,10 +122,10 @@ void TKX_BarNodeSegmentList::SplitAt(TDateTime date)
     const bool workingDays = bar->DurationType == bdtWorkingDays;
     TDateTime firstEnd = Day(date) - 1;
     if (workingDays && !days->IsWorkingDay(firstEnd))
-        firstEnd = Day(days->PrevWorkingDay(true, 1, firstEnd));
+        firstEnd = Day(days->PrevWorkingDayOrFirst(true, 1, firstEnd));
     TDateTime secondStart = Day(date) + 1;
     if (workingDays && !days->IsWorkingDay(secondStart))
-        secondStart = Day(days->NextWorkingDay(true, 1, secondStart));
+        secondStart = Day(days->NextWorkingDayOrLast(true, 1, secondStart));
 
     const int duration = bar->Duration;
     const TDateTime start = bar->StartDate;

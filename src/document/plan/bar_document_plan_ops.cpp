@@ -243,7 +243,7 @@ void TKX_BarDocument::ReloadCalendar()
             TKX_BarNode *bar = item.bar;
             if (bar->StartDate > 0 && bar->EndDate > 0 && bar->DurationType == bdtWorkingDays &&
                 !days->IsWorkingDay(bar->StartDate))
-                bar->SetStartDate(days->NextWorkingDay(StartAtWHours, 1, bar->StartDate));
+                bar->SetStartDate(days->NextWorkingDayOrLast(StartAtWHours, 1, bar->StartDate));
             if (bar->IsGroupLike() || bar->StartDate <= 0)
                 continue;
             bar->ClearField(QStringLiteral("FDauer"));

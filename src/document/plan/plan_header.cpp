@@ -191,11 +191,10 @@ void TKX_PlanHeader::SetCalendarFile(const QString &fileName)
                     if (bar->DurationType == bdtCalendarDays || bar->StartDate <= 0 ||
                         days->IsWorkingDay(bar->StartDate))
                         continue;
-                    bool ok = false;
-                    const TDateTime next = days->NextWorkingDay(true, 1, bar->StartDate, &ok);
-                    if (!ok)
+                    const std::optional<TDateTime> next = days->NextWorkingDay(true, 1, bar->StartDate);
+                    if (!next)
                         continue;
-                    bar->SetStartDate(next);
+                    bar->SetStartDate(*next);
                     bar->SetDuration(0);
                     bar->SetDuration(duration);
                 }

@@ -178,10 +178,10 @@ TDateTime TKX_BarNode::StartBeforeInBuffer(TDateTime start, TDateTime end) const
     const TDateTime back = days->IncDays(-buffer, DurationType, end) - 1;
     if (DurationType != bdtWorkingDays || days->IsWorkingDay(back))
         return back;
-    const TDateTime next = days->NextWorkingDay(snap, 1, back);
+    const TDateTime next = days->NextWorkingDayOrLast(snap, 1, back);
     if (days->CountDays(DurationType, next, end) <= buffer + 1)
         return next;
-    return days->PrevWorkingDay(snap, 1, back);
+    return days->PrevWorkingDayOrFirst(snap, 1, back);
 }
 
 bool TKX_BarNode::IsTimeScale(int scales) const

@@ -523,16 +523,19 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     const double startDay = Day(frameStart);
     const double endDay = Day(frameEnd);
 
-    auto later = [&](TDateTime value) { return dt == 1 ? value + 1 : days->NextWorkingDay(snap, 1, value); };
+    auto later = [&](TDateTime value) {
+        return dt == 1 ? value + 1 : days->NextWorkingDayOrLast(snap, 1, value);
+    };
     auto earlier = [&](TDateTime value) {
-        return dt == 1 ? value - 1 : days->PrevWorkingDay(snap, 1, value);
+        return dt == 1 ? value - 1 : days->PrevWorkingDayOrFirst(snap, 1, value);
     };
     // The frame bounds the successor reference.
     auto boundToFrame = [&](TDateTime value) {
         if (Day(value) >= endDay)
-            return days->IsWorkingDay(frameEnd) ? frameEnd : days->PrevWorkingDay(true, 1, frameEnd);
+            return days->IsWorkingDay(frameEnd) ? frameEnd : days->PrevWorkingDayOrFirst(true, 1, frameEnd);
         if (Day(value) < startDay)
-            return days->IsWorkingDay(frameStart) ? frameStart : days->NextWorkingDay(snap, 1, frameStart);
+            return days->IsWorkingDay(frameStart) ? frameStart
+                                                  : days->NextWorkingDayOrLast(snap, 1, frameStart);
         return value;
     };
 
@@ -597,7 +600,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     const bool insideEnd = (Day(f) <= endDay && Day(c) <= endDay) || document->IsFailureState();
     if (insideEnd && Day(f) >= startDay && Day(c) >= startDay) {
         if (!days->IsWorkingDay(c)) {
-            c = toStart ? days->NextWorkingDay(snap, 1, c) : days->PrevWorkingDay(snap, 1, c);
+            c = toStart ? days->NextWorkingDayOrLast(snap, 1, c) : days->PrevWorkingDayOrFirst(snap, 1, c);
             c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
             reached = GapOf(*days, type, dt, f, c);
         }

@@ -86,9 +86,9 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minute
                 if (possible < moved) {
                     date = dayList->IncDays(possible, bar.DurationType, oldStart) + 1;
                     if (bar.DurationType == bdtWorkingDays && !dayList->IsWorkingDay(date)) {
-                        date = dayList->NextWorkingDay(documentSnap, 1, date);
+                        date = dayList->NextWorkingDayOrLast(documentSnap, 1, date);
                         if (possible < dayList->CountDays(bar.DurationType, oldStart, date) - 1)
-                            date = dayList->PrevWorkingDay(
+                            date = dayList->PrevWorkingDayOrFirst(
                                 documentSnap, 1, dayList->IncDays(possible, bar.DurationType, oldStart) + 1);
                     }
                     if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), reason, date) != prYes)
@@ -165,11 +165,12 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
                 target = bar.StartDate + minutes / 1440.0;
             }
         } else if (days > 0) {
-            target = dayList->NextWorkingDay(snap, std::max(days, 2), bar.StartDate);
+            target = dayList->NextWorkingDayOrLast(snap, std::max(days, 2), bar.StartDate);
         } else if (days < 0) {
-            target = dayList->PrevWorkingDay(snap, -days, bar.StartDate);
+            target = dayList->PrevWorkingDayOrFirst(snap, -days, bar.StartDate);
         } else if (minutes != 0) {
-            target = dayList->IncWorkMinutes(minutes, bar.DurationType, bar.StartDate);
+            target =
+                dayList->IncWorkMinutes(minutes, bar.DurationType, bar.StartDate).value_or(bar.StartDate);
         }
     }
     changed = startBased ? target != bar.StartDate : target != bar.EndDate;
@@ -190,7 +191,7 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
     const bool documentSnap = document->StartAtWHours;
     auto firstWorkingOfFrame = [&] {
         return dayList->IsWorkingDay(frameStart) ? frameStart
-                                                 : dayList->NextWorkingDay(documentSnap, 1, frameStart);
+                                                 : dayList->NextWorkingDayOrLast(documentSnap, 1, frameStart);
     };
     if (startBased) {
         const bool after = Day(target) > Day(frameEnd);
@@ -201,8 +202,8 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
                 bar.PendingQuestion = fqBeforeStart;
                 changed = false;
             } else if (after) {
-                target =
-                    dayList->IsWorkingDay(frameEnd) ? frameEnd : dayList->PrevWorkingDay(true, 1, frameEnd);
+                target = dayList->IsWorkingDay(frameEnd) ? frameEnd
+                                                         : dayList->PrevWorkingDayOrFirst(true, 1, frameEnd);
             } else {
                 target = firstWorkingOfFrame();
             }
@@ -216,10 +217,11 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
                 bar.PendingQuestion = fqBeforeStart;
                 changed = false;
             } else if (after) {
-                target = dayList->PrevWorkingDay(documentSnap, 1, target);
+                target = dayList->PrevWorkingDayOrFirst(documentSnap, 1, target);
                 if (target > frameEnd)
-                    target = dayList->IsWorkingDay(frameEnd) ? frameEnd
-                                                             : dayList->PrevWorkingDay(true, 1, frameEnd);
+                    target = dayList->IsWorkingDay(frameEnd)
+                                 ? frameEnd
+                                 : dayList->PrevWorkingDayOrFirst(true, 1, frameEnd);
             } else {
                 target = firstWorkingOfFrame();
             }
@@ -266,12 +268,14 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
     } else {
         if (startBased) {
             bar.SetStartDate(target);
-            bar.EndDate = dayList->IncWorkMinutes(bar.DurationMinutes, bar.DurationType, bar.StartDate);
+            bar.EndDate = dayList->IncWorkMinutes(bar.DurationMinutes, bar.DurationType, bar.StartDate)
+                              .value_or(bar.StartDate);
             if ((HasNoTime(bar.EndDate) || dayList->IsWorkStart(bar.EndDate)) && snap && !timeScale)
                 bar.SetEndDate(ScheduleDays::WorkEndOf(*dayList, bar.EndDate));
         } else {
             bar.SetEndDate(target);
-            bar.StartDate = dayList->IncWorkMinutes(-bar.DurationMinutes, bar.DurationType, bar.EndDate);
+            bar.StartDate = dayList->IncWorkMinutes(-bar.DurationMinutes, bar.DurationType, bar.EndDate)
+                                .value_or(bar.EndDate);
             if ((HasNoTime(bar.StartDate) || dayList->IsWorkEnd(bar.StartDate)) && snap && !timeScale)
                 bar.SetStartDate(ScheduleDays::WorkStartOf(*dayList, bar.StartDate));
         }
@@ -341,8 +345,8 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
             calendarOffset = dayList->CountDays(bdtCalendarDays, bar.EndDate, frameEnd) - 1;
         if (workingOffset != 0 &&
             Day(dayList->IncDays(workingOffset, bdtWorkingDays, bar.EndDate)) > Day(frameEnd))
-            workingOffset =
-                dayList->CountDays(bdtWorkingDays, bar.EndDate, dayList->PrevWorkingDay(true, 1, frameEnd));
+            workingOffset = dayList->CountDays(bdtWorkingDays, bar.EndDate,
+                                               dayList->PrevWorkingDayOrFirst(true, 1, frameEnd));
     }
 
     std::vector<TKX_BarNode *> moved;
@@ -356,11 +360,13 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
             if (child->DurationType == bdtCalendarDays)
                 newStart = calendarOffset != 0
                                ? dayList->IncDays(calendarOffset, bdtCalendarDays, child->StartDate)
-                               : dayList->IncWorkMinutes(calendarMinutes, bdtCalendarDays, child->StartDate);
+                               : dayList->IncWorkMinutes(calendarMinutes, bdtCalendarDays, child->StartDate)
+                                     .value_or(child->StartDate);
             else
                 newStart = workingOffset != 0
                                ? dayList->IncDays(workingOffset, bdtWorkingDays, child->StartDate)
-                               : dayList->IncWorkMinutes(workingMinutes, bdtWorkingDays, child->StartDate);
+                               : dayList->IncWorkMinutes(workingMinutes, bdtWorkingDays, child->StartDate)
+                                     .value_or(child->StartDate);
             if (child->HasWholeWorkingDays())
                 newStart = ScheduleDays::WorkStartOf(*dayList, newStart);
             // Each child is moved by its start, whichever end the group moved by.

@@ -218,10 +218,10 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
     if (m == TKX_CriticalChain::kFixedReached) {
         if (markedBar) {
             if (markedFloat <= days - 1) {
-                start = dayList->NextWorkingDay(true, 1,
-                                                dayList->IncDays(markedFloat, bdtWorkingDays, bar.StartDate));
-                end = dayList->NextWorkingDay(true, 1,
-                                              dayList->IncDays(markedFloat, bdtWorkingDays, bar.EndDate));
+                start = dayList->NextWorkingDayOrLast(
+                    true, 1, dayList->IncDays(markedFloat, bdtWorkingDays, bar.StartDate));
+                end = dayList->NextWorkingDayOrLast(
+                    true, 1, dayList->IncDays(markedFloat, bdtWorkingDays, bar.EndDate));
             } else if (keepFixed && latest && latest->FixedMilestone) {
                 start = 0;
                 end = bar.EndDate;
@@ -233,12 +233,12 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
                     TDateTime u = link->ToSide == lsStart ? link->ToBar->StartDate : link->ToBar->EndDate;
                     if (link->WaitTime > 0)
                         u = dayList->IncDays(-(link->WaitTime + 1), link->DurationType, u);
-                    u = dayList->NextWorkingDay(true, 1, u);
+                    u = dayList->NextWorkingDayOrLast(true, 1, u);
                     least = std::min(least, u);
                 }
                 if (least < 99999) {
                     start = least;
-                    end = dayList->PrevWorkingDay(true, 1, least);
+                    end = dayList->PrevWorkingDayOrFirst(true, 1, least);
                     return false;
                 }
             }

@@ -16,7 +16,7 @@ protected:
         TDateTime start = Start(3, 4);
         for (int i = 0; i < count; ++i) {
             bars.push_back(NewBar(start, 1));
-            start = Days().NextWorkingDay(true, 1, start);
+            start = Days().NextWorkingDayOrLast(true, 1, start);
         }
         // From the end, so that every recursion test finds no predecessor.
         for (int i = count - 2; i >= 0; --i)
@@ -30,7 +30,8 @@ TEST_F(BarMovesTest, SuccessorsFollowAMove)
     std::vector<TKX_BarNode *> chain = Chain(4);
     EXPECT_EQ(chain[0]->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0), 0);
     for (size_t i = 0; i < chain.size(); ++i) {
-        EXPECT_DOUBLE_EQ(chain[i]->StartDate, Days().NextWorkingDay(true, 1, Start(3, 4 + int(i)))) << i;
+        EXPECT_DOUBLE_EQ(chain[i]->StartDate, Days().NextWorkingDayOrLast(true, 1, Start(3, 4 + int(i))))
+            << i;
         EXPECT_EQ(chain[i]->Duration, 1) << i;
     }
     // And back.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The string grid's plain in-place editor. Besides free text it can take only digits (the
+// grid's integer editor) or digits with one decimal separator (its number editor); a key that
+// the kind refuses beeps and is dropped, and pasted text is filtered the same way.
+class TKX_GridInplaceEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    enum class Input { Text, Digits, Decimal };
+
+    explicit TKX_GridInplaceEdit(QWidget *parent);
+
+    Input Accepts() const { return m_input; }
+    void SetAccepts(Input input, QChar decimalSeparator);
+    // True when the text would be accepted by the current kind.
+    bool Acceptable(const QString &text) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Input m_input = Input::Text;
+    QChar m_decimalSeparator = u',';
+};

@@ -349,6 +349,10 @@ protected:
     // the drawing (indents, fonts from the text) overrides it.
     virtual void DrawCellText(QPainter &painter, int col, int row, const QRect &rect, const QString &text,
                               Qt::Alignment align, bool selected);
+    // Ends an open editor: with validate, OnCellValidate first; the cell takes the (validated)
+    // text. With keepOpenWhenInvalid an invalid text stays in the open editor, caret at its
+    // end (how Enter behaves); otherwise the editor closes. Returns whether the text was valid.
+    bool FinishEditing(bool validate, bool keepOpenWhenInvalid);
     // The widget that edits now (null without an editor).
     QWidget *ActiveEditor() const;
     void PlaceEditor();
@@ -387,7 +391,6 @@ private:
     bool MoveCurrent(int col, int row);
     void SelectAfterMove(int col, int row, Qt::KeyboardModifiers modifiers, bool extend);
     QRect RowRectOfCells(int top, int bottom) const;
-    bool FinishEditing(bool validate, bool keepOpenWhenInvalid);
     void CloseEditor();
     void PaintCell(QPainter &painter, int col, int row, const QRect &rect);
     int SizingEdgeAt(const QPoint &pos) const;

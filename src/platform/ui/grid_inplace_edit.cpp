@@ -13,21 +13,18 @@ TKX_GridInplaceEdit::TKX_GridInplaceEdit(QWidget *parent) : QLineEdit(parent)
 void TKX_GridInplaceEdit::SetAccepts(Input input, QChar decimalSeparator)
 {
     m_input = input;
-    m_decimalSeparator = decimalSeparator;
-    switch (input) {
-    case Input::Text:
+    if (input == Input::Text) {
         setValidator(nullptr);
-        break;
-    case Input::Digits:
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-        break;
-    case Input::Decimal:
-        setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*(%1[0-9]*)?")
-                                   .arg(QRegularExpression::escape(QString(decimalSeparator)))),
-            this));
-        break;
+        return;
     }
+    const QString pattern =
+        input == Input::Digits
+            ? QStringLiteral("[0-9]*")
+            : QStringLiteral("[0-9]*(%1[0-9]*)?").arg(QRegularExpression::escape(QString(decimalSeparator)));
+    if (!m_validator)
+        m_validator = new QRegularExpressionValidator(this);
+    m_validator->setRegularExpression(QRegularExpression(pattern));
+    setValidator(m_validator);
 }
 
 bool TKX_GridInplaceEdit::Acceptable(const QString &text) const

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+class QRegularExpressionValidator;
+
 // The string grid's plain in-place editor. Besides free text it can take only digits (the
 // grid's integer editor) or digits with one decimal separator (its number editor); a key that
 // the kind refuses beeps and is dropped, and pasted text is filtered the same way.
@@ -23,5 +25,5 @@ protected:
 
 private:
     Input m_input = Input::Text;
-    QChar m_decimalSeparator = u',';
+    QRegularExpressionValidator *m_validator = nullptr; // owned as a child
 };

@@ -1264,6 +1264,11 @@ void TKX_StringGrid::EndUpdate()
         Changed();
 }
 
+void TKX_StringGrid::Refresh()
+{
+    viewport()->update();
+}
+
 // ---- painting ----------------------------------------------------------------------------------
 
 void TKX_StringGrid::paintEvent(QPaintEvent *)

@@ -293,6 +293,8 @@ public:
     void BeginUpdate();
     void EndUpdate();
     bool Updating() const { return m_updateCount > 0; }
+    // Redraws the cells (the scrolling area is the viewport, which update() does not reach).
+    void Refresh();
 
     // ---- events (see the order above) --------------------------------------------------------
     std::function<void(int ARow, int ACol, bool &CanEdit)> OnCanEditCell;

@@ -535,6 +535,20 @@ TEST_F(StringGridTest, MoveRowTakesTextsHeightsAndSelection)
     EXPECT_FALSE(grid.RowSelect(3));
 }
 
+TEST_F(StringGridTest, MoveColumnTakesTextsAndWidthAndTellsTheHandler)
+{
+    grid.SetColWidths(1, 90);
+    std::vector<std::pair<int, int>> moved;
+    grid.OnColumnMoved = [&](int from, int to) { moved.emplace_back(from, to); };
+    grid.MoveColumn(1, 3);
+    EXPECT_EQ(grid.Cells(3, 7), "1/7");
+    EXPECT_EQ(grid.Cells(1, 7), "2/7");
+    EXPECT_EQ(grid.Cells(2, 0), "3/0");
+    EXPECT_EQ(grid.ColWidths(3), 90);
+    EXPECT_EQ(grid.ColWidths(1), 64);
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
+}
+
 // ---- scrolling and row heights ------------------------------------------------------------------
 
 TEST_F(StringGridTest, FixedRowsAndColumnsStayWhileTheRestScrolls)

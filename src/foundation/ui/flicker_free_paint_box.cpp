@@ -1,0 +1,284 @@
+#include "foundation/ui/flicker_free_paint_box.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+TFlickerFreePaintBox::TFlickerFreePaintBox(QWidget *parent) : QWidget(parent)
+{
+    // The box paints every pixel itself; Qt need not clear the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    m_scrollLines = QApplication::wheelScrollLines();
+    m_timer.setInterval(AutoScrollInterval);
+    connect(&m_timer, &QTimer::timeout, this, [this] { AutoScrollStep(m_lastMouse); });
+}
+
+TFlickerFreePaintBox::~TFlickerFreePaintBox() = default;
+
+bool TFlickerFreePaintBox::HasPaintHandler() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TFlickerFreePaintBox::OnPaint));
+}
+
+void TFlickerFreePaintBox::Repaint()
+{
+    repaint();
+}
+
+QImage TFlickerFreePaintBox::PaintToImage()
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(m_color);
+    if (!m_paintLocked && HasPaintHandler()) {
+        QPainter painter(&image);
+        painter.setFont(font());
+        painter.setBrush(m_color);
+        emit OnPaint(painter);
+    }
+    return image;
+}
+
+void TFlickerFreePaintBox::paintEvent(QPaintEvent *)
+{
+    if (m_paintLocked || !HasPaintHandler())
+        return;
+    const QImage image = PaintToImage();
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+    if (m_autoScrolling)
+        painter.drawImage(m_origin, OriginMark());
+}
+
+void TFlickerFreePaintBox::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (m_autoScrolling || delta == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // A turn towards the user has a negative delta.
+    const bool towardsUser = delta < 0;
+    if ((event->modifiers() & Qt::ControlModifier) && m_wheelZoom) {
+        if (towardsUser)
+            emit OnWheelZoomIn(m_scrollLines);
+        else
+            emit OnWheelZoomOut(m_scrollLines);
+    } else if (m_wheelScroll) {
+        RequestScroll(skVertical, towardsUser ? m_scrollLines : -m_scrollLines);
+    }
+    event->accept();
+}
+
+bool TFlickerFreePaintBox::RequestScroll(int kind, int delta)
+{
+    bool handled = false;
+    emit OnScrollRequest(kind, delta, &handled);
+    return handled;
+}
+
+void TFlickerFreePaintBox::mousePressEvent(QMouseEvent *event)
+{
+    m_lastMouse = event->position().toPoint();
+    if (m_autoScrolling) {
+        const bool endsAndSwallows = event->button() == Qt::MiddleButton;
+        StopAutoScroll();
+        // A left or right click that ends automatic scrolling is still a click.
+        if (endsAndSwallows)
+            return;
+    } else if (event->button() == Qt::MiddleButton && m_autoScrollMode != asmNone) {
+        StartAutoScroll(m_lastMouse);
+        return;
+    }
+    emit OnMouseDown(event->button(), event->modifiers(), m_lastMouse);
+}
+
+void TFlickerFreePaintBox::mouseMoveEvent(QMouseEvent *event)
+{
+    m_lastMouse = event->position().toPoint();
+    emit OnMouseMove(event->buttons(), event->modifiers(), m_lastMouse);
+}
+
+void TFlickerFreePaintBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_lastMouse = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton && m_autoScrolling)
+        return;
+    emit OnMouseUp(event->button(), event->modifiers(), m_lastMouse);
+}
+
+void TFlickerFreePaintBox::keyPressEvent(QKeyEvent *event)
+{
+    if (m_autoScrolling)
+        StopAutoScroll();
+    emit OnKeyDown(event->key(), event->modifiers());
+    QWidget::keyPressEvent(event);
+}
+
+void TFlickerFreePaintBox::keyReleaseEvent(QKeyEvent *event)
+{
+    // Releasing a key is no key press: nothing is raised for it.
+    QWidget::keyReleaseEvent(event);
+}
+
+bool TFlickerFreePaintBox::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+void TFlickerFreePaintBox::enterEvent(QEnterEvent *event)
+{
+    m_mouseInside = true;
+    if (!m_autoScrolling)
+        setCursor(m_cursorAtLeave);
+    QWidget::enterEvent(event);
+}
+
+void TFlickerFreePaintBox::leaveEvent(QEvent *event)
+{
+    if (m_mouseInside)
+        m_cursorAtLeave = cursor();
+    emit OnMouseLeave();
+    m_mouseInside = false;
+    if (!m_autoScrolling)
+        unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void TFlickerFreePaintBox::StartAutoScroll(QPoint origin)
+{
+    m_hadCursor = testAttribute(Qt::WA_SetCursor);
+    m_savedCursor = cursor();
+    m_autoScrolling = true;
+    m_origin = origin;
+    m_lastMouse = origin;
+    SetAutoScrollCursor(AutoScrollCursorBase);
+    grabMouse();
+    // No hints while the mouse pans.
+    m_savedToolTip = toolTip();
+    setToolTip(QString());
+    m_timer.start();
+    update(QRect(m_origin, QSize(OriginMarkSize, OriginMarkSize)));
+}
+
+void TFlickerFreePaintBox::StopAutoScroll()
+{
+    if (!m_autoScrolling)
+        return;
+    m_timer.stop();
+    releaseMouse();
+    if (m_hadCursor)
+        setCursor(m_savedCursor);
+    else
+        unsetCursor();
+    setToolTip(m_savedToolTip);
+    m_autoScrolling = false;
+    m_cursorId = AutoScrollCursorBase;
+    update(QRect(m_origin, QSize(OriginMarkSize, OriginMarkSize)));
+}
+
+void TFlickerFreePaintBox::AutoScrollStep(QPoint mouse)
+{
+    if (!m_autoScrolling || m_autoScrollMode == asmNone)
+        return;
+    const int dx = std::abs(mouse.x() - m_origin.x());
+    const int dy = std::abs(mouse.y() - m_origin.y());
+    int vertical = 0;
+    if (m_autoScrollMode != asmHorizontal) {
+        if (mouse.y() > m_origin.y() + AutoScrollDeadZone)
+            vertical = 1;
+        else if (mouse.y() < m_origin.y() - AutoScrollDeadZone)
+            vertical = -1;
+    }
+    int horizontal = 0;
+    if (m_autoScrollMode != asmVertical) {
+        if (mouse.x() > m_origin.x() + AutoScrollDeadZone)
+            horizontal = 1;
+        else if (mouse.x() < m_origin.x() - AutoScrollDeadZone)
+            horizontal = -1;
+    }
+    const QRect markArea(m_origin, QSize(OriginMarkSize, OriginMarkSize));
+    const auto request = [&](int kind, int delta) {
+        if (!RequestScroll(kind, delta))
+            update(markArea);
+    };
+    if (horizontal != 0)
+        request(skHorizontal, horizontal * dx);
+    if (vertical != 0)
+        request(skVertical, vertical * dy);
+
+    static constexpr int ids[3][3] = {
+        // horizontal -1, 0, +1
+        {8006, 8004, 8005}, // up
+        {8002, 8000, 8003}, // none
+        {8008, 8001, 8007}, // down
+    };
+    SetAutoScrollCursor(ids[vertical + 1][horizontal + 1]);
+    update(markArea);
+}
+
+void TFlickerFreePaintBox::SetAutoScrollCursor(int id)
+{
+    m_cursorId = id;
+    Qt::CursorShape shape = Qt::SizeAllCursor;
+    switch (id) {
+    case 8001:
+    case 8004:
+        shape = Qt::SizeVerCursor;
+        break;
+    case 8002:
+    case 8003:
+        shape = Qt::SizeHorCursor;
+        break;
+    case 8005:
+    case 8008:
+        shape = Qt::SizeBDiagCursor;
+        break;
+    case 8006:
+    case 8007:
+        shape = Qt::SizeFDiagCursor;
+        break;
+    default:
+        break;
+    }
+    setCursor(shape);
+}
+
+QImage TFlickerFreePaintBox::OriginMark() const
+{
+    // A white disc with arrows for the directions the mode scrolls in.
+    QImage mark(OriginMarkSize, OriginMarkSize, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(1.5, 1.5, OriginMarkSize - 3, OriginMarkSize - 3));
+    painter.setBrush(Qt::black);
+    const double c = OriginMarkSize / 2.0;
+    const auto arrow = [&](double dx, double dy) {
+        const QPointF tip(c + dx * 11, c + dy * 11);
+        const QPointF base(c + dx * 6, c + dy * 6);
+        const QPointF side(-dy * 4, dx * 4);
+        const QPointF points[] = {tip, base + side, base - side};
+        painter.drawPolygon(points, 3);
+    };
+    if (m_autoScrollMode != asmHorizontal) {
+        arrow(0, -1);
+        arrow(0, 1);
+    }
+    if (m_autoScrollMode != asmVertical) {
+        arrow(-1, 0);
+        arrow(1, 0);
+    }
+    painter.drawEllipse(QPointF(c, c), 2, 2);
+    return mark;
+}

@@ -1,0 +1,197 @@
+#include "foundation/ui/flicker_free_paint_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <vector>
+
+namespace
+{
+
+struct Request {
+    int kind;
+    int delta;
+};
+
+// A paint box with a handler that records every scroll request and answers `handled`.
+class PaintBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        box.resize(200, 100);
+        box.show();
+        QObject::connect(&box, &TFlickerFreePaintBox::OnScrollRequest, &box,
+                         [this](int kind, int delta, bool *h) {
+                             requests.push_back({kind, delta});
+                             *h = handled;
+                         });
+    }
+
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(QPointF(50, 50), box.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &event);
+    }
+
+    TFlickerFreePaintBox box;
+    std::vector<Request> requests;
+    bool handled = true;
+};
+
+TEST_F(PaintBoxTest, PaintsThroughTheHandlerOnly)
+{
+    box.SetColor(Qt::white);
+    EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(255, 255, 255));
+    QObject::connect(&box, &TFlickerFreePaintBox::OnPaint, &box,
+                     [](QPainter &painter) { painter.fillRect(0, 0, 20, 20, Qt::blue); });
+    QImage image = box.PaintToImage();
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255));
+    box.SetPaintLocked(true);
+    EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(255, 255, 255));
+    box.SetPaintLocked(false);
+    EXPECT_EQ(box.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
+}
+
+TEST_F(PaintBoxTest, WheelScrollsAndCtrlWheelZooms)
+{
+    box.SetScrollLines(3);
+    QSignalSpy zoomIn(&box, &TFlickerFreePaintBox::OnWheelZoomIn);
+    QSignalSpy zoomOut(&box, &TFlickerFreePaintBox::OnWheelZoomOut);
+    Wheel(-120, Qt::NoModifier); // towards the user: down
+    Wheel(120, Qt::NoModifier);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].kind, TFlickerFreePaintBox::skVertical);
+    EXPECT_EQ(requests[0].delta, 3);
+    EXPECT_EQ(requests[1].delta, -3);
+
+    Wheel(-120, Qt::ControlModifier);
+    Wheel(120, Qt::ControlModifier);
+    ASSERT_EQ(zoomIn.count(), 1);
+    EXPECT_EQ(zoomIn.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(zoomOut.count(), 1);
+    EXPECT_EQ(requests.size(), 2u);
+
+    // With wheel zoom off Ctrl+wheel scrolls; with wheel scroll off plain turns do nothing.
+    box.SetWheelZoom(false);
+    Wheel(-120, Qt::ControlModifier);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].delta, 3);
+    box.SetWheelScroll(false);
+    Wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(requests.size(), 3u);
+    EXPECT_EQ(zoomIn.count(), 1);
+}
+
+TEST_F(PaintBoxTest, AutoScrollDirectionsDeadZoneAndCursors)
+{
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 50));
+    ASSERT_TRUE(box.IsAutoScrolling());
+    EXPECT_EQ(box.AutoScrollOrigin(), QPoint(100, 50));
+
+    box.AutoScrollStep(QPoint(100, 55)); // 5 below: dead zone
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(box.AutoScrollCursorId(), 8000);
+    box.AutoScrollStep(QPoint(100, 56));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, TFlickerFreePaintBox::skVertical);
+    EXPECT_EQ(requests[0].delta, 6);
+    EXPECT_EQ(box.AutoScrollCursorId(), 8001);
+
+    // Up-left: the horizontal request comes first.
+    requests.clear();
+    box.AutoScrollStep(QPoint(80, 20));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].kind, TFlickerFreePaintBox::skHorizontal);
+    EXPECT_EQ(requests[0].delta, -20);
+    EXPECT_EQ(requests[1].delta, -30);
+    EXPECT_EQ(box.AutoScrollCursorId(), 8006);
+
+    const struct {
+        QPoint mouse;
+        int id;
+    } cursors[] = {{{150, 50}, 8003}, {{50, 50}, 8002}, {{100, 0}, 8004}, {{150, 0}, 8005},
+                   {{150, 99}, 8007}, {{50, 99}, 8008}};
+    for (const auto &c : cursors) {
+        box.AutoScrollStep(c.mouse);
+        EXPECT_EQ(box.AutoScrollCursorId(), c.id);
+    }
+}
+
+TEST_F(PaintBoxTest, VerticalModeIgnoresHorizontalDistance)
+{
+    box.SetAutoScrollMode(TFlickerFreePaintBox::asmVertical);
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
+    box.AutoScrollStep(QPoint(190, 20));
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(box.AutoScrollCursorId(), 8000);
+    box.AutoScrollStep(QPoint(190, 90));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, TFlickerFreePaintBox::skVertical);
+    EXPECT_EQ(box.AutoScrollCursorId(), 8001);
+}
+
+TEST_F(PaintBoxTest, NoAutoScrollInModeNone)
+{
+    box.SetAutoScrollMode(TFlickerFreePaintBox::asmNone);
+    QSignalSpy down(&box, &TFlickerFreePaintBox::OnMouseDown);
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_FALSE(box.IsAutoScrolling());
+    EXPECT_EQ(down.count(), 1);
+}
+
+TEST_F(PaintBoxTest, TimerScrollsByTheMouseDistanceUntilAKeyEndsIt)
+{
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 50));
+    QTest::mouseMove(&box, QPoint(100, 80));
+    // The 10 ms timer asks for scrolling by the distance; wait for it, at most one second.
+    QTRY_VERIFY_WITH_TIMEOUT(!requests.empty(), 1000);
+    EXPECT_EQ(requests.front().kind, TFlickerFreePaintBox::skVertical);
+    EXPECT_EQ(requests.front().delta, 30);
+
+    QSignalSpy keys(&box, &TFlickerFreePaintBox::OnKeyDown);
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_FALSE(box.IsAutoScrolling());
+    const size_t count = requests.size();
+    QTest::qWait(50);
+    EXPECT_EQ(requests.size(), count);
+    // The press is reported once; its release raises nothing.
+    EXPECT_EQ(keys.count(), 1);
+}
+
+TEST_F(PaintBoxTest, ClickThatEndsAutoScrollIsStillAClick)
+{
+    QSignalSpy down(&box, &TFlickerFreePaintBox::OnMouseDown);
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_EQ(down.count(), 0);
+    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(box.IsAutoScrolling());
+    ASSERT_EQ(down.count(), 1);
+    EXPECT_EQ(down.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+
+    // A middle press that ends it is no click.
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 50));
+    QTest::mouseClick(&box, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_FALSE(box.IsAutoScrolling());
+    EXPECT_EQ(down.count(), 1);
+}
+
+TEST_F(PaintBoxTest, KeysGoToTheBoxTabIncluded)
+{
+    QSignalSpy keys(&box, &TFlickerFreePaintBox::OnKeyDown);
+    box.setFocus();
+    QTest::keyPress(&box, Qt::Key_Tab);
+    QTest::keyRelease(&box, Qt::Key_Tab);
+    QTest::keyClick(&box, Qt::Key_Left);
+    ASSERT_EQ(keys.count(), 2);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), Qt::Key_Tab);
+    EXPECT_EQ(keys.at(1).at(0).toInt(), Qt::Key_Left);
+}
+
+} // namespace

@@ -80,6 +80,8 @@ struct TKX_DayNode {
     quint16 Quarter = 0;
     std::array<double, 9> ZoomLimits = DefaultZoomLimits;
     TKX_DayMark *ColBookmark = nullptr;
+    // Top of the day's row on the time-space diagram's upright time axis; 0 when it has none.
+    double DiagramY = 0;
 
     // Weekday 1 = Sunday ... 7 = Saturday.
     int Weekday() const { return WeekdayMondayFirst % 7 + 1; }

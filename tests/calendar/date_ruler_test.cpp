@@ -308,4 +308,29 @@ TEST_F(DateRulerTest, ScrollOffsetShiftsTheDays)
     EXPECT_EQ(image.pixel(43, 3), Weekend);
 }
 
+TEST_F(DateRulerTest, UprightRowRunsDownTheDiagramRows)
+{
+    // The time-space diagram lays the days out downwards, 20 pixels each, and paints the day
+    // row turned upright into a column of its own.
+    ruler->SetStyle(drsD);
+    TKX_DateSection &row = *ruler->DateSections().GetSection(0);
+    TKX_DayList &days = *ruler->DayList();
+    for (int i = 0; i < days.Count(); ++i)
+        days.GetDay(i)->DiagramY = i * 20;
+    row.SetOrientationOverride(droPortrait);
+    row.SetPortraitDayHeight(20);
+    EXPECT_EQ(row.DayRect(*days.GetDay(12), 0, QRect(0, 0, 40, 600)), QRect(-1, 239, 41, 21));
+
+    QImage image(40, 600, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    row.PaintSection(painter, image.rect(), 0, days.Count() - 1, 0);
+    painter.end();
+    EXPECT_EQ(image.pixel(3, 12 * 20 + 3), Today);
+    EXPECT_EQ(image.pixel(3, 13 * 20 + 3), Weekend);
+    EXPECT_EQ(image.pixel(3, 2 * 20 + 3), DayRow);
+    for (int i = 0; i < days.Count(); ++i)
+        days.GetDay(i)->DiagramY = 0;
+}
+
 } // namespace

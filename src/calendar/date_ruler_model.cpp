@@ -311,8 +311,9 @@ void TKX_DateRulerModel::PaintRuler(QPainter &painter, QSize client) const
     }
     const int first = m_dayList->IndexOfPixel(m_scrollBarPos);
     const int last = m_dayList->IndexOfPixel(m_scrollBarPos + client.width());
+    const TDateTime today = Today();
     for (int i = 0; i < m_sections.Count(); ++i) {
         const QRect rect(0, i * m_sectHeight, client.width(), m_sectHeight);
-        m_sections.GetSection(i)->PaintSection(painter, rect, m_scrollBarPos, last, first);
+        m_sections.GetSection(i)->PaintSection(painter, rect, m_scrollBarPos, last, first, today);
     }
 }

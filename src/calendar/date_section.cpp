@@ -385,6 +385,11 @@ void FrameCell(QPainter &painter, const QRect &cell, bool flat)
         return;
     static const QColor light(Qt::white);
     static const QColor dark(FrameShadow);
+    if (cell.width() == 1) {
+        // The dark right edge covers the light left one.
+        painter.fillRect(cell, dark);
+        return;
+    }
     const QColor &lead = flat ? dark : light;
     painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), lead);
     painter.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), lead);
@@ -409,6 +414,12 @@ bool TKX_DateSection::CoveredByFollowing(const TKX_DayList &list, int index, int
 
 void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int offset, int last, int first) const
 {
+    PaintSection(painter, rect, offset, last, first, m_ruler ? m_ruler->Today() : 0);
+}
+
+void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int offset, int last, int first,
+                                   TDateTime today) const
+{
     const TKX_DayList *list = DayList();
     if (!list || list->IsEmpty())
         return;
@@ -423,16 +434,16 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
     painter.fillRect(rect, TColorToQColor(m_color));
     painter.setPen(Qt::black);
     const QFontMetrics metrics(p.fit.Font, painter.device());
-    // Asked once per paint: the clock is not cheap.
-    const TDateTime today = m_ruler->Today();
 
     // Draws a caption in a cell: centred or left-aligned (after the border width), vertically
     // centred; upright rows turn it and draw it only when it fits.
-    const auto caption = [&](const QRect &cell, const QString &text, bool centred) {
-        if (text.isEmpty() || cell.width() <= 0 || cell.height() <= 0)
+    // The text is made only when the cell has room for some of it.
+    const auto caption = [&](const QRect &cell, auto &&makeText, bool centred) {
+        if (cell.width() <= 0 || cell.height() <= 0)
             return;
         if (p.portrait) {
-            if (metrics.horizontalAdvance(text) > cell.height())
+            const QString text = makeText();
+            if (text.isEmpty() || metrics.horizontalAdvance(text) > cell.height())
                 return;
             painter.save();
             painter.translate(cell.center());
@@ -445,7 +456,7 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
         const QRect inner = cell.adjusted(m_borderWidth + 1, 0, -1, 0);
         if (inner.width() <= 0)
             return; // nothing of it would show
-        painter.drawText(inner, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, text);
+        painter.drawText(inner, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, makeText());
     };
     // A cell from a day over `days` days, clipped to the row.
     const auto spanCell = [&](const TKX_DayNode &node, int days) {
@@ -472,10 +483,14 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
             const QRect cell = AxisRect(p.portrait, rect, p.portrait ? rect.top() : rect.left(),
                                         p.portrait ? rect.bottom() + 1 : rect.right() + 1);
             FrameCell(painter, cell, p.flat);
-            const QString text = m_style == dss10Year
-                                     ? QString::asprintf("%4d - %4d", firstNode.Year - 10, node.Year + 10)
-                                     : QString::asprintf("%4d - %4d", firstNode.Year, node.Year);
-            caption(cell, text, true);
+            caption(
+                cell,
+                [&] {
+                    return m_style == dss10Year
+                               ? QString::asprintf("%4d - %4d", firstNode.Year - 10, node.Year + 10)
+                               : QString::asprintf("%4d - %4d", firstNode.Year, node.Year);
+                },
+                true);
             break;
         }
         case dssYear: {
@@ -483,10 +498,13 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
                 break;
             const QRect cell = spanCell(node, node.DaysToYearEnd());
             FrameCell(painter, cell, p.flat);
-            caption(cell,
-                    dayWidth < 1 ? FormatDateTime(QStringLiteral("yy"), node.Date)
-                                 : FormatNumber(p.fit.Format, node.Year),
-                    true);
+            caption(
+                cell,
+                [&] {
+                    return dayWidth < 1 ? FormatDateTime(QStringLiteral("yy"), node.Date)
+                                        : FormatNumber(p.fit.Format, node.Year);
+                },
+                true);
             break;
         }
         case dssMonth: {
@@ -494,7 +512,7 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
                 break;
             const QRect cell = spanCell(node, node.DaysInMonth - node.Day + 1);
             FrameCell(painter, cell, p.flat);
-            caption(cell, FormatDateTime(p.fit.Format, node.Date), false);
+            caption(cell, [&] { return FormatDateTime(p.fit.Format, node.Date); }, false);
             break;
         }
         case dssWeek: {
@@ -502,10 +520,15 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
                 break;
             const QRect cell = spanCell(node, 8 - node.WeekdayMondayFirst);
             FrameCell(painter, cell, p.flat);
-            QString text = FormatNumber(p.fit.Format, node.IsoWeek);
-            if (dayWidth > 70) // the year of the week's Thursday
-                text += QString::asprintf(" %4d", YearOf(node.Date + 4 - node.WeekdayMondayFirst));
-            caption(cell, text, false);
+            caption(
+                cell,
+                [&] {
+                    QString text = FormatNumber(p.fit.Format, node.IsoWeek);
+                    if (dayWidth > 70) // the year of the week's Thursday
+                        text += QString::asprintf(" %4d", YearOf(node.Date + 4 - node.WeekdayMondayFirst));
+                    return text;
+                },
+                false);
             break;
         }
         case dssDay: {
@@ -514,11 +537,12 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
             // whole would be painted over at once.
             if (!p.portrait && CoveredByFollowing(*list, i, last, cell, offset, rect))
                 break;
-            painter.fillRect(cell, TColorToQColor(m_ruler->DayColor(node, m_color, today)));
+            // The frame alone covers a cell of one or two columns.
+            if (cell.width() > 2)
+                painter.fillRect(cell, TColorToQColor(m_ruler->DayColor(node, m_color, today)));
             FrameCell(painter, cell, p.flat);
-            if (p.fit.PointSize > MinFontSize) {
-                caption(cell, DayCaption(node, p.fit), true);
-            }
+            if (p.fit.PointSize > MinFontSize)
+                caption(cell, [&] { return DayCaption(node, p.fit); }, true);
             if (node.Width < 70 && node.ColBookmark) {
                 // A date bookmark: a small triangle pointing down at the cell's bottom centre.
                 const double h = cell.height() / 4.0;
@@ -563,7 +587,7 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
                 FrameCell(painter, cell, p.flat);
                 if (captioned) {
                     const int startMinute = (unit == tuQuarterHour ? n - 1 : n) * unitMinutes;
-                    caption(cell, FormatDateTime(p.fit.Format, startMinute / 1440.0), true);
+                    caption(cell, [&] { return FormatDateTime(p.fit.Format, startMinute / 1440.0); }, true);
                 }
             }
             break;

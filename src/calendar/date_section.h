@@ -94,6 +94,9 @@ public:
     // Paints the row into the rectangle for the days first .. last; offset is the scroll
     // position along the time axis.
     void PaintSection(QPainter &painter, const QRect &rect, int offset, int last, int first) const;
+    // The same with today's date given (the ruler asks the clock once for all its rows).
+    void PaintSection(QPainter &painter, const QRect &rect, int offset, int last, int first,
+                      TDateTime today) const;
     // The font and format the row paints with at the first day's width.
     TKX_CaptionFit FitCaptionFormats(const QPainter &painter) const;
 

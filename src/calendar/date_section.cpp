@@ -471,15 +471,30 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
 
     const TKX_DayNode &firstNode = *list->GetDay(first);
     const double dayWidth = firstNode.Width;
-    for (int i = first; i <= last; ++i) {
+    // Rows of years, months and weeks go from the first day of one cell straight to the first
+    // day of the next; the others visit every day.
+    const auto daysToNextCell = [&](const TKX_DayNode &node) {
+        switch (m_style) {
+        case dss10Year:
+        case dss5Year:
+        case dssYear:
+            return node.DaysToYearEnd();
+        case dssMonth:
+            return node.DaysInMonth - node.Day + 1;
+        case dssWeek:
+            return 8 - node.WeekdayMondayFirst;
+        default:
+            return 1;
+        }
+    };
+    for (int i = first, next = first; i <= last; i = next) {
         const TKX_DayNode &node = *list->GetDay(i);
+        next = i + std::max(1, daysToNextCell(node));
         if (p.portrait && node.DiagramY == 0 && i != 0)
             continue; // the diagram shows no row for this day
         switch (m_style) {
         case dss10Year:
         case dss5Year: {
-            if (i != first && !node.IsNewYearsDay())
-                break;
             const QRect cell = AxisRect(p.portrait, rect, p.portrait ? rect.top() : rect.left(),
                                         p.portrait ? rect.bottom() + 1 : rect.right() + 1);
             FrameCell(painter, cell, p.flat);
@@ -494,8 +509,6 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
             break;
         }
         case dssYear: {
-            if (i != first && !node.IsNewYearsDay())
-                break;
             const QRect cell = spanCell(node, node.DaysToYearEnd());
             FrameCell(painter, cell, p.flat);
             caption(
@@ -508,16 +521,12 @@ void TKX_DateSection::PaintSection(QPainter &painter, const QRect &rect, int off
             break;
         }
         case dssMonth: {
-            if (i != first && node.Day != 1)
-                break;
             const QRect cell = spanCell(node, node.DaysInMonth - node.Day + 1);
             FrameCell(painter, cell, p.flat);
             caption(cell, [&] { return FormatDateTime(p.fit.Format, node.Date); }, false);
             break;
         }
         case dssWeek: {
-            if (i != first && node.WeekdayMondayFirst != 1)
-                break;
             const QRect cell = spanCell(node, 8 - node.WeekdayMondayFirst);
             FrameCell(painter, cell, p.flat);
             caption(

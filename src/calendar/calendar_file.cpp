@@ -144,8 +144,15 @@ bool TKX_CalendarFile::LoadFromFile(const QString &path)
     SetCountryCode(m_holidays.ReadCountryCode());
     m_weekend = m_holidays.ReadWeekend();
     for (int weekday = 1; weekday <= 7; ++weekday) {
-        if (TKX_WorkingDay *day = WorkingDay(weekday))
-            day->SetWorkingTimes(m_holidays.WorkTimeText(weekday));
+        TKX_WorkingDay *day = WorkingDay(weekday);
+        if (!day)
+            continue;
+        // A key that is there says exactly when the day works, an empty one that it does not;
+        // only a missing key leaves the day as it is (a fresh day at its default time).
+        if (const std::optional<QString> text = m_holidays.WorkTimeText(weekday))
+            day->TakeWorkingTimes(*text);
+        else
+            day->SetWorkingTimes(QString());
     }
     m_fileName = path;
     m_loading = false;
@@ -157,6 +164,16 @@ QStringList TKX_CalendarFile::ToLines()
 {
     if (m_holidays.DateFormat().isEmpty())
         m_holidays.SetDateFormat(LocaleSettings().ShortDateFormat);
+    // A pattern that would not give a special day back as the same day (a two-digit year, no
+    // year at all) gives way to the full date, so that no day moves or gets lost on saving.
+    for (int i = 0; i < m_holidays.Count(); ++i) {
+        const TDateTime day = m_holidays.DateAt(i);
+        if (day > 0 && !m_holidays.EntryAt(i).startsWith(u'A') &&
+            ParseDateByFormat(FormatDateTime(m_holidays.DateFormat(), day), m_holidays.DateFormat()) != day) {
+            m_holidays.SetDateFormat(QStringLiteral("dd.mm.yyyy"));
+            break;
+        }
+    }
     const QString pattern = m_holidays.DateFormat();
     QStringList lines;
     lines << QStringLiteral("[Kalender]") << QStringLiteral("LandKZ=") + m_countryCode
@@ -183,7 +200,13 @@ bool TKX_CalendarFile::SaveToFile(const QString &target, QString *error)
     const QString previousName = m_fileName;
     const bool temporary = HasTmpExtension(target);
     QString fileName;
-    if (!target.isEmpty() && !EndsWithDelimiter(target) && !QFileInfo(target).isDir()) {
+    if (!target.isEmpty() && !EndsWithDelimiter(target)) {
+        // A name that is a folder is no file to write (a folder is given with its delimiter).
+        if (QFileInfo(target).isDir()) {
+            if (error)
+                *error = QStringLiteral("%1 ist ein Ordner").arg(target);
+            return false;
+        }
         fileName = target;
     } else {
         QString folder = target;

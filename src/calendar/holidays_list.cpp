@@ -145,10 +145,10 @@ void TKX_HolidaysList::SetDayKindRange(const QString &code, const QString &note,
         m_calendar->Changed();
 }
 
-QString TKX_HolidaysList::WorkTimeText(int weekday) const
+std::optional<QString> TKX_HolidaysList::WorkTimeText(int weekday) const
 {
     if (weekday < 1 || weekday > 7)
-        return {};
+        return std::nullopt;
     return m_workTimeTexts[weekday - 1];
 }
 
@@ -195,8 +195,11 @@ bool TKX_HolidaysList::LoadFromLines(const QStringList &lines)
     const QString pattern = valueOf(QStringLiteral("DateFormat"));
     if (!pattern.isEmpty())
         m_dateFormat = pattern;
-    for (int n = 1; n <= 7; ++n)
-        m_workTimeTexts[n - 1] = valueOf(QStringLiteral("Arbeitszeit%1").arg(n));
+    for (int n = 1; n <= 7; ++n) {
+        bool present = false;
+        const QString text = valueOf(QStringLiteral("Arbeitszeit%1").arg(n), &present);
+        m_workTimeTexts[n - 1] = present ? std::optional<QString>(text) : std::nullopt;
+    }
 
     // Special days: every line after the first that is no header line. A name that is no date
     // gives day 0; such an entry is kept in memory but never written back.

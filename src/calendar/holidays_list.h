@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "foundation/types.h"
@@ -62,8 +63,9 @@ public:
     QString ReadCountry() const { return m_readCountry; }
     QString ReadCountryCode() const { return m_readCountryCode; }
     int ReadWeekend() const { return m_readWeekend; }
-    // The value of Arbeitszeit + weekday (1-7) as last read.
-    QString WorkTimeText(int weekday) const;
+    // The value of Arbeitszeit + weekday (1-7) as last read; none when the file had no such key
+    // (an empty value is a day without working time).
+    std::optional<QString> WorkTimeText(int weekday) const;
     int EntryCount() const { return m_entryCount; }
 
     // The pattern of the dates in the file ("dd.mm.yyyy" at creation).
@@ -88,5 +90,5 @@ private:
     int m_readWeekend = 0;
     int m_entryCount = 0;
     QString m_dateFormat = QStringLiteral("dd.mm.yyyy");
-    std::array<QString, 7> m_workTimeTexts;
+    std::array<std::optional<QString>, 7> m_workTimeTexts;
 };

@@ -111,6 +111,14 @@ void TKX_WorkingDay::SetWorkingTimes(const QString &text)
     Take(text, ParseSlots(text));
 }
 
+void TKX_WorkingDay::TakeWorkingTimes(const QString &text)
+{
+    const TKX_WorkingSlots mask = ParseSlots(text);
+    if (text == m_text && mask == m_slots)
+        return;
+    Take(text, mask);
+}
+
 void TKX_WorkingDay::Assign(const TKX_WorkingDay &other)
 {
     m_dayName = other.m_dayName;

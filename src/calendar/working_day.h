@@ -54,6 +54,9 @@ public:
     // read from it and the calendar counts a change. An empty text on a day whose Text is empty
     // (a fresh day) therefore keeps the default mask.
     void SetWorkingTimes(const QString &text);
+    // Takes a working-time text as the day's working time, also when it equals Text: an empty
+    // text leaves the day without working time. Counts a change only when text or mask differ.
+    void TakeWorkingTimes(const QString &text);
 
     // Copies the name and the working time of another day. The mask is copied exactly, also
     // when the other day has no working time at all.

@@ -121,12 +121,21 @@ bool TKX_AppSettings::LoadFromFile()
                 Typ = ini.ReadString(section, kTyp);
             continue;
         }
+        // Of two equal keys in one section the first counts, as in the file image the profile
+        // is saved through: an unchanged save then leaves the file as it was.
+        QSet<QString> keys;
         for (const QString &line : ini.ReadSectionLines(section)) {
             const qsizetype eq = line.indexOf(u'=');
-            if (eq < 0)
+            if (eq < 0) {
                 SetValue(section, QString(), line);
-            else
-                SetValue(section, line.left(eq), line.mid(eq + 1));
+                continue;
+            }
+            const QString key = line.left(eq);
+            const QString folded = key.trimmed().toCaseFolded();
+            if (keys.contains(folded))
+                continue;
+            keys.insert(folded);
+            SetValue(section, key, line.mid(eq + 1));
         }
     }
 

@@ -506,7 +506,9 @@ bool HasFontTag(const QString &text)
 void SplitSemicolonList(const QString &text, QStringList &list)
 {
     list.clear();
-    const qsizetype n = text.size();
+    // The list ends at a NUL character, as a C string would.
+    const qsizetype nul = text.indexOf(QChar(0));
+    const qsizetype n = nul < 0 ? text.size() : nul;
     auto isBlank = [&text](qsizetype i) { return text[i].unicode() >= 1 && text[i].unicode() <= u' '; };
     qsizetype p = 0;
     while (p < n && isBlank(p))

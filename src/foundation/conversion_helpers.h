@@ -131,7 +131,7 @@ bool HasFontTag(const QString &text);
 
 // Refills the list from a ";"-separated text: an item in double quotes may hold ";" and blanks
 // (two double quotes inside stand for one); outside quotes a blank separates items as ";" does;
-// a ";" at the very end adds an empty item.
+// a ";" at the very end adds an empty item. A NUL character ends the text.
 void SplitSemicolonList(const QString &text, QStringList &list);
 
 // The list as one ";"-separated text that SplitSemicolonList reads back: an item holding a blank,

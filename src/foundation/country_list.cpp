@@ -21,7 +21,7 @@ bool TKX_CountryList::LoadFromFile(const QString &fileName)
         return false;
 
     const QString languageSection = QStringLiteral("Language");
-    const int languageCount = ini.ReadInteger(languageSection, QStringLiteral("Count"));
+    const int languageCount = ini.ReadCount(languageSection, QStringLiteral("Count"));
     bool found = false;
     if (!Language.isEmpty()) {
         for (int i = 0; i < languageCount && !found; ++i)
@@ -31,7 +31,7 @@ bool TKX_CountryList::LoadFromFile(const QString &fileName)
         Language = ini.ReadString(languageSection, QStringLiteral("0"));
 
     std::vector<std::unique_ptr<TKX_Country>> read;
-    const int count = ini.ReadInteger(Language, QStringLiteral("Count"));
+    const int count = ini.ReadCount(Language, QStringLiteral("Count"));
     for (int i = 0; i < count; ++i) {
         const QString entry = ini.ReadString(Language, QString::number(i));
         if (entry.isEmpty())

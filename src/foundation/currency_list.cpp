@@ -204,7 +204,7 @@ bool TKX_CurrList::LoadFromFile(const QString &fileName)
 
     m_loading = true;
     const QString stdKey = ini.ReadString(kCurrencies, kStdCurr);
-    const int count = ini.ReadInteger(kCurrencies, kCount);
+    const int count = ini.ReadCount(kCurrencies, kCount);
     QHash<QString, bool> sectionsRead;
     for (int i = 0; i < count; ++i) {
         const QString section = ini.ReadString(kCurrencies, QString::number(i));
@@ -242,12 +242,23 @@ bool TKX_CurrList::LoadFromFile(const QString &fileName)
 bool TKX_CurrList::WriteFile(const QString &path, QString *error) const
 {
     TKX_IniFile ini;
-    QStringList keys;
-    for (const auto &item : m_items)
-        keys.append(item->GetKey());
     QHash<QString, bool> taken;
-    for (const QString &key : keys)
-        taken.insert(key.toCaseFolded(), true);
+    for (const auto &item : m_items)
+        taken.insert(item->GetKey().toCaseFolded(), true);
+    // A currency without key (no short name, no country) is written under a section name of its
+    // own: an empty section name would not be read back.
+    QStringList keys;
+    int unnamed = 0;
+    for (const auto &item : m_items) {
+        QString key = item->GetKey();
+        if (key.isEmpty()) {
+            do
+                key = QStringLiteral("Currency%1").arg(++unnamed);
+            while (taken.contains(key.toCaseFolded()));
+            taken.insert(key.toCaseFolded(), true);
+        }
+        keys.append(key);
+    }
     std::vector<const HeldBack *> held;
     for (const HeldBack &h : m_heldBack) {
         if (taken.contains(h.section.toCaseFolded()))
@@ -263,9 +274,9 @@ bool TKX_CurrList::WriteFile(const QString &path, QString *error) const
     for (const HeldBack *h : held)
         ini.WriteString(kCurrencies, QString::number(n++), h->section);
     if (m_std)
-        ini.WriteString(kCurrencies, kStdCurr, m_std->GetKey());
-    for (const auto &item : m_items)
-        item->SaveToIni(ini, item->GetKey());
+        ini.WriteString(kCurrencies, kStdCurr, keys[IndexOf(m_std)]);
+    for (int i = 0; i < Count(); ++i)
+        m_items[i]->SaveToIni(ini, keys[i]);
     for (const HeldBack *h : held)
         ini.WriteSectionLines(h->section, h->lines);
     return ini.SaveAs(path, error);
@@ -273,14 +284,17 @@ bool TKX_CurrList::WriteFile(const QString &path, QString *error) const
 
 bool TKX_CurrList::SaveToFile(const QString &fileName, QString *error)
 {
-    if (!fileName.isEmpty())
-        m_fileName = fileName;
-    if (m_fileName.isEmpty()) {
+    const QString target = fileName.isEmpty() ? m_fileName : fileName;
+    if (target.isEmpty()) {
         if (error)
             *error = QStringLiteral("Kein Dateiname");
         return false;
     }
-    return WriteFile(m_fileName, error);
+    // The list takes the new name only once the file is written there.
+    if (!WriteFile(target, error))
+        return false;
+    m_fileName = target;
+    return true;
 }
 
 QString TKX_CurrList::RatesFileName(const QString &currShort) const
@@ -335,7 +349,7 @@ bool TKX_CurrList::SetStdCurrency(TKX_CurrItem *item, QString *error)
     if (!ratesPath.isEmpty()) {
         TKX_IniFile ini;
         if (ini.Load(ratesPath)) {
-            const int count = ini.ReadInteger(kCurrencies, kCount);
+            const int count = ini.ReadCount(kCurrencies, kCount);
             for (int i = 0; i < count; ++i) {
                 const QString section = ini.ReadString(kCurrencies, QString::number(i));
                 if (!section.isEmpty() && ini.SectionExists(section))

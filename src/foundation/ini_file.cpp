@@ -3,6 +3,8 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 
+#include <algorithm>
+
 TKX_IniFile::TKX_IniFile() = default;
 
 TKX_IniFile::TKX_IniFile(const QString &fileName)
@@ -192,6 +194,15 @@ int TKX_IniFile::ReadInteger(const QString &section, const QString &key, int def
     if (i < 0)
         return def;
     return TryStrToInt(s->lines[i].value.trimmed()).value_or(def);
+}
+
+int TKX_IniFile::ReadCount(const QString &section, const QString &key) const
+{
+    const Section *s = FindSection(section);
+    if (!s)
+        return 0;
+    const int count = ReadInteger(section, key, 0);
+    return std::clamp(count, 0, static_cast<int>(s->lines.size()));
 }
 
 bool TKX_IniFile::ReadBool(const QString &section, const QString &key, bool def) const

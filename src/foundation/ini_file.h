@@ -54,6 +54,10 @@ public:
     QString ReadString(const QString &section, const QString &key, const QString &def = QString()) const;
     // Whole numbers; text that is no number reads as the default.
     int ReadInteger(const QString &section, const QString &key, int def = 0) const;
+    // A stored count of numbered keys, at most the number of lines the section has (so that a
+    // damaged count cannot drive a reader beyond the keys there are); 0 when missing, no number
+    // or negative.
+    int ReadCount(const QString &section, const QString &key) const;
     // Booleans as the plan-related files store them: "0" is false, any other text true.
     bool ReadBool(const QString &section, const QString &key, bool def = false) const;
 

@@ -137,7 +137,9 @@ void RtfWriter::WriteEscaped(const QString &text, QString &out)
         } else if (u == 0x00A0) {
             out += QStringLiteral("\\~");
         } else if (u < 0x20) {
-            // other control characters are not text
+            // Other control characters are written as bytes, which the reader takes back as
+            // text: what a stored text held comes back unchanged.
+            out += QStringLiteral("\\'%1").arg(int(u), 2, 16, QLatin1Char('0'));
         } else if (u < 0x80) {
             out += c;
         } else if (FitsWindows1252(QString(c))) {

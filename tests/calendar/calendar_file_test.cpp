@@ -71,8 +71,8 @@ TEST(CalendarFile, ReadsTheFormat)
     EXPECT_EQ(calendar.ChangeCount(), 0);
     EXPECT_EQ(WorkingTimesText(*calendar.WorkingDay(2)), QStringLiteral("7:00 - 12:00; 12:30 - 16:00"));
     EXPECT_EQ(WorkingTimesText(*calendar.WorkingDay(6)), QStringLiteral("7:00 - 12:00"));
-    // An empty working time keeps a fresh day's default.
-    EXPECT_EQ(calendar.WorkingDay(1)->Slots(), DefaultWorkingSlots());
+    // A key that is there but empty: the day has no working time.
+    EXPECT_EQ(calendar.WorkingDay(1)->Slots(), TKX_WorkingSlots{});
 
     const TKX_HolidaysList &h = calendar.Holidays();
     ASSERT_EQ(h.Count(), 4);
@@ -84,7 +84,7 @@ TEST(CalendarFile, ReadsTheFormat)
     EXPECT_EQ(h.CodeOfDate(D(2024, 3, 15)), QStringLiteral("A"));
     EXPECT_EQ(h.TextOfDate(D(2024, 3, 15)), QString());
     EXPECT_EQ(calendar.EarliestWorkStart(), 7.0 / 24);
-    EXPECT_EQ(calendar.LatestWorkEnd(), 17.0 / 24) << "weekend days count too (Sunday keeps 8-17)";
+    EXPECT_EQ(calendar.LatestWorkEnd(), 16.0 / 24);
 }
 
 TEST(CalendarFile, SpecialDaysRoundTrip)
@@ -199,7 +199,7 @@ TEST(CalendarFile, FirstFreeFileNames)
 
     TKX_CalendarFile second;
     second.SetName(QStringLiteral("Bau 2024"));
-    ASSERT_TRUE(second.SaveToFile(dir.path())); // a folder without delimiter is a folder too
+    ASSERT_TRUE(second.SaveToFile(folder));
     EXPECT_EQ(QFileInfo(second.FileName()).fileName(), QStringLiteral("Bau2.CAL"));
 
     TKX_CalendarFile digits;
@@ -377,4 +377,79 @@ TEST(CalendarHeaderList, ReadsTheHeadOnly)
     EXPECT_FALSE(list.GetHeader(2)->Flag().isNull());
     EXPECT_EQ(list.GetHeader(2)->FileName(), folder + "one.cal");
     EXPECT_EQ(list.GetHeader(3), nullptr);
+}
+
+TEST(CalendarFile, DayWithoutWorkingTimeStaysSoAcrossTheFile)
+{
+    QTemporaryDir dir;
+    TKX_CalendarFile calendar;
+    calendar.SetName(QStringLiteral("Frei"));
+    calendar.WorkingDay(4)->TakeWorkingTimes(QString()); // Wednesday: no working time
+    ASSERT_EQ(calendar.WorkingDay(4)->Slots(), TKX_WorkingSlots{});
+    const QString path = dir.filePath("frei.cal");
+    ASSERT_TRUE(calendar.SaveToFile(path));
+    EXPECT_TRUE(ReadLines(path).contains(QStringLiteral("Arbeitszeit4=")));
+
+    TKX_CalendarFile back;
+    ASSERT_TRUE(back.LoadFromFile(path));
+    EXPECT_EQ(back.WorkingDay(4)->Slots(), TKX_WorkingSlots{});
+    EXPECT_EQ(back.WorkingDay(3)->Slots(), DefaultWorkingSlots());
+    EXPECT_EQ(back.ChangeCount(), 0);
+
+    // A file without the key keeps the default, as files without it always read.
+    QStringList lines = SampleFile;
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Arbeitszeit1")); });
+    WriteLines(path, lines);
+    TKX_CalendarFile missing;
+    ASSERT_TRUE(missing.LoadFromFile(path));
+    EXPECT_EQ(missing.WorkingDay(1)->Slots(), DefaultWorkingSlots());
+    EXPECT_EQ(missing.WorkingDay(7)->Slots(), TKX_WorkingSlots{});
+}
+
+TEST(CalendarFile, SpecialDaysSurviveADatePatternThatCannotHoldThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kurz.cal");
+    struct Case {
+        const char *pattern;
+        const char *writtenPattern;
+    };
+    const Case cases[] = {
+        {"dd.mm.yy", "dd.mm.yyyy"}, // 2060 would read back as 1960
+        {"dd.mm", "dd.mm.yyyy"},    // no year at all
+        {"yyyy-mm-dd", "yyyy-mm-dd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        TKX_CalendarFile calendar;
+        calendar.Holidays().SetDateFormat(QString::fromLatin1(c.pattern));
+        calendar.Holidays().SetDayKindRange("F", "Neujahr", D(2060, 1, 1), D(2060, 1, 1));
+        calendar.Holidays().SetDayKindRange("U", "Urlaub", D(2024, 8, 5), D(2024, 8, 5));
+        ASSERT_TRUE(calendar.SaveToFile(path));
+        EXPECT_TRUE(
+            ReadLines(path).contains(QStringLiteral("DateFormat=") + QString::fromLatin1(c.writtenPattern)));
+
+        TKX_CalendarFile back;
+        ASSERT_TRUE(back.LoadFromFile(path));
+        ASSERT_EQ(back.Holidays().Count(), 2);
+        EXPECT_EQ(back.Holidays().CodeOfDate(D(2060, 1, 1)), QStringLiteral("F"));
+        EXPECT_EQ(back.Holidays().TextOfDate(D(2024, 8, 5)), QStringLiteral("Urlaub"));
+    }
+}
+
+TEST(CalendarFile, SavingOntoAFolderIsRefused)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Kalender");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TKX_CalendarFile calendar;
+    calendar.SetName(QStringLiteral("Bau"));
+    calendar.SetFileName(dir.filePath("alt.cal"));
+    calendar.SetWeekend(71);
+    QString error;
+    EXPECT_FALSE(calendar.SaveToFile(folder, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(calendar.FileName(), dir.filePath("alt.cal"));
+    EXPECT_TRUE(calendar.IsModified());
 }

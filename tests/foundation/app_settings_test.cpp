@@ -288,3 +288,18 @@ TEST(AppSettingsDataTest, DefaultSettingsProfileHasEveryAppearanceEntry)
     EXPECT_TRUE(s.FindItem(QStringLiteral("WorkingLayer"), QStringLiteral("Enabled")).AsBoolean());
     EXPECT_FALSE(s.FindItem(QStringLiteral("SollIstLayer"), QStringLiteral("Enabled")).AsBoolean());
 }
+
+TEST_F(AppSettingsTest, DuplicateKeyReadsAsTheFileImageReadsIt)
+{
+    // The first of two equal keys in one section counts, for the profile as for the file image
+    // it is saved through, so that an unchanged save leaves the file as it was.
+    const QString text = QStringLiteral("[S]\r\nFarbe=1\r\nfarbe=2\r\nAnder=3\r\n");
+    const QString path = Write(QStringLiteral("dup.SET"), text);
+    TKX_AppSettings s;
+    s.SetFullPath(path);
+    ASSERT_TRUE(s.LoadFromFile());
+    EXPECT_EQ(s.FindItem(QStringLiteral("S"), QStringLiteral("FARBE")).Value, QStringLiteral("1"));
+    EXPECT_EQ(s.FindItem(QStringLiteral("S"), QStringLiteral("Ander")).Value, QStringLiteral("3"));
+    ASSERT_TRUE(s.SaveToFile());
+    EXPECT_TRUE(Read(path).startsWith(text)) << Read(path).toStdString();
+}

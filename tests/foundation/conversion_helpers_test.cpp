@@ -331,6 +331,11 @@ TEST_F(ConversionTest, SplitSemicolonList)
     EXPECT_TRUE(list.isEmpty());
     SplitSemicolonList(S("\"open"), list);
     EXPECT_EQ(list, (QStringList{S("open")}));
+    // A NUL character ends the text, as it ends a C string.
+    SplitSemicolonList(QStringLiteral("a;b") + QChar(0) + QStringLiteral(";c"), list);
+    EXPECT_EQ(list, (QStringList{S("a"), S("b")}));
+    SplitSemicolonList(QString(QChar(0)) + QStringLiteral("x"), list);
+    EXPECT_TRUE(list.isEmpty());
 }
 
 TEST_F(ConversionTest, JoinSemicolonListIsReadBackBySplit)

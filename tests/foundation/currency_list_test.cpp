@@ -383,3 +383,49 @@ TEST(CurrencyListDataTest, ShippedFilesGiveGermanyAndTheEuro)
     EXPECT_EQ(swiss.Country, QStringLiteral("CH"));
     EXPECT_EQ(swiss.Currency, QStringLiteral("EUR")); // the standard currency wins
 }
+
+TEST_F(CurrencyListTest, DamagedCountsReadOnlyTheKeysThere)
+{
+    // A count far beyond the keys of the section reads what is there, at once.
+    WriteCurrencies(QStringLiteral("[Currencies]\r\nCount=2000000000\r\n0=EURD\r\n") +
+                    Currency("EURD", "EUR", "D"));
+    Write(m_countryFile, QStringLiteral("[Language]\r\nCount=2000000000\r\n0=Deutsch\r\n"
+                                        "[Deutsch]\r\nCount=2000000000\r\n0=D;Deutschland\r\n"));
+    TKX_CurrList list;
+    Load(list);
+    EXPECT_EQ(Keys(list), QStringList{QStringLiteral("EURD")});
+    EXPECT_EQ(list.Countries().Count(), 1);
+}
+
+TEST_F(CurrencyListTest, CurrencyWithoutKeyIsWrittenUnderASectionOfItsOwn)
+{
+    WriteCurrencies(EurChf("EURD"));
+    TKX_CurrList list;
+    Load(list);
+    auto blank = std::make_unique<TKX_CurrItem>();
+    blank->CurrName = QStringLiteral("Neue W\u00e4hrung");
+    blank->ExcValue = 2.5;
+    ASSERT_EQ(list.AddCurrency(blank), 2);
+    ASSERT_EQ(list.GetItem(2)->GetKey(), QString());
+    ASSERT_TRUE(list.SaveToFile());
+
+    TKX_CurrList reread;
+    Load(reread);
+    ASSERT_EQ(reread.Count(), 3);
+    EXPECT_EQ(reread.GetItem(2)->CurrName, QStringLiteral("Neue W\u00e4hrung"));
+    EXPECT_DOUBLE_EQ(reread.GetItem(2)->ExcValue, 2.5);
+    EXPECT_EQ(reread.StdCurrency()->CurrShort, QStringLiteral("EUR"));
+    EXPECT_FALSE(Read(m_currencyFile).contains(QStringLiteral("[]")));
+}
+
+TEST_F(CurrencyListTest, FailedSaveUnderAnotherNameKeepsTheFileName)
+{
+    WriteCurrencies(EurChf("EURD"));
+    TKX_CurrList list;
+    Load(list);
+    ASSERT_TRUE(QDir().mkpath(m_folder + QStringLiteral("folder.cny")));
+    EXPECT_FALSE(list.SaveToFile(m_folder + QStringLiteral("folder.cny")));
+    EXPECT_EQ(list.FileName(), m_currencyFile);
+    ASSERT_TRUE(list.SaveToFile(m_folder + QStringLiteral("other.cny")));
+    EXPECT_EQ(list.FileName(), m_folder + QStringLiteral("other.cny"));
+}

@@ -104,3 +104,15 @@ TEST(IniFile, SaveIsAtomicAndFailureKeepsOldFile)
         EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("[A]\r\nEuro=5 \x80\r\n"));
     }
 }
+
+TEST(IniFile, CountsAreBoundedByTheKeysOfTheirSection)
+{
+    TKX_IniFile ini;
+    ini.LoadFromText(QStringLiteral("[A]\r\nCount=2000000000\r\n0=x\r\n1=y\r\n[B]\r\nCount=1\r\n0=z\r\n"
+                                    "[C]\r\nCount=-4\r\n[D]\r\nCount=abc\r\n"));
+    EXPECT_EQ(ini.ReadCount(QStringLiteral("A"), QStringLiteral("Count")), 3);
+    EXPECT_EQ(ini.ReadCount(QStringLiteral("B"), QStringLiteral("Count")), 1);
+    EXPECT_EQ(ini.ReadCount(QStringLiteral("C"), QStringLiteral("Count")), 0);
+    EXPECT_EQ(ini.ReadCount(QStringLiteral("D"), QStringLiteral("Count")), 0);
+    EXPECT_EQ(ini.ReadCount(QStringLiteral("E"), QStringLiteral("Count")), 0);
+}

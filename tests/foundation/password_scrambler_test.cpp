@@ -72,3 +72,14 @@ TEST(PasswordScrambler, StoredFormSurvivesThePlanFile)
     EXPECT_EQ(UnscramblePassword(reread.ReadString(QStringLiteral("System"), QStringLiteral("Passwort"))),
               password);
 }
+
+TEST(PasswordScrambler, StoredFormOfAPlanFileIsPinned)
+{
+    // The line as a plan file holds it, in bytes: plans written with another substitution table
+    // would no longer open with their password, so the table must never change.
+    TKX_IniFile ini;
+    ini.LoadFromText(DecodeWindows1252(QByteArray("[System]\r\nPasswort=VC!+#Z\xC4;+OO+#ZB*.\r\n")));
+    const QString stored = ini.ReadString(QStringLiteral("System"), QStringLiteral("Passwort"));
+    EXPECT_EQ(UnscramblePassword(stored), QStringLiteral(u"BAUSTELLE-\u00D6STE;#1"));
+    EXPECT_EQ(ScramblePassword(QStringLiteral("GEHEIM 2024")), QStringLiteral("UHXH 3R+_+9"));
+}

@@ -234,3 +234,20 @@ TEST(RtfWriter, EmptyDocumentRoundTrips)
     EXPECT_EQ(copy.blockCount(), 1);
     EXPECT_TRUE(RtfToPlainText(rtf).isEmpty());
 }
+
+TEST(RtfWriter, ControlCharactersTheReaderKeptComeBack)
+{
+    // A stored text with a control character in it (the reader keeps them as text).
+    QTextDocument read;
+    ASSERT_TRUE(ReadRtfDocument(QStringLiteral("{\\rtf1\\ansi a\\'01b\x02"
+                                               "c\\'1fd\\par}"),
+                                read));
+    const QString text = read.toPlainText();
+    ASSERT_EQ(text, QStringLiteral("a\x01"
+                                   "b\x02"
+                                   "c\x1f"
+                                   "d"));
+    QTextDocument copy;
+    ASSERT_TRUE(ReadRtfDocument(WriteRtfDocument(read), copy));
+    EXPECT_EQ(copy.toPlainText(), text);
+}

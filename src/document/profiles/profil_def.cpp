@@ -443,12 +443,17 @@ void TKX_ProfilDef::WriteToIni(TKX_IniFile &ini, const QString &version) const
     ini.EraseSection(kProfil);
     ini.WriteString(kProfil, QStringLiteral("Profil"), OneLineText(m_profilName));
     const bool current = version.compare(QLatin1String(kCurrentVersion)) >= 0;
+    // The reader puts the columns in the order of their positions (equal ones in file order), so
+    // the positions are written never falling in table order and never below 0 (-1 would be
+    // placed anew): the table order comes back as it is, whatever positions were set meanwhile.
+    int position = 0;
     int n = 0;
     for (const auto &f : m_fields) {
         if (f->Name().isEmpty())
             continue;
+        position = std::max(position, f->Position());
         ini.WriteString(kProfil, Key("IntName", n), OneLineText(f->IntName()));
-        ini.WriteInteger(kProfil, Key("Position", n), f->Position());
+        ini.WriteInteger(kProfil, Key("Position", n), position);
         ini.WriteString(kProfil, Key("Name", n), OneLineText(f->Name()));
         const int dataType = f->DataType();
         ini.WriteInteger(kProfil, Key("Datentyp", n), (dataType >= 1 && dataType <= 6) ? dataType : 0);

@@ -641,3 +641,31 @@ TEST(ProfilTypes, CaptionsIndexesAndIcons)
     EXPECT_EQ(p.GetProfilTypeIndex(), 1);
     EXPECT_FALSE(p.Icon().isNull());
 }
+
+TEST(ProfilFile, SaveAndLoadKeepTheColumnOrder)
+{
+    // Columns stored without a place (-1) get theirs as they are added, the right side moving
+    // up: positions that no longer follow the table order. Saving keeps the table order.
+    QTemporaryDir dir;
+    WriteLines(dir.path(), "T.KVF",
+               Header() + Column(0, "Spalte1", -1, "Nr.") + Column(1, "Spalte2", -1, "Start", 1, 1) +
+                   Column(2, "Spalte3", -1, "Vorgang") + Column(3, "Spalte5", 7, "Ende", 2, 1));
+    auto p = Load(dir.path(), "T.KVF");
+    const QStringList order = Names(*p);
+    ASSERT_EQ(order, (QStringList{"Nr.", "Start", "Vorgang", "Ende"}));
+    ASSERT_TRUE(p->SaveToFile());
+    auto back = Load(dir.path(), "T.KVF");
+    EXPECT_EQ(Names(*back), order);
+    ASSERT_TRUE(back->SaveToFile());
+    EXPECT_EQ(Names(*Load(dir.path(), "T.KVF")), order);
+
+    // Positions set while the list was updating, out of the table order, likewise.
+    TKX_ProfilDef q;
+    q.SetFolder(dir.path());
+    q.SetFileName("Q.KVF");
+    AddPlain(q, "Spalte1", 4)->SetName("Nr.");
+    AddPlain(q, "Spalte3", 2)->SetName("");
+    AddPlain(q, "Spalte4", 1)->SetName("Vorgang");
+    ASSERT_TRUE(q.SaveToFile());
+    EXPECT_EQ(Names(*Load(dir.path(), "Q.KVF")), (QStringList{"Nr.", "Vorgang"}));
+}

@@ -1,13 +1,17 @@
 # The two commands of the README: `make run` builds and starts the program,
-# `make test` builds and runs every test. Both install missing Debian packages first.
+# `make test` builds and runs every test (and replays the fuzz corpora). Both install missing
+# Debian packages first. `make fuzz` builds the fuzz targets with clang and runs each for
+# FUZZ_TIME seconds.
 JOBS ?= $(shell nproc)
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 BENCH_DIR ?= build/bench
+FUZZ_DIR ?= build/fuzz
+FUZZ_TIME ?= 30
 # A compiler cache, when the machine has one, makes rebuilds in several work trees cheap.
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps run build test bench clean
+.PHONY: deps run build test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -28,6 +32,13 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/*_bench; do $$b; done
+
+fuzz:
+	@bash scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DKORVINA_TESTS=OFF -DKORVINA_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	bash scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_TIME)
 
 clean:
 	rm -rf build

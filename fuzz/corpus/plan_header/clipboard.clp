@@ -1,0 +1,4 @@
+[System]
+Type=Korvina Clipboard-File
+Version=3.0
+

@@ -3,9 +3,9 @@
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/profiles/profil_def.h"
@@ -36,8 +36,11 @@ struct Plan {
         const int links[] = {13, 1, 2, 3, 9, 5, 6, 7, 8, 0, 0, 42};
         int n = 0;
         for (int link : links)
-            document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("Spalte %1").arg(++n), -1, 0,
-                                        10, 0, 0, link, 0, true, false, false, -1, true, false, false, false);
+            document.Profile().AddField({.Name = QStringLiteral("Spalte %1").arg(++n),
+                                         .Position = -1,
+                                         .Length = 10,
+                                         .Link = link,
+                                         .AutoSize = true});
         document.SetRowCount(1);
         Bars().SetDayList(days.get());
     }

@@ -25,10 +25,10 @@ struct FilterPlan {
 
     explicit FilterPlan(int count)
     {
-        document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("Gewerk"), -1, 0, 10, 0, 0, 0, 0,
-                                    true, false, false, -1, true, false, false, false);
-        document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("Menge"), -1, 1, 10, 0, 0, 0, 0,
-                                    true, false, false, -1, true, false, false, false);
+        document.Profile().AddField(
+            {.Name = QStringLiteral("Gewerk"), .Position = -1, .Length = 10, .AutoSize = true});
+        document.Profile().AddField(
+            {.Name = QStringLiteral("Menge"), .Position = -1, .DataType = 1, .Length = 10, .AutoSize = true});
         document.SetUpdating(true);
         document.SetRowCount(count);
         const QString trades[] = {QStringLiteral("Maurerarbeiten"), QStringLiteral("Zimmerer"),

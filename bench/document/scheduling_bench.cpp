@@ -6,16 +6,16 @@
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/profiles/profil_def.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
-#include "document/profiles/profil_def.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 
@@ -48,9 +48,11 @@ struct Plan {
         int column = 0;
         for (int linkKind : {13, 1, 2, 3})
             if (columns)
-                document.Profile().AddField(QStringLiteral("Spalte"),
-                                            QStringLiteral("Spalte %1").arg(++column), -1, 0, 10, 0, 0,
-                                            linkKind, 0, true, false, false, -1, true, false, false, false);
+                document.Profile().AddField({.Name = QStringLiteral("Spalte %1").arg(++column),
+                                             .Position = -1,
+                                             .Length = 10,
+                                             .Link = linkKind,
+                                             .AutoSize = true});
         document.SetRowCount(kChain + kGroups * (kChildren + 1) + kMilestones + 10);
         document.BuildDayList(EncodeDate(2024, 1, 1), EncodeDate(2068, 12, 31));
         document.LinkScheduler().InstallServices();
@@ -136,11 +138,13 @@ void BM_MoveFirstOfLongChainByOneDay(benchmark::State &state)
     const TDateTime later = days.NextWorkingDayOrLast(true, 1, home);
     bool forward = true;
     for (auto _ : state) {
-        first->MoveWithSuccessors(0, 0, forward ? later : home, forward ? 1 : -1, true, 0);
+        first->MoveWithSuccessors(
+            {.Date = forward ? later : home,
+             .Direction = forward ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier});
         forward = !forward;
     }
     if (!forward)
-        first->MoveWithSuccessors(0, 0, home, -1, true, 0);
+        first->MoveWithSuccessors({.Date = home, .Direction = TKX_MoveDirection::Earlier});
     if (last->StartDate != lastHome || plan.document.IsFailureState())
         state.SkipWithError("the chain did not follow");
 }

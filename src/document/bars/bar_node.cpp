@@ -72,11 +72,7 @@ void TKX_BarNode::Init()
     NotifyDocumentChanged();
 }
 
-TKX_BarNode::~TKX_BarNode()
-{
-    if (m_ownsNodeObject)
-        delete m_nodeObject;
-}
+TKX_BarNode::~TKX_BarNode() = default;
 
 void TKX_BarNode::UntieFromOthers()
 {
@@ -450,13 +446,13 @@ void TKX_BarNode::SetSelected(bool value)
 void TKX_BarNode::SetShowBuffer(bool show)
 {
     ShowBuffer = show;
-    SetBounds(BarRect);
+    SetBounds(Geometry.BarRect);
 }
 
 void TKX_BarNode::SetShowMultiBarText(bool show)
 {
     ShowMultiBarText = show;
-    SetBounds(BarRect);
+    SetBounds(Geometry.BarRect);
 }
 
 // ---- costs ----------------------------------------------------------------------------------
@@ -538,12 +534,19 @@ void TKX_BarNode::AddForeignKey(const QString &line)
         ForeignKeys.append(line);
 }
 
-void TKX_BarNode::SetNodeObject(QObject *object, bool owns)
+void TKX_BarNode::SetNodeObject(QObject *object)
 {
-    if (m_ownsNodeObject && m_nodeObject != object)
-        delete m_nodeObject;
+    if (m_ownedNodeObject.get() != object)
+        m_ownedNodeObject.reset();
+    else
+        m_ownedNodeObject.release(); // the same object stays, no longer owned
     m_nodeObject = object;
-    m_ownsNodeObject = owns && object;
+}
+
+void TKX_BarNode::SetNodeObject(std::unique_ptr<QObject> object)
+{
+    m_nodeObject = object.get();
+    m_ownedNodeObject = std::move(object);
 }
 
 // ---- copy -----------------------------------------------------------------------------------
@@ -555,8 +558,8 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
         m_fieldValues->Document = document;
     FixedMilestone = source.FixedMilestone;
     BrushStyle = source.BrushStyle;
-    BarRect = source.BarRect;
-    BufferRect = source.BufferRect;
+    Geometry.BarRect = source.Geometry.BarRect;
+    Geometry.BufferRect = source.Geometry.BufferRect;
     Kind = source.Kind;
     RowBarHeight = source.RowBarHeight;
     if (setRow)
@@ -588,14 +591,14 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     ShowMultiBarText = source.ShowMultiBarText;
     CoordinationText = source.CoordinationText;
     SiGeRelevant = source.SiGeRelevant;
-    TargetRect = source.TargetRect;
-    ActualRect = source.ActualRect;
+    Geometry.TargetRect = source.Geometry.TargetRect;
+    Geometry.ActualRect = source.Geometry.ActualRect;
     Checking = source.Checking;
     Moving = source.Moving;
-    TopLeft = source.TopLeft;
-    BottomLeft = source.BottomLeft;
-    TopRight = source.TopRight;
-    BottomRight = source.BottomRight;
+    Geometry.TopLeft = source.Geometry.TopLeft;
+    Geometry.BottomLeft = source.Geometry.BottomLeft;
+    Geometry.TopRight = source.Geometry.TopRight;
+    Geometry.BottomRight = source.Geometry.BottomRight;
     Currency = source.Currency;
     PendingQuestion = source.PendingQuestion;
     Propagate = source.Propagate;

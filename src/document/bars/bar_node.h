@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/scheduling/move_request.h"
+#include "document/scheduling/path_stop.h"
 #include "foundation/brush_style.h"
 #include "foundation/types.h"
 
@@ -97,6 +99,21 @@ enum TKX_BarLinkKind : int {
     blkLinkText = 42,
 };
 
+// Where the chart draws a bar, in chart pixels: the bar, its buffer tail, the target and actual
+// bars of a target/actual layer, the rectangle before a drag, and the corners its links start
+// and end at.
+struct TKX_BarGeometry {
+    QRect BarRect;
+    QRect PrevRect;
+    QRect BufferRect;
+    QRect TargetRect;
+    QRect ActualRect;
+    QPoint TopLeft;
+    QPoint BottomLeft;
+    QPoint TopRight;
+    QPoint BottomRight;
+};
+
 // One activity of a plan on one layer. Bars are owned by the bar collection of their layer
 // (TKX_BarNodeItems) and reach their document, day list and chart only through that layer.
 // Plain fields are public as the program has always exposed them; fields with side effects
@@ -151,18 +168,11 @@ public:
     TKX_CalendarField *FieldByLink(int linkKind) const;
     void SetValueByLink(int linkKind, const QString &text);
     void SetActivityText(const QString &text);
+    // The text (RTF) or plain text of the bar's value in the column of a link kind, such as the
+    // health-and-safety (blkSiGe...) and Unterlage (blkUnterlage...) columns; empty without one.
     QString GetValueTextByLink(int linkKind, bool plain) const;
     QString GetActivityText() const;
     QString GetActivityPlainText() const;
-    QString GetSiGeTradeText() const;
-    QString GetSiGeTradePlainText() const;
-    QString GetSiGeActivityPlainText() const;
-    QString GetSiGeHazardPlainText() const;
-    QString GetUnterlagePlantText() const;
-    QString GetUnterlagePlantPlainText() const;
-    QString GetUnterlageComponentPlainText() const;
-    QString GetUnterlageWorkPlainText() const;
-    QString GetUnterlageHazardPlainText() const;
     QString GetSiGePath() const;
     QString GetUnterlagePath() const;
     // Re-run the document's SiGe / Unterlage grouping; the chart rebuilds its table rows when
@@ -246,32 +256,33 @@ public:
     void GetOutlineNumber(QString &text) const;
     void CalcBounds(const QRect &rect, const QRect &clipRect);
     void SetBounds(const QRect &rect);
-    void UpdateBounds() { SetBounds(BarRect); }
+    void UpdateBounds() { SetBounds(Geometry.BarRect); }
     void GetInvalidateRect(QRect &rect) const;
     void Invalidate();
     void InvalidateArea(const QRect &rect);
 
-    // The object the chart attaches to the bar; owned (and freed) by the bar when owns is set.
-    void SetNodeObject(QObject *object, bool owns);
+    // The object the chart attaches to the bar, not owned: the chart detaches it before it goes.
+    void SetNodeObject(QObject *object);
+    // An object the bar owns and frees with itself (or when another object takes its place).
+    void SetNodeObject(std::unique_ptr<QObject> object);
     QObject *NodeObject() const { return m_nodeObject; }
-    bool OwnsNodeObject() const { return m_ownsNodeObject; }
+    bool OwnsNodeObject() const { return m_ownedNodeObject != nullptr; }
 
     // ---- scheduling: float, paths, moves with successors, segments --------------------------
-    // How many days the bar can move earlier; reason "L" (an incoming link limits) or "P".
-    int GetStartFloat(QString &reason) const;
+    // How many days the bar can move earlier; reason IncomingLink (an incoming link limits) or
+    // Frame.
+    int GetStartFloat(TKX_PathStop &reason) const;
     // How many days the bar can move later (or be extended) before a chain of successors stops
-    // it; reason is the letter of the nearest stop (P frame, F fixed milestone, M negative link,
-    // X other). caller is the bar whose group asks (null otherwise).
-    int EvaluatePath(TKX_BarNode *caller, QString &reason, int days);
+    // it; reason is the nearest stop. caller is the bar whose group asks (null otherwise).
+    int EvaluatePath(TKX_BarNode *caller, TKX_PathStop &reason, int days);
     // Whether the bar can move days later; when not, start and end give the latest possible
     // dates.
     bool TestMoveRange(int days, TDateTime &start, TDateTime &end, bool keepFixed);
     // Days of the bar's duration type after its end day up to the project end's day.
     int DaysToFrameEnd() const;
-    // Moves the bar with its children and successors. date is the target (start, or end when
-    // direction is 0 or mode 1); days and minutes are offsets used when date is 0; mode 2 is an
-    // interactive move. Answers the days between the date reached and the target.
-    int MoveWithSuccessors(int days, int minutes, TDateTime date, int direction, bool snap, int mode);
+    // Moves the bar with its children and successors as the request asks. Answers the days
+    // between the date reached and the target.
+    int MoveWithSuccessors(const TKX_MoveRequest &request);
     // Pushes predecessors back where negative links hold their targets.
     void PushBackForFixedLinks();
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
@@ -338,9 +349,7 @@ public:
     int DisplayLane = 0;
     int DisplayRow = 0;
     QStringList ForeignKeys;
-    QRect BarRect;
-    QRect PrevRect;
-    QRect BufferRect;
+    TKX_BarGeometry Geometry;
     quint8 Kind = bkStandard;
     TDateTime StartDate = 0;
     TDateTime EndDate = 0;
@@ -361,8 +370,6 @@ public:
     bool ShowMultiBarText = false;
     QString CoordinationText;
     bool SiGeRelevant = false;
-    QRect TargetRect;
-    QRect ActualRect;
     TDateTime ActualStart = 0;
     TDateTime ReportDate = 0;
     TDateTime ForecastEnd = 0;
@@ -371,10 +378,6 @@ public:
     bool Moving = false;
     std::vector<TKX_LinkNode *> InLinks;
     std::vector<TKX_LinkNode *> OutLinks;
-    QPoint TopLeft;
-    QPoint BottomLeft;
-    QPoint TopRight;
-    QPoint BottomRight;
     QString Currency;
     int FirstPrintPage = 0;
     int LastPrintPage = 0;
@@ -429,5 +432,5 @@ private:
     qint64 m_lastRegisteredDay = 0;
     std::unique_ptr<TKX_CalendarFieldList> m_fieldValues;
     QObject *m_nodeObject = nullptr;
-    bool m_ownsNodeObject = false;
+    std::unique_ptr<QObject> m_ownedNodeObject;
 };

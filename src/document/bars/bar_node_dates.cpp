@@ -81,7 +81,7 @@ void TKX_BarNode::RefreshRectFromDates()
     const TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty())
         return;
-    QRect rect = BarRect;
+    QRect rect = Geometry.BarRect;
     if (StartDate > 0)
         rect.setLeft(days->DateToPixel(false, StartDate));
     if (EndDate > 0)
@@ -223,7 +223,10 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         }
 
         if (IsGroupLike() && Propagate && m_collection->ChildReapply) {
-            Links().MoveWithSuccessors(*this, 0, 0, d, d > StartDate ? 1 : -1, snap, 0);
+            Links().MoveWithSuccessors(
+                *this, {.Date = d,
+                        .Direction = d > StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
+                        .Snap = snap});
             StartDate = d;
         } else {
             StartDate = d;
@@ -387,7 +390,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         // chart is attached or not, so that the result never depends on one.
         const int wanted = EndDate > 0 ? days->CountDays(DurationType, EndDate, d) - 1 : 0;
         if (!IsGroupLike() && !loading && wanted > 0 && !(document && document->IsFailureState())) {
-            QString reason;
+            TKX_PathStop reason = TKX_PathStop::None;
             const int reached = Links().ExtensionFloat(*this, wanted, reason);
             if (reached < wanted) {
                 const TDateTime limit =
@@ -398,7 +401,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
                     answer = document->ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), reason, limit);
                 } else {
                     QString text = QString::fromUtf8(kLimitedEnd);
-                    text.replace(text.indexOf(QLatin1String("%s")), 2, reason);
+                    text.replace(text.indexOf(QLatin1String("%s")), 2, PathStopLetter(reason));
                     text.replace(text.indexOf(QLatin1String("%s")), 2, DateToStr(limit));
                     answer = CurrentPrompt().Ask(pkConfirmation, text, pbYes | pbNo, prYes);
                 }

@@ -28,12 +28,12 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
         top -= offset;
         bottom -= offset;
     }
-    BarRect.setCoords(left, top, right + 1, bottom);
-    BufferRect.setCoords(right + 1, top, right + 1, bottom);
+    Geometry.BarRect.setCoords(left, top, right + 1, bottom);
+    Geometry.BufferRect.setCoords(right + 1, top, right + 1, bottom);
     right += 1;
     BufferDate = EndDate;
-    TargetRect = BarRect;
-    ActualRect = BarRect;
+    Geometry.TargetRect = Geometry.BarRect;
+    Geometry.ActualRect = Geometry.BarRect;
 
     const double spanDays = EndDate - StartDate;
     const double pixelsPerDay = spanDays < 1 ? 0 : (right - left) / (std::trunc(spanDays) + 1);
@@ -44,20 +44,20 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
         return days->DateToPixel(rightEdge, date);
     };
     if (DonePercent == 0) {
-        TargetRect.setLeft(0);
-        TargetRect.setRight(0);
-        ActualRect.setLeft(0);
-        ActualRect.setRight(0);
+        Geometry.TargetRect.setLeft(0);
+        Geometry.TargetRect.setRight(0);
+        Geometry.ActualRect.setLeft(0);
+        Geometry.ActualRect.setRight(0);
     } else {
         if (ActualStart > 0 && ActualStart != StartDate)
-            TargetRect.setLeft(pixelOf(ActualStart, false));
+            Geometry.TargetRect.setLeft(pixelOf(ActualStart, false));
         if (ReportDate > 0 && ReportDate != EndDate)
-            TargetRect.setRight(pixelOf(ReportDate, false));
-        ActualRect.setLeft(TargetRect.right());
+            Geometry.TargetRect.setRight(pixelOf(ReportDate, false));
+        Geometry.ActualRect.setLeft(Geometry.TargetRect.right());
         if (ForecastEnd > ReportDate)
-            ActualRect.setRight(pixelOf(ForecastEnd, true));
+            Geometry.ActualRect.setRight(pixelOf(ForecastEnd, true));
         else
-            ActualRect.setRight(ActualRect.left());
+            Geometry.ActualRect.setRight(Geometry.ActualRect.left());
     }
 
     const int buffer = GetBuffer();
@@ -68,24 +68,24 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
             date += TimeOf(EndDate);
         BufferDate = date;
         if (Printing)
-            BufferRect = clipRect;
+            Geometry.BufferRect = clipRect;
         else
-            BufferRect.setRight(days->DateToPixel(true, BufferDate) + 1);
+            Geometry.BufferRect.setRight(days->DateToPixel(true, BufferDate) + 1);
     }
 
-    int cornerLeft = BarRect.left();
-    int cornerRight = BarRect.right();
+    int cornerLeft = Geometry.BarRect.left();
+    int cornerRight = Geometry.BarRect.right();
     if (buffer > 0 && ShowBuffer)
-        cornerRight = BufferRect.right() - 1;
+        cornerRight = Geometry.BufferRect.right() - 1;
     if (Kind == bkMilestone) {
-        const int half = (BarRect.right() - BarRect.left()) / 2;
+        const int half = (Geometry.BarRect.right() - Geometry.BarRect.left()) / 2;
         cornerLeft += half;
         cornerRight -= half;
     }
-    TopLeft = QPoint(cornerLeft, BarRect.top());
-    BottomLeft = QPoint(cornerLeft, BarRect.bottom());
-    TopRight = QPoint(cornerRight, BarRect.top());
-    BottomRight = QPoint(cornerRight, BarRect.bottom());
+    Geometry.TopLeft = QPoint(cornerLeft, Geometry.BarRect.top());
+    Geometry.BottomLeft = QPoint(cornerLeft, Geometry.BarRect.bottom());
+    Geometry.TopRight = QPoint(cornerRight, Geometry.BarRect.top());
+    Geometry.BottomRight = QPoint(cornerRight, Geometry.BarRect.bottom());
 }
 
 void TKX_BarNode::SetBounds(const QRect &rect)
@@ -101,16 +101,16 @@ void TKX_BarNode::SetBounds(const QRect &rect)
 
 void TKX_BarNode::GetInvalidateRect(QRect &rect) const
 {
-    int left = BarRect.left();
-    int top = BarRect.top();
-    int right = BarRect.right();
-    int bottom = BarRect.bottom();
+    int left = Geometry.BarRect.left();
+    int top = Geometry.BarRect.top();
+    int right = Geometry.BarRect.right();
+    int bottom = Geometry.BarRect.bottom();
     if (ShowBuffer)
-        right = std::max(right, BufferRect.right());
+        right = std::max(right, Geometry.BufferRect.right());
     const TKX_CalendarLayer *layer = GetLayer();
     if (layer && layer->Category == latSollIstLayer) {
-        bottom = std::max(bottom, TargetRect.bottom());
-        right = std::max(right, ActualRect.right());
+        bottom = std::max(bottom, Geometry.TargetRect.bottom());
+        right = std::max(right, Geometry.ActualRect.right());
     }
     const int height = bottom - top;
     left -= height;

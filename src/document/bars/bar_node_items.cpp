@@ -369,7 +369,7 @@ TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *li
             for (TKX_BarNode *bar : collection->BarsOnDay(day)) {
                 bool hit = false;
                 bool pointHit = false;
-                if (usePoint && PointInRect(bar->BarRect, x, y) && bar->IsDrawable()) {
+                if (usePoint && PointInRect(bar->Geometry.BarRect, x, y) && bar->IsDrawable()) {
                     hit = pointHit = true;
                 } else if (bar->Row == row || bar->DisplayRow == row) {
                     const bool closedMulti = bar->Kind == bkMulti && !bar->Expand;
@@ -527,7 +527,10 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
                 if (rowOffset != 0)
                     chart.Table().ClearRowCells(row, true);
                 if (newStart != 0 && !bar->HasFixingInLink())
-                    LinkServices().MoveWithSuccessors(*bar, 0, 0, newStart, moveMode, moveFlags != 0, 2);
+                    LinkServices().MoveWithSuccessors(*bar, {.Date = newStart,
+                                                             .Direction = TKX_MoveDirection(moveMode),
+                                                             .Snap = moveFlags != 0,
+                                                             .Mode = TKX_MoveMode::Interactive});
                 bar->Moving = false;
                 continue;
             }
@@ -538,7 +541,10 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
             }
             if (days != 0 && bar->StartDate > 0 && bar->EndDate > 0 && bar->Kind != bkUndated &&
                 !(bar->ParentBar && bar->ParentBar->Selected) && !bar->HasFixingInLink())
-                LinkServices().MoveWithSuccessors(*bar, 0, 0, newStart, moveMode, moveFlags != 0, 2);
+                LinkServices().MoveWithSuccessors(*bar, {.Date = newStart,
+                                                         .Direction = TKX_MoveDirection(moveMode),
+                                                         .Snap = moveFlags != 0,
+                                                         .Mode = TKX_MoveMode::Interactive});
             bar->Moving = false;
             remembered.push_back(bar);
             if (bar->Kind != bkGroup && bar->Kind != bkMulti)

@@ -1,10 +1,10 @@
 // Where an entry sent by the health-and-safety program (a SiGe or an Unterlage entry) belongs in
 // the plan, and the defaults the shell offers for a new entry.
 
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_row.h"
 
@@ -257,7 +257,7 @@ void TKX_BarNodeItems::GetPreviousText(int gridRow, bool unterlage, QString &tex
         if (!object->HasBars())
             continue;
         const TKX_BarNode *bar = object->Bars().back();
-        text = unterlage ? bar->GetUnterlagePlantText() : bar->GetSiGeTradeText();
+        text = bar->GetValueTextByLink(unterlage ? blkUnterlagePlant : blkSiGeTrade, false);
         return;
     }
 }

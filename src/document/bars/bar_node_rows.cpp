@@ -47,7 +47,7 @@ void TKX_BarNode::SetRow(int row)
     }
     const int barHeight = LayerBarHeight();
     const int barTop = top + (bottom - top - barHeight) / 2;
-    QRect rect = BarRect;
+    QRect rect = Geometry.BarRect;
     rect.setTop(barTop);
     rect.setBottom(barTop + barHeight);
     SetBounds(rect);
@@ -226,7 +226,7 @@ void TKX_BarNode::SetHide(bool value)
 void TKX_BarNode::SetMoving(bool moving)
 {
     if (moving != Moving)
-        PrevRect = BarRect;
+        Geometry.PrevRect = Geometry.BarRect;
     if (TKX_CalendarLayer *layer = GetLayer()) {
         std::vector<TKX_BarNode *> children;
         layer->GetChildBars(this, children, 0);

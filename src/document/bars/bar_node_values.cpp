@@ -42,42 +42,6 @@ QString TKX_BarNode::GetActivityPlainText() const
 {
     return GetValueTextByLink(blkActivity, true);
 }
-QString TKX_BarNode::GetSiGeTradeText() const
-{
-    return GetValueTextByLink(blkSiGeTrade, false);
-}
-QString TKX_BarNode::GetSiGeTradePlainText() const
-{
-    return GetValueTextByLink(blkSiGeTrade, true);
-}
-QString TKX_BarNode::GetSiGeActivityPlainText() const
-{
-    return GetValueTextByLink(blkSiGeActivity, true);
-}
-QString TKX_BarNode::GetSiGeHazardPlainText() const
-{
-    return GetValueTextByLink(blkSiGeHazard, true);
-}
-QString TKX_BarNode::GetUnterlagePlantText() const
-{
-    return GetValueTextByLink(blkUnterlagePlant, false);
-}
-QString TKX_BarNode::GetUnterlagePlantPlainText() const
-{
-    return GetValueTextByLink(blkUnterlagePlant, true);
-}
-QString TKX_BarNode::GetUnterlageComponentPlainText() const
-{
-    return GetValueTextByLink(blkUnterlageComponent, true);
-}
-QString TKX_BarNode::GetUnterlageWorkPlainText() const
-{
-    return GetValueTextByLink(blkUnterlageWork, true);
-}
-QString TKX_BarNode::GetUnterlageHazardPlainText() const
-{
-    return GetValueTextByLink(blkUnterlageHazard, true);
-}
 
 namespace
 {

@@ -107,11 +107,21 @@ TKX_BarDocument::TKX_BarDocument()
     m_dayListHost = std::make_unique<DayListHost>(*this);
     m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
-    m_layers->AddLayer(QStringLiteral("Arbeitslayer"), kWhite, m_defaultBarHeight, m_defaultRowHeight,
-                       m_defaultBarHeight / 2, m_defaultRowHeight / 2, true, true, -1, latWorkingLayer);
-    m_layers->AddLayer(QStringLiteral("Soll-Ist Layer"), kWhite, m_defaultBarHeight, m_defaultRowHeight,
-                       m_defaultBarHeight / 2, m_defaultRowHeight / 2, false, false,
-                       m_layers->GetItem(0)->LayerNum(), latSollIstLayer);
+    const TKX_NewLayer working{.Caption = QStringLiteral("Arbeitslayer"),
+                               .Color = kWhite,
+                               .ActBarHeight = m_defaultBarHeight,
+                               .ActRowHeight = m_defaultRowHeight,
+                               .PasBarHeight = m_defaultBarHeight / 2,
+                               .PasRowHeight = m_defaultRowHeight / 2,
+                               .Category = latWorkingLayer};
+    m_layers->AddLayer(working);
+    TKX_NewLayer sollIst = working;
+    sollIst.Caption = QStringLiteral("Soll-Ist Layer");
+    sollIst.Visible = false;
+    sollIst.Enabled = false;
+    sollIst.ParentId = m_layers->GetItem(0)->LayerNum();
+    sollIst.Category = latSollIstLayer;
+    m_layers->AddLayer(sollIst);
     m_updating = false;
 }
 
@@ -613,10 +623,11 @@ TKX_BarNode *TKX_BarDocument::FindBarBySerial(double serial) const
     return nullptr;
 }
 
-void TKX_BarDocument::GetBarDateRange(double &start, double &end) const
+std::optional<TKX_BarDocument::DateRange> TKX_BarDocument::GetBarDateRange() const
 {
-    start = 999999.99;
-    end = 0;
+    bool found = false;
+    TDateTime start = 0;
+    TDateTime end = 0;
     const bool activeOnly = m_fileVersion == QLatin1String("2.0");
     TKX_CalendarLayer *active = GetActiveLayer();
     for (const auto &layer : *m_layers) {
@@ -625,12 +636,17 @@ void TKX_BarDocument::GetBarDateRange(double &start, double &end) const
         for (const auto &bar : layer->Bars()) {
             if (bar->Kind == bkUndated)
                 continue;
-            if (bar->StartDate != 0 && bar->StartDate < start)
+            if (bar->StartDate != 0 && (!found || bar->StartDate < start)) {
                 start = bar->StartDate;
+                found = true;
+            }
             if (bar->EndDate > end)
                 end = bar->EndDate;
         }
     }
+    if (!found)
+        return std::nullopt;
+    return DateRange{start, end};
 }
 
 void TKX_BarDocument::GetSelectedBars(std::vector<TKX_BarNode *> &list) const

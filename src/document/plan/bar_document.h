@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/plan/calendar_layer_types.h"
+#include "document/scheduling/path_stop.h"
 #include "foundation/prompt.h"
 #include "foundation/types.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -139,8 +141,13 @@ public:
 
     // ---- bars -------------------------------------------------------------------------------
     TKX_BarNode *FindBarBySerial(double serial) const;
-    // Earliest start and latest end of the dated bars (all layers; the active one for 2.0).
-    void GetBarDateRange(double &start, double &end) const;
+    // Earliest start and latest end of the dated bars (all layers; the active one for 2.0);
+    // none when no bar has a start.
+    struct DateRange {
+        TDateTime Start = 0;
+        TDateTime End = 0;
+    };
+    std::optional<DateRange> GetBarDateRange() const;
     // The selected bars of the active layer, else the bars of the selected table rows.
     void GetSelectedBars(std::vector<TKX_BarNode *> &list) const;
 
@@ -302,7 +309,7 @@ public:
     bool UpdateSiGeGrouping();
     // Asks message (with the reason text of the letter and the date) as Yes/No; answers the
     // prompt's result.
-    TKX_PromptResult ConfirmLimitedDate(const QString &message, const QString &reason, TDateTime date);
+    TKX_PromptResult ConfirmLimitedDate(const QString &message, TKX_PathStop reason, TDateTime date);
 
     // ---- counterparts and actual values -----------------------------------------------------
     void LinkCounterparts(TKX_BarNode *bar);

@@ -72,10 +72,18 @@ TKX_CalendarLayer *TKX_CalendarLayerItems::AddItem()
     return raw;
 }
 
-int TKX_CalendarLayerItems::AddLayer(const QString &caption, TColor color, int actBarHeight, int actRowHeight,
-                                     int pasBarHeight, int pasRowHeight, bool visible, bool enabled,
-                                     int parentId, TKX_LayerType category)
+int TKX_CalendarLayerItems::AddLayer(const TKX_NewLayer &settings)
 {
+    const QString &caption = settings.Caption;
+    const TColor color = settings.Color;
+    const int actBarHeight = settings.ActBarHeight;
+    const int actRowHeight = settings.ActRowHeight;
+    const int pasBarHeight = settings.PasBarHeight;
+    const int pasRowHeight = settings.PasRowHeight;
+    const bool visible = settings.Visible;
+    const bool enabled = settings.Enabled;
+    const int parentId = settings.ParentId;
+    const TKX_LayerType category = settings.Category;
     TKX_CalendarLayer *layer = nullptr;
     {
         // The settings below are part of the same change: the notification waits for them.

@@ -9,6 +9,20 @@
 #include <vector>
 
 class TKX_BarDocument;
+
+// The settings of a layer that TKX_CalendarLayerItems::AddLayer makes.
+struct TKX_NewLayer {
+    QString Caption;
+    TColor Color = 0;
+    int ActBarHeight = 12;
+    int ActRowHeight = 22;
+    int PasBarHeight = 6;
+    int PasRowHeight = 11;
+    bool Visible = true;
+    bool Enabled = true;
+    int ParentId = -1;
+    TKX_LayerType Category = latWorkingLayer;
+};
 class TKX_CalendarLayer;
 class TKX_ChartHost;
 
@@ -32,8 +46,7 @@ public:
     auto end() const { return m_items.end(); }
 
     // Adds a layer with these settings; answers its index (-1 when none could be added).
-    int AddLayer(const QString &caption, TColor color, int actBarHeight, int actRowHeight, int pasBarHeight,
-                 int pasRowHeight, bool visible, bool enabled, int parentId, TKX_LayerType category);
+    int AddLayer(const TKX_NewLayer &settings);
     // Appends a new layer (with the document's rows) and announces the change.
     TKX_CalendarLayer *AddItem();
     // Frees a layer and announces the change.

@@ -120,35 +120,32 @@ bool TKX_ProfilDef::IsNameTaken(const QString &intName) const
     return FindByIntName(intName) != nullptr;
 }
 
-TKX_ProfilField *TKX_ProfilDef::AddField(const QString &prefix, const QString &name, int position,
-                                         int dataType, int length, int decimals, int alignmentIndex, int link,
-                                         int fieldPos, bool visible, bool caption, bool useNameInCapt,
-                                         int indexInCapt, bool autoSize, bool mergeCol, bool readOnly,
-                                         bool notModify)
+TKX_ProfilField *TKX_ProfilDef::AddField(const TKX_NewColumn &settings)
 {
+    const QString &prefix = settings.Prefix;
     auto column = std::make_unique<TKX_ProfilField>(this);
     // Count + 1 as always, but never a name another column already has (files may have gaps).
     int k = Count() + 1;
     while (IsNameTaken(prefix + QString::number(k)))
         ++k;
     column->SetIntName(prefix + QString::number(k));
-    column->SetName(name);
-    column->SetPosition(position);
-    column->SetFileIndex(position);
-    column->SetDataType(dataType);
-    column->SetLength(length);
-    column->SetDecimals(decimals);
-    column->SetAlignment(IndexToAlignment(alignmentIndex));
-    column->SetLink(link);
-    column->SetFieldPos(fieldPos);
-    column->SetVisible(visible);
-    column->SetCaption(caption);
-    column->SetUseNameInCapt(useNameInCapt);
-    column->SetIndexInCapt(indexInCapt);
-    column->SetAutoSize(autoSize);
-    column->SetMergeCol(mergeCol);
-    column->SetReadOnly(readOnly);
-    column->SetNotModify(notModify);
+    column->SetName(settings.Name);
+    column->SetPosition(settings.Position);
+    column->SetFileIndex(settings.Position);
+    column->SetDataType(settings.DataType);
+    column->SetLength(settings.Length);
+    column->SetDecimals(settings.Decimals);
+    column->SetAlignment(IndexToAlignment(settings.AlignmentIndex));
+    column->SetLink(settings.Link);
+    column->SetFieldPos(settings.FieldPos);
+    column->SetVisible(settings.Visible);
+    column->SetCaption(settings.Caption);
+    column->SetUseNameInCapt(settings.UseNameInCapt);
+    column->SetIndexInCapt(settings.IndexInCapt);
+    column->SetAutoSize(settings.AutoSize);
+    column->SetMergeCol(settings.MergeCol);
+    column->SetReadOnly(settings.ReadOnly);
+    column->SetNotModify(settings.NotModify);
     TKX_ProfilField *added = TKX_FieldList::AddField(std::move(column));
     Changed();
     return added;
@@ -193,9 +190,17 @@ void TKX_ProfilDef::AddSystemColumns(bool withCore)
                                  : IndexOfLink(c.link) >= 0;
         if (present)
             continue;
-        AddField(QStringLiteral("Spalte"), QString::fromUtf8(c.name), position++, c.dataType, c.length, 0,
-                 c.alignmentIndex, c.link, 0, c.visible, c.caption, false, c.indexInCapt, false, c.mergeCol,
-                 c.readOnly, false);
+        AddField({.Name = QString::fromUtf8(c.name),
+                  .Position = position++,
+                  .DataType = c.dataType,
+                  .Length = c.length,
+                  .AlignmentIndex = c.alignmentIndex,
+                  .Link = c.link,
+                  .Visible = c.visible,
+                  .Caption = c.caption,
+                  .IndexInCapt = c.indexInCapt,
+                  .MergeCol = c.mergeCol,
+                  .ReadOnly = c.readOnly});
     }
     SetUpdating(false);
     if (m_version != QLatin1String(kCurrentVersion)) {

@@ -10,6 +10,27 @@
 #include <vector>
 
 class TKX_FormularList;
+
+// The settings of a column that TKX_ProfilDef::AddField makes.
+struct TKX_NewColumn {
+    QString Prefix = QStringLiteral("Spalte");
+    QString Name;
+    int Position = 0;
+    int DataType = 0;
+    int Length = 0;
+    int Decimals = 0;
+    int AlignmentIndex = 0;
+    int Link = 0;
+    int FieldPos = 0;
+    bool Visible = true;
+    bool Caption = false;
+    bool UseNameInCapt = false;
+    int IndexInCapt = -1;
+    bool AutoSize = false;
+    bool MergeCol = false;
+    bool ReadOnly = false;
+    bool NotModify = false;
+};
 class TKX_IniFile;
 
 // A column profile: the ordered columns of a plan's activity table with their print forms,
@@ -74,10 +95,7 @@ public:
     // Makes a column named prefix + number (the column count + 1, or the next number that no
     // column uses), sets the given values through the setters (FileIndex takes the position),
     // appends it and counts a change.
-    TKX_ProfilField *AddField(const QString &prefix, const QString &name, int position, int dataType,
-                              int length, int decimals, int alignmentIndex, int link, int fieldPos,
-                              bool visible, bool caption, bool useNameInCapt, int indexInCapt, bool autoSize,
-                              bool mergeCol, bool readOnly, bool notModify);
+    TKX_ProfilField *AddField(const TKX_NewColumn &settings);
     // Adds the system columns that are missing: with withCore also activity, duration, start
     // and end; always the duration in minutes, start and end time and the link text column.
     // On a profile of another version than "3.0" it also moves the shown-number columns to

@@ -65,17 +65,17 @@ void TKX_BarDocument::ChainBars(const std::vector<TKX_BarNode *> &bars, int type
     TKX_ValueServices::SetLinkValidation(*this, true);
 }
 
-TKX_PromptResult TKX_BarDocument::ConfirmLimitedDate(const QString &message, const QString &reason,
+TKX_PromptResult TKX_BarDocument::ConfirmLimitedDate(const QString &message, TKX_PathStop reason,
                                                      TDateTime date)
 {
     QString reasonText;
-    if (reason == QLatin1String("F"))
+    if (reason == TKX_PathStop::FixedMilestone)
         reasonText =
             QString::fromUtf8("weil ein fixierter Meilenstein in der Verknüpfungskette dies verhindert!\r\n");
-    else if (reason == QLatin1String("M"))
+    else if (reason == TKX_PathStop::NegativeLink)
         reasonText =
             QString::fromUtf8("weil eine negative Verknüpfung in der Verknüpfungskette dies verhindert!\r\n");
-    else if (reason == QLatin1String("P"))
+    else if (reason == TKX_PathStop::Frame)
         reasonText = QString::fromUtf8("weil dadurch der Projektzeitrahmen überschritten würde!\r\n");
     // The message carries two "%s": the reason text and the date.
     QString text = message;

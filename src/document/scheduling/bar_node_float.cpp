@@ -8,8 +8,8 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/scheduling/critical_chain.h"
-#include "document/scheduling/link_services.h"
 #include "document/scheduling/link_node.h"
+#include "document/scheduling/link_services.h"
 #include "document/scheduling/schedule_days.h"
 
 #include <algorithm>
@@ -28,13 +28,13 @@ int TKX_BarNode::DaysToFrameEnd() const
                                   rbLastCounted);
 }
 
-int TKX_BarNode::GetStartFloat(QString &reason) const
+int TKX_BarNode::GetStartFloat(TKX_PathStop &reason) const
 {
     if (HasInLinks()) {
-        reason = QStringLiteral("L");
+        reason = TKX_PathStop::IncomingLink;
         return GetInBuffer();
     }
-    reason = QStringLiteral("P");
+    reason = TKX_PathStop::Frame;
     const TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty())
         return 0;
@@ -42,7 +42,7 @@ int TKX_BarNode::GetStartFloat(QString &reason) const
                                   rbLastLeftOut);
 }
 
-int TKX_BarNode::EvaluatePath(TKX_BarNode *caller, QString &reason, int days)
+int TKX_BarNode::EvaluatePath(TKX_BarNode *caller, TKX_PathStop &reason, int days)
 {
     return Links().PathFloat(*this, caller, reason, days);
 }

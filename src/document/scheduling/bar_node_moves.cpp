@@ -30,9 +30,9 @@ using namespace ScheduleDays;
 
 // ---- the move (worked out by the scheduler behind the link services) ----------------------------
 
-int TKX_BarNode::MoveWithSuccessors(int days, int minutes, TDateTime date, int direction, bool snap, int mode)
+int TKX_BarNode::MoveWithSuccessors(const TKX_MoveRequest &request)
 {
-    return Links().MoveWithSuccessors(*this, days, minutes, date, direction, snap, mode);
+    return Links().MoveWithSuccessors(*this, request);
 }
 
 void TKX_BarNode::PushBackForFixedLinks()

@@ -117,11 +117,11 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
 
     // How far later the chains of the selected bars let them go.
     qint64 limit = INT_MAX;
-    QString limitReason;
+    TKX_PathStop limitReason = TKX_PathStop::None;
     for (TKX_BarNode *bar : selected) {
         if (bar->Kind == bkUndated || bar->HasInLinks())
             continue;
-        QString reason;
+        TKX_PathStop reason = TKX_PathStop::None;
         const int possible =
             document->LinkScheduler().PathFloat(*bar, nullptr, reason, int(std::min<qint64>(limit, INT_MAX)));
         if (possible < limit) {

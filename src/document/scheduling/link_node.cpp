@@ -156,20 +156,20 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
         link->Buffer = link->GetFreeGap();
         if (link->Buffer < 0) {
             const int needed = -link->Buffer;
-            QString reason = QStringLiteral("F");
+            TKX_PathStop reason = TKX_PathStop::FixedMilestone;
             const int m =
                 to->FixedMilestone ? 0 : document->LinkScheduler().PathFloat(*to, nullptr, reason, needed);
             if (m < needed) {
-                if (reason != QLatin1String("F")) {
+                if (reason != TKX_PathStop::FixedMilestone) {
                     to->PendingQuestion = fqBeforeStart;
                 } else {
-                    QString startReason;
+                    TKX_PathStop startReason = TKX_PathStop::None;
                     const int e = from->GetStartFloat(startReason);
                     if (m + e < needed)
                         from->PendingQuestion = fqAfterEnd;
                     else
-                        document->LinkScheduler().MoveWithSuccessors(*from, m + link->Buffer, 0, 0, -1, true,
-                                                                     0);
+                        document->LinkScheduler().MoveWithSuccessors(
+                            *from, {.Days = m + link->Buffer, .Direction = TKX_MoveDirection::Earlier});
                 }
             }
         }
@@ -309,9 +309,9 @@ int TKX_LinkNode::EffectiveType() const
 void TKX_LinkNode::UpdateAnchors()
 {
     if (FromBar)
-        FromPoint = FromSide == lsEnd ? FromBar->BottomRight : FromBar->BottomLeft;
+        FromPoint = FromSide == lsEnd ? FromBar->Geometry.BottomRight : FromBar->Geometry.BottomLeft;
     if (ToBar)
-        ToPoint = ToSide == lsEnd ? ToBar->TopRight : ToBar->TopLeft;
+        ToPoint = ToSide == lsEnd ? ToBar->Geometry.TopRight : ToBar->Geometry.TopLeft;
 }
 
 // ---- gaps ---------------------------------------------------------------------------------------
@@ -605,8 +605,10 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             reached = GapOf(*days, type, dt, f, c);
         }
         if (!Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0))
-            document->LinkScheduler().MoveWithSuccessors(*ToBar, 0, 0, c, toStart ? 1 : -1, true,
-                                                         toStart ? 0 : 1);
+            document->LinkScheduler().MoveWithSuccessors(
+                *ToBar, {.Date = c,
+                         .Direction = toStart ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
+                         .Mode = toStart ? TKX_MoveMode::Normal : TKX_MoveMode::ToEnd});
         // The gap reached is the one the successor stands at now (a fixed milestone or a held
         // bar stays where it was).
         reached = GapOf(*days, type, dt, f, toStart ? ToBar->StartDate : ToBar->EndDate);

@@ -142,13 +142,13 @@ QString TKX_LinkScheduler::FirstLinkMessage() const
     return LinkMessages.isEmpty() ? QString() : LinkMessages.first();
 }
 
-int TKX_LinkScheduler::ExtensionFloat(TKX_BarNode &bar, int days, QString &reason)
+int TKX_LinkScheduler::ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &reason)
 {
     // The end setter asks before it extends a bar. While a move with successors runs, the end
     // follows the moved start and the move has weighed its successors itself (as the chart's
     // move mode keeps the end setter from asking).
     if (m_moveInProgress) {
-        reason.clear();
+        reason = TKX_PathStop::None;
         return days;
     }
     return PathFloat(bar, nullptr, reason, days);

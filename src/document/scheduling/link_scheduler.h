@@ -64,11 +64,10 @@ public:
     void CheckLinks(TKX_BarNode &bar) override;
     bool CheckAllLinks(TKX_CalendarLayer &layer) override;
     QString FirstLinkMessage() const override;
-    int ExtensionFloat(TKX_BarNode &bar, int days, QString &reason) override;
-    int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, QString &reason, int days) override;
+    int ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &reason) override;
+    int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_PathStop &reason, int days) override;
     bool TestMoveRange(TKX_BarNode &bar, int days, TDateTime &start, TDateTime &end, bool keepFixed) override;
-    int MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction, bool snap,
-                           int mode) override;
+    int MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) override;
     void PushBackForFixedLinks(TKX_BarNode &bar) override;
     void PushBack(TKX_BarNode &bar, int gap, int linkType) override;
 

@@ -51,9 +51,14 @@ int MissingGap(const TKX_LinkNode &link)
 
 // ---- the move -----------------------------------------------------------------------------------
 
-int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date,
-                                          int direction, bool snap, int mode)
+int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request)
 {
+    const int days = request.Days;
+    const int minutes = request.Minutes;
+    TDateTime date = request.Date;
+    const int direction = int(request.Direction);
+    const bool snap = request.Snap;
+    int mode = int(request.Mode);
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     TKX_CalendarLayer *layer = bar.GetLayer();
@@ -73,7 +78,7 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minute
         const TDateTime frameStart = dayList->GetStartDateTime();
         if (date > 0 && Day(date) < Day(frameStart)) {
             date = frameStart;
-            if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), QStringLiteral("P"), date) !=
+            if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), TKX_PathStop::Frame, date) !=
                 prYes)
                 date = oldStart;
         }
@@ -81,7 +86,7 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, int days, int minute
             const int moved = date >= oldStart ? dayList->CountDays(bar.DurationType, oldStart, date) - 1
                                                : -(dayList->CountDays(bar.DurationType, date, oldStart) - 1);
             if (moved > bar.GetBuffer()) {
-                QString reason;
+                TKX_PathStop reason = TKX_PathStop::None;
                 const int possible = PathFloat(bar, nullptr, reason, moved);
                 if (possible < moved) {
                     date = dayList->IncDays(possible, bar.DurationType, oldStart) + 1;
@@ -371,7 +376,8 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
                 newStart = ScheduleDays::WorkStartOf(*dayList, newStart);
             // Each child is moved by its start, whichever end the group moved by.
             const int childDirection = direction != 0 ? direction : (newStart >= child->StartDate ? 1 : -1);
-            MoveWithSuccessors(*child, 0, 0, newStart, childDirection, snap, 0);
+            MoveWithSuccessors(
+                *child, {.Date = newStart, .Direction = TKX_MoveDirection(childDirection), .Snap = snap});
             moved.push_back(child);
         }
         // A child that cannot move at all fails the move: the children that moved go back.
@@ -524,9 +530,9 @@ void TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
     const bool recordMark = bar.RecordMark;
     bar.RecordMark = false;
     if (linkType == ltStartStart || linkType == ltStartEnd)
-        MoveWithSuccessors(bar, 0, -1, b, -1, true, 0);
+        MoveWithSuccessors(bar, {.Minutes = -1, .Date = b, .Direction = TKX_MoveDirection::Earlier});
     else
-        MoveWithSuccessors(bar, 0, -1, b, 0, true, 0);
+        MoveWithSuccessors(bar, {.Minutes = -1, .Date = b, .Direction = TKX_MoveDirection::EndTarget});
     bar.RecordMark = recordMark;
     if (Day(bar.StartDate) <= Day(dayList->GetStartDateTime())) {
         document->RecursiveLink = false;

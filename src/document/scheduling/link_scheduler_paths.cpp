@@ -39,12 +39,12 @@ bool HeldOtherThan(const TKX_BarNode &bar, const TKX_LinkNode *entered)
 
 } // namespace
 
-int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, QString &reason, int days)
+int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_PathStop &reason, int days)
 {
     PathResult best{bar.DaysToFrameEnd(), 'P'};
     const TKX_CalendarLayer *layer = bar.GetLayer();
     if ((!bar.ParentBar && bar.OutLinks.empty()) || (layer && layer->PlanShift) || !bar.GetDayList()) {
-        reason = QStringLiteral("P");
+        reason = TKX_PathStop::Frame;
         return best.days;
     }
 
@@ -165,15 +165,15 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, QString 
             const int between =
                 std::max(0, dayList->CountDays(node->DurationType, node->EndDate, group->EndDate) - 1);
             m_groupsInEvaluation.insert(group);
-            QString groupReason;
+            TKX_PathStop groupReason = TKX_PathStop::None;
             const int groupFloat = PathFloat(*group, node, groupReason, days);
             m_groupsInEvaluation.erase(group);
             const PathResult candidate{d->second + between + groupFloat,
-                                       groupReason.isEmpty() ? 'P' : char(groupReason.at(0).toLatin1())};
+                                       groupReason == TKX_PathStop::None ? 'P' : char(groupReason)};
             best = std::min(best, candidate);
         }
     }
-    reason = QString(QChar::fromLatin1(best.reason));
+    reason = TKX_PathStop(best.reason);
     return best.days;
 }
 

@@ -2,8 +2,8 @@
 
 #include "document/bars/bar_node.h"
 
-int TKX_NullLinkServices::PathFloat(TKX_BarNode &bar, TKX_BarNode *, QString &reason, int)
+int TKX_NullLinkServices::PathFloat(TKX_BarNode &bar, TKX_BarNode *, TKX_PathStop &reason, int)
 {
-    reason = QStringLiteral("P");
+    reason = TKX_PathStop::Frame;
     return bar.DaysToFrameEnd();
 }

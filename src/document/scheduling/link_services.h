@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/scheduling/move_request.h"
+#include "document/scheduling/path_stop.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -44,20 +46,17 @@ public:
     // The end setter's extension check: how many of days the bar's end can move later without
     // breaking its successors (all of them while a move with successors runs); reason tells what
     // stopped it.
-    virtual int ExtensionFloat(TKX_BarNode &bar, int days, QString &reason) = 0;
+    virtual int ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &reason) = 0;
     // How many days the bar can move later (or be extended) before a chain of successors stops
-    // it; reason is the letter of the nearest stop (P frame, F fixed milestone, M negative link,
-    // X other). caller is the bar whose group asks (null otherwise).
-    virtual int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, QString &reason, int days) = 0;
+    // it; reason is the nearest stop. caller is the bar whose group asks (null otherwise).
+    virtual int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_PathStop &reason, int days) = 0;
     // Whether the bar can move days later; when not, start and end give the latest possible
     // dates.
     virtual bool TestMoveRange(TKX_BarNode &bar, int days, TDateTime &start, TDateTime &end,
                                bool keepFixed) = 0;
-    // Moves the bar with its children and successors: to date (the new start, or with
-    // direction 0 the new end), or by days / minutes when date is 0. mode 2 is an interactive
-    // move. Answers the days by which the target was missed (0 when reached).
-    virtual int MoveWithSuccessors(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction,
-                                   bool snap, int mode) = 0;
+    // Moves the bar with its children and successors as the request asks. Answers the days by
+    // which the target was missed (0 when reached).
+    virtual int MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) = 0;
     // Pushes predecessors back where negative links hold their targets.
     virtual void PushBackForFixedLinks(TKX_BarNode &bar) = 0;
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
@@ -85,11 +84,11 @@ public:
     void CheckLinks(TKX_BarNode &) override {}
     bool CheckAllLinks(TKX_CalendarLayer &) override { return false; }
     QString FirstLinkMessage() const override { return {}; }
-    int ExtensionFloat(TKX_BarNode &, int days, QString &) override { return days; }
+    int ExtensionFloat(TKX_BarNode &, int days, TKX_PathStop &) override { return days; }
     // Without links every chain ends at the bar itself: its days to the frame end.
-    int PathFloat(TKX_BarNode &bar, TKX_BarNode *, QString &reason, int) override;
+    int PathFloat(TKX_BarNode &bar, TKX_BarNode *, TKX_PathStop &reason, int) override;
     bool TestMoveRange(TKX_BarNode &, int, TDateTime &, TDateTime &, bool) override { return true; }
-    int MoveWithSuccessors(TKX_BarNode &, int, int, TDateTime, int, bool, int) override { return 0; }
+    int MoveWithSuccessors(TKX_BarNode &, const TKX_MoveRequest &) override { return 0; }
     void PushBackForFixedLinks(TKX_BarNode &) override {}
     void PushBack(TKX_BarNode &, int, int) override {}
 };

@@ -270,7 +270,7 @@ TEST_F(BarDatesTest, DurationTypeChangeMovesASundayStart)
     bar->SetDurationType(bdtWorkingDays);
     EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 11, 8));
     EXPECT_EQ(bar->DurationType, bdtWorkingDays);
-    EXPECT_GT(bar->EndDate, bar->StartDate);
+    EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 12, 17));
 }
 
 TEST_F(BarDatesTest, GroupFollowsItsChildrenAndFallsBackWhenEmpty)

@@ -2,10 +2,13 @@
 
 #include "document/bars/bar_services.h"
 #include "document/bars/calendar_field_list.h"
-#include "document/scheduling/link_services.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/link_services.h"
 #include "document/support/fake_chart_host.h"
 #include "document/support/link_test_fixture.h"
+
+#include <QObject>
+#include <QPointer>
 
 #include <vector>
 
@@ -324,13 +327,13 @@ TEST_F(BarNodeTest, ClearFieldActsOnItsFourNamesOnly)
 TEST_F(BarNodeTest, CaptionFollowsTheCaptionListOrder)
 {
     TKX_ProfilDef &profile = m_document.Profile();
-    TKX_ProfilField *activity =
-        profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Vorgang"), -1, 0, 10, 0, 0, blkActivity, 0,
-                         true, false, false, -1, true, false, false, false);
-    TKX_ProfilField *place = profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Ort"), -1, 0, 10, 0,
-                                              0, 0, 0, true, false, false, -1, true, false, false, false);
-    TKX_ProfilField *note = profile.AddField(QStringLiteral("Spalte"), QStringLiteral("Bem"), -1, 0, 10, 0, 0,
-                                             0, 0, true, false, false, -1, true, false, false, false);
+    auto column = [&](const char *name, int link) {
+        return profile.AddField(
+            {.Name = QString::fromUtf8(name), .Position = -1, .Length = 10, .Link = link, .AutoSize = true});
+    };
+    TKX_ProfilField *activity = column("Vorgang", blkActivity);
+    TKX_ProfilField *place = column("Ort", 0);
+    TKX_ProfilField *note = column("Bem", 0);
     // The place comes first in the caption, with its name; the note is not part of it.
     place->SetCaption(true);
     place->SetUseNameInCapt(true);
@@ -521,6 +524,24 @@ TEST_F(BarSelectionMoveTest, SelectedBarsMoveOnceByRowsAndDays)
         EXPECT_TRUE(c.bar == other || c.bar->Selected) << c.what;
     }
     EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarNodeTest, OwnedNodeObjectGoesWithTheBarOrItsSuccessor)
+{
+    TKX_BarNode *bar = Bars().AddBar();
+    QPointer<QObject> owned = new QObject;
+    bar->SetNodeObject(std::unique_ptr<QObject>(owned.data()));
+    EXPECT_TRUE(bar->OwnsNodeObject());
+    QObject shown;
+    bar->SetNodeObject(&shown); // the chart's object takes the place of the owned one
+    EXPECT_TRUE(owned.isNull());
+    EXPECT_FALSE(bar->OwnsNodeObject());
+    EXPECT_EQ(bar->NodeObject(), &shown);
+
+    QPointer<QObject> second = new QObject;
+    bar->SetNodeObject(std::unique_ptr<QObject>(second.data()));
+    Bars().DeleteBar(bar);
+    EXPECT_TRUE(second.isNull());
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST(CalendarFieldTest, FormattedTextKeepsRtfAndShowsItsText)
     const QString once = value.Value;
     value.SetValue(once);
     EXPECT_EQ(value.RichText, QStringLiteral("Zeile 1\r\nZeile 2"));
-    EXPECT_GT(value.GetAverageFontSize(), 0.0);
+    EXPECT_DOUBLE_EQ(value.GetAverageFontSize(), 8.0);
 }
 
 TEST(CalendarFieldTest, EveryColumnGetsAValueInNumberOrder)

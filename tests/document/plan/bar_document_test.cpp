@@ -1,8 +1,8 @@
 #include "calendar/day_list.h"
 #include "common/test_support.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -193,8 +193,8 @@ TEST(BarDocument, GridRowsInterleaveTheVisibleLayers)
     EXPECT_EQ(document.GridRowOf(2, 1), 4);
 
     // A hidden layer between two visible ones takes no table rows.
-    const int third = document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 12, 22, 6, 11, true, true,
-                                                 0, latMainLayer);
+    const int third = document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Haupt"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
     document.Layers().GetItem(1)->SetVisible(false);
     EXPECT_EQ(document.GetLayerAtGridRow(1), document.Layers().GetItem(0));
     EXPECT_EQ(document.GetLayerAtGridRow(2), document.Layers().GetItem(third));
@@ -205,8 +205,11 @@ TEST(BarDocument, GridRowsInterleaveTheVisibleLayers)
 TEST(BarDocument, GridRowsWithoutVisibleLayers)
 {
     TKX_BarDocument document;
-    document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 12, 22, 6, 11, false, true, 0,
-                               latMainLayer);
+    document.Layers().AddLayer({.Caption = QStringLiteral("Haupt"),
+                                .Color = 0xFFFFFF,
+                                .Visible = false,
+                                .ParentId = 0,
+                                .Category = latMainLayer});
     // Deleting the only visible layer leaves layers of which none is visible.
     document.Layers().DeleteLayer(0);
     ASSERT_EQ(document.Layers().Count(), 2);
@@ -364,11 +367,7 @@ TEST(BarDocument, DeletedRowsMoveToTheEndAndHandOverTheirBookmark)
 TEST(BarDocument, BarQueries)
 {
     TKX_BarDocument document;
-    double start = 0;
-    double end = 1;
-    document.GetBarDateRange(start, end);
-    EXPECT_DOUBLE_EQ(start, 999999.99);
-    EXPECT_DOUBLE_EQ(end, 0);
+    EXPECT_FALSE(document.GetBarDateRange().has_value());
 
     TKX_BarNode *a = PlaceBar(*document.Layers().GetItem(0), 2);
     a->StartDate = 45000;
@@ -380,12 +379,15 @@ TEST(BarDocument, BarQueries)
     undated->Kind = bkUndated;
     undated->StartDate = 1;
     undated->EndDate = 99999;
-    document.GetBarDateRange(start, end);
-    EXPECT_DOUBLE_EQ(start, 44990);
-    EXPECT_DOUBLE_EQ(end, 45010);
+    auto range = document.GetBarDateRange();
+    ASSERT_TRUE(range.has_value());
+    EXPECT_DOUBLE_EQ(range->Start, 44990);
+    EXPECT_DOUBLE_EQ(range->End, 45010);
     document.SetFileVersion(QStringLiteral("2.0"));
-    document.GetBarDateRange(start, end);
-    EXPECT_DOUBLE_EQ(start, 45000);
+    range = document.GetBarDateRange();
+    ASSERT_TRUE(range.has_value());
+    EXPECT_DOUBLE_EQ(range->Start, 45000);
+    EXPECT_DOUBLE_EQ(range->End, 45010);
 
     a->SetSerial(45000.25);
     b->SetSerial(45000.5);

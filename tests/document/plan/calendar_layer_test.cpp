@@ -1,6 +1,6 @@
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -176,8 +176,14 @@ TEST_F(LayerTest, AddedLayerTakesTheDocumentRowsAndReportsItself)
     std::vector<std::pair<int, int>> events;
     m_document.OnLayerChanged = [&](int layer, int, TKX_Event kind) { events.emplace_back(layer, kind); };
     const int changes = m_document.ChangeCount();
-    const int index = m_document.Layers().AddLayer(QStringLiteral("Haupt"), 0xFFFFFF, 14, 30, 7, 15, true,
-                                                   true, 1, latMainLayer);
+    const int index = m_document.Layers().AddLayer({.Caption = QStringLiteral("Haupt"),
+                                                    .Color = 0xFFFFFF,
+                                                    .ActBarHeight = 14,
+                                                    .ActRowHeight = 30,
+                                                    .PasBarHeight = 7,
+                                                    .PasRowHeight = 15,
+                                                    .ParentId = 1,
+                                                    .Category = latMainLayer});
     ASSERT_EQ(index, 2);
     TKX_CalendarLayer *layer = m_document.Layers().GetItem(index);
     EXPECT_EQ(layer->GetRowCount(), 50);
@@ -197,8 +203,10 @@ TEST_F(LayerTest, AddedLayerTakesTheDocumentRowsAndReportsItself)
 
 TEST_F(LayerTest, RemoveDerivedLayersKeepsWorkingAndTargetLayers)
 {
-    m_document.Layers().AddLayer(QStringLiteral("Haupt"), 0, 12, 22, 6, 11, true, true, 0, latMainLayer);
-    m_document.Layers().AddLayer(QStringLiteral("Hist"), 0, 12, 22, 6, 11, true, true, 0, latHistoryLayer);
+    m_document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Haupt"), .ParentId = 0, .Category = latMainLayer});
+    m_document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Hist"), .ParentId = 0, .Category = latHistoryLayer});
     m_document.Layers().RemoveDerivedLayers();
     ASSERT_EQ(m_document.Layers().Count(), 2);
     EXPECT_EQ(m_document.Layers().GetSollIstLayer(), m_document.Layers().GetItem(1));

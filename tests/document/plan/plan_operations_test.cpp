@@ -214,8 +214,8 @@ TEST_F(PlanOperationsTest, CounterpartsFollowTheRowOfAMovedBar)
 
 TEST_F(PlanOperationsTest, ALayerAddedLaterSchedulesItsLinks)
 {
-    const int index =
-        m_document.Layers().AddLayer(QStringLiteral("Layer"), 0, 12, 22, 6, 11, true, true, 0, latMainLayer);
+    const int index = m_document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Layer"), .ParentId = 0, .Category = latMainLayer});
     ASSERT_GE(index, 0);
     TKX_CalendarLayer &layer = *m_document.Layers().GetItem(index);
     TKX_BarNode *a = layer.Bars().AddBar();
@@ -229,7 +229,7 @@ TEST_F(PlanOperationsTest, ALayerAddedLaterSchedulesItsLinks)
     ASSERT_TRUE(TKX_LinkNode::Create(a, b, ltEndStart, 0, false));
     EXPECT_EQ(&b->Links(), static_cast<TKX_LinkServices *>(&m_document.LinkScheduler()));
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 7));
-    a->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0);
+    a->MoveWithSuccessors({.Date = Start(3, 5)});
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 8));
 }
 
@@ -287,8 +287,11 @@ TEST_F(PlanOperationsTest, UnterlageGroupingTiesRunsAndHidesRepeats)
 {
     m_document.Profile().SetProfilType(QStringLiteral("PT_UNTER"));
     for (int kind : {24, 25, 26, 27})
-        m_document.Profile().AddField(QStringLiteral("Spalte"), QStringLiteral("K%1").arg(kind), -1, 0, 10, 0,
-                                      0, kind, 0, true, false, false, -1, true, false, false, false);
+        m_document.Profile().AddField({.Name = QStringLiteral("K%1").arg(kind),
+                                       .Position = -1,
+                                       .Length = 10,
+                                       .Link = kind,
+                                       .AutoSize = true});
     auto make = [&](const char *plant, const char *component, const char *work) {
         TKX_BarNode *bar = NewBar(Start(3, 4), 1);
         bar->FieldValues().CreateFromProfile(&m_document.Profile());

@@ -117,8 +117,7 @@ TEST(ProfilColumns, ProfileAddFieldNameIsUniqueDespiteGaps)
     AddPlain(p, "Spalte1", 0);
     AddPlain(p, "Spalte3", 1);
     // Count + 1 would be Spalte3, which the file already used.
-    TKX_ProfilField *c =
-        p.AddField("Spalte", "Neu", 2, 0, 10, 0, 0, 0, 0, true, false, false, -1, false, false, false, false);
+    TKX_ProfilField *c = p.AddField({.Name = QStringLiteral("Neu"), .Position = 2, .Length = 10});
     EXPECT_EQ(c->IntName(), QStringLiteral("Spalte4"));
     EXPECT_EQ(c->FileIndex(), 2);
 }

@@ -11,16 +11,16 @@ TEST_F(BarFloatTest, PathEvaluation)
 {
     // A bar without successors and parent: its days to the frame end (Monday 24 to Friday 28).
     TKX_BarNode *alone = NewBar(Start(6, 17), 5);
-    QString reason;
+    TKX_PathStop reason = TKX_PathStop::None;
     EXPECT_EQ(alone->EvaluatePath(nullptr, reason, 3), 5);
-    EXPECT_EQ(reason, QStringLiteral("P"));
+    EXPECT_EQ(reason, TKX_PathStop::Frame);
 
     // A chain with a float of 2 to a fixed milestone stops at it, however far the frame end.
     TKX_BarNode *a = NewBar(Start(3, 4), 1);
     TKX_BarNode *milestone = NewMilestone(Start(3, 7), true);
     ASSERT_TRUE(Settled(a, milestone));
     EXPECT_EQ(a->EvaluatePath(nullptr, reason, 10), 2);
-    EXPECT_EQ(reason, QStringLiteral("F"));
+    EXPECT_EQ(reason, TKX_PathStop::FixedMilestone);
 
     // Two chains with floats 5 (to a fixed milestone) and 3 (to a bar a negative link holds):
     // the second wins with its reason.
@@ -34,7 +34,7 @@ TEST_F(BarFloatTest, PathEvaluation)
     ASSERT_TRUE(negative);
     negative->WaitTime = -1;
     EXPECT_EQ(b->EvaluatePath(nullptr, reason, 10), 3);
-    EXPECT_EQ(reason, QStringLiteral("M"));
+    EXPECT_EQ(reason, TKX_PathStop::NegativeLink);
 
     // A chain whose last bar has no successor adds that bar's days to the frame end.
     TKX_BarNode *c = NewBar(Start(6, 10), 1);
@@ -42,7 +42,7 @@ TEST_F(BarFloatTest, PathEvaluation)
     ASSERT_TRUE(Settled(c, d));
     // Friday 14 and the two weeks after Thursday 13 June.
     EXPECT_EQ(c->EvaluatePath(nullptr, reason, 10), 2 + 11);
-    EXPECT_EQ(reason, QStringLiteral("P"));
+    EXPECT_EQ(reason, TKX_PathStop::Frame);
 }
 
 TEST_F(BarFloatTest, PathEvaluationIsSkippedWhileThePlanShifts)
@@ -50,11 +50,11 @@ TEST_F(BarFloatTest, PathEvaluationIsSkippedWhileThePlanShifts)
     TKX_BarNode *a = NewBar(Start(6, 24), 1);
     TKX_BarNode *milestone = NewMilestone(Start(6, 25), true);
     ASSERT_TRUE(Settled(a, milestone));
-    QString reason;
+    TKX_PathStop reason = TKX_PathStop::None;
     EXPECT_EQ(a->EvaluatePath(nullptr, reason, 3), 0);
     Layer().PlanShift = true;
     EXPECT_EQ(a->EvaluatePath(nullptr, reason, 3), 4);
-    EXPECT_EQ(reason, QStringLiteral("P"));
+    EXPECT_EQ(reason, TKX_PathStop::Frame);
     Layer().PlanShift = false;
 }
 
@@ -72,24 +72,24 @@ TEST_F(BarFloatTest, PathEvaluationOfAnOverlappingNetworkIsLinear)
         ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 2)], ltStartStart));
         ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 3)], ltStartStart));
     }
-    QString reason;
+    TKX_PathStop reason = TKX_PathStop::None;
     EXPECT_EQ(bars[0]->EvaluatePath(nullptr, reason, 5), bars.back()->DaysToFrameEnd());
-    EXPECT_EQ(reason, QStringLiteral("P"));
+    EXPECT_EQ(reason, TKX_PathStop::Frame);
 }
 
 TEST_F(BarFloatTest, StartFloat)
 {
     // The frame starts on Friday 1 March: Friday, Monday and Tuesday lie before Wednesday.
     TKX_BarNode *free = NewBar(Start(3, 6), 2);
-    QString reason;
+    TKX_PathStop reason = TKX_PathStop::None;
     EXPECT_EQ(free->GetStartFloat(reason), 3);
-    EXPECT_EQ(reason, QStringLiteral("P"));
+    EXPECT_EQ(reason, TKX_PathStop::Frame);
 
     TKX_BarNode *a = NewBar(Start(3, 4), 1);
     TKX_BarNode *b = NewBar(Start(3, 7), 1); // two days after a
     ASSERT_TRUE(Settled(a, b));
     EXPECT_EQ(b->GetStartFloat(reason), 2);
-    EXPECT_EQ(reason, QStringLiteral("L"));
+    EXPECT_EQ(reason, TKX_PathStop::IncomingLink);
 }
 
 TEST_F(BarFloatTest, MoveRangeWithoutLimit)
@@ -117,8 +117,9 @@ TEST_F(BarFloatTest, MoveRangeStopsAtAFixedMilestone)
     TDateTime start = 0;
     TDateTime end = 0;
     EXPECT_FALSE(a->TestMoveRange(5, start, end, false));
-    EXPECT_GT(start, a->StartDate);
-    EXPECT_LE(start, milestone->StartDate);
+    // The latest dates that keep the milestone's float: Wednesday.
+    EXPECT_DOUBLE_EQ(start, Start(3, 6));
+    EXPECT_DOUBLE_EQ(end, End(3, 6));
 }
 
 TEST_F(BarFloatTest, LimitMoveByTheFloatBeforeABar)

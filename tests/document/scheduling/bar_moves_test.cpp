@@ -28,14 +28,15 @@ protected:
 TEST_F(BarMovesTest, SuccessorsFollowAMove)
 {
     std::vector<TKX_BarNode *> chain = Chain(4);
-    EXPECT_EQ(chain[0]->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0), 0);
+    EXPECT_EQ(chain[0]->MoveWithSuccessors({.Date = Start(3, 5)}), 0);
+    // Tuesday to Friday.
+    const TDateTime expected[] = {Start(3, 5), Start(3, 6), Start(3, 7), Start(3, 8)};
     for (size_t i = 0; i < chain.size(); ++i) {
-        EXPECT_DOUBLE_EQ(chain[i]->StartDate, Days().NextWorkingDayOrLast(true, 1, Start(3, 4 + int(i))))
-            << i;
+        EXPECT_DOUBLE_EQ(chain[i]->StartDate, expected[i]) << i;
         EXPECT_EQ(chain[i]->Duration, 1) << i;
     }
     // And back.
-    chain[0]->MoveWithSuccessors(0, 0, Start(3, 4), -1, true, 0);
+    chain[0]->MoveWithSuccessors({.Date = Start(3, 4), .Direction = TKX_MoveDirection::Earlier});
     EXPECT_DOUBLE_EQ(chain[3]->StartDate, Start(3, 7));
     EXPECT_FALSE(m_document.IsFailureState());
 }
@@ -50,7 +51,9 @@ TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
         ASSERT_TRUE(Settled(chain[size_t(i)], chain[size_t(i + 1)], ltStartStart));
     for (int round = 0; round < 120; ++round) {
         const TDateTime target = round % 2 == 0 ? Start(3, 5) : Start(3, 4);
-        chain.front()->MoveWithSuccessors(0, 0, target, round % 2 == 0 ? 1 : -1, true, 0);
+        chain.front()->MoveWithSuccessors(
+            {.Date = target,
+             .Direction = round % 2 == 0 ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier});
         ASSERT_DOUBLE_EQ(chain.back()->StartDate, target) << round;
     }
     EXPECT_FALSE(m_document.IsFailureState());
@@ -60,7 +63,7 @@ TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
         longChain.push_back(NewBar(Start(3, 11), 1));
     for (int i = int(longChain.size()) - 2; i >= 0; --i)
         ASSERT_TRUE(Settled(longChain[size_t(i)], longChain[size_t(i + 1)], ltStartStart));
-    longChain.front()->MoveWithSuccessors(1, 0, 0, 1, true, 0);
+    longChain.front()->MoveWithSuccessors({.Days = 1});
     EXPECT_DOUBLE_EQ(longChain.back()->StartDate, Start(3, 12));
     EXPECT_FALSE(m_document.IsFailureState());
 }
@@ -68,7 +71,7 @@ TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
 TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
 {
     TKX_BarNode *bar = NewBar(Start(6, 24), 3);
-    bar->MoveWithSuccessors(0, 0, Start(6, 29), 1, true, 0);
+    bar->MoveWithSuccessors({.Date = Start(6, 29)});
     EXPECT_TRUE(m_document.IsFailureState());
     EXPECT_EQ(bar->PendingQuestion, fqBeforeStart);
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 24));
@@ -81,7 +84,7 @@ TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)
     m_document.BuildDayList(Day(3, 1), Day(6, 30));
     TKX_BarNode *bar = NewBar(Start(6, 24), 1);
     m_prompt.Queue(prYes);
-    bar->MoveWithSuccessors(0, 0, Start(7, 3), 1, true, 2);
+    bar->MoveWithSuccessors({.Date = Start(7, 3), .Mode = TKX_MoveMode::Interactive});
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 28));
     EXPECT_FALSE(m_document.IsFailureState());
 }
@@ -98,7 +101,7 @@ TEST_F(BarMovesTest, InteractiveMoveBeyondTheFloatAsks)
         ASSERT_TRUE(Settled(a, milestone));
         m_prompt.ClearLog();
         m_prompt.Queue(c.answer);
-        a->MoveWithSuccessors(0, 0, Start(3, 11), 1, true, 2);
+        a->MoveWithSuccessors({.Date = Start(3, 11), .Mode = TKX_MoveMode::Interactive});
         ASSERT_EQ(QuestionsAsked(), 1);
         const QString text = m_prompt.Log().front().text;
         EXPECT_TRUE(
@@ -123,7 +126,7 @@ TEST_F(BarMovesTest, GroupMoveCarriesItsChildren)
     ASSERT_DOUBLE_EQ(group->EndDate, End(3, 7));
 
     // Two working days later.
-    group->MoveWithSuccessors(0, 0, Start(3, 6), 1, true, 0);
+    group->MoveWithSuccessors({.Date = Start(3, 6)});
     EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 6));
     EXPECT_DOUBLE_EQ(first->EndDate, End(3, 8));
     EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 8));
@@ -145,7 +148,7 @@ TEST_F(BarMovesTest, GroupMoveIsTakenBackWhenAChildCannotMove)
     const TDateTime groupEnd = group->EndDate;
     m_prompt.ClearLog();
     m_prompt.Queue(prNo); // the fixed milestone stays
-    group->MoveWithSuccessors(0, 0, Start(3, 6), 1, true, 0);
+    group->MoveWithSuccessors({.Date = Start(3, 6)});
     EXPECT_EQ(QuestionsAsked(), 1);
     EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 6));
     EXPECT_DOUBLE_EQ(child->StartDate, Start(3, 4));
@@ -169,7 +172,7 @@ TEST_F(BarMovesTest, RefusedInteractiveMoveRestoresEverythingItTouched)
         if (bar == last)
             m_document.SetFailureState(true);
     };
-    chain.front()->MoveWithSuccessors(0, 0, Start(3, 6), 1, true, 2);
+    chain.front()->MoveWithSuccessors({.Date = Start(3, 6), .Mode = TKX_MoveMode::Interactive});
     m_document.OnBarChange = nullptr;
     EXPECT_TRUE(m_document.IsFailureState());
     for (size_t i = 0; i < chain.size(); ++i) {
@@ -179,8 +182,9 @@ TEST_F(BarMovesTest, RefusedInteractiveMoveRestoresEverythingItTouched)
     }
     EXPECT_EQ(link->WaitTime, wait);
     EXPECT_EQ(link->Buffer, buffer);
-    EXPECT_GT(Layer().Recording().Count(), 1);
-    EXPECT_GT(m_document.RecordingLinks().Count(), 0);
+    // Every bar of the chain and both links were recorded.
+    EXPECT_EQ(Layer().Recording().Count(), 3);
+    EXPECT_EQ(m_document.RecordingLinks().Count(), 2);
     m_document.ClearFailureState();
 }
 

@@ -1,6 +1,5 @@
 #include "document/support/link_test_fixture.h"
 
-#include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/critical_chain.h"
 
 namespace
@@ -185,88 +184,6 @@ TEST_F(CriticalChainTest, OuterLinksOfAGroup)
     std::vector<TKX_LinkNode *> links;
     TKX_CriticalChain(Layer()).CollectGroupOuterLinks(group, links);
     EXPECT_EQ(links, std::vector<TKX_LinkNode *>{in});
-}
-
-TEST_F(CriticalChainTest, ChangesRecorderDoesNothingUntilEnabled)
-{
-    TKX_BarNode *a = NewBar(Start(3, 4), 1);
-    TKX_BarNode *b = NewBar(Start(3, 5), 1);
-    Follow(a, b);
-    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
-    recorder.BeginChange(a);
-    EXPECT_EQ(recorder.RecordBar(a), -1);
-    EXPECT_EQ(recorder.Count(), 0);
-
-    recorder.Enabled = true;
-    int itemKind = 0;
-    recorder.OnItemChange = [&](int kind, int, TKX_ChangesRecorderItem *) { itemKind = kind; };
-    recorder.BeginChange(a);
-    a->StartDate += 1;
-    a->EndDate += 1;
-    EXPECT_EQ(recorder.RecordBar(a), 0);
-    EXPECT_EQ(itemKind, 1);
-    ASSERT_EQ(recorder.Count(), 1);
-    EXPECT_EQ(recorder.GetItem(0)->ChangeFlags(), 4 + 2);
-    EXPECT_EQ(recorder.RecordBar(a), 0);
-    EXPECT_EQ(itemKind, 2);
-    EXPECT_EQ(recorder.IndexOfBar(0, a->Serial()), 0);
-    bool ended = false;
-    recorder.OnEndRecording = [&](TKX_ChangesRecorderList *) { ended = true; };
-    recorder.EndChange();
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(recorder.Running);
-    recorder.Reset();
-    EXPECT_EQ(recorder.Count(), 0);
-}
-
-// A running change lists the bars an interactive move carries along, each once, with what they
-// were before the move.
-TEST_F(CriticalChainTest, ChangesRecorderListsTheBarsAMoveCarries)
-{
-    TKX_BarNode *a = NewBar(Start(3, 4), 1);
-    TKX_BarNode *b = NewBar(Start(3, 5), 1);
-    TKX_BarNode *c = NewBar(Start(3, 6), 1);
-    Follow(b, c);
-    Follow(a, b);
-    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
-    recorder.Enabled = true;
-    recorder.BeginChange(a);
-    a->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 2);
-    recorder.EndChange();
-    ASSERT_DOUBLE_EQ(c->StartDate, Start(3, 7));
-    ASSERT_EQ(recorder.Count(), 3);
-    const struct {
-        TKX_BarNode *bar;
-        TDateTime baselineStart;
-    } cases[] = {{a, Start(3, 4)}, {b, Start(3, 5)}, {c, Start(3, 6)}};
-    for (const auto &expected : cases) {
-        const int index = recorder.IndexOfBar(0, expected.bar->Serial());
-        ASSERT_GE(index, 0);
-        const TKX_ChangesRecorderItem *item = recorder.GetItem(index);
-        EXPECT_DOUBLE_EQ(item->Start, expected.bar->StartDate);
-        EXPECT_DOUBLE_EQ(item->BaselineStart, expected.baselineStart) << index;
-        EXPECT_EQ(item->ChangeFlags() & 4, 4) << index;
-    }
-    recorder.Reset();
-    EXPECT_EQ(recorder.IndexOfBar(0, a->Serial()), -1);
-}
-
-// The bar of a running change is deleted before the change ends: the end records nothing of it.
-TEST_F(CriticalChainTest, ChangesRecorderForgetsADeletedChangeBar)
-{
-    TKX_BarNode *a = NewBar(Start(3, 4), 1);
-    TKX_BarNode *b = NewBar(Start(3, 5), 1);
-    Follow(a, b);
-    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
-    recorder.Enabled = true;
-    bool ended = false;
-    recorder.OnEndRecording = [&](TKX_ChangesRecorderList *) { ended = true; };
-    recorder.BeginChange(b);
-    Bars().DeleteBar(b);
-    recorder.EndChange();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(recorder.Count(), 0);
-    EXPECT_FALSE(recorder.Running);
 }
 
 } // namespace

@@ -219,12 +219,12 @@ TEST_F(LinkNodeTest, NegativeWaitingTimeHoldsTheSuccessor)
     TKX_BarNode *c = NewBar(Start(3, 4), 1);
     ASSERT_TRUE(TKX_LinkNode::Create(c, b, ltEndStart, 0, false));
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
-    c->MoveWithSuccessors(0, 0, Start(3, 7), 1, true, 0);
+    c->MoveWithSuccessors({.Date = Start(3, 7)});
     EXPECT_DOUBLE_EQ(c->StartDate, Start(3, 7));
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
 
     // The negative link itself keeps its offset: its successor moves along.
-    a->MoveWithSuccessors(0, 0, Start(3, 5), 1, true, 0);
+    a->MoveWithSuccessors({.Date = Start(3, 5)});
     EXPECT_DOUBLE_EQ(a->EndDate, End(3, 7));
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 7));
     EXPECT_FALSE(m_document.IsFailureState());
@@ -361,7 +361,8 @@ TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
     struct Case {
         int type;
         int wait;
-    } cases[] = {{ltEndStart, 400}, {ltStartStart, 400}, {ltEndEnd, 400}, {ltEndStart, -400}, {ltStartStart, -400}};
+    } cases[] = {
+        {ltEndStart, 400}, {ltStartStart, 400}, {ltEndEnd, 400}, {ltEndStart, -400}, {ltStartStart, -400}};
     for (const Case &c : cases) {
         TKX_BarNode *a = NewBar(Start(6, 17), 1);
         TKX_BarNode *b = NewBar(Start(6, 18), 1);
@@ -432,7 +433,7 @@ TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
 // An end that cannot be extended as far as wanted is asked about with the reason in words.
 TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
 {
-    TKX_BarNode *bar = NewBar(Start(3, 4), 2);          // Monday to Tuesday
+    TKX_BarNode *bar = NewBar(Start(3, 4), 2);            // Monday to Tuesday
     TKX_BarNode *fixed = NewMilestone(Start(3, 7), true); // Thursday
     ASSERT_NE(Settled(bar, fixed), nullptr);
     m_prompt.ClearLog();
@@ -442,7 +443,7 @@ TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
         if (entry.buttons != 0 && entry.text.contains(QString::fromUtf8("fixierter Meilenstein")))
             asked = true;
     EXPECT_TRUE(asked);
-    EXPECT_LT(bar->EndDate, End(3, 8));
+    EXPECT_DOUBLE_EQ(bar->EndDate, End(3, 6));
 }
 
 // A silent start before the frame lands on the frame's first day and leaves its frame code: the

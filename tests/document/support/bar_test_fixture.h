@@ -2,9 +2,9 @@
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -36,8 +36,12 @@ protected:
     // Adds a column "Spalte<n>" with a link kind (and data type) to the plan's profile.
     void AddColumn(const QString &name, int link, int dataType = 0)
     {
-        m_document.Profile().AddField(QStringLiteral("Spalte"), name, -1, dataType, 10, 0, 0, link, 0, true,
-                                      false, false, -1, true, false, false, false);
+        m_document.Profile().AddField({.Name = name,
+                                       .Position = -1,
+                                       .DataType = dataType,
+                                       .Length = 10,
+                                       .Link = link,
+                                       .AutoSize = true});
     }
 
     // A standard working-day bar starting on a date (through the setters).

@@ -1,0 +1,73 @@
+#include "shell/form_position.h"
+
+#include "shell/user_settings.h"
+
+namespace {
+
+const QString kTop = QStringLiteral("Top");
+const QString kLeft = QStringLiteral("Left");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kMaximized = QStringLiteral("Maximized");
+const QString kFloating = QStringLiteral("Floating");
+
+std::optional<int> ReadOptional(const TKX_UserSettings &settings, const QString &section, const QString &key)
+{
+    if (!settings.HasKey(section, key))
+        return std::nullopt;
+    return settings.ReadInteger(section, key, 0);
+}
+
+} // namespace
+
+TKX_FormPosition ReadFormPosition(const TKX_UserSettings &settings, const QString &section, const QRect &desktop)
+{
+    TKX_FormPosition pos;
+    pos.Maximized = settings.ReadBool(section, kMaximized, false);
+    pos.Top = ReadOptional(settings, section, kTop);
+    pos.Left = ReadOptional(settings, section, kLeft);
+    if (!pos.Maximized) {
+        pos.Width = ReadOptional(settings, section, kWidth);
+        pos.Height = ReadOptional(settings, section, kHeight);
+    }
+    pos.Floating = settings.ReadBool(section, kFloating, true);
+    if (pos.Left && (*pos.Left < desktop.left() || *pos.Left > desktop.width()))
+        pos.Left = 0;
+    if (pos.Top && (*pos.Top < desktop.top() || *pos.Top > desktop.height()))
+        pos.Top = 0;
+    return pos;
+}
+
+QRect PlaceOnScreens(const QRect &rect, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return rect;
+    for (const QRect &screen : screens)
+        if (screen.intersects(rect))
+            return rect;
+    const QRect &first = screens.front();
+    return QRect(first.topLeft(), rect.size().boundedTo(first.size()));
+}
+
+void WriteFormPosition(TKX_UserSettings &settings, const QString &section, const QRect &geometry, bool maximized,
+                       bool minimized, bool floating, const QRect &desktop)
+{
+    if (floating) {
+        int left = geometry.left();
+        int top = geometry.top();
+        if (left < desktop.left() || left > desktop.width())
+            left = desktop.left();
+        if (top < desktop.top() || top > desktop.height())
+            top = desktop.top();
+        if (top < 0)
+            top = 0;
+        settings.WriteInteger(section, kTop, top);
+        settings.WriteInteger(section, kLeft, left);
+        settings.WriteBool(section, kMaximized, maximized);
+        if (!maximized)
+            settings.WriteInteger(section, kHeight, geometry.height());
+    }
+    if (!maximized && !minimized)
+        settings.WriteInteger(section, kWidth, geometry.width());
+    settings.WriteBool(section, kFloating, floating);
+}

@@ -1,0 +1,106 @@
+#include "shell/program_state.h"
+
+#include "foundation/clock.h"
+#include "foundation/locale_settings.h"
+#include "foundation/path_macros.h"
+#include "foundation/prompt.h"
+#include "foundation/system_info.h"
+#include "platform/registry.h"
+#include "shell/start_log.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString FolderFromRegistry(const TKX_Registry &registry, const QString &title)
+{
+    const QString folder =
+        registry.ReadString(TKX_ProgramState::RegistryKey(title), QLatin1String(kRegExePathValue)).value_or(QString());
+    return WithTrailingSlash(folder);
+}
+
+} // namespace
+
+TKX_ProgramState::TKX_ProgramState()
+{
+    DebugLog.SetDebugFileName(QStringLiteral("korvina3.dbg"));
+    DebugLog.SetDebugFilePath(TDebugFile::kLocalDir);
+}
+
+QString TKX_ProgramState::RegistryKey(const QString &title)
+{
+    return QLatin1String(kRegMakerKey) + QLatin1Char('\\') + title;
+}
+
+void TKX_ProgramState::Debug(const QString &text)
+{
+    DebugLog.WriteLine(QStringLiteral("frmHaupt ") + text);
+}
+
+void DropEqualThousandSeparator(TKX_LocaleSettings &settings)
+{
+    if (settings.DecimalSeparator == settings.ThousandSeparator)
+        settings.ThousandSeparator = QChar();
+}
+
+void TKX_ProgramState::Create(const QStringList &arguments)
+{
+    FixShortDateFormat();
+    DropEqualThousandSeparator(LocaleSettings());
+    CommandLine = ParseCommandLine(arguments);
+    ViewerMode = CommandLine.ViewerMode;
+    DebugLog.SetActive(CommandLine.DebugSwitch);
+    Debug(QStringLiteral("Create: %1 arguments").arg(arguments.size()));
+    for (const QString &argument : arguments)
+        Debug(QStringLiteral("argument: ") + argument);
+
+    // The system's Recent folder setting is only read here; this system has none to redirect.
+    SavedRecentSetting = GetRecentFolder();
+    ComputerName = GetComputerNameText();
+    UserName = GetUserNameText();
+
+    ProgramSettings.ReadFolders();
+    Contacts = ProgramSettings.Contacts();
+    const TKX_ProgramFolders &folders = ProgramSettings.Folders();
+    Debug(QStringLiteral("program settings: ") + ProgramSettings.FileName() +
+          (ProgramSettings.Writable() ? QStringLiteral(" (writable)") : QStringLiteral(" (read-only)")));
+
+    SysDataReadOnly = !start_log::WriteStartLines(folders.SysData, ComputerName, UserName, ClockNow());
+    if (SysDataReadOnly)
+        CurrentPrompt().Tell(pkWarning, start_log::ReadOnlyWarning(folders.SysData));
+    Debug(QStringLiteral("start log: ") + (SysDataReadOnly ? QStringLiteral("read-only") : QStringLiteral("written")));
+
+    UserSettings.Open(folders.LocalSet, folders.SysData);
+    Debug(QStringLiteral("user settings: ") + UserSettings.FileName());
+
+    Language = GetLocaleLangAbbrev();
+    LanguageId = GetLocaleLangId();
+
+    ProgramSettings.FixMissingFolders();
+    ProjectDataPresent = QFileInfo::exists(ExpandPathMacros(folders.Data, QStringLiteral("Project.DAT")));
+    Debug(QStringLiteral("Create done"));
+}
+
+void TKX_ProgramState::PublishWindow(qint64 handle)
+{
+    TKX_Registry registry;
+    const QString key = RegistryKey();
+    registry.WriteString(key, QLatin1String(kRegExePathValue), ExpandPathMacros(QLatin1String(kMacroAppl)));
+    registry.WriteInteger(key, QLatin1String(kRegHandleValue), handle);
+    registry.WriteString(key, QLatin1String(kRegOrgRecentPathValue), SavedRecentSetting);
+    SalvanaFolder = FolderFromRegistry(registry, kSalvanaTitle);
+    VerimoFolder = FolderFromRegistry(registry, kVerimoTitle);
+    Debug(QStringLiteral("published under ") + key);
+}
+
+bool TKX_ProgramState::Finish(QString *error)
+{
+    TKX_Registry registry;
+    registry.WriteInteger(RegistryKey(), QLatin1String(kRegHandleValue), 0);
+    QString reason;
+    const bool saved = UserSettings.Save(&reason);
+    Debug(saved ? QStringLiteral("user settings written") : QStringLiteral("user settings not written: ") + reason);
+    if (!saved && error)
+        *error = reason;
+    return saved;
+}

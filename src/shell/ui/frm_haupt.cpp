@@ -1,0 +1,643 @@
+#include "shell/ui/frm_haupt.h"
+
+#include "foundation/clock.h"
+#include "foundation/date_format.h"
+#include "foundation/prompt.h"
+#include "shell/form_position.h"
+#include "shell/program_state.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Only windows with this tag (kept as the property "tag") may dock.
+constexpr int kDockTag = 99;
+constexpr int kDockSplitterWidth = 10;
+constexpr int kDatumWidth = 230;
+constexpr int kComputerNameWidth = 200;
+constexpr int kProgressWidth = 150;
+constexpr int kStatusReserve = 200;
+
+const QString kStandard = QStringLiteral("Standard");
+const QString kBasic = QStringLiteral("Grundeinstellungen");
+const QString kBarPos = QStringLiteral("BarPos ");
+
+// The dock styles of the tool bar sections.
+enum BarDockingStyle { dsNone = 0, dsLeft = 1, dsTop = 2, dsRight = 3, dsBottom = 4 };
+
+BarDockingStyle StyleOfArea(Qt::ToolBarArea area)
+{
+    switch (area) {
+    case Qt::LeftToolBarArea:
+        return dsLeft;
+    case Qt::RightToolBarArea:
+        return dsRight;
+    case Qt::BottomToolBarArea:
+        return dsBottom;
+    default:
+        return dsTop;
+    }
+}
+
+Qt::ToolBarArea AreaOfStyle(int style)
+{
+    switch (style) {
+    case dsLeft:
+        return Qt::LeftToolBarArea;
+    case dsRight:
+        return Qt::RightToolBarArea;
+    case dsBottom:
+        return Qt::BottomToolBarArea;
+    default:
+        return Qt::TopToolBarArea;
+    }
+}
+
+QRect DesktopRect()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->virtualGeometry() : QRect();
+}
+
+QList<QRect> ScreenRects()
+{
+    QList<QRect> rects;
+    for (QScreen *screen : QGuiApplication::screens())
+        rects << screen->availableGeometry();
+    return rects;
+}
+
+bool IsToolWindow(const QWidget *window)
+{
+    return window && window->property("tag").toInt() == kDockTag;
+}
+
+} // namespace
+
+TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("frmHaupt"));
+    m_state.Create(arguments);
+    setWindowTitle(TKX_ProgramState::kTitle);
+    resize(1024, 700);
+
+    m_splDock = new QSplitter(Qt::Horizontal, this);
+    m_splDock->setObjectName(QStringLiteral("splDock"));
+    m_splDock->setChildrenCollapsible(true);
+    m_pnlDock = new QWidget(m_splDock);
+    m_pnlDock->setObjectName(QStringLiteral("pnlDock"));
+    m_pcDock = new QTabWidget(m_pnlDock);
+    m_pcDock->setObjectName(QStringLiteral("pcDock"));
+    m_pcDock->setTabPosition(QTabWidget::North);
+    m_pcDock->setTabsClosable(true);
+    auto *dockLayout = new QHBoxLayout(m_pnlDock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    dockLayout->addWidget(m_pcDock);
+    m_mdiArea = new QMdiArea(m_splDock);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_splDock->addWidget(m_pnlDock);
+    m_splDock->addWidget(m_mdiArea);
+    m_splDock->setCollapsible(1, false);
+    m_splDock->setStretchFactor(0, 0);
+    m_splDock->setStretchFactor(1, 1);
+    setCentralWidget(m_splDock);
+    SetDockPanelWidth(0);
+    connect(m_pcDock, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        if (ToolSlot *slot = SlotOf(m_pcDock->widget(index)))
+            slot->Action->setChecked(false);
+    });
+    connect(m_pcDock->tabBar(), &QTabBar::tabBarDoubleClicked, this,
+            [this](int index) { UndockToolWindow(m_pcDock->widget(index)); });
+    connect(m_splDock, &QSplitter::splitterMoved, this, [this] {
+        const int width = m_splDock->sizes().value(0);
+        if (width > 0)
+            m_splitterRestorePos = width;
+    });
+
+    CreateActions();
+    CreateStatusBar();
+
+    m_state.Debug(QStringLiteral("restore window position"));
+    LoadFormPos(this);
+    RestoreBarPositions();
+    acViewProjects->setVisible(m_state.ProjectDataPresent);
+    SetStartActionsEnabled(false);
+    m_state.Debug(QStringLiteral("window created"));
+}
+
+TfrmHaupt::~TfrmHaupt()
+{
+    for (ToolSlot &slot : m_tools)
+        delete slot.Window;
+}
+
+void TfrmHaupt::CreateActions()
+{
+    // The menus hold what the window's start, dock area and about box need; the plan commands
+    // join them in their places (File, Edit, View, Options, SiGe, Extras, Window, Help).
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
+    file->setObjectName(QStringLiteral("mnuDatei"));
+    acFileNew = new QAction(QStringLiteral("&Neu"), this);
+    acFileNew->setObjectName(QStringLiteral("acFileNew"));
+    acFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    acFileOpen = new QAction(QStringLiteral("Ö&ffnen"), this);
+    acFileOpen->setObjectName(QStringLiteral("acFileOpen"));
+    acFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    acExit = new QAction(QStringLiteral("B&eenden"), this);
+    acExit->setObjectName(QStringLiteral("acExit"));
+    connect(acExit, &QAction::triggered, this, &QWidget::close);
+    file->addAction(acExit);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+    view->setObjectName(QStringLiteral("mnuAnsicht"));
+    acViewProjects = view->addAction(QStringLiteral("&Projektverwaltung"));
+    acViewProjects->setObjectName(QStringLiteral("acViewProjects"));
+    acViewProjects->setCheckable(true);
+
+    struct Def {
+        TKX_ToolWindowKind kind;
+        const char *action;
+        const char *caption;
+        const char *name;
+        const char *flag;
+        int width;
+        int image;
+    };
+    static const Def defs[] = {
+        {TKX_ToolWindowKind::Layers, "acViewLayers", "&Layerverwaltung", "frmLayer", "LayerForm", 220, 1},
+        {TKX_ToolWindowKind::Bookmarks, "acViewBookmarks", "Lese&zeichenverwaltung", "frmBookmark", "BookmarkForm", 250, 2},
+        {TKX_ToolWindowKind::Styles, "acViewStyles", "Stilverwaltung", "frmStyle", "StyleForm", 245, 3},
+        {TKX_ToolWindowKind::Shapes, "acViewShapes", "Hintergrundverwaltung", "frmShape", "ShapeForm", 220, 4},
+    };
+    for (const Def &def : defs) {
+        ToolSlot &slot = Slot(def.kind);
+        slot.Name = QLatin1String(def.name);
+        slot.FlagKey = QLatin1String(def.flag);
+        slot.Width = def.width;
+        slot.TabImage = def.image;
+        slot.Action = view->addAction(QString::fromUtf8(def.caption));
+        slot.Action->setObjectName(QLatin1String(def.action));
+        slot.Action->setCheckable(true);
+        slot.Action->setEnabled(false);
+        const TKX_ToolWindowKind kind = def.kind;
+        connect(slot.Action, &QAction::toggled, this, [this, kind](bool checked) { ExecuteToolWindowAction(kind, checked); });
+    }
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    help->setObjectName(QStringLiteral("mnuHilfe"));
+    acHelpAbout = help->addAction(QStringLiteral("&Info über ..."));
+    acHelpAbout->setObjectName(QStringLiteral("acHelpAbout"));
+    connect(acHelpAbout, &QAction::triggered, this, [this] {
+        if (OnAbout)
+            OnAbout();
+    });
+
+    m_bsCountry = new QLabel(menuBar());
+    m_bsCountry->setObjectName(QStringLiteral("bsCountry"));
+    m_bsCountry->setToolTip(QStringLiteral("Landeseinstellung von Windows"));
+    menuBar()->setCornerWidget(m_bsCountry, Qt::TopRightCorner);
+
+    m_tbDatei = addToolBar(QStringLiteral("Datei"));
+    m_tbDatei->setObjectName(QStringLiteral("tbDatei"));
+    m_tbDatei->addAction(acExit);
+}
+
+void TfrmHaupt::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_bsStatus = new QLabel(bar);
+    m_bsStatus->setObjectName(QStringLiteral("bsStatus"));
+    m_bpProgress = new QProgressBar(bar);
+    m_bpProgress->setObjectName(QStringLiteral("bpProgress"));
+    m_bpProgress->setFixedWidth(kProgressWidth);
+    m_bpProgress->setRange(0, 100);
+    m_bpProgress->setValue(0);
+    m_bsComputerName = new QLabel(bar);
+    m_bsComputerName->setObjectName(QStringLiteral("bsComputerName"));
+    m_bsComputerName->setFixedWidth(ScaledWidth(kComputerNameWidth));
+    m_bsComputerName->setText(QStringLiteral("%1  (%2)").arg(m_state.ComputerName, m_state.UserName));
+    m_bsDatum = new QLabel(bar);
+    m_bsDatum->setObjectName(QStringLiteral("bsDatum"));
+    m_bsDatum->setFixedWidth(ScaledWidth(kDatumWidth));
+    bar->addWidget(m_bsStatus);
+    bar->addWidget(m_bpProgress);
+    bar->addPermanentWidget(m_bsComputerName);
+    bar->addPermanentWidget(m_bsDatum);
+
+    m_timDatum = new QTimer(this);
+    m_timDatum->setObjectName(QStringLiteral("timDatum"));
+    m_timDatum->setInterval(1000);
+    connect(m_timDatum, &QTimer::timeout, this, &TfrmHaupt::UpdateClock);
+    m_timDatum->start();
+    UpdateClock();
+    UpdateStatusWidths();
+}
+
+int TfrmHaupt::ScaledWidth(int width) const
+{
+    return static_cast<int>(std::lround(width * logicalDpiX() / 96.0));
+}
+
+void TfrmHaupt::UpdateClock()
+{
+    m_bsDatum->setText(FormatDateTime(QStringLiteral("dddd, dd. mmmm yyyy hh:nn"), ClockNow()));
+}
+
+void TfrmHaupt::UpdateStatusWidths()
+{
+    const int rest = width() - m_bsDatum->width() - m_bsComputerName->width() - m_bpProgress->width() -
+                     ScaledWidth(kStatusReserve);
+    m_bsStatus->setFixedWidth(std::max(0, rest));
+}
+
+void TfrmHaupt::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    UpdateStatusWidths();
+}
+
+void TfrmHaupt::SetStartActionsEnabled(bool enabled)
+{
+    acFileNew->setEnabled(enabled);
+    acFileOpen->setEnabled(enabled);
+    acExit->setEnabled(enabled);
+}
+
+void TfrmHaupt::FormShow()
+{
+    m_shown = true;
+    m_state.PublishWindow(static_cast<qint64>(winId()));
+    TKX_UserSettings &settings = m_state.UserSettings;
+    if (m_state.ProjectDataPresent && settings.ReadBool(kStandard, QStringLiteral("ProjectForm"), false))
+        acViewProjects->setChecked(true);
+    for (ToolSlot &slot : m_tools)
+        if (settings.ReadBool(kStandard, slot.FlagKey, false) && slot.Action->isEnabled())
+            slot.Action->setChecked(true);
+    if (DockPanelWidth() > 0 && m_pcDock->count() > 0)
+        m_pcDock->setCurrentIndex(0);
+
+    if (settings.ReadBool(kStandard, QStringLiteral("SplitterState"), false)) {
+        m_splitterRestorePos = settings.ReadInteger(kStandard, QStringLiteral("SplitterPos"), 0);
+        if (!m_pnlDock->isHidden())
+            m_splDock->setSizes({0, m_splDock->width()});
+    }
+    m_state.Debug(QStringLiteral("shown"));
+}
+
+void TfrmHaupt::BringToFront()
+{
+    m_state.Debug(QStringLiteral("brought to the front by another start"));
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmHaupt::closeEvent(QCloseEvent *event)
+{
+    // Every document window asks to save its plan; one that is kept open keeps the program open.
+    m_mdiArea->closeAllSubWindows();
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    FormDestroy();
+    event->accept();
+}
+
+void TfrmHaupt::FormDestroy()
+{
+    if (m_destroyed || !m_shown)
+        return;
+    m_destroyed = true;
+    TKX_UserSettings &settings = m_state.UserSettings;
+    for (ToolSlot &slot : m_tools)
+        settings.WriteBool(kStandard, slot.FlagKey, slot.Action->isChecked());
+    for (ToolSlot &slot : m_tools) {
+        if (slot.Window) {
+            SaveFormPos(slot.Window);
+            delete slot.Window;
+        }
+    }
+    SaveFormPos(this);
+    const bool collapsed = !m_pnlDock->isHidden() && m_splDock->sizes().value(0) == 0;
+    settings.WriteBool(kStandard, QStringLiteral("SplitterState"), collapsed);
+    settings.WriteInteger(kStandard, QStringLiteral("SplitterPos"), m_splitterRestorePos);
+    SaveBarPositions();
+    QString error;
+    if (!m_state.Finish(&error))
+        CurrentPrompt().Tell(pkError, CannotWriteSettingsMessage(m_state.UserSettings.FileName()) +
+                                          QStringLiteral("\r\n") + error);
+}
+
+// ---- Tool windows ------------------------------------------------------------------------------
+
+void TfrmHaupt::SetToolWindowFactory(TKX_ToolWindowKind kind, ToolWindowFactory factory)
+{
+    ToolSlot &slot = Slot(kind);
+    slot.Factory = std::move(factory);
+    slot.Action->setEnabled(static_cast<bool>(slot.Factory));
+}
+
+QAction *TfrmHaupt::ToolWindowAction(TKX_ToolWindowKind kind) const
+{
+    return Slot(kind).Action;
+}
+
+QWidget *TfrmHaupt::ToolWindow(TKX_ToolWindowKind kind) const
+{
+    return Slot(kind).Window;
+}
+
+TfrmHaupt::ToolSlot *TfrmHaupt::SlotOf(const QWidget *window)
+{
+    for (ToolSlot &slot : m_tools)
+        if (window && slot.Window == window)
+            return &slot;
+    return nullptr;
+}
+
+bool TfrmHaupt::IsDocked(const QWidget *window) const
+{
+    return window && m_pcDock->indexOf(const_cast<QWidget *>(window)) >= 0;
+}
+
+bool TfrmHaupt::AnyToolWindowDocked() const
+{
+    return std::any_of(m_tools.begin(), m_tools.end(), [this](const ToolSlot &s) { return IsDocked(s.Window); });
+}
+
+void TfrmHaupt::ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked)
+{
+    ToolSlot &slot = Slot(kind);
+    if (slot.Action->isChecked() != checked) {
+        slot.Action->setChecked(checked); // runs this handler again through the action's signal
+        return;
+    }
+    if (!checked) {
+        CloseToolWindow(slot);
+        return;
+    }
+    if (slot.Window) {
+        if (!IsDocked(slot.Window)) {
+            slot.Window->raise();
+            slot.Window->activateWindow();
+        } else {
+            m_pcDock->setCurrentWidget(slot.Window);
+        }
+        return;
+    }
+    if (!slot.Factory) {
+        slot.Action->setChecked(false);
+        return;
+    }
+    const int activePage = m_pcDock->currentIndex();
+    QWidget *window = slot.Factory(this);
+    if (!window) {
+        slot.Action->setChecked(false);
+        return;
+    }
+    slot.Window = window;
+    window->setObjectName(slot.Name);
+    window->setProperty("tag", kDockTag);
+    window->setParent(this, Qt::Tool);
+    window->resize(slot.Width, window->height());
+    LoadFormPos(window);
+    slot.UndockedWidth = window->width();
+    window->installEventFilter(this);
+    const bool floating = m_state.UserSettings.ReadBool(slot.Name, QStringLiteral("Floating"), true);
+    if (!floating && DockToolWindow(window) && activePage >= 0)
+        m_pcDock->setCurrentIndex(activePage);
+    window->show();
+}
+
+void TfrmHaupt::CloseToolWindow(ToolSlot &slot)
+{
+    if (slot.Window) {
+        QWidget *window = slot.Window;
+        SaveFormPos(window);
+        slot.Window = nullptr;
+        window->removeEventFilter(this);
+        const int index = m_pcDock->indexOf(window);
+        if (index >= 0)
+            m_pcDock->removeTab(index);
+        delete window;
+    }
+    if (!AnyToolWindowDocked())
+        ShowDockPanel(false, 0);
+}
+
+bool TfrmHaupt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        if (ToolSlot *slot = SlotOf(qobject_cast<QWidget *>(watched))) {
+            // The window's close button: the action closes and forgets it.
+            event->ignore();
+            slot->Action->setChecked(false);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmHaupt::DockToolWindow(QWidget *window)
+{
+    if (!IsToolWindow(window) || IsDocked(window))
+        return false;
+    for (int i = 0; i < m_pcDock->count(); ++i)
+        if (m_pcDock->widget(i)->objectName() == window->objectName())
+            return false;
+    const int undockedWidth = window->width();
+    if (ToolSlot *slot = SlotOf(window))
+        slot->UndockedWidth = undockedWidth;
+    QIcon icon;
+    if (ToolSlot *slot = SlotOf(window)) {
+        static const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileDialogListView, QStyle::SP_DialogYesButton,
+                                                          QStyle::SP_FileDialogDetailedView, QStyle::SP_DesktopIcon};
+        if (slot->TabImage >= 1 && slot->TabImage <= 4)
+            icon = style()->standardIcon(pictures[slot->TabImage - 1]);
+    }
+    // Tabs show pictures only.
+    const int index = m_pcDock->addTab(window, icon, QString());
+    m_pcDock->setTabToolTip(index, window->windowTitle());
+    m_pcDock->setCurrentIndex(index);
+    ShowDockPanel(true, undockedWidth);
+    return true;
+}
+
+bool TfrmHaupt::UndockToolWindow(QWidget *window)
+{
+    if (!IsDocked(window))
+        return false;
+    if (!m_state.UserSettings.ReadBool(kBasic, QStringLiteral("AllowUndock"), false))
+        return false;
+    m_pcDock->removeTab(m_pcDock->indexOf(window));
+    window->setParent(this, Qt::Tool);
+    if (ToolSlot *slot = SlotOf(window))
+        window->resize(std::max(slot->UndockedWidth, 50), window->height());
+    window->show();
+    if (!AnyToolWindowDocked())
+        ShowDockPanel(false, 0);
+    return true;
+}
+
+void TfrmHaupt::ShowDockPanel(bool show, int width)
+{
+    if (!show) {
+        SetDockPanelWidth(0);
+        return;
+    }
+    if (width == 0 && DockPanelWidth() == 0)
+        width = centralWidget()->width() / 4;
+    if (DockPanelWidth() >= width && DockPanelWidth() > 0)
+        return;
+    SetDockPanelWidth(width);
+}
+
+void TfrmHaupt::SetDockPanelWidth(int width)
+{
+    if (width <= 0) {
+        m_pnlDock->hide();
+        m_splDock->setHandleWidth(0);
+        return;
+    }
+    m_pnlDock->show();
+    m_splDock->setHandleWidth(kDockSplitterWidth);
+    const int total = std::max(m_splDock->width(), width + kDockSplitterWidth + 1);
+    m_splDock->setSizes({width, total - width - kDockSplitterWidth});
+    m_splitterRestorePos = width;
+}
+
+int TfrmHaupt::DockPanelWidth() const
+{
+    return m_pnlDock->isHidden() ? 0 : m_splDock->sizes().value(0);
+}
+
+bool TfrmHaupt::DockSplitterVisible() const
+{
+    return !m_pnlDock->isHidden() && m_splDock->handleWidth() > 0;
+}
+
+// ---- Window positions --------------------------------------------------------------------------
+
+void TfrmHaupt::LoadFormPos(QWidget *form)
+{
+    if (!form)
+        return;
+    const TKX_FormPosition pos = ReadFormPosition(m_state.UserSettings, form->objectName(), DesktopRect());
+    QRect rect = form->geometry();
+    if (pos.Left)
+        rect.moveLeft(*pos.Left);
+    if (pos.Top)
+        rect.moveTop(*pos.Top);
+    if (pos.Width)
+        rect.setWidth(*pos.Width);
+    if (pos.Height)
+        rect.setHeight(*pos.Height);
+    form->setGeometry(PlaceOnScreens(rect, ScreenRects()));
+    if (pos.Maximized)
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+void TfrmHaupt::SaveFormPos(QWidget *form)
+{
+    if (!form)
+        return;
+    const bool docked = IsDocked(form);
+    const QRect geometry = form->isMaximized() ? form->normalGeometry() : form->geometry();
+    WriteFormPosition(m_state.UserSettings, form->objectName(), geometry, form->isMaximized(), form->isMinimized(),
+                      !docked, DesktopRect());
+}
+
+void TfrmHaupt::SaveBarPositions()
+{
+    TKX_UserSettings &settings = m_state.UserSettings;
+    const QList<QToolBar *> bars = findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    // Rows: bars of one area at the same offset across the area share a row.
+    std::map<std::pair<int, int>, int> rowOf;
+    for (QToolBar *bar : bars) {
+        const Qt::ToolBarArea area = toolBarArea(bar);
+        const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+        const int offset = horizontal ? bar->y() : bar->x();
+        rowOf.emplace(std::make_pair(static_cast<int>(area), offset), 0);
+    }
+    int lastArea = -1;
+    int row = 0;
+    for (auto &[key, value] : rowOf) {
+        row = key.first == lastArea ? row + 1 : 0;
+        lastArea = key.first;
+        value = row;
+    }
+    for (QToolBar *bar : bars) {
+        const QString section = kBarPos + bar->windowTitle();
+        const Qt::ToolBarArea area = toolBarArea(bar);
+        const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+        const int barRow = rowOf[{static_cast<int>(area), horizontal ? bar->y() : bar->x()}];
+        int onRow = 0;
+        for (QToolBar *other : bars)
+            if (toolBarArea(other) == area && rowOf[{static_cast<int>(area), horizontal ? other->y() : other->x()}] == barRow)
+                ++onRow;
+        settings.WriteInteger(section, QStringLiteral("DockedDockingStyle"), StyleOfArea(area));
+        settings.WriteInteger(section, QStringLiteral("DockedLeft"), bar->x());
+        settings.WriteInteger(section, QStringLiteral("DockedTop"), bar->y());
+        settings.WriteBool(section, QStringLiteral("OneOnRow"), onRow == 1);
+        settings.WriteInteger(section, QStringLiteral("Row"), barRow);
+        settings.WriteInteger(section, QStringLiteral("DockingStyle"), bar->isFloating() ? dsNone : StyleOfArea(area));
+    }
+}
+
+void TfrmHaupt::RestoreBarPositions()
+{
+    const TKX_UserSettings &settings = m_state.UserSettings;
+    struct Placed {
+        QToolBar *Bar;
+        int Style;
+        int Row;
+        int Left;
+    };
+    std::vector<Placed> placed;
+    for (QToolBar *bar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString section = kBarPos + bar->windowTitle();
+        if (!settings.Ini().SectionExists(section))
+            continue;
+        const int current = StyleOfArea(toolBarArea(bar));
+        int style = settings.ReadInteger(section, QStringLiteral("DockingStyle"), current);
+        if (style == dsNone)
+            style = settings.ReadInteger(section, QStringLiteral("DockedDockingStyle"), current);
+        placed.push_back({bar, style, settings.ReadInteger(section, QStringLiteral("Row"), 0),
+                          settings.ReadInteger(section, QStringLiteral("DockedLeft"), bar->x())});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return std::tie(a.Style, a.Row, a.Left) < std::tie(b.Style, b.Row, b.Left);
+    });
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed &p = placed[i];
+        p.Bar->hide();
+        if (i > 0 && placed[i - 1].Style == p.Style && placed[i - 1].Row != p.Row)
+            addToolBarBreak(AreaOfStyle(p.Style));
+        addToolBar(AreaOfStyle(p.Style), p.Bar);
+        p.Bar->show();
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class TKX_ProgramState;
+
+// The tool windows that outlive the document windows, docked as tabs into the dock area on the
+// left or floating.
+enum class TKX_ToolWindowKind { Layers, Bookmarks, Styles, Shapes };
+
+// The main window: an MDI frame whose children are the document windows, with the dock area of
+// the tool windows on its left, the status bar, and the start and end steps that need a window.
+// Other windows reach the program's shared state through it (State()).
+class TfrmHaupt : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creates the window and runs the creation steps (state.Create with the arguments, then the
+    // window's own: position, status bar, tool bar positions).
+    TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWidget *parent = nullptr);
+    ~TfrmHaupt() override;
+
+    TKX_ProgramState &State() { return m_state; }
+    QMdiArea *MdiArea() const { return m_mdiArea; }
+
+    // The steps when the window is shown: registry values, the tool windows open at the last
+    // exit, the dock splitter. Called once, right after show().
+    void FormShow();
+    // Restores the window when minimised, else brings it to the front (asked by a later start).
+    void BringToFront();
+    // The New, Open and Exit commands, off while the program starts.
+    void SetStartActionsEnabled(bool enabled);
+
+    // ---- Tool windows and the dock area ----
+    using ToolWindowFactory = std::function<QWidget *(QWidget *owner)>;
+    // The tool windows are built by their own forms; each registers how it is made. A tool window
+    // without a factory keeps its action disabled.
+    void SetToolWindowFactory(TKX_ToolWindowKind kind, ToolWindowFactory factory);
+    QAction *ToolWindowAction(TKX_ToolWindowKind kind) const;
+    QWidget *ToolWindow(TKX_ToolWindowKind kind) const;
+    // The view action's handler: opens (docked or floating as the window's settings say) or
+    // brings to the front when checked, closes when unchecked.
+    void ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked);
+    // Docks a tool window as a tab (refused for windows that are no tool windows and for a second
+    // window of the same name); the dock area becomes at least as wide as the window was.
+    bool DockToolWindow(QWidget *window);
+    // Lets a docked tool window float; refused unless [Grundeinstellungen] AllowUndock is set.
+    bool UndockToolWindow(QWidget *window);
+    bool IsDocked(const QWidget *window) const;
+    // Shows the dock area (width 0: a quarter of the client width unless it is open already) or
+    // hides it.
+    void ShowDockPanel(bool show, int width);
+    int DockPanelWidth() const;
+    bool DockSplitterVisible() const;
+    QTabWidget *DockPages() const { return m_pcDock; }
+
+    // ---- Window positions (per-user settings, one section per window name) ----
+    void LoadFormPos(QWidget *form);
+    void SaveFormPos(QWidget *form);
+    void RestoreBarPositions();
+    void SaveBarPositions();
+
+    // ---- Status bar ----
+    QLabel *StatusText() const { return m_bsStatus; }
+    QProgressBar *StatusProgress() const { return m_bpProgress; }
+    QLabel *ComputerNamePanel() const { return m_bsComputerName; }
+    QLabel *DatePanel() const { return m_bsDatum; }
+    QLabel *CountryPanel() const { return m_bsCountry; }
+    void UpdateClock();
+    void UpdateStatusWidths();
+
+    QAction *acFileNew = nullptr;
+    QAction *acFileOpen = nullptr;
+    QAction *acExit = nullptr;
+    QAction *acViewProjects = nullptr;
+    QAction *acHelpAbout = nullptr;
+
+    // Asked for the about box; the program start installs it.
+    std::function<void()> OnAbout;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct ToolSlot {
+        QString Name;    // the window's name and settings section
+        QString FlagKey; // [Standard] key: open at exit
+        int Width = 0;
+        int TabImage = -1;
+        QAction *Action = nullptr;
+        QPointer<QWidget> Window;
+        ToolWindowFactory Factory;
+        int UndockedWidth = 0;
+    };
+
+    void CreateActions();
+    void CreateStatusBar();
+    void FormDestroy();
+    ToolSlot &Slot(TKX_ToolWindowKind kind) { return m_tools[static_cast<size_t>(kind)]; }
+    const ToolSlot &Slot(TKX_ToolWindowKind kind) const { return m_tools[static_cast<size_t>(kind)]; }
+    ToolSlot *SlotOf(const QWidget *window);
+    bool AnyToolWindowDocked() const;
+    void SetDockPanelWidth(int width);
+    void CloseToolWindow(ToolSlot &slot);
+    int ScaledWidth(int width) const;
+
+    TKX_ProgramState &m_state;
+    QSplitter *m_splDock = nullptr;
+    QWidget *m_pnlDock = nullptr;
+    QTabWidget *m_pcDock = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    QLabel *m_bsStatus = nullptr;
+    QProgressBar *m_bpProgress = nullptr;
+    QLabel *m_bsComputerName = nullptr;
+    QLabel *m_bsDatum = nullptr;
+    QLabel *m_bsCountry = nullptr;
+    QTimer *m_timDatum = nullptr;
+    QToolBar *m_tbDatei = nullptr;
+    std::array<ToolSlot, 4> m_tools;
+    int m_splitterRestorePos = 0;
+    bool m_destroyed = false;
+    bool m_shown = false;
+};

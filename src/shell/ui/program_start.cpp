@@ -1,0 +1,110 @@
+#include "shell/ui/program_start.h"
+
+#include "foundation/crash_report_settings.h"
+#include "foundation/ui/info_dialog.h"
+#include "platform/one_instance.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_crash_report.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/message_box_prompt.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+void ShowAboutBox(TfrmHaupt &window, TInfoDialog &about)
+{
+    Q_UNUSED(window);
+    about.WaitTime = 0;
+    about.WindowCaption = QStringLiteral("Info über ...");
+    about.GaugeCaption.clear();
+    about.Execute();
+}
+
+void ShowCrashReports(TfrmHaupt &window)
+{
+    const TKX_CrashReportSettings &settings = CrashReportSettings();
+    if (!settings.Active)
+        return;
+    for (const TKX_PendingCrashReport &report : TakePendingCrashReports(settings.LogFolder)) {
+        window.State().Debug(QStringLiteral("crash report shown: ") + report.File);
+        TfrmCrashReport dialog(report.File, report.Text, &window);
+        dialog.exec();
+    }
+}
+
+} // namespace
+
+QImage StartPicture()
+{
+    QImage picture(208, 260, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, picture.height());
+    gradient.setColorAt(0, QColor(0, 0, 0));
+    gradient.setColorAt(1, QColor(0, 0, 255));
+    painter.fillRect(picture.rect(), gradient);
+    // A few bars of a schedule, the program's subject.
+    const QColor bars[] = {QColor(255, 200, 0), QColor(0, 200, 120), QColor(230, 60, 60), QColor(255, 255, 255)};
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect(24 + i * 28, 150 + i * 18, 70, 10, bars[i]);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("Sans Serif"), 22, QFont::Bold);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 40, picture.width(), 40), Qt::AlignCenter, QStringLiteral("Korvina"));
+    font.setPointSize(14);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 80, picture.width(), 30), Qt::AlignCenter, QStringLiteral("3.0"));
+    return picture;
+}
+
+int RunProgram(QApplication &app)
+{
+    const QString title = TKX_ProgramState::kTitle;
+    ApplyCrashReportSettings(title, TInfoDialog::FileVersion(), QString());
+
+    TKX_MessageBoxPrompt prompt;
+    TKX_PromptScope promptScope(&prompt);
+
+    TKX_OneInstance oneInstance(title);
+    const bool first = oneInstance.Claim();
+
+    TKX_ProgramState state;
+    TfrmHaupt window(state, app.arguments().mid(1));
+    if (!first) {
+        // Another instance runs: it comes to the front; this one shows nothing and ends without
+        // the window's exit steps. Its arguments are not passed on.
+        state.Debug(QStringLiteral("another instance runs; ending"));
+        oneInstance.SendRequest(TKX_OneInstance::kActivateRequest);
+        return 0;
+    }
+    oneInstance.OnActivate = [&window] { window.BringToFront(); };
+    // The desktop's open requests arrive here too; they are logged until plans can be opened.
+    oneInstance.OnRequest = [&state](const QString &request) { state.Debug(QStringLiteral("request: ") + request); };
+    CrashReportSettings().SupportMail = state.Contacts.SupportMail;
+
+    TInfoDialog splash;
+    splash.TitleBitmap = StartPicture();
+    splash.WindowCaption = QStringLiteral("Start");
+    splash.GaugeCaption = QStringLiteral("Starte...");
+    splash.OrderEMail = state.Contacts.OrderMail;
+    splash.SupportEMail = state.Contacts.SupportMail;
+    splash.InfoEMail = state.Contacts.InfoMail;
+    splash.Execute();
+    splash.RefreshStatus();
+
+    TInfoDialog about;
+    about.TitleBitmap = splash.TitleBitmap;
+    window.OnAbout = [&window, &about] { ShowAboutBox(window, about); };
+
+    window.show();
+    window.FormShow();
+    window.repaint();
+
+    // The printer check, the plan file type and the start-up jobs follow here as they are built.
+    ShowCrashReports(window);
+    window.SetStartActionsEnabled(true);
+    return app.exec();
+}

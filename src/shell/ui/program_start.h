@@ -1,0 +1,12 @@
+#pragma once
+
+class QApplication;
+class QImage;
+
+// The program's entry sequence: crash reporter, one-instance test, main window, splash box,
+// crash reports of earlier runs, message loop. A process that finds another instance running
+// brings that one to the front and ends at once. Returns the process's exit code.
+int RunProgram(QApplication &app);
+
+// The picture of the start and about box.
+QImage StartPicture();

@@ -1,0 +1,106 @@
+#include "shell/program_state.h"
+
+#include "foundation/locale_settings.h"
+#include "foundation/text_codec.h"
+#include "platform/registry.h"
+#include "shell_fixture.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+class ProgramStateTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
+                                       {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\")}));
+    }
+
+    static std::optional<qint64> RegistryHandle()
+    {
+        return TKX_Registry().ReadInteger(TKX_ProgramState::RegistryKey(), QLatin1String(kRegHandleValue));
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramStateTest, CreateReadsFoldersWritesTheStartLogAndOpensTheUserSettings)
+{
+    QDir().mkpath(ProgramPath(QStringLiteral("Data")));
+    QFile project(ProgramPath(QStringLiteral("Data/Project.DAT")));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.close();
+
+    TKX_ProgramState state;
+    state.Create({QStringLiteral("/EXPL"), QStringLiteral("plan.kvd")});
+    EXPECT_TRUE(state.ViewerMode);
+    EXPECT_EQ(state.CommandLine.PlanFile, QStringLiteral("plan.kvd"));
+    EXPECT_FALSE(state.SysDataReadOnly);
+    EXPECT_TRUE(state.ProjectDataPresent);
+    EXPECT_EQ(ReadTextFileLines(ProgramPath(QStringLiteral("SysData/StartInf.txt")))->size(), 2);
+    EXPECT_EQ(state.UserSettings.FileName(), ProgramPath(QStringLiteral("Lokal/korvina3.INI")));
+    EXPECT_TRUE(m_prompt.Log().empty());
+}
+
+TEST_F(ProgramStateTest, UnwritableSystemDataFolderIsReadOnlyWithOneWarning)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere";
+    QFile::setPermissions(ProgramPath(QStringLiteral("SysData")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TKX_ProgramState state;
+    state.Create({});
+    QFile::setPermissions(ProgramPath(QStringLiteral("SysData")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(state.SysDataReadOnly);
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log().front().kind, pkWarning);
+    EXPECT_TRUE(m_prompt.Log().front().text.contains(ProgramPath(QStringLiteral("SysData/"))));
+}
+
+TEST_F(ProgramStateTest, RegistryValuesArePublishedAndTheHandleClearedAtTheEnd)
+{
+    TKX_Registry().WriteString(TKX_ProgramState::RegistryKey(TKX_ProgramState::kSalvanaTitle),
+                               QLatin1String(kRegExePathValue), QStringLiteral("/opt/salvana"));
+    TKX_ProgramState state;
+    state.Create({});
+    state.PublishWindow(4711);
+    EXPECT_EQ(RegistryHandle(), 4711);
+    EXPECT_EQ(TKX_Registry().ReadString(TKX_ProgramState::RegistryKey(), QLatin1String(kRegExePathValue)),
+              m_program + QLatin1Char('/'));
+    EXPECT_EQ(state.SalvanaFolder, QStringLiteral("/opt/salvana/"));
+    EXPECT_TRUE(state.VerimoFolder.isEmpty());
+
+    state.UserSettings.WriteInteger(QStringLiteral("frmHaupt"), QStringLiteral("Top"), 12);
+    EXPECT_TRUE(state.Finish());
+    EXPECT_EQ(RegistryHandle(), 0);
+    EXPECT_TRUE(ReadTextFile(ProgramPath(QStringLiteral("Lokal/korvina3.INI")))->contains(QStringLiteral("Top=12")));
+}
+
+TEST_F(ProgramStateTest, DebugSwitchWritesTheStartLines)
+{
+    TKX_ProgramState state;
+    state.DebugLog.SetDebugFilePath(m_root + QLatin1Char('/'));
+    state.Create({QStringLiteral("/DEBUG")});
+    const auto text = ReadTextFile(m_root + QStringLiteral("/korvina3.dbg"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(QStringLiteral("frmHaupt Create: 1 arguments")));
+    EXPECT_TRUE(text->contains(QStringLiteral("frmHaupt argument: /DEBUG")));
+}
+
+TEST(LocaleSeparatorTest, EqualThousandSeparatorIsDropped)
+{
+    TKX_LocaleSettings settings;
+    settings.DecimalSeparator = u'.';
+    settings.ThousandSeparator = u'.';
+    DropEqualThousandSeparator(settings);
+    EXPECT_TRUE(settings.ThousandSeparator.isNull());
+    settings.DecimalSeparator = u',';
+    settings.ThousandSeparator = u'.';
+    DropEqualThousandSeparator(settings);
+    EXPECT_EQ(settings.ThousandSeparator, QChar(u'.'));
+}

@@ -1,0 +1,220 @@
+#include "shell/ui/frm_haupt.h"
+
+#include "../shell_fixture.h"
+#include "foundation/text_codec.h"
+#include "platform/registry.h"
+#include "shell/program_state.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public ShellFixture
+{
+protected:
+    // A window as the program starts it, with a plain widget for each tool window.
+    std::unique_ptr<TfrmHaupt> Start(const QStringList &settingsLines = {})
+    {
+        // Each start writes LocalSet back in its standard form; the tests keep it in the program's
+        // folder.
+        EXPECT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
+                                       {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\")}));
+        if (!settingsLines.isEmpty()) {
+            QDir().mkpath(ProgramPath(QStringLiteral("Lokal")));
+            EXPECT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("Lokal/korvina3.INI")), settingsLines));
+        }
+        m_state = std::make_unique<TKX_ProgramState>();
+        auto window = std::make_unique<TfrmHaupt>(*m_state, QStringList{});
+        for (TKX_ToolWindowKind kind : {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks,
+                                        TKX_ToolWindowKind::Styles, TKX_ToolWindowKind::Shapes})
+            window->SetToolWindowFactory(kind, [](QWidget *) { return new QWidget; });
+        window->show();
+        window->FormShow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    QString UserSettingsText() const
+    {
+        return ReadTextFile(ProgramPath(QStringLiteral("Lokal/korvina3.INI"))).value_or(QString());
+    }
+
+    std::unique_ptr<TKX_ProgramState> m_state;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StatusBarShowsComputerUserAndTheClock)
+{
+    auto window = Start();
+    window->resize(1000, 700);
+    EXPECT_EQ(window->ComputerNamePanel()->text(),
+              QStringLiteral("%1  (%2)").arg(m_state->ComputerName, m_state->UserName));
+    static const QRegularExpression clock(
+        QStringLiteral("^(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag), \\d\\d\\. [A-Za-zä]+ \\d{4} \\d\\d:\\d\\d$"));
+    EXPECT_TRUE(clock.match(window->DatePanel()->text()).hasMatch()) << window->DatePanel()->text().toStdString();
+    EXPECT_EQ(window->CountryPanel()->toolTip(), QStringLiteral("Landeseinstellung von Windows"));
+
+    window->resize(1200, 700);
+    QCoreApplication::processEvents();
+    const int expected = window->width() - window->DatePanel()->width() - window->ComputerNamePanel()->width() -
+                         window->StatusProgress()->width() - qRound(200 * window->logicalDpiX() / 96.0);
+    EXPECT_EQ(window->StatusText()->width(), std::max(0, expected));
+}
+
+TEST_F(MainWindowTest, StartActionsAreOffUntilTheStartIsDone)
+{
+    m_state = std::make_unique<TKX_ProgramState>();
+    TfrmHaupt window(*m_state, {});
+    EXPECT_FALSE(window.acFileNew->isEnabled());
+    EXPECT_FALSE(window.acFileOpen->isEnabled());
+    EXPECT_FALSE(window.acExit->isEnabled());
+    window.SetStartActionsEnabled(true);
+    EXPECT_TRUE(window.acExit->isEnabled());
+    EXPECT_FALSE(window.acViewProjects->isVisible()) << "no Project.DAT";
+}
+
+TEST_F(MainWindowTest, FirstStartOpensToolWindowsFloatingWithTheirWidths)
+{
+    auto window = Start();
+    struct Case {
+        TKX_ToolWindowKind kind;
+        const char *name;
+        int width;
+    } cases[] = {{TKX_ToolWindowKind::Layers, "frmLayer", 220},
+                 {TKX_ToolWindowKind::Bookmarks, "frmBookmark", 250},
+                 {TKX_ToolWindowKind::Styles, "frmStyle", 245},
+                 {TKX_ToolWindowKind::Shapes, "frmShape", 220}};
+    for (const Case &c : cases) {
+        window->ToolWindowAction(c.kind)->trigger();
+        QWidget *tool = window->ToolWindow(c.kind);
+        ASSERT_NE(tool, nullptr) << c.name;
+        EXPECT_EQ(tool->objectName(), QLatin1String(c.name));
+        EXPECT_EQ(tool->width(), c.width) << c.name;
+        EXPECT_FALSE(window->IsDocked(tool));
+        EXPECT_TRUE(tool->isVisible());
+    }
+    EXPECT_EQ(window->DockPanelWidth(), 0);
+    EXPECT_FALSE(window->DockSplitterVisible());
+
+    // Unchecking closes and forgets the window; its close button does the same.
+    window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+    EXPECT_EQ(window->ToolWindow(TKX_ToolWindowKind::Layers), nullptr);
+    window->ToolWindow(TKX_ToolWindowKind::Shapes)->close();
+    EXPECT_EQ(window->ToolWindow(TKX_ToolWindowKind::Shapes), nullptr);
+    EXPECT_FALSE(window->ToolWindowAction(TKX_ToolWindowKind::Shapes)->isChecked());
+}
+
+TEST_F(MainWindowTest, DockedToolWindowsShareTheDockAreaAndTheLastOneHidesIt)
+{
+    auto window = Start({QStringLiteral("[frmLayer]"), QStringLiteral("Floating=0"), QStringLiteral("[frmBookmark]"),
+                         QStringLiteral("Floating=0")});
+    window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+    QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);
+    ASSERT_TRUE(window->IsDocked(layers));
+    EXPECT_EQ(window->DockPanelWidth(), 220) << "the area takes the dropped window's width";
+    EXPECT_TRUE(window->DockSplitterVisible());
+
+    window->ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->trigger();
+    EXPECT_EQ(window->DockPages()->count(), 2);
+    EXPECT_EQ(window->DockPanelWidth(), 250);
+    EXPECT_TRUE(window->DockPages()->tabText(0).isEmpty()) << "tabs show pictures only";
+
+    window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+    EXPECT_GT(window->DockPanelWidth(), 0) << "another window is still docked";
+    window->ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->trigger();
+    EXPECT_EQ(window->DockPanelWidth(), 0);
+    EXPECT_FALSE(window->DockSplitterVisible());
+}
+
+TEST_F(MainWindowTest, EmptyDockAreaOpensAtAQuarterOfTheClientWidth)
+{
+    auto window = Start();
+    window->ShowDockPanel(true, 0);
+    EXPECT_NEAR(window->DockPanelWidth(), window->centralWidget()->width() / 4, 1);
+    const int width = window->DockPanelWidth();
+    window->ShowDockPanel(true, 100);
+    EXPECT_EQ(window->DockPanelWidth(), width) << "already wide enough";
+    window->ShowDockPanel(false, 0);
+    EXPECT_EQ(window->DockPanelWidth(), 0);
+}
+
+TEST_F(MainWindowTest, UndockingIsRefusedUnlessAllowed)
+{
+    for (bool allowed : {false, true}) {
+        auto window = Start({QStringLiteral("[frmLayer]"), QStringLiteral("Floating=0"),
+                             QStringLiteral("[Grundeinstellungen]"),
+                             QStringLiteral("AllowUndock=") + (allowed ? QStringLiteral("1") : QStringLiteral("0"))});
+        window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+        QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);
+        EXPECT_EQ(window->UndockToolWindow(layers), allowed);
+        EXPECT_EQ(window->IsDocked(layers), !allowed);
+        EXPECT_EQ(window->DockPanelWidth() == 0, allowed) << "the last docked window left";
+    }
+}
+
+TEST_F(MainWindowTest, OnlyToolWindowsDockAndOnlyOnceByName)
+{
+    auto window = Start();
+    QWidget stranger;
+    EXPECT_FALSE(window->DockToolWindow(&stranger));
+    window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+    QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);
+    EXPECT_TRUE(window->DockToolWindow(layers));
+    EXPECT_FALSE(window->DockToolWindow(layers));
+}
+
+TEST_F(MainWindowTest, PositionsAndOpenToolWindowsAreKeptPerUser)
+{
+    {
+        auto window = Start();
+        window->setGeometry(40, 30, 900, 640);
+        window->ToolWindowAction(TKX_ToolWindowKind::Styles)->trigger();
+        window->ToolWindow(TKX_ToolWindowKind::Styles)->setGeometry(300, 200, 245, 333);
+        EXPECT_GT(TKX_Registry().ReadInteger(TKX_ProgramState::RegistryKey(), QLatin1String(kRegHandleValue)).value_or(0), 0);
+        window->close();
+        EXPECT_EQ(TKX_Registry().ReadInteger(TKX_ProgramState::RegistryKey(), QLatin1String(kRegHandleValue)), 0);
+    }
+    const QString text = UserSettingsText();
+    EXPECT_TRUE(text.contains(QStringLiteral("[frmHaupt]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("StyleForm=1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("LayerForm=0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[frmStyle]")));
+
+    auto window = Start();
+    EXPECT_EQ(window->geometry().size(), QSize(900, 640));
+    QWidget *styles = window->ToolWindow(TKX_ToolWindowKind::Styles);
+    ASSERT_NE(styles, nullptr) << "reopened at the start";
+    EXPECT_EQ(styles->height(), 333);
+    EXPECT_EQ(window->ToolWindow(TKX_ToolWindowKind::Layers), nullptr);
+}
+
+TEST_F(MainWindowTest, ToolBarPositionsAreWrittenAtExit)
+{
+    {
+        auto window = Start();
+        window->close();
+    }
+    const QString text = UserSettingsText();
+    for (const char *key : {"[BarPos Datei]", "DockedDockingStyle=2", "DockingStyle=2", "Row=0", "OneOnRow=1"})
+        EXPECT_TRUE(text.contains(QLatin1String(key))) << key;
+}
+
+TEST_F(MainWindowTest, GrabbedPictureShowsTheFrame)
+{
+    auto window = Start({QStringLiteral("[frmLayer]"), QStringLiteral("Floating=0")});
+    window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+    window->StatusText()->setText(QStringLiteral("Bereit"));
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.size(), window->size() * window->devicePixelRatio());
+    const QString file = QDir::current().filePath(QStringLiteral("shell_main_window.png"));
+    EXPECT_TRUE(image.save(file));
+}

@@ -5,6 +5,7 @@
 
 #include "calendar/day_list.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/bar_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -225,6 +226,7 @@ void TKX_BarNode::SetHide(bool value)
 
 void TKX_BarNode::SetMoving(bool moving)
 {
+    const bool moveEnds = Moving && !moving;
     if (moving != Moving)
         Geometry.PrevRect = Geometry.BarRect;
     if (TKX_CalendarLayer *layer = GetLayer()) {
@@ -235,6 +237,8 @@ void TKX_BarNode::SetMoving(bool moving)
                 child->SetMoving(moving);
     }
     Moving = moving;
+    if (moveEnds)
+        Services().LabelsFollowRow(*this);
 }
 
 // ---- coordination and SiGe / Unterlage parents ------------------------------------------------

@@ -19,6 +19,8 @@ public:
     virtual void DeleteLabelLinksOfBar(TKX_BarNode &bar) = 0;
     // Lets the labels whose leader lines end at the bar follow its new start.
     virtual void MoveLinkedLabels(TKX_BarNode &bar) = 0;
+    // Lets those labels keep their distance in rows after the bar's move ended.
+    virtual void LabelsFollowRow(TKX_BarNode &bar) = 0;
     // Legend entries of the old colour take the new one.
     virtual void RecolorLegend(TColor oldColor, TColor newColor) = 0;
 };
@@ -31,5 +33,6 @@ public:
     void RemoveSollIstCounterpart(TKX_BarNode &) override {}
     void DeleteLabelLinksOfBar(TKX_BarNode &) override {}
     void MoveLinkedLabels(TKX_BarNode &) override {}
+    void LabelsFollowRow(TKX_BarNode &) override {}
     void RecolorLegend(TColor, TColor) override {}
 };

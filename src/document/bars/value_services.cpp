@@ -1,6 +1,8 @@
 #include "document/bars/value_services.h"
 
 #include "document/plan/bar_document.h"
+#include "document/annotations/label.h"
+#include "document/annotations/label_link.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field_list.h"
@@ -150,9 +152,13 @@ int TKX_ValueServices::GetColumnWidth(TKX_BarDocument &document, TKX_ProfilField
 QString TKX_ValueServices::LinkTextOf(const TKX_BarNode &bar)
 {
     if (!bar.LabelLinks.empty()) {
-        // Leader lines are numbered by their labels, which come with the annotations; until
-        // then the bar shows no text for them.
-        return {};
+        // Leader lines name the info boxes they come from.
+        QStringList boxes;
+        for (const TKX_LabelLink *link : bar.LabelLinks)
+            if (const TKX_Label *label = link->Label())
+                boxes << QStringLiteral("IB ") + QString::number(label->GetNumber());
+        QString text = QStringLiteral("von ") + boxes.join(QLatin1Char(','));
+        return text.replace(QLatin1Char(','), QStringLiteral(", ")).trimmed();
     }
     TKX_LinkServices &links = bar.Collection().LinkServices();
     QStringList from;

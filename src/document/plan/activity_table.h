@@ -30,6 +30,8 @@ public:
     virtual void SetTableVisibleLayers(int) {}
     virtual int TableTopRow() const { return 0; }
     virtual void SetTableTopRow(int) {}
+    // Number of table rows the chart shows at once.
+    virtual int TableVisibleRowCount() const { return 0; }
     // Makes a table row the chart's top row.
     virtual void SetTopGridRow(int) {}
     virtual int TableCurrentRow() const { return 0; }

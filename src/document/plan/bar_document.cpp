@@ -5,6 +5,8 @@
 #include "calendar/day_list.h"
 #include "calendar/day_list_host.h"
 #include "calendar/day_node.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/calendar_layer.h"
@@ -104,6 +106,7 @@ TKX_BarDocument::TKX_BarDocument()
     m_filters = std::make_unique<TKX_FilterFileList>(this);
     m_legend = std::make_unique<TLegendList>(this);
     m_styles = std::make_unique<TKX_StyleList>(this);
+    m_annotations = std::make_unique<TKX_PlanAnnotations>(this);
     m_dayListHost = std::make_unique<DayListHost>(*this);
     m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
@@ -146,6 +149,8 @@ TKX_BarDocument::~TKX_BarDocument()
         m_planHeader = nullptr;
     }
     m_rowBookMarks->Clear();
+    // The leader lines leave their bars before the bars go.
+    m_annotations->Clear();
     m_loadingErrors->ClearErrors();
     // The layers free their rows and bars.
     m_layers->ClearLayers();
@@ -847,6 +852,8 @@ void TKX_BarDocument::NotifyBookAndShapeLists()
 {
     if (m_rowBookMarks->Count() > 0 && OnRowBookListChanged)
         OnRowBookListChanged(this);
+    if (m_annotations->Shapes().Count() > 0 && OnShapeListChanged)
+        OnShapeListChanged(this);
 }
 
 void TKX_BarDocument::FireLayerChanged(int layerNum, int oldLayerNum, TKX_Event kind)

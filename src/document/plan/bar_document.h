@@ -23,16 +23,19 @@ class TKX_ChangesRecorderList;
 class TKX_ChartHost;
 class TKX_DayList;
 class TKX_FilterFileList;
+class TKX_LabelList;
 class TKX_LinkNodeList;
 class TKX_LinkScheduler;
 class TLegendList;
 class TKX_LoadingErrorList;
+class TKX_PlanAnnotations;
 class TKX_PlanHeader;
 class TKX_ProfilDef;
 class TKX_RecordingLinkList;
 class TKX_RichEdit;
 class TKX_RowBookList;
 class TKX_StyleList;
+class TKX_ShapeList;
 
 // The model of one plan. The document owns the layers with their rows and bars, the row
 // bookmarks, the column profile, the working calendar and the loading problems, and it is the
@@ -153,6 +156,8 @@ public:
 
     // ---- owned lists ------------------------------------------------------------------------
     TKX_RowBookList &RowBookMarks() const { return *m_rowBookMarks; }
+    // Shapes, labels and leader lines (with the kept copies of the labels).
+    TKX_PlanAnnotations &Annotations() const { return *m_annotations; }
     TKX_ProfilDef &Profile() const { return *m_profile; }
     TKX_CalendarFile &Calendar() const { return *m_calendar; }
     // The day list of the project frame; null until one is built.
@@ -243,6 +248,16 @@ public:
     void SetFailureState(bool failed);
     void ClearFailureState() { SetFailureState(false); }
 
+    // ---- annotations ------------------------------------------------------------------------
+    // Replace the kept copy by copies of the current labels and leader lines, and back. Both
+    // run muted.
+    void KeepLabels();
+    void RestoreLabels();
+    // Shift the shapes, or the labels that no leader line ties to a bar, by whole days (the
+    // whole-plan moves); true when every item was shifted.
+    bool ShiftShapes(TKX_ShapeList &shapes, int days);
+    bool ShiftLabels(TKX_LabelList &labels, int days);
+
     // ---- events -----------------------------------------------------------------------------
     std::function<void(TKX_BarDocument *sender)> OnModify;
     std::function<void(int layerNum, int oldLayerNum, TKX_Event kind)> OnLayerChanged;
@@ -262,8 +277,8 @@ public:
     std::function<void(TKX_BarDocument *sender)> OnColRowBookError;
 
     void DoWhileLoad(qint64 bytes);
-    // Fires OnRowBookListChanged when there are row bookmarks (the plan window calls it after
-    // loading).
+    // Fires OnRowBookListChanged when there are row bookmarks and OnShapeListChanged when there
+    // are shapes (the plan window calls it after loading).
     void NotifyBookAndShapeLists();
     // Fires OnLayerChanged when assigned.
     void FireLayerChanged(int layerNum, int oldLayerNum, TKX_Event kind);
@@ -343,6 +358,7 @@ private:
     std::unique_ptr<TKX_FilterFileList> m_filters;
     std::unique_ptr<TLegendList> m_legend;
     std::unique_ptr<TKX_StyleList> m_styles;
+    std::unique_ptr<TKX_PlanAnnotations> m_annotations;
     std::unique_ptr<TKX_CalendarLayerItems> m_layers;
     std::unique_ptr<TKX_RichEdit> m_richEdit;
     std::unique_ptr<TKX_DayList> m_dayList;

@@ -55,6 +55,8 @@ public:
     virtual int PaintBoxWidth() const { return 0; }
     virtual int PaintBoxHeight() const { return 0; }
     virtual int HorizontalScrollPosition() const { return 0; }
+    // Sets the horizontal scroll position; the caller then calls ScrollBoxChange.
+    virtual void SetHorizontalScrollPosition(int) {}
     virtual void SetVerticalScrollPosition(int) {}
     // To be called after a scroll position was set from outside.
     virtual void ScrollBoxChange(TKX_ScrollAxis) {}

@@ -5,8 +5,8 @@
 class TKX_BarDocument;
 
 // The counterpart services of a document for its bars: tying counterparts and passing actual
-// values to the target/actual layer, and recolouring the legend. Labels are not part of a
-// document yet, so their services do nothing.
+// values to the target/actual layer, recolouring the legend, and the leader lines and labels
+// that hang off bars.
 class TKX_CounterpartServices : public TKX_BarServices
 {
 public:
@@ -15,8 +15,9 @@ public:
     void LinkCounterparts(TKX_BarNode &bar) override;
     void TransferActualToSollIst(TKX_BarNode &bar) override;
     void RemoveSollIstCounterpart(TKX_BarNode &bar) override;
-    void DeleteLabelLinksOfBar(TKX_BarNode &) override {}
-    void MoveLinkedLabels(TKX_BarNode &) override {}
+    void DeleteLabelLinksOfBar(TKX_BarNode &bar) override;
+    void MoveLinkedLabels(TKX_BarNode &bar) override;
+    void LabelsFollowRow(TKX_BarNode &bar) override;
     void RecolorLegend(TColor oldColor, TColor newColor) override;
 
 private:

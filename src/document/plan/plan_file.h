@@ -1,0 +1,115 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_CalendarLayer;
+class TKX_CalendarRow;
+
+// Reads and writes a plan as the line-oriented plan file (format version 3.0): [System],
+// [Projektkopf], for each layer [Layer<n>] with its [CalRow<row>_<layer>] and
+// [Item<row>_<layer>] sections, the side lists' sections and [LinkTabelle].
+//
+// One object serves one read or one write: everything a read has to remember until its end
+// (the file's date format, dates parked by start and end columns, counterparts and parents named
+// by row) lives here, not on the bars. The reader expects a new document (one empty layer) with
+// its data folder, calendar and profile set up; it never raises: what it cannot use goes to the
+// document's loading-error list or, for unknown keys of objects, into their extra lines.
+class TKX_PlanFile
+{
+public:
+    explicit TKX_PlanFile(TKX_BarDocument &document);
+
+    static constexpr const char *kPlanType = "Brentwick Korvina";
+
+    // ---- writing ----------------------------------------------------------------------------
+    // The whole plan as the lines of a version 3.0 file of the given [System] type.
+    QStringList WritePlan(const QString &type = QString::fromLatin1(kPlanType));
+    // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
+    // false with the reason in *error.
+    bool SaveToFile(const QString &fileName, QString *error = nullptr);
+
+    // ---- reading ----------------------------------------------------------------------------
+    // Reads a whole plan file given as lines (any line ends already split off).
+    void ReadPlan(const QStringList &lines);
+    // Reads the file; false (with loading error 12) when it cannot be read.
+    bool LoadFromFile(const QString &fileName);
+
+    // ---- line functions (key and value of a line: TKX_PlanHeader::KeyOfLine, ValueOfLine) ----
+    // The index-th run of decimal digits (from 0) before the closing "]", -1 when there is none.
+    static int SectionNumber(int index, const QString &text);
+    // The key begins with the name, ignoring case.
+    static bool KeyStartsWith(const QString &key, const char *name);
+
+private:
+    // Writing.
+    void WriteSystemSection(QStringList &lines, const QString &type) const;
+    void WriteHeaderSection(QStringList &lines) const;
+    void WriteLayerSection(QStringList &lines, const TKX_CalendarLayer &layer) const;
+    void WriteRowSection(QStringList &lines, const TKX_CalendarRow &row, int layerIndex) const;
+    void WriteItemSection(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
+    void WriteBarSideSections(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
+    void WritePlanSideSections(QStringList &lines) const;
+    void WriteLinkTable(QStringList &lines) const;
+    void WriteClosingSideSections(QStringList &lines) const;
+    QString DateText(TDateTime value) const;
+    QString TimeText(TDateTime value) const;
+
+    // Reading.
+    void StartSection(const QString &header, const QStringList &lines, int &next);
+    void ReadHeaderKey(const QString &key, const QString &value);
+    void CompleteHeader();
+    void ReadLayerKey(const QString &section, const QString &key, const QString &value);
+    void ReadRowKey(const QString &section, const QString &key, const QString &value);
+    void ReadItemKey(const QString &section, const QString &key, const QString &value);
+    void ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &value);
+    void ReadLinkRecord(const QStringList &lines, int &next);
+    void ApplyPendingDates();
+    void FinishReading();
+    TKX_BarNode *MainBarOf(int layerIndex, int row) const;
+    TDateTime ParseDate(const QString &text) const;
+    void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
+
+    enum class Section {
+        None,
+        System,
+        Header,
+        Layer,
+        Row,
+        Item,
+        LinkTable,
+        Skipped, // a side list's section that is not read yet, or an unknown one
+    };
+
+    struct PendingDates {
+        TDateTime start = 0;
+        TDateTime end = 0;
+    };
+    struct RowRef {
+        TKX_BarNode *bar;
+        int row;
+        int layer;
+    };
+
+    TKX_BarDocument &m_document;
+    Section m_section = Section::None;
+    QString m_sectionName;
+    // The bar the current [Item] section reads into; null until a key creates it.
+    TKX_BarNode *m_bar = nullptr;
+    QString m_dateFormat = QStringLiteral("dd.mm.yyyy");
+    bool m_headerDone = false;
+    int m_activeLayer = -1;
+    QHash<TKX_BarNode *, PendingDates> m_pending;
+    std::vector<RowRef> m_counterpartRows; // row of each BalkenKinderRow, layer from BalkenKinderLayer
+    std::vector<RowRef> m_siGeParents;
+    std::vector<RowRef> m_unterlageParents;
+    qint64 m_bytes = 0;
+};

@@ -1,0 +1,843 @@
+#include "document/plan/plan_file.h"
+
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/plan_file_values.h"
+#include "document/plan/plan_header.h"
+#include "document/profiles/profil_def.h"
+#include "document/scheduling/link_node.h"
+#include "document/styles/legend_list.h"
+#include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
+#include "foundation/file_lookup.h"
+#include "foundation/number_format.h"
+#include "foundation/text_codec.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// More rows than any plan has: a damaged row count must not allocate without bound.
+constexpr int kMaxRows = 1000000;
+
+int Int(const QString &value, int def = 0)
+{
+    return StrToIntSafe(value, def);
+}
+
+// Booleans: "0", empty and non-numeric values are false unless the key says otherwise.
+bool Bool(const QString &value, bool emptyValue = false)
+{
+    if (value.trimmed().isEmpty())
+        return emptyValue;
+    return Int(value, 0) != 0;
+}
+
+// A day number as written (DT keys), rounded to the millisecond; 0 for no number.
+TDateTime DayNumber(const QString &value)
+{
+    return RoundToMillisecond(StrToFloatSafe(value.trimmed()));
+}
+
+bool IsEmptyOrZero(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("0");
+}
+
+// Enumerations stored as their ordinal: an unknown code reads as the first member.
+int Code(const QString &value, int highest)
+{
+    const int code = Int(value, 0);
+    return code >= 0 && code <= highest ? code : 0;
+}
+
+quint8 DurationTypeCode(const QString &value)
+{
+    const int code = Int(value, 0);
+    return code == bdtCalendarDays || code == bdtActualWorkingDays ? quint8(code) : quint8(bdtWorkingDays);
+}
+
+bool StartsWith(const QString &text, const char *prefix)
+{
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---- line functions ------------------------------------------------------------------------------
+
+int TKX_PlanFile::SectionNumber(int index, const QString &text)
+{
+    const int close = text.indexOf(QLatin1Char(']'));
+    const int end = close < 0 ? int(text.size()) : close;
+    int run = -1;
+    int i = 0;
+    while (i < end) {
+        if (!text[i].isDigit() || text[i].unicode() > 127) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < end && text[j].isDigit() && text[j].unicode() <= 127)
+            ++j;
+        if (++run == index) {
+            bool ok = false;
+            const int number = text.mid(i, std::min(j - i, 9)).toInt(&ok);
+            return ok ? number : -1;
+        }
+        i = j;
+    }
+    return -1;
+}
+
+bool TKX_PlanFile::KeyStartsWith(const QString &key, const char *name)
+{
+    return StartsWith(key, name);
+}
+
+// ---- the reading loop ----------------------------------------------------------------------------
+
+bool TKX_PlanFile::LoadFromFile(const QString &fileName)
+{
+    const auto lines = ReadTextFileLines(fileName);
+    if (!lines) {
+        m_document.LoadingErrors().AddError(
+            QStringLiteral("FILE;Die Datei <%1> konnte nicht gelesen werden.").arg(fileName), 12);
+        return false;
+    }
+    ReadPlan(*lines);
+    m_document.SetFileName(fileName);
+    return true;
+}
+
+void TKX_PlanFile::ReadPlan(const QStringList &lines)
+{
+    const bool wasUpdating = m_document.IsUpdating();
+    m_document.SetUpdating(true);
+    m_document.Layers().BeginUpdate();
+    int next = 0;
+    while (next < lines.size()) {
+        const QString &line = lines[next++];
+        m_bytes += line.size() + 2;
+        if (line.startsWith(QLatin1Char('['))) {
+            StartSection(line, lines, next);
+            continue;
+        }
+        if (line.trimmed().isEmpty())
+            continue;
+        const QString key = TKX_PlanHeader::KeyOfLine(line).trimmed();
+        const QString value = TKX_PlanHeader::ValueOfLine(line);
+        switch (m_section) {
+        case Section::Header:
+            ReadHeaderKey(key, value);
+            break;
+        case Section::Layer:
+            ReadLayerKey(m_sectionName, key, value);
+            break;
+        case Section::Row:
+            ReadRowKey(m_sectionName, key, value);
+            break;
+        case Section::Item:
+            ReadItemKey(m_sectionName, key, value);
+            break;
+        case Section::LinkTable:
+            --next; // the record reader takes its first line again
+            ReadLinkRecord(lines, next);
+            break;
+        default:
+            break; // [System] is read by the header's type check; skipped sections
+        }
+    }
+    if (m_section == Section::Header)
+        CompleteHeader();
+    if (m_section != Section::LinkTable)
+        ApplyPendingDates(); // a file without link table
+    m_document.Layers().EndUpdate();
+    FinishReading();
+    m_document.SetUpdating(wasUpdating);
+}
+
+void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines, int &next)
+{
+    m_document.DoWhileLoad(m_bytes);
+    if (m_section == Section::Header)
+        CompleteHeader();
+    m_sectionName = header.trimmed().toUpper();
+    m_bar = nullptr;
+    const QString &name = m_sectionName;
+    if (name == QLatin1String("[SYSTEM]")) {
+        m_section = Section::System;
+    } else if (name == QLatin1String("[PROJEKTKOPF]")) {
+        m_section = Section::Header;
+    } else if (name == QLatin1String("[LINKTABELLE]")) {
+        if (m_section != Section::LinkTable)
+            ApplyPendingDates();
+        m_section = Section::LinkTable;
+    } else if (name == QLatin1String("[LEGENDE]")) {
+        m_section = Section::Skipped;
+        m_document.Legend().ReadSection(lines, next);
+    } else if (name.startsWith(QLatin1String("[ITEM"))) {
+        m_section = Section::Item;
+    } else if (name.startsWith(QLatin1String("[LAYER"))) {
+        m_section = Section::Layer;
+    } else if (name.startsWith(QLatin1String("[CALROW"))) {
+        m_section = Section::Row;
+    } else {
+        // The side lists' sections ([NOTIZ…], [BARTEXT…], [COLBOOK…], [ROWBOOK…], [SHAPE…],
+        // [LABEL…], [LLABELLINK…], [TIMESPACEITEMS], [ADDRESSITEMS], [GRAFIK]) are read by
+        // their lists; until a list reads its section here, its lines are passed over like
+        // those of an unknown section: up to the next section header, which is read as usual.
+        m_section = Section::Skipped;
+    }
+}
+
+// ---- [Projektkopf] -------------------------------------------------------------------------------
+
+TDateTime TKX_PlanFile::ParseDate(const QString &text) const
+{
+    return ParseDateByFormat(text.trimmed(), m_dateFormat);
+}
+
+void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
+{
+    TKX_BarDocument &d = m_document;
+    const QString key = rawKey.toUpper();
+    if (key.contains(QLatin1String("1SPALTE")))
+        return;
+    if (key.contains(QLatin1String("SHORTDATEFORMAT"))) {
+        if (!value.trimmed().isEmpty())
+            m_dateFormat = value.trimmed();
+    } else if (key == QLatin1String("PROJEKTAKTIV")) {
+        d.ProjectActive = Bool(value, true);
+    } else if (key == QLatin1String("PROJEKT")) {
+        d.Title = DecodeLineText(value);
+    } else if (key == QLatin1String("DTDATUMVON")) {
+        d.SetProjectStart(DayNumber(value));
+    } else if (key == QLatin1String("DATUMVON")) {
+        if (d.ProjectStart() == 0)
+            d.SetProjectStart(ParseDate(value));
+    } else if (key == QLatin1String("DTDATUMBIS")) {
+        d.SetProjectEnd(DayNumber(value));
+    } else if (key == QLatin1String("DATUMBIS")) {
+        if (d.ProjectEnd() == 0)
+            d.SetProjectEnd(ParseDate(value));
+    } else if (key == QLatin1String("KALENDER")) {
+        d.SetCalendarFileValue(StoredFileName(value.trimmed()));
+    } else if (key == QLatin1String("TAGESBREITE")) {
+        const double width = StrToFloatSafe(value.trimmed());
+        d.DayWidth = width > 0 ? width : 2.5;
+    } else if (key == QLatin1String("PROFILNAME")) {
+        d.ProfileName = DecodeLineText(value);
+    } else if (key == QLatin1String("PROFILDATEI")) {
+        d.ProfileFile = StoredFileName(value.trimmed());
+    } else if (key == QLatin1String("SHOWPUFFER")) {
+        d.ShowBuffer = Bool(value, true);
+    } else if (key == QLatin1String("SHOWIST")) {
+        d.ShowActual = Bool(value, true);
+    } else if (key == QLatin1String("SHOWMBTEXT")) {
+        d.ShowMultiBarTexts = Bool(value, true);
+    } else if (key == QLatin1String("SETTINGFILE")) {
+        // Only a name: the settings file is always looked for in the data folder.
+        d.SettingFile = StoredFileName(value.trimmed());
+    } else if (key == QLatin1String("PROJLEADER")) {
+        d.ProjectLeader = DecodeLineText(value);
+    } else if (key == QLatin1String("COMMENT")) {
+        d.Comment = DecodeLineText(value);
+    } else if (key == QLatin1String("ZEILENZEHLER")) {
+        if (!value.trimmed().isEmpty()) {
+            const int rows = Int(value, d.RowCount());
+            if (rows > 0 && rows <= kMaxRows)
+                d.SetRowCount(rows);
+        }
+    } else if (key == QLatin1String("SPLITTERPOS")) {
+        if (!value.trimmed().isEmpty())
+            d.SplitterPos = Int(value, d.SplitterPos);
+    } else if (key == QLatin1String("ACTIVELAYER")) {
+        m_activeLayer = Int(value, 0);
+    }
+    // Any other key (column widths and expand flags of the activity table, working times of
+    // the plan header, the bar range) is not the document's.
+}
+
+void TKX_PlanFile::CompleteHeader()
+{
+    if (m_headerDone)
+        return;
+    m_headerDone = true;
+    TKX_BarDocument &d = m_document;
+    const QString folder = d.DataFolder();
+    if (!d.ProfileFile.isEmpty()) {
+        const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, d.ProfileFile);
+        if (path.isEmpty())
+            d.LoadingErrors().AddError(
+                QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
+                               "Standardprofildatei geöffnet.")
+                    .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
+                6);
+        else
+            d.LoadProfile(path);
+    }
+    const QString calendar = d.CalendarFile();
+    if (!calendar.isEmpty()) {
+        const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
+        if (path.isEmpty()) {
+            d.LoadingErrors().AddError(
+                QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
+                               "Standardkalender geöffnet.")
+                    .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
+                7);
+        } else {
+            d.SetCalendarFileValue(QString());
+            d.SetCalendarFile(path);
+            d.SetCalendarFileValue(calendar);
+        }
+    }
+    if (d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart())
+        d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+}
+
+// ---- [Layer<n>] and [CalRow<row>_<layer>] ------------------------------------------------------
+
+void TKX_PlanFile::ReadLayerKey(const QString &section, const QString &key, const QString &value)
+{
+    const int number = SectionNumber(0, section);
+    if (number < 0)
+        return;
+    TKX_CalendarLayerItems &layers = m_document.Layers();
+    // A number beyond the last layer appends one layer, whatever the number.
+    TKX_CalendarLayer *layer = number < layers.Count() ? layers.GetItem(number) : nullptr;
+    if (!layer) {
+        layer = layers.AddItem();
+        if (!layer)
+            return;
+        m_sectionName = QStringLiteral("[LAYER%1]").arg(layer->Index());
+    }
+    const auto is = [&key](const char *name) { return KeyStartsWith(key, name); };
+    if (is("OrderOfPaint"))
+        layer->SetOrderOfPaint(TKX_PaintOrder(Code(value, gNone)));
+    else if (is("Name"))
+        layer->Name = DecodeLineText(value);
+    else if (is("ImageIndex"))
+        layer->ImageIndex = Int(value);
+    else if (is("ShowMBText"))
+        layer->SetShowMultiText(Bool(value));
+    else if (is("ShowBuffer"))
+        layer->SetShowBuffer(Bool(value));
+    else if (is("CollectMove"))
+        layer->CollectMove = Bool(value);
+    else if (is("StdBarColor"))
+        layer->ColStandardbalken = Int(value);
+    else if (is("ColBarColor"))
+        layer->ColSammelbalken = Int(value);
+    else if (is("MulBarColor"))
+        layer->ColMultibalken = Int(value);
+    else if (is("MilBarColor"))
+        layer->ColMeilenstein = Int(value);
+    else if (is("VerknColor"))
+        layer->ColVerknuepfung = Int(value);
+    else if (is("StdTextResPos"))
+        layer->StdTextResPos = Int(value);
+    else if (is("BarPaintMode"))
+        layer->BarPaintMode = Code(value, 1);
+    else if (is("Parent"))
+        layer->ParentID = Int(value);
+    else if (is("Category"))
+        layer->Category = TKX_LayerType(Code(value, latHistoryLayer));
+    else if (is("Visible"))
+        layer->SetVisible(Bool(value));
+    else if (is("Color"))
+        layer->SetColor(Int(value));
+    else if (is("LayerNum"))
+        layer->SetLayerNum(Int(value));
+    else if (is("ActBarHeight"))
+        layer->SetActBarHeight(Int(value));
+    else if (is("ActRowHeight"))
+        layer->SetActRowHeight(Int(value));
+    else if (is("PasBarHeight"))
+        layer->SetPasBarHeight(Int(value));
+    else if (is("PasRowHeight"))
+        layer->SetPasRowHeight(Int(value));
+    else if (is("Enabled"))
+        layer->Enabled = Bool(value);
+    else if (is("Caption"))
+        layer->Caption = DecodeLineText(value);
+    else if (is("ISShade"))
+        layer->ISShade = Bool(value);
+    else if (is("LastEditDate"))
+        layer->LastEditDate = DayNumber(value);
+    else {
+        const QString line = key.toUpper() + QLatin1Char('=') + value;
+        if (!layer->ForeignKeys.contains(line))
+            layer->ForeignKeys.append(line);
+    }
+}
+
+void TKX_PlanFile::ReadRowKey(const QString &section, const QString &key, const QString &value)
+{
+    TKX_CalendarLayer *layer = m_document.Layers().GetItem(SectionNumber(1, section));
+    if (SectionNumber(1, section) < 0 || !layer)
+        return;
+    TKX_CalendarRow *row = layer->GetRow(SectionNumber(0, section));
+    if (!row)
+        return;
+    const auto is = [&key](const char *name) { return KeyStartsWith(key, name); };
+    if (is("OrderOfPaint"))
+        row->SetOrderOfPaint(TKX_PaintOrder(Code(value, gNone)));
+    else if (is("OwnSettings"))
+        row->SetOwnSettings(Bool(value));
+    else if (is("Visible"))
+        row->SetVisible(Bool(value));
+    else if (is("Color"))
+        row->SetColor(Int(value));
+    else if (is("Height"))
+        row->SetHeight(Int(value));
+    else {
+        const QString line = key.toUpper() + QLatin1Char('=') + value;
+        if (!row->ForeignKeys.contains(line))
+            row->ForeignKeys.append(line);
+    }
+}
+
+// ---- [Item<row>_<layer>] -------------------------------------------------------------------------
+
+TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
+{
+    if (layerIndex < 0)
+        return nullptr;
+    const TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
+    const TKX_CalendarRow *rowObject = layer ? layer->GetRow(row) : nullptr;
+    return rowObject ? rowObject->GetMainBar() : nullptr;
+}
+
+void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row)
+{
+    TKX_BarDocument &d = m_document;
+    if (d.ProjectStart() <= 0 || d.ProjectEnd() <= 0)
+        return;
+    const double day = std::floor(date);
+    if (day >= std::floor(d.ProjectStart()) && day <= std::floor(d.ProjectEnd()))
+        return;
+    if (start)
+        d.LoadingErrors().AddError(QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(row).arg(FormatDateLocal(date)), 8);
+    else
+        d.LoadingErrors().AddError(QStringLiteral("BARNODE;ENDDATUM;ROW=%1;DATUMENDE=%2").arg(row).arg(FormatDateLocal(date)), 9);
+    // The frame grows to take the date in; the question to the user belongs to loading.
+    d.SetProjectStart(std::min(d.ProjectStart(), day));
+    d.SetProjectEnd(std::max(d.ProjectEnd(), day));
+    d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+    Q_UNUSED(bar);
+}
+
+void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, const QString &value)
+{
+    const int row = SectionNumber(0, section);
+    const int layerIndex = std::max(0, SectionNumber(1, section));
+    TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
+    if (!layer || row < 1 || row > layer->GetRowCount() || layer->Category == latSollIstLayer)
+        return;
+    TKX_CalendarRow *rowObject = layer->GetRow(row);
+    const QString key = rawKey.toUpper();
+
+    if (!m_bar) {
+        // The bar of the row: its last bar, unless the row holds a time-space bar, whose
+        // sections each begin a bar of their own.
+        const TKX_BarNode *main = rowObject->GetMainBar();
+        if (rowObject->HasBars() && !(main && main->Kind == bkTimeSpace))
+            m_bar = rowObject->Bars().back();
+    }
+    if (!m_bar) {
+        const bool creates = key.startsWith(QLatin1String("BALKEN")) ||
+                             (key.startsWith(QLatin1String("SPALTE")) && !value.trimmed().isEmpty());
+        if (!creates)
+            return;
+        m_bar = layer->Bars().AddBar();
+        m_bar->SetRow(row);
+        m_bar->ShowBuffer = m_document.ShowBuffer;
+        m_bar->Color = layer->ColStandardbalken;
+    }
+    TKX_BarNode &bar = *m_bar;
+    PendingDates &pending = m_pending[m_bar];
+    const auto startsWith = [&key](const char *name) { return key.startsWith(QLatin1String(name)); };
+    const auto is = [&key](const char *name) { return key == QLatin1String(name); };
+
+    if (startsWith("SPALTE")) {
+        ReadColumnValue(bar, rawKey.trimmed(), value);
+    } else if (is("INIT")) {
+    } else if (is("BALKENFARBE")) {
+        bar.Color = value.trimmed().isEmpty() ? layer->ColStandardbalken : Int(value);
+    } else if (is("BALKENMUSTER")) {
+        bar.BrushStyle = IntToPattern(Int(value));
+    } else if (is("DTBALKENVOM")) {
+        if (!IsEmptyOrZero(value)) {
+            bar.StartDate = DayNumber(value);
+            if (bar.Kind == bkUndated)
+                bar.Kind = bkStandard;
+            CheckFrame(bar, bar.StartDate, true, row);
+        } else if (pending.start != 0) {
+            bar.StartDate = pending.start;
+        } else {
+            bar.StartDate = 0;
+            bar.Kind = bkUndated;
+        }
+        pending.start = 0;
+    } else if (is("BALKENVOM")) {
+        if (bar.StartDate == 0) {
+            bar.StartDate = ParseDate(value);
+            if (bar.StartDate == 0)
+                bar.Kind = bkUndated;
+            else
+                CheckFrame(bar, bar.StartDate, true, row);
+        }
+        pending.start = 0;
+    } else if (is("DTBALKENBIS")) {
+        if (!IsEmptyOrZero(value)) {
+            bar.EndDate = DayNumber(value);
+            CheckFrame(bar, bar.EndDate, false, row);
+        } else if (pending.end != 0) {
+            bar.EndDate = pending.end;
+            if (bar.StartDate > bar.EndDate)
+                std::swap(bar.StartDate, bar.EndDate);
+        } else {
+            bar.EndDate = 0;
+            bar.Kind = bkUndated;
+        }
+        pending.end = 0;
+    } else if (is("BALKENBIS")) {
+        const TDateTime date = ParseDate(value);
+        if (date == 0) {
+            bar.EndDate = 0;
+            bar.Kind = bkUndated;
+        } else if (DateOf(bar.EndDate) != DateOf(date)) {
+            // The text form carries the day only: the end keeps its time of day.
+            if (bar.EndDate == 0)
+                CheckFrame(bar, date, false, row);
+            bar.EndDate = date + TimeOf(bar.EndDate);
+        }
+        if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
+            std::swap(bar.StartDate, bar.EndDate);
+        pending.end = 0;
+    } else if (is("DTBALKENTIMEVOM")) {
+        if (!IsEmptyOrZero(value))
+            bar.StartDate = DayNumber(value);
+    } else if (is("BALKENTIMEVOM")) {
+        if (bar.StartDate > 0 && !HasTimePart(bar.StartDate))
+            bar.StartDate = RoundToMillisecond(bar.StartDate + StrToTimeSafe(value.trimmed()));
+    } else if (is("DTBALKENTIMEBIS")) {
+        if (!IsEmptyOrZero(value))
+            bar.EndDate = DayNumber(value);
+    } else if (is("BALKENTIMEBIS")) {
+        if (bar.EndDate > 0 && !HasTimePart(bar.EndDate))
+            bar.EndDate = RoundToMillisecond(DateOf(bar.EndDate) + StrToTimeSafe(value.trimmed()));
+    } else if (is("BALKENDAUER")) {
+        bar.Duration = value.trimmed().isEmpty() ? 0 : Int(value, 1);
+    } else if (is("BALKENDAUERTYP")) {
+        bar.DurationType = DurationTypeCode(value);
+    } else if (is("BALKENDAUERMIN")) {
+        if (!IsEmptyOrZero(value))
+            bar.DurationMinutes = Int(value, 1);
+    } else if (is("BALKENAUSG")) {
+        bar.Expand = Bool(value, true);
+        if (bar.Kind != bkGroup && bar.Kind != bkMulti)
+            bar.Expand = true;
+    } else if (is("BALKENOLDAUSG")) {
+        bar.OldExpand = Bool(value, true);
+    } else if (is("BALKENSICHT")) {
+        bar.Visible = Bool(value, true);
+    } else if (is("BALKENVERST")) {
+        bar.Hide = Bool(value, false);
+    } else if (is("BALKENEBENE")) {
+        bar.Level = quint8(std::clamp(Int(value), 0, 255));
+    } else if (is("BALKENKOSTEN")) {
+        bar.Costs = StrToFloatSafe(value.trimmed());
+    } else if (is("BALKENABGERECHNET")) {
+        bar.SettledAmount = StrToFloatSafe(value.trimmed());
+    } else if (is("BALKENTYP")) {
+        bar.Kind = quint8(Code(value, bkTimeSpace));
+        if (bar.Kind == bkGroup || bar.Kind == bkMulti)
+            layer->NextStart = bar.StartDate;
+    } else if (is("SAMMELBALKEN")) {
+        if (value.trimmed().isEmpty()) {
+            bar.ParentBar = nullptr;
+        } else if (bar.Kind != bkUndated) {
+            TKX_BarNode *parent = MainBarOf(layerIndex, Int(value));
+            if (parent && parent != &bar) {
+                bar.ParentBar = parent;
+                bar.Level = quint8(std::min(parent->GetNestingLevel() + 1, 255));
+                bar.Expand = true;
+                bar.Hide = false;
+                parent->Visible = true;
+            } else if (!bar.ParentBar) {
+                bar.Level = 0;
+            }
+        }
+    } else if (is("SERIAL")) {
+        const double serial = StrToFloatSafe(value.trimmed());
+        if (serial == 0)
+            bar.MakeSerial(ClockNow());
+        else if (bar.IsSerialFree(serial))
+            bar.SetSerial(serial);
+    } else if (startsWith("DTBALKENISTSTART") || is("BALKENISTSTART")) {
+        const TDateTime date = key.startsWith(QLatin1Char('D')) ? DayNumber(value) : ParseDate(value);
+        if (key.startsWith(QLatin1Char('D')) || bar.ActualStart == 0)
+            bar.ActualStart = date;
+    } else if (startsWith("DTBALKENISTENDE") || is("BALKENISTENDE")) {
+        const TDateTime date = key.startsWith(QLatin1Char('D')) ? DayNumber(value) : ParseDate(value);
+        if (key.startsWith(QLatin1Char('D')) || bar.ForecastEnd == 0)
+            bar.ForecastEnd = date;
+    } else if (startsWith("DTBALKENISTRUECK") || is("BALKENISTRUECK")) {
+        const TDateTime date = key.startsWith(QLatin1Char('D')) ? DayNumber(value) : ParseDate(value);
+        if (key.startsWith(QLatin1Char('D')) || bar.ReportDate == 0)
+            bar.ReportDate = date;
+    } else if (is("BALKENISTERLEDIGT")) {
+        bar.DonePercent = StrToFloatSafe(value.trimmed());
+    } else if (is("BALKENCURRENCY")) {
+        bar.Currency = value.isEmpty() ? m_document.Currency : DecodeLineText(value);
+    } else if (is("BALKENKOORDINATION")) {
+        bar.CoordinationText = DecodeLineText(value);
+    } else if (is("BALKENSIGERELEVANT")) {
+        bar.SiGeRelevant = !value.trimmed().isEmpty() && value.trimmed() != QLatin1String("0");
+    } else if (is("ZEILEHOCH")) {
+        if (!IsEmptyOrZero(value)) {
+            bar.RowBarHeight = Int(value);
+            rowObject->SetHeight(Int(value));
+        }
+    } else if (is("BALKENKINDERROW")) {
+        if (!IsEmptyOrZero(value))
+            m_counterpartRows.push_back({m_bar, Int(value), -1});
+    } else if (is("BALKENKINDERLAYER")) {
+        if (!IsEmptyOrZero(value) && !m_counterpartRows.empty() && m_counterpartRows.back().bar == m_bar &&
+            m_counterpartRows.back().layer < 0)
+            m_counterpartRows.back().layer = Int(value);
+    } else if (is("BALKENSIGEPARENT")) {
+        if (!value.trimmed().isEmpty())
+            m_siGeParents.push_back({m_bar, Int(value), layerIndex});
+    } else if (is("BALKENULPARENT")) {
+        if (!value.trimmed().isEmpty())
+            m_unterlageParents.push_back({m_bar, Int(value), layerIndex});
+    } else if (is("BALKENFIXEDMILESTONE")) {
+        bar.FixedMilestone = Bool(value);
+    } else if (is("VISPLAYFORHE")) {
+        // As stored: a bar of a passive layer keeps its lower height, so that the plan saves
+        // back as it was read.
+        bar.RowHeight = std::max(0, Int(value));
+    } else if (is("BALKENHIGHTRTF")) {
+        bar.RtfHeight = Int(value);
+    } else if (is("BALKENNOTRTFVALUE")) {
+    } else {
+        bar.AddForeignKey(key + QLatin1Char('=') + value);
+    }
+}
+
+void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &rawValue)
+{
+    TKX_CalendarField *field = bar.FieldValues().FindByName(key);
+    if (!field)
+        return; // a column the profile does not have
+    QString value = DecodeLineText(rawValue.trimmed());
+    value.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
+    if (BeginsWithRtfHeader(value))
+        field->DataType = 6;
+    field->SetValue(value);
+
+    const int linkKind = field->GetFieldType();
+    if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
+        return;
+    const QString text = field->DataType == 6 && field->GetDataType() != 6 ? QString() : field->PlainText;
+    // Numbers that are no numbers read as their defaults, dates that are no dates as none.
+    PendingDates &pending = m_pending[&bar];
+    switch (linkKind) {
+    case blkStartDate:
+        pending.start = ParseDate(text);
+        bar.StartDate = 0;
+        if (pending.start == 0)
+            bar.Kind = bkUndated;
+        break;
+    case blkEndDate:
+        pending.end = ParseDate(text);
+        bar.EndDate = 0;
+        if (pending.end == 0)
+            bar.Kind = bkUndated;
+        break;
+    case blkDuration:
+        bar.Duration = StrToIntSafe(text, 1);
+        break;
+    case blkCosts:
+        bar.Costs = StrToFloatSafe(text);
+        break;
+    case blkSettledAmount:
+        bar.SettledAmount = StrToFloatSafe(text);
+        break;
+    case blkSettledPercent:
+        bar.SettledPercent = StrToFloatSafe(text);
+        break;
+    case blkCoordination:
+        if (!text.isEmpty())
+            bar.CoordinationText = text;
+        break;
+    case blkDurationMinutes:
+        bar.DurationMinutes = StrToIntSafe(text, 1);
+        break;
+    case blkStartTime:
+        if (pending.start != 0)
+            pending.start = RoundToMillisecond(DateOf(pending.start) + StrToTimeSafe(text));
+        break;
+    case blkEndTime:
+        if (pending.end != 0)
+            pending.end = RoundToMillisecond(DateOf(pending.end) + StrToTimeSafe(text));
+        break;
+    case blkActualStart:
+        bar.ActualStart = ParseDate(text);
+        break;
+    case blkForecastEnd:
+        bar.ForecastEnd = ParseDate(text);
+        break;
+    case blkReportDate:
+        bar.ReportDate = ParseDate(text);
+        break;
+    case blkDonePercent:
+        bar.DonePercent = StrToFloatSafe(text);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- [LinkTabelle] -------------------------------------------------------------------------------
+
+void TKX_PlanFile::ApplyPendingDates()
+{
+    // Dates parked by start and end columns of files without date keys; the bars' own keys
+    // have consumed the others.
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        TKX_BarNode &bar = *it.key();
+        if (bar.GetLayer()->Category == latSollIstLayer)
+            continue;
+        if (it->start != 0) {
+            bar.StartDate = it->start;
+            if (bar.Kind == bkUndated)
+                bar.Kind = bkStandard;
+        }
+        if (it->end != 0)
+            bar.EndDate = it->end;
+        if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
+            std::swap(bar.StartDate, bar.EndDate);
+    }
+    m_pending.clear();
+}
+
+void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
+{
+    int fromRow = 0;
+    int toRow = 0;
+    int layerIndex = 0;
+    int wait = 0;
+    int durationType = 0;
+    TColor color = -1;
+    int type = ltNone;
+    int conTypeFrom = 0;
+    int conTypeTo = 0;
+    int conValueFrom = 0;
+    int conValueTo = 0;
+    // The record runs up to its LinkTyp key, the next section header or the end of the file.
+    while (next < lines.size()) {
+        const QString &line = lines[next];
+        if (line.startsWith(QLatin1Char('[')))
+            break;
+        ++next;
+        m_bytes += line.size() + 2;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QString key = TKX_PlanHeader::KeyOfLine(line).trimmed();
+        const int value = Int(TKX_PlanHeader::ValueOfLine(line), 0);
+        const auto is = [&key](const char *name) { return KeyStartsWith(key, name); };
+        if (is("LINKVON"))
+            fromRow = value;
+        else if (is("LINKNACH"))
+            toRow = value;
+        else if (is("LINKWERT"))
+            wait = value;
+        else if (is("BarConTypeFrom"))
+            conTypeFrom = Code(TKX_PlanHeader::ValueOfLine(line), 2);
+        else if (is("BarConTypeTo"))
+            conTypeTo = Code(TKX_PlanHeader::ValueOfLine(line), 2);
+        else if (is("BarConValueFrom"))
+            conValueFrom = value;
+        else if (is("BarConValueTo"))
+            conValueTo = value;
+        else if (is("LINKDAUERTYPE"))
+            durationType = DurationTypeCode(TKX_PlanHeader::ValueOfLine(line));
+        else if (is("LINKLAYER"))
+            layerIndex = value;
+        else if (is("LINKCOLOR"))
+            color = value;
+        else if (is("LINKTYP")) {
+            type = FileCodeToLinkType(value);
+            break;
+        }
+    }
+    const TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
+    if (!layer || layerIndex < 0 || type == ltNone)
+        return;
+    TKX_BarNode *from = MainBarOf(layerIndex, fromRow);
+    TKX_BarNode *to = MainBarOf(layerIndex, toRow);
+    if (!from || !to || from->Kind == bkUndated || to->Kind == bkUndated || from->StartDate == 0 ||
+        from->EndDate == 0)
+        return;
+    if (color == -1)
+        color = layer->ColVerknuepfung;
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, color, true);
+    if (!link || !link->FromBar || !link->ToBar)
+        return;
+    link->BarConTypeFrom = quint8(conTypeFrom);
+    link->BarConTypeTo = quint8(conTypeTo);
+    link->SetBarConValueFrom(conValueFrom);
+    link->SetBarConValueTo(conValueTo);
+    link->SetWaitTimeType(durationType);
+    // The bars keep the dates they were saved with: the waiting time is stored as read and the
+    // float is what lies between the bars beyond it, instead of pulling the successor to the
+    // waiting time. A negative waiting time holds the successor without float.
+    link->WaitTime = wait;
+    link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
+}
+
+// ---- end of reading ------------------------------------------------------------------------------
+
+void TKX_PlanFile::FinishReading()
+{
+    TKX_BarDocument &d = m_document;
+    // Parents were written directly while reading.
+    for (const auto &layer : d.Layers())
+        layer->Bars().HierarchyChanged();
+    for (const RowRef &ref : m_counterpartRows) {
+        TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
+        if (other && other != ref.bar &&
+            std::find(ref.bar->Counterparts.begin(), ref.bar->Counterparts.end(), other) == ref.bar->Counterparts.end())
+            ref.bar->Counterparts.push_back(other);
+    }
+    for (const RowRef &ref : m_siGeParents)
+        ref.bar->SiGeParent = MainBarOf(ref.layer, ref.row);
+    for (const RowRef &ref : m_unterlageParents)
+        ref.bar->UnterlageParent = MainBarOf(ref.layer, ref.row);
+    d.Recalculate(true);
+    d.DoWhileLoad(m_bytes);
+    if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())
+        for (const auto &layer : d.Layers())
+            layer->SetActive(layer->Index() == m_activeLayer);
+    d.SetFileVersion(QStringLiteral("3.0"));
+    d.ResetChangeCount();
+}

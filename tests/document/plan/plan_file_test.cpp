@@ -1,0 +1,350 @@
+#include "document/plan/plan_file.h"
+
+#include "../support/link_test_fixture.h"
+#include "common/test_support.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/plan_file_values.h"
+#include "document/profiles/profil_def.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/number_format.h"
+#include "foundation/text_codec.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace
+{
+
+// The columns of the test profile: activity, start, end, duration and a free text.
+void AddColumns(TKX_BarDocument &document)
+{
+    const auto add = [&document](const char *name, int link) {
+        document.Profile().AddField(QStringLiteral("Spalte"), QString::fromUtf8(name), -1, 0, 10, 0, 0, link, 0,
+                                    true, false, false, -1, true, false, false, false);
+    };
+    add("Vorgang", 13);
+    add("Anfang", 1);
+    add("Ende", 2);
+    add("Dauer", 3);
+    add("Bemerkung", 0);
+}
+
+std::unique_ptr<TKX_BarDocument> NewDocument()
+{
+    auto document = std::make_unique<TKX_BarDocument>();
+    document->Calendar().SetWeekend(71);
+    AddColumns(*document);
+    document->LinkScheduler().InstallServices();
+    return document;
+}
+
+struct LinkRow {
+    int from, to, layer, type, wait, durationType;
+    bool operator==(const LinkRow &) const = default;
+};
+
+std::vector<LinkRow> LinkRows(const TKX_BarDocument &document)
+{
+    std::vector<LinkRow> rows;
+    for (const auto &layer : document.Layers())
+        for (const auto &bar : layer->Bars())
+            for (const TKX_LinkNode *link : bar->OutLinks)
+                rows.push_back({link->FromBar->Row, link->ToBar->Row, layer->Index(), link->LinkType, link->WaitTime,
+                                link->DurationType});
+    return rows;
+}
+
+QString ValueText(const TKX_BarNode &bar, const char *column)
+{
+    const TKX_CalendarField *field = bar.FieldValues().FindByName(QString::fromLatin1(column));
+    return field ? field->PlainText : QString();
+}
+
+} // namespace
+
+TEST(PlanFileValuesTest, LineTextsSurviveEveryMixOfBreaksBarsAndBackslashes)
+{
+    const QString texts[] = {
+        QStringLiteral("plain"),      QStringLiteral("a\r\nb"),     QStringLiteral("a\rb\nc"),
+        QStringLiteral("a|b"),        QStringLiteral("a\\|b"),      QStringLiteral("a\\\r\nb"),
+        QStringLiteral("a\\\\\r\nb"), QStringLiteral("x\\\\|y"),    QStringLiteral("{\\rtf1\\ansi x\\par\r\n}"),
+        QStringLiteral("end\\"),      QStringLiteral("||\r\n\r\n"),
+    };
+    for (const QString &text : texts) {
+        const QString encoded = EncodeLineText(text);
+        EXPECT_FALSE(encoded.contains(QLatin1Char('\r')) || encoded.contains(QLatin1Char('\n'))) << text.toStdString();
+        QString expected = text;
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        expected.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        EXPECT_EQ(DecodeLineText(encoded), expected) << text.toStdString();
+    }
+    // Files of other writers: every "|" is a line break, backslashes elsewhere stay.
+    EXPECT_EQ(DecodeLineText(QStringLiteral("a|b\\par c")), QStringLiteral("a\r\nb\\par c"));
+    EXPECT_EQ(EncodeLineText(QString::fromUtf8("a\0b", 3)), QStringLiteral("ab"));
+}
+
+TEST(PlanFileValuesTest, RtfOnlyWithTheHeaderAndTimesRoundedToTheMillisecond)
+{
+    EXPECT_TRUE(BeginsWithRtfHeader(QStringLiteral("{\\rtf1\\ansi x}")));
+    EXPECT_TRUE(BeginsWithRtfHeader(QStringLiteral("  {\\RTF1 x}")));
+    EXPECT_FALSE(BeginsWithRtfHeader(QStringLiteral("Ortfeuerwehr")));
+    EXPECT_FALSE(BeginsWithRtfHeader(QStringLiteral("text {\\rtf1 x}")));
+    const TDateTime two = EncodeDateTime(2024, 3, 4, 14, 0, 0);
+    EXPECT_EQ(RoundToMillisecond(two - 1e-9), two);
+    EXPECT_EQ(RoundToMillisecond(two + 1e-9), two);
+    EXPECT_EQ(RoundToMillisecond(StrToFloatSafe(FloatToStr(two))), two);
+}
+
+TEST(PlanFileLinesTest, SectionNumbersAndKeyPrefixes)
+{
+    EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Item12_3]")), 12);
+    EXPECT_EQ(TKX_PlanFile::SectionNumber(1, QStringLiteral("[Item12_3]")), 3);
+    EXPECT_EQ(TKX_PlanFile::SectionNumber(2, QStringLiteral("[Item12_3]")), -1);
+    EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Layer]")), -1);
+    EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Layer99999999999999]")), 999999999);
+    EXPECT_TRUE(TKX_PlanFile::KeyStartsWith(QStringLiteral("COLOR2"), "Color"));
+}
+
+class PlanFileTest : public LinkFixture
+{
+protected:
+    PlanFileTest() { AddColumns(m_document); }
+
+    // A plan of two layers: a group with two children, a milestone, an undated entry, a bar with
+    // umlauts and line breaks in its texts, links of every type with gaps, and a second layer.
+    void BuildPlan()
+    {
+        m_document.Title = QString::fromUtf8("Rohbau Müller | Bauteil Ä");
+        m_document.Comment = QStringLiteral("Zeile 1\r\nZeile 2");
+        m_document.ProjectLeader = QString::fromUtf8("Jörg Weiß");
+        m_document.SetProjectStart(Day(3, 1));
+        m_document.SetProjectEnd(Day(6, 28));
+
+        TKX_BarNode *group = NewBar(Start(3, 4), 10);
+        TKX_BarNode *a = NewBar(Start(3, 4), 3);
+        TKX_BarNode *b = NewBar(Start(3, 11), 2);
+        a->SetParentBar(group);
+        b->SetParentBar(group);
+        group->SetBarStyle(bkGroup);
+        group->SetActivityText(QString::fromUtf8("Gründung"));
+        a->SetActivityText(QString::fromUtf8("Schalung für Wände – Öl"));
+        b->SetActivityText(QStringLiteral("Bewehrung"));
+        TKX_BarNode *c = NewBar(Start(3, 18), 5);
+        c->SetActivityText(QString::fromUtf8("Decke über EG"));
+        c->CoordinationText = QStringLiteral("K|1\r\nB");
+        c->DurationType = bdtCalendarDays;
+        TKX_BarNode *m = NewMilestone(Start(4, 2), true);
+        m->SetActivityText(QStringLiteral("Rohbau fertig"));
+        TKX_BarNode *d = NewBar(Start(4, 8), 4);
+        TKX_BarNode *undated = Bars().AddBar();
+        undated->SetRow(++m_rows);
+        undated->Kind = bkUndated;
+        undated->SetActivityText(QStringLiteral("Ortfeuerwehr anrufen"));
+
+        Layer().Name = QStringLiteral("Soll");
+        Layer().ForeignKeys << QStringLiteral("FREMD=1");
+
+        Settled(a, b, ltEndStart)->SetWaitTime(3);
+        Settled(b, c, ltStartStart)->SetWaitTime(4);
+        Settled(c, m, ltEndEnd)->SetWaitTime(2);
+        Settled(m, d, ltStartEnd);
+        TKX_BarNode *e = NewBar(Start(4, 22), 2);
+        Settled(d, e, ltEndStart)->SetWaitTime(-1);
+
+        TKX_CalendarLayer *second = m_document.Layers().AddItem();
+        second->Name = QStringLiteral("Ist");
+        TKX_BarNode *x = second->Bars().AddBar();
+        x->SetRow(2);
+        x->Duration = 2;
+        x->SetStartDate(Start(3, 5));
+        TKX_BarNode *y = second->Bars().AddBar();
+        y->SetRow(4);
+        y->Duration = 1;
+        y->SetStartDate(Start(3, 12));
+        TKX_LinkNode::Create(x, y, ltEndStart, 255, true)->SetWaitTime(1);
+        m_document.Layers().GetItem(0)->GetRow(3)->SetOwnSettings(true);
+        m_document.Layers().GetItem(0)->GetRow(3)->SetColor(0x00FF00);
+        // The plan as a load leaves it, so that what was built and what was read compare.
+        m_document.Recalculate(true);
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/planfile-XXXXXX")};
+};
+
+TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgainByteIdentical)
+{
+    BuildPlan();
+    const QString first = m_dir.filePath(QStringLiteral("plan.kvd"));
+    ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(first));
+    const auto before = LinkRows(m_document);
+    ASSERT_EQ(before.size(), 6u);
+
+    auto loaded = NewDocument();
+    ASSERT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(first));
+    for (int i = 0; i < loaded->LoadingErrors().Count(); ++i)
+        ADD_FAILURE() << loaded->LoadingErrors().GetItem(i)->Text.toStdString();
+    EXPECT_EQ(loaded->Title, m_document.Title);
+    EXPECT_EQ(loaded->Comment, m_document.Comment);
+    EXPECT_EQ(loaded->ProjectLeader, m_document.ProjectLeader);
+    EXPECT_EQ(loaded->ProjectStart(), m_document.ProjectStart());
+    EXPECT_EQ(loaded->ProjectEnd(), m_document.ProjectEnd());
+    ASSERT_EQ(loaded->Layers().Count(), 3); // working, target/actual and the added layer
+    EXPECT_EQ(loaded->Layers().GetItem(0)->Name, QStringLiteral("Soll"));
+    EXPECT_EQ(loaded->Layers().GetItem(0)->ForeignKeys, QStringList{QStringLiteral("FREMD=1")});
+    EXPECT_TRUE(loaded->Layers().GetItem(0)->GetRow(3)->OwnSettings());
+    EXPECT_EQ(loaded->Layers().GetItem(0)->GetRow(3)->Color(), 0x00FF00);
+    for (int l = 0; l < 3; ++l) {
+        const TKX_BarNodeItems &want = m_document.Layers().GetItem(l)->Bars();
+        const TKX_BarNodeItems &got = loaded->Layers().GetItem(l)->Bars();
+        ASSERT_EQ(got.Count(), want.Count());
+        for (int i = 0; i < want.Count(); ++i) {
+            const TKX_BarNode &w = *want.GetItem(i);
+            const TKX_BarNode &g = *got.GetItem(i);
+            SCOPED_TRACE(testing::Message() << "layer " << l << " bar " << i);
+            EXPECT_EQ(g.Row, w.Row);
+            EXPECT_EQ(g.Kind, w.Kind);
+            EXPECT_EQ(g.StartDate, w.StartDate);
+            EXPECT_EQ(g.EndDate, w.EndDate);
+            EXPECT_EQ(g.Duration, w.Duration);
+            EXPECT_EQ(g.DurationType, w.DurationType);
+            // Serials are written with 15 significant digits.
+            EXPECT_EQ(FloatToStr(g.Serial()), FloatToStr(w.Serial()));
+            EXPECT_EQ(g.FixedMilestone, w.FixedMilestone);
+            EXPECT_EQ(g.CoordinationText, w.CoordinationText);
+            EXPECT_EQ(g.ParentBar ? g.ParentBar->Row : 0, w.ParentBar ? w.ParentBar->Row : 0);
+            EXPECT_EQ(ValueText(g, "Spalte1"), ValueText(w, "Spalte1"));
+            EXPECT_EQ(ValueText(g, "Spalte2"), ValueText(w, "Spalte2"));
+        }
+    }
+    EXPECT_EQ(ValueText(*loaded->Layers().GetItem(0)->Bars().GetItem(1), "Spalte1"),
+              QString::fromUtf8("Schalung für Wände – Öl"));
+    EXPECT_EQ(LinkRows(*loaded), before);
+
+    const QString second = m_dir.filePath(QStringLiteral("again.kvd"));
+    ASSERT_TRUE(TKX_PlanFile(*loaded).SaveToFile(second));
+    EXPECT_TRUE(testsupport::readFileBytes(second) == testsupport::readFileBytes(first));
+    m_dir.setAutoRemove(!HasFailure());
+}
+
+TEST_F(PlanFileTest, WrittenFileIsWindows1252WithCrLfAndEscapedTexts)
+{
+    BuildPlan();
+    const QString path = m_dir.filePath(QStringLiteral("plan.kvd"));
+    ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(path));
+    const QByteArray bytes = testsupport::readFileBytes(path);
+    EXPECT_TRUE(bytes.startsWith("[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n"));
+    EXPECT_FALSE(bytes.contains("\n\n")); // every line ends in CR LF
+    EXPECT_TRUE(bytes.contains("Projekt=Rohbau M\xFCller \\| Bauteil \xC4\r\n"));
+    EXPECT_TRUE(bytes.contains("COMMENT=Zeile 1|Zeile 2\r\n"));
+    EXPECT_TRUE(bytes.contains("BalkenKoordination=K\\|1|B\r\n"));
+    EXPECT_TRUE(bytes.contains("[LinkTabelle]\r\nLinkVon0="));
+}
+
+namespace
+{
+
+// A plan as another program might write it: sections in another order, an unknown section
+// without a closing empty line, extra keys, a link record cut short by the next section, and
+// values that are no numbers.
+const char *kForeignPlan =
+    "[System]\n"
+    "Type=Brentwick Korvina\n"
+    "Version=3.0\n"
+    "\n"
+    "[Layer0]\n"
+    "Name=Arbeitsebene\n"
+    "Farbe=1\n"
+    "\n"
+    "[Projektkopf]\n"
+    "Projekt=Stra\xDF" "enbau\n"
+    "DTDatumVon=0\n"
+    "DatumVon=01.03.2024\n"
+    "DatumBis=28.06.2024\n"
+    "ZEILENZEHLER=20\n"
+    "ACTIVELAYER=abc\n"
+    "SETTINGFILE=..\\..\\Windows\\evil.set\n"
+    "Fremd=egal\n"
+    "\n"
+    "[Item2_0]\n"
+    "Spalte1=Erdarbeiten f\xFCr Geb\xE4ude{FONT ;Arial;8;0;}\n"
+    "Spalte5=Ortfeuerwehr\n"
+    "BalkenVom=05.03.2024\n"
+    "BalkenBis=07.03.2024\n"
+    "BalkenTimeVom=08:00\n"
+    "BalkenTimeBis=17:00\n"
+    "BalkenDauer=3\n"
+    "BalkenDauerTyp=x\n"
+    "BalkenTyp=0\n"
+    "MeinSchluessel=42\n"
+    "[Unbekannt]\n"
+    "a=1\n"
+    "b=2\n"
+    "[Item1_0]\n"
+    "Spalte1=Baustelle einrichten\n"
+    "DTBalkenVom=45355,3333333333\n"
+    "DTBalkenBis=45355,7083333333\n"
+    "BalkenDauer=1\n"
+    "BalkenTyp=0\n"
+    "\n"
+    "[LinkTabelle]\n"
+    "LinkVon0=1\n"
+    "LinkNach0=2\n"
+    "LinkWert0=1\n"
+    "LinkTyp0=2\n"
+    "LinkVon1=2\n"
+    "LinkNach1=1\n"
+    "[Item3_0]\n"
+    "Spalte1=Nachzuegler\n"
+    "BalkenTyp=5\n";
+
+} // namespace
+
+TEST_F(PlanFileTest, ForeignFileWithCrLfOrLfLoadsFully)
+{
+    for (const bool crlf : {true, false}) {
+        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+        QByteArray bytes(kForeignPlan);
+        if (crlf)
+            bytes.replace("\n", "\r\n");
+        const QString path = m_dir.filePath(QStringLiteral("fremd.kvd"));
+        ASSERT_TRUE(testsupport::writeFileBytes(path, bytes));
+
+        auto document = NewDocument();
+        ASSERT_TRUE(TKX_PlanFile(*document).LoadFromFile(path));
+        EXPECT_EQ(document->Title, QString::fromUtf8("Straßenbau"));
+        EXPECT_EQ(document->RowCount(), 20);
+        EXPECT_EQ(document->SettingFile, QStringLiteral("evil.set"));
+        EXPECT_EQ(document->ProjectStart(), Day(3, 1));
+        const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+        EXPECT_EQ(layer.Name, QStringLiteral("Arbeitsebene"));
+        EXPECT_EQ(layer.ForeignKeys, QStringList{QStringLiteral("FARBE=1")});
+        ASSERT_EQ(layer.Bars().Count(), 3);
+
+        const TKX_BarNode &earth = *layer.GetRow(2)->GetMainBar();
+        EXPECT_EQ(ValueText(earth, "Spalte1"), QString::fromUtf8("Erdarbeiten für Gebäude"));
+        EXPECT_EQ(ValueText(earth, "Spalte5"), QStringLiteral("Ortfeuerwehr"));
+        EXPECT_NE(earth.FieldValues().FindByName(QStringLiteral("Spalte5"))->DataType, 6);
+        EXPECT_EQ(earth.StartDate, Start(3, 5));
+        EXPECT_EQ(earth.EndDate, End(3, 7));
+        EXPECT_EQ(earth.DurationType, bdtWorkingDays);
+        EXPECT_EQ(earth.ForeignKeys, QStringList{QStringLiteral("MEINSCHLUESSEL=42")});
+
+        const TKX_BarNode &site = *layer.GetRow(1)->GetMainBar();
+        EXPECT_EQ(site.StartDate, Start(3, 4)); // 45355,3333333333 is 4 March 2024, 8:00
+        EXPECT_EQ(site.EndDate, End(3, 4));     // and 17:00, not 16:59
+
+        ASSERT_NE(layer.GetRow(3)->GetMainBar(), nullptr); // read after the unknown section
+        EXPECT_EQ(layer.GetRow(3)->GetMainBar()->Kind, bkUndated);
+
+        const auto links = LinkRows(*document);
+        ASSERT_EQ(links.size(), 1u); // the second record ends at the next section header
+        EXPECT_EQ(links[0].from, 1);
+        EXPECT_EQ(links[0].to, 2);
+        EXPECT_EQ(links[0].type, ltEndStart);
+        EXPECT_EQ(links[0].wait, 1);
+    }
+}

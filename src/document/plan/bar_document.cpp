@@ -19,6 +19,7 @@
 #include "document/styles/filter_file_list.h"
 #include "document/styles/legend_list.h"
 #include "document/styles/style_list.h"
+#include "document/bars/address_list.h"
 #include "foundation/clock.h"
 #include "foundation/file_lookup.h"
 #include "foundation/path_macros.h"
@@ -95,6 +96,7 @@ private:
 
 TKX_BarDocument::TKX_BarDocument()
 {
+    m_addressList = std::make_unique<TKX_AddressList>(this);
     m_loadingErrors = std::make_unique<TKX_LoadingErrorList>(this);
     // Building the default layers is no change of the plan.
     m_updating = true;
@@ -591,15 +593,6 @@ void TKX_BarDocument::CopyLayerSettings(const TKX_BarDocument &source)
             break;
         }
     }
-}
-
-int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
-{
-    if (!bar || bar->Kind == bkUndated || bar->Row <= 0)
-        return 0;
-    // The texts of closed multi bars come with the bar texts (not part of the document yet);
-    // until then a closed multi bar needs no extra height.
-    return 0;
 }
 
 // ---- bars ----------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTextDocument;
+class TKX_AddressList;
 class TKX_BarNode;
 class TKX_CalendarFile;
 class TKX_CalendarLayer;
@@ -137,6 +138,13 @@ public:
     // Extra height the texts of a closed multi bar need in its row.
     int BuildMultiBarTexts(TKX_BarNode *bar);
 
+    // ---- side sections of bars (notes and bar texts) -----------------------------------------
+    // Apply one key line (section and key in upper case) of a "[NOTIZ<row>_<layer>]" or
+    // "[BARTEXT<row>_<layer>]" section to the main bar of that row; a target row (pasting)
+    // stands for the row in the active layer. Nothing when the row has no bar.
+    void ReadNoteKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
+    void ReadBarTextKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
+
     // ---- bars -------------------------------------------------------------------------------
     TKX_BarNode *FindBarBySerial(double serial) const;
     // Earliest start and latest end of the dated bars (all layers; the active one for 2.0).
@@ -146,6 +154,8 @@ public:
 
     // ---- owned lists ------------------------------------------------------------------------
     TKX_RowBookList &RowBookMarks() const { return *m_rowBookMarks; }
+    // The enterprises attached to bars.
+    TKX_AddressList &AddressList() const { return *m_addressList; }
     TKX_ProfilDef &Profile() const { return *m_profile; }
     TKX_CalendarFile &Calendar() const { return *m_calendar; }
     // The day list of the project frame; null until one is built.
@@ -336,6 +346,7 @@ private:
     std::unique_ptr<TKX_FilterFileList> m_filters;
     std::unique_ptr<TLegendList> m_legend;
     std::unique_ptr<TKX_StyleList> m_styles;
+    std::unique_ptr<TKX_AddressList> m_addressList;
     std::unique_ptr<TKX_CalendarLayerItems> m_layers;
     std::unique_ptr<TKX_RichEdit> m_richEdit;
     std::unique_ptr<TKX_DayList> m_dayList;

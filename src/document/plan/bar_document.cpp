@@ -19,6 +19,7 @@
 #include "document/styles/filter_file_list.h"
 #include "document/styles/legend_list.h"
 #include "document/styles/style_list.h"
+#include "document/plan/col_book_list.h"
 #include "document/bars/address_list.h"
 #include "foundation/clock.h"
 #include "foundation/file_lookup.h"
@@ -102,6 +103,7 @@ TKX_BarDocument::TKX_BarDocument()
     m_updating = true;
     m_profile = std::make_unique<TKX_ProfilDef>();
     m_calendar = std::make_unique<TKX_CalendarFile>();
+    m_colBookMarks = std::make_unique<TKX_ColBookList>(this);
     m_rowBookMarks = std::make_unique<TKX_RowBookList>(this);
     m_filters = std::make_unique<TKX_FilterFileList>(this);
     m_legend = std::make_unique<TLegendList>(this);
@@ -137,6 +139,7 @@ TKX_BarDocument::~TKX_BarDocument()
         m_planHeader->SetDocument(nullptr);
         m_planHeader = nullptr;
     }
+    m_colBookMarks->Clear();
     m_rowBookMarks->Clear();
     m_loadingErrors->ClearErrors();
     // The layers free their rows and bars.

@@ -20,6 +20,7 @@ class TKX_CalendarLayerItems;
 class TKX_CalendarRow;
 class TKX_ChangesRecorderList;
 class TKX_ChartHost;
+class TKX_ColBookList;
 class TKX_DayList;
 class TKX_FilterFileList;
 class TKX_LinkNodeList;
@@ -154,6 +155,10 @@ public:
 
     // ---- owned lists ------------------------------------------------------------------------
     TKX_RowBookList &RowBookMarks() const { return *m_rowBookMarks; }
+    TKX_ColBookList &ColBookMarks() const { return *m_colBookMarks; }
+    // Deletes the date bookmarks before the project start or after the project end (whole
+    // days); OnColBookListChanged when any went.
+    void RemoveColBooksOutsideFrame();
     // The enterprises attached to bars.
     TKX_AddressList &AddressList() const { return *m_addressList; }
     TKX_ProfilDef &Profile() const { return *m_profile; }
@@ -306,6 +311,8 @@ public:
     void Recalculate(bool fromFile);
     // Re-reads the calendar file (after it was edited), keeping the bars' durations.
     void ReloadCalendar();
+    // Moves every date bookmark by whole days; true.
+    bool ShiftColBooks(int days);
     // 1 PT_SIGE, 2 PT_UNTER, 3 PT_PROJEKT, 4 PT_MSP, 5 PT_USER (and no type), 6 PT_TIMESPACE.
     int GetPlanType() const;
     bool UpdateUnterGrouping();
@@ -346,6 +353,7 @@ private:
     std::unique_ptr<TKX_FilterFileList> m_filters;
     std::unique_ptr<TLegendList> m_legend;
     std::unique_ptr<TKX_StyleList> m_styles;
+    std::unique_ptr<TKX_ColBookList> m_colBookMarks;
     std::unique_ptr<TKX_AddressList> m_addressList;
     std::unique_ptr<TKX_CalendarLayerItems> m_layers;
     std::unique_ptr<TKX_RichEdit> m_richEdit;

@@ -3,12 +3,15 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
+#include "document/profiles/profil_def.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/clock.h"
 #include "foundation/date_format.h"
@@ -39,7 +42,8 @@ void DeleteAllLinks(TKX_BarNode &bar)
 // ---- construction and destruction -----------------------------------------------------------
 
 TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
-    : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>())
+    : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>()),
+      m_notes(std::make_unique<TKX_NoteList>(this)), m_barTexts(std::make_unique<TKX_BarTextList>(this))
 {
 }
 
@@ -66,6 +70,9 @@ void TKX_BarNode::Init()
         m_fieldValues->Document = document;
         m_fieldValues->CreateFromProfile(&document->Profile());
     }
+    // A text for every position, with the profile's texts where it has them.
+    m_barTexts->AssignWithAllPositions(document ? document->Profile().BarTexts()
+                                                : std::vector<TKX_ProfilBarText *>());
     SetRtfHeight(RowHeight);
     if (document && !document->IsUpdating() && document->OnBarCreate)
         document->OnBarCreate(this);
@@ -613,5 +620,11 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     SetColor(source.Color);
     SetRtfHeight(source.RtfHeight);
     UnterlageParent = source.UnterlageParent;
+    if (&source != this) {
+        m_notes->Clear();
+        m_notes->AppendCopies(source.NoteList());
+        m_barTexts->ClearBarTexts();
+        m_barTexts->AppendCopies(source.BarTexts());
+    }
     m_collection->HierarchyChanged();
 }

@@ -14,10 +14,13 @@
 #include <vector>
 
 class QObject;
+class TKX_AddressItem;
 class TKX_BarDocument;
 class TKX_BarNodeItems;
 class TKX_BarNodeSegmentList;
 class TKX_BarServices;
+class TKX_BarText;
+class TKX_BarTextList;
 class TKX_CalendarField;
 class TKX_CalendarFieldList;
 class TKX_CalendarLayer;
@@ -27,6 +30,7 @@ class TKX_DayList;
 class TKX_LabelLink;
 class TKX_LinkNode;
 class TKX_LinkServices;
+class TKX_NoteList;
 class TKX_ProfilDef;
 class TKX_ProfilField;
 
@@ -187,7 +191,19 @@ public:
     void AddForeignKey(const QString &line);
 
     // ---- copy -------------------------------------------------------------------------------
+    // Copies the bar's values, notes and bar texts (copies of its own) with a new serial.
     void AssignFrom(const TKX_BarNode &source, bool setRow);
+
+    // ---- notes, bar texts, address ----------------------------------------------------------
+    TKX_NoteList &NoteList() const { return *m_notes; }
+    // Built from the profile's bar texts with a text for every position.
+    TKX_BarTextList &BarTexts() const { return *m_barTexts; }
+    // The text a bar text shows: empty unless the document shows bar texts; the value of its
+    // column, else its own value; line breaks as blanks, cut to the document's maximum length
+    // with "...".
+    void GetBarTextValue(const TKX_BarText &barText, QString &text) const;
+    // The enterprise attached to the bar (owned by the document's address list); null when none.
+    TKX_AddressItem *AddressItem = nullptr;
 
     // ---- links (the link objects belong to the document's link list) ------------------------
     bool HasInLinks() const { return !InLinks.empty(); }
@@ -431,6 +447,8 @@ private:
     qint64 m_firstRegisteredDay = 1;
     qint64 m_lastRegisteredDay = 0;
     std::unique_ptr<TKX_CalendarFieldList> m_fieldValues;
+    std::unique_ptr<TKX_NoteList> m_notes;
+    std::unique_ptr<TKX_BarTextList> m_barTexts;
     QObject *m_nodeObject = nullptr;
     std::unique_ptr<QObject> m_ownedNodeObject;
 };

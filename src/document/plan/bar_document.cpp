@@ -21,6 +21,8 @@
 #include "document/styles/filter_file_list.h"
 #include "document/styles/legend_list.h"
 #include "document/styles/style_list.h"
+#include "document/plan/col_book_list.h"
+#include "document/bars/address_list.h"
 #include "foundation/clock.h"
 #include "foundation/file_lookup.h"
 #include "foundation/path_macros.h"
@@ -97,11 +99,13 @@ private:
 
 TKX_BarDocument::TKX_BarDocument()
 {
+    m_addressList = std::make_unique<TKX_AddressList>(this);
     m_loadingErrors = std::make_unique<TKX_LoadingErrorList>(this);
     // Building the default layers is no change of the plan.
     m_updating = true;
     m_profile = std::make_unique<TKX_ProfilDef>();
     m_calendar = std::make_unique<TKX_CalendarFile>();
+    m_colBookMarks = std::make_unique<TKX_ColBookList>(this);
     m_rowBookMarks = std::make_unique<TKX_RowBookList>(this);
     m_filters = std::make_unique<TKX_FilterFileList>(this);
     m_legend = std::make_unique<TLegendList>(this);
@@ -148,6 +152,7 @@ TKX_BarDocument::~TKX_BarDocument()
         m_planHeader->SetDocument(nullptr);
         m_planHeader = nullptr;
     }
+    m_colBookMarks->Clear();
     m_rowBookMarks->Clear();
     // The leader lines leave their bars before the bars go.
     m_annotations->Clear();
@@ -606,15 +611,6 @@ void TKX_BarDocument::CopyLayerSettings(const TKX_BarDocument &source)
             break;
         }
     }
-}
-
-int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
-{
-    if (!bar || bar->Kind == bkUndated || bar->Row <= 0)
-        return 0;
-    // The texts of closed multi bars come with the bar texts (not part of the document yet);
-    // until then a closed multi bar needs no extra height.
-    return 0;
 }
 
 // ---- bars ----------------------------------------------------------------------------------------

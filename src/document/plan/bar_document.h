@@ -14,6 +14,7 @@
 #include <vector>
 
 class QTextDocument;
+class TKX_AddressList;
 class TKX_BarNode;
 class TKX_CalendarFile;
 class TKX_CalendarLayer;
@@ -21,6 +22,7 @@ class TKX_CalendarLayerItems;
 class TKX_CalendarRow;
 class TKX_ChangesRecorderList;
 class TKX_ChartHost;
+class TKX_ColBookList;
 class TKX_DayList;
 class TKX_FilterFileList;
 class TKX_LabelList;
@@ -142,6 +144,13 @@ public:
     // Extra height the texts of a closed multi bar need in its row.
     int BuildMultiBarTexts(TKX_BarNode *bar);
 
+    // ---- side sections of bars (notes and bar texts) -----------------------------------------
+    // Apply one key line (section and key in upper case) of a "[NOTIZ<row>_<layer>]" or
+    // "[BARTEXT<row>_<layer>]" section to the main bar of that row; a target row (pasting)
+    // stands for the row in the active layer. Nothing when the row has no bar.
+    void ReadNoteKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
+    void ReadBarTextKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
+
     // ---- bars -------------------------------------------------------------------------------
     TKX_BarNode *FindBarBySerial(double serial) const;
     // Earliest start and latest end of the dated bars (all layers; the active one for 2.0);
@@ -158,6 +167,12 @@ public:
     TKX_RowBookList &RowBookMarks() const { return *m_rowBookMarks; }
     // Shapes, labels and leader lines (with the kept copies of the labels).
     TKX_PlanAnnotations &Annotations() const { return *m_annotations; }
+    TKX_ColBookList &ColBookMarks() const { return *m_colBookMarks; }
+    // Deletes the date bookmarks before the project start or after the project end (whole
+    // days); OnColBookListChanged when any went.
+    void RemoveColBooksOutsideFrame();
+    // The enterprises attached to bars.
+    TKX_AddressList &AddressList() const { return *m_addressList; }
     TKX_ProfilDef &Profile() const { return *m_profile; }
     TKX_CalendarFile &Calendar() const { return *m_calendar; }
     // The day list of the project frame; null until one is built.
@@ -318,6 +333,8 @@ public:
     void Recalculate(bool fromFile);
     // Re-reads the calendar file (after it was edited), keeping the bars' durations.
     void ReloadCalendar();
+    // Moves every date bookmark by whole days; true.
+    bool ShiftColBooks(int days);
     // 1 PT_SIGE, 2 PT_UNTER, 3 PT_PROJEKT, 4 PT_MSP, 5 PT_USER (and no type), 6 PT_TIMESPACE.
     int GetPlanType() const;
     bool UpdateUnterGrouping();
@@ -359,6 +376,8 @@ private:
     std::unique_ptr<TLegendList> m_legend;
     std::unique_ptr<TKX_StyleList> m_styles;
     std::unique_ptr<TKX_PlanAnnotations> m_annotations;
+    std::unique_ptr<TKX_ColBookList> m_colBookMarks;
+    std::unique_ptr<TKX_AddressList> m_addressList;
     std::unique_ptr<TKX_CalendarLayerItems> m_layers;
     std::unique_ptr<TKX_RichEdit> m_richEdit;
     std::unique_ptr<TKX_DayList> m_dayList;

@@ -15,6 +15,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
+#include "document/plan/col_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_types.h"
 #include "document/scheduling/link_node_list.h"
@@ -72,6 +73,8 @@ int FreeRow(TKX_BarDocument &document, TKX_CalendarLayer &layer)
 
 void TKX_BarDocument::Recalculate(bool fromFile)
 {
+    // The days know their date bookmarks again (the day list may have been built anew).
+    ColBookMarks().RegisterAll();
     bool anyBar = false;
     for (const auto &layer : Layers())
         if (layer->Category != latSollIstLayer && layer->Bars().Count() > 0)

@@ -5,6 +5,13 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
+#include "document/plan/plan_file_lines.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/text_file.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 
@@ -23,7 +30,7 @@ TKX_CalendarRow *DecidingRow(TKX_BarDocument *document, int row)
     return layer ? layer->GetRow(row) : nullptr;
 }
 
-void RepaintChart(TKX_BarDocument *document)
+void RepaintChartOf(TKX_BarDocument *document)
 {
     if (document)
         document->Chart().Canvas().Repaint();
@@ -35,8 +42,13 @@ void RepaintChart(TKX_BarDocument *document)
 
 TKX_RowBookMark::TKX_RowBookMark(TKX_RowBookList &list, const QString &name, int rowFrom, int rowTo,
                                  TColor color)
-    : m_list(&list), m_name(name), m_rowFrom(rowFrom), m_rowTo(rowTo == 0 ? rowFrom : rowTo), m_color(color)
+    : TKX_BookMark(name, color), m_list(&list), m_rowFrom(rowFrom), m_rowTo(rowTo == 0 ? rowFrom : rowTo)
 {
+}
+
+TKX_BarDocument *TKX_RowBookMark::Document() const
+{
+    return m_list->GetDocument();
 }
 
 TKX_RowBookMark::~TKX_RowBookMark()
@@ -85,7 +97,7 @@ void TKX_RowBookMark::SetRowFrom(int row)
     m_rowFrom = row;
     if (!Unbound)
         Register();
-    RepaintChart(document);
+    RepaintChartOf(document);
 }
 
 void TKX_RowBookMark::SetRowTo(int row)
@@ -94,29 +106,18 @@ void TKX_RowBookMark::SetRowTo(int row)
     if (!document || row == m_rowTo || row > document->RowCount())
         return;
     m_rowTo = row;
-    RepaintChart(document);
+    RepaintChartOf(document);
 }
 
-void TKX_RowBookMark::SetColor(TColor color)
+void TKX_RowBookMark::DrawMarker()
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    RepaintChart(m_list->GetDocument());
-}
-
-void TKX_RowBookMark::SetName(const QString &name)
-{
-    if (name == m_name)
-        return;
-    m_name = name;
-    RepaintChart(m_list->GetDocument());
-}
-
-void TKX_RowBookMark::AddExtraLine(const QString &line)
-{
-    if (!ExtraLines.contains(line))
-        ExtraLines.append(line);
+    m_marker = QImage(8, 8, QImage::Format_RGB32);
+    m_marker.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter painter(&m_marker);
+    const QColor color(Color() & 0xFF, (Color() >> 8) & 0xFF, (Color() >> 16) & 0xFF);
+    painter.setPen(color);
+    painter.setBrush(color);
+    painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(8, 4), QPoint(0, 8)}));
 }
 
 // ---- TKX_RowBookList -----------------------------------------------------------------------------
@@ -132,7 +133,7 @@ bool TKX_RowBookList::AddBookmark(const QString &name, int rowFrom, int rowTo, T
 {
     if (!m_document)
         return false;
-    const QString finalName = name.isEmpty() ? QStringLiteral("%1 %2").arg(NamePrefix).arg(Count()) : name;
+    const QString finalName = TKX_BookMark::DefaultName(name, NamePrefix, Count());
     const TColor finalColor = color == -1 ? DefaultColor : color;
     if (unbound) {
         auto bookMark = std::make_unique<TKX_RowBookMark>(*this, finalName, rowFrom, rowTo, finalColor);
@@ -143,35 +144,36 @@ bool TKX_RowBookList::AddBookmark(const QString &name, int rowFrom, int rowTo, T
     }
     TKX_CalendarRow *row = DecidingRow(m_document, rowFrom);
     const bool loading = m_document->IsUpdating();
-    if (row && (!row->BookMark || loading)) {
-        const bool taken = row->BookMark != nullptr;
-        m_items.push_back(std::make_unique<TKX_RowBookMark>(*this, finalName, rowFrom, rowTo, finalColor));
-        if (!taken)
-            m_items.back()->Register();
-        if (!loading)
-            RepaintChart(m_document);
-        m_document->DocumentChanged();
-        if (!Quiet && m_document->OnRowBookListChanged)
-            m_document->OnRowBookListChanged(m_document);
-        return true;
+    if (!row || (row->BookMark && !loading)) {
+        // A refused bookmark changes nothing.
+        if (!Quiet && m_document->OnColRowBookError)
+            m_document->OnColRowBookError(m_document);
+        return false;
     }
+    const bool taken = row->BookMark != nullptr;
+    m_items.push_back(std::make_unique<TKX_RowBookMark>(*this, finalName, rowFrom, rowTo, finalColor));
+    if (!taken)
+        m_items.back()->Register();
+    m_items.back()->DrawMarker();
+    if (!loading)
+        RepaintChartOf(m_document);
     m_document->DocumentChanged();
-    if (!Quiet && m_document->OnColRowBookError)
-        m_document->OnColRowBookError(m_document);
-    return false;
+    if (!Quiet && m_document->OnRowBookListChanged)
+        m_document->OnRowBookListChanged(m_document);
+    return true;
 }
 
 void TKX_RowBookList::DeleteAt(int row)
 {
-    if (!m_document)
-        return;
     const int index = IndexOfRow(row);
-    if (index >= 0) {
-        m_items.erase(m_items.begin() + index); // the bookmark unties its rows as it goes
-        m_document->Chart().Table().RefreshTable();
-    }
+    if (!m_document || index < 0)
+        return;
+    if (m_readTarget == m_items[size_t(index)].get())
+        m_readTarget = nullptr;
+    m_items.erase(m_items.begin() + index); // the bookmark unties its rows as it goes
+    m_document->Chart().Table().RefreshTable();
     m_document->DocumentChanged();
-    if (index >= 0 && m_document->OnRowBookListChanged)
+    if (!Quiet && m_document->OnRowBookListChanged)
         m_document->OnRowBookListChanged(m_document);
 }
 
@@ -195,6 +197,8 @@ void TKX_RowBookList::Clear()
 {
     while (!m_items.empty())
         m_items.pop_back();
+    m_readSection = -1;
+    m_readTarget = nullptr;
 }
 
 void TKX_RowBookList::RemoveInvalid()
@@ -203,6 +207,7 @@ void TKX_RowBookList::RemoveInvalid()
         return;
     TKX_CalendarLayer *layer = m_document->GetActiveLayer();
     const int rows = layer ? layer->GetRowCount() : 0;
+    m_readTarget = nullptr;
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
                                  [rows](const auto &bookMark) {
                                      return bookMark->RowFrom() < 1 || bookMark->RowFrom() > rows ||
@@ -214,10 +219,50 @@ void TKX_RowBookList::RemoveInvalid()
 int TKX_RowBookList::RemoveBeyond(int rowCount)
 {
     const int before = Count();
+    m_readTarget = nullptr;
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
                                  [rowCount](const auto &bookMark) {
                                      return bookMark->RowTo() > rowCount || bookMark->RowFrom() > rowCount;
                                  }),
                   m_items.end());
     return before - Count();
+}
+
+// ---- the plan-file section ---------------------------------------------------------------------
+
+int TKX_RowBookMark::WriteSection(TKX_TextFile &file, int index) const
+{
+    file.WriteLine(QStringLiteral("[RowBook%1]").arg(index));
+    file.WriteLine(QStringLiteral("RowFrom=") + QString::number(m_rowFrom));
+    file.WriteLine(QStringLiteral("RowTo=") + QString::number(m_rowTo));
+    return WriteCommonKeys(file);
+}
+
+void TKX_RowBookMark::ReadKey(const QString &key, const QString &value)
+{
+    if (KeyStartsWith(key, QStringLiteral("ROWFROM")))
+        SetRowFrom(StrToIntSafe(value, 0));
+    else if (KeyStartsWith(key, QStringLiteral("ROWTO")))
+        SetRowTo(StrToIntSafe(value, 0));
+    else
+        ReadCommonKey(key, value);
+}
+
+int TKX_RowBookList::WriteSection(TKX_TextFile &file, int index) const
+{
+    const TKX_RowBookMark *bookMark = GetItem(index);
+    return bookMark ? bookMark->WriteSection(file, index) : file.IoResult();
+}
+
+void TKX_RowBookList::ReadKey(int n, const QString &key, const QString &value)
+{
+    if (n != m_readSection) {
+        m_readSection = n;
+        m_readTarget = GetItem(n);
+        if (!m_readTarget && n >= Count() && m_document &&
+            AddBookmark(QStringLiteral("__"), m_document->RowCount() - 1, 0, 255, false))
+            m_readTarget = m_items.back().get();
+    }
+    if (m_readTarget)
+        m_readTarget->ReadKey(key, value);
 }

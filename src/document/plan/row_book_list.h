@@ -1,28 +1,28 @@
 #pragma once
 
-#include "document/plan/calendar_layer_types.h"
+#include "document/plan/book_mark.h"
 #include "foundation/types.h"
 
+#include <QImage>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
 
 class TKX_BarDocument;
 class TKX_RowBookList;
+class TKX_TextFile;
 
 // A bookmark on a document row. A bound bookmark is registered at its row in every layer (the
 // rows point to it); the bookmark unties those pointers when it goes.
-class TKX_RowBookMark
+class TKX_RowBookMark : public TKX_BookMark
 {
 public:
     TKX_RowBookMark(TKX_RowBookList &list, const QString &name, int rowFrom, int rowTo, TColor color);
-    ~TKX_RowBookMark();
-    TKX_RowBookMark(const TKX_RowBookMark &) = delete;
-    TKX_RowBookMark &operator=(const TKX_RowBookMark &) = delete;
+    ~TKX_RowBookMark() override;
 
     TKX_RowBookList &List() const { return *m_list; }
+    TKX_BarDocument *Document() const override;
     int RowFrom() const { return m_rowFrom; }
     int RowTo() const { return m_rowTo; }
     // Moves the bookmark to another free row; refused (OnColRowBookError) when the row is taken.
@@ -35,26 +35,26 @@ public:
         m_rowFrom = rowFrom;
         m_rowTo = rowTo;
     }
-    TColor Color() const { return m_color; }
-    void SetColor(TColor color);
-    QString Name() const { return m_name; }
-    void SetName(const QString &name);
-    int Type = 0;
-    TKX_PaintOrder OrderOfPaint = gBehind;
-    bool Unbound = false;
-    QStringList ExtraLines;
-    void AddExtraLine(const QString &line);
 
     // Registers the bookmark at its row in every layer / clears the rows that point to it.
     void Register();
     void Unregister();
 
+    // The 8 x 8 marker the activity table draws in the row's fixed cell: a silver square with a
+    // triangle in the colour the bookmark had when it was added bound to its row.
+    const QImage &Marker() const { return m_marker; }
+    void DrawMarker();
+
+    // The section "[RowBook<index>]": RowFrom, RowTo and the common keys.
+    int WriteSection(TKX_TextFile &file, int index) const;
+    // Applies RowFrom, RowTo or a common key (key in upper case).
+    void ReadKey(const QString &key, const QString &value);
+
 private:
     TKX_RowBookList *m_list;
-    QString m_name;
     int m_rowFrom;
     int m_rowTo;
-    TColor m_color;
+    QImage m_marker;
 };
 
 // The row bookmarks of a document; owns them.
@@ -73,9 +73,11 @@ public:
     bool Quiet = false;
 
     // Adds a bookmark; true when a bound bookmark was added. An unbound one is added without
-    // registration and answers false; a bound one on a taken row is refused (unless loading).
+    // registration and answers false; a bound one on a taken row is refused (unless loading)
+    // and changes nothing. The row is decided by the chart's active layer, without a chart by
+    // the document's.
     bool AddBookmark(const QString &name, int rowFrom, int rowTo, TColor color, bool unbound);
-    // Deletes the bookmark whose first row is row.
+    // Deletes the bookmark whose first row is row; nothing (and no change) when none is.
     void DeleteAt(int row);
     int IndexOfRow(int row) const;
     TKX_RowBookMark *GetItem(int index) const;
@@ -86,7 +88,17 @@ public:
     // Deletes the bookmarks whose last row lies beyond rowCount; answers how many went.
     int RemoveBeyond(int rowCount);
 
+    // ---- the plan-file section "[RowBook<n>]" -----------------------------------------------
+    int WriteSection(TKX_TextFile &file, int index) const;
+    // Applies one key line (key in upper case) of section number n; a number beyond the list
+    // appends a placeholder bookmark at row RowCount - 1 that the keys then move (a refused
+    // one ignores them).
+    void ReadKey(int n, const QString &key, const QString &value);
+
 private:
     TKX_BarDocument *m_document;
     std::vector<std::unique_ptr<TKX_RowBookMark>> m_items;
+    // The bookmark the keys of section m_readSection go to (null: refused).
+    int m_readSection = -1;
+    TKX_RowBookMark *m_readTarget = nullptr;
 };

@@ -1,0 +1,144 @@
+#include "document/plan/bar_document.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
+#include "document/plan/plan_file_lines.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+
+#include <QFont>
+
+#include <vector>
+
+namespace
+{
+
+// The main bar of the row a side section names ("[NOTIZ12_0]": row 12 of layer 0); a layer
+// that does not exist means layer 0, a target row the row of the active layer.
+TKX_BarNode *SideSectionBar(const TKX_BarDocument &document, const QString &section, int targetRow)
+{
+    int row = SectionNumber(0, section);
+    int layerIndex = SectionNumber(1, section);
+    if (layerIndex < 0 || layerIndex >= document.Layers().Count())
+        layerIndex = 0;
+    TKX_CalendarLayer *layer = document.Layers().GetItem(layerIndex);
+    if (targetRow > 0) {
+        row = targetRow;
+        layer = document.GetActiveLayer();
+    }
+    if (!layer || row < 1 || row > layer->GetRowCount())
+        return nullptr;
+    TKX_CalendarRow *rowObject = layer->GetRow(row);
+    return rowObject && rowObject->HasBars() ? rowObject->GetMainBar() : nullptr;
+}
+
+bool IsCollapsedMulti(const TKX_BarNode *bar)
+{
+    return bar && bar->Kind == bkMulti && !bar->Expand;
+}
+
+// Adds a visible text at a position showing a fixed value.
+void AddTemporaryText(TKX_BarTextList &texts, int position, const QString &value)
+{
+    auto text = std::make_unique<TKX_BarText>();
+    TKX_BarText *added = text.get();
+    texts.AddBarText(std::move(text));
+    added->SetPosition(position);
+    added->SetCaption(TKX_ProfilBarText::PositionCaption(position));
+    added->SetValue(value);
+}
+
+} // namespace
+
+void TKX_BarDocument::ReadNoteKey(const QString &section, const QString &key, const QString &value,
+                                  int targetRow)
+{
+    if (TKX_BarNode *bar = SideSectionBar(*this, section, targetRow))
+        bar->NoteList().ReadKey(key, value);
+}
+
+void TKX_BarDocument::ReadBarTextKey(const QString &section, const QString &key, const QString &value,
+                                     int targetRow)
+{
+    if (TKX_BarNode *bar = SideSectionBar(*this, section, targetRow))
+        bar->BarTexts().ReadKey(key, value);
+}
+
+int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
+{
+    if (!bar || bar->Kind == bkUndated || bar->Row <= 0)
+        return 0;
+    TKX_BarTextList &texts = bar->BarTexts();
+    const int kept = texts.Count();
+    const TKX_ProfilField *activity = m_profile->FindByLink(blkActivity);
+    const QString activityName = activity ? activity->IntName() : QString();
+    TKX_CalendarLayer *layer = bar->GetLayer();
+    std::vector<TKX_BarNode *> children;
+    if (IsCollapsedMulti(bar) && layer)
+        layer->GetChildBars(bar, children, 2);
+
+    // Temporary texts: the activity of a bar inside a closed multi bar, the activities of the
+    // children of a closed multi bar, or its children's texts above and below.
+    if (IsCollapsedMulti(bar->ParentBar) && bar->ShowMultiBarText && activity &&
+        !texts.FindByFieldName(activityName)) {
+        bool found = false;
+        const int position = texts.FirstEmptyPosition(found);
+        auto text = std::make_unique<TKX_BarText>();
+        TKX_BarText *added = text.get();
+        texts.AddBarText(std::move(text));
+        added->SetPosition(position);
+        added->SetFieldName(activityName);
+    }
+    if (IsCollapsedMulti(bar) && bar->ShowMultiBarText && activity) {
+        for (TKX_BarNode *child : children) {
+            if (child->BarTexts().FindByFieldName(activityName))
+                continue;
+            bool found = false;
+            const int position = child->BarTexts().FirstEmptyPosition(found);
+            AddTemporaryText(texts, position, child->GetActivityText());
+            if (position == 4 || position == 5)
+                break;
+        }
+    } else if (IsCollapsedMulti(bar) && !bar->ShowMultiBarText) {
+        for (TKX_BarNode *child : children) {
+            const TKX_BarTextList &childTexts = child->BarTexts();
+            for (int i = 0; i < childTexts.Count(); ++i) {
+                const TKX_BarText &childText = *childTexts.GetBarText(i);
+                if (childText.Position() != 4 && childText.Position() != 5)
+                    continue;
+                QString value = childText.Value();
+                if (value.isEmpty()) {
+                    const TKX_CalendarField *field = child->FieldValues().FindByName(childText.FieldName());
+                    if (field)
+                        child->FormatFieldValue(field, nullptr, QString(), value);
+                }
+                AddTemporaryText(texts, childText.Position(), value);
+            }
+        }
+    }
+
+    // The first text above or below gives the extra height; the texts are measured on the
+    // chart's canvas.
+    int result = 0;
+    int lastHeight = 0;
+    for (int i = 0; i < texts.Count(); ++i) {
+        const TKX_BarText &text = *texts.GetBarText(i);
+        QString shown;
+        bar->GetBarTextValue(text, shown);
+        if (!text.Visible() || shown.isEmpty())
+            continue;
+        lastHeight = Chart().Measuring().CanvasTextHeight(shown, text.Font().ToQFont());
+        if (result == 0 && (text.Position() == 4 || text.Position() == 5))
+            result = 2 * lastHeight + lastHeight / 2;
+    }
+    texts.TruncateTo(kept);
+    if (result != 0 && result == lastHeight + lastHeight / 4)
+        result += 2;
+    return result;
+}

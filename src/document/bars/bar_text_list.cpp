@@ -1,0 +1,270 @@
+#include "document/bars/bar_text_list.h"
+
+#include "document/bars/bar_node.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/text_file.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+
+// The order in which free positions are offered: above, in, below, left, right.
+constexpr std::array<int, 5> kFreePositionOrder = {4, 2, 5, 1, 3};
+
+// File codes by position 0-5.
+constexpr std::array<int, 6> kFileCodes = {3, 1, 0, 2, 4, 5};
+
+QString Key(const char *name, int n, const QString &value)
+{
+    return QStringLiteral("%1%2=%3").arg(QLatin1String(name)).arg(n).arg(value);
+}
+
+} // namespace
+
+TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
+
+TKX_BarTextList::~TKX_BarTextList()
+{
+    ClearBarTexts();
+}
+
+TKX_BarText *TKX_BarTextList::GetBarText(int index) const
+{
+    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+}
+
+int TKX_BarTextList::AddBarText(std::unique_ptr<TKX_BarText> text)
+{
+    if (!text)
+        return -1;
+    text->m_list = this;
+    text->m_index = Count();
+    text->SetFont(DefaultFont);
+    m_items.push_back(std::move(text));
+    return Count() - 1;
+}
+
+void TKX_BarTextList::AppendCopy(const TKX_ProfilBarText &source)
+{
+    auto text = std::make_unique<TKX_BarText>();
+    TKX_BarText *added = text.get();
+    AddBarText(std::move(text));
+    // The copy keeps the source's font (it is assigned after the default font).
+    added->Assign(source);
+}
+
+void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
+{
+    if (&other == this)
+        return;
+    for (const auto &text : other.m_items)
+        AppendCopy(*text);
+}
+
+void TKX_BarTextList::AppendCopies(const std::vector<TKX_ProfilBarText *> &texts)
+{
+    for (const TKX_ProfilBarText *text : texts)
+        if (text)
+            AppendCopy(*text);
+}
+
+void TKX_BarTextList::AddMissingPositions()
+{
+    for (int position = 1; position <= 5; ++position) {
+        if (HasPosition(position))
+            continue;
+        auto text = std::make_unique<TKX_BarText>();
+        text->SetPosition(position);
+        text->SetCaption(TKX_ProfilBarText::PositionCaption(position));
+        AddBarText(std::move(text));
+    }
+}
+
+void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
+{
+    AppendCopies(other);
+    AddMissingPositions();
+}
+
+void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts)
+{
+    AppendCopies(texts);
+    AddMissingPositions();
+}
+
+void TKX_BarTextList::TruncateTo(int count)
+{
+    while (Count() > std::max(count, 0))
+        m_items.pop_back();
+}
+
+void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
+{
+    if (!text || text->m_list != this || text->m_index < 0 || text->m_index >= Count() ||
+        m_items[size_t(text->m_index)].get() != text)
+        return;
+    m_items.erase(m_items.begin() + text->m_index);
+    Renumber();
+}
+
+void TKX_BarTextList::ClearBarTexts()
+{
+    while (!m_items.empty())
+        m_items.pop_back();
+}
+
+void TKX_BarTextList::Renumber()
+{
+    for (int i = 0; i < Count(); ++i)
+        m_items[size_t(i)]->m_index = i;
+}
+
+TKX_BarText *TKX_BarTextList::FindByPosition(int position) const
+{
+    for (const auto &text : m_items)
+        if (text->Position() == position)
+            return text.get();
+    return nullptr;
+}
+
+TKX_BarText *TKX_BarTextList::FindByFieldName(const QString &name) const
+{
+    for (const auto &text : m_items)
+        if (text->FieldName() == name)
+            return text.get();
+    return nullptr;
+}
+
+QString TKX_BarTextList::FieldNameAtPosition(int position) const
+{
+    const TKX_BarText *text = FindByPosition(position);
+    return text ? text->FieldName() : QString();
+}
+
+int TKX_BarTextList::FirstEmptyPosition(bool &found) const
+{
+    std::array<bool, 6> empty{};
+    for (const auto &text : m_items)
+        if (text->FieldName().isEmpty() && text->Value().isEmpty())
+            empty[size_t(text->PositionIndex())] = true;
+    for (int position : kFreePositionOrder) {
+        if (empty[size_t(position)]) {
+            found = true;
+            return position;
+        }
+    }
+    found = false;
+    return 4;
+}
+
+// ---- the plan-file section ---------------------------------------------------------------------
+
+int TKX_BarTextList::PositionToFileCode(int position)
+{
+    return kFileCodes[size_t(position >= 0 && position <= 5 ? position : 0)];
+}
+
+int TKX_BarTextList::FileCodeToPosition(int code)
+{
+    for (int position = 0; position <= 5; ++position)
+        if (kFileCodes[size_t(position)] == code)
+            return position;
+    return 0;
+}
+
+int TKX_BarTextList::WriteSection(TKX_TextFile &file) const
+{
+    if (m_items.empty() || !m_owner)
+        return file.IoResult();
+    file.WriteLine(QStringLiteral("[BARTEXT%1_%2]").arg(m_owner->Row).arg(m_owner->GetLayerIndex()));
+    for (int n = 0; n < Count(); ++n) {
+        const TKX_BarText &text = *m_items[size_t(n)];
+        file.WriteLine(Key("BalkenFieldName", n, text.FieldName()));
+        file.WriteLine(Key("BalkenSchrift", n, FontToText(text.Font())));
+        file.WriteLine(Key("BalkenFarbeSchrift", n, QString::number(text.FontColor())));
+        file.WriteLine(Key("BalkenVisible", n, BoolToDigit(text.Visible())));
+        file.WriteLine(Key("BalkenValue", n, text.Value()));
+        file.WriteLine(Key("BalkenPlanField", n, BoolToDigit(text.PlanField())));
+        if (file.WriteLine(Key("BalkenValPos", n, QString::number(PositionToFileCode(text.Position())))) !=
+            ioOk)
+            return file.IoResult();
+    }
+    return file.WriteLine();
+}
+
+void TKX_BarTextList::ReadKey(const QString &key, const QString &value)
+{
+    enum Name { FieldName, Font, FontColor, Visible, PlanField, Position, Value, Unknown };
+    static const std::array<QLatin1String, 7> names = {
+        QLatin1String("BALKENFIELDNAME"),    QLatin1String("BALKENSCHRIFT"),
+        QLatin1String("BALKENFARBESCHRIFT"), QLatin1String("BALKENVISIBLE"),
+        QLatin1String("BALKENPLANFIELD"),    QLatin1String("BALKENVALPOS"),
+        QLatin1String("BALKENVALUE"),
+    };
+    int name = Unknown;
+    for (int i = 0; i < int(names.size()); ++i) {
+        if (key.contains(names[size_t(i)])) {
+            name = i;
+            break;
+        }
+    }
+    if (name == FieldName) {
+        m_pending = std::make_unique<TKX_BarText>();
+        m_pending->SetFieldName(value);
+        return;
+    }
+    if (name == Unknown || !m_pending) {
+        if (m_owner)
+            m_owner->AddForeignKey(key + QLatin1Char('=') + value);
+        return;
+    }
+    switch (name) {
+    case Font:
+        if (!value.isEmpty()) {
+            TKX_Font font = m_pending->Font();
+            if (TextToFont(font, value))
+                m_pending->SetFont(font);
+        }
+        break;
+    case FontColor:
+        m_pending->SetFontColor(StrToIntSafe(value, 0));
+        break;
+    case Visible:
+        m_pending->SetVisible(StrToIntSafe(value, 0) != 0);
+        break;
+    case PlanField:
+        m_pending->SetPlanField(StrToIntSafe(value, 0) != 0);
+        break;
+    case Value:
+        m_pending->SetValue(value);
+        break;
+    case Position:
+        m_pending->SetPosition(FileCodeToPosition(StrToIntSafe(value, -1)));
+        TakePending();
+        break;
+    default:
+        break;
+    }
+}
+
+void TKX_BarTextList::TakePending()
+{
+    std::unique_ptr<TKX_BarText> pending = std::move(m_pending);
+    TKX_BarText *target = FindByPosition(pending->Position());
+    if (!target)
+        return;
+    QString fieldName = pending->FieldName();
+    // A column the bar shows nowhere and the target does not show is dropped, unless the bar
+    // chose it itself.
+    if (!fieldName.isEmpty() && !FindByFieldName(fieldName) && target->FieldName().isEmpty() &&
+        !pending->PlanField())
+        fieldName.clear();
+    target->SetFieldName(fieldName);
+    target->SetFont(pending->Font());
+    target->SetFontColor(pending->FontColor());
+    target->SetVisible(pending->Visible());
+    target->SetValue(pending->Value());
+    target->SetPlanField(pending->PlanField());
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "document/profiles/profil_bar_text.h"
+#include "foundation/font.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TKX_BarNode;
+class TKX_BarTextList;
+class TKX_TextFile;
+
+// One text drawn at a bar: the value of one of the plan's columns or a fixed value, at one of
+// the five positions around the bar. The bar's copy of a profile text: it has the profile
+// text's values but no column, so changing it marks no profile modified.
+class TKX_BarText : public TKX_ProfilBarText
+{
+public:
+    TKX_BarText() : TKX_ProfilBarText(nullptr) {}
+
+    // The owning list; null until added.
+    TKX_BarTextList *List() const { return m_list; }
+    // Its index in the list; -1 until added.
+    int Index() const { return m_index; }
+
+private:
+    friend class TKX_BarTextList;
+    TKX_BarTextList *m_list = nullptr;
+    int m_index = -1;
+};
+
+// The bar texts of one bar; owns them. A bar's list holds a text for each of the positions 1-5
+// (built from the profile's texts, AssignWithAllPositions), so the plan file stores all five.
+class TKX_BarTextList
+{
+public:
+    explicit TKX_BarTextList(TKX_BarNode *owner);
+    ~TKX_BarTextList();
+    TKX_BarTextList(const TKX_BarTextList &) = delete;
+    TKX_BarTextList &operator=(const TKX_BarTextList &) = delete;
+
+    TKX_BarNode *Owner() const { return m_owner; }
+    // The font every added text starts with (Arial, 8 point, black).
+    TKX_Font DefaultFont;
+
+    int Count() const { return int(m_items.size()); }
+    // The text at an index; null beyond the list.
+    TKX_BarText *GetBarText(int index) const;
+    // Appends the text (its list, index and the default font); answers its index.
+    int AddBarText(std::unique_ptr<TKX_BarText> text);
+    // Appends a copy of every text of the other list / of the profile's texts.
+    void AppendCopies(const TKX_BarTextList &other);
+    void AppendCopies(const std::vector<TKX_ProfilBarText *> &texts);
+    // Appends copies of the texts, then an empty text for each position 1-5 that none holds.
+    void AssignWithAllPositions(const TKX_BarTextList &other);
+    void AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts);
+    // Frees the texts from index count on (temporary texts added for measuring).
+    void TruncateTo(int count);
+    // Frees the text and renumbers the list.
+    void RemoveBarText(TKX_BarText *text);
+    // Frees all texts, the last first.
+    void ClearBarTexts();
+    void Renumber();
+
+    bool HasPosition(int position) const { return FindByPosition(position) != nullptr; }
+    // First text with that position / that field name (exact); null when none.
+    TKX_BarText *FindByPosition(int position) const;
+    TKX_BarText *FindByFieldName(const QString &name) const;
+    // Field name of the first text with that position; empty when none.
+    QString FieldNameAtPosition(int position) const;
+    // The first of above, in, below, left, right held by a text without field name and value;
+    // above (4) with found = false when there is none.
+    int FirstEmptyPosition(bool &found) const;
+
+    // ---- the plan-file section --------------------------------------------------------------
+    // Writes "[BARTEXT<row>_<layer>]" of the owner and seven keys per text, then an empty line;
+    // nothing for an empty list. Answers the file's I/O result.
+    int WriteSection(TKX_TextFile &file) const;
+    // Applies one key line of the owner's section (key in upper case). Lines that are no key
+    // of the section, and keys that come while no text is pending, go to the owner's extra
+    // lines.
+    void ReadKey(const QString &key, const QString &value);
+    // Position as the file stores it and back (none 3, left 1, in 0, right 2, above 4, below 5).
+    static int PositionToFileCode(int position);
+    static int FileCodeToPosition(int code);
+
+private:
+    void AppendCopy(const TKX_ProfilBarText &source);
+    void AddMissingPositions();
+    void TakePending();
+
+    TKX_BarNode *m_owner;
+    std::vector<std::unique_ptr<TKX_BarText>> m_items;
+    // The text a section is reading, from its field-name key to its position key.
+    std::unique_ptr<TKX_BarText> m_pending;
+};

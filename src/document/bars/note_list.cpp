@@ -1,0 +1,393 @@
+#include "document/bars/note_list.h"
+
+#include "document/bars/bar_node.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/plan_file_lines.h"
+#include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/number_format.h"
+#include "foundation/text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+
+// Line breaks of a note text as the plan file keeps them: caret and degree sign.
+const QString kLineBreakMark = QStringLiteral("^\u00B0");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Serials of notes made in the same instant differ by multiples of this (about 0.43 seconds).
+constexpr double kSerialStep = 0.000005;
+
+double WholeDays(double value)
+{
+    return std::trunc(value);
+}
+
+double TimeOfDay(double value)
+{
+    return value - std::trunc(value);
+}
+
+QString Key(const char *name, int n, const QString &value)
+{
+    return QStringLiteral("%1%2=%3").arg(QLatin1String(name)).arg(n).arg(value);
+}
+
+} // namespace
+
+// ---- TKX_Note -----------------------------------------------------------------------------------
+
+TKX_Note::TKX_Note() : m_serial(ClockNow()), m_date(m_serial) {}
+
+void TKX_Note::Assign(const TKX_Note &note)
+{
+    if (&note == this)
+        return;
+    m_date = note.m_date;
+    m_text = note.m_text;
+    m_targetDate = note.m_targetDate;
+    m_targetName = note.m_targetName;
+    m_doneDate = note.m_doneDate;
+    m_doneName = note.m_doneName;
+    m_status = note.m_status;
+}
+
+void TKX_Note::Changed() const
+{
+    if (TKX_BarDocument *document = m_bar ? m_bar->GetDocument() : nullptr)
+        document->DocumentChanged();
+}
+
+namespace
+{
+
+template <typename T> void StoreAndNotify(const TKX_Note &note, T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    note.Changed();
+}
+
+} // namespace
+
+void TKX_Note::SetDate(TDateTime date)
+{
+    StoreAndNotify(*this, m_date, date);
+}
+
+void TKX_Note::SetTargetDate(TDateTime date)
+{
+    StoreAndNotify(*this, m_targetDate, date);
+}
+
+void TKX_Note::SetDoneDate(TDateTime date)
+{
+    StoreAndNotify(*this, m_doneDate, date);
+}
+
+void TKX_Note::SetText(const QString &text)
+{
+    StoreAndNotify(*this, m_text, text);
+}
+
+void TKX_Note::SetTargetName(const QString &name)
+{
+    StoreAndNotify(*this, m_targetName, name);
+}
+
+void TKX_Note::SetDoneName(const QString &name)
+{
+    StoreAndNotify(*this, m_doneName, name);
+}
+
+void TKX_Note::SetStatus(bool done)
+{
+    StoreAndNotify(*this, m_status, done);
+}
+
+TDateTime &TKX_Note::DateOf(DateKind which)
+{
+    switch (which) {
+    case dkTargetDate:
+        return m_targetDate;
+    case dkDoneDate:
+        return m_doneDate;
+    default:
+        return m_date;
+    }
+}
+
+void TKX_Note::SetDatePart(DateKind which, const QString &text)
+{
+    TDateTime &date = DateOf(which);
+    date = WholeDays(TryStrToDate(text).value_or(0)) + TimeOfDay(date);
+}
+
+void TKX_Note::SetDatePartFromFloat(DateKind which, const QString &text)
+{
+    TDateTime &date = DateOf(which);
+    date = WholeDays(StrToFloatSafe(text)) + TimeOfDay(date);
+}
+
+void TKX_Note::SetTimePart(DateKind which, const QString &text)
+{
+    TDateTime &date = DateOf(which);
+    date = WholeDays(date) + TimeOfDay(TryStrToTime(text).value_or(0));
+}
+
+void TKX_Note::SetSerialText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    double serial = StrToFloatSafe(text);
+    // A serial the list holds already is made unique as bar serials are; waiting for the clock
+    // to move on would never end under a fixed clock.
+    if (m_list) {
+        for (int n = 1; m_list->HasSerial(serial); ++n)
+            serial += n * kSerialStep;
+    }
+    m_serial = serial;
+}
+
+void TKX_Note::SetStatusText(const QString &text)
+{
+    m_status = text == QLatin1String("1");
+}
+
+// ---- TKX_NoteList -------------------------------------------------------------------------------
+
+TKX_NoteList::TKX_NoteList(TKX_BarNode *bar) : m_bar(bar) {}
+
+TKX_NoteList::~TKX_NoteList()
+{
+    Clear();
+}
+
+TKX_Note *TKX_NoteList::GetNote(int index) const
+{
+    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+}
+
+bool TKX_NoteList::HasSerial(TDateTime serial) const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [serial](const auto &note) { return note->m_serial == serial; });
+}
+
+int TKX_NoteList::AddNote(std::unique_ptr<TKX_Note> note)
+{
+    if (!note)
+        return -1;
+    for (int n = 1; HasSerial(note->m_serial); ++n)
+        note->m_serial += n * kSerialStep;
+    note->m_list = this;
+    note->m_bar = m_bar;
+    note->m_index = Count();
+    m_items.push_back(std::move(note));
+    return Count() - 1;
+}
+
+void TKX_NoteList::AppendCopies(const TKX_NoteList &other)
+{
+    if (&other == this)
+        return;
+    for (const auto &source : other.m_items) {
+        auto note = std::make_unique<TKX_Note>();
+        note->Assign(*source);
+        AddNote(std::move(note));
+    }
+}
+
+int TKX_NoteList::DeleteNote(const TKX_Note *note)
+{
+    const int index = IndexOfNote(note);
+    if (index < 0)
+        return 0;
+    std::unique_ptr<TKX_Note> removed = std::move(m_items[size_t(index)]);
+    m_items.erase(m_items.begin() + index);
+    if (m_readNote == removed.get())
+        m_readNote = nullptr;
+    removed->Changed();
+    removed.reset();
+    Renumber();
+    return 0;
+}
+
+int TKX_NoteList::IndexOfNote(const TKX_Note *note) const
+{
+    if (!note || note->m_serial == 0)
+        return -1;
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[size_t(i)]->m_serial == note->m_serial)
+            return i;
+    return -1;
+}
+
+void TKX_NoteList::SortByTargetDate()
+{
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const auto &a, const auto &b) { return a->m_targetDate > b->m_targetDate; });
+    Renumber();
+}
+
+void TKX_NoteList::Renumber()
+{
+    for (int i = 0; i < Count(); ++i)
+        m_items[size_t(i)]->m_index = i;
+}
+
+void TKX_NoteList::Clear()
+{
+    m_items.clear();
+    m_readIndex = -1;
+    m_readNote = nullptr;
+}
+
+// ---- the plan-file section ---------------------------------------------------------------------
+
+int TKX_NoteList::WriteSection(TKX_TextFile &file)
+{
+    if (m_items.empty() || !m_bar)
+        return file.IoResult();
+    file.WriteLine(QStringLiteral("[NOTIZ%1_%2]").arg(m_bar->Row).arg(m_bar->GetLayerIndex()));
+    SortByTargetDate();
+    for (int n = 0; n < Count(); ++n) {
+        const TKX_Note &note = *m_items[size_t(n)];
+        // A date writes its number and its text, then the number again and its time of day.
+        auto dates = [&file, n](const char *dateKey, const char *timeKey, TDateTime date) {
+            if (date <= 1.0)
+                return;
+            const QString number = FloatToStr(date);
+            file.WriteLine(QLatin1String("DT") + Key(dateKey, n, number));
+            file.WriteLine(Key(dateKey, n, DateToStr(date)));
+            file.WriteLine(QLatin1String("DT") + Key(timeKey, n, number));
+            file.WriteLine(Key(timeKey, n, TimeToStr(date)));
+        };
+        file.WriteLine(Key("NotizSerial", n, FloatToStr(note.m_serial)));
+        dates("NotizDatum", "NotizZeit", note.m_date);
+        file.WriteLine(Key("NotizSollName", n, note.m_targetName));
+        dates("NotizSollTermin", "NotizSollZeit", note.m_targetDate);
+        file.WriteLine(Key("NotizText", n, QString(note.m_text).replace(kCrLf, kLineBreakMark)));
+        file.WriteLine(Key("NotizStatus", n, QString::number(note.m_status ? 1 : 0)));
+        dates("NotizErledigtDatum", "NotizErledigtZeit", note.m_doneDate);
+        if (file.WriteLine(Key("NotizErledigtName", n, note.m_doneName)) != ioOk)
+            return file.IoResult();
+    }
+    return file.WriteLine();
+}
+
+TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
+{
+    if (index < Count())
+        return GetNote(index);
+    if (index != m_readIndex || !m_readNote) {
+        m_readIndex = index;
+        m_readNote = GetNote(AddNote(std::make_unique<TKX_Note>()));
+    }
+    return m_readNote;
+}
+
+void TKX_NoteList::ReadKey(const QString &key, const QString &value)
+{
+    enum Effect {
+        Serial,
+        DateDays,
+        DateText,
+        DateDaysAgain,
+        DateTime,
+        TargetName,
+        TargetDays,
+        TargetText,
+        TargetDaysAgain,
+        TargetTime,
+        Text,
+        Status,
+        DoneName,
+        DoneDaysAgain,
+        DoneTime,
+        DoneDays,
+        DoneText,
+        Unknown
+    };
+    // Tested in this order, the first name the key contains decides.
+    static const std::array<QLatin1String, 17> names = {
+        QLatin1String("NOTIZSERIAL"),        QLatin1String("DTNOTIZDATUM"),
+        QLatin1String("NOTIZDATUM"),         QLatin1String("DTNOTIZZEIT"),
+        QLatin1String("NOTIZZEIT"),          QLatin1String("NOTIZSOLLNAME"),
+        QLatin1String("DTNOTIZSOLLTERMIN"),  QLatin1String("NOTIZSOLLTERMIN"),
+        QLatin1String("DTNOTIZSOLLZEIT"),    QLatin1String("NOTIZSOLLZEIT"),
+        QLatin1String("NOTIZTEXT"),          QLatin1String("NOTIZSTATUS"),
+        QLatin1String("NOTIZERLEDIGTNAME"),  QLatin1String("DTNOTIZERLEDIGTZEIT"),
+        QLatin1String("NOTIZERLEDIGTZEIT"),  QLatin1String("DTNOTIZERLEDIGTDATUM"),
+        QLatin1String("NOTIZERLEDIGTDATUM"),
+    };
+    int effect = Unknown;
+    for (int i = 0; i < int(names.size()); ++i) {
+        if (key.contains(names[size_t(i)])) {
+            effect = i;
+            break;
+        }
+    }
+    const int index = SectionNumber(0, key);
+    if (effect == Unknown || index < 0) {
+        if (m_bar)
+            m_bar->AddForeignKey(key + QLatin1Char('=') + value);
+        return;
+    }
+    TKX_Note &note = *NoteForFileIndex(index);
+    switch (effect) {
+    case Serial:
+        note.SetSerialText(value);
+        break;
+    case DateDays:
+    case DateDaysAgain:
+        note.SetDatePartFromFloat(TKX_Note::dkNoteDate, value);
+        break;
+    case DateText:
+        note.SetDatePart(TKX_Note::dkNoteDate, value);
+        break;
+    case DateTime:
+        note.SetTimePart(TKX_Note::dkNoteDate, value);
+        break;
+    case TargetName:
+        note.m_targetName = value;
+        break;
+    case TargetDays:
+    case TargetDaysAgain:
+        note.SetDatePartFromFloat(TKX_Note::dkTargetDate, value);
+        break;
+    case TargetText:
+        note.SetDatePart(TKX_Note::dkTargetDate, value);
+        break;
+    case TargetTime:
+        note.SetTimePart(TKX_Note::dkTargetDate, value);
+        break;
+    case Text:
+        note.m_text = QString(value).replace(kLineBreakMark, kCrLf);
+        break;
+    case Status:
+        note.SetStatusText(value);
+        break;
+    case DoneName:
+        note.m_doneName = value;
+        break;
+    case DoneDays:
+    case DoneDaysAgain:
+        note.SetDatePartFromFloat(TKX_Note::dkDoneDate, value);
+        break;
+    case DoneTime:
+        note.SetTimePart(TKX_Note::dkDoneDate, value);
+        break;
+    case DoneText:
+        note.SetDatePart(TKX_Note::dkDoneDate, value);
+        break;
+    default:
+        break;
+    }
+}

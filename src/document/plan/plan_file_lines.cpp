@@ -1,0 +1,36 @@
+#include "document/plan/plan_file_lines.h"
+
+#include "foundation/conversion_helpers.h"
+
+int SectionNumber(int index, const QString &text)
+{
+    int end = text.indexOf(QLatin1Char(']'));
+    if (end < 0)
+        end = int(text.size());
+    int run = -1;
+    for (int i = 0; i < end; ++i) {
+        if (!text[i].isDigit() || text[i].unicode() > 127)
+            continue;
+        int j = i;
+        while (j < end && text[j].isDigit() && text[j].unicode() <= 127)
+            ++j;
+        if (++run == index) {
+            bool ok = false;
+            const int value = text.mid(i, j - i).toInt(&ok);
+            return ok ? value : -1;
+        }
+        i = j;
+    }
+    return -1;
+}
+
+bool KeyStartsWith(const QString &key, const QString &name)
+{
+    return key.startsWith(name, Qt::CaseInsensitive);
+}
+
+TKX_PaintOrder PaintOrderFromText(const QString &value)
+{
+    const int code = StrToIntSafe(value, 0);
+    return code >= gBehind && code <= gNone ? TKX_PaintOrder(code) : gBehind;
+}

@@ -1,0 +1,310 @@
+#include "document/support/bar_test_fixture.h"
+
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
+#include "document/profiles/profil_field.h"
+#include "document/support/fake_chart_host.h"
+#include "document/support/side_section_reader.h"
+#include "foundation/text_file.h"
+
+namespace
+{
+
+class BarTextTest : public BarFixture
+{
+protected:
+    // A profile column whose bar text stands at a position.
+    TKX_ProfilField *AddTextColumn(const QString &name, int link, int position)
+    {
+        AddColumn(name, link);
+        TKX_ProfilField *column = m_document.Profile().FindByName(name);
+        column->BarText().SetPosition(position);
+        column->BarText().SetCaption(TKX_ProfilBarText::PositionCaption(position));
+        column->BarText().SetFieldName(column->IntName());
+        m_document.Profile().RebuildBarTexts();
+        return column;
+    }
+
+    // Texts of a list as "position:field:value" in list order.
+    static QStringList Describe(const TKX_BarTextList &texts)
+    {
+        QStringList out;
+        for (int i = 0; i < texts.Count(); ++i) {
+            const TKX_BarText *t = texts.GetBarText(i);
+            out << QStringLiteral("%1:%2:%3").arg(t->Position()).arg(t->FieldName(), t->Value());
+        }
+        return out;
+    }
+
+    void ReadInto(const QString &text)
+    {
+        m_document.SetUpdating(true);
+        ReadSections(text, [this](const QString &section, const QString &key, const QString &value) {
+            m_document.ReadBarTextKey(section, key, value);
+        });
+        m_document.SetUpdating(false);
+    }
+};
+
+TEST_F(BarTextTest, FirstEmptyPositionPrefersAboveInBelowLeftRight)
+{
+    struct Case {
+        std::vector<int> emptyPositions; // positions whose text has neither field nor value
+        int expected;
+        bool found;
+    } cases[] = {
+        {{1, 3}, 1, true}, {{}, 4, false},    {{2, 4}, 4, true},
+        {{5, 2}, 2, true}, {{3, 5}, 5, true}, {{3}, 3, true},
+    };
+    for (const Case &c : cases) {
+        TKX_BarTextList texts(nullptr);
+        for (int position = 1; position <= 5; ++position) {
+            auto text = std::make_unique<TKX_BarText>();
+            text->SetPosition(position);
+            if (std::find(c.emptyPositions.begin(), c.emptyPositions.end(), position) ==
+                c.emptyPositions.end())
+                text->SetValue(QStringLiteral("x"));
+            texts.AddBarText(std::move(text));
+        }
+        bool found = !c.found;
+        EXPECT_EQ(texts.FirstEmptyPosition(found), c.expected);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+TEST_F(BarTextTest, PositionsHaveTheirFileCodes)
+{
+    const int codes[6] = {3, 1, 0, 2, 4, 5};
+    for (int position = 0; position <= 5; ++position) {
+        EXPECT_EQ(TKX_BarTextList::PositionToFileCode(position), codes[position]);
+        EXPECT_EQ(TKX_BarTextList::FileCodeToPosition(codes[position]), position);
+    }
+    EXPECT_EQ(TKX_BarTextList::FileCodeToPosition(7), 0);
+    EXPECT_EQ(TKX_BarTextList::FileCodeToPosition(-1), 0);
+}
+
+TEST_F(BarTextTest, ABarStartsWithTheProfileTextsAndAllPositions)
+{
+    AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    TKX_BarNode *bar = Bars().AddBar();
+    EXPECT_EQ(Describe(bar->BarTexts()), (QStringList{"2:Spalte1:", "1::", "3::", "4::", "5::"}));
+    EXPECT_EQ(bar->BarTexts().GetBarText(0)->Caption(), QStringLiteral("im Balken"));
+    EXPECT_EQ(bar->BarTexts().GetBarText(3)->Caption(), QString::fromUtf8("über dem Balken"));
+    EXPECT_EQ(bar->BarTexts().GetBarText(2)->Index(), 2);
+}
+
+TEST_F(BarTextTest, ProfileTextsMarkTheProfileButABarsTextsMarkNothing)
+{
+    TKX_ProfilField *column = AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    TKX_BarNode *bar = Bars().AddBar();
+    m_document.Profile().ClearAllChanged();
+    const int documentChanges = m_document.ChangeCount();
+
+    bar->BarTexts().GetBarText(0)->SetValue(QStringLiteral("eigen"));
+    bar->BarTexts().GetBarText(0)->SetFontColor(255);
+    EXPECT_FALSE(m_document.Profile().IsModified());
+    EXPECT_EQ(m_document.ChangeCount(), documentChanges);
+    EXPECT_EQ(column->BarText().Value(), QString());
+
+    column->BarText().SetFontColor(255);
+    EXPECT_TRUE(m_document.Profile().IsModified());
+    // The bar's copy is its own.
+    EXPECT_EQ(bar->BarTexts().GetBarText(0)->Value(), QStringLiteral("eigen"));
+}
+
+TEST_F(BarTextTest, ATypedValueKeepsBlanksForItsLineBreaks)
+{
+    TKX_BarText text;
+    text.SetValue(QStringLiteral("erste\r\nzweite\r\ndritte"));
+    EXPECT_EQ(text.Value(), QStringLiteral("erste zweite dritte"));
+}
+
+TEST_F(BarTextTest, SectionWritesSevenKeysPerTextWithFileCodes)
+{
+    AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    AddTextColumn(QStringLiteral("Dauer"), 3, 4);
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->SetRow(3);
+    const QString text =
+        WrittenText([bar](TKX_TextFile &file) { EXPECT_EQ(bar->BarTexts().WriteSection(file), ioOk); });
+    QStringList expected{QStringLiteral("[BARTEXT3_0]")};
+    const QStringList fields{"Spalte1", "Spalte2", "", "", ""};
+    const int codes[5] = {0, 4, 1, 2, 5};
+    for (int n = 0; n < 5; ++n) {
+        expected << QStringLiteral("BalkenFieldName%1=%2").arg(n).arg(fields[n])
+                 << QStringLiteral("BalkenSchrift%1=Arial;8;clBlack;").arg(n)
+                 << QStringLiteral("BalkenFarbeSchrift%1=16777215").arg(n)
+                 << QStringLiteral("BalkenVisible%1=1").arg(n) << QStringLiteral("BalkenValue%1=").arg(n)
+                 << QStringLiteral("BalkenPlanField%1=0").arg(n)
+                 << QStringLiteral("BalkenValPos%1=%2").arg(n).arg(codes[n]);
+    }
+    expected << QString();
+    EXPECT_EQ(text, expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+    TKX_BarTextList empty(bar);
+    EXPECT_EQ(WrittenText([&empty](TKX_TextFile &file) { empty.WriteSection(file); }), QString());
+}
+
+TEST_F(BarTextTest, SectionRoundTripsByteIdentically)
+{
+    AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    AddColumn(QStringLiteral("Kosten"), 5);
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->SetRow(2);
+    TKX_BarTextList &texts = bar->BarTexts();
+    texts.FindByPosition(4)->SetValue(QString::fromUtf8("Prüfung"));
+    texts.FindByPosition(4)->SetFontColor(65535);
+    TKX_Font font;
+    font.Name = QStringLiteral("Tahoma");
+    font.Size = 10;
+    font.Style = fsBold | fsItalic;
+    font.Color = 255;
+    texts.FindByPosition(4)->SetFont(font);
+    texts.FindByPosition(5)->SetFieldName(QStringLiteral("Spalte2"));
+    texts.FindByPosition(5)->SetPlanField(true);
+    texts.FindByPosition(1)->SetVisible(false);
+    const QString written = WrittenText([&texts](TKX_TextFile &file) { texts.WriteSection(file); });
+
+    TKX_BarNode *other = Bars().AddBar();
+    other->SetRow(5);
+    QString moved = written;
+    moved.replace(QStringLiteral("[BARTEXT2_0]"), QStringLiteral("[BARTEXT5_0]"));
+    ReadInto(moved);
+    EXPECT_EQ(WrittenText([other](TKX_TextFile &file) { other->BarTexts().WriteSection(file); }), moved);
+    EXPECT_TRUE(other->ForeignKeys.isEmpty());
+    EXPECT_EQ(other->BarTexts().FindByPosition(4)->Font(), font);
+}
+
+TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
+{
+    AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    AddColumn(QStringLiteral("Kosten"), 5);
+    struct Case {
+        const char *name;
+        QStringList lines;
+        QStringList texts;      // expected "position:field:value"
+        QStringList extraLines; // expected lines kept with the bar
+    } cases[] = {
+        {"keys without a field-name key change nothing",
+         {"BalkenValue0=x", "BalkenValPos0=4", "Fremd=1"},
+         {"2:Spalte1:", "1::", "3::", "4::", "5::"},
+         {"BALKENVALUE0=x", "BALKENVALPOS0=4", "FREMD=1"}},
+        {"a column shown nowhere is dropped from an empty position",
+         {"BalkenFieldName0=Spalte2", "BalkenValue0=v", "BalkenValPos0=4"},
+         {"2:Spalte1:", "1::", "3::", "4::v", "5::"},
+         {}},
+        {"a column the bar chose itself stays",
+         {"BalkenFieldName0=Spalte2", "BalkenPlanField0=1", "BalkenValPos0=5"},
+         {"2:Spalte1:", "1::", "3::", "4::", "5:Spalte2:"},
+         {}},
+        {"a position the bar has not takes nothing",
+         {"BalkenFieldName0=Spalte1", "BalkenValPos0=3", "BalkenValue1=y"},
+         {"2:Spalte1:", "1::", "3::", "4::", "5::"},
+         {"BALKENVALUE1=y"}},
+        {"position in (code 0) keeps the profile's column",
+         {"BalkenFieldName0=Spalte1", "BalkenValue0=fest", "BalkenValPos0=0"},
+         {"2:Spalte1:fest", "1::", "3::", "4::", "5::"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        TKX_BarNode *bar = Bars().AddBar();
+        bar->SetRow(1);
+        ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + c.lines.join(QStringLiteral("\r\n")));
+        EXPECT_EQ(Describe(bar->BarTexts()), c.texts) << c.name;
+        EXPECT_EQ(bar->ForeignKeys, c.extraLines) << c.name;
+    }
+}
+
+TEST_F(BarTextTest, ShownTextFollowsTheSwitchTheColumnAndTheMaximumLength)
+{
+    TKX_ProfilField *column = AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->SetActivityText(QStringLiteral("Mauern\r\nim EG"));
+    const TKX_BarText &columnText = *bar->BarTexts().FindByPosition(2);
+    TKX_BarText &ownText = *bar->BarTexts().FindByPosition(4);
+    ownText.SetValue(QStringLiteral("Fester Text"));
+    QString text = QStringLiteral("alt");
+
+    bar->GetBarTextValue(columnText, text);
+    EXPECT_EQ(text, QString());
+
+    m_document.SetShowBarTexts(true);
+    struct Case {
+        const TKX_BarText *barText;
+        int maxLength;
+        QString expected;
+    } cases[] = {
+        {&columnText, 0, QStringLiteral("Mauern im EG")},
+        {&ownText, 0, QStringLiteral("Fester Text")},
+        {&ownText, 5, QStringLiteral("Feste...")},
+        {&ownText, 11, QStringLiteral("Fester Text")},
+    };
+    for (const Case &c : cases) {
+        m_document.BarTextMaxLength = c.maxLength;
+        bar->GetBarTextValue(*c.barText, text);
+        EXPECT_EQ(text, c.expected);
+    }
+    Q_UNUSED(column);
+}
+
+TEST_F(BarTextTest, ACopiedBarCarriesOwnCopiesOfNotesAndTexts)
+{
+    AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    TKX_BarNode *source = Bars().AddBar();
+    source->BarTexts().FindByPosition(4)->SetValue(QStringLiteral("oben"));
+    auto note = std::make_unique<TKX_Note>();
+    note->SetText(QStringLiteral("Material bestellen"));
+    note->SetTargetDate(Day(5, 3));
+    source->NoteList().AddNote(std::move(note));
+
+    TKX_BarNode *copy = Bars().AddBar();
+    copy->BarTexts().FindByPosition(1)->SetValue(QStringLiteral("vorher"));
+    copy->AssignFrom(*source, false);
+    EXPECT_EQ(Describe(copy->BarTexts()), Describe(source->BarTexts()));
+    ASSERT_EQ(copy->NoteList().Count(), 1);
+    EXPECT_EQ(copy->NoteList().GetNote(0)->Text(), QStringLiteral("Material bestellen"));
+    EXPECT_EQ(copy->NoteList().GetNote(0)->TargetDate(), Day(5, 3));
+    EXPECT_EQ(copy->NoteList().GetNote(0)->Bar(), copy);
+
+    copy->BarTexts().FindByPosition(4)->SetValue(QStringLiteral("geändert"));
+    copy->NoteList().GetNote(0)->SetText(QStringLiteral("anders"));
+    EXPECT_EQ(source->BarTexts().FindByPosition(4)->Value(), QStringLiteral("oben"));
+    EXPECT_EQ(source->NoteList().GetNote(0)->Text(), QStringLiteral("Material bestellen"));
+}
+
+// A chart whose canvas measures every text 10 pixels high.
+class MeasuringChart : public FakeChartHost
+{
+public:
+    int CanvasTextHeight(const QString &, const QFont &) const override { return 10; }
+};
+
+TEST_F(BarTextTest, ClosedMultiBarNeedsRoomForItsChildrensTextsAboveAndBelow)
+{
+    MeasuringChart chart;
+    m_document.SetChart(&chart);
+    m_document.SetShowBarTexts(true);
+    TKX_BarNode *multi = NewBar(Day(3, 4), 5);
+    TKX_BarNode *child = NewBar(Day(3, 5), 2);
+    child->ParentBar = multi;
+    multi->Kind = bkMulti;
+    multi->Expand = false;
+    Bars().HierarchyChanged();
+    const int texts = multi->BarTexts().Count();
+
+    EXPECT_EQ(m_document.BuildMultiBarTexts(multi), 0);
+    child->BarTexts().FindByPosition(5)->SetValue(QStringLiteral("unten"));
+    // 2 x 10 + 10 div 2.
+    EXPECT_EQ(m_document.BuildMultiBarTexts(multi), 25);
+    EXPECT_EQ(multi->BarTexts().Count(), texts);
+
+    m_document.SetShowBarTexts(false);
+    EXPECT_EQ(m_document.BuildMultiBarTexts(multi), 0);
+    multi->Kind = bkUndated;
+    EXPECT_EQ(m_document.BuildMultiBarTexts(multi), 0);
+    m_document.SetChart(nullptr);
+}
+
+} // namespace

@@ -130,11 +130,9 @@ void TKX_PlanFile::WriteHeaderSection(QStringList &lines) const
     const bool hasDays = days && !days->IsEmpty();
     const TDateTime start = d.ProjectStart() != 0 ? d.ProjectStart() : (hasDays ? days->GetStartDateTime() : 0);
     const TDateTime end = d.ProjectEnd() != 0 ? d.ProjectEnd() : (hasDays ? days->GetEndDateTime() : 0);
-    double barStart = 0;
-    double barEnd = 0;
-    d.GetBarDateRange(barStart, barEnd);
-    if (barStart > 999999) // no dated bar: the search's start value
-        barStart = 0;
+    const auto barRange = d.GetBarDateRange();
+    const TDateTime barStart = barRange ? barRange->Start : 0;
+    const TDateTime barEnd = barRange ? barRange->End : 0;
 
     lines << QStringLiteral("[Projektkopf]") << Flag("ProjektAktiv", d.ProjectActive)
           << Line("Projekt", EncodeLineText(d.Title)) << Line("SHORTDATEFORMAT", d.SaveShortDateFormat)

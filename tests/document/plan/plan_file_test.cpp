@@ -23,8 +23,14 @@ namespace
 void AddColumns(TKX_BarDocument &document)
 {
     const auto add = [&document](const char *name, int link) {
-        document.Profile().AddField(QStringLiteral("Spalte"), QString::fromUtf8(name), -1, 0, 10, 0, 0, link, 0,
-                                    true, false, false, -1, true, false, false, false);
+        TKX_NewColumn column;
+        column.Name = QString::fromUtf8(name);
+        column.Position = -1;
+        column.Length = 10;
+        column.Link = link;
+        column.Caption = false;
+        column.AutoSize = true;
+        document.Profile().AddField(column);
     };
     add("Vorgang", 13);
     add("Anfang", 1);

@@ -28,12 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const QString key = line.left(eq).toUpper();
         const QString value = line.mid(eq + 1);
-        if (section.startsWith(QLatin1String("[SHAPE")))
-            reader.ReadShapeKey(section, key, value);
-        else if (section.startsWith(QLatin1String("[LABEL")))
-            reader.ReadLabelKey(section, key, value);
-        else if (section.startsWith(QLatin1String("[LLABELLINK")))
-            reader.ReadLabelLinkKey(section, key, value);
+        reader.ReadKey(section, key, value);
     }
     reader.FinishReading();
     for (int i = 0; i < lines.size(); ++i) {

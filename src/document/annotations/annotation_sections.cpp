@@ -408,6 +408,20 @@ void TKX_AnnotationSections::ReadLabelLinkKey(const QString &section, const QStr
     }
 }
 
+bool TKX_AnnotationSections::ReadKey(const QString &section, const QString &key, const QString &value)
+{
+    // "[LLABELLINK" before "[LABEL" is not needed: "[LLABEL…" does not begin with "[LABEL".
+    if (section.startsWith(QLatin1String("[SHAPE")))
+        ReadShapeKey(section, key, value);
+    else if (section.startsWith(QLatin1String("[LABEL")))
+        ReadLabelKey(section, key, value);
+    else if (section.startsWith(QLatin1String("[LLABELLINK")))
+        ReadLabelLinkKey(section, key, value);
+    else
+        return false;
+    return true;
+}
+
 void TKX_AnnotationSections::FinishReading()
 {
     m_document.Annotations().LabelLinks().DeleteUnbound();

@@ -33,6 +33,9 @@ public:
     void ReadShapeKey(const QString &section, const QString &key, const QString &value);
     void ReadLabelKey(const QString &section, const QString &key, const QString &value);
     void ReadLabelLinkKey(const QString &section, const QString &key, const QString &value);
+    // Hands a key line to the reader of its section; false when the section is none of the
+    // three (the caller reads it elsewhere).
+    bool ReadKey(const QString &section, const QString &key, const QString &value);
     // After the whole file was read: leader lines without label or bar are dropped.
     void FinishReading();
 

@@ -58,12 +58,7 @@ inline void ReadAnnotationLines(TKX_AnnotationSections &reader, const QStringLis
         const int eq = line.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? QString() : line.left(eq).toUpper();
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-        if (section.startsWith(QLatin1String("[SHAPE")))
-            reader.ReadShapeKey(section, key, value);
-        else if (section.startsWith(QLatin1String("[LABEL")))
-            reader.ReadLabelKey(section, key, value);
-        else if (section.startsWith(QLatin1String("[LLABELLINK")))
-            reader.ReadLabelLinkKey(section, key, value);
+        reader.ReadKey(section, key, value);
     }
     reader.FinishReading();
 }

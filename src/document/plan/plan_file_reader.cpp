@@ -823,11 +823,19 @@ void TKX_PlanFile::FinishReading()
     // Parents were written directly while reading.
     for (const auto &layer : d.Layers())
         layer->Bars().HierarchyChanged();
+    // Counterparts are bars of the same activity on other layers, and each side knows the
+    // other: a damaged file can name a bar of the same layer or only one side, and a one-sided
+    // tie would outlive the bar it points to.
+    const auto tie = [](TKX_BarNode *bar, TKX_BarNode *other) {
+        if (std::find(bar->Counterparts.begin(), bar->Counterparts.end(), other) == bar->Counterparts.end())
+            bar->Counterparts.push_back(other);
+    };
     for (const RowRef &ref : m_counterpartRows) {
         TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
-        if (other && other != ref.bar &&
-            std::find(ref.bar->Counterparts.begin(), ref.bar->Counterparts.end(), other) == ref.bar->Counterparts.end())
-            ref.bar->Counterparts.push_back(other);
+        if (!other || other == ref.bar || other->GetLayer() == ref.bar->GetLayer())
+            continue;
+        tie(ref.bar, other);
+        tie(other, ref.bar);
     }
     for (const RowRef &ref : m_siGeParents)
         ref.bar->SiGeParent = MainBarOf(ref.layer, ref.row);

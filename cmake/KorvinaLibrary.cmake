@@ -2,17 +2,24 @@
 # subfolders, so that adding a class needs no edit here. A `ui/` subfolder becomes the separate
 # `<name>_ui` library, the only place where QtWidgets may be used. SOURCE_DIR builds a library
 # from one subfolder; EXCLUDE leaves subfolders out (those built as libraries of their own).
-function(korvina_library name)
-  cmake_parse_arguments(ARG "" "SOURCE_DIR" "DEPS;UI_DEPS;QT;EXCLUDE" ${ARGN})
+# The sources of a library or test folder and its topic subfolders: sets _dir (the folder, or
+# its SOURCE_DIR subfolder) and _sources (all *.cpp and *.h below it, less the EXCLUDE
+# subfolders) in the calling function.
+macro(korvina_topic_sources)
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_SOURCE_DIR)
     set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
-  list(FILTER _sources EXCLUDE REGEX "^${_dir}/ui/")
   foreach(_ex ${ARG_EXCLUDE})
     list(FILTER _sources EXCLUDE REGEX "^${_dir}/${_ex}/")
   endforeach()
+endmacro()
+
+function(korvina_library name)
+  cmake_parse_arguments(ARG "" "SOURCE_DIR" "DEPS;UI_DEPS;QT;EXCLUDE" ${ARGN})
+  korvina_topic_sources()
+  list(FILTER _sources EXCLUDE REGEX "^${_dir}/ui/")
   set(_cpp ${_sources})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   if(NOT _cpp)
@@ -37,14 +44,7 @@ endfunction()
 # One test executable per library: every *.cpp in tests/<name>/ and its topic subfolders.
 function(korvina_tests name)
   cmake_parse_arguments(ARG "" "SOURCE_DIR" "DEPS;EXCLUDE" ${ARGN})
-  set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
-  if(ARG_SOURCE_DIR)
-    set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE_DIR})
-  endif()
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
-  foreach(_ex ${ARG_EXCLUDE})
-    list(FILTER _sources EXCLUDE REGEX "^${_dir}/${_ex}/")
-  endforeach()
+  korvina_topic_sources()
   if(NOT _sources)
     return()
   endif()

@@ -86,6 +86,7 @@ private:
         Row,
         Item,
         LinkTable,
+        Annotation, // [Shape<n>], [Label<n>], [LLabelLink<n>]
         Skipped, // a side list's section that is not read yet, or an unknown one
     };
 

@@ -1,6 +1,7 @@
 #include "document/plan/plan_file.h"
 
 #include "calendar/day_list.h"
+#include "document/annotations/annotation_sections.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
@@ -155,6 +156,12 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
         case Section::Item:
             ReadItemKey(m_sectionName, key, value);
             break;
+        case Section::Annotation: {
+            TKX_AnnotationSections annotations(m_document);
+            annotations.DateFormat = m_dateFormat;
+            annotations.ReadKey(m_sectionName, key.toUpper(), value);
+            break;
+        }
         case Section::LinkTable:
             --next; // the record reader takes its first line again
             ReadLinkRecord(lines, next);
@@ -191,6 +198,9 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
     } else if (name == QLatin1String("[LEGENDE]")) {
         m_section = Section::Skipped;
         m_document.Legend().ReadSection(lines, next);
+    } else if (name.startsWith(QLatin1String("[SHAPE")) || name.startsWith(QLatin1String("[LABEL")) ||
+               name.startsWith(QLatin1String("[LLABELLINK"))) {
+        m_section = Section::Annotation;
     } else if (name.startsWith(QLatin1String("[ITEM"))) {
         m_section = Section::Item;
     } else if (name.startsWith(QLatin1String("[LAYER"))) {
@@ -198,8 +208,8 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
     } else if (name.startsWith(QLatin1String("[CALROW"))) {
         m_section = Section::Row;
     } else {
-        // The side lists' sections ([NOTIZ…], [BARTEXT…], [COLBOOK…], [ROWBOOK…], [SHAPE…],
-        // [LABEL…], [LLABELLINK…], [TIMESPACEITEMS], [ADDRESSITEMS], [GRAFIK]) are read by
+        // The other side lists' sections ([NOTIZ…], [BARTEXT…], [COLBOOK…], [ROWBOOK…],
+        // [TIMESPACEITEMS], [ADDRESSITEMS], [GRAFIK]) are read by
         // their lists; until a list reads its section here, its lines are passed over like
         // those of an unknown section: up to the next section header, which is read as usual.
         m_section = Section::Skipped;
@@ -837,6 +847,7 @@ void TKX_PlanFile::FinishReading()
         tie(ref.bar, other);
         tie(other, ref.bar);
     }
+    TKX_AnnotationSections(d).FinishReading();
     for (const RowRef &ref : m_siGeParents)
         ref.bar->SiGeParent = MainBarOf(ref.layer, ref.row);
     for (const RowRef &ref : m_unterlageParents)

@@ -1,5 +1,6 @@
 #include "document/plan/plan_file.h"
 
+#include "document/annotations/annotation_sections.h"
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -238,11 +239,12 @@ void TKX_PlanFile::WriteBarSideSections(QStringList &, TKX_BarNode &, int, int) 
     // its notes as [NOTIZ<row>_<layer>] and its bar texts as [BARTEXT<row>_<layer>].
 }
 
-void TKX_PlanFile::WritePlanSideSections(QStringList &) const
+void TKX_PlanFile::WritePlanSideSections(QStringList &lines) const
 {
     // The plan's side lists write their sections after the rows of the last layer, in this
     // order: [ColBook<n>], [RowBook<n>], [Shape<n>], [Label<n>], [LLabelLink<n>],
     // [TimeSpaceItems] (time-space plans) and [AddressItems].
+    TKX_AnnotationSections(m_document).WriteSections(lines);
 }
 
 void TKX_PlanFile::WriteLinkTable(QStringList &lines) const

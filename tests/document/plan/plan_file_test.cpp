@@ -1,3 +1,6 @@
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape.h"
+#include "document/annotations/shape_list.h"
 #include "document/plan/plan_file.h"
 
 #include "../support/link_test_fixture.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -234,6 +238,25 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
     ASSERT_TRUE(TKX_PlanFile(*loaded).SaveToFile(second));
     EXPECT_TRUE(testsupport::readFileBytes(second) == testsupport::readFileBytes(first));
     m_dir.setAutoRemove(!HasFailure());
+}
+
+TEST_F(PlanFileTest, ShapesTravelWithThePlanFile)
+{
+    BuildPlan();
+    const TDateTime from = std::floor(m_document.DayList()->GetStartDateTime()) + 2; // shapes span whole days
+    m_document.Annotations().Shapes().AddShape(QStringLiteral("Baugrube"), 2, 3, from, from + 5, true, bsCross, 255);
+    const QString path = m_dir.filePath(QStringLiteral("shapes.kvd"));
+    ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(path));
+
+    auto loaded = NewDocument();
+    ASSERT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(path));
+    ASSERT_EQ(loaded->Annotations().Shapes().Count(), 1);
+    const TKX_Shape *shape = loaded->Annotations().Shapes().GetItem(0);
+    EXPECT_EQ(shape->Caption(), QStringLiteral("Baugrube"));
+    EXPECT_EQ(shape->RowFrom(), 2);
+    EXPECT_EQ(shape->RowTo(), 3);
+    EXPECT_DOUBLE_EQ(shape->DateFrom(), from);
+    EXPECT_DOUBLE_EQ(shape->DateTo(), from + 5);
 }
 
 TEST_F(PlanFileTest, WrittenFileIsWindows1252WithCrLfAndEscapedTexts)

@@ -26,6 +26,10 @@ class TKX_CalendarFieldList;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_ChartHost;
+enum TKX_PromptResult : int;
+struct TKX_DateDecision;
+struct TKX_DateSituation;
+struct TKX_DurationDecision;
 class TKX_DayList;
 class TKX_LabelLink;
 class TKX_LinkNode;
@@ -225,6 +229,9 @@ public:
     void SetStartDate(TDateTime date);
     void SetEndDate(TDateTime date);
     void SetParentBar(TKX_BarNode *parent);
+    // A group takes the earliest start and the latest end of its children through the setters,
+    // without moving the children (its end is set anew, so that its durations are counted).
+    void TakeDatesFromChildren();
     int CountDuration(int durationType) const;
     int CountDurationMinutes(int durationType) const;
     void SetDuration(int days);
@@ -325,6 +332,9 @@ public:
     TKX_BarNodeSegmentList &Segments();
     // The counterpart row sync moved the bar to a counterpart's row.
     bool RowConflict = false;
+    // The chart lets the bar change its row when it is dragged (target/actual bars made from
+    // the actual values of a working-layer bar).
+    bool RowDrag = false;
     // The row height comes from a merged-column cell.
     bool MergedHeight = false;
 
@@ -438,6 +448,12 @@ private:
     void DatesRestored();
     void RepaintPredecessors();
     void ReapplyParentDates(TKX_BarNode *parent, bool refreshCells);
+    // What the date rules need to know of the bar and its plan.
+    TKX_DateSituation DateSituation(const TKX_DayList &days) const;
+    // Stores a duration setter's numbers and moves the dates as it decided.
+    void ApplyDurationDecision(const TKX_DurationDecision &decision);
+    // Asks the question a date decision raises.
+    TKX_PromptResult AskDateQuestion(const TKX_DateDecision &decision) const;
     int LinkFloatInDays(const TKX_LinkNode &link) const;
 
     TKX_BarNodeItems *m_collection;

@@ -9,6 +9,7 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/bars/date_rules.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
@@ -129,6 +130,65 @@ void TKX_BarNode::ReapplyParentDates(TKX_BarNode *parent, bool refreshCells)
         document->Chart().Table().UpdateBarCells(parent);
 }
 
+// ---- deciding and asking --------------------------------------------------------------------
+
+TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
+{
+    TKX_BarDocument *document = GetDocument();
+    TKX_DateSituation bar;
+    bar.Days = &days;
+    bar.Start = StartDate;
+    bar.End = EndDate;
+    bar.Duration = Duration;
+    bar.DurationMinutes = DurationMinutes;
+    bar.DurationType = DurationType;
+    bar.Kind = Kind;
+    bar.FixedMilestone = FixedMilestone;
+    bar.AskUser = AskUser;
+    bar.Loading = IsLoading();
+    bar.Snap = SnapSwitch();
+    bar.HourScale = IsTimeScale(drsHour);
+    bar.SelectionMove = m_collection->SelectionMove;
+    bar.AutoWorkingStarts = document && document->AutoWorkingStarts;
+    bar.AutoWorkingEndsPlus = !document || document->AutoWorkingEndsPlus;
+    bar.FailureState = document && document->IsFailureState();
+    bar.HasDocument = document != nullptr;
+    bar.HasLinks = document && (!InLinks.empty() || !OutLinks.empty());
+    bar.HasInLinks = HasInLinks();
+    bar.LinkValidation = !document || document->LinkValidation;
+    bar.InGroupMove = InGroupMove;
+    bar.CarriedByMove = !Propagate;
+    bar.Pending = PendingQuestion;
+    return bar;
+}
+
+TKX_PromptResult TKX_BarNode::AskDateQuestion(const TKX_DateDecision &decision) const
+{
+    switch (decision.Ask) {
+    case TKX_DateQuestion::StartBeforeFrame:
+        return AskYesNo(pkConfirmation, kStartBeforeFrame);
+    case TKX_DateQuestion::StartAfterFrame:
+        return AskYesNo(pkConfirmation, kStartAfterFrame);
+    case TKX_DateQuestion::EndBeforeFrame:
+        return AskYesNo(pkConfirmation, kEndBeforeFrame);
+    case TKX_DateQuestion::EndAfterFrame:
+        return AskYesNo(pkConfirmation, kEndAfterFrame);
+    case TKX_DateQuestion::FixedMilestone:
+        return AskYesNo(pkWarning, kFixedMilestone);
+    case TKX_DateQuestion::NonWorkingStart:
+        return CurrentPrompt().Ask(pkInformation, QString::fromUtf8(kNonWorkingStart),
+                                   pbYes | pbNo | pbNoToAll | pbYesToAll, prYes);
+    case TKX_DateQuestion::LimitedEnd:
+        // The document words the reason as the sentence the user reads.
+        if (TKX_BarDocument *document = GetDocument())
+            return document->ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), decision.Reason, decision.Limit);
+        return prYes;
+    case TKX_DateQuestion::None:
+        break;
+    }
+    return prYes;
+}
+
 // ---- start ----------------------------------------------------------------------------------
 
 void TKX_BarNode::SetStartDate(TDateTime date)
@@ -147,99 +207,38 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         return;
     }
     const bool loading = IsLoading();
-    const bool snap = SnapSwitch();
-    const TDateTime frameStart = days->GetStartDateTime();
-    const TDateTime frameEnd = days->GetEndDateTime();
-    const qint64 firstDay = DayNumber(frameStart);
-    const qint64 lastDay = DayNumber(frameEnd);
-    TDateTime d = date;
+    TKX_DateSituation situation = DateSituation(*days);
+    situation.MilestoneLimit = [this](TDateTime d) { return StartBeforeInBuffer(d, StartDate); };
+    const TKX_DateDecision decision = TKX_DateRules::Settle(
+        [&](const TKX_DateAnswers &answers) { return TKX_DateRules::DecideStart(situation, date, answers); },
+        [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
 
-    if (DayNumber(d) > lastDay || DayNumber(d) < firstDay)
-        d = DateOf(d);
-    if (DayNumber(d) < firstDay) {
-        PendingQuestion = fqBeforeStart;
-        TKX_PromptResult answer = prYes;
-        if (AskUser) {
-            answer = AskYesNo(pkConfirmation, kStartBeforeFrame);
-            PendingQuestion = fqNone;
+    PendingQuestion = decision.Pending;
+    if (decision.EnterFailure && document)
+        document->SetFailureState(true);
+    if (decision.Refusal == TKX_DateRefusal::MilestoneKept)
+        return;
+    if (decision.Refusal == TKX_DateRefusal::None) {
+        if (decision.AutoWorkingStartsByAnswer && document) {
+            document->AutoWorkingStarts = true;
+            m_collection->AutoWorkingStartsByAnswer = true;
         }
-        d = answer == prYes ? frameStart : StartDate;
-    } else if (DayNumber(d) > lastDay) {
-        PendingQuestion = fqAfterEnd;
-        TKX_PromptResult answer = prYes;
-        if (AskUser) {
-            answer = AskYesNo(pkConfirmation, kStartAfterFrame);
-            PendingQuestion = fqNone;
-        } else if (document) {
-            document->SetFailureState(true);
-        }
-        const bool failed = document && document->IsFailureState();
-        d = (answer == prYes && !failed) ? WorkStartOf(DateOf(frameEnd) - 1) : StartDate;
-    }
-    if (d > 0 && days->IsWorkEnd(d))
-        d = WorkStartOf(DateOf(d) + 1);
-    if (d > 0 && !HasTimePart(d))
-        d = WorkStartOf(d);
-
-    const bool unchanged = d == StartDate || DayNumber(d) < firstDay || DayNumber(d) > lastDay;
-    if (!unchanged) {
-        if (FixedMilestone && !m_collection->SelectionMove) {
-            // A fixed milestone may move earlier only as far as the float before it allows.
-            if (d < StartDate && HasInLinks())
-                d = std::max(d, StartBeforeInBuffer(d, StartDate));
-            if (d != StartDate && AskYesNo(pkWarning, kFixedMilestone) != prYes)
-                return;
-        }
-        if (!HasTimePart(d))
-            d = WorkStartOf(d);
+        const TDateTime d = decision.Start;
         QRect oldArea;
         GetInvalidateRect(oldArea);
-
-        if ((DurationType == bdtWorkingDays || DurationType == bdtActualWorkingDays) && !IsGroupLike()) {
-            const bool workingDay = days->IsWorkingDay(d);
-            bool workingTime = true;
-            if (workingDay && IsTimeScale(drsHour))
-                workingTime = days->IsWorkTime(true, false, d);
-            if (!(workingDay && workingTime)) {
-                TKX_PromptResult answer = prYesToAll;
-                if (!loading) {
-                    if (document && document->AutoWorkingStarts) {
-                        answer = prYes;
-                    } else {
-                        answer = CurrentPrompt().Ask(pkInformation, QString::fromUtf8(kNonWorkingStart),
-                                                     pbYes | pbNo | pbNoToAll | pbYesToAll, prYes);
-                        if (answer == prYesToAll && document) {
-                            document->AutoWorkingStarts = true;
-                            m_collection->AutoWorkingStartsByAnswer = true;
-                        }
-                    }
-                }
-                if (answer == prYes || answer == prYesToAll)
-                    d = !workingDay ? days->NextWorkingDayOrLast(snap, 1, d)
-                                    : days->NextWorkTime(4, d).value_or(d);
-                else
-                    DurationType = bdtCalendarDays;
-            }
-        }
+        DurationType = decision.DurationType;
 
         if (IsGroupLike() && Propagate && m_collection->ChildReapply) {
             Links().MoveWithSuccessors(
                 *this, {.Date = d,
                         .Direction = d > StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
-                        .Snap = snap});
+                        .Snap = situation.Snap});
             StartDate = d;
         } else {
             StartDate = d;
-            if (!IsGroupLike()) {
-                if (Duration == 0) {
-                    SetEndDate(days->IncDays(1, DurationType, d));
-                } else if (Duration > 0) {
-                    if (DurationMinutes == 0 || (days->IsWorkStart(d) && days->IsWorkEnd(EndDate)))
-                        SetEndDate(days->IncDays(Duration, DurationType, d));
-                    else
-                        SetEndDate(days->IncWorkMinutes(DurationMinutes, DurationType, d).value_or(d));
-                }
-            }
+            situation.DurationType = DurationType;
+            if (const std::optional<TDateTime> end = TKX_DateRules::FollowingEnd(situation, d))
+                SetEndDate(*end);
             m_collection->ChildReapply = true;
         }
 
@@ -300,114 +299,40 @@ void TKX_BarNode::SetEndDate(TDateTime date)
     }
     const bool loading = IsLoading();
     const bool snap = SnapSwitch();
-    const TDateTime frameStart = days->GetStartDateTime();
-    const TDateTime frameEnd = days->GetEndDateTime();
-    const qint64 firstDay = DayNumber(frameStart);
-    const qint64 lastDay = DayNumber(frameEnd);
-    const bool hourScale = IsTimeScale(drsHour);
-    TDateTime d = date;
+    TKX_DateSituation situation = DateSituation(*days);
+    // The successors' float is weighed only where a user can be asked about it: with a chart
+    // that is not moving a bar itself. It is evaluated once, however often the rules decide.
+    std::optional<std::pair<int, TKX_PathStop>> extension;
+    if (document && document->Chart().IsOutsideBarMove())
+        situation.ExtensionFloat = [this, &extension](int wanted, TKX_PathStop &reason) {
+            if (!extension) {
+                TKX_PathStop stop = TKX_PathStop::None;
+                const int reached = Links().ExtensionFloat(*this, wanted, stop);
+                extension.emplace(reached, stop);
+            }
+            reason = extension->second;
+            return extension->first;
+        };
+    const TKX_DateDecision decision = TKX_DateRules::Settle(
+        [&](const TKX_DateAnswers &answers) { return TKX_DateRules::DecideEnd(situation, date, answers); },
+        [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
 
-    if (days->LastWorkQuarter(d) < 96 && (!HasTimePart(d) || d == StartDate))
-        d = WorkEndOf(d);
-    if (DayNumber(d) < firstDay && PendingQuestion == fqNone) {
-        PendingQuestion = fqBeforeStart;
-        TKX_PromptResult answer = prYes;
-        if (AskUser) {
-            answer = AskYesNo(pkConfirmation, kEndBeforeFrame);
-            PendingQuestion = fqNone;
-        }
-        d = answer == prYes ? WorkEndOf(frameStart) : EndDate;
-    } else if (DayNumber(d) > lastDay && PendingQuestion == fqNone && !IsGroupLike()) {
-        PendingQuestion = fqAfterEnd;
-        TKX_PromptResult answer = prYes;
-        if (AskUser) {
-            answer = AskYesNo(pkConfirmation, kEndAfterFrame);
-            PendingQuestion = fqNone;
-        } else if (document && (!InLinks.empty() || !OutLinks.empty())) {
-            document->SetFailureState(true);
-        }
-        if (answer == prYes) {
-            if (DayNumber(d) != lastDay)
-                d = frameEnd;
-            else
-                PendingQuestion = fqNone;
-        } else {
-            d = EndDate;
-        }
-        if (d > 0 && !days->IsWorkingDay(d) && DurationType == bdtWorkingDays)
-            d = days->PrevWorkingDayOrFirst(true, 1, d);
-        if ((!document || document->LinkValidation) && !InGroupMove && Duration != 0) {
-            // The bar keeps its length against the frame.
-            const TDateTime start = days->IncDays(-Duration, DurationType, WorkStartOf(d));
-            if (DayNumber(start) != DayNumber(StartDate))
-                StartDate = start;
-        }
-    }
-    if (hourScale) {
-        if (HasTimePart(d) && days->IsWorkStart(d))
-            d = days->NextWorkTime(1, d).value_or(d);
-    } else if (d > 0 && days->IsWorkStart(d)) {
-        d = WorkEndOf(d);
-    }
-
-    const bool change = d != EndDate && DayNumber(d) >= firstDay && DayNumber(d) <= lastDay && d >= StartDate;
-    if (change) {
+    PendingQuestion = decision.Pending;
+    if (decision.EnterFailure && document)
+        document->SetFailureState(true);
+    // Kept against the frame: the start follows the end without its setter.
+    StartDate = decision.Start;
+    if (decision.Refusal == TKX_DateRefusal::EndBeforeStart) {
+        // The column shows the end the bar kept.
+        WriteDateValue(blkEndDate, EndDate);
+    } else if (decision.Refusal == TKX_DateRefusal::StoredAsIs) {
+        EndDate = decision.End;
+    } else {
+        const TDateTime d = decision.End;
         QRect oldArea;
         GetInvalidateRect(oldArea);
-        if (DurationType != bdtCalendarDays && !IsGroupLike()) {
-            const bool workingDay = days->IsWorkingDay(d);
-            bool workingTime = true;
-            if (workingDay && hourScale)
-                workingTime = days->IsWorkTime(true, false, d);
-            const bool endsPlus = !document || document->AutoWorkingEndsPlus;
-            if (!workingDay) {
-                if (endsPlus) {
-                    const TDateTime day = d > EndDate ? days->NextWorkingDayOrLast(snap, 1, d)
-                                                      : days->PrevWorkingDayOrFirst(snap, 1, d);
-                    const TKX_DayNode *node = days->GetDay(days->IndexOfDate(day));
-                    const int minutes = node ? node->WorkMinutes() : 0;
-                    const int sign = d > EndDate ? 1 : -1;
-                    d = WorkEndOf(day);
-                    Duration += sign;
-                    DurationMinutes += sign * minutes;
-                } else {
-                    d = days->PrevWorkingDayOrFirst(snap, 1, d);
-                }
-            } else if (!workingTime) {
-                if (endsPlus) {
-                    d = days->NextWorkTime(1, d).value_or(d);
-                    DurationMinutes += 60;
-                } else {
-                    d = days->PrevWorkTime(1, d).value_or(d);
-                    DurationMinutes -= 60;
-                }
-            }
-        }
-        if (FixedMilestone && DayNumber(d) != DayNumber(StartDate))
-            d = WorkEndOf(StartDate);
-
-        // How far the end may move later without breaking the successors; asked whether a
-        // chart is attached or not, so that the result never depends on one.
-        const int wanted = EndDate > 0 ? days->CountDays(DurationType, EndDate, d) - 1 : 0;
-        if (!IsGroupLike() && !loading && wanted > 0 && !(document && document->IsFailureState())) {
-            TKX_PathStop reason = TKX_PathStop::None;
-            const int reached = Links().ExtensionFloat(*this, wanted, reason);
-            if (reached < wanted) {
-                const TDateTime limit =
-                    days->NextWorkingDayOrLast(snap, 0, days->IncDays(reached, DurationType, EndDate) + 1);
-                // The document words the reason letter as the sentence the user reads.
-                TKX_PromptResult answer = prYes;
-                if (document) {
-                    answer = document->ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), reason, limit);
-                } else {
-                    QString text = QString::fromUtf8(kLimitedEnd);
-                    text.replace(text.indexOf(QLatin1String("%s")), 2, PathStopLetter(reason));
-                    text.replace(text.indexOf(QLatin1String("%s")), 2, DateToStr(limit));
-                    answer = CurrentPrompt().Ask(pkConfirmation, text, pbYes | pbNo, prYes);
-                }
-                d = answer == prYes ? limit : EndDate;
-            }
-        }
+        Duration += decision.DurationDelta;
+        DurationMinutes += decision.MinutesDelta;
 
         const TDateTime previousEnd = EndDate;
         EndDate = d;
@@ -487,8 +412,6 @@ void TKX_BarNode::SetEndDate(TDateTime date)
             WriteIntValue(blkDuration, Duration);
             WriteIntValue(blkDurationMinutes, DurationMinutes);
         }
-    } else {
-        EndDate = d;
     }
     if (layer && EndDate != 0 && !IsGroupLike())
         layer->NextStart = days->NextWorkingDayOrLast(snap, 1, EndDate);
@@ -507,24 +430,14 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
             Level = static_cast<quint8>(parent->GetNestingLevel() + 1);
         return;
     }
-    auto reapply = [&](TKX_BarNode *group) {
-        ChildReapplyOff off(*m_collection);
-        const TDateTime start = m_collection->ChildrenStart(group);
-        if (start != 0)
-            group->SetStartDate(start);
-        group->ClearField(QStringLiteral("FDatumEnde"));
-        const TDateTime end = m_collection->ChildrenEnd(group);
-        if (end != 0)
-            group->SetEndDate(end);
-    };
     if (parent)
-        reapply(parent);
+        parent->TakeDatesFromChildren();
     if (previous && previous != parent) {
         std::vector<TKX_BarNode *> remaining;
         m_collection->ChildBars(previous, remaining);
         if (!remaining.empty()) {
             if (!IsLoading())
-                reapply(previous);
+                previous->TakeDatesFromChildren();
         } else {
             // A group without children is a plain bar again.
             if (IsLoading())
@@ -537,6 +450,18 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
     }
     if (parent)
         Level = static_cast<quint8>(parent->GetNestingLevel() + 1);
+}
+
+void TKX_BarNode::TakeDatesFromChildren()
+{
+    ChildReapplyOff off(*m_collection);
+    const TDateTime start = m_collection->ChildrenStart(this);
+    if (start != 0)
+        SetStartDate(start);
+    ClearField(QStringLiteral("FDatumEnde"));
+    const TDateTime end = m_collection->ChildrenEnd(this);
+    if (end != 0)
+        SetEndDate(end);
 }
 
 // ---- duration counters ----------------------------------------------------------------------

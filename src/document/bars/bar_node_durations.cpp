@@ -7,6 +7,7 @@
 #include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/bars/date_rules.h"
 #include "document/plan/calendar_layer.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
@@ -16,12 +17,6 @@
 
 namespace
 {
-
-// The nearest multiple of 15, halves to the even multiple.
-int RoundToQuarterHour(int minutes)
-{
-    return static_cast<int>(RoundValue(minutes / 15.0)) * 15;
-}
 
 // Days needed for the whole activity when `worked` days gave `percent` percent: the quotient
 // rounded up. Computed as worked * 100 / percent, which is exact whenever the percent divides
@@ -36,21 +31,27 @@ int DaysForWhole(int worked, double percent)
 
 // ---- durations ------------------------------------------------------------------------------
 
+void TKX_BarNode::ApplyDurationDecision(const TKX_DurationDecision &decision)
+{
+    Duration = decision.Duration;
+    DurationMinutes = decision.DurationMinutes;
+    if (decision.Call == TKX_DurationDecision::Setter::Start) {
+        SetStartDate(decision.Date);
+        // The end stays where it was, also when the start setter's own end lands elsewhere.
+        if (decision.KeptEnd > 0 && EndDate != decision.KeptEnd)
+            SetEndDate(decision.KeptEnd);
+    } else if (decision.Call == TKX_DurationDecision::Setter::End) {
+        SetEndDate(decision.Date);
+    }
+}
+
 void TKX_BarNode::SetDuration(int days)
 {
     TKX_JournalScope journal(*m_collection);
     Journal();
     const TKX_DayList *dayList = GetDayList();
-    if (IsGroupLike()) {
-        Duration = std::abs(days);
-    } else if (days != Duration && (StartDate > 0 || EndDate > 0) && dayList && !dayList->IsEmpty()) {
-        Duration = std::abs(days);
-        if (days < 0)
-            SetStartDate(dayList->IncDays(days, DurationType, EndDate));
-        else if (days == 0)
-            SetEndDate(StartDate);
-        else
-            SetEndDate(dayList->IncDays(days, DurationType, StartDate));
+    if (!IsGroupLike() && days != Duration && (StartDate > 0 || EndDate > 0) && dayList && !dayList->IsEmpty()) {
+        ApplyDurationDecision(TKX_DateRules::DecideDuration(DateSituation(*dayList), days));
         if (DurationMinutes == 0)
             DurationMinutes = dayList->CountWorkMinutes(DurationType, StartDate, EndDate);
     } else {
@@ -65,20 +66,10 @@ void TKX_BarNode::SetDurationMinutes(int minutes)
     TKX_JournalScope journal(*m_collection);
     Journal();
     const TKX_DayList *dayList = GetDayList();
-    if (IsGroupLike()) {
-        DurationMinutes = std::abs(minutes);
-    } else if (minutes != DurationMinutes && (StartDate > 0 || EndDate > 0) && dayList &&
-               !dayList->IsEmpty()) {
-        DurationMinutes = std::abs(minutes);
-        if (minutes % 15 != 0)
-            DurationMinutes = RoundToQuarterHour(std::abs(minutes));
-        // The dates follow the minutes as given; the end setter recounts both durations.
-        if (minutes < 0)
-            SetStartDate(dayList->IncWorkMinutes(minutes, DurationType, EndDate).value_or(EndDate));
-        else if (minutes == 0)
-            SetEndDate(StartDate);
-        else
-            SetEndDate(dayList->IncWorkMinutes(minutes, DurationType, StartDate).value_or(StartDate));
+    if (!IsGroupLike() && minutes != DurationMinutes && (StartDate > 0 || EndDate > 0) && dayList &&
+        !dayList->IsEmpty()) {
+        // The end setter then counts both durations again from the dates.
+        ApplyDurationDecision(TKX_DateRules::DecideDurationMinutes(DateSituation(*dayList), minutes));
     } else {
         DurationMinutes = std::abs(minutes);
     }

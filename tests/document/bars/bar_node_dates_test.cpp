@@ -162,6 +162,57 @@ TEST_F(BarDatesTest, DurationValuesAreWrittenIntoTheColumns)
     EXPECT_EQ(bar->FieldByLink(blkDurationMinutes)->PlainText, QStringLiteral("1440"));
 }
 
+// A negative duration derives the start backwards; the end stays where it is.
+TEST_F(BarDatesTest, NegativeDurationsKeepTheEnd)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    AddColumn(QStringLiteral("bis"), blkEndDate);
+    AddColumn(QStringLiteral("Dauer"), blkDuration);
+    struct Case {
+        const char *what;
+        bool minutes;
+        int value;
+    } cases[] = {
+        {"two days", false, -2},
+        {"960 minutes", true, -960},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *bar = NewBar(Monday(), 5); // Monday to Friday
+        ASSERT_DOUBLE_EQ(bar->EndDate, Day(3, 8, 17)) << c.what;
+        if (c.minutes)
+            bar->SetDurationMinutes(c.value);
+        else
+            bar->SetDuration(c.value);
+        EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 7, 8)) << c.what;
+        EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 8, 17)) << c.what;
+        EXPECT_EQ(bar->Duration, 2) << c.what;
+        EXPECT_EQ(bar->DurationMinutes, 960) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText, QStringLiteral("07.03.2024")) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText, QStringLiteral("08.03.2024")) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText, QStringLiteral("2")) << c.what;
+    }
+}
+
+// An end before the start is refused: the bar keeps its dates, durations and column values.
+TEST_F(BarDatesTest, AnEndBeforeTheStartIsRefused)
+{
+    AddColumn(QStringLiteral("bis"), blkEndDate);
+    AddColumn(QStringLiteral("Dauer"), blkDuration);
+    for (bool ask : {false, true}) {
+        TKX_BarNode *bar = NewBar(Day(3, 11), 5); // Monday 11 to Friday 15 March
+        bar->FieldByLink(blkEndDate)->SetValue(QStringLiteral("08.03.2024"));
+        bar->AskUser = ask;
+        m_prompt.ClearLog();
+        bar->SetEndDate(Day(3, 8, 17));
+        EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 11, 8)) << ask;
+        EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 15, 17)) << ask;
+        EXPECT_EQ(bar->Duration, 5) << ask;
+        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText, QStringLiteral("15.03.2024")) << ask;
+        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText, QStringLiteral("5")) << ask;
+        EXPECT_TRUE(m_prompt.Log().empty()) << ask;
+    }
+}
+
 TEST_F(BarDatesTest, SaturdayEndWithAndWithoutMovingOn)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "document/support/link_test_fixture.h"
 
+#include "document/support/fake_chart_host.h"
+
 #include "document/plan/loading_error.h"
 
 #include <functional>
@@ -430,20 +432,42 @@ TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
     EXPECT_EQ(m_document.Links().Count(), links);
 }
 
-// An end that cannot be extended as far as wanted is asked about with the reason in words.
+// An end that cannot be extended as far as wanted is asked about with the reason in words, but
+// only where a user can answer: with a chart that is not moving a bar itself.
 TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
 {
-    TKX_BarNode *bar = NewBar(Start(3, 4), 2);            // Monday to Tuesday
-    TKX_BarNode *fixed = NewMilestone(Start(3, 7), true); // Thursday
-    ASSERT_NE(Settled(bar, fixed), nullptr);
-    m_prompt.ClearLog();
-    bar->SetEndDate(End(3, 8));
-    bool asked = false;
-    for (const auto &entry : m_prompt.Log())
-        if (entry.buttons != 0 && entry.text.contains(QString::fromUtf8("fixierter Meilenstein")))
-            asked = true;
-    EXPECT_TRUE(asked);
-    EXPECT_DOUBLE_EQ(bar->EndDate, End(3, 6));
+    struct Case {
+        const char *what;
+        bool chart;
+        TKX_ChartEditMode mode;
+        bool wantAsked;
+    } cases[] = {
+        {"chart at rest", true, TKX_ChartEditMode::Idle, true},
+        {"chart moving a bar", true, TKX_ChartEditMode::MovingBar, false},
+        {"no chart", false, TKX_ChartEditMode::Idle, false},
+    };
+    for (const Case &c : cases) {
+        FakeChartHost chart;
+        chart.editMode = c.mode;
+        m_document.SetChart(c.chart ? &chart : nullptr);
+        TKX_BarNode *bar = NewBar(Start(3, 4), 2);            // Monday to Tuesday
+        TKX_BarNode *fixed = NewMilestone(Start(3, 7), true); // Thursday
+        ASSERT_NE(Settled(bar, fixed), nullptr);
+        m_prompt.ClearLog();
+        bar->SetEndDate(End(3, 8));
+        int asked = 0;
+        for (const auto &entry : m_prompt.Log())
+            if (entry.buttons != 0 && entry.text.contains(QString::fromUtf8("verlängert"))) {
+                ++asked;
+                EXPECT_TRUE(entry.text.contains(QString::fromUtf8("fixierter Meilenstein"))) << c.what;
+            }
+        EXPECT_EQ(asked, c.wantAsked ? 1 : 0) << c.what;
+        if (c.wantAsked) {
+            EXPECT_DOUBLE_EQ(bar->EndDate, End(3, 6)) << c.what;
+        }
+        m_document.SetChart(nullptr);
+        m_document.ClearFailureState();
+    }
 }
 
 // A silent start before the frame lands on the frame's first day and leaves its frame code: the

@@ -45,12 +45,16 @@ public:
     void SetTableCellText(int col, int row, const QString &text) override { cells[{col, row}] = text; }
     bool IsFixedCellSelected(int row) const override { return selectedRows.count(row) > 0; }
     void SetTableRowHeight(int row, int height) override { rowHeights[row] = height; }
+    QString DefaultCellFontText() const override { return defaultCellFont; }
 
     // ---- interaction ----
+    TKX_ChartEditMode EditMode() const override { return editMode; }
     void BeginBusy() override { ++busyDepth; }
     void EndBusy() override { --busyDepth; }
 
     TKX_CalendarLayer *m_activeLayer = nullptr;
+    TKX_ChartEditMode editMode = TKX_ChartEditMode::Idle;
+    QString defaultCellFont;
     bool hasTable = true;
     bool hierarchicalNumbering = false;
     bool paintSuspended = false;

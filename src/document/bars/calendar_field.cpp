@@ -1,6 +1,8 @@
 #include "document/bars/calendar_field.h"
 
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/chart_host.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
@@ -29,8 +31,17 @@ QString TextPart(const QString &value)
     return pos < 0 ? value : value.left(pos);
 }
 
-// The font with which a value without own font is stored when no chart gives its cell font.
-constexpr const char *kDefaultFontText = "Arial;8;clBlack;";
+// The font a value without own font takes: the chart's default cell font, and without a chart
+// (or when the chart names none) Arial 8 black.
+QString DefaultFontText(const TKX_CalendarFieldList *list)
+{
+    if (list && list->Document) {
+        const QString text = list->Document->Chart().Table().DefaultCellFontText();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QStringLiteral("Arial;8;clBlack;");
+}
 
 } // namespace
 
@@ -119,10 +130,8 @@ void TKX_CalendarField::SetValue(const QString &value)
         FontColor = tag.Color;
     }
     if (FontName.isEmpty()) {
-        // The same default font with or without a chart, so that stored values never depend on
-        // a chart being attached.
         TKX_Font font;
-        TextToFont(font, QString::fromLatin1(kDefaultFontText));
+        TextToFont(font, DefaultFontText(List));
         FontName = font.Name;
         FontSize = font.Size;
         FontStyle = static_cast<quint8>(font.Style);

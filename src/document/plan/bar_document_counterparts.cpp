@@ -8,6 +8,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -116,6 +117,8 @@ void TKX_BarDocument::TransferActualToSollIst(TKX_BarNode *bar)
         LinkCounterparts(counterpart);
         if (Chart().Canvas().ActiveLayer() == target)
             Chart().Table().UpdateBarCells(counterpart);
+        TKX_ValueServices::UpdateBarFieldTexts(*counterpart);
+        counterpart->RowDrag = true;
         if (bar->DonePercent > 100)
             bar->DonePercent = 100;
         auto share = [](TDateTime &own, TDateTime &other) {
@@ -143,6 +146,7 @@ void TKX_BarDocument::TransferActualToSollIst(TKX_BarNode *bar)
             group->SetRow(parent->Row);
             if (group->Kind != parent->Kind)
                 group->SetBarStyle(parent->Kind);
+            group->RowDrag = true;
             counterpart->SetParentBar(group);
             group->SetExpand(bar->Expand);
             LinkCounterparts(group);

@@ -124,10 +124,11 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 bar->SetBarStyle(bkStandard);
             } else if (bar->Kind == bkStandard && hasChildren) {
                 bar->SetBarStyle(bkGroup);
+                // Through the setters, so that the new group counts its duration and writes
+                // it into its columns; the children stay where they are.
                 const bool collectMove = layer.CollectMove;
                 layer.CollectMove = false;
-                bar->StartDate = items.ChildrenStart(bar);
-                bar->EndDate = items.ChildrenEnd(bar);
+                bar->TakeDatesFromChildren();
                 layer.CollectMove = collectMove;
                 bar->SetExpand(true);
             }
@@ -250,10 +251,18 @@ void TKX_BarDocument::ReloadCalendar()
             if (bar->IsGroupLike() || bar->StartDate <= 0)
                 continue;
             bar->ClearField(QStringLiteral("FDauer"));
-            if (item.days)
+            if (item.days) {
                 bar->SetDuration(item.value);
-            else
+            } else {
                 bar->SetDurationMinutes(item.value);
+                // Where the end stayed, the end setter counted nothing: the days follow the
+                // dates as they are.
+                if (bar->Duration == 0 && bar->EndDate > 0) {
+                    bar->Duration = bar->CountDuration(bar->DurationType);
+                    if (bar->FieldByLink(blkDuration))
+                        bar->SetValueByLink(blkDuration, QString::number(bar->Duration));
+                }
+            }
         }
     }
     Chart().Table().UpdateGridRows();
@@ -436,8 +445,12 @@ bool TKX_BarDocument::UpdateSiGeGrouping()
             }
             if (!anyValue)
                 continue;
-            const int deepest = DeepestContinued(continues);
-            if (deepest < 0 || !AnyLast(levels))
+            // The deepest level ties only while some level has a last value; otherwise the
+            // bar falls through to the level above it.
+            int deepest = DeepestContinued(continues);
+            if (deepest == 2 && !AnyLast(levels))
+                deepest = 1;
+            if (deepest < 0)
                 continue;
             TKX_BarNode *start = levels[deepest].start;
             bar->SetSiGeParent(start);

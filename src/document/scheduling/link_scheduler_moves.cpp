@@ -136,7 +136,7 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveReques
         for (TKX_LinkNode *link : bar.InLinks)
             if (link->FromBar)
                 link->FromBar->UpdateBounds();
-        if ((!bar.IsGroupLike() && !bar.ParentBar) || interactive)
+        if ((bar.Kind != bkGroup && !bar.ParentBar) || interactive)
             bar.SyncCounterpartRows();
     }
     scheduler.LeaveMove();

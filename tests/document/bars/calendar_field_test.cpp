@@ -1,4 +1,7 @@
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
+#include "document/profiles/profil_def.h"
+#include "document/support/fake_chart_host.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 
@@ -149,6 +152,39 @@ TEST(CalendarFieldTest, AssignValuesMatchesByInternalName)
     EXPECT_EQ(copy.Count(), 2);
     EXPECT_EQ(copy.At(1)->PlainText, QStringLiteral("zwei"));
     EXPECT_EQ(copy.At(1)->List, &copy);
+}
+
+// A value without own font takes the chart's default cell font; Arial 8 black without a chart
+// or when the chart names none.
+TEST(CalendarFieldTest, ValuesWithoutFontTakeTheChartsCellFont)
+{
+    struct Case {
+        const char *what;
+        bool chart;
+        const char *cellFont;
+        QString want;
+    } cases[] = {
+        {"chart font", true, "Tahoma;9;clRed;Fett", QStringLiteral("Beton{FONT ;Tahoma;9;255;fsBold}")},
+        {"chart without font", true, "", QStringLiteral("Beton{FONT ;Arial;8;0;}")},
+        {"no chart", false, "Tahoma;9;clRed;Fett", QStringLiteral("Beton{FONT ;Arial;8;0;}")},
+    };
+    for (const Case &c : cases) {
+        TKX_BarDocument document;
+        FakeChartHost chart;
+        chart.defaultCellFont = QString::fromLatin1(c.cellFont);
+        if (c.chart)
+            document.SetChart(&chart);
+        TKX_ProfilDef profile;
+        AddColumns(profile, {"Spalte1"});
+        TKX_CalendarFieldList list(&document);
+        list.CreateFromProfile(&profile);
+        list.At(0)->SetValue(QStringLiteral("Beton"));
+        EXPECT_EQ(list.At(0)->Value, c.want) << c.what;
+        // A value's own font stays its own.
+        list.At(0)->SetValue(QStringLiteral("Kies{FONT ;Arial;12;0;}"));
+        EXPECT_EQ(list.At(0)->Value, QStringLiteral("Kies{FONT ;Arial;12;0;}")) << c.what;
+        document.SetChart(nullptr);
+    }
 }
 
 } // namespace

@@ -46,6 +46,36 @@ TEST_F(PlanOperationsTest, RecalculateFitsKindsToChildren)
     EXPECT_TRUE(m_document.LinkValidation);
 }
 
+// A standard bar that turns out to have children becomes a group through the date setters: it
+// counts its duration over its children's span and writes it into its columns.
+TEST_F(PlanOperationsTest, RecalculateGivesANewGroupItsRealDuration)
+{
+    m_document.Profile().AddField(
+        {.Name = QStringLiteral("Dauer"), .Position = -1, .Length = 10, .Link = blkDuration, .AutoSize = true});
+    m_document.Profile().AddField({.Name = QStringLiteral("Minuten"),
+                                   .Position = -1,
+                                   .Length = 10,
+                                   .Link = blkDurationMinutes,
+                                   .AutoSize = true});
+    TKX_BarNode *parent = NewBar(Start(3, 4), 1);
+    TKX_BarNode *first = NewBar(Start(3, 5), 2);
+    TKX_BarNode *second = NewBar(Start(3, 11), 3);
+    first->ParentBar = parent;
+    second->ParentBar = parent;
+    m_document.Recalculate(true);
+    ASSERT_EQ(parent->Kind, bkGroup);
+    EXPECT_DOUBLE_EQ(parent->StartDate, Start(3, 5));
+    EXPECT_DOUBLE_EQ(parent->EndDate, End(3, 13));
+    // Tuesday 5 to Wednesday 13 March: seven working days.
+    EXPECT_EQ(parent->Duration, 7);
+    EXPECT_EQ(parent->DurationMinutes, 7 * 480);
+    EXPECT_EQ(parent->FieldByLink(blkDuration)->PlainText, QStringLiteral("7"));
+    EXPECT_EQ(parent->FieldByLink(blkDurationMinutes)->PlainText, QStringLiteral("3360"));
+    // The children stay where they were.
+    EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 5));
+    EXPECT_DOUBLE_EQ(second->EndDate, End(3, 13));
+}
+
 TEST_F(PlanOperationsTest, RecalculateStretchesBarsToWholeDaysOnlyWithLinks)
 {
     TKX_BarNode *bar = NewBar(Start(3, 4), 1);
@@ -212,6 +242,33 @@ TEST_F(PlanOperationsTest, CounterpartsFollowTheRowOfAMovedBar)
     EXPECT_FALSE(working->RowConflict);
 }
 
+// After a move that was not interactive, the counterparts follow every bar without parent
+// except a group bar: a multi bar takes its counterpart along too.
+TEST_F(PlanOperationsTest, CounterpartsFollowAMovedBarThatIsNoGroup)
+{
+    struct Case {
+        const char *what;
+        quint8 kind;
+        bool wantFollows;
+    } cases[] = {
+        {"standard bar", bkStandard, true},
+        {"multi bar", bkMulti, true},
+        {"group bar", bkGroup, false},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *bar = NewBar(Start(3, 4), 2);
+        bar->Kind = c.kind;
+        TKX_BarNode *target = SollIst().Bars().AddBar();
+        target->SetRow(bar->Row);
+        m_document.LinkCounterparts(bar);
+        ASSERT_EQ(bar->Counterparts, std::vector<TKX_BarNode *>{target}) << c.what;
+        const int away = bar->Row + 20;
+        target->SetRow(away);
+        bar->MoveWithSuccessors({.Date = Start(3, 6)});
+        EXPECT_EQ(target->Row, c.wantFollows ? bar->Row : away) << c.what;
+    }
+}
+
 TEST_F(PlanOperationsTest, ALayerAddedLaterSchedulesItsLinks)
 {
     const int index = m_document.Layers().AddLayer(
@@ -249,6 +306,9 @@ TEST_F(PlanOperationsTest, ActualValuesGoToTheTargetActualLayer)
     EXPECT_EQ(counterpart->DonePercent, 100);
     EXPECT_DOUBLE_EQ(counterpart->StartDate, Start(3, 4));
     EXPECT_EQ(bar->Counterparts, std::vector<TKX_BarNode *>{counterpart});
+    // The chart lets the new target/actual bar change its row when it is dragged.
+    EXPECT_TRUE(counterpart->RowDrag);
+    EXPECT_FALSE(bar->RowDrag);
 
     // A forecast end before the counterpart's report date becomes that date, with 100 percent.
     bar->DonePercent = 40;
@@ -281,6 +341,89 @@ TEST_F(PlanOperationsTest, PlanTypeOfTheProfile)
         m_document.Profile().SetProfilType(QString::fromLatin1(c.type));
         EXPECT_EQ(m_document.GetPlanType(), c.planType) << c.type;
     }
+}
+
+// The transfer of a child's actual values builds the group's counterpart as well; both are
+// bars the chart lets change row.
+TEST_F(PlanOperationsTest, ActualTransferMarksTheGroupCounterpartForRowDrags)
+{
+    SollIst().ParentID = 0;
+    TKX_BarNode *group = NewBar(Start(3, 4), 1);
+    TKX_BarNode *child = NewBar(Start(3, 4), 3);
+    child->SetParentBar(group);
+    group->SetBarStyle(bkGroup);
+    child->ActualStart = Start(3, 4);
+    child->ReportDate = Start(3, 5);
+    child->DonePercent = 50;
+    m_document.TransferActualToSollIst(child);
+    TKX_BarNode *counterpart = nullptr;
+    for (TKX_BarNode *candidate : child->Counterparts)
+        if (candidate->GetLayer() == &SollIst())
+            counterpart = candidate;
+    ASSERT_NE(counterpart, nullptr);
+    ASSERT_NE(counterpart->ParentBar, nullptr);
+    EXPECT_EQ(counterpart->ParentBar->Row, group->Row);
+    EXPECT_TRUE(counterpart->RowDrag);
+    EXPECT_TRUE(counterpart->ParentBar->RowDrag);
+}
+
+// With every level continuing but no level holding a value, the SiGe grouping ties the bar at
+// the level above the deepest one.
+TEST_F(PlanOperationsTest, SiGeGroupingFallsThroughToTheSecondLevel)
+{
+    m_document.Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    for (int kind : {14, 15, 16, 17, 18})
+        m_document.Profile().AddField({.Name = QStringLiteral("K%1").arg(kind),
+                                       .Position = -1,
+                                       .Length = 10,
+                                       .Link = kind,
+                                       .AutoSize = true});
+    auto make = [&](const char *trade, const char *activity, const char *hazard, const char *other) {
+        TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+        bar->FieldValues().CreateFromProfile(&m_document.Profile());
+        bar->SetValueByLink(14, QString::fromLatin1(trade));
+        bar->SetValueByLink(15, QString::fromLatin1(activity));
+        bar->SetValueByLink(16, QString::fromLatin1(hazard));
+        bar->SetValueByLink(17, QString::fromLatin1(other));
+        return bar;
+    };
+    TKX_BarNode *first = make("", "", "", "Maßnahme 1");
+    TKX_BarNode *second = make("", "", "", "Maßnahme 2");
+    TKX_BarNode *third = make("Maurer", "Mauern", "Absturz", "");
+    TKX_BarNode *fourth = make("Maurer", "Mauern", "Absturz", "");
+    EXPECT_TRUE(m_document.UpdateSiGeGrouping());
+    EXPECT_EQ(first->SiGeParent, nullptr);
+    EXPECT_EQ(second->SiGeParent, first);
+    EXPECT_FALSE(second->FieldByLink(14)->Shown);
+    EXPECT_FALSE(second->FieldByLink(15)->Shown);
+    EXPECT_TRUE(second->FieldByLink(16)->Shown);
+    EXPECT_EQ(third->SiGeParent, nullptr);
+    EXPECT_EQ(fourth->SiGeParent, third);
+    for (int kind : {14, 15, 16, 18})
+        EXPECT_FALSE(fourth->FieldByLink(kind)->Shown) << kind;
+}
+
+// Reloading the calendar applies each bar's noted duration again; a group keeps its counted
+// durations (its children's re-applied durations roll up into it).
+TEST_F(PlanOperationsTest, ReloadCalendarKeepsDurations)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 1);
+    TKX_BarNode *child = NewBar(Start(3, 4), 3);
+    child->SetParentBar(group);
+    group->SetBarStyle(bkGroup);
+    TKX_BarNode *partial = NewBar(Start(3, 11), 1);
+    partial->SetEndDate(Day(3, 12, 10));
+    const int groupMinutes = group->DurationMinutes;
+    const int partialMinutes = partial->DurationMinutes;
+    ASSERT_GT(groupMinutes, 0);
+    m_document.ReloadCalendar();
+    EXPECT_DOUBLE_EQ(child->StartDate, Start(3, 4));
+    EXPECT_DOUBLE_EQ(child->EndDate, End(3, 6));
+    EXPECT_EQ(child->Duration, 3);
+    EXPECT_EQ(group->DurationMinutes, groupMinutes);
+    EXPECT_DOUBLE_EQ(partial->EndDate, Day(3, 12, 10));
+    EXPECT_EQ(partial->DurationMinutes, partialMinutes);
+    EXPECT_EQ(partial->Duration, 2);
 }
 
 TEST_F(PlanOperationsTest, UnterlageGroupingTiesRunsAndHidesRepeats)

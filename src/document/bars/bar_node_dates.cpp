@@ -214,7 +214,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
 
     PendingQuestion = decision.Pending;
-    if (decision.EnterFailure && document)
+    if (decision.Failure != TKX_ScheduleRefusal::None && document)
         document->SetFailureState(true);
     if (decision.Refusal == TKX_DateRefusal::MilestoneKept)
         return;
@@ -318,7 +318,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
 
     PendingQuestion = decision.Pending;
-    if (decision.EnterFailure && document)
+    if (decision.Failure != TKX_ScheduleRefusal::None && document)
         document->SetFailureState(true);
     // Kept against the frame: the start follows the end without its setter.
     StartDate = decision.Start;

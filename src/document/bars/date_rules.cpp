@@ -99,8 +99,9 @@ TKX_DateDecision TKX_DateRules::DecideStart(const TKX_DateSituation &bar, TDateT
         if (!answer)
             return Asking(result, TKX_DateQuestion::StartAfterFrame);
         // A silent hit of the project end fails the running operation.
-        result.EnterFailure = !bar.AskUser && bar.HasDocument;
-        const bool failed = bar.FailureState || result.EnterFailure;
+        if (!bar.AskUser && bar.HasDocument)
+            result.Failure = TKX_ScheduleRefusal::FrameExceeded;
+        const bool failed = bar.FailureState || result.Failure != TKX_ScheduleRefusal::None;
         d = (*answer == prYes && !failed) ? WorkStartOf(days, DateOf(frameEnd) - 1) : bar.Start;
     }
     if (d > 0 && days.IsWorkEnd(d))
@@ -197,7 +198,8 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
         if (!answer)
             return Asking(result, TKX_DateQuestion::EndAfterFrame);
         // Silently, a bar with links fails the running operation.
-        result.EnterFailure = !bar.AskUser && bar.HasLinks;
+        if (!bar.AskUser && bar.HasLinks)
+            result.Failure = TKX_ScheduleRefusal::FrameExceeded;
         if (*answer == prYes) {
             if (DayNumber(d) != lastDay)
                 d = frameEnd;
@@ -272,7 +274,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
 
     // How far the end may move later without breaking the successors.
     const int wanted = bar.End > 0 ? days.CountDays(bar.DurationType, bar.End, d) - 1 : 0;
-    const bool failed = bar.FailureState || result.EnterFailure;
+    const bool failed = bar.FailureState || result.Failure != TKX_ScheduleRefusal::None;
     if (!bar.IsGroupLike() && !bar.Loading && wanted > 0 && !failed && bar.ExtensionFloat) {
         TKX_PathStop reason = TKX_PathStop::None;
         const int reached = bar.ExtensionFloat(wanted, reason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/bars/bar_node.h"
+#include "document/scheduling/schedule_result.h"
 #include "foundation/prompt.h"
 #include "foundation/types.h"
 
@@ -98,7 +99,8 @@ struct TKX_DateDecision {
     int MinutesDelta = 0;
     quint8 DurationType = bdtWorkingDays;
     int Pending = fqNone;
-    bool EnterFailure = false;
+    // A silent hit of the project end refuses the running operation.
+    TKX_ScheduleRefusal Failure = TKX_ScheduleRefusal::None;
     // Yes to all of the non-working-day question: later starts move without asking.
     bool AutoWorkingStartsByAnswer = false;
     // The limited end offered by LimitedEnd, with the reason the path stopped.

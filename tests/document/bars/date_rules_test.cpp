@@ -106,7 +106,7 @@ TEST_F(DateRulesTest, StartQuestionsAndWhereTheStartLands)
         EXPECT_EQ(decision.Refusal, c.wantRefusal) << c.what;
         EXPECT_DOUBLE_EQ(decision.Start, c.wantStart) << c.what;
         EXPECT_EQ(decision.Pending, c.wantPending) << c.what;
-        EXPECT_EQ(decision.EnterFailure, c.wantFailure) << c.what;
+        EXPECT_EQ(decision.Failure != TKX_ScheduleRefusal::None, c.wantFailure) << c.what;
         EXPECT_EQ(decision.DurationType, c.wantType) << c.what;
     }
 }
@@ -206,7 +206,7 @@ TEST_F(DateRulesTest, EndAfterTheFrame)
     bar.HasLinks = true;
     const TKX_DateDecision silent = TKX_DateRules::DecideEnd(bar, Day(7, 3), {});
     EXPECT_EQ(silent.Pending, fqAfterEnd);
-    EXPECT_TRUE(silent.EnterFailure);
+    EXPECT_EQ(silent.Failure, TKX_ScheduleRefusal::FrameExceeded);
     EXPECT_DOUBLE_EQ(silent.End, Day(6, 28, 17));
     // The bar keeps its five days against the frame.
     EXPECT_DOUBLE_EQ(silent.Start, Day(6, 24, 8));
@@ -215,7 +215,7 @@ TEST_F(DateRulesTest, EndAfterTheFrame)
     EXPECT_EQ(TKX_DateRules::DecideEnd(bar, Day(7, 3), {}).Ask, Q::EndAfterFrame);
     const TKX_DateDecision no = TKX_DateRules::DecideEnd(bar, Day(7, 3), Answers({{Q::EndAfterFrame, prNo}}));
     EXPECT_EQ(no.Pending, fqNone);
-    EXPECT_FALSE(no.EnterFailure);
+    EXPECT_EQ(no.Failure, TKX_ScheduleRefusal::None);
     EXPECT_DOUBLE_EQ(no.End, Day(3, 15, 17));
 }
 

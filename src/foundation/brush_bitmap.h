@@ -14,6 +14,12 @@ class QRectF;
 // falling diagonals.
 inline constexpr int PatternTypeCount = 8;
 
+// The pitch of pattern lines: one cell of the 8 x 8 picture at the reference screen resolution
+// of 96 dpi, in pixels on screen and in millimetres on a page, so that a pattern looks the same
+// on both.
+inline constexpr double PatternPitchPixels = 8.0;
+inline constexpr double PatternPitchMillimetres = 8.0 * 25.4 / 96.0;
+
 // The pattern type of a brush style: horizontal 1, vertical 2, forward diagonal 3, backward
 // diagonal 4, cross 5, diagonal cross 6; solid, clear and anything else 0 (solid).
 int BrushStyleToPattern(int brushStyle);

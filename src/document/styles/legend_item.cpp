@@ -3,12 +3,14 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/calendar_layer.h"
 #include "document/styles/swatch_painter.h"
+#include "foundation/brush_bitmap.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/number_format.h"
 #include "foundation/resource_bitmaps.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 #include <optional>
@@ -38,8 +40,8 @@ std::optional<Qt::PenStyle> PenStyleOfCode(const QString &code)
 } // namespace
 
 TLegendItem::TLegendItem()
-    : m_swatch(kSwatchWidth, kSwatchHeight, QImage::Format_ARGB32), m_hatch(PatternBrush(Qt::black, bsSolid)),
-      m_pen(Qt::black, 1, Qt::SolidLine), m_brush(Qt::black, Qt::SolidPattern)
+    : m_swatch(kSwatchWidth, kSwatchHeight, QImage::Format_ARGB32), m_hatch{clBlack, bsSolid},
+      m_pen(Qt::black, 1, Qt::SolidLine), m_brush{clBlack, bsSolid}
 {
     ClearSwatch();
 }
@@ -52,7 +54,7 @@ void TLegendItem::ClearSwatch()
 void TLegendItem::SetPattern(TKX_BrushStyle pattern)
 {
     m_pattern = pattern;
-    m_hatch = PatternBrush(TColorToQColor(m_color), pattern);
+    m_hatch = TKX_Fill{m_color, pattern};
     m_brush = m_hatch;
     RedrawSwatch();
 }
@@ -108,7 +110,7 @@ bool TLegendItem::SetTSShape(const QString &text)
     m_penColor = *penColor;
     m_pen.setColor(TColorToQColor(m_penColor));
     m_pen.setWidth(*penWidth > 1 ? 3 : 1); // widths 0 and 1 both draw one pixel
-    m_brush = PatternBrush(TColorToQColor(*brushColor), IntToPattern(*brushStyle));
+    m_brush = TKX_Fill{TColor(*brushColor), IntToPattern(*brushStyle)};
     RedrawSwatch();
     return true;
 }
@@ -163,9 +165,10 @@ void TLegendItem::RedrawSwatch()
     BuildShapePoints(inset, inset, kSwatchHeight - 1 - inset, kSwatchWidth - 1 - inset);
     QPainter painter(&m_swatch);
     if (m_shapeParts.value(0) != QLatin1String("LI")) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_brush);
-        painter.drawPolygon(m_shapePoints);
+        QPainterPath area;
+        area.addPolygon(QPolygonF(m_shapePoints));
+        area.closeSubpath();
+        FillArea(painter, area, m_brush, PatternPitchPixels);
     }
     painter.setPen(m_pen);
     painter.setBrush(Qt::NoBrush);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "document/styles/swatch_painter.h"
 #include "foundation/brush_style.h"
 #include "foundation/types.h"
 
-#include <QBrush>
 #include <QImage>
 #include <QPen>
 #include <QPolygon>
@@ -62,7 +62,8 @@ public:
     TColor PenColor() const { return m_penColor; }
     // The pen colour of an entry without time-space shape; the swatch is drawn anew.
     void SetPenColor(TColor color);
-    const QBrush &Brush() const { return m_brush; }
+    // The fill of the time-space shape (and of the colour swatch).
+    const TKX_Fill &Brush() const { return m_brush; }
 
     // The outline of the swatch's figure for the kind within the rectangle.
     void BuildShapePoints(int top, int left, int bottom, int right);
@@ -90,9 +91,9 @@ private:
     QImage m_swatch;
     bool m_swatchTransparent = false;
     QImage m_symbolPicture;
-    QBrush m_hatch;
+    TKX_Fill m_hatch;
     QPen m_pen;
     TColor m_penColor = 0;
-    QBrush m_brush;
+    TKX_Fill m_brush;
     QPolygon m_shapePoints;
 };

@@ -5,6 +5,7 @@
 #include "document/styles/group_list.h"
 #include "document/styles/side_file.h"
 #include "document/styles/swatch_painter.h"
+#include "foundation/brush_bitmap.h"
 #include "foundation/clock.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
 #include <QRect>
 
 #include <algorithm>
@@ -123,22 +126,27 @@ void TKX_StyleList::PaintStyleSymbol(QPainter *painter, const QRect &rect, doubl
     painter->save();
     painter->fillRect(rect, window);
     const QColor color = TColorToQColor(style->Color());
+    const TKX_Fill fill{style->Color(), style->BrushStyle()};
     painter->setPen(QPen(color, 1));
-    painter->setBrush(PatternBrush(color, style->BrushStyle()));
+    painter->setBrush(Qt::NoBrush);
     // The rectangle's right and bottom edges lie outside it, as the swatch sizes were measured.
     const int left = rect.left();
     const int top = rect.top();
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
     if (!style->Milestone() && !style->FixedMilestone()) {
-        DrawOutlinedRect(*painter, left + 8, top + 3, right - 8, bottom - 3);
+        DrawOutlinedRect(*painter, left + 8, top + 3, right - 8, bottom - 3, fill);
     } else {
         const int centreX = (left + right) / 2;
         const int middleY = (top + bottom) / 2;
         const int half = (bottom - top) / 2 - 3;
-        const QPoint diamond[] = {{centreX, top + 3}, {centreX + half, middleY}, {centreX, bottom - 3},
-                                  {centreX - half, middleY}};
-        painter->drawPolygon(diamond, 4);
+        const QPolygon diamond({{centreX, top + 3}, {centreX + half, middleY}, {centreX, bottom - 3},
+                                {centreX - half, middleY}});
+        QPainterPath area;
+        area.addPolygon(QPolygonF(diamond));
+        area.closeSubpath();
+        FillArea(*painter, area, fill, PatternPitchPixels);
+        painter->drawPolygon(diamond);
         if (!style->Milestone()) {
             painter->setPen(QPen(Qt::black, 1));
             painter->setBrush(Qt::black);

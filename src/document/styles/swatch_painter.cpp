@@ -1,33 +1,20 @@
 #include "document/styles/swatch_painter.h"
 
+#include "foundation/brush_bitmap.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 
 #include <vector>
 
-QBrush PatternBrush(const QColor &color, TKX_BrushStyle style)
+void FillArea(QPainter &painter, const QPainterPath &area, const TKX_Fill &fill, double pitch)
 {
-    switch (style) {
-    case bsClear:
-        return QBrush(Qt::NoBrush);
-    case bsHorizontal:
-        return QBrush(color, Qt::HorPattern);
-    case bsVertical:
-        return QBrush(color, Qt::VerPattern);
-    case bsFDiagonal:
-        return QBrush(color, Qt::FDiagPattern);
-    case bsBDiagonal:
-        return QBrush(color, Qt::BDiagPattern);
-    case bsCross:
-        return QBrush(color, Qt::CrossPattern);
-    case bsDiagCross:
-        return QBrush(color, Qt::DiagCrossPattern);
-    case bsSolid:
-        break;
-    }
-    return QBrush(color, Qt::SolidPattern);
+    if (fill.Style == bsClear)
+        return;
+    FillPattern(painter, area, BrushStyleToPattern(fill.Style), fill.Color, pitch);
 }
 
 namespace
@@ -40,9 +27,16 @@ QRect Figure(int left, int top, int right, int bottom)
 
 } // namespace
 
-void DrawOutlinedRect(QPainter &painter, int left, int top, int right, int bottom)
+void DrawOutlinedRect(QPainter &painter, int left, int top, int right, int bottom, const TKX_Fill &fill)
 {
-    painter.drawRect(Figure(left, top, right, bottom));
+    const QRect figure = Figure(left, top, right, bottom);
+    QPainterPath area;
+    area.addRect(QRectF(figure.left(), figure.top(), figure.width() + 1, figure.height() + 1));
+    FillArea(painter, area, fill, PatternPitchPixels);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(figure);
+    painter.restore();
 }
 
 void DrawOutlinedEllipse(QPainter &painter, int left, int top, int right, int bottom)
@@ -50,7 +44,7 @@ void DrawOutlinedEllipse(QPainter &painter, int left, int top, int right, int bo
     painter.drawEllipse(Figure(left, top, right, bottom));
 }
 
-void FloodFillArea(QImage &image, const QPoint &seed, const QColor &target, const QBrush &brush)
+void FloodFillArea(QImage &image, const QPoint &seed, const QColor &target, const TKX_Fill &fill)
 {
     if (!image.rect().contains(seed))
         return;
@@ -58,11 +52,13 @@ void FloodFillArea(QImage &image, const QPoint &seed, const QColor &target, cons
     const auto isTarget = [&](int x, int y) { return (image.pixel(x, y) & RGB_MASK) == targetRgb; };
     if (!isTarget(seed.x(), seed.y()))
         return;
-    QImage fill(image.size(), QImage::Format_ARGB32);
-    fill.fill(Qt::white);
+    QImage filled(image.size(), QImage::Format_ARGB32);
+    filled.fill(Qt::white);
     {
-        QPainter painter(&fill);
-        painter.fillRect(fill.rect(), brush);
+        QPainter painter(&filled);
+        QPainterPath area;
+        area.addRect(QRectF(filled.rect()));
+        FillArea(painter, area, fill, PatternPitchPixels);
     }
     const int width = image.width();
     std::vector<char> seen(size_t(width) * size_t(image.height()), 0);
@@ -71,7 +67,7 @@ void FloodFillArea(QImage &image, const QPoint &seed, const QColor &target, cons
     while (!todo.empty()) {
         const QPoint p = todo.back();
         todo.pop_back();
-        image.setPixel(p, fill.pixel(p));
+        image.setPixel(p, filled.pixel(p));
         const QPoint next[] = {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}};
         for (const QPoint &n : next) {
             if (!image.rect().contains(n))

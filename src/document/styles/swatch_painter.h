@@ -1,27 +1,34 @@
 #pragma once
 
 #include "foundation/brush_style.h"
+#include "foundation/types.h"
 
-#include <QBrush>
-#include <QColor>
-
+class QColor;
 class QImage;
+class QPainter;
+class QPainterPath;
 class QPoint;
 
-class QPainter;
+// Small drawing steps shared by the style and legend swatches and the annotations.
 
-// Small drawing steps shared by the style and legend swatches.
+// A fill as the program's brushes give it: a colour in a brush style.
+struct TKX_Fill {
+    TColor Color = 0;
+    TKX_BrushStyle Style = bsSolid;
+    bool operator==(const TKX_Fill &other) const = default;
+};
 
-// A brush of the colour in the fill pattern (bsClear: no fill). The patterns are Qt's hatches
-// until the program's own hatch bitmaps take their place.
-QBrush PatternBrush(const QColor &color, TKX_BrushStyle style);
+// Fills an area with the fill: the clear style leaves it as it is, solid fills it in the colour,
+// the hatches draw their pattern lines in the colour on white at the pitch (in the painter's
+// units), so that a swatch looks the same on screen and on paper.
+void FillArea(QPainter &painter, const QPainterPath &area, const TKX_Fill &fill, double pitch);
 
 // A rectangle and an ellipse given by their corners, the right and bottom edge outside the
-// figure: the outline in the painter's pen, the inside in its brush.
-void DrawOutlinedRect(QPainter &painter, int left, int top, int right, int bottom);
+// figure: the inside in the fill, the outline in the painter's pen.
+void DrawOutlinedRect(QPainter &painter, int left, int top, int right, int bottom, const TKX_Fill &fill);
 void DrawOutlinedEllipse(QPainter &painter, int left, int top, int right, int bottom);
 
 // Fills the area of the target colour that holds the seed pixel (neighbours across edges, not
-// corners) with the brush, its gaps white as a hatch brush paints them. Nothing when the seed
-// lies outside the image or is not of the target colour.
-void FloodFillArea(QImage &image, const QPoint &seed, const QColor &target, const QBrush &brush);
+// corners) with the fill as the image's pixels show it: hatch lines on white, anchored at the
+// image's corner. Nothing when the seed lies outside the image or is not of the target colour.
+void FloodFillArea(QImage &image, const QPoint &seed, const QColor &target, const TKX_Fill &fill);

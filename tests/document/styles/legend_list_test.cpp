@@ -205,7 +205,7 @@ TEST(LegendItemTest, TimeSpaceShapeSetsPenAndBrushOnlyWithSixParts)
         EXPECT_EQ(item.Pen().style(), c.style);
         EXPECT_EQ(item.Pen().width(), c.width);
         EXPECT_EQ(item.PenColor(), 255);
-        EXPECT_EQ(item.Brush().color(), QColor(0, 255, 0));
+        EXPECT_EQ(item.Brush(), (TKX_Fill{0x00FF00, bsSolid}));
     }
     item.SetTSShape(QString());
     EXPECT_EQ(item.Kind(), lkColorPattern);
@@ -279,13 +279,13 @@ TEST(LegendItemTest, FloodFillColoursTheBlackAreaAroundTheSeed)
         for (int x = 4; x < 12; ++x)
             picture.setPixel(x, y, qRgb(0, 0, 0));
     picture.setPixel(0, 0, qRgb(0, 0, 0)); // black, but not connected
-    FloodFillArea(picture, QPoint(7, 7), Qt::black, PatternBrush(Qt::red, bsSolid));
+    FloodFillArea(picture, QPoint(7, 7), Qt::black, TKX_Fill{clRed, bsSolid});
     EXPECT_EQ(picture.pixel(4, 4), qRgb(255, 0, 0));
     EXPECT_EQ(picture.pixel(11, 11), qRgb(255, 0, 0));
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(picture.pixel(3, 4), qRgb(255, 255, 255));
     // A seed on another colour fills nothing.
-    FloodFillArea(picture, QPoint(1, 1), Qt::black, PatternBrush(Qt::blue, bsSolid));
+    FloodFillArea(picture, QPoint(1, 1), Qt::black, TKX_Fill{clBlue, bsSolid});
     EXPECT_EQ(picture.pixel(1, 1), qRgb(255, 255, 255));
 }
 

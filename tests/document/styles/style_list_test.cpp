@@ -375,6 +375,16 @@ TEST_F(StyleSwatchTest, PatternedBarLeavesWindowBetweenTheHatchLines)
     }
     EXPECT_GT(red, 0);
     EXPECT_GT(white, 0);
+    // The hatch lines lie every 8 pixels (y 2 and 6 of each cell), the same at any resolution.
+    for (int y = 6; y < 18; ++y)
+        EXPECT_EQ(image.pixel(20, y), (y % 8 == 2 || y % 8 == 6) ? Red() : White()) << y;
+}
+
+TEST_F(StyleSwatchTest, ClearStyleDrawsOnlyTheOutline)
+{
+    const QImage image = Paint(false, false, bsClear);
+    EXPECT_EQ(image.pixel(10, 5), Red());
+    EXPECT_EQ(image.pixel(22, 12), White());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "document/annotations/label_link.h"
 #include "document/annotations/label_link_list.h"
 #include "document/annotations/label_list.h"
+#include "document/annotations/label_text.h"
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -245,41 +246,73 @@ void TKX_Label::SetRow(int row)
 
 void TKX_Label::UpdateGeometry()
 {
+    if (!Document())
+        return;
+    const TKX_LabelGeometry geometry = ComputeGeometry();
+    Box.Left = geometry.Box.Left;
+    if (!geometry.Placed)
+        return;
+    RowTo = geometry.RowTo;
+    DateTo = geometry.DateTo;
+    DiffX = geometry.DiffX;
+    DiffY = geometry.DiffY;
+    MinDiffX = geometry.MinDiffX;
+    HeaderHeight = geometry.HeaderHeight;
+    Box = geometry.Box;
+    HeaderBand = geometry.HeaderBand;
+    BodyTop = geometry.BodyTop;
+}
+
+TKX_LabelGeometry TKX_Label::ComputeGeometry() const
+{
+    TKX_LabelGeometry geometry;
+    geometry.DiffX = DiffX;
+    geometry.DiffY = DiffY;
+    geometry.MinDiffX = MinDiffX;
+    geometry.DateTo = DateTo;
+    geometry.RowTo = RowTo;
+    geometry.Box = Box;
+    geometry.HeaderBand = HeaderBand;
+    geometry.HeaderHeight = HeaderHeight;
+    geometry.BodyTop = BodyTop;
     const TKX_BarDocument *document = Document();
     if (!document)
-        return;
+        return geometry;
     const TKX_DayList *days = document->DayList();
     const int scroll = document->Chart().Canvas().HorizontalScrollPosition();
     const int datePixel = days ? days->DateToPixel(false, DateFrom) : 0;
-    Box.Left = datePixel - scroll;
+    TKX_Rect &box = geometry.Box;
+    box.Left = datePixel - scroll;
     if (RowFrom <= 0)
-        return;
-    Box.Top = RowTop(*document, RowFrom) + smDifY - TopRowOffset(*document);
-    RowTo = RowAtChartY(*document, Box.Top + DiffY);
+        return geometry;
+    geometry.Placed = true;
+    box.Top = RowTop(*document, RowFrom) + smDifY - TopRowOffset(*document);
+    geometry.RowTo = RowAtChartY(*document, box.Top + DiffY);
     if (days)
-        DateTo = days->PixelToDate(datePixel + DiffX);
+        geometry.DateTo = days->PixelToDate(datePixel + DiffX);
 
-    HeaderHeight = 0;
+    geometry.HeaderHeight = 0;
     if (!ShowSubject && !ShowEmail) {
-        if (DiffX < MinDiffX)
-            DiffX = MinDiffX + 8;
+        if (geometry.DiffX < geometry.MinDiffX)
+            geometry.DiffX = geometry.MinDiffX + 8;
     } else {
         const int widest =
             std::max(ShowSubject ? HeaderTextWidth(m_subject) : 0, ShowEmail ? HeaderTextWidth(m_email) : 0);
-        if (widest >= MinDiffX)
-            MinDiffX = widest;
-        if (DiffX < MinDiffX)
-            DiffX = MinDiffX + 8;
-        HeaderHeight = kHeaderLineHeight * ((ShowSubject ? 1 : 0) + (ShowEmail ? 1 : 0));
-        if (DiffY < HeaderHeight)
-            DiffY = HeaderHeight;
+        if (widest >= geometry.MinDiffX)
+            geometry.MinDiffX = widest;
+        if (geometry.DiffX < geometry.MinDiffX)
+            geometry.DiffX = geometry.MinDiffX + 8;
+        geometry.HeaderHeight = kHeaderLineHeight * ((ShowSubject ? 1 : 0) + (ShowEmail ? 1 : 0));
+        if (geometry.DiffY < geometry.HeaderHeight)
+            geometry.DiffY = geometry.HeaderHeight;
     }
-    Box.Right = Box.Left + DiffX;
-    Box.Bottom = Box.Top + DiffY;
-    HeaderBand = Box;
-    if (HeaderHeight > 0)
-        HeaderBand.Bottom = Box.Top + HeaderHeight;
-    BodyTop = Box.Top + HeaderHeight;
+    box.Right = box.Left + geometry.DiffX;
+    box.Bottom = box.Top + geometry.DiffY;
+    geometry.HeaderBand = box;
+    if (geometry.HeaderHeight > 0)
+        geometry.HeaderBand.Bottom = box.Top + geometry.HeaderHeight;
+    geometry.BodyTop = box.Top + geometry.HeaderHeight;
+    return geometry;
 }
 
 void TKX_Label::AutoSize()
@@ -287,11 +320,7 @@ void TKX_Label::AutoSize()
     UpdateGeometry();
     QTextDocument text;
     text.documentLayout()->setPaintDevice(ReferenceCanvas());
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    text.setDefaultFont(font);
-    text.setDocumentMargin(2);
-    TKX_BarDocument::LoadRichEditText(text, m_caption, !TKX_BarDocument::IsRtfText(m_caption));
+    LoadLabelText(text, m_caption);
     text.setTextWidth(DiffX > 0 ? DiffX : 100);
     DiffX = int(std::ceil(text.idealWidth()));
     const int headerLines = (ShowSubject ? 1 : 0) + (ShowEmail ? 1 : 0);

@@ -5,6 +5,7 @@
 #include "foundation/brush_style.h"
 #include "foundation/types.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,26 @@ class TKX_BarNode;
 class TKX_CalendarLayer;
 class TKX_LabelLink;
 class TKX_LabelList;
+class QPainter;
+struct TKX_ReportPage;
+
+// Where a label stands on the chart: what TKX_Label::UpdateGeometry stores, computed from the
+// label, the rows and the chart's scroll position without changing anything.
+struct TKX_LabelGeometry {
+    // The label has a row: everything below Box.Left is computed (else only Box.Left is).
+    bool Placed = false;
+    TKX_Rect Box;
+    TKX_Rect HeaderBand;
+    int HeaderHeight = 0;
+    int BodyTop = 0;
+    // The size as the box is shown: widened to the header lines and the smallest width.
+    int DiffX = 0;
+    int DiffY = 0;
+    int MinDiffX = 0;
+    // The date under the right edge and the row under the bottom edge.
+    TDateTime DateTo = 0;
+    int RowTo = 0;
+};
 
 // An info box ("Infobox") laid over the chart: rich text anchored at a date and a row, with an
 // optional bold header of an e-mail line and a subject line. Leader lines tie it to bars.
@@ -94,10 +115,23 @@ public:
     // Screen place from DateFrom, RowFrom and the chart's scroll position; RowTo, the header
     // band and the smallest width follow.
     void UpdateGeometry();
+    // What UpdateGeometry would store, leaving the label as it is.
+    TKX_LabelGeometry ComputeGeometry() const;
     // Fits the box to its text (and header lines).
     void AutoSize();
     // Scrolls the chart so that the label is in view.
     void ScrollIntoView();
+
+    // ---- drawing (reads the label, never changes it) -----------------------------------------
+    // Draws the box with its frame, header lines and text on the chart's painter (chart pixels).
+    void Paint(QPainter &painter) const;
+    // Draws the label's leader lines.
+    void PaintLinks(QPainter &painter) const;
+    // Prints the label once per print run, on the first page whose row band holds RowFrom and
+    // whose date window meets the label's print range; records where it printed. A label whose
+    // printed width runs past its own days hands the later labels in its rows a print range
+    // behind it. Internal labels never print.
+    void Print(const TKX_ReportPage &page);
 
     // Box in chart pixels; the header band and its height (0, 15 or 30); the body's top.
     TKX_Rect Box;
@@ -112,7 +146,8 @@ public:
     int PrintPage = 0;
     TDateTime PrintDateFrom = 0;
     TDateTime PrintDateTo = 0;
-    TKX_Rect PrintRect;
+    // Where the box printed on its page, in millimetres.
+    QRectF PrintArea;
 
     // ---- leader lines -------------------------------------------------------------------------
     const std::vector<TKX_LabelLink *> &Links() const { return m_links; }

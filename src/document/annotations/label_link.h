@@ -5,9 +5,19 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <optional>
+
+class QPainter;
 class TKX_BarNode;
 class TKX_Label;
 class TKX_LabelLinkList;
+struct TKX_ReportPage;
+
+// The two ends of a leader line on the chart (chart pixels): at the bar and at the label.
+struct TKX_LeaderLineEnds {
+    QPoint BarPoint;
+    QPoint LabelPoint;
+};
 
 // A leader line: a dotted arrow from a label to a bar. It keeps the label's distance from the
 // bar in days (WaitingTime) and rows (WaitingRow), so that the label can follow the bar. The
@@ -50,11 +60,16 @@ public:
     TDateTime LabelSerial = 0;
     TDateTime BarSerial = 0;
 
-    // Ends of the line as last painted (chart pixels) and as last printed.
-    QPoint BarPoint;
-    QPoint LabelPoint;
-    QPoint PrintBarPoint;
-    QPoint PrintLabelPoint;
+    // Where the line runs on the chart: from the point BarConType gives on the bar (its top
+    // when the label ends above the bar's row, else its bottom) to the label's near corner.
+    // None when an end is missing or the bar is not shown on the chart.
+    std::optional<TKX_LeaderLineEnds> ScreenEnds() const;
+    // A dotted line in the line's colour with a filled arrow head at the bar, when one end lies
+    // below the chart's top and one above its bottom.
+    void Paint(QPainter &painter) const;
+    // A solid line from the middle of the printed bar to the printed label's corner with an
+    // arrow head at the bar, on a page that printed both.
+    void Print(const TKX_ReportPage &page) const;
 
     // Copies ConType, BarConType, LineDist and Color. With ends: the label is found by the
     // source's label serial in the document's labels and the bar by its serial in any layer, and

@@ -5,11 +5,24 @@
 #include "foundation/font.h"
 #include "foundation/types.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QPainter;
 class TKX_BarDocument;
 class TKX_ShapeList;
+struct TKX_ReportPage;
+
+// The document rows a printed page holds (its band) and the active layer's last row that holds
+// a bar, which the printing side finds once per print run.
+struct TKX_PrintedRows {
+    int First = 1;
+    int Last = 0;
+    int LastUsed = 0;
+};
 
 // A coloured background area of the plan over a date range and a row range, with an optional
 // caption. It belongs to the plan as a whole: the shape is registered in the shape list of its
@@ -77,6 +90,22 @@ public:
 
     // True with UseAllRows, or when a row from RowFrom to RowTo is visible in some layer.
     bool HasVisibleRows() const;
+
+    // ---- drawing (reads the shape, never changes it) -----------------------------------------
+    // The area on the chart (chart pixels): from the first day's left edge to the last day's
+    // right edge, from the top of the first row in the first visible layer to the bottom of the
+    // last row in the last visible layer (all rows with UseAllRows). None without a document,
+    // day list or visible layer.
+    std::optional<QRect> ScreenRect() const;
+    // Fills the area on the chart with the colour in the fill pattern, and the caption when it
+    // is shown. A shape in front of the bars tints them: it is laid over them lightened toward
+    // white, so that the bars stay visible through it. Nothing for a hidden shape.
+    void Paint(QPainter &painter) const;
+    // Prints the part of the area that lies in the page's date window and row band in one
+    // colour (lightened and laid over the bars when in front), with the caption when the
+    // caption flag and ShowCaption are set. The area ends at the last used row when it spans
+    // all rows or reaches beyond that row. Nothing for a hidden shape.
+    void Print(const TKX_ReportPage &page, const TKX_PrintedRows &rows, bool withCaption) const;
 
     // Pages of the current print run.
     int FirstPrintPage = 0;

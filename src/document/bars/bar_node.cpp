@@ -600,7 +600,6 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     SiGeRelevant = source.SiGeRelevant;
     Geometry.TargetRect = source.Geometry.TargetRect;
     Geometry.ActualRect = source.Geometry.ActualRect;
-    Checking = source.Checking;
     Moving = source.Moving;
     Geometry.TopLeft = source.Geometry.TopLeft;
     Geometry.BottomLeft = source.Geometry.BottomLeft;

@@ -2,6 +2,7 @@
 
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
+#include "document/scheduling/schedule_result.h"
 #include "foundation/brush_style.h"
 #include "foundation/types.h"
 
@@ -303,13 +304,13 @@ public:
     bool TestMoveRange(int days, TDateTime &start, TDateTime &end, bool keepFixed);
     // Days of the bar's duration type after its end day up to the project end's day.
     int DaysToFrameEnd() const;
-    // Moves the bar with its children and successors as the request asks. Answers the days
-    // between the date reached and the target.
-    int MoveWithSuccessors(const TKX_MoveRequest &request);
+    // Moves the bar with its children and successors as the request asks. Answers whether the
+    // move was refused and the days between the date reached and the target.
+    TKX_MoveResult MoveWithSuccessors(const TKX_MoveRequest &request);
     // Pushes predecessors back where negative links hold their targets.
-    void PushBackForFixedLinks();
+    TKX_ScheduleResult PushBackForFixedLinks();
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
-    void PushBack(int gap, int linkType);
+    TKX_ScheduleResult PushBack(int gap, int linkType);
     // The earliest date a move by days (from from towards target) may reach.
     TDateTime LimitMoveByFloat(int days, TDateTime target, TDateTime from);
     // The least float of the incoming links plus that of each parent above.
@@ -362,10 +363,8 @@ public:
     bool FixedMilestone = false;
     TKX_BarNode *SiGeParent = nullptr;
     TKX_BarNode *UnterlageParent = nullptr;
-    int VisitCount = 0;
     bool Printing = false;
     bool InGroupMove = false;
-    bool RecordMark = false;
     int RowHeight = 0;
     int RtfHeight = 0;
     std::vector<TKX_LabelLink *> LabelLinks;
@@ -400,7 +399,6 @@ public:
     TDateTime ReportDate = 0;
     TDateTime ForecastEnd = 0;
     double DonePercent = 0;
-    bool Checking = false;
     bool Moving = false;
     std::vector<TKX_LinkNode *> InLinks;
     std::vector<TKX_LinkNode *> OutLinks;
@@ -411,9 +409,6 @@ public:
     bool Propagate = true;
     std::vector<TKX_BarNode *> Counterparts;
     double StyleSerial = 0;
-    // Search marks of the path evaluation (reset by the layer's ResetLinkMarks).
-    int LinkSearchMark1 = 0;
-    int LinkSearchMark2 = 0;
 
 private:
     friend class TKX_BarNodeItems;

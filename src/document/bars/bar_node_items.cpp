@@ -573,7 +573,6 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
             BarServices().LinkCounterparts(*bar);
             chart.Table().UpdateRowCellsAllLayers(bar.get());
         }
-        bar->RecordMark = false;
     }
     for (TKX_BarNode *bar : remembered) {
         chart.Table().UpdateBarCells(bar);

@@ -223,11 +223,6 @@ void TKX_ValueServices::SetLinkValidation(TKX_BarDocument &document, bool on)
     TKX_CalendarLayer *layer = document.GetActiveLayer();
     if (!layer)
         return;
-    for (const auto &bar : layer->Bars()) {
-        bar->VisitCount = 0;
-        bar->LinkSearchMark1 = 0;
-        bar->LinkSearchMark2 = 0;
-    }
     int lastRow = 0;
     for (const auto &bar : layer->Bars())
         lastRow = std::max(lastRow, bar->Row);
@@ -251,13 +246,6 @@ TKX_BarNode *TKX_ValueServices::FindBarBySerialInLayers(const TKX_BarDocument &d
         if (TKX_BarNode *bar = layer->Bars().FindBySerial(serial))
             return bar;
     return nullptr;
-}
-
-void TKX_ValueServices::ResetBarVisitCounts(TKX_BarDocument &document)
-{
-    for (const auto &layer : document.Layers())
-        for (const auto &bar : layer->Bars())
-            bar->VisitCount = 0;
 }
 
 bool TKX_ValueServices::IsDateInHeaderFrame(const TKX_BarDocument &document, TDateTime date)

@@ -41,7 +41,6 @@ public:
     static void RebuildFieldValues(TKX_BarDocument &document, TKX_BarNode &bar);
 
     static TKX_BarNode *FindBarBySerialInLayers(const TKX_BarDocument &document, double serial);
-    static void ResetBarVisitCounts(TKX_BarDocument &document);
     // True when a plan header is attached and the date lies within its period (both included).
     static bool IsDateInHeaderFrame(const TKX_BarDocument &document, TDateTime date);
     // The text as an integer, non-zero meaning true; the default when the text is no number.

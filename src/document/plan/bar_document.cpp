@@ -40,9 +40,6 @@ namespace
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-const QString kFrameExceeded =
-    QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!");
-
 // Sets the header's Loading flag for the time of a push from the document.
 class HeaderLoadingScope
 {
@@ -814,26 +811,6 @@ void TKX_BarDocument::SetShowBarTexts(bool show)
     m_showBarTexts = show;
     if (!m_updating)
         Chart().Table().UpdateGridRows();
-}
-
-// ---- scheduling failure state --------------------------------------------------------------------
-
-void TKX_BarDocument::SetFailureState(bool failed)
-{
-    if (failed == m_failureState)
-        return;
-    m_failureState = failed;
-    Chart().Canvas().SetPaintSuspended(failed);
-    if (!failed)
-        return;
-    if (RecursiveLink) {
-        CurrentPrompt().Tell(pkInformation, QStringLiteral("Rekursive Verknüpfung nicht möglich !!!"));
-    } else if (m_updating) {
-        m_loadingErrors->AddError(kFrameExceeded, lecFrameExceeded);
-    } else {
-        CurrentPrompt().Tell(pkInformation, kFrameExceeded);
-        Chart().Canvas().SetPaintSuspended(false);
-    }
 }
 
 // ---- events --------------------------------------------------------------------------------------

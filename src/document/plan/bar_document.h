@@ -259,7 +259,10 @@ public:
     bool RecursiveLink = false;
 
     // ---- scheduling failure state -----------------------------------------------------------
-    bool IsFailureState() const { return m_failureState; }
+    // The refusal of the scheduler's last operation, seen from the document: scheduling
+    // operations answer their result themselves; these remain for the date setters, which
+    // refuse a silent frame hit, and for the places that ask whether scheduling is refused.
+    bool IsFailureState() const;
     void SetFailureState(bool failed);
     void ClearFailureState() { SetFailureState(false); }
 
@@ -407,5 +410,4 @@ private:
     TDateTime m_projectEnd = 0;
     bool m_readOnly = false;
     bool m_showBarTexts = false;
-    bool m_failureState = false;
 };

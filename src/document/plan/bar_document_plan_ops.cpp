@@ -101,8 +101,6 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         // may be added by the transfer to the target/actual layer (another collection).
         const std::vector<TKX_BarNode *> bars = BarsOf(layer.Bars());
         for (TKX_BarNode *bar : bars) {
-            bar->Checking = false;
-
             // A parent below its child: the hierarchy is repaired.
             items.ChildBars(bar, children);
             if (bar->ParentBar && bar->ParentBar->Row > bar->Row) {

@@ -168,10 +168,6 @@ public:
     TKX_RecordingBarList &Recording();
     // Moves the selected bars so that the earliest starts at date; answers the shift applied.
     int MoveSelectionTo(TDateTime date);
-    // Each link of the document: visit mark 0; each bar of the layer: link-search marks 0.
-    void ResetLinkMarks();
-    // The visit marks of the incoming and outgoing links of every bar of the layer: 0.
-    void ResetBarLinkMarks();
 
 private:
     friend class TKX_CalendarLayerItems;

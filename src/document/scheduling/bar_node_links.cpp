@@ -33,7 +33,6 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
     while (!pending.empty()) {
         TKX_BarNode *node = pending.back();
         pending.pop_back();
-        ++node->VisitCount;
         const TKX_LinkServices &links = node->Links();
         for (const TKX_LinkNode *link : node->InLinks) {
             TKX_BarNode *source = links.LinkSource(*link);

@@ -30,19 +30,19 @@ using namespace ScheduleDays;
 
 // ---- the move (worked out by the scheduler behind the link services) ----------------------------
 
-int TKX_BarNode::MoveWithSuccessors(const TKX_MoveRequest &request)
+TKX_MoveResult TKX_BarNode::MoveWithSuccessors(const TKX_MoveRequest &request)
 {
     return Links().MoveWithSuccessors(*this, request);
 }
 
-void TKX_BarNode::PushBackForFixedLinks()
+TKX_ScheduleResult TKX_BarNode::PushBackForFixedLinks()
 {
-    Links().PushBackForFixedLinks(*this);
+    return Links().PushBackForFixedLinks(*this);
 }
 
-void TKX_BarNode::PushBack(int gap, int linkType)
+TKX_ScheduleResult TKX_BarNode::PushBack(int gap, int linkType)
 {
-    Links().PushBack(*this, gap, linkType);
+    return Links().PushBack(*this, gap, linkType);
 }
 
 // ---- float before a bar -------------------------------------------------------------------------

@@ -49,27 +49,6 @@ TKX_RecordingBarList &TKX_CalendarLayer::Recording()
     return *m_recording;
 }
 
-void TKX_CalendarLayer::ResetLinkMarks()
-{
-    if (TKX_BarDocument *document = GetDocument())
-        for (const auto &link : document->Links())
-            link->VisitCount = 0;
-    for (TKX_BarNode *bar : BarsOf(Bars())) {
-        bar->LinkSearchMark1 = 0;
-        bar->LinkSearchMark2 = 0;
-    }
-}
-
-void TKX_CalendarLayer::ResetBarLinkMarks()
-{
-    for (TKX_BarNode *bar : BarsOf(Bars())) {
-        for (TKX_LinkNode *link : bar->InLinks)
-            link->VisitCount = 0;
-        for (TKX_LinkNode *link : bar->OutLinks)
-            link->VisitCount = 0;
-    }
-}
-
 int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
 {
     TKX_BarDocument *document = GetDocument();

@@ -254,7 +254,7 @@ void TKX_CriticalChain::CollectGroupOuterLinks(TKX_BarNode *group, std::vector<T
 int TKX_CriticalChain::CollectGroupOutLinks(TKX_BarNode *group, std::vector<TKX_LinkNode *> &list,
                                             TKX_BarNode *&bestBar, int &best, int sum) const
 {
-    if (!group || group->LinkSearchMark1 > kWalkVisits)
+    if (!group || WalkVisits(*group) > kWalkVisits)
         return 0;
     const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), group, 1);
     const std::unordered_set<TKX_BarNode *> inside(children.begin(), children.end());
@@ -304,6 +304,8 @@ int TKX_CriticalChain::WalkWay(const TKX_WalkRecord &record, int &best, TKX_BarN
         size_t groupIndex = 0;
         bool awaiting = false; // a nested walk runs; its result arrives in 'result'
     };
+    // Each walk counts its own entries of the bars.
+    m_walkVisits.clear();
     std::deque<Frame> stack;
     auto call = [&](TKX_BarNode *bar, TKX_BarNode *from, const Frame &parent, int sum, bool groups) {
         Frame frame;
@@ -360,7 +362,7 @@ int TKX_CriticalChain::WalkWay(const TKX_WalkRecord &record, int &best, TKX_BarN
         switch (f.phase) {
         case Enter: {
             f.s = f.r.Sum;
-            if (!b || ++b->LinkSearchMark1 > kWalkVisits) {
+            if (!b || ++m_walkVisits[b] > kWalkVisits) {
                 result = f.s;
                 hasResult = true;
                 stack.pop_back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TKX_BarNode;
@@ -61,7 +62,7 @@ public:
     // The path walk: the largest float sum along any forward path from record.Bar, or
     // kFixedReached when a path reaches a fixed milestone (with findFixed) within the limit;
     // best and bestBar name the fixed milestone reached with the largest sum not above the limit,
-    // latest the latest-ending bar met. The caller resets the bars' walk counters before.
+    // latest the latest-ending bar met. Each walk counts the entries of the bars anew.
     int WalkWay(const TKX_WalkRecord &record, int &best, TKX_BarNode *&bestBar, bool findFixed,
                 bool enterGroups, TKX_BarNode *&latest);
     // The incoming links of the group's children (any depth) whose source lies outside the group.
@@ -86,6 +87,13 @@ public:
 
 private:
     int LinkFloat(TKX_LinkNode &link) const;
+    int WalkVisits(const TKX_BarNode &bar) const
+    {
+        const auto it = m_walkVisits.find(&bar);
+        return it != m_walkVisits.end() ? it->second : 0;
+    }
 
     TKX_CalendarLayer &m_layer;
+    // Entries of each bar in the running path walk.
+    std::unordered_map<const TKX_BarNode *, int> m_walkVisits;
 };

@@ -82,20 +82,6 @@ bool WouldMoveFixedTarget(const TKX_BarNode &from, const TKX_BarNode &to, int ty
     }
 }
 
-void ResetAncestorVisitCounts(TKX_BarNode &bar)
-{
-    std::unordered_set<TKX_BarNode *> seen{&bar};
-    std::vector<TKX_BarNode *> pending{&bar};
-    while (!pending.empty()) {
-        TKX_BarNode *current = pending.back();
-        pending.pop_back();
-        current->VisitCount = 0;
-        for (const TKX_LinkNode *link : current->InLinks)
-            if (link->FromBar && seen.insert(link->FromBar).second)
-                pending.push_back(link->FromBar);
-    }
-}
-
 } // namespace
 
 // ---- creation and deletion ----------------------------------------------------------------------
@@ -108,10 +94,8 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
     if (!document || !to->GetDocument())
         return nullptr;
     TKX_LinkScheduler &scheduler = document->LinkScheduler();
-    TKX_LinkScheduler::Operation operation(scheduler);
+    TKX_LinkScheduler::Operation operation(scheduler, TKX_LinkScheduler::Operation::Afresh);
 
-    // The recursion test counts its visits on the bars it passes: the predecessors of from.
-    ResetAncestorVisitCounts(*from);
     const bool fromInGroupMove = from->InGroupMove;
     const bool toInGroupMove = to->InGroupMove;
     from->InGroupMove = true;
@@ -173,17 +157,31 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
                 }
             }
         }
-        // A link already refused for the frame moves nothing.
-        if (noApply || from->PendingQuestion != fqNone || to->PendingQuestion != fqNone)
+        // A link already refused for the frame moves nothing. Otherwise it joins both bars
+        // before its waiting time is applied: the successor's link check then weighs it with
+        // its other incoming links, and none of them can pull the successor back past it.
+        auto unjoin = [&] {
+            from->OutLinks.erase(std::remove(from->OutLinks.begin(), from->OutLinks.end(), link.get()),
+                                 from->OutLinks.end());
+            to->InLinks.erase(std::remove(to->InLinks.begin(), to->InLinks.end(), link.get()), to->InLinks.end());
+        };
+        bool hooked = false;
+        if (noApply || from->PendingQuestion != fqNone || to->PendingQuestion != fqNone) {
             link->WaitTime = 0;
-        else
+        } else {
+            from->OutLinks.push_back(link.get());
+            to->InLinks.push_back(link.get());
+            hooked = true;
             link->SetWaitTime(0);
+        }
         link->MinuteFlag = false;
 
         if (from->PendingQuestion == fqNone && to->PendingQuestion == fqNone) {
             link->UpdateAnchors();
-            from->OutLinks.push_back(link.get());
-            to->InLinks.push_back(link.get());
+            if (!hooked) {
+                from->OutLinks.push_back(link.get());
+                to->InLinks.push_back(link.get());
+            }
             link->AutoBuffer = document->BufferAuto;
             const double serialBase = ClockNow();
             joined = document->Links().Add(std::move(link));
@@ -191,6 +189,8 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
             // The buffer tails of the predecessor's layer are drawn anew.
             document->Chart().Canvas().Invalidate();
         } else {
+            if (hooked)
+                unjoin();
             if (!document->IsUpdating())
                 CurrentPrompt().Tell(
                     pkInformation,
@@ -463,7 +463,7 @@ TDateTime TKX_LinkNode::GetTargetDate() const
 void TKX_LinkNode::SetWaitTime(int wait)
 {
     TKX_BarDocument *document = GetDocument();
-    if (!Owner || !document || document->IsFailureState())
+    if (!Owner || !document || document->LinkScheduler().IsRefused())
         return;
     TKX_LinkScheduler::Operation operation(document->LinkScheduler());
     PrevWaitTime = WaitTime;
@@ -503,10 +503,11 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     if (!document || !days || days->IsEmpty() || !FromBar || !ToBar)
         return 0;
     TKX_LinkScheduler &scheduler = document->LinkScheduler();
-    const int fromPasses = scheduler.PassBar(*FromBar);
-    const int toPasses = scheduler.PassBar(*ToBar);
+    TKX_LinkScheduler::Operation operation(scheduler);
+    const int fromPasses = operation.State().PassBar(*FromBar);
+    const int toPasses = operation.State().PassBar(*ToBar);
     if (fromPasses > 1000 && toPasses > 1000) {
-        document->SetFailureState(true);
+        scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
         return 0;
     }
 
@@ -518,6 +519,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     const TDateTime f = fromStart ? FromBar->StartDate : FromBar->EndDate;
     TDateTime c = toStart ? ToBar->StartDate : ToBar->EndDate;
     const TDateTime c0 = c;
+    const int length = days->CountDays(dt, ToBar->StartDate, ToBar->EndDate);
     const TDateTime frameStart = days->GetStartDateTime();
     const TDateTime frameEnd = days->GetEndDateTime();
     const double startDay = Day(frameStart);
@@ -565,7 +567,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             break;
         // The frame stops a propagation that is not done yet.
         if ((Day(f) >= endDay && Day(c) >= endDay) || Day(f) < startDay || Day(c) < startDay) {
-            document->SetFailureState(true);
+            scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
             c = boundToFrame(c);
             break;
         }
@@ -573,7 +575,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         // A step that makes no progress (at the first or last day of the list), or a walk longer
         // than the list, fails the operation instead of looping.
         if (Near(next, c, 1e-9) || step > maxSteps) {
-            document->SetFailureState(true);
+            scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
             break;
         }
         c = next;
@@ -581,23 +583,37 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
 
     c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
 
-    // The successor keeps to the latest date that its other predecessors demand on the same side.
-    if (!Near(c, c0, 1e-4) && !ToBar->HasFixingInLink() && WaitTime >= 0) {
+    // The successor's other predecessors: it keeps to the latest date that its incoming
+    // start-side links demand, and that link decides whether it is placed by its start or its
+    // end. A link that ends at the successor's end weighs no start demands.
+    bool byStart = toStart;
+    if (!Near(c, c0, 1e-4) && !ToBar->HasFixingInLink() && WaitTime >= 0 && toStart) {
         TDateTime demanded = c;
-        for (TKX_LinkNode *other : ToBar->InLinks) {
-            if (other == this || !other->FromBar || (other->ToSide == lsStart) != toStart)
+        for (const TKX_LinkNode *other : ToBar->InLinks) {
+            if (!other->FromBar || other->ToSide != lsStart)
                 continue;
             const TDateTime target = other->GetTargetDate();
-            if (target > demanded)
+            if (target > demanded) {
                 demanded = target;
+                byStart = EndsOnStartSide(other->LinkType);
+            }
         }
+        // The length rule: the start that keeps the successor's length before the demanded date,
+        // raised by the end-start links that do not already keep that length.
+        TDateTime kept = days->IncDays(-length, dt, demanded);
+        for (const TKX_LinkNode *other : ToBar->InLinks)
+            if (other->FromBar && other->LinkType == ltEndStart &&
+                days->CountDays(dt, kept, other->FromBar->EndDate) != length)
+                kept = std::max(kept, other->GetTargetDate());
+        if (byStart && kept < c)
+            demanded = c;
         if (!Near(demanded, c, 1e-3)) {
-            c = toStart ? WorkStartOf(*days, demanded) : WorkEndOf(*days, demanded);
+            c = byStart ? WorkStartOf(*days, demanded) : WorkEndOf(*days, demanded);
             reached = GapOf(*days, type, dt, f, c);
         }
     }
 
-    const bool insideEnd = (Day(f) <= endDay && Day(c) <= endDay) || document->IsFailureState();
+    const bool insideEnd = (Day(f) <= endDay && Day(c) <= endDay) || scheduler.IsRefused();
     if (insideEnd && Day(f) >= startDay && Day(c) >= startDay) {
         if (!days->IsWorkingDay(c)) {
             c = toStart ? days->NextWorkingDayOrLast(snap, 1, c) : days->PrevWorkingDayOrFirst(snap, 1, c);
@@ -608,7 +624,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             document->LinkScheduler().MoveWithSuccessors(
                 *ToBar, {.Date = c,
                          .Direction = toStart ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
-                         .Mode = toStart ? TKX_MoveMode::Normal : TKX_MoveMode::ToEnd});
+                         .Mode = byStart ? TKX_MoveMode::Normal : TKX_MoveMode::ToEnd});
         // The gap reached is the one the successor stands at now (a fixed milestone or a held
         // bar stays where it was).
         reached = GapOf(*days, type, dt, f, toStart ? ToBar->StartDate : ToBar->EndDate);
@@ -616,7 +632,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         ToBar->UpdateBounds();
         return reached;
     }
-    document->SetFailureState(true);
+    scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
     return reached;
 }
 

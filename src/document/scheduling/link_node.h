@@ -94,7 +94,6 @@ public:
     static int GapOf(const TKX_DayList &days, int type, int dayType, TDateTime f, TDateTime c);
 
     // ---- fields -----------------------------------------------------------------------------
-    int VisitCount = 0;        // visits by the link check and the push-back (bounds their recursion)
     bool Invalid = false;      // refused at creation
     bool CriticalMark = false; // lies on the critical chain
     bool InnerLink = false;    // both ends inside a group moved as a whole
@@ -119,9 +118,4 @@ public:
     quint8 BarConTypeTo = 0;
     int BarConValueFrom = 0; // connection position in percent of the bar length: 0, 25, 50, 75
     int BarConValueTo = 0;
-
-private:
-    friend class TKX_LinkScheduler;
-    // The scheduler counts the visits of this link in the running operation.
-    bool m_counted = false;
 };

@@ -5,7 +5,10 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/chart_canvas.h"
+#include "document/plan/chart_host.h"
 #include "document/plan/counterpart_services.h"
+#include "document/plan/loading_error.h"
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
@@ -58,9 +61,7 @@ TKX_LinkScheduler::TKX_LinkScheduler(TKX_BarDocument &document)
 
 TKX_LinkScheduler::~TKX_LinkScheduler()
 {
-    m_queuedChecks.clear();
-    m_visitedLinks.clear();
-    m_passes.clear();
+    m_operation.reset();
     m_links->SetScheduler(nullptr);
     m_snapshotLinks->SetScheduler(nullptr);
     m_links->Clear();
@@ -161,31 +162,29 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
     if (!m_document.LinkValidation)
         return;
     Operation operation(*this);
+    TKX_ScheduleOperation &state = operation.State();
     auto passRecordMark = [&](TKX_LinkNode &link) {
         if (!link.FromBar || !link.ToBar)
             return;
-        if (link.FromBar->RecordMark || link.ToBar->RecordMark) {
-            link.FromBar->RecordMark = true;
-            link.ToBar->RecordMark = true;
+        if (state.IsRecordMarked(*link.FromBar) || state.IsRecordMarked(*link.ToBar)) {
+            state.SetRecordMark(*link.FromBar, true);
+            state.SetRecordMark(*link.ToBar, true);
         }
-        if (link.FromBar->RecordMark)
+        if (state.IsRecordMarked(*link.FromBar))
             m_recordingLinks->Add(link.WaitTime, link.Buffer, link.MinuteFlag, link.Serial);
     };
 
-    bar.Checking = true;
     // The lists are copied: a re-applied link may move bars whose links change meanwhile.
     const std::vector<TKX_LinkNode *> outLinks = bar.OutLinks;
     for (TKX_LinkNode *link : outLinks) {
         if (std::find(bar.OutLinks.begin(), bar.OutLinks.end(), link) == bar.OutLinks.end())
             continue;
         passRecordMark(*link);
-        if (!link->InnerLink && link->VisitCount < kLinkVisits)
+        if (!link->InnerLink && state.LinkVisits(*link) < kLinkVisits)
             link->SetWaitTime(link->GetWaitTime());
-        VisitLink(*link);
-        if (m_document.IsFailureState()) {
-            bar.Checking = false;
+        state.VisitLink(*link);
+        if (IsRefused())
             return;
-        }
     }
     const std::vector<TKX_LinkNode *> inLinks = bar.InLinks;
     for (TKX_LinkNode *link : inLinks) {
@@ -195,8 +194,8 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
         if (!link->InnerLink) {
             const bool autoBuffer = link->AutoBuffer;
             link->AutoBuffer = true;
-            if (link->VisitCount > kLinkVisits - 1) {
-                link->VisitCount = 0;
+            if (state.LinkVisits(*link) > kLinkVisits - 1) {
+                state.ResetLinkVisits(*link);
                 const TKX_LinkNode *current = m_links->Current();
                 const QString text = QString::fromUtf8(kConflictText)
                                          .arg(OutlineOf(current ? current->FromBar : nullptr),
@@ -209,15 +208,12 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
             } else {
                 link->SetWaitTime(link->GetWaitTime());
             }
-            VisitLink(*link);
+            state.VisitLink(*link);
             link->AutoBuffer = autoBuffer;
         }
-        if (m_document.IsFailureState() || m_document.LinkConflict) {
-            bar.Checking = false;
+        if (IsRefused() || m_document.LinkConflict)
             return;
-        }
     }
-    bar.Checking = false;
 }
 
 void TKX_LinkScheduler::CheckLinksOfBar(TKX_BarNode &bar)
@@ -228,7 +224,7 @@ void TKX_LinkScheduler::CheckLinksOfBar(TKX_BarNode &bar)
 
 bool TKX_LinkScheduler::CheckBarLinks(TKX_BarNode &bar)
 {
-    if (m_document.IsFailureState())
+    if (IsRefused())
         return false;
     LinkMessages.clear();
     auto conflicts = [](const TKX_LinkNode &link) {
@@ -280,93 +276,94 @@ bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
     return false;
 }
 
+// ---- refusal ------------------------------------------------------------------------------------
+
+void TKX_LinkScheduler::Refuse(TKX_ScheduleRefusal reason)
+{
+    if (IsRefused() || reason == TKX_ScheduleRefusal::None)
+        return;
+    m_refusal = reason;
+    TKX_ChartCanvas &canvas = m_document.Chart().Canvas();
+    canvas.SetPaintSuspended(true);
+    const QString message = ScheduleRefusalMessage(reason);
+    if (reason == TKX_ScheduleRefusal::RecursiveLink) {
+        CurrentPrompt().Tell(pkInformation, message);
+    } else if (m_document.IsUpdating()) {
+        m_document.LoadingErrors().AddError(message, lecFrameExceeded);
+    } else {
+        CurrentPrompt().Tell(pkInformation, message);
+        canvas.SetPaintSuspended(false);
+    }
+}
+
+void TKX_LinkScheduler::ClearRefusal()
+{
+    if (!IsRefused())
+        return;
+    m_refusal = TKX_ScheduleRefusal::None;
+    m_document.Chart().Canvas().SetPaintSuspended(false);
+}
+
 // ---- one operation ------------------------------------------------------------------------------
 
-TKX_LinkScheduler::Operation::Operation(TKX_LinkScheduler &scheduler)
+TKX_LinkScheduler::Operation::Operation(TKX_LinkScheduler &scheduler, Start start)
     : m_scheduler(scheduler), m_outermost(scheduler.m_operationDepth == 0)
 {
     ++m_scheduler.m_operationDepth;
     if (m_outermost) {
         // Layers added since the last operation get the link services too.
         m_scheduler.InstallServices();
-        m_scheduler.ResetCounters();
+        m_scheduler.m_operation = std::make_unique<TKX_ScheduleOperation>();
         // A conflict stops the checks of the operation that met it, not those of later ones.
         m_scheduler.m_document.LinkConflict = false;
+        if (start == Afresh)
+            m_scheduler.ClearRefusal();
     }
 }
 
 TKX_LinkScheduler::Operation::~Operation()
 {
     --m_scheduler.m_operationDepth;
-    if (m_outermost) {
-        m_scheduler.ResetCounters();
-        m_scheduler.m_queuedChecks.clear();
-    }
+    if (m_outermost)
+        m_scheduler.m_operation.reset();
 }
 
-int TKX_LinkScheduler::VisitLink(TKX_LinkNode &link)
+bool TKX_LinkScheduler::IsRecordMarked(const TKX_BarNode &bar) const
 {
-    if (!link.m_counted) {
-        link.m_counted = true;
-        m_visitedLinks.push_back(&link);
-    }
-    return ++link.VisitCount;
-}
-
-int TKX_LinkScheduler::PassBar(TKX_BarNode &bar)
-{
-    return ++m_passes[&bar];
-}
-
-void TKX_LinkScheduler::ResetCounters()
-{
-    for (TKX_LinkNode *link : m_visitedLinks) {
-        link->VisitCount = 0;
-        link->m_counted = false;
-    }
-    m_visitedLinks.clear();
-    m_passes.clear();
+    return m_operation && m_operation->IsRecordMarked(bar);
 }
 
 void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
 {
     if (!m_document.LinkValidation)
         return;
-    if (m_moveDepth <= kDirectMoveDepth) {
+    if (m_moveDepth <= kDirectMoveDepth || !m_operation) {
         CheckLinksOfBar(bar);
         return;
     }
-    m_queuedChecks.push_back(&bar);
+    m_operation->QueueCheck(bar);
 }
 
 void TKX_LinkScheduler::RunQueuedChecks()
 {
-    if (m_runningQueue)
+    if (m_runningQueue || !m_operation)
         return;
     m_runningQueue = true;
-    while (!m_queuedChecks.empty() && !m_document.IsFailureState() && !m_document.LinkConflict) {
-        TKX_BarNode *bar = m_queuedChecks.front();
-        m_queuedChecks.pop_front();
-        if (bar)
+    while (m_operation->HasQueuedChecks() && !IsRefused() && !m_document.LinkConflict)
+        if (TKX_BarNode *bar = m_operation->TakeQueuedCheck())
             CheckLinksOfBar(*bar);
-    }
-    m_queuedChecks.clear();
+    m_operation->ClearQueuedChecks();
     m_runningQueue = false;
 }
 
 void TKX_LinkScheduler::ForgetLink(const TKX_LinkNode *link)
 {
-    if (!link || !link->m_counted)
-        return;
-    m_visitedLinks.erase(std::remove(m_visitedLinks.begin(), m_visitedLinks.end(), link),
-                         m_visitedLinks.end());
+    if (link && m_operation)
+        m_operation->Forget(*link);
 }
 
 void TKX_LinkScheduler::ForgetBar(const TKX_BarNode *bar)
 {
-    if (!bar)
-        return;
-    m_passes.erase(const_cast<TKX_BarNode *>(bar));
-    std::replace(m_queuedChecks.begin(), m_queuedChecks.end(), const_cast<TKX_BarNode *>(bar),
-                 static_cast<TKX_BarNode *>(nullptr));
+    if (bar && m_operation)
+        m_operation->Forget(*bar);
 }

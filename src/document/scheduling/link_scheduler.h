@@ -1,14 +1,11 @@
 #pragma once
 
 #include "document/scheduling/link_services.h"
+#include "document/scheduling/schedule_operation.h"
 
 #include <QStringList>
 
-#include <deque>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 class TKX_BarDocument;
 class TKX_BarNode;
@@ -21,9 +18,9 @@ class TKX_RecordingLinkList;
 
 // The scheduling engine of a document: it owns the document's links, the link recording of
 // interactive moves and the changes recorder, and it is what the bars call for their links
-// (the link services). It also keeps the bookkeeping of one scheduling operation: the visit and
-// pass counters that bound the recursion of the link propagation are counted per operation, and
-// a propagation that runs deep through long chains continues from a queue instead of the stack.
+// (the link services). Each scheduling operation keeps its bookkeeping in one operation object
+// (visit and pass counters, record marks, queued link checks); a propagation that runs deep
+// through long chains continues from that queue instead of the stack.
 class TKX_LinkScheduler : public TKX_LinkServices
 {
 public:
@@ -67,9 +64,9 @@ public:
     int ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &reason) override;
     int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_PathStop &reason, int days) override;
     bool TestMoveRange(TKX_BarNode &bar, int days, TDateTime &start, TDateTime &end, bool keepFixed) override;
-    int MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) override;
-    void PushBackForFixedLinks(TKX_BarNode &bar) override;
-    void PushBack(TKX_BarNode &bar, int gap, int linkType) override;
+    TKX_MoveResult MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) override;
+    TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &bar) override;
+    TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, int linkType) override;
 
     // ---- link conflict texts ----------------------------------------------------------------
     // Empties the link messages and looks for the first link of the bar whose gap breaks its
@@ -78,33 +75,45 @@ public:
     // CheckBarLinks for the recorded bars of the layer that still exist.
     bool CheckRecordedLinks(TKX_CalendarLayer &layer);
 
+    // ---- refusal ----------------------------------------------------------------------------
+    // Refuses the running operation: the first refusal stands and everything that follows in
+    // the operation stops. The user is told at once (while loading as a loading error); the
+    // operation that began it answers the refusal as its result.
+    void Refuse(TKX_ScheduleRefusal reason);
+    bool IsRefused() const { return m_refusal != TKX_ScheduleRefusal::None; }
+    TKX_ScheduleResult Result() const
+    {
+        return IsRefused() ? TKX_ScheduleResult::Refused(m_refusal) : TKX_ScheduleResult::Done();
+    }
+    // Lifts a refusal (the next operation that starts afresh does so itself).
+    void ClearRefusal();
+
     // ---- one scheduling operation -----------------------------------------------------------
-    // Brackets one operation: the first (outermost) bracket starts counting anew.
+    // Brackets one operation: the outermost bracket makes the operation's state and drops it
+    // again at its end. An operation the user starts (a move, a push-back, a new link) starts
+    // afresh: a refusal of an earlier operation does not stop it.
     class Operation
     {
     public:
-        explicit Operation(TKX_LinkScheduler &scheduler);
+        enum Start { Nested, Afresh };
+        explicit Operation(TKX_LinkScheduler &scheduler, Start start = Nested);
         ~Operation();
         Operation(const Operation &) = delete;
         Operation &operator=(const Operation &) = delete;
         bool IsOutermost() const { return m_outermost; }
+        TKX_ScheduleOperation &State() const { return *m_scheduler.m_operation; }
 
     private:
         TKX_LinkScheduler &m_scheduler;
         bool m_outermost;
     };
-    // Counts a visit of the link (reset when the next operation starts).
-    int VisitLink(TKX_LinkNode &link);
-    // Counts a pass of the link propagation through the bar (kept by the scheduler, per
-    // operation).
-    int PassBar(TKX_BarNode &bar);
-    // Sets every counter raised since the operation began back to 0.
-    void ResetCounters();
+    // The state of the running operation; null between operations.
+    TKX_ScheduleOperation *RunningOperation() const { return m_operation.get(); }
+    // Whether the bar takes part in the recording of the running interactive move.
+    bool IsRecordMarked(const TKX_BarNode &bar) const;
 
     // Nesting depth of the moves with successors running now.
     int MoveDepth() const { return m_moveDepth; }
-    void EnterMove() { ++m_moveDepth; }
-    void LeaveMove() { --m_moveDepth; }
     // The link check of a moved bar: runs at once while the moves are shallow, otherwise waits
     // in the queue that the outermost move works off.
     void CheckLinksOfMovedBar(TKX_BarNode &bar);
@@ -112,7 +121,7 @@ public:
     void CheckLinksOfBar(TKX_BarNode &bar);
     // Works off the queued link checks (the outermost move calls it).
     void RunQueuedChecks();
-    // Forgets a link or bar that goes (they may be counted or wait in the queue).
+    // Forgets a link or bar that goes (the running operation may count it or queue it).
     void ForgetLink(const TKX_LinkNode *link);
     void ForgetBar(const TKX_BarNode *bar);
 
@@ -132,10 +141,7 @@ private:
     bool m_moveInProgress = false;
     int m_operationDepth = 0;
     int m_moveDepth = 0;
-    std::vector<TKX_LinkNode *> m_visitedLinks;
-    std::unordered_map<TKX_BarNode *, int> m_passes;
-    std::deque<TKX_BarNode *> m_queuedChecks;
-    // The groups whose own path evaluation runs now (a group met again is not evaluated twice).
-    std::unordered_set<const TKX_BarNode *> m_groupsInEvaluation;
+    std::unique_ptr<TKX_ScheduleOperation> m_operation;
+    TKX_ScheduleRefusal m_refusal = TKX_ScheduleRefusal::None;
     bool m_runningQueue = false;
 };

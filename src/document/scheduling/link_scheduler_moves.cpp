@@ -51,7 +51,7 @@ int MissingGap(const TKX_LinkNode &link)
 
 // ---- the move -----------------------------------------------------------------------------------
 
-int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request)
+TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request)
 {
     const int days = request.Days;
     const int minutes = request.Minutes;
@@ -62,15 +62,18 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveReques
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     TKX_CalendarLayer *layer = bar.GetLayer();
-    if (!document || !layer || !dayList || dayList->IsEmpty() || document->IsFailureState())
-        return 0;
+    if (!document || !layer || !dayList || dayList->IsEmpty())
+        return {};
     TKX_LinkScheduler &scheduler = *this;
-    TKX_LinkScheduler::Operation operation(scheduler);
+    Operation operation(scheduler, Operation::Afresh);
+    if (IsRefused())
+        return {Result(), 0};
+    TKX_ScheduleOperation &state = operation.State();
     const TDateTime oldStart = bar.StartDate;
     const TDateTime oldEnd = bar.EndDate;
     const bool wasMoving = scheduler.MoveInProgress();
     scheduler.SetMoveInProgress(true);
-    scheduler.EnterMove();
+    ++m_moveDepth;
     const bool interactive = mode == 2;
     const bool documentSnap = document->StartAtWHours;
 
@@ -103,12 +106,12 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveReques
         }
         document->RecordingLinks().Clear();
         layer->Recording().Clear();
-        bar.RecordMark = true;
+        state.SetRecordMark(bar, true);
         mode = 0;
     }
 
     bar.PendingQuestion = fqNone;
-    if (bar.RecordMark)
+    if (state.IsRecordMarked(bar))
         layer->Recording().Add(bar);
     int result = 0;
     if (oldStart > 0 && oldEnd > 0) {
@@ -139,15 +142,15 @@ int TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveReques
         if ((bar.Kind != bkGroup && !bar.ParentBar) || interactive)
             bar.SyncCounterpartRows();
     }
-    scheduler.LeaveMove();
-    if (scheduler.MoveDepth() == 0)
+    --m_moveDepth;
+    if (m_moveDepth == 0)
         scheduler.RunQueuedChecks();
-    if (document->IsFailureState() && interactive) {
+    if (IsRefused() && interactive) {
         layer->Recording().Restore();
         document->RecordingLinks().Restore();
     }
     scheduler.SetMoveInProgress(wasMoving);
-    return result;
+    return {Result(), result};
 }
 
 int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction,
@@ -203,7 +206,7 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
         const bool before = Day(target) < Day(frameStart);
         if (after || before) {
             if (!interactive) {
-                document->SetFailureState(true);
+                Refuse(TKX_ScheduleRefusal::FrameExceeded);
                 bar.PendingQuestion = fqBeforeStart;
                 changed = false;
             } else if (after) {
@@ -218,7 +221,7 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
         const bool before = !(target > frameStart);
         if (after || before) {
             if (!interactive) {
-                document->SetFailureState(true);
+                Refuse(TKX_ScheduleRefusal::FrameExceeded);
                 bar.PendingQuestion = fqBeforeStart;
                 changed = false;
             } else if (after) {
@@ -357,7 +360,7 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     std::vector<TKX_BarNode *> moved;
     if (offset) {
         for (TKX_BarNode *child : children)
-            child->RecordMark = true;
+            m_operation->SetRecordMark(*child, true);
         for (TKX_BarNode *child : children) {
             if (child->IsGroupLike())
                 continue;
@@ -405,7 +408,7 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     bar.MarkInnerLinks(inGroupMove);
     document->LinkValidation = validation;
     // The successors of the children follow now that the links count again.
-    if (validation && !document->IsFailureState())
+    if (validation && !IsRefused())
         for (TKX_BarNode *child : moved)
             CheckLinksOfMovedBar(*child);
     if (days != 0) {
@@ -415,78 +418,93 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     return 0;
 }
 
-void TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
+TKX_ScheduleResult TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
 {
     TKX_BarDocument *document = bar.GetDocument();
-    if (!document || document->IsFailureState())
-        return;
-    TKX_LinkScheduler &scheduler = *this;
-    TKX_LinkScheduler::Operation operation(scheduler);
+    if (!document)
+        return {};
+    Operation operation(*this, Operation::Afresh);
+    if (IsRefused())
+        return Result();
+    TKX_ScheduleOperation &state = operation.State();
     const bool validation = document->LinkValidation;
     bool switched = false;
     std::vector<TKX_BarNode *> pushed;
-    auto switchOff = [&] {
+    auto pushBack = [&](TKX_BarNode &node, const TKX_LinkNode &link, int gap) {
         document->LinkValidation = false;
         switched = true;
+        PushBack(node, gap, link.LinkType);
+        pushed.push_back(&node);
     };
 
-    // Forward through the successors whose links have no buffer, each bar once.
+    // Every bar's own run, depth first from the bar through the successors whose links have no
+    // buffer, each bar once: a successor held by a negative link pushes the bar back, and the
+    // successor's run follows at once; once its successors are done, a bar that is held itself
+    // pushes back its own predecessors.
+    struct Run {
+        TKX_BarNode *node;
+        std::vector<TKX_LinkNode *> outLinks; // copied: a push-back may change the lists
+        size_t next = 0;
+    };
     std::unordered_set<TKX_BarNode *> seen{&bar};
-    std::vector<TKX_BarNode *> pending{&bar};
-    while (!pending.empty() && !document->IsFailureState()) {
-        TKX_BarNode *node = pending.back();
-        pending.pop_back();
-        for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(node->OutLinks)) {
-            link->VisitCount = 0;
+    std::vector<Run> runs;
+    runs.push_back({&bar, bar.OutLinks});
+    while (!runs.empty() && !IsRefused()) {
+        Run &run = runs.back();
+        if (run.next < run.outLinks.size()) {
+            TKX_LinkNode *link = run.outLinks[run.next++];
+            state.ResetLinkVisits(*link);
             if (link->GetBuffer() != 0 || !link->ToBar)
                 continue;
+            TKX_BarNode *node = run.node;
+            TKX_BarNode *target = link->ToBar;
             const int gap = MissingGap(*link);
-            if (link->ToBar->HasFixingInLink() && gap > 0) {
-                switchOff();
-                PushBack(*node, gap, link->LinkType);
-                pushed.push_back(node);
-            }
-            if (seen.insert(link->ToBar).second)
-                pending.push_back(link->ToBar);
+            if (target->HasFixingInLink() && gap > 0)
+                pushBack(*node, *link, gap);
+            if (seen.insert(target).second)
+                runs.push_back({target, target->OutLinks});
+            continue;
         }
-    }
-    if (!document->IsFailureState() && bar.HasFixingInLink()) {
-        for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(bar.InLinks)) {
-            link->VisitCount = 0;
+        TKX_BarNode *node = run.node;
+        runs.pop_back();
+        if (!node->HasFixingInLink())
+            continue;
+        for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(node->InLinks)) {
+            state.ResetLinkVisits(*link);
+            if (IsRefused())
+                break;
             if (link->GetBuffer() != 0 || !link->FromBar)
                 continue;
             const int gap = MissingGap(*link);
-            if (gap > 0) {
-                switchOff();
-                PushBack(*link->FromBar, gap, link->LinkType);
-                pushed.push_back(link->FromBar);
-            }
+            if (gap > 0)
+                pushBack(*link->FromBar, *link, gap);
         }
     }
     if (switched) {
         document->LinkValidation = validation;
         // The successors of the bars pushed back follow now that the links count again.
-        if (validation && !document->IsFailureState())
+        if (validation && !IsRefused())
             for (TKX_BarNode *node : pushed)
-                scheduler.CheckLinksOfMovedBar(*node);
+                CheckLinksOfMovedBar(*node);
     }
-    if (TKX_CalendarLayer *layer = bar.GetLayer(); layer && scheduler.CheckRecordedLinks(*layer)) {
+    if (TKX_CalendarLayer *layer = bar.GetLayer(); layer && CheckRecordedLinks(*layer)) {
         layer->Recording().Restore();
         document->RecordingLinks().Restore();
     }
+    return Result();
 }
 
-void TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
+TKX_ScheduleResult TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
 {
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     TKX_CalendarLayer *active = document ? document->GetActiveLayer() : nullptr;
     if (!document || !dayList || dayList->IsEmpty() || !active)
-        return;
-    if (!active->Recording().HasChanged(bar))
-        return;
-    TKX_LinkScheduler &scheduler = *this;
-    TKX_LinkScheduler::Operation operation(scheduler);
+        return {};
+    Operation operation(*this, Operation::Afresh);
+    if (IsRefused() || !active->Recording().HasChanged(bar))
+        return Result();
+    TKX_ScheduleOperation &state = operation.State();
     if (gap == -1)
         gap = -2;
     else if (gap == 1)
@@ -498,14 +516,14 @@ void TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
         if (buffer >= gap)
             continue;
         last = link;
-        if (scheduler.VisitLink(*link) > 100)
+        if (state.VisitLink(*link) > 100)
             break;
         if (link->FromBar)
             PushBack(*link->FromBar, gap - buffer, link->LinkType);
     }
-    if (last && last->VisitCount > 100) {
+    if (last && state.LinkVisits(*last) > 100) {
         active->Recording().Restore();
-        return;
+        return Result();
     }
 
     const TKX_RecordingBar *recorded = active->Recording().Find(bar);
@@ -519,23 +537,20 @@ void TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
         if (recorded && b < recorded->EndDate)
             b = recorded->EndDate;
     } else {
-        return;
+        return Result();
     }
-    if (gap != 0 && b == bar.StartDate) {
-        document->RecursiveLink = false;
-        document->SetFailureState(true);
-    }
-    if (document->IsFailureState())
-        return;
-    const bool recordMark = bar.RecordMark;
-    bar.RecordMark = false;
+    if (gap != 0 && b == bar.StartDate)
+        Refuse(TKX_ScheduleRefusal::FrameExceeded);
+    if (IsRefused())
+        return Result();
+    const bool recordMark = state.IsRecordMarked(bar);
+    state.SetRecordMark(bar, false);
     if (linkType == ltStartStart || linkType == ltStartEnd)
         MoveWithSuccessors(bar, {.Minutes = -1, .Date = b, .Direction = TKX_MoveDirection::Earlier});
     else
         MoveWithSuccessors(bar, {.Minutes = -1, .Date = b, .Direction = TKX_MoveDirection::EndTarget});
-    bar.RecordMark = recordMark;
-    if (Day(bar.StartDate) <= Day(dayList->GetStartDateTime())) {
-        document->RecursiveLink = false;
-        document->SetFailureState(true);
-    }
+    state.SetRecordMark(bar, recordMark);
+    if (Day(bar.StartDate) <= Day(dayList->GetStartDateTime()))
+        Refuse(TKX_ScheduleRefusal::FrameExceeded);
+    return Result();
 }

@@ -136,10 +136,11 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
     for (const TKX_BarNode *node : entered) {
         TKX_BarNode *group = node->ParentBar;
         if (group && group->Kind == bkGroup && !group->OutLinks.empty() && group != caller &&
-            !m_groupsInEvaluation.count(group))
+            !(m_operation && m_operation->IsEvaluatingGroup(*group)))
             groupMembers.push_back(const_cast<TKX_BarNode *>(node));
     }
     if (!groupMembers.empty()) {
+        Operation operation(*this);
         // Least float from this bar to every bar on the walk, in topological order.
         std::unordered_map<const TKX_BarNode *, int> distance{{&bar, 0}};
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -160,14 +161,14 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
         for (TKX_BarNode *node : groupMembers) {
             TKX_BarNode *group = node->ParentBar;
             auto d = distance.find(node);
-            if (d == distance.end() || m_groupsInEvaluation.count(group))
+            if (d == distance.end() || operation.State().IsEvaluatingGroup(*group))
                 continue;
             const int between =
                 std::max(0, dayList->CountDays(node->DurationType, node->EndDate, group->EndDate) - 1);
-            m_groupsInEvaluation.insert(group);
+            operation.State().BeginGroupEvaluation(*group);
             TKX_PathStop groupReason = TKX_PathStop::None;
             const int groupFloat = PathFloat(*group, node, groupReason, days);
-            m_groupsInEvaluation.erase(group);
+            operation.State().EndGroupEvaluation(*group);
             const PathResult candidate{d->second + between + groupFloat,
                                        groupReason == TKX_PathStop::None ? 'P' : char(groupReason)};
             best = std::min(best, candidate);
@@ -185,7 +186,6 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
     TKX_DayList *dayList = bar.GetDayList();
     if (!layer || !document || !dayList || dayList->IsEmpty())
         return true;
-    layer->ResetLinkMarks();
     if (!document->HasLinks() || bar.FixedMilestone)
         return true;
 
@@ -195,22 +195,27 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
     TKX_BarNode *markedBar = nullptr;
     TKX_BarNode *latest = &bar;
     const int stopping = walker.WalkWay(record, markedFloat, markedBar, true, true, latest);
-    layer->ResetLinkMarks();
-    int unused = -1;
-    TKX_BarNode *unusedBar = nullptr;
+    int passingFloat = -1;
+    TKX_BarNode *passingBar = nullptr;
     TKX_BarNode *latestAll = &bar;
-    const int passing = walker.WalkWay(record, unused, unusedBar, false, true, latestAll);
-    layer->ResetLinkMarks();
+    const int passing = walker.WalkWay(record, passingFloat, passingBar, false, true, latestAll);
     int m = std::min(stopping, passing);
+    // The second walk's marked float counts when the first found none or a smaller one.
+    if (passingBar && (!markedBar || passingFloat > markedFloat)) {
+        markedFloat = passingFloat;
+        markedBar = passingBar;
+    }
 
     if (m > 0 && m < days) {
-        // The latest-ending bar found may not pass the frame end: the move shrinks to what the
-        // days after that bar's end up to the frame end allow.
+        // The successors are pushed along, unless the latest-ending bar found would pass the
+        // frame end: then the move shrinks to what the days after that bar's end up to the frame
+        // end allow.
         const TDateTime frameEnd = dayList->GetEndDateTime();
         const TDateTime moved = dayList->IncDays(m + 1, latest->DurationType, latest->EndDate);
-        if (Day(moved) > Day(frameEnd))
-            m = std::max(0, dayList->CountDaysBetween(latest->DurationType, rbFirstLeftOut, latest->EndDate,
-                                                      frameEnd, rbLastCounted));
+        if (Day(moved) <= Day(frameEnd))
+            return true;
+        m = std::max(0, dayList->CountDaysBetween(latest->DurationType, rbFirstLeftOut, latest->EndDate, frameEnd,
+                                                  rbLastCounted));
         start = dayList->IncDays(m + 1, bar.DurationType, bar.StartDate);
         end = dayList->IncDays(m + 1, bar.DurationType, bar.EndDate);
         return false;
@@ -225,7 +230,7 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
             } else if (keepFixed && latest && latest->FixedMilestone) {
                 start = 0;
                 end = bar.EndDate;
-            } else {
+            } else if (days != markedFloat) { // a drag of exactly the marked float fits
                 TDateTime least = 99999;
                 for (const TKX_LinkNode *link : bar.OutLinks) {
                     if (link->FromSide != lsEnd || !link->ToBar)
@@ -237,8 +242,11 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
                     least = std::min(least, u);
                 }
                 if (least < 99999) {
-                    start = least;
-                    end = dayList->PrevWorkingDayOrFirst(true, 1, least);
+                    // The latest end lies before the first day a successor needs; the start
+                    // keeps the bar's length before it.
+                    end = ScheduleDays::WorkEndOf(*dayList, dayList->PrevWorkingDayOrFirst(true, 1, least));
+                    start = ScheduleDays::WorkStartOf(
+                        *dayList, dayList->IncDays(-std::max(1, bar.Duration), bar.DurationType, end));
                     return false;
                 }
             }

@@ -2,6 +2,7 @@
 
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
+#include "document/scheduling/schedule_result.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -54,13 +55,13 @@ public:
     // dates.
     virtual bool TestMoveRange(TKX_BarNode &bar, int days, TDateTime &start, TDateTime &end,
                                bool keepFixed) = 0;
-    // Moves the bar with its children and successors as the request asks. Answers the days by
-    // which the target was missed (0 when reached).
-    virtual int MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) = 0;
+    // Moves the bar with its children and successors as the request asks. Answers whether the
+    // move was refused and the days by which the target was missed (0 when reached).
+    virtual TKX_MoveResult MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) = 0;
     // Pushes predecessors back where negative links hold their targets.
-    virtual void PushBackForFixedLinks(TKX_BarNode &bar) = 0;
+    virtual TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &bar) = 0;
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
-    virtual void PushBack(TKX_BarNode &bar, int gap, int linkType) = 0;
+    virtual TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, int linkType) = 0;
 };
 
 // Stand-in for a document without links.
@@ -88,7 +89,7 @@ public:
     // Without links every chain ends at the bar itself: its days to the frame end.
     int PathFloat(TKX_BarNode &bar, TKX_BarNode *, TKX_PathStop &reason, int) override;
     bool TestMoveRange(TKX_BarNode &, int, TDateTime &, TDateTime &, bool) override { return true; }
-    int MoveWithSuccessors(TKX_BarNode &, const TKX_MoveRequest &) override { return 0; }
-    void PushBackForFixedLinks(TKX_BarNode &) override {}
-    void PushBack(TKX_BarNode &, int, int) override {}
+    TKX_MoveResult MoveWithSuccessors(TKX_BarNode &, const TKX_MoveRequest &) override { return {}; }
+    TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &) override { return {}; }
+    TKX_ScheduleResult PushBack(TKX_BarNode &, int, int) override { return {}; }
 };

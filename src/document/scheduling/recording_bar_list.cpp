@@ -2,7 +2,9 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/schedule_days.h"
 
@@ -43,12 +45,15 @@ void TKX_RecordingBarList::Restore()
     if (!m_layer || m_items.empty())
         return;
     TKX_BarNodeItems &bars = m_layer->Bars();
+    TKX_BarDocument *document = m_layer->GetDocument();
+    TKX_ScheduleOperation *operation = document ? document->LinkScheduler().RunningOperation() : nullptr;
     std::set<TKX_BarNode *> parents;
     for (const auto &snapshot : m_items) {
         TKX_BarNode *bar = bars.FindBySerial(snapshot->Serial);
         if (!bar)
             continue;
-        bar->RecordMark = false;
+        if (operation)
+            operation->SetRecordMark(*bar, false);
         if (bar->StartDate == snapshot->StartDate && bar->EndDate == snapshot->EndDate &&
             bar->Duration == snapshot->Duration)
             continue;
@@ -83,12 +88,14 @@ void TKX_RecordingBarList::Restore()
         if (parent->ParentBar)
             parents.insert(parent->ParentBar);
     }
-    for (TKX_BarNode *bar : ScheduleDays::BarsOf(bars)) {
-        for (TKX_LinkNode *link : bar->InLinks)
-            link->VisitCount = 0;
-        for (TKX_LinkNode *link : bar->OutLinks)
-            link->VisitCount = 0;
-    }
+    // The links of the restored bars may be re-applied as often as before.
+    if (operation)
+        for (TKX_BarNode *bar : ScheduleDays::BarsOf(bars)) {
+            for (const TKX_LinkNode *link : bar->InLinks)
+                operation->ResetLinkVisits(*link);
+            for (const TKX_LinkNode *link : bar->OutLinks)
+                operation->ResetLinkVisits(*link);
+        }
 }
 
 void TKX_RecordingBarList::Clear()

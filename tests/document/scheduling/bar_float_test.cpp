@@ -135,26 +135,55 @@ TEST_F(BarFloatTest, LimitMoveByTheFloatBeforeABar)
     EXPECT_FALSE(a->HasStartLinkInChain());
 }
 
-// A drag further than the float of the chain is cut to that float; where the float would carry the
-// latest-ending bar of the chain past the frame end, to the days that bar has left before the end.
-TEST_F(BarFloatTest, MoveRangeIsCutByTheFloatAndTheFrameEnd)
+// A drag further than the float of the chain pushes the successors along, unless the float would
+// carry the latest-ending bar of the chain past the frame end: then it is cut to the days that bar
+// has left before the end.
+TEST_F(BarFloatTest, MoveRangeIsCutOnlyAtTheFrameEnd)
 {
     struct Case {
+        const char *what;
         TDateTime successorStart; // three days, linked end-start from a bar on Monday 10 June
+        bool free;
         TDateTime expectedStart;
     } cases[] = {
-        {Start(6, 17), Start(6, 14)}, // float 4, the successor ends on 19 June: four days
-        {Start(6, 24), Start(6, 12)}, // float 9, but only 27 and 28 June follow the successor's end
+        {"float 4, the successor ends on 19 June", Start(6, 17), true, 1},
+        {"float 9, only 27 and 28 June follow the successor's end", Start(6, 24), false, Start(6, 12)},
     };
     for (const Case &c : cases) {
         TKX_BarNode *a = NewBar(Start(6, 10), 1);
         TKX_BarNode *b = NewBar(c.successorStart, 3);
         ASSERT_TRUE(Settled(a, b));
+        TDateTime start = 1;
+        TDateTime end = 1;
+        EXPECT_EQ(a->TestMoveRange(20, start, end, false), c.free) << c.what;
+        EXPECT_DOUBLE_EQ(start, c.expectedStart) << c.what;
+        EXPECT_DOUBLE_EQ(end, c.free ? 1 : c.expectedStart + 9.0 / 24) << c.what;
+    }
+}
+
+// A drag of exactly the float before a fixed milestone fits; one day more is cut to the float,
+// and the latest dates never put the start after the end.
+TEST_F(BarFloatTest, MoveRangeOfExactlyTheFloatBeforeAFixedMilestone)
+{
+    struct Case {
+        int days;
+        bool free;
+    } cases[] = {{2, true}, {3, false}};
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(3, 4), 1);
+        TKX_BarNode *milestone = NewMilestone(Start(3, 7), true); // float 2
+        ASSERT_TRUE(Settled(a, milestone));
         TDateTime start = 0;
         TDateTime end = 0;
-        EXPECT_FALSE(a->TestMoveRange(20, start, end, false));
-        EXPECT_DOUBLE_EQ(start, c.expectedStart);
-        EXPECT_DOUBLE_EQ(end, c.expectedStart + 9.0 / 24);
+        EXPECT_EQ(a->TestMoveRange(c.days, start, end, false), c.free) << c.days;
+        if (c.free) {
+            EXPECT_DOUBLE_EQ(start, 0) << c.days;
+            EXPECT_DOUBLE_EQ(end, 0) << c.days;
+        } else {
+            EXPECT_DOUBLE_EQ(start, Start(3, 6)) << c.days;
+            EXPECT_DOUBLE_EQ(end, End(3, 6)) << c.days;
+        }
+        EXPECT_LE(start, end) << c.days;
     }
 }
 

@@ -28,7 +28,9 @@ protected:
 TEST_F(BarMovesTest, SuccessorsFollowAMove)
 {
     std::vector<TKX_BarNode *> chain = Chain(4);
-    EXPECT_EQ(chain[0]->MoveWithSuccessors({.Date = Start(3, 5)}), 0);
+    const TKX_MoveResult moved = chain[0]->MoveWithSuccessors({.Date = Start(3, 5)});
+    EXPECT_TRUE(moved.Result.IsDone());
+    EXPECT_EQ(moved.Missed, 0);
     // Tuesday to Friday.
     const TDateTime expected[] = {Start(3, 5), Start(3, 6), Start(3, 7), Start(3, 8)};
     for (size_t i = 0; i < chain.size(); ++i) {
@@ -36,9 +38,10 @@ TEST_F(BarMovesTest, SuccessorsFollowAMove)
         EXPECT_EQ(chain[i]->Duration, 1) << i;
     }
     // And back.
-    chain[0]->MoveWithSuccessors({.Date = Start(3, 4), .Direction = TKX_MoveDirection::Earlier});
+    EXPECT_TRUE(chain[0]
+                    ->MoveWithSuccessors({.Date = Start(3, 4), .Direction = TKX_MoveDirection::Earlier})
+                    .Result.IsDone());
     EXPECT_DOUBLE_EQ(chain[3]->StartDate, Start(3, 7));
-    EXPECT_FALSE(m_document.IsFailureState());
 }
 
 TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
@@ -71,11 +74,21 @@ TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
 TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
 {
     TKX_BarNode *bar = NewBar(Start(6, 24), 3);
-    bar->MoveWithSuccessors({.Date = Start(6, 29)});
-    EXPECT_TRUE(m_document.IsFailureState());
+    const TKX_MoveResult refused = bar->MoveWithSuccessors({.Date = Start(6, 29)});
+    EXPECT_EQ(refused.Result, TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
+    EXPECT_EQ(refused.Result.Message(),
+              QString::fromUtf8("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
     EXPECT_EQ(bar->PendingQuestion, fqBeforeStart);
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 24));
-    m_document.ClearFailureState();
+    // The user was told once; the document sees the refusal until the next operation.
+    EXPECT_EQ(m_prompt.Log().back().text, refused.Result.Message());
+    EXPECT_TRUE(m_document.IsFailureState());
+
+    // The next move starts afresh: an earlier refusal does not stop it.
+    const TKX_MoveResult next = bar->MoveWithSuccessors({.Date = Start(6, 25)});
+    EXPECT_TRUE(next.Result.IsDone());
+    EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 25));
+    EXPECT_FALSE(m_document.IsFailureState());
 }
 
 TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)
@@ -172,13 +185,13 @@ TEST_F(BarMovesTest, RefusedInteractiveMoveRestoresEverythingItTouched)
         if (bar == last)
             m_document.SetFailureState(true);
     };
-    chain.front()->MoveWithSuccessors({.Date = Start(3, 6), .Mode = TKX_MoveMode::Interactive});
+    const TKX_MoveResult moved =
+        chain.front()->MoveWithSuccessors({.Date = Start(3, 6), .Mode = TKX_MoveMode::Interactive});
     m_document.OnBarChange = nullptr;
-    EXPECT_TRUE(m_document.IsFailureState());
+    EXPECT_TRUE(moved.Result.IsRefused());
     for (size_t i = 0; i < chain.size(); ++i) {
         EXPECT_DOUBLE_EQ(chain[i]->StartDate, before[i].first) << i;
         EXPECT_DOUBLE_EQ(chain[i]->EndDate, before[i].second) << i;
-        EXPECT_FALSE(chain[i]->RecordMark) << i;
     }
     EXPECT_EQ(link->WaitTime, wait);
     EXPECT_EQ(link->Buffer, buffer);
@@ -220,9 +233,49 @@ TEST_F(BarMovesTest, PushBackToTheFrameStartFails)
     Layer().Recording().Add(*a);
     a->StartDate = Start(3, 4); // a moved, as a drag would have done
     a->EndDate = End(3, 4);
-    a->PushBack(2, ltEndStart);
-    EXPECT_TRUE(m_document.IsFailureState());
-    m_document.ClearFailureState();
+    EXPECT_EQ(a->PushBack(2, ltEndStart), TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
+}
+
+} // namespace
+
+namespace
+{
+
+// s is held in place by a negative link from h; p, recorded before a drag moved it onto s's day,
+// now overlaps s by a day. Whichever run reaches s (its own, or that of a predecessor x of s),
+// s pushes p back to the day before it.
+TEST_F(BarMovesTest, ABarHeldByANegativeLinkPushesItsPredecessorsBack)
+{
+    struct Case {
+        const char *what;
+        bool fromPredecessor;
+    } cases[] = {{"the held bar's own run", false}, {"a predecessor's run", true}};
+    for (const Case &c : cases) {
+        TKX_BarNode *h = NewBar(Start(3, 4), 1);
+        TKX_BarNode *s = NewBar(Start(3, 6), 1); // Wednesday
+        TKX_BarNode *x = NewBar(Start(3, 5), 1); // Tuesday, no float before s
+        TKX_BarNode *p = NewBar(Start(3, 4), 1);
+        TKX_LinkNode *holding = Settled(h, s);
+        ASSERT_TRUE(holding) << c.what;
+        holding->WaitTime = -1;
+        ASSERT_TRUE(Settled(x, s)) << c.what;
+        TKX_LinkNode *pushing = Settled(p, s);
+        ASSERT_TRUE(pushing) << c.what;
+        Layer().Recording().Clear();
+        Layer().Recording().Add(*p);
+        p->StartDate = Start(3, 6); // where a drag left it
+        p->EndDate = End(3, 6);
+        pushing->Buffer = 0;
+        ASSERT_EQ(pushing->GetGap(), -1) << c.what;
+
+        TKX_BarNode *runner = c.fromPredecessor ? x : s;
+        EXPECT_TRUE(runner->PushBackForFixedLinks().IsDone()) << c.what;
+        EXPECT_DOUBLE_EQ(p->StartDate, Start(3, 5)) << c.what;
+        EXPECT_DOUBLE_EQ(p->EndDate, End(3, 5)) << c.what;
+        EXPECT_EQ(pushing->GetGap(), 0) << c.what;
+        EXPECT_DOUBLE_EQ(s->StartDate, Start(3, 6)) << c.what;
+        EXPECT_DOUBLE_EQ(x->StartDate, Start(3, 5)) << c.what;
+    }
 }
 
 } // namespace

@@ -107,7 +107,6 @@ TEST_F(CriticalChainTest, PathWalkFindsAFixedMilestoneWithinTheLimit)
         bool named;
     } cases[] = {{10, TKX_CriticalChain::kFixedReached, true}, {2, 3, false}};
     for (const Case &c : cases) {
-        Layer().ResetLinkMarks();
         int best = -1;
         TKX_BarNode *bestBar = nullptr;
         TKX_BarNode *latest = nullptr;

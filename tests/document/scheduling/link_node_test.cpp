@@ -483,3 +483,71 @@ TEST_F(LinkNodeTest, FrameCodeMarksAFailedBarUntilCleared)
     EXPECT_EQ(bar->PendingQuestion, fqNone);
     EXPECT_FALSE(Layer().HasFailedBars());
 }
+
+namespace
+{
+
+// b follows a1 (Monday) on Tuesday; a second predecessor a2 (Monday to Wednesday) is linked to b
+// end-start. However the link is made, b moves to Thursday and both links keep their waiting
+// time: the older link does not pull b back.
+TEST_F(LinkNodeTest, ANewLinkHoldsWhateverRoadCreatesIt)
+{
+    enum Road { Direct, ListCreate, Copy, Mouse };
+    struct Case {
+        const char *what;
+        Road road;
+    } cases[] = {{"direct", Direct}, {"list", ListCreate}, {"copy", Copy}, {"mouse", Mouse}};
+    for (const Case &c : cases) {
+        TKX_BarNode *a1 = NewBar(Start(3, 4), 1);
+        TKX_BarNode *b = NewBar(Start(3, 5), 1);
+        TKX_BarNode *a2 = NewBar(Start(3, 4), 3);
+        TKX_LinkNode *older = Settled(a1, b);
+        ASSERT_TRUE(older) << c.what;
+        TKX_LinkNode *added = nullptr;
+        switch (c.road) {
+        case Direct:
+            added = TKX_LinkNode::Create(a2, b, ltEndStart, 0, false);
+            break;
+        case ListCreate:
+            added = m_document.Links().CreateLink(a2, b, ltEndStart, 0);
+            break;
+        case Copy:
+            added = m_document.Links().CreateCopy(*older, a2, b);
+            break;
+        case Mouse:
+            added = m_document.Links().CreateLinkAtPoints(a2, b, 0, b->StartDate, a2->EndDate - 0.1);
+            break;
+        }
+        ASSERT_TRUE(added) << c.what;
+        EXPECT_FALSE(added->Invalid) << c.what;
+        EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 7)) << c.what;
+        EXPECT_DOUBLE_EQ(b->EndDate, End(3, 7)) << c.what;
+        EXPECT_EQ(added->GetGap(), 0) << c.what;
+        EXPECT_EQ(older->GetGap(), 2) << c.what;
+        EXPECT_EQ(older->WaitTime, 0) << c.what;
+        EXPECT_FALSE(m_document.IsFailureState()) << c.what;
+        ASSERT_EQ(b->InLinks.size(), 2u) << c.what;
+        EXPECT_EQ(b->InLinks[1], added) << c.what;
+    }
+}
+
+// The successor keeps to the latest start its start-side links demand, also when the link that
+// demands it is a start-start link from a longer bar.
+TEST_F(LinkNodeTest, ASuccessorKeepsTheLatestStartItsPredecessorsDemand)
+{
+    TKX_BarNode *early = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 5), 3); // Tuesday to Thursday
+    TKX_BarNode *late = NewBar(Start(3, 11), 2);
+    TKX_LinkNode *older = Settled(early, b);
+    ASSERT_TRUE(older);
+    // b must start with late (Monday 11 March).
+    TKX_LinkNode *added = m_document.Links().CreateLink(late, b, ltStartStart, 0);
+    ASSERT_TRUE(added);
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 11));
+    EXPECT_DOUBLE_EQ(b->EndDate, End(3, 13));
+    EXPECT_EQ(added->GetGap(), 0);
+    EXPECT_EQ(older->WaitTime, 0);
+    EXPECT_EQ(older->GetGap(), 4); // Tuesday 5 to Friday 8 March
+}
+
+} // namespace

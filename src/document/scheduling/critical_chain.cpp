@@ -467,11 +467,28 @@ namespace
 {
 
 // The ways of one MarkLongestWays, kept as shared lists of bars: a way is its newest node, and
-// a way made from another shares the other's nodes as they stood then.
+// a way made from another shares the other's nodes as they stood then. Nodes point only to older
+// nodes, so a stretch of a list is bounded by the index of the node before it.
+//
+// A way that comes back to a bar already walked from takes over what that walk added to its own
+// way (the bar's tail: the bars, links and floats behind the bar along its first links) as one
+// splice node, instead of walking the bar again: every way runs back as far as it would, and
+// every bar is walked once per fixed bar, so the walk stays linear.
 struct WayNode {
-    TKX_BarNode *bar;
-    int next;      // the node added before, -1 at the end
-    int nextFixed; // the nearest node from here on whose bar is a fixed milestone, -1 when none
+    TKX_BarNode *bar; // null for a splice
+    int next;         // the node added before, -1 at the end
+    int nextFixed;    // the nearest node from here on that is a fixed milestone or a splice
+                      // holding one, -1 when none
+    int tail = -1;    // the tail a splice node stands for
+};
+
+struct TailRec {
+    int head = -1; // the newest node of the tail
+    int stop = -1; // the bar's own node: the tail is the stretch after it
+    int linkCount = 0;
+    int floatSum = 0;
+    bool hasFixed = false;
+    bool done = false;
 };
 
 struct WayRec {
@@ -487,6 +504,7 @@ public:
 
     std::vector<WayNode> nodes;
     std::vector<WayRec> ways;
+    std::vector<TailRec> tails;
     std::unordered_set<const TKX_BarNode *> inAnyWay;
 
     int NewWay(TKX_BarNode *first)
@@ -505,6 +523,45 @@ public:
         nodes.push_back({bar, previous, nextFixed});
         ways[size_t(way)].head = int(nodes.size()) - 1;
         inAnyWay.insert(bar);
+    }
+
+    void AppendTail(int way, int tail)
+    {
+        const TailRec &rec = tails[size_t(tail)];
+        const int previous = ways[size_t(way)].head;
+        const int nextFixed =
+            rec.hasFixed ? int(nodes.size()) : (previous >= 0 ? nodes[size_t(previous)].nextFixed : -1);
+        nodes.push_back({nullptr, previous, nextFixed, tail});
+        WayRec &target = ways[size_t(way)];
+        target.head = int(nodes.size()) - 1;
+        target.linkCount += rec.linkCount;
+        target.floatSum += rec.floatSum;
+    }
+
+    // Calls visit for every bar of the way (only the fixed milestones with fixedOnly), splices
+    // followed.
+    template <typename Visit> void ForEachBar(int way, bool fixedOnly, Visit visit) const
+    {
+        // The next node to look at from node on; none once the stretch is left.
+        auto from = [&](int node, int stop) {
+            if (node <= stop)
+                return -1;
+            return fixedOnly ? nodes[size_t(node)].nextFixed : node;
+        };
+        std::vector<std::pair<int, int>> stretches{{ways[size_t(way)].head, -1}};
+        while (!stretches.empty()) {
+            const auto [head, stop] = stretches.back();
+            stretches.pop_back();
+            for (int node = from(head, stop); node > stop; node = from(nodes[size_t(node)].next, stop)) {
+                const WayNode &n = nodes[size_t(node)];
+                if (n.bar) {
+                    visit(n.bar);
+                } else {
+                    const TailRec &t = tails[size_t(n.tail)];
+                    stretches.emplace_back(t.head, t.stop);
+                }
+            }
+        }
     }
 
     // A new way holding first and the bars of way as they stand now, with way's float sum.
@@ -541,6 +598,7 @@ public:
     void Build(TKX_BarNode *start, int way)
     {
         enum Kind {
+            EndTail,
             BuildBar,
             BranchLink,
             FirstLink,
@@ -557,8 +615,10 @@ public:
             bool continueUp = false;
             TKX_LinkNode *link = nullptr;
             TKX_BarNode *other = nullptr; // the child a walk into a group comes from
+            int tail = -1;
         };
-        std::unordered_set<const TKX_BarNode *> expanded;
+        // The tail of each bar walked from (in this walk).
+        std::unordered_map<const TKX_BarNode *, int> expanded;
         std::unordered_set<const TKX_BarNode *> visitedGroups;
         std::vector<Task> tasks{{BuildBar, start, way, true}};
         auto farEnd = [](TKX_LinkNode *link) { return link->FromBar; };
@@ -569,13 +629,32 @@ public:
             if (!bar)
                 continue;
             switch (task.kind) {
+            case EndTail: {
+                TailRec &tail = tails[size_t(task.tail)];
+                const WayRec &rec = ways[size_t(task.way)];
+                tail.head = rec.head;
+                tail.linkCount = rec.linkCount - tail.linkCount;
+                tail.floatSum = rec.floatSum - tail.floatSum;
+                tail.hasFixed = tail.head > tail.stop && nodes[size_t(tail.head)].nextFixed > tail.stop;
+                tail.done = true;
+                break;
+            }
             case BuildBar: {
-                // Each bar is expanded once per walk; a way that meets it again ends there.
-                if (!expanded.insert(bar).second)
+                // Each bar is walked from once per walk; a way that meets it again takes over
+                // its tail (a way that meets a bar whose walk still runs ends there).
+                if (auto known = expanded.find(bar); known != expanded.end()) {
+                    if (tails[size_t(known->second)].done)
+                        AppendTail(task.way, known->second);
                     break;
+                }
+                const WayRec &rec = ways[size_t(task.way)];
+                tails.push_back({-1, rec.head, rec.linkCount, rec.floatSum, false, false});
+                const int tail = int(tails.size()) - 1;
+                expanded.emplace(bar, tail);
                 const std::vector<TKX_LinkNode *> &links = bar->InLinks;
                 const size_t n = links.size();
                 // Pushed in reverse order of execution.
+                tasks.push_back({EndTail, bar, task.way, false, nullptr, nullptr, tail});
                 tasks.push_back({ParentStep, bar, task.way, task.continueUp});
                 tasks.push_back({GroupOfBar, bar, task.way, task.continueUp});
                 if (n >= 1) {
@@ -691,25 +770,17 @@ void TKX_CriticalChain::MarkLongestWays(bool on)
         for (int way : order) {
             if (chosen.size() == fixed.size())
                 break;
-            for (int node = builder.nodes.empty() ? -1 : builder.ways[size_t(way)].head; node >= 0;) {
-                node = builder.nodes[size_t(node)].nextFixed;
-                if (node < 0)
-                    break;
-                chosen.emplace(builder.nodes[size_t(node)].bar, way);
-                node = builder.nodes[size_t(node)].next;
-            }
+            builder.ForEachBar(way, true, [&](const TKX_BarNode *bar) { chosen.emplace(bar, way); });
         }
         std::unordered_set<int> marked;
         for (TKX_BarNode *milestone : fixed) {
             auto it = chosen.find(milestone);
             if (it == chosen.end() || !marked.insert(it->second).second)
                 continue;
-            for (int node = builder.ways[size_t(it->second)].head; node >= 0;
-                 node = builder.nodes[size_t(node)].next) {
-                TKX_BarNode *bar = builder.nodes[size_t(node)].bar;
+            builder.ForEachBar(it->second, false, [](TKX_BarNode *bar) {
                 if (!bar->FixedMilestone)
                     bar->WayMark = true;
-            }
+            });
         }
     }
     TKX_BarDocument *document = m_layer.GetDocument();

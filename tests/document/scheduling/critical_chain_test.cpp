@@ -186,3 +186,75 @@ TEST_F(CriticalChainTest, OuterLinksOfAGroup)
 }
 
 } // namespace
+
+namespace
+{
+
+// Only links of float 0 are critical: a link of float exactly 1, at the end of the chain or
+// inside it, is not marked and stops the marking there.
+TEST_F(CriticalChainTest, ALinkWithFloatOneIsNotCritical)
+{
+    struct Case {
+        const char *what;
+        TDateTime bStart, cStart; // a on Monday 4 March, one day each
+        bool abMarked, bcMarked;
+        bool aMarked, bMarked, cMarked;
+    } cases[] = {
+        {"end link with float 1", Start(3, 5), Start(3, 7), false, false, false, false, false},
+        {"inner link with float 1", Start(3, 6), Start(3, 7), false, true, false, true, true},
+        {"no float", Start(3, 5), Start(3, 6), true, true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *a = NewBar(Start(3, 4), 1);
+        TKX_BarNode *b = NewBar(c.bStart, 1);
+        TKX_BarNode *cBar = NewBar(c.cStart, 1);
+        TKX_LinkNode *ab = Follow(a, b);
+        TKX_LinkNode *bc = Follow(b, cBar);
+        TKX_CriticalChain chain(Layer());
+        chain.MarkCriticalChain(true);
+        EXPECT_EQ(ab->CriticalMark, c.abMarked) << c.what;
+        EXPECT_EQ(bc->CriticalMark, c.bcMarked) << c.what;
+        EXPECT_EQ(a->CriticalMark, c.aMarked) << c.what;
+        EXPECT_EQ(b->CriticalMark, c.bMarked) << c.what;
+        EXPECT_EQ(cBar->CriticalMark, c.cMarked) << c.what;
+        // The next case starts from a plan without these bars.
+        for (TKX_BarNode *bar : {cBar, b, a})
+            Bars().DeleteBar(bar);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// milestone <- x <- {p, q} <- r <- s, with a float of 5 from s to r and none elsewhere: the way
+// through p and the way through q both run back to s (average 5/3 per link), and of the two equal
+// ways the partition sort puts the one through q first.
+TEST_F(CriticalChainTest, LongestWaysRunEveryWayBackToItsEnd)
+{
+    TKX_BarNode *s = NewBar(Start(3, 4), 1);
+    TKX_BarNode *r = NewBar(Start(3, 12), 1); // float 5: 5 to 8 and 11 March
+    TKX_BarNode *p = NewBar(Start(3, 13), 1);
+    TKX_BarNode *q = NewBar(Start(3, 13), 1);
+    TKX_BarNode *x = NewBar(Start(3, 14), 1);
+    TKX_BarNode *milestone = NewMilestone(Start(3, 15), true);
+    ASSERT_EQ(Follow(s, r)->GetBuffer(), 5);
+    Follow(r, p);
+    Follow(r, q);
+    Follow(p, x);
+    Follow(q, x);
+    Follow(x, milestone);
+    TKX_CriticalChain chain(Layer());
+    chain.MarkLongestWays(true);
+    const struct {
+        const char *what;
+        const TKX_BarNode *bar;
+        bool marked;
+    } cases[] = {{"q", q, true}, {"x", x, true}, {"r", r, true}, {"s", s, true},
+                 {"p", p, false}, {"milestone", milestone, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.bar->WayMark, c.marked) << c.what;
+}
+
+} // namespace

@@ -84,21 +84,22 @@ int TKX_ChangesRecorderList::RecordBar(TKX_BarNode *bar)
         index = Count() - 1;
         m_indexOf.emplace(std::make_pair(item->Layer, item->BarSerial), index);
         if (BaselineSwitch >= 0) {
-            // The bar's own snapshot when the move recorded one; the last one recorded else.
-            const TKX_RecordingBar *last = nullptr;
-            if (layer && !layer->Recording().IsEmpty()) {
-                last = layer->Recording().Find(*bar);
-                if (!last)
-                    last = layer->Recording().GetItem(layer->Recording().Count() - 1);
-            }
-            if (last) {
-                item->BaselineStart = last->StartDate;
-                item->BaselineEnd = last->EndDate;
-                item->BaselineValue = last->Duration;
-            } else {
+            // The baseline is the bar's own: its snapshot when the move recorded it, the
+            // baseline of the running change for the bar of that change, and otherwise (no
+            // earlier value known) the values it has now. Another bar's snapshot never serves.
+            const TKX_RecordingBar *own = layer ? layer->Recording().Find(*bar) : nullptr;
+            if (own) {
+                item->BaselineStart = own->StartDate;
+                item->BaselineEnd = own->EndDate;
+                item->BaselineValue = own->Duration;
+            } else if (isChangeBar) {
                 item->BaselineStart = m_changeStart;
                 item->BaselineEnd = m_changeEnd;
                 item->BaselineValue = m_changeValue;
+            } else {
+                item->BaselineStart = bar->StartDate;
+                item->BaselineEnd = bar->EndDate;
+                item->BaselineValue = ValueOf(*bar);
             }
         }
     } else {

@@ -1,6 +1,7 @@
 #include "document/support/link_test_fixture.h"
 
 #include "document/scheduling/changes_recorder.h"
+#include "document/scheduling/recording_bar_list.h"
 
 namespace
 {
@@ -97,6 +98,52 @@ TEST_F(ChangesRecorderTest, ForgetsADeletedChangeBar)
     EXPECT_TRUE(ended);
     EXPECT_EQ(recorder.Count(), 0);
     EXPECT_FALSE(recorder.Running);
+}
+
+} // namespace
+
+namespace
+{
+
+// A new item's baseline is its own bar's: its snapshot in the recording, the running change's
+// baseline for the bar of the change, else the values it has now, never the snapshot of the bar
+// recorded last.
+TEST_F(ChangesRecorderTest, ANewItemTakesItsOwnBaseline)
+{
+    TKX_BarNode *changed = NewBar(Start(3, 4), 1);
+    TKX_BarNode *recorded = NewBar(Start(3, 5), 1);
+    TKX_BarNode *last = NewBar(Start(3, 6), 1);
+    TKX_BarNode *unrecorded = NewBar(Start(3, 7), 1);
+    TKX_BarNode *tail = NewBar(Start(3, 12), 1);
+    for (TKX_BarNode *bar : {changed, recorded, last, unrecorded})
+        Follow(bar, tail);
+    TKX_ChangesRecorderList &recorder = m_document.ChangesRecorder();
+    recorder.Enabled = true;
+    recorder.BeginChange(changed);
+    Layer().Recording().Clear();
+    Layer().Recording().Add(*recorded);
+    Layer().Recording().Add(*last);
+    for (TKX_BarNode *bar : {changed, recorded, unrecorded}) {
+        bar->StartDate += 7;
+        bar->EndDate += 7;
+    }
+    const struct {
+        const char *what;
+        TKX_BarNode *bar;
+        TDateTime baselineStart;
+        int flags;
+    } cases[] = {
+        {"recorded before another", recorded, Start(3, 5), 4 + 2},
+        {"bar of the change", changed, Start(3, 4), 4 + 2},
+        {"not recorded", unrecorded, Start(3, 14), 0},
+    };
+    for (const auto &c : cases) {
+        const int index = recorder.RecordBar(c.bar);
+        ASSERT_GE(index, 0) << c.what;
+        const TKX_ChangesRecorderItem *item = recorder.GetItem(index);
+        EXPECT_DOUBLE_EQ(item->BaselineStart, c.baselineStart) << c.what;
+        EXPECT_EQ(item->ChangeFlags(), c.flags) << c.what;
+    }
 }
 
 } // namespace

@@ -460,7 +460,9 @@ QString MakeFontTag(const QString &text, const QString &fontName, int size, TCol
 bool ParseFontTag(const QString &text, TKX_FontTag &parts)
 {
     parts = TKX_FontTag();
-    const qsizetype start = text.indexOf(QLatin1String("{FONT"));
+    // The tag is appended last, so the last "{FONT" is the tag: a text that itself holds
+    // "{FONT" (a firm name, a typed value) stays whole.
+    const qsizetype start = text.lastIndexOf(QLatin1String("{FONT"));
     if (start < 0) {
         parts.PlainText = text;
         return true;

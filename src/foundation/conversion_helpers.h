@@ -116,9 +116,9 @@ struct TKX_FontTag {
 // text + "{FONT ;" + name + ";" + size + ";" + colour (decimal) + ";" + "fsBold,fsItalic,…" + "}".
 QString MakeFontTag(const QString &text, const QString &fontName, int size, TColor color, int styleBits);
 
-// Splits a text at its font tag. A text without "{FONT" is plain text as a whole. Text after the
-// tag's "}" is dropped. False when the size or colour of the tag is no whole number; the parts
-// read so far are filled in.
+// Splits a text at its font tag, the last "{FONT" (an earlier one is text); a text without one is
+// plain text as a whole. Text after the tag's "}" is dropped. False when the size or colour of
+// the tag is no whole number; the parts read so far are filled in.
 bool ParseFontTag(const QString &text, TKX_FontTag &parts);
 
 // The font takes name (when not empty), size, colour and style from the text's tag; a text

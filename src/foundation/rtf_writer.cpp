@@ -125,7 +125,11 @@ void RtfWriter::WriteEscaped(const QString &text, QString &out)
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
+        if (u == '{' || u == '|') {
+            // As bytes: a brace of the text never forms "{FONT" or "{\rtf" in the stored
+            // value, and "|" (the stored line-break mark) comes back as itself.
+            out += QStringLiteral("\\'%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        } else if (u == '\\' || u == '}') {
             out += QLatin1Char('\\');
             out += c;
         } else if (u == '\t') {

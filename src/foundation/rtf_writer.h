@@ -9,5 +9,7 @@ class QTextDocument;
 // colours are used, then "\viewkind4\uc1\pard" and the paragraphs, each ended by "\par" and
 // CR LF, and the closing "}". Bold, italic, underline, strike-out, font, size, colour and
 // paragraph alignment are written; characters outside ASCII as "\'hh" (Windows-1252) or
-// "\uN?" (anything else). Text without an own font or size takes the document's default font.
+// "\uN?" (anything else), and "{" and "|" as "\'hh" too, so that no text forms a font tag or an
+// RTF start in the stored value and "|" is never taken for a stored line break. Text without an
+// own font or size takes the document's default font.
 QString WriteRtfDocument(const QTextDocument &document);

@@ -287,6 +287,12 @@ TEST_F(ConversionTest, FontTagsBothWays)
     EXPECT_TRUE(parts.FontName.isEmpty());
     EXPECT_FALSE(HasFontTag(S("plain text")));
 
+    // The tag is the last "{FONT": one inside the text stays text.
+    ASSERT_TRUE(ParseFontTag(S("Bau {FONT ;X;20;0;} AG{FONT ;Arial;9;255;fsBold}"), parts));
+    EXPECT_EQ(parts.PlainText, S("Bau {FONT ;X;20;0;} AG"));
+    EXPECT_EQ(parts.FontName, S("Arial"));
+    EXPECT_EQ(parts.Size, 9);
+
     EXPECT_FALSE(ParseFontTag(S("a{FONT ;Arial;big;0;}"), parts));
     EXPECT_FALSE(ParseFontTag(S("a{FONT ;Arial;8;red;}"), parts));
 }

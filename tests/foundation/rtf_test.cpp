@@ -251,3 +251,18 @@ TEST(RtfWriter, ControlCharactersTheReaderKeptComeBack)
     ASSERT_TRUE(ReadRtfDocument(WriteRtfDocument(read), copy));
     EXPECT_EQ(copy.toPlainText(), text);
 }
+
+TEST(RtfWriter, MarkupInTheTextIsWrittenAsBytesAndComesBack)
+{
+    const char *texts[] = {"Bau {FONT ;Arial;20;255;fsBold} AG", "{\\rtf1 Firma}", "A|B", "{}\\x"};
+    for (const char *text : texts) {
+        QTextDocument document;
+        document.setPlainText(QString::fromUtf8(text));
+        const QString rtf = WriteRtfDocument(document);
+        const QString body = rtf.mid(rtf.indexOf(QStringLiteral("\\pard")));
+        EXPECT_FALSE(body.contains(QStringLiteral("{FONT"))) << text;
+        EXPECT_FALSE(body.contains(QStringLiteral("{\\rtf"))) << text;
+        EXPECT_FALSE(body.contains(QLatin1Char('|'))) << text;
+        EXPECT_EQ(RtfToPlainText(rtf), QString::fromUtf8(text)) << text;
+    }
+}

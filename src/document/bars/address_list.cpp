@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -161,9 +162,9 @@ void TKX_AddressList::AttachToBar(TKX_AddressItem *item, double barSerial)
     if (!previous || previous == item || !RemoveItem(previous))
         DocumentModified();
     bar->AddressItem = item;
-    if (!m_document->IsUpdating() && bar->FieldByLink(kAddressLink))
-        bar->SetValueByLink(kAddressLink,
-                            QStringLiteral("%1, %2").arg(item->Address.Name, item->Address.Phone));
+    // The firm's texts are plain text: markup in a name is shown, never interpreted.
+    if (TKX_CalendarField *value = bar->FieldByLink(kAddressLink); value && !m_document->IsUpdating())
+        value->SetLiteralValue(QStringLiteral("%1, %2").arg(item->Address.Name, item->Address.Phone));
 }
 
 bool TKX_AddressList::RemoveItem(TKX_AddressItem *item)

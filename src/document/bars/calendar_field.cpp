@@ -24,10 +24,10 @@ QString OneLine(const QString &text)
     return result.trimmed();
 }
 
-// The part of a value before its font tag.
+// The part of a value before its font tag (the last "{FONT", as ParseFontTag takes it).
 QString TextPart(const QString &value)
 {
-    const int pos = value.indexOf(QStringLiteral("{FONT"));
+    const qsizetype pos = value.lastIndexOf(QStringLiteral("{FONT"));
     return pos < 0 ? value : value.left(pos);
 }
 
@@ -129,16 +129,40 @@ void TKX_CalendarField::SetValue(const QString &value)
         FontStyle = static_cast<quint8>(tag.Style);
         FontColor = tag.Color;
     }
-    if (FontName.isEmpty()) {
-        TKX_Font font;
-        TextToFont(font, DefaultFontText(List));
-        FontName = font.Name;
-        FontSize = font.Size;
-        FontStyle = static_cast<quint8>(font.Style);
-        FontColor = font.Color;
-    }
+    TakeDefaultFont();
     Value = value;
     Refresh();
+}
+
+void TKX_CalendarField::TakeDefaultFont()
+{
+    if (!FontName.isEmpty())
+        return;
+    TKX_Font font;
+    TextToFont(font, DefaultFontText(List));
+    FontName = font.Name;
+    FontSize = font.Size;
+    FontStyle = static_cast<quint8>(font.Style);
+    FontColor = font.Color;
+}
+
+void TKX_CalendarField::SetLiteralValue(const QString &text)
+{
+    if (text.isEmpty()) {
+        SetValue(text);
+        return;
+    }
+    if (DataType == 6) {
+        // The writer puts every brace and "|" of the text as a byte, so the RTF holds the text
+        // as it stands.
+        QTextDocument document;
+        document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        SetValue(WriteRtfDocument(document));
+        return;
+    }
+    // The value's own tag goes last, so whatever the text holds stays text.
+    TakeDefaultFont();
+    SetValue(MakeFontTag(text, FontName, FontSize, FontColor, FontStyle));
 }
 
 void TKX_CalendarField::Refresh()

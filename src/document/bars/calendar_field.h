@@ -16,6 +16,9 @@ public:
     explicit TKX_CalendarField(TKX_CalendarFieldList *list = nullptr) : List(list) {}
 
     void SetValue(const QString &value);
+    // Stores a text that carries no markup (a firm's address): a "{FONT", an RTF start or a "|"
+    // in it is shown as it stands, in the value's own font.
+    void SetLiteralValue(const QString &text);
     void Refresh();
     void GetText(QString &text) const { text = GetText(); }
     QString GetText() const;
@@ -48,4 +51,8 @@ public:
     TColor FontColor = 0;
     bool Shown = true;
     int CellHeight = 0;
+
+private:
+    // Takes the default font when the value has none yet.
+    void TakeDefaultFont();
 };

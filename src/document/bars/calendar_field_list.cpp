@@ -89,7 +89,8 @@ void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
         value->DataType = from->DataType;
         value->DisplayName = from->DisplayName;
         value->IntName = from->IntName;
-        value->Value = from->GetText();
+        // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
+        value->Value = from->Value;
         value->FieldIndex = from->FieldIndex;
         value->FontName = from->FontName;
         value->FontSize = from->FontSize;
@@ -107,7 +108,8 @@ void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
         TKX_CalendarField *value = FindByName(from->IntName);
         if (!value)
             continue;
-        value->Value = from->GetText();
+        // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
+        value->Value = from->Value;
         value->FontName = from->FontName;
         value->FontSize = from->FontSize;
         value->FontStyle = from->FontStyle;

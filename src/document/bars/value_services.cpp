@@ -90,10 +90,11 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
                 value->Refresh();
             continue;
         }
-        if (!computed || text.isEmpty())
-            text = value->GetText();
         TKX_FontTag tag;
-        ParseFontTag(text, tag);
+        if (!computed || text.isEmpty())
+            tag.PlainText = value->GetText(); // the plain text: whatever it holds is text
+        else
+            ParseFontTag(text, tag);
         const QString tagged =
             MakeFontTag(tag.PlainText, value->FontName, value->FontSize, value->FontColor, value->FontStyle);
         if (tagged != value->Value)

@@ -1,6 +1,9 @@
 #include "document/support/bar_test_fixture.h"
 
 #include "document/bars/address_list.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
+#include "document/profiles/profil_field.h"
 #include "document/support/side_section_reader.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/number_format.h"
@@ -116,6 +119,50 @@ TEST_F(AddressTest, AttachingShowsTheFirmInTheAddressColumnAndReplacesTheBarsIte
     Addresses().AddEnterpriseAddress(&first, bar->Serial());
     m_document.SetUpdating(false);
     EXPECT_EQ(bar->GetValueTextByLink(4, true), QStringLiteral("Gipser Graf, 04 56"));
+}
+
+TEST_F(AddressTest, AddressColumnShowsMarkupInAFirmsTextsLiterally)
+{
+    struct Case {
+        const char *name;
+        const char *phone;
+    } cases[] = {
+        {"Bau {FONT ;Arial;20;255;fsBold} AG", "01 23"},
+        {"{FONT ;Arial;8;0;}", "{FONT"},
+        {"{\\rtf1\\ansi Firma\\par}", "02"},
+        {"Gipser | Maler", "03 {"},
+    };
+    AddColumn(QStringLiteral("Adresse"), 4);
+    for (int dataType : {0, 6}) {
+        SCOPED_TRACE(dataType);
+        m_document.Profile().GetField(0)->SetDataType(dataType);
+        for (const Case &c : cases) {
+            TKX_BarNode *bar = Bars().AddBar();
+            const TAS_EnterpriseAddress firm = Firm(QString::fromUtf8(c.name), QString::fromUtf8(c.phone));
+            Addresses().AddEnterpriseAddress(&firm, bar->Serial());
+            const QString shown =
+                QString::fromUtf8(c.name) + QStringLiteral(", ") + QString::fromUtf8(c.phone);
+            TKX_CalendarField *value = bar->FieldByLink(4);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->PlainText, shown) << c.name;
+            if (dataType == 6) {
+                EXPECT_EQ(value->RichText, shown) << c.name;
+            }
+            // Stored and read again (the plan file), and refreshed from the bar: still the same.
+            const QString stored = value->Value;
+            value->SetValue(stored);
+            TKX_ValueServices::UpdateBarFieldTexts(*bar);
+            EXPECT_EQ(value->PlainText, shown) << c.name;
+            EXPECT_EQ(value->Value, stored) << c.name;
+            // A copy of the bar's values (a bar copied, a profile reloaded) reads back the same.
+            TKX_CalendarFieldList copy;
+            copy.Assign(bar->FieldValues());
+            TKX_CalendarField *copied = copy.FindByType(4);
+            ASSERT_NE(copied, nullptr);
+            copied->SetValue(copied->Value);
+            EXPECT_EQ(copied->PlainText, shown) << c.name;
+        }
+    }
 }
 
 TEST_F(AddressTest, RemovingAnItemUntiesItsBar)

@@ -209,6 +209,10 @@ public:
     void SetCalendarFileValue(const QString &fileName) { m_calendarFile = fileName; }
     // Loads the plan's column profile when it is another file or the profile has no columns.
     void LoadProfile(const QString &fileName);
+    // Reads the profile file again (after it was edited): hidden columns stay hidden, every bar
+    // keeps its values by column name and takes its default bar texts from the reloaded profile,
+    // keeping what was set on the bar's own texts. One change.
+    void ReloadProfile();
     QString Title;
     QString ProjectLeader;
     QString Comment;

@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <utility>
+
 TKX_TextFile::TKX_TextFile() = default;
 
 TKX_TextFile::~TKX_TextFile()
@@ -27,6 +29,14 @@ void TKX_TextFile::OpenReadText(const QString &text)
 {
     m_mode = Mode::Reading;
     m_lines = SplitTextLines(text);
+    m_next = 0;
+    m_ioResult = ioOk;
+}
+
+void TKX_TextFile::OpenReadLines(const QStringList &lines)
+{
+    m_mode = Mode::Reading;
+    m_lines = lines;
     m_next = 0;
     m_ioResult = ioOk;
 }
@@ -116,4 +126,11 @@ int TKX_TextFile::Close()
 QString TKX_TextFile::Text() const
 {
     return m_mode == Mode::WritingMemory ? JoinCrLf(m_lines) : QString();
+}
+
+QStringList TKX_TextFile::TakeLines()
+{
+    if (m_mode != Mode::WritingMemory)
+        return QStringList();
+    return std::exchange(m_lines, QStringList());
 }

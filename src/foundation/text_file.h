@@ -35,6 +35,8 @@ public:
     bool OpenRead(const QString &path);
     // Reads lines of a text held in memory (LF, CR LF or CR line ends).
     void OpenReadText(const QString &text);
+    // Reads lines already split (a part of a file read before).
+    void OpenReadLines(const QStringList &lines);
     // The next line without its line end; false at the end or when not open for reading.
     bool ReadLine(QString &line);
     bool AtEnd() const;
@@ -55,6 +57,8 @@ public:
 
     // Everything written into memory, as CR LF text.
     QString Text() const;
+    // The lines written into memory since the last call; the memory starts empty again.
+    QStringList TakeLines();
 
 private:
     enum class Mode { Closed, Reading, WritingMemory, WritingDevice };

@@ -6,6 +6,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/number_format.h"
 #include "foundation/text_file.h"
@@ -115,7 +116,7 @@ int TKX_AddressItem::WriteKeys(TKX_TextFile &file, int n) const
         file.WriteLine(Key("Status", n, QString::number(Address.Status)));
         file.WriteLine(Key("Version", n, QString::number(Address.Version)));
         for (const TextField &field : TextFields())
-            file.WriteLine(Key(field.key, n, FieldOf(Address, field)));
+            file.WriteLine(Key(field.key, n, OneLineText(FieldOf(Address, field))));
     }
     return file.IoResult();
 }
@@ -224,7 +225,7 @@ int TKX_AddressList::WriteSection(TKX_TextFile &file) const
     if (m_items.empty())
         return file.IoResult();
     file.WriteLine(QStringLiteral("[AddressItems]"));
-    file.WriteLine(QStringLiteral("SearchString=") + SearchString);
+    file.WriteLine(QStringLiteral("SearchString=") + OneLineText(SearchString));
     int n = 0;
     for (const auto &item : m_items) {
         if (!HasBar(item.get()))

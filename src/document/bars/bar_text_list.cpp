@@ -1,6 +1,7 @@
 #include "document/bars/bar_text_list.h"
 
 #include "document/bars/bar_node.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 
@@ -181,11 +182,11 @@ int TKX_BarTextList::WriteSection(TKX_TextFile &file) const
     file.WriteLine(QStringLiteral("[BARTEXT%1_%2]").arg(m_owner->Row).arg(m_owner->GetLayerIndex()));
     for (int n = 0; n < Count(); ++n) {
         const TKX_BarText &text = *m_items[size_t(n)];
-        file.WriteLine(Key("BalkenFieldName", n, text.FieldName()));
+        file.WriteLine(Key("BalkenFieldName", n, OneLineText(text.FieldName())));
         file.WriteLine(Key("BalkenSchrift", n, FontToText(text.Font())));
         file.WriteLine(Key("BalkenFarbeSchrift", n, QString::number(text.FontColor())));
         file.WriteLine(Key("BalkenVisible", n, BoolToDigit(text.Visible())));
-        file.WriteLine(Key("BalkenValue", n, text.Value()));
+        file.WriteLine(Key("BalkenValue", n, OneLineText(text.Value())));
         file.WriteLine(Key("BalkenPlanField", n, BoolToDigit(text.PlanField())));
         if (file.WriteLine(Key("BalkenValPos", n, QString::number(PositionToFileCode(text.Position())))) !=
             ioOk)

@@ -3,6 +3,8 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_file_lines.h"
+#include "document/plan/plan_file_values.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -15,10 +17,6 @@
 
 namespace
 {
-
-// Line breaks of a note text as the plan file keeps them: caret and degree sign.
-const QString kLineBreakMark = QStringLiteral("^\u00B0");
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Serials of notes made in the same instant differ by multiples of this (about 0.43 seconds).
 constexpr double kSerialStep = 0.000005;
@@ -271,12 +269,12 @@ int TKX_NoteList::WriteSection(TKX_TextFile &file)
         };
         file.WriteLine(Key("NotizSerial", n, FloatToStr(note.m_serial)));
         dates("NotizDatum", "NotizZeit", note.m_date);
-        file.WriteLine(Key("NotizSollName", n, note.m_targetName));
+        file.WriteLine(Key("NotizSollName", n, OneLineText(note.m_targetName)));
         dates("NotizSollTermin", "NotizSollZeit", note.m_targetDate);
-        file.WriteLine(Key("NotizText", n, QString(note.m_text).replace(kCrLf, kLineBreakMark)));
+        file.WriteLine(Key("NotizText", n, EncodeLineText(note.m_text, kNoteLineBreak)));
         file.WriteLine(Key("NotizStatus", n, QString::number(note.m_status ? 1 : 0)));
         dates("NotizErledigtDatum", "NotizErledigtZeit", note.m_doneDate);
-        if (file.WriteLine(Key("NotizErledigtName", n, note.m_doneName)) != ioOk)
+        if (file.WriteLine(Key("NotizErledigtName", n, OneLineText(note.m_doneName))) != ioOk)
             return file.IoResult();
     }
     return file.WriteLine();
@@ -288,7 +286,11 @@ TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
         return GetNote(index);
     if (index != m_readIndex || !m_readNote) {
         m_readIndex = index;
-        m_readNote = GetNote(AddNote(std::make_unique<TKX_Note>()));
+        // A note of the file has the date the file gives it: none unless a date key follows
+        // (a note dated 0 is written without date keys).
+        auto note = std::make_unique<TKX_Note>();
+        note->m_date = 0;
+        m_readNote = GetNote(AddNote(std::move(note)));
     }
     return m_readNote;
 }
@@ -369,7 +371,7 @@ void TKX_NoteList::ReadKey(const QString &key, const QString &value)
         note.SetTimePart(TKX_Note::dkTargetDate, value);
         break;
     case Text:
-        note.m_text = QString(value).replace(kLineBreakMark, kCrLf);
+        note.m_text = DecodeLineText(value, kNoteLineBreak);
         break;
     case Status:
         note.SetStatusText(value);

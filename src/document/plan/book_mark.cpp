@@ -3,6 +3,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/plan_file_lines.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 
@@ -45,7 +46,7 @@ int TKX_BookMark::WriteCommonKeys(TKX_TextFile &file) const
     file.WriteLine(QStringLiteral("Type=") + QString::number(Type));
     file.WriteLine(QStringLiteral("Color=") + QString::number(m_color));
     file.WriteLine(QStringLiteral("OrderOfPaint=") + QString::number(int(OrderOfPaint)));
-    file.WriteLine(QStringLiteral("Name=") + m_name);
+    file.WriteLine(QStringLiteral("Name=") + OneLineText(m_name));
     for (const QString &line : ExtraLines)
         file.WriteLine(line);
     return file.IoResult();

@@ -3,20 +3,25 @@
 #include "foundation/types.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class TKX_BarDocument;
 class TKX_BarNode;
+class TKX_BarText;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 
-// Reads and writes a plan as the line-oriented plan file (format version 3.0): [System],
-// [Projektkopf], for each layer [Layer<n>] with its [CalRow<row>_<layer>] and
-// [Item<row>_<layer>] sections, the side lists' sections and [LinkTabelle].
+// Reads and writes a plan as the line-oriented plan file: [System], [Projektkopf], for each
+// layer [Layer<n>] with its [CalRow<row>_<layer>] and [Item<row>_<layer>] sections (each bar
+// followed by its [NOTIZ…] and [BARTEXT…] sections), the bookmarks, annotations and address
+// items, [LinkTabelle], [Legende] and [Grafik]. Versions 1.0, 2.0 and 3.0 are read; 3.0 is
+// written, or 2.0 (active layer only, no annotations) when the document's SaveAs20 is set.
 //
 // One object serves one read or one write: everything a read has to remember until its end
 // (the file's date format, dates parked by start and end columns, counterparts and parents named
@@ -27,11 +32,15 @@ class TKX_PlanFile
 {
 public:
     explicit TKX_PlanFile(TKX_BarDocument &document);
+    ~TKX_PlanFile();
+    TKX_PlanFile(const TKX_PlanFile &) = delete;
+    TKX_PlanFile &operator=(const TKX_PlanFile &) = delete;
 
     static constexpr const char *kPlanType = "Brentwick Korvina";
 
     // ---- writing ----------------------------------------------------------------------------
-    // The whole plan as the lines of a version 3.0 file of the given [System] type.
+    // The whole plan as the lines of a file of the given [System] type: version 3.0, or 2.0 when
+    // the document's SaveAs20 is set.
     QStringList WritePlan(const QString &type = QString::fromLatin1(kPlanType));
     // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
     // false with the reason in *error.
@@ -56,6 +65,7 @@ private:
     void WriteLayerSection(QStringList &lines, const TKX_CalendarLayer &layer) const;
     void WriteRowSection(QStringList &lines, const TKX_CalendarRow &row, int layerIndex) const;
     void WriteItemSection(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
+    void WriteBarTextKeys20(QStringList &lines, const TKX_BarNode &bar) const;
     void WriteBarSideSections(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
     void WritePlanSideSections(QStringList &lines) const;
     void WriteLinkTable(QStringList &lines) const;
@@ -65,11 +75,17 @@ private:
 
     // Reading.
     void StartSection(const QString &header, const QStringList &lines, int &next);
+    void SizeRowsOfOldFile(const QStringList &lines);
+    void ReadSideSection(const QStringList &lines, int &next);
+    void ReadSystemKey(const QString &key, const QString &value);
+    void ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value);
+    void ReadOldNote(TKX_BarNode &bar, const QString &value, const QStringList &lines, int &next);
     void ReadHeaderKey(const QString &key, const QString &value);
     void CompleteHeader();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
-    void ReadItemKey(const QString &section, const QString &key, const QString &value);
+    void ReadItemKey(const QString &section, const QString &key, const QString &value,
+                     const QStringList *lines = nullptr, int *next = nullptr);
     void ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &value);
     void ReadLinkRecord(const QStringList &lines, int &next);
     void ApplyPendingDates();
@@ -87,6 +103,10 @@ private:
         Item,
         LinkTable,
         Annotation, // [Shape<n>], [Label<n>], [LLabelLink<n>]
+        Note,
+        BarText,
+        ColBook,
+        RowBook,
         Skipped, // a side list's section that is not read yet, or an unknown one
     };
 
@@ -101,6 +121,16 @@ private:
     };
 
     TKX_BarDocument &m_document;
+    bool m_writing20 = false;
+    // The version [System] names; empty when it names none.
+    QString m_version;
+    bool m_rowsSized = false;
+    // Rows ((layer << 32) | row) that a bar section of a version 1.0/2.0 file has read: a
+    // further section of the same row is the next bar of that row.
+    QSet<qint64> m_itemRows;
+    bool m_newBarInSection = false;
+    // A bar text of a version 1.0/2.0 bar section, from its text key to its position key.
+    std::unique_ptr<TKX_BarText> m_oldBarText;
     Section m_section = Section::None;
     QString m_sectionName;
     // The bar the current [Item] section reads into; null until a key creates it.

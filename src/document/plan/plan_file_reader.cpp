@@ -2,17 +2,24 @@
 
 #include "calendar/day_list.h"
 #include "document/annotations/annotation_sections.h"
+#include "document/annotations/graphic_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/bars/address_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file_values.h"
 #include "document/plan/plan_header.h"
+#include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
 #include "document/styles/legend_list.h"
@@ -23,6 +30,7 @@
 #include "foundation/file_lookup.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
+#include "foundation/text_file.h"
 
 #include <QDir>
 
@@ -78,6 +86,36 @@ bool StartsWith(const QString &text, const char *prefix)
     return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
+bool IsOldVersion(const QString &version)
+{
+    return version == QLatin1String("1.0") || version == QLatin1String("2.0");
+}
+
+qint64 RowKey(int layer, int row)
+{
+    return (qint64(layer) << 32) | quint32(row);
+}
+
+// Positions of the bar texts of version 1.0/2.0 bar sections: 0 in, 1 left, 2 right; this
+// program writes above and below as 4 and 5. Any other value is the position none.
+int PositionOfOldCode(int code)
+{
+    switch (code) {
+    case 0:
+        return 2;
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 4:
+        return 4;
+    case 5:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 // ---- line functions ------------------------------------------------------------------------------
@@ -121,8 +159,9 @@ bool TKX_PlanFile::LoadFromFile(const QString &fileName)
             QStringLiteral("FILE;Die Datei <%1> konnte nicht gelesen werden.").arg(fileName), 12);
         return false;
     }
-    ReadPlan(*lines);
+    // The name first: pictures stored beside the plan are looked for in its folder.
     m_document.SetFileName(fileName);
+    ReadPlan(*lines);
     return true;
 }
 
@@ -144,6 +183,9 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
         const QString key = TKX_PlanHeader::KeyOfLine(line).trimmed();
         const QString value = TKX_PlanHeader::ValueOfLine(line);
         switch (m_section) {
+        case Section::System:
+            ReadSystemKey(key, value);
+            break;
         case Section::Header:
             ReadHeaderKey(key, value);
             break;
@@ -154,7 +196,19 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
             ReadRowKey(m_sectionName, key, value);
             break;
         case Section::Item:
-            ReadItemKey(m_sectionName, key, value);
+            ReadItemKey(m_sectionName, key, value, &lines, &next);
+            break;
+        case Section::Note:
+            m_document.ReadNoteKey(m_sectionName, key.toUpper(), value);
+            break;
+        case Section::BarText:
+            m_document.ReadBarTextKey(m_sectionName, key.toUpper(), value);
+            break;
+        case Section::ColBook:
+            m_document.ColBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value, m_dateFormat);
+            break;
+        case Section::RowBook:
+            m_document.RowBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value);
             break;
         case Section::Annotation: {
             TKX_AnnotationSections annotations(m_document);
@@ -167,7 +221,7 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
             ReadLinkRecord(lines, next);
             break;
         default:
-            break; // [System] is read by the header's type check; skipped sections
+            break; // skipped sections
         }
     }
     if (m_section == Section::Header)
@@ -186,7 +240,15 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
         CompleteHeader();
     m_sectionName = header.trimmed().toUpper();
     m_bar = nullptr;
+    m_newBarInSection = false;
+    m_oldBarText.reset();
     const QString &name = m_sectionName;
+    if (!m_rowsSized && name != QLatin1String("[SYSTEM]")) {
+        // [System] has named the version: older files carry no row count.
+        m_rowsSized = true;
+        if (m_version != QLatin1String("3.0"))
+            SizeRowsOfOldFile(lines);
+    }
     if (name == QLatin1String("[SYSTEM]")) {
         m_section = Section::System;
     } else if (name == QLatin1String("[PROJEKTKOPF]")) {
@@ -195,25 +257,87 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
         if (m_section != Section::LinkTable)
             ApplyPendingDates();
         m_section = Section::LinkTable;
-    } else if (name == QLatin1String("[LEGENDE]")) {
+    } else if (name == QLatin1String("[LEGENDE]") || name == QLatin1String("[GRAFIK]") ||
+               name == QLatin1String("[ADDRESSITEMS]")) {
         m_section = Section::Skipped;
-        m_document.Legend().ReadSection(lines, next);
+        ReadSideSection(lines, next);
+    } else if (name.startsWith(QLatin1String("[NOTIZ"))) {
+        m_section = Section::Note;
+    } else if (name.startsWith(QLatin1String("[BARTEXT"))) {
+        m_section = Section::BarText;
+    } else if (name.startsWith(QLatin1String("[COLBOOK"))) {
+        m_section = Section::ColBook;
+    } else if (name.startsWith(QLatin1String("[ROWBOOK"))) {
+        m_section = Section::RowBook;
     } else if (name.startsWith(QLatin1String("[SHAPE")) || name.startsWith(QLatin1String("[LABEL")) ||
                name.startsWith(QLatin1String("[LLABELLINK"))) {
         m_section = Section::Annotation;
     } else if (name.startsWith(QLatin1String("[ITEM"))) {
         m_section = Section::Item;
+        if (m_version != QLatin1String("3.0")) {
+            // Older files write every bar of a row under the row's section name: a section of
+            // a row read before is the row's next bar.
+            const qint64 row = RowKey(std::max(0, SectionNumber(1, name)), SectionNumber(0, name));
+            m_newBarInSection = m_itemRows.contains(row);
+            m_itemRows.insert(row);
+        }
     } else if (name.startsWith(QLatin1String("[LAYER"))) {
         m_section = Section::Layer;
     } else if (name.startsWith(QLatin1String("[CALROW"))) {
         m_section = Section::Row;
     } else {
-        // The other side lists' sections ([NOTIZ…], [BARTEXT…], [COLBOOK…], [ROWBOOK…],
-        // [TIMESPACEITEMS], [ADDRESSITEMS], [GRAFIK]) are read by
-        // their lists; until a list reads its section here, its lines are passed over like
-        // those of an unknown section: up to the next section header, which is read as usual.
+        // [PrivateLinkTabelle], the time-space items (this program keeps no time-space list)
+        // and unknown sections: their lines are passed over up to the next section header,
+        // which is read as usual.
         m_section = Section::Skipped;
     }
+}
+
+void TKX_PlanFile::SizeRowsOfOldFile(const QStringList &lines)
+{
+    // The largest row named by a bar section is the least row count.
+    int rows = 0;
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1Char('[')) || !line.contains(QLatin1String("[ITEM"), Qt::CaseInsensitive))
+            continue;
+        rows = std::max(rows, SectionNumber(0, line));
+    }
+    if (rows > m_document.RowCount() && rows <= kMaxRows)
+        m_document.SetRowCount(rows);
+}
+
+void TKX_PlanFile::ReadSideSection(const QStringList &lines, int &next)
+{
+    // A side list reads the lines of its section, which end at the next section header also
+    // when the empty line that should close it is missing.
+    int end = next;
+    while (end < lines.size() && !lines[end].startsWith(QLatin1Char('[')))
+        ++end;
+    const QStringList section = lines.mid(next, end - next);
+    qint64 bytes = 0;
+    for (const QString &line : section)
+        bytes += line.size() + 2;
+    if (m_sectionName == QLatin1String("[ADDRESSITEMS]")) {
+        TKX_TextFile file;
+        file.OpenReadLines(section);
+        qint64 counted = m_bytes;
+        m_document.AddressList().ReadSection(file, counted);
+    } else {
+        int index = 0;
+        if (m_sectionName == QLatin1String("[LEGENDE]"))
+            m_document.Legend().ReadSection(section, index);
+        else
+            m_document.Annotations().Pictures().ReadSection(section, index);
+    }
+    m_bytes += bytes;
+    next = end;
+}
+
+void TKX_PlanFile::ReadSystemKey(const QString &key, const QString &value)
+{
+    // The rest of [System] is read by the plan header's type check.
+    if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
+        m_version = value.trimmed();
 }
 
 // ---- [Projektkopf] -------------------------------------------------------------------------------
@@ -270,7 +394,9 @@ void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
         d.Comment = DecodeLineText(value);
     } else if (key == QLatin1String("ZEILENZEHLER")) {
         if (!value.trimmed().isEmpty()) {
-            const int rows = Int(value, d.RowCount());
+            int rows = Int(value, d.RowCount());
+            if (m_version != QLatin1String("3.0"))
+                rows = std::max(rows, d.RowCount()); // never below the rows the bar sections name
             if (rows > 0 && rows <= kMaxRows)
                 d.SetRowCount(rows);
         }
@@ -453,7 +579,8 @@ void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     Q_UNUSED(bar);
 }
 
-void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, const QString &value)
+void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, const QString &value,
+                               const QStringList *lines, int *next)
 {
     const int row = SectionNumber(0, section);
     const int layerIndex = std::max(0, SectionNumber(1, section));
@@ -467,7 +594,7 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
         // The bar of the row: its last bar, unless the row holds a time-space bar, whose
         // sections each begin a bar of their own.
         const TKX_BarNode *main = rowObject->GetMainBar();
-        if (rowObject->HasBars() && !(main && main->Kind == bkTimeSpace))
+        if (rowObject->HasBars() && !(main && main->Kind == bkTimeSpace) && !m_newBarInSection)
             m_bar = rowObject->Bars().back();
     }
     if (!m_bar) {
@@ -485,8 +612,13 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
     const auto startsWith = [&key](const char *name) { return key.startsWith(QLatin1String(name)); };
     const auto is = [&key](const char *name) { return key == QLatin1String(name); };
 
+    const bool oldFile = IsOldVersion(m_version);
     if (startsWith("SPALTE")) {
         ReadColumnValue(bar, rawKey.trimmed(), value);
+    } else if (oldFile && (is("BALKENTEXT") || is("BALKENSCHRIFT") || is("BALKENSCHRIFTPOS"))) {
+        ReadOldBarText(bar, key, value);
+    } else if (oldFile && startsWith("NOTIZDATUM") && lines && next) {
+        ReadOldNote(bar, value, *lines, *next);
     } else if (is("INIT")) {
     } else if (is("BALKENFARBE")) {
         bar.Color = value.trimmed().isEmpty() ? layer->ColStandardbalken : Int(value);
@@ -581,9 +713,10 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
         if (bar.Kind == bkGroup || bar.Kind == bkMulti)
             layer->NextStart = bar.StartDate;
     } else if (is("SAMMELBALKEN")) {
+        // Undated bars keep their group too.
         if (value.trimmed().isEmpty()) {
             bar.ParentBar = nullptr;
-        } else if (bar.Kind != bkUndated) {
+        } else {
             TKX_BarNode *parent = MainBarOf(layerIndex, Int(value));
             if (parent && parent != &bar) {
                 bar.ParentBar = parent;
@@ -630,7 +763,8 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
         if (!IsEmptyOrZero(value))
             m_counterpartRows.push_back({m_bar, Int(value), -1});
     } else if (is("BALKENKINDERLAYER")) {
-        if (!IsEmptyOrZero(value) && !m_counterpartRows.empty() && m_counterpartRows.back().bar == m_bar &&
+        // Layer 0 is a layer like any other.
+        if (!value.trimmed().isEmpty() && !m_counterpartRows.empty() && m_counterpartRows.back().bar == m_bar &&
             m_counterpartRows.back().layer < 0)
             m_counterpartRows.back().layer = Int(value);
     } else if (is("BALKENSIGEPARENT")) {
@@ -651,6 +785,56 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
     } else {
         bar.AddForeignKey(key + QLatin1Char('=') + value);
     }
+}
+
+void TKX_PlanFile::ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value)
+{
+    if (key == QLatin1String("BALKENTEXT")) {
+        m_oldBarText = std::make_unique<TKX_BarText>();
+        m_oldBarText->SetValue(DecodeLineText(value));
+        return;
+    }
+    if (!m_oldBarText)
+        return;
+    if (key == QLatin1String("BALKENSCHRIFT")) {
+        TKX_Font font = m_oldBarText->Font();
+        if (!value.trimmed().isEmpty() && TextToFont(font, value.trimmed()))
+            m_oldBarText->SetFont(font);
+        return;
+    }
+    // The position key ends the text: it goes into the bar's text of that position.
+    const std::unique_ptr<TKX_BarText> text = std::move(m_oldBarText);
+    const int position = PositionOfOldCode(Int(value, -1));
+    if (position == 0)
+        return;
+    TKX_BarTextList &texts = bar.BarTexts();
+    TKX_BarText *target = texts.FindByPosition(position);
+    if (!target) {
+        target = texts.GetBarText(texts.AddBarText(std::make_unique<TKX_BarText>()));
+        target->SetPosition(position);
+    }
+    target->SetFont(text->Font());
+    target->SetValue(text->Value());
+}
+
+void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const QStringList &lines, int &next)
+{
+    // The note date, then the values of the next two lines: the time of day and the text.
+    QString parts[2];
+    for (QString &part : parts) {
+        if (next >= lines.size() || lines[next].startsWith(QLatin1Char('[')))
+            break;
+        const QString &line = lines[next++];
+        m_bytes += line.size() + 2;
+        part = TKX_PlanHeader::ValueOfLine(line);
+    }
+    auto note = std::make_unique<TKX_Note>();
+    TDateTime date = ParseDate(value);
+    if (date > 0)
+        date = RoundToMillisecond(date + StrToTimeSafe(parts[0].trimmed()));
+    note->SetDate(date);
+    note->SetText(DecodeLineText(parts[1], kNoteLineBreak));
+    bar.NoteList().AddNote(std::move(note));
 }
 
 void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &rawValue)
@@ -857,6 +1041,6 @@ void TKX_PlanFile::FinishReading()
     if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())
         for (const auto &layer : d.Layers())
             layer->SetActive(layer->Index() == m_activeLayer);
-    d.SetFileVersion(QStringLiteral("3.0"));
+    d.SetFileVersion(IsOldVersion(m_version) ? m_version : QStringLiteral("3.0"));
     d.ResetChangeCount();
 }

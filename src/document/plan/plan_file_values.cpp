@@ -1,27 +1,51 @@
 #include "document/plan/plan_file_values.h"
 
+#include <algorithm>
 #include <cmath>
 
-QString EncodeLineText(const QString &text)
+namespace
 {
+
+bool IsBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+bool MarkAt(const QString &text, qsizetype i, QStringView mark)
+{
+    return QStringView(text).sliced(i).startsWith(mark);
+}
+
+} // namespace
+
+QString EncodeLineText(const QString &text, QStringView mark)
+{
+    // Most values hold nothing to escape: they are written as they stand, without a copy.
+    const bool plain = std::none_of(text.begin(), text.end(), [&](QChar c) {
+        return IsBreak(c) || c == QChar(0) || c == mark.front();
+    });
+    if (plain)
+        return text;
     QString result;
     result.reserve(text.size() + 8);
     int backslashes = 0; // run of backslashes written just before the current position
     const auto escapeRun = [&]() {
-        // The run stands before a "|": doubled so that the reader takes it as backslashes.
+        // The run stands before a mark: doubled so that the reader takes it as backslashes.
         result.append(QString(backslashes, QLatin1Char('\\')));
         backslashes = 0;
     };
-    for (int i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (IsBreak(c)) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             escapeRun();
-            result.append(QLatin1Char('|'));
-        } else if (c == QLatin1Char('|')) {
+            result.append(mark);
+        } else if (c == mark.front() && MarkAt(text, i, mark)) {
             escapeRun();
-            result.append(QStringLiteral("\\|"));
+            result.append(QLatin1Char('\\'));
+            result.append(mark);
+            i += mark.size() - 1;
         } else if (c == QChar(0)) {
             continue;
         } else {
@@ -32,32 +56,35 @@ QString EncodeLineText(const QString &text)
     return result;
 }
 
-QString DecodeLineText(const QString &text)
+QString DecodeLineText(const QString &text, QStringView mark)
 {
-    if (!text.contains(QLatin1Char('|')))
+    if (!QStringView(text).contains(mark))
         return text;
     QString result;
     result.reserve(text.size() + 8);
-    int i = 0;
+    qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
         if (c == QLatin1Char('\\')) {
-            int run = 0;
+            qsizetype run = 0;
             while (i + run < text.size() && text[i + run] == QLatin1Char('\\'))
                 ++run;
-            if (i + run < text.size() && text[i + run] == QLatin1Char('|')) {
+            if (i + run < text.size() && MarkAt(text, i + run, mark)) {
                 result.append(QString(run / 2, QLatin1Char('\\')));
-                result.append(run % 2 ? QStringLiteral("|") : QStringLiteral("\r\n"));
-                i += run + 1;
+                if (run % 2)
+                    result.append(mark);
+                else
+                    result.append(QStringLiteral("\r\n"));
+                i += run + mark.size();
             } else {
                 result.append(QString(run, QLatin1Char('\\')));
                 i += run;
             }
+        } else if (MarkAt(text, i, mark)) {
+            result.append(QStringLiteral("\r\n"));
+            i += mark.size();
         } else {
-            if (c == QLatin1Char('|'))
-                result.append(QStringLiteral("\r\n"));
-            else
-                result.append(c);
+            result.append(c);
             ++i;
         }
     }

@@ -104,7 +104,7 @@ TEST_F(NoteTest, SectionRoundTripsWithLineBreaksAndWithoutDates)
     EXPECT_FALSE(written.contains(QStringLiteral("NotizZeit1")));
 
     TKX_BarNode *other = BarInRow(3);
-    // The new notes are made at another instant; the one without date keeps that instant.
+    // The notes are read at another instant; the one without date keeps none.
     m_clock.Set(Day(3, 6, 9, 0));
     QString moved = written;
     ReadInto(moved.replace(QStringLiteral("[NOTIZ2_0]"), QStringLiteral("[NOTIZ3_0]")));
@@ -112,11 +112,8 @@ TEST_F(NoteTest, SectionRoundTripsWithLineBreaksAndWithoutDates)
     EXPECT_EQ(other->NoteList().GetNote(0)->Text(), QStringLiteral("zwei\r\nZeilen\r\n"));
     EXPECT_EQ(other->NoteList().GetNote(0)->Date(), Day(3, 4, 10, 0));
     EXPECT_EQ(other->NoteList().GetNote(0)->TargetDate(), Day(5, 9, 7, 15));
-    EXPECT_EQ(other->NoteList().GetNote(1)->Date(), Day(3, 6, 9, 0));
-    // Written again, only the date the file did not hold differs.
-    QString again = Written(other);
-    EXPECT_EQ(again.count(QStringLiteral("NotizDatum1")), 2);
-    other->NoteList().GetNote(1)->SetDate(0);
+    EXPECT_EQ(other->NoteList().GetNote(1)->Date(), 0);
+    // Written again, the section is the same.
     EXPECT_EQ(Written(other), moved);
     EXPECT_TRUE(other->ForeignKeys.isEmpty());
 }

@@ -1,0 +1,67 @@
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/note_list.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/plan_file.h"
+#include "document/scheduling/link_node.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+
+struct Example {
+    const char *file;
+    int minimumBars;
+};
+
+} // namespace
+
+// The sample plans shipped in examples/ load without a single loading error, with the data
+// folder the program installs.
+TEST(PlanExamplesTest, EveryShippedExampleLoadsWithoutLoadingErrors)
+{
+    const QDir examples(QStringLiteral(KORVINA_SOURCE_DIR "/examples"));
+    const QString data = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
+    const Example expected[] = {
+        {"rohbau-lindenstrasse.kvd", 60},
+        {"sige-kita-muehlbach.kvd", 12},
+        {"generiert-10000.kvd", 10000},
+    };
+    ASSERT_EQ(examples.entryList({QStringLiteral("*.kvd")}, QDir::Files).size(), qsizetype(std::size(expected)));
+    for (const Example &example : expected) {
+        SCOPED_TRACE(example.file);
+        TKX_BarDocument document;
+        document.SetDataFolder(data);
+        ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(examples.filePath(QString::fromLatin1(example.file))));
+        for (int i = 0; i < document.LoadingErrors().Count(); ++i)
+            ADD_FAILURE() << document.LoadingErrors().GetItem(i)->Text.toStdString();
+        int bars = 0;
+        std::set<int> linkTypes;
+        int notes = 0;
+        for (const auto &layer : document.Layers())
+            for (const auto &bar : layer->Bars()) {
+                ++bars;
+                notes += bar->NoteList().Count();
+                for (const TKX_LinkNode *link : bar->OutLinks)
+                    linkTypes.insert(link->LinkType);
+            }
+        EXPECT_GE(bars, example.minimumBars);
+        EXPECT_GT(notes, 0);
+        EXPECT_FALSE(linkTypes.empty());
+        if (QLatin1String(example.file).startsWith(QLatin1String("rohbau"))) {
+            EXPECT_EQ(linkTypes, (std::set<int>{ltEndStart, ltStartStart, ltEndEnd, ltStartEnd}));
+            EXPECT_EQ(document.Annotations().Shapes().Count(), 1);
+            EXPECT_GE(document.Layers().Count(), 3); // target, target/actual and actual layer
+        }
+    }
+}

@@ -1,0 +1,341 @@
+#include "example_plans.h"
+
+#include "calendar/day_list.h"
+#include "document/annotations/label.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
+#include "document/bars/address_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "document/scheduling/link_node.h"
+#include "foundation/brush_style.h"
+#include "foundation/date_helpers.h"
+#include "foundation/file_lookup.h"
+
+#include <array>
+#include <memory>
+
+namespace
+{
+
+// The working start of the first working day on or after the day.
+TDateTime WorkingStart(const TKX_BarDocument &document, TDateTime day)
+{
+    const TKX_DayList &days = *document.DayList();
+    TDateTime date = DateOf(day);
+    for (int guard = 0; guard < 30 && !days.IsWorkingDay(date); ++guard)
+        date += 1;
+    return date + days.WorkStartMinute(date) / 1440.0;
+}
+
+// A working-day activity in a row of the layer.
+TKX_BarNode *Activity(TKX_CalendarLayer &layer, int row, TDateTime start, int duration, const QString &name)
+{
+    TKX_BarNode *bar = layer.Bars().AddBar();
+    bar->SetRow(row);
+    bar->Duration = duration;
+    bar->SetStartDate(WorkingStart(*layer.GetDocument(), start));
+    bar->SetActivityText(name);
+    return bar;
+}
+
+void SetColumn(TKX_BarNode &bar, const char *column, const QString &value)
+{
+    if (TKX_CalendarField *field = bar.FieldValues().FindByName(QString::fromLatin1(column)))
+        field->SetValue(value);
+}
+
+// A bar text right of the bar showing a fixed value.
+void RightText(TKX_BarNode &bar, const QString &value)
+{
+    if (TKX_BarText *text = bar.BarTexts().FindByPosition(3)) {
+        text->SetValue(value);
+        text->SetVisible(true);
+    }
+}
+
+void AddNote(TKX_BarNode &bar, TDateTime date, const QString &text, const QString &who, TDateTime due)
+{
+    auto note = std::make_unique<TKX_Note>();
+    note->SetDate(date);
+    note->SetText(text);
+    note->SetTargetName(who);
+    note->SetTargetDate(due);
+    bar.NoteList().AddNote(std::move(note));
+}
+
+TKX_LinkNode *Link(TKX_BarNode *from, TKX_BarNode *to, int type, int wait)
+{
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, -1, true);
+    if (link && wait != 0)
+        link->SetWaitTime(wait);
+    return link;
+}
+
+// Ties two bars of one activity on different layers.
+void Counterparts(TKX_BarNode *a, TKX_BarNode *b)
+{
+    a->Counterparts.push_back(b);
+    b->Counterparts.push_back(a);
+}
+
+} // namespace
+
+namespace ExamplePlans
+{
+
+bool Prepare(TKX_BarDocument &document, const QString &dataFolder, int year, int months)
+{
+    const QString profile = FindInFolder(dataFolder, QStringLiteral("ZIVIZAV.KVF"));
+    const QString calendar = FindInFolder(dataFolder, QStringLiteral("D_BW.cal"));
+    if (profile.isEmpty() || calendar.isEmpty())
+        return false;
+    document.SetDataFolder(dataFolder);
+    document.LoadProfile(profile);
+    document.ProfileFile = QStringLiteral("ZIVIZAV.KVF");
+    document.SetCalendarFile(calendar);
+    document.SetCalendarFileValue(QStringLiteral("D_BW.cal"));
+    document.SettingFile = QStringLiteral("BRENT.SET");
+    document.ComputerName = QStringLiteral("KORVINA");
+    document.ProjectActive = true;
+    const TDateTime start = EncodeDateTime(year, 1, 1, 0, 0, 0);
+    const TDateTime end = EncodeDateTime(year + (months - 1) / 12, (months - 1) % 12 + 1, 28, 0, 0, 0);
+    document.SetProjectStart(start);
+    document.SetProjectEnd(end);
+    document.BuildDayList(start, end);
+    return true;
+}
+
+void BuildShellSchedule(TKX_BarDocument &document)
+{
+    document.Title = QString::fromUtf8("Wohn- und Geschäftshaus Lindenstraße 12 – Rohbau");
+    document.ProjectLeader = QString::fromUtf8("Jürgen Maier");
+    document.Comment = QString::fromUtf8("Rohbauterminplan\r\nStand nach Baubesprechung Nr. 4");
+    TKX_CalendarLayer &target = *document.Layers().GetItem(0);
+    target.Name = QStringLiteral("Soll");
+
+    struct Group {
+        const char *name;
+        std::array<const char *, 6> activities;
+    };
+    static const std::array<Group, 9> groups = {{
+        {"Baustelleneinrichtung",
+         {"Bauzaun stellen", "Baustrom und Bauwasser", "Kran aufstellen", "Container stellen", "Lagerflächen befestigen",
+          "Baustelleneinrichtung abgenommen"}},
+        {"Erdarbeiten",
+         {"Oberboden abtragen", "Baugrube ausheben", "Verbau einbringen", "Wasserhaltung", "Planum herstellen",
+          "Sauberkeitsschicht"}},
+        {"Gründung",
+         {"Erdung einlegen", "Bewehrung Bodenplatte", "Schalung Bodenplatte", "Bodenplatte betonieren",
+          "Abdichtung Bodenplatte", "Nachbehandlung"}},
+        {"Untergeschoss",
+         {"Wände UG schalen", "Wände UG bewehren", "Wände UG betonieren", "Decke UG schalen", "Decke UG bewehren",
+          "Decke UG betonieren"}},
+        {"Erdgeschoss",
+         {"Mauerwerk EG", "Stützen EG", "Unterzüge EG", "Decke EG schalen", "Decke EG bewehren",
+          "Decke EG betonieren"}},
+        {"1. Obergeschoss",
+         {"Mauerwerk 1. OG", "Stützen 1. OG", "Treppenhaus 1. OG", "Decke 1. OG schalen", "Decke 1. OG bewehren",
+          "Decke 1. OG betonieren"}},
+        {"2. Obergeschoss",
+         {"Mauerwerk 2. OG", "Stützen 2. OG", "Treppenhaus 2. OG", "Decke 2. OG schalen", "Decke 2. OG bewehren",
+          "Decke 2. OG betonieren"}},
+        {"Dach",
+         {"Attika mauern", "Dachabdichtung", "Dachentwässerung", "Blitzschutz", "Lichtkuppeln", "Dach dicht"}},
+        {"Abschluss",
+         {"Gerüst abbauen", "Kran abbauen", "Baustelle räumen", "Rohbauabnahme", "Mängel beseitigen",
+          "Rohbau fertig"}},
+    }};
+    static const std::array<const char *, 5> companies = {"Bau Schäfer GmbH", "Erdbau Kühn", "Betonwerk Süd",
+                                                          "Dachtechnik Weiß", "Gerüstbau Öztürk"};
+
+    TDateTime day = EncodeDateTime(2025, 3, 3, 0, 0, 0);
+    int row = 0;
+    TKX_BarNode *previousLast = nullptr;
+    TKX_BarNode *previousFirst = nullptr;
+    std::vector<TKX_BarNode *> all;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group &group = groups[g];
+        TKX_BarNode *groupBar = Activity(target, ++row, day, 5, QString::fromUtf8(group.name));
+        std::vector<TKX_BarNode *> members;
+        TDateTime start = day;
+        for (size_t a = 0; a < group.activities.size(); ++a) {
+            const bool last = a + 1 == group.activities.size();
+            const int duration = last ? 1 : int(2 + (g + a) % 4);
+            TKX_BarNode *bar = Activity(target, ++row, start, duration, QString::fromUtf8(group.activities[a]));
+            bar->SetParentBar(groupBar);
+            SetColumn(*bar, "Spalte1", QStringLiteral("%1.%2").arg(g + 1).arg(a + 1));
+            SetColumn(*bar, "Spalte9", QString::fromUtf8(companies[(g + a) % companies.size()]));
+            if (last)
+                bar->SetBarStyle(bkMilestone);
+            bar->Costs = 1500.0 * double(duration) + 250.0 * double(a);
+            members.push_back(bar);
+            all.push_back(bar);
+            start = bar->EndDate + 1;
+        }
+        groupBar->SetBarStyle(bkGroup);
+        SetColumn(*groupBar, "Spalte1", QString::number(g + 1));
+        // Within a group one after the other, the first two of every group start together.
+        for (size_t a = 1; a < members.size(); ++a)
+            Link(members[a - 1], members[a], a == 1 ? ltStartStart : ltEndStart, a == 3 ? 1 : 0);
+        // Between groups: the next group starts two days after this one, ends after it, and
+        // every third group may not end before the previous one started.
+        if (previousFirst) {
+            Link(previousFirst, members.front(), ltStartStart, 2);
+            Link(previousLast, members.back(), ltEndEnd, 1);
+            if (g % 3 == 0)
+                Link(previousFirst, members[members.size() - 2], ltStartEnd, 3);
+        }
+        previousFirst = members.front();
+        previousLast = members.back();
+        day = members[2]->StartDate + 2;
+    }
+
+    // Notes, bar texts and an address.
+    AddNote(*all[1], all[1]->StartDate, QString::fromUtf8("Netzbetreiber informiert.\r\nZählerschrank am Tor."),
+            QStringLiteral("Bauleitung"), all[1]->EndDate);
+    AddNote(*all[8], all[8]->StartDate,
+            QString::fromUtf8("Grundwasser höher als im Gutachten | Pumpen ^° prüfen"), QStringLiteral("Erdbau"),
+            all[8]->StartDate + 3);
+    AddNote(*all[20], 0, QString::fromUtf8("Betonsorte C30/37 nach Statik"), QString(), 0);
+    for (size_t i = 0; i < all.size(); i += 7)
+        RightText(*all[i], all[i]->FieldValues().FindByName(QStringLiteral("Spalte9"))->PlainText);
+    TAS_EnterpriseAddress company;
+    company.Name = QString::fromUtf8("Bau Schäfer GmbH");
+    company.Street = QString::fromUtf8("Industriestraße 4");
+    company.PostalCode = QStringLiteral("70565");
+    company.City = QStringLiteral("Stuttgart");
+    company.Phone = QStringLiteral("0711 123456");
+    document.AddressList().AddEnterpriseAddress(&company, all[0]->Serial());
+
+    // A shape over the earthworks and a label at the crane.
+    const TDateTime shapeFrom = DateOf(all[6]->StartDate);
+    document.Annotations().Shapes().AddShape(QStringLiteral("Grundwasser"), 9, 14, shapeFrom, shapeFrom + 14, true,
+                                             bsBDiagonal, 0xFFCC99);
+    document.Annotations().Labels().AddLabelWithValues(QString::fromUtf8("Kranstandort\r\nmit Statiker klären"), 4, 4,
+                                                       DateOf(all[2]->EndDate) + 2, DateOf(all[2]->EndDate) + 2,
+                                                       true, bsSolid, 0xCCFFFF);
+    document.ColBookMarks().AddBookmark(QStringLiteral("Baubesprechung 4"), 0xFF0000, DateOf(all[10]->StartDate),
+                                        DateOf(all[10]->StartDate), false);
+
+    // The actual layer: the first activities as they ran, tied to their targets.
+    TKX_CalendarLayer &actual = *document.Layers().AddItem();
+    actual.Name = QStringLiteral("Ist");
+    for (size_t i = 0; i < 12; ++i) {
+        const TKX_BarNode *planned = all[i];
+        TKX_BarNode *done = Activity(actual, planned->Row, planned->StartDate + double(i % 3), planned->Duration + 1,
+                                     planned->GetActivityPlainText());
+        Counterparts(const_cast<TKX_BarNode *>(planned), done);
+    }
+    document.Recalculate(true);
+}
+
+void BuildSafetyPlan(TKX_BarDocument &document)
+{
+    document.Title = QString::fromUtf8("SiGe-Plan Kita Am Mühlbach");
+    document.ProjectLeader = QString::fromUtf8("Dr. Anna Öttinger (SiGeKo)");
+    document.Comment = QStringLiteral("Sicherheits- und Gesundheitsschutzplan");
+    TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+    layer.Name = QStringLiteral("SiGe");
+    struct Measure {
+        const char *name;
+        int offset;
+        int duration;
+    };
+    static const std::array<Measure, 12> measures = {{
+        {"Baustelle absichern", 0, 3},
+        {"Erste-Hilfe-Einrichtung", 0, 1},
+        {"Baugrubensicherung", 5, 10},
+        {"Absturzsicherung Baugrube", 5, 12},
+        {"Gerüst prüfen und freigeben", 20, 2},
+        {"Seitenschutz Decken", 24, 20},
+        {"Kranbetrieb: Einweisung", 3, 1},
+        {"Gefahrstoffe: Betriebsanweisungen", 10, 1},
+        {"Sicherheitsbegehung 1", 15, 1},
+        {"Sicherheitsbegehung 2", 35, 1},
+        {"Sicherheitsbegehung 3", 55, 1},
+        {"Unterlage für spätere Arbeiten", 60, 5},
+    }};
+    const TDateTime base = EncodeDateTime(2025, 4, 7, 0, 0, 0);
+    TKX_BarNode *group = Activity(layer, 1, base, 5, QString::fromUtf8("Maßnahmen"));
+    std::vector<TKX_BarNode *> bars;
+    int row = 1;
+    for (const Measure &measure : measures) {
+        TKX_BarNode *bar = Activity(layer, ++row, base + measure.offset, measure.duration,
+                                    QString::fromUtf8(measure.name));
+        bar->SetParentBar(group);
+        bar->SiGeRelevant = true;
+        if (measure.duration == 1)
+            bar->SetBarStyle(bkMilestone);
+        bars.push_back(bar);
+    }
+    group->SetBarStyle(bkGroup);
+    Link(bars[2], bars[3], ltStartStart, 0);
+    Link(bars[4], bars[5], ltEndStart, 1);
+    Link(bars[8], bars[9], ltEndStart, 0);
+    Link(bars[9], bars[10], ltEndStart, 0);
+    AddNote(*bars[4], bars[4]->StartDate, QString::fromUtf8("Prüfprotokoll des Gerüstbauers anfordern."),
+            QString::fromUtf8("Gerüstbau Öztürk"), bars[4]->EndDate);
+    AddNote(*bars[8], bars[8]->StartDate, QString::fromUtf8("Mängel:\r\n- Leiter ohne Sicherung\r\n- Helme fehlen"),
+            QStringLiteral("Bauleitung"), bars[8]->StartDate + 2);
+    document.RowBookMarks().AddBookmark(QStringLiteral("Begehungen"), 10, 12, 0x00A000, false);
+    document.Recalculate(true);
+}
+
+void BuildGeneratedPlan(TKX_BarDocument &document, int activities)
+{
+    document.Title = QStringLiteral("Generierter Plan mit %1 Vorgängen").arg(activities);
+    TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+    if (document.RowCount() < activities)
+        document.SetRowCount(activities);
+    static const std::array<const char *, 6> trades = {"Erdbau", "Rohbau", "Zimmerei", "Dach", "Fassade", "Ausbau"};
+    const TDateTime base = DateOf(document.ProjectStart()) + 7;
+    int row = 0;
+    for (int g = 0; row < activities; ++g) {
+        // Groups run side by side in waves, so that the plan spans months, not decades.
+        const TDateTime groupStart = base + double((g % 60) * 4);
+        TKX_BarNode *group = Activity(layer, ++row, groupStart, 5, QStringLiteral("Abschnitt %1").arg(g + 1));
+        std::vector<TKX_BarNode *> members;
+        for (int j = 0; j < 19 && row < activities; ++j) {
+            const int n = row + 1;
+            TKX_BarNode *bar = Activity(layer, ++row, groupStart + double(j * 4), 1 + j % 3,
+                                        QStringLiteral("Vorgang %1 %2").arg(n).arg(QLatin1String(trades[size_t(j % 6)])));
+            bar->SetParentBar(group);
+            SetColumn(*bar, "Spalte1", QString::number(n));
+            SetColumn(*bar, "Spalte6", QString::number(1000 + n % 977));
+            SetColumn(*bar, "Spalte9", QString::fromUtf8("Firma Müller %1").arg(n % 50));
+            SetColumn(*bar, "Spalte10", QStringLiteral("Bemerkung %1").arg(n));
+            bar->Costs = 1000 + n % 977;
+            if (n % 10 == 0)
+                AddNote(*bar, bar->StartDate, QStringLiteral("Hinweis zu Vorgang %1\r\nzweite Zeile").arg(n),
+                        QStringLiteral("Bauleitung"), bar->EndDate);
+            if (n % 5 == 0)
+                RightText(*bar, QStringLiteral("Text %1").arg(n));
+            members.push_back(bar);
+        }
+        group->SetBarStyle(bkGroup);
+        // About 1.5 links per activity: a chain, start-start every other bar, end-end every
+        // sixth.
+        for (size_t j = 0; j < members.size(); ++j) {
+            if (j + 1 < members.size())
+                Link(members[j], members[j + 1], ltEndStart, 0);
+            if (j % 2 == 0 && j + 2 < members.size())
+                Link(members[j], members[j + 2], ltStartStart, 1);
+            if (j % 6 == 0 && j + 3 < members.size())
+                Link(members[j], members[j + 3], ltEndEnd, 0);
+        }
+    }
+    document.Recalculate(true);
+}
+
+} // namespace ExamplePlans

@@ -3,6 +3,7 @@
 #include "document/annotations/graphic_item.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/formular_picture.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/file_lookup.h"
 #include "foundation/number_format.h"
@@ -127,8 +128,8 @@ void TKX_GraphicList::WriteSection(QStringList &lines) const
         if (StoredFileName(p->FileName()).isEmpty())
             continue;
         const QString num = QString::number(n++);
-        lines << QStringLiteral("GrafikTitel") + num + QLatin1Char('=') + p->Title()
-              << QStringLiteral("GrafikFile") + num + QLatin1Char('=') + p->FileName()
+        lines << QStringLiteral("GrafikTitel") + num + QLatin1Char('=') + OneLineText(p->Title())
+              << QStringLiteral("GrafikFile") + num + QLatin1Char('=') + OneLineText(p->FileName())
               << QStringLiteral("GrafikTop") + num + QLatin1Char('=') + FloatToStr(p->Top())
               << QStringLiteral("GrafikLeft") + num + QLatin1Char('=') + FloatToStr(p->Left())
               << QStringLiteral("GrafikWidth") + num + QLatin1Char('=') + FloatToStr(p->Width())

@@ -140,7 +140,7 @@ protected:
         const QString picturePath = m_dir.filePath(QStringLiteral("logo.png"));
         ASSERT_TRUE(image.save(picturePath));
         auto picture = std::make_unique<TKX_GraphicItem>();
-        picture->SetTitle(QStringLiteral("Logo"));
+        picture->SetTitle(QStringLiteral("Logo\r\nFirma"));
         picture->SetFileName(picturePath);
         picture->SetWidth(20);
         ASSERT_TRUE(picture->LoadPicture());
@@ -211,7 +211,7 @@ TEST_F(PlanFileSectionsTest, EverySideSectionComesBackEqualAndTheSecondSaveIsByt
     EXPECT_EQ(loaded->Annotations().Labels().GetItem(0)->Caption(),
               m_document.Annotations().Labels().GetItem(0)->Caption());
     ASSERT_EQ(loaded->Annotations().Pictures().Count(), 1);
-    EXPECT_EQ(loaded->Annotations().Pictures().GetItem(0)->Title(), QStringLiteral("Logo"));
+    EXPECT_EQ(loaded->Annotations().Pictures().GetItem(0)->Title(), QStringLiteral("Logo Firma"));
     EXPECT_EQ(loaded->Annotations().Pictures().GetItem(0)->Width(), 20);
 
     const QString again = m_dir.filePath(QStringLiteral("again.kvd"));

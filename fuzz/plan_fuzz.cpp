@@ -1,4 +1,5 @@
-// The plan file: a whole plan read into a new document, with its layers, rows, bars and links.
+// The plan file: a whole plan read into a new document, with its layers, rows, bars, links and
+// side sections, in any of the versions; then written back in versions 3.0 and 2.0.
 
 #include "fuzz_support.h"
 
@@ -10,5 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TKX_BarDocument document;
     TKX_PlanFile(document).ReadPlan(SplitTextLines(InputText(data, size)));
+    TKX_PlanFile(document).WritePlan();
+    document.SaveAs20 = true;
+    TKX_PlanFile(document).WritePlan();
     return 0;
 }

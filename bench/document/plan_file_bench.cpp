@@ -1,0 +1,104 @@
+// The plan file on generated plans of 10,000 and 100,000 activities (about 1.5 links per
+// activity, twelve column values, notes and bar texts): saving to the file's bytes and loading
+// from them. Loading also reports the heap the loaded plan holds per bar beyond the file's text.
+
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/plan_file.h"
+#include "example_plans.h"
+#include "foundation/date_helpers.h"
+#include "foundation/text_codec.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+const QString kDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
+
+// Formatted texts are converted through Qt's text document, which wants a GUI application.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "plan_file_bench";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+struct GeneratedPlan {
+    ExamplePlans::TickingClock clock{EncodeDateTime(2025, 2, 3, 9, 0, 0)};
+    TKX_ClockScope clockScope{&clock};
+    TKX_BarDocument document;
+    QByteArray bytes;
+};
+
+// One plan per size, built once: building it is not what is measured.
+GeneratedPlan &Plan(int activities)
+{
+    static std::map<int, std::unique_ptr<GeneratedPlan>> plans;
+    std::unique_ptr<GeneratedPlan> &plan = plans[activities];
+    if (!plan) {
+        EnsureApplication();
+        plan = std::make_unique<GeneratedPlan>();
+        ExamplePlans::Prepare(plan->document, kDataFolder, 2025, 36);
+        ExamplePlans::BuildGeneratedPlan(plan->document, activities);
+        plan->bytes = EncodeWindows1252(JoinCrLf(TKX_PlanFile(plan->document).WritePlan()));
+    }
+    return *plan;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void BM_PlanFileSave(benchmark::State &state)
+{
+    GeneratedPlan &plan = Plan(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray bytes = EncodeWindows1252(JoinCrLf(TKX_PlanFile(plan.document).WritePlan()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["file_MB"] = double(plan.bytes.size()) / 1e6;
+}
+
+void BM_PlanFileLoad(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    GeneratedPlan &plan = Plan(activities);
+    double perBar = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<TKX_BarDocument>();
+        document->SetDataFolder(kDataFolder);
+        const size_t before = HeapInUse();
+        state.ResumeTiming();
+        {
+            const QStringList lines = SplitTextLines(DecodeWindows1252(plan.bytes));
+            TKX_PlanFile(*document).ReadPlan(lines);
+        }
+        state.PauseTiming();
+        // The file's text is gone here; what stays is the plan itself.
+        perBar = double(HeapInUse() - before) / activities;
+        benchmark::DoNotOptimize(document->Layers().GetItem(0));
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes_per_bar"] = perBar;
+}
+
+} // namespace
+
+BENCHMARK(BM_PlanFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanFileLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

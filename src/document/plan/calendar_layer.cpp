@@ -12,6 +12,7 @@
 #include "document/scheduling/link_services.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/clock.h"
+#include "foundation/color_shading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,24 +26,6 @@ constexpr TColor kBlue = 0xFF0000; // colours are stored with red in the low byt
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kGreen = 0x008000;
 constexpr TColor kBlack = 0;
-
-// A colour brightened toward white, each channel in proportion to its distance from 255, until
-// the three channels together reach the percentage of 765.
-TColor LightenColor(TColor color, int percent)
-{
-    const int r = color & 0xFF;
-    const int g = (color >> 8) & 0xFF;
-    const int b = (color >> 16) & 0xFF;
-    const double sum = r + g + b;
-    const double target = 765.0 * percent / 100.0;
-    if (sum >= target || sum >= 765)
-        return color & 0xFFFFFF;
-    const double k = (target - sum) / (765.0 - sum);
-    auto lift = [k](int channel) {
-        return std::clamp(int(std::lround(channel + k * (255 - channel))), 0, 255);
-    };
-    return TColor(lift(r) | (lift(g) << 8) | (lift(b) << 16));
-}
 
 bool IsGroupMultiOrCoordination(const TKX_BarNode *bar)
 {

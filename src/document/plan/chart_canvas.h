@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QImage;
 class QRect;
 class TKX_BarNode;
 class TKX_CalendarLayer;
@@ -45,6 +46,9 @@ public:
     // Buffers are drawn hatched, in the buffer colour.
     virtual bool BuffersHatched() const { return false; }
     virtual TColor BufferColor() const { return 0; }
+    // The picture that stands for a completed milestone on a target/actual layer; null when the
+    // chart has none (the milestone then draws nothing there).
+    virtual const QImage *CompletedMilestonePicture() const { return nullptr; }
     virtual void MarkCriticalChain(bool) {}
     virtual void MarkLongestWays(bool) {}
 

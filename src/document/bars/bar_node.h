@@ -7,7 +7,9 @@
 #include "foundation/types.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 class QObject;
+class QPainter;
 class TKX_AddressItem;
 class TKX_BarDocument;
 class TKX_BarNodeItems;
@@ -38,6 +41,7 @@ class TKX_LinkServices;
 class TKX_NoteList;
 class TKX_ProfilDef;
 class TKX_ProfilField;
+struct TKX_ReportPage;
 
 // Kinds of a bar, stored as their number in plan files.
 enum TKX_BarKind : quint8 {
@@ -121,6 +125,18 @@ struct TKX_BarGeometry {
     QPoint BottomLeft;
     QPoint TopRight;
     QPoint BottomRight;
+};
+
+// Where the bar was printed on the current report page, in report units: the bar, its buffer
+// tail, and the corners its printed links start and end at. Kept apart from the screen geometry,
+// so that printing never moves what the chart hit-tests.
+struct TKX_PrintGeometry {
+    QRectF BarRect;
+    QRectF BufferRect;
+    QPointF TopLeft;
+    QPointF BottomLeft;
+    QPointF TopRight;
+    QPointF BottomRight;
 };
 
 // One activity of a plan on one layer. Bars are owned by the bar collection of their layer
@@ -284,6 +300,29 @@ public:
     void GetInvalidateRect(QRect &rect) const;
     void Invalidate();
     void InvalidateArea(const QRect &rect);
+
+    // ---- painting and printing (bar_node_paint.cpp, bar_node_print.cpp) ---------------------
+    // Draws the bar on the chart. The painter works in the paint box's pixels; the bar takes the
+    // horizontal scroll position, the top-row offset and the paint box's size from its chart.
+    // onParentRow: the chart draws the bar stacked on the row of its closed multi or time-space
+    // parent. Painting reads the plan and changes nothing but the bar's screen rectangles (the
+    // chart's hit tests and link anchors) and its text top.
+    void Paint(QPainter &painter, bool onParentRow);
+    void PaintBar(QPainter &painter, bool onParentRow);
+    // The dotted outline of a dragged bar (rect in content pixels: edges, right and bottom
+    // outside).
+    void PaintDragFrame(QPainter &painter, const QRect &rect, TColor color) const;
+    // One bar text around the rectangle (content pixels); offset moves texts above and below
+    // the bar right (when above 0).
+    void PaintBarText(QPainter &painter, const TKX_BarText &barText, int barHeight, int barWidth,
+                      const QRect &rect, int offset);
+    // Computes the bar's screen rectangles as painting does, without drawing (the far end of a
+    // link whose bar lies outside the painted rows). False when the bar has no place.
+    bool PlaceOnScreen(bool onParentRow);
+    // Draws the bar on the page and records its first and last page.
+    void Print(const TKX_ReportPage &page, bool onParentRow);
+    void PrintBarText(const TKX_ReportPage &page, const TKX_BarText &barText);
+    TKX_PrintGeometry PrintGeometry;
 
     // The object the chart attaches to the bar, not owned: the chart detaches it before it goes.
     void SetNodeObject(QObject *object);

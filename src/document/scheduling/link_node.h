@@ -7,10 +7,12 @@
 
 #include <memory>
 
+class QPainter;
 class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_DayList;
 class TKX_LinkNodeList;
+struct TKX_ReportPage;
 
 // Types of a link: which side of the predecessor a side of the successor follows.
 enum TKX_LinkType : quint8 {
@@ -88,6 +90,17 @@ public:
 
     TKX_BarDocument *GetDocument() const;
     TKX_DayList *GetDayList() const;
+
+    // ---- drawing (link_node_paint.cpp) -------------------------------------------------------
+    // Whether the line is drawn: the link is visible, neither bar is hidden, dragged, folded
+    // away or inside a closed group.
+    bool IsPaintable() const;
+    // The line from the predecessor's anchor to the successor's with a filled arrow head, on the
+    // chart's painter (paint box pixels; the bars' rectangles must be current).
+    void Paint(QPainter &painter) const;
+    // The line on a report page from the bars' printed corners: whole when both anchors are on
+    // the page, a stub of 8 units with the arrow head when only one is.
+    void Print(const TKX_ReportPage &page) const;
 
     // The gap between a predecessor reference f and a successor reference c for a type,
     // each taken at the working start or end of its day as the type asks.

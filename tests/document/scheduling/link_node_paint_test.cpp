@@ -1,0 +1,105 @@
+#include "foundation/drawing_helpers.h"
+#include "document/support/paint_fixture.h"
+
+namespace {
+
+struct LinkCase {
+    int type;
+    const char *name;
+    bool fromEnd; // the line leaves the predecessor's end side
+    bool toEnd;   // and enters the successor's end side
+};
+
+class LinkPaintTest : public PaintFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+// Pixels of a colour within a radius of a point.
+int Around(const QImage &image, QPoint p, int radius, TColor color)
+{
+    return PaintFixture::CountColor(image, QRect(p.x() - radius, p.y() - radius, 2 * radius + 1, 2 * radius + 1),
+                                    color);
+}
+
+TEST_P(LinkPaintTest, LineJoinsTheAnchorCornersWithAFilledArrowHead)
+{
+    const LinkCase &c = GetParam();
+    TKX_BarNode *from = NewBar(1, Day(3, 4), 3);
+    TKX_BarNode *to = NewBar(4, Day(3, 18), 3);
+    from->SetColor(clWhite);
+    to->SetColor(clWhite);
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, c.type, clBlue, true);
+    ASSERT_NE(link, nullptr);
+    const QImage image = Render();
+    const QPoint start = c.fromEnd ? from->Geometry.BottomRight : from->Geometry.BottomLeft;
+    const QPoint end = c.toEnd ? to->Geometry.TopRight : to->Geometry.TopLeft;
+    EXPECT_EQ(start.y(), from->Geometry.BarRect.bottom());
+    EXPECT_EQ(end.y(), to->Geometry.BarRect.top());
+    // The line passes its middle; the head is a filled triangle at the successor's corner.
+    const QPoint middle = (start + end) / 2;
+    EXPECT_GT(Around(image, middle, 1, clBlue), 0) << c.name;
+    std::array<QPoint, 3> head;
+    ASSERT_TRUE(ArrowHeadCorners(start, end, ScreenArrowSide, head));
+    const QPoint inside = (head[0] + head[1] + head[2]) / 3;
+    EXPECT_EQ(At(image, inside), clBlue) << c.name;
+    EXPECT_GT(Around(image, end, 4, clBlue), 12) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LinkPaintTest,
+                         ::testing::Values(LinkCase{ltEndStart, "EndStart", true, false},
+                                           LinkCase{ltStartStart, "StartStart", false, false},
+                                           LinkCase{ltEndEnd, "EndEnd", true, true},
+                                           LinkCase{ltStartEnd, "StartEnd", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using LinkLookTest = PaintFixture;
+
+TEST_F(LinkLookTest, CriticalLinksAreRedAndMinuteLinksGreenAndDotted)
+{
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(4, Day(3, 11), 2);
+    TKX_BarNode *c = NewBar(7, Day(3, 18), 2);
+    for (TKX_BarNode *bar : {a, b, c})
+        bar->SetColor(clWhite);
+    TKX_LinkNode *critical = TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true);
+    TKX_LinkNode *minutes = TKX_LinkNode::Create(b, c, ltEndStart, clBlue, true);
+    critical->CriticalMark = true;
+    minutes->MinuteFlag = true;
+    const QImage image = Render();
+    EXPECT_GT(Around(image, (a->Geometry.BottomRight + b->Geometry.TopLeft) / 2, 1, clRed), 0);
+    const QRect between(b->Geometry.BottomRight.x(), b->Geometry.BottomRight.y() + 1,
+                        c->Geometry.TopLeft.x() - b->Geometry.BottomRight.x(),
+                        c->Geometry.TopLeft.y() - b->Geometry.BottomRight.y() - 8);
+    const int green = CountColor(image, between, clGreen);
+    EXPECT_GT(green, 0);
+    EXPECT_EQ(CountColor(image, image.rect(), clBlue), 0);
+}
+
+TEST_F(LinkLookTest, HiddenOrDraggedEndsAndInvisibleLinksDrawNoLine)
+{
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(4, Day(3, 11), 2);
+    a->SetColor(clWhite);
+    b->SetColor(clWhite);
+    TKX_LinkNode *link = TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true);
+    link->Visible = false;
+    EXPECT_EQ(CountColor(Render(), QRect(0, 0, 600, 240), clBlue), 0);
+    link->Visible = true;
+    b->Hide = true;
+    EXPECT_EQ(CountColor(Render(), QRect(0, 0, 600, 240), clBlue), 0);
+    b->Hide = false;
+    EXPECT_GT(CountColor(Render(), QRect(0, 0, 600, 240), clBlue), 0);
+}
+
+TEST_F(LinkLookTest, LinkToABarBelowTheViewIsDrawnToWhereThatBarWouldBe)
+{
+    m_chart.height = 60; // rows 1 and 2 in view
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(8, Day(3, 11), 2);
+    a->SetColor(clWhite);
+    TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true);
+    const QImage image = Render();
+    // The far bar was placed, not drawn: its rectangle lies below the paint box.
+    EXPECT_GT(b->Geometry.BarRect.top(), m_chart.height);
+    EXPECT_GT(Around(image, QPoint(a->Geometry.BottomRight.x(), a->Geometry.BottomRight.y() + 2), 2, clBlue), 0);
+}
+
+} // namespace

@@ -38,6 +38,8 @@ class TKX_RichEdit;
 class TKX_RowBookList;
 class TKX_StyleList;
 class TKX_ShapeList;
+struct TKX_ReportPage;
+class QFont;
 
 // The model of one plan. The document owns the layers with their rows and bars, the row
 // bookmarks, the column profile, the working calendar and the loading problems, and it is the
@@ -323,6 +325,12 @@ public:
     // Puts a text into a rich text: empty clears it, plain is taken as plain text, otherwise RTF
     // is read (a text that is no RTF is taken as plain text).
     static void LoadRichEditText(QTextDocument &edit, const QString &text, bool plain);
+
+    // ---- printing ---------------------------------------------------------------------------
+    // The text shortened for a width on the page: the last character goes while the text with
+    // "..." is at least that wide; when characters went and some are left, "..." is appended.
+    static void FitReportText(const TKX_ReportPage &page, const QFont &font, QString text, double width,
+                              QString &result);
 
     // ---- links and scheduling ---------------------------------------------------------------
     // The scheduling engine with the document's links and their recording.

@@ -383,12 +383,26 @@ int TKX_BarDocument::GridRowOf(int row, int layerIndex) const
     if (row < 1)
         return 0;
     const int v = m_layers->GetVisibleCount();
+    if (layerIndex == 0) {
+        // A hidden working layer has no table row of its own: its rows stand at the last table
+        // row of the previous document row.
+        const TKX_CalendarLayer *first = m_layers->GetItem(0);
+        return v * (row - 1) + (first && first->Visible() ? 1 : 0);
+    }
     int below = 0;
     for (int i = 0; i < layerIndex && i < m_layers->Count(); ++i) {
         if (m_layers->GetItem(i)->Visible())
             ++below;
     }
     return v * (row - 1) + below + 1;
+}
+
+int TKX_BarDocument::DocumentRowOf(int gridRow) const
+{
+    const int v = m_layers->GetVisibleCount();
+    if (gridRow <= 0 || v == 0)
+        return gridRow <= 0 ? 0 : gridRow;
+    return (gridRow + v - 1) / v;
 }
 
 int TKX_BarDocument::GridRowCount() const

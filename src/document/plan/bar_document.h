@@ -124,9 +124,14 @@ public:
     // interleaved (document row r of the p-th visible layer is table row (r - 1) * v + p).
     TKX_CalendarLayer *GetLayerAtGridRow(int gridRow) const;
     TKX_CalendarRow *GetRowAtGridRow(int gridRow) const;
-    // The table row of document row row on the layer with that index (0 when the layer is
-    // unknown).
+    // The table row of document row row on the layer with that index: v * (row - 1) + the
+    // number of visible layers before it + 1, with v the visible layer count; the rows of a
+    // hidden working layer (index 0) map to v * (row - 1). 0 for a row below 1. The chart, its
+    // table and the document all map rows through this one rule.
     int GridRowOf(int row, int layerIndex) const;
+    // The document row shown at a table row: the table row divided by v, rounded up; 0 for the
+    // header row.
+    int DocumentRowOf(int gridRow) const;
     // v * RowCount + 1.
     int GridRowCount() const;
     // Rebuilds the chart's table from the document.

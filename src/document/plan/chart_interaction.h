@@ -9,13 +9,29 @@ class TKX_CalendarRow;
 // keeps; values the document does not name pass through unchanged.
 enum class TKX_ChartEditMode : quint8 {
     Idle = 0,
-    Pointing = 2,
+    RangeSelect = 1,
+    Pointing = 2, // a link line from a bar
     MovingBar = 3,
     MovingSelection = 4,
     SizingStart = 5,
     SizingEnd = 6,
     CopyingBar = 7,
     CopyingSelection = 8,
+    FrameSelect = 9,
+    RowRangeSelect = 10,
+    ZoomRectangle = 11,
+    RowBookmarkDrag = 14,
+    ShapeFrame = 16,
+    ShapeTool = 17,
+    JoinMulti = 18,
+    JoinGroup = 19,
+    PressEmpty = 20,
+    LabelMove = 21,
+    LabelFrame = 22,
+    RulerDrag = 23,
+    LabelTool = 24,
+    SiGeTarget = 25,
+    LabelResize = 26,
 };
 
 // How the current table selection came about.

@@ -594,3 +594,33 @@ TEST(BarDocument, CalendarChangeBuildsTheDaysWithOrWithoutChart)
         }
     }
 }
+
+TEST(BarDocument, GridRowOfFollowsOneRuleForEveryLayer)
+{
+    // Three layers of which the middle one is hidden: v = 2.
+    TKX_BarDocument document;
+    const int third = document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Haupt"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
+    document.Layers().GetItem(1)->SetVisible(false);
+    ASSERT_EQ(document.Layers().GetVisibleCount(), 2);
+    struct Case {
+        int row;
+        int layer;
+        int gridRow;
+    };
+    for (const Case &c : {Case{1, 0, 1}, Case{1, third, 2}, Case{4, 0, 7}, Case{4, 1, 8}, Case{4, third, 8},
+                          Case{0, 0, 0}}) {
+        EXPECT_EQ(document.GridRowOf(c.row, c.layer), c.gridRow) << c.row << "/" << c.layer;
+    }
+    for (auto [gridRow, row] : {std::pair{0, 0}, {1, 1}, {2, 1}, {7, 4}, {8, 4}, {9, 5}})
+        EXPECT_EQ(document.DocumentRowOf(gridRow), row) << gridRow;
+
+    // With the working layer hidden its rows map to the last table row of the previous row.
+    document.Layers().GetItem(1)->SetVisible(true);
+    document.Layers().GetItem(0)->SetVisible(false);
+    ASSERT_EQ(document.Layers().GetVisibleCount(), 2);
+    for (int r : {1, 2, 5})
+        EXPECT_EQ(document.GridRowOf(r, 0), 2 * (r - 1)) << r;
+    EXPECT_EQ(document.GridRowOf(5, 1), 9);
+    EXPECT_EQ(document.GridRowOf(5, third), 10);
+}

@@ -1,0 +1,125 @@
+#include "calendar/calendar_file.h"
+#include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "foundation/date_helpers.h"
+#include "foundation/ui/ph_scroll_box.h"
+#include "views/ui/bar_calendar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "views_bench";
+    static char *argv[] = {name, nullptr};
+    if (!qApp) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication app(argc, argv);
+    }
+}
+
+// A plan of `bars` bars over three years, one bar per row, shown in a 1200 x 800 chart.
+struct Plan {
+    TKX_BarDocument document;
+    TKX_BarCalendar chart;
+
+    explicit Plan(int bars)
+    {
+        document.Calendar().SetWeekend(71);
+        chart.resize(1200, 800);
+        chart.Ruler().SetDateEnd(EncodeDate(2026, 12, 31));
+        chart.Ruler().SetDateStart(EncodeDate(2024, 1, 1));
+        chart.SetBarDocument(&document);
+        document.SetUpdating(true);
+        document.SetRowCount(bars);
+        TKX_BarNodeItems &items = document.Layers().GetItem(0)->Bars();
+        const TDateTime start = EncodeDate(2024, 1, 8);
+        for (int i = 0; i < bars; ++i) {
+            TKX_BarNode *bar = items.AddBar();
+            bar->SetRow(i + 1);
+            bar->Duration = 5 + i % 20;
+            bar->SetStartDate(start + (i * 7) % 900);
+        }
+        document.SetUpdating(false);
+        chart.show();
+        chart.ZoomDays();
+        chart.UpdateScrollBars();
+    }
+};
+
+Plan &PlanOf(int bars)
+{
+    EnsureApplication();
+    static std::map<int, std::unique_ptr<Plan>> plans;
+    auto &plan = plans[bars];
+    if (!plan)
+        plan = std::make_unique<Plan>(bars);
+    return *plan;
+}
+
+void BM_Repaint(benchmark::State &state)
+{
+    Plan &plan = PlanOf(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plan.chart.PaintBox()->PaintToImage());
+}
+BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomStep(benchmark::State &state)
+{
+    Plan &plan = PlanOf(int(state.range(0)));
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            plan.chart.ZoomIn();
+        else
+            plan.chart.ZoomOut();
+        in = !in;
+    }
+}
+BENCHMARK(BM_ZoomStep)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOneScreen(benchmark::State &state)
+{
+    Plan &plan = PlanOf(int(state.range(0)));
+    plan.chart.ZoomDays();
+    const int max = plan.chart.ScrollBox()->HorzScrollBar().Max();
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + plan.chart.PaintBoxWidth()) % std::max(1, max);
+        plan.chart.SetHorizontalScrollPosition(position);
+        plan.chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+        // One screen of rows down as well.
+        plan.chart.SetVerticalScrollPosition((plan.chart.VerticalScrollPosition() + 30) % 90000 + 1);
+        plan.chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
+    }
+}
+BENCHMARK(BM_ScrollOneScreen)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_HoverTest(benchmark::State &state)
+{
+    Plan &plan = PlanOf(int(state.range(0)));
+    int y = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plan.chart.HoverTest(QPoint(300, y), Qt::NoModifier));
+        y = y % 700 + 7;
+    }
+}
+BENCHMARK(BM_HoverTest)->Arg(1000)->Arg(100000);
+
+} // namespace

@@ -1,0 +1,403 @@
+#pragma once
+
+#include "calendar/date_ruler_host.h"
+#include "document/plan/chart_host.h"
+#include "foundation/koord_bitmap_list.h"
+#include "foundation/ui/flicker_free_paint_box.h"
+#include "views/chart_cursor.h"
+#include "views/grid_line.h"
+#include "views/numbering.h"
+#include "views/popup_caption_list.h"
+#include "views/zoom_history.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_CalendarLayer;
+class TKX_CalendarRow;
+class TKX_ColBookList;
+class TKX_DateRuler;
+class TKX_DateRulerModel;
+class TKX_DayList;
+class TKX_Label;
+class TKX_RowBookList;
+class TphScrollBox;
+struct TKX_DayNode;
+
+// What lies under the pointer in the chart: the document row and layer, the bar with the zone
+// of the bar, or the label with its handle, and the cursor that shows it. The press handler
+// chooses the edit mode from this result alone.
+struct TKX_ChartHover {
+    int Row = 0;         // document row; 0 when the pointer is over no row
+    int LayerIndex = -1; // layer of that row; -1 when none
+    TKX_BarNode *Bar = nullptr;
+    TKX_BarZone Zone = TKX_BarZone::None;
+    TKX_Label *Label = nullptr;
+    int LabelHandle = -1; // 0-8 on a label (see TKX_LabelHandle), -1 otherwise
+    // The row accepts the selection of a join or SiGe mode (the pointer is a drop target).
+    bool DropTarget = false;
+    TKX_ChartCursor Cursor = ccDefault;
+};
+
+// The interactive bar chart of one plan: the bars, links, labels and background shapes of a plan
+// document over a date ruler, in a scroll box. It is the document's chart host (canvas,
+// activity table, text measuring and running interaction in one object) and the chart of its
+// date ruler. It zooms (the day width, with a history), scrolls by days and rows, paints the
+// plan in one or two passes, and knows what lies under the pointer.
+class TKX_BarCalendar : public TFlickerFreePaintBox,
+                        public TKX_ChartHost,
+                        public TKX_ChartCanvas,
+                        public TKX_ActivityTable,
+                        public TKX_TextMeasuring,
+                        public TKX_ChartInteraction,
+                        public TKX_RulerChart
+{
+    Q_OBJECT
+public:
+    explicit TKX_BarCalendar(QWidget *parent = nullptr);
+    ~TKX_BarCalendar() override;
+
+    // ---- chart host roles -------------------------------------------------------------------
+    TKX_ChartCanvas &Canvas() override { return *this; }
+    TKX_ActivityTable &Table() override { return *this; }
+    TKX_TextMeasuring &Measuring() override { return *this; }
+    TKX_ChartInteraction &Interaction() override { return *this; }
+
+    // ---- binding ----------------------------------------------------------------------------
+    TKX_BarDocument *BarDocument() const { return m_document; }
+    // Binds the chart to the document (its calendar and day list, layer 0 active); null
+    // unbinds it.
+    void SetBarDocument(TKX_BarDocument *document);
+    TKX_RulerDocument *RulerDocument() const override;
+    void RulerDaysRebuilt() override;
+
+    // ---- owned parts ------------------------------------------------------------------------
+    TKX_DateRuler *DateRuler() const { return m_ruler; }
+    TKX_DateRulerModel &Ruler() const;
+    TFlickerFreePaintBox *PaintBox() const { return m_paintBox; }
+    TphScrollBox *ScrollBox() const { return m_scrollBox; }
+    TKX_GridLine &DayLine() { return m_dayLine; }
+    TKX_GridLine &WeekLine() { return m_weekLine; }
+    TKX_GridLine &MonthLine() { return m_monthLine; }
+    TKX_GridLine &RowLine() { return m_rowLine; }
+    TKX_GridLine &BoldLayerLine() { return m_boldLayerLine; }
+    TKX_GridLine &HourLine() { return m_hourLine; }
+    TKX_GridLine &HalfHourLine() { return m_halfHourLine; }
+    TKX_GridLine &QuotHourLine() { return m_quotHourLine; }
+    TKX_Numbering &RowNumbering() { return m_numbering; }
+    // The five command tables: edit, chart, row, grouping and ruler commands.
+    TKX_PopupCaptionList &EditCommands() { return m_editCommands; }
+    TKX_PopupCaptionList &ChartCommands() { return m_chartCommands; }
+    TKX_PopupCaptionList &RowCommands() { return m_rowCommands; }
+    TKX_PopupCaptionList &GroupCommands() { return m_groupCommands; }
+    TKX_PopupCaptionList &RulerCommands() { return m_rulerCommands; }
+    const TKX_ZoomHistory &ZoomHistory() const { return m_zoomHistory; }
+    // The coordination symbols drawn so far, by their texts.
+    TKX_KoordBitmapList &KoordBitmaps() { return m_koordBitmaps; }
+    int TickCount() const { return m_tickCount; }
+    void CountTick() { ++m_tickCount; }
+
+    // ---- properties -------------------------------------------------------------------------
+    TColor ChartColor() const { return m_color; }
+    void SetChartColor(TColor color);
+    TColor ColorWeekend() const;
+    void SetColorWeekend(TColor color);
+    TColor ColorBankHoliday() const;
+    void SetColorBankHoliday(TColor color);
+    TColor ColorInfoDay() const;
+    void SetColorInfoDay(TColor color);
+    TColor ColorHoliday() const;
+    void SetColorHoliday(TColor color);
+    bool ShowNonWorkingDays() const { return m_showNonWorkingDays; }
+    void SetShowNonWorkingDays(bool show);
+    bool ShowNonWorkingHours() const { return m_showNonWorkingHours; }
+    // Passed to the date ruler (whole days of 24 hours); does not repaint.
+    void SetShowNonWorkingHours(bool show);
+    bool ShowToday() const { return m_showToday; }
+    void SetShowToday(bool show);
+    bool ShowDateHint() const { return m_showDateHint; }
+    void SetShowDateHint(bool show);
+    bool ShowElapsedTime() const { return m_showElapsedTime; }
+    void SetShowElapsedTime(bool show);
+    bool StandardPaintMode() const { return m_standardPaintMode; }
+    void SetStandardPaintMode(bool standard);
+    bool StartAtWHours() const { return m_startAtWHours; }
+    void SetStartAtWHours(bool start) { m_startAtWHours = start; }
+    TKX_DateRulerStyle VisibleRulers() const { return m_visibleRulers; }
+    void SetVisibleRulers(TKX_DateRulerStyle rulers) { m_visibleRulers = rulers; }
+    bool BuffBarColor() const { return m_buffBarColor; }
+    void SetBuffBarColor(bool hatched) { m_buffBarColor = hatched; }
+    void SetBufferColor(TColor color) { m_bufferColor = color; }
+    QString CurrencyString;
+    bool Flat = false;
+    bool MergeRows = false;
+    int LevelIndent = 0;
+    bool NewBarStartsAfterAbove = true;
+    bool HierarchicalNumberingOn = false;
+    QString CalendarFontText = QStringLiteral("Arial;8;clBlack;");
+    bool CriticalChainOn = false;
+    bool LongestWaysOn = false;
+    bool KeepColumnWidths = false;
+
+    // ---- events -----------------------------------------------------------------------------
+    std::function<void(TKX_PaintState state)> OnPaint;
+    std::function<void(Qt::KeyboardModifiers, int x, int y, TDateTime date)> OnMouseMove;
+    std::function<void(TKX_CalendarRow *row, TDateTime start, TDateTime current)> OnSelectMove;
+    std::function<void(TKX_CalendarRow *row, TDateTime start, TDateTime end)> OnSelectEnd;
+    std::function<void(int oldTopRow, int newTopRow)> OnTopRowChange;
+    std::function<void(const QString &hint)> OnHintChange;
+    std::function<void(int column, const QString &text)> DebugProc;
+    std::function<void(const std::vector<TKX_BarNode *> &bars)> OnSelectBarNode;
+    std::function<void(double newZoom)> OnZoomChanged;
+    std::function<void(int newHeight)> OnDateRulerChanged;
+    std::function<void(TKX_CalendarRow *row, int layerIndex)> OnDocumentRowClicked;
+    std::function<void(TKX_CalendarRow *row, int layerIndex)> OnDocumentRowDblClicked;
+    std::function<void(TDateTime minDate, TDateTime &toDate, bool &cancel)> OnTerminChange;
+    std::function<void(const std::vector<TKX_BarNode *> &bars, TKX_BarNode *focused)> OnSettingChange;
+    std::function<void(TColor &color)> OnColorChange;
+    std::function<void(TKX_Label *&label)> OnModifyLabel;
+
+    // ---- row mapping (one rule with the document) --------------------------------------------
+    // Table row of a document row on a layer; 0 without a document.
+    int GridRowOf(int row, int layerIndex) const;
+    // Document row of a table row; 1 without a document, 0 for the header row.
+    int DocumentRowOf(int gridRow) const;
+    // The table row of the count-th visible row of the active layer (0: the first row).
+    int GridRowOfVisibleRow(int count) const;
+    // Visible rows of the active layer from row 1 through the row at the top table row.
+    int VisibleRowsToTop() const;
+    int TopGridRow() const { return m_topRow; }
+
+    // ---- days and time slots ----------------------------------------------------------------
+    // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
+    // rect stays as it is without a document.
+    void DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const;
+    int SlotsPerDay(const TKX_DayNode &day, int unit) const;
+    bool IsNonWorkingSlot(const TKX_DayNode &day, int slot, int unit) const;
+    int FirstShownSlot(const TKX_DayNode &day, int unit) const;
+    bool IsShownSlot(const TKX_DayNode &day, int slot, int unit) const;
+    void SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const;
+    // The side of the paint box the pointer (screen coordinates) lies beyond: 0 inside, 1
+    // right, 2 below, 3 left, 4 above (later tests win).
+    int PointerOutsideSide(QPoint globalPos) const;
+
+    // ---- zoom and scrolling -----------------------------------------------------------------
+    double ZoomFactor() const { return m_zoomFactor; }
+    void SetZoomFactor(double width) override;
+    void UpdateScrollBars() override;
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomAll();
+    void ZoomExtents();
+    void ZoomSelected();
+    void ZoomPrevious(int index = -1);
+    void ZoomDays();
+    void ZoomHours();
+    void ZoomHalfHours();
+    void ZoomQuarterHours();
+    // Zooms to the dragged rectangle (left and right in paint-box pixels, left <= right).
+    void ZoomToRectangle(int left, int right);
+    void ShowPeriodStart();
+    void ScrollToBar(TKX_BarNode *bar) override;
+    void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
+    int HorizontalScrollPosition() const override;
+    void SetHorizontalScrollPosition(int position) override;
+    int VerticalScrollPosition() const;
+    void SetVerticalScrollPosition(int position) override;
+    void ScrollBoxChange(TKX_ScrollAxis axis) override;
+    void RepaintVisibleArea() override;
+
+    // ---- hit tests --------------------------------------------------------------------------
+    // The visible row of a visible layer whose band holds row-space y (top inclusive, bottom
+    // exclusive); null without one. Logarithmic in the number of rows.
+    TKX_CalendarRow *RowAtY(int &layerIndex, int y) const;
+    TKX_CalendarRow *RowAtY(int y) const override;
+    int RowNumberAtY(int &layerIndex, int y) const;
+    int TopRowOffset() const override;
+    // What lies under a paint-box client point with the modifiers held; also sets the hover bar
+    // and label.
+    TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
+    // The edit mode a left press at the point chooses (from the hover result of that point).
+    TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
+    TKX_BarNode *HoverBar() const { return m_hoverBar; }
+    void SetHoverBar(TKX_BarNode *bar) { SetPopupBar(bar); }
+    TKX_Label *HoverLabel() const { return m_hoverLabel; }
+    void StartZoomRectangle(bool on);
+    bool ZoomRectangleArmed() const { return m_zoomRectangleArmed; }
+    // True when a time row asked for (64 hour, 128 half hour, 256 quarter hour) is shown and the
+    // day width reaches its threshold.
+    bool IsHourRulerShown(int flags) const;
+    static bool IsWithin(double center, double value, double tolerance);
+    // The cursor now shown by the paint box.
+    TKX_ChartCursor CurrentCursor() const { return m_cursor; }
+    void SetEditMode(TKX_ChartEditMode mode) { m_editMode = mode; }
+    void CancelMouseAction();
+
+    // ---- painting ---------------------------------------------------------------------------
+    void PaintChart(QPainter &painter);
+    void Repaint() override;
+    void Invalidate() override;
+    void InvalidateArea(const QRect &rect) override;
+    void SetPaintSuspended(bool suspended) override;
+    bool PaintSuspended() const { return m_paintSuspended; }
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void DrawFocusFrame(QPainter &painter, int left, int top, int right, int bottom) const;
+    void DrawTargetFrame(QPainter &painter, int row, TColor color, int layerIndex, TDateTime end,
+                         TDateTime start) const;
+    // The dotted red frame of the label being placed or moved.
+    void DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const;
+
+    // ---- chart canvas role ------------------------------------------------------------------
+    std::optional<TKX_DateRulerStyle> RulerStyle() const override;
+    bool BuffersHatched() const override { return m_buffBarColor; }
+    TColor BufferColor() const override { return m_bufferColor; }
+    void MarkCriticalChain(bool on) override { CriticalChainOn = on; }
+    void MarkLongestWays(bool on) override { LongestWaysOn = on; }
+    int PaintBoxWidth() const override;
+    int PaintBoxHeight() const override;
+    TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
+    void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
+
+    // ---- activity table role (rows without a coupled table) ---------------------------------
+    void SetTopGridRow(int gridRow) override;
+    void SetGridRowsLocked(bool locked) override { m_gridRowsLocked = locked; }
+    int TableVisibleRowCount() const override { return m_visibleTableRows; }
+
+    // ---- text measuring role ----------------------------------------------------------------
+    int CanvasTextHeight(const QString &text, const QFont &font) const override;
+    int CanvasTextWidth(const QString &text) const override;
+    void SetCanvasFontStyle(int styleBits) override;
+    int SlotsPerDay(TDateTime day, TKX_DaySlot slot) const override;
+    // Renders a rich (RTF) or plain text into the rectangle, with an inner margin of 2 pixels
+    // at 96 dpi.
+    void DrawRichText(const QString &text, QPainter &painter, const QRect &rect) override;
+
+    // ---- interaction role -------------------------------------------------------------------
+    TKX_ChartEditMode EditMode() const override { return m_editMode; }
+    TKX_BarNode *DraggedBar() const override { return m_movedBar; }
+    void ResetDragOffset() override { m_dragShift = 0; }
+    int DragShift() const { return m_dragShift; }
+    void SetPopupBar(TKX_BarNode *bar) override { m_hoverBar = bar; }
+    void BeginBusy() override;
+    void EndBusy() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TKX_DayList *Days() const;
+    const TKX_DayNode *FirstDay() const;
+    int ClientWidthWithBar() const;
+    TKX_CalendarLayer *LayerAt(int index) const;
+    void SetPaintBoxCursor(TKX_ChartCursor cursor);
+    void ClampHorizontalPosition();
+    void AfterZoomCommand();
+    // Zooms to a width taken from the first day's thresholds and shows the period's start.
+    void ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits));
+    void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
+    void ShowRowsWithBars();
+    int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
+    int DefaultBarBand(const TKX_BarNode &bar, int &bottom) const;
+    void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+
+    // Painters; pass 0 behind, 1 in front, 2 the one pass of the standard mode.
+    struct PaintFrame;
+    void PaintRowBackgrounds(QPainter &painter, const PaintFrame &frame, TKX_PaintState state, int pass,
+                             bool testOrder);
+    void PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintRowLines(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintDayShading(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintElapsedTime(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintColumnBookmarks(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintShapes(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintBars(QPainter &painter, const PaintFrame &frame, int pass);
+    void PaintBar(QPainter &painter, const TKX_CalendarLayer &layer, TKX_BarNode &bar, int scroll);
+    void PaintLabels(QPainter &painter, int pass, bool leaderLines);
+    void PaintLinks(QPainter &painter);
+    void PaintFeedback(QPainter &painter);
+    void FillSlots(QPainter &painter, const TKX_DayNode &day, int unit, int slotCount, int scrollPos);
+    void TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit, int slotCount,
+                   TKX_GridLine &line);
+    template <typename Visit> void WalkRows(const PaintFrame &frame, Visit visit) const;
+
+    TKX_BarDocument *m_document = nullptr;
+    std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
+    TphScrollBox *m_scrollBox = nullptr;
+    TKX_DateRuler *m_ruler = nullptr;
+    TFlickerFreePaintBox *m_paintBox = nullptr;
+    QTimer m_holdTimer;
+    QTimer m_tickTimer;
+    int m_tickCount = 0;
+
+    TKX_GridLine m_dayLine;
+    TKX_GridLine m_weekLine;
+    TKX_GridLine m_monthLine;
+    TKX_GridLine m_rowLine;
+    TKX_GridLine m_boldLayerLine;
+    TKX_GridLine m_hourLine;
+    TKX_GridLine m_halfHourLine;
+    TKX_GridLine m_quotHourLine;
+    TKX_Numbering m_numbering;
+    TKX_PopupCaptionList m_editCommands;
+    TKX_PopupCaptionList m_chartCommands;
+    TKX_PopupCaptionList m_rowCommands;
+    TKX_PopupCaptionList m_groupCommands;
+    TKX_PopupCaptionList m_rulerCommands;
+    TKX_ZoomHistory m_zoomHistory;
+    TKX_KoordBitmapList m_koordBitmaps;
+
+    TColor m_color = 0xFFFFFF;
+    bool m_showNonWorkingDays = true;
+    bool m_showNonWorkingHours = false;
+    bool m_showToday = true;
+    bool m_showDateHint = true;
+    bool m_showElapsedTime = false;
+    bool m_standardPaintMode = false;
+    bool m_startAtWHours = true;
+    bool m_buffBarColor = false;
+    TColor m_bufferColor = 0;
+    TKX_DateRulerStyle m_visibleRulers = 511;
+    bool m_gridRowsLocked = false;
+    bool m_paintSuspended = false;
+    int m_updateDepth = 0;
+    int m_busyDepth = 0;
+
+    double m_zoomFactor = 0;
+    int m_topRow = 1;
+    int m_visibleTableRows = 0;
+    int m_dragShift = 0;
+    bool m_scrolling = false;
+    TKX_CalendarLayer *m_activeLayer = nullptr;
+
+    // Interaction state.
+    TKX_ChartEditMode m_editMode = TKX_ChartEditMode::Idle;
+    TKX_ChartCursor m_cursor = ccDefault;
+    TKX_BarNode *m_hoverBar = nullptr;
+    TKX_Label *m_hoverLabel = nullptr;
+    TKX_Label *m_draggedLabel = nullptr;
+    TKX_BarNode *m_linkSource = nullptr;
+    TKX_BarNode *m_movedBar = nullptr;
+    QPoint m_pressPoint;
+    QPoint m_currentPoint;
+    QPoint m_linkStart; // content coordinates
+    QRect m_dragFrame{-1, 0, 0, 0};
+    TDateTime m_newStart = 0;
+    TDateTime m_newEnd = 0;
+    int m_targetRow = 0;
+    int m_targetLayer = 0;
+    bool m_zoomRectangleArmed = false;
+    int m_pressRow = 0;
+    int m_pressLayer = -1;
+    QString m_hint;
+};

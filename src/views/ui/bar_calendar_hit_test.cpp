@@ -1,0 +1,485 @@
+// What lies under the pointer in the chart, the cursor that shows it and the edit mode a press
+// chooses from it.
+
+#include "views/ui/bar_calendar.h"
+
+#include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
+#include "calendar/day_node.h"
+#include "document/annotations/label.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "views/ui/chart_cursors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool IsDragMode(TKX_ChartEditMode mode)
+{
+    switch (mode) {
+    case TKX_ChartEditMode::MovingBar:
+    case TKX_ChartEditMode::MovingSelection:
+    case TKX_ChartEditMode::CopyingBar:
+    case TKX_ChartEditMode::CopyingSelection:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFrameMode(TKX_ChartEditMode mode)
+{
+    return mode == TKX_ChartEditMode::FrameSelect || mode == TKX_ChartEditMode::ZoomRectangle ||
+           mode == TKX_ChartEditMode::ShapeFrame || mode == TKX_ChartEditMode::LabelFrame;
+}
+} // namespace
+
+// ---- rows under a y position ----------------------------------------------------------------
+
+TKX_CalendarRow *TKX_BarCalendar::RowAtY(int &layerIndex, int y) const
+{
+    if (!m_document || m_document->RowCount() < 1)
+        return nullptr;
+    const TKX_CalendarLayerItems &layers = m_document->Layers();
+    // The rows' offsets grow with the row number (and, within a row, with the layer), so the
+    // last document row whose first visible layer's row starts at or above y is the only one
+    // whose bands can hold y.
+    const TKX_CalendarLayer *first = nullptr;
+    for (const auto &layer : layers) {
+        if (layer->Visible()) {
+            first = layer.get();
+            break;
+        }
+    }
+    if (!first)
+        return nullptr;
+    const int count = std::min(m_document->RowCount(), first->GetRowCount());
+    int lo = 1;
+    int hi = count;
+    int found = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (first->GetRow(mid)->TopOffset <= y) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (found == 0)
+        return nullptr;
+    for (const auto &layer : layers) {
+        if (!layer->Visible() || found > layer->GetRowCount())
+            continue;
+        TKX_CalendarRow *row = layer->GetRow(found);
+        if (row && row->Visible() && row->TopOffset <= y && y < row->GetBottom()) {
+            layerIndex = layer->Index();
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+TKX_CalendarRow *TKX_BarCalendar::RowAtY(int y) const
+{
+    int layerIndex = -1;
+    return RowAtY(layerIndex, y);
+}
+
+int TKX_BarCalendar::RowNumberAtY(int &layerIndex, int y) const
+{
+    const TKX_CalendarRow *row = RowAtY(layerIndex, y);
+    return row ? row->RowNum() : 0;
+}
+
+int TKX_BarCalendar::TopRowOffset() const
+{
+    if (!m_document || m_topRow <= 1)
+        return 0;
+    int gridRow = m_topRow - 1;
+    if (HasTable() && TableRowCount() < m_topRow)
+        gridRow = std::max(1, TableRowCount() - 1);
+    const TKX_CalendarLayer *layer = m_document->GetLayerAtGridRow(gridRow);
+    const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
+    if (!layer || !row) {
+        // A top row the document cannot show: the row of table row 1 stands at the top.
+        layer = m_document->GetLayerAtGridRow(1);
+        row = m_document->GetRowAtGridRow(1);
+        if (!layer || !row)
+            return 0;
+    }
+    if (row->Visible())
+        return row->GetBottom();
+    int r = row->RowNum();
+    while (r < std::min(m_document->RowCount(), layer->GetRowCount()) && !layer->GetRow(r)->Visible())
+        ++r;
+    return layer->GetRow(r)->TopOffset;
+}
+
+// ---- the hover test -------------------------------------------------------------------------
+
+int TKX_BarCalendar::BarBandTop(const TKX_BarNode &bar, int &bottom) const
+{
+    // The rectangle the bar was painted in last.
+    bottom = bar.Geometry.BarRect.bottom();
+    return bar.Geometry.BarRect.top();
+}
+
+int TKX_BarCalendar::DefaultBarBand(const TKX_BarNode &bar, int &bottom) const
+{
+    // Centred in its row at the layer's bar height, in row space.
+    const TKX_CalendarLayer *layer = bar.GetLayer();
+    const TKX_CalendarRow *row = layer ? layer->GetRow(bar.Row) : nullptr;
+    if (!row) {
+        bottom = -1;
+        return 0;
+    }
+    const int b = layer == m_activeLayer ? layer->ActBarHeight() : layer->PasBarHeight();
+    const int top = row->TopOffset + (row->Height() / 2 - b / 2) + 1;
+    bottom = top + b;
+    return top;
+}
+
+TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers modifiers)
+{
+    TKX_ChartHover hover;
+    m_hoverBar = nullptr;
+    m_hoverLabel = nullptr;
+    TKX_DayList *days = Days();
+    if (!days || days->IsEmpty())
+        return hover;
+    const int x = point.x();
+    const int y = std::max(point.y(), 1);
+    const int scroll = HorizontalScrollPosition();
+    const TDateTime date = days->PixelToDate(x + scroll);
+    hover.Row = RowNumberAtY(hover.LayerIndex, y + TopRowOffset());
+    const bool hoverMode = m_editMode == TKX_ChartEditMode::Idle || m_editMode == TKX_ChartEditMode::Pointing;
+    TKX_CalendarLayer *layer = LayerAt(hover.LayerIndex);
+
+    if (hoverMode && !m_zoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
+        std::vector<TKX_BarNode *> bars;
+        layer->Bars().FindBarAt(hover.Row, &bars, date, date, 0, 0);
+        for (TKX_BarNode *bar : bars) {
+            if (bar->Kind == bkUndated)
+                continue;
+            int left = days->DateToPixel(false, bar->StartDate) - scroll + 2;
+            const int right = days->DateToPixel(true, bar->EndDate) - scroll;
+            if (left == right)
+                left -= int(std::lround(days->DayWidth()));
+            int bottom = 0;
+            const int top = BarBandTop(*bar, bottom);
+            if (y < top - 1 || y > bottom + 1)
+                continue;
+            m_hoverBar = hover.Bar = bar;
+            const TKX_CalendarLayer *barLayer = bar->GetLayer();
+            if (modifiers.testFlag(Qt::ShiftModifier) || m_editMode == TKX_ChartEditMode::Pointing) {
+                hover.Cursor = ccHandPoint;
+                hover.Zone = TKX_BarZone::Middle;
+                break;
+            }
+            const bool editable = barLayer && (barLayer == m_activeLayer || m_document->ACMNotActiveLayer) &&
+                                  barLayer->Category != latSollIstLayer;
+            if (!editable)
+                break;
+            const bool special = bar->Kind == bkGroup || bar->Kind == bkMilestone || bar->Kind == bkMulti ||
+                                 bar->Kind == bkTimeSpace;
+            const TKX_BarZones zones = TKX_BarZones::Of(left, right, m_paintBox->width());
+            if (zones.InLeftZone(x)) {
+                if (!special)
+                    hover.Cursor = ccSizeL;
+            } else if (zones.InRightZone(x)) {
+                hover.Cursor = special ? ccHandFlat : ccSizeR;
+            } else if (x >= zones.Left && x < zones.Right && y >= top && y <= bottom) {
+                hover.Cursor = ccHandFlat;
+            }
+            if (hover.Cursor == ccDefault && bar->Kind != bkTimeSpace && special)
+                hover.Cursor = ccHandFlat;
+            hover.Zone = hover.Cursor == ccSizeL      ? TKX_BarZone::Start
+                         : hover.Cursor == ccSizeR    ? TKX_BarZone::End
+                         : hover.Cursor == ccHandFlat ? TKX_BarZone::Middle
+                                                      : TKX_BarZone::None;
+            break;
+        }
+        if (m_hoverBar && OnHintChange)
+            m_hint = m_hoverBar->GetCaption();
+    }
+
+    if (hoverMode && !m_zoomRectangleArmed && !m_hoverBar) {
+        if (TKX_Label *label = m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
+            m_hoverLabel = hover.Label = label;
+            if (m_editMode == TKX_ChartEditMode::Idle) {
+                const TKX_Rect &box = label->Box;
+                const TKX_LabelHandle handle =
+                    TKX_LabelHandle::At(x, y, box.Left, box.Top, box.Right, box.Bottom);
+                hover.LabelHandle = handle.Handle;
+                hover.Cursor = handle.Cursor;
+            }
+        }
+    }
+
+    // Drop targets of the join and SiGe modes.
+    const TKX_CalendarLayer *active = m_activeLayer;
+    if ((m_editMode == TKX_ChartEditMode::JoinMulti || m_editMode == TKX_ChartEditMode::JoinGroup) &&
+        active) {
+        int firstSelected = 99999;
+        for (const auto &bar : active->Bars()) {
+            if (bar->Selected && !bar->ParentBar)
+                firstSelected = std::min(firstSelected, bar->Row);
+        }
+        hover.DropTarget = hover.Row > 0 && hover.Row < firstSelected;
+        hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
+    } else if (m_editMode == TKX_ChartEditMode::SiGeTarget && active) {
+        const TKX_CalendarRow *row = hover.Row > 0 ? active->GetRow(hover.Row) : nullptr;
+        hover.DropTarget = row && row->HasBars() && !row->Bars().front()->Selected;
+        hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
+    }
+    return hover;
+}
+
+bool TKX_BarCalendar::IsHourRulerShown(int flags) const
+{
+    const TKX_DayList *days = Days();
+    const TKX_DayNode *first = FirstDay();
+    if (!days || !first)
+        return false;
+    const TKX_DateRulerStyle style = Ruler().Style();
+    const double w = days->DayWidth();
+    return ((flags & drsHour) && (style & drsHour) && w >= first->ZoomLimits[0]) ||
+           ((flags & drsHalfHour) && (style & drsHalfHour) && w >= first->ZoomLimits[1]) ||
+           ((flags & drsQuaterHour) && (style & drsQuaterHour) && w >= first->ZoomLimits[2]);
+}
+
+bool TKX_BarCalendar::IsWithin(double center, double value, double tolerance)
+{
+    return center - tolerance <= value && value <= center + tolerance;
+}
+
+void TKX_BarCalendar::StartZoomRectangle(bool on)
+{
+    m_zoomRectangleArmed = on;
+    SetPaintBoxCursor(ccZoomWindow);
+}
+
+void TKX_BarCalendar::CancelMouseAction()
+{
+    m_holdTimer.stop();
+    m_editMode = TKX_ChartEditMode::Idle;
+    m_movedBar = nullptr;
+    m_linkSource = nullptr;
+    m_draggedLabel = nullptr;
+    m_dragFrame = QRect(-1, 0, 0, 0);
+    m_targetRow = 0;
+    m_newStart = 0;
+    SetPaintBoxCursor(ccDefault);
+    Invalidate();
+}
+
+// ---- the mode a press chooses ---------------------------------------------------------------
+
+TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers)
+{
+    using M = TKX_ChartEditMode;
+    if (!m_document)
+        return m_editMode;
+    bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    TKX_ChartCursor cursor = hover.Cursor;
+    TKX_BarNode *bar = hover.Bar;
+
+    if (m_zoomRectangleArmed && m_editMode == M::Idle) {
+        m_editMode = M::ZoomRectangle;
+        return m_editMode;
+    }
+    if (m_editMode == M::ShapeTool) {
+        m_editMode = M::ShapeFrame;
+        return m_editMode;
+    }
+    if (m_editMode == M::LabelTool) {
+        m_document->DocumentChanged();
+        m_editMode = M::LabelFrame;
+        return m_editMode;
+    }
+    if (m_editMode == M::Pointing) {
+        // The press completes the link line (the link itself is the mouse handling's); the
+        // Shift state ends with it.
+        m_editMode = M::Idle;
+        m_linkSource = nullptr;
+        shift = false;
+        return m_editMode;
+    }
+    if (m_editMode == M::LabelMove || m_editMode == M::LabelResize) {
+        // Its release was lost: the label shows again and the press goes on as a new one.
+        m_draggedLabel = nullptr;
+        m_editMode = M::Idle;
+    }
+    if (shift && m_editMode == M::Idle) {
+        if (bar && ctrl) {
+            m_editMode = M::RowRangeSelect;
+        } else if (bar) {
+            const TKX_CalendarLayer *layer = bar->GetLayer();
+            if (layer == m_activeLayer && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
+                m_editMode = M::Pointing;
+                m_linkSource = bar;
+            }
+        } else {
+            if (!ctrl) {
+                for (const auto &layer : m_document->Layers())
+                    for (const auto &item : layer->Bars())
+                        if (item->Selected)
+                            item->SetSelected(false);
+            }
+            m_editMode = M::FrameSelect;
+        }
+        return m_editMode;
+    }
+    if (m_editMode == M::Idle && !ctrl && cursor == ccDefault) {
+        TKX_CalendarLayer *layer = LayerAt(hover.LayerIndex);
+        const bool onlyUndated = !bar || bar->Kind == bkUndated;
+        if (hover.Row > 0 && layer && onlyUndated && layer->Enabled &&
+            (layer == m_activeLayer || m_document->ACMNotActiveLayer)) {
+            m_editMode = M::PressEmpty;
+            m_pressRow = hover.Row;
+            m_pressLayer = hover.LayerIndex;
+        } else {
+            SetPaintBoxCursor(ccNoDrop);
+        }
+        return m_editMode;
+    }
+    if (ctrl && bar) {
+        bar->SetSelected(!bar->Selected);
+        return m_editMode;
+    }
+    if (bar && m_editMode == M::Idle) {
+        const bool coordination = bar->Kind == bkCoordination;
+        if (cursor == ccHandFlat && bar->Selected) {
+            if (!coordination)
+                m_editMode = M::MovingSelection;
+        } else if (cursor == ccHandFlat) {
+            if (!coordination) {
+                if (m_activeLayer)
+                    for (const auto &item : m_activeLayer->Bars())
+                        if (item->Selected)
+                            item->SetSelected(false);
+                m_movedBar = bar;
+                m_holdTimer.start();
+            }
+        } else if ((cursor == ccSizeL || cursor == ccSizeR) && !coordination) {
+            for (const auto &layer : m_document->Layers())
+                for (const auto &item : layer->Bars())
+                    if (item->Selected)
+                        item->SetSelected(false);
+            m_movedBar = bar;
+            m_editMode = cursor == ccSizeL ? M::SizingStart : M::SizingEnd;
+        }
+        return m_editMode;
+    }
+    if (hover.Label && m_editMode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
+        cursor != ccSizeL && cursor != ccSizeR) {
+        m_draggedLabel = hover.Label;
+        m_editMode = cursor == ccSizeAll ? M::LabelMove : M::LabelResize;
+    }
+    return m_editMode;
+}
+
+// ---- mouse handlers -------------------------------------------------------------------------
+
+void TKX_BarCalendar::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, QPoint pos)
+{
+    using M = TKX_ChartEditMode;
+    pos.setY(std::max(pos.y(), 1));
+    if (!m_document || m_document->IsUpdating() || m_paintSuspended)
+        return;
+    m_currentPoint = pos;
+    if (m_document->IsReadOnly() || (m_activeLayer && !m_activeLayer->Enabled)) {
+        SetPaintBoxCursor(ccNoDrop);
+        return;
+    }
+    if (m_holdTimer.isActive()) {
+        // A move before the hold time ends starts the move at once.
+        m_holdTimer.stop();
+        m_editMode = M::MovingBar;
+    }
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    if (ctrl && m_editMode == M::MovingBar)
+        m_editMode = M::CopyingBar;
+    else if (ctrl && m_editMode == M::MovingSelection)
+        m_editMode = M::CopyingSelection;
+    else if (!ctrl && m_editMode == M::CopyingBar)
+        m_editMode = M::MovingBar;
+    else if (!ctrl && m_editMode == M::CopyingSelection)
+        m_editMode = M::MovingSelection;
+
+    if (IsFrameMode(m_editMode)) {
+        m_dragFrame = QRect(m_pressPoint, pos).normalized();
+        m_paintBox->update();
+    }
+    if (m_zoomRectangleArmed) {
+        SetPaintBoxCursor(ccZoomWindow);
+    } else if (m_editMode == M::ShapeFrame || m_editMode == M::ShapeTool) {
+        SetPaintBoxCursor(ccCreateShape);
+    } else if (m_editMode == M::LabelFrame || m_editMode == M::LabelTool) {
+        SetPaintBoxCursor(ccCreateLabel);
+    } else if (m_editMode == M::MovingBar || m_editMode == M::MovingSelection) {
+        SetPaintBoxCursor(ccHandGrab);
+    } else if (m_editMode == M::CopyingBar || m_editMode == M::CopyingSelection) {
+        SetPaintBoxCursor(ccHandCopy);
+    } else if (m_editMode == M::Idle || m_editMode == M::Pointing || m_editMode == M::JoinMulti ||
+               m_editMode == M::JoinGroup || m_editMode == M::SiGeTarget) {
+        const TKX_ChartHover hover = HoverTest(pos, modifiers);
+        SetPaintBoxCursor(m_editMode == M::Pointing ? ccHandPoint : hover.Cursor);
+        if (m_editMode == M::Pointing)
+            m_paintBox->update();
+    }
+    if (OnMouseMove && Days())
+        OnMouseMove(modifiers, pos.x(), pos.y(), Days()->PixelToDate(pos.x() + HorizontalScrollPosition()));
+    if (OnHintChange && !m_hint.isEmpty())
+        OnHintChange(m_hint);
+}
+
+void TKX_BarCalendar::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
+{
+    if (!m_document || button != Qt::LeftButton)
+        return;
+    m_pressPoint = pos;
+    m_currentPoint = pos;
+    m_linkStart = QPoint(pos.x() + HorizontalScrollPosition(), pos.y() + TopRowOffset());
+    m_tickCount = 0;
+    const TKX_ChartHover hover = HoverTest(pos, modifiers);
+    PressEditMode(hover, modifiers);
+    if (IsFrameMode(m_editMode))
+        m_dragFrame = QRect(pos, pos);
+}
+
+void TKX_BarCalendar::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
+{
+    using M = TKX_ChartEditMode;
+    if (!m_document || button != Qt::LeftButton)
+        return;
+    m_holdTimer.stop();
+    pos.setX(std::max(pos.x(), 0));
+    pos.setY(std::max(pos.y(), 1));
+    if (m_editMode == M::ZoomRectangle) {
+        const QRect frame = QRect(m_pressPoint, pos).normalized();
+        m_editMode = M::Idle;
+        ZoomToRectangle(frame.left(), frame.right());
+    }
+    // The tool and join modes stay armed; every drag ends here.
+    if (m_editMode != M::ShapeTool && m_editMode != M::LabelTool && m_editMode != M::JoinMulti &&
+        m_editMode != M::JoinGroup && m_editMode != M::SiGeTarget && m_editMode != M::Pointing) {
+        const bool wasDrag = IsDragMode(m_editMode) || IsFrameMode(m_editMode);
+        m_editMode = M::Idle;
+        m_movedBar = nullptr;
+        m_draggedLabel = nullptr;
+        m_dragFrame = QRect(-1, 0, 0, 0);
+        if (wasDrag)
+            Invalidate();
+    }
+}

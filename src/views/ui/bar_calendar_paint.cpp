@@ -1,0 +1,579 @@
+// The chart's painting: row backgrounds, shapes, day and time shading, the time grid, row lines,
+// column bookmarks, bars, labels, links and the feedback of a running mouse action, in one pass
+// or in a behind and a front pass.
+
+#include "views/ui/bar_calendar.h"
+
+#include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
+#include "calendar/day_node.h"
+#include "document/annotations/label.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape.h"
+#include "document/annotations/shape_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/book_mark.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "foundation/clock.h"
+#include "foundation/color_shading.h"
+#include "foundation/color_table.h"
+#include "foundation/drawing_helpers.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+struct TKX_BarCalendar::PaintFrame {
+    int FirstDay = 0;
+    int LastDay = -1;
+    int Scroll = 0;
+    int Width = 0;
+    int Height = 0;
+    int TopOffset = 0;
+    int FirstRow = 1;
+    TDateTime Today = 0;
+};
+
+namespace
+{
+bool Fits(TKX_PaintOrder order, int pass)
+{
+    return pass == 2 || int(order) == pass;
+}
+
+void FillRect(QPainter &painter, const QRect &rect, TColor color)
+{
+    painter.fillRect(rect, TColorToQColor(color));
+}
+
+// The dotted frames of the mouse feedback; the painter's pen and brush are given back.
+void DrawDottedFrame(QPainter &painter, const QRect &rect, const QColor &color, bool doubled = false)
+{
+    painter.save();
+    QPen pen(color);
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+    if (doubled)
+        painter.drawRect(rect.adjusted(-1, -1, 1, 1));
+    painter.restore();
+}
+
+// A rectangle from its edges (right and bottom outside, as the chart computes them).
+QRect Edges(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+} // namespace
+
+// ---- invalidation and suspension ------------------------------------------------------------
+
+void TKX_BarCalendar::Repaint()
+{
+    m_paintBox->Repaint();
+}
+
+void TKX_BarCalendar::Invalidate()
+{
+    m_paintBox->update();
+}
+
+void TKX_BarCalendar::InvalidateArea(const QRect &rect)
+{
+    m_paintBox->update(rect);
+}
+
+void TKX_BarCalendar::SetPaintSuspended(bool suspended)
+{
+    m_paintSuspended = suspended;
+}
+
+void TKX_BarCalendar::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        m_paintBox->SetPaintLocked(true);
+}
+
+void TKX_BarCalendar::EndUpdate()
+{
+    if (m_updateDepth > 0 && --m_updateDepth == 0) {
+        m_paintBox->SetPaintLocked(false);
+        UpdateScrollBars();
+        Invalidate();
+    }
+}
+
+// ---- the paint procedure --------------------------------------------------------------------
+
+template <typename Visit> void TKX_BarCalendar::WalkRows(const PaintFrame &frame, Visit visit) const
+{
+    // Document rows from the first painted one, each on the visible layers in order, until a row
+    // starts below the paint box.
+    const TKX_CalendarLayerItems &layers = m_document->Layers();
+    for (int r = std::max(1, frame.FirstRow); r <= m_document->RowCount(); ++r) {
+        bool below = false;
+        for (const auto &layer : layers) {
+            if (!layer->Visible() || r > layer->GetRowCount())
+                continue;
+            TKX_CalendarRow *row = layer->GetRow(r);
+            if (!row->Visible())
+                continue;
+            const int y = row->TopOffset - frame.TopOffset;
+            if (y > frame.Height) {
+                below = true;
+                break;
+            }
+            visit(*layer, *row, y, row->GetBottom() - frame.TopOffset);
+        }
+        if (below)
+            break;
+    }
+}
+
+void TKX_BarCalendar::PaintChart(QPainter &painter)
+{
+    if (!m_document)
+        return;
+    TKX_DayList *days = Days();
+    const bool noLayers = m_document->Layers().GetVisibleCount() == 0;
+    if (!noLayers && days && !days->IsEmpty()) {
+        m_document->Layers().UpdateRowOffsets();
+        painter.save();
+        painter.fillRect(QRect(QPoint(0, 0), m_paintBox->size()), TColorToQColor(m_color));
+        PaintFrame frame;
+        frame.Scroll = HorizontalScrollPosition();
+        frame.Width = m_paintBox->width();
+        frame.Height = m_paintBox->height();
+        frame.FirstDay = days->IndexOfPixel(frame.Scroll);
+        frame.LastDay = days->IndexOfPixel(frame.Scroll + frame.Width);
+        frame.TopOffset = TopRowOffset();
+        frame.FirstRow = DocumentRowOf(m_topRow);
+        frame.Today = Ruler().Today();
+        if (frame.FirstDay < 0 || frame.LastDay < 0) {
+            painter.restore();
+            return;
+        }
+        if (OnPaint)
+            OnPaint(gpsBeforePaint);
+        if (m_paintSuspended || m_document->Layers().InUpdate()) {
+            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, false);
+        } else if (m_standardPaintMode) {
+            PaintShapes(painter, frame, 2);
+            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, true);
+            PaintAfterPaintRows(painter, frame, 2);
+            PaintDayShading(painter, frame, 2);
+            PaintRowBackgrounds(painter, frame, gpsBeforeLines, 2, true);
+            if (OnPaint)
+                OnPaint(gpsBeforeLines);
+            PaintTimeGrid(painter, frame, 2);
+            PaintRowLines(painter, frame, 2);
+            PaintColumnBookmarks(painter, frame, 0);
+            PaintBars(painter, frame, 2);
+            PaintLabels(painter, 2, false);
+            PaintLinks(painter);
+            PaintLabels(painter, 2, true);
+        } else {
+            PaintShapes(painter, frame, 0);
+            PaintElapsedTime(painter, frame, 0);
+            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 0, true);
+            PaintAfterPaintRows(painter, frame, 0);
+            PaintTimeGrid(painter, frame, 0);
+            PaintRowBackgrounds(painter, frame, gpsBeforeLines, 0, true);
+            PaintDayShading(painter, frame, 0);
+            PaintRowLines(painter, frame, 0);
+            PaintBars(painter, frame, 0);
+
+            PaintElapsedTime(painter, frame, 1);
+            PaintShapes(painter, frame, 1);
+            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 1, true);
+            PaintDayShading(painter, frame, 1);
+            PaintAfterPaintRows(painter, frame, 1);
+            PaintTimeGrid(painter, frame, 1);
+            PaintRowBackgrounds(painter, frame, gpsBeforeLines, 1, true);
+            PaintRowLines(painter, frame, 1);
+            PaintColumnBookmarks(painter, frame, 0);
+            PaintLabels(painter, 1, false);
+            PaintBars(painter, frame, 1);
+            PaintLinks(painter);
+            PaintLabels(painter, 1, true);
+        }
+        if (!m_paintSuspended && !m_document->Layers().InUpdate())
+            PaintFeedback(painter);
+        // Painting never changes the scroll ranges: UpdateScrollBars runs after model changes
+        // and resizes.
+        painter.restore();
+    }
+    if (OnPaint)
+        OnPaint(gpsAfterPaint);
+}
+
+// ---- row backgrounds and lines --------------------------------------------------------------
+
+void TKX_BarCalendar::PaintRowBackgrounds(QPainter &painter, const PaintFrame &frame, TKX_PaintState state,
+                                          int pass, bool testOrder)
+{
+    WalkRows(frame, [&](const TKX_CalendarLayer &, const TKX_CalendarRow &row, int y, int) {
+        if (row.Color() != m_color && row.PaintState == state &&
+            (!testOrder || Fits(row.OrderOfPaint(), pass)))
+            FillRect(painter, Edges(0, y, frame.Width, y + row.Height() + 1), row.Color());
+    });
+}
+
+void TKX_BarCalendar::PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &row, int, int bottom) {
+        m_rowLine.SetStartPoint({0, bottom});
+        m_rowLine.SetEndPoint({frame.Width, bottom});
+        if (Fits(row.OrderOfPaint(), pass) && row.Color() != m_color && row.PaintState == gpsAfterPaint)
+            FillRect(painter, Edges(0, bottom - row.Height(), frame.Width, bottom), row.Color());
+        if (&layer == m_activeLayer && row.BookMark) {
+            const int h = row.Height();
+            const int m = bottom + h / 2 - h;
+            FillRect(painter, Edges(0, m - 1, frame.Width, m + 2), row.BookMark->Color());
+        }
+        if (m_rowLine.FitsPass(pass) && bottom > 0)
+            m_rowLine.Draw(painter);
+    });
+}
+
+void TKX_BarCalendar::PaintRowLines(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    const TKX_CalendarLayerItems &layers = m_document->Layers();
+    const int visible = layers.CountVisible();
+    const int lastVisible = layers.GetLastVisibleIndex();
+    WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &, int, int bottom) {
+        m_rowLine.SetStartPoint({0, bottom});
+        m_rowLine.SetEndPoint({frame.Width, bottom});
+        if (m_rowLine.FitsPass(pass) && bottom > 0)
+            m_rowLine.Draw(painter);
+        if (!m_boldLayerLine.FitsPass(pass) || bottom <= 0)
+            return;
+        const bool severalLayers = visible > 1 && layer.Index() == lastVisible;
+        const bool oneLayerNoRowLine = visible == 1 && !m_rowLine.Visible();
+        if (severalLayers || oneLayerNoRowLine) {
+            m_boldLayerLine.Pen.setWidth(severalLayers ? 2 : 1);
+            m_boldLayerLine.DrawAt(painter, 0, bottom, frame.Width, bottom);
+        }
+    });
+}
+
+// ---- days -----------------------------------------------------------------------------------
+
+void TKX_BarCalendar::FillSlots(QPainter &painter, const TKX_DayNode &day, int unit, int slotCount,
+                                int scrollPos)
+{
+    const TColor color = Ruler().ColorNotWorkingH();
+    for (int slot = 1; slot <= slotCount; ++slot) {
+        if (!IsNonWorkingSlot(day, slot, unit))
+            continue;
+        QRect rect;
+        SlotRect(day, slot, rect, unit, scrollPos);
+        if (rect.right() > rect.left())
+            FillRect(painter, Edges(rect.left(), rect.top(), rect.right(), rect.bottom()), color);
+    }
+}
+
+void TKX_BarCalendar::PaintDayShading(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    const TKX_DayList *days = Days();
+    const TKX_DateRulerStyle style = Ruler().Style();
+    const double w = days->DayWidth();
+    for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
+        const TKX_DayNode &day = *days->GetDay(i);
+        if (!Fits(gBehind, pass))
+            continue;
+        QRect rect;
+        DayRect(day, frame.Scroll, rect);
+        const auto &limits = day.ZoomLimits;
+        if (m_startAtWHours) {
+            if (w >= limits[2] && (style & drsQuaterHour))
+                FillSlots(painter, day, tuQuarterHour, 96, frame.Scroll);
+            else if (w >= limits[1] && w < limits[2] && (style & drsHalfHour))
+                FillSlots(painter, day, tuHalfHour, 48, frame.Scroll);
+            else if (w >= limits[0] && w < limits[1])
+                FillSlots(painter, day, tuHour, 24, frame.Scroll);
+        }
+        const QRect area = Edges(rect.left(), rect.top(), rect.right(), rect.bottom());
+        if (m_showNonWorkingDays && w > limits[5]) {
+            switch (day.Kind) {
+            case dkWeekend:
+                FillRect(painter, area, Ruler().ColorWeekend());
+                break;
+            case dkBankHoliday:
+                FillRect(painter, area, Ruler().ColorBankHoliday());
+                break;
+            case dkInfoDay:
+                FillRect(painter, area, Ruler().ColorInfoDay());
+                break;
+            case dkHoliday:
+                FillRect(painter, area, Ruler().ColorHoliday());
+                break;
+            default:
+                break;
+            }
+        }
+        if (m_showToday && day.Date == frame.Today)
+            FillRect(painter, area, Ruler().ColorToday());
+    }
+}
+
+void TKX_BarCalendar::PaintElapsedTime(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    if (pass == 1 || !m_showElapsedTime)
+        return;
+    const TKX_DayList *days = Days();
+    for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
+        const TKX_DayNode &day = *days->GetDay(i);
+        if (day.Kind != dkWorkingDay || day.Date >= frame.Today)
+            continue;
+        QRect rect;
+        DayRect(day, frame.Scroll, rect);
+        FillRect(painter, Edges(rect.left(), rect.top(), rect.right(), rect.bottom()),
+                 Ruler().ColorAbgelaufeneZeit());
+    }
+}
+
+void TKX_BarCalendar::PaintColumnBookmarks(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    const TKX_DayList *days = Days();
+    for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
+        const TKX_DayNode &day = *days->GetDay(i);
+        if (!day.ColBookmark || !Fits(gBehind, pass))
+            continue;
+        const TColor color = day.ColBookmark->MarkColor();
+        QRect rect;
+        DayRect(day, frame.Scroll, rect);
+        if (days->DayWidth() < day.ZoomLimits[0]) {
+            FillRect(painter, Edges(rect.left(), rect.top(), rect.right(), rect.bottom()), color);
+            continue;
+        }
+        const auto *bookmark = dynamic_cast<const TKX_ColBookMark *>(day.ColBookmark);
+        const TDateTime when = bookmark ? bookmark->DateFrom() : day.Date;
+        const double tenths = when * 10;
+        int hour;
+        if (tenths != std::trunc(tenths))
+            hour = int(std::trunc((when - std::trunc(when)) * 24 + 1e-9));
+        else if (when - std::trunc(when) == 0.5)
+            hour = 12;
+        else
+            hour = days->WorkStartMinute(day.Date) / 60;
+        const int lastQuarter = (hour + 1) * 4;
+        const bool lastWorks = !days->IsFreeUnit(day, lastQuarter, tuQuarterHour);
+        if (lastWorks || m_showNonWorkingHours || IsNonWorkingSlot(day, hour, tuHour)) {
+            QRect slot;
+            SlotRect(day, hour, slot, tuHour, frame.Scroll);
+            if (slot.right() > slot.left())
+                FillRect(painter, Edges(slot.left(), slot.top(), slot.right(), slot.bottom()), color);
+        }
+    }
+}
+
+void TKX_BarCalendar::TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit,
+                                int slotCount, TKX_GridLine &line)
+{
+    const TKX_DayList *days = Days();
+    const int u = SlotsPerDay(day, unit);
+    const int first = FirstShownSlot(day, unit);
+    const int quartersPerSlot = unit == tuHour ? 4 : unit == tuHalfHour ? 2 : 1;
+    for (int i = 1; i <= slotCount; ++i) {
+        const bool works = days->IsWorkTime(false, false, day.Date + (i * quartersPerSlot - 1) / 96.0);
+        if (!works && !m_showNonWorkingHours && !IsNonWorkingSlot(day, i, unit))
+            continue;
+        const int g = i - first;
+        if (g <= 0)
+            continue;
+        const int x = rect.right() - 1 - int(std::lround(double(rect.right() - rect.left()) / u * g));
+        line.DrawAt(painter, x, rect.top(), x, rect.bottom());
+    }
+}
+
+void TKX_BarCalendar::PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    const TKX_DayList *days = Days();
+    const TKX_DateRulerStyle style = Ruler().Style();
+    const double w = days->DayWidth();
+    for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
+        const TKX_DayNode &day = *days->GetDay(i);
+        QRect rect;
+        DayRect(day, frame.Scroll, rect);
+        const auto &limits = day.ZoomLimits;
+        if (w >= limits[2] && (style & drsQuaterHour) && m_quotHourLine.FitsPass(pass))
+            TimeLines(painter, day, rect, tuQuarterHour, 96, m_quotHourLine);
+        if (w >= limits[1] && (style & drsHalfHour) && m_halfHourLine.FitsPass(pass))
+            TimeLines(painter, day, rect, tuHalfHour, 48, m_halfHourLine);
+        if (w >= limits[0] && (style & drsHour) && m_hourLine.FitsPass(pass))
+            TimeLines(painter, day, rect, tuHour, 24, m_hourLine);
+        if (m_dayLine.FitsPass(pass) && (style & drsD))
+            m_dayLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
+        if (day.WeekdayMondayFirst == 7 && m_weekLine.FitsPass(pass) && (style & drsW))
+            m_weekLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
+        if (day.Day == 1 && m_monthLine.FitsPass(pass) && (style & drsM))
+            m_monthLine.DrawAt(painter, rect.left() - 1, rect.top(), rect.left() - 1, rect.bottom());
+    }
+}
+
+// ---- shapes ---------------------------------------------------------------------------------
+
+void TKX_BarCalendar::PaintShapes(QPainter &painter, const PaintFrame &, int pass)
+{
+    // Each shape paints itself (a shape in front lays itself lightened over what lies below).
+    const TKX_ShapeList &shapes = m_document->Annotations().Shapes();
+    for (int i = 0; i < shapes.Count(); ++i) {
+        const TKX_Shape *shape = shapes.GetItem(i);
+        if (shape->Visible() && shape->HasVisibleRows() && Fits(shape->OrderOfPaint(), pass))
+            shape->Paint(painter);
+    }
+}
+
+// ---- bars, labels, links --------------------------------------------------------------------
+
+void TKX_BarCalendar::PaintBars(QPainter &painter, const PaintFrame &frame, int pass)
+{
+    if (!Fits(gInFront, pass))
+        return;
+    // Only the rows in view are visited, each with the bars it lists, so that a repaint costs the
+    // same for any plan size.
+    const TKX_DayList *days = Days();
+    const TDateTime firstDate = days->GetDay(frame.FirstDay)->Date;
+    const TDateTime lastDate = days->GetDay(frame.LastDay)->Date + 1;
+    WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &row, int, int) {
+        for (TKX_BarNode *bar : row.Bars()) {
+            if (bar->Kind == bkUndated || bar->Row != row.RowNum() || bar->EndDate < firstDate ||
+                bar->StartDate > lastDate || (bar->ParentBar && !bar->ParentBar->Expand))
+                continue;
+            PaintBar(painter, layer, *bar, frame.Scroll);
+        }
+    });
+}
+
+void TKX_BarCalendar::PaintBar(QPainter &painter, const TKX_CalendarLayer &layer, TKX_BarNode &bar,
+                               int scroll)
+{
+    // The document's bar painting draws the bar itself once it can; until then the chart shows
+    // where the bar lies: its band in the layer's colour, darker on the active layer.
+    const TKX_DayList *days = Days();
+    int bottom = 0;
+    const int top = DefaultBarBand(bar, bottom);
+    const int left = days->DateToPixel(false, bar.StartDate) - scroll;
+    const int right = std::max(days->DateToPixel(true, bar.EndDate) - scroll, left + 2);
+    // The bar keeps where it was drawn (client pixels): the hover test and the links read it.
+    QRect bounds;
+    bounds.setCoords(left, top, right - 1, bottom);
+    bar.CalcBounds(bounds, bounds);
+    const TColor color = &layer == m_activeLayer ? DarkenColor(layer.Color(), 40) : layer.Color();
+    const QRect rect = Edges(left, bar.Geometry.BarRect.top(), right, bar.Geometry.BarRect.bottom());
+    painter.fillRect(rect, TColorToQColor(color));
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void TKX_BarCalendar::PaintLabels(QPainter &painter, int pass, bool leaderLines)
+{
+    // Every visible label paints itself, then (in the leader-line step) its leader lines.
+    const TKX_LabelList &labels = m_document->Annotations().Labels();
+    for (int i = 0; i < labels.Count(); ++i) {
+        const TKX_Label *label = labels.GetItem(i);
+        if (!label->Visible() || !Fits(label->OrderOfPaint(), pass))
+            continue;
+        if (leaderLines)
+            label->PaintLinks(painter);
+        else
+            label->Paint(painter);
+    }
+}
+
+void TKX_BarCalendar::PaintLinks(QPainter &)
+{
+    // Links of bars on the active layer paint themselves once the document paints them.
+}
+
+void TKX_BarCalendar::PaintFeedback(QPainter &painter)
+{
+    using M = TKX_ChartEditMode;
+    if (m_editMode == M::Pointing && m_linkSource) {
+        DrawRubberLine(painter, m_pressPoint, m_currentPoint);
+        DrawArrowHead(painter, m_pressPoint, m_currentPoint, true);
+    } else if ((m_editMode == M::FrameSelect || m_editMode == M::ZoomRectangle ||
+                m_editMode == M::LabelFrame) &&
+               m_dragFrame.left() >= 0) {
+        DrawFocusFrame(painter, m_dragFrame.left(), m_dragFrame.top(), m_dragFrame.right(),
+                       m_dragFrame.bottom());
+    } else if (m_editMode == M::ShapeFrame && m_dragFrame.left() >= 0) {
+        const TColor color = LightenColor(m_document->Annotations().Shapes().DefaultColor, 90);
+        painter.fillRect(m_dragFrame, TColorToQColor(color));
+    }
+    if ((m_editMode == M::LabelMove || m_editMode == M::LabelResize) && m_draggedLabel &&
+        m_draggedLabel->RowFrom > 0)
+        DrawLabelFrame(painter, m_draggedLabel->RowFrom, m_editMode == M::LabelMove,
+                       m_draggedLabel->DateFrom);
+    if (m_newStart > 0 && m_targetRow > 0)
+        DrawTargetFrame(painter, m_targetRow, clRed, m_targetLayer, m_newEnd, m_newStart);
+}
+
+void TKX_BarCalendar::DrawFocusFrame(QPainter &painter, int left, int top, int right, int bottom) const
+{
+    DrawDottedFrame(painter, QRect(QPoint(left, top), QPoint(right, bottom)), Qt::red);
+}
+
+void TKX_BarCalendar::DrawTargetFrame(QPainter &painter, int row, TColor color, int layerIndex, TDateTime end,
+                                      TDateTime start) const
+{
+    const TKX_CalendarLayer *layer = LayerAt(layerIndex);
+    const TKX_DayList *days = Days();
+    if (!layer || !days || row > layer->GetRowCount())
+        return;
+    const int scroll = HorizontalScrollPosition();
+    const int left = days->DateToPixel(false, start) - scroll;
+    int right = days->DateToPixel(true, end) - scroll;
+    if (right == left)
+        right = left + days->SubDayUnitWidth();
+    if (right < 0)
+        right = start >= end ? m_paintBox->width() : 0;
+    if (row <= 0)
+        return;
+    const int b = layer == m_activeLayer ? layer->ActBarHeight() : layer->PasBarHeight();
+    int top;
+    if (m_movedBar && m_movedBar->Row > 0) {
+        top = m_movedBar->Geometry.BarRect.top();
+    } else {
+        const TKX_CalendarRow *target = layer->GetRow(row);
+        top = target->TopOffset + (target->Height() / 2 - b / 2) - TopRowOffset() + 1;
+    }
+    if (top <= 0)
+        return;
+    DrawDottedFrame(painter, QRect(QPoint(left, top), QPoint(right, top + b)), TColorToQColor(color));
+}
+
+void TKX_BarCalendar::DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const
+{
+    const TKX_Label *label = m_draggedLabel ? m_draggedLabel : m_hoverLabel;
+    const TKX_DayList *days = Days();
+    if (!label || !days)
+        return;
+    QRect rect;
+    if (ownRect) {
+        rect = QRect(QPoint(label->DragFrame.Left, label->DragFrame.Top),
+                     QPoint(label->DragFrame.Right, label->DragFrame.Bottom));
+    } else {
+        const TKX_CalendarLayer *first = m_document->Layers().GetVisibleLayer(1);
+        const TKX_CalendarRow *target = first ? first->GetRow(row) : nullptr;
+        if (!target)
+            return;
+        const int left = days->DateToPixel(false, date) - HorizontalScrollPosition();
+        const int top = target->TopOffset - TopRowOffset() + label->smDifY;
+        rect = QRect(QPoint(left, top), QPoint(left + label->DiffX, top + label->DiffY));
+    }
+    if (rect.bottom() < 0)
+        return;
+    DrawDottedFrame(painter, rect, Qt::red, true);
+}

@@ -1,0 +1,440 @@
+// Zoom, scroll ranges, scrolling and the jumps to bars and bookmarks of the chart.
+
+#include "views/ui/bar_calendar.h"
+
+#include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
+#include "calendar/day_node.h"
+#include "calendar/ui/date_ruler.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "foundation/ui/ph_scroll_box.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+int TKX_BarCalendar::ClientWidthWithBar() const
+{
+    const int bar =
+        QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+    return width() + bar;
+}
+
+int TKX_BarCalendar::HorizontalScrollPosition() const
+{
+    return m_scrollBox->HorzScrollBar().Position();
+}
+
+void TKX_BarCalendar::SetHorizontalScrollPosition(int position)
+{
+    m_scrollBox->HorzScrollBar().SetPosition(position);
+}
+
+int TKX_BarCalendar::VerticalScrollPosition() const
+{
+    return m_scrollBox->VertScrollBar().Position();
+}
+
+void TKX_BarCalendar::SetVerticalScrollPosition(int position)
+{
+    m_scrollBox->VertScrollBar().SetPosition(position);
+}
+
+void TKX_BarCalendar::ClampHorizontalPosition()
+{
+    TphScrollBar &bar = m_scrollBox->HorzScrollBar();
+    bar.SetPosition(std::clamp(bar.Position(), 0, std::max(0, bar.Max())));
+}
+
+// ---- zoom -----------------------------------------------------------------------------------
+
+void TKX_BarCalendar::SetZoomFactor(double width)
+{
+    TKX_DayList *days = Days();
+    if (!days || days->Count() <= 1)
+        return;
+    double x = width > 0 ? width : 20;
+    m_zoomHistory.Record(m_zoomFactor);
+    const TDateTime leftDate = days->PixelToDate(HorizontalScrollPosition() + 1);
+    const int n = days->Count();
+    const double fit = double(ClientWidthWithBar()) / (n + 1);
+    const bool fitted = fit >= x;
+    if (fitted) {
+        x = fit;
+        SetHorizontalScrollPosition(0);
+    }
+    Ruler().SetDayWidth(x);
+    if (days->DayWidth() != x)
+        days->SetDayWidth(x);
+    m_zoomFactor = days->DayWidth();
+    m_document->DayWidth = m_zoomFactor;
+
+    const TKX_DateRulerStyle style = RulerStyleForDayWidth(m_zoomFactor, days->GetDay(0)->ZoomLimits);
+    if (style != Ruler().Style()) {
+        Ruler().SetStyle(style);
+        if (OnDateRulerChanged && HasTable())
+            OnDateRulerChanged(Ruler().Height() - 1);
+    }
+    UpdateScrollBars();
+    if (!fitted)
+        SetHorizontalScrollPosition(days->DateToPixel(false, leftDate));
+    ClampHorizontalPosition();
+    Invalidate();
+    m_ruler->update();
+    if (OnZoomChanged)
+        OnZoomChanged(m_zoomFactor);
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_BarCalendar::UpdateScrollBars()
+{
+    TKX_DayList *days = Days();
+    if (!days || days->IsEmpty() || m_paintSuspended)
+        return;
+    const int w = ClientWidthWithBar();
+    const int n = days->Count();
+    if (days->TotalWidth() < w && n > 1) {
+        // Too narrow an axis is stretched over the window; ZoomFactor keeps the value asked for.
+        days->SetDayWidth(double(w) / (n - 1));
+        Ruler().SetDayWidth(days->DayWidth());
+    }
+    TphScrollBar &horz = m_scrollBox->HorzScrollBar();
+    if (w > days->TotalWidth()) {
+        horz.SetPosition(0);
+    } else {
+        horz.SetMin(0);
+        horz.SetMax(std::max(0, days->TotalWidth() + w - 2 * width()));
+        int small = int(std::lround(days->DayWidth()));
+        const TKX_DayNode &first = *days->GetDay(0);
+        for (auto [flag, unit] :
+             {std::pair{int(drsHour), 0}, {int(drsHalfHour), 1}, {int(drsQuaterHour), 2}}) {
+            if (IsHourRulerShown(flag))
+                small = int(std::lround(days->DayWidth() / SlotsPerDay(first, unit)));
+        }
+        horz.SetSmallChange(std::max(1, small));
+        horz.SetLargeChange(std::max(1, small));
+    }
+    // The rows' offsets follow the model change that asked for new ranges.
+    m_document->Layers().UpdateRowOffsets();
+    if (HasTable())
+        m_visibleTableRows = TableVisibleRowCount();
+    TphScrollBar &vert = m_scrollBox->VertScrollBar();
+    const int visibleLayers = std::max(1, m_document->Layers().GetVisibleCount());
+    const TKX_CalendarLayer *active = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+    vert.SetMin(1);
+    vert.SetMax(std::max(1, m_document->RowCount() - m_visibleTableRows / visibleLayers + 1 -
+                                (active ? active->GetHiddenRowCount() : 0)));
+    vert.SetSmallChange(1);
+    vert.SetLargeChange(10);
+    Invalidate();
+}
+
+void TKX_BarCalendar::resizeEvent(QResizeEvent *event)
+{
+    TFlickerFreePaintBox::resizeEvent(event);
+    UpdateScrollBars();
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_BarCalendar::AfterZoomCommand()
+{
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_BarCalendar::ZoomIn()
+{
+    const TKX_DayList *days = Days();
+    if (!days || days->DayWidth() >= ZoomInLimit)
+        return;
+    SetZoomFactor(days->DayWidth() * ZoomStep);
+    AfterZoomCommand();
+}
+
+void TKX_BarCalendar::ZoomOut()
+{
+    const TKX_DayList *days = Days();
+    if (!days || days->DayWidth() <= 0)
+        return;
+    SetZoomFactor(days->DayWidth() / ZoomStep);
+    AfterZoomCommand();
+}
+
+void TKX_BarCalendar::ZoomAll()
+{
+    const TKX_DayList *days = Days();
+    // A one-day plan has nothing to spread over the window (and no n - 1 to divide by).
+    if (!days || days->Count() <= 1)
+        return;
+    SetHorizontalScrollPosition(0);
+    SetZoomFactor(double(ClientWidthWithBar()) / (days->Count() - 1));
+    AfterZoomCommand();
+}
+
+void TKX_BarCalendar::ZoomToDates(TDateTime first, TDateTime last, bool withTable)
+{
+    TKX_DayList *days = Days();
+    if (first != 0 && last != 0 && m_paintBox->width() > 0) {
+        const int span = days->IndexOfDate(last) - days->IndexOfDate(first) + 3;
+        SetZoomFactor(double(m_paintBox->width()) / span);
+        SetHorizontalScrollPosition(std::max(0, days->DateToPixel(false, first) - 10));
+        ClampHorizontalPosition();
+    }
+    if (withTable)
+        ShowRowsWithBars();
+    AfterZoomCommand();
+}
+
+void TKX_BarCalendar::ShowRowsWithBars()
+{
+    // When no row in view carries a bar, the first table row whose row carries one comes to the
+    // top.
+    const int last = m_topRow + std::max(m_visibleTableRows, 1);
+    for (int g = m_topRow; g <= last; ++g) {
+        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
+        if (row && row->HasBars())
+            return;
+    }
+    const int count = m_document->GridRowCount();
+    for (int g = 1; g < count; ++g) {
+        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
+        if (row && row->HasBars()) {
+            SetTopGridRow(GridRowOf(row->RowNum(), row->Layer()->Index()));
+            ScrollBoxChange(TKX_ScrollAxis::Vertical);
+            return;
+        }
+    }
+}
+
+void TKX_BarCalendar::ZoomExtents()
+{
+    const TKX_CalendarLayer *layer = m_activeLayer;
+    if (!Days() || !layer)
+        return;
+    TDateTime first = 100000;
+    TDateTime last = 0;
+    for (const auto &bar : layer->Bars()) {
+        if (bar->StartDate < first && std::trunc(bar->StartDate) != 0)
+            first = bar->StartDate;
+        if (bar->EndDate > last)
+            last = bar->EndDate;
+    }
+    ZoomToDates(first == 100000 ? 0 : first, last, true);
+}
+
+void TKX_BarCalendar::ZoomSelected()
+{
+    const TKX_CalendarLayer *layer = m_activeLayer;
+    if (!Days() || !layer)
+        return;
+    TDateTime first = 100000;
+    TDateTime last = 0;
+    bool zeroStart = false;
+    for (const auto &bar : layer->Bars()) {
+        if (!bar->Selected)
+            continue;
+        zeroStart = zeroStart || bar->StartDate == 0;
+        first = std::min(first, bar->StartDate);
+        last = std::max(last, bar->EndDate);
+    }
+    if (zeroStart || first == 100000 || first == 0 || last == 0) {
+        ZoomExtents();
+        return;
+    }
+    ZoomToDates(first, last, true);
+}
+
+void TKX_BarCalendar::ZoomPrevious(int index)
+{
+    if (!Days())
+        return;
+    const int i = index == -1 ? m_zoomHistory.Index() : index;
+    if (i < 0 || i >= m_zoomHistory.Count())
+        return; // nothing to go back to
+    SetHorizontalScrollPosition(0);
+    m_zoomHistory.SetRestoring(true);
+    const std::optional<double> factor = m_zoomHistory.TakePrevious(i);
+    SetZoomFactor(*factor);
+    m_zoomHistory.SetRestoring(false);
+    AfterZoomCommand();
+}
+
+void TKX_BarCalendar::ZoomDays()
+{
+    if (!FirstDay())
+        return;
+    SetZoomFactor(ZoomDaysWidth);
+    ShowPeriodStart();
+}
+
+void TKX_BarCalendar::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
+{
+    if (const TKX_DayNode *first = FirstDay()) {
+        SetZoomFactor(width(first->ZoomLimits));
+        ShowPeriodStart();
+    }
+}
+
+void TKX_BarCalendar::ZoomHours()
+{
+    ZoomToFixedWidth(ZoomHoursWidth);
+}
+
+void TKX_BarCalendar::ZoomHalfHours()
+{
+    ZoomToFixedWidth(ZoomHalfHoursWidth);
+}
+
+void TKX_BarCalendar::ZoomQuarterHours()
+{
+    ZoomToFixedWidth(ZoomQuarterHoursWidth);
+}
+
+void TKX_BarCalendar::ShowPeriodStart()
+{
+    if (!m_document)
+        return;
+    SetHorizontalScrollPosition(1);
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_BarCalendar::ZoomToRectangle(int left, int right)
+{
+    TKX_DayList *days = Days();
+    if (!days || m_paintBox->width() <= 0 || right - left == 0)
+        return;
+    const TDateTime date = days->PixelToDate(HorizontalScrollPosition() + left);
+    SetZoomFactor(days->DayWidth() / (double(right - left) / m_paintBox->width()));
+    SetHorizontalScrollPosition(days->DateToPixel(false, date));
+    ClampHorizontalPosition();
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    m_zoomRectangleArmed = false;
+}
+
+// ---- jumps ----------------------------------------------------------------------------------
+
+void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
+{
+    TKX_DayList *days = Days();
+    if (!days || !bar || bar->StartDate == 0)
+        return;
+    const int max = m_scrollBox->HorzScrollBar().Max();
+    const int position = std::max(0, std::min(days->DateToPixel(false, bar->StartDate) - 40, max) - 1);
+    SetHorizontalScrollPosition(position);
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows)
+{
+    TKX_DayList *days = Days();
+    if (!days || days->IsEmpty())
+        return;
+    TDateTime first = 999999;
+    TDateTime last = 0;
+    const int dateCount = dates ? dates->Count() : 0;
+    for (int i = 0; i < dateCount; ++i) {
+        first = std::min(first, dates->GetItem(i)->DateFrom());
+        last = std::max(last, dates->GetItem(i)->DateFrom());
+    }
+    int firstRow = 9999999;
+    int lastRow = 0;
+    const int rowCount = rows ? rows->Count() : 0;
+    for (int i = 0; i < rowCount; ++i) {
+        firstRow = std::min(firstRow, rows->GetItem(i)->RowFrom());
+        lastRow = std::max(lastRow, rows->GetItem(i)->RowFrom());
+    }
+    if (dateCount == 1) {
+        const TDateTime left = days->GetDay(days->IndexOfPixel(HorizontalScrollPosition()))->Date;
+        const TDateTime right =
+            days->GetDay(days->IndexOfPixel(HorizontalScrollPosition() + m_paintBox->width()))->Date;
+        SetHorizontalScrollPosition(std::max(0, days->DateToPixel(true, first - (right - left) / 2)));
+        ClampHorizontalPosition();
+        ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    } else if (dateCount > 1 && first != 0 && last != 0) {
+        ZoomToDates(first, last, false);
+    }
+    if (rowCount == 0)
+        return;
+    const TKX_CalendarLayer *active = m_document->GetActiveLayer();
+    const int v = std::max(1, m_document->Layers().GetVisibleCount());
+    auto tableRow = [&](int r) {
+        int hidden = 0;
+        for (int i = 1; active && i <= std::min(r, active->GetRowCount()); ++i)
+            hidden += active->GetRow(i)->Visible() ? 0 : 1;
+        return (r - hidden) * v;
+    };
+    const int half =
+        std::max(m_visibleTableRows, PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight())) / 2;
+    if (rowCount == 1) {
+        SetTopGridRow(std::max(1, tableRow(firstRow) - half));
+    } else {
+        const int a = tableRow(firstRow);
+        const int m = a + (tableRow(lastRow) - a) / 2;
+        if (m - half < 1)
+            SetTopGridRow(1);
+        else
+            SetTopGridRow(m - half);
+    }
+    ScrollBoxChange(TKX_ScrollAxis::Vertical);
+}
+
+// ---- scrolling ------------------------------------------------------------------------------
+
+void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
+{
+    if (m_paintSuspended || !m_document)
+        return;
+    m_scrolling = true;
+    int sign = 0;
+    int shift = 0;
+    if (axis == TKX_ScrollAxis::Horizontal) {
+        Ruler().SetScrollBarPos(HorizontalScrollPosition());
+        m_pressPoint.setX(m_linkStart.x() - HorizontalScrollPosition());
+    } else {
+        const int p = VerticalScrollPosition();
+        const int t = GridRowOfVisibleRow(p);
+        if (t != m_topRow && t >= 1) {
+            const TKX_CalendarLayer *active = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+            int s = 0;
+            int n = 0;
+            for (const auto &layer : m_document->Layers()) {
+                if (!layer->Visible())
+                    continue;
+                ++n;
+                if (layer.get() != active)
+                    s += layer->PasRowHeight();
+            }
+            n = std::max(n, 1);
+            sign = m_topRow > t ? 1 : -1;
+            const int rowNum = sign > 0 ? (t + n - 1) / n : (m_topRow + n - 1) / n;
+            if (active && rowNum >= 1 && rowNum <= active->GetRowCount())
+                s += active->GetRow(rowNum)->Height();
+            // The scroll bar already stands at p: keep it there.
+            const int position = VerticalScrollPosition();
+            SetTopGridRow(t);
+            SetVerticalScrollPosition(position);
+            if (HasTable())
+                SetTableTopRow(t);
+            shift = sign * s;
+        }
+        m_pressPoint.setY(m_linkStart.y() - TopRowOffset());
+        m_dragShift = shift;
+    }
+    m_scrolling = false;
+    m_paintBox->Repaint();
+    m_dragShift = 0;
+}
+
+void TKX_BarCalendar::RepaintVisibleArea()
+{
+    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}

@@ -1,0 +1,70 @@
+#include "views/grid_line.h"
+#include "views/popup_caption_list.h"
+#include "views/zoom_history.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+TEST(PopupCaptionList, FindByCodeAnswersTheLastEntryOrNull)
+{
+    TKX_PopupCaptionList table;
+    std::vector<int> ran;
+    table.AddCommand(1, [&](QObject *) { ran.push_back(1); });
+    table.AddCommand(12, [&](QObject *) { ran.push_back(12); });
+    table.AddCommand(12, [&](QObject *) { ran.push_back(120); });
+    EXPECT_EQ(table.FindByCode(14), nullptr);
+    ASSERT_NE(table.FindByCode(12), nullptr);
+    table.FindByCode(12)->Execute(nullptr);
+    table.FindByCode(1)->Execute(nullptr);
+    EXPECT_EQ(ran, (std::vector<int>{120, 1}));
+    EXPECT_EQ(table.FindByCode(12)->Owner(), &table);
+    table.Clear();
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(table.FindByCode(1), nullptr);
+}
+
+TEST(GridLine, ChangesAskForARepaintAndHiddenLinesDrawNothing)
+{
+    TKX_GridLine line(QPen(Qt::black), gInFront);
+    int changes = 0;
+    line.OnGridLineChange = [&] { ++changes; };
+    line.SetVisible(true);
+    EXPECT_EQ(changes, 0) << "unchanged";
+    line.SetOrderOfPaint(gBehind);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(line.FitsPass(0));
+    EXPECT_FALSE(line.FitsPass(1));
+    EXPECT_TRUE(line.FitsPass(2));
+
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    line.SetVisible(false);
+    EXPECT_EQ(changes, 2);
+    line.DrawAt(painter, 0, 5, 9, 5);
+    line.SetVisible(true);
+    line.DrawAt(painter, 0, 2, 9, 2);
+    painter.end();
+    EXPECT_EQ(image.pixel(4, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(4, 2), qRgb(0, 0, 0));
+    EXPECT_EQ(line.StartPoint(), QPoint(0, 2));
+    EXPECT_EQ(line.EndPoint(), QPoint(9, 2));
+}
+
+TEST(ZoomHistory, RestoresStepBackAndRecordNothing)
+{
+    TKX_ZoomHistory history;
+    EXPECT_FALSE(history.TakePrevious().has_value());
+    history.Record(10);
+    history.Record(20);
+    history.SetRestoring(true);
+    history.Record(99);
+    history.SetRestoring(false);
+    EXPECT_EQ(history.Count(), 2);
+    EXPECT_EQ(history.TakePrevious(), 20);
+    EXPECT_EQ(history.TakePrevious(), 10);
+    EXPECT_FALSE(history.TakePrevious().has_value());
+    EXPECT_EQ(history.TakePrevious(1), 20) << "an explicit index";
+}

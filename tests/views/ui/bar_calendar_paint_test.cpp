@@ -1,0 +1,124 @@
+#include "chart_fixture.h"
+
+#include "calendar/day_node.h"
+#include "document/plan/col_book_list.h"
+#include "foundation/color_table.h"
+#include "foundation/ui/ph_scroll_box.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace
+{
+class ChartPaint : public ChartFixture
+{
+protected:
+    ChartPaint()
+    {
+        // The target/actual layer shown below the working layer.
+        Layer(1).SetVisible(true);
+        m_chart.ZoomDays();
+        NewBar(0, 1, Day(3, 4), 4);
+        NewBar(0, 2, Day(3, 11), 5);
+        NewBar(0, 3, Day(3, 18), 3);
+        NewBar(1, 1, Day(3, 5), 4);
+        NewBar(1, 2, Day(3, 12), 6);
+        m_document.ColBookMarks().AddBookmark(QStringLiteral("Abnahme"), RGBColor(0, 160, 0), Day(3, 14),
+                                              Day(3, 14), false);
+        m_chart.MarkCriticalChain(true);
+        m_chart.UpdateScrollBars();
+        m_chart.ShowPeriodStart();
+    }
+
+    // A pixel of the paint box in the middle of a day, at a y position.
+    QRgb DayPixel(const QImage &image, TDateTime date, int y) const
+    {
+        const TKX_DayList &days = *m_document.DayList();
+        const TKX_DayNode &day = *days.GetDay(days.IndexOfDate(date));
+        const int x = int(day.X + day.Width / 2) - m_chart.HorizontalScrollPosition();
+        return image.pixel(x, y);
+    }
+
+    // A y position in an empty row below the bars.
+    int EmptyY() const { return Layer(0).GetRow(6)->TopOffset + 3 - m_chart.TopRowOffset(); }
+};
+} // namespace
+
+TEST_F(ChartPaint, DaysAreShadedByKindAndTodayIsMarked)
+{
+    const QImage image = m_chart.PaintBox()->PaintToImage();
+    const int y = EmptyY();
+    EXPECT_EQ(DayPixel(image, Day(3, 9), y), TColorToQColor(m_chart.ColorWeekend()).rgb()) << "Saturday";
+    EXPECT_EQ(DayPixel(image, Day(3, 10), y), TColorToQColor(m_chart.ColorWeekend()).rgb()) << "Sunday";
+    EXPECT_EQ(DayPixel(image, Day(3, 8), y), TColorToQColor(m_chart.ColorBankHoliday()).rgb()) << "holiday";
+    EXPECT_EQ(DayPixel(image, Day(3, 4), y), TColorToQColor(m_chart.Ruler().ColorToday()).rgb()) << "today";
+    EXPECT_EQ(DayPixel(image, Day(3, 14), y), qRgb(0, 160, 0)) << "column bookmark";
+    EXPECT_EQ(DayPixel(image, Day(3, 13), y), TColorToQColor(m_chart.ChartColor()).rgb()) << "working day";
+
+    // Switched off, the days stay in the chart's colour.
+    m_chart.SetShowNonWorkingDays(false);
+    m_chart.SetShowToday(false);
+    const QImage plain = m_chart.PaintBox()->PaintToImage();
+    EXPECT_EQ(DayPixel(plain, Day(3, 9), y), TColorToQColor(m_chart.ChartColor()).rgb());
+    EXPECT_EQ(DayPixel(plain, Day(3, 4), y), TColorToQColor(m_chart.ChartColor()).rgb());
+}
+
+TEST_F(ChartPaint, BoldLayerLineLiesUnderEveryDocumentRow)
+{
+    m_chart.RowLine().Pen.setColor(Qt::blue);
+    const QImage image = m_chart.PaintBox()->PaintToImage();
+    const QRgb bold = m_chart.BoldLayerLine().Pen.color().rgb();
+    for (int r : {4, 5, 6}) {
+        const int bottom = Layer(1).GetRow(r)->GetBottom() - m_chart.TopRowOffset();
+        EXPECT_EQ(DayPixel(image, Day(3, 13), bottom), bold) << r;
+        // Under the working layer's row of the same document row only the row line.
+        const int middle = Layer(0).GetRow(r)->GetBottom() - m_chart.TopRowOffset();
+        EXPECT_EQ(DayPixel(image, Day(3, 13), middle), qRgb(0, 0, 255)) << r;
+    }
+    // One visible layer with the row line hidden: the bold line, one pixel wide, under every row.
+    Layer(1).SetVisible(false);
+    m_chart.RowLine().SetVisible(false);
+    const QImage single = m_chart.PaintBox()->PaintToImage();
+    const int bottom = Layer(0).GetRow(5)->GetBottom() - m_chart.TopRowOffset();
+    EXPECT_EQ(DayPixel(single, Day(3, 13), bottom), bold);
+    EXPECT_EQ(m_chart.BoldLayerLine().Pen.width(), 1);
+}
+
+TEST_F(ChartPaint, PaintingLeavesTheScrollRangesAlone)
+{
+    const int max = m_chart.ScrollBox()->VertScrollBar().Max();
+    m_chart.ScrollBox()->VertScrollBar().SetMax(max + 7);
+    m_chart.PaintBox()->PaintToImage();
+    EXPECT_EQ(m_chart.ScrollBox()->VertScrollBar().Max(), max + 7);
+    m_chart.UpdateScrollBars();
+    EXPECT_EQ(m_chart.ScrollBox()->VertScrollBar().Max(), max);
+}
+
+TEST_F(ChartPaint, PaintEventsFireInOrder)
+{
+    std::vector<TKX_PaintState> states;
+    m_chart.OnPaint = [&](TKX_PaintState state) { states.push_back(state); };
+    m_chart.SetStandardPaintMode(true);
+    m_chart.PaintBox()->PaintToImage();
+    EXPECT_EQ(states, (std::vector<TKX_PaintState>{gpsBeforePaint, gpsBeforeLines, gpsAfterPaint}));
+    states.clear();
+    m_chart.SetStandardPaintMode(false);
+    m_chart.PaintBox()->PaintToImage();
+    EXPECT_EQ(states, (std::vector<TKX_PaintState>{gpsBeforePaint, gpsAfterPaint}));
+    // Without layers only the after-paint event.
+    m_document.Layers().ClearLayers();
+    states.clear();
+    m_chart.PaintBox()->PaintToImage();
+    EXPECT_EQ(states, (std::vector<TKX_PaintState>{gpsAfterPaint}));
+}
+
+TEST_F(ChartPaint, ScreenshotOfASmallPlan)
+{
+    // The whole chart: ruler, two layers, weekends, the holiday, today, a column bookmark.
+    const QImage shot = m_chart.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = QStringLiteral(KORVINA_SCREENS_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/bar_calendar.png")));
+    EXPECT_EQ(shot.size(), m_chart.size());
+}

@@ -1,0 +1,220 @@
+#include "chart_fixture.h"
+
+#include "calendar/date_ruler_style.h"
+#include "calendar/day_node.h"
+#include "foundation/ui/ph_scroll_box.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace
+{
+class ChartZoom : public ChartFixture
+{
+};
+
+int ScrollBarExtent()
+{
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+} // namespace
+
+TEST_F(ChartZoom, FixedZoomsSetTheDayWidthAndTheRulerRows)
+{
+    struct Case {
+        const char *name;
+        void (TKX_BarCalendar::*command)();
+        double width;
+        TKX_DateRulerStyle rows;
+    };
+    const Case cases[] = {
+        {"days", &TKX_BarCalendar::ZoomDays, 12, drsM | drsW | drsD},
+        {"hours", &TKX_BarCalendar::ZoomHours, 170, drsW | drsD | drsHour},
+        {"half hours", &TKX_BarCalendar::ZoomHalfHours, 251, drsD | drsHour | drsHalfHour},
+        {"quarter hours", &TKX_BarCalendar::ZoomQuarterHours, 650, drsD | drsHour | drsQuaterHour},
+    };
+    for (const Case &c : cases) {
+        (m_chart.*c.command)();
+        EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), c.width) << c.name;
+        EXPECT_DOUBLE_EQ(m_document.DayList()->DayWidth(), c.width) << c.name;
+        EXPECT_DOUBLE_EQ(m_document.DayWidth, c.width) << c.name;
+        EXPECT_EQ(m_chart.Ruler().Style(), c.rows) << c.name;
+        // The four fixed zooms show the period's start.
+        EXPECT_EQ(m_chart.HorizontalScrollPosition(), 1) << c.name;
+    }
+}
+
+TEST_F(ChartZoom, RulerRowsSwitchAtTheThresholds)
+{
+    struct Case {
+        double width;
+        TKX_DateRulerStyle rows;
+    };
+    for (const Case &c :
+         {Case{9.99, drsY | drsM | drsW}, Case{10, drsM | drsW | drsD}, Case{69.99, drsM | drsW | drsD},
+          Case{70, drsW | drsD | drsHour}, Case{249.99, drsW | drsD | drsHour},
+          Case{250, drsD | drsHour | drsHalfHour}, Case{324.99, drsD | drsHour | drsHalfHour},
+          Case{325, drsD | drsHour | drsQuaterHour}}) {
+        m_chart.SetZoomFactor(c.width);
+        EXPECT_EQ(m_chart.Ruler().Style(), c.rows) << c.width;
+    }
+    // Below the fit width the days fill the window, whatever was asked.
+    EXPECT_EQ(RulerStyleForDayWidth(0.4, TKX_DayNode::DefaultZoomLimits), drs10Y | drs5Y | drsY);
+    EXPECT_EQ(RulerStyleForDayWidth(0.9, TKX_DayNode::DefaultZoomLimits), drs5Y | drsY | drsM);
+}
+
+TEST_F(ChartZoom, ZoomInAndOutStepByOneAndAHalf)
+{
+    m_chart.ZoomDays();
+    m_chart.ZoomIn();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 18);
+    m_chart.ZoomOut();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 12);
+
+    m_chart.SetZoomFactor(799);
+    m_chart.ZoomIn();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 1198.5);
+    m_chart.SetZoomFactor(800);
+    m_chart.ZoomIn();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 800) << "at 800 zoom in does nothing";
+}
+
+TEST_F(ChartZoom, ZoomAllFitsThePeriodAndANarrowRequestKeepsTheFitWidth)
+{
+    const int n = m_document.DayList()->Count();
+    const double w = m_chart.width() + ScrollBarExtent();
+    m_chart.ZoomDays();
+    m_chart.ZoomAll();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), w / (n - 1));
+    EXPECT_EQ(m_chart.Ruler().Style(), drsY | drsM | drsW);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), 0);
+
+    // Narrower than the fit width: the fit width w / (n + 1); the scroll-range refit then
+    // stretches the days to w / (n - 1) while ZoomFactor keeps the fit value.
+    m_chart.SetZoomFactor(1);
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), w / (n + 1));
+    EXPECT_DOUBLE_EQ(m_document.DayList()->DayWidth(), w / (n - 1));
+    // A request of 0 or less is taken as 20.
+    m_chart.SetZoomFactor(0);
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 20);
+}
+
+TEST_F(ChartZoom, ZoomPreviousWalksTheHistoryBackAndStopsAtItsStart)
+{
+    m_chart.SetZoomFactor(12);
+    m_chart.SetZoomFactor(30);
+    m_chart.SetZoomFactor(100);
+    m_chart.ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 30) << "the factor before the third change";
+    m_chart.ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 12) << "the factor before the second change";
+    EXPECT_EQ(m_chart.ZoomHistory().Count(), 3) << "restores add no entries";
+    // The first entry holds the width before any zoom (0 becomes 20).
+    m_chart.ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 20);
+    // Stepped back past the first entry: nothing happens.
+    m_chart.ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 20);
+    EXPECT_EQ(m_chart.ZoomHistory().Index(), -1);
+}
+
+TEST_F(ChartZoom, ScrollRangesFollowTheAxisAndTheRows)
+{
+    m_chart.ZoomDays();
+    const TphScrollBar &horz = m_chart.ScrollBox()->HorzScrollBar();
+    EXPECT_EQ(horz.Max(), m_document.DayList()->TotalWidth() + ScrollBarExtent() - m_chart.width());
+    EXPECT_EQ(horz.SmallChange(), 12);
+    m_chart.ZoomHours();
+    // One hour of the working span (8 to 17: nine slots) per step.
+    EXPECT_EQ(horz.SmallChange(), qRound(170.0 / 9));
+    const TphScrollBar &vert = m_chart.ScrollBox()->VertScrollBar();
+    EXPECT_EQ(vert.Min(), 1);
+    EXPECT_EQ(vert.Max(), m_document.RowCount() + 1);
+    EXPECT_EQ(vert.LargeChange(), 10);
+}
+
+TEST_F(ChartZoom, ScrollToBarShowsItsStart41PixelsFromTheLeft)
+{
+    m_chart.ZoomDays();
+    TKX_BarNode *bar = NewBar(0, 3, Day(9, 2), 5);
+    m_chart.ScrollToBar(bar);
+    const int start = m_document.DayList()->DateToPixel(false, bar->StartDate);
+    EXPECT_EQ(start - m_chart.HorizontalScrollPosition(), 41);
+    EXPECT_EQ(m_chart.Ruler().ScrollBarPos(), m_chart.HorizontalScrollPosition());
+
+    // Near the period's end the view stops one pixel before the maximum.
+    TKX_BarNode *late = NewBar(0, 4, Day(12, 30), 1);
+    m_chart.ScrollToBar(late);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), m_chart.ScrollBox()->HorzScrollBar().Max() - 1);
+    // A bar without a start leaves the view alone.
+    TKX_BarNode *undated = Layer(0).Bars().AddBar();
+    m_chart.ScrollToBar(undated);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), m_chart.ScrollBox()->HorzScrollBar().Max() - 1);
+}
+
+TEST_F(ChartZoom, ZoomExtentsShowsTheBarsOfTheActiveLayer)
+{
+    const TKX_BarNode *first = NewBar(0, 2, Day(5, 6), 5);
+    const TKX_BarNode *last = NewBar(0, 5, Day(5, 27), 5);
+    m_chart.ZoomExtents();
+    const TKX_DayList &days = *m_document.DayList();
+    // Monday 6 to Friday 31 May: 25 days between and three to spare.
+    const int span = days.IndexOfDate(last->EndDate) - days.IndexOfDate(first->StartDate) + 3;
+    EXPECT_EQ(span, 28);
+    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), double(m_chart.PaintBoxWidth()) / span);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), days.DateToPixel(false, first->StartDate) - 10);
+}
+
+TEST_F(ChartZoom, VerticalScrollMovesTheTopRowAndItsOffset)
+{
+    Paint();
+    int events = 0;
+    m_chart.OnTopRowChange = [&](int, int) { ++events; };
+    m_chart.SetVerticalScrollPosition(5);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
+    EXPECT_EQ(m_chart.TopGridRow(), 5);
+    EXPECT_EQ(m_chart.TopRowOffset(), Layer(0).GetRow(5)->TopOffset);
+    EXPECT_EQ(events, 1);
+    // The same top row again: no event, the scroll bar stays.
+    m_chart.SetTopGridRow(5);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(m_chart.ScrollBox()->VertScrollBar().Position(), 5);
+}
+
+TEST(ChartWithoutPeriod, OneDayPlanAndEmptyHistoryAreHarmless)
+{
+    TKX_FixedClock clock{EncodeDateTime(2024, 3, 4, 10, 0, 0)};
+    TKX_ClockScope clockScope(&clock);
+    TKX_BarDocument document;
+    TKX_BarCalendar chart;
+    chart.resize(600, 300);
+    chart.Ruler().SetDateEnd(EncodeDate(2024, 3, 5));
+    chart.Ruler().SetDateStart(EncodeDate(2024, 3, 4));
+    chart.SetBarDocument(&document);
+    document.BuildDayList(EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 4));
+    ASSERT_EQ(document.DayList()->Count(), 1);
+    const double before = document.DayList()->DayWidth();
+    chart.ZoomAll();
+    chart.ZoomPrevious();
+    chart.ZoomPrevious(5);
+    chart.SetZoomFactor(50);
+    EXPECT_DOUBLE_EQ(document.DayList()->DayWidth(), before);
+    EXPECT_EQ(chart.ZoomHistory().Count(), 0);
+}
+
+TEST(ChartWithoutDocument, OperationsAnswerTheirDefaults)
+{
+    TKX_BarCalendar chart;
+    EXPECT_EQ(chart.GridRowOf(3, 0), 0);
+    EXPECT_EQ(chart.DocumentRowOf(7), 1);
+    EXPECT_EQ(chart.TopRowOffset(), 0);
+    int layer = -1;
+    EXPECT_EQ(chart.RowAtY(layer, 10), nullptr);
+    EXPECT_EQ(layer, -1);
+    chart.ZoomIn();
+    chart.ZoomAll();
+    chart.ZoomPrevious();
+    EXPECT_DOUBLE_EQ(chart.ZoomFactor(), 0);
+    EXPECT_EQ(chart.PointerOutsideSide(QPoint(5000, 5000)), 0);
+    EXPECT_EQ(chart.PaintBox()->PaintToImage().pixel(5, 5), QColor(Qt::white).rgb());
+}

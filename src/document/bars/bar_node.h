@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
 #include "document/scheduling/schedule_result.h"
@@ -349,7 +350,7 @@ public:
     // Pushes predecessors back where negative links hold their targets.
     TKX_ScheduleResult PushBackForFixedLinks();
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
-    TKX_ScheduleResult PushBack(int gap, int linkType);
+    TKX_ScheduleResult PushBack(int gap, TKX_LinkType linkType);
     // The earliest date a move by days (from from towards target) may reach.
     TDateTime LimitMoveByFloat(int days, TDateTime target, TDateTime from);
     // The least float of the incoming links plus that of each parent above.

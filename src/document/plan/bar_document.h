@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/plan/calendar_layer_types.h"
+#include "document/scheduling/link_type.h"
 #include "document/scheduling/path_stop.h"
 #include "foundation/prompt.h"
 #include "foundation/types.h"
@@ -346,7 +347,7 @@ public:
     // True when some bar of the active layer has incoming links.
     bool HasLinks() const;
     // Creates links of a type with waiting time 0 between consecutive bars of the list.
-    void ChainBars(const std::vector<TKX_BarNode *> &bars, int type, bool forward);
+    void ChainBars(const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward);
 
     // ---- whole-plan operations --------------------------------------------------------------
     // Re-applies the stored dates of all bars (after loading, or after the day list changed).

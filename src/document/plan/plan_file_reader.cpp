@@ -942,7 +942,7 @@ void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
     int wait = 0;
     int durationType = 0;
     TColor color = -1;
-    int type = ltNone;
+    TKX_LinkType type = ltNone;
     int conTypeFrom = 0;
     int conTypeTo = 0;
     int conValueFrom = 0;
@@ -980,7 +980,7 @@ void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
         else if (is("LINKCOLOR"))
             color = value;
         else if (is("LINKTYP")) {
-            type = FileCodeToLinkType(value);
+            type = LinkTypeOf(FileCodeToLinkType(value));
             break;
         }
     }

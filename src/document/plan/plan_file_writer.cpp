@@ -419,7 +419,7 @@ void TKX_PlanFile::WriteLinkTable(QStringList &lines) const
                           << key("BarConValueFrom", link->BarConValueFrom)
                           << key("BarConValueTo", link->BarConValueTo) << key("LINKDAUERTYPE", link->DurationType)
                           << key("LinkLayer", layer.Index());
-                lines << key("LinkColor", link->Color) << key("LinkTyp", LinkTypeToFileCode(link->LinkType));
+                lines << key("LinkColor", link->Color) << key("LinkTyp", LinkTypeToFileCode(int(link->LinkType)));
             }
         }
     }

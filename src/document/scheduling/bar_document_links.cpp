@@ -53,7 +53,7 @@ bool TKX_BarDocument::HasLinks() const
     return false;
 }
 
-void TKX_BarDocument::ChainBars(const std::vector<TKX_BarNode *> &bars, int type, bool forward)
+void TKX_BarDocument::ChainBars(const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward)
 {
     LinkValidation = false;
     for (size_t i = 0; i + 1 < bars.size(); ++i) {

@@ -40,7 +40,7 @@ TKX_ScheduleResult TKX_BarNode::PushBackForFixedLinks()
     return Links().PushBackForFixedLinks(*this);
 }
 
-TKX_ScheduleResult TKX_BarNode::PushBack(int gap, int linkType)
+TKX_ScheduleResult TKX_BarNode::PushBack(int gap, TKX_LinkType linkType)
 {
     return Links().PushBack(*this, gap, linkType);
 }

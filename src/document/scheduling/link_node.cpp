@@ -55,18 +55,18 @@ void ReportRefusal(TKX_BarDocument &document, const char *text, int fromRow, int
         CurrentPrompt().Tell(pkInformation, message);
 }
 
-bool StartsOnStartSide(int type)
+bool StartsOnStartSide(TKX_LinkType type)
 {
     return type == ltStartStart || type == ltStartEnd;
 }
 
-bool EndsOnStartSide(int type)
+bool EndsOnStartSide(TKX_LinkType type)
 {
     return type == ltEndStart || type == ltStartStart;
 }
 
 // The link would have to move a successor that a negative link holds.
-bool WouldMoveFixedTarget(const TKX_BarNode &from, const TKX_BarNode &to, int type)
+bool WouldMoveFixedTarget(const TKX_BarNode &from, const TKX_BarNode &to, TKX_LinkType type)
 {
     switch (type) {
     case ltEndStart:
@@ -84,9 +84,23 @@ bool WouldMoveFixedTarget(const TKX_BarNode &from, const TKX_BarNode &to, int ty
 
 } // namespace
 
+TKX_LinkType LinkTypeOf(int number)
+{
+    switch (number) {
+    case int(TKX_LinkType::EndStart):
+    case int(TKX_LinkType::StartStart):
+    case int(TKX_LinkType::EndEnd):
+    case int(TKX_LinkType::StartEnd):
+        return TKX_LinkType(number);
+    default:
+        return TKX_LinkType::None;
+    }
+}
+
 // ---- creation and deletion ----------------------------------------------------------------------
 
-TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color, bool noApply)
+TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, TColor color,
+                                   bool noApply)
 {
     if (!from || !to)
         return nullptr;
@@ -131,7 +145,7 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, int type,
         link->ToBar = to;
         link->Visible = true;
         link->Color = color;
-        link->LinkType = quint8(type);
+        link->LinkType = type;
         link->AutoBuffer = true;
         link->SetSidesFromType();
 
@@ -294,16 +308,16 @@ void TKX_LinkNode::CopyValues(const TKX_LinkNode &source)
 
 void TKX_LinkNode::SetSidesFromType()
 {
-    const auto sides = LinkSidesFromType(LinkType);
+    const auto sides = LinkSidesFromType(int(LinkType));
     FromSide = quint8(sides.first);
     ToSide = quint8(sides.second);
 }
 
-int TKX_LinkNode::EffectiveType() const
+TKX_LinkType TKX_LinkNode::EffectiveType() const
 {
     const int fromSide = (FromBar && FromBar->Kind == bkMilestone) ? int(lsStart) : int(FromSide);
     const int toSide = (ToBar && ToBar->Kind == bkMilestone) ? int(lsStart) : int(ToSide);
-    return LinkTypeFromSides(fromSide, toSide);
+    return LinkTypeOf(LinkTypeFromSides(fromSide, toSide));
 }
 
 void TKX_LinkNode::UpdateAnchors()
@@ -316,7 +330,7 @@ void TKX_LinkNode::UpdateAnchors()
 
 // ---- gaps ---------------------------------------------------------------------------------------
 
-int TKX_LinkNode::GapOf(const TKX_DayList &days, int type, int dayType, TDateTime f, TDateTime c)
+int TKX_LinkNode::GapOf(const TKX_DayList &days, TKX_LinkType type, int dayType, TDateTime f, TDateTime c)
 {
     if (days.IsEmpty())
         return 0;
@@ -382,7 +396,7 @@ int TKX_LinkNode::GetGap() const
     TKX_DayList *days = GetDayList();
     if (!days || !FromBar || !ToBar)
         return 0;
-    const int type = EffectiveType();
+    const TKX_LinkType type = EffectiveType();
     const TDateTime f = StartsOnStartSide(type) ? FromBar->StartDate : FromBar->EndDate;
     const TDateTime c = EndsOnStartSide(type) ? ToBar->StartDate : ToBar->EndDate;
     return GapOf(*days, type, DurationType, f, c);
@@ -442,7 +456,7 @@ TDateTime TKX_LinkNode::GetTargetDate() const
     if (!days || days->IsEmpty() || !FromBar || !ToBar)
         return 0;
     const int dt = DurationType;
-    const int type = LinkType;
+    const TKX_LinkType type = LinkType;
     if (type != ltEndStart && type != ltStartStart && type != ltEndEnd && type != ltStartEnd)
         return 0;
     const TDateTime ref = (type == ltEndStart || type == ltEndEnd) ? FromBar->EndDate : FromBar->StartDate;
@@ -511,7 +525,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         return 0;
     }
 
-    const int type = EffectiveType();
+    const TKX_LinkType type = EffectiveType();
     const bool fromStart = StartsOnStartSide(type);
     const bool toStart = EndsOnStartSide(type);
     const int dt = DurationType;

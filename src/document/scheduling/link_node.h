@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/scheduling/link_type.h"
 #include "foundation/types.h"
 
 #include <QPoint>
@@ -13,15 +14,6 @@ class TKX_BarNode;
 class TKX_DayList;
 class TKX_LinkNodeList;
 struct TKX_ReportPage;
-
-// Types of a link: which side of the predecessor a side of the successor follows.
-enum TKX_LinkType : quint8 {
-    ltEndStart = 0,
-    ltStartStart = 1,
-    ltEndEnd = 2,
-    ltStartEnd = 3,
-    ltNone = 6,
-};
 
 // Sides of a bar that a link joins.
 enum TKX_LinkSide : quint8 {
@@ -45,7 +37,8 @@ public:
     // is returned. A refused link is reported (as a loading error while the document loads,
     // otherwise as a message) and nullptr is returned. With noApply the waiting time is stored
     // as 0 without moving the successor (the dates are settled already).
-    static TKX_LinkNode *Create(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color, bool noApply);
+    static TKX_LinkNode *Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, TColor color,
+                               bool noApply);
 
     // Takes the link out of its bars and its list. The link is destroyed unless free is false
     // or the link is invalid: then it is handed back to the caller.
@@ -82,7 +75,7 @@ public:
     int Apply(int wait, bool moveTarget, bool &backward);
 
     // The type taken again from the sides, a milestone's side counting as its start side.
-    int EffectiveType() const;
+    TKX_LinkType EffectiveType() const;
     // Sets the sides from the stored type.
     void SetSidesFromType();
     // Anchor corners of the line from the two bars' rectangles.
@@ -104,7 +97,7 @@ public:
 
     // The gap between a predecessor reference f and a successor reference c for a type,
     // each taken at the working start or end of its day as the type asks.
-    static int GapOf(const TKX_DayList &days, int type, int dayType, TDateTime f, TDateTime c);
+    static int GapOf(const TKX_DayList &days, TKX_LinkType type, int dayType, TDateTime f, TDateTime c);
 
     // ---- fields -----------------------------------------------------------------------------
     bool Invalid = false;      // refused at creation
@@ -114,7 +107,7 @@ public:
     TKX_LinkNodeList *Owner = nullptr;
     TKX_BarNode *FromBar = nullptr;
     TKX_BarNode *ToBar = nullptr;
-    quint8 LinkType = ltEndStart;
+    TKX_LinkType LinkType = TKX_LinkType::EndStart;
     int WaitTime = 0;
     int PrevWaitTime = 0;
     int Buffer = 0;

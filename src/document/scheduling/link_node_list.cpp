@@ -102,7 +102,8 @@ void TKX_LinkNodeList::SerialChanged(TKX_LinkNode &link, double oldSerial)
     m_serials.emplace(link.Serial, &link);
 }
 
-TKX_LinkNode *TKX_LinkNodeList::CreateLink(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color)
+TKX_LinkNode *TKX_LinkNodeList::CreateLink(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type,
+                                           TColor color)
 {
     return TKX_LinkNode::Create(from, to, type, color, false);
 }
@@ -148,7 +149,7 @@ TKX_LinkNode *TKX_LinkNodeList::CreateLinkAtPoints(TKX_BarNode *from, TKX_BarNod
         return nullptr;
     const bool fromLeft = fromDate < (from->StartDate + from->EndDate) / 2;
     const bool toLeft = toDate < (to->StartDate + to->EndDate) / 2;
-    int type = ltEndStart;
+    TKX_LinkType type = ltEndStart;
     if (fromLeft && toLeft)
         type = ltStartStart;
     else if (!fromLeft && !toLeft)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/scheduling/link_type.h"
 #include "foundation/types.h"
 
 #include <map>
@@ -40,7 +41,7 @@ public:
     void SerialChanged(TKX_LinkNode &link, double oldSerial);
 
     // A link that moves its successor as it demands (imports).
-    TKX_LinkNode *CreateLink(TKX_BarNode *from, TKX_BarNode *to, int type, TColor color);
+    TKX_LinkNode *CreateLink(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, TColor color);
     // A link drawn with the mouse from the hit date on the predecessor to the hit date on the
     // successor: the halves hit decide the type. Null when refused; a link whose bars lost their
     // length is returned with Invalid set for the caller to delete.

@@ -328,11 +328,6 @@ TKX_LinkScheduler::Operation::~Operation()
         m_scheduler.m_operation.reset();
 }
 
-bool TKX_LinkScheduler::IsRecordMarked(const TKX_BarNode &bar) const
-{
-    return m_operation && m_operation->IsRecordMarked(bar);
-}
-
 void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
 {
     if (!m_document.LinkValidation)

@@ -66,7 +66,7 @@ public:
     bool TestMoveRange(TKX_BarNode &bar, int days, TDateTime &start, TDateTime &end, bool keepFixed) override;
     TKX_MoveResult MoveWithSuccessors(TKX_BarNode &bar, const TKX_MoveRequest &request) override;
     TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &bar) override;
-    TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, int linkType) override;
+    TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, TKX_LinkType linkType) override;
 
     // ---- link conflict texts ----------------------------------------------------------------
     // Empties the link messages and looks for the first link of the bar whose gap breaks its
@@ -109,11 +109,6 @@ public:
     };
     // The state of the running operation; null between operations.
     TKX_ScheduleOperation *RunningOperation() const { return m_operation.get(); }
-    // Whether the bar takes part in the recording of the running interactive move.
-    bool IsRecordMarked(const TKX_BarNode &bar) const;
-
-    // Nesting depth of the moves with successors running now.
-    int MoveDepth() const { return m_moveDepth; }
     // The link check of a moved bar: runs at once while the moves are shallow, otherwise waits
     // in the queue that the outermost move works off.
     void CheckLinksOfMovedBar(TKX_BarNode &bar);

@@ -494,7 +494,7 @@ TKX_ScheduleResult TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
     return Result();
 }
 
-TKX_ScheduleResult TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, int linkType)
+TKX_ScheduleResult TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, TKX_LinkType linkType)
 {
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
 #include "document/scheduling/schedule_result.h"
@@ -61,7 +62,7 @@ public:
     // Pushes predecessors back where negative links hold their targets.
     virtual TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &bar) = 0;
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
-    virtual TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, int linkType) = 0;
+    virtual TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, TKX_LinkType linkType) = 0;
 };
 
 // Stand-in for a document without links.
@@ -91,5 +92,5 @@ public:
     bool TestMoveRange(TKX_BarNode &, int, TDateTime &, TDateTime &, bool) override { return true; }
     TKX_MoveResult MoveWithSuccessors(TKX_BarNode &, const TKX_MoveRequest &) override { return {}; }
     TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &) override { return {}; }
-    TKX_ScheduleResult PushBack(TKX_BarNode &, int, int) override { return {}; }
+    TKX_ScheduleResult PushBack(TKX_BarNode &, int, TKX_LinkType) override { return {}; }
 };

@@ -50,7 +50,9 @@ inline std::unique_ptr<TKX_BarDocument> NewDocument()
 }
 
 struct LinkRow {
-    int from, to, layer, type, wait, durationType;
+    int from, to, layer;
+    TKX_LinkType type;
+    int wait, durationType;
     bool operator==(const LinkRow &) const = default;
 };
 

@@ -21,14 +21,14 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
     struct Case {
         const char *what;
         // Builds the bars and answers (from, to, type).
-        std::function<std::tuple<TKX_BarNode *, TKX_BarNode *, int>(LinkNodeTest &)> setUp;
+        std::function<std::tuple<TKX_BarNode *, TKX_BarNode *, TKX_LinkType>(LinkNodeTest &)> setUp;
         int code;
         const char *text;
     } cases[] = {
         {"to itself",
          [](LinkNodeTest &t) {
              TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
-             return std::make_tuple(a, a, int(ltEndStart));
+             return std::make_tuple(a, a, ltEndStart);
          },
          0, "Verknüpfung zum selben Balken nicht möglich !!!"},
         {"to its own group",
@@ -37,7 +37,7 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
              group->SetBarStyle(bkGroup);
              TKX_BarNode *child = t.NewBar(Start(3, 4), 2);
              child->SetParentBar(group);
-             return std::make_tuple(child, group, int(ltEndStart));
+             return std::make_tuple(child, group, ltEndStart);
          },
          1, "Verknüpfung zum eigenen Sammelbalken nicht möglich !!!"},
         {"twice",
@@ -45,7 +45,7 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
              TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
              TKX_BarNode *b = t.NewBar(Start(3, 6), 2);
              EXPECT_TRUE(t.Settled(a, b));
-             return std::make_tuple(a, b, int(ltEndStart));
+             return std::make_tuple(a, b, ltEndStart);
          },
          2, "Verknüpfung bereits vorhanden !!!"},
         {"back into its own chain",
@@ -55,7 +55,7 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
              TKX_BarNode *c = t.NewBar(Start(3, 8), 2);
              EXPECT_TRUE(t.Settled(a, b));
              EXPECT_TRUE(t.Settled(b, c));
-             return std::make_tuple(c, a, int(ltEndStart));
+             return std::make_tuple(c, a, ltEndStart);
          },
          3, "Rekursive Verknüpfung nicht möglich !!!"},
         {"to a multi bar",
@@ -63,7 +63,7 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
              TKX_BarNode *a = t.NewBar(Start(3, 4), 2);
              TKX_BarNode *multi = t.NewBar(Start(3, 6), 2);
              multi->SetBarStyle(bkMulti);
-             return std::make_tuple(a, multi, int(ltEndStart));
+             return std::make_tuple(a, multi, ltEndStart);
          },
          4, "Verknüpfung von oder zu einem Multibalken nicht möglich !!!"},
         {"to a target a negative link holds",
@@ -74,7 +74,7 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
              negative->WaitTime = -1;
              // Ends on the held bar's start day: the link would have to move it.
              TKX_BarNode *a = t.NewBar(Start(3, 5), 2);
-             return std::make_tuple(a, held, int(ltEndStart));
+             return std::make_tuple(a, held, ltEndStart);
          },
          17, "Verknüpfung von Vorgang Nr. :"},
     };
@@ -117,7 +117,7 @@ TEST_F(LinkNodeTest, GapsAcrossWeekendsByType)
 {
     struct Case {
         const char *what;
-        int type;
+        TKX_LinkType type;
         int dayType;
         TDateTime fromStart;
         int fromDuration;
@@ -270,7 +270,7 @@ TEST_F(LinkNodeTest, MouseLinkTypesAndConnectionPositions)
         const char *what;
         TDateTime fromStart, toStart;
         double fromPercent, toPercent;
-        int type;
+        TKX_LinkType type;
         int fromPosition, toPosition;
     } cases[] = {
         {"right half to left half", Start(3, 4), Start(3, 11), 90, 40, ltEndStart, 0, 50},
@@ -361,7 +361,7 @@ TEST_F(LinkNodeTest, CopyTakesTheSourceValues)
 TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
 {
     struct Case {
-        int type;
+        TKX_LinkType type;
         int wait;
     } cases[] = {
         {ltEndStart, 400}, {ltStartStart, 400}, {ltEndEnd, 400}, {ltEndStart, -400}, {ltStartStart, -400}};
@@ -369,12 +369,12 @@ TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
         TKX_BarNode *a = NewBar(Start(6, 17), 1);
         TKX_BarNode *b = NewBar(Start(6, 18), 1);
         TKX_LinkNode *link = Settled(a, b, c.type);
-        ASSERT_NE(link, nullptr) << c.type;
+        ASSERT_NE(link, nullptr) << int(c.type);
         link->SetWaitTime(c.wait);
-        EXPECT_TRUE(m_document.IsFailureState()) << c.type << " " << c.wait;
+        EXPECT_TRUE(m_document.IsFailureState()) << int(c.type) << " " << c.wait;
         for (const TKX_BarNode *bar : {a, b}) {
-            EXPECT_GE(bar->StartDate, Day(3, 1)) << c.type << " " << c.wait;
-            EXPECT_LE(bar->EndDate, Day(6, 29)) << c.type << " " << c.wait;
+            EXPECT_GE(bar->StartDate, Day(3, 1)) << int(c.type) << " " << c.wait;
+            EXPECT_LE(bar->EndDate, Day(6, 29)) << int(c.type) << " " << c.wait;
         }
         m_document.ClearFailureState();
     }

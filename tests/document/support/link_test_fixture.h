@@ -61,7 +61,7 @@ protected:
 
     // A link as the plan reader makes it: the dates stay, the waiting time is 0 and the buffer is
     // the free gap.
-    TKX_LinkNode *Settled(TKX_BarNode *from, TKX_BarNode *to, int type = ltEndStart)
+    TKX_LinkNode *Settled(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type = ltEndStart)
     {
         return TKX_LinkNode::Create(from, to, type, 0, true);
     }

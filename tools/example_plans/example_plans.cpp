@@ -74,7 +74,7 @@ void AddNote(TKX_BarNode &bar, TDateTime date, const QString &text, const QStrin
     bar.NoteList().AddNote(std::move(note));
 }
 
-TKX_LinkNode *Link(TKX_BarNode *from, TKX_BarNode *to, int type, int wait)
+TKX_LinkNode *Link(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, int wait)
 {
     TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, -1, true);
     if (link && wait != 0)

@@ -53,13 +53,13 @@ TEST(PlanExamplesTest, EveryShippedExampleLoadsWithoutLoadingErrors)
                 ++bars;
                 notes += bar->NoteList().Count();
                 for (const TKX_LinkNode *link : bar->OutLinks)
-                    linkTypes.insert(link->LinkType);
+                    linkTypes.insert(int(link->LinkType));
             }
         EXPECT_GE(bars, example.minimumBars);
         EXPECT_GT(notes, 0);
         EXPECT_FALSE(linkTypes.empty());
         if (QLatin1String(example.file).startsWith(QLatin1String("rohbau"))) {
-            EXPECT_EQ(linkTypes, (std::set<int>{ltEndStart, ltStartStart, ltEndEnd, ltStartEnd}));
+            EXPECT_EQ(linkTypes, (std::set<int>{int(ltEndStart), int(ltStartStart), int(ltEndEnd), int(ltStartEnd)}));
             EXPECT_EQ(document.Annotations().Shapes().Count(), 1);
             EXPECT_GE(document.Layers().Count(), 3); // target, target/actual and actual layer
         }

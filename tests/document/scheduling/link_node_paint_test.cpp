@@ -4,7 +4,7 @@
 namespace {
 
 struct LinkCase {
-    int type;
+    TKX_LinkType type;
     const char *name;
     bool fromEnd; // the line leaves the predecessor's end side
     bool toEnd;   // and enters the successor's end side

@@ -111,6 +111,12 @@ TKX_BarDocument::TKX_BarDocument()
     m_dayListHost = std::make_unique<DayListHost>(*this);
     m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
+    CreateDefaultLayers();
+    m_updating = false;
+}
+
+void TKX_BarDocument::CreateDefaultLayers()
+{
     const TKX_NewLayer working{.Caption = QStringLiteral("Arbeitslayer"),
                                .Color = kWhite,
                                .ActBarHeight = m_defaultBarHeight,
@@ -126,7 +132,6 @@ TKX_BarDocument::TKX_BarDocument()
     sollIst.ParentId = m_layers->GetItem(0)->LayerNum();
     sollIst.Category = latSollIstLayer;
     m_layers->AddLayer(sollIst);
-    m_updating = false;
 }
 
 TKX_BarDocument::~TKX_BarDocument()
@@ -158,6 +163,8 @@ TKX_BarDocument::~TKX_BarDocument()
     m_layers->ClearLayers();
     m_dayList.reset();
     RemoveUndoFiles();
+    if (!m_privateUndoFolder.isEmpty())
+        QDir().rmdir(m_privateUndoFolder); // only when empty: kept snapshots keep their folder
     ReleaseUndoBaseName(this);
     FreeRichEdit();
     m_chart = nullptr;
@@ -249,7 +256,9 @@ int TKX_BarDocument::SaveUndoSnapshot()
             m_undoFiles.append(name);
         else
             m_undoFiles[m_undoPosition] = name;
-        QFile::remove(name);
+        // Only a document that writes snapshots owns files of that name in its folder.
+        if (m_snapshotWriter)
+            QFile::remove(name);
         result = 1;
     }
     ++m_undoPosition;
@@ -269,27 +278,27 @@ void TKX_BarDocument::RemoveUndoFiles()
 
 void TKX_BarDocument::DeleteClipboardFilesOfThisComputer()
 {
-    if (ClipboardFolder.isEmpty())
-        return;
-    QDir folder(NormalizeStoredPath(ClipboardFolder));
-    const QStringList files =
-        folder.entryList({QStringLiteral("*.clp"), QStringLiteral("*.CLP")}, QDir::Files);
-    for (const QString &name : files) {
-        QFile file(folder.filePath(name));
+    // Only the files this document wrote, and of those only the ones that still name this
+    // computer (a file replaced since is not ours any more).
+    for (const QString &name : std::as_const(m_clipboardFiles)) {
+        QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         bool mine = false;
         while (!file.atEnd()) {
             const QString line = QString::fromLatin1(file.readLine()).trimmed().toUpper();
-            if (line.contains(QLatin1String("COMPUTER="))) {
+            if (line.startsWith(QLatin1Char('[')) && line != QLatin1String("[SYSTEM]"))
+                break;
+            if (TKX_PlanHeader::KeyOfLine(line).trimmed() == QLatin1String("COMPUTER")) {
                 mine = TKX_PlanHeader::ValueOfLine(line) == ComputerName.toUpper();
                 break;
             }
         }
         file.close();
         if (mine)
-            QFile::remove(folder.filePath(name));
+            QFile::remove(name);
     }
+    m_clipboardFiles.clear();
 }
 
 // ---- layers and rows -----------------------------------------------------------------------------

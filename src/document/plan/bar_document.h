@@ -41,6 +41,7 @@ class TKX_StyleList;
 class TKX_ShapeList;
 struct TKX_ReportPage;
 class QFont;
+enum class TKX_SaveResult;
 
 // The model of one plan. The document owns the layers with their rows and bars, the row
 // bookmarks, the column profile, the working calendar and the loading problems, and it is the
@@ -107,6 +108,44 @@ public:
     const QStringList &UndoFiles() const { return m_undoFiles; }
     // Keeps the snapshot files when a restored plan with unsaved changes is closed.
     bool RestoredFromTempFiles = false;
+    // Makes the plan writer the snapshot writer, with the snapshots in a folder of this
+    // document's own (user-only) under the undo folder, and takes the first baseline. Loading
+    // a plan does it; the plan window calls it for a new plan.
+    void EnableUndo();
+    // The document's own snapshot folder; empty until EnableUndo.
+    QString PrivateUndoFolder() const { return m_privateUndoFolder; }
+    // Replaces the plan by the snapshot (name, lock and read-only state stay); the read's result.
+    int LoadUndoSnapshot(const QString &fileName);
+    // Back to the state before the last change, and forward again: -2 when there is nothing to
+    // undo or redo or its snapshot is missing (nothing changes then), else the read's result.
+    int Undo();
+    int Redo();
+    // Remembers the current position (when the plan is saved) ...
+    void MarkUndoPosition() { m_savedUndoPosition = m_undoPosition; }
+    int SavedUndoPosition() const { return m_savedUndoPosition; }
+    // ... and goes back to it, deleting the snapshots after it.
+    void DiscardUndoBeyondSaved();
+
+    // ---- the plan file ----------------------------------------------------------------------
+    // Loads a plan file: 0, 2 read error, -1 unknown format, -2 missing file, -3 locked by another
+    // computer (TKX_LoadResult); the problems stand in LoadingErrors().
+    int LoadFromFile(const QString &fileName);
+    // Saves under the name as given; a failure keeps the old file, the name and the modified
+    // state and has been told to the user.
+    TKX_SaveResult SaveToFile(const QString &fileName);
+    // False when another computer holds the plan's lock (see TKX_PlanStorage).
+    bool LockFile(const QString &fileName);
+    // Removes this computer's lock of the plan (the plan window, when it closes the plan).
+    void DeleteLockFile();
+    static bool CanWriteToFolder(const QString &fileName);
+    // Frees the plan's contents (bars, links, rows' settings, layers, annotations, bookmarks,
+    // addresses, legend) and creates the two default layers again; folders, profile, calendar
+    // and the undo state stay.
+    void ClearPlan();
+    // Date of the plan file when read; now after a save.
+    TDateTime FileDate = 0;
+    // Set by the print flow once a print definition was used: a save under a new name copies it.
+    bool PrintDefinitionUsed = false;
 
     // ---- layers and rows --------------------------------------------------------------------
     TKX_CalendarLayerItems &Layers() const { return *m_layers; }
@@ -244,6 +283,9 @@ public:
     QString SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     QString ClipboardFileName = QStringLiteral("$$$.clp");
     QString ClipboardFolder;
+    // Remembers a clipboard file this document wrote: closing the document deletes these (and
+    // only these, so that another open plan's copy stays on the clipboard).
+    void NoteClipboardFile(const QString &fileName) { m_clipboardFiles.append(fileName); }
     QString ComputerName;
     QString Currency;
     double DayWidth = 6.0;
@@ -377,6 +419,8 @@ public:
 
 private:
     void WritePendingSnapshot();
+    void CreateDefaultLayers();
+    int LoadSnapshotAt(int position);
     void RemoveUndoFiles();
     void DeleteClipboardFilesOfThisComputer();
     void PushValuesToHeader();
@@ -418,7 +462,10 @@ private:
     QStringList m_undoFiles;
     int m_undoPosition = 0;
     int m_redoCount = 0;
+    int m_savedUndoPosition = 0;
     bool m_pendingSnapshot = false;
+    QString m_privateUndoFolder;
+    QStringList m_clipboardFiles;
 
     QString m_fileName;
     QString m_fileVersion;

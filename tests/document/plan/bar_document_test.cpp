@@ -504,22 +504,28 @@ TEST(BarDocument, SelectedBarsOfTheActiveLayer)
     document.SetChart(nullptr);
 }
 
-TEST(BarDocument, ClosingRemovesTheClipboardFilesOfThisComputerOnly)
+TEST(BarDocument, ClosingRemovesOnlyItsOwnClipboardFiles)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString mine = folder.filePath(QStringLiteral("1.clp"));
     const QString theirs = folder.filePath(QStringLiteral("2.clp"));
-    ASSERT_TRUE(
-        testsupport::writeFileBytes(mine, "[System]\r\nType=Korvina Clipboard-File\r\nComputer=pc1\r\n"));
+    const QString otherPlans = folder.filePath(QStringLiteral("3.clp"));
+    const QByteArray ofPc1 = "[System]\r\nType=Korvina Clipboard-File\r\nComputer=pc1\r\n";
+    ASSERT_TRUE(testsupport::writeFileBytes(mine, ofPc1));
     ASSERT_TRUE(testsupport::writeFileBytes(theirs, "[System]\r\nComputer=PC2\r\n"));
+    ASSERT_TRUE(testsupport::writeFileBytes(otherPlans, ofPc1));
     {
         TKX_BarDocument document;
         document.ClipboardFolder = folder.path();
         document.ComputerName = QStringLiteral("PC1");
+        document.NoteClipboardFile(mine);
+        document.NoteClipboardFile(theirs); // since replaced by another computer's file
     }
     EXPECT_FALSE(QFile::exists(mine));
     EXPECT_TRUE(QFile::exists(theirs));
+    // Another open plan of this computer keeps its copy.
+    EXPECT_TRUE(QFile::exists(otherPlans));
 }
 
 TEST(BarDocument, LayerSettingsFromAnotherPlan)

@@ -1,0 +1,170 @@
+#include "document/plan/plan_storage.h"
+
+#include "../support/link_test_fixture.h"
+#include "../support/test_columns.h"
+#include "common/test_support.h"
+#include "document/plan/plan_file.h"
+#include "foundation/text_codec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <random>
+
+// Undo and redo on the plan's snapshots: a plan is loaded, changed step by step and undone and
+// redone, comparing the whole plan as the plan file writes it.
+class UndoRedoTest : public LinkFixture
+{
+protected:
+    UndoRedoTest()
+    {
+        AddTestColumns(m_document, {{"Vorgang", 13}});
+        m_document.ComputerName = QStringLiteral("BAU-PC1");
+        m_document.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
+        m_document.SetProjectStart(Day(3, 1));
+        m_document.SetProjectEnd(Day(6, 28));
+        TKX_BarNode *a = NewBar(Start(3, 4), 3);
+        TKX_BarNode *b = NewBar(Start(3, 11), 2);
+        a->SetActivityText(QStringLiteral("Erdarbeiten"));
+        Settled(a, b);
+        m_document.Recalculate(true);
+        const QString path = m_dir.filePath(QStringLiteral("Plan.kvd"));
+        EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+        EXPECT_EQ(m_document.LoadFromFile(path), lrLoaded);
+        m_rows = 2;
+    }
+
+    QString Text() { return JoinCrLf(TKX_PlanFile(m_document).WritePlan()); }
+
+    // One change of the plan chosen by the generator, announced once, as a command announces it.
+    void RandomChange(std::mt19937 &random)
+    {
+        m_document.SetChangeSuspended(true);
+        TKX_BarNodeItems &bars = Bars();
+        const auto pick = [&]() { return bars.GetItem(int(random() % unsigned(bars.Count()))); };
+        switch (bars.Count() < 2 ? 0 : random() % 5) {
+        case 0:
+            NewBar(Start(3, 4 + int(random() % 40)), 1 + int(random() % 5));
+            break;
+        case 1:
+            pick()->SetDuration(1 + int(random() % 8));
+            break;
+        case 2:
+            pick()->SetActivityText(QStringLiteral("Vorgang %1").arg(random() % 1000));
+            break;
+        case 3:
+            bars.DeleteBar(pick());
+            break;
+        default: {
+            TKX_BarNode *from = pick();
+            TKX_BarNode *to = pick();
+            if (from != to && from->OutLinks.empty() && to->InLinks.empty())
+                Settled(from, to);
+            break;
+        }
+        }
+        m_document.SetChangeSuspended(false);
+        m_document.DocumentChanged();
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/undo-XXXXXX")};
+};
+
+TEST_F(UndoRedoTest, AnySequenceOfChangesUndoesStepByStepAndRedoesBack)
+{
+    for (unsigned seed : {1u, 7u, 42u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        while (m_document.Undo() == 0) {
+        }
+        std::vector<QString> states{Text()};
+        const int start = m_document.UndoPosition();
+        for (int i = 0; i < 12; ++i) {
+            RandomChange(random);
+            states.push_back(Text());
+        }
+        EXPECT_EQ(m_document.UndoPosition(), start + 12);
+        for (int i = 11; i >= 0; --i) {
+            ASSERT_EQ(m_document.Undo(), lrLoaded);
+            ASSERT_EQ(Text(), states[size_t(i)]) << "after undoing change " << i + 1;
+        }
+        EXPECT_EQ(m_document.RedoCount(), 12);
+        for (int i = 1; i <= 12; ++i) {
+            ASSERT_EQ(m_document.Redo(), lrLoaded);
+            ASSERT_EQ(Text(), states[size_t(i)]) << "after redoing change " << i;
+        }
+        EXPECT_EQ(m_document.Redo(), -2);
+        EXPECT_EQ(Text(), states.back());
+    }
+}
+
+TEST_F(UndoRedoTest, UndoAfterUndoneChangesBranchesOff)
+{
+    const QString loaded = Text();
+    Bars().GetItem(0)->SetDuration(5);
+    m_document.DocumentChanged();
+    const QString five = Text();
+    Bars().GetItem(0)->SetDuration(7);
+    m_document.DocumentChanged();
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(Text(), five);
+    // A new change after an undo drops the redo and is undone to the state before it.
+    Bars().GetItem(1)->SetActivityText(QStringLiteral("neu"));
+    m_document.DocumentChanged();
+    EXPECT_EQ(m_document.RedoCount(), 0);
+    EXPECT_EQ(m_document.Redo(), -2);
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(Text(), five);
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(Text(), loaded);
+    EXPECT_EQ(m_document.Undo(), -2);
+    EXPECT_EQ(Text(), loaded);
+}
+
+TEST_F(UndoRedoTest, UndoWithoutChangesAndTheFirstUndo)
+{
+    const QString loaded = Text();
+    EXPECT_EQ(m_document.Undo(), -2);
+    EXPECT_EQ(m_document.UndoPosition(), 0);
+    Bars().GetItem(0)->SetDuration(4);
+    m_document.DocumentChanged();
+    const QString changed = Text();
+    ASSERT_EQ(m_document.UndoPosition(), 1);
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(m_document.UndoPosition(), 0);
+    EXPECT_EQ(m_document.RedoCount(), 1);
+    EXPECT_EQ(Text(), loaded);
+    EXPECT_EQ(m_document.FileName(), m_dir.filePath(QStringLiteral("Plan.kvd")));
+    EXPECT_TRUE(m_document.IsModified());
+    ASSERT_EQ(m_document.Redo(), 0);
+    EXPECT_EQ(Text(), changed);
+    EXPECT_EQ(m_document.RedoCount(), 0);
+}
+
+TEST_F(UndoRedoTest, SnapshotsLieInAPrivateFolderOfEachDocumentThatGoesWithIt)
+{
+    const QString folder = m_document.PrivateUndoFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(m_dir.filePath(QStringLiteral("temp/"))));
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                        QFile::ExeOther;
+    EXPECT_FALSE(QFileInfo(folder).permissions() & others);
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Bars().GetItem(0)->SetDuration(4);
+    m_document.DocumentChanged();
+    EXPECT_TRUE(QFileInfo(m_document.UndoFiles().at(0)).path() == folder);
+    EXPECT_TRUE(testsupport::readFileBytes(m_document.UndoFiles().at(0)).contains("Type=Brentwick Korvina UNDO Datei\r\n"));
+
+    QString otherFolder;
+    {
+        TKX_BarDocument other;
+        other.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
+        other.EnableUndo();
+        otherFolder = other.PrivateUndoFolder();
+        EXPECT_NE(otherFolder, folder);
+        EXPECT_TRUE(QFileInfo::exists(otherFolder));
+    }
+    EXPECT_FALSE(QFileInfo::exists(otherFolder));
+}

@@ -11,6 +11,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/plan_painter.h"
 #include "foundation/color_table.h"
 #include "foundation/font.h"
 #include "foundation/ui/ph_scroll_box.h"

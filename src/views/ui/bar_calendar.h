@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class TKX_PlanPainter;
+
 class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_CalendarLayer;
@@ -305,7 +307,6 @@ private:
     void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
     void ShowRowsWithBars();
     int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
-    int DefaultBarBand(const TKX_BarNode &bar, int &bottom) const;
     void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
@@ -322,7 +323,6 @@ private:
     void PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass);
     void PaintShapes(QPainter &painter, const PaintFrame &frame, int pass);
     void PaintBars(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintBar(QPainter &painter, const TKX_CalendarLayer &layer, TKX_BarNode &bar, int scroll);
     void PaintLabels(QPainter &painter, int pass, bool leaderLines);
     void PaintLinks(QPainter &painter);
     void PaintFeedback(QPainter &painter);
@@ -333,6 +333,8 @@ private:
 
     TKX_BarDocument *m_document = nullptr;
     std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
+    // The document painter of the paint running now: bars first, then the links touching them.
+    std::unique_ptr<TKX_PlanPainter> m_planPainter;
     TphScrollBox *m_scrollBox = nullptr;
     TKX_DateRuler *m_ruler = nullptr;
     TFlickerFreePaintBox *m_paintBox = nullptr;

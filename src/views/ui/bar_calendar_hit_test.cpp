@@ -128,24 +128,10 @@ int TKX_BarCalendar::TopRowOffset() const
 
 int TKX_BarCalendar::BarBandTop(const TKX_BarNode &bar, int &bottom) const
 {
-    // The rectangle the bar was painted in last.
-    bottom = bar.Geometry.BarRect.bottom();
-    return bar.Geometry.BarRect.top();
-}
-
-int TKX_BarCalendar::DefaultBarBand(const TKX_BarNode &bar, int &bottom) const
-{
-    // Centred in its row at the layer's bar height, in row space.
-    const TKX_CalendarLayer *layer = bar.GetLayer();
-    const TKX_CalendarRow *row = layer ? layer->GetRow(bar.Row) : nullptr;
-    if (!row) {
-        bottom = -1;
-        return 0;
-    }
-    const int b = layer == m_activeLayer ? layer->ActBarHeight() : layer->PasBarHeight();
-    const int top = row->TopOffset + (row->Height() / 2 - b / 2) + 1;
-    bottom = top + b;
-    return top;
+    // The rectangle the bar was painted in last, kept in row space, on the paint box.
+    const int offset = TopRowOffset();
+    bottom = bar.Geometry.BarRect.bottom() - offset;
+    return bar.Geometry.BarRect.top() - offset;
 }
 
 TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers modifiers)

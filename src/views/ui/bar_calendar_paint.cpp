@@ -4,6 +4,7 @@
 
 #include "views/ui/bar_calendar.h"
 
+
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
@@ -16,6 +17,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/book_mark.h"
+#include "document/plan/plan_painter.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -440,41 +442,15 @@ void TKX_BarCalendar::PaintBars(QPainter &painter, const PaintFrame &frame, int 
 {
     if (!Fits(gInFront, pass))
         return;
-    // Only the rows in view are visited, each with the bars it lists, so that a repaint costs the
-    // same for any plan size.
-    const TKX_DayList *days = Days();
-    const TDateTime firstDate = days->GetDay(frame.FirstDay)->Date;
-    const TDateTime lastDate = days->GetDay(frame.LastDay)->Date + 1;
-    WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &row, int, int) {
-        for (TKX_BarNode *bar : row.Bars()) {
-            if (bar->Kind == bkUndated || bar->Row != row.RowNum() || bar->EndDate < firstDate ||
-                bar->StartDate > lastDate || (bar->ParentBar && !bar->ParentBar->Expand))
-                continue;
-            PaintBar(painter, layer, *bar, frame.Scroll);
-        }
-    });
-}
-
-void TKX_BarCalendar::PaintBar(QPainter &painter, const TKX_CalendarLayer &layer, TKX_BarNode &bar,
-                               int scroll)
-{
-    // The document's bar painting draws the bar itself once it can; until then the chart shows
-    // where the bar lies: its band in the layer's colour, darker on the active layer.
-    const TKX_DayList *days = Days();
-    int bottom = 0;
-    const int top = DefaultBarBand(bar, bottom);
-    const int left = days->DateToPixel(false, bar.StartDate) - scroll;
-    const int right = std::max(days->DateToPixel(true, bar.EndDate) - scroll, left + 2);
-    // The bar keeps where it was drawn (client pixels): the hover test and the links read it.
-    QRect bounds;
-    bounds.setCoords(left, top, right - 1, bottom);
-    bar.CalcBounds(bounds, bounds);
-    const TColor color = &layer == m_activeLayer ? DarkenColor(layer.Color(), 40) : layer.Color();
-    const QRect rect = Edges(left, bar.Geometry.BarRect.top(), right, bar.Geometry.BarRect.bottom());
-    painter.fillRect(rect, TColorToQColor(color));
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    // The document paints the bars of the rows in view (its painter visits only those rows, so a
+    // repaint costs the same for any plan size). Bars keep their rectangles in row space; the
+    // painter is moved up by the top-row offset. The same painter object paints the links that
+    // touch these bars afterwards.
+    m_planPainter = std::make_unique<TKX_PlanPainter>(*m_document);
+    painter.save();
+    painter.translate(0, -frame.TopOffset);
+    m_planPainter->PaintBars(painter, pass);
+    painter.restore();
 }
 
 void TKX_BarCalendar::PaintLabels(QPainter &painter, int pass, bool leaderLines)
@@ -492,9 +468,16 @@ void TKX_BarCalendar::PaintLabels(QPainter &painter, int pass, bool leaderLines)
     }
 }
 
-void TKX_BarCalendar::PaintLinks(QPainter &)
+void TKX_BarCalendar::PaintLinks(QPainter &painter)
 {
-    // Links of bars on the active layer paint themselves once the document paints them.
+    // Links of bars on the active layer that touch a bar painted in this paint.
+    if (!m_planPainter)
+        return;
+    painter.save();
+    painter.translate(0, -TopRowOffset());
+    m_planPainter->PaintLinks(painter);
+    painter.restore();
+    m_planPainter.reset();
 }
 
 void TKX_BarCalendar::PaintFeedback(QPainter &painter)

@@ -1,6 +1,7 @@
 #include "shell/program_state.h"
 
 #include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/path_macros.h"
 #include "foundation/prompt.h"
@@ -78,7 +79,20 @@ void TKX_ProgramState::Create(const QStringList &arguments)
 
     ProgramSettings.FixMissingFolders();
     ProjectDataPresent = QFileInfo::exists(ExpandPathMacros(folders.Data, QStringLiteral("Project.DAT")));
+
+    LoadStandardFont();
+    CountrySetting.LoadFromFile(ExpandPathMacros(folders.SysData, QStringLiteral("country.cnt")), Language);
+    Debug(QStringLiteral("country: ") + CountrySetting.Country);
+    HelpFile = ExpandPathMacros(QLatin1String(kMacroAppl), QStringLiteral("korvina3.chm"));
     Debug(QStringLiteral("Create done"));
+}
+
+void TKX_ProgramState::LoadStandardFont()
+{
+    StandardFont = TKX_Font();
+    TextToFont(StandardFont,
+               UserSettings.ReadString(QStringLiteral("Grundeinstellungen"), QStringLiteral("StdFont"),
+                                       QStringLiteral("Arial;8;clBlack;")));
 }
 
 void TKX_ProgramState::PublishWindow(qint64 handle)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/currency_list.h"
 #include "foundation/debug_file.h"
+#include "foundation/font.h"
 #include "shell/command_line.h"
 #include "shell/program_settings.h"
 #include "shell/user_settings.h"
@@ -30,10 +32,11 @@ public:
     TKX_ProgramState();
 
     // The start steps of the main window's creation that need no window, in their order: the
-    // short date format widened and the thousands separator checked, the command line and the debug log, computer and user names, the program settings file with
-    // the folders, the start log (which decides SysDataReadOnly, with its warning), the per-user
-    // settings file, the locale's language, the fallbacks for missing system data and recent
-    // folders, and whether project data is present.
+    // short date format widened and the thousands separator checked, the command line and the
+    // debug log, computer and user names, the program settings file with the folders, the start
+    // log (which decides SysDataReadOnly, with its warning), the per-user settings file, the
+    // locale's language, the fallbacks for missing system data and recent folders, whether project
+    // data is present, the standard font, the country setting and the help file.
     void Create(const QStringList &arguments);
 
     // Publishes the program under the maker's registry key (EXEPath and the main window's
@@ -43,6 +46,10 @@ public:
     // The end steps that need no window: the registry handle cleared, the per-user settings
     // written. False, with the reason in *error, when the settings file could not be written.
     bool Finish(QString *error = nullptr);
+
+    // The standard font := per-user [Grundeinstellungen] StdFont ("Arial;8;clBlack;" when
+    // absent; a text that cannot be read leaves the default).
+    void LoadStandardFont();
 
     // Writes one line "frmHaupt <text>" to the debug log while it is active.
     void Debug(const QString &text);
@@ -66,6 +73,11 @@ public:
     QString SalvanaFolder;
     QString VerimoFolder;
     TKX_ContactAddresses Contacts;
+    TKX_Font StandardFont;
+    // The system country and the currency list, from "country.cnt" in the system data folder.
+    TKX_SysCountrySetting CountrySetting;
+    // "korvina3.chm" in the program's folder.
+    QString HelpFile;
 
     const TKX_ProgramFolders &Folders() const { return ProgramSettings.Folders(); }
 };

@@ -1,18 +1,29 @@
 #include "shell/ui/frm_haupt.h"
 
 #include "foundation/clock.h"
+#include "foundation/color_table.h"
+#include "foundation/control_helpers.h"
 #include "foundation/date_format.h"
+#include "foundation/help_system.h"
 #include "foundation/prompt.h"
+#include "platform/help_viewer.h"
 #include "shell/form_position.h"
 #include "shell/program_state.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -91,6 +102,51 @@ bool IsToolWindow(const QWidget *window)
     return window && window->property("tag").toInt() == kDockTag;
 }
 
+// The keys of the edit commands, taken off while a cell is edited.
+const QKeySequence kCutKey(Qt::CTRL | Qt::Key_X);
+const QKeySequence kCopyKey(Qt::CTRL | Qt::Key_C);
+const QKeySequence kPasteKey(Qt::CTRL | Qt::Key_V);
+const QKeySequence kDeleteKey(Qt::Key_Delete);
+
+QAction *NewAction(QObject *owner, const char *name, const char *caption, const QKeySequence &shortcut = {})
+{
+    auto *action = new QAction(QString::fromUtf8(caption), owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+// A colour box entry's picture: the colour, outlined in black.
+QIcon ColorSwatch(TColor color)
+{
+    QPixmap swatch(16, 16);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setPen(Qt::black);
+    painter.setBrush(TColorToQColor(color));
+    painter.drawRect(0, 0, 15, 15);
+    return QIcon(swatch);
+}
+
+// The size box takes digits, backspace and return only.
+class DigitKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QString text = key->text();
+            if (!text.isEmpty() && !QStringLiteral("0123456789\b\r").contains(text.at(0)))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWidget *parent)
@@ -135,12 +191,16 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     });
 
     CreateActions();
+    CreateFontBar();
     CreateStatusBar();
+    ShowCountryFlag();
+    TKX_HelpViewer::Instance().SetHelpFile(m_state.HelpFile);
 
     m_state.Debug(QStringLiteral("restore window position"));
     LoadFormPos(this);
     RestoreBarPositions();
     acViewProjects->setVisible(m_state.ProjectDataPresent);
+    LoadStandardFont();
     SetStartActionsEnabled(false);
     m_state.Debug(QStringLiteral("window created"));
 }
@@ -167,6 +227,8 @@ void TfrmHaupt::CreateActions()
     acExit->setObjectName(QStringLiteral("acExit"));
     connect(acExit, &QAction::triggered, this, &QWidget::close);
     file->addAction(acExit);
+
+    CreateEditActions();
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->setObjectName(QStringLiteral("mnuAnsicht"));
@@ -202,9 +264,46 @@ void TfrmHaupt::CreateActions()
         const TKX_ToolWindowKind kind = def.kind;
         connect(slot.Action, &QAction::toggled, this, [this, kind](bool checked) { ExecuteToolWindowAction(kind, checked); });
     }
+    view->addSeparator();
+    acViewZoomIn = NewAction(this, "acViewZoomIn", "Zoom +",
+                             QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus));
+    acViewZoomOut = NewAction(this, "acViewZoomOut", "Zoom -",
+                              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
+    view->addAction(acViewZoomIn);
+    view->addAction(acViewZoomOut);
+
+    // The navigation menu stands in no bar: its commands are reached by their keys.
+    auto *navigation = new QMenu(QStringLiteral("&Navigation"), this);
+    navigation->setObjectName(QStringLiteral("mnuNavigation"));
+    acNavWeekPlus = NewAction(this, "acNavWeekPlus", "eine Woche vor", QKeySequence(Qt::CTRL | Qt::Key_W));
+    acNavMonthPlus = NewAction(this, "acNavMonthPlus", "einen Monat vor", QKeySequence(Qt::CTRL | Qt::Key_M));
+    acNavYearPlus = NewAction(this, "acNavYearPlus", "ein Jahr vor", QKeySequence(Qt::CTRL | Qt::Key_J));
+    acNavYearMinus =
+        NewAction(this, "acNavYearMinus", "ein Jahr zurück", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    acNavMonthMinus = NewAction(this, "acNavMonthMinus", "einen Monat zurück",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    acNavWeekMinus = NewAction(this, "acNavWeekMinus", "eine Woche zurück",
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    for (QAction *action : {acNavWeekPlus, acNavMonthPlus, acNavYearPlus, acNavYearMinus, acNavMonthMinus,
+                            acNavWeekMinus, acViewZoomIn, acViewZoomOut}) {
+        navigation->addAction(action);
+        addAction(action);
+        // The chart's commands: off until a plan is shown.
+        action->setEnabled(false);
+    }
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("mnuHilfe"));
+    acHelpContents = NewAction(this, "acHelpContents", "Inhal&t");
+    acHelpSeek = NewAction(this, "acHelpSeek", "&Suche über Schlüsselwort");
+    acHelpIndex = NewAction(this, "acHelpIndex", "&Hilfeindex");
+    help->addAction(acHelpContents);
+    help->addAction(acHelpSeek);
+    help->addAction(acHelpIndex);
+    connect(acHelpContents, &QAction::triggered, this, [] { ShowHelpContents(); });
+    connect(acHelpSeek, &QAction::triggered, this, [] { ShowHelpSearch(); });
+    connect(acHelpIndex, &QAction::triggered, this, [] { ShowHelpIndex(); });
+    help->addSeparator();
     acHelpAbout = help->addAction(QStringLiteral("&Info über ..."));
     acHelpAbout->setObjectName(QStringLiteral("acHelpAbout"));
     connect(acHelpAbout, &QAction::triggered, this, [this] {
@@ -220,6 +319,116 @@ void TfrmHaupt::CreateActions()
     m_tbDatei = addToolBar(QStringLiteral("Datei"));
     m_tbDatei->setObjectName(QStringLiteral("tbDatei"));
     m_tbDatei->addAction(acExit);
+}
+
+void TfrmHaupt::CreateEditActions()
+{
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    edit->setObjectName(QStringLiteral("mnuBearbeiten"));
+    acEditUndo = NewAction(this, "acEditUndo", "&Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    acEditRedo =
+        NewAction(this, "acEditRedo", "&Wiederherstellen", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    acEditCut = NewAction(this, "acEditCut", "&Ausschneiden", kCutKey);
+    acEditCopy = NewAction(this, "acEditCopy", "&Kopieren", kCopyKey);
+    acEditPaste = NewAction(this, "acEditPaste", "&Einfügen", kPasteKey);
+    acEditDelete = NewAction(this, "acEditDelete", "&Löschen", kDeleteKey);
+    m_tbBearbeiten = new QToolBar(QStringLiteral("Bearbeiten"), this);
+    m_tbBearbeiten->setObjectName(QStringLiteral("tbBearbeiten"));
+    for (QAction *action : {acEditUndo, acEditRedo, acEditCut, acEditCopy, acEditPaste, acEditDelete}) {
+        edit->addAction(action);
+        m_tbBearbeiten->addAction(action);
+        // The plan's commands: off until a plan is shown.
+        action->setEnabled(false);
+        if (action == acEditRedo || action == acEditPaste) {
+            edit->addSeparator();
+            m_tbBearbeiten->addSeparator();
+        }
+    }
+}
+
+void TfrmHaupt::ClearEditShortCuts()
+{
+    for (QAction *action : {acEditCut, acEditCopy, acEditPaste, acEditDelete})
+        action->setShortcut(QKeySequence());
+}
+
+void TfrmHaupt::RestoreEditShortCuts()
+{
+    acEditCut->setShortcut(kCutKey);
+    acEditCopy->setShortcut(kCopyKey);
+    acEditPaste->setShortcut(kPasteKey);
+    acEditDelete->setShortcut(kDeleteKey);
+}
+
+void TfrmHaupt::CreateFontBar()
+{
+    m_tbSchriftart = new QToolBar(QStringLiteral("Schriftart"), this);
+    m_tbSchriftart->setObjectName(QStringLiteral("bgFontSelect"));
+    m_bfcFontName = new QFontComboBox(m_tbSchriftart);
+    m_bfcFontName->setObjectName(QStringLiteral("bfcFontName"));
+    m_bcFontSize = new QComboBox(m_tbSchriftart);
+    m_bcFontSize->setObjectName(QStringLiteral("bcFontSize"));
+    m_bcFontSize->setEditable(true);
+    m_bcFontSize->setInsertPolicy(QComboBox::NoInsert);
+    QStringList sizes;
+    FillFontSizes(sizes);
+    m_bcFontSize->addItems(sizes);
+    m_bcFontSize->lineEdit()->installEventFilter(new DigitKeyFilter(m_bcFontSize));
+    m_bccFontColor = new QComboBox(m_tbSchriftart);
+    m_bccFontColor->setObjectName(QStringLiteral("bccFontColor"));
+    for (const TKX_NamedColor &c : StandardColors())
+        m_bccFontColor->addItem(ColorSwatch(c.Color), QString::fromUtf8(c.Name),
+                                static_cast<qint64>(c.Color));
+    m_tbSchriftart->addWidget(m_bfcFontName);
+    m_tbSchriftart->addWidget(m_bcFontSize);
+    m_tbSchriftart->addWidget(m_bccFontColor);
+    m_tbSchriftart->addSeparator();
+    bbFontBold = NewAction(this, "bbFontBold", "Fett");
+    bbFontItalic = NewAction(this, "bbFontItalic", "Kursiv");
+    bbFontUnderline = NewAction(this, "bbFontUnderline", "Unterstrichen");
+    for (QAction *action : {bbFontBold, bbFontItalic, bbFontUnderline}) {
+        action->setCheckable(true);
+        m_tbSchriftart->addAction(action);
+    }
+    m_tbSchriftart->addSeparator();
+    auto *alignment = new QActionGroup(this);
+    alignment->setExclusive(true);
+    bbAlignLeft = NewAction(alignment, "bbAlignLeft", "Linksbündig");
+    bbAlignCenter = NewAction(alignment, "bbAlignCenter", "Zentriert");
+    bbAlignRight = NewAction(alignment, "bbAlignRight", "Rechtsbündig");
+    for (QAction *action : {bbAlignLeft, bbAlignCenter, bbAlignRight}) {
+        action->setCheckable(true);
+        m_tbSchriftart->addAction(action);
+    }
+    addToolBar(m_tbBearbeiten);
+    addToolBar(m_tbSchriftart);
+    // The font bar works on a writable plan's texts: off until one is shown.
+    m_tbSchriftart->setEnabled(false);
+}
+
+void TfrmHaupt::LoadStandardFont()
+{
+    m_state.LoadStandardFont();
+    const TKX_Font &font = m_state.StandardFont;
+    m_bfcFontName->setCurrentFont(QFont(font.Name));
+    m_bcFontSize->setEditText(QString::number(font.Size));
+    int colorIndex = m_bccFontColor->findData(static_cast<qint64>(font.Color));
+    if (colorIndex < 0) {
+        m_bccFontColor->addItem(ColorSwatch(font.Color), QStringLiteral("(Benutzerdefiniert)"),
+                                static_cast<qint64>(font.Color));
+        colorIndex = m_bccFontColor->count() - 1;
+    }
+    m_bccFontColor->setCurrentIndex(colorIndex);
+    bbFontBold->setChecked(font.IsBold());
+    bbFontItalic->setChecked(font.IsItalic());
+    bbFontUnderline->setChecked(font.IsUnderline());
+}
+
+void TfrmHaupt::ShowCountryFlag()
+{
+    const QImage flag = m_state.CountrySetting.GetCountryBitmap();
+    if (!m_state.CountrySetting.Country.isEmpty() && !flag.isNull())
+        m_bsCountry->setPixmap(QPixmap::fromImage(flag));
 }
 
 void TfrmHaupt::CreateStatusBar()

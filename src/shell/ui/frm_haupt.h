@@ -7,6 +7,9 @@
 #include <functional>
 
 class QAction;
+class QActionGroup;
+class QComboBox;
+class QFontComboBox;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -73,6 +76,21 @@ public:
     void RestoreBarPositions();
     void SaveBarPositions();
 
+    // ---- Edit shortcuts ----
+    // Takes the shortcuts off Cut, Copy, Paste and Delete while a cell or value field is edited,
+    // so that the keys reach the editor; RestoreEditShortCuts puts Ctrl+X, Ctrl+C, Ctrl+V and Del
+    // back.
+    void ClearEditShortCuts();
+    void RestoreEditShortCuts();
+
+    // ---- Standard font and the font tool bar ----
+    // The standard font from the per-user settings, shown in the font tool bar.
+    void LoadStandardFont();
+    QFontComboBox *FontNameBox() const { return m_bfcFontName; }
+    QComboBox *FontSizeBox() const { return m_bcFontSize; }
+    QComboBox *FontColorBox() const { return m_bccFontColor; }
+    QToolBar *FontBar() const { return m_tbSchriftart; }
+
     // ---- Status bar ----
     QLabel *StatusText() const { return m_bsStatus; }
     QProgressBar *StatusProgress() const { return m_bpProgress; }
@@ -86,7 +104,30 @@ public:
     QAction *acFileOpen = nullptr;
     QAction *acExit = nullptr;
     QAction *acViewProjects = nullptr;
+    QAction *acEditUndo = nullptr;
+    QAction *acEditRedo = nullptr;
+    QAction *acEditCut = nullptr;
+    QAction *acEditCopy = nullptr;
+    QAction *acEditPaste = nullptr;
+    QAction *acEditDelete = nullptr;
+    QAction *acNavWeekPlus = nullptr;
+    QAction *acNavMonthPlus = nullptr;
+    QAction *acNavYearPlus = nullptr;
+    QAction *acNavWeekMinus = nullptr;
+    QAction *acNavMonthMinus = nullptr;
+    QAction *acNavYearMinus = nullptr;
+    QAction *acViewZoomIn = nullptr;
+    QAction *acViewZoomOut = nullptr;
+    QAction *acHelpContents = nullptr;
+    QAction *acHelpSeek = nullptr;
+    QAction *acHelpIndex = nullptr;
     QAction *acHelpAbout = nullptr;
+    QAction *bbFontBold = nullptr;
+    QAction *bbFontItalic = nullptr;
+    QAction *bbFontUnderline = nullptr;
+    QAction *bbAlignLeft = nullptr;
+    QAction *bbAlignCenter = nullptr;
+    QAction *bbAlignRight = nullptr;
 
     // Asked for the about box; the program start installs it.
     std::function<void()> OnAbout;
@@ -109,7 +150,10 @@ private:
     };
 
     void CreateActions();
+    void CreateEditActions();
+    void CreateFontBar();
     void CreateStatusBar();
+    void ShowCountryFlag();
     void FormDestroy();
     ToolSlot &Slot(TKX_ToolWindowKind kind) { return m_tools[static_cast<size_t>(kind)]; }
     const ToolSlot &Slot(TKX_ToolWindowKind kind) const { return m_tools[static_cast<size_t>(kind)]; }
@@ -131,6 +175,11 @@ private:
     QLabel *m_bsCountry = nullptr;
     QTimer *m_timDatum = nullptr;
     QToolBar *m_tbDatei = nullptr;
+    QToolBar *m_tbBearbeiten = nullptr;
+    QToolBar *m_tbSchriftart = nullptr;
+    QFontComboBox *m_bfcFontName = nullptr;
+    QComboBox *m_bcFontSize = nullptr;
+    QComboBox *m_bccFontColor = nullptr;
     std::array<ToolSlot, 4> m_tools;
     int m_splitterRestorePos = 0;
     bool m_destroyed = false;

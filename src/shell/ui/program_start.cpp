@@ -1,6 +1,7 @@
 #include "shell/ui/program_start.h"
 
 #include "foundation/crash_report_settings.h"
+#include "foundation/help_system.h"
 #include "foundation/ui/info_dialog.h"
 #include "platform/one_instance.h"
 #include "shell/program_state.h"
@@ -67,6 +68,7 @@ int RunProgram(QApplication &app)
 
     TKX_MessageBoxPrompt prompt;
     TKX_PromptScope promptScope(&prompt);
+    LoadHelpSystem();
 
     TKX_OneInstance oneInstance(title);
     const bool first = oneInstance.Claim();

@@ -1,17 +1,26 @@
 #include "shell/ui/frm_haupt.h"
 
 #include "../shell_fixture.h"
+#include "foundation/color_table.h"
+#include "foundation/help_system.h"
+#include "foundation/resource_bitmaps.h"
+#include "foundation/system_info.h"
 #include "foundation/text_codec.h"
+#include "platform/help_viewer.h"
 #include "platform/registry.h"
 #include "shell/program_state.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -204,7 +213,9 @@ TEST_F(MainWindowTest, ToolBarPositionsAreWrittenAtExit)
         window->close();
     }
     const QString text = UserSettingsText();
-    for (const char *key : {"[BarPos Datei]", "DockedDockingStyle=2", "DockingStyle=2", "Row=0", "OneOnRow=1"})
+    // Datei, Bearbeiten and Schriftart share the top row.
+    for (const char *key : {"[BarPos Datei]", "[BarPos Bearbeiten]", "[BarPos Schriftart]",
+                            "DockedDockingStyle=2", "DockingStyle=2", "Row=0", "OneOnRow=0"})
         EXPECT_TRUE(text.contains(QLatin1String(key))) << key;
 }
 
@@ -217,4 +228,166 @@ TEST_F(MainWindowTest, GrabbedPictureShowsTheFrame)
     EXPECT_EQ(image.size(), window->size() * window->devicePixelRatio());
     const QString file = QDir::current().filePath(QStringLiteral("shell_main_window.png"));
     EXPECT_TRUE(image.save(file));
+}
+
+TEST_F(MainWindowTest, StartSetsTheShortcutsOfRedoNavigationAndZoom)
+{
+    auto window = Start();
+    const struct {
+        QAction *action;
+        QKeySequence key;
+    } cases[] = {
+        {window->acEditRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {window->acNavYearMinus, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J)},
+        {window->acNavMonthMinus, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        {window->acNavWeekMinus, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+        {window->acViewZoomIn, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+        {window->acViewZoomOut, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        EXPECT_EQ(c.action->shortcut(), c.key) << c.action->objectName().toStdString();
+    }
+    // The navigation menu stands in no bar: its keys reach the commands through the window.
+    for (QAction *action : {window->acNavYearMinus, window->acNavMonthMinus, window->acNavWeekMinus,
+                            window->acNavWeekPlus, window->acViewZoomIn, window->acViewZoomOut})
+        EXPECT_TRUE(window->actions().contains(action)) << action->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, EditShortcutsAreTakenOffWhileACellIsEditedAndPutBack)
+{
+    auto window = Start();
+    QAction *edits[] = {window->acEditCut, window->acEditCopy, window->acEditPaste, window->acEditDelete};
+    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                 QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::Key_Delete)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(edits[i]->shortcut(), keys[i]) << i;
+    window->ClearEditShortCuts();
+    for (QAction *action : edits)
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+    EXPECT_EQ(window->acEditRedo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    window->RestoreEditShortCuts();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(edits[i]->shortcut(), keys[i]) << i;
+}
+
+TEST_F(MainWindowTest, FontSizeBoxOffersTheSizesAndTakesDigitsOnly)
+{
+    auto window = Start();
+    QComboBox *sizes = window->FontSizeBox();
+    QStringList items;
+    for (int i = 0; i < sizes->count(); ++i)
+        items << sizes->itemText(i);
+    EXPECT_EQ(items,
+              QString(QStringLiteral("8 9 10 11 12 14 16 18 20 22 24 26 28 30 32 36 40 48 72")).split(u' '));
+    // Off without a plan; typed into once a plan allows it.
+    EXPECT_FALSE(window->FontBar()->isEnabled());
+    window->FontBar()->setEnabled(true);
+    sizes->lineEdit()->clear();
+    sizes->lineEdit()->setFocus();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("1a2,x"));
+    EXPECT_EQ(sizes->lineEdit()->text(), QStringLiteral("12"));
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(sizes->lineEdit()->text(), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, StandardFontComesFromTheUserSettingsAndShowsInTheFontBar)
+{
+    struct Case {
+        const char *what;
+        QStringList lines;
+        TKX_Font font;
+        const char *sizeText;
+    };
+    TKX_Font red;
+    red.Name = QStringLiteral("Courier");
+    red.Size = 12;
+    red.Color = clRed;
+    red.Style = fsBold | fsUnderline;
+    TKX_Font custom;
+    custom.Size = 9;
+    custom.Color = 0x123456;
+    const Case cases[] = {
+        {"absent: Arial 8 black", {}, TKX_Font(), "8"},
+        {"bold red 12",
+         {QStringLiteral("[Grundeinstellungen]"),
+          QStringLiteral("StdFont=Courier;12;clRed;Fett,Unterstrichen")},
+         red,
+         "12"},
+        {"a colour of no name",
+         {QStringLiteral("[Grundeinstellungen]"), QStringLiteral("StdFont=Arial;9;$00123456;")},
+         custom,
+         "9"},
+    };
+    for (const Case &c : cases) {
+        auto window = Start(c.lines.isEmpty() ? QStringList{QStringLiteral("[Standard]")} : c.lines);
+        EXPECT_EQ(m_state->StandardFont, c.font) << c.what;
+        EXPECT_EQ(window->FontSizeBox()->currentText(), QLatin1String(c.sizeText)) << c.what;
+        EXPECT_EQ(window->FontColorBox()->currentData().toLongLong(), c.font.Color) << c.what;
+        EXPECT_EQ(window->bbFontBold->isChecked(), c.font.IsBold()) << c.what;
+        EXPECT_EQ(window->bbFontItalic->isChecked(), c.font.IsItalic()) << c.what;
+        EXPECT_EQ(window->bbFontUnderline->isChecked(), c.font.IsUnderline()) << c.what;
+        window->close();
+    }
+}
+
+TEST_F(MainWindowTest, CountryPanelShowsTheFlagOfTheSystemCountry)
+{
+    {
+        auto window = Start();
+        EXPECT_TRUE(window->CountryPanel()->pixmap().isNull()) << "no country file";
+        window->close();
+    }
+    const QString language = GetLocaleLangAbbrev();
+    ASSERT_FALSE(language.isEmpty());
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/country.cnt")),
+                                   {QStringLiteral("[Language]"), QStringLiteral("Count=1"),
+                                    QStringLiteral("0=Deutsch"), QString(), QStringLiteral("[Deutsch]"),
+                                    QStringLiteral("Count=2"), QStringLiteral("0=CH;Schweiz"),
+                                    QStringLiteral("1=D;Deutschland"), QString(),
+                                    QStringLiteral("[SysLanguage]"), language + QStringLiteral("=CH;CHF")}));
+    auto window = Start();
+    EXPECT_EQ(m_state->CountrySetting.Country, QStringLiteral("CH"));
+    const QPixmap flag = window->CountryPanel()->pixmap();
+    ASSERT_FALSE(flag.isNull());
+    EXPECT_EQ(flag.toImage().convertToFormat(QImage::Format_ARGB32),
+              LoadBitmapResource(QStringLiteral("FLAG_CH")).convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(MainWindowTest, HelpCommandsShowTheHelpFileBesideTheProgram)
+{
+    QList<QUrl> opened;
+    TKX_HelpViewer::Instance().SetOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    auto window = Start();
+    const QString helpFile = ProgramPath(QStringLiteral("korvina3.chm"));
+    EXPECT_EQ(TKX_HelpViewer::Instance().HelpFile(), helpFile);
+    window->acHelpContents->trigger();
+    EXPECT_TRUE(opened.isEmpty()) << "no help file, nothing shown";
+
+    ASSERT_TRUE(WriteTextFileLines(helpFile, {QStringLiteral("Hilfe")}));
+    for (QAction *action : {window->acHelpContents, window->acHelpSeek, window->acHelpIndex})
+        action->trigger();
+    EXPECT_EQ(opened, QList<QUrl>(3, QUrl::fromLocalFile(helpFile)));
+    TKX_HelpViewer::Instance().SetOpener(nullptr);
+}
+
+TEST_F(MainWindowTest, WithoutAHelpViewerTheStartWarnsAndHelpDoesNothing)
+{
+    QTemporaryDir emptyPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    TKX_HelpViewer::Instance().SetOpener(nullptr);
+    const bool loaded = LoadHelpSystem();
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log().front().kind, pkWarning);
+    EXPECT_TRUE(m_prompt.Log().front().text.startsWith(
+        QStringLiteral("Das Windows HTML-Hilfesystem ist auf Ihrem PC nicht installiert!!!\r\n")));
+    TKX_HelpViewer::Instance().SetHelpFile(ProgramPath(QStringLiteral("korvina3.chm")));
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.chm")), {QStringLiteral("Hilfe")}));
+    EXPECT_FALSE(TKX_HelpViewer::Instance().ShowHelpFile());
 }

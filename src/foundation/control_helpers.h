@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+// Small services of the program's dialogs and tool bars.
+
+// The font sizes the size boxes offer: 8 to 72 in the usual steps (19 sizes), as texts.
+void FillFontSizes(QStringList &list);
+
+// A colour of the colour boxes with its German name.
+struct TKX_NamedColor {
+    TColor Color;
+    const char *Name; // UTF-8
+};
+
+// The 20 standard colours in the order the colour boxes show them.
+std::span<const TKX_NamedColor> StandardColors();

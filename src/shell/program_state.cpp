@@ -74,8 +74,8 @@ void TKX_ProgramState::Create(const QStringList &arguments)
     UserSettings.Open(folders.LocalSet, folders.SysData);
     Debug(QStringLiteral("user settings: ") + UserSettings.FileName());
 
-    Language = GetLocaleLangAbbrev();
-    LanguageId = GetLocaleLangId();
+    Language = GetLocaleLangAbbrev(SystemLocale);
+    LanguageId = GetLocaleLangId(SystemLocale);
 
     ProgramSettings.FixMissingFolders();
     ProjectDataPresent = QFileInfo::exists(ExpandPathMacros(folders.Data, QStringLiteral("Project.DAT")));

@@ -7,6 +7,7 @@
 #include "shell/program_settings.h"
 #include "shell/user_settings.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,8 @@ public:
     bool ProjectDataPresent = false;
     QString ComputerName;
     QString UserName;
+    // The locale whose language picks the country and the language abbreviation (the system's).
+    QLocale SystemLocale = QLocale::system();
     QString Language;
     int LanguageId = 0;
     QString SavedRecentSetting;

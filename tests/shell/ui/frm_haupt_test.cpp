@@ -15,6 +15,7 @@
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,8 @@ protected:
             EXPECT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("Lokal/korvina3.INI")), settingsLines));
         }
         m_state = std::make_unique<TKX_ProgramState>();
+        if (m_locale)
+            m_state->SystemLocale = *m_locale;
         auto window = std::make_unique<TfrmHaupt>(*m_state, QStringList{});
         for (TKX_ToolWindowKind kind : {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks,
                                         TKX_ToolWindowKind::Styles, TKX_ToolWindowKind::Shapes})
@@ -57,6 +61,7 @@ protected:
     }
 
     std::unique_ptr<TKX_ProgramState> m_state;
+    std::optional<QLocale> m_locale;
 };
 
 } // namespace
@@ -338,7 +343,9 @@ TEST_F(MainWindowTest, CountryPanelShowsTheFlagOfTheSystemCountry)
         EXPECT_TRUE(window->CountryPanel()->pixmap().isNull()) << "no country file";
         window->close();
     }
-    const QString language = GetLocaleLangAbbrev();
+    // A German-speaking system whatever the test machine's own locale is.
+    m_locale = QLocale(QLocale::German, QLocale::Germany);
+    const QString language = GetLocaleLangAbbrev(*m_locale);
     ASSERT_FALSE(language.isEmpty());
     ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/country.cnt")),
                                    {QStringLiteral("[Language]"), QStringLiteral("Count=1"),

@@ -40,6 +40,15 @@ protected:
         ShellFixture::SetUp();
         m_temp = m_root + QStringLiteral("/tmp");
         QDir().mkpath(m_temp);
+        // The child programs look for the desktop's document opener at start and warn (modally)
+        // when it is missing; test machines need not have one, so the children get a stand-in.
+        m_bin = m_root + QStringLiteral("/bin");
+        QDir().mkpath(m_bin);
+        QFile opener(m_bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 0\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void TearDown() override
@@ -58,6 +67,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), m_temp);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PATH"), m_bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         return env;
     }
 
@@ -67,6 +77,7 @@ protected:
     }
 
     QString m_temp;
+    QString m_bin;
     QProcess m_first;
     QProcess m_second;
 };

@@ -1,0 +1,167 @@
+#include "views/cell_edit.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/duration_helpers.h"
+#include "document/profiles/profil_field.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/locale_settings.h"
+#include "foundation/number_format.h"
+#include "views/cell_texts.h"
+
+namespace
+{
+
+bool IsDateKind(int kind)
+{
+    return kind == blkStartDate || kind == blkEndDate || kind == blkActualStart || kind == blkForecastEnd ||
+           kind == blkReportDate;
+}
+
+bool KeepsFullLength(const TKX_ProfilField &column)
+{
+    const int kind = column.Link();
+    return column.DataType() == 6 || IsDateKind(kind) || kind == blkDuration || kind == blkDurationMinutes ||
+           kind == blkStartTime || kind == blkEndTime;
+}
+
+bool SetDate(TKX_BarNode &bar, int kind, TDateTime date)
+{
+    switch (kind) {
+    case blkStartDate:
+        bar.SetStartDate(date);
+        return true;
+    case blkEndDate:
+        bar.SetEndDate(date);
+        return true;
+    case blkActualStart:
+        bar.SetActualStart(date);
+        return true;
+    case blkReportDate:
+        bar.SetReportDate(date);
+        return true;
+    case blkForecastEnd:
+        bar.ForecastEnd = date;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SetAmount(TKX_BarNode &bar, int kind, double amount)
+{
+    switch (kind) {
+    case blkCosts:
+        bar.SetTotalAmount(amount);
+        return true;
+    case blkSettledAmount:
+        bar.SetSettledAmount(amount);
+        return true;
+    case blkSettledPercent:
+        bar.SetSettledPercent(amount);
+        return true;
+    case blkDonePercent:
+        bar.SetDonePercent(amount);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAmountKind(int kind)
+{
+    return kind == blkCosts || kind == blkSettledAmount || kind == blkSettledPercent || kind == blkDonePercent;
+}
+
+// The bar's value of the column as the cell shows it.
+QString ShownText(const TKX_BarNode &bar, const TKX_ProfilField &column)
+{
+    TKX_CalendarField *value = bar.FieldValues().FindByDisplayName(column.Name());
+    if (!value)
+        return QString();
+    TKX_CellTexts::RefreshFromBar(bar, *value);
+    return TKX_CellTexts::CellText(bar, *value, TKX_CellWriter::FromBar).value_or(value->GetText());
+}
+
+} // namespace
+
+std::optional<TDateTime> TKX_CellEdit::ReadDate(const QString &typed)
+{
+    // "1.3." is how day and month are written in German: the closing separator is no part of
+    // a year. The digits-only fallback of the loose reading is not used here: it reads "1.13."
+    // as 11 March.
+    QString text = typed.trimmed();
+    const QChar separator = LocaleSettings().DateSeparator;
+    if (text.endsWith(separator))
+        text.chop(1);
+    const std::optional<TDateTime> date = TryStrToDate(text);
+    if (!date || *date <= 0)
+        return std::nullopt;
+    return date;
+}
+
+std::optional<double> TKX_CellEdit::ReadAmount(const QString &typed)
+{
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    // The cell shows the amount with its unit; what is typed may keep it.
+    QString number = trimmed;
+    const qsizetype blank = number.indexOf(u' ');
+    if (blank > 0)
+        number.truncate(blank);
+    number.remove(u'%');
+    if (number.isEmpty())
+        return std::nullopt;
+    for (const QChar c : number)
+        if (!c.isDigit() && c != u',' && c != u'.' && c != u'-' && c != u'+')
+            return std::nullopt;
+    return StrToFloatSafe(number);
+}
+
+QString TKX_CellEdit::CutToDisplayLength(const TKX_ProfilField &column, const QString &typed)
+{
+    const int length = column.DisplayLength();
+    if (KeepsFullLength(column) || length <= 0 || typed.length() <= length)
+        return typed;
+    return typed.left(length);
+}
+
+TKX_CellEditResult TKX_CellEdit::Apply(TKX_BarNode &bar, const TKX_ProfilField &column, const QString &typed)
+{
+    const int kind = column.Link();
+    const QString text = CutToDisplayLength(column, typed);
+    bool accepted = true;
+    if (IsDateKind(kind)) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty() || trimmed == QLatin1String("0")) {
+            // An empty actual date clears it, and its value with it (a value is refreshed from
+            // the bar only while the date is set); start and end cannot be emptied in a cell.
+            accepted = kind != blkStartDate && kind != blkEndDate && SetDate(bar, kind, 0);
+            if (TKX_CalendarField *value = bar.FieldValues().FindByDisplayName(column.Name()); accepted && value)
+                value->SetValue(QString());
+        } else if (const std::optional<TDateTime> date = ReadDate(trimmed)) {
+            SetDate(bar, kind, *date);
+        } else {
+            accepted = false;
+        }
+    } else if (kind == blkDuration || kind == blkDurationMinutes) {
+        const int amount = ParseDurationText(text.trimmed());
+        if (kind == blkDuration)
+            bar.SetDuration(amount);
+        else
+            bar.SetDurationMinutes(amount);
+    } else if (IsAmountKind(kind)) {
+        const std::optional<double> amount = ReadAmount(text);
+        accepted = amount && SetAmount(bar, kind, *amount);
+    } else if (kind == blkActivity) {
+        bar.SetActivityText(text);
+    } else if (TKX_CalendarField *value = bar.FieldValues().FindByDisplayName(column.Name())) {
+        value->SetValue(text);
+    } else {
+        accepted = false;
+    }
+    return {accepted, ShownText(bar, column)};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class TKX_BarNode;
+class TKX_CalendarField;
+
+// The two writers of a bar's cells: a row rebuild writes the values as they are stored; after
+// a bar change the values are first refreshed from the bar. They differ in a few link kinds.
+enum class TKX_CellWriter { AsStored, FromBar };
+
+// The texts the activity table shows for a bar's column values, by the link kind of the
+// value's profile column, under the program's locale settings (German by default): durations
+// with their unit ("5 at"), amounts with two decimals and the bar's currency ("1.234,50 EUR"),
+// percentages ("12,50 %"), actual dates only when they read as a date.
+class TKX_CellTexts
+{
+public:
+    // The table's amount format: the number with thousands separators and two decimals; a text
+    // that does not read as a number counts as 0.
+    static QString FormatAmount(const QString &valueText);
+    // True when the writer leaves a value of the link kind out of an undated entry's row.
+    static bool SkippedForUndated(int linkKind, TKX_CellWriter writer);
+    // The cell text of one of the bar's values; nullopt leaves the cell as it is (the row
+    // number column, the coordination picture, time-space quantities of bars without a
+    // time-space item, date kinds of undated entries).
+    static std::optional<QString> CellText(const TKX_BarNode &bar, const TKX_CalendarField &value,
+                                           TKX_CellWriter writer);
+    // Sets a value of a bar-property kind from the bar (start and end as date texts, durations
+    // as whole numbers, times, amounts, the coordination text, actual dates above 0, the
+    // outline number); values of other kinds are left as they are.
+    static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value);
+};

@@ -1,0 +1,162 @@
+#include "views/cell_texts.h"
+
+#include "document/bars/calendar_field.h"
+#include "document/support/bar_test_fixture.h"
+
+namespace
+{
+
+class CellTextsTest : public BarFixture
+{
+protected:
+    // A bar with one value per link kind of the cases below (columns named after their kind).
+    TKX_BarNode *BarWithColumns(std::initializer_list<int> kinds)
+    {
+        for (int kind : kinds)
+            AddColumn(QStringLiteral("K%1").arg(kind), kind);
+        TKX_BarNode *bar = NewBar(Day(3, 4), 5);
+        bar->Currency = QStringLiteral("EUR");
+        return bar;
+    }
+
+    static std::optional<QString> Text(const TKX_BarNode &bar, int kind, TKX_CellWriter writer)
+    {
+        TKX_CalendarField *value = bar.FieldByLink(kind);
+        EXPECT_NE(value, nullptr) << kind;
+        if (!value)
+            return QStringLiteral("<no value>");
+        if (writer == TKX_CellWriter::FromBar)
+            TKX_CellTexts::RefreshFromBar(bar, *value);
+        return TKX_CellTexts::CellText(bar, *value, writer);
+    }
+};
+
+TEST_F(CellTextsTest, DurationsCarryTheUnitOfTheDurationType)
+{
+    TKX_BarNode *bar = BarWithColumns({blkDuration, blkDurationMinutes});
+    struct Case {
+        quint8 type;
+        int kind;
+        const char *want;
+    } cases[] = {
+        {bdtWorkingDays, blkDuration, "5 at"},
+        {bdtActualWorkingDays, blkDuration, "5 tt"},
+        {bdtCalendarDays, blkDuration, "5 kt"},
+        {bdtWorkingDays, blkDurationMinutes, "2400 am"},
+        {bdtActualWorkingDays, blkDurationMinutes, "2400 tm"},
+        {bdtCalendarDays, blkDurationMinutes, "2400 km"},
+    };
+    for (const Case &c : cases) {
+        bar->DurationType = c.type;
+        for (TKX_CellWriter writer : {TKX_CellWriter::AsStored, TKX_CellWriter::FromBar})
+            EXPECT_EQ(Text(*bar, c.kind, writer), QString::fromLatin1(c.want)) << int(c.type) << " " << c.kind;
+    }
+}
+
+TEST_F(CellTextsTest, AMilestoneShowsZeroDays)
+{
+    TKX_BarNode *bar = BarWithColumns({blkDuration});
+    bar->Kind = bkMilestone;
+    EXPECT_EQ(Text(*bar, blkDuration, TKX_CellWriter::FromBar), QStringLiteral("0 at"));
+}
+
+TEST_F(CellTextsTest, ADurationTextWithItsUnitStaysAsItIs)
+{
+    TKX_BarNode *bar = BarWithColumns({blkDuration});
+    bar->FieldByLink(blkDuration)->SetValue(QStringLiteral("7 kt"));
+    EXPECT_EQ(Text(*bar, blkDuration, TKX_CellWriter::AsStored), QStringLiteral("7 kt"));
+}
+
+TEST_F(CellTextsTest, AmountsUnderGermanNumberSettings)
+{
+    TKX_BarNode *bar = BarWithColumns({blkCosts, blkSettledAmount, blkSettledPercent, blkDonePercent});
+    struct Case {
+        int kind;
+        const char *stored;
+        const char *want;
+    } cases[] = {
+        {blkCosts, "1234.5", "1.234,50 EUR"},
+        {blkCosts, "1234,5", "1.234,50 EUR"},
+        {blkCosts, "", "0,00 EUR"},
+        {blkCosts, "abc", "0,00 EUR"},
+        {blkSettledAmount, "1000000", "1.000.000,00 EUR"},
+        {blkSettledPercent, "12.5", "12,50 %"},
+        {blkDonePercent, "100", "100,00 %"},
+    };
+    for (const Case &c : cases) {
+        bar->FieldByLink(c.kind)->SetValue(QString::fromLatin1(c.stored));
+        EXPECT_EQ(Text(*bar, c.kind, TKX_CellWriter::AsStored), QString::fromLatin1(c.want))
+            << c.kind << " " << c.stored;
+    }
+}
+
+TEST_F(CellTextsTest, AmountsRefreshedFromTheBar)
+{
+    TKX_BarNode *bar = BarWithColumns({blkCosts, blkSettledPercent});
+    bar->SetTotalAmount(1234.5);
+    bar->SetSettledPercent(12.5);
+    EXPECT_EQ(Text(*bar, blkCosts, TKX_CellWriter::FromBar), QStringLiteral("1.234,50 EUR"));
+    EXPECT_EQ(Text(*bar, blkSettledPercent, TKX_CellWriter::FromBar), QStringLiteral("12,50 %"));
+}
+
+TEST_F(CellTextsTest, ActualDatesOnlyWhenTheyReadAsADate)
+{
+    TKX_BarNode *bar = BarWithColumns({blkActualStart});
+    struct Case {
+        const char *stored;
+        const char *want;
+    } cases[] = {
+        {"15.03.2024", "15.03.2024"},
+        {"0", ""},
+        {"", ""},
+        {"kein Datum", ""},
+    };
+    for (const Case &c : cases) {
+        bar->FieldByLink(blkActualStart)->SetValue(QString::fromLatin1(c.stored));
+        EXPECT_EQ(Text(*bar, blkActualStart, TKX_CellWriter::AsStored), QString::fromLatin1(c.want)) << c.stored;
+    }
+}
+
+TEST_F(CellTextsTest, DatesAndTimesRefreshedFromTheBar)
+{
+    TKX_BarNode *bar = BarWithColumns({blkStartDate, blkEndDate, blkStartTime, blkEndTime, blkReportDate});
+    EXPECT_EQ(Text(*bar, blkStartDate, TKX_CellWriter::FromBar), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(Text(*bar, blkEndDate, TKX_CellWriter::FromBar), QStringLiteral("08.03.2024"));
+    EXPECT_EQ(Text(*bar, blkStartTime, TKX_CellWriter::FromBar), QStringLiteral("08:00"));
+    EXPECT_EQ(Text(*bar, blkEndTime, TKX_CellWriter::FromBar), QStringLiteral("17:00"));
+    // A report date of 0 leaves the value as it was: empty.
+    EXPECT_EQ(Text(*bar, blkReportDate, TKX_CellWriter::FromBar), QString());
+}
+
+// An undated entry has no date cells; the two writers differ in the minutes and actual dates.
+TEST_F(CellTextsTest, UndatedEntriesLeaveTheirDateCellsOut)
+{
+    TKX_BarNode *bar = BarWithColumns({blkStartDate, blkEndDate, blkDuration, blkDurationMinutes, blkStartTime,
+                                       blkEndTime, blkActualStart, blkActivity});
+    bar->Kind = bkUndated;
+    bar->FieldByLink(blkActivity)->SetValue(QStringLiteral("Mauern"));
+    for (int kind : {blkStartDate, blkEndDate, blkDuration, blkStartTime, blkEndTime})
+        for (TKX_CellWriter writer : {TKX_CellWriter::AsStored, TKX_CellWriter::FromBar})
+            EXPECT_EQ(TKX_CellTexts::CellText(*bar, *bar->FieldByLink(kind), writer), std::nullopt) << kind;
+    EXPECT_EQ(TKX_CellTexts::CellText(*bar, *bar->FieldByLink(blkDurationMinutes), TKX_CellWriter::AsStored),
+              std::nullopt);
+    EXPECT_EQ(TKX_CellTexts::CellText(*bar, *bar->FieldByLink(blkDurationMinutes), TKX_CellWriter::FromBar),
+              QStringLiteral("0 am"));
+    EXPECT_EQ(TKX_CellTexts::CellText(*bar, *bar->FieldByLink(blkActualStart), TKX_CellWriter::FromBar),
+              std::nullopt);
+    EXPECT_EQ(TKX_CellTexts::CellText(*bar, *bar->FieldByLink(blkActualStart), TKX_CellWriter::AsStored),
+              QString());
+    EXPECT_EQ(TKX_CellTexts::CellText(*bar, *bar->FieldByLink(blkActivity), TKX_CellWriter::FromBar),
+              QStringLiteral("Mauern"));
+}
+
+TEST_F(CellTextsTest, RowNumberAndCoordinationCellsAreLeftToTheTable)
+{
+    TKX_BarNode *bar = BarWithColumns({blkCoordination, 43});
+    bar->SetCoordination(QStringLiteral("KREIS;255"));
+    EXPECT_EQ(Text(*bar, blkCoordination, TKX_CellWriter::FromBar), std::nullopt);
+    EXPECT_EQ(bar->FieldByLink(blkCoordination)->GetText(), QStringLiteral("KREIS;255"));
+    EXPECT_EQ(Text(*bar, 43, TKX_CellWriter::AsStored), std::nullopt);
+}
+
+} // namespace

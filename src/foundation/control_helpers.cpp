@@ -2,6 +2,10 @@
 
 #include "foundation/color_table.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
 #include <array>
 
 void FillFontSizes(QStringList &list)
@@ -38,4 +42,11 @@ std::span<const TKX_NamedColor> StandardColors()
         {clMedGray, "Mittelgrau"},
     }};
     return colors;
+}
+
+QColor LightBtnFaceColor()
+{
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    const auto lighter = [](int channel) { return std::min(channel + 40, 255); };
+    return QColor(lighter(face.red()), lighter(face.green()), lighter(face.blue()));
 }

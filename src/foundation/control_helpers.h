@@ -2,6 +2,7 @@
 
 #include "foundation/types.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -20,3 +21,7 @@ struct TKX_NamedColor {
 
 // The 20 standard colours in the order the colour boxes show them.
 std::span<const TKX_NamedColor> StandardColors();
+
+// The desktop's button-face colour lightened by 40 per channel (at most 255): the background of
+// read-only grids and info boxes.
+QColor LightBtnFaceColor();

@@ -189,7 +189,7 @@ void TKX_PlanFile::WriteSystemSection(QStringList &lines, const QString &type) c
           << Line("Version", m_writing20 ? QStringLiteral("2.0") : QStringLiteral("3.0"))
           << Line("Computer", OneLineText(m_document.ComputerName));
     if (!m_document.PasswordText.isEmpty())
-        lines << Line("Passwort", ScramblePassword(m_document.PasswordText.toUpper()));
+        lines << Line("Passwort", ScramblePassword(m_document.PasswordText));
     lines << QString();
 }
 

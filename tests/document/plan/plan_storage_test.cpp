@@ -286,7 +286,8 @@ TEST_F(PlanStorageTest, ReadOnlyRules)
         valid = false;
     };
     ASSERT_EQ(guarded->LoadFromFile(Path("pw.kvd")), lrLoaded);
-    EXPECT_EQ(asked, QStringLiteral("GEHEIM"));
+    // The password keeps its letter case: it is compared exactly.
+    EXPECT_EQ(asked, QStringLiteral("geheim"));
     EXPECT_TRUE(guarded->IsReadOnly());
 
     m_document.PasswordText.clear();

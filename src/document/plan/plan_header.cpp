@@ -413,4 +413,5 @@ void TKX_PlanHeader::GetPropFrom(const TKX_PlanHeader &other)
     SetProjectActive(other.ProjectActive());
     SetPassword(other.Password());
     FurtherText = other.FurtherText;
+    TemplateFile = other.TemplateFile;
 }

@@ -70,6 +70,8 @@ public:
     QString SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     // The file had no end date (ReadHeader).
     bool WithoutEndDate = false;
+    // The model plan a new plan is filled from; empty for none. Not part of the plan file.
+    QString TemplateFile;
 
     // ---- further state ----------------------------------------------------------------------
     // Folder of the plan's side files (with or without a trailing delimiter).

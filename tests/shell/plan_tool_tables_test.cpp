@@ -242,6 +242,14 @@ TEST_F(PlanToolTablesTest, BarNodeTableListsDatedBarsAndIsRebuiltOnlyAfterChange
     m_tables.FillBarNodeTable();
     EXPECT_EQ(m_tables.BarNodeFillCount(), 4);
 
+    // Health-and-safety plans indent the further lines of a caption.
+    m_document.Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    m_child->SetActivityText(QStringLiteral("Keller\r\nWände\r\nDecke"));
+    m_tables.InvalidateBarNodeTable();
+    m_tables.FillBarNodeTable();
+    ASSERT_TRUE(t.Locate("Index", m_child->Index()));
+    EXPECT_EQ(t.AsString("SiGeCaption"), QStringLiteral("2. Keller\r\n   Wände\r\n      Decke"));
+
     // A bar's new colour gives its record a new picture.
     m_group->SetColor(clGreen);
     m_tables.UpdateBarNodeImage(*m_group);

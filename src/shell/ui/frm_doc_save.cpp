@@ -1,5 +1,7 @@
 #include "shell/ui/frm_doc_save.h"
 
+#include "document/plan/bar_document.h"
+#include "document/plan/plan_header.h"
 #include "foundation/prompt.h"
 #include "shell/ui/dialog_parts.h"
 
@@ -87,6 +89,19 @@ std::optional<QString> TfrmDocSave::AskNewPassword(const QString &currentPasswor
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.GetPassword();
+}
+
+bool TfrmDocSave::ProtectPlan(TKX_BarDocument &document, QWidget *parent)
+{
+    const std::optional<QString> password = AskNewPassword(document.PasswordText, parent);
+    if (!password)
+        return false;
+    // The header passes the password on to its plan.
+    if (TKX_PlanHeader *header = document.PlanHeader())
+        header->SetPassword(*password);
+    document.PasswordText = *password;
+    document.DocumentChanged();
+    return true;
 }
 
 bool TfrmDocSave::AskPlanPassword(const QString &planPassword, QWidget *parent)

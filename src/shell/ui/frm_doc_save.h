@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TKX_BarDocument;
 class TKX_TitlePanel;
 
 // The password prompt of a plan. In set mode it sets or removes the plan's write-protection
@@ -32,6 +33,9 @@ public:
     // Set mode for a plan: the new password (empty: no password), or none when the user
     // cancelled.
     static std::optional<QString> AskNewPassword(const QString &currentPassword, QWidget *parent = nullptr);
+    // "Dokument schützen" for a plan: on Ok the entered text becomes the plan's password (empty:
+    // none) and the plan's change notification runs. True on Ok.
+    static bool ProtectPlan(TKX_BarDocument &document, QWidget *parent = nullptr);
     // Open mode for a protected plan: true only when the user confirmed the plan's password,
     // compared with its letter case.
     static bool AskPlanPassword(const QString &planPassword, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 #include "shell/ui/frm_user_address.h"
 
 #include "dialog_test_support.h"
+#include "document/plan/bar_document.h"
 #include "foundation/prompt.h"
 #include "shell/ui/dialog_parts.h"
 #include "shell/user_settings.h"
@@ -87,6 +88,22 @@ TEST_F(PasswordDialogTest, DeleteAsksFirstAndRemovesOnlyOnYes)
     m_prompt.Queue(prYes);
     OnNextDialog<TfrmDocSave>([](TfrmDocSave &d) { Answer(d, QStringLiteral("x"), d.DeleteButton()); });
     EXPECT_EQ(TfrmDocSave::AskNewPassword(QStringLiteral("alt")), std::optional<QString>(QString()));
+}
+
+TEST_F(PasswordDialogTest, ProtectingAPlanSetsItsPasswordAsAChange)
+{
+    TKX_BarDocument document;
+    OnNextDialog<TfrmDocSave>([](TfrmDocSave &d) {
+        EXPECT_FALSE(d.DeleteButton()->isVisibleTo(&d));
+        Answer(d, QStringLiteral("Bau2024"), d.OkButton());
+    });
+    EXPECT_TRUE(TfrmDocSave::ProtectPlan(document));
+    EXPECT_EQ(document.PasswordText, QStringLiteral("Bau2024"));
+    EXPECT_EQ(document.ChangeCount(), 1);
+    OnNextDialog<TfrmDocSave>([](TfrmDocSave &d) { Answer(d, QStringLiteral("anders"), nullptr); });
+    EXPECT_FALSE(TfrmDocSave::ProtectPlan(document));
+    EXPECT_EQ(document.PasswordText, QStringLiteral("Bau2024"));
+    EXPECT_EQ(document.ChangeCount(), 1);
 }
 
 TEST_F(PasswordDialogTest, OpenModeAcceptsOnlyTheExactPassword)

@@ -682,7 +682,7 @@ void TKX_BarDocument::GetSelectedBars(std::vector<TKX_BarNode *> &list) const
             any = true;
         }
     }
-    if (any || !Chart().Table().HasTable())
+    if (any)
         return;
     const int rows = Chart().Table().TableRowCount();
     for (int g = 1; g < rows; ++g) {

@@ -776,8 +776,8 @@ int TKX_CalendarLayer::CollectSelectedRows()
     m_rowSelection.clear();
     TKX_BarDocument *document = GetDocument();
     TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
-    if (!chart.Table().HasTable())
-        return 0;
+    // A chart without a coupled table may keep the chosen rows itself (its row count is then
+    // not 0).
     const int rows = chart.Table().TableRowCount();
     for (int g = 1; g < rows; ++g) {
         if (!chart.Table().IsFixedCellSelected(g))

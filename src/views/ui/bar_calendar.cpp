@@ -94,6 +94,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { ZoomIn(); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { ZoomOut(); });
     connect(m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
+    RegisterCommands();
 }
 
 TKX_BarCalendar::~TKX_BarCalendar()

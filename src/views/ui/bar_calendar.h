@@ -2,8 +2,10 @@
 
 #include "calendar/date_ruler_host.h"
 #include "document/plan/chart_host.h"
+#include "document/scheduling/link_type.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/ui/flicker_free_paint_box.h"
+#include "views/bar_snapshot.h"
 #include "views/chart_cursor.h"
 #include "views/grid_line.h"
 #include "views/numbering.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TKX_PlanPainter;
@@ -32,6 +35,15 @@ class TKX_Label;
 class TKX_RowBookList;
 class TphScrollBox;
 struct TKX_DayNode;
+
+// The parameters of the chaining command (code 25) when its sender carries them: the link type
+// and whether each bar links to the next (forward) or to the one before.
+class TKX_LinkedObject : public QObject
+{
+public:
+    TKX_LinkType LinkType = TKX_LinkType::EndStart;
+    bool Forward = true;
+};
 
 // What lies under the pointer in the chart: the document row and layer, the bar with the zone
 // of the bar, or the label with its handle, and the cursor that shows it. The press handler
@@ -261,7 +273,8 @@ public:
     std::optional<TKX_DateRulerStyle> RulerStyle() const override;
     bool BuffersHatched() const override { return m_buffBarColor; }
     TColor BufferColor() const override { return m_bufferColor; }
-    void MarkCriticalChain(bool on) override { CriticalChainOn = on; }
+    // Marks (or clears) the critical chain of the active layer and repaints.
+    void MarkCriticalChain(bool on) override;
     void MarkLongestWays(bool on) override { LongestWaysOn = on; }
     int PaintBoxWidth() const override;
     int PaintBoxHeight() const override;
@@ -272,6 +285,62 @@ public:
     void SetTopGridRow(int gridRow) override;
     void SetGridRowsLocked(bool locked) override { m_gridRowsLocked = locked; }
     int TableVisibleRowCount() const override { return m_visibleTableRows; }
+    // The table rows chosen in the row-number column and the current table row. Until a table
+    // is coupled to the chart, the chart keeps them itself, so that the row commands work on
+    // the rows chosen through SelectGridRow.
+    int TableRowCount() const override;
+    int TableCurrentRow() const override { return m_currentGridRow; }
+    void SetTableCurrentRow(int gridRow) override { m_currentGridRow = gridRow; }
+    TKX_CalendarRow *CurrentRowObject() const override;
+    bool IsFixedCellSelected(int gridRow) const override { return m_chosenGridRows.count(gridRow) > 0; }
+    void ClearGridSelection(int from, int to) override;
+    void SelectGridRow(int gridRow, bool chosen = true);
+    const std::set<int> &ChosenGridRows() const { return m_chosenGridRows; }
+    void SelectBarsFromGrid(bool fire) override;
+
+    // ---- commands (the five command tables' handlers) ----------------------------------------
+    // Clipboard and deletion.
+    void CutBars(QObject *sender);
+    void CopyBars(QObject *sender);
+    void PasteBars(QObject *sender);
+    void DeleteBars(QObject *sender);
+    void DeleteSelectedRows(QObject *sender);
+    void DeleteBarsOnly(QObject *sender);
+    // Chooses exactly the active layer's rows of the bars (or rows) of the list and deletes
+    // them as DeleteSelectedRows does.
+    void DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, const std::vector<int> &rows = {});
+    // Rows.
+    void InsertRowsAtSelection() override;
+    void InsertDocumentRows(int row, int extra);
+    // Selects the main bars of the chosen table rows; the smallest document row of a selected
+    // bar, 99999 when none.
+    int SelectBarsOfSelectedRows();
+    // Grouping.
+    void StartMultiJoin(QObject *sender);
+    void StartGroupJoin(QObject *sender);
+    void StartSiGeJoin(QObject *sender);
+    void UngroupSelected(QObject *sender);
+    void SiGeUngroup(QObject *sender);
+    bool CanUngroupFrom(int kind);
+    bool CanGroupInto();
+    // The table waits for the target bar of a join (the table's join flag).
+    bool JoinPending() const { return m_joinPending; }
+    // Dates, navigation and bar settings.
+    void MoveDates(QObject *sender);
+    void JumpToBar(QObject *sender);
+    void SetBarColor(QObject *sender);
+    void AddRowBookmark(QObject *sender);
+    void ChainSelectedBars(QObject *sender);
+    void ShowBarSettings(QObject *sender);
+    void NavToday(int days);
+    void NavWeeks(int weeks);
+    void NavMonths(int months);
+    void NavYears(int years);
+    // Snapshot for the dialogs that edit the live plan.
+    void SaveSnapshot();
+    void RestoreSnapshot();
+    void MarkSnapshotStale();
+    TKX_BarSnapshot &Snapshot() { return m_snapshot; }
 
     // ---- text measuring role ----------------------------------------------------------------
     int CanvasTextHeight(const QString &text, const QFont &font) const override;
@@ -295,6 +364,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void RegisterCommands();
+    // False (and the user told why) when the plan may not be changed.
+    bool CanChangePlan() const;
+    // After a command that changed the rows: critical chain and longest ways when on, the
+    // groupings, the rows, the bookmark and shape lists.
+    void RefreshTail();
+    void ScrollToFirstVisibleDay(TDateTime target);
+    TDateTime FirstVisibleDate() const;
+    void StartJoin(TKX_ChartEditMode mode);
+    // Frees the main bar of every selected row of the layer that holds bars (its cells
+    // cleared, a closed group opened first so that its children keep rows of their own);
+    // coordination bars stay when asked. True when any bar went.
+    bool FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool keepCoordination);
+
     TKX_DayList *Days() const;
     const TKX_DayNode *FirstDay() const;
     int ClientWidthWithBar() const;
@@ -358,6 +441,10 @@ private:
     TKX_PopupCaptionList m_rulerCommands;
     TKX_ZoomHistory m_zoomHistory;
     TKX_KoordBitmapList m_koordBitmaps;
+    TKX_BarSnapshot m_snapshot;
+    std::set<int> m_chosenGridRows;
+    int m_currentGridRow = 1;
+    bool m_joinPending = false;
 
     TColor m_color = 0xFFFFFF;
     bool m_showNonWorkingDays = true;

@@ -258,6 +258,7 @@ void TKX_BarCalendar::CancelMouseAction()
 {
     m_holdTimer.stop();
     m_editMode = TKX_ChartEditMode::Idle;
+    m_joinPending = false;
     m_movedBar = nullptr;
     m_linkSource = nullptr;
     m_draggedLabel = nullptr;

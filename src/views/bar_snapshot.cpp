@@ -1,0 +1,190 @@
+#include "views/bar_snapshot.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/note_list.h"
+#include "document/bars/value_services.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/chart_canvas.h"
+#include "document/plan/chart_host.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/link_scheduler.h"
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+using BarMap = std::unordered_map<const TKX_BarNode *, TKX_BarNode *>;
+
+bool TakesPart(const TKX_CalendarLayer &layer)
+{
+    return layer.Category != latSollIstLayer;
+}
+
+// The bar the map gives for a reference; null for a bar the map does not know.
+TKX_BarNode *Mapped(const BarMap &map, const TKX_BarNode *bar)
+{
+    if (!bar)
+        return nullptr;
+    const auto it = map.find(bar);
+    return it == map.end() ? nullptr : it->second;
+}
+
+// Points the references of a bar copied from another collection at the map's bars.
+void MapReferences(TKX_BarNode &bar, const BarMap &map)
+{
+    bar.ParentBar = Mapped(map, bar.ParentBar);
+    bar.CoordinationBar = Mapped(map, bar.CoordinationBar);
+    bar.SiGeParent = Mapped(map, bar.SiGeParent);
+    bar.UnterlageParent = Mapped(map, bar.UnterlageParent);
+}
+} // namespace
+
+void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
+{
+    const bool wasUpdating = document.IsUpdating();
+    document.SetUpdating(true);
+    m_stamp = document.ChangeCount();
+
+    // The links first: they name their ends by serial only.
+    ClearSnapshotLinks(document);
+    m_linkEnds.clear();
+
+    BarMap liveToCopy;
+    std::vector<TKX_BarNode *> copies;
+    for (const auto &layer : document.Layers()) {
+        if (!TakesPart(*layer))
+            continue;
+        TKX_BarNodeItems &shadow = layer->SnapshotBars();
+        shadow.ClearBars();
+        for (const auto &bar : layer->Bars()) {
+            TKX_BarNode *copy = shadow.AddBar();
+            copy->AssignFrom(*bar, false);
+            copy->SetSerial(bar->Serial());
+            copy->SiGeParent = bar->SiGeParent;
+            liveToCopy.emplace(bar.get(), copy);
+            copies.push_back(copy);
+        }
+    }
+    for (TKX_BarNode *copy : copies)
+        MapReferences(*copy, liveToCopy);
+    for (const auto &layer : document.Layers())
+        layer->SnapshotBars().HierarchyChanged();
+
+    TKX_LinkNodeList &shadowLinks = document.LinkScheduler().SnapshotLinks();
+    for (const auto &link : document.Links()) {
+        if (!link->FromBar || !link->ToBar)
+            continue;
+        auto copy = std::make_unique<TKX_LinkNode>();
+        copy->Assign(*link);
+        copy->FromBar = nullptr;
+        copy->ToBar = nullptr;
+        shadowLinks.Add(std::move(copy));
+        m_linkEnds.push_back({link->FromBar->GetLayerIndex(), link->FromBar->Serial(),
+                              link->ToBar->GetLayerIndex(), link->ToBar->Serial()});
+    }
+    document.SetUpdating(wasUpdating);
+}
+
+void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
+{
+    if (document.ChangeCount() == m_stamp)
+        return;
+    const bool wasUpdating = document.IsUpdating();
+    document.SetUpdating(true);
+    TKX_ChartCanvas &canvas = document.Chart().Canvas();
+    canvas.BeginUpdate();
+    document.Chart().Interaction().SetPopupBar(nullptr);
+
+    BarMap copyToLive;
+    std::vector<TKX_BarNode *> restored;
+    for (const auto &layer : document.Layers()) {
+        if (!TakesPart(*layer))
+            continue;
+        TKX_BarNodeItems &bars = layer->Bars();
+        std::unordered_set<const TKX_BarNode *> kept;
+        for (const auto &copy : layer->SnapshotBars()) {
+            TKX_BarNode *target = bars.FindBySerial(copy->Serial());
+            if (!target)
+                target = bars.AddBar();
+            target->NoteList().Clear();
+            target->RemoveFromRow();
+            target->RemoveFromDays();
+            target->AssignFrom(*copy, false);
+            target->SetSerial(copy->Serial());
+            target->SiGeParent = copy->SiGeParent;
+            // Back into the row (and into the collection's row order) it had.
+            const int row = target->Row;
+            target->Row = 0;
+            target->SetRow(row);
+            kept.insert(target);
+            copyToLive.emplace(copy.get(), target);
+            restored.push_back(target);
+        }
+        // Bars that were added since go (from the last, so that positions stay cheap).
+        std::vector<TKX_BarNode *> added;
+        for (const auto &bar : bars) {
+            if (!kept.count(bar.get()))
+                added.push_back(bar.get());
+        }
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            bars.DeleteBar(*it);
+    }
+    for (TKX_BarNode *bar : restored) {
+        MapReferences(*bar, copyToLive);
+        bar->AddToDays(bar->StartDate, bar->EndDate);
+    }
+    for (const auto &layer : document.Layers())
+        layer->Bars().HierarchyChanged();
+
+    // The links: every link of the plan goes, the copies come back between the bars with the
+    // serials of their ends.
+    TKX_LinkNodeList &links = document.Links();
+    links.Clear();
+    TKX_LinkNodeList &shadowLinks = document.LinkScheduler().SnapshotLinks();
+    auto liveBar = [&document](int layerIndex, double serial) -> TKX_BarNode * {
+        TKX_CalendarLayer *layer = document.Layers().GetItem(layerIndex);
+        return layer ? layer->Bars().FindBySerial(serial) : nullptr;
+    };
+    for (int i = 0; i < shadowLinks.Count() && i < int(m_linkEnds.size()); ++i) {
+        const LinkEnds &ends = m_linkEnds[size_t(i)];
+        TKX_BarNode *from = liveBar(ends.FromLayer, ends.FromSerial);
+        TKX_BarNode *to = liveBar(ends.ToLayer, ends.ToSerial);
+        if (!from || !to)
+            continue;
+        auto link = std::make_unique<TKX_LinkNode>();
+        link->Assign(*shadowLinks.GetItem(i));
+        link->FromBar = from;
+        link->ToBar = to;
+        from->OutLinks.push_back(link.get());
+        to->InLinks.push_back(link.get());
+        links.Add(std::move(link))->UpdateAnchors();
+    }
+
+    for (const auto &layer : document.Layers()) {
+        const bool first = layer->Index() == 0;
+        for (const auto &bar : layer->Bars()) {
+            if (first)
+                document.TransferActualToSollIst(bar.get());
+            TKX_ValueServices::UpdateBarFieldTexts(*bar);
+        }
+    }
+    canvas.EndUpdate();
+    document.SetUpdating(wasUpdating);
+    m_stamp = document.ChangeCount();
+}
+
+void TKX_BarSnapshot::MarkSnapshotStale(const TKX_BarDocument *document)
+{
+    m_stamp = document ? document->ChangeCount() + 1 : -1;
+}
+
+void TKX_BarSnapshot::ClearSnapshotLinks(TKX_BarDocument &document)
+{
+    document.LinkScheduler().SnapshotLinks().Clear();
+}

@@ -9,6 +9,7 @@
 #include "platform/help_viewer.h"
 #include "shell/form_position.h"
 #include "shell/program_state.h"
+#include "shell/ui/main_actions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -192,6 +193,7 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
 
     CreateActions();
     CreateFontBar();
+    m_actions = new TKX_MainActions(*this);
     CreateStatusBar();
     ShowCountryFlag();
     TKX_HelpViewer::Instance().SetHelpFile(m_state.HelpFile);

@@ -18,6 +18,7 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class TKX_MainActions;
 class TKX_ProgramState;
 
 // The tool windows that outlive the document windows, docked as tabs into the dock area on the
@@ -129,6 +130,9 @@ public:
     QAction *bbAlignCenter = nullptr;
     QAction *bbAlignRight = nullptr;
 
+    // The plan actions of the menus and tool bars with their enable rule.
+    TKX_MainActions &Actions() const { return *m_actions; }
+
     // Asked for the about box; the program start installs it.
     std::function<void()> OnAbout;
 
@@ -181,6 +185,7 @@ private:
     QComboBox *m_bcFontSize = nullptr;
     QComboBox *m_bccFontColor = nullptr;
     std::array<ToolSlot, 4> m_tools;
+    TKX_MainActions *m_actions = nullptr; // owned as a child
     int m_splitterRestorePos = 0;
     bool m_destroyed = false;
     bool m_shown = false;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class TfrmHaupt;
+class TKX_PlanWindowCommands;
+
+// The main window's plan actions in their menus and tool bars (Edit, View, Navigation, Options,
+// SiGe, Extras, Window, Help, the additional and time-space actions), the one rule that enables,
+// shows and checks them on every change of the active window, and their effects: command codes
+// to the active document window's dispatcher, direct calls on its chart and plan, or (for the
+// dialogs and subsystems that come later) nothing yet: those actions stand in their places with
+// caption and shortcut, disabled, with a status hint saying so.
+class TKX_MainActions : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TKX_MainActions(TfrmHaupt &window);
+
+    // The action with that object name; null when there is none.
+    QAction *Action(const QString &name) const;
+    // The actions that wait for a later dialog or subsystem.
+    const std::vector<QAction *> &PendingActions() const { return m_pending; }
+
+    // The enable/show/check rule (on every change of the active window, after opening or
+    // restoring a plan, after an undo step).
+    void UpdateMainActions();
+    // Set while plans are opened: the rule waits.
+    bool Opening = false;
+    // The active document window's commands; null when no plan is active.
+    TKX_PlanWindowCommands *ActivePlan() const;
+    // Ends cell editing and passes the code to the active document window.
+    void CommandToPlan(QObject *sender, int code);
+    // Undo and Redo off while the document window runs an edit mode of its own, and back.
+    void SuspendUndoRedo();
+    void ResumeUndoRedo();
+    // Binds a document window's undo state to the Undo and Redo actions (the window calls it
+    // when it is created).
+    void BindPlan(TKX_PlanWindowCommands &plan);
+    // Checked states of the view actions from the active window (activation).
+    void ShowViewStates();
+
+    QToolBar *ViewBar() const { return m_tbAnsicht; }
+
+private:
+    QAction *Add(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {});
+    // An action whose dialog or subsystem comes later: disabled, with the status hint.
+    QAction *AddPending(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {});
+    void CreateEditActions();
+    void CreateViewActions();
+    void CreateOtherMenus();
+    void ConnectEffects();
+    void Confirmed(QAction *action, int code, const QString &question);
+    void TileWindows(bool sideBySide);
+
+    TfrmHaupt &m_window;
+    std::vector<QAction *> m_pending;
+    std::map<QString, QAction *> m_actions;
+    QToolBar *m_tbAnsicht = nullptr;
+    bool m_undoSuspended = false;
+    bool m_savedUndo = false;
+    bool m_savedRedo = false;
+};

@@ -1,0 +1,375 @@
+#include "shell/ui/main_actions.h"
+
+#include "../shell_fixture.h"
+#include "common/test_support.h"
+#include "calendar/calendar_file.h"
+#include "calendar/date_ruler_model.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/plan_storage.h"
+#include "document/plan/row_book_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/support/test_columns.h"
+#include "foundation/clock.h"
+#include "foundation/date_helpers.h"
+#include "platform/clipboard_port.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/plan_window_commands.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+TDateTime Day(int month, int day)
+{
+    return EncodeDateTime(2024, month, day, 0, 0, 0);
+}
+
+// A document window as the main window sees it: a plan of five rows "A" to "E" in a chart, with
+// the window's answers to the chart's date and colour questions.
+class PlanWindow : public QWidget, public TKX_PlanWindowPort
+{
+public:
+    explicit PlanWindow(const QString &folder)
+    {
+        AddTestColumns(m_document, {{"Vorgang", 13}});
+        m_document.ClipboardFolder = folder;
+        m_document.SetUndoFolder(folder + QStringLiteral("/temp"));
+        m_document.Calendar().SetWeekend(71);
+        auto *layout = new QVBoxLayout(this);
+        m_chart = new TKX_BarCalendar(this);
+        layout->addWidget(m_chart);
+        m_chart->Ruler().SetDateEnd(Day(12, 31));
+        m_chart->Ruler().SetDateStart(Day(3, 1));
+        m_chart->SetBarDocument(&m_document);
+        for (int row = 1; row <= 5; ++row) {
+            TKX_BarNode *bar = m_document.Layers().GetItem(0)->Bars().AddBar();
+            bar->SetRow(row);
+            bar->Duration = 3;
+            bar->SetStartDate(Day(3, 4) + 7 * (row - 1));
+            bar->SetActivityText(QString(QChar('A' + row - 1)));
+        }
+        m_document.EnableUndo();
+        m_chart->OnTerminChange = [](TDateTime start, TDateTime &newStart, bool &) { newStart = start + 7; };
+        m_chart->OnColorChange = [](TColor &color) { color = 0x00FF00; };
+        m_commands = std::make_unique<TKX_PlanWindowCommands>(m_document, *m_chart);
+    }
+    ~PlanWindow() override { m_chart->SetBarDocument(nullptr); }
+
+    TKX_PlanWindowCommands &PlanCommands() override { return *m_commands; }
+    TKX_BarDocument &Document() { return m_document; }
+    TKX_BarCalendar &Chart() { return *m_chart; }
+    TKX_BarNode *MainBar(int row) const { return m_document.Layers().GetItem(0)->GetRow(row)->GetMainBar(); }
+
+    // Rows 1 to 6: the text with the start day in March/April counted from 4 March ("*" for an
+    // undated entry, "-" for an empty row), the bookmarks and the colour of bar "B".
+    QString State() const
+    {
+        QStringList rows;
+        for (int row = 1; row <= 6; ++row) {
+            const TKX_BarNode *bar = MainBar(row);
+            if (!bar)
+                rows << QStringLiteral("-");
+            else if (bar->StartDate == 0)
+                rows << bar->GetActivityPlainText() + QLatin1Char('*');
+            else
+                rows << bar->GetActivityPlainText() + QString::number(int(bar->StartDate - Day(3, 4)));
+        }
+        QString colour = QStringLiteral("-");
+        for (int row = 1; row <= 6; ++row) {
+            if (const TKX_BarNode *bar = MainBar(row); bar && bar->GetActivityPlainText() == QLatin1String("B"))
+                colour = QString::number(bar->Color, 16);
+        }
+        return rows.join(QLatin1Char(' ')) +
+               QStringLiteral(" bm%1 c%2").arg(m_document.RowBookMarks().Count()).arg(colour);
+    }
+
+    void Choose(std::initializer_list<int> rows)
+    {
+        m_chart->ClearGridSelection(-1, -1);
+        for (int row : rows)
+            m_chart->SelectGridRow(m_chart->GridRowOf(row, 0));
+    }
+
+private:
+    TKX_BarDocument m_document;
+    TKX_BarCalendar *m_chart = nullptr;
+    std::unique_ptr<TKX_PlanWindowCommands> m_commands;
+};
+
+class MainActionsTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_state = std::make_unique<TKX_ProgramState>();
+        m_window = std::make_unique<TfrmHaupt>(*m_state, QStringList{});
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ShellFixture::TearDown();
+    }
+
+    PlanWindow &OpenPlan()
+    {
+        auto *plan = new PlanWindow(m_root);
+        plan->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = m_window->MdiArea()->addSubWindow(plan);
+        m_window->Actions().BindPlan(plan->PlanCommands());
+        sub->showMaximized();
+        m_window->MdiArea()->setActiveSubWindow(sub);
+        m_window->Actions().UpdateMainActions();
+        return *plan;
+    }
+
+    QAction *Action(const char *name) const { return m_window->Actions().Action(QLatin1String(name)); }
+
+    bool Enabled(const char *name) const { return Action(name)->isEnabled(); }
+
+    TKX_FixedClock m_clock{EncodeDateTime(2024, 3, 4, 10, 0, 0)};
+    TKX_ClockScope m_clockScope{&m_clock};
+    TKX_MemoryClipboard m_clipboard;
+    TKX_ClipboardScope m_clipboardScope{&m_clipboard};
+    std::unique_ptr<TKX_ProgramState> m_state;
+    std::unique_ptr<TfrmHaupt> m_window;
+};
+} // namespace
+
+TEST_F(MainActionsTest, EveryEditingActionChangesThePlanAndUndoBringsItBack)
+{
+    PlanWindow &plan = OpenPlan();
+    const QString c = QStringLiteral(" c%1").arg(plan.MainBar(2)->Color, 0, 16);
+    const QString initial = "A0 B7 C14 D21 E28 - bm0" + c;
+    ASSERT_EQ(plan.State(), initial);
+
+    struct Case {
+        const char *action;
+        std::function<void(PlanWindow &)> prepare;
+        QString after;
+    };
+    const std::vector<Case> cases{
+        {"acEditDelete", [](PlanWindow &p) { p.Choose({2}); }, "A0 - C14 D21 E28 - bm0 c-"},
+        {"acEditDeleteLines", [](PlanWindow &p) { p.Choose({2}); }, "A0 C14 D21 E28 - - bm0 c-"},
+        {"acEditNewLine", [](PlanWindow &p) { p.Choose({2}); }, "A0 - B7 C14 D21 E28 bm0" + c},
+        {"acEditBarDelete", [](PlanWindow &p) { p.Choose({2}); }, "A0 B* C14 D21 E28 - bm0" + c},
+        {"acEditCut", [](PlanWindow &p) { p.MainBar(2)->SetSelected(true); }, "A0 - C14 D21 E28 - bm0 c-"},
+        {"acEditTerminMove", [](PlanWindow &p) { p.MainBar(2)->SetSelected(true); },
+         "A0 B14 C14 D21 E28 - bm0" + c},
+        {"acAddColBarnode", [](PlanWindow &p) { p.MainBar(2)->SetSelected(true); },
+         "A0 B7 C14 D21 E28 - bm0 cff00"},
+        {"acAddRowBookmark", [](PlanWindow &p) { p.Chart().SetTableCurrentRow(p.Chart().GridRowOf(3, 0)); },
+         "A0 B7 C14 D21 E28 - bm1" + c},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.action);
+        test.prepare(plan);
+        if (QByteArray(test.action).startsWith("acEditDelete"))
+            m_prompt.Queue(prOK);
+        ASSERT_TRUE(Enabled(test.action));
+        Action(test.action)->trigger();
+        EXPECT_EQ(plan.State(), test.after);
+        ASSERT_TRUE(Enabled("acEditUndo"));
+        Action("acEditUndo")->trigger();
+        EXPECT_EQ(plan.State(), initial);
+        plan.Choose({});
+        for (int row = 1; row <= 5; ++row)
+            plan.MainBar(row)->SetSelected(false);
+    }
+}
+
+TEST_F(MainActionsTest, DeleteAnsweredNoSendsNothing)
+{
+    PlanWindow &plan = OpenPlan();
+    plan.Choose({2});
+    m_prompt.Queue(prNo);
+    Action("acEditDelete")->trigger();
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log()[0].text, "Wollen Sie die markierten Balken wirklich löschen?");
+    EXPECT_EQ(plan.Document().ChangeCount(), 0);
+    EXPECT_NE(plan.MainBar(2), nullptr);
+}
+
+TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
+{
+    PlanWindow &plan = OpenPlan();
+    TKX_BarCalendar &chart = plan.Chart();
+    const double zoom = chart.ZoomFactor();
+    Action("acViewZoomIn")->trigger();
+    EXPECT_GT(chart.ZoomFactor(), zoom);
+    Action("acViewZoomPrevious")->trigger();
+    EXPECT_DOUBLE_EQ(chart.ZoomFactor(), zoom);
+
+    const int position = chart.HorizontalScrollPosition();
+    Action("acNavWeekPlus")->trigger();
+    EXPECT_GT(chart.HorizontalScrollPosition(), position);
+    Action("acNavWeekMinus")->trigger();
+    EXPECT_EQ(chart.HorizontalScrollPosition(), position);
+
+    Action("acViewShowCriticalPath")->trigger();
+    EXPECT_TRUE(chart.CriticalChainOn);
+    EXPECT_TRUE(Action("acViewShowCriticalPath")->isChecked());
+
+    Action("acViewShowElapTime")->setChecked(true);
+    Action("acViewShowElapTime")->trigger();
+    EXPECT_EQ(chart.ShowElapsedTime(), Action("acViewShowElapTime")->isChecked());
+
+    EXPECT_EQ(Action("acViewLabelsVisible")->text(), "Alle Infoboxen &unsichtbar schalten");
+    Action("acViewLabelsVisible")->trigger();
+    EXPECT_FALSE(plan.PlanCommands().LabelsVisible());
+    EXPECT_EQ(Action("acViewLabelsVisible")->text(), "Alle Infoboxen &sichtbar schalten");
+    // Views change nothing in the plan.
+    EXPECT_EQ(plan.Document().ChangeCount(), 0);
+}
+
+TEST_F(MainActionsTest, StatesFollowTheActiveWindow)
+{
+    const char *const writable[] = {"acEditCut", "acEditPaste", "acEditDeleteLines", "acEditNewLine",
+                                    "acEditTerminMove", "acAddRowBookmark"};
+    const char *const active[] = {"acNavToday", "acNavWeekPlus", "acViewZoomIn", "acViewZoomAll",
+                                  "acViewShowCriticalPath", "acWinOverlapped"};
+    // No plan.
+    for (const char *name : writable)
+        EXPECT_FALSE(Enabled(name)) << name;
+    for (const char *name : active)
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(Enabled("acEditUndo"));
+
+    // A writable plan.
+    PlanWindow &plan = OpenPlan();
+    for (const char *name : writable)
+        EXPECT_TRUE(Enabled(name)) << name;
+    for (const char *name : active)
+        EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_TRUE(m_window->FontBar()->isEnabled());
+    EXPECT_FALSE(Enabled("acEditUndo"));
+    EXPECT_FALSE(Action("acEditSigeDown")->isVisible());
+
+    // Pending actions stay disabled with their hint.
+    for (QAction *action : m_window->Actions().PendingActions()) {
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        EXPECT_FALSE(action->statusTip().isEmpty());
+    }
+
+    // The same plan read-only.
+    plan.Document().SetIsReadOnly(true);
+    m_window->Actions().UpdateMainActions();
+    for (const char *name : writable)
+        EXPECT_FALSE(Enabled(name)) << name;
+    for (const char *name : active)
+        EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_FALSE(m_window->FontBar()->isEnabled());
+
+    // A health-and-safety plan shows its structure commands; a time-space plan does not.
+    plan.Document().SetIsReadOnly(false);
+    plan.Document().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    m_window->Actions().UpdateMainActions();
+    EXPECT_TRUE(Action("acEditSigeDown")->isVisible());
+    EXPECT_TRUE(Enabled("acEditSigeDown"));
+    plan.Document().Profile().SetProfilType(QStringLiteral("PT_TIMESPACE"));
+    m_window->Actions().UpdateMainActions();
+    EXPECT_FALSE(Action("acEditSigeDown")->isVisible());
+    EXPECT_TRUE(Enabled("acEditCut"));
+
+    // A change enables Undo through the plan's modify event.
+    plan.Choose({2});
+    Action("acEditNewLine")->trigger();
+    EXPECT_TRUE(Enabled("acEditUndo"));
+    Action("acEditUndo")->trigger();
+    EXPECT_FALSE(Enabled("acEditUndo"));
+    EXPECT_TRUE(Enabled("acEditRedo"));
+
+    // Closing the last window switches everything off again.
+    m_window->MdiArea()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    m_window->Actions().UpdateMainActions();
+    EXPECT_FALSE(Enabled("acEditCut"));
+    EXPECT_FALSE(Enabled("acNavToday"));
+}
+
+TEST_F(MainActionsTest, AutoSaveWritesBesideThePlanAndNeverOverIt)
+{
+    PlanWindow &plan = OpenPlan();
+    TKX_PlanWindowCommands &commands = plan.PlanCommands();
+    commands.StdProjectFolder = m_root + QStringLiteral("/Projekte");
+    commands.TempFolder = m_root + QStringLiteral("/Temp");
+    QDir().mkpath(commands.StdProjectFolder);
+    QDir().mkpath(commands.TempFolder);
+
+    // An unsaved plan: in the standard project folder, removed when the window closes.
+    plan.Document().SetFileName(QStringLiteral("Noname1.kvd"));
+    EXPECT_EQ(commands.AutoSaveFileName(), commands.StdProjectFolder + QStringLiteral("/Noname1.$$$"));
+    ASSERT_TRUE(commands.AutoSave());
+    EXPECT_TRUE(QFileInfo::exists(commands.StdProjectFolder + QStringLiteral("/Noname1.$$$")));
+    commands.RemoveAutoSaveFile();
+    EXPECT_FALSE(QFileInfo::exists(commands.StdProjectFolder + QStringLiteral("/Noname1.$$$")));
+
+    // A saved plan: beside it; the plan, its name and its modified state stay as they were.
+    const QString planFile = m_root + QStringLiteral("/Bau.kvd");
+    ASSERT_EQ(plan.Document().SaveToFile(planFile), TKX_SaveResult::Saved);
+    const QByteArray saved = testsupport::readFileBytes(planFile);
+    plan.Choose({2});
+    Action("acEditNewLine")->trigger();
+    ASSERT_TRUE(plan.Document().IsModified());
+    ASSERT_TRUE(commands.AutoSave());
+    const QString autoSave = m_root + QStringLiteral("/Bau.$$$");
+    EXPECT_TRUE(QFileInfo::exists(autoSave));
+    EXPECT_EQ(testsupport::readFileBytes(planFile), saved);
+    EXPECT_EQ(plan.Document().FileName(), planFile);
+    EXPECT_TRUE(plan.Document().IsModified());
+    // The auto-saved plan is the changed one.
+    TKX_BarDocument reread;
+    reread.SetDataFolder(plan.Document().DataFolder());
+    ASSERT_EQ(reread.LoadFromFile(autoSave), 0);
+    EXPECT_EQ(reread.Layers().GetItem(0)->GetRow(3)->GetMainBar()->GetActivityPlainText(), "B");
+    reread.DeleteLockFile();
+
+    // A plan that carries the extension itself is never written over.
+    plan.Document().SetFileName(m_root + QStringLiteral("/Alt.$$$"));
+    EXPECT_EQ(commands.AutoSaveFileName(), m_root + QStringLiteral("/Alt.$$$.$$$"));
+}
+
+TEST_F(MainActionsTest, ClosingAModifiedPlanAsksAndNoDiscards)
+{
+    PlanWindow &plan = OpenPlan();
+    TKX_PlanWindowCommands &commands = plan.PlanCommands();
+    EXPECT_TRUE(commands.CloseQuery({}));
+    EXPECT_TRUE(m_prompt.Log().empty());
+
+    plan.Document().SetFileName(m_root + QStringLiteral("/Bau.kvd"));
+    plan.Choose({2});
+    Action("acEditNewLine")->trigger();
+    int saves = 0;
+    const auto failingSave = [&saves] { ++saves; };
+    m_prompt.Queue(prCancel);
+    EXPECT_FALSE(commands.CloseQuery(failingSave));
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log()[0].text,
+              "Der Projektplan <" + m_root + "/Bau.kvd> wurde geändert !\r\nMöchten Sie speichern ?");
+    // Yes with a save that leaves the plan modified keeps the window.
+    m_prompt.Queue(prYes);
+    EXPECT_FALSE(commands.CloseQuery(failingSave));
+    EXPECT_EQ(saves, 1);
+    m_prompt.Queue(prNo);
+    EXPECT_TRUE(commands.CloseQuery(failingSave));
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Bau.kvd")));
+}

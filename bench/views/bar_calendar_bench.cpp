@@ -10,6 +10,8 @@
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/ui/bar_calendar.h"
 
+#include "bench_application.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,18 +22,6 @@
 
 namespace
 {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "views_bench";
-    static char *argv[] = {name, nullptr};
-    if (!qApp) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
 
 // A plan of `bars` bars over three years, one bar per row, shown in a 1200 x 800 chart.
 struct Plan {

@@ -1,0 +1,176 @@
+// The chart's editing commands on a plan of 10,000 activities with undo snapshots: cut and paste
+// of 100 rows, deleting 1,000 rows, the undo of each, and moving the first bar of a chain of
+// 10,000 linked bars by a day through the date command with the chart repainted.
+
+#include "calendar/calendar_file.h"
+#include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/scheduling/link_node.h"
+#include "foundation/date_helpers.h"
+#include "platform/clipboard_port.h"
+#include "views/ui/bar_calendar.h"
+
+#include "bench_application.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace
+{
+constexpr int kBars = 10000;
+
+// 10,000 bars, one per row, over three years in a 1200 x 800 chart; with chained, every bar
+// is linked end to start to the next.
+struct CommandPlan {
+    QTemporaryDir folder;
+    TKX_MemoryClipboard clipboard;
+    TKX_ClipboardScope clipboardScope{&clipboard};
+    TKX_BarDocument document;
+    TKX_BarCalendar chart;
+
+    explicit CommandPlan(bool chained)
+    {
+        document.Calendar().SetWeekend(71);
+        document.ClipboardFolder = folder.path();
+        document.SetUndoFolder(folder.filePath(QStringLiteral("temp")));
+        chart.resize(1200, 800);
+        chart.Ruler().SetDateEnd(EncodeDate(2060, 12, 31));
+        chart.Ruler().SetDateStart(EncodeDate(2024, 1, 1));
+        chart.SetBarDocument(&document);
+        document.SetUpdating(true);
+        document.SetRowCount(kBars + 2000);
+        TKX_BarNodeItems &items = document.Layers().GetItem(0)->Bars();
+        TKX_DayList &days = *document.DayList();
+        TDateTime start = EncodeDate(2024, 1, 8);
+        TKX_BarNode *previous = nullptr;
+        for (int i = 0; i < kBars; ++i) {
+            TKX_BarNode *bar = items.AddBar();
+            bar->SetRow(i + 1);
+            bar->Duration = 1;
+            bar->SetStartDate(chained ? start : EncodeDate(2024, 1, 8) + (i * 7) % 900);
+            if (chained) {
+                if (previous)
+                    TKX_LinkNode::Create(previous, bar, TKX_LinkType::EndStart, 0, true);
+                start = days.NextWorkingDayOrLast(true, 1, start);
+            }
+            previous = bar;
+        }
+        document.SetUpdating(false);
+        chart.show();
+        chart.ZoomDays();
+        document.EnableUndo();
+    }
+
+    TKX_CalendarLayer &Layer() const { return *document.Layers().GetItem(0); }
+
+    // As the document window dispatches a code: in a bulk change unless it opens a dialog.
+    void Run(int code)
+    {
+        const bool bulk = code != 12 && code != 15;
+        if (bulk)
+            chart.BeginUpdate();
+        chart.EditCommands().FindByCode(code)->Execute(nullptr);
+        if (bulk)
+            chart.EndUpdate();
+    }
+
+    void ChooseRows(int first, int count)
+    {
+        chart.ClearGridSelection(-1, -1);
+        for (int row = first; row < first + count; ++row)
+            chart.SelectGridRow(chart.GridRowOf(row, 0));
+    }
+};
+
+CommandPlan &SharedPlan()
+{
+    EnsureApplication();
+    static std::unique_ptr<CommandPlan> plan = std::make_unique<CommandPlan>(false);
+    return *plan;
+}
+
+void BM_CutAndPaste100Rows(benchmark::State &state)
+{
+    CommandPlan &plan = SharedPlan();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 501; row <= 600; ++row)
+            plan.Layer().GetRow(row)->GetMainBar()->SetSelected(true);
+        state.ResumeTiming();
+        plan.Run(1);
+        plan.chart.SetTableCurrentRow(plan.chart.GridRowOf(kBars + 500, 0));
+        plan.Run(3);
+        state.PauseTiming();
+        plan.document.Undo();
+        plan.document.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CutAndPaste100Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Delete1000Rows(benchmark::State &state)
+{
+    CommandPlan &plan = SharedPlan();
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan.ChooseRows(2001, 1000);
+        state.ResumeTiming();
+        plan.Run(6);
+        state.PauseTiming();
+        plan.document.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Delete1000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_UndoOfDeleting1000Rows(benchmark::State &state)
+{
+    CommandPlan &plan = SharedPlan();
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan.ChooseRows(2001, 1000);
+        plan.Run(6);
+        state.ResumeTiming();
+        plan.document.Undo();
+    }
+}
+BENCHMARK(BM_UndoOfDeleting1000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MoveFirstOfChainThroughTheCommand(benchmark::State &state)
+{
+    EnsureApplication();
+    static std::unique_ptr<CommandPlan> plan = std::make_unique<CommandPlan>(true);
+    TKX_BarNode *first = plan->Layer().GetRow(1)->GetMainBar();
+    TKX_BarNode *last = plan->Layer().GetRow(kBars)->GetMainBar();
+    const TDateTime lastHome = last->StartDate;
+    TKX_DayList &days = *plan->document.DayList();
+    const TDateTime home = first->StartDate;
+    bool forward = true;
+    plan->chart.OnTerminChange = [&](TDateTime start, TDateTime &newStart, bool &) {
+        newStart = forward ? days.NextWorkingDayOrLast(true, 1, start) : home;
+    };
+    first->SetSelected(true);
+    for (auto _ : state) {
+        plan->Run(12);
+        plan->chart.PaintBox()->PaintToImage();
+        forward = !forward;
+    }
+    if (!forward) {
+        plan->Run(12);
+        forward = true;
+    }
+    if (last->StartDate != lastHome)
+        state.SkipWithError("the chain did not come back");
+}
+BENCHMARK(BM_MoveFirstOfChainThroughTheCommand)->Unit(benchmark::kMillisecond)->Iterations(6);
+} // namespace

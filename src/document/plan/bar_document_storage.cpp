@@ -4,6 +4,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/address_list.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
@@ -91,6 +92,8 @@ int TKX_BarDocument::LoadUndoSnapshot(const QString &fileName)
 {
     const bool wasUpdating = m_updating;
     m_updating = true;
+    // The chart forgets the bar under the pointer: every bar is read anew.
+    Chart().Interaction().SetPopupBar(nullptr);
     if (OnBeforeLoad)
         OnBeforeLoad(QStringLiteral("Änderung rückgängig machen"), QFileInfo(fileName).size());
     const int result = TKX_PlanStorage(*this).ReadPlanFile(fileName, true);

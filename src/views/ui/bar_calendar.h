@@ -296,7 +296,6 @@ public:
     void ClearGridSelection(int from, int to) override;
     void SelectGridRow(int gridRow, bool chosen = true);
     const std::set<int> &ChosenGridRows() const { return m_chosenGridRows; }
-    void SelectBarsFromGrid(bool fire) override;
 
     // ---- commands (the five command tables' handlers) ----------------------------------------
     // Clipboard and deletion.

@@ -220,27 +220,6 @@ void TKX_BarCalendar::ClearGridSelection(int from, int to)
     m_chosenGridRows.erase(m_chosenGridRows.lower_bound(from), m_chosenGridRows.upper_bound(to));
 }
 
-void TKX_BarCalendar::SelectBarsFromGrid(bool fire)
-{
-    if (!m_document)
-        return;
-    TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    if (!active)
-        return;
-    std::vector<TKX_BarNode *> selected;
-    for (int g : m_chosenGridRows) {
-        TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
-        if (!row || row->Layer() != active)
-            continue;
-        if (TKX_BarNode *main = row->GetMainBar()) {
-            main->SetSelected(true);
-            selected.push_back(main);
-        }
-    }
-    if (fire && OnSelectBarNode)
-        OnSelectBarNode(selected);
-}
-
 int TKX_BarCalendar::SelectBarsOfSelectedRows()
 {
     int lowest = 99999;
@@ -282,6 +261,8 @@ bool TKX_BarCalendar::FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool 
             main->SetExpand(true);
         doomed.push_back(main);
     }
+    if (!doomed.empty())
+        m_hoverBar = nullptr;
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
         layer.Bars().DeleteBar(*it);
     return !doomed.empty();
@@ -306,6 +287,7 @@ void TKX_BarCalendar::CutBars(QObject *)
                 }
             }
         }
+        m_hoverBar = nullptr;
         change.Changed(TKX_PlanClipboard(*m_document).CutSelectedToClipboard());
         Repaint();
         EndTableUpdate();
@@ -446,6 +428,7 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
     if (!active)
         return;
     OneChange change(*m_document);
+    m_hoverBar = nullptr;
     {
         UpdatingScope updating(*m_document);
         BeginTableUpdate();
@@ -533,7 +516,8 @@ void TKX_BarCalendar::InsertRowsAtSelection()
     EndTableUpdate();
     SetGridRowsLocked(false);
     UpdateGridRows(false, true);
-    SelectBarsFromGrid(false);
+    // The bars of the chosen rows are selected (none are chosen after the insert).
+    SelectBarsOfSelectedRows();
 }
 
 void TKX_BarCalendar::InsertDocumentRows(int row, int extra)

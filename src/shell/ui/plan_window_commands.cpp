@@ -10,9 +10,11 @@
 #include "document/plan/plan_storage.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
+#include "foundation/color_table.h"
 #include "foundation/prompt.h"
 #include "views/ui/bar_calendar.h"
 
+#include <QColorDialog>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,12 @@ TKX_PlanWindowCommands::TKX_PlanWindowCommands(TKX_BarDocument &document, TKX_Ba
     m_document.OnModify = [this](TKX_BarDocument *) {
         if (OnUndoStateChanged)
             OnUndoStateChanged();
+    };
+    // The bar colour command asks the window's colour dialog.
+    m_chart.OnColorChange = [this](TColor &color) {
+        const QColor chosen = QColorDialog::getColor(TColorToQColor(color), &m_chart);
+        if (chosen.isValid())
+            color = QColorToTColor(chosen);
     };
 }
 

@@ -57,6 +57,8 @@ public:
         m_chart->Ruler().SetDateEnd(Day(12, 31));
         m_chart->Ruler().SetDateStart(Day(3, 1));
         m_chart->SetBarDocument(&m_document);
+        // Built as a loaded plan is: without changes.
+        m_document.SetUpdating(true);
         for (int row = 1; row <= 5; ++row) {
             TKX_BarNode *bar = m_document.Layers().GetItem(0)->Bars().AddBar();
             bar->SetRow(row);
@@ -64,10 +66,12 @@ public:
             bar->SetStartDate(Day(3, 4) + 7 * (row - 1));
             bar->SetActivityText(QString(QChar('A' + row - 1)));
         }
+        m_document.SetUpdating(false);
         m_document.EnableUndo();
+        m_commands = std::make_unique<TKX_PlanWindowCommands>(m_document, *m_chart);
+        // The answers of the date and colour dialogs.
         m_chart->OnTerminChange = [](TDateTime start, TDateTime &newStart, bool &) { newStart = start + 7; };
         m_chart->OnColorChange = [](TColor &color) { color = 0x00FF00; };
-        m_commands = std::make_unique<TKX_PlanWindowCommands>(m_document, *m_chart);
     }
     ~PlanWindow() override { m_chart->SetBarDocument(nullptr); }
 
@@ -212,6 +216,7 @@ TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
 {
     PlanWindow &plan = OpenPlan();
     TKX_BarCalendar &chart = plan.Chart();
+    chart.ZoomDays();
     const double zoom = chart.ZoomFactor();
     Action("acViewZoomIn")->trigger();
     EXPECT_GT(chart.ZoomFactor(), zoom);
@@ -335,11 +340,12 @@ TEST_F(MainActionsTest, AutoSaveWritesBesideThePlanAndNeverOverIt)
     EXPECT_EQ(testsupport::readFileBytes(planFile), saved);
     EXPECT_EQ(plan.Document().FileName(), planFile);
     EXPECT_TRUE(plan.Document().IsModified());
-    // The auto-saved plan is the changed one.
+    // The auto-saved plan is the changed one: row 2 empty, the bars from row 3 on.
     TKX_BarDocument reread;
-    reread.SetDataFolder(plan.Document().DataFolder());
     ASSERT_EQ(reread.LoadFromFile(autoSave), 0);
-    EXPECT_EQ(reread.Layers().GetItem(0)->GetRow(3)->GetMainBar()->GetActivityPlainText(), "B");
+    EXPECT_EQ(reread.Layers().GetItem(0)->GetRow(2)->GetMainBar(), nullptr);
+    EXPECT_NE(reread.Layers().GetItem(0)->GetRow(3)->GetMainBar(), nullptr);
+    EXPECT_EQ(reread.Layers().GetItem(0)->Bars().Count(), 5);
     reread.DeleteLockFile();
 
     // A plan that carries the extension itself is never written over.

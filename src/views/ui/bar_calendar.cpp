@@ -17,6 +17,7 @@
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/chart_ruler_document.h"
 #include "views/ui/chart_cursors.h"
+#include "views/ui/table_coupling.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -49,6 +50,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
       m_halfHourLine(LinePen(clSilver, Qt::SolidLine), gInFront),
       m_quotHourLine(LinePen(clSilver, Qt::SolidLine), gInFront)
 {
+    m_table = std::make_unique<TKX_TableCoupling>(*this);
     m_holdTimer.setInterval(150);
     m_holdTimer.setSingleShot(true);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
@@ -110,6 +112,23 @@ TKX_BarCalendar::~TKX_BarCalendar()
     }
 }
 
+TKX_ActivityTable &TKX_BarCalendar::Table()
+{
+    if (m_table->HasTable())
+        return *m_table;
+    return *this;
+}
+
+TKX_AdvStringGrid *TKX_BarCalendar::AdvStringGrid() const
+{
+    return m_table->Grid();
+}
+
+void TKX_BarCalendar::SetAdvStringGrid(TKX_AdvStringGrid *grid)
+{
+    m_table->SetAdvStringGrid(grid);
+}
+
 TKX_DateRulerModel &TKX_BarCalendar::Ruler() const
 {
     return m_ruler->Ruler();
@@ -130,6 +149,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
         m_hoverLabel = nullptr;
         m_document = nullptr;
         Ruler().UseDocumentDays(nullptr, nullptr);
+        m_table->DocumentChanged();
     }
     if (!document)
         return;
@@ -142,6 +162,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
     m_document->DayWidth = Ruler().DayWidth();
     m_document->BuildDayList(Ruler().DateStart(), Ruler().DateEnd());
     Ruler().UseDocumentDays(&m_document->Calendar(), m_document->DayList());
+    m_table->DocumentChanged();
     if (TKX_CalendarLayer *second = LayerAt(1))
         second->SetActive(false);
     if (TKX_CalendarLayer *first = LayerAt(0))

@@ -22,6 +22,8 @@
 #include <vector>
 
 class TKX_PlanPainter;
+class TKX_AdvStringGrid;
+class TKX_TableCoupling;
 
 class TKX_BarDocument;
 class TKX_BarNode;
@@ -80,7 +82,9 @@ public:
 
     // ---- chart host roles -------------------------------------------------------------------
     TKX_ChartCanvas &Canvas() override { return *this; }
-    TKX_ActivityTable &Table() override { return *this; }
+    // The activity table role: the table coupling once a table is coupled, else the chart's own
+    // rows (the chosen rows and the current row that the row commands work on).
+    TKX_ActivityTable &Table() override;
     TKX_TextMeasuring &Measuring() override { return *this; }
     TKX_ChartInteraction &Interaction() override { return *this; }
 
@@ -91,6 +95,12 @@ public:
     void SetBarDocument(TKX_BarDocument *document);
     TKX_RulerDocument *RulerDocument() const override;
     void RulerDaysRebuilt() override;
+
+    // ---- the activity table -------------------------------------------------------------------
+    TKX_TableCoupling &TableCoupling() const { return *m_table; }
+    TKX_AdvStringGrid *AdvStringGrid() const;
+    // Couples the table beside the chart (null forgets it); see TKX_TableCoupling.
+    void SetAdvStringGrid(TKX_AdvStringGrid *grid);
 
     // ---- owned parts ------------------------------------------------------------------------
     TKX_DateRuler *DateRuler() const { return m_ruler; }
@@ -281,10 +291,13 @@ public:
     TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
     void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
 
-    // ---- activity table role (rows without a coupled table) ---------------------------------
+    // ---- activity table role (rows without a coupled table; see Table()) --------------------
     void SetTopGridRow(int gridRow) override;
     void SetGridRowsLocked(bool locked) override { m_gridRowsLocked = locked; }
     int TableVisibleRowCount() const override { return m_visibleTableRows; }
+    bool GridRowsLocked() const { return m_gridRowsLocked; }
+    // Table rows shown at once (the coupled table's count, kept by UpdateScrollBars).
+    int VisibleTableRows() const { return m_visibleTableRows; }
     // The table rows chosen in the row-number column and the current table row. Until a table
     // is coupled to the chart, the chart keeps them itself, so that the row commands work on
     // the rows chosen through SelectGridRow.
@@ -417,6 +430,7 @@ private:
     std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
     // The document painter of the paint running now: bars first, then the links touching them.
     std::unique_ptr<TKX_PlanPainter> m_planPainter;
+    std::unique_ptr<TKX_TableCoupling> m_table;
     TphScrollBox *m_scrollBox = nullptr;
     TKX_DateRuler *m_ruler = nullptr;
     TFlickerFreePaintBox *m_paintBox = nullptr;

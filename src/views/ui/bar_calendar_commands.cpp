@@ -7,6 +7,7 @@
 // is not changed; the handler says so once.
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/adv_string_grid.h"
 
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
@@ -177,7 +178,7 @@ void TKX_BarCalendar::RefreshTail()
     }
     m_document->UpdateUnterGrouping();
     m_document->UpdateSiGeGrouping();
-    UpdateGridRows();
+    Table().UpdateGridRows();
     m_document->NotifyBookAndShapeLists();
 }
 
@@ -207,6 +208,8 @@ void TKX_BarCalendar::SelectGridRow(int gridRow, bool chosen)
         m_chosenGridRows.insert(gridRow);
     else
         m_chosenGridRows.erase(gridRow);
+    if (TKX_AdvStringGrid *grid = AdvStringGrid(); grid && gridRow >= 1 && gridRow < grid->RowCount())
+        grid->SetRowSelect(gridRow, chosen);
 }
 
 void TKX_BarCalendar::ClearGridSelection(int from, int to)
@@ -256,7 +259,7 @@ bool TKX_BarCalendar::FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool 
         TKX_BarNode *main = row->GetMainBar();
         if (!main || (keepCoordination && main->Kind == bkCoordination))
             continue;
-        ClearRowCells(row, false);
+        Table().ClearRowCells(row, false);
         if (!main->Expand)
             main->SetExpand(true);
         doomed.push_back(main);
@@ -278,9 +281,9 @@ void TKX_BarCalendar::CutBars(QObject *)
         return;
     {
         OneChange change(*m_document);
-        BeginTableUpdate();
+        Table().BeginTableUpdate();
         if (active->Bars().GetSelectedCount() == 0) {
-            if (TKX_CalendarRow *row = CurrentRowObject(); row && row->Layer() == active) {
+            if (TKX_CalendarRow *row = Table().CurrentRowObject(); row && row->Layer() == active) {
                 for (TKX_BarNode *bar : row->Bars()) {
                     if (bar->Kind != bkCoordination)
                         bar->SetSelected(true);
@@ -290,7 +293,7 @@ void TKX_BarCalendar::CutBars(QObject *)
         m_hoverBar = nullptr;
         change.Changed(TKX_PlanClipboard(*m_document).CutSelectedToClipboard());
         Repaint();
-        EndTableUpdate();
+        Table().EndTableUpdate();
         RefreshTail();
     }
 }
@@ -324,12 +327,12 @@ void TKX_BarCalendar::DeleteBars(QObject *)
     if (!active)
         return;
     OneChange change(*m_document);
-    BeginTableUpdate();
+    Table().BeginTableUpdate();
     m_document->CollectSelectedRows();
     change.Changed(FreeMainBarsOfSelectedRows(*active, true));
     m_document->ClearRowSelections();
     Repaint();
-    EndTableUpdate();
+    Table().EndTableUpdate();
     m_document->Recalculate(false);
     RefreshTail();
 }
@@ -342,7 +345,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
     if (!active)
         return;
     OneChange change(*m_document);
-    BeginTableUpdate();
+    Table().BeginTableUpdate();
     const bool otherLayersHaveBars = m_document->CollectSelectedRows();
     bool onlyThisLayer = false;
     bool all = false;
@@ -381,7 +384,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
         m_document->OnRowBookListChanged(m_document);
     if (!m_joinPending)
         active->Bars().DeselectAll();
-    ClearGridSelection(-1, -1);
+    Table().ClearGridSelection(-1, -1);
     m_document->UpdateUnterGrouping();
     m_document->UpdateSiGeGrouping();
     // The current row moves to the first row whose main bar is selected.
@@ -392,7 +395,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
             break;
         }
     }
-    EndTableUpdate();
+    Table().EndTableUpdate();
     SetGridRowsLocked(false);
     RefreshTail();
 }
@@ -411,7 +414,7 @@ void TKX_BarCalendar::DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, c
         if (const TKX_CalendarRow *object = active->GetRow(row); object && !object->HasBars())
             wanted.insert(row);
     }
-    ClearGridSelection(-1, -1);
+    Table().ClearGridSelection(-1, -1);
     for (int row : wanted) {
         if (row >= 1 && row <= active->GetRowCount())
             SelectGridRow(GridRowOf(row, active->Index()));
@@ -431,7 +434,7 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
     m_hoverBar = nullptr;
     {
         UpdatingScope updating(*m_document);
-        BeginTableUpdate();
+        Table().BeginTableUpdate();
         std::vector<TKX_CalendarRow *> rows;
         for (int g : m_chosenGridRows) {
             if (TKX_CalendarRow *row = m_document->GetRowAtGridRow(g))
@@ -470,7 +473,7 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
     }
     m_document->Recalculate(false);
     Repaint();
-    EndTableUpdate();
+    Table().EndTableUpdate();
     RefreshTail();
 }
 
@@ -485,7 +488,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
         return;
     OneChange change(*m_document);
     SetGridRowsLocked(true);
-    BeginTableUpdate();
+    Table().BeginTableUpdate();
     m_document->CollectSelectedRows();
     // Runs of consecutive positions, each filled with as many empty rows above it; the
     // positions of the later runs move down by the rows inserted before them.
@@ -512,10 +515,10 @@ void TKX_BarCalendar::InsertRowsAtSelection()
         m_document->OnRowBookListChanged(m_document);
     if (!m_joinPending)
         active->Bars().DeselectAll();
-    ClearGridSelection(-1, -1);
-    EndTableUpdate();
+    Table().ClearGridSelection(-1, -1);
+    Table().EndTableUpdate();
     SetGridRowsLocked(false);
-    UpdateGridRows(false, true);
+    Table().UpdateGridRows(false, true);
     // The bars of the chosen rows are selected (none are chosen after the insert).
     SelectBarsOfSelectedRows();
 }
@@ -590,7 +593,7 @@ void TKX_BarCalendar::UngroupSelected(QObject *sender)
         }
     }
     active->ClearRowSelection();
-    UpdateRowNumbers();
+    Table().UpdateRowNumbers();
     Repaint();
     m_document->NotifyBookAndShapeLists();
 }
@@ -616,7 +619,7 @@ void TKX_BarCalendar::SiGeUngroup(QObject *)
     }
     m_document->UpdateUnterGrouping();
     m_document->UpdateSiGeGrouping();
-    UpdateGridRows();
+    Table().UpdateGridRows();
     Repaint();
 }
 
@@ -702,7 +705,7 @@ void TKX_BarCalendar::JumpToBar(QObject *)
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     TKX_BarNode *bar = active ? active->Bars().GetFirstSelected() : nullptr;
     if (!bar) {
-        if (TKX_CalendarRow *row = CurrentRowObject())
+        if (TKX_CalendarRow *row = Table().CurrentRowObject())
             bar = row->GetMainBar();
     }
     if (bar)
@@ -748,7 +751,7 @@ void TKX_BarCalendar::AddRowBookmark(QObject *)
         return;
     OneChange change(*m_document);
     change.Changed(m_document->RowBookMarks().AddBookmark(QString(), row, row, -1, false));
-    RefreshTable();
+    Table().RefreshTable();
     Repaint();
 }
 
@@ -772,9 +775,9 @@ void TKX_BarCalendar::ChainSelectedBars(QObject *sender)
     OneChange change(*m_document);
     {
         UpdatingScope updating(*m_document);
-        BeginTableUpdate();
+        Table().BeginTableUpdate();
         m_document->ChainBars(bars, type, forward);
-        EndTableUpdate();
+        Table().EndTableUpdate();
     }
     change.Changed();
 }
@@ -794,7 +797,7 @@ void TKX_BarCalendar::ShowBarSettings(QObject *)
     if (!m_hoverBar && bars.empty())
         return;
     if (!m_hoverBar) {
-        if (TKX_CalendarRow *row = CurrentRowObject())
+        if (TKX_CalendarRow *row = Table().CurrentRowObject())
             m_hoverBar = row->GetMainBar();
     }
     if (OnSettingChange)

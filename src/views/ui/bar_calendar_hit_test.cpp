@@ -2,6 +2,7 @@
 // chooses from it.
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/table_coupling.h"
 
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
@@ -105,8 +106,8 @@ int TKX_BarCalendar::TopRowOffset() const
     if (!m_document || m_topRow <= 1)
         return 0;
     int gridRow = m_topRow - 1;
-    if (HasTable() && TableRowCount() < m_topRow)
-        gridRow = std::max(1, TableRowCount() - 1);
+    if (m_table->HasTable() && m_table->TableRowCount() < m_topRow)
+        gridRow = std::max(1, m_table->TableRowCount() - 1);
     const TKX_CalendarLayer *layer = m_document->GetLayerAtGridRow(gridRow);
     const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
     if (!layer || !row) {

@@ -1,6 +1,7 @@
 // Zoom, scroll ranges, scrolling and the jumps to bars and bookmarks of the chart.
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/table_coupling.h"
 
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
@@ -82,7 +83,7 @@ void TKX_BarCalendar::SetZoomFactor(double width)
     const TKX_DateRulerStyle style = RulerStyleForDayWidth(m_zoomFactor, days->GetDay(0)->ZoomLimits);
     if (style != Ruler().Style()) {
         Ruler().SetStyle(style);
-        if (OnDateRulerChanged && HasTable())
+        if (OnDateRulerChanged && m_table->HasTable())
             OnDateRulerChanged(Ruler().Height() - 1);
     }
     UpdateScrollBars();
@@ -126,8 +127,8 @@ void TKX_BarCalendar::UpdateScrollBars()
     }
     // The rows' offsets follow the model change that asked for new ranges.
     m_document->Layers().UpdateRowOffsets();
-    if (HasTable())
-        m_visibleTableRows = TableVisibleRowCount();
+    if (m_table->HasTable())
+        m_visibleTableRows = m_table->TableVisibleRowCount();
     TphScrollBar &vert = m_scrollBox->VertScrollBar();
     const int visibleLayers = std::max(1, m_document->Layers().GetVisibleCount());
     const TKX_CalendarLayer *active = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
@@ -422,8 +423,7 @@ void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
             const int position = VerticalScrollPosition();
             SetTopGridRow(t);
             SetVerticalScrollPosition(position);
-            if (HasTable())
-                SetTableTopRow(t);
+            m_table->SetTableTopRow(t);
             shift = sign * s;
         }
         m_pressPoint.setY(m_linkStart.y() - TopRowOffset());

@@ -1,0 +1,220 @@
+// The table coupling: the width each cell needs, stored in the bar's value, and the columns set
+// to their optimal widths from those widths and their captions.
+
+#include "views/ui/table_coupling.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/profiles/field_list.h"
+#include "document/profiles/formular_def.h"
+#include "document/profiles/formular_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int kText = 0;
+constexpr int kDate = 3;
+constexpr int kTime = 5;
+constexpr int kFormattedText = 6;
+constexpr int kNodeColumnBit = 64;
+
+bool IsWideKind(const TKX_ProfilField &column)
+{
+    const int kind = column.Link();
+    return column.DataType() == kDate || column.DataType() == kTime || kind == blkDuration ||
+           kind == blkCoordination || kind == blkDurationMinutes;
+}
+
+// A column takes part when it sizes itself and is shown or printed by the active print form.
+bool TakesPart(const TKX_ProfilField &column, const TKX_FormularDef *form)
+{
+    if (!column.AutoSize())
+        return false;
+    return column.Visible() || (form && form->PrintedColumns().FindByIntName(column.IntName()));
+}
+
+} // namespace
+
+int TKX_TableCoupling::MaxLevelIndentWidth() const
+{
+    const TKX_CalendarLayer *active = ActiveLayer();
+    if (!active)
+        return 0;
+    int level = 0;
+    for (const auto &bar : active->Bars())
+        level = std::max(level, BarLevel(bar.get()));
+    return level * m_chart.LevelIndent;
+}
+
+void TKX_TableCoupling::TakeDigitWidths()
+{
+    // Formatted-text columns without a digit width take the largest average font size of their
+    // values once; doing it per fitted cell would walk every bar for every cell.
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (m_digitWidthsTaken || !document || !active)
+        return;
+    m_digitWidthsTaken = true;
+    const TKX_ProfilDef &profile = document->Profile();
+    bool needed = false;
+    for (int i = 0; i < profile.Count() && !needed; ++i)
+        needed = profile.GetField(i)->DataType() == kFormattedText && profile.GetField(i)->DigitWidth() == 0;
+    if (!needed)
+        return;
+    for (const auto &bar : active->Bars()) {
+        const TKX_CalendarFieldList &values = bar->FieldValues();
+        for (int i = 0; i < values.Count(); ++i) {
+            const TKX_CalendarField &value = *values.At(i);
+            TKX_ProfilField *column = value.GetProfileField();
+            if (!column || value.GetDataType() != kFormattedText)
+                continue;
+            const double size = value.GetAverageFontSize();
+            if (size > column->DigitWidth())
+                column->SetDigitWidth(size);
+        }
+    }
+}
+
+int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &column)
+{
+    TKX_BarDocument *document = Document();
+    const TKX_CalendarLayer *layer = bar.GetLayer();
+    if (!document || !layer || !m_grid)
+        return 0;
+    const int r = document->GridRowOf(bar.Row, layer->Index());
+    TakeDigitWidths();
+    const int displayed = col < 0 ? -1 : m_grid->DisplColIndex(col);
+    const bool measurable = displayed >= 0 && r >= 0 && r < m_grid->RowCount();
+    int w = measurable ? m_grid->CellNeededWidth(displayed, r) : 0;
+    const int f = measurable ? m_grid->FirstWordWidth(displayed, r) : 0;
+    w += IsWideKind(column) ? 20 : 8;
+    if (column.Link() == blkCoordination)
+        w = std::max(w, 90);
+    if (column.DataType() == kDate)
+        w = std::max(w, 80);
+    TKX_CalendarField *value = bar.FieldValues().FindByName(column.IntName());
+    if (column.DisplayLength() > 0 && !IsWideKind(column)) {
+        QString formatted;
+        bar.FormatFieldValue(value, &column, value ? value->GetText() : QString(), formatted);
+        column.SetDisplayLength(int(formatted.length()) + column.Length());
+        int g = column.DataType() == kText ? 0 : TKX_ValueServices::GetColumnWidth(*document, column);
+        if (g > 0 && g < f && f < 500)
+            g = f;
+        if (g > 0 && w >= g)
+            w = g;
+        if (w > 600)
+            w = 450;
+    }
+    if (column.Alignment() & kNodeColumnBit)
+        w += m_maxLevelIndent >= 0 ? m_maxLevelIndent : MaxLevelIndentWidth();
+    // The value's stored cell size holds the width its cell needs.
+    if (value)
+        value->SetCellHeight(w);
+    return w;
+}
+
+void TKX_TableCoupling::RefreshFieldCells()
+{
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!document || !active || !m_grid)
+        return;
+    m_maxLevelIndent = MaxLevelIndentWidth();
+    const CaptionCache captions(*this);
+    TKX_ProfilDef &profile = document->Profile();
+    for (const auto &bar : active->Bars()) {
+        const TKX_CalendarFieldList &values = bar->FieldValues();
+        for (int i = 0; i < values.Count(); ++i) {
+            const TKX_CalendarField &value = *values.At(i);
+            if (TKX_ProfilField *column = profile.FindByIntName(value.IntName))
+                FitFieldCell(ColumnOfCaption(value.DisplayName), *bar, *column);
+        }
+    }
+    m_maxLevelIndent = -1;
+}
+
+bool TKX_TableCoupling::AutoSizeColumns()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TKX_BarDocument *document = Document();
+    if (!document || !m_grid) {
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    m_grid->BeginUpdate();
+    m_grid->AutoSizeCol(0);
+    m_grid->SetColWidths(0, m_grid->ColWidths(0) + 30);
+    TKX_ProfilDef &profile = document->Profile();
+    const TKX_FormularDef *form = profile.Formulars().GetActiveFormular();
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPointSize(8);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+
+    struct Part {
+        TKX_ProfilField *Column;
+        int Col;
+    };
+    std::vector<Part> parts;
+    for (int i = 0; i < profile.Count(); ++i) {
+        TKX_ProfilField *column = profile.GetField(i);
+        if (!TakesPart(*column, form))
+            continue;
+        const int c = ColumnOfCaption(column->Name());
+        if (c < 0) {
+            column->SetVisible(false);
+            continue;
+        }
+        parts.push_back({column, c});
+        column->SetDisplayLength(column->Length());
+        column->SetColWidth(TKX_ValueServices::GetColumnWidth(*document, *column));
+        bool stored = false;
+        TKX_ValueServices::StoreColumnWidth(*document, *column, column->ColWidth(), stored);
+        column->SetCaptionWidth(int(std::lround(metrics.horizontalAdvance(m_grid->AllCells(c, 0)) * 1.2)) +
+                                2 * m_grid->GridLineWidth());
+    }
+    if (const TKX_CalendarLayer *first = document->Layers().GetItem(0)) {
+        for (const auto &bar : first->Bars()) {
+            for (const Part &part : parts) {
+                const TKX_CalendarField *value = bar->FieldValues().FindByName(part.Column->IntName());
+                if (value && value->CellHeight > part.Column->CaptionWidth() &&
+                    TKX_ValueServices::GetColumnWidth(*document, *part.Column) >= value->CellHeight)
+                    part.Column->SetCaptionWidth(value->CellHeight);
+            }
+        }
+    }
+    bool formattedChanged = false;
+    for (const Part &part : parts) {
+        const int width = part.Column->CaptionWidth();
+        if (width <= 0)
+            continue;
+        if (width != part.Column->ColWidth() && part.Column->DataType() == kFormattedText)
+            formattedChanged = true;
+        const int displayed = m_grid->DisplColIndex(part.Col);
+        if (displayed >= 0)
+            m_grid->SetColWidths(displayed, width);
+        bool stored = false;
+        TKX_ValueServices::StoreColumnWidth(*document, *part.Column, width, stored);
+    }
+    if (formattedChanged)
+        UpdateColumns();
+    m_chart.KeepColumnWidths = false;
+    m_grid->EndUpdate();
+    QApplication::restoreOverrideCursor();
+    return formattedChanged;
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "document/plan/activity_table.h"
+#include "views/rtf_cell_codec.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+class QFont;
+class TKX_AdvStringGrid;
+class TKX_BarCalendar;
+class TKX_BarDocument;
+class TKX_CalendarField;
+class TKX_CalendarLayer;
+class TKX_GridLine;
+class TKX_ProfilField;
+
+// How the bar chart drives the activity table that stands beside it. The chart owns one
+// coupling and answers the document's table role through it; without a table every operation
+// does nothing (HasTable false) and the chart keeps only its own row state.
+//
+// Columns come from the document's column profile: a profile column stands in table column
+// Position + 1 while the profile's version text sorts before "4.0", else in column Position;
+// column 0 is the fixed row-number column. Rows: one per document row and visible layer,
+// interleaved in layer order after the header row (the chart's GridRowOf), each exactly as high
+// as the chart draws the row (0 for a hidden one), so table and chart line up pixel for pixel.
+class TKX_TableCoupling : public TKX_ActivityTable
+{
+public:
+    explicit TKX_TableCoupling(TKX_BarCalendar &chart);
+    ~TKX_TableCoupling() override;
+    TKX_TableCoupling(const TKX_TableCoupling &) = delete;
+    TKX_TableCoupling &operator=(const TKX_TableCoupling &) = delete;
+
+    TKX_AdvStringGrid *Grid() const { return m_grid; }
+    // Couples the table (null forgets it): gives it the table settings and the rich-text codec,
+    // takes over its events and, with a document bound, rebuilds the rows.
+    void SetAdvStringGrid(TKX_AdvStringGrid *grid);
+    // The chart bound another document (or none).
+    void DocumentChanged();
+
+    // ---- what the chart keeps for the table ----------------------------------------------------
+    // First and last document row the next UpdateGridRows rebuilds (read as integers); all rows
+    // when empty.
+    QStringList PendingRowRange;
+    // A value of a column with the tree display on and the value's shown flag cleared is not
+    // written (see-row rule instead).
+    bool TreeDisplay = true;
+    // Fired when a cell edit ends (before the validation).
+    std::function<void()> OnEndEditCell;
+
+    // ---- columns --------------------------------------------------------------------------------
+    // The table column of a profile column by its position (the "4.0" rule).
+    int TableColumnOf(const TKX_ProfilField &column) const;
+    bool PositionsBeforeVersion4() const;
+    void UpdateColumns() override;
+    void LoadProfile(const QString &fileName);
+    void SyncColumnPositions();
+    void RebindFieldValues();
+    bool IsColumnShown(const TKX_ProfilField &column) const;
+    int ColumnOfCaption(const QString &caption) const override;
+    int ColumnOfCaptionNoCase(const QString &text) const override;
+    int VisibleColumnOfCaption(const QString &caption) const;
+    int GridColumnOfField(int fieldIndex) const;
+
+    // ---- rows -----------------------------------------------------------------------------------
+    bool HasTable() const override { return m_grid != nullptr; }
+    void UpdateGridRows(bool equalHeights = false, bool keepNumbers = false) override;
+    bool IsRebuildingRows() const override { return m_rebuildingRows; }
+    void SetGridRowsLocked(bool locked) override;
+    int TableRowCount() const override;
+    void SetTableRowCount(int count) override;
+    void SetTableVisibleLayers(int count) override;
+    int TableTopRow() const override;
+    void SetTableTopRow(int row) override;
+    int TableVisibleRowCount() const override;
+    void SetTopGridRow(int gridRow) override;
+    int TableCurrentRow() const override;
+    void SetTableCurrentRow(int row) override;
+    int TableRowHeight(int row) const override;
+    void SetTableRowHeight(int gridRow, int height) override;
+    void UpdateRowNumbers() override;
+    bool HierarchicalNumbering() const override;
+    bool RowNumbering() const override;
+    TKX_CalendarRow *CurrentRowObject() const override;
+    void SetCurrentRowObject(TKX_CalendarRow *row) override;
+    void SaveGridPosition() override;
+    void RestoreGridPosition() override;
+    void BeginTableUpdate() override;
+    void EndTableUpdate() override;
+    void RefreshTable() override;
+    void ClearRowCells(TKX_CalendarRow *row, bool withChildRows) override;
+    void UpdateRowCellsAllLayers(TKX_BarNode *bar) override;
+    void ClearGridSelection(int from, int to) override;
+    // The chart's row command.
+    void InsertRowsAtSelection() override;
+    bool IsFixedCellSelected(int gridRow) const override;
+
+    // The chart's refresh and bulk-update bracket (paint lock, table update, paint suspended).
+    void RefreshAll();
+    void RepaintAll();
+    void BeginUpdate();
+    void EndUpdate();
+    bool InBulkUpdate() const { return m_bulkUpdate; }
+
+    // The chart's font for texts ("Arial;8;clBlack;"): the canvas takes it and the document
+    // its mean character width, by which column widths become character counts.
+    void SetCalendarFont(const QString &fontText);
+
+    // ---- layers ---------------------------------------------------------------------------------
+    TKX_CalendarLayer *FirstVisibleLayer() const;
+    TKX_CalendarLayer *LastVisibleLayer() const;
+    void ActivateLayer(TKX_CalendarLayer *layer);
+    // Parents above the bar (0 for none and for undated entries).
+    static int BarLevel(const TKX_BarNode *bar);
+
+    // ---- cells ----------------------------------------------------------------------------------
+    QString TableCellText(int col, int gridRow) const override;
+    void SetTableCellText(int col, int gridRow, const QString &text) override;
+    void WriteBarCells(TKX_BarNode *bar, int gridRow) override;
+    void UpdateBarCells(TKX_BarNode *bar) override { UpdateBarCells(bar, false); }
+    void UpdateBarCells(TKX_BarNode *bar, bool selectRow);
+    // Hands the edited cell (col) of a table row, or every scrolling cell of it for col 0, to the
+    // row's main bar; false when the bar refused a cell (or the row has no bar).
+    bool ApplyCells(int gridRow, int col);
+    void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
+    // The table's cell validation.
+    void GridCellValidate(int col, int row, QString &value, bool &valid);
+    bool IsEditingCell() const override;
+    void EndCellEditing() override { CommitCellEditor(); }
+    QString DefaultCellFontText() const override;
+
+    // ---- chart operations for the table ---------------------------------------------------------
+    void SetBoldLayerLine(const TKX_GridLine &line);
+    void AddRowBookmarkAtGridRow(int gridRow);
+    void RefreshVisibleTableRows();
+    void AddBarsOfGridRow(int gridRow, std::vector<TKX_BarNode *> *list) const;
+    bool IsCellTextEditing() const;
+    void CommitCellEditor();
+    void SelectCurrentGridRow();
+    void RememberCellText(int col, int row);
+    void RestoreCellText();
+    void ForgetCellText() { m_cellMemo.clear(); }
+    QString CellMemo() const { return m_cellMemo; }
+    // Column, row and text of the memo; false (0, 0, empty) unless both are above 0.
+    bool ReadCellMemo(int &col, int &row, QString &text) const;
+    void MergeRowCells() override;
+    void MoveGridRow(TKX_CalendarRow *row, int index, bool toEnd) override;
+
+    // ---- row heights ----------------------------------------------------------------------------
+    int MeasureRowHeight(TKX_CalendarRow *row, bool useStored);
+    void AdjustRowHeight(int gridRow, bool lock, bool useStored) override;
+    void AdjustAllRowHeights();
+    void ResetRowHeight(int gridRow);
+    int BarTextsRowHeight(TKX_BarNode *bar);
+    // The in-place rich editor grew or shrank while typing.
+    void GridRTFResize(int gridRow, int newHeight);
+    // Height of a plain text in a font on the chart's canvas.
+    int PlainTextHeight(const QString &text, const QFont &font) const;
+    // Height the rich text needs at a width (the measuring rich edit's request).
+    int RichTextHeight(const QString &text, int width) const;
+
+    // ---- optimal column widths ------------------------------------------------------------------
+    void RefreshFieldCells() override;
+    int FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &column);
+    int MaxLevelIndentWidth() const;
+    // Fits the columns that take part to their captions and stored cell widths; true when a
+    // formatted-text column changed its width.
+    bool AutoSizeColumns();
+
+private:
+    // Column lookups by caption through one table while it lives (a rebuild of many rows).
+    class CaptionCache
+    {
+    public:
+        explicit CaptionCache(TKX_TableCoupling &coupling);
+        ~CaptionCache();
+        CaptionCache(const CaptionCache &) = delete;
+        CaptionCache &operator=(const CaptionCache &) = delete;
+
+    private:
+        TKX_TableCoupling &m_coupling;
+        bool m_owner = false;
+    };
+
+    TKX_BarDocument *Document() const;
+    TKX_CalendarLayer *ActiveLayer() const;
+    void WireEvents();
+    void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar);
+    void WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow);
+    void WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &value, int col, int gridRow);
+    int RealColumnCount() const;
+    void FitActiveRow(TKX_BarNode &bar, int gridRow);
+    void TakeDigitWidths();
+
+    TKX_BarCalendar &m_chart;
+    TKX_AdvStringGrid *m_grid = nullptr;
+    TKX_RtfCellCodec m_codec;
+    bool m_rebuildingRows = false;
+    bool m_bulkUpdate = false;
+    int m_savedRow = 0;
+    int m_savedTopRow = 0;
+    QString m_cellMemo;
+    QHash<QString, int> m_captionColumns;
+    bool m_captionsCached = false;
+    // The height of one line of plain text, by font.
+    mutable QHash<QString, int> m_lineHeights;
+    // The formatted-text columns took their digit widths (again after a column rebuild).
+    bool m_digitWidthsTaken = false;
+    // The widest node indent while every cell is fitted; -1 outside that pass.
+    int m_maxLevelIndent = -1;
+};

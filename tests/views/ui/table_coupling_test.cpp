@@ -1,0 +1,488 @@
+#include "chart_fixture.h"
+
+#include "calendar/day_node.h"
+#include "document/bars/calendar_field.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/row_book_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "platform/ui/grid_inplace_edit.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/table_coupling.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace
+{
+
+constexpr int kText = 0;
+constexpr int kInteger = 1;
+constexpr int kNumber = 2;
+constexpr int kDate = 3;
+constexpr int kFormatted = 6;
+
+// A real chart with its real table beside it, bound to the fixture's document, whose profile has
+// the columns Vorgang (activity), Beginn, Ende, Dauer, Kosten and Notiz (formatted text).
+class TableCoupling : public ChartFixture
+{
+protected:
+    TableCoupling()
+    {
+        AddColumn(QStringLiteral("Vorgang"), blkActivity, kText, 30);
+        AddColumn(QStringLiteral("Beginn"), blkStartDate, kDate);
+        AddColumn(QStringLiteral("Ende"), blkEndDate, kDate);
+        AddColumn(QStringLiteral("Dauer"), blkDuration, kInteger);
+        AddColumn(QStringLiteral("Kosten"), blkCosts, kNumber);
+        AddColumn(QStringLiteral("Notiz"), 0, kFormatted, 20);
+        // Both layers of a new plan show, so every document row has two table rows.
+        Layer(1).SetVisible(true);
+        Coupling().SetCalendarFont(m_chart.CalendarFontText);
+        m_grid.resize(500, 400);
+        m_grid.show();
+        m_grid.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_grid));
+        m_chart.SetAdvStringGrid(&m_grid);
+    }
+
+    ~TableCoupling() override { m_chart.SetAdvStringGrid(nullptr); }
+
+    TKX_ProfilField *AddColumn(const QString &name, int link, int dataType, int length = 10)
+    {
+        TKX_ProfilField *column = m_document.Profile().AddField(
+            {.Name = name, .Position = -1, .DataType = dataType, .Length = length, .Link = link, .AutoSize = true});
+        column->SetDisplayLength(length);
+        return column;
+    }
+
+    TKX_TableCoupling &Coupling() { return m_chart.TableCoupling(); }
+
+    // Columns and rows rebuilt as after loading a plan.
+    void Rebuild()
+    {
+        Coupling().UpdateColumns();
+        Coupling().UpdateGridRows();
+        m_document.Layers().UpdateRowOffsets();
+    }
+
+    TKX_BarNode *Activity(int row, const QString &name, TDateTime start, int duration)
+    {
+        TKX_BarNode *bar = NewBar(0, row, start, duration);
+        bar->SetActivityText(name);
+        bar->Currency = QStringLiteral("EUR");
+        return bar;
+    }
+
+    int Col(const char *caption) { return Coupling().ColumnOfCaption(QString::fromUtf8(caption)); }
+    QString Cell(const char *caption, int gridRow) { return m_grid.AllCells(Col(caption), gridRow); }
+
+    // Every visible row of every visible layer is as high in the table as in the chart and starts
+    // at the same pixel; hidden rows have the height 0 in the table.
+    void ExpectRowsLineUp()
+    {
+        m_document.Layers().UpdateRowOffsets();
+        for (int r = 1; r <= m_document.RowCount(); ++r) {
+            for (const auto &layer : m_document.Layers()) {
+                if (!layer->Visible())
+                    continue;
+                const TKX_CalendarRow *row = layer->GetRow(r);
+                const int t = m_chart.GridRowOf(r, layer->Index());
+                if (!row->Visible()) {
+                    EXPECT_EQ(m_grid.RowHeights(t), 0) << "row " << r << " layer " << layer->Index();
+                    continue;
+                }
+                EXPECT_EQ(m_grid.RowHeights(t), row->Height()) << "row " << r << " layer " << layer->Index();
+                EXPECT_EQ(m_grid.RowOffset(t), row->TopOffset) << "row " << r << " layer " << layer->Index();
+            }
+        }
+    }
+
+    // Opens the editor on a cell, types the text and presses Enter.
+    void Type(int col, int gridRow, const QString &text)
+    {
+        m_grid.setFocus();
+        ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(col), gridRow));
+        ASSERT_TRUE(m_grid.ShowInplaceEdit(text));
+        QTest::keyClick(m_grid.InplaceEditor(), Qt::Key_Return);
+    }
+
+    TKX_AdvStringGrid m_grid;
+};
+
+// ---- columns -------------------------------------------------------------------------------------
+
+TEST_F(TableCoupling, ColumnsFollowTheProfile)
+{
+    AddColumn(QStringLiteral("Verborgen"), 0, kText)->SetVisible(false);
+    AddColumn(QStringLiteral("Schmal"), 0, kText)->SetExpanded(false);
+    Rebuild();
+    // A profile before version 4.0 puts its first column into table column 1.
+    EXPECT_EQ(m_grid.ColCount() + m_grid.NumHiddenColumns(), 9);
+    EXPECT_EQ(m_grid.AllCells(1, 0), QStringLiteral("Vorgang"));
+    EXPECT_EQ(m_grid.AllCells(6, 0), QStringLiteral("Notiz"));
+    EXPECT_EQ(Col("Beginn"), 2);
+    EXPECT_TRUE(m_grid.IsHiddenColumn(7));
+    EXPECT_EQ(m_grid.NumHiddenColumns(), 1);
+    EXPECT_EQ(m_grid.ColWidths(m_grid.DisplColIndex(8)), 20) << "a collapsed column";
+    EXPECT_EQ(m_document.Profile().FindByName(QStringLiteral("Schmal"))->Length(), 10);
+    EXPECT_EQ(Col("nirgends"), -1);
+    EXPECT_EQ(Coupling().ColumnOfCaptionNoCase(QStringLiteral("nirgends")), 1);
+    EXPECT_EQ(Coupling().ColumnOfCaptionNoCase(QStringLiteral("KOSTEN")), 5);
+    // Places among the shown columns: the hidden column has none, the one after it moves up.
+    EXPECT_EQ(Coupling().VisibleColumnOfCaption(QStringLiteral("Notiz")), 6);
+    EXPECT_EQ(Coupling().VisibleColumnOfCaption(QStringLiteral("Verborgen")), -1);
+    EXPECT_EQ(Coupling().VisibleColumnOfCaption(QStringLiteral("Schmal")), 7);
+
+    // From version 4.0 on a column stands in the table column of its position.
+    m_document.Profile().SetVersion(QStringLiteral("4.0"));
+    Rebuild();
+    EXPECT_EQ(m_grid.ColCount() + m_grid.NumHiddenColumns(), 8);
+    EXPECT_EQ(m_grid.AllCells(0, 0), QStringLiteral("Vorgang"));
+    EXPECT_EQ(Col("Vorgang"), 0);
+}
+
+TEST_F(TableCoupling, SpecialColumns)
+{
+    TKX_ProfilField *second = AddColumn(QStringLiteral("Nr"), 44, kText, 40);
+    TKX_ProfilField *node = m_document.Profile().FindByName(QStringLiteral("Vorgang"));
+    node->SetAlignment(node->Alignment() | 64);
+    TKX_ProfilField *minutes = AddColumn(QStringLiteral("Minuten"), blkDurationMinutes, kInteger);
+    minutes->SetVisible(true);
+    m_chart.SetZoomFactor(20);
+    Rebuild();
+    EXPECT_EQ(m_grid.FixedCols(), 2);
+    EXPECT_EQ(m_grid.ColWidths(Coupling().TableColumnOf(*second)), 60);
+    EXPECT_EQ(m_grid.NodeColumn, 1);
+    EXPECT_TRUE(m_grid.IsHiddenColumn(Coupling().TableColumnOf(*minutes))) << "days narrower than 70 pixels";
+
+    // Wide days show the minutes column even when it is marked invisible.
+    minutes->SetVisible(false);
+    m_chart.SetZoomFactor(80);
+    ASSERT_GE(m_document.DayList()->GetDay(0)->Width, 70);
+    Rebuild();
+    EXPECT_FALSE(m_grid.IsHiddenColumn(Coupling().TableColumnOf(*minutes)));
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+TEST_F(TableCoupling, OneRowPerDocumentRowAndVisibleLayer)
+{
+    m_document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Dritte"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
+    m_document.SetRowCount(50);
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    TKX_BarNode *passive = NewBar(1, 2, Day(3, 5), 3);
+    Rebuild();
+    ASSERT_EQ(m_document.Layers().GetVisibleCount(), 3);
+    EXPECT_EQ(m_grid.RowCount(), 151);
+    EXPECT_EQ(Cell("Vorgang", 1), QStringLiteral("Aushub"));
+    EXPECT_EQ(Cell("Beginn", m_chart.GridRowOf(2, 1)), DateToStr(passive->StartDate)) << "passive bars show too";
+    EXPECT_EQ(m_grid.AllCells(0, 4), QStringLiteral("2"));
+    EXPECT_EQ(m_grid.AllCells(0, 5), QString());
+    ExpectRowsLineUp();
+
+    Layer(1).SetVisible(false);
+    Rebuild();
+    EXPECT_EQ(m_grid.RowCount(), 101);
+    EXPECT_EQ(m_grid.AllCells(0, 3), QStringLiteral("2")) << "numbers follow the two remaining layers";
+    EXPECT_EQ(Cell("Vorgang", 1), QStringLiteral("Aushub"));
+    ExpectRowsLineUp();
+}
+
+TEST_F(TableCoupling, RowsOfAFilteredOrCollapsedRowAreHidden)
+{
+    TKX_BarNode *group = Activity(1, QStringLiteral("Rohbau"), Day(3, 4), 5);
+    group->Kind = bkGroup;
+    Activity(2, QStringLiteral("Mauern"), Day(3, 4), 5)->SetParentBar(group);
+    Activity(3, QStringLiteral("Dach"), Day(3, 11), 2);
+    Rebuild();
+    ASSERT_TRUE(m_grid.SetRow(m_chart.GridRowOf(3, 0)));
+    Coupling().SaveGridPosition();
+
+    group->SetExpand(false);
+    Layer(0).GetRow(3)->Filtered = true;
+    Layer(0).GetRow(3)->SetVisible(false);
+    Rebuild();
+    EXPECT_FALSE(Layer(0).GetRow(2)->Visible()) << "the child row of a closed group";
+    for (int r : {2, 3})
+        for (int layer : {0, 1})
+            EXPECT_EQ(m_grid.RowHeights(m_chart.GridRowOf(r, layer)), 0) << r << " " << layer;
+    EXPECT_GT(m_grid.RowHeights(m_chart.GridRowOf(1, 0)), 0);
+    ExpectRowsLineUp();
+
+    // The remembered current row was filtered out: the nearest row above that is shown.
+    Coupling().RestoreGridPosition();
+    EXPECT_EQ(m_grid.Row(), m_chart.GridRowOf(1, 1));
+}
+
+TEST_F(TableCoupling, RowNumbers)
+{
+    TKX_BarNode *group = Activity(1, QStringLiteral("Rohbau"), Day(3, 4), 5);
+    group->Kind = bkGroup;
+    for (int row : {2, 3})
+        Activity(row, QStringLiteral("Teil"), Day(3, 4), 5)->SetParentBar(group);
+    Activity(4, QStringLiteral("Dach"), Day(3, 11), 2);
+    const int v = m_document.Layers().GetVisibleCount();
+    Rebuild();
+    EXPECT_EQ(m_grid.AllCells(0, 1 + 3 * v), QStringLiteral("4"));
+
+    m_chart.HierarchicalNumberingOn = true;
+    Coupling().UpdateRowNumbers();
+    QString outline;
+    Layer(0).GetOutlineNumber(Layer(0).GetRow(3)->GetMainBar(), outline);
+    EXPECT_EQ(m_grid.AllCells(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(m_grid.AllCells(0, 1 + 2 * v), outline);
+    EXPECT_EQ(m_grid.AllCells(0, 1 + 3 * v), QStringLiteral("2")) << "child rows do not count";
+
+    m_chart.RowNumbering().ByBars = false;
+    Coupling().UpdateRowNumbers();
+    EXPECT_EQ(m_grid.AllCells(0, 1), QString());
+}
+
+TEST_F(TableCoupling, APendingRowRangeRebuildsOnlyItsRows)
+{
+    m_document.SetRowCount(30);
+    Rebuild();
+    for (int r : {11, 12, 22, 23})
+        m_grid.SetAllCells(Col("Vorgang"), m_chart.GridRowOf(r, 0), QStringLiteral("alt"));
+    Coupling().PendingRowRange = {QStringLiteral("12"), QStringLiteral("22")};
+    Coupling().UpdateGridRows();
+    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(11, 0)), QStringLiteral("alt"));
+    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(12, 0)), QString());
+    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(22, 0)), QString());
+    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(23, 0)), QStringLiteral("alt"));
+    // A last entry beyond the rows is cut to the last row.
+    Coupling().PendingRowRange = {QStringLiteral("25"), QStringLiteral("99")};
+    Coupling().UpdateGridRows();
+    EXPECT_EQ(m_grid.RowCount(), 30 * m_document.Layers().GetVisibleCount() + 1);
+}
+
+TEST_F(TableCoupling, LockedRowsAndTheUpdateBracket)
+{
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    m_grid.SetAllCells(Col("Vorgang"), 1, QStringLiteral("alt"));
+    Coupling().SetGridRowsLocked(true);
+    Coupling().UpdateGridRows();
+    EXPECT_EQ(Cell("Vorgang", 1), QStringLiteral("alt"));
+    Coupling().SetGridRowsLocked(false);
+    Coupling().UpdateGridRows();
+    EXPECT_EQ(Cell("Vorgang", 1), QStringLiteral("Aushub"));
+
+    Coupling().EndUpdate(); // without a begin: nothing
+    EXPECT_FALSE(m_chart.PaintSuspended());
+    Coupling().BeginUpdate();
+    Coupling().BeginUpdate();
+    EXPECT_TRUE(m_grid.Updating());
+    EXPECT_TRUE(m_chart.PaintSuspended());
+    Coupling().EndUpdate();
+    EXPECT_FALSE(m_grid.Updating()) << "a second begin did not nest";
+    EXPECT_FALSE(m_chart.PaintSuspended());
+}
+
+// ---- cells ---------------------------------------------------------------------------------------
+
+TEST_F(TableCoupling, TypedCellsReachTheBarAndShowFormatted)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.GridRowOf(1, 0);
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
+    EXPECT_EQ(Cell("Kosten", t), QStringLiteral("0,00 EUR"));
+
+    Type(Col("Beginn"), t, QStringLiteral("11.3."));
+    EXPECT_EQ(bar->StartDate, Day(3, 11, 8));
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("11.03.2024"));
+    EXPECT_EQ(Cell("Ende", t), DateToStr(bar->EndDate)) << "the whole row follows the bar";
+
+    Type(Col("Dauer"), t, QStringLiteral("8"));
+    EXPECT_EQ(bar->Duration, 8);
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("8 at"));
+
+    Type(Col("Kosten"), t, QStringLiteral("1234,5"));
+    EXPECT_DOUBLE_EQ(bar->Costs, 1234.5);
+    EXPECT_EQ(Cell("Kosten", t), QStringLiteral("1.234,50 EUR"));
+
+    Type(Col("Vorgang"), t, QStringLiteral("Baugrube ausheben"));
+    EXPECT_EQ(bar->GetActivityPlainText(), QStringLiteral("Baugrube ausheben"));
+    EXPECT_TRUE(m_document.IsModified());
+}
+
+TEST_F(TableCoupling, ARefusedEditRestoresTheCell)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.GridRowOf(1, 0);
+    for (const char *typed : {"31.2.", "morgen"}) {
+        m_grid.setFocus();
+        ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Beginn")), t));
+        ASSERT_TRUE(m_grid.ShowInplaceEdit(QString::fromLatin1(typed)));
+        EXPECT_FALSE(m_grid.HideInplaceEdit()) << typed;
+        EXPECT_EQ(bar->StartDate, Day(3, 4, 8)) << typed;
+        EXPECT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024")) << typed;
+    }
+    // A text longer than its column's display length is cut.
+    TKX_ProfilField *activity = m_document.Profile().FindByName(QStringLiteral("Vorgang"));
+    activity->SetDisplayLength(10);
+    Type(Col("Vorgang"), t, QStringLiteral("Baugrube ausheben"));
+    EXPECT_EQ(bar->GetActivityPlainText(), QStringLiteral("Baugrube a"));
+}
+
+TEST_F(TableCoupling, AFormattedTextGrowsTheRowInTableAndChartAlike)
+{
+    m_document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Dritte"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
+    Layer(1).SetVisible(false);
+    for (int r = 1; r <= 6; ++r)
+        Activity(r, QStringLiteral("Vorgang %1").arg(r), Day(3, 4), 2);
+    NewBar(2, 3, Day(3, 6), 1);
+    TKX_BarNode *bar = Layer(0).GetRow(2)->GetMainBar();
+    Rebuild();
+    const int t = m_chart.GridRowOf(2, 0);
+    const int before = m_grid.RowHeights(t);
+    ExpectRowsLineUp();
+
+    // A plain formatted text with a font tag becomes rich text in that font.
+    TKX_CalendarField *note = bar->FieldValues().FindByDisplayName(QStringLiteral("Notiz"));
+    ASSERT_NE(note, nullptr);
+    note->SetValue(MakeFontTag(QStringLiteral("Bewehrung\r\nSchalung\r\nBeton"), QStringLiteral("Arial"), 10, 0x0000FF, 1));
+    Coupling().UpdateBarCells(bar, false);
+    EXPECT_TRUE(TKX_BarDocument::IsRtfText(note->GetText()));
+    EXPECT_TRUE(TKX_BarDocument::IsRtfText(Cell("Notiz", t)));
+    EXPECT_GT(m_grid.RowHeights(t), before + 20) << "three lines of 10 point text";
+    EXPECT_EQ(m_grid.RowHeights(t), Coupling().RichTextHeight(Cell("Notiz", t), m_grid.ColWidths(m_grid.DisplColIndex(Col("Notiz"))) - 1) + 8);
+    ExpectRowsLineUp();
+
+    // Typing in the rich editor grows the row while it grows.
+    Coupling().GridRTFResize(t, m_grid.RowHeights(t) + 30);
+    ExpectRowsLineUp();
+}
+
+TEST_F(TableCoupling, RowHeightsOfPassiveLayersAndPlainTexts)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    NewBar(1, 1, Day(3, 4), 5);
+    Rebuild();
+    EXPECT_EQ(Coupling().MeasureRowHeight(Layer(1).GetRow(1), false), Layer(1).PasRowHeight());
+    // One line of Arial 8 measures as the larger of the layer's height and the text + 4.
+    const QFont arial(QStringLiteral("Arial"), 8);
+    EXPECT_EQ(Coupling().MeasureRowHeight(Layer(0).GetRow(1), false),
+              std::max(Layer(0).ActRowHeight(), m_chart.CanvasTextHeight(QStringLiteral("Aushub"), arial) + 4));
+    // A row measured as 0 keeps its height; rows with their own settings keep theirs on reset.
+    TKX_CalendarRow *row = Layer(0).GetRow(1);
+    row->SetOwnSettings(true);
+    m_grid.SetRowHeights(1, 55);
+    Coupling().ResetRowHeight(1);
+    EXPECT_EQ(m_grid.RowHeights(1), 55);
+    (void)bar;
+}
+
+// ---- optimal widths ------------------------------------------------------------------------------
+
+TEST_F(TableCoupling, OptimalWidthsFitTheLongestText)
+{
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Activity(2, QStringLiteral("Fundamente und Bodenplatte betonieren"), Day(3, 11), 5);
+    TKX_ProfilField *hidden = AddColumn(QStringLiteral("Gedruckt"), 0, kText);
+    hidden->SetVisible(false);
+    TKX_ProfilField *fixed = m_document.Profile().FindByName(QStringLiteral("Kosten"));
+    fixed->SetAutoSize(false);
+    // The stored length caps the width: 60 characters hold the longer name.
+    m_document.Profile().FindByName(QStringLiteral("Vorgang"))->SetLength(60);
+    Rebuild();
+    const int fixedWidth = m_grid.ColWidths(m_grid.DisplColIndex(Col("Kosten")));
+    const int col0 = [&] {
+        m_grid.AutoSizeCol(0);
+        return m_grid.ColWidths(0);
+    }();
+    Coupling().RefreshFieldCells();
+    Coupling().AutoSizeColumns();
+    const int activity = m_grid.DisplColIndex(Col("Vorgang"));
+    EXPECT_GE(m_grid.ColWidths(activity), m_grid.CellNeededWidth(activity, m_chart.GridRowOf(2, 0)));
+    EXPECT_GE(m_grid.ColWidths(m_grid.DisplColIndex(Col("Beginn"))), 80) << "a date column";
+    EXPECT_EQ(m_grid.ColWidths(m_grid.DisplColIndex(Col("Kosten"))), fixedWidth) << "no automatic size";
+    EXPECT_EQ(m_grid.ColWidths(0), col0 + 30);
+}
+
+TEST_F(TableCoupling, FittedCellWidths)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("A"), Day(3, 4), 5);
+    Rebuild();
+    TKX_ProfilField &start = *m_document.Profile().FindByName(QStringLiteral("Beginn"));
+    EXPECT_GE(Coupling().FitFieldCell(Col("Beginn"), *bar, start), 80);
+    TKX_ProfilField &activity = *m_document.Profile().FindByName(QStringLiteral("Vorgang"));
+    activity.SetDisplayLength(0);
+    m_grid.SetAllCells(Col("Vorgang"), 1, QString(200, u'W'));
+    EXPECT_EQ(Coupling().FitFieldCell(Col("Vorgang"), *bar, activity), m_grid.CellNeededWidth(1, 1) + 8);
+    activity.SetDisplayLength(5);
+    EXPECT_EQ(Coupling().FitFieldCell(Col("Vorgang"), *bar, activity), 450) << "wider than 600 pixels";
+    EXPECT_EQ(bar->FieldValues().FindByName(activity.IntName())->CellHeight, 450);
+}
+
+// ---- chart operations for the table --------------------------------------------------------------
+
+TEST_F(TableCoupling, RememberedCellText)
+{
+    Rebuild();
+    m_grid.SetCells(3, 7, QStringLiteral("a;b;c"));
+    Coupling().RememberCellText(3, 7);
+    m_grid.SetCells(3, 7, QStringLiteral("neu"));
+    Coupling().RememberCellText(3, 7);
+    EXPECT_EQ(Coupling().CellMemo(), QStringLiteral("3;7;a;b;c")) << "the first text stays";
+    m_grid.CellEditing = false;
+    Coupling().RestoreCellText();
+    EXPECT_EQ(m_grid.Cells(3, 7), QStringLiteral("a;b;c"));
+    EXPECT_EQ(Coupling().CellMemo(), QString());
+    int col = -1;
+    int row = -1;
+    QString text;
+    Coupling().RememberCellText(0, 7);
+    EXPECT_FALSE(Coupling().ReadCellMemo(col, row, text));
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(text, QString());
+}
+
+TEST_F(TableCoupling, BookmarksMergesAndMovedRows)
+{
+    m_document.Layers().AddLayer(
+        {.Caption = QStringLiteral("Dritte"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
+    m_document.Profile().FindByName(QStringLiteral("Notiz"))->SetMergeCol(true);
+    m_chart.MergeRows = true;
+    Rebuild();
+    const int notes = m_grid.DisplColIndex(Col("Notiz"));
+    EXPECT_EQ(m_grid.CellSpan(notes, 1), QSize(1, 3));
+    EXPECT_EQ(m_grid.CellSpan(notes, 4), QSize(1, 3));
+    EXPECT_EQ(m_grid.BaseCell(notes, 6), QPoint(notes, 4));
+
+    Coupling().AddRowBookmarkAtGridRow(4);
+    Coupling().AddRowBookmarkAtGridRow(5);
+    EXPECT_EQ(m_document.RowBookMarks().Count(), 1) << "row 2 has its bookmark already";
+    EXPECT_EQ(m_document.RowBookMarks().GetItem(0)->RowFrom(), 2);
+
+    std::vector<TKX_BarNode *> bars;
+    TKX_BarNode *bar = Activity(3, QStringLiteral("Dach"), Day(3, 4), 1);
+    Coupling().AddBarsOfGridRow(m_chart.GridRowOf(3, 0), &bars);
+    Coupling().AddBarsOfGridRow(m_chart.GridRowOf(3, 0), nullptr);
+    EXPECT_EQ(bars, std::vector<TKX_BarNode *>{bar});
+}
+
+TEST_F(TableCoupling, CellEditingState)
+{
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    EXPECT_FALSE(Coupling().IsCellTextEditing());
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Vorgang")), 1));
+    ASSERT_TRUE(m_grid.ShowInplaceEdit(QStringLiteral("Grube")));
+    EXPECT_FALSE(Coupling().IsCellTextEditing()) << "the plain editor holds the focus";
+    EXPECT_TRUE(Coupling().IsEditingCell());
+    // The chart takes the focus; committing takes the editor's text into the bar.
+    m_chart.PaintBox()->setFocus();
+    Coupling().CommitCellEditor();
+    EXPECT_FALSE(m_grid.EditorMode());
+    EXPECT_EQ(Layer(0).GetRow(1)->GetMainBar()->GetActivityPlainText(), QStringLiteral("Grube"));
+}
+
+} // namespace

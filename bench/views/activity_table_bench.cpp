@@ -1,0 +1,157 @@
+#include "calendar/calendar_file.h"
+#include "calendar/date_ruler_model.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/profiles/profil_def.h"
+#include "foundation/date_helpers.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/table_coupling.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+void StartApplication()
+{
+    static int argc = 1;
+    static char name[] = "activity_table_bench";
+    static char *argv[] = {name, nullptr};
+    if (!qApp) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication app(argc, argv);
+    }
+}
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A plan of `bars` bars, one per row, with 12 profile columns (activity, dates, durations,
+// amounts and texts), shown in a chart with its table beside it; the working layer only.
+struct TablePlan {
+    TKX_BarDocument document;
+    TKX_BarCalendar chart;
+    TKX_AdvStringGrid grid;
+
+    explicit TablePlan(int bars)
+    {
+        document.Calendar().SetWeekend(71);
+        struct Column {
+            const char *name;
+            int link;
+            int type;
+        } columns[] = {{"Vorgang", blkActivity, 0},     {"Beginn", blkStartDate, 3}, {"Ende", blkEndDate, 3},
+                       {"Dauer", blkDuration, 1},       {"Kosten", blkCosts, 2},     {"Abgerechnet", blkSettledAmount, 2},
+                       {"Prozent", blkSettledPercent, 2}, {"Ist-Beginn", blkActualStart, 3},
+                       {"Fertig", blkDonePercent, 2},   {"Gewerk", 0, 0},            {"Firma", 0, 0},
+                       {"Bemerkung", 0, 0}};
+        for (const Column &c : columns)
+            document.Profile().AddField({.Name = QString::fromLatin1(c.name),
+                                         .Position = -1,
+                                         .DataType = c.type,
+                                         .Length = 12,
+                                         .Link = c.link,
+                                         .AutoSize = true});
+        chart.resize(900, 800);
+        chart.Ruler().SetDateEnd(EncodeDate(2026, 12, 31));
+        chart.Ruler().SetDateStart(EncodeDate(2024, 1, 1));
+        chart.SetBarDocument(&document);
+        document.Layers().GetItem(1)->SetVisible(false);
+        document.SetUpdating(true);
+        document.SetRowCount(bars);
+        TKX_BarNodeItems &items = document.Layers().GetItem(0)->Bars();
+        const TDateTime start = EncodeDate(2024, 1, 8);
+        for (int i = 0; i < bars; ++i) {
+            TKX_BarNode *bar = items.AddBar();
+            bar->SetRow(i + 1);
+            bar->Duration = 5 + i % 20;
+            bar->SetStartDate(start + (i * 7) % 900);
+            bar->SetActivityText(QStringLiteral("Vorgang %1").arg(i + 1));
+            bar->Costs = 1000 + i;
+            bar->Currency = QStringLiteral("EUR");
+        }
+        document.SetUpdating(false);
+        grid.resize(700, 800);
+        chart.show();
+        grid.show();
+        chart.SetAdvStringGrid(&grid);
+    }
+
+    void Build()
+    {
+        chart.TableCoupling().UpdateColumns();
+        chart.TableCoupling().UpdateGridRows();
+    }
+};
+
+TablePlan &PlanOf(int bars)
+{
+    StartApplication();
+    static std::map<int, std::unique_ptr<TablePlan>> plans;
+    auto &plan = plans[bars];
+    if (!plan)
+        plan = std::make_unique<TablePlan>(bars);
+    return *plan;
+}
+
+void BM_BuildTable(benchmark::State &state)
+{
+    TablePlan &plan = PlanOf(int(state.range(0)));
+    for (auto _ : state)
+        plan.Build();
+    // The memory the cell texts take, per cell, measured on a fresh build into an empty table.
+    plan.grid.SetRowCount(1);
+    const size_t before = HeapInUse();
+    plan.Build();
+    const size_t after = HeapInUse();
+    const double cells = double(plan.grid.RowCount() - 1) * (plan.grid.ColCount() - 1);
+    state.counters["bytes_per_cell"] = after > before ? double(after - before) / cells : 0;
+}
+BENCHMARK(BM_BuildTable)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefreshRowAfterEdit(benchmark::State &state)
+{
+    TablePlan &plan = PlanOf(int(state.range(0)));
+    plan.Build();
+    TKX_BarNode *bar = plan.document.Layers().GetItem(0)->GetRow(int(state.range(0)) / 2)->GetMainBar();
+    int duration = 5;
+    for (auto _ : state) {
+        bar->Duration = duration;
+        duration = duration % 30 + 1;
+        plan.chart.TableCoupling().UpdateBarCells(bar, false);
+    }
+}
+BENCHMARK(BM_RefreshRowAfterEdit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintTableScreen(benchmark::State &state)
+{
+    TablePlan &plan = PlanOf(int(state.range(0)));
+    plan.Build();
+    plan.grid.SetTopRow(plan.grid.RowCount() / 2);
+    QImage image(plan.grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        plan.grid.viewport()->render(&painter);
+    }
+}
+BENCHMARK(BM_PaintTableScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

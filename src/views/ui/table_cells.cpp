@@ -3,8 +3,10 @@
 
 #include "views/ui/table_coupling.h"
 
+#include "calendar/day_list.h"
 #include "document/bars/address_list.h"
 #include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
@@ -15,6 +17,9 @@
 #include "document/profiles/profil_field.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
+#include "foundation/number_format.h"
 #include "foundation/font.h"
 #include "views/cell_edit.h"
 #include "views/cell_texts.h"
@@ -23,6 +28,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
 
 namespace
 {
@@ -293,4 +299,157 @@ void TKX_TableCoupling::GridCellValidate(int col, int row, QString &value, bool 
         }
     }
     m_chart.CancelMouseAction();
+}
+
+// ---- live values while a bar is dragged ----------------------------------------------------------
+
+void TKX_TableCoupling::ShowDragValue(const QVariant &value, int linkKind, TKX_CalendarRow *row)
+{
+    TKX_BarDocument *document = Document();
+    if (!document || !row || !row->Layer() || !m_grid)
+        return;
+    const int t = document->GridRowOf(row->RowNum(), row->Layer()->Index());
+    if (t < 1 || t >= m_grid->RowCount())
+        return;
+    const bool zero = value.typeId() == QMetaType::QString ? value.toString().isEmpty() : value.toDouble() == 0;
+    const int index = document->Profile().IndexOfLink(linkKind);
+    if (!zero && index >= 0) {
+        const int col = GridColumnOfField(index);
+        QString text;
+        switch (linkKind) {
+        case blkStartDate:
+        case blkEndDate:
+        case blkActualStart:
+        case blkForecastEnd:
+        case blkReportDate:
+            text = DateToStr(value.toDouble());
+            break;
+        case blkDuration:
+        case blkDurationMinutes:
+            text = QString::number(value.toInt());
+            break;
+        case blkStartTime:
+        case blkEndTime:
+            text = TimeToShortText(value.toDouble());
+            break;
+        case blkWayStart:
+        case blkWayEnd:
+        case blkWayLength:
+        case blkOutputRate:
+        case blkDonePercent:
+            text = TKX_CellTexts::FormatAmount(FloatToStr(value.toDouble()));
+            break;
+        default:
+            text = value.toString();
+            break;
+        }
+        if (col >= 0 && col < RealColumnCount())
+            m_grid->SetAllCells(col, t, text);
+    }
+    m_grid->SetRowSelect(t, true);
+}
+
+int TKX_TableCoupling::DragDuration(bool minutes, int durationType, TKX_BarNode *bar, TDateTime date1,
+                                    TDateTime date2) const
+{
+    TKX_BarDocument *document = Document();
+    if (!bar || !document)
+        return 0;
+    if (bar->Kind == bkMilestone)
+        return 1;
+    int sum = 0;
+    if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && durationType == bdtWorkingDays && bar->GetLayer()) {
+        std::vector<TKX_BarNode *> children;
+        bar->GetLayer()->GetChildBars(bar, children, 0);
+        for (const TKX_BarNode *child : children)
+            if (child->Kind != bkGroup && child->Kind != bkMulti)
+                sum += minutes ? child->DurationMinutes : child->Duration;
+    }
+    if (sum != 0 || !document->DayList())
+        return sum;
+    return minutes ? document->DayList()->CountWorkMinutes(durationType, date1, date2)
+                   : document->DayList()->CountDays(durationType, date1, date2);
+}
+
+// ---- the font of cells ---------------------------------------------------------------------------
+
+namespace
+{
+
+// The value takes the font: its font fields, and its text the font's tag in place of the tag
+// it had (an empty text keeps no tag, so the fields carry the font then).
+void TakeFont(TKX_CalendarField &value, const QString &text, const TKX_Font &font)
+{
+    TKX_FontTag parts;
+    const QString plain = HasFontTag(text) && ParseFontTag(text, parts) ? parts.PlainText : text;
+    value.FontName = font.Name;
+    value.FontSize = font.Size;
+    value.FontStyle = quint8(font.Style);
+    value.FontColor = font.Color;
+    value.SetValue(MakeFontTag(plain, font.Name, font.Size, font.Color, font.Style));
+}
+
+} // namespace
+
+TKX_BarNode *TKX_TableCoupling::NewEntryInRow(int rowNum)
+{
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!active)
+        return nullptr;
+    TKX_BarNode *bar = active->Bars().AddBar();
+    bar->SetBarStyle(bkUndated);
+    bar->SetRow(rowNum);
+    return bar;
+}
+
+void TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
+{
+    TKX_BarDocument *document = Document();
+    if (!document || !m_grid)
+        return;
+    // Rows selected as bars show in the highlight colour; a single current cell in the info
+    // colour.
+    const bool rowsSelected = m_grid->SelectionColor() != QColor(0xff, 0xff, 0xe1);
+    if (rowsSelected) {
+        for (int g = 1; g < m_grid->RowCount(); ++g) {
+            if (!m_grid->RowSelect(g))
+                continue;
+            TKX_CalendarRow *row = document->GetRowAtGridRow(g);
+            if (!row)
+                continue;
+            const std::vector<TKX_BarNode *> bars = row->Bars();
+            for (TKX_BarNode *bar : bars) {
+                TKX_CalendarFieldList &values = bar->FieldValues();
+                for (int i = 0; i < values.Count(); ++i)
+                    TakeFont(*values.At(i), values.At(i)->GetText(), font);
+                UpdateBarCells(bar, false);
+            }
+            if (bars.empty() && row->Visible()) {
+                if (TKX_BarNode *bar = NewEntryInRow(row->RowNum())) {
+                    TKX_CalendarFieldList &values = bar->FieldValues();
+                    for (int i = 0; i < values.Count(); ++i)
+                        TakeFont(*values.At(i), QString(), font);
+                    UpdateBarCells(bar, false);
+                }
+            }
+        }
+        m_grid->Refresh();
+        return;
+    }
+    const QString caption = m_grid->Cells(m_grid->Col(), 0);
+    TKX_CalendarRow *row = document->GetRowAtGridRow(m_grid->Row());
+    TKX_BarNode *bar = row && row->HasBars() ? row->GetMainBar() : nullptr;
+    if (TKX_CalendarField *value = bar ? bar->FieldValues().FindByDisplayName(caption) : nullptr) {
+        TakeFont(*value, value->GetDataType() == 6 ? value->Value : value->PlainText, font);
+        UpdateBarCells(bar, false);
+        return;
+    }
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!bar && row && active && active->Enabled) {
+        if (TKX_BarNode *entry = NewEntryInRow(row->RowNum())) {
+            if (TKX_CalendarField *value = entry->FieldValues().FindByDisplayName(caption))
+                TakeFont(*value, QString(), font);
+            UpdateBarCells(entry, false);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/plan/activity_table.h"
+#include "foundation/types.h"
 #include "views/rtf_cell_codec.h"
 
 #include <QHash>
@@ -9,12 +10,14 @@
 #include <vector>
 
 class QFont;
+class QVariant;
 class TKX_AdvStringGrid;
 class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_GridLine;
+struct TKX_Font;
 class TKX_ProfilField;
 
 // How the bar chart drives the activity table that stands beside it. The chart owns one
@@ -128,6 +131,22 @@ public:
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
     void GridCellValidate(int col, int row, QString &value, bool &valid);
+    // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
+    // row's column of that link kind, and selects the row.
+    void ShowDragValue(const QVariant &value, int linkKind, TKX_CalendarRow *row);
+    // The duration shown while a bar is dragged between two dates: a working-day group or multi
+    // bar sums its children's, every other bar counts the day list (a milestone: 1).
+    int DragDurationDays(int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
+    {
+        return DragDuration(false, durationType, bar, date1, date2);
+    }
+    int DragDurationMinutes(int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
+    {
+        return DragDuration(true, durationType, bar, date1, date2);
+    }
+    // The font chosen by the user for the selected rows' values (rows selected as bars) or for
+    // the current cell's value; a row without a bar gets an undated entry to carry it.
+    void ApplyCellFont(const TKX_Font &font);
     bool IsEditingCell() const override;
     void EndCellEditing() override { CommitCellEditor(); }
     QString DefaultCellFontText() const override;
@@ -194,6 +213,8 @@ private:
     int RealColumnCount() const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
     void TakeDigitWidths();
+    TKX_BarNode *NewEntryInRow(int rowNum);
+    int DragDuration(bool minutes, int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
     TKX_AdvStringGrid *m_grid = nullptr;

@@ -3,6 +3,7 @@
 #include "calendar/day_node.h"
 #include "document/bars/calendar_field.h"
 #include "foundation/conversion_helpers.h"
+#include "foundation/font.h"
 #include "foundation/date_format.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/row_book_list.h"
@@ -377,6 +378,62 @@ TEST_F(TableCoupling, RowHeightsOfPassiveLayersAndPlainTexts)
     Coupling().ResetRowHeight(1);
     EXPECT_EQ(m_grid.RowHeights(1), 55);
     (void)bar;
+}
+
+TEST_F(TableCoupling, DraggedValuesShowInTheRow)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    TKX_CalendarRow *row = Layer(0).GetRow(1);
+    Coupling().ShowDragValue(QVariant(Day(3, 6)), blkStartDate, row);
+    Coupling().ShowDragValue(QVariant(7), blkDuration, row);
+    Coupling().ShowDragValue(QVariant(0), blkEndDate, row);
+    EXPECT_EQ(Cell("Beginn", 1), QStringLiteral("06.03.2024"));
+    EXPECT_EQ(Cell("Dauer", 1), QStringLiteral("7"));
+    EXPECT_EQ(Cell("Ende", 1), DateToStr(bar->EndDate)) << "0 shows nothing";
+    EXPECT_TRUE(m_grid.RowSelect(1));
+
+    // Monday to Friday of the fixture's first week: 5 working days; a group sums its children.
+    EXPECT_EQ(Coupling().DragDurationDays(bdtWorkingDays, bar, Day(3, 4), Day(3, 8, 23)), 4)
+        << "Friday 8 March is a bank holiday";
+    TKX_BarNode *group = Activity(2, QStringLiteral("Rohbau"), Day(3, 4), 1);
+    group->Kind = bkGroup;
+    bar->SetParentBar(group);
+    Activity(3, QStringLiteral("Decke"), Day(3, 11), 3)->SetParentBar(group);
+    EXPECT_EQ(Coupling().DragDurationDays(bdtWorkingDays, group, Day(3, 4), Day(3, 4)), 8);
+    bar->Kind = bkMilestone;
+    EXPECT_EQ(Coupling().DragDurationDays(bdtWorkingDays, bar, Day(3, 4), Day(3, 20)), 1);
+}
+
+TEST_F(TableCoupling, AChosenFontReachesTheValues)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const TKX_Font red{QStringLiteral("Arial"), 10, 0x0000FF, fsBold};
+    // Rows selected as bars: every value of their bars; a row without a bar gets an entry.
+    m_grid.SetRowSelect(1, true);
+    m_grid.SetRowSelect(m_chart.GridRowOf(2, 0), true);
+    Coupling().ApplyCellFont(red);
+    const TKX_CalendarField *activity = bar->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"));
+    EXPECT_EQ(activity->FontSize, 10);
+    EXPECT_EQ(activity->FontStyle, fsBold);
+    EXPECT_EQ(activity->FontColor, TColor(0x0000FF));
+    EXPECT_EQ(bar->GetActivityPlainText(), QStringLiteral("Aushub"));
+    TKX_BarNode *entry = Layer(0).GetRow(2)->GetMainBar();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Kind, bkUndated);
+    EXPECT_EQ(entry->FieldValues().FindByDisplayName(QStringLiteral("Notiz"))->FontSize, 10);
+
+    // One current cell: only its value, its font fields too.
+    m_grid.ClearRowSelect();
+    m_grid.SetSelectionColor(QColor(0xff, 0xff, 0xe1));
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Kosten")), 1));
+    const TKX_Font blue{QStringLiteral("Arial"), 12, 0xFF0000, 0};
+    Coupling().ApplyCellFont(blue);
+    const TKX_CalendarField *costs = bar->FieldValues().FindByDisplayName(QStringLiteral("Kosten"));
+    EXPECT_EQ(costs->FontSize, 12);
+    EXPECT_EQ(costs->FontColor, TColor(0xFF0000));
+    EXPECT_EQ(activity->FontSize, 10) << "the other values keep their font";
 }
 
 // ---- optimal widths ------------------------------------------------------------------------------

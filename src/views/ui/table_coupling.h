@@ -178,6 +178,7 @@ public:
     void GridRTFResize(int gridRow, int newHeight);
     // Height of a plain text in a font on the chart's canvas.
     int PlainTextHeight(const QString &text, const QFont &font) const;
+    int ValueTextHeight(const TKX_CalendarField &value, const QString &text) const;
     // Height the rich text needs at a width (the measuring rich edit's request).
     int RichTextHeight(const QString &text, int width) const;
 
@@ -226,8 +227,12 @@ private:
     QString m_cellMemo;
     QHash<QString, int> m_captionColumns;
     bool m_captionsCached = false;
-    // The height of one line of plain text, by font.
+    // The height of one line of plain text, by font, and the last font measured.
     mutable QHash<QString, int> m_lineHeights;
+    mutable QString m_lastFontName;
+    mutable int m_lastFontSize = 0;
+    mutable int m_lastFontStyle = 0;
+    mutable int m_lastFontHeight = -1;
     // The formatted-text columns took their digit widths (again after a column rebuild).
     bool m_digitWidthsTaken = false;
     // The widest node indent while every cell is fitted; -1 outside that pass.

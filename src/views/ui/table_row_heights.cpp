@@ -65,6 +65,23 @@ int TKX_TableCoupling::PlainTextHeight(const QString &text, const QFont &font) c
     return found.value();
 }
 
+int TKX_TableCoupling::ValueTextHeight(const TKX_CalendarField &value, const QString &text) const
+{
+    // Most values of a plan share one font: the last font's line height is kept by its parts,
+    // so that no font is built for them.
+    if (!text.contains(u'\n') && m_lastFontHeight >= 0 && value.FontSize == m_lastFontSize &&
+        value.FontStyle == m_lastFontStyle && value.FontName == m_lastFontName)
+        return m_lastFontHeight;
+    const int height = PlainTextHeight(text, ValueFont(value));
+    if (!text.contains(u'\n')) {
+        m_lastFontName = value.FontName;
+        m_lastFontSize = value.FontSize;
+        m_lastFontStyle = value.FontStyle;
+        m_lastFontHeight = height;
+    }
+    return height;
+}
+
 int TKX_TableCoupling::BarTextsRowHeight(TKX_BarNode *bar)
 {
     TKX_BarDocument *document = Document();
@@ -109,7 +126,7 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, bool useStored)
                 const QString text = value.GetText();
                 if (kind == kLinkInformation || text.isEmpty())
                     continue;
-                const int t = PlainTextHeight(text, ValueFont(value)) + 4;
+                const int t = ValueTextHeight(value, text) + 4;
                 if (t > h) {
                     bar->RtfHeight = t;
                     h = t;

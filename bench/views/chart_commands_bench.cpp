@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -38,7 +40,7 @@ struct CommandPlan {
     TKX_BarDocument document;
     TKX_BarCalendar chart;
 
-    explicit CommandPlan(bool chained)
+    CommandPlan(bool chained, bool undo)
     {
         document.Calendar().SetWeekend(71);
         document.ClipboardFolder = folder.path();
@@ -68,7 +70,8 @@ struct CommandPlan {
         document.SetUpdating(false);
         chart.show();
         chart.ZoomDays();
-        document.EnableUndo();
+        if (undo)
+            document.EnableUndo();
     }
 
     TKX_CalendarLayer &Layer() const { return *document.Layers().GetItem(0); }
@@ -92,20 +95,54 @@ struct CommandPlan {
     }
 };
 
-CommandPlan &SharedPlan()
+// The plan with undo snapshots (range argument 1) or without (0), made once. Without them the
+// figures are the commands' own work (and undo does nothing, so each run works on what the
+// runs before left); with them each command also writes the snapshot of the plan and each undo
+// reads one.
+// The plans go before the application (they are made after it): index 0/1 without/with undo,
+// 2/3 the chained ones.
+std::array<std::unique_ptr<CommandPlan>, 4> &Plans()
 {
-    EnsureApplication();
-    static std::unique_ptr<CommandPlan> plan = std::make_unique<CommandPlan>(false);
+    static std::array<std::unique_ptr<CommandPlan>, 4> plans = [] {
+        EnsureApplication();
+        return std::array<std::unique_ptr<CommandPlan>, 4>{};
+    }();
+    return plans;
+}
+
+CommandPlan &PlanOf(bool chained, bool undo)
+{
+    std::unique_ptr<CommandPlan> &plan = Plans()[size_t((chained ? 2 : 0) + (undo ? 1 : 0))];
+    if (!plan) {
+        plan = std::make_unique<CommandPlan>(chained, undo);
+        // Freed before Qt's own statics that the plan's widgets touched on their way go.
+        std::atexit([] {
+            for (std::unique_ptr<CommandPlan> &each : Plans())
+                each.reset();
+        });
+    }
     return *plan;
 }
 
+CommandPlan &SharedPlan(const benchmark::State &state)
+{
+    return PlanOf(false, state.range(0) != 0);
+}
+
+
 void BM_CutAndPaste100Rows(benchmark::State &state)
 {
-    CommandPlan &plan = SharedPlan();
+    CommandPlan &plan = SharedPlan(state);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int row = 501; row <= 600; ++row)
-            plan.Layer().GetRow(row)->GetMainBar()->SetSelected(true);
+        // 100 rows with bars from row 501 on (without undo the earlier runs left rows empty).
+        int selected = 0;
+        for (int row = 501; selected < 100 && row <= plan.Layer().GetRowCount(); ++row) {
+            if (TKX_BarNode *bar = plan.Layer().GetRow(row)->GetMainBar()) {
+                bar->SetSelected(true);
+                ++selected;
+            }
+        }
         state.ResumeTiming();
         plan.Run(1);
         plan.chart.SetTableCurrentRow(plan.chart.GridRowOf(kBars + 500, 0));
@@ -116,11 +153,11 @@ void BM_CutAndPaste100Rows(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CutAndPaste100Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CutAndPaste100Rows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Delete1000Rows(benchmark::State &state)
 {
-    CommandPlan &plan = SharedPlan();
+    CommandPlan &plan = SharedPlan(state);
     for (auto _ : state) {
         state.PauseTiming();
         plan.ChooseRows(2001, 1000);
@@ -131,11 +168,11 @@ void BM_Delete1000Rows(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Delete1000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Delete1000Rows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UndoOfDeleting1000Rows(benchmark::State &state)
 {
-    CommandPlan &plan = SharedPlan();
+    CommandPlan &plan = SharedPlan(state);
     for (auto _ : state) {
         state.PauseTiming();
         plan.ChooseRows(2001, 1000);
@@ -144,12 +181,11 @@ void BM_UndoOfDeleting1000Rows(benchmark::State &state)
         plan.document.Undo();
     }
 }
-BENCHMARK(BM_UndoOfDeleting1000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UndoOfDeleting1000Rows)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MoveFirstOfChainThroughTheCommand(benchmark::State &state)
 {
-    EnsureApplication();
-    static std::unique_ptr<CommandPlan> plan = std::make_unique<CommandPlan>(true);
+    CommandPlan *plan = &PlanOf(true, state.range(0) != 0);
     TKX_BarNode *first = plan->Layer().GetRow(1)->GetMainBar();
     TKX_BarNode *last = plan->Layer().GetRow(kBars)->GetMainBar();
     const TDateTime lastHome = last->StartDate;
@@ -172,5 +208,5 @@ void BM_MoveFirstOfChainThroughTheCommand(benchmark::State &state)
     if (last->StartDate != lastHome)
         state.SkipWithError("the chain did not come back");
 }
-BENCHMARK(BM_MoveFirstOfChainThroughTheCommand)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_MoveFirstOfChainThroughTheCommand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(6);
 } // namespace

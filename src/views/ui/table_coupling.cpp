@@ -72,8 +72,32 @@ TKX_TableCoupling::TKX_TableCoupling(TKX_BarCalendar &chart) : m_chart(chart) {}
 
 TKX_TableCoupling::~TKX_TableCoupling()
 {
-    if (m_grid)
-        m_grid->SetRichTextCodec(nullptr);
+    Unwire();
+}
+
+TKX_AdvStringGrid *TKX_TableCoupling::Grid() const
+{
+    return m_grid.data();
+}
+
+bool TKX_TableCoupling::HasTable() const
+{
+    return !m_grid.isNull();
+}
+
+void TKX_TableCoupling::Unwire()
+{
+    if (!m_grid)
+        return;
+    m_grid->SetRichTextCodec(nullptr);
+    m_grid->Document = nullptr;
+    m_grid->OnCellValidate = nullptr;
+    m_grid->OnGetEditorType = nullptr;
+    m_grid->OnAfterSelectCell = nullptr;
+    m_grid->OnCreateRowBookMark = nullptr;
+    m_grid->OnModifyRowBookMark = nullptr;
+    m_grid->OnRTFResize = nullptr;
+    m_grid->OnGetBarNodeType = nullptr;
 }
 
 TKX_BarDocument *TKX_TableCoupling::Document() const
@@ -95,8 +119,7 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
 {
     if (grid == m_grid)
         return;
-    if (m_grid)
-        m_grid->SetRichTextCodec(nullptr);
+    Unwire();
     m_grid = grid;
     if (!grid)
         return;

@@ -5,6 +5,7 @@
 #include "views/rtf_cell_codec.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 
 #include <vector>
@@ -37,7 +38,7 @@ public:
     TKX_TableCoupling(const TKX_TableCoupling &) = delete;
     TKX_TableCoupling &operator=(const TKX_TableCoupling &) = delete;
 
-    TKX_AdvStringGrid *Grid() const { return m_grid; }
+    TKX_AdvStringGrid *Grid() const;
     // Couples the table (null forgets it): gives it the table settings and the rich-text codec,
     // takes over its events and, with a document bound, rebuilds the rows.
     void SetAdvStringGrid(TKX_AdvStringGrid *grid);
@@ -69,7 +70,7 @@ public:
     int GridColumnOfField(int fieldIndex) const;
 
     // ---- rows -----------------------------------------------------------------------------------
-    bool HasTable() const override { return m_grid != nullptr; }
+    bool HasTable() const override;
     void UpdateGridRows(bool equalHeights = false, bool keepNumbers = false) override;
     bool IsRebuildingRows() const override { return m_rebuildingRows; }
     void SetGridRowsLocked(bool locked) override;
@@ -208,6 +209,8 @@ private:
     TKX_BarDocument *Document() const;
     TKX_CalendarLayer *ActiveLayer() const;
     void WireEvents();
+    // Takes the coupling's handlers, codec and document off the table.
+    void Unwire();
     void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar);
     void WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow);
     void WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &value, int col, int gridRow);
@@ -218,7 +221,8 @@ private:
     int DragDuration(bool minutes, int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
-    TKX_AdvStringGrid *m_grid = nullptr;
+    // Null once the table is gone (the table may be destroyed before the chart).
+    QPointer<TKX_AdvStringGrid> m_grid;
     TKX_RtfCellCodec m_codec;
     bool m_rebuildingRows = false;
     bool m_bulkUpdate = false;

@@ -542,4 +542,28 @@ TEST_F(TableCoupling, CellEditingState)
     EXPECT_EQ(Layer(0).GetRow(1)->GetMainBar()->GetActivityPlainText(), QStringLiteral("Grube"));
 }
 
+TEST(TableCouplingLifetime, TableAndChartMayGoInEitherOrder)
+{
+    TKX_BarDocument document;
+    {
+        TKX_BarCalendar chart;
+        chart.SetBarDocument(&document);
+        auto grid = std::make_unique<TKX_AdvStringGrid>();
+        chart.SetAdvStringGrid(grid.get());
+        grid.reset();
+        EXPECT_EQ(chart.AdvStringGrid(), nullptr);
+        EXPECT_FALSE(chart.Table().HasTable());
+        chart.TableCoupling().UpdateGridRows();
+    }
+    TKX_AdvStringGrid grid;
+    {
+        TKX_BarCalendar chart;
+        chart.SetBarDocument(&document);
+        chart.SetAdvStringGrid(&grid);
+        EXPECT_TRUE(grid.OnCellValidate != nullptr);
+    }
+    EXPECT_TRUE(grid.OnCellValidate == nullptr) << "no handler of the chart is left behind";
+    EXPECT_EQ(grid.Document, nullptr);
+}
+
 } // namespace

@@ -203,6 +203,7 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     RestoreBarPositions();
     acViewProjects->setVisible(m_state.ProjectDataPresent);
     LoadStandardFont();
+    LoadRecentFiles();
     SetStartActionsEnabled(false);
     m_state.Debug(QStringLiteral("window created"));
 }
@@ -228,6 +229,7 @@ void TfrmHaupt::CreateActions()
     acExit = new QAction(QStringLiteral("B&eenden"), this);
     acExit->setObjectName(QStringLiteral("acExit"));
     connect(acExit, &QAction::triggered, this, &QWidget::close);
+    CreateFileActions(file);
     file->addAction(acExit);
 
     CreateEditActions();
@@ -320,6 +322,8 @@ void TfrmHaupt::CreateActions()
 
     m_tbDatei = addToolBar(QStringLiteral("Datei"));
     m_tbDatei->setObjectName(QStringLiteral("tbDatei"));
+    for (QAction *action : {acFileNew, acFileOpen, acFileSave})
+        m_tbDatei->addAction(action);
     m_tbDatei->addAction(acExit);
 }
 
@@ -557,6 +561,7 @@ void TfrmHaupt::FormDestroy()
     settings.WriteBool(kStandard, QStringLiteral("SplitterState"), collapsed);
     settings.WriteInteger(kStandard, QStringLiteral("SplitterPos"), m_splitterRestorePos);
     SaveBarPositions();
+    SaveRecentFiles();
     QString error;
     if (!m_state.Finish(&error))
         CurrentPrompt().Tell(pkError, CannotWriteSettingsMessage(m_state.UserSettings.FileName()) +

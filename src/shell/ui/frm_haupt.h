@@ -1,7 +1,10 @@
 #pragma once
 
+#include "shell/ui/plan_dialogs.h"
+
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -19,6 +22,8 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class TKX_MainActions;
+class TfrmPlan;
+class TKX_PlanHeader;
 class TKX_ProgramState;
 
 // The tool windows that outlive the document windows, docked as tabs into the dock area on the
@@ -92,6 +97,53 @@ public:
     QComboBox *FontColorBox() const { return m_bccFontColor; }
     QToolBar *FontBar() const { return m_tbSchriftart; }
 
+    // ---- Plans: opening, creating, saving (frm_haupt_files.cpp) ----
+    // The dialogs the plan roads open; the program start plugs in the real ones.
+    TKX_PlanDialogs PlanDialogs;
+    // The user's own address, written into the address fields of every plan's print forms:
+    // name, addition, street, country-postal code-town, telephone, fax, e-mail.
+    std::array<QString, 7> UserAddress;
+    // Opens a plan file: nothing for an empty name or a missing file; a Microsoft Project
+    // database is refused (no exchange yet); anything else goes to OpenPlan.
+    void OpenDocumentFile(const QString &fileName);
+    // The one road by which every plan window is made: shows the window that has the name
+    // already, else creates one (from the header when given: a new plan). An empty name or one
+    // of an open "Noname" plan becomes the lowest free "Noname<n>.kvd". Null when no usable
+    // window came of it.
+    TfrmPlan *OpenPlan(const QString &fileName, const TKX_PlanHeader *header);
+    // The new-plan dialog road ("Neu"): on OK a new plan with the dialog's header.
+    void NewPlan(const TKX_PlanHeader *header, bool templateFlag);
+    // Saves the plan of a window, asking for a name (and the version) when the plan has none
+    // yet, is no plan file, is a restored copy, or "Speichern unter" was chosen.
+    void SaveDocument(TfrmPlan *window);
+    // The plan-properties dialog road ("Eigenschaften") on the active plan.
+    void EditPlanProperties();
+    // The document window that is active, else null.
+    TfrmPlan *CurrentPlanForm() const;
+    // The open document windows in the order they were opened (the window list).
+    QList<TfrmPlan *> PlanWindows() const;
+    // The name an unsaved plan gets: the lowest "Noname<n>.kvd" no window shows (for a name
+    // containing "Noname"), else the name itself; *open the window that shows it already.
+    QString FindPlanWindow(const QString &fileName, TfrmPlan **open) const;
+    bool IsOpening() const { return m_opening; }
+    // Recent files, newest first, at most 40.
+    const QStringList &RecentFiles() const { return m_recentFiles; }
+    void AddRecentFile(const QString &fileName);
+    QMenu *RecentFilesMenu() const { return m_mnuRecent; }
+    QMenu *WindowMenu() const { return m_mnuWindow; }
+    // The desktop's open request "[FileOpen(<path>)]" as it arrives over the one-instance
+    // channel.
+    void ExecuteOpenRequest(const QString &request);
+    // The path inside an open request; empty when it is none.
+    static QString FileOfOpenRequest(const QString &request);
+    // Called by a document window that goes.
+    void PlanWindowClosed(TfrmPlan *window);
+
+    QAction *acFileSave = nullptr;
+    QAction *acFileSaveAs = nullptr;
+    QAction *acFileClose = nullptr;
+    QAction *acFileProperties = nullptr;
+
     // ---- Status bar ----
     QLabel *StatusText() const { return m_bsStatus; }
     QProgressBar *StatusProgress() const { return m_bpProgress; }
@@ -154,6 +206,12 @@ private:
     };
 
     void CreateActions();
+    void CreateFileActions(QMenu *file);
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void FillRecentMenu();
+    void FillWindowMenu();
+    void UpdateFileActions();
     void CreateEditActions();
     void CreateFontBar();
     void CreateStatusBar();
@@ -188,5 +246,11 @@ private:
     TKX_MainActions *m_actions = nullptr; // owned as a child
     int m_splitterRestorePos = 0;
     bool m_destroyed = false;
+    bool m_opening = false;
+    bool m_saveAs = false;
+    QStringList m_recentFiles;
+    QList<QPointer<TfrmPlan>> m_planWindows;
+    QMenu *m_mnuRecent = nullptr;
+    QMenu *m_mnuWindow = nullptr;
     bool m_shown = false;
 };

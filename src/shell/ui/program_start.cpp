@@ -1,8 +1,11 @@
 #include "shell/ui/program_start.h"
 
+#include "document/plan/plan_header.h"
+#include "foundation/clock.h"
 #include "foundation/crash_report_settings.h"
 #include "foundation/help_system.h"
 #include "foundation/ui/info_dialog.h"
+#include "platform/file_type_registration.h"
 #include "platform/one_instance.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_crash_report.h"
@@ -10,9 +13,12 @@
 #include "shell/ui/message_box_prompt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +44,35 @@ void ShowCrashReports(TfrmHaupt &window)
 }
 
 } // namespace
+
+void InstallPlanDialogs(TfrmHaupt &window)
+{
+    // Until the new-plan dialog is plugged in, "Neu" makes a plan of the standard calendar,
+    // profile and settings file from today for one year.
+    if (!window.PlanDialogs.NewPlan) {
+        window.PlanDialogs.NewPlan = [&window](QWidget *, const TKX_PlanHeader *prefill, bool, TKX_PlanHeader &header) {
+            if (prefill) {
+                header.GetPropFrom(*prefill);
+                return true;
+            }
+            const TKX_UserSettings &settings = window.State().UserSettings;
+            const TDateTime today = std::floor(ClockNow());
+            header.SetStartDate(today);
+            header.SetEndDate(today + 365);
+            header.SetCalendarFile(settings.ReadString(TKX_UserSettings::kStandard, QStringLiteral("Kalender"),
+                                                       QStringLiteral("D_BW.CAL")));
+            header.SetProfileFile(settings.ReadString(TKX_UserSettings::kStandard, QStringLiteral("Profil"),
+                                                      QStringLiteral("ZIVIZAV.KVF")));
+            header.SetSettingFile(QStringLiteral("brent.set"));
+            return true;
+        };
+    }
+}
+
+QString OpenRequestOf(const QString &planFile)
+{
+    return QStringLiteral("[FileOpen(\"%1\")]").arg(QFileInfo(planFile).absoluteFilePath());
+}
 
 QImage StartPicture()
 {
@@ -80,11 +115,18 @@ int RunProgram(QApplication &app)
         // the window's exit steps. Its arguments are not passed on.
         state.Debug(QStringLiteral("another instance runs; ending"));
         oneInstance.SendRequest(TKX_OneInstance::kActivateRequest);
+        // A plan the desktop asked this start to open goes to the running instance.
+        if (!state.CommandLine.PlanFile.isEmpty())
+            oneInstance.SendRequest(OpenRequestOf(state.CommandLine.PlanFile));
         return 0;
     }
     oneInstance.OnActivate = [&window] { window.BringToFront(); };
-    // The desktop's open requests arrive here too; they are logged until plans can be opened.
-    oneInstance.OnRequest = [&state](const QString &request) { state.Debug(QStringLiteral("request: ") + request); };
+    // The desktop's open requests (a later start with a plan file) open the plan here.
+    oneInstance.OnRequest = [&state, &window](const QString &request) {
+        state.Debug(QStringLiteral("request: ") + request);
+        if (request != TKX_OneInstance::kActivateRequest)
+            window.ExecuteOpenRequest(request);
+    };
     CrashReportSettings().SupportMail = state.Contacts.SupportMail;
 
     TInfoDialog splash;
@@ -108,5 +150,9 @@ int RunProgram(QApplication &app)
     // The printer check, the plan file type and the start-up jobs follow here as they are built.
     ShowCrashReports(window);
     window.SetStartActionsEnabled(true);
+    RegisterPlanFileType(QCoreApplication::applicationFilePath());
+    InstallPlanDialogs(window);
+    if (!state.CommandLine.PlanFile.isEmpty())
+        window.OpenDocumentFile(QFileInfo(state.CommandLine.PlanFile).absoluteFilePath());
     return app.exec();
 }

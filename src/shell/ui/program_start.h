@@ -2,6 +2,8 @@
 
 class QApplication;
 class QImage;
+class QString;
+class TfrmHaupt;
 
 // The program's entry sequence: crash reporter, one-instance test, main window, splash box,
 // crash reports of earlier runs, message loop. A process that finds another instance running
@@ -10,3 +12,10 @@ int RunProgram(QApplication &app);
 
 // The picture of the start and about box.
 QImage StartPicture();
+
+// The open request a later start sends to the running instance for a plan file (absolute path,
+// quoted).
+QString OpenRequestOf(const QString &planFile);
+
+// Plugs the dialogs of the plan roads into the main window.
+void InstallPlanDialogs(TfrmHaupt &window);

@@ -66,6 +66,8 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), m_temp);
+        // The program registers its plan file type at start: in the test's folder, not the user's.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_root + QStringLiteral("/share"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PATH"), m_bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         return env;

@@ -1,0 +1,476 @@
+// The main window's plan roads: opening, creating, saving and closing plans, the recent-files
+// list, the window list and the desktop's open request.
+#include "shell/ui/frm_haupt.h"
+
+#include "document/plan/bar_document.h"
+#include "document/plan/plan_header.h"
+#include "document/plan/plan_storage.h"
+#include "foundation/prompt.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_plan.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNoname = QStringLiteral("Noname");
+const QString kMruSection = QStringLiteral("MRUFiles");
+constexpr int kMaxRecentFiles = 40;
+
+const QString kUnknownError = QStringLiteral(
+    "Beim Laden der Datei <%1> trat ein unbekannter Fehler auf!\r\nBitte senden Sie die Datei per eMail an den "
+    "Hersteller, damit die Fehlerursache ermittelt werden kann.");
+
+QString NonameFile(int number)
+{
+    return QStringLiteral("%1%2%3").arg(kNoname).arg(number).arg(QStringLiteral(".kvd"));
+}
+
+// The program's path favourites in the sidebar of the file dialogs: the folders of the recent
+// folder's entries (the desktop has no redirectable recent folder).
+QList<QUrl> SidebarUrls(const QString &recentFolder, const QString &projectFolder)
+{
+    QList<QUrl> urls;
+    for (const QString &folder : {projectFolder, recentFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            urls << QUrl::fromLocalFile(folder);
+    const QDir recent(recentFolder);
+    if (!recentFolder.isEmpty())
+        for (const QFileInfo &entry : recent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            urls << QUrl::fromLocalFile(entry.absoluteFilePath());
+    return urls;
+}
+
+} // namespace
+
+void TfrmHaupt::CreateFileActions(QMenu *file)
+{
+    acFileSave = new QAction(QStringLiteral("&Speichern"), this);
+    acFileSave->setObjectName(QStringLiteral("acFileSave"));
+    acFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    acFileSaveAs = new QAction(QStringLiteral("Speichern &unter"), this);
+    acFileSaveAs->setObjectName(QStringLiteral("acFileSaveAs"));
+    acFileClose = new QAction(QStringLiteral("Sch&ließen"), this);
+    acFileClose->setObjectName(QStringLiteral("acFileClose"));
+    acFileProperties = new QAction(QStringLiteral("Ei&genschaften"), this);
+    acFileProperties->setObjectName(QStringLiteral("acFileProperties"));
+    for (QAction *action : {acFileNew, acFileOpen, acFileClose}) {
+        file->addAction(action);
+    }
+    file->addSeparator();
+    file->addAction(acFileSave);
+    file->addAction(acFileSaveAs);
+    file->addSeparator();
+    file->addAction(acFileProperties);
+    file->addSeparator();
+    m_mnuRecent = file->addMenu(QStringLiteral("&Zuletzt geöffnete Dateien"));
+    m_mnuRecent->setObjectName(QStringLiteral("mruItem"));
+    file->addSeparator();
+
+    m_mnuWindow = menuBar()->addMenu(QStringLiteral("&Fenster"));
+    m_mnuWindow->setObjectName(QStringLiteral("mruWindow"));
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, &TfrmHaupt::FillWindowMenu);
+
+    connect(acFileNew, &QAction::triggered, this, [this] { NewPlan(nullptr, false); });
+    connect(acFileOpen, &QAction::triggered, this, [this] {
+        const TKX_ProgramFolders &folders = m_state.Folders();
+        QStringList files;
+        const QString filter =
+            QStringLiteral("Korvina Datei (*.kvd);;Microsoft Project Datenbank (*.mdb)");
+        if (PlanDialogs.OpenFileNames) {
+            files = PlanDialogs.OpenFileNames(this, QStringLiteral("Datei öffnen"), folders.StdProject, filter);
+        } else {
+            QFileDialog dialog(this, QStringLiteral("Datei öffnen"), folders.StdProject, filter);
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            dialog.setDefaultSuffix(QStringLiteral("kvd"));
+            dialog.setOption(QFileDialog::DontResolveSymlinks);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setSidebarUrls(SidebarUrls(folders.Recent, folders.StdProject));
+            if (dialog.exec() == QDialog::Accepted)
+                files = dialog.selectedFiles();
+        }
+        std::sort(files.begin(), files.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        for (const QString &name : files)
+            OpenDocumentFile(name);
+    });
+    connect(acFileSave, &QAction::triggered, this, [this] {
+        SaveDocument(CurrentPlanForm());
+        m_saveAs = false;
+    });
+    connect(acFileSaveAs, &QAction::triggered, this, [this] {
+        m_saveAs = true;
+        acFileSave->trigger();
+    });
+    connect(acFileClose, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *sub = m_mdiArea->activeSubWindow())
+            sub->close();
+    });
+    connect(acFileProperties, &QAction::triggered, this, &TfrmHaupt::EditPlanProperties);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateFileActions(); });
+    UpdateFileActions();
+}
+
+void TfrmHaupt::UpdateFileActions()
+{
+    if (m_opening)
+        return;
+    const bool plan = CurrentPlanForm() != nullptr;
+    for (QAction *action : {acFileSave, acFileSaveAs, acFileClose, acFileProperties})
+        action->setEnabled(plan);
+}
+
+// ---- Finding and opening ---------------------------------------------------------------------
+
+QList<TfrmPlan *> TfrmHaupt::PlanWindows() const
+{
+    QList<TfrmPlan *> windows;
+    for (const QPointer<TfrmPlan> &window : m_planWindows)
+        if (window)
+            windows << window.data();
+    return windows;
+}
+
+TfrmPlan *TfrmHaupt::CurrentPlanForm() const
+{
+    QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
+    if (!sub && !m_mdiArea->subWindowList().isEmpty())
+        sub = m_mdiArea->currentSubWindow();
+    return sub ? qobject_cast<TfrmPlan *>(sub->widget()) : nullptr;
+}
+
+QString TfrmHaupt::FindPlanWindow(const QString &fileName, TfrmPlan **open) const
+{
+    *open = nullptr;
+    int number = 1;
+    QString name = fileName.isEmpty() ? NonameFile(number) : fileName;
+    const QList<TfrmPlan *> windows = PlanWindows();
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        for (TfrmPlan *window : windows) {
+            if (window->FileName().toUpper() != name.toUpper())
+                continue;
+            if (name.toUpper().contains(kNoname.toUpper())) {
+                name = NonameFile(++number);
+                restart = true;
+                break;
+            }
+            *open = window;
+            return name;
+        }
+    }
+    return name;
+}
+
+void TfrmHaupt::OpenDocumentFile(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
+    if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("MDB")) {
+        // The database import comes with the exchange component.
+        CurrentPrompt().Tell(pkWarning, QStringLiteral("Microsoft Project Datenbanken (%1) können in dieser Version "
+                                                       "nicht geöffnet werden.")
+                                            .arg(QFileInfo(fileName).fileName()));
+        return;
+    }
+    OpenPlan(fileName, nullptr);
+}
+
+TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *header)
+{
+    m_opening = true;
+    TfrmPlan *open = nullptr;
+    const QString name = FindPlanWindow(fileName, &open);
+    TfrmPlan *window = open;
+    if (!open) {
+        if (name.startsWith(kNoname)) {
+            // A new unsaved plan must not take over the print definition of an old one.
+            const QString definition = QFileInfo(name).path() + QLatin1Char('/') +
+                                       QFileInfo(name).completeBaseName() + QStringLiteral(".prd");
+            if (QFileInfo(name).isAbsolute() && QFileInfo::exists(definition))
+                QFile::remove(definition);
+        }
+        std::unique_ptr<TKX_PlanHeader> named;
+        if (header) {
+            named = std::make_unique<TKX_PlanHeader>();
+            named->GetPropFrom(*header);
+            named->SetFileName(name);
+        }
+        auto *created = new TfrmPlan(*this, named.get(), name);
+        created->OnLoadFailed = [](TfrmPlan *failed) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(failed->parentWidget()))
+                sub->close();
+            else
+                failed->close();
+        };
+        QMdiSubWindow *sub = m_mdiArea->addSubWindow(created);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(created->windowTitle().isEmpty() ? name : created->windowTitle());
+        connect(created, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        if (created->LoadResult() == lrLoaded) {
+            m_planWindows << created;
+            sub->showMaximized();
+            if (header && !header->FileName().isEmpty() && !QFileInfo(header->FileName()).suffix().isEmpty() &&
+                QFileInfo(header->FileName()).suffix().compare(QLatin1String("kvd"), Qt::CaseInsensitive) == 0 &&
+                QFileInfo(header->FileName()).isFile()) {
+                // A new plan from a model plan: the document reads the model, then the header
+                // counts again.
+                TKX_PlanStorage(created->BarDocument()).NewFromTemplate(header->FileName(), created->PlanHeader());
+                created->ApplyPlanHeader();
+                created->BarDocument().RebuildGrid();
+                created->Chart().ZoomDays();
+            }
+            window = created;
+        } else {
+            // Shown once so that it closes itself at its first activation.
+            sub->show();
+            window = nullptr;
+        }
+        if (acEditUndo)
+            acEditUndo->setEnabled(false);
+        if (acEditRedo)
+            acEditRedo->setEnabled(false);
+    } else if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdiArea->setActiveSubWindow(sub);
+    }
+    QApplication::restoreOverrideCursor();
+    m_opening = false;
+    if (window && window->LoadResult() == lrLoaded)
+        UpdateFileActions();
+    return window;
+}
+
+void TfrmHaupt::NewPlan(const TKX_PlanHeader *header, bool templateFlag)
+{
+    if (!PlanDialogs.NewPlan)
+        return;
+    TKX_PlanHeader result;
+    if (PlanDialogs.NewPlan(this, header, templateFlag, result))
+        OpenPlan(QString(), &result);
+}
+
+void TfrmHaupt::EditPlanProperties()
+{
+    TfrmPlan *window = CurrentPlanForm();
+    if (!window || !PlanDialogs.PlanProperties)
+        return;
+    // The dialog edits a copy: Cancel leaves the plan as it was.
+    TKX_PlanHeader copy;
+    copy.GetPropFrom(window->PlanHeader());
+    copy.SetFileName(window->PlanHeader().FileName());
+    QString caption = acFileProperties->text();
+    caption.remove(QLatin1Char('&'));
+    caption = QStringLiteral("%1 %2").arg(caption, QFileInfo(window->FileName()).fileName());
+    if (!PlanDialogs.PlanProperties(this, caption, copy))
+        return;
+    window->PlanHeader().GetPropFrom(copy);
+    window->ApplyPlanHeader();
+    window->LoadPlanSettingFile(window->PlanHeader().SettingFile());
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+void TfrmHaupt::SaveDocument(TfrmPlan *window)
+{
+    if (!window)
+        return;
+    TKX_BarDocument &document = window->BarDocument();
+    const QString fileName = document.FileName();
+    if (!m_saveAs)
+        m_saveAs = !(QFileInfo(fileName).suffix().toUpper() == QLatin1String("KVD") &&
+                     !fileName.contains(QStringLiteral("(Kopie)")));
+    const QString title = m_saveAs ? QStringLiteral("Datei speichern unter") : QStringLiteral("Datei speichern");
+    const bool ask = QFileInfo(fileName).fileName().toUpper().startsWith(kNoname.toUpper()) || fileName.isEmpty() ||
+                     m_saveAs;
+    if (ask) {
+        const TKX_ProgramFolders &folders = m_state.Folders();
+        QString folder = m_saveAs ? folders.StdProject : QFileInfo(fileName).path();
+        if (!m_saveAs && (!QFileInfo(fileName).isAbsolute() || folder.isEmpty()))
+            folder = folders.StdProject;
+        int filterIndex = 1;
+        const QString baseName = QFileInfo(fileName).completeBaseName();
+        QString chosen;
+        if (PlanDialogs.SaveFileName) {
+            chosen = PlanDialogs.SaveFileName(this, title, folder, baseName, filterIndex);
+        } else {
+            const QStringList filters = {QStringLiteral("Korvina 3 Datei (*.kvd)"),
+                                         QStringLiteral("Korvina 2 Datei (*.kvd)"),
+                                         QStringLiteral("Microsoft Project Datenbank (*.mdb)")};
+            for (;;) {
+                QFileDialog dialog(this, title, folder);
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.setNameFilters(filters);
+                dialog.setDefaultSuffix(QStringLiteral("kvd"));
+                dialog.setOption(QFileDialog::DontUseNativeDialog);
+                dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                dialog.setSidebarUrls(SidebarUrls(folders.Recent, folders.StdProject));
+                dialog.selectFile(baseName);
+                if (dialog.exec() != QDialog::Accepted)
+                    break;
+                const QString candidate = dialog.selectedFiles().value(0);
+                filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+                if (filterIndex != 3 && QFileInfo::exists(candidate) &&
+                    CurrentPrompt().Ask(pkWarning,
+                                        QStringLiteral("%1 existiert bereits.\r\nMöchten Sie die Datei ersetzen?")
+                                            .arg(candidate),
+                                        pbYes | pbNo, prNo) != prYes)
+                    continue;
+                chosen = candidate;
+                break;
+            }
+        }
+        if (!chosen.isEmpty()) {
+            StatusText()->setText(QStringLiteral("speichere Datei (%1)").arg(chosen));
+            if (filterIndex == 2) {
+                document.SetFileVersion(QStringLiteral("2.0"));
+                document.SaveAs20 = true;
+                window->Save(chosen);
+                document.SetFileVersion(QStringLiteral("3.0"));
+                document.SaveAs20 = false;
+            } else if (filterIndex == 3) {
+                CurrentPrompt().Tell(pkWarning, QStringLiteral("Der Export in eine Microsoft Project Datenbank ist in "
+                                                               "dieser Version nicht möglich."));
+            } else {
+                window->Save(chosen);
+            }
+        }
+    } else {
+        window->Save(fileName);
+    }
+    window->PlanHeader().SetFileName(document.FileName());
+    window->setWindowTitle(document.FileName());
+    StatusProgress()->setValue(0);
+    StatusText()->clear();
+}
+
+// ---- Closing, recent files and the window list ---------------------------------------------
+
+void TfrmHaupt::PlanWindowClosed(TfrmPlan *window)
+{
+    m_planWindows.removeAll(QPointer<TfrmPlan>(window));
+    m_planWindows.removeAll(QPointer<TfrmPlan>());
+    if (window->LoadResult() == lrLoaded && !window->FileName().isEmpty())
+        AddRecentFile(window->FileName());
+    UpdateFileActions();
+}
+
+void TfrmHaupt::AddRecentFile(const QString &fileName)
+{
+    // An unsaved plan has no file to come back to.
+    if (!QFileInfo(fileName).isAbsolute())
+        return;
+    for (int i = int(m_recentFiles.size()) - 1; i >= 0; --i)
+        if (m_recentFiles.at(i).compare(fileName, Qt::CaseSensitive) == 0)
+            m_recentFiles.removeAt(i);
+    m_recentFiles.prepend(fileName);
+    while (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.removeLast();
+    FillRecentMenu();
+}
+
+void TfrmHaupt::LoadRecentFiles()
+{
+    m_recentFiles.clear();
+    const TKX_UserSettings &settings = m_state.UserSettings;
+    if (settings.HasKey(kMruSection, QStringLiteral("Count"))) {
+        const int count = settings.ReadInteger(kMruSection, QStringLiteral("Count"), 0);
+        for (int i = count - 1; i >= 0; --i) {
+            const QString name = settings.ReadString(kMruSection, QString::number(i));
+            if (!name.isEmpty() && QFileInfo(name).isFile())
+                AddRecentFile(name);
+        }
+    }
+    FillRecentMenu();
+}
+
+void TfrmHaupt::SaveRecentFiles()
+{
+    TKX_UserSettings &settings = m_state.UserSettings;
+    settings.Ini().EraseSection(kMruSection);
+    settings.WriteInteger(kMruSection, QStringLiteral("Count"), int(m_recentFiles.size()));
+    for (int i = 0; i < m_recentFiles.size(); ++i)
+        settings.WriteString(kMruSection, QString::number(i), m_recentFiles.at(i));
+}
+
+void TfrmHaupt::FillRecentMenu()
+{
+    if (!m_mnuRecent)
+        return;
+    m_mnuRecent->clear();
+    for (int i = 0; i < m_recentFiles.size(); ++i) {
+        const QString name = m_recentFiles.at(i);
+        QAction *action = m_mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        connect(action, &QAction::triggered, this, [this, name] { OpenDocumentFile(name); });
+    }
+    m_mnuRecent->setEnabled(!m_recentFiles.isEmpty());
+}
+
+void TfrmHaupt::FillWindowMenu()
+{
+    m_mnuWindow->clear();
+    const TfrmPlan *active = CurrentPlanForm();
+    for (TfrmPlan *window : PlanWindows()) {
+        QAction *action = m_mnuWindow->addAction(window->FileName());
+        action->setCheckable(true);
+        action->setChecked(window == active);
+        QPointer<TfrmPlan> target(window);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (!target) {
+                m_planWindows.removeAll(QPointer<TfrmPlan>());
+                return;
+            }
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(target->parentWidget())) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                m_mdiArea->setActiveSubWindow(sub);
+            }
+        });
+    }
+}
+
+// ---- The desktop's open request --------------------------------------------------------------
+
+QString TfrmHaupt::FileOfOpenRequest(const QString &request)
+{
+    const QString line = request.section(QLatin1Char('\n'), 0, 0);
+    if (!line.contains(QStringLiteral("FileOpen")))
+        return QString();
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return QString();
+    // A quoted path runs to its closing quote, so that a folder or file name with parentheses
+    // arrives whole; an unquoted one ends at the next ")".
+    if (line.mid(open + 1).startsWith(QLatin1Char('"'))) {
+        const qsizetype quote = line.indexOf(QLatin1Char('"'), open + 2);
+        return quote < 0 ? line.mid(open + 2).section(QLatin1Char(')'), 0, 0) : line.mid(open + 2, quote - open - 2);
+    }
+    const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
+    QString path = close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1);
+    if (path.endsWith(QLatin1Char('"')))
+        path.chop(1);
+    return path;
+}
+
+void TfrmHaupt::ExecuteOpenRequest(const QString &request)
+{
+    const QString path = FileOfOpenRequest(request);
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}

@@ -1,0 +1,590 @@
+#include "shell/ui/frm_plan.h"
+
+#include "calendar/calendar_file.h"
+#include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
+#include "calendar/day_node.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
+#include "calendar/ui/date_ruler.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/plan_header.h"
+#include "document/plan/plan_lock_file.h"
+#include "document/plan/plan_storage.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "foundation/app_settings.h"
+#include "foundation/date_helpers.h"
+#include "foundation/file_lookup.h"
+#include "foundation/prompt.h"
+#include "foundation/settings_header.h"
+#include "platform/ui/string_grid.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/plan_dialogs.h"
+#include "views/cell_texts.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kUnknownFormat = QStringLiteral("Unbekanntes Dateiformat, laden nicht möglich !!!");
+const QString kReadOnlyNotice = QStringLiteral(
+    "Der Plan ist im \"NUR LESEN\" Modus geöffnet! Sie können keine Änderungen vornehmen, Sie können den Plan nur "
+    "anschauen und drucken.");
+const QString kDefaultSettingFile = QStringLiteral("brent.set");
+const QString kDefaultCalendar = QStringLiteral("D_BW.cal");
+
+// The buttons of the loading-hints dialog the load loop acts on.
+constexpr int kHintsOk = 1;
+constexpr int kHintsRelease = 3;
+constexpr int kHintsReadOnly = 5;
+
+QString NamePart(const QString &fileName)
+{
+    return StoredFileName(fileName);
+}
+
+QDate ToQDate(TDateTime date)
+{
+    return date == 0 ? QDate() : DateTimeToQDateTime(date).date();
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+} // namespace
+
+TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString &fileName, QWidget *parent)
+    : QWidget(parent), m_main(main), m_settings(std::make_unique<TKX_AppSettings>()),
+      m_header(std::make_unique<TKX_PlanHeader>()), m_document(std::make_unique<TKX_BarDocument>())
+{
+    setObjectName(QStringLiteral("frmPlan"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    TKX_ProgramState &state = m_main.State();
+    m_header->SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    m_header->SetCalendarFile(kDefaultCalendar);
+
+    // The document's folders come first: binding the chart loads the standard calendar from the
+    // data folder, and loading takes the first undo snapshot in the temporary folder.
+    m_document->ComputerName = state.ComputerName;
+    m_document->SetDataFolder(WithTrailingSlash(state.Folders().SysData));
+    if (!state.Folders().Temp.isEmpty()) {
+        m_document->SetUndoFolder(state.Folders().Temp);
+        m_document->ClipboardFolder = WithTrailingSlash(state.Folders().Temp);
+    }
+    m_document->Currency = state.CountrySetting.Currency;
+    m_document->SetPlanHeader(m_header.get());
+    m_document->SetUpdating(true);
+    m_document->SetShowBarTexts(true);
+    m_document->OnPassword = [this](const QString &password, bool &valid) {
+        if (m_main.PlanDialogs.Password)
+            m_main.PlanDialogs.Password(this, password, valid);
+    };
+    CreateControls();
+    HookProgress();
+
+    m_loadResult = lrLoaded;
+    if (header) {
+        m_header->GetPropFrom(*header);
+        if (!header->FileName().isEmpty())
+            m_header->SetFileName(header->FileName());
+        TKX_DateRulerModel &ruler = bcalPlan->Ruler();
+        ruler._SetDateStart(0);
+        ruler.SetDateStart(header->StartDate());
+        ruler.SetDateEnd(header->EndDate());
+        m_createdFromHeader = true;
+    } else {
+        m_header->SetFileName(fileName);
+    }
+    bcalPlan->ZoomDays();
+
+    if (header) {
+        // Like every plan's side files, the settings file is taken from the system data folder.
+        LoadPlanSettingFile(m_header->SettingFile().isEmpty() ? QString() : SysDataFile(m_header->SettingFile()));
+        const QString ext = QFileInfo(m_header->FileName()).suffix().toUpper();
+        if (ext == QLatin1String("MDB") || ext == QLatin1String("XML")) {
+            // Databases and crew plans are read by the exchange component, which this program
+            // does not have yet.
+            CurrentPrompt().Tell(pkWarning, QStringLiteral("Der Import aus %1 ist in dieser Version nicht möglich.")
+                                                .arg(QFileInfo(m_header->FileName()).fileName()));
+            m_loadResult = lrUnknownFormat;
+        } else {
+            m_document->LoadProfile(SysDataFile(m_header->ProfileFile()));
+            m_document->EnableUndo();
+        }
+        m_document->SetUpdating(false);
+    } else {
+        m_loadResult = m_header->ReadHeader();
+        const QString ext = QFileInfo(fileName).suffix();
+        if (m_loadResult == lrUnknownFormat && ext.compare(QLatin1String("kvd"), Qt::CaseInsensitive) != 0)
+            CurrentPrompt().Ask(pkWarning, kUnknownFormat, pbOK, prOK);
+        m_document->SetUpdating(true);
+        LoadPlanSettingFile(SysDataFile(m_header->SettingFile()));
+        m_document->SetUpdating(false);
+        if (m_loadResult == lrLoaded)
+            RunLoadingLoop();
+    }
+    m_settingFileHeader = std::make_unique<TKX_SettingFileHeader>(m_settings->FullFileName());
+    if (m_loadResult == lrLoaded)
+        SetUpUsableWindow();
+}
+
+TfrmPlan::~TfrmPlan()
+{
+    // Only a plan that was read (or refused for another reason than a missing or foreign file)
+    // holds this computer's lock.
+    if (m_loadResult >= 0)
+        m_document->DeleteLockFile();
+    bcalPlan->SetBarDocument(nullptr);
+    agrPlan->Document = nullptr;
+    m_document->SetPlanHeader(nullptr);
+    m_document.reset();
+}
+
+void TfrmPlan::CreateControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    lblReadOnly = NewLabel(this, "lblReadOnly", kReadOnlyNotice);
+    lblReadOnly->setWordWrap(true);
+    lblReadOnly->setStyleSheet(QStringLiteral("background: #ffff99; color: #c00000; padding: 4px;"));
+    lblReadOnly->hide();
+    layout->addWidget(lblReadOnly);
+
+    splPlan = new QSplitter(Qt::Horizontal, this);
+    splPlan->setObjectName(QStringLiteral("splPlan"));
+    splPlan->setChildrenCollapsible(false);
+    layout->addWidget(splPlan, 1);
+
+    pnlGrid = new QWidget(splPlan);
+    pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
+    pnlGrid->setMinimumWidth(80);
+    auto *gridLayout = new QVBoxLayout(pnlGrid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+
+    // The header above the table: the plan's title and its project frame.
+    pnlBCal = new QWidget(pnlGrid);
+    pnlBCal->setObjectName(QStringLiteral("pnlBCal"));
+    auto *head = new QGridLayout(pnlBCal);
+    head->setContentsMargins(4, 4, 4, 4);
+    head->setSpacing(2);
+    edProjectTitle = new QLineEdit(pnlBCal);
+    edProjectTitle->setObjectName(QStringLiteral("edProjectTitle"));
+    QFont titleFont = edProjectTitle->font();
+    titleFont.setBold(true);
+    edProjectTitle->setFont(titleFont);
+    head->addWidget(edProjectTitle, 0, 0, 1, 2);
+    bdcProjectStart = new QDateEdit(pnlBCal);
+    bdcProjectStart->setObjectName(QStringLiteral("bdcProjectStart"));
+    bdcProjectEnd = new QDateEdit(pnlBCal);
+    bdcProjectEnd->setObjectName(QStringLiteral("bdcProjectEnd"));
+    for (QDateEdit *edit : {bdcProjectStart, bdcProjectEnd}) {
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setCalendarPopup(true);
+    }
+    head->addWidget(NewLabel(pnlBCal, "lblProjectStart", QStringLiteral("Projekt Startdatum")), 1, 0);
+    head->addWidget(bdcProjectStart, 1, 1);
+    head->addWidget(NewLabel(pnlBCal, "lblProjectEnd", QStringLiteral("Projekt Endedatum")), 2, 0);
+    head->addWidget(bdcProjectEnd, 2, 1);
+    head->setColumnStretch(1, 1);
+    gridLayout->addWidget(pnlBCal);
+
+    agrPlan = new TKX_AdvStringGrid(pnlGrid);
+    agrPlan->setObjectName(QStringLiteral("agrPlan"));
+    agrPlan->FloatFormat = QStringLiteral("%.2n");
+    agrPlan->Document = m_document.get();
+    gridLayout->addWidget(agrPlan, 1);
+
+    bcalPlan = new TKX_BarCalendar(splPlan);
+    bcalPlan->setObjectName(QStringLiteral("bcalPlan"));
+    bcalPlan->SetChartColor(0xFFFFFF);
+    bcalPlan->SetColorWeekend(0xDDDDDD);
+    bcalPlan->SetColorBankHoliday(0x8282FF);
+    bcalPlan->SetColorInfoDay(0xFFFFAA);
+    bcalPlan->SetColorHoliday(0xA0A0A0);
+    bcalPlan->SetShowNonWorkingDays(true);
+    bcalPlan->SetShowNonWorkingHours(false);
+    bcalPlan->SetShowToday(true);
+    bcalPlan->SetShowDateHint(true);
+    bcalPlan->SetShowElapsedTime(false);
+    bcalPlan->SetStartAtWHours(true);
+    bcalPlan->SetBarDocument(m_document.get());
+    splPlan->addWidget(pnlGrid);
+    splPlan->addWidget(bcalPlan);
+    splPlan->setStretchFactor(0, 0);
+    splPlan->setStretchFactor(1, 1);
+    splPlan->setSizes({420, 860});
+
+    // The window's own bar: profile, calendar and settings file of the plan.
+    bmanPlan = new QWidget(this);
+    bmanPlan->setObjectName(QStringLiteral("bmanPlan"));
+    auto *bar = new QHBoxLayout(bmanPlan);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bsProfilLabel = NewLabel(bmanPlan, "bsProfilLabel", QStringLiteral("Profil :"));
+    bsProfil = NewLabel(bmanPlan, "bsProfil");
+    bsCalendarLabel = NewLabel(bmanPlan, "bsCalendarLabel", QStringLiteral("Kalender :"));
+    bsCalendar = NewLabel(bmanPlan, "bsCalendar");
+    bsSetFileLabel = NewLabel(bmanPlan, "bsSetFileLabel", QStringLiteral("Einstellungen :"));
+    bsSetFile = NewLabel(bmanPlan, "bsSetFile");
+    const QString changeHint = QStringLiteral("\nÄnderung über das Menü Datei / Eigenschaften");
+    bsCalendar->setToolTip(QStringLiteral("ausgewählter Kalender für diesen Plan") + changeHint);
+    bsCalendarLabel->setToolTip(bsCalendar->toolTip());
+    bsSetFile->setToolTip(QStringLiteral("ausgewählte Einstellungen Datei für diesen Plan") + changeHint);
+    bsSetFileLabel->setToolTip(bsSetFile->toolTip());
+    for (QLabel *label : {bsProfilLabel, bsProfil, bsCalendarLabel, bsCalendar, bsSetFileLabel, bsSetFile}) {
+        bar->addWidget(label);
+        if (label == bsProfil || label == bsCalendar)
+            bar->addSpacing(16);
+    }
+    bar->addStretch(1);
+    layout->addWidget(bmanPlan);
+}
+
+void TfrmPlan::HookProgress()
+{
+    // The load shows its progress in the main window's status bar; the bar moves only when the
+    // percentage changes, so that a large plan is not slowed down by painting.
+    auto total = std::make_shared<qint64>(0);
+    m_document->OnBeforeLoad = [this, total](const QString &status, qint64 size) {
+        *total = std::max<qint64>(size, 1);
+        m_main.StatusText()->setText(status);
+        m_main.StatusProgress()->setValue(0);
+    };
+    m_document->OnWhileLoad = [this, total](qint64 done) {
+        const int percent = int(std::min<qint64>(100, done * 100 / std::max<qint64>(*total, 1)));
+        if (percent != m_main.StatusProgress()->value()) {
+            m_main.StatusProgress()->setValue(percent);
+            m_main.StatusProgress()->repaint();
+        }
+    };
+    m_document->OnAfterLoad = [this](qint64) {
+        m_main.StatusProgress()->setValue(0);
+        m_main.StatusText()->clear();
+    };
+}
+
+void TfrmPlan::RunLoadingLoop()
+{
+    bool readOnlyAsked = false;
+    for (;;) {
+        m_loadResult = m_document->LoadFromFile(m_header->FileName());
+        // The read decides read-only from the file; a plan the user chose to open read-only
+        // stays so (it took no lock).
+        if (readOnlyAsked)
+            m_document->SetIsReadOnly(true);
+        int button = 0;
+        const auto &dialog = m_main.PlanDialogs.LoadingHints;
+        if (!dialog || !dialog(this, *m_document, button))
+            return;
+        switch (button) {
+        case kHintsOk:
+            m_loadResult = lrLoaded;
+            return;
+        case kHintsRelease:
+            // Releasing means taking the lock away from the computer that holds it: the
+            // document's own DeleteLockFile removes only this computer's lock.
+            TKX_PlanLockFile::Remove(m_header->FileName());
+            break;
+        case kHintsReadOnly:
+            m_document->SetIsReadOnly(true);
+            readOnlyAsked = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TfrmPlan::SetUpUsableWindow()
+{
+    TKX_BarDocument &document = *m_document;
+    document.SetUpdating(true);
+    m_header->SetSettingFile(m_settings->FullFileName());
+    // The reader has loaded the plan's calendar already when it names the same file: loading
+    // it again would place every bar anew.
+    if (!SameCalendar())
+        document.SetCalendarFile(SysDataFile(m_header->CalendarFile()));
+
+    if (document.GetPlanType() == 2) {
+        // A subcontractor list: the table alone.
+        bcalPlan->hide();
+        pnlBCal->hide();
+        splPlan->handle(1)->hide();
+        bsCalendarLabel->hide();
+        bsCalendar->hide();
+        agrPlan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        agrPlan->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_tableOnly = true;
+    }
+
+    ApplyPlanHeader();
+    bsProfil->setText(document.Profile().ProfilName());
+    ShowCalendarField();
+    if (m_createdFromHeader) {
+        if (TKX_CalendarLayer *layer = document.Layers().GetItem(0))
+            ApplyLayerSettings(*layer, QStringLiteral("WorkingLayer"));
+        if (TKX_CalendarLayer *layer = document.Layers().GetItem(1))
+            ApplyLayerSettings(*layer, QStringLiteral("SollIstLayer"));
+    }
+    FillUserAddressFields(true);
+    // The options were applied before the load; the plan read since brought its own rows and
+    // layers, which take them now.
+    if (!m_createdFromHeader)
+        ApplyMainSettings();
+    agrPlan->setFont(m_main.State().StandardFont.ToQFont());
+
+    const bool readOnly = document.IsReadOnly();
+    bdcProjectStart->setEnabled(!readOnly);
+    bdcProjectEnd->setEnabled(!readOnly);
+    edProjectTitle->setEnabled(!readOnly);
+    lblReadOnly->setVisible(readOnly);
+    document.SetUpdating(false);
+    document.RebuildGrid();
+    if (!document.Chart().Table().HasTable()) {
+        FillTableStandIn();
+        AlignTableToChart();
+    }
+    bcalPlan->UpdateScrollBars();
+}
+
+void TfrmPlan::FillTableStandIn()
+{
+    // The chart does not couple its activity table yet: the window writes the table's columns
+    // and the bars' cells once, as stored, so that the plan can be read beside its chart.
+    const TKX_BarDocument &document = *m_document;
+    const TKX_ProfilDef &profile = document.Profile();
+    std::vector<int> columnOf(size_t(std::max(0, profile.Count())), -1);
+    int columns = 1;
+    for (int i = 0; i < profile.Count(); ++i)
+        if (profile.GetField(i)->Visible())
+            columnOf[size_t(i)] = columns++;
+    agrPlan->SetRowCount(document.GridRowCount());
+    agrPlan->SetColCount(columns);
+    agrPlan->SetFixedRows(1);
+    agrPlan->SetFixedCols(1);
+    agrPlan->SetFixedColWidth(40);
+    for (int i = 0; i < profile.Count(); ++i) {
+        const int col = columnOf[size_t(i)];
+        if (col < 0)
+            continue;
+        const TKX_ProfilField *field = profile.GetField(i);
+        agrPlan->SetCells(col, 0, field->Name());
+        if (field->ColWidth() > 0)
+            agrPlan->SetColWidths(col, field->ColWidth());
+    }
+    const int visibleLayers = document.Layers().GetVisibleCount();
+    for (int row = 1; row <= document.RowCount(); ++row)
+        agrPlan->SetCells(0, (row - 1) * visibleLayers + 1, QString::number(row));
+    int layerIndex = 0;
+    for (const auto &layer : document.Layers()) {
+        if (layer->Visible()) {
+            for (int row = 1; row <= layer->GetRowCount(); ++row) {
+                const int gridRow = document.GridRowOf(row, layerIndex);
+                if (gridRow > 0 && gridRow < agrPlan->RowCount())
+                    agrPlan->SetRowHeights(gridRow, layer->GetRowHeight(row));
+            }
+            for (const auto &bar : layer->Bars()) {
+                const int gridRow = document.GridRowOf(bar->Row, layerIndex);
+                if (bar->Row < 1 || gridRow < 1 || gridRow >= agrPlan->RowCount())
+                    continue;
+                const TKX_CalendarFieldList &values = bar->FieldValues();
+                for (int v = 0; v < values.Count(); ++v) {
+                    TKX_CalendarField *value = values.At(v);
+                    if (value->FieldIndex < 0 || value->FieldIndex >= int(columnOf.size()) ||
+                        columnOf[size_t(value->FieldIndex)] < 0)
+                        continue;
+                    auto text = TKX_CellTexts::CellText(*bar, *value, TKX_CellWriter::AsStored);
+                    if (!text)
+                        continue;
+                    // Formatted values show their plain text here.
+                    if (TKX_BarDocument::IsRtfText(*text)) {
+                        if (value->PlainText.isEmpty())
+                            value->Refresh();
+                        text = value->PlainText;
+                    }
+                    agrPlan->SetCells(columnOf[size_t(value->FieldIndex)], gridRow, *text);
+                }
+            }
+        }
+        ++layerIndex;
+    }
+}
+
+QString TfrmPlan::FileName() const
+{
+    return m_header->FileName();
+}
+
+QString TfrmPlan::SysDataFile(const QString &fileName) const
+{
+    // Found in any letter case; a file that is not there keeps its name (the readers report it).
+    const QString name = NamePart(fileName);
+    const QString found = FindInFolder(m_document->DataFolder(), name);
+    return found.isEmpty() ? m_document->DataFolder() + name : found;
+}
+
+bool TfrmPlan::SameCalendar() const
+{
+    return m_header->CalendarFile().isEmpty() ||
+           NamePart(m_document->Calendar().FileName()).compare(NamePart(m_header->CalendarFile()), Qt::CaseInsensitive) == 0;
+}
+
+void TfrmPlan::ShowCalendarField()
+{
+    const TKX_CalendarFile &calendar = m_document->Calendar();
+    bsCalendar->setText(calendar.Name().isEmpty() ? NamePart(calendar.FileName()) : calendar.Name());
+}
+
+void TfrmPlan::ShowSettingFileField()
+{
+    bsSetFile->setText(m_settingFileHeader->Name.isEmpty() ? NamePart(m_settingFileHeader->FilePath)
+                                                           : m_settingFileHeader->Name);
+    if (!m_settingFileHeader->Icon().isNull())
+        bsSetFile->setToolTip(bsSetFile->toolTip());
+}
+
+void TfrmPlan::ApplyPlanHeader()
+{
+    TKX_BarDocument &document = *m_document;
+    TKX_PlanHeader &header = *m_header;
+    bcalPlan->BeginUpdate();
+    TKX_DateRulerModel &ruler = bcalPlan->Ruler();
+    const double dayWidth = ruler.DayWidth();
+
+    setWindowTitle(header.FileName());
+    QString title = header.Title();
+    title.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
+    edProjectTitle->setText(title);
+    bdcProjectEnd->setDate(ToQDate(header.EndDate()));
+    bdcProjectStart->setDate(ToQDate(header.StartDate()));
+    if (document.FileName() != header.FileName())
+        document.SetFileName(header.FileName());
+
+    // The ruler follows the header's frame. When the document's days already span it (a plan
+    // just read builds them), the ruler only takes the dates: rebuilding would recalculate every
+    // bar once more.
+    const TKX_DayList *days = document.DayList();
+    const bool daysFit = days && days->Count() > 0 && std::floor(days->GetDay(0)->Date) == std::floor(header.StartDate()) &&
+                         std::floor(days->GetDay(days->Count() - 1)->Date) == std::floor(header.EndDate());
+    if (daysFit) {
+        ruler._SetDateStart(days->GetDay(0)->Date);
+        ruler._SetDateEnd(days->GetDay(days->Count() - 1)->Date);
+        bcalPlan->UpdateScrollBars();
+    } else {
+        if (std::trunc(header.EndDate()) != std::trunc(ruler.DateEnd()))
+            ruler.SetDateEnd(header.EndDate());
+        if (std::trunc(header.StartDate()) != std::trunc(ruler.DateStart()))
+            ruler.SetDateStart(header.StartDate());
+    }
+    if (ruler.DayWidth() != dayWidth)
+        ruler.SetDayWidth(dayWidth);
+
+    if (!SameCalendar()) {
+        document.SetCalendarFile(SysDataFile(header.CalendarFile()));
+        ShowCalendarField();
+        document.DocumentChanged();
+    }
+
+    const QString settingFile = header.SettingFile().isEmpty() ? QString() : SysDataFile(header.SettingFile());
+    if (m_settingFileHeader && !settingFile.isEmpty() &&
+        settingFile.compare(m_settingFileHeader->FilePath, Qt::CaseInsensitive) != 0) {
+        m_settingFileHeader = std::make_unique<TKX_SettingFileHeader>(settingFile);
+        document.DocumentChanged();
+    }
+    if (m_settingFileHeader)
+        ShowSettingFileField();
+    FillUserAddressFields(true);
+    bcalPlan->EndUpdate();
+}
+
+bool TfrmPlan::Save(const QString &fileName)
+{
+    return m_document->SaveToFile(fileName) == TKX_SaveResult::Saved;
+}
+
+void TfrmPlan::AlignTableToChart()
+{
+    // The table's header row ends where the chart's rows begin, so that a bar stands beside
+    // its row.
+    if (m_tableOnly || m_document->Chart().Table().HasTable() || agrPlan->RowCount() == 0)
+        return;
+    const int chartTop = bcalPlan->PaintBox()->mapTo(this, QPoint(0, 0)).y();
+    const int gridTop = agrPlan->viewport()->mapTo(this, QPoint(0, 0)).y();
+    agrPlan->SetFixedRowHeight(std::max(16, chartTop - gridTop));
+}
+
+void TfrmPlan::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    AlignTableToChart();
+}
+
+void TfrmPlan::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    AlignTableToChart();
+    if (!m_activatedOnce) {
+        m_activatedOnce = true;
+        if (m_loadResult != lrLoaded) {
+            // A window whose plan could not be loaded goes when it is first shown.
+            QTimer::singleShot(0, this, [this] {
+                if (OnLoadFailed)
+                    OnLoadFailed(this);
+            });
+        }
+    }
+}
+
+void TfrmPlan::closeEvent(QCloseEvent *event)
+{
+    if (m_loadResult == lrLoaded && m_document->IsModified()) {
+        const TKX_PromptResult answer = CurrentPrompt().Ask(
+            pkConfirmation,
+            QStringLiteral("Der Projektplan <%1> wurde geändert !\r\nMöchten Sie speichern ?").arg(FileName()),
+            pbYes | pbNo | pbCancel, prCancel);
+        if (answer == prCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == prYes) {
+            m_main.SaveDocument(this);
+            if (m_document->IsModified()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (!m_closed) {
+        m_closed = true;
+        m_main.PlanWindowClosed(this);
+    }
+    event->accept();
+}

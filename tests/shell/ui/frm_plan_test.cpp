@@ -1,0 +1,404 @@
+#include "plan_window_fixture.h"
+
+#include "calendar/calendar_file.h"
+#include "calendar/date_ruler_model.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/plan_file.h"
+#include "document/plan/plan_header.h"
+#include "document/plan/plan_lock_file.h"
+#include "document/profiles/profil_def.h"
+#include "foundation/app_settings.h"
+#include "foundation/date_helpers.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+
+namespace {
+
+int BarCount(const TKX_BarDocument &document)
+{
+    int bars = 0;
+    for (const auto &layer : document.Layers())
+        bars += layer->Bars().Count();
+    return bars;
+}
+
+class PlanWindowTest : public PlanWindowFixture
+{
+};
+
+} // namespace
+
+TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
+{
+    TfrmHaupt &main = Start();
+    const QString file = Example(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    main.OpenDocumentFile(file);
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->LoadResult(), 0);
+    EXPECT_EQ(window->windowTitle(), file);
+    EXPECT_TRUE(window->parentWidget()->isMaximized());
+    TKX_BarDocument &document = window->BarDocument();
+    EXPECT_EQ(&window->Chart().Table(), &document.Chart().Table()) << "the chart is the document's chart";
+    EXPECT_EQ(window->Chart().BarDocument(), &document);
+    EXPECT_GE(BarCount(document), 60);
+    EXPECT_EQ(document.RowCount(), 500) << "AnzahlZeilen's default raises the rows";
+    EXPECT_FALSE(document.IsModified());
+    // The header above the table and the ruler follow the plan's frame.
+    EXPECT_EQ(window->TitleEdit()->text(), window->PlanHeader().Title().replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
+    EXPECT_EQ(window->StartEdit()->date(), DateTimeToQDateTime(document.ProjectStart()).date());
+    EXPECT_EQ(window->EndEdit()->date(), DateTimeToQDateTime(document.ProjectEnd()).date());
+    EXPECT_EQ(std::floor(window->Chart().Ruler().DateStart()), std::floor(document.ProjectStart()));
+    EXPECT_EQ(std::floor(window->Chart().Ruler().DateEnd()), std::floor(document.ProjectEnd()));
+    EXPECT_FALSE(window->ReadOnlyNotice()->isVisibleTo(window));
+    EXPECT_FALSE(window->CalendarField()->text().isEmpty());
+    EXPECT_FALSE(window->ProfileField()->text().isEmpty());
+    EXPECT_TRUE(main.acFileSave->isEnabled());
+    EXPECT_TRUE(QFile::exists(TKX_PlanLockFile::LockFileName(file))) << "an open plan holds its lock";
+
+    // The same file again shows the window that has it.
+    main.OpenDocumentFile(file);
+    EXPECT_EQ(main.PlanWindows().size(), 1);
+    EXPECT_EQ(WindowCount(), 1);
+
+    // Closing an unchanged plan asks nothing, frees the lock and puts the file on the recent list.
+    main.acFileClose->trigger();
+    Settle();
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_FALSE(QFile::exists(TKX_PlanLockFile::LockFileName(file)));
+    ASSERT_EQ(main.RecentFiles(), QStringList{file});
+    EXPECT_FALSE(main.acFileSave->isEnabled());
+
+    // The recent list opens it again.
+    const QList<QAction *> recent = main.RecentFilesMenu()->actions();
+    ASSERT_EQ(recent.size(), 1);
+    recent.front()->trigger();
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    EXPECT_EQ(main.CurrentPlanForm()->FileName(), file);
+}
+
+TEST_F(PlanWindowTest, UnsavedPlansTakeTheLowestFreeNonameNumber)
+{
+    TfrmHaupt &main = Start();
+    main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        header.SetStartDate(EncodeDate(2025, 3, 3));
+        header.SetEndDate(EncodeDate(2025, 6, 30));
+        return true;
+    };
+    main.NewPlan(nullptr, false);
+    main.NewPlan(nullptr, false);
+    ASSERT_EQ(main.PlanWindows().size(), 2);
+    TfrmPlan *first = main.PlanWindows().at(0);
+    EXPECT_EQ(first->FileName(), QStringLiteral("Noname1.kvd"));
+    TfrmPlan *second = main.PlanWindows().at(1);
+    EXPECT_EQ(second->FileName(), QStringLiteral("Noname2.kvd"));
+    EXPECT_TRUE(second->CreatedFromHeader());
+
+    qobject_cast<QMdiSubWindow *>(first->parentWidget())->close();
+    Settle();
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    main.NewPlan(nullptr, false);
+    ASSERT_EQ(main.PlanWindows().size(), 2);
+    EXPECT_EQ(main.PlanWindows().at(1)->FileName(), QStringLiteral("Noname1.kvd"));
+    EXPECT_TRUE(main.RecentFiles().isEmpty()) << "an unsaved plan has no file to come back to";
+
+    // A file called Noname1.kvd is no reason to show the open new plan.
+    TfrmPlan *other = nullptr;
+    EXPECT_EQ(main.FindPlanWindow(QStringLiteral("Noname1.kvd"), &other), QStringLiteral("Noname3.kvd"));
+    EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(PlanWindowTest, TheNewPlanDialogsHeaderMakesThePlan)
+{
+    TfrmHaupt &main = Start();
+    main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        header.SetTitle(QStringLiteral("Rohbau Haus B"));
+        header.SetStartDate(EncodeDate(2025, 3, 3));
+        header.SetEndDate(EncodeDate(2025, 9, 30));
+        header.SetCalendarFile(QStringLiteral("d_bw.CAL"));
+        header.SetProfileFile(QStringLiteral("PROJEKT.KVF"));
+        header.SetSettingFile(QStringLiteral("BRENT.SET"));
+        return true;
+    };
+    main.acFileNew->trigger();
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = window->BarDocument();
+    EXPECT_EQ(window->FileName(), QStringLiteral("Noname1.kvd"));
+    EXPECT_EQ(document.Title, QStringLiteral("Rohbau Haus B"));
+    EXPECT_EQ(std::floor(document.ProjectStart()), EncodeDate(2025, 3, 3));
+    EXPECT_EQ(std::floor(document.ProjectEnd()), EncodeDate(2025, 9, 30));
+    EXPECT_EQ(std::floor(window->Chart().Ruler().DateStart()), EncodeDate(2025, 3, 3));
+    EXPECT_TRUE(document.Calendar().FileName().endsWith(QStringLiteral("D_BW.cal"))) << document.Calendar().FileName().toStdString();
+    EXPECT_TRUE(document.Profile().FileName().endsWith(QStringLiteral("PROJEKT.KVF")))
+        << document.Profile().FileName().toStdString();
+    EXPECT_TRUE(window->SettingProfile().FullFileName().endsWith(QStringLiteral("BRENT.SET")));
+    EXPECT_EQ(window->TitleEdit()->text(), QStringLiteral("Rohbau Haus B"));
+}
+
+TEST_F(PlanWindowTest, SavingAsVersion3And2RoundTrips)
+{
+    TfrmHaupt &main = Start();
+    main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    const int bars = BarCount(window->BarDocument());
+
+    struct Case {
+        int filter;
+        const char *name;
+        const char *versionLine;
+    } cases[] = {{1, "kopie30.kvd", "Version=3.0"}, {2, "kopie20.kvd", "Version=2.0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_saveName = m_plans + QLatin1Char('/') + QLatin1String(c.name);
+        m_saveFilter = c.filter;
+        main.acFileSaveAs->trigger();
+        ASSERT_TRUE(QFile::exists(m_saveName));
+        EXPECT_EQ(window->FileName(), m_saveName);
+        EXPECT_EQ(window->windowTitle(), m_saveName);
+        EXPECT_EQ(window->BarDocument().FileVersion(), QStringLiteral("3.0")) << "2.0 only for that save";
+        EXPECT_FALSE(window->BarDocument().SaveAs20);
+        EXPECT_TRUE(ReadTextFile(m_saveName).value_or(QString()).contains(QLatin1String(c.versionLine)));
+
+        TKX_BarDocument reread;
+        reread.SetDataFolder(ProgramPath(QStringLiteral("SysData/")));
+        ASSERT_TRUE(TKX_PlanFile(reread).LoadFromFile(m_saveName));
+        if (c.filter == 1)
+            EXPECT_EQ(BarCount(reread), bars);
+        else
+            EXPECT_EQ(BarCount(reread), window->BarDocument().Layers().GetItem(0)->Bars().Count())
+                << "2.0 keeps the active layer";
+    }
+}
+
+TEST_F(PlanWindowTest, ClosingAChangedPlanAsksAndCancelKeepsItOpen)
+{
+    TfrmHaupt &main = Start();
+    const QString file = Example(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    main.OpenDocumentFile(file);
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    window->BarDocument().Title = QStringLiteral("geändert");
+    window->BarDocument().DocumentChanged();
+    ASSERT_TRUE(window->BarDocument().IsModified());
+
+    m_prompt.Queue(prCancel);
+    main.acFileClose->trigger();
+    Settle();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions().front().text,
+              QStringLiteral("Der Projektplan <%1> wurde geändert !\r\nMöchten Sie speichern ?").arg(file));
+    EXPECT_EQ(WindowCount(), 1);
+    // The program stays open with it.
+    m_prompt.Queue(prCancel);
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(WindowCount(), 1);
+
+    // Yes saves and closes.
+    m_prompt.Queue(prYes);
+    main.acFileClose->trigger();
+    Settle();
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(ReadTextFile(file).value_or(QString()).contains(QStringLiteral("geändert")));
+}
+
+TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
+{
+    TfrmHaupt &main = Start();
+    // A plan file whose contents break off after its first line.
+    const QString file = m_plans + QStringLiteral("/kaputt.kvd");
+    ASSERT_TRUE(WriteTextFileLines(file, {QStringLiteral("[System]")}));
+    main.OpenDocumentFile(file);
+    Settle();
+    EXPECT_EQ(WindowCount(), 0) << "a failed window closes itself";
+    EXPECT_TRUE(main.PlanWindows().isEmpty());
+    // The header check finds no plan: no load and no hints, only the header's own message.
+    EXPECT_TRUE(m_hintCodes.empty());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages().front().text.startsWith(QStringLiteral("Unbekanntes KVD-Dateiformat")));
+    // A missing ".kvd" file: nothing to say.
+    m_prompt.ClearLog();
+    EXPECT_EQ(main.OpenPlan(m_plans + QStringLiteral("/fehlt.kvd"), nullptr), nullptr);
+    Settle();
+    EXPECT_TRUE(m_prompt.Log().empty());
+    EXPECT_EQ(WindowCount(), 0);
+
+    // A file that is no plan and not a ".kvd" warns once.
+    const QString text = m_plans + QStringLiteral("/notiz.txt");
+    ASSERT_TRUE(WriteTextFileLines(text, {QStringLiteral("Einkaufsliste")}));
+    main.OpenDocumentFile(text);
+    Settle();
+    EXPECT_EQ(WindowCount(), 0);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions().front().text, QStringLiteral("Unbekanntes Dateiformat, laden nicht möglich !!!"));
+
+    // A plan with a broken link: the hints dialog gets its code; "Abbrechen" keeps the plan out.
+    QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
+    const QString broken = m_plans + QStringLiteral("/profil-fehlt.kvd");
+    for (QString &line : lines)
+        if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
+            line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
+    ASSERT_TRUE(WriteTextFileLines(broken, lines));
+    m_hintAnswers = {2};
+    main.OpenDocumentFile(broken);
+    Settle();
+    ASSERT_EQ(m_hintCodes.size(), 1u);
+    EXPECT_EQ(m_hintCodes.front(), std::vector<int>{lecProfileMissing});
+    EXPECT_EQ(WindowCount(), 1) << "Abbrechen after a successful load leaves the plan as loaded";
+}
+
+TEST_F(PlanWindowTest, APlanLockedByAnotherComputerOffersReadOnly)
+{
+    TfrmHaupt &main = Start();
+    const QString file = Example(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    ASSERT_TRUE(TKX_PlanLockFile::Write(file, QStringLiteral("BAUBUERO-2")));
+
+    m_hintAnswers = {5, 1};
+    main.OpenDocumentFile(file);
+    Settle();
+    ASSERT_EQ(m_hintCodes.size(), 2u);
+    EXPECT_EQ(m_hintCodes.front(), std::vector<int>{lecReadOnly});
+    EXPECT_TRUE(m_hintCodes.back().empty()) << "the read-only load is clean";
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->BarDocument().IsReadOnly());
+    EXPECT_TRUE(window->ReadOnlyNotice()->isVisibleTo(window));
+    EXPECT_FALSE(window->TitleEdit()->isEnabled());
+    EXPECT_GE(BarCount(window->BarDocument()), 60);
+    main.acFileClose->trigger();
+    Settle();
+    EXPECT_EQ(TKX_PlanLockFile::Read(file)->Computer, QStringLiteral("BAUBUERO-2")) << "the other lock stays";
+
+    // "Freigeben" takes the lock away and loads the plan for editing.
+    m_hintCodes.clear();
+    m_hintAnswers = {3};
+    main.OpenDocumentFile(file);
+    Settle();
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    EXPECT_FALSE(main.CurrentPlanForm()->BarDocument().IsReadOnly());
+    EXPECT_EQ(TKX_PlanLockFile::Read(file)->Computer, m_state->ComputerName);
+}
+
+TEST_F(PlanWindowTest, ProgramOptionsReachTheWindow)
+{
+    TfrmHaupt &main = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("AnzahlZeilen=30"),
+                             QStringLiteral("Autospeichern=2"), QStringLiteral("ArbeitsfreieZeigen=0")});
+    main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->AutoSaveMinutes(), 2);
+    EXPECT_FALSE(window->Chart().ShowNonWorkingDays());
+    EXPECT_EQ(window->BarDocument().RowCount(), 50) << "a plan with more rows keeps them";
+}
+
+TEST_F(PlanWindowTest, OpenRequestsNameTheirFile)
+{
+    struct Case {
+        const char *request;
+        const char *file;
+    } cases[] = {
+        {"[FileOpen(\"/home/bau/Plan B (2).kvd\")]", "/home/bau/Plan B (2).kvd"},
+        {"[FileOpen(/home/bau/plan.kvd)]", "/home/bau/plan.kvd"},
+        {"[FileOpen()]", ""},
+        {"[FileClose(/home/bau/plan.kvd)]", ""},
+        {"[FileOpen(\"\")]", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TfrmHaupt::FileOfOpenRequest(QString::fromUtf8(c.request)), QString::fromUtf8(c.file)) << c.request;
+
+    TfrmHaupt &main = Start();
+    const QString file = Example(QStringLiteral("sige-kita-muehlbach.kvd"));
+    main.ExecuteOpenRequest(QStringLiteral("[FileOpen(\"%1\")]").arg(file));
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    EXPECT_EQ(main.CurrentPlanForm()->FileName(), file);
+}
+
+TEST_F(PlanWindowTest, RecentFilesAreKeptAcrossStarts)
+{
+    const QString a = Example(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    const QString b = Example(QStringLiteral("sige-kita-muehlbach.kvd"));
+    TfrmHaupt &main = Start({QStringLiteral("[MRUFiles]"), QStringLiteral("Count=3"), QStringLiteral("0=") + a,
+                             QStringLiteral("1=") + m_plans + QStringLiteral("/weg.kvd"), QStringLiteral("2=") + b});
+    EXPECT_EQ(main.RecentFiles(), (QStringList{a, b})) << "missing files drop out";
+    for (int i = 0; i < 45; ++i)
+        main.AddRecentFile(m_plans + QStringLiteral("/p%1.kvd").arg(i));
+    EXPECT_EQ(main.RecentFiles().size(), 40);
+    EXPECT_EQ(main.RecentFiles().front(), m_plans + QStringLiteral("/p44.kvd"));
+    main.AddRecentFile(m_plans + QStringLiteral("/p10.kvd"));
+    EXPECT_EQ(main.RecentFiles().front(), m_plans + QStringLiteral("/p10.kvd"));
+    EXPECT_EQ(main.RecentFiles().count(m_plans + QStringLiteral("/p10.kvd")), 1);
+}
+
+TEST_F(PlanWindowTest, ScreenshotOfTheBuildingShellPlan)
+{
+    TfrmHaupt &main = Start();
+    main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    window->Chart().ShowPeriodStart();
+    QCoreApplication::processEvents();
+    const QImage image = main.grab().toImage();
+    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("shell_plan_window.png"))));
+    // The chart shows bars: more than the background and grid colours on its paint box.
+    const QImage chart = window->Chart().grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < chart.height(); y += 3)
+        for (int x = 0; x < chart.width(); x += 3)
+            colours.insert(chart.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+}
+
+TEST_F(PlanWindowTest, TheSettingsProfileSetsLinesColoursAndLayers)
+{
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/Test.set")),
+                                   {QStringLiteral("[System]"), QStringLiteral("Name=Prüfprofil"),
+                                    QStringLiteral("[DayLine]"), QStringLiteral("Visible=0"), QStringLiteral("Color=255"),
+                                    QStringLiteral("Typ=2"), QStringLiteral("[WeekLine]"), QStringLiteral("Color=255"),
+                                    QStringLiteral("[PlnScrColors]"), QStringLiteral("Background="),
+                                    QStringLiteral("Weekend=65280"), QStringLiteral("[WorkingLayer]"),
+                                    QStringLiteral("Enabled=1"), QStringLiteral("RowHeight=40"), QStringLiteral("BarHeight=20"),
+                                    QStringLiteral("Color=16711680"), QStringLiteral("[BalkenText]"),
+                                    QStringLiteral("MaxLen=17")}));
+    TfrmHaupt &main = Start();
+    main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        header.SetStartDate(EncodeDate(2025, 3, 3));
+        header.SetEndDate(EncodeDate(2025, 6, 30));
+        header.SetCalendarFile(QStringLiteral("D_BW.cal"));
+        header.SetProfileFile(QStringLiteral("ZIVIZAV.KVF"));
+        header.SetSettingFile(QStringLiteral("TEST.SET"));
+        return true;
+    };
+    main.NewPlan(nullptr, false);
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    TKX_BarCalendar &chart = window->Chart();
+    EXPECT_FALSE(chart.DayLine().Visible());
+    EXPECT_EQ(chart.DayLine().Pen.color(), QColor(255, 0, 0));
+    EXPECT_EQ(chart.DayLine().Pen.style(), Qt::DotLine);
+    EXPECT_TRUE(chart.WeekLine().Visible()) << "a section without Visible is left alone";
+    EXPECT_NE(chart.WeekLine().Pen.color(), QColor(255, 0, 0));
+    EXPECT_EQ(chart.ChartColor(), TColor(0xFFFFFF)) << "an empty value changes nothing";
+    EXPECT_EQ(chart.ColorWeekend(), TColor(65280));
+    const TKX_CalendarLayer &working = *window->BarDocument().Layers().GetItem(0);
+    EXPECT_EQ(working.ActRowHeight(), 40);
+    EXPECT_EQ(working.ActBarHeight(), 20);
+    EXPECT_EQ(working.Color(), TColor(16711680));
+    EXPECT_EQ(working.ImageIndex, 0);
+    const TKX_CalendarLayer &target = *window->BarDocument().Layers().GetItem(1);
+    EXPECT_FALSE(target.Enabled) << "a missing section reads as 0";
+    EXPECT_EQ(window->BarDocument().BarTextMaxLength, 17);
+    EXPECT_EQ(window->SettingFileField()->text(), QStringLiteral("Prüfprofil"));
+}

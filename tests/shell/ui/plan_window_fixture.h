@@ -1,0 +1,121 @@
+#pragma once
+
+#include "../shell_fixture.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/loading_error.h"
+#include "foundation/text_codec.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_plan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// The real main window of a program installed in a temporary folder with the shipped system
+// data, its temporary and project folders there too, and scripted dialogs for the plan roads.
+class PlanWindowFixture : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        const QDir data(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+        for (const QString &name : data.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(data.filePath(name), ProgramPath(QStringLiteral("SysData/") + name)));
+        m_plans = m_root + QStringLiteral("/Projekte");
+        m_temp = m_root + QStringLiteral("/tmp");
+        QDir().mkpath(m_plans);
+        QDir().mkpath(m_temp);
+        ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
+                                       {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
+                                        QStringLiteral("Temp=") + m_temp, QStringLiteral("StdProject=") + m_plans}));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        m_state.reset();
+        ShellFixture::TearDown();
+    }
+
+    TfrmHaupt &Start(const QStringList &userSettings = {})
+    {
+        if (!userSettings.isEmpty()) {
+            QDir().mkpath(ProgramPath(QStringLiteral("Lokal")));
+            EXPECT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("Lokal/korvina3.INI")), userSettings));
+        }
+        m_state = std::make_unique<TKX_ProgramState>();
+        m_window = std::make_unique<TfrmHaupt>(*m_state, QStringList{});
+        m_window->resize(1280, 800);
+        TKX_PlanDialogs &dialogs = m_window->PlanDialogs;
+        dialogs.LoadingHints = [this](QWidget *, TKX_BarDocument &document, int &modalResult) {
+            std::vector<int> codes;
+            for (int i = 0; i < document.LoadingErrors().Count(); ++i)
+                codes.push_back(document.LoadingErrors().GetItem(i)->Code);
+            m_hintCodes.push_back(codes);
+            if (codes.empty() || m_hintAnswers.empty())
+                return false;
+            modalResult = m_hintAnswers.front();
+            m_hintAnswers.pop_front();
+            return modalResult != 2;
+        };
+        dialogs.SaveFileName = [this](QWidget *, const QString &, const QString &, const QString &, int &filter) {
+            filter = m_saveFilter;
+            return m_saveName;
+        };
+        m_window->show();
+        m_window->FormShow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->SetStartActionsEnabled(true);
+        return *m_window;
+    }
+
+    // A copy of a shipped example in the project folder.
+    QString Example(const QString &name) const
+    {
+        const QString target = m_plans + QLatin1Char('/') + name;
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + name, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    // What the program asked (questions) and told (messages) through the prompt.
+    std::vector<TKX_ScriptedPrompt::Entry> Questions() const { return Entries(true); }
+    std::vector<TKX_ScriptedPrompt::Entry> Messages() const { return Entries(false); }
+    std::vector<TKX_ScriptedPrompt::Entry> Entries(bool questions) const
+    {
+        std::vector<TKX_ScriptedPrompt::Entry> entries;
+        for (const TKX_ScriptedPrompt::Entry &entry : m_prompt.Log())
+            if ((entry.buttons != 0) == questions)
+                entries.push_back(entry);
+        return entries;
+    }
+
+    int WindowCount() const { return int(m_window->MdiArea()->subWindowList().size()); }
+
+    // Lets windows that close themselves go.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    QString m_plans;
+    QString m_temp;
+    std::unique_ptr<TKX_ProgramState> m_state;
+    std::unique_ptr<TfrmHaupt> m_window;
+    std::vector<std::vector<int>> m_hintCodes;
+    std::deque<int> m_hintAnswers;
+    QString m_saveName;
+    int m_saveFilter = 1;
+};

@@ -11,7 +11,7 @@ FUZZ_TIME ?= 30
 # A compiler cache, when the machine has one, makes rebuilds in several work trees cheap.
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps run build test bench fuzz clean
+.PHONY: deps run run-empty build test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -20,7 +20,17 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target korvina3
 
+# The program starts with the building-shell example open: a copy in the build folder, so that
+# saving and the plan's lock file leave the shipped example alone. `make run-empty` starts it
+# without a plan.
+RUN_PLAN ?= $(RELEASE_DIR)/Projekte/rohbau-lindenstrasse.kvd
+
 run: build
+	@mkdir -p $(dir $(RUN_PLAN))
+	@test -f $(RUN_PLAN) || cp examples/rohbau-lindenstrasse.kvd $(RUN_PLAN)
+	$(RELEASE_DIR)/app/korvina3 $(RUN_PLAN)
+
+run-empty: build
 	$(RELEASE_DIR)/app/korvina3
 
 test: deps

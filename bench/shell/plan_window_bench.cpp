@@ -1,0 +1,123 @@
+// Opening a plan in the real main window until the window shows it: the header check, the load
+// with its progress in the status bar, the table and the first paint of the window. The shipped
+// 10,000-activity example and a generated plan of 100,000 activities.
+
+#include "document/plan/bar_document.h"
+#include "document/plan/plan_file.h"
+#include "example_plans.h"
+#include "foundation/date_helpers.h"
+#include "foundation/path_macros.h"
+#include "foundation/text_codec.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_plan.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+const QString kSource = QStringLiteral(KORVINA_SOURCE_DIR);
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "shell_bench";
+    static char *argv[] = {name, nullptr};
+    if (!qApp) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication app(argc, argv);
+    }
+}
+
+// A program installed in a temporary folder with the shipped system data, its main window
+// shown, and the plans to open.
+struct Program {
+    QTemporaryDir dir;
+    std::unique_ptr<TKX_ProgramState> state;
+    std::unique_ptr<TfrmHaupt> window;
+    std::map<int, QString> plans;
+
+    Program()
+    {
+        const QString root = dir.path();
+        QDir().mkpath(root + QStringLiteral("/Korvina/SysData"));
+        QDir().mkpath(root + QStringLiteral("/Projekte"));
+        SetProgramFilePath(root + QStringLiteral("/Korvina/korvina3"));
+        const QDir data(kSource + QStringLiteral("/data/SysData"));
+        for (const QString &name : data.entryList(QDir::Files))
+            QFile::copy(data.filePath(name), root + QStringLiteral("/Korvina/SysData/") + name);
+        WriteTextFileLines(root + QStringLiteral("/Korvina/korvina3.set"),
+                           {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
+                            QStringLiteral("Temp=") + root + QStringLiteral("/tmp"),
+                            QStringLiteral("StdProject=") + root + QStringLiteral("/Projekte")});
+        QDir().mkpath(root + QStringLiteral("/tmp"));
+        qputenv("KORVINA_REGISTRY_FILE", (root + QStringLiteral("/registry.ini")).toLocal8Bit());
+        state = std::make_unique<TKX_ProgramState>();
+        window = std::make_unique<TfrmHaupt>(*state, QStringList{});
+        window->resize(1600, 900);
+        window->show();
+        window->FormShow();
+        window->SetStartActionsEnabled(true);
+    }
+
+    QString PlanOf(int activities)
+    {
+        QString &file = plans[activities];
+        if (!file.isEmpty())
+            return file;
+        file = dir.path() + QStringLiteral("/Projekte/generiert-%1.kvd").arg(activities);
+        if (activities == 10000) {
+            QFile::copy(kSource + QStringLiteral("/examples/generiert-10000.kvd"), file);
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            return file;
+        }
+        ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
+        TKX_ClockScope scope(&clock);
+        TKX_BarDocument document;
+        ExamplePlans::Prepare(document, kSource + QStringLiteral("/data/SysData"), 2025, 36);
+        ExamplePlans::BuildGeneratedPlan(document, activities);
+        WriteTextFileLines(file, TKX_PlanFile(document).WritePlan());
+        return file;
+    }
+};
+
+Program &TheProgram()
+{
+    EnsureApplication();
+    static Program program;
+    return program;
+}
+
+void BM_OpenPlanUntilShown(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    const QString file = program.PlanOf(int(state.range(0)));
+    for (auto _ : state) {
+        program.window->OpenDocumentFile(file);
+        TfrmPlan *plan = program.window->CurrentPlanForm();
+        if (!plan) {
+            state.SkipWithError("the plan did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(program.window->grab());
+        state.PauseTiming();
+        program.window->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -116,6 +116,8 @@ public:
     // Saves the plan of a window, asking for a name (and the version) when the plan has none
     // yet, is no plan file, is a restored copy, or "Speichern unter" was chosen.
     void SaveDocument(TfrmPlan *window);
+    // The save command ("Speichern"): SaveDocument, then "Speichern unter" is off again.
+    void SavePlan(TfrmPlan *window);
     // The plan-properties dialog road ("Eigenschaften") on the active plan.
     void EditPlanProperties();
     // The document window that is active, else null.

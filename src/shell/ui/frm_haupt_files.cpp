@@ -108,10 +108,7 @@ void TfrmHaupt::CreateFileActions(QMenu *file)
         for (const QString &name : files)
             OpenDocumentFile(name);
     });
-    connect(acFileSave, &QAction::triggered, this, [this] {
-        SaveDocument(CurrentPlanForm());
-        m_saveAs = false;
-    });
+    connect(acFileSave, &QAction::triggered, this, [this] { SavePlan(CurrentPlanForm()); });
     connect(acFileSaveAs, &QAction::triggered, this, [this] {
         m_saveAs = true;
         acFileSave->trigger();
@@ -198,11 +195,12 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
     const QString name = FindPlanWindow(fileName, &open);
     TfrmPlan *window = open;
     if (!open) {
-        if (name.startsWith(kNoname)) {
-            // A new unsaved plan must not take over the print definition of an old one.
-            const QString definition = QFileInfo(name).path() + QLatin1Char('/') +
-                                       QFileInfo(name).completeBaseName() + QStringLiteral(".prd");
-            if (QFileInfo(name).isAbsolute() && QFileInfo::exists(definition))
+        if (name.startsWith(kNoname) && !m_state.Folders().Temp.isEmpty()) {
+            // A new unsaved plan must not take over the print definition of an old one. An
+            // unsaved plan's side files live in the temporary folder, never in the working one.
+            const QString definition =
+                QDir(m_state.Folders().Temp).filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".prd"));
+            if (QFileInfo::exists(definition))
                 QFile::remove(definition);
         }
         std::unique_ptr<TKX_PlanHeader> named;
@@ -286,6 +284,12 @@ void TfrmHaupt::EditPlanProperties()
 }
 
 // ---- Saving ----------------------------------------------------------------------------------
+
+void TfrmHaupt::SavePlan(TfrmPlan *window)
+{
+    SaveDocument(window);
+    m_saveAs = false;
+}
 
 void TfrmHaupt::SaveDocument(TfrmPlan *window)
 {

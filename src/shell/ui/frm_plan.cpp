@@ -8,6 +8,11 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
+#include "document/styles/filter_file_list.h"
 #include "calendar/ui/date_ruler.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -98,6 +103,10 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
         m_document->ClipboardFolder = WithTrailingSlash(state.Folders().Temp);
     }
     m_document->Currency = state.CountrySetting.Currency;
+    m_document->RowBookMarks().NamePrefix = QStringLiteral("Zeilen-Lesezeichen");
+    m_document->ColBookMarks().NamePrefix = QStringLiteral("Spalten-Lesezeichen");
+    m_document->Annotations().Shapes().NamePrefix = QStringLiteral("Hintergrund");
+    m_document->Filters().Path = SysDataFile(QString::fromLatin1(kFilterFileName));
     m_document->SetPlanHeader(m_header.get());
     m_document->SetUpdating(true);
     m_document->SetShowBarTexts(true);
@@ -236,6 +245,7 @@ void TfrmPlan::CreateControls()
     bcalPlan->SetShowDateHint(true);
     bcalPlan->SetShowElapsedTime(false);
     bcalPlan->SetStartAtWHours(true);
+    bcalPlan->CurrencyString = m_document->Currency;
     bcalPlan->SetBarDocument(m_document.get());
     splPlan->addWidget(pnlGrid);
     splPlan->addWidget(bcalPlan);
@@ -575,7 +585,7 @@ void TfrmPlan::closeEvent(QCloseEvent *event)
             return;
         }
         if (answer == prYes) {
-            m_main.SaveDocument(this);
+            m_main.SavePlan(this);
             if (m_document->IsModified()) {
                 event->ignore();
                 return;

@@ -9,6 +9,9 @@
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/plan_lock_file.h"
+#include "document/profiles/formular_def.h"
+#include "document/profiles/formular_list.h"
+#include "document/profiles/printed_field.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
@@ -21,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+
+#include <map>
 
 namespace {
 
@@ -54,6 +59,13 @@ TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
     EXPECT_EQ(window->Chart().BarDocument(), &document);
     EXPECT_GE(BarCount(document), 60);
     EXPECT_EQ(document.RowCount(), 500) << "AnzahlZeilen's default raises the rows";
+    // The table has a row per plan row and visible layer, and the activities' names.
+    TKX_AdvStringGrid &table = window->Table();
+    EXPECT_EQ(table.RowCount(), document.GridRowCount());
+    bool named = false;
+    for (int col = 1; col < table.ColCount() && !named; ++col)
+        named = table.Cells(col, 1).contains(QStringLiteral("Baustelleneinrichtung"));
+    EXPECT_TRUE(named) << "the first row names its activity";
     EXPECT_FALSE(document.IsModified());
     // The header above the table and the ruler follow the plan's frame.
     EXPECT_EQ(window->TitleEdit()->text(), window->PlanHeader().Title().replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
@@ -401,4 +413,55 @@ TEST_F(PlanWindowTest, TheSettingsProfileSetsLinesColoursAndLayers)
     EXPECT_FALSE(target.Enabled) << "a missing section reads as 0";
     EXPECT_EQ(window->BarDocument().BarTextMaxLength, 17);
     EXPECT_EQ(window->SettingFileField()->text(), QStringLiteral("Prüfprofil"));
+}
+
+TEST_F(PlanWindowTest, ANewPlanDoesNotTakeOverAnOldPrintDefinition)
+{
+    TfrmHaupt &main = Start();
+    main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        header.SetStartDate(EncodeDate(2025, 3, 3));
+        header.SetEndDate(EncodeDate(2025, 6, 30));
+        return true;
+    };
+    const QString old = m_temp + QStringLiteral("/Noname1.prd");
+    ASSERT_TRUE(WriteTextFileLines(old, {QStringLiteral("[Druck]")}));
+    // A file of that name in the working folder is none of the program's business.
+    const QString working = QDir::current().filePath(QStringLiteral("Noname1.prd"));
+    ASSERT_TRUE(WriteTextFileLines(working, {QStringLiteral("[Druck]")}));
+    main.NewPlan(nullptr, false);
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(working));
+    QFile::remove(working);
+}
+
+TEST_F(PlanWindowTest, TheUsersAddressFillsTheFormsWithoutAnAddressOfTheirOwn)
+{
+    // The second print form of the profile keeps an address of its own.
+    const QString profile = ProgramPath(QStringLiteral("SysData/ZIVIZAV.KVF"));
+    QStringList lines = ReadTextFileLines(profile).value();
+    const qsizetype own = lines.lastIndexOf(QStringLiteral("IndAdress=0"));
+    ASSERT_GT(own, 0);
+    lines[own] = QStringLiteral("IndAdress=1");
+    ASSERT_TRUE(WriteTextFileLines(profile, lines));
+
+    TfrmHaupt &main = Start();
+    main.UserAddress = {QStringLiteral("Bau GmbH"),      QStringLiteral("Niederlassung Süd"),
+                        QStringLiteral("Hauptstraße 1"), QStringLiteral("D-70173 Stuttgart"),
+                        QStringLiteral("0711 12345"),    QStringLiteral("0711 12346"),
+                        QStringLiteral("info@bau.example")};
+    main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    const TKX_FormularList &forms = main.CurrentPlanForm()->BarDocument().Profile().Formulars();
+    ASSERT_EQ(forms.Count(), 2);
+    for (int f = 0; f < 2; ++f) {
+        const TKX_FormularDef &form = *forms.GetFormular(f);
+        SCOPED_TRACE(form.FormName().toStdString());
+        std::map<int, QString> values;
+        for (int area = 0; area < 4; ++area)
+            for (int i = 0; i < form.Area(area).Count(); ++i)
+                values[form.Area(area).GetPrintedField(i)->Kind()] = form.Area(area).GetPrintedField(i)->Value();
+        ASSERT_TRUE(values.count(pkName));
+        EXPECT_EQ(values[pkName], form.IndAdress() ? QString() : QStringLiteral("Bau GmbH"));
+        EXPECT_EQ(values[pkEMail], form.IndAdress() ? QString() : QStringLiteral("info@bau.example"));
+    }
 }

@@ -204,6 +204,7 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     acViewProjects->setVisible(m_state.ProjectDataPresent);
     LoadStandardFont();
     LoadRecentFiles();
+    UserAddress = TKX_UserAddress::Load(m_state.UserSettings);
     SetStartActionsEnabled(false);
     m_state.Debug(QStringLiteral("window created"));
 }

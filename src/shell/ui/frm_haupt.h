@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ui/plan_dialogs.h"
+#include "shell/user_address.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -100,9 +101,8 @@ public:
     // ---- Plans: opening, creating, saving (frm_haupt_files.cpp) ----
     // The dialogs the plan roads open; the program start plugs in the real ones.
     TKX_PlanDialogs PlanDialogs;
-    // The user's own address, written into the address fields of every plan's print forms:
-    // name, addition, street, country-postal code-town, telephone, fax, e-mail.
-    std::array<QString, 7> UserAddress;
+    // The user's own address, written into the address fields of every plan's print forms.
+    TKX_UserAddress UserAddress;
     // Opens a plan file: nothing for an empty name or a missing file; a Microsoft Project
     // database is refused (no exchange yet); anything else goes to OpenPlan.
     void OpenDocumentFile(const QString &fileName);

@@ -269,16 +269,12 @@ void TfrmHaupt::EditPlanProperties()
     TfrmPlan *window = CurrentPlanForm();
     if (!window || !PlanDialogs.PlanProperties)
         return;
-    // The dialog edits a copy: Cancel leaves the plan as it was.
-    TKX_PlanHeader copy;
-    copy.GetPropFrom(window->PlanHeader());
-    copy.SetFileName(window->PlanHeader().FileName());
     QString caption = acFileProperties->text();
     caption.remove(QLatin1Char('&'));
     caption = QStringLiteral("%1 %2").arg(caption, QFileInfo(window->FileName()).fileName());
-    if (!PlanDialogs.PlanProperties(this, caption, copy))
+    // The dialog works on a header of its own and changes the plan's only on OK.
+    if (!PlanDialogs.PlanProperties(this, caption, window->PlanHeader()))
         return;
-    window->PlanHeader().GetPropFrom(copy);
     window->ApplyPlanHeader();
     window->LoadPlanSettingFile(window->PlanHeader().SettingFile());
 }

@@ -232,7 +232,7 @@ void TfrmPlan::FillUserAddressFields(bool keepDocument)
             for (int i = 0; i < items.Count(); ++i) {
                 TKX_PrintedField *item = items.GetPrintedField(i);
                 if (item->Kind() >= pkName && item->Kind() <= pkEMail)
-                    item->SetValue(m_main.UserAddress[size_t(item->Kind() - pkName)]);
+                    item->SetValue(m_main.UserAddress.Parts[size_t(item->Kind() - pkName)]);
             }
         }
     }

@@ -21,8 +21,8 @@ struct TKX_PlanDialogs {
     // (may be null) gives the values it starts with, templateFlag marks a start from a template.
     std::function<bool(QWidget *owner, const TKX_PlanHeader *prefill, bool templateFlag, TKX_PlanHeader &header)>
         NewPlan;
-    // The plan-properties dialog on a copy of the plan's header: true on OK, with the edited
-    // values in header.
+    // The plan-properties dialog on the plan's header: true on OK, with the edited values in
+    // header; on Cancel the header is left as it was.
     std::function<bool(QWidget *owner, const QString &caption, TKX_PlanHeader &header)> PlanProperties;
     // The password prompt of a protected plan: valid false opens it read-only.
     std::function<void(QWidget *owner, const QString &password, bool &valid)> Password;

@@ -1,14 +1,16 @@
 #include "shell/ui/program_start.h"
 
 #include "document/plan/plan_header.h"
-#include "foundation/clock.h"
 #include "foundation/crash_report_settings.h"
 #include "foundation/help_system.h"
 #include "foundation/ui/info_dialog.h"
 #include "platform/file_type_registration.h"
 #include "platform/one_instance.h"
 #include "shell/program_state.h"
+#include "shell/ui/dlg_loading_error.h"
 #include "shell/ui/frm_crash_report.h"
+#include "shell/ui/frm_doc_save.h"
+#include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/message_box_prompt.h"
 
@@ -17,8 +19,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-
-#include <cmath>
 
 namespace {
 
@@ -47,26 +47,37 @@ void ShowCrashReports(TfrmHaupt &window)
 
 void InstallPlanDialogs(TfrmHaupt &window)
 {
-    // Until the new-plan dialog is plugged in, "Neu" makes a plan of the standard calendar,
-    // profile and settings file from today for one year.
-    if (!window.PlanDialogs.NewPlan) {
-        window.PlanDialogs.NewPlan = [&window](QWidget *, const TKX_PlanHeader *prefill, bool, TKX_PlanHeader &header) {
-            if (prefill) {
-                header.GetPropFrom(*prefill);
-                return true;
-            }
-            const TKX_UserSettings &settings = window.State().UserSettings;
-            const TDateTime today = std::floor(ClockNow());
-            header.SetStartDate(today);
-            header.SetEndDate(today + 365);
-            header.SetCalendarFile(settings.ReadString(TKX_UserSettings::kStandard, QStringLiteral("Kalender"),
-                                                       QStringLiteral("D_BW.CAL")));
-            header.SetProfileFile(settings.ReadString(TKX_UserSettings::kStandard, QStringLiteral("Profil"),
-                                                      QStringLiteral("ZIVIZAV.KVF")));
-            header.SetSettingFile(QStringLiteral("brent.set"));
-            return true;
-        };
-    }
+    TKX_PlanDialogs &dialogs = window.PlanDialogs;
+    dialogs.LoadingHints = [](QWidget *owner, TKX_BarDocument &document, int &modalResult) {
+        TdlgLoadingError dialog(owner);
+        const bool goOn = dialog.Execute(document);
+        modalResult = dialog.ModalResult;
+        return goOn;
+    };
+    dialogs.NewPlan = [&window](QWidget *owner, const TKX_PlanHeader *prefill, bool templateFlag,
+                                TKX_PlanHeader &header) {
+        TfrmNewDoc dialog(window.State().Folders(), window.State().UserSettings, owner);
+        dialog.SetOpenOnRoutePage(templateFlag);
+        dialog.LoadFromHeader(prefill);
+        if (dialog.exec() != TfrmNewDoc::mrOk)
+            return false;
+        header.GetPropFrom(dialog.PlanHeader());
+        header.SetFileName(dialog.PlanHeader().FileName());
+        return true;
+    };
+    dialogs.PlanProperties = [&window](QWidget *owner, const QString &caption, TKX_PlanHeader &header) {
+        TfrmNewDoc dialog(window.State().Folders(), window.State().UserSettings, owner);
+        dialog.LoadFromHeader(&header);
+        dialog.SetProfileSelectable(false);
+        dialog.setWindowTitle(caption);
+        if (dialog.exec() != TfrmNewDoc::mrOk)
+            return false;
+        header.GetPropFrom(dialog.PlanHeader());
+        return true;
+    };
+    dialogs.Password = [](QWidget *owner, const QString &password, bool &valid) {
+        valid = TfrmDocSave::AskPlanPassword(password, owner);
+    };
 }
 
 QString OpenRequestOf(const QString &planFile)

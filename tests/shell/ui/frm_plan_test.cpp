@@ -445,10 +445,10 @@ TEST_F(PlanWindowTest, TheUsersAddressFillsTheFormsWithoutAnAddressOfTheirOwn)
     ASSERT_TRUE(WriteTextFileLines(profile, lines));
 
     TfrmHaupt &main = Start();
-    main.UserAddress = {QStringLiteral("Bau GmbH"),      QStringLiteral("Niederlassung Süd"),
-                        QStringLiteral("Hauptstraße 1"), QStringLiteral("D-70173 Stuttgart"),
-                        QStringLiteral("0711 12345"),    QStringLiteral("0711 12346"),
-                        QStringLiteral("info@bau.example")};
+    main.UserAddress.Parts = {QStringLiteral("Bau GmbH"),      QStringLiteral("Niederlassung Süd"),
+                              QStringLiteral("Hauptstraße 1"), QStringLiteral("D-70173 Stuttgart"),
+                              QStringLiteral("0711 12345"),    QStringLiteral("0711 12346"),
+                              QStringLiteral("info@bau.example")};
     main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
     ASSERT_NE(main.CurrentPlanForm(), nullptr);
     const TKX_FormularList &forms = main.CurrentPlanForm()->BarDocument().Profile().Formulars();

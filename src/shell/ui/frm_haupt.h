@@ -213,7 +213,6 @@ private:
     void SaveRecentFiles();
     void FillRecentMenu();
     void FillWindowMenu();
-    void UpdateFileActions();
     void CreateEditActions();
     void CreateFontBar();
     void CreateStatusBar();
@@ -254,5 +253,6 @@ private:
     QList<QPointer<TfrmPlan>> m_planWindows;
     QMenu *m_mnuRecent = nullptr;
     QMenu *m_mnuWindow = nullptr;
+    QList<QAction *> m_windowEntries;
     bool m_shown = false;
 };

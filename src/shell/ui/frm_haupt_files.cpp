@@ -8,6 +8,7 @@
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/main_actions.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QAction>
@@ -81,8 +82,9 @@ void TfrmHaupt::CreateFileActions(QMenu *file)
     m_mnuRecent->setObjectName(QStringLiteral("mruItem"));
     file->addSeparator();
 
+    // The window menu: the arranging commands join it; the open plans follow them.
     m_mnuWindow = menuBar()->addMenu(QStringLiteral("&Fenster"));
-    m_mnuWindow->setObjectName(QStringLiteral("mruWindow"));
+    m_mnuWindow->setObjectName(QStringLiteral("mnuFenster"));
     connect(m_mnuWindow, &QMenu::aboutToShow, this, &TfrmHaupt::FillWindowMenu);
 
     connect(acFileNew, &QAction::triggered, this, [this] { NewPlan(nullptr, false); });
@@ -118,17 +120,6 @@ void TfrmHaupt::CreateFileActions(QMenu *file)
             sub->close();
     });
     connect(acFileProperties, &QAction::triggered, this, &TfrmHaupt::EditPlanProperties);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateFileActions(); });
-    UpdateFileActions();
-}
-
-void TfrmHaupt::UpdateFileActions()
-{
-    if (m_opening)
-        return;
-    const bool plan = CurrentPlanForm() != nullptr;
-    for (QAction *action : {acFileSave, acFileSaveAs, acFileClose, acFileProperties})
-        action->setEnabled(plan);
 }
 
 // ---- Finding and opening ---------------------------------------------------------------------
@@ -191,6 +182,7 @@ void TfrmHaupt::OpenDocumentFile(const QString &fileName)
 TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *header)
 {
     m_opening = true;
+    Actions().Opening = true;
     TfrmPlan *open = nullptr;
     const QString name = FindPlanWindow(fileName, &open);
     TfrmPlan *window = open;
@@ -222,6 +214,7 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
         connect(created, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         if (created->LoadResult() == lrLoaded) {
             m_planWindows << created;
+            Actions().BindPlan(created->PlanCommands());
             sub->showMaximized();
             if (header && !header->FileName().isEmpty() && !QFileInfo(header->FileName()).suffix().isEmpty() &&
                 QFileInfo(header->FileName()).suffix().compare(QLatin1String("kvd"), Qt::CaseInsensitive) == 0 &&
@@ -250,8 +243,9 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
     }
     QApplication::restoreOverrideCursor();
     m_opening = false;
+    Actions().Opening = false;
     if (window && window->LoadResult() == lrLoaded)
-        UpdateFileActions();
+        Actions().UpdateMainActions();
     return window;
 }
 
@@ -368,7 +362,6 @@ void TfrmHaupt::PlanWindowClosed(TfrmPlan *window)
     m_planWindows.removeAll(QPointer<TfrmPlan>());
     if (window->LoadResult() == lrLoaded && !window->FileName().isEmpty())
         AddRecentFile(window->FileName());
-    UpdateFileActions();
 }
 
 void TfrmHaupt::AddRecentFile(const QString &fileName)
@@ -424,10 +417,15 @@ void TfrmHaupt::FillRecentMenu()
 
 void TfrmHaupt::FillWindowMenu()
 {
-    m_mnuWindow->clear();
+    for (QAction *entry : m_windowEntries)
+        delete entry;
+    m_windowEntries.clear();
+    if (!PlanWindows().isEmpty())
+        m_windowEntries << m_mnuWindow->addSeparator();
     const TfrmPlan *active = CurrentPlanForm();
     for (TfrmPlan *window : PlanWindows()) {
         QAction *action = m_mnuWindow->addAction(window->FileName());
+        m_windowEntries << action;
         action->setCheckable(true);
         action->setChecked(window == active);
         QPointer<TfrmPlan> target(window);

@@ -115,6 +115,9 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
             m_main.PlanDialogs.Password(this, password, valid);
     };
     CreateControls();
+    m_commands = std::make_unique<TKX_PlanWindowCommands>(*m_document, *bcalPlan);
+    m_commands->StdProjectFolder = state.Folders().StdProject;
+    m_commands->TempFolder = state.Folders().Temp;
     HookProgress();
 
     m_loadResult = lrLoaded;
@@ -169,6 +172,7 @@ TfrmPlan::~TfrmPlan()
     // holds this computer's lock.
     if (m_loadResult >= 0)
         m_document->DeleteLockFile();
+    m_commands.reset();
     bcalPlan->SetBarDocument(nullptr);
     agrPlan->Document = nullptr;
     m_document->SetPlanHeader(nullptr);
@@ -353,6 +357,7 @@ void TfrmPlan::SetUpUsableWindow()
         agrPlan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         agrPlan->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_tableOnly = true;
+        m_commands->TableOnly = true;
     }
 
     ApplyPlanHeader();
@@ -575,25 +580,14 @@ void TfrmPlan::showEvent(QShowEvent *event)
 
 void TfrmPlan::closeEvent(QCloseEvent *event)
 {
-    if (m_loadResult == lrLoaded && m_document->IsModified()) {
-        const TKX_PromptResult answer = CurrentPrompt().Ask(
-            pkConfirmation,
-            QStringLiteral("Der Projektplan <%1> wurde geändert !\r\nMöchten Sie speichern ?").arg(FileName()),
-            pbYes | pbNo | pbCancel, prCancel);
-        if (answer == prCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == prYes) {
-            m_main.SavePlan(this);
-            if (m_document->IsModified()) {
-                event->ignore();
-                return;
-            }
-        }
+    if (m_loadResult == lrLoaded && !m_commands->CloseQuery([this] { m_main.SavePlan(this); })) {
+        event->ignore();
+        return;
     }
     if (!m_closed) {
         m_closed = true;
+        if (m_loadResult == lrLoaded)
+            m_commands->RemoveAutoSaveFile();
         m_main.PlanWindowClosed(this);
     }
     event->accept();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/plan_window_commands.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +28,7 @@ class TKX_SettingFileHeader;
 // plan's) or from a plan file, which is checked and loaded; the loading-hints dialog decides how
 // a load with problems goes on. LoadResult() 0 means the plan is usable; a window whose load
 // failed shows nothing and closes itself when it is first activated.
-class TfrmPlan : public QWidget
+class TfrmPlan : public QWidget, public TKX_PlanWindowPort
 {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     TKX_BarCalendar &Chart() const { return *bcalPlan; }
     TKX_AdvStringGrid &Table() const { return *agrPlan; }
     TKX_AppSettings &SettingProfile() const { return *m_settings; }
+    // The dispatcher, view switches, auto-save and closing question the main window works with.
+    TKX_PlanWindowCommands &PlanCommands() override { return *m_commands; }
     const TKX_SettingFileHeader &SettingFileHeader() const { return *m_settingFileHeader; }
 
     // 0 when the plan is usable; else the failing result of the header check or of the load.
@@ -72,7 +76,7 @@ public:
     bool Save(const QString &fileName);
 
     // Minutes between auto-saves from the program options; 0 = no auto-save.
-    int AutoSaveMinutes() const { return m_autoSaveMinutes; }
+    int AutoSaveMinutes() const { return m_commands->AutoSaveInterval(); }
 
     // The panels the layouts switch.
     QWidget *TitlePanel() const { return pnlBCal; }
@@ -111,6 +115,7 @@ private:
     // The header outlives the document it is attached to; the window detaches it first.
     std::unique_ptr<TKX_PlanHeader> m_header;
     std::unique_ptr<TKX_BarDocument> m_document;
+    std::unique_ptr<TKX_PlanWindowCommands> m_commands;
 
     QWidget *pnlBCal = nullptr;
     QLineEdit *edProjectTitle = nullptr;
@@ -134,5 +139,4 @@ private:
     bool m_createdFromHeader = false;
     bool m_activatedOnce = false;
     bool m_closed = false;
-    int m_autoSaveMinutes = 0;
 };

@@ -212,7 +212,7 @@ void TfrmPlan::ApplyMainSettings()
     document.ACMNotActiveLayer = basic.ACMNotActiveLayer;
     bcalPlan->SetShowNonWorkingDays(basic.ArbeitsfreieZeigen);
     bcalPlan->NewBarStartsAfterAbove = basic.DateAuto;
-    m_autoSaveMinutes = basic.Autospeichern < 1 ? 0 : basic.Autospeichern;
+    m_commands->SetAutoSaveInterval(basic.Autospeichern < 1 ? 0 : basic.Autospeichern);
     bcalPlan->HierarchicalNumberingOn = basic.HNumbering;
     if (!document.IsUpdating())
         document.Chart().Table().UpdateRowNumbers();

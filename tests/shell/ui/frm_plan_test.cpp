@@ -79,6 +79,17 @@ TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
     EXPECT_TRUE(main.acFileSave->isEnabled());
     EXPECT_TRUE(QFile::exists(TKX_PlanLockFile::LockFileName(file))) << "an open plan holds its lock";
 
+    // The window menu lists the plan after the arranging commands, and twice shown still once.
+    QMenu *windows = main.WindowMenu();
+    for (int i = 0; i < 2; ++i)
+        emit windows->aboutToShow();
+    QStringList entries;
+    for (QAction *action : windows->actions())
+        entries << action->text();
+    EXPECT_EQ(entries.count(file), 1);
+    EXPECT_TRUE(entries.contains(QStringLiteral("Über&lappend")));
+    EXPECT_EQ(main.findChildren<QMenu *>(QStringLiteral("mnuFenster")).size(), 1);
+
     // The same file again shows the window that has it.
     main.OpenDocumentFile(file);
     EXPECT_EQ(main.PlanWindows().size(), 1);

@@ -359,6 +359,7 @@ void TKX_BarDocument::SetDefaultRowHeight(int height)
             row->TopOffset = r == 1 ? 0 : layer->GetRow(r - 1)->GetBottom();
         }
     }
+    m_layers->RowLayoutChanged();
     Chart().Canvas().UpdateScrollBars();
 }
 

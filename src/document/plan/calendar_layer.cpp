@@ -113,6 +113,8 @@ void TKX_CalendarLayer::FireLayerChanged(TKX_Event kind, int oldIndex)
 
 void TKX_CalendarLayer::RecomputeOffsetsFrom(int position)
 {
+    // Offsets of this layer alone: the layers' interleaved offsets are due again.
+    m_collection->RowLayoutChanged();
     if (m_rows.empty())
         return;
     if (position <= 0) {
@@ -134,6 +136,7 @@ void TKX_CalendarLayer::SetColor(TColor color)
         m_color = color;
         m_unshadedColor = color;
     }
+    m_collection->RowLayoutChanged();
     FireLayerChanged(evLayerChanged);
     if (!m_inUpdate) {
         GetChart().Canvas().Repaint();
@@ -152,6 +155,7 @@ void TKX_CalendarLayer::SetShaded(bool shaded)
     } else {
         m_color = m_unshadedColor;
     }
+    m_collection->RowLayoutChanged();
     if (!m_inUpdate) {
         GetChart().Canvas().Repaint();
     }
@@ -166,6 +170,7 @@ void TKX_CalendarLayer::SetVisible(bool visible)
     m_visible = visible;
     if (!visible && m_collection->CountVisible() == 0)
         m_visible = true; // the last visible layer cannot be hidden
+    m_collection->RowLayoutChanged();
     TKX_ChartHost &chart = document->Chart();
     if (!m_inUpdate && chart.Table().HasTable()) {
         chart.Table().UpdateGridRows();
@@ -342,6 +347,7 @@ void TKX_CalendarLayer::SetRowHeightAt(int rowNum, int height)
         TKX_CalendarRow *row = m_rows[size_t(rowNum - 1)].get();
         if (rowNum == 1)
             row->TopOffset = 0;
+        m_collection->RowLayoutChanged();
         if (row->OwnSettings() && document->GetActiveLayer() == this)
             height = row->SavedHeight;
         row->SetHeight(height);
@@ -433,6 +439,7 @@ void TKX_CalendarLayer::TruncateRows(int count)
         m_rowSelection.end());
     while (GetRowCount() > count)
         m_rows.pop_back();
+    m_collection->RowLayoutChanged();
 }
 
 void TKX_CalendarLayer::MoveRow(int from, int to)
@@ -443,6 +450,7 @@ void TKX_CalendarLayer::MoveRow(int from, int to)
     auto row = std::move(m_rows[size_t(from)]);
     m_rows.erase(m_rows.begin() + from);
     m_rows.insert(m_rows.begin() + to, std::move(row));
+    m_collection->RowLayoutChanged();
 }
 
 // ---- bars with a scheduling failure ------------------------------------------------------------

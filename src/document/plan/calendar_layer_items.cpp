@@ -54,6 +54,7 @@ void TKX_CalendarLayerItems::FreeAt(int index)
     delete layer;
     (void)m_items[size_t(index)].release();
     m_items.erase(m_items.begin() + index);
+    RowLayoutChanged();
 }
 
 TKX_CalendarLayer *TKX_CalendarLayerItems::AddItem()
@@ -61,6 +62,7 @@ TKX_CalendarLayer *TKX_CalendarLayerItems::AddItem()
     auto layer = std::make_unique<TKX_CalendarLayer>(*this);
     TKX_CalendarLayer *raw = layer.get();
     m_items.push_back(std::move(layer));
+    RowLayoutChanged();
     raw->m_layerNum = Count() - 1;
     raw->m_inUpdate = m_inUpdate;
     if (m_document)
@@ -125,6 +127,7 @@ int TKX_CalendarLayerItems::AddLayer(const TKX_NewLayer &settings)
     }
     if (m_document)
         m_document->DocumentChanged();
+    RowLayoutChanged();
     return index;
 }
 
@@ -163,6 +166,7 @@ void TKX_CalendarLayerItems::Move(int from, int to)
     auto layer = std::move(m_items[size_t(from)]);
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + to, std::move(layer));
+    RowLayoutChanged();
     // LayerNum follows the index.
     for (size_t i = 0; i < m_items.size(); ++i)
         m_items[i]->m_layerNum = int(i);
@@ -235,7 +239,7 @@ TKX_CalendarLayer *TKX_CalendarLayerItems::GetVisibleLayer(int k) const
 
 void TKX_CalendarLayerItems::UpdateRowOffsets()
 {
-    if (m_items.empty())
+    if (m_items.empty() || m_rowOffsetsValid)
         return;
     int rows = 0;
     for (const auto &layer : m_items)
@@ -256,6 +260,7 @@ void TKX_CalendarLayerItems::UpdateRowOffsets()
                 offset += row->Height();
         }
     }
+    m_rowOffsetsValid = true;
 }
 
 int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category, bool insertAfter)
@@ -367,6 +372,7 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
     chart.Table().SelectBarsFromGrid(false);
     chart.Table().EndTableUpdate();
     m_document->DocumentChanged();
+    RowLayoutChanged();
     return index;
 }
 

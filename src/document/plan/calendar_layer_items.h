@@ -73,8 +73,14 @@ public:
     int GetVisiblePosition(const TKX_CalendarLayer *layer) const;
     // The k-th visible layer (from 1), null when there is none.
     TKX_CalendarLayer *GetVisibleLayer(int k) const;
-    // Top offsets of the rows across the visible layers.
+    // Top offsets of the rows across the visible layers, and the layer colour of the rows without
+    // settings of their own. Recomputed only after a change of what they follow (a row's height,
+    // visibility or own settings, a layer's visibility or colour, rows or layers added, removed
+    // or moved, offsets written by a single layer), so that a repaint of a large plan does not
+    // walk all its rows.
     void UpdateRowOffsets();
+    // Marks the offsets as due; every change listed above calls it.
+    void RowLayoutChanged() { m_rowOffsetsValid = false; }
     // Copies a layer as a new layer (a history layer); answers the new index.
     int AddCopyLayer(int sourceIndex, TKX_LayerType category, bool insertAfter);
     // The first target/actual layer, null when none.
@@ -87,4 +93,5 @@ private:
     std::vector<std::unique_ptr<TKX_CalendarLayer>> m_items;
     int m_updateCount = 0;
     bool m_inUpdate = false;
+    bool m_rowOffsetsValid = false;
 };

@@ -39,11 +39,30 @@ TKX_ChartHost &TKX_CalendarRow::Chart() const
     return m_layer ? m_layer->GetChart() : NullChartHost();
 }
 
+void TKX_CalendarRow::LayoutChanged() const
+{
+    if (m_layer)
+        m_layer->Collection().RowLayoutChanged();
+}
+
+void TKX_CalendarRow::SetColorValue(TColor color)
+{
+    m_color = color;
+    LayoutChanged();
+}
+
+void TKX_CalendarRow::SetHeightValue(int height)
+{
+    m_height = height;
+    LayoutChanged();
+}
+
 void TKX_CalendarRow::SetColor(TColor color)
 {
     if (color == m_color)
         return;
     m_color = color;
+    LayoutChanged();
     Chart().Canvas().Repaint();
     Chart().Table().RefreshTable();
 }
@@ -58,6 +77,7 @@ void TKX_CalendarRow::SetVisible(bool visible)
     if (visible == m_visible)
         return;
     m_visible = visible;
+    LayoutChanged();
     if (visible && m_layer && !m_layer->Active())
         SetHeight(m_layer->PasRowHeight());
 }
@@ -71,6 +91,7 @@ void TKX_CalendarRow::SetOrderOfPaint(TKX_PaintOrder order)
 void TKX_CalendarRow::SetOwnSettings(bool own)
 {
     m_ownSettings = own;
+    LayoutChanged();
     Chart().Table().UpdateGridRows();
     Chart().Canvas().Repaint();
 }
@@ -81,6 +102,7 @@ void TKX_CalendarRow::SetHeight(int height)
     if (!document || height == m_height)
         return;
     m_height = height;
+    LayoutChanged();
     if (m_ownSettings) {
         TKX_ChartHost &chart = document->Chart();
         if (chart.Table().HasTable()) {

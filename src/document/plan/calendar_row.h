@@ -31,8 +31,8 @@ public:
     TColor Color() const { return m_color; }
     // Stores a changed colour; the chart repaints and refreshes its table.
     void SetColor(TColor color);
-    // Stores the colour without any side effect.
-    void SetColorValue(TColor color) { m_color = color; }
+    // Stores the colour without any side effect (the layers' row layout is due again).
+    void SetColorValue(TColor color);
     // 1-based document row.
     int RowNum() const { return m_rowNum; }
     void SetRowNum(int rowNum);
@@ -49,14 +49,14 @@ public:
     // Stores a changed height (only with a document); a row with own settings also sets the
     // height of its table row.
     void SetHeight(int height);
-    // Stores the height without any side effect.
-    void SetHeightValue(int height) { m_height = height; }
+    // Stores the height without any side effect (the rows' offsets are due again).
+    void SetHeightValue(int height);
     // Top offset + height.
     int GetBottom() const { return TopOffset + m_height; }
 
     TKX_PaintState PaintState = gpsBeforePaint;
     int SavedHeight = 0; // the height before a passive layer shrank the row
-    int TopOffset = 0;   // pixels from the top of the chart area
+    int TopOffset = 0;   // pixels from the top of the chart area (see UpdateRowOffsets)
     bool Mark = false;   // set by the chart; cleared by TKX_BarDocument::ClearRowMarks
     bool Folded = false; // the row belongs to a closed group
     bool Filtered = false;
@@ -101,6 +101,8 @@ public:
 private:
     // The chart of the row's document (the null host without one).
     TKX_ChartHost &Chart() const;
+    // The rows' offsets and layer colours are due again.
+    void LayoutChanged() const;
 
     TKX_CalendarLayer *m_layer;
     int m_rowNum;

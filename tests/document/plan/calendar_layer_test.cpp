@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -292,4 +294,49 @@ TEST_F(LayerTest, FloatOfAGroupChildWithoutLinks)
     EXPECT_DOUBLE_EQ(group->EndDate, 45009 + 17.0 / 24);
     // Wednesday to Friday, both counted, less the Friday itself: two days.
     EXPECT_EQ(Work().GetGroupChildBuffer(group, child), 2);
+}
+
+TEST_F(LayerTest, RowOffsetsFollowEveryChangeOfTheLayout)
+{
+    TKX_CalendarLayerItems &layers = m_document.Layers();
+    TKX_CalendarLayer &second = *layers.GetItem(1);
+    // The offsets interleave the visible layers' rows: document row by row, layers in order.
+    auto check = [&](const char *what) {
+        layers.UpdateRowOffsets();
+        int offset = 0;
+        for (int r = 1; r <= m_document.RowCount(); ++r)
+            for (const auto &layer : layers) {
+                if (!layer->Visible())
+                    continue;
+                const TKX_CalendarRow &row = *layer->GetRow(r);
+                ASSERT_EQ(row.TopOffset, offset) << what << ", row " << r << " of layer " << layer->Index();
+                if (row.Visible())
+                    offset += row.Height();
+            }
+    };
+    check("at the start");
+    struct Change {
+        const char *what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a taller row", [&] { Work().GetRow(3)->SetHeight(40); }},
+        {"a height stored quietly", [&] { Work().GetRow(5)->SetHeightValue(7); }},
+        {"a hidden row", [&] { Work().GetRow(2)->SetVisible(false); }},
+        {"a second visible layer", [&] { second.SetVisible(true); }},
+        {"one layer's own offsets", [&] { second.SetRowHeightAt(4, 30); }},
+        {"the layers swapped", [&] { layers.Move(1, 0); }},
+        {"more document rows", [&] { m_document.SetRowCount(60); }},
+        {"a row moved", [&] { Work().MoveRow(0, 8); }},
+        {"a layer added", [&] { layers.AddLayer({.Caption = QStringLiteral("Neu"), .ParentId = 0}); }},
+        {"a layer deleted", [&] { layers.DeleteLayer(0); }},
+    };
+    for (const Change &change : changes) {
+        change.apply();
+        check(change.what);
+    }
+    // A layer colour reaches its rows without settings of their own.
+    Work().SetColor(kRed);
+    layers.UpdateRowOffsets();
+    EXPECT_EQ(Work().GetRow(1)->Color(), kRed);
 }

@@ -312,6 +312,21 @@ bool DateHits(const TKX_BarNode *bar, TDateTime date)
         return bar->StartDate <= date && date <= bar->EndDate;
     return DateOf(bar->StartDate) <= date && date <= DateOf(bar->EndDate);
 }
+// A bar of the row hit by the date: a closed multi bar only when all its children's rows are
+// folded.
+bool RowDateHits(const TKX_BarNode *bar, TDateTime date)
+{
+    const bool closedMulti = bar->Kind == bkMulti && !bar->Expand;
+    return closedMulti ? (bar->IsFolded() && DateHits(bar, date)) : DateHits(bar, date);
+}
+
+void DropTimeSpaceBars(std::vector<TKX_BarNode *> &list)
+{
+    if (list.size() > 1)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const TKX_BarNode *bar) { return bar->Kind == bkTimeSpace; }),
+                   list.end());
+}
 } // namespace
 
 TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *list, TDateTime date,
@@ -372,8 +387,7 @@ TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *li
                 if (usePoint && PointInRect(bar->Geometry.BarRect, x, y) && bar->IsDrawable()) {
                     hit = pointHit = true;
                 } else if (bar->Row == row || bar->DisplayRow == row) {
-                    const bool closedMulti = bar->Kind == bkMulti && !bar->Expand;
-                    hit = closedMulti ? (bar->IsFolded() && DateHits(bar, date)) : DateHits(bar, date);
+                    hit = RowDateHits(bar, date);
                 }
                 if (!hit)
                     continue;
@@ -391,11 +405,48 @@ TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *li
             }
         }
     }
-    if (list && list->size() > 1)
-        list->erase(std::remove_if(list->begin(), list->end(),
-                                   [](const TKX_BarNode *bar) { return bar->Kind == bkTimeSpace; }),
-                    list->end());
+    if (list)
+        DropTimeSpaceBars(*list);
     return result;
+}
+
+void TKX_BarNodeItems::FindRowBarsAt(int row, TDateTime date, std::vector<TKX_BarNode *> &list) const
+{
+    if (row < 1 || date == 0 || m_items.empty() || !m_layer)
+        return;
+    const TKX_BarDocument *document = m_layer->GetDocument();
+    auto rowFolded = [this](const TKX_BarNode *bar) {
+        const TKX_CalendarRow *own = m_layer->GetRow(bar->Row);
+        return own && own->Folded;
+    };
+    auto addOnce = [&list](TKX_BarNode *bar) {
+        if (bar && std::find(list.begin(), list.end(), bar) == list.end())
+            list.push_back(bar);
+    };
+    auto visit = [&](const TKX_CalendarLayer &layer) {
+        const TKX_CalendarRow *rowObject = layer.GetRow(row);
+        if (!rowObject)
+            return;
+        for (TKX_BarNode *bar : rowObject->Bars()) {
+            // Each bar counts with its own layer's row.
+            if (&bar->Collection() != &layer.Bars() || (bar->Row != row && bar->DisplayRow != row) ||
+                !RowDateHits(bar, date))
+                continue;
+            if (&bar->Collection() != this || rowFolded(bar)) {
+                if (rowFolded(bar))
+                    addOnce(bar->ParentBar);
+            } else {
+                addOnce(bar);
+            }
+        }
+    };
+    if (document) {
+        for (const auto &layer : document->Layers())
+            visit(*layer);
+    } else {
+        visit(*m_layer);
+    }
+    DropTimeSpaceBars(list);
 }
 
 // ---- selection ------------------------------------------------------------------------------

@@ -66,6 +66,11 @@ public:
     // Hit test of the chart; list, when given, collects every hit.
     TKX_BarNode *FindBarAt(int row, std::vector<TKX_BarNode *> *list, TDateTime date, TDateTime date2, int x,
                            int y) const;
+    // The date hits of FindBarAt's day search without a point (every bar of the row at the date,
+    // with the same rules for bars of other layers and folded rows), found through the rows of
+    // that number instead of the day's registrations: the cost is the row's bars, whatever the
+    // plan's size. Hits are appended to list in layer order, each row's bars in list order.
+    void FindRowBarsAt(int row, TDateTime date, std::vector<TKX_BarNode *> &list) const;
 
     // ---- scheduling switches of the layer ------------------------------------------------------
     // Set normally; cleared while a parent's dates are re-applied from its children, so that

@@ -153,7 +153,9 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
 
     if (hoverMode && !m_zoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
         std::vector<TKX_BarNode *> bars;
-        layer->Bars().FindBarAt(hover.Row, &bars, date, date, 0, 0);
+        // The bars of that row at the pointer's date, through the row's bar lists (not the day's
+        // registrations, which grow with the plan).
+        layer->Bars().FindRowBarsAt(hover.Row, date, bars);
         for (TKX_BarNode *bar : bars) {
             if (bar->Kind == bkUndated)
                 continue;

@@ -326,3 +326,22 @@ TEST_F(ChartHitTest, PointerOutsideSideLetsBelowWin)
         EXPECT_EQ(m_chart.PointerOutsideSide(global), c.side) << c.offset.x() << "," << c.offset.y();
     }
 }
+
+TEST_F(ChartHitTest, TheRowsBarsAtADateAreTheDaySearchsHits)
+{
+    // A second bar in a row, one with a time of day, and the two layers' bars in row 4.
+    NewBar(0, 2, Day(3, 18), 2);
+    TKX_BarNode *timed = NewBar(0, 6, Day(3, 12), 1);
+    timed->SetStartDate(Day(3, 12, 10, 30));
+    NewBar(0, 4, Day(3, 13), 3);
+    Paint();
+    for (int layer = 0; layer < 2; ++layer)
+        for (int r = 1; r <= 8; ++r)
+            for (TDateTime date = Day(3, 8); date <= Day(3, 22); date += 0.25) {
+                std::vector<TKX_BarNode *> byRow;
+                std::vector<TKX_BarNode *> byDay;
+                Layer(layer).Bars().FindRowBarsAt(r, date, byRow);
+                Layer(layer).Bars().FindBarAt(r, &byDay, date, date, 0, 0);
+                EXPECT_EQ(byRow, byDay) << "layer " << layer << ", row " << r << ", " << date;
+            }
+}

@@ -1,3 +1,4 @@
+#include "views/chart_marks.h"
 #include "views/grid_line.h"
 #include "views/popup_caption_list.h"
 #include "views/zoom_history.h"
@@ -67,4 +68,30 @@ TEST(ZoomHistory, RestoresStepBackAndRecordNothing)
     EXPECT_EQ(history.TakePrevious(), 10);
     EXPECT_FALSE(history.TakePrevious().has_value());
     EXPECT_EQ(history.TakePrevious(1), 20) << "an explicit index";
+}
+
+TEST(ChartMarks, EveryMarkIsItsOwnDrawing)
+{
+    const TKX_ChartMarks marks;
+    std::vector<QImage> drawn;
+    for (int i = 0; i < TKX_ChartMarks::Count; ++i)
+        drawn.push_back(marks.Mark(TKX_ChartMark(i)));
+    drawn.push_back(marks.CheckMark());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const QImage &image = drawn[i];
+        EXPECT_EQ(image.size(), i + 1 < drawn.size() ? QSize(16, 16) : QSize(16, 12)) << i;
+        // Drawn on a transparent ground: some pixels painted, the corners left clear.
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(painted, 10) << i;
+        EXPECT_LT(painted, image.width() * image.height()) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(image, drawn[j]) << i << " and " << j;
+    }
+    // The closed marks differ from the open ones only inside the node box.
+    const QImage open = marks.Mark(TKX_ChartMark::MultiOpen);
+    const QImage closed = marks.Mark(TKX_ChartMark::MultiClosed);
+    EXPECT_EQ(open.copy(9, 0, 7, 16), closed.copy(9, 0, 7, 16));
 }

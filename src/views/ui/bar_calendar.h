@@ -7,6 +7,7 @@
 #include "foundation/ui/flicker_free_paint_box.h"
 #include "views/bar_snapshot.h"
 #include "views/chart_cursor.h"
+#include "views/chart_marks.h"
 #include "views/grid_line.h"
 #include "views/numbering.h"
 #include "views/popup_caption_list.h"
@@ -14,6 +15,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -125,6 +127,9 @@ public:
     const TKX_ZoomHistory &ZoomHistory() const { return m_zoomHistory; }
     // The coordination symbols drawn so far, by their texts.
     TKX_KoordBitmapList &KoordBitmaps() { return m_koordBitmaps; }
+    // The node-cell marks the table draws (open and closed multi and group bars, notes, the
+    // health-and-safety mark).
+    const QImage &MarkBitmap(TKX_ChartMark mark) const { return m_marks.Mark(mark); }
     int TickCount() const { return m_tickCount; }
     void CountTick() { ++m_tickCount; }
 
@@ -160,6 +165,12 @@ public:
     void SetBuffBarColor(bool hatched) { m_buffBarColor = hatched; }
     void SetBufferColor(TColor color) { m_bufferColor = color; }
     QString CurrencyString;
+    // Stored for the document window; the chart reads neither of the two.
+    enum TKX_IntelliPan : quint8 { gipVertical, gipHorizontal, gipBoth, gipNone };
+    TKX_IntelliPan IntelliPan = gipVertical;
+    bool IntelliZoom = false;
+    // The images of the layers; stored, the chart draws nothing with them.
+    QObject *LayerImageList = nullptr;
     bool Flat = false;
     bool MergeRows = false;
     int LevelIndent = 0;
@@ -169,6 +180,9 @@ public:
     bool CriticalChainOn = false;
     bool LongestWaysOn = false;
     bool KeepColumnWidths = false;
+    // The pending row range of the table rebuild: when it holds entries, its first and its last
+    // entry are the first and the last document row that the rebuild renews; empty at creation.
+    QStringList PendingRowRange;
 
     // ---- events -----------------------------------------------------------------------------
     std::function<void(TKX_PaintState state)> OnPaint;
@@ -187,6 +201,11 @@ public:
     std::function<void(const std::vector<TKX_BarNode *> &bars, TKX_BarNode *focused)> OnSettingChange;
     std::function<void(TColor &color)> OnColorChange;
     std::function<void(TKX_Label *&label)> OnModifyLabel;
+    // A bar's child would go to a row that another bar of that layer holds.
+    std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
+    std::function<void()> OnFontChanged;
+    std::function<void()> OnStartEditCell;
+    std::function<void()> OnEndEditCell;
 
     // ---- row mapping (one rule with the document) --------------------------------------------
     // Table row of a document row on a layer; 0 without a document.
@@ -283,6 +302,7 @@ public:
     std::optional<TKX_DateRulerStyle> RulerStyle() const override;
     bool BuffersHatched() const override { return m_buffBarColor; }
     TColor BufferColor() const override { return m_bufferColor; }
+    const QImage *CompletedMilestonePicture() const override { return &m_marks.CheckMark(); }
     // Marks (or clears) the critical chain of the active layer and repaints.
     void MarkCriticalChain(bool on) override;
     void MarkLongestWays(bool on) override { LongestWaysOn = on; }
@@ -402,6 +422,15 @@ private:
     void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
     void ShowRowsWithBars();
     int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
+    // The date of the day under a paint-box x (at the unit under it while a time row is shown).
+    TDateTime PointerDate(int x) const;
+    // Modes 20 and 1: a press on an empty place of a row, held or dragged into a date range, and
+    // the new bar over that range at the release.
+    void StartRange(const TKX_ChartHover &hover, TKX_BarNode *undated);
+    void DragRange(QPoint pos);
+    TKX_BarNode *CommitRange();
+    // The row of the press on an empty place (the pressed layer's), null when none.
+    TKX_CalendarRow *PressedRow() const;
     void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
@@ -421,6 +450,7 @@ private:
     void PaintLabels(QPainter &painter, int pass, bool leaderLines);
     void PaintLinks(QPainter &painter);
     void PaintFeedback(QPainter &painter);
+    void PaintShapePreview(QPainter &painter) const;
     void FillSlots(QPainter &painter, const TKX_DayNode &day, int unit, int slotCount, int scrollPos);
     void TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit, int slotCount,
                    TKX_GridLine &line);
@@ -458,6 +488,7 @@ private:
     std::set<int> m_chosenGridRows;
     int m_currentGridRow = 1;
     bool m_joinPending = false;
+    TKX_ChartMarks m_marks;
 
     TColor m_color = 0xFFFFFF;
     bool m_showNonWorkingDays = true;
@@ -494,6 +525,7 @@ private:
     QPoint m_currentPoint;
     QPoint m_linkStart; // content coordinates
     QRect m_dragFrame{-1, 0, 0, 0};
+    TDateTime m_pressDate = 0;
     TDateTime m_newStart = 0;
     TDateTime m_newEnd = 0;
     int m_targetRow = 0;

@@ -28,6 +28,11 @@ TEST_F(ChartBinding, TheDocumentTalksToTheChart)
     EXPECT_EQ(m_document.Chart().Canvas().RulerStyle(),
               std::optional<TKX_DateRulerStyle>(m_chart.Ruler().Style()));
 
+    // The bars draw the chart's check mark for a completed milestone.
+    const QImage *check = m_document.Chart().Canvas().CompletedMilestonePicture();
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isNull());
+
     // A changed ruler period becomes the plan's frame.
     m_chart.Ruler().SetDateEnd(Day(11, 29));
     EXPECT_EQ(m_document.ProjectEnd(), Day(11, 29));

@@ -289,6 +289,7 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
         return m_editMode;
     }
     if (m_editMode == M::ShapeTool) {
+        m_pressRow = hover.Row;
         m_editMode = M::ShapeFrame;
         return m_editMode;
     }
@@ -304,11 +305,6 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
         m_linkSource = nullptr;
         shift = false;
         return m_editMode;
-    }
-    if (m_editMode == M::LabelMove || m_editMode == M::LabelResize) {
-        // Its release was lost: the label shows again and the press goes on as a new one.
-        m_draggedLabel = nullptr;
-        m_editMode = M::Idle;
     }
     if (shift && m_editMode == M::Idle) {
         if (bar && ctrl) {
@@ -330,14 +326,20 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
         }
         return m_editMode;
     }
+    if (m_editMode == M::LabelMove || m_editMode == M::LabelResize) {
+        // Its release was lost: the label shows again and the press goes on from the empty-place
+        // step as a new one.
+        m_draggedLabel = nullptr;
+        m_editMode = M::Idle;
+    }
     if (m_editMode == M::Idle && !ctrl && cursor == ccDefault) {
+        // The row's bars, whatever their dates (the row search of the layer's hit test): a row
+        // holding a bar is no empty place, one holding only its undated entry is.
         TKX_CalendarLayer *layer = LayerAt(hover.LayerIndex);
-        const bool onlyUndated = !bar || bar->Kind == bkUndated;
-        if (hover.Row > 0 && layer && onlyUndated && layer->Enabled &&
+        TKX_BarNode *inRow = layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
+        if (hover.Row > 0 && layer && (!inRow || inRow->Kind == bkUndated) && layer->Enabled &&
             (layer == m_activeLayer || m_document->ACMNotActiveLayer)) {
-            m_editMode = M::PressEmpty;
-            m_pressRow = hover.Row;
-            m_pressLayer = hover.LayerIndex;
+            StartRange(hover, inRow);
         } else {
             SetPaintBoxCursor(ccNoDrop);
         }
@@ -379,6 +381,121 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
     return m_editMode;
 }
 
+// ---- drawing a new bar over a range ---------------------------------------------------------
+
+TDateTime TKX_BarCalendar::PointerDate(int x) const
+{
+    TKX_DayList *days = Days();
+    if (!days || days->IsEmpty())
+        return 0;
+    const int pixel = x + HorizontalScrollPosition();
+    TKX_DayNode *day = days->DayAtPixel(std::min(pixel, days->TotalWidth() - 2));
+    if (!day)
+        return 0;
+    const TDateTime date = day->Date;
+    days->ResetDayTime(day);
+    return date;
+}
+
+void TKX_BarCalendar::StartRange(const TKX_ChartHover &hover, TKX_BarNode *undated)
+{
+    for (const auto &layer : m_document->Layers())
+        for (const auto &item : layer->Bars())
+            if (item->Selected)
+                item->SetSelected(false);
+    m_movedBar = undated;
+    m_newStart = m_newEnd = m_pressDate;
+    m_pressRow = m_targetRow = hover.Row;
+    m_pressLayer = m_targetLayer = hover.LayerIndex;
+    m_editMode = TKX_ChartEditMode::PressEmpty;
+    m_tickCount = 0;
+    m_tickTimer.start();
+    Invalidate();
+}
+
+void TKX_BarCalendar::DragRange(QPoint pos)
+{
+    // The range stays in the pressed row.
+    const TDateTime pointer = PointerDate(pos.x());
+    if (pointer == 0)
+        return;
+    const TDateTime first = std::min(m_pressDate, pointer);
+    const TDateTime last = std::max(m_pressDate, pointer);
+    if (first != m_newStart || last != m_newEnd) {
+        m_newStart = first;
+        m_newEnd = last;
+        m_targetRow = m_pressRow;
+        m_targetLayer = m_pressLayer;
+        Invalidate();
+    }
+    if (OnSelectMove)
+        OnSelectMove(PressedRow(), m_pressDate, pointer);
+}
+
+TKX_CalendarRow *TKX_BarCalendar::PressedRow() const
+{
+    const TKX_CalendarLayer *layer = LayerAt(m_pressLayer);
+    return layer ? layer->GetRow(m_pressRow) : nullptr;
+}
+
+TKX_BarNode *TKX_BarCalendar::CommitRange()
+{
+    m_editMode = TKX_ChartEditMode::Idle;
+    TKX_CalendarLayer *layer = LayerAt(m_pressLayer);
+    TKX_CalendarRow *row = PressedRow();
+    TKX_DayList *days = Days();
+    if (!row || !days || days->IsEmpty() || m_newStart == 0)
+        return nullptr;
+    TKX_BarNode *bar = nullptr;
+    if (m_movedBar && m_movedBar->Kind == bkUndated) {
+        // The undated entry of the row takes the range and becomes a standard bar.
+        m_document->DocumentChanged();
+        bar = row->GetMainBar() ? row->GetMainBar() : m_movedBar;
+        bar->SetBarStyle(bkStandard);
+    } else {
+        bar = layer->Bars().AddBar();
+    }
+    bar->SetColor(layer->ColStandardbalken);
+    TDateTime start = std::min(m_newStart, m_newEnd);
+    TDateTime end = std::max(m_newStart, m_newEnd);
+    const bool wholeDays = m_startAtWHours && !IsHourRulerShown(drsHour);
+    auto workEnd = [days](TDateTime date) { return std::trunc(date) + days->WorkEndMinute(date) / 1440.0; };
+    if (wholeDays) {
+        end = workEnd(end);
+        start = std::trunc(start) + days->WorkStartMinute(start) / 1440.0;
+        if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
+            bar->SetDuration(days->CountDays(bar->DurationType, start, end));
+    }
+    bar->SetRow(m_pressRow);
+    m_document->LinkCounterparts(bar);
+    bar->SetStartDate(start);
+    const TDateTime hour = 1.0 / 24;
+    if (bar->StartDate == start) {
+        bar->EndDate = start;
+        bar->SetEndDate(end == start ? end + hour : end);
+    } else {
+        // The document moved the start (onto a working day): the end keeps the dragged length.
+        end += std::abs(bar->StartDate - start);
+        if (bar->EndDate > end) {
+            if (wholeDays)
+                bar->SetEndDate(workEnd(bar->EndDate));
+            else if (bar->EndDate == bar->StartDate)
+                bar->SetEndDate(bar->EndDate + hour);
+        } else {
+            bar->SetEndDate(bar->EndDate == end ? end + hour : end);
+        }
+    }
+    if (m_document->IsFailureState()) {
+        // A scheduling failure (reported by the document) undoes the step.
+        m_document->ClearFailureState();
+        m_paintSuspended = false;
+        m_document->Undo();
+        return nullptr;
+    }
+    Table().UpdateRowNumbers();
+    return bar;
+}
+
 // ---- mouse handlers -------------------------------------------------------------------------
 
 void TKX_BarCalendar::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, QPoint pos)
@@ -397,6 +514,20 @@ void TKX_BarCalendar::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mo
         m_holdTimer.stop();
         m_editMode = M::MovingBar;
     }
+    if (m_editMode == M::PressEmpty) {
+        // A press on an empty place turns into a range when the pointer leaves the press by more
+        // than 5 pixels or the press was held for 21 ticks.
+        if (!m_tickTimer.isActive())
+            m_tickCount = 0;
+        if (!IsWithin(m_pressPoint.x(), pos.x(), 5) || !IsWithin(m_pressPoint.y(), pos.y(), 5) ||
+            m_tickCount >= 21) {
+            m_editMode = M::RangeSelect;
+            m_tickTimer.stop();
+            m_tickCount = 0;
+        }
+    }
+    if (m_editMode == M::RangeSelect)
+        DragRange(pos);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     if (ctrl && m_editMode == M::MovingBar)
         m_editMode = M::CopyingBar;
@@ -436,12 +567,15 @@ void TKX_BarCalendar::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mo
 
 void TKX_BarCalendar::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
-    if (!m_document || button != Qt::LeftButton)
+    m_tickCount = 0;
+    if (!m_document || m_document->IsUpdating() || (m_activeLayer && !m_activeLayer->Enabled) ||
+        button != Qt::LeftButton)
         return;
-    m_pressPoint = pos;
+    if (m_editMode != TKX_ChartEditMode::Pointing)
+        m_pressPoint = pos;
     m_currentPoint = pos;
     m_linkStart = QPoint(pos.x() + HorizontalScrollPosition(), pos.y() + TopRowOffset());
-    m_tickCount = 0;
+    m_pressDate = PointerDate(pos.x());
     const TKX_ChartHover hover = HoverTest(pos, modifiers);
     PressEditMode(hover, modifiers);
     if (IsFrameMode(m_editMode))
@@ -451,11 +585,35 @@ void TKX_BarCalendar::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifi
 void TKX_BarCalendar::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
 {
     using M = TKX_ChartEditMode;
-    if (!m_document || button != Qt::LeftButton)
-        return;
     m_holdTimer.stop();
+    if (!m_document || m_document->IsUpdating() || (m_activeLayer && !m_activeLayer->Enabled) ||
+        button != Qt::LeftButton)
+        return;
+    if (m_editMode == M::PressEmpty) {
+        // Held long enough it draws a bar over the pressed day; else it was a click.
+        if (m_tickCount > 20) {
+            m_editMode = M::RangeSelect;
+        } else {
+            m_tickTimer.stop();
+            m_editMode = M::Idle;
+        }
+        m_tickCount = 0;
+    }
     pos.setX(std::max(pos.x(), 0));
     pos.setY(std::max(pos.y(), 1));
+    if (m_editMode == M::RangeSelect) {
+        TDateTime pointer = PointerDate(pos.x());
+        if (pointer == 0)
+            pointer = m_pressDate;
+        if (OnSelectEnd)
+            OnSelectEnd(PressedRow(), m_pressDate, pointer);
+        CommitRange();
+        m_movedBar = nullptr;
+        m_newStart = 0;
+        m_targetRow = 0;
+        Invalidate();
+        return;
+    }
     if (m_editMode == M::ZoomRectangle) {
         const QRect frame = QRect(m_pressPoint, pos).normalized();
         m_editMode = M::Idle;

@@ -492,8 +492,7 @@ void TKX_BarCalendar::PaintFeedback(QPainter &painter)
         DrawFocusFrame(painter, m_dragFrame.left(), m_dragFrame.top(), m_dragFrame.right(),
                        m_dragFrame.bottom());
     } else if (m_editMode == M::ShapeFrame && m_dragFrame.left() >= 0) {
-        const TColor color = LightenColor(m_document->Annotations().Shapes().DefaultColor, 90);
-        painter.fillRect(m_dragFrame, TColorToQColor(color));
+        PaintShapePreview(painter);
     }
     if ((m_editMode == M::LabelMove || m_editMode == M::LabelResize) && m_draggedLabel &&
         m_draggedLabel->RowFrom > 0)
@@ -501,6 +500,35 @@ void TKX_BarCalendar::PaintFeedback(QPainter &painter)
                        m_draggedLabel->DateFrom);
     if (m_newStart > 0 && m_targetRow > 0)
         DrawTargetFrame(painter, m_targetRow, clRed, m_targetLayer, m_newEnd, m_newStart);
+}
+
+void TKX_BarCalendar::PaintShapePreview(QPainter &painter) const
+{
+    // The shape the frame would create: whole days from the frame's left to its right edge, the
+    // rows from the pressed one to the one under the frame's lower edge.
+    const TKX_DayList *days = Days();
+    const TKX_CalendarLayerItems &layers = m_document->Layers();
+    const TKX_CalendarLayer *first = layers.GetVisibleLayer(1);
+    const TKX_CalendarLayer *last = LayerAt(layers.GetLastVisibleIndex());
+    if (!days || !first || !last)
+        return;
+    const int scroll = HorizontalScrollPosition();
+    const int offset = TopRowOffset();
+    const QRect frame = m_dragFrame.normalized();
+    int layerIndex = -1;
+    const int lowerRow = RowNumberAtY(layerIndex, frame.bottom() + offset);
+    const TKX_CalendarRow *top = first->GetRow(m_pressRow);
+    const TKX_CalendarRow *bottom = last->GetRow(lowerRow);
+    if (!top || !bottom)
+        return;
+    const int x1 = days->DateToPixel(false, days->PixelToDate(frame.left() + scroll)) - scroll;
+    const int x2 = days->DateToPixel(true, days->PixelToDate(frame.right() + scroll)) - scroll;
+    const int y1 = top->TopOffset - offset;
+    const int y2 = bottom->GetBottom() - offset + 1;
+    if (y2 < 0)
+        return;
+    const TColor color = LightenColor(m_document->Annotations().Shapes().DefaultColor, 90);
+    painter.fillRect(Edges(x1, y1, x2, y2), TColorToQColor(color));
 }
 
 void TKX_BarCalendar::DrawFocusFrame(QPainter &painter, int left, int top, int right, int bottom) const

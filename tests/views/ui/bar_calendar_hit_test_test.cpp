@@ -255,7 +255,10 @@ TEST_F(ChartHitTest, PressChoosesTheModeFromTheHoverResult)
          false,
          TKX_ChartEditMode::RowRangeSelect},
         {"shift on empty space", {right + 40, y}, Qt::ShiftModifier, false, TKX_ChartEditMode::FrameSelect},
-        {"empty space", {right + 40, y}, Qt::NoModifier, false, TKX_ChartEditMode::PressEmpty},
+        // Beside the bar of its row: the row is not empty, the press shows no-drop.
+        {"beside the row's bar", {right + 40, y}, Qt::NoModifier, false, TKX_ChartEditMode::Idle},
+        {"an empty row", PointOf(Day(3, 20), *Layer(0).GetRow(3)), Qt::NoModifier, false,
+         TKX_ChartEditMode::PressEmpty},
     };
     for (const Case &c : cases) {
         m_chart.CancelMouseAction();
@@ -344,4 +347,77 @@ TEST_F(ChartHitTest, TheRowsBarsAtADateAreTheDaySearchsHits)
                 Layer(layer).Bars().FindBarAt(r, &byDay, date, date, 0, 0);
                 EXPECT_EQ(byRow, byDay) << "layer " << layer << ", row " << r << ", " << date;
             }
+}
+
+TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
+{
+    QWidget *box = m_chart.PaintBox();
+    const TKX_DayList &days = *m_document.DayList();
+    auto workStart = [&](TDateTime day) { return day + days.WorkStartMinute(day) / 1440.0; };
+    auto workEnd = [&](TDateTime day) { return day + days.WorkEndMinute(day) / 1440.0; };
+    int selectEnds = 0;
+    m_chart.OnSelectEnd = [&](TKX_CalendarRow *, TDateTime, TDateTime) { ++selectEnds; };
+    const TKX_CalendarRow &row5 = *Layer(0).GetRow(5);
+    const int count = Layer(0).Bars().Count();
+
+    // A click: released within 5 pixels and before 21 ticks, it creates nothing.
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), row5, 3));
+    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::PressEmpty);
+    Move(PointOf(Day(3, 19), row5, 7), Qt::LeftButton);
+    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::PressEmpty);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), row5, 7));
+    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(Layer(0).Bars().Count(), count);
+    EXPECT_EQ(selectEnds, 0);
+
+    // A drag over Tuesday 19 to Friday 22 March, either way, draws one bar over those working
+    // days into the pressed row.
+    struct Case {
+        int row;
+        TDateTime from, to;
+    };
+    for (const Case &c : {Case{5, Day(3, 19), Day(3, 22)}, Case{7, Day(3, 22), Day(3, 19)}}) {
+        const TKX_CalendarRow &row = *Layer(0).GetRow(c.row);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(c.from, row, 3));
+        Move(PointOf(c.to, row, 3), Qt::LeftButton);
+        EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::RangeSelect) << c.row;
+        // The proposed range shows in the pressed row, whatever row the pointer is over.
+        Move(PointOf(c.to, *Layer(0).GetRow(9), 3), Qt::LeftButton);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(c.to, *Layer(0).GetRow(9), 3));
+        EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+        TKX_BarNode *bar = Layer(0).Bars().FindByRow(c.row);
+        ASSERT_NE(bar, nullptr) << c.row;
+        EXPECT_EQ(bar->Kind, bkStandard);
+        EXPECT_DOUBLE_EQ(bar->StartDate, workStart(Day(3, 19))) << c.row;
+        EXPECT_DOUBLE_EQ(bar->EndDate, workEnd(Day(3, 22))) << c.row;
+        EXPECT_EQ(bar->Duration, 4) << c.row;
+        EXPECT_EQ(bar->Color, Layer(0).ColStandardbalken);
+    }
+    EXPECT_EQ(Layer(0).Bars().Count(), count + 2);
+    EXPECT_EQ(selectEnds, 2);
+
+    // Held for 21 ticks and released without moving: one working day.
+    const TKX_CalendarRow &row8 = *Layer(0).GetRow(8);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 20), row8, 3));
+    for (int tick = 0; tick < 21; ++tick)
+        m_chart.CountTick();
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 20), row8, 3));
+    TKX_BarNode *held = Layer(0).Bars().FindByRow(8);
+    ASSERT_NE(held, nullptr);
+    EXPECT_DOUBLE_EQ(held->StartDate, workStart(Day(3, 20)));
+    EXPECT_DOUBLE_EQ(held->EndDate, workEnd(Day(3, 20)));
+
+    // A row holding an undated entry: the entry takes the range and becomes a standard bar.
+    TKX_BarNode *undated = Layer(0).Bars().AddBar();
+    undated->SetBarStyle(bkUndated);
+    undated->SetRow(10);
+    const int before = Layer(0).Bars().Count();
+    const TKX_CalendarRow &row10 = *Layer(0).GetRow(10);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 25), row10, 3));
+    Move(PointOf(Day(3, 26), row10, 3), Qt::LeftButton);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 26), row10, 3));
+    EXPECT_EQ(Layer(0).Bars().Count(), before);
+    EXPECT_EQ(undated->Kind, bkStandard);
+    EXPECT_DOUBLE_EQ(undated->StartDate, workStart(Day(3, 25)));
+    EXPECT_DOUBLE_EQ(undated->EndDate, workEnd(Day(3, 26)));
 }

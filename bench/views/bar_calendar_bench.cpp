@@ -6,6 +6,8 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_node_list.h"
 #include "foundation/date_helpers.h"
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/ui/bar_calendar.h"
@@ -19,11 +21,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
 
-// A plan of `bars` bars over three years, one bar per row, shown in a 1200 x 800 chart.
+// A plan of `bars` bars over three years, one bar per row, every bar linked to the next and every
+// other bar also to the one three rows down (joined in bulk, as the plan reader joins settled
+// links), shown in a 1200 x 800 chart.
 struct Plan {
     TKX_BarDocument document;
     TKX_BarCalendar chart;
@@ -39,11 +44,29 @@ struct Plan {
         document.SetRowCount(bars);
         TKX_BarNodeItems &items = document.Layers().GetItem(0)->Bars();
         const TDateTime start = EncodeDate(2024, 1, 8);
+        std::vector<TKX_BarNode *> made;
+        made.reserve(size_t(bars));
         for (int i = 0; i < bars; ++i) {
             TKX_BarNode *bar = items.AddBar();
             bar->SetRow(i + 1);
             bar->Duration = 5 + i % 20;
             bar->SetStartDate(start + (i * 7) % 900);
+            made.push_back(bar);
+        }
+        auto join = [this](TKX_BarNode *from, TKX_BarNode *to) {
+            auto link = std::make_unique<TKX_LinkNode>();
+            link->FromBar = from;
+            link->ToBar = to;
+            link->LinkType = ltEndStart;
+            link->SetSidesFromType();
+            from->OutLinks.push_back(link.get());
+            to->InLinks.push_back(link.get());
+            document.Links().Add(std::move(link));
+        };
+        for (int i = 0; i + 1 < bars; ++i) {
+            join(made[size_t(i)], made[size_t(i + 1)]);
+            if (i % 2 == 0 && i + 3 < bars)
+                join(made[size_t(i)], made[size_t(i + 3)]);
         }
         document.SetUpdating(false);
         chart.show();

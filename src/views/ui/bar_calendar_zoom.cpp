@@ -84,7 +84,7 @@ void TKX_BarCalendar::SetZoomFactor(double width)
     if (style != Ruler().Style()) {
         Ruler().SetStyle(style);
         if (OnDateRulerChanged && m_table->HasTable())
-            OnDateRulerChanged(Ruler().Height() - 1);
+            OnDateRulerChanged(Ruler().Height() - m_table->TableRowHeight(0) - 1);
     }
     UpdateScrollBars();
     if (!fitted)

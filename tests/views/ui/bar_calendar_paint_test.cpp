@@ -1,12 +1,18 @@
 #include "chart_fixture.h"
 
 #include "calendar/day_node.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
 #include "document/plan/col_book_list.h"
+#include "foundation/color_shading.h"
 #include "foundation/color_table.h"
 #include "foundation/ui/ph_scroll_box.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace
 {
@@ -121,4 +127,28 @@ TEST_F(ChartPaint, ScreenshotOfASmallPlan)
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/bar_calendar.png")));
     EXPECT_EQ(shot.size(), m_chart.size());
+}
+
+TEST_F(ChartPaint, TheShapeFramePreviewsWholeDaysAndRows)
+{
+    QWidget *box = m_chart.PaintBox();
+    const QPoint from = PointOf(Day(3, 19), *Layer(0).GetRow(4), 5);
+    const QPoint to = PointOf(Day(3, 21), *Layer(0).GetRow(6), 5);
+    m_chart.SetEditMode(TKX_ChartEditMode::ShapeTool);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    ASSERT_EQ(m_chart.EditMode(), TKX_ChartEditMode::ShapeFrame);
+    QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    const QImage image = m_chart.PaintBox()->PaintToImage();
+    const QRgb preview = TColorToQColor(LightenColor(m_document.Annotations().Shapes().DefaultColor, 90)).rgb();
+    // From the pressed row's top on the first layer to the lower row's bottom on the last one,
+    // over the whole first and last day, although the frame starts and ends inside them.
+    const int top = Layer(0).GetRow(4)->TopOffset - m_chart.TopRowOffset();
+    const int bottom = Layer(1).GetRow(6)->GetBottom() - m_chart.TopRowOffset();
+    EXPECT_EQ(DayPixel(image, Day(3, 19), top + 1), preview);
+    EXPECT_EQ(DayPixel(image, Day(3, 21), bottom - 1), preview);
+    EXPECT_EQ(image.pixel(from.x() - 4, top + 2), preview) << "the first day's left part";
+    EXPECT_NE(DayPixel(image, Day(3, 22), top + 2), preview);
+    EXPECT_NE(DayPixel(image, Day(3, 20), top - 3), preview);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
 }

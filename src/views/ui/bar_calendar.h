@@ -15,7 +15,6 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -180,9 +179,6 @@ public:
     bool CriticalChainOn = false;
     bool LongestWaysOn = false;
     bool KeepColumnWidths = false;
-    // The pending row range of the table rebuild: when it holds entries, its first and its last
-    // entry are the first and the last document row that the rebuild renews; empty at creation.
-    QStringList PendingRowRange;
 
     // ---- events -----------------------------------------------------------------------------
     std::function<void(TKX_PaintState state)> OnPaint;

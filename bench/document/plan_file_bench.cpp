@@ -53,7 +53,7 @@ GeneratedPlan &Plan(int activities)
         plan = std::make_unique<GeneratedPlan>();
         ExamplePlans::Prepare(plan->document, kDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(plan->document, activities);
-        plan->bytes = EncodeWindows1252(JoinCrLf(TKX_PlanFile(plan->document).WritePlan()));
+        plan->bytes = EncodeWindows1252Lines(TKX_PlanFile(plan->document).WritePlan());
     }
     return *plan;
 }
@@ -67,7 +67,7 @@ void BM_PlanFileSave(benchmark::State &state)
 {
     GeneratedPlan &plan = Plan(int(state.range(0)));
     for (auto _ : state) {
-        const QByteArray bytes = EncodeWindows1252(JoinCrLf(TKX_PlanFile(plan.document).WritePlan()));
+        const QByteArray bytes = EncodeWindows1252Lines(TKX_PlanFile(plan.document).WritePlan());
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["file_MB"] = double(plan.bytes.size()) / 1e6;

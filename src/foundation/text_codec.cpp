@@ -58,13 +58,43 @@ QString DecodeWindows1252(const QByteArray &bytes)
     return out;
 }
 
+namespace {
+
+// Writes the characters as bytes from out on; answers the position after the last byte.
+char *EncodeInto(QStringView text, char *out)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else {
+            const int b = encodeChar(c);
+            *out++ = b < 0 ? '?' : static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QByteArray EncodeWindows1252(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const int b = encodeChar(ch.unicode());
-        out.append(b < 0 ? '?' : static_cast<char>(b));
+    QByteArray out(text.size(), Qt::Uninitialized);
+    EncodeInto(text, out.data());
+    return out;
+}
+
+QByteArray EncodeWindows1252Lines(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QByteArray out(size, Qt::Uninitialized);
+    char *p = out.data();
+    for (const QString &line : lines) {
+        p = EncodeInto(line, p);
+        *p++ = '\r';
+        *p++ = '\n';
     }
     return out;
 }
@@ -80,6 +110,7 @@ bool FitsWindows1252(const QString &text)
 QStringList SplitTextLines(const QString &text)
 {
     QStringList lines;
+    lines.reserve(text.count(u'\n') + 1);
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -156,5 +187,5 @@ bool WriteFileAtomic(const QString &path, const QByteArray &bytes, QString *erro
 
 bool WriteTextFileLines(const QString &path, const QStringList &lines, QString *error)
 {
-    return WriteFileAtomic(path, EncodeWindows1252(JoinCrLf(lines)), error);
+    return WriteFileAtomic(path, EncodeWindows1252Lines(lines), error);
 }

@@ -21,6 +21,9 @@ QStringList SplitTextLines(const QString &text);
 // Joins lines with CR LF after each line.
 QString JoinCrLf(const QStringList &lines);
 
+// The lines with CR LF after each, as Windows-1252 bytes, written in one pass into one buffer.
+QByteArray EncodeWindows1252Lines(const QStringList &lines);
+
 // Reads a Windows-1252 text file as lines; nullopt when it cannot be read.
 std::optional<QStringList> ReadTextFileLines(const QString &path);
 

@@ -5,6 +5,8 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <array>
 
@@ -19,7 +21,7 @@ constexpr std::array<int, 6> kFileCodes = {3, 1, 0, 2, 4, 5};
 
 QString Key(const char *name, int n, const QString &value)
 {
-    return QStringLiteral("%1%2=%3").arg(QLatin1String(name)).arg(n).arg(value);
+    return QLatin1String(name) % QString::number(n) % QLatin1Char('=') % value;
 }
 
 } // namespace

@@ -134,6 +134,23 @@ void TKX_CalendarField::SetValue(const QString &value)
     Refresh();
 }
 
+void TKX_CalendarField::SetStoredValue(const QString &value)
+{
+    if (DataType != 6 || !LooksLikeRtf(value) || HasFontTag(value)) {
+        SetValue(value);
+        return;
+    }
+    // Formatted text as stored is kept as it stands; only what it shows is taken out of it,
+    // which needs no text document.
+    TakeDefaultFont();
+    Value = value;
+    Value.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+    RichText = RtfToPlainText(Value);
+    RichText.replace(QChar::Nbsp, QLatin1Char(' '));
+    RichText.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    PlainText = OneLine(RichText);
+}
+
 void TKX_CalendarField::TakeDefaultFont()
 {
     if (!FontName.isEmpty())

@@ -16,6 +16,9 @@ public:
     explicit TKX_CalendarField(TKX_CalendarFieldList *list = nullptr) : List(list) {}
 
     void SetValue(const QString &value);
+    // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
+    // data type 6) is kept as read, every "|" a line break; anything else as SetValue.
+    void SetStoredValue(const QString &value);
     // Stores a text that carries no markup (a firm's address): a "{FONT", an RTF start or a "|"
     // in it is shown as it stands, in the value's own font.
     void SetLiteralValue(const QString &text);

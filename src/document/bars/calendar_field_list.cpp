@@ -132,9 +132,8 @@ TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
 
 TKX_CalendarField *TKX_CalendarFieldList::FindByName(const QString &intName) const
 {
-    const QString wanted = intName.toUpper();
     for (const auto &value : m_items)
-        if (value->IntName.toUpper() == wanted)
+        if (value->IntName.size() == intName.size() && value->IntName.compare(intName, Qt::CaseInsensitive) == 0)
             return value.get();
     return nullptr;
 }

@@ -84,8 +84,8 @@ private:
     void CompleteHeader();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
-    void ReadItemKey(const QString &section, const QString &key, const QString &value,
-                     const QStringList *lines = nullptr, int *next = nullptr);
+    void ReadItemKey(const QString &key, const QString &value, const QStringList *lines = nullptr,
+                     int *next = nullptr);
     void ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &value);
     void ReadLinkRecord(const QStringList &lines, int &next);
     void ApplyPendingDates();
@@ -137,6 +137,9 @@ private:
     TKX_BarNode *m_bar = nullptr;
     QString m_dateFormat = QStringLiteral("dd.mm.yyyy");
     bool m_headerDone = false;
+    // Row and layer named by the current [Item<row>_<layer>] header.
+    int m_itemRow = -1;
+    int m_itemLayer = 0;
     int m_activeLayer = -1;
     QHash<TKX_BarNode *, PendingDates> m_pending;
     std::vector<RowRef> m_counterpartRows; // row of each BalkenKinderRow, layer from BalkenKinderLayer

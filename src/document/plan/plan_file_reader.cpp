@@ -196,7 +196,7 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
             ReadRowKey(m_sectionName, key, value);
             break;
         case Section::Item:
-            ReadItemKey(m_sectionName, key, value, &lines, &next);
+            ReadItemKey(key, value, &lines, &next);
             break;
         case Section::Note:
             m_document.ReadNoteKey(m_sectionName, key.toUpper(), value);
@@ -277,7 +277,9 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
         if (m_version != QLatin1String("3.0")) {
             // Older files write every bar of a row under the row's section name: a section of
             // a row read before is the row's next bar.
-            const qint64 row = RowKey(std::max(0, SectionNumber(1, name)), SectionNumber(0, name));
+            const qint64 row = RowKey(m_itemLayer, m_itemRow);
+        m_itemRow = SectionNumber(0, name);
+        m_itemLayer = std::max(0, SectionNumber(1, name));
             m_newBarInSection = m_itemRows.contains(row);
             m_itemRows.insert(row);
         }
@@ -579,16 +581,17 @@ void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     Q_UNUSED(bar);
 }
 
-void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, const QString &value,
-                               const QStringList *lines, int *next)
+void TKX_PlanFile::ReadItemKey(const QString &rawKey, const QString &value, const QStringList *lines, int *next)
 {
-    const int row = SectionNumber(0, section);
-    const int layerIndex = std::max(0, SectionNumber(1, section));
+    const int row = m_itemRow;
+    const int layerIndex = m_itemLayer;
     TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
     if (!layer || row < 1 || row > layer->GetRowCount() || layer->Category == latSollIstLayer)
         return;
     TKX_CalendarRow *rowObject = layer->GetRow(row);
-    const QString key = rawKey.toUpper();
+    // Keys are compared without regard to case and without an upper-case copy: a plan holds
+    // millions of them.
+    const QString &key = rawKey;
 
     if (!m_bar) {
         // The bar of the row: its last bar, unless the row holds a time-space bar, whose
@@ -598,8 +601,9 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
             m_bar = rowObject->Bars().back();
     }
     if (!m_bar) {
-        const bool creates = key.startsWith(QLatin1String("BALKEN")) ||
-                             (key.startsWith(QLatin1String("SPALTE")) && !value.trimmed().isEmpty());
+        const bool creates = key.startsWith(QLatin1String("BALKEN"), Qt::CaseInsensitive) ||
+                             (key.startsWith(QLatin1String("SPALTE"), Qt::CaseInsensitive) &&
+                              !value.trimmed().isEmpty());
         if (!creates)
             return;
         m_bar = layer->Bars().AddBar();
@@ -609,14 +613,19 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
     }
     TKX_BarNode &bar = *m_bar;
     PendingDates &pending = m_pending[m_bar];
-    const auto startsWith = [&key](const char *name) { return key.startsWith(QLatin1String(name)); };
-    const auto is = [&key](const char *name) { return key == QLatin1String(name); };
+    const auto startsWith = [&key](const char *name) {
+        return key.startsWith(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    const auto is = [&key](const char *name) {
+        const QLatin1String other(name);
+        return key.size() == other.size() && key.compare(other, Qt::CaseInsensitive) == 0;
+    };
 
     const bool oldFile = IsOldVersion(m_version);
     if (startsWith("SPALTE")) {
         ReadColumnValue(bar, rawKey.trimmed(), value);
     } else if (oldFile && (is("BALKENTEXT") || is("BALKENSCHRIFT") || is("BALKENSCHRIFTPOS"))) {
-        ReadOldBarText(bar, key, value);
+        ReadOldBarText(bar, key.toUpper(), value);
     } else if (oldFile && startsWith("NOTIZDATUM") && lines && next) {
         ReadOldNote(bar, value, *lines, *next);
     } else if (is("INIT")) {
@@ -735,16 +744,16 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
         else if (bar.IsSerialFree(serial))
             bar.SetSerial(serial);
     } else if (startsWith("DTBALKENISTSTART") || is("BALKENISTSTART")) {
-        const TDateTime date = key.startsWith(QLatin1Char('D')) ? DayNumber(value) : ParseDate(value);
-        if (key.startsWith(QLatin1Char('D')) || bar.ActualStart == 0)
+        const TDateTime date = key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? DayNumber(value) : ParseDate(value);
+        if (key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || bar.ActualStart == 0)
             bar.ActualStart = date;
     } else if (startsWith("DTBALKENISTENDE") || is("BALKENISTENDE")) {
-        const TDateTime date = key.startsWith(QLatin1Char('D')) ? DayNumber(value) : ParseDate(value);
-        if (key.startsWith(QLatin1Char('D')) || bar.ForecastEnd == 0)
+        const TDateTime date = key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? DayNumber(value) : ParseDate(value);
+        if (key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || bar.ForecastEnd == 0)
             bar.ForecastEnd = date;
     } else if (startsWith("DTBALKENISTRUECK") || is("BALKENISTRUECK")) {
-        const TDateTime date = key.startsWith(QLatin1Char('D')) ? DayNumber(value) : ParseDate(value);
-        if (key.startsWith(QLatin1Char('D')) || bar.ReportDate == 0)
+        const TDateTime date = key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? DayNumber(value) : ParseDate(value);
+        if (key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || bar.ReportDate == 0)
             bar.ReportDate = date;
     } else if (is("BALKENISTERLEDIGT")) {
         bar.DonePercent = StrToFloatSafe(value.trimmed());
@@ -783,7 +792,7 @@ void TKX_PlanFile::ReadItemKey(const QString &section, const QString &rawKey, co
         bar.RtfHeight = Int(value);
     } else if (is("BALKENNOTRTFVALUE")) {
     } else {
-        bar.AddForeignKey(key + QLatin1Char('=') + value);
+        bar.AddForeignKey(key.toUpper() + QLatin1Char('=') + value);
     }
 }
 
@@ -846,7 +855,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, const QString &key, const Q
     value.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
     if (BeginsWithRtfHeader(value))
         field->DataType = 6;
-    field->SetValue(value);
+    field->SetStoredValue(value);
 
     const int linkKind = field->GetFieldType();
     if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)

@@ -139,6 +139,11 @@ QStringList TKX_PlanFile::WritePlan(const QString &type)
             WriteLayerSection(lines, layer);
         // The bars of each row in collection order, gathered once.
         const int rowCount = layer.GetRowCount();
+    // Room for every line at once: a bar with its side sections takes about 60 lines.
+    qsizetype barCount = 0;
+    for (const auto &layerItem : m_document.Layers())
+        barCount += layerItem->Bars().Count();
+    lines.reserve(lines.size() + barCount * 64 + 256);
         std::vector<std::vector<TKX_BarNode *>> rows(size_t(rowCount) + 1);
         for (int i = 0; i < layer.Bars().Count(); ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(i);
@@ -149,7 +154,6 @@ QStringList TKX_PlanFile::WritePlan(const QString &type)
         for (int row = rowCount; row >= 1 && lastUsed == 0; --row)
             if (!rows[size_t(row)].empty() || (!m_writing20 && layer.GetRow(row)->OwnSettings()))
                 lastUsed = row;
-        lines.reserve(lines.size() + qsizetype(layer.Bars().Count()) * 48);
         for (int row = 1; row <= lastUsed; ++row) {
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
             if (!m_writing20 && rowObject->OwnSettings())

@@ -42,6 +42,8 @@ public:
     // The whole plan as the lines of a file of the given [System] type: version 3.0, or 2.0 when
     // the document's SaveAs20 is set.
     QStringList WritePlan(const QString &type = QString::fromLatin1(kPlanType));
+    // The same in the version given: 2.0 when version20, else 3.0.
+    QStringList WritePlan(const QString &type, bool version20);
     // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
     // false with the reason in *error.
     bool SaveToFile(const QString &fileName, QString *error = nullptr);

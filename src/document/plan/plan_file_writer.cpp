@@ -125,7 +125,12 @@ bool TKX_PlanFile::SaveToFile(const QString &fileName, QString *error)
 
 QStringList TKX_PlanFile::WritePlan(const QString &type)
 {
-    m_writing20 = m_document.SaveAs20;
+    return WritePlan(type, m_document.SaveAs20);
+}
+
+QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
+{
+    m_writing20 = version20;
     QStringList lines;
     WriteSystemSection(lines, type);
     WriteHeaderSection(lines);

@@ -265,7 +265,9 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
 {
     TKX_BarDocument &d = m_document;
     const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(TKX_PlanFile::kPlanType);
-    const QByteArray bytes = EncodeWindows1252(JoinCrLf(TKX_PlanFile(d).WritePlan(type)));
+    // The version chosen at the question decides the format (snapshots are always 3.0).
+    const bool version20 = d.FileVersion() == QLatin1String("2.0");
+    const QByteArray bytes = EncodeWindows1252Lines(TKX_PlanFile(d).WritePlan(type, version20));
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -220,7 +220,8 @@ TEST_F(PlanStorageTest, VersionQuestion)
         if (*c.written) {
             EXPECT_EQ(result, TKX_SaveResult::Saved);
             EXPECT_EQ(m_document.FileVersion(), QString::fromLatin1(c.written));
-            EXPECT_TRUE(QFileInfo::exists(path));
+            EXPECT_TRUE(testsupport::readFileBytes(path).contains(QByteArray("\r\nVersion=") + c.written + "\r\n"))
+                << "the file is written in the version chosen";
         } else {
             EXPECT_EQ(result, TKX_SaveResult::Cancelled);
             EXPECT_FALSE(QFileInfo::exists(path));

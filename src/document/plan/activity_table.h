@@ -4,6 +4,7 @@
 
 class TKX_BarNode;
 class TKX_CalendarRow;
+class TKX_ProfilField;
 
 // What the plan document asks of the chart's activity table: its rows (one fixed row 0, then
 // the document rows of the visible layers interleaved), their heights and cells, and the
@@ -91,6 +92,12 @@ public:
     virtual void RefreshFieldCells() {}
     // Rebuilds the columns from the document's profile.
     virtual void UpdateColumns() {}
+    // The current width in pixels of the table column that shows the profile column; -1 when
+    // the table shows none.
+    virtual int TableColumnWidth(const TKX_ProfilField &) const { return -1; }
+    virtual void SetTableColumnWidth(const TKX_ProfilField &, int /*width*/) {}
+    // Narrows the table column of a profile column that was folded.
+    virtual void NarrowFoldedColumn(const TKX_ProfilField &) {}
     // The column whose header text equals the caption; -1 when none.
     virtual int ColumnOfCaption(const QString &) const { return -1; }
     // The column (from 1) whose header text equals the text ignoring case; 1 when none.

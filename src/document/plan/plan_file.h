@@ -64,6 +64,7 @@ private:
     // Writing.
     void WriteSystemSection(QStringList &lines, const QString &type) const;
     void WriteHeaderSection(QStringList &lines) const;
+    void WriteColumnKeys(QStringList &lines) const;
     void WriteLayerSection(QStringList &lines, const TKX_CalendarLayer &layer) const;
     void WriteRowSection(QStringList &lines, const TKX_CalendarRow &row, int layerIndex) const;
     void WriteItemSection(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
@@ -84,6 +85,7 @@ private:
     void ReadOldNote(TKX_BarNode &bar, const QString &value, const QStringList &lines, int &next);
     void ReadHeaderKey(const QString &key, const QString &value);
     void CompleteHeader();
+    void ApplyColumnKeys();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
     void ReadItemKey(const QString &key, const QString &value, const QStringList *lines = nullptr,
@@ -135,14 +137,17 @@ private:
     std::unique_ptr<TKX_BarText> m_oldBarText;
     Section m_section = Section::None;
     QString m_sectionName;
+    // Row and layer named by the current [Item<row>_<layer>] header.
+    int m_itemRow = -1;
+    int m_itemLayer = 0;
     // The bar the current [Item] section reads into; null until a key creates it.
     TKX_BarNode *m_bar = nullptr;
     QString m_dateFormat = QStringLiteral("dd.mm.yyyy");
     bool m_headerDone = false;
-    // Row and layer named by the current [Item<row>_<layer>] header.
-    int m_itemRow = -1;
-    int m_itemLayer = 0;
     int m_activeLayer = -1;
+    // Column widths of [Projektkopf] by upper-case key, expanded flags by column number.
+    QHash<QString, QString> m_columnWidths;
+    std::vector<std::pair<int, QString>> m_expandFlags;
     QHash<TKX_BarNode *, PendingDates> m_pending;
     std::vector<RowRef> m_counterpartRows; // row of each BalkenKinderRow, layer from BalkenKinderLayer
     std::vector<RowRef> m_siGeParents;

@@ -11,16 +11,20 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/bars/value_services.h"
+#include "document/plan/activity_table.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file_values.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "document/scheduling/link_node.h"
 #include "document/styles/legend_list.h"
 #include "foundation/clock.h"
@@ -274,12 +278,12 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
         m_section = Section::Annotation;
     } else if (name.startsWith(QLatin1String("[ITEM"))) {
         m_section = Section::Item;
+        m_itemRow = SectionNumber(0, name);
+        m_itemLayer = std::max(0, SectionNumber(1, name));
         if (m_version != QLatin1String("3.0")) {
             // Older files write every bar of a row under the row's section name: a section of
             // a row read before is the row's next bar.
             const qint64 row = RowKey(m_itemLayer, m_itemRow);
-        m_itemRow = SectionNumber(0, name);
-        m_itemLayer = std::max(0, SectionNumber(1, name));
             m_newBarInSection = m_itemRows.contains(row);
             m_itemRows.insert(row);
         }
@@ -407,9 +411,56 @@ void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
             d.SplitterPos = Int(value, d.SplitterPos);
     } else if (key == QLatin1String("ACTIVELAYER")) {
         m_activeLayer = Int(value, 0);
+    } else if (key.startsWith(QLatin1String("BREITESPALTE"))) {
+        m_columnWidths.insert(key, value);
+    } else if (key.startsWith(QLatin1String("EXPANDSPALTE"))) {
+        bool ok = false;
+        const int number = QStringView(key).sliced(12).toInt(&ok);
+        if (ok)
+            m_expandFlags.emplace_back(number, value);
     }
-    // Any other key (column widths and expand flags of the activity table, working times of
-    // the plan header, the bar range) is not the document's.
+    // Any other key (working times of the plan header, the bar range) is not the document's.
+}
+
+void TKX_PlanFile::ApplyColumnKeys()
+{
+    TKX_BarDocument &d = m_document;
+    TKX_ProfilDef &profile = d.Profile();
+    TKX_ActivityTable &table = d.Chart().Table();
+    // A column without a stored width keeps its own: a file of another writer may lack them.
+    for (int i = 0; i < profile.Count(); ++i) {
+        TKX_ProfilField &column = *profile.GetField(i);
+        const auto it = m_columnWidths.constFind(QLatin1String("BREITE") + column.IntName().toUpper());
+        if (it == m_columnWidths.constEnd())
+            continue;
+        bool ok = false;
+        const int width = it->trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        bool stored = false;
+        if (!table.HasTable() || width < 1)
+            TKX_ValueServices::StoreColumnWidth(d, column, width, stored);
+        else
+            table.SetTableColumnWidth(column, width);
+    }
+    const int next = profile.GetNextColumnNumber();
+    for (auto it = m_expandFlags.rbegin(); it != m_expandFlags.rend(); ++it) {
+        if (it->first < 1 || it->first >= next)
+            continue;
+        TKX_ProfilField *column = profile.FindByIntName(QStringLiteral("Spalte%1").arg(it->first));
+        if (!column)
+            continue;
+        if (!column->Visible()) {
+            column->SetExpanded(true);
+            continue;
+        }
+        const bool expanded = Int(it->second, 0) == 1;
+        column->SetExpanded(expanded);
+        if (!expanded)
+            table.NarrowFoldedColumn(*column);
+    }
+    m_columnWidths.clear();
+    m_expandFlags.clear();
 }
 
 void TKX_PlanFile::CompleteHeader()
@@ -447,6 +498,7 @@ void TKX_PlanFile::CompleteHeader()
     }
     if (d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart())
         d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+    ApplyColumnKeys();
 }
 
 // ---- [Layer<n>] and [CalRow<row>_<layer>] ------------------------------------------------------

@@ -12,12 +12,16 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
 #include "document/bars/value_services.h"
+#include "document/plan/activity_table.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/plan_file_values.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "document/profiles/profil_types.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node.h"
@@ -135,6 +139,11 @@ QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
     WriteSystemSection(lines, type);
     WriteHeaderSection(lines);
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
+    // Room for every line at once: a bar with its side sections takes about 60 lines.
+    qsizetype barCount = 0;
+    for (const auto &layerItem : m_document.Layers())
+        barCount += layerItem->Bars().Count();
+    lines.reserve(lines.size() + barCount * 64 + 256);
     for (const auto &layerItem : m_document.Layers()) {
         TKX_CalendarLayer &layer = *layerItem;
         if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
@@ -144,11 +153,6 @@ QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
             WriteLayerSection(lines, layer);
         // The bars of each row in collection order, gathered once.
         const int rowCount = layer.GetRowCount();
-    // Room for every line at once: a bar with its side sections takes about 60 lines.
-    qsizetype barCount = 0;
-    for (const auto &layerItem : m_document.Layers())
-        barCount += layerItem->Bars().Count();
-    lines.reserve(lines.size() + barCount * 64 + 256);
         std::vector<std::vector<TKX_BarNode *>> rows(size_t(rowCount) + 1);
         for (int i = 0; i < layer.Bars().Count(); ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(i);
@@ -237,6 +241,7 @@ void TKX_PlanFile::WriteHeaderSection(QStringList &lines) const
           << Flag("ShowIst", d.ShowActual) << Flag("ShowMBText", d.ShowMultiBarTexts)
           << Float("DTProjektVon", barStart) << Line("ProjektVon", DateText(barStart))
           << Float("DTProjektBis", barEnd) << Line("ProjektBis", DateText(barEnd));
+    WriteColumnKeys(lines);
     if (!m_writing20)
         lines << Line("SETTINGFILE", StoredFileName(d.SettingFile))
               << Line("PROJLEADER", EncodeLineText(d.ProjectLeader)) << Line("COMMENT", EncodeLineText(d.Comment))
@@ -247,6 +252,26 @@ void TKX_PlanFile::WriteHeaderSection(QStringList &lines) const
         lines << Line("ACTIVELAYER", active ? active->Index() : 0);
     }
     lines << QString();
+}
+
+void TKX_PlanFile::WriteColumnKeys(QStringList &lines) const
+{
+    // The width of every column as the table shows it (or as the column stores it), then the
+    // expanded flag of every column by its number.
+    TKX_BarDocument &d = m_document;
+    TKX_ProfilDef &profile = d.Profile();
+    const TKX_ActivityTable &table = d.Chart().Table();
+    for (int i = 0; i < profile.Count(); ++i) {
+        TKX_ProfilField &column = *profile.GetField(i);
+        const int shown = table.HasTable() ? table.TableColumnWidth(column) : -1;
+        const int width = shown >= 0 ? shown : TKX_ValueServices::GetColumnWidth(d, column);
+        lines << (QLatin1String("Breite") % column.IntName() % QLatin1Char('=') % QString::number(width));
+    }
+    const int next = profile.GetNextColumnNumber();
+    for (int n = 1; n < next; ++n)
+        if (const TKX_ProfilField *column = profile.FindByIntName(QLatin1String("Spalte") % QString::number(n)))
+            lines << (QLatin1String("ExpandSpalte") % QString::number(n) %
+                      (column->Expanded() ? QLatin1String("=1") : QLatin1String("=0")));
 }
 
 void TKX_PlanFile::WriteLayerSection(QStringList &lines, const TKX_CalendarLayer &layer) const

@@ -8,14 +8,17 @@
 #include "common/test_support.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file_values.h"
 #include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -257,4 +260,43 @@ TEST_F(PlanFileTest, ForeignFileWithCrLfOrLfLoadsFully)
         EXPECT_EQ(links[0].type, ltEndStart);
         EXPECT_EQ(links[0].wait, 1);
     }
+}
+
+TEST_F(PlanFileTest, ColumnWidthsAndExpandFlagsGoByNameAndNumber)
+{
+    const auto prepare = [](TKX_BarDocument &document) {
+        document.ZoomScale = 2;
+        ASSERT_TRUE(document.Profile().DeleteByIntName(QStringLiteral("Spalte3")));
+    };
+    prepare(m_document);
+    BuildPlan();
+    m_document.Profile().FindByIntName(QStringLiteral("Spalte4"))->SetExpanded(false);
+    QStringList lines = TKX_PlanFile(m_document).WritePlan();
+
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^Breite")));
+    ASSERT_GT(first, lines.indexOf(QRegularExpression(QStringLiteral("^ProjektBis="))));
+    QStringList keys;
+    for (qsizetype i = first; i < first + 8; ++i)
+        keys << lines[i].section(QLatin1Char('='), 0, 0);
+    EXPECT_EQ(keys, QString("BreiteSpalte1 BreiteSpalte2 BreiteSpalte4 BreiteSpalte5 ExpandSpalte1 ExpandSpalte2 "
+                            "ExpandSpalte4 ExpandSpalte5")
+                        .split(QLatin1Char(' ')));
+    TKX_ProfilField &second = *m_document.Profile().FindByIntName(QStringLiteral("Spalte2"));
+    EXPECT_EQ(lines[first + 1], QStringLiteral("BreiteSpalte2=%1").arg(TKX_ValueServices::GetColumnWidth(m_document, second)));
+    EXPECT_EQ(lines[first + 6], QStringLiteral("ExpandSpalte4=0"));
+    EXPECT_TRUE(lines[first + 8].startsWith(QStringLiteral("SETTINGFILE=")));
+
+    // Read back: the third flag goes to Spalte4; a width of 40 pixels at zoom scale 2 is 20
+    // characters; a column without width key keeps its own.
+    lines[first + 1] = QStringLiteral("BreiteSpalte2=40");
+    lines.removeAt(first + 3);
+    auto loaded = NewDocument();
+    prepare(*loaded);
+    loaded->Profile().FindByIntName(QStringLiteral("Spalte5"))->SetLength(7);
+    TKX_PlanFile(*loaded).ReadPlan(lines);
+    const TKX_ProfilDef &profile = loaded->Profile();
+    EXPECT_EQ(profile.FindByIntName(QStringLiteral("Spalte2"))->Length(), 20);
+    EXPECT_EQ(profile.FindByIntName(QStringLiteral("Spalte5"))->Length(), 7);
+    EXPECT_FALSE(profile.FindByIntName(QStringLiteral("Spalte4"))->Expanded());
+    EXPECT_TRUE(profile.FindByIntName(QStringLiteral("Spalte2"))->Expanded());
 }

@@ -80,6 +80,10 @@ void TKX_ProgramState::Create(const QStringList &arguments)
     ProgramSettings.FixMissingFolders();
     ProjectDataPresent = QFileInfo::exists(ExpandPathMacros(folders.Data, QStringLiteral("Project.DAT")));
 
+    // Only one instance runs per user, so every snapshot found now was left by an earlier run.
+    TempFiles.ProfileFolder = folders.SysData;
+    Debug(QStringLiteral("left-over undo snapshots: %1 plans").arg(TempFiles.ScanFolder(folders.Temp)));
+
     LoadStandardFont();
     CountrySetting.LoadFromFile(ExpandPathMacros(folders.SysData, QStringLiteral("country.cnt")), Language);
     Debug(QStringLiteral("country: ") + CountrySetting.Country);

@@ -3,6 +3,7 @@
 #include "foundation/currency_list.h"
 #include "foundation/debug_file.h"
 #include "foundation/font.h"
+#include "foundation/temp_files.h"
 #include "shell/command_line.h"
 #include "shell/program_settings.h"
 #include "shell/user_settings.h"
@@ -37,7 +38,8 @@ public:
     // debug log, computer and user names, the program settings file with the folders, the start
     // log (which decides SysDataReadOnly, with its warning), the per-user settings file, the
     // locale's language, the fallbacks for missing system data and recent folders, whether project
-    // data is present, the standard font, the country setting and the help file.
+    // data is present, the undo snapshots left in the temporary folder, the standard font, the
+    // country setting and the help file.
     void Create(const QStringList &arguments);
 
     // Publishes the program under the maker's registry key (EXEPath and the main window's
@@ -81,6 +83,9 @@ public:
     TKX_SysCountrySetting CountrySetting;
     // "korvina3.chm" in the program's folder.
     QString HelpFile;
+    // The undo snapshots an earlier run left in the temporary folder (after a crash), grouped by
+    // plan, for the recovery at start.
+    TKX_TempFileList TempFiles;
 
     const TKX_ProgramFolders &Folders() const { return ProgramSettings.Folders(); }
 };

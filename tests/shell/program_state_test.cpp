@@ -104,3 +104,27 @@ TEST(LocaleSeparatorTest, EqualThousandSeparatorIsDropped)
     DropEqualThousandSeparator(settings);
     EXPECT_EQ(settings.ThousandSeparator, QChar(u'.'));
 }
+
+TEST_F(ProgramStateTest, CreateFindsTheUndoSnapshotsAnEarlierRunLeftInTheTemporaryFolder)
+{
+    const QString temp = ProgramPath(QStringLiteral("Temp"));
+    ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("/korvina-undo-x")));
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
+                                   {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
+                                    QStringLiteral("Temp=%APPL%\\Temp")}));
+    const QStringList snapshot = {QStringLiteral("[System]"), QStringLiteral("Type=Brentwick Korvina UNDO Datei"),
+                                  QStringLiteral("Version=3.0")};
+    ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Rohbau.001"), snapshot));
+    ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Rohbau.002"), snapshot));
+    ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/korvina-undo-x/Neu.001"), snapshot));
+    ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Fremd.001"), {QStringLiteral("[System]"),
+                                                                         QStringLiteral("Type=Brentwick Korvina")}));
+
+    TKX_ProgramState state;
+    state.Create({});
+    ASSERT_EQ(state.TempFiles.Count(), 2) << "a file without the undo signature is no left-over";
+    EXPECT_EQ(state.TempFiles.GetParent(0)->BaseName(), QStringLiteral("Rohbau"));
+    EXPECT_EQ(state.TempFiles.GetParent(0)->Count(), 2);
+    EXPECT_EQ(state.TempFiles.GetParent(1)->BaseName(), QStringLiteral("Neu"));
+    EXPECT_EQ(state.TempFiles.ProfileFolder, state.Folders().SysData);
+}

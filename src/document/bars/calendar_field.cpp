@@ -136,6 +136,20 @@ void TKX_CalendarField::SetValue(const QString &value)
 
 void TKX_CalendarField::SetStoredValue(const QString &value)
 {
+    if (DataType != 6) {
+        // A text with its own complete font tag, as this program writes it: the tag is read
+        // once (what SetValue and Refresh would do in two passes).
+        TKX_FontTag tag;
+        if (ParseFontTag(value, tag) && !tag.FontName.isEmpty() && !tag.PlainText.isEmpty()) {
+            FontName = tag.FontName;
+            FontSize = tag.Size;
+            FontStyle = static_cast<quint8>(tag.Style);
+            FontColor = tag.Color;
+            PlainText = OneLine(tag.PlainText);
+            Value = MakeFontTag(PlainText, FontName, FontSize, FontColor, FontStyle);
+            return;
+        }
+    }
     if (DataType != 6 || !LooksLikeRtf(value) || HasFontTag(value)) {
         SetValue(value);
         return;

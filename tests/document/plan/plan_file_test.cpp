@@ -273,8 +273,8 @@ TEST_F(PlanFileTest, ColumnWidthsAndExpandFlagsGoByNameAndNumber)
     m_document.Profile().FindByIntName(QStringLiteral("Spalte4"))->SetExpanded(false);
     QStringList lines = TKX_PlanFile(m_document).WritePlan();
 
-    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^Breite")));
-    ASSERT_GT(first, lines.indexOf(QRegularExpression(QStringLiteral("^ProjektBis="))));
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("Breite.*")));
+    ASSERT_GT(first, lines.indexOf(QRegularExpression(QStringLiteral("ProjektBis=.*"))));
     QStringList keys;
     for (qsizetype i = first; i < first + 8; ++i)
         keys << lines[i].section(QLatin1Char('='), 0, 0);

@@ -1,0 +1,245 @@
+// Random networks scheduled by the engine, compared date by date with a plain forward pass over
+// working-day numbers written here: a few hundred activities, every link type, negative and
+// positive waiting times, fixed milestones and groups. The links are created one by one in
+// shuffled order, so that pushes run through chains already linked.
+
+#include "document/support/link_test_fixture.h"
+
+#include "foundation/date_format.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+enum class Kind { Activity, FixedMilestone, Group };
+
+struct Activity {
+    Kind kind = Kind::Activity;
+    int first = 0;     // working day the bar stands on before scheduling
+    int duration = 1;  // working days
+    int group = -1;    // index of its group
+    std::vector<int> children;
+};
+
+struct Link {
+    int from;
+    int to;
+    TKX_LinkType type;
+    int wait;
+};
+
+struct Network {
+    std::vector<Activity> activities;
+    std::vector<Link> links;
+};
+
+// Activities come in an order in which every link goes forward; a group comes after its children.
+// A bar follows at most one predecessor (by a link of any type, with a waiting time from -3 to
+// 3), so that each link alone decides where its successor stands. Fixed milestones stand where
+// they are, groups span their children; links join neither and leave neither.
+Network RandomNetwork(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    Network network;
+    std::vector<int> free; // activities not yet in a group
+    for (int i = 0; i < count; ++i) {
+        Activity activity;
+        activity.first = 40 + below(6);
+        activity.duration = 1 + below(5);
+        const int roll = below(100);
+        if (roll < 6) {
+            activity.kind = Kind::FixedMilestone;
+            activity.duration = 1;
+            activity.first = 40 + below(60);
+        } else if (roll < 14 && free.size() >= 3) {
+            activity.kind = Kind::Group;
+            for (int c = 0, n = 2 + below(3); c < n && !free.empty(); ++c) {
+                activity.children.push_back(free.back());
+                network.activities[size_t(free.back())].group = i;
+                free.pop_back();
+            }
+        }
+        network.activities.push_back(activity);
+        if (activity.kind != Kind::Activity || i == 0)
+            continue;
+        free.push_back(i);
+        auto predecessor = [&] { return std::max(0, i - 1 - below(std::min(i, 25))); };
+        if (below(10) < 2)
+            continue; // no predecessor
+        const int from = predecessor();
+        if (network.activities[size_t(from)].kind != Kind::Activity)
+            continue;
+        const TKX_LinkType types[] = {ltEndStart, ltStartStart, ltEndEnd, ltStartEnd};
+        network.links.push_back({from, i, types[below(4)], below(7) - 3});
+    }
+    return network;
+}
+
+// The plain forward pass: the first and last working day of every activity.
+struct Span {
+    int start;
+    int end;
+};
+
+std::vector<Span> ForwardPass(const Network &network)
+{
+    const size_t n = network.activities.size();
+    std::vector<std::vector<const Link *>> incoming(n);
+    for (const Link &link : network.links)
+        incoming[size_t(link.to)].push_back(&link);
+    std::vector<Span> spans(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Activity &activity = network.activities[i];
+        if (activity.kind == Kind::Group) {
+            spans[i] = spans[size_t(activity.children.front())];
+            for (int child : activity.children) {
+                spans[i].start = std::min(spans[i].start, spans[size_t(child)].start);
+                spans[i].end = std::max(spans[i].end, spans[size_t(child)].end);
+            }
+            continue;
+        }
+        int start = activity.first;
+        bool first = true;
+        for (const Link *link : incoming[i]) {
+            const Span &from = spans[size_t(link->from)];
+            const TKX_LinkType type = link->type;
+            int demanded = 0;
+            switch (type) {
+            case ltEndStart:
+                demanded = from.end + 1 + link->wait;
+                break;
+            case ltStartStart:
+                demanded = from.start + link->wait;
+                break;
+            case ltEndEnd:
+                demanded = from.end + link->wait - activity.duration + 1;
+                break;
+            default: // start-end: the end the day before the predecessor's start, plus the wait
+                demanded = from.start - 1 + link->wait - activity.duration + 1;
+                break;
+            }
+            start = first ? demanded : std::max(start, demanded);
+            first = false;
+        }
+        spans[i] = {start, start + activity.duration - 1};
+    }
+    return spans;
+}
+
+class ScheduleDifferentialTest : public LinkFixture
+{
+protected:
+    ScheduleDifferentialTest()
+    {
+        // A frame of four years from Monday 1 January 2024, so that no chain reaches its end.
+        m_document.BuildDayList(EncodeDate(2024, 1, 1), EncodeDate(2027, 12, 31));
+        QDate day(2024, 1, 1);
+        while (m_workingDays.size() < 1200) {
+            if (day.dayOfWeek() <= 5)
+                m_workingDays.push_back(EncodeDate(day.year(), day.month(), day.day()));
+            day = day.addDays(1);
+        }
+    }
+
+    TDateTime WorkingDay(int index) const { return m_workingDays[size_t(index)]; }
+
+    // The bars of the network in rows (a group above its children), at their first days.
+    std::vector<TKX_BarNode *> AddBars(const Network &network)
+    {
+        std::vector<TKX_BarNode *> bars(network.activities.size(), nullptr);
+        auto add = [&](int index) {
+            const Activity &activity = network.activities[size_t(index)];
+            TKX_BarNode *bar = NewBar(WorkingDay(activity.first) + 8.0 / 24, activity.duration);
+            if (activity.kind == Kind::FixedMilestone) {
+                bar->SetBarStyle(bkMilestone);
+                bar->FixedMilestone = true;
+            }
+            bars[size_t(index)] = bar;
+        };
+        for (size_t i = 0; i < network.activities.size(); ++i) {
+            const Activity &activity = network.activities[i];
+            if (activity.group >= 0)
+                continue;
+            add(int(i));
+            if (activity.kind != Kind::Group)
+                continue;
+            bars[i]->SetBarStyle(bkGroup);
+            for (int child : activity.children) {
+                add(child);
+                bars[size_t(child)]->SetParentBar(bars[i]);
+            }
+        }
+        return bars;
+    }
+
+    // The links into an activity with their predecessors' dates, for a failure's message.
+    static std::string Incoming(const Network &network, const std::vector<TKX_BarNode *> &bars, size_t to)
+    {
+        std::string text;
+        for (const Link &link : network.links)
+            if (size_t(link.to) == to) {
+                const TKX_BarNode *from = bars[size_t(link.from)];
+                text += "\n  from " + std::to_string(link.from) + " (kind " + std::to_string(from->Kind) + ", " +
+                        DateToStr(std::floor(from->StartDate)).toStdString() + " - " +
+                        DateToStr(std::floor(from->EndDate)).toStdString() + ") type " +
+                        std::to_string(int(link.type)) + " wait " + std::to_string(link.wait);
+            }
+        return text;
+    }
+
+    void ExpectDates(const Network &network, const std::vector<TKX_BarNode *> &bars, const char *how)
+    {
+        const std::vector<Span> spans = ForwardPass(network);
+        int wrong = 0;
+        for (size_t i = 0; i < bars.size() && wrong < 5; ++i) {
+            const double start = std::floor(bars[i]->StartDate);
+            const double end = std::floor(bars[i]->EndDate);
+            if (start == WorkingDay(spans[i].start) && end == WorkingDay(spans[i].end))
+                continue;
+            ++wrong;
+            ADD_FAILURE() << how << ": activity " << i << " (row " << bars[i]->Row << ") stands "
+                          << DateToStr(start).toStdString() << " - " << DateToStr(end).toStdString()
+                          << ", the forward pass gives " << DateToStr(WorkingDay(spans[i].start)).toStdString()
+                          << " - " << DateToStr(WorkingDay(spans[i].end)).toStdString() << Incoming(network, bars, i);
+        }
+        EXPECT_FALSE(m_document.IsFailureState()) << how;
+        EXPECT_EQ(m_document.Links().Count(), int(network.links.size())) << how;
+    }
+
+    std::vector<TDateTime> m_workingDays;
+};
+
+constexpr unsigned kSeeds[] = {1, 2, 3, 4, 5, 6};
+constexpr int kActivities = 300;
+
+TEST_F(ScheduleDifferentialTest, CreatingLinksOneByOneGivesTheForwardPass)
+{
+    for (unsigned seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        m_document.ClearPlan();
+        m_document.LinkScheduler().InstallServices();
+        m_rows = 0;
+        Network network = RandomNetwork(seed, kActivities);
+        const std::vector<TKX_BarNode *> bars = AddBars(network);
+        std::vector<Link> order = network.links;
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed * 31));
+        m_document.LinkValidation = true;
+        for (const Link &link : order) {
+            TKX_LinkNode *made =
+                TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, false);
+            ASSERT_NE(made, nullptr) << link.from << " -> " << link.to;
+            made->SetWaitTime(link.wait);
+        }
+        ExpectDates(network, bars, "created");
+    }
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// Scheduling at the size of real plans, on generated networks built through the public API:
+// N activities of one to five days in fifty strands, about 1.5 end-start links per activity
+// with waiting times of zero to two days, on the Mon-Fri calendar, with a profile of four columns (activity, start, end,
+// duration) or none.
+//
+// - creating the links one by one so that each pushes its successor (an import, a paste);
+// - clearing and closing a loaded plan;
+// - the whole recalculation;
+// - loading the plan into memory with its dates given, and the heap that takes per bar;
+// - the heap of the day list per calendar day.
+
+#include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/profiles/profil_def.h"
+#include "document/scheduling/link_node.h"
+#include "document/scheduling/link_node_list.h"
+#include "document/scheduling/link_scheduler.h"
+#include "foundation/clock.h"
+#include "foundation/date_helpers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// One link of the generated network.
+struct GeneratedLink {
+    int from;
+    int to;
+    int wait;
+};
+
+// The network: fifty strands side by side, activity i following i-50; every second activity
+// also follows one of the twenty before that. Links come ordered by their successor.
+std::vector<GeneratedLink> Network(int activities)
+{
+    constexpr int kStrands = 50;
+    std::vector<GeneratedLink> links;
+    links.reserve(size_t(activities) * 3 / 2);
+    for (int i = kStrands; i < activities; ++i) {
+        links.push_back({i - kStrands, i, i % 3});
+        if (i % 2 == 0 && i >= kStrands + 21)
+            links.push_back({i - kStrands - 1 - (i * 7) % 20, i, (i / 2) % 3});
+    }
+    return links;
+}
+
+int DurationOf(int activity)
+{
+    return 1 + activity % 5;
+}
+
+const TDateTime kPlanStart = EncodeDate(2024, 1, 1);
+
+// A document with the calendar, the day list, the profile and the rows for a network, still
+// without bars.
+struct Document {
+    TKX_FixedClock clock{EncodeDateTime(2024, 1, 2, 10, 0, 0)};
+    TKX_ClockScope clockScope{&clock};
+    std::unique_ptr<TKX_BarDocument> document = std::make_unique<TKX_BarDocument>();
+
+    Document(int activities, bool columns)
+    {
+        document->Calendar().SetWeekend(71);
+        int column = 0;
+        if (columns)
+            for (int linkKind : {13, 1, 2, 3})
+                document->Profile().AddField({.Name = QStringLiteral("Spalte %1").arg(++column),
+                                              .Position = -1,
+                                              .Length = 10,
+                                              .Link = linkKind,
+                                              .AutoSize = true});
+        document->SetRowCount(activities + 10);
+        // Long enough for the strands: 1/50 of the activities after each other, at most eight
+        // working days each.
+        document->BuildDayList(kPlanStart, EncodeDate(2024 + activities / 1000 + 10, 12, 31));
+        document->LinkScheduler().InstallServices();
+    }
+
+    TKX_BarNodeItems &Bars() const { return document->Layers().GetItem(0)->Bars(); }
+    TKX_DayList &Days() const { return *document->DayList(); }
+
+    // Bars at the first working day of the plan, each on its own row.
+    std::vector<TKX_BarNode *> AddBars(int activities) const
+    {
+        std::vector<TKX_BarNode *> bars;
+        bars.reserve(size_t(activities));
+        const TDateTime start = Days().NextWorkingDayOrLast(true, 1, kPlanStart + 8.0 / 24);
+        for (int i = 0; i < activities; ++i) {
+            TKX_BarNode *bar = Bars().AddBar();
+            bar->SetRow(i + 1);
+            bar->Duration = DurationOf(i);
+            bar->SetStartDate(start);
+            bars.push_back(bar);
+        }
+        return bars;
+    }
+
+    // Loads the network with its dates given (a forward pass in whole working days): bars with
+    // their dates, then the links that move nothing.
+    void Load(int activities, const std::vector<GeneratedLink> &links) const
+    {
+        TKX_DayList &days = Days();
+        std::vector<TDateTime> starts(size_t(activities), days.NextWorkingDayOrLast(true, 1, kPlanStart + 8.0 / 24));
+        for (const GeneratedLink &link : links) {
+            const TDateTime predecessorEnd = days.IncDays(DurationOf(link.from), 0, starts[size_t(link.from)]);
+            const TDateTime demanded = days.IncDays(link.wait + 2, 0, predecessorEnd);
+            starts[size_t(link.to)] = std::max(starts[size_t(link.to)], demanded);
+        }
+        document->SetUpdating(true);
+        std::vector<TKX_BarNode *> bars;
+        bars.reserve(size_t(activities));
+        for (int i = 0; i < activities; ++i) {
+            TKX_BarNode *bar = Bars().AddBar();
+            bar->SetRow(i + 1);
+            bar->Duration = DurationOf(i);
+            bar->SetStartDate(starts[size_t(i)]);
+            bars.push_back(bar);
+        }
+        for (const GeneratedLink &link : links)
+            if (TKX_LinkNode *made = TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)],
+                                                          TKX_LinkType::EndStart, 0, true))
+                made->WaitTime = link.wait;
+        document->SetUpdating(false);
+        document->LinkValidation = true;
+    }
+};
+
+// Links made one by one, each pushing its successor from the plan's first day (Arg: activities).
+void BM_CreateLinksPushingSuccessors(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    const std::vector<GeneratedLink> links = Network(activities);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plan = std::make_unique<Document>(activities, true);
+        const std::vector<TKX_BarNode *> bars = plan->AddBars(activities);
+        plan->document->LinkValidation = true;
+        state.ResumeTiming();
+        for (const GeneratedLink &link : links)
+            if (TKX_LinkNode *made = TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)],
+                                                          TKX_LinkType::EndStart, 0, false))
+                made->SetWaitTime(link.wait);
+        state.PauseTiming();
+        if (plan->document->Links().Count() != int(links.size()) || plan->document->IsFailureState())
+            state.SkipWithError("links were refused");
+        plan.reset();
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(links.size());
+}
+BENCHMARK(BM_CreateLinksPushingSuccessors)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ClearPlan (second argument 0) or closing the document (1) on a loaded plan (first argument:
+// activities).
+void BM_ClearPlan(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    const std::vector<GeneratedLink> links = Network(activities);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plan = std::make_unique<Document>(activities, true);
+        plan->Load(activities, links);
+        state.ResumeTiming();
+        if (state.range(1) == 0)
+            plan->document->ClearPlan();
+        else
+            plan->document.reset();
+        state.PauseTiming();
+        plan.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClearPlan)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole recalculation of a loaded plan (first argument: activities), with four columns
+// (second argument 1) or none (0).
+void BM_RecalculateLargePlan(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    static std::map<std::pair<int, int>, std::unique_ptr<Document>> plans;
+    std::unique_ptr<Document> &plan = plans[{activities, int(state.range(1))}];
+    if (!plan) {
+        plan = std::make_unique<Document>(activities, state.range(1) != 0);
+        plan->Load(activities, Network(activities));
+    }
+    for (auto _ : state)
+        plan->document->Recalculate(false);
+    state.counters["links"] = double(plan->document->Links().Count());
+}
+BENCHMARK(BM_RecalculateLargePlan)->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+
+// Loading a plan into memory (dates given; first argument: activities, with about 1.5 links
+// each), with four columns (second argument 1) or none (0); the heap the plan holds per bar.
+void BM_LoadPlanIntoMemory(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    const std::vector<GeneratedLink> links = Network(activities);
+    double perBar = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plan = std::make_unique<Document>(activities, state.range(1) != 0);
+        const size_t before = HeapInUse();
+        state.ResumeTiming();
+        plan->Load(activities, links);
+        state.PauseTiming();
+        perBar = double(HeapInUse() - before) / activities;
+        plan.reset();
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(links.size());
+    state.counters["heap_bytes_per_bar"] = perBar;
+}
+BENCHMARK(BM_LoadPlanIntoMemory)->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The day list of a plan of 45 years: building it and the heap per calendar day.
+void BM_DayListMemory(benchmark::State &state)
+{
+    TKX_FixedClock clock{EncodeDateTime(2024, 1, 2, 10, 0, 0)};
+    TKX_ClockScope clockScope{&clock};
+    double perDay = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<TKX_BarDocument>();
+        document->Calendar().SetWeekend(71);
+        const size_t before = HeapInUse();
+        state.ResumeTiming();
+        document->BuildDayList(kPlanStart, EncodeDate(2068, 12, 31));
+        state.PauseTiming();
+        perDay = double(HeapInUse() - before) / document->DayList()->Count();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes_per_day"] = perDay;
+}
+BENCHMARK(BM_DayListMemory)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -26,29 +26,65 @@ bool TKX_BarNode::HasOutLinkTo(const TKX_BarNode *bar) const
 
 bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
 {
-    // Walks back over the incoming links, each predecessor once (a visited set), so that the
-    // answer is exact for chains of any length and the walk ends on any network.
-    std::vector<TKX_BarNode *> pending{this};
-    std::unordered_set<const TKX_BarNode *> seen{this};
-    while (!pending.empty()) {
-        TKX_BarNode *node = pending.back();
-        pending.pop_back();
+    // Is there a chain of links from bar (or from a bar that stands for it: one of its children,
+    // or a group it belongs to) to this bar? Two walks take turns: back over the incoming links
+    // from this bar, and forward over the outgoing links from bar and its groups. Each visits a
+    // bar once, and the answer is known as soon as either walk runs out or they meet, so a link
+    // made at the end of a long chain (or at its start) costs as little as the shorter side.
+    // The forward walk is left out when bar has children of its own: their successors count too.
+    if (!bar)
+        return false;
+    const auto standsFor = [bar](const TKX_BarNode *source) {
+        if (source == bar)
+            return true;
+        for (const TKX_BarNode *parent = source->ParentBar; parent; parent = parent->ParentBar)
+            if (parent == bar)
+                return true;
+        if (source->Kind == bkGroup)
+            for (const TKX_BarNode *parent = bar->ParentBar; parent; parent = parent->ParentBar)
+                if (parent == source)
+                    return true;
+        return false;
+    };
+
+    std::vector<TKX_BarNode *> back{this};
+    std::unordered_set<const TKX_BarNode *> behind{this};
+    std::vector<const TKX_BarNode *> ahead;
+    std::unordered_set<const TKX_BarNode *> reached;
+    const bool walkForward = !bar->IsGroupLike() && bar->Collection().DirectChildren(bar).empty();
+    if (walkForward) {
+        for (const TKX_BarNode *node = bar; node; node = node->ParentBar)
+            if ((node == bar || node->Kind == bkGroup) && reached.insert(node).second)
+                ahead.push_back(node);
+    }
+    while (!back.empty()) {
+        TKX_BarNode *node = back.back();
+        back.pop_back();
         const TKX_LinkServices &links = node->Links();
         for (const TKX_LinkNode *link : node->InLinks) {
             TKX_BarNode *source = links.LinkSource(*link);
             if (!source)
                 continue;
-            if (source == bar)
+            if (standsFor(source) || reached.count(source) > 0)
                 return true;
-            for (const TKX_BarNode *parent = source->ParentBar; parent; parent = parent->ParentBar)
-                if (parent == bar)
-                    return true;
-            if (source->Kind == bkGroup && bar)
-                for (const TKX_BarNode *parent = bar->ParentBar; parent; parent = parent->ParentBar)
-                    if (parent == source)
-                        return true;
-            if (source->HasInLinks() && seen.insert(source).second)
-                pending.push_back(source);
+            if (source->HasInLinks() && behind.insert(source).second)
+                back.push_back(source);
+        }
+        if (!walkForward)
+            continue;
+        if (ahead.empty())
+            return false;
+        const TKX_BarNode *next = ahead.back();
+        ahead.pop_back();
+        const TKX_LinkServices &nextLinks = next->Links();
+        for (const TKX_LinkNode *link : next->OutLinks) {
+            const TKX_BarNode *target = nextLinks.LinkTarget(*link);
+            if (!target)
+                continue;
+            if (behind.count(target) > 0)
+                return true;
+            if (reached.insert(target).second)
+                ahead.push_back(target);
         }
     }
     return false;

@@ -105,6 +105,7 @@ public:
     bool InnerLink = false;    // both ends inside a group moved as a whole
     double Serial = 0;
     TKX_LinkNodeList *Owner = nullptr;
+    size_t ListIndex = 0; // place in the owner's list (kept by the list)
     TKX_BarNode *FromBar = nullptr;
     TKX_BarNode *ToBar = nullptr;
     TKX_LinkType LinkType = TKX_LinkType::EndStart;

@@ -22,6 +22,7 @@ TKX_LinkNode *TKX_LinkNodeList::Add(std::unique_ptr<TKX_LinkNode> link)
         return nullptr;
     TKX_LinkNode *raw = link.get();
     raw->Owner = this;
+    raw->ListIndex = m_items.size();
     m_items.push_back(std::move(link));
     m_serials.emplace(raw->Serial, raw);
     m_current = raw;
@@ -34,24 +35,43 @@ std::unique_ptr<TKX_LinkNode> TKX_LinkNodeList::Remove(TKX_LinkNode *link)
         return nullptr;
     if (m_current == link)
         m_current = nullptr;
-    // Links usually go from the end of the list (last created, or a bar's latest links).
-    for (auto it = m_items.end(); it != m_items.begin();) {
-        --it;
-        if (it->get() != link)
-            continue;
-        std::unique_ptr<TKX_LinkNode> taken = std::move(*it);
-        m_items.erase(it);
-        m_search.valid = false;
-        auto range = m_serials.equal_range(link->Serial);
-        for (auto s = range.first; s != range.second; ++s) {
-            if (s->second == link) {
-                m_serials.erase(s);
-                break;
-            }
+    const size_t index = link->ListIndex;
+    if (index >= m_items.size() || m_items[index].get() != link)
+        return nullptr;
+    std::unique_ptr<TKX_LinkNode> taken = std::move(m_items[index]);
+    if (index + 1 == m_items.size())
+        m_items.pop_back();
+    else
+        ++m_gaps;
+    m_search.valid = false;
+    auto range = m_serials.equal_range(link->Serial);
+    for (auto s = range.first; s != range.second; ++s) {
+        if (s->second == link) {
+            m_serials.erase(s);
+            break;
         }
-        return taken;
     }
-    return nullptr;
+    // Many gaps are closed at once, so that a list emptied link by link stays linear.
+    if (m_gaps > 64 && m_gaps * 2 > m_items.size())
+        CloseGaps();
+    return taken;
+}
+
+void TKX_LinkNodeList::CloseGaps() const
+{
+    if (m_gaps == 0)
+        return;
+    size_t to = 0;
+    for (size_t from = 0; from < m_items.size(); ++from) {
+        if (!m_items[from])
+            continue;
+        if (to != from)
+            m_items[to] = std::move(m_items[from]);
+        m_items[to]->ListIndex = to;
+        ++to;
+    }
+    m_items.resize(to);
+    m_gaps = 0;
 }
 
 TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
@@ -197,6 +217,7 @@ TKX_LinkNode *TKX_LinkNodeList::CreateCopy(const TKX_LinkNode &source, TKX_BarNo
 void TKX_LinkNodeList::Clear()
 {
     TKX_LinkScheduler *scheduler = m_scheduler;
+    CloseGaps();
     while (!m_items.empty()) {
         std::unique_ptr<TKX_LinkNode> link = std::move(m_items.back());
         m_items.pop_back();
@@ -220,13 +241,14 @@ TKX_LinkNode *TKX_LinkNodeList::GetItem(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
+    CloseGaps();
     return m_items[size_t(index)].get();
 }
 
 int TKX_LinkNodeList::IndexOf(const TKX_LinkNode *link) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (m_items[size_t(i)].get() == link)
-            return i;
-    return -1;
+    if (!link || link->Owner != this)
+        return -1;
+    CloseGaps();
+    return link->ListIndex < m_items.size() && m_items[link->ListIndex].get() == link ? int(link->ListIndex) : -1;
 }

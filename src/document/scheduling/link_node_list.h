@@ -13,7 +13,9 @@ class TKX_LinkNode;
 class TKX_LinkScheduler;
 
 // The links of a document. The list owns its links; it keeps the link being edited as its
-// current link (cleared when that link goes).
+// current link (cleared when that link goes). A link knows its place in the list, so taking it
+// out costs the same wherever it stands: the place is left empty and the list closes its gaps
+// (keeping the order) once they are many, or before it is read by position.
 class TKX_LinkNodeList
 {
 public:
@@ -53,20 +55,33 @@ public:
     // Takes every link (last first) out of its bars and frees it.
     void Clear();
 
-    int Count() const { return int(m_items.size()); }
+    int Count() const { return int(m_items.size() - m_gaps); }
     // The link at an index; null out of range.
     TKX_LinkNode *GetItem(int index) const;
     int IndexOf(const TKX_LinkNode *link) const;
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    auto begin() const
+    {
+        CloseGaps();
+        return m_items.cbegin();
+    }
+    auto end() const
+    {
+        CloseGaps();
+        return m_items.cend();
+    }
 
     TKX_LinkNode *Current() const { return m_current; }
     void SetCurrent(TKX_LinkNode *link) { m_current = link; }
 
 private:
+    // Moves the links together over the empty places, in their order.
+    void CloseGaps() const;
+
     TKX_BarDocument *m_document;
     TKX_LinkScheduler *m_scheduler = nullptr;
-    std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
+    // Empty places (taken links) until the gaps are closed; closing does not reallocate.
+    mutable std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
+    mutable size_t m_gaps = 0;
     std::multimap<double, TKX_LinkNode *> m_serials;
     // Where the last search for a free serial ended (start value, candidate, pass).
     struct SerialSearch {

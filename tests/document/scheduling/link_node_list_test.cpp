@@ -1,0 +1,57 @@
+#include "document/support/link_test_fixture.h"
+
+#include <vector>
+
+namespace
+{
+
+using LinkNodeListTest = LinkFixture;
+
+// Links taken out anywhere in the list leave the others in their order, found at their new
+// places by position, by IndexOf and by walking the list; new links go to the end.
+TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
+{
+    m_document.LinkValidation = false;
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 301; ++i)
+        bars.push_back(NewBar(Start(3, 4), 1));
+    std::vector<TKX_LinkNode *> links;
+    for (int i = 0; i < 300; ++i)
+        links.push_back(Settled(bars[size_t(i)], bars[size_t(i + 1)]));
+    TKX_LinkNodeList &list = m_document.Links();
+    ASSERT_EQ(list.Count(), 300);
+
+    // Two of every three go, from the front as from the middle and the end.
+    std::vector<TKX_LinkNode *> kept;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0) {
+            kept.push_back(links[size_t(i)]);
+            continue;
+        }
+        links[size_t(i)]->Delete();
+        ASSERT_EQ(list.Count(), 300 - i + int(kept.size()) - 1) << i;
+    }
+    TKX_LinkNode *added = Settled(bars[300], bars[2]);
+    ASSERT_NE(added, nullptr);
+    kept.push_back(added);
+
+    ASSERT_EQ(list.Count(), int(kept.size()));
+    for (int i = 0; i < int(kept.size()); ++i) {
+        EXPECT_EQ(list.GetItem(i), kept[size_t(i)]) << i;
+        EXPECT_EQ(list.IndexOf(kept[size_t(i)]), i) << i;
+    }
+    std::vector<TKX_LinkNode *> walked;
+    for (const auto &link : list)
+        walked.push_back(link.get());
+    EXPECT_EQ(walked, kept);
+    EXPECT_EQ(list.GetItem(int(kept.size())), nullptr);
+    EXPECT_EQ(bars[1]->OutLinks.size(), 0u);
+    EXPECT_EQ(bars[3]->OutLinks.size(), 1u);
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(bars[3]->OutLinks.empty());
+    EXPECT_TRUE(bars[4]->InLinks.empty());
+}
+
+} // namespace

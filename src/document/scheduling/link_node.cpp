@@ -555,28 +555,40 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         return value;
     };
 
+    // Which way the successor still has to go for the gap reached (+1 later, -1 earlier, 0 done).
+    auto directionOf = [&](int reached, TDateTime at) {
+        if (f > at || wait < 0) {
+            if (wait < 0) {
+                backward = true;
+                if (reached < wait)
+                    return 1;
+                if (wait < reached)
+                    return (reached > 0 && WaitTime >= 0) ? 0 : -1;
+                return 0;
+            }
+            if (moveTarget)
+                return reached < wait ? 1 : (wait < reached ? -1 : 0);
+            return wait < reached + WaitTime ? -1 : 0;
+        }
+        if (moveTarget)
+            return reached < wait ? 1 : (wait < reached ? -1 : 0);
+        return wait < reached - WaitTime ? -1 : 0;
+    };
+    // n steps of a day at once: the day list counts them instead of walking.
+    auto laterBy = [&](TDateTime value, int n) {
+        if (dt == 1)
+            return value + n;
+        return days->NextWorkingDayOrLast(snap, days->IsWorkingDay(value) ? n + 1 : n, value);
+    };
+    auto earlierBy = [&](TDateTime value, int n) {
+        return dt == 1 ? value - n : days->PrevWorkingDayOrFirst(snap, n, value);
+    };
+
     int reached = 0;
     const int maxSteps = days->Count() + 8;
     for (int step = 0;; ++step) {
         reached = GapOf(*days, type, dt, f, c);
-        int direction = 0; // +1 later, -1 earlier, 0 done
-        if (f > c || wait < 0) {
-            if (wait < 0) {
-                backward = true;
-                if (reached < wait)
-                    direction = 1;
-                else if (wait < reached)
-                    direction = (reached > 0 && WaitTime >= 0) ? 0 : -1;
-            } else if (moveTarget) {
-                direction = reached < wait ? 1 : (wait < reached ? -1 : 0);
-            } else {
-                direction = wait < reached + WaitTime ? -1 : 0;
-            }
-        } else if (moveTarget) {
-            direction = reached < wait ? 1 : (wait < reached ? -1 : 0);
-        } else {
-            direction = wait < reached - WaitTime ? -1 : 0;
-        }
+        const int direction = directionOf(reached, c);
         if (direction == 0)
             break;
         // The frame stops a propagation that is not done yet.
@@ -584,6 +596,21 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
             c = boundToFrame(c);
             break;
+        }
+        // Far from the demanded gap, the successor goes all but the last day in one step: each
+        // day changes the gap by at least one, so the days passed over would not have ended the
+        // walk. The walk goes on day by day from where it lands, which must lie strictly inside
+        // the frame (a jump the list cut short lands on its first or last day) and still short
+        // of the demanded gap.
+        const int missing = std::abs(wait - reached);
+        if ((moveTarget || wait < 0) && missing > 2 && direction == (wait > reached ? 1 : -1)) {
+            const TDateTime jumped = direction > 0 ? laterBy(c, missing - 1) : earlierBy(c, missing - 1);
+            if (Day(jumped) > startDay && Day(jumped) < endDay && Day(f) < endDay &&
+                directionOf(GapOf(*days, type, dt, f, jumped), jumped) == direction) {
+                c = jumped;
+                step += missing - 2;
+                continue;
+            }
         }
         const TDateTime next = direction > 0 ? later(c) : earlier(c);
         // A step that makes no progress (at the first or last day of the list), or a walk longer

@@ -1,5 +1,8 @@
 #include "foundation/date_format.h"
 
+#include <QHash>
+
+#include <memory>
 #include <vector>
 
 #include "foundation/date_helpers.h"
@@ -177,6 +180,24 @@ std::vector<Token> Tokenize(const QString &pattern)
     return tokens;
 }
 
+// The tokens of a pattern, read once per pattern and thread: dates of a whole plan are written
+// with the same few patterns. Shared, so that a nested pattern read while an outer one is being
+// walked never takes the outer tokens away.
+using TokenList = std::shared_ptr<const std::vector<Token>>;
+
+TokenList ParsedPattern(const QString &pattern)
+{
+    constexpr int kKeptPatterns = 32;
+    thread_local QHash<QString, TokenList> parsed;
+    if (const auto it = parsed.constFind(pattern); it != parsed.constEnd())
+        return it.value();
+    if (parsed.size() >= kKeptPatterns)
+        parsed.clear();
+    TokenList tokens = std::make_shared<const std::vector<Token>>(Tokenize(pattern));
+    parsed.insert(pattern, tokens);
+    return tokens;
+}
+
 // Nested formats (ddddd, c, t, …) expand at most this deep, so that a format naming itself
 // cannot recurse without end.
 constexpr int MaxNesting = 2;
@@ -194,7 +215,8 @@ QString Number(int value, int digits)
 void FormatTokens(QString &out, const QString &pattern, const Fields &f, const TKX_LocaleSettings &settings,
                   int level)
 {
-    for (const Token &t : Tokenize(pattern)) {
+    const TokenList tokens = ParsedPattern(pattern);
+    for (const Token &t : *tokens) {
         switch (t.kind) {
         case TokenKind::Literal:
             out += t.text;
@@ -449,7 +471,8 @@ public:
 
     bool Read(const QString &pattern, int level)
     {
-        for (const Token &t : Tokenize(pattern)) {
+        const TokenList tokens = ParsedPattern(pattern);
+        for (const Token &t : *tokens) {
             if (!ReadToken(t, level))
                 return false;
         }

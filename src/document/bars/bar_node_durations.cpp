@@ -211,6 +211,8 @@ void TKX_BarNode::AddToDays(TDateTime start, TDateTime end)
     // Dates outside the period fall on its first or last day.
     const qint64 first = static_cast<qint64>(days->GetDay(days->IndexOfDate(start))->Date);
     const qint64 last = static_cast<qint64>(days->GetDay(days->IndexOfDate(end))->Date);
+    if (m_firstRegisteredDay == first && m_lastRegisteredDay == last)
+        return; // registered on these days already
     if (m_firstRegisteredDay <= m_lastRegisteredDay) {
         // Already registered elsewhere: keep one consistent range.
         m_collection->UnregisterDays(this, m_firstRegisteredDay, m_lastRegisteredDay);

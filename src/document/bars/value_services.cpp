@@ -30,6 +30,27 @@ QString DateText(TDateTime date)
 {
     return date == 0 ? QString() : DateToStr(date);
 }
+
+// The font tag of a column value. The columns of a plan mostly share one font, so the tag last
+// made is kept (per thread) and made anew only for another font.
+const QString &ColumnFontTag(const TKX_CalendarField &value)
+{
+    struct Made {
+        bool valid = false;
+        QString name;
+        int size = 0;
+        TColor color = 0;
+        int style = 0;
+        QString tag;
+    };
+    thread_local Made made;
+    if (!made.valid || made.size != value.FontSize || made.color != value.FontColor ||
+        made.style != value.FontStyle || made.name != value.FontName) {
+        made = {true, value.FontName, value.FontSize, value.FontColor, value.FontStyle,
+                MakeFontTag(QString(), value.FontName, value.FontSize, value.FontColor, value.FontStyle)};
+    }
+    return made.tag;
+}
 } // namespace
 
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
@@ -95,10 +116,13 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
             tag.PlainText = value->GetText(); // the plain text: whatever it holds is text
         else
             ParseFontTag(text, tag);
-        const QString tagged =
-            MakeFontTag(tag.PlainText, value->FontName, value->FontSize, value->FontColor, value->FontStyle);
-        if (tagged != value->Value)
-            value->SetValue(tagged);
+        // A value that holds the text with its tag already is left alone.
+        const QString &fontTag = ColumnFontTag(*value);
+        const QString &current = value->Value;
+        if (current.size() == tag.PlainText.size() + fontTag.size() && current.startsWith(tag.PlainText) &&
+            current.endsWith(fontTag))
+            continue;
+        value->SetValue(tag.PlainText + fontTag);
     }
 }
 

@@ -89,11 +89,11 @@ struct Plan {
                 TKX_BarNode *child = add(childStart, 2);
                 child->SetParentBar(group);
                 children.push_back(child);
-                childStart = days.IncDays(3, bdtWorkingDays, childStart);
+                childStart = days.IncDays(3, TKX_DurationType::WorkingDays, childStart);
             }
             for (int c = kChildren - 2; c >= 0; --c)
                 TKX_LinkNode::Create(children[size_t(c)], children[size_t(c + 1)], ltEndStart, 0, true);
-            groupStart = days.IncDays(41, bdtWorkingDays, groupStart);
+            groupStart = days.IncDays(41, TKX_DurationType::WorkingDays, groupStart);
         }
         for (int m = 0; m < kMilestones; ++m) {
             TKX_BarNode *after = chain[size_t((m + 1) * kChain / (kMilestones + 1))];

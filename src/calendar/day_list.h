@@ -163,6 +163,21 @@ public:
     // true, ...)); empty when the first or last day of the list is reached or the list is left
     // first.
     std::optional<TDateTime> StepToWorkTime(int step, bool last, int kind, TDateTime dateTime) const;
+    // The same counted in a duration's unit (its number is the count kind of the same days).
+    int CountDays(TKX_DurationType unit, TDateTime d1, TDateTime d2) const { return CountDays(int(unit), d1, d2); }
+    int CountDaysBetween(TKX_DurationType unit, int firstFlag, TDateTime d1, TDateTime d2, int lastFlag) const
+    {
+        return CountDaysBetween(int(unit), firstFlag, d1, d2, lastFlag);
+    }
+    int CountWorkMinutes(TKX_DurationType unit, TDateTime d1, TDateTime d2) const
+    {
+        return CountWorkMinutes(int(unit), d1, d2);
+    }
+    TDateTime IncDays(int n, TKX_DurationType unit, TDateTime date) const { return IncDays(n, int(unit), date); }
+    std::optional<TDateTime> IncWorkMinutes(int n, TKX_DurationType unit, TDateTime dateTime) const
+    {
+        return IncWorkMinutes(n, int(unit), dateTime);
+    }
     // The first working day after the moment's day (n = 1), or the n-th working day from it on
     // (the day itself counted when it works; n <= 0 as 1 counted that way); empty when no such
     // working day lies in the list. A moment before the list counts from the list's first day

@@ -29,6 +29,14 @@ enum TKX_DayCountKind : int {
     dcActualWorkingDays = 6, // as 0
 };
 
+// Units of a duration (a bar's, a link's wait time), stored as their number in plan files. The
+// numbers are those of the count kinds of the same days, so a unit is also a day-list filter.
+enum class TKX_DurationType : quint8 {
+    WorkingDays = 0,       // "at"
+    CalendarDays = 1,      // "kt"
+    ActualWorkingDays = 6, // "tt"
+};
+
 // The sub-day units of the date ruler's time rows.
 enum TKX_TimeUnit : int {
     tuHour = 0,

@@ -14,11 +14,11 @@ namespace
 
 constexpr int kRowNumberKind = 43;
 
-QLatin1String DurationUnit(quint8 durationType, bool minutes)
+QLatin1String DurationUnit(TKX_DurationType durationType, bool minutes)
 {
-    if (durationType == bdtWorkingDays)
+    if (durationType == TKX_DurationType::WorkingDays)
         return QLatin1String(minutes ? "am" : "at");
-    if (durationType == bdtActualWorkingDays)
+    if (durationType == TKX_DurationType::ActualWorkingDays)
         return QLatin1String(minutes ? "tm" : "tt");
     return QLatin1String(minutes ? "km" : "kt");
 }

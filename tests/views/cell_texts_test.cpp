@@ -35,16 +35,16 @@ TEST_F(CellTextsTest, DurationsCarryTheUnitOfTheDurationType)
 {
     TKX_BarNode *bar = BarWithColumns({blkDuration, blkDurationMinutes});
     struct Case {
-        quint8 type;
+        TKX_DurationType type;
         int kind;
         const char *want;
     } cases[] = {
-        {bdtWorkingDays, blkDuration, "5 at"},
-        {bdtActualWorkingDays, blkDuration, "5 tt"},
-        {bdtCalendarDays, blkDuration, "5 kt"},
-        {bdtWorkingDays, blkDurationMinutes, "2400 am"},
-        {bdtActualWorkingDays, blkDurationMinutes, "2400 tm"},
-        {bdtCalendarDays, blkDurationMinutes, "2400 km"},
+        {TKX_DurationType::WorkingDays, blkDuration, "5 at"},
+        {TKX_DurationType::ActualWorkingDays, blkDuration, "5 tt"},
+        {TKX_DurationType::CalendarDays, blkDuration, "5 kt"},
+        {TKX_DurationType::WorkingDays, blkDurationMinutes, "2400 am"},
+        {TKX_DurationType::ActualWorkingDays, blkDurationMinutes, "2400 tm"},
+        {TKX_DurationType::CalendarDays, blkDurationMinutes, "2400 km"},
     };
     for (const Case &c : cases) {
         bar->DurationType = c.type;

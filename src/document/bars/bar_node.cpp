@@ -320,7 +320,7 @@ void TKX_BarNode::SetBarStyle(quint8 kind)
         // A group or multi bar has no links of its own.
         DeleteAllLinks(*this);
         Services().LinkCounterparts(*this);
-        SetDurationType(bdtActualWorkingDays);
+        SetDurationType(TKX_DurationType::ActualWorkingDays);
     } else if (kind == bkUndated && oldKind != kind) {
         Services().DeleteLabelLinksOfBar(*this);
         LabelLinks.clear();

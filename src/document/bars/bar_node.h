@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/day_node.h"
 #include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
@@ -53,13 +54,6 @@ enum TKX_BarKind : quint8 {
     bkCoordination = 4,
     bkUndated = 5,
     bkTimeSpace = 6,
-};
-
-// Units of a bar's duration; the numbers are also the day filters of the day list.
-enum TKX_BarDurationType : quint8 {
-    bdtWorkingDays = 0,       // "at"
-    bdtCalendarDays = 1,      // "kt"
-    bdtActualWorkingDays = 6, // "tt"
 };
 
 // Codes passed with the document's bar-change event.
@@ -235,7 +229,7 @@ public:
     bool HasFixingInLink() const;
     bool HasNegativeInLink(const TKX_LinkNode *link) const;
     int GetBuffer() const;
-    int GetBufferDurationType() const;
+    TKX_DurationType GetBufferDurationType() const;
     int GetInBuffer() const;
     void CheckLinks();
     void SetInLinksAutoBuffer(bool on);
@@ -250,11 +244,11 @@ public:
     // A group takes the earliest start and the latest end of its children through the setters,
     // without moving the children (its end is set anew, so that its durations are counted).
     void TakeDatesFromChildren();
-    int CountDuration(int durationType) const;
-    int CountDurationMinutes(int durationType) const;
+    int CountDuration(TKX_DurationType durationType) const;
+    int CountDurationMinutes(TKX_DurationType durationType) const;
     void SetDuration(int days);
     void SetDurationMinutes(int minutes);
-    void SetDurationType(quint8 type);
+    void SetDurationType(TKX_DurationType type);
     void SetActualStart(TDateTime date);
     void SetReportDate(TDateTime date);
     void SetDonePercent(double percent);
@@ -420,7 +414,7 @@ public:
     TDateTime EndDate = 0;
     int Duration = 0;
     int DurationMinutes = 0;
-    quint8 DurationType = bdtWorkingDays;
+    TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
     double Costs = 0;
     double SettledAmount = 0;
     double SettledPercent = 0;

@@ -444,7 +444,7 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
                 previous->Kind = bkStandard;
             else
                 previous->SetBarStyle(bkStandard);
-            previous->DurationType = bdtWorkingDays;
+            previous->DurationType = TKX_DurationType::WorkingDays;
             previous->SetColor(layer->ColStandardbalken);
         }
     }
@@ -466,12 +466,12 @@ void TKX_BarNode::TakeDatesFromChildren()
 
 // ---- duration counters ----------------------------------------------------------------------
 
-int TKX_BarNode::CountDuration(int durationType) const
+int TKX_BarNode::CountDuration(TKX_DurationType durationType) const
 {
     if (Kind == bkMilestone)
         return 1;
     TKX_CalendarLayer *layer = GetLayer();
-    if (IsGroupLike() && durationType == bdtWorkingDays && layer) {
+    if (IsGroupLike() && durationType == TKX_DurationType::WorkingDays && layer) {
         std::vector<TKX_BarNode *> children;
         m_collection->ChildBars(this, children);
         int sum = 0;
@@ -487,12 +487,12 @@ int TKX_BarNode::CountDuration(int durationType) const
     return days->CountDays(durationType, StartDate, EndDate);
 }
 
-int TKX_BarNode::CountDurationMinutes(int durationType) const
+int TKX_BarNode::CountDurationMinutes(TKX_DurationType durationType) const
 {
     if (Kind == bkMilestone)
         return 1;
     TKX_CalendarLayer *layer = GetLayer();
-    if (IsGroupLike() && durationType == bdtWorkingDays && layer) {
+    if (IsGroupLike() && durationType == TKX_DurationType::WorkingDays && layer) {
         std::vector<TKX_BarNode *> children;
         m_collection->ChildBars(this, children);
         int sum = 0;

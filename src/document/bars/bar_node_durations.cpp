@@ -76,7 +76,7 @@ void TKX_BarNode::SetDurationMinutes(int minutes)
     WriteIntValue(blkDurationMinutes, DurationMinutes);
 }
 
-void TKX_BarNode::SetDurationType(quint8 type)
+void TKX_BarNode::SetDurationType(TKX_DurationType type)
 {
     if (type == DurationType)
         return;
@@ -89,7 +89,7 @@ void TKX_BarNode::SetDurationType(quint8 type)
         days = CountDuration(type);
         if (days == 0 && Kind != bkMilestone)
             days = Duration;
-        if (type == bdtWorkingDays && StartDate > 0)
+        if (type == TKX_DurationType::WorkingDays && StartDate > 0)
             if (const TKX_DayList *dayList = GetDayList();
                 dayList && !dayList->IsEmpty() && !dayList->IsWorkingDay(StartDate))
                 SetStartDate(dayList->NextWorkingDayOrLast(true, 1, StartDate));

@@ -62,7 +62,7 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
 
     const int buffer = GetBuffer();
     if (buffer > 0 && ShowBuffer && haveDays) {
-        const int type = GetBufferDurationType();
+        const TKX_DurationType type = GetBufferDurationType();
         TDateTime date = days->IncDays(buffer, type, DateOf(EndDate) + 1);
         if (!HasTimePart(date))
             date += TimeOf(EndDate);

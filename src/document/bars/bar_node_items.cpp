@@ -530,11 +530,11 @@ TKX_BarNode *TKX_BarNodeItems::GetLatestSelected() const
 bool TKX_BarNodeItems::HasSelectedCalendarDayBar() const
 {
     return std::any_of(m_items.begin(), m_items.end(),
-                       [](const auto &bar) { return bar->Selected && bar->DurationType == bdtCalendarDays; });
+                       [](const auto &bar) { return bar->Selected && bar->DurationType == TKX_DurationType::CalendarDays; });
 }
 
 void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
-                                        int durationType)
+                                        TKX_DurationType durationType)
 {
     TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
     if (!document || !m_layer)
@@ -546,7 +546,7 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
     TKX_BarNode *dragged = chart.Interaction().DraggedBar();
 
     auto newStartOf = [&](const TKX_BarNode *bar) {
-        if (durationType == bdtCalendarDays || !dayList)
+        if (durationType == TKX_DurationType::CalendarDays || !dayList)
             return bar->StartDate + days;
         const int whole = static_cast<int>(RoundValue(days));
         return dayList->IncDays(whole, durationType, bar->StartDate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/day_node.h"
 #include "document/scheduling/bar_search_list.h"
 #include "foundation/types.h"
 
@@ -120,7 +121,7 @@ public:
     bool HasSelectedCalendarDayBar() const;
     // Moves the selected bars by rows and days (the move with successors itself belongs to the
     // link services).
-    void MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags, int durationType);
+    void MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags, TKX_DurationType durationType);
 
     // ---- SiGe and Unterlage entries ---------------------------------------------------------
     // Where an entry sent by the health-and-safety program belongs. The caller appends the
@@ -166,7 +167,7 @@ private:
         TDateTime end;
         int duration;
         int minutes;
-        quint8 durationType;
+        TKX_DurationType durationType;
     };
     void RecordDates(TKX_BarNode *bar);
     void ForgetJournalOf(const TKX_BarNode *bar);

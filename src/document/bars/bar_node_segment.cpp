@@ -119,7 +119,7 @@ void TKX_BarNodeSegmentList::SplitAt(TDateTime date)
         list = &bar->ParentBar->Segments();
         reuse = bar;
     }
-    const bool workingDays = bar->DurationType == bdtWorkingDays;
+    const bool workingDays = bar->DurationType == TKX_DurationType::WorkingDays;
     TDateTime firstEnd = Day(date) - 1;
     if (workingDays && !days->IsWorkingDay(firstEnd))
         firstEnd = Day(days->PrevWorkingDayOrFirst(true, 1, firstEnd));

@@ -96,8 +96,8 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
         text = QStringLiteral("0");
     switch (linkKind) {
     case blkDuration: {
-        const char *unit = DurationType == bdtWorkingDays         ? "at"
-                           : DurationType == bdtActualWorkingDays ? "tt"
+        const char *unit = DurationType == TKX_DurationType::WorkingDays         ? "at"
+                           : DurationType == TKX_DurationType::ActualWorkingDays ? "tt"
                                                                   : "kt";
         text = text + QLatin1Char(' ') + QLatin1String(unit);
         break;
@@ -111,8 +111,8 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
         text = FloatToStrNumber(StrToFloatSafe(text), 2) + QStringLiteral(" %");
         break;
     case blkDurationMinutes: {
-        const char *unit = DurationType == bdtWorkingDays         ? "am"
-                           : DurationType == bdtActualWorkingDays ? "tm"
+        const char *unit = DurationType == TKX_DurationType::WorkingDays         ? "am"
+                           : DurationType == TKX_DurationType::ActualWorkingDays ? "tm"
                                                                   : "km";
         text = text + QLatin1Char(' ') + QLatin1String(unit);
         break;

@@ -130,7 +130,7 @@ TKX_DateDecision TKX_DateRules::DecideStart(const TKX_DateSituation &bar, TDateT
     if (!HasTimePart(d))
         d = WorkStartOf(days, d);
 
-    const bool workingDayBar = bar.DurationType == bdtWorkingDays || bar.DurationType == bdtActualWorkingDays;
+    const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays || bar.DurationType == TKX_DurationType::ActualWorkingDays;
     if (workingDayBar && !bar.IsGroupLike()) {
         const bool workingDay = days.IsWorkingDay(d);
         bool workingTime = true;
@@ -154,7 +154,7 @@ TKX_DateDecision TKX_DateRules::DecideStart(const TKX_DateSituation &bar, TDateT
             if (IsYes(answer))
                 d = !workingDay ? days.NextWorkingDayOrLast(bar.Snap, 1, d) : days.NextWorkTime(4, d).value_or(d);
             else
-                result.DurationType = bdtCalendarDays;
+                result.DurationType = TKX_DurationType::CalendarDays;
         }
     }
     result.Start = d;
@@ -208,7 +208,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
         } else {
             d = bar.End;
         }
-        if (d > 0 && !days.IsWorkingDay(d) && bar.DurationType == bdtWorkingDays)
+        if (d > 0 && !days.IsWorkingDay(d) && bar.DurationType == TKX_DurationType::WorkingDays)
             d = days.PrevWorkingDayOrFirst(true, 1, d);
         if (bar.LinkValidation && !bar.InGroupMove && bar.Duration != 0) {
             // The bar keeps its length against the frame.
@@ -238,7 +238,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
         return result;
     }
 
-    if (bar.DurationType != bdtCalendarDays && !bar.IsGroupLike()) {
+    if (bar.DurationType != TKX_DurationType::CalendarDays && !bar.IsGroupLike()) {
         const bool workingDay = days.IsWorkingDay(d);
         bool workingTime = true;
         if (workingDay && bar.HourScale)

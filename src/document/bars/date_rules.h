@@ -48,7 +48,7 @@ struct TKX_DateSituation {
     TDateTime End = 0;
     int Duration = 0;
     int DurationMinutes = 0;
-    quint8 DurationType = bdtWorkingDays;
+    TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
     quint8 Kind = bkStandard;
     bool FixedMilestone = false;
     bool AskUser = false;
@@ -97,7 +97,7 @@ struct TKX_DateDecision {
     // Added to the durations before they are counted again (an end moved off a free day).
     int DurationDelta = 0;
     int MinutesDelta = 0;
-    quint8 DurationType = bdtWorkingDays;
+    TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
     int Pending = fqNone;
     // A silent hit of the project end refuses the running operation.
     TKX_ScheduleRefusal Failure = TKX_ScheduleRefusal::None;

@@ -243,7 +243,7 @@ void TKX_BarDocument::ReloadCalendar()
     if (days && !days->IsEmpty()) {
         for (const Kept &item : kept) {
             TKX_BarNode *bar = item.bar;
-            if (bar->StartDate > 0 && bar->EndDate > 0 && bar->DurationType == bdtWorkingDays &&
+            if (bar->StartDate > 0 && bar->EndDate > 0 && bar->DurationType == TKX_DurationType::WorkingDays &&
                 !days->IsWorkingDay(bar->StartDate))
                 bar->SetStartDate(days->NextWorkingDayOrLast(StartAtWHours, 1, bar->StartDate));
             if (bar->IsGroupLike() || bar->StartDate <= 0)

@@ -79,10 +79,13 @@ int Code(const QString &value, int highest)
     return code >= 0 && code <= highest ? code : 0;
 }
 
-quint8 DurationTypeCode(const QString &value)
+TKX_DurationType DurationTypeCode(const QString &value)
 {
     const int code = Int(value, 0);
-    return code == bdtCalendarDays || code == bdtActualWorkingDays ? quint8(code) : quint8(bdtWorkingDays);
+    for (const TKX_DurationType type : {TKX_DurationType::CalendarDays, TKX_DurationType::ActualWorkingDays})
+        if (code == int(type))
+            return type;
+    return TKX_DurationType::WorkingDays;
 }
 
 bool StartsWith(const QString &text, const char *prefix)
@@ -1001,7 +1004,7 @@ void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
     int toRow = 0;
     int layerIndex = 0;
     int wait = 0;
-    int durationType = 0;
+    TKX_DurationType durationType = TKX_DurationType::WorkingDays;
     TColor color = -1;
     TKX_LinkType type = ltNone;
     int conTypeFrom = 0;

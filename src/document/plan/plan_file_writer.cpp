@@ -451,7 +451,7 @@ void TKX_PlanFile::WriteLinkTable(QStringList &lines) const
                 if (!m_writing20)
                     lines << key("BarConTypeFrom", link->BarConTypeFrom) << key("BarConTypeTo", link->BarConTypeTo)
                           << key("BarConValueFrom", link->BarConValueFrom)
-                          << key("BarConValueTo", link->BarConValueTo) << key("LINKDAUERTYPE", link->DurationType)
+                          << key("BarConValueTo", link->BarConValueTo) << key("LINKDAUERTYPE", int(link->DurationType))
                           << key("LinkLayer", layer.Index());
                 lines << key("LinkColor", link->Color) << key("LinkTyp", LinkTypeToFileCode(int(link->LinkType)));
             }

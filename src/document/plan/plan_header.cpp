@@ -188,7 +188,7 @@ void TKX_PlanHeader::SetCalendarFile(const QString &fileName)
             // keeps its duration (with or without a chart: durations are model data).
             if (const TKX_DayList *days = m_document->DayList(); days && !days->IsEmpty()) {
                 for (auto &[bar, duration] : durations) {
-                    if (bar->DurationType == bdtCalendarDays || bar->StartDate <= 0 ||
+                    if (bar->DurationType == TKX_DurationType::CalendarDays || bar->StartDate <= 0 ||
                         days->IsWorkingDay(bar->StartDate))
                         continue;
                     const std::optional<TDateTime> next = days->NextWorkingDay(true, 1, bar->StartDate);

@@ -153,10 +153,10 @@ int TKX_BarNode::GetBuffer() const
     return least;
 }
 
-int TKX_BarNode::GetBufferDurationType() const
+TKX_DurationType TKX_BarNode::GetBufferDurationType() const
 {
     int least = kNoFloat + 1;
-    int type = 0;
+    TKX_DurationType type = TKX_DurationType::WorkingDays;
     for (const TKX_LinkNode *link : OutLinks) {
         const int value = LinkFloatInDays(*link);
         if (value < least) {
@@ -211,7 +211,7 @@ TDateTime TKX_BarNode::StartBeforeInBuffer(TDateTime start, TDateTime end) const
         return end - buffer;
     const bool snap = SnapSwitch();
     const TDateTime back = days->IncDays(-buffer, DurationType, end) - 1;
-    if (DurationType != bdtWorkingDays || days->IsWorkingDay(back))
+    if (DurationType != TKX_DurationType::WorkingDays || days->IsWorkingDay(back))
         return back;
     const TDateTime next = days->NextWorkingDayOrLast(snap, 1, back);
     if (days->CountDays(DurationType, next, end) <= buffer + 1)

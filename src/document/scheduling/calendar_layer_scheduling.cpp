@@ -69,7 +69,7 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
         if (!bar->Selected)
             continue;
         selected.push_back(bar);
-        if (bar->DurationType == bdtCalendarDays)
+        if (bar->DurationType == TKX_DurationType::CalendarDays)
             calendarDays = true;
         if (!Movable(bar))
             continue;
@@ -82,16 +82,16 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
         return 0;
     if (!last)
         last = first;
-    const int kind = calendarDays ? bdtCalendarDays : bdtWorkingDays;
+    const TKX_DurationType kind = calendarDays ? TKX_DurationType::CalendarDays : TKX_DurationType::WorkingDays;
     const TDateTime firstStart = first->StartDate;
     TDateTime from = firstStart;
 
     // The shift in the count the bar move takes: plain days, or working days counted with both
     // ends (so that it moves the start onto target).
     qint64 shift = calendarDays ? qint64(std::llround(target - Day(from)))
-                                : days->CountDays(bdtWorkingDays, from, target);
+                                : days->CountDays(TKX_DurationType::WorkingDays, from, target);
     auto shifted = [&](TDateTime value) {
-        return calendarDays ? value + double(shift) : days->IncDays(int(shift), bdtWorkingDays, value);
+        return calendarDays ? value + double(shift) : days->IncDays(int(shift), TKX_DurationType::WorkingDays, value);
     };
 
     // How far later the chains of the selected bars let them go.
@@ -128,11 +128,11 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
         if (Day(target) >= Day(frameStart) && Day(shifted(last->StartDate)) >= Day(frameStart)) {
             // The end is the problem: the last bar ends on the frame end.
             shift = calendarDays ? qint64(Day(frameEnd) - Day(last->EndDate))
-                                 : days->CountDays(bdtWorkingDays, last->EndDate, frameEnd);
+                                 : days->CountDays(TKX_DurationType::WorkingDays, last->EndDate, frameEnd);
         } else {
             // The start is the problem: the selection goes back to the frame start.
             shift = calendarDays ? -qint64(Day(first->StartDate) - Day(frameStart))
-                                 : -days->CountDays(bdtWorkingDays, frameStart, first->StartDate);
+                                 : -days->CountDays(TKX_DurationType::WorkingDays, frameStart, first->StartDate);
         }
     }
     Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);

@@ -330,7 +330,7 @@ void TKX_LinkNode::UpdateAnchors()
 
 // ---- gaps ---------------------------------------------------------------------------------------
 
-int TKX_LinkNode::GapOf(const TKX_DayList &days, TKX_LinkType type, int dayType, TDateTime f, TDateTime c)
+int TKX_LinkNode::GapOf(const TKX_DayList &days, TKX_LinkType type, TKX_DurationType dayType, TDateTime f, TDateTime c)
 {
     if (days.IsEmpty())
         return 0;
@@ -407,7 +407,7 @@ int TKX_LinkNode::GetFreeGap() const
     TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty() || !FromBar || !ToBar)
         return 0;
-    const int dt = DurationType;
+    const TKX_DurationType dt = DurationType;
     switch (LinkType) {
     case ltEndStart: {
         const TDateTime a = FromBar->EndDate;
@@ -455,7 +455,7 @@ TDateTime TKX_LinkNode::GetTargetDate() const
     TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty() || !FromBar || !ToBar)
         return 0;
-    const int dt = DurationType;
+    const TKX_DurationType dt = DurationType;
     const TKX_LinkType type = LinkType;
     if (type != ltEndStart && type != ltStartStart && type != ltEndEnd && type != ltStartEnd)
         return 0;
@@ -528,7 +528,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     const TKX_LinkType type = EffectiveType();
     const bool fromStart = StartsOnStartSide(type);
     const bool toStart = EndsOnStartSide(type);
-    const int dt = DurationType;
+    const TKX_DurationType dt = DurationType;
     const bool snap = document->StartAtWHours;
     const TDateTime f = fromStart ? FromBar->StartDate : FromBar->EndDate;
     TDateTime c = toStart ? ToBar->StartDate : ToBar->EndDate;
@@ -540,10 +540,10 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     const double endDay = Day(frameEnd);
 
     auto later = [&](TDateTime value) {
-        return dt == 1 ? value + 1 : days->NextWorkingDayOrLast(snap, 1, value);
+        return dt == TKX_DurationType::CalendarDays ? value + 1 : days->NextWorkingDayOrLast(snap, 1, value);
     };
     auto earlier = [&](TDateTime value) {
-        return dt == 1 ? value - 1 : days->PrevWorkingDayOrFirst(snap, 1, value);
+        return dt == TKX_DurationType::CalendarDays ? value - 1 : days->PrevWorkingDayOrFirst(snap, 1, value);
     };
     // The frame bounds the successor reference.
     auto boundToFrame = [&](TDateTime value) {
@@ -576,12 +576,12 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     };
     // n steps of a day at once: the day list counts them instead of walking.
     auto laterBy = [&](TDateTime value, int n) {
-        if (dt == 1)
+        if (dt == TKX_DurationType::CalendarDays)
             return value + n;
         return days->NextWorkingDayOrLast(snap, days->IsWorkingDay(value) ? n + 1 : n, value);
     };
     auto earlierBy = [&](TDateTime value, int n) {
-        return dt == 1 ? value - n : days->PrevWorkingDayOrFirst(snap, n, value);
+        return dt == TKX_DurationType::CalendarDays ? value - n : days->PrevWorkingDayOrFirst(snap, n, value);
     };
 
     int reached = 0;
@@ -679,12 +679,12 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
 
 // ---- day type -----------------------------------------------------------------------------------
 
-void TKX_LinkNode::SetWaitTimeType(int type)
+void TKX_LinkNode::SetWaitTimeType(TKX_DurationType type)
 {
     if (type == DurationType)
         return;
-    const int oldType = DurationType;
-    DurationType = quint8(type);
+    const TKX_DurationType oldType = DurationType;
+    DurationType = type;
     TKX_BarDocument *document = GetDocument();
     TKX_DayList *days = GetDayList();
     if (document && days && !days->IsEmpty() && FromBar && ToBar && !document->IsUpdating()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/day_node.h"
 #include "document/scheduling/link_type.h"
 #include "foundation/types.h"
 
@@ -52,7 +53,7 @@ public:
     // time, is set to 0 first.
     int GetBuffer();
     // Changes the day type the link counts in, converting waiting time and buffer.
-    void SetWaitTimeType(int type);
+    void SetWaitTimeType(TKX_DurationType type);
     void SetMinuteFlag(bool on) { MinuteFlag = on; }
     void SetBarConValueFrom(int value) { BarConValueFrom = value; }
     void SetBarConValueTo(int value) { BarConValueTo = value; }
@@ -97,7 +98,7 @@ public:
 
     // The gap between a predecessor reference f and a successor reference c for a type,
     // each taken at the working start or end of its day as the type asks.
-    static int GapOf(const TKX_DayList &days, TKX_LinkType type, int dayType, TDateTime f, TDateTime c);
+    static int GapOf(const TKX_DayList &days, TKX_LinkType type, TKX_DurationType dayType, TDateTime f, TDateTime c);
 
     // ---- fields -----------------------------------------------------------------------------
     bool Invalid = false;      // refused at creation
@@ -119,7 +120,7 @@ public:
     QPoint ToPoint;
     quint8 FromSide = lsEnd;
     quint8 ToSide = lsStart;
-    quint8 DurationType = 0; // 0 working days, 1 calendar days
+    TKX_DurationType DurationType = TKX_DurationType::WorkingDays; // working or calendar days
     bool AutoBuffer = false;
     quint8 BarConTypeFrom = 0;
     quint8 BarConTypeTo = 0;

@@ -108,7 +108,7 @@ bool TKX_LinkScheduler::LinkCountsMinutes(const TKX_LinkNode &link) const
     return link.MinuteFlag;
 }
 
-int TKX_LinkScheduler::LinkDurationType(const TKX_LinkNode &link) const
+TKX_DurationType TKX_LinkScheduler::LinkDurationType(const TKX_LinkNode &link) const
 {
     return link.DurationType;
 }

@@ -50,7 +50,7 @@ public:
     int LinkWaitTime(const TKX_LinkNode &link) const override;
     int LinkFloat(const TKX_LinkNode &link) const override;
     bool LinkCountsMinutes(const TKX_LinkNode &link) const override;
-    int LinkDurationType(const TKX_LinkNode &link) const override;
+    TKX_DurationType LinkDurationType(const TKX_LinkNode &link) const override;
     bool LinkLeavesStartSide(const TKX_LinkNode &link) const override;
     bool LinkJoinsStartSide(const TKX_LinkNode &link) const override;
     void SetLinkInner(TKX_LinkNode &link, bool inner) override;

@@ -93,7 +93,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
                 const int possible = PathFloat(bar, nullptr, reason, moved);
                 if (possible < moved) {
                     date = dayList->IncDays(possible, bar.DurationType, oldStart) + 1;
-                    if (bar.DurationType == bdtWorkingDays && !dayList->IsWorkingDay(date)) {
+                    if (bar.DurationType == TKX_DurationType::WorkingDays && !dayList->IsWorkingDay(date)) {
                         date = dayList->NextWorkingDayOrLast(documentSnap, 1, date);
                         if (possible < dayList->CountDays(bar.DurationType, oldStart, date) - 1)
                             date = dayList->PrevWorkingDayOrFirst(
@@ -160,7 +160,7 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
     TKX_DayList *dayList = bar.GetDayList();
     const bool startBased = direction != 0 && mode == 0;
     const bool timeScale = bar.IsTimeScale(drsTimeRows);
-    const bool workingDayBar = bar.DurationType == bdtWorkingDays || bar.DurationType == bdtActualWorkingDays;
+    const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays || bar.DurationType == TKX_DurationType::ActualWorkingDays;
 
     TDateTime target = date;
     if (date == 0) {
@@ -321,13 +321,13 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     bool offset = false;
     if (date != 0 && std::llround(date * 1000) != std::llround(reference * 1000)) {
         if (bar.HasWholeWorkingDays()) {
-            calendarOffset = dayList->CountDays(bdtCalendarDays, reference, date);
-            workingOffset = dayList->CountDays(bdtWorkingDays, reference, date);
+            calendarOffset = dayList->CountDays(TKX_DurationType::CalendarDays, reference, date);
+            workingOffset = dayList->CountDays(TKX_DurationType::WorkingDays, reference, date);
             if (startBased && calendarOffset != 0 && workingOffset >= -1 && workingOffset <= 1)
                 workingOffset = calendarOffset > 0 ? 2 : -2;
         } else {
-            calendarMinutes = dayList->CountWorkMinutes(bdtCalendarDays, reference, date);
-            workingMinutes = dayList->CountWorkMinutes(bdtWorkingDays, reference, date);
+            calendarMinutes = dayList->CountWorkMinutes(TKX_DurationType::CalendarDays, reference, date);
+            workingMinutes = dayList->CountWorkMinutes(TKX_DurationType::WorkingDays, reference, date);
         }
         offset = true;
         changed = true;
@@ -349,11 +349,11 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
         // Moving later, the group's end stays short of the frame end.
         const TDateTime frameEnd = dayList->GetEndDateTime();
         if (calendarOffset != 0 &&
-            Day(dayList->IncDays(calendarOffset, bdtCalendarDays, bar.EndDate)) > Day(frameEnd))
-            calendarOffset = dayList->CountDays(bdtCalendarDays, bar.EndDate, frameEnd) - 1;
+            Day(dayList->IncDays(calendarOffset, TKX_DurationType::CalendarDays, bar.EndDate)) > Day(frameEnd))
+            calendarOffset = dayList->CountDays(TKX_DurationType::CalendarDays, bar.EndDate, frameEnd) - 1;
         if (workingOffset != 0 &&
-            Day(dayList->IncDays(workingOffset, bdtWorkingDays, bar.EndDate)) > Day(frameEnd))
-            workingOffset = dayList->CountDays(bdtWorkingDays, bar.EndDate,
+            Day(dayList->IncDays(workingOffset, TKX_DurationType::WorkingDays, bar.EndDate)) > Day(frameEnd))
+            workingOffset = dayList->CountDays(TKX_DurationType::WorkingDays, bar.EndDate,
                                                dayList->PrevWorkingDayOrFirst(true, 1, frameEnd));
     }
 
@@ -365,15 +365,15 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
             if (child->IsGroupLike())
                 continue;
             TDateTime newStart = 0;
-            if (child->DurationType == bdtCalendarDays)
+            if (child->DurationType == TKX_DurationType::CalendarDays)
                 newStart = calendarOffset != 0
-                               ? dayList->IncDays(calendarOffset, bdtCalendarDays, child->StartDate)
-                               : dayList->IncWorkMinutes(calendarMinutes, bdtCalendarDays, child->StartDate)
+                               ? dayList->IncDays(calendarOffset, TKX_DurationType::CalendarDays, child->StartDate)
+                               : dayList->IncWorkMinutes(calendarMinutes, TKX_DurationType::CalendarDays, child->StartDate)
                                      .value_or(child->StartDate);
             else
                 newStart = workingOffset != 0
-                               ? dayList->IncDays(workingOffset, bdtWorkingDays, child->StartDate)
-                               : dayList->IncWorkMinutes(workingMinutes, bdtWorkingDays, child->StartDate)
+                               ? dayList->IncDays(workingOffset, TKX_DurationType::WorkingDays, child->StartDate)
+                               : dayList->IncWorkMinutes(workingMinutes, TKX_DurationType::WorkingDays, child->StartDate)
                                      .value_or(child->StartDate);
             if (child->HasWholeWorkingDays())
                 newStart = ScheduleDays::WorkStartOf(*dayList, newStart);

@@ -224,9 +224,9 @@ bool TKX_LinkScheduler::TestMoveRange(TKX_BarNode &bar, int days, TDateTime &sta
         if (markedBar) {
             if (markedFloat <= days - 1) {
                 start = dayList->NextWorkingDayOrLast(
-                    true, 1, dayList->IncDays(markedFloat, bdtWorkingDays, bar.StartDate));
+                    true, 1, dayList->IncDays(markedFloat, TKX_DurationType::WorkingDays, bar.StartDate));
                 end = dayList->NextWorkingDayOrLast(
-                    true, 1, dayList->IncDays(markedFloat, bdtWorkingDays, bar.EndDate));
+                    true, 1, dayList->IncDays(markedFloat, TKX_DurationType::WorkingDays, bar.EndDate));
             } else if (keepFixed && latest && latest->FixedMilestone) {
                 start = 0;
                 end = bar.EndDate;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/day_node.h"
 #include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
@@ -27,7 +28,7 @@ public:
     // Float of the link, in days of its type or, for a minute link, in minutes.
     virtual int LinkFloat(const TKX_LinkNode &link) const = 0;
     virtual bool LinkCountsMinutes(const TKX_LinkNode &link) const = 0;
-    virtual int LinkDurationType(const TKX_LinkNode &link) const = 0;
+    virtual TKX_DurationType LinkDurationType(const TKX_LinkNode &link) const = 0;
     // The link leaves its source from the source's start side / reaches its target's start side.
     virtual bool LinkLeavesStartSide(const TKX_LinkNode &link) const = 0;
     virtual bool LinkJoinsStartSide(const TKX_LinkNode &link) const = 0;
@@ -74,7 +75,7 @@ public:
     int LinkWaitTime(const TKX_LinkNode &) const override { return 0; }
     int LinkFloat(const TKX_LinkNode &) const override { return 0; }
     bool LinkCountsMinutes(const TKX_LinkNode &) const override { return false; }
-    int LinkDurationType(const TKX_LinkNode &) const override { return 0; }
+    TKX_DurationType LinkDurationType(const TKX_LinkNode &) const override { return TKX_DurationType::WorkingDays; }
     bool LinkLeavesStartSide(const TKX_LinkNode &) const override { return false; }
     bool LinkJoinsStartSide(const TKX_LinkNode &) const override { return true; }
     void SetLinkInner(TKX_LinkNode &, bool) override {}

@@ -42,7 +42,7 @@ inline bool HasNoTime(TDateTime value)
 }
 
 // The day counts for a day type (every day for calendar days, working days otherwise).
-inline bool DayCounts(const TKX_DayList &days, int dayType, TDateTime value)
+inline bool DayCounts(const TKX_DayList &days, TKX_DurationType dayType, TDateTime value)
 {
     return days.CountDays(dayType, value, value) != 0;
 }

@@ -74,14 +74,14 @@ TEST_F(BarDatesTest, StartOnAWeekendWithEachAnswer)
         const char *what;
         TKX_PromptResult answer;
         TDateTime wantStart;
-        int wantType;
+        TKX_DurationType wantType;
         bool wantAutoStarts;
     } cases[] = {
-        {"yes", prYes, Day(3, 11, 8), bdtWorkingDays, false},
-        {"no", prNo, Day(3, 10, 8), bdtCalendarDays, false},
-        {"no to all", prNoToAll, Day(3, 10, 8), bdtCalendarDays, false},
-        {"yes to all", prYesToAll, Day(3, 11, 8), bdtWorkingDays, true},
-        {"closed", prCancel, Day(3, 10, 8), bdtCalendarDays, false},
+        {"yes", prYes, Day(3, 11, 8), TKX_DurationType::WorkingDays, false},
+        {"no", prNo, Day(3, 10, 8), TKX_DurationType::CalendarDays, false},
+        {"no to all", prNoToAll, Day(3, 10, 8), TKX_DurationType::CalendarDays, false},
+        {"yes to all", prYesToAll, Day(3, 11, 8), TKX_DurationType::WorkingDays, true},
+        {"closed", prCancel, Day(3, 10, 8), TKX_DurationType::CalendarDays, false},
     };
     for (const Case &c : cases) {
         m_document.AutoWorkingStarts = false;
@@ -119,21 +119,21 @@ TEST_F(BarDatesTest, DurationsFromAMonday)
 {
     struct Case {
         const char *what;
-        int type;
+        TKX_DurationType type;
         int days;
         TDateTime wantEnd;
     } cases[] = {
-        {"3 working days", bdtWorkingDays, 3, Day(3, 6, 17)},
-        {"5 working days", bdtWorkingDays, 5, Day(3, 8, 17)},
-        {"6 working days", bdtWorkingDays, 6, Day(3, 11, 17)},
-        {"1 working day", bdtWorkingDays, 1, Day(3, 4, 17)},
-        {"7 calendar days", bdtCalendarDays, 7, Day(3, 10, 17)},
-        {"3 calendar days", bdtCalendarDays, 3, Day(3, 6, 17)},
+        {"3 working days", TKX_DurationType::WorkingDays, 3, Day(3, 6, 17)},
+        {"5 working days", TKX_DurationType::WorkingDays, 5, Day(3, 8, 17)},
+        {"6 working days", TKX_DurationType::WorkingDays, 6, Day(3, 11, 17)},
+        {"1 working day", TKX_DurationType::WorkingDays, 1, Day(3, 4, 17)},
+        {"7 calendar days", TKX_DurationType::CalendarDays, 7, Day(3, 10, 17)},
+        {"3 calendar days", TKX_DurationType::CalendarDays, 3, Day(3, 6, 17)},
     };
     for (const Case &c : cases) {
         TKX_BarNode *bar = Bars().AddBar();
         bar->SetRow(Bars().Count());
-        bar->DurationType = static_cast<quint8>(c.type);
+        bar->DurationType = c.type;
         bar->Duration = c.days;
         bar->SetStartDate(Monday());
         EXPECT_DOUBLE_EQ(bar->StartDate, Monday(8)) << c.what;
@@ -142,7 +142,7 @@ TEST_F(BarDatesTest, DurationsFromAMonday)
 
         // The same through SetDuration on a bar that already starts on Monday.
         TKX_BarNode *other = NewBar(Monday(), 1);
-        other->DurationType = static_cast<quint8>(c.type);
+        other->DurationType = c.type;
         other->SetDuration(c.days);
         EXPECT_DOUBLE_EQ(other->EndDate, c.wantEnd) << c.what << " (SetDuration)";
         EXPECT_EQ(other->Duration, c.days) << c.what << " (SetDuration)";
@@ -314,13 +314,13 @@ TEST_F(BarDatesTest, DurationTypeChangeMovesASundayStart)
 {
     TKX_BarNode *bar = Bars().AddBar();
     bar->SetRow(1);
-    bar->DurationType = bdtCalendarDays;
+    bar->DurationType = TKX_DurationType::CalendarDays;
     bar->Duration = 3;
     bar->SetStartDate(Day(3, 10)); // Sunday, calendar days: no question
     EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 10, 8));
-    bar->SetDurationType(bdtWorkingDays);
+    bar->SetDurationType(TKX_DurationType::WorkingDays);
     EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 11, 8));
-    EXPECT_EQ(bar->DurationType, bdtWorkingDays);
+    EXPECT_EQ(bar->DurationType, TKX_DurationType::WorkingDays);
     EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 12, 17));
 }
 
@@ -339,12 +339,12 @@ TEST_F(BarDatesTest, GroupFollowsItsChildrenAndFallsBackWhenEmpty)
     b->SetStartDate(Day(3, 18));
     EXPECT_DOUBLE_EQ(group->EndDate, Day(3, 20, 17));
     // In working days a group counts the sum of its leaf children.
-    group->DurationType = bdtWorkingDays;
-    EXPECT_EQ(group->CountDuration(bdtWorkingDays), 5);
+    group->DurationType = TKX_DurationType::WorkingDays;
+    EXPECT_EQ(group->CountDuration(TKX_DurationType::WorkingDays), 5);
     a->SetParentBar(nullptr);
     b->SetParentBar(nullptr);
     EXPECT_EQ(group->Kind, bkStandard);
-    EXPECT_EQ(group->DurationType, bdtWorkingDays);
+    EXPECT_EQ(group->DurationType, TKX_DurationType::WorkingDays);
     EXPECT_EQ(group->Color, Layer().ColStandardbalken);
 }
 

@@ -115,7 +115,7 @@ TEST_F(BarNodeTest, BarTurnedGroupLosesItsLinksAndCountsActualDays)
     EXPECT_TRUE(before->OutLinks.empty());
     EXPECT_TRUE(after->InLinks.empty());
     EXPECT_EQ(links.deleted, 2);
-    EXPECT_EQ(bar->DurationType, bdtActualWorkingDays);
+    EXPECT_EQ(bar->DurationType, TKX_DurationType::ActualWorkingDays);
     Bars().SetLinkServices(nullptr);
 }
 
@@ -414,7 +414,7 @@ TEST_F(BarNodeTest, LevelZeroDetachesAfterAnnouncingTheChange)
     EXPECT_EQ(child->Level, 0);
     // The group lost its last child and is a standard bar again.
     EXPECT_EQ(group->Kind, bkStandard);
-    EXPECT_EQ(group->DurationType, bdtWorkingDays);
+    EXPECT_EQ(group->DurationType, TKX_DurationType::WorkingDays);
 }
 
 TEST_F(BarNodeTest, HiddenMultiBarHidesChildrenAtAnyDepth)
@@ -506,7 +506,7 @@ TEST_F(BarSelectionMoveTest, SelectedBarsMoveOnceByRowsAndDays)
     for (TKX_BarNode *bar : {group, child, single})
         bar->Selected = true;
     // One row down and a week later, in calendar days.
-    Bars().MoveSelectedBars(1, 1, 7, 1, bdtCalendarDays);
+    Bars().MoveSelectedBars(1, 1, 7, 1, TKX_DurationType::CalendarDays);
     struct Case {
         const char *what;
         TKX_BarNode *bar;

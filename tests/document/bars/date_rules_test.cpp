@@ -68,32 +68,32 @@ TEST_F(DateRulesTest, StartQuestionsAndWhereTheStartLands)
         TDateTime wantStart;
         int wantPending;
         bool wantFailure;
-        quint8 wantType;
+        TKX_DurationType wantType;
     } cases[] = {
         {"silent before the frame lands on its first working start", Day(2, 29, 10), false, true, {}, Q::None,
-         R::None, Day(3, 1, 8), fqBeforeStart, false, bdtWorkingDays},
+         R::None, Day(3, 1, 8), fqBeforeStart, false, TKX_DurationType::WorkingDays},
         {"asked before the frame", Day(2, 29, 10), true, true, {}, Q::StartBeforeFrame, R::None, Day(3, 11, 8),
-         fqBeforeStart, false, bdtWorkingDays},
+         fqBeforeStart, false, TKX_DurationType::WorkingDays},
         {"before the frame, answered no", Day(2, 29, 10), true, true, Answers({{Q::StartBeforeFrame, prNo}}),
-         Q::None, R::Unchanged, Day(3, 11, 8), fqNone, false, bdtWorkingDays},
+         Q::None, R::Unchanged, Day(3, 11, 8), fqNone, false, TKX_DurationType::WorkingDays},
         {"silent after the frame fails", Day(7, 2), false, true, {}, Q::None, R::Unchanged, Day(3, 11, 8),
-         fqAfterEnd, true, bdtWorkingDays},
+         fqAfterEnd, true, TKX_DurationType::WorkingDays},
         {"silent after the frame without document", Day(7, 2), false, false, {}, Q::None, R::None,
-         Day(6, 27, 8), fqAfterEnd, false, bdtWorkingDays},
+         Day(6, 27, 8), fqAfterEnd, false, TKX_DurationType::WorkingDays},
         {"after the frame, answered yes", Day(7, 2), true, true, Answers({{Q::StartAfterFrame, prYes}}), Q::None,
-         R::None, Day(6, 27, 8), fqNone, false, bdtWorkingDays},
+         R::None, Day(6, 27, 8), fqNone, false, TKX_DurationType::WorkingDays},
         {"a bare date takes its working start", Day(3, 12), false, true, {}, Q::None, R::None, Day(3, 12, 8),
-         fqNone, false, bdtWorkingDays},
+         fqNone, false, TKX_DurationType::WorkingDays},
         {"a working end is the next day's working start", Day(3, 12, 17), false, true, {}, Q::None, R::None,
-         Day(3, 13, 8), fqNone, false, bdtWorkingDays},
+         Day(3, 13, 8), fqNone, false, TKX_DurationType::WorkingDays},
         {"the own start changes nothing", Day(3, 11, 8), false, true, {}, Q::None, R::Unchanged, Day(3, 11, 8),
-         fqNone, false, bdtWorkingDays},
+         fqNone, false, TKX_DurationType::WorkingDays},
         {"a Sunday asks", Day(3, 17), false, true, {}, Q::NonWorkingStart, R::None, Day(3, 11, 8), fqNone, false,
-         bdtWorkingDays},
+         TKX_DurationType::WorkingDays},
         {"a Sunday, yes", Day(3, 17), false, true, Answers({{Q::NonWorkingStart, prYes}}), Q::None, R::None,
-         Day(3, 18, 8), fqNone, false, bdtWorkingDays},
+         Day(3, 18, 8), fqNone, false, TKX_DurationType::WorkingDays},
         {"a Sunday, no makes calendar days", Day(3, 17), false, true, Answers({{Q::NonWorkingStart, prNo}}),
-         Q::None, R::None, Day(3, 17, 8), fqNone, false, bdtCalendarDays},
+         Q::None, R::None, Day(3, 17, 8), fqNone, false, TKX_DurationType::CalendarDays},
     };
     for (const Case &c : cases) {
         TKX_DateSituation bar = Bar();
@@ -323,7 +323,7 @@ TEST_F(DateRulesTest, DurationsDecideWhichEndMoves)
     // Minutes are stored in whole quarter hours; the end follows the minutes as given.
     const TKX_DurationDecision odd = TKX_DateRules::DecideDurationMinutes(Bar(), 130);
     EXPECT_EQ(odd.DurationMinutes, 135);
-    EXPECT_DOUBLE_EQ(odd.Date, m_days->IncWorkMinutes(130, bdtWorkingDays, Day(3, 11, 8)).value());
+    EXPECT_DOUBLE_EQ(odd.Date, m_days->IncWorkMinutes(130, TKX_DurationType::WorkingDays, Day(3, 11, 8)).value());
 }
 
 TEST_F(DateRulesTest, SettleAsksEachQuestionOnceInOrder)

@@ -52,7 +52,7 @@ TEST_F(ValueServicesTest, FormattedValuesShowTheirUnits)
     EXPECT_EQ(shown(blkCosts), QStringLiteral("1.500,00 EUR"));
     EXPECT_EQ(shown(blkSettledPercent), QStringLiteral("12,50 %"));
     EXPECT_EQ(shown(blkDurationMinutes), QStringLiteral("1440 am"));
-    bar->DurationType = bdtCalendarDays;
+    bar->DurationType = TKX_DurationType::CalendarDays;
     EXPECT_EQ(shown(blkDuration), QStringLiteral("3 kt"));
     bar->SetBarStyle(bkMilestone);
     EXPECT_EQ(shown(blkDuration).left(1), QStringLiteral("0"));

@@ -52,7 +52,8 @@ inline std::unique_ptr<TKX_BarDocument> NewDocument()
 struct LinkRow {
     int from, to, layer;
     TKX_LinkType type;
-    int wait, durationType;
+    int wait;
+    TKX_DurationType durationType;
     bool operator==(const LinkRow &) const = default;
 };
 
@@ -102,7 +103,7 @@ protected:
         TKX_BarNode *c = NewBar(Start(3, 18), 5);
         c->SetActivityText(QString::fromUtf8("Decke über EG"));
         c->CoordinationText = QStringLiteral("K|1\r\nB");
-        c->DurationType = bdtCalendarDays;
+        c->DurationType = TKX_DurationType::CalendarDays;
         TKX_BarNode *m = NewMilestone(Start(4, 2), true);
         m->SetActivityText(QStringLiteral("Rohbau fertig"));
         TKX_BarNode *d = NewBar(Start(4, 8), 4);

@@ -263,7 +263,7 @@ TEST_F(PlanFileSectionsTest, Version20HoldsTheActiveLayerAndReadsBackItsBarsLink
     std::vector<LinkRow> links;
     for (const LinkRow &link : LinkRows(m_document))
         if (link.layer == 0)
-            links.push_back({link.from, link.to, 0, link.type, link.wait, 0});
+            links.push_back({link.from, link.to, 0, link.type, link.wait, TKX_DurationType::WorkingDays});
     EXPECT_EQ(LinkRows(*loaded), links);
 
     const TKX_BarNode &g = *loaded->Layers().GetItem(0)->GetRow(2)->GetMainBar();

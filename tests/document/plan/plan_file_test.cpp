@@ -243,7 +243,7 @@ TEST_F(PlanFileTest, ForeignFileWithCrLfOrLfLoadsFully)
         EXPECT_NE(earth.FieldValues().FindByName(QStringLiteral("Spalte5"))->DataType, 6);
         EXPECT_EQ(earth.StartDate, Start(3, 5));
         EXPECT_EQ(earth.EndDate, End(3, 7));
-        EXPECT_EQ(earth.DurationType, bdtWorkingDays);
+        EXPECT_EQ(earth.DurationType, TKX_DurationType::WorkingDays);
         EXPECT_EQ(earth.ForeignKeys, QStringList{QStringLiteral("MEINSCHLUESSEL=42")});
 
         const TKX_BarNode &site = *layer.GetRow(1)->GetMainBar();

@@ -115,10 +115,12 @@ TEST_F(LinkNodeTest, RefusalsAreReportedAsMessagesOrLoadingErrors)
 
 TEST_F(LinkNodeTest, GapsAcrossWeekendsByType)
 {
+    constexpr TKX_DurationType W = TKX_DurationType::WorkingDays;
+    constexpr TKX_DurationType K = TKX_DurationType::CalendarDays;
     struct Case {
         const char *what;
         TKX_LinkType type;
-        int dayType;
+        TKX_DurationType dayType;
         TDateTime fromStart;
         int fromDuration;
         TDateTime toStart;
@@ -126,26 +128,26 @@ TEST_F(LinkNodeTest, GapsAcrossWeekendsByType)
         int gap;
         int freeGap;
     } cases[] = {
-        {"end-start Friday to Monday", ltEndStart, 0, Start(3, 6), 3, Start(3, 11), 2, 0, 0},
-        {"end-start on the same day", ltEndStart, 0, Start(3, 6), 3, Start(3, 8), 2, -1, -1},
-        {"end-start one working day between", ltEndStart, 0, Start(3, 6), 3, Start(3, 12), 2, 1, 1},
-        {"end-start Thursday to Monday", ltEndStart, 0, Start(3, 5), 3, Start(3, 11), 2, 1, 1},
-        {"end-start a day earlier", ltEndStart, 0, Start(3, 6), 3, Start(3, 7), 2, -2, -2},
-        {"end-start in calendar days over the weekend", ltEndStart, 1, Start(3, 6), 3, Start(3, 11), 2, 2, 2},
-        {"start-start on the same day", ltStartStart, 0, Start(3, 4), 2, Start(3, 4), 3, 0, 0},
-        {"start-start the next working day", ltStartStart, 0, Start(3, 8), 2, Start(3, 11), 3, 1, 1},
-        {"start-start a week later", ltStartStart, 0, Start(3, 4), 2, Start(3, 11), 3, 5, 5},
-        {"end-end on the same day", ltEndEnd, 0, Start(3, 6), 3, Start(3, 7), 2, 0, 0},
-        {"end-end the next working day", ltEndEnd, 0, Start(3, 6), 3, Start(3, 8), 2, 1, 1},
-        {"start-end across the weekend", ltStartEnd, 0, Start(3, 11), 2, Start(3, 7), 2, 0, 0},
-        {"start-end one day overlap", ltStartEnd, 0, Start(3, 11), 2, Start(3, 6), 2, -1, -1},
+        {"end-start Friday to Monday", ltEndStart, W, Start(3, 6), 3, Start(3, 11), 2, 0, 0},
+        {"end-start on the same day", ltEndStart, W, Start(3, 6), 3, Start(3, 8), 2, -1, -1},
+        {"end-start one working day between", ltEndStart, W, Start(3, 6), 3, Start(3, 12), 2, 1, 1},
+        {"end-start Thursday to Monday", ltEndStart, W, Start(3, 5), 3, Start(3, 11), 2, 1, 1},
+        {"end-start a day earlier", ltEndStart, W, Start(3, 6), 3, Start(3, 7), 2, -2, -2},
+        {"end-start in calendar days over the weekend", ltEndStart, K, Start(3, 6), 3, Start(3, 11), 2, 2, 2},
+        {"start-start on the same day", ltStartStart, W, Start(3, 4), 2, Start(3, 4), 3, 0, 0},
+        {"start-start the next working day", ltStartStart, W, Start(3, 8), 2, Start(3, 11), 3, 1, 1},
+        {"start-start a week later", ltStartStart, W, Start(3, 4), 2, Start(3, 11), 3, 5, 5},
+        {"end-end on the same day", ltEndEnd, W, Start(3, 6), 3, Start(3, 7), 2, 0, 0},
+        {"end-end the next working day", ltEndEnd, W, Start(3, 6), 3, Start(3, 8), 2, 1, 1},
+        {"start-end across the weekend", ltStartEnd, W, Start(3, 11), 2, Start(3, 7), 2, 0, 0},
+        {"start-end one day overlap", ltStartEnd, W, Start(3, 11), 2, Start(3, 6), 2, -1, -1},
     };
     for (const Case &c : cases) {
         TKX_BarNode *from = NewBar(c.fromStart, c.fromDuration);
         TKX_BarNode *to = NewBar(c.toStart, c.toDuration);
         TKX_LinkNode *link = Settled(from, to, c.type);
         ASSERT_TRUE(link) << c.what;
-        link->DurationType = quint8(c.dayType);
+        link->DurationType = c.dayType;
         EXPECT_EQ(link->GetGap(), c.gap) << c.what;
         EXPECT_EQ(link->GetFreeGap(), c.freeGap) << c.what;
     }
@@ -254,8 +256,8 @@ TEST_F(LinkNodeTest, WaitingTimeTypeIsRecountedOverTheWeekend)
     ASSERT_TRUE(link);
     link->SetWaitTime(3); // Friday, Monday, Tuesday between: starts Wednesday
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 13));
-    link->SetWaitTimeType(1);
-    EXPECT_EQ(link->DurationType, 1);
+    link->SetWaitTimeType(TKX_DurationType::CalendarDays);
+    EXPECT_EQ(link->DurationType, TKX_DurationType::CalendarDays);
     EXPECT_EQ(link->GetWaitTime(), 5); // Friday to Tuesday in calendar days
     EXPECT_EQ(link->GetBuffer(), 0);
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 13));

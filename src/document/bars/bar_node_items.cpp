@@ -114,7 +114,7 @@ void TKX_BarNodeItems::ClearBars()
     m_childIndexValid = false;
     m_dayBars.clear();
     m_journal.clear();
-    m_journaled.clear();
+    m_journaled.Clear();
     m_clearing = false;
     if (m_layer)
         m_layer->GetChart().Canvas().Repaint();
@@ -256,15 +256,19 @@ void TKX_BarNodeItems::CloseJournal()
 {
     if (m_journalDepth > 0 && --m_journalDepth == 0) {
         m_journal.clear();
-        m_journaled.clear();
+        m_journaled.Clear();
         m_journalLinked = 0;
     }
 }
 
 void TKX_BarNodeItems::RecordDates(TKX_BarNode *bar)
 {
-    if (m_journalDepth == 0 || !m_journaled.insert(bar).second)
+    if (m_journalDepth == 0)
         return;
+    bool &journaled = m_journaled.At(bar);
+    if (journaled)
+        return;
+    journaled = true;
     if (!bar->InLinks.empty() || !bar->OutLinks.empty())
         ++m_journalLinked;
     m_journal.push_back(
@@ -273,8 +277,10 @@ void TKX_BarNodeItems::RecordDates(TKX_BarNode *bar)
 
 void TKX_BarNodeItems::ForgetJournalOf(const TKX_BarNode *bar)
 {
-    if (m_journaled.erase(bar) == 0)
+    bool *journaled = m_journaled.Find(bar);
+    if (!journaled || !*journaled)
         return;
+    *journaled = false;
     m_journal.erase(std::remove_if(m_journal.begin(), m_journal.end(),
                                    [bar](const DateState &state) { return state.bar == bar; }),
                     m_journal.end());
@@ -284,7 +290,7 @@ void TKX_BarNodeItems::RestoreJournal()
 {
     const std::vector<DateState> journal = std::move(m_journal);
     m_journal.clear();
-    m_journaled.clear();
+    m_journaled.Clear();
     for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
         TKX_BarNode *bar = it->bar;
         bar->StartDate = it->start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/day_node.h"
+#include "document/scheduling/address_table.h"
 #include "document/scheduling/bar_search_list.h"
 #include "foundation/types.h"
 
@@ -208,7 +209,7 @@ private:
     int m_journalDepth = 0;
     int m_journalLinked = 0;
     std::vector<DateState> m_journal;
-    std::unordered_set<const TKX_BarNode *> m_journaled;
+    TKX_AddressTable<bool> m_journaled; // the bars in m_journal
 };
 
 // Opens the collection's journal of date changes for the time of one setter call (journals

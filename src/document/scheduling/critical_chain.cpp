@@ -7,6 +7,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
 #include "document/scheduling/link_node.h"
+#include "document/scheduling/address_table.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/schedule_days.h"
 
@@ -131,7 +132,7 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
 
     if (on) {
         // Each bar is expanded once: 1 visited without mark, 2 marked.
-        std::unordered_map<TKX_BarNode *, char> state;
+        TKX_AddressTable<char> state;
         struct Frame {
             TKX_BarNode *bar;
             size_t next; // next incoming link to look at
@@ -146,25 +147,25 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
         auto markFrom = [&](TKX_BarNode *start) {
             std::vector<TKX_BarNode *> pending{start};
             // Marks a bar as done and critical; its group follows.
-            auto settle = [&pending](TKX_BarNode *marked, char &markedState) {
+            auto settle = [&pending, &state](TKX_BarNode *marked) {
                 marked->CriticalMark = true;
-                markedState = 2;
+                state.At(marked) = 2;
                 if (marked->ParentBar)
                     pending.push_back(marked->ParentBar);
             };
             while (!pending.empty()) {
                 TKX_BarNode *bar = pending.back();
                 pending.pop_back();
-                char &s = state[bar];
+                const char s = state.Get(bar);
                 if (s == 2)
                     continue;
                 if (s == 1) {
                     // Reached again: only its out-links may have been marked since.
                     if (anyOutMarked(bar))
-                        settle(bar, s);
+                        settle(bar);
                     continue;
                 }
-                s = 1;
+                state.At(bar) = 1;
                 stack.push_back({bar, 0});
                 while (!stack.empty()) {
                     Frame &frame = stack.back();
@@ -175,21 +176,21 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
                         if (LinkFloat(*link) != 0)
                             continue;
                         current->CriticalMark = true;
-                        state[current] = 2;
+                        state.At(current) = 2;
                         link->CriticalMark = true;
                         TKX_BarNode *source = link->FromBar;
                         if (!source)
                             continue;
-                        char &sourceState = state[source];
+                        const char sourceState = state.Get(source);
                         if (sourceState == 2)
                             continue;
                         if (sourceState == 1) {
                             // The link just marked leaves the source: no scan of its out-links
                             // (a wide fan would make that quadratic).
-                            settle(source, sourceState);
+                            settle(source);
                             continue;
                         }
-                        sourceState = 1;
+                        state.At(source) = 1;
                         stack.push_back({source, 0});
                         descended = true;
                         break;
@@ -199,7 +200,7 @@ void TKX_CriticalChain::MarkCriticalChain(bool on)
                     // All incoming links done.
                     if (!current->CriticalMark && anyOutMarked(current)) {
                         current->CriticalMark = true;
-                        state[current] = 2;
+                        state.At(current) = 2;
                     }
                     if (current->CriticalMark && current->ParentBar)
                         pending.push_back(current->ParentBar);
@@ -305,7 +306,7 @@ int TKX_CriticalChain::WalkWay(const TKX_WalkRecord &record, int &best, TKX_BarN
         bool awaiting = false; // a nested walk runs; its result arrives in 'result'
     };
     // Each walk counts its own entries of the bars.
-    m_walkVisits.clear();
+    m_walkVisits.Clear();
     std::deque<Frame> stack;
     auto call = [&](TKX_BarNode *bar, TKX_BarNode *from, const Frame &parent, int sum, bool groups) {
         Frame frame;
@@ -362,7 +363,7 @@ int TKX_CriticalChain::WalkWay(const TKX_WalkRecord &record, int &best, TKX_BarN
         switch (f.phase) {
         case Enter: {
             f.s = f.r.Sum;
-            if (!b || ++m_walkVisits[b] > kWalkVisits) {
+            if (!b || ++m_walkVisits.At(b) > kWalkVisits) {
                 result = f.s;
                 hasResult = true;
                 stack.pop_back();
@@ -505,7 +506,7 @@ public:
     std::vector<WayNode> nodes;
     std::vector<WayRec> ways;
     std::vector<TailRec> tails;
-    std::unordered_set<const TKX_BarNode *> inAnyWay;
+    TKX_AddressTable<bool> inAnyWay;
 
     int NewWay(TKX_BarNode *first)
     {
@@ -522,7 +523,7 @@ public:
                                                   : (previous >= 0 ? nodes[size_t(previous)].nextFixed : -1);
         nodes.push_back({bar, previous, nextFixed});
         ways[size_t(way)].head = int(nodes.size()) - 1;
-        inAnyWay.insert(bar);
+        inAnyWay.At(bar) = true;
     }
 
     void AppendTail(int way, int tail)
@@ -597,30 +598,11 @@ public:
     // The walk back from one fixed bar.
     void Build(TKX_BarNode *start, int way)
     {
-        enum Kind {
-            EndTail,
-            BuildBar,
-            BranchLink,
-            FirstLink,
-            GroupStep,
-            GroupOfBar,
-            ParentStep,
-            WalkInto,
-            ChildOfGroup
-        };
-        struct Task {
-            Kind kind;
-            TKX_BarNode *bar;
-            int way;
-            bool continueUp = false;
-            TKX_LinkNode *link = nullptr;
-            TKX_BarNode *other = nullptr; // the child a walk into a group comes from
-            int tail = -1;
-        };
-        // The tail of each bar walked from (in this walk).
-        std::unordered_map<const TKX_BarNode *, int> expanded;
-        std::unordered_set<const TKX_BarNode *> visitedGroups;
-        std::vector<Task> tasks{{BuildBar, start, way, true}};
+        // The tail of each bar walked from in this walk, plus one (0: not walked from yet).
+        m_expanded.Clear();
+        m_visitedGroups.Clear();
+        std::vector<Task> &tasks = m_tasks;
+        tasks.assign(1, {BuildBar, start, way, true});
         auto farEnd = [](TKX_LinkNode *link) { return link->FromBar; };
         while (!tasks.empty()) {
             Task task = tasks.back();
@@ -642,15 +624,15 @@ public:
             case BuildBar: {
                 // Each bar is walked from once per walk; a way that meets it again takes over
                 // its tail (a way that meets a bar whose walk still runs ends there).
-                if (auto known = expanded.find(bar); known != expanded.end()) {
-                    if (tails[size_t(known->second)].done)
-                        AppendTail(task.way, known->second);
+                if (const int known = m_expanded.Get(bar) - 1; known >= 0) {
+                    if (tails[size_t(known)].done)
+                        AppendTail(task.way, known);
                     break;
                 }
                 const WayRec &rec = ways[size_t(task.way)];
                 tails.push_back({-1, rec.head, rec.linkCount, rec.floatSum, false, false});
                 const int tail = int(tails.size()) - 1;
-                expanded.emplace(bar, tail);
+                m_expanded.At(bar) = tail + 1;
                 const std::vector<TKX_LinkNode *> &links = bar->InLinks;
                 const size_t n = links.size();
                 // Pushed in reverse order of execution.
@@ -685,15 +667,15 @@ public:
                 break;
             }
             case GroupStep:
-                if (bar->Kind == bkGroup && !visitedGroups.count(bar))
+                if (bar->Kind == bkGroup && !m_visitedGroups.Get(bar))
                     tasks.push_back({WalkInto, bar, task.way, false, nullptr, nullptr});
                 break;
             case GroupOfBar:
-                if (task.continueUp && bar->Kind == bkGroup && !visitedGroups.count(bar))
+                if (task.continueUp && bar->Kind == bkGroup && !m_visitedGroups.Get(bar))
                     tasks.push_back({WalkInto, bar, task.way, false, nullptr, nullptr});
                 break;
             case ParentStep:
-                if (task.continueUp && bar->ParentBar && !visitedGroups.count(bar->ParentBar))
+                if (task.continueUp && bar->ParentBar && !m_visitedGroups.Get(bar->ParentBar))
                     tasks.push_back({WalkInto, bar->ParentBar, task.way, false, nullptr, bar});
                 break;
             case WalkInto: {
@@ -701,7 +683,7 @@ public:
                     tasks.push_back({BuildBar, bar, task.way, false});
                     break;
                 }
-                visitedGroups.insert(bar);
+                m_visitedGroups.At(bar) = true;
                 const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), bar, 0);
                 for (size_t i = children.size(); i-- > 0;)
                     tasks.push_back({ChildOfGroup, children[i], task.way});
@@ -725,7 +707,32 @@ public:
     }
 
 private:
+    enum Kind {
+        EndTail,
+        BuildBar,
+        BranchLink,
+        FirstLink,
+        GroupStep,
+        GroupOfBar,
+        ParentStep,
+        WalkInto,
+        ChildOfGroup
+    };
+    struct Task {
+        Kind kind;
+        TKX_BarNode *bar;
+        int way;
+        bool continueUp = false;
+        TKX_LinkNode *link = nullptr;
+        TKX_BarNode *other = nullptr; // the child a walk into a group comes from
+        int tail = -1;
+    };
+
     const TKX_CalendarLayer &m_layer;
+    // The scratch of one walk, kept for the next.
+    TKX_AddressTable<int> m_expanded;
+    TKX_AddressTable<bool> m_visitedGroups;
+    std::vector<Task> m_tasks;
 };
 
 } // namespace
@@ -742,7 +749,7 @@ void TKX_CriticalChain::MarkLongestWays(bool on)
     if (on && !fixed.empty()) {
         WayBuilder builder(m_layer);
         for (TKX_BarNode *milestone : fixed) {
-            if (builder.inAnyWay.count(milestone))
+            if (builder.inAnyWay.Get(milestone))
                 continue;
             const int way = builder.NewWay(milestone);
             builder.Build(milestone, way);

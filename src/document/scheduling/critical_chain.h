@@ -1,7 +1,8 @@
 #pragma once
 
+#include "document/scheduling/address_table.h"
+
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class TKX_BarNode;
@@ -87,13 +88,9 @@ public:
 
 private:
     int LinkFloat(TKX_LinkNode &link) const;
-    int WalkVisits(const TKX_BarNode &bar) const
-    {
-        const auto it = m_walkVisits.find(&bar);
-        return it != m_walkVisits.end() ? it->second : 0;
-    }
+    int WalkVisits(const TKX_BarNode &bar) const { return m_walkVisits.Get(&bar); }
 
     TKX_CalendarLayer &m_layer;
     // Entries of each bar in the running path walk.
-    std::unordered_map<const TKX_BarNode *, int> m_walkVisits;
+    TKX_AddressTable<int> m_walkVisits;
 };

@@ -18,6 +18,7 @@
 #include "foundation/prompt.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -37,6 +38,27 @@ const char *const kBarConflictText =
     "Die Verknüpfung von Vorgang <%1> nach <%2> mit Wartezeit <%3> kann nicht ausgeführt werden. Bitte "
     "kontrollieren Sie Verknüpfungen die zu den beiden Vorgängen gehen. Möglicherweise wird durch eine "
     "Verknüfung mit negativer Wartezeit der Konflikt erzeugt. Änderung wird Rückgängig gemacht !";
+
+// The links of a bar as they stood when its check began: a re-applied link may move bars whose
+// link lists change meanwhile. A bar's few links are kept without an allocation.
+class LinkSnapshot
+{
+public:
+    explicit LinkSnapshot(const std::vector<TKX_LinkNode *> &links) : m_size(links.size())
+    {
+        if (m_size > m_local.size())
+            m_heap.assign(links.begin(), links.end());
+        else
+            std::copy(links.begin(), links.end(), m_local.begin());
+    }
+    TKX_LinkNode *const *begin() const { return m_heap.empty() ? m_local.data() : m_heap.data(); }
+    TKX_LinkNode *const *end() const { return begin() + m_size; }
+
+private:
+    std::array<TKX_LinkNode *, 8> m_local{};
+    std::vector<TKX_LinkNode *> m_heap;
+    size_t m_size;
+};
 
 QString OutlineOf(const TKX_BarNode *bar)
 {
@@ -164,7 +186,7 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
     Operation operation(*this);
     TKX_ScheduleOperation &state = operation.State();
     auto passRecordMark = [&](TKX_LinkNode &link) {
-        if (!link.FromBar || !link.ToBar)
+        if (!state.AnyRecordMarks() || !link.FromBar || !link.ToBar)
             return;
         if (state.IsRecordMarked(*link.FromBar) || state.IsRecordMarked(*link.ToBar)) {
             state.SetRecordMark(*link.FromBar, true);
@@ -175,8 +197,7 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
     };
 
     // The lists are copied: a re-applied link may move bars whose links change meanwhile.
-    const std::vector<TKX_LinkNode *> outLinks = bar.OutLinks;
-    for (TKX_LinkNode *link : outLinks) {
+    for (TKX_LinkNode *link : LinkSnapshot(bar.OutLinks)) {
         if (std::find(bar.OutLinks.begin(), bar.OutLinks.end(), link) == bar.OutLinks.end())
             continue;
         passRecordMark(*link);
@@ -186,8 +207,7 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
         if (IsRefused())
             return;
     }
-    const std::vector<TKX_LinkNode *> inLinks = bar.InLinks;
-    for (TKX_LinkNode *link : inLinks) {
+    for (TKX_LinkNode *link : LinkSnapshot(bar.InLinks)) {
         if (std::find(bar.InLinks.begin(), bar.InLinks.end(), link) == bar.InLinks.end())
             continue;
         passRecordMark(*link);

@@ -7,14 +7,14 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/scheduling/address_table.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/schedule_days.h"
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
-#include <unordered_set>
+#include <optional>
 
 using namespace ScheduleDays;
 
@@ -52,9 +52,9 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
     // held by a negative link other than the one entered (M), or at a bar without successors
     // (P, with its days to the frame end); the least float sum over the chains is the answer.
     // The chains share their tails, so each bar's least tail is worked out once.
-    std::unordered_map<const TKX_BarNode *, PathResult> tail; // least sum from a bar onwards
-    std::unordered_set<const TKX_BarNode *> onPath;           // bars whose tail is being worked out
-    std::vector<TKX_BarNode *> order;                         // bars in the order their tail was done
+    TKX_AddressTable<std::optional<PathResult>> tail; // least sum from a bar onwards
+    TKX_AddressTable<bool> onPath;                    // bars whose tail is being worked out
+    std::vector<TKX_BarNode *> order;                 // bars in the order their tail was done
     auto terminal = [](const TKX_BarNode &node, const TKX_LinkNode *entered, PathResult &result) {
         if (node.FixedMilestone) {
             result = {0, 'F'};
@@ -77,8 +77,11 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
         bool any;
     };
     std::vector<Frame> stack{{&bar, 0, {}, false}};
-    onPath.insert(&bar);
-    std::unordered_set<const TKX_BarNode *> entered{&bar};
+    onPath.At(&bar) = true;
+    // The bars the walk entered, each once.
+    std::vector<const TKX_BarNode *> entered{&bar};
+    TKX_AddressTable<bool> isEntered;
+    isEntered.At(&bar) = true;
     while (!stack.empty()) {
         Frame &frame = stack.back();
         if (frame.next < frame.node->OutLinks.size()) {
@@ -86,7 +89,10 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
             TKX_BarNode *target = link->ToBar;
             if (!target)
                 continue;
-            entered.insert(target);
+            if (!isEntered.Get(target)) {
+                isEntered.At(target) = true;
+                entered.push_back(target);
+            }
             const int linkFloat = link->GetBuffer();
             PathResult end;
             if (terminal(*target, link, end)) {
@@ -96,17 +102,16 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
                 frame.any = true;
                 continue;
             }
-            auto done = tail.find(target);
-            if (done != tail.end()) {
-                PathResult through{done->second.days + linkFloat, done->second.reason};
+            if (const std::optional<PathResult> done = tail.Get(target)) {
+                PathResult through{done->days + linkFloat, done->reason};
                 if (!frame.any || through < frame.least)
                     frame.least = through;
                 frame.any = true;
                 continue;
             }
-            if (onPath.count(target))
+            if (onPath.Get(target))
                 continue; // a link back into the chain cannot be entered
-            onPath.insert(target);
+            onPath.At(target) = true;
             stack.push_back({target, 0, {}, false});
             continue;
         }
@@ -114,8 +119,8 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
         // with X.
         const PathResult result = frame.any ? frame.least : PathResult{0, 'X'};
         TKX_BarNode *node = frame.node;
-        tail[node] = result;
-        onPath.erase(node);
+        tail.At(node) = result;
+        onPath.At(node) = false;
         order.push_back(node);
         stack.pop_back();
         if (!stack.empty()) {
@@ -128,7 +133,7 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
         }
     }
     if (!bar.OutLinks.empty())
-        best = std::min(best, tail[&bar]);
+        best = std::min(best, tail.Get(&bar).value_or(PathResult{}));
 
     // Bars on the walk whose group has successors of its own: the group's evaluation counts
     // from the float reached at the bar plus the days between the bar's end and the group's.
@@ -142,26 +147,27 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
     if (!groupMembers.empty()) {
         Operation operation(*this);
         // Least float from this bar to every bar on the walk, in topological order.
-        std::unordered_map<const TKX_BarNode *, int> distance{{&bar, 0}};
+        TKX_AddressTable<std::optional<int>> distance;
+        distance.At(&bar) = 0;
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             TKX_BarNode *node = *it;
-            auto d = distance.find(node);
-            if (d == distance.end())
+            const std::optional<int> d = distance.Get(node);
+            if (!d)
                 continue;
             for (TKX_LinkNode *link : node->OutLinks) {
                 if (!link->ToBar)
                     continue;
-                const int value = d->second + link->GetBuffer();
-                auto t = distance.find(link->ToBar);
-                if (t == distance.end() || value < t->second)
-                    distance[link->ToBar] = value;
+                const int value = *d + link->GetBuffer();
+                std::optional<int> &t = distance.At(link->ToBar);
+                if (!t || value < *t)
+                    t = value;
             }
         }
         const TKX_DayList *dayList = bar.GetDayList();
         for (TKX_BarNode *node : groupMembers) {
             TKX_BarNode *group = node->ParentBar;
-            auto d = distance.find(node);
-            if (d == distance.end() || operation.State().IsEvaluatingGroup(*group))
+            const std::optional<int> d = distance.Get(node);
+            if (!d || operation.State().IsEvaluatingGroup(*group))
                 continue;
             const int between =
                 std::max(0, dayList->CountDays(node->DurationType, node->EndDate, group->EndDate) - 1);
@@ -169,7 +175,7 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
             TKX_PathStop groupReason = TKX_PathStop::None;
             const int groupFloat = PathFloat(*group, node, groupReason, days);
             operation.State().EndGroupEvaluation(*group);
-            const PathResult candidate{d->second + between + groupFloat,
+            const PathResult candidate{*d + between + groupFloat,
                                        groupReason == TKX_PathStop::None ? 'P' : char(groupReason)};
             best = std::min(best, candidate);
         }

@@ -9,6 +9,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/link_services.h"
 #include "document/plan/plan_header.h"
 #include "document/profiles/profil_def.h"
@@ -238,16 +239,17 @@ void TKX_ValueServices::SetBufferAuto(TKX_BarDocument &document, bool on)
         }
 }
 
-void TKX_ValueServices::SetLinkValidation(TKX_BarDocument &document, bool on)
+TKX_ScheduleResult TKX_ValueServices::SetLinkValidation(TKX_BarDocument &document, bool on)
 {
-    if (document.IsFailureState())
-        return;
+    const TKX_LinkScheduler &scheduler = document.LinkScheduler();
+    if (scheduler.IsRefused())
+        return scheduler.Result();
     document.LinkValidation = on;
     if (!on)
-        return;
+        return TKX_ScheduleResult::Done();
     TKX_CalendarLayer *layer = document.GetActiveLayer();
     if (!layer)
-        return;
+        return TKX_ScheduleResult::Done();
     int lastRow = 0;
     for (const auto &bar : layer->Bars())
         lastRow = std::max(lastRow, bar->Row);
@@ -255,6 +257,7 @@ void TKX_ValueServices::SetLinkValidation(TKX_BarDocument &document, bool on)
         if (TKX_CalendarRow *row = layer->GetRow(rowNum))
             if (TKX_BarNode *main = row->GetMainBar())
                 main->CheckLinks();
+    return scheduler.Result();
 }
 
 void TKX_ValueServices::RebuildFieldValues(TKX_BarDocument &document, TKX_BarNode &bar)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/scheduling/schedule_result.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -32,9 +33,10 @@ public:
 
     // Stores the switch and hands it to every link of every bar.
     static void SetBufferAuto(TKX_BarDocument &document, bool on);
-    // Switches link validation (ignored in the failure state); switching it on re-checks the
-    // links of the main bar of every row of the active layer, from the last row up.
-    static void SetLinkValidation(TKX_BarDocument &document, bool on);
+    // Switches link validation; switching it on re-checks the links of the main bar of every row
+    // of the active layer, from the last row up. While the scheduler stands refused the switch
+    // stays as it is and the refusal is the answer; otherwise the answer is the re-check's.
+    static TKX_ScheduleResult SetLinkValidation(TKX_BarDocument &document, bool on);
 
     // Rebuilds the bar's column values for the document's (reloaded) profile, keeping the
     // values of the columns that are still there (by internal name).

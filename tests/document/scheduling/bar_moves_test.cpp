@@ -1,5 +1,6 @@
 #include "document/support/link_test_fixture.h"
 
+#include "document/bars/value_services.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/recording_link_list.h"
 
@@ -89,6 +90,30 @@ TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
     EXPECT_TRUE(next.Result.IsDone());
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 25));
     EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarMovesTest, LinkValidationSwitchedOnMovesSuccessorsOrAnswersTheStandingRefusal)
+{
+    // Linked as read from a file without validation, the successor stays on the predecessor's
+    // Wednesday.
+    m_document.LinkValidation = false;
+    TKX_BarNode *first = NewBar(Start(3, 4), 3); // Monday to Wednesday
+    TKX_BarNode *second = NewBar(Start(3, 6), 2);
+    Settled(first, second);
+    ASSERT_DOUBLE_EQ(second->StartDate, Start(3, 6));
+
+    const TKX_ScheduleResult switched = TKX_ValueServices::SetLinkValidation(m_document, true);
+    EXPECT_TRUE(switched.IsDone());
+    EXPECT_TRUE(m_document.LinkValidation);
+    EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 7));
+    EXPECT_DOUBLE_EQ(second->EndDate, End(3, 8));
+
+    // While a refusal stands, the switch stays as it is and the refusal is the answer.
+    TKX_BarNode *late = NewBar(Start(6, 24), 3);
+    ASSERT_TRUE(late->MoveWithSuccessors({.Date = Start(6, 29)}).Result.IsRefused());
+    const TKX_ScheduleResult refused = TKX_ValueServices::SetLinkValidation(m_document, false);
+    EXPECT_EQ(refused, TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
+    EXPECT_TRUE(m_document.LinkValidation);
 }
 
 TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)

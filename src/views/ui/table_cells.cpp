@@ -349,7 +349,7 @@ void TKX_TableCoupling::ShowDragValue(const QVariant &value, int linkKind, TKX_C
     m_grid->SetRowSelect(t, true);
 }
 
-int TKX_TableCoupling::DragDuration(bool minutes, int durationType, TKX_BarNode *bar, TDateTime date1,
+int TKX_TableCoupling::DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1,
                                     TDateTime date2) const
 {
     TKX_BarDocument *document = Document();
@@ -358,7 +358,7 @@ int TKX_TableCoupling::DragDuration(bool minutes, int durationType, TKX_BarNode 
     if (bar->Kind == bkMilestone)
         return 1;
     int sum = 0;
-    if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && durationType == bdtWorkingDays && bar->GetLayer()) {
+    if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && durationType == TKX_DurationType::WorkingDays && bar->GetLayer()) {
         std::vector<TKX_BarNode *> children;
         bar->GetLayer()->GetChildBars(bar, children, 0);
         for (const TKX_BarNode *child : children)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/day_node.h"
 #include "document/plan/activity_table.h"
 #include "foundation/types.h"
 #include "views/rtf_cell_codec.h"
@@ -137,11 +138,11 @@ public:
     void ShowDragValue(const QVariant &value, int linkKind, TKX_CalendarRow *row);
     // The duration shown while a bar is dragged between two dates: a working-day group or multi
     // bar sums its children's, every other bar counts the day list (a milestone: 1).
-    int DragDurationDays(int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
+    int DragDurationDays(TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
     {
         return DragDuration(false, durationType, bar, date1, date2);
     }
-    int DragDurationMinutes(int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
+    int DragDurationMinutes(TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
     {
         return DragDuration(true, durationType, bar, date1, date2);
     }
@@ -218,7 +219,7 @@ private:
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
     void TakeDigitWidths();
     TKX_BarNode *NewEntryInRow(int rowNum);
-    int DragDuration(bool minutes, int durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
+    int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
     // Null once the table is gone (the table may be destroyed before the chart).

@@ -394,15 +394,15 @@ TEST_F(TableCoupling, DraggedValuesShowInTheRow)
     EXPECT_TRUE(m_grid.RowSelect(1));
 
     // Monday to Friday of the fixture's first week: 5 working days; a group sums its children.
-    EXPECT_EQ(Coupling().DragDurationDays(bdtWorkingDays, bar, Day(3, 4), Day(3, 8, 23)), 4)
+    EXPECT_EQ(Coupling().DragDurationDays(TKX_DurationType::WorkingDays, bar, Day(3, 4), Day(3, 8, 23)), 4)
         << "Friday 8 March is a bank holiday";
     TKX_BarNode *group = Activity(2, QStringLiteral("Rohbau"), Day(3, 4), 1);
     group->Kind = bkGroup;
     bar->SetParentBar(group);
     Activity(3, QStringLiteral("Decke"), Day(3, 11), 3)->SetParentBar(group);
-    EXPECT_EQ(Coupling().DragDurationDays(bdtWorkingDays, group, Day(3, 4), Day(3, 4)), 8);
+    EXPECT_EQ(Coupling().DragDurationDays(TKX_DurationType::WorkingDays, group, Day(3, 4), Day(3, 4)), 8);
     bar->Kind = bkMilestone;
-    EXPECT_EQ(Coupling().DragDurationDays(bdtWorkingDays, bar, Day(3, 4), Day(3, 20)), 1);
+    EXPECT_EQ(Coupling().DragDurationDays(TKX_DurationType::WorkingDays, bar, Day(3, 4), Day(3, 20)), 1);
 }
 
 TEST_F(TableCoupling, AChosenFontReachesTheValues)

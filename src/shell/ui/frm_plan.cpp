@@ -31,7 +31,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/plan_dialogs.h"
-#include "views/cell_texts.h"
+#include "views/ui/table_coupling.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
@@ -173,6 +173,7 @@ TfrmPlan::~TfrmPlan()
     if (m_loadResult >= 0)
         m_document->DeleteLockFile();
     m_commands.reset();
+    bcalPlan->SetAdvStringGrid(nullptr);
     bcalPlan->SetBarDocument(nullptr);
     agrPlan->Document = nullptr;
     m_document->SetPlanHeader(nullptr);
@@ -251,6 +252,7 @@ void TfrmPlan::CreateControls()
     bcalPlan->SetStartAtWHours(true);
     bcalPlan->CurrencyString = m_document->Currency;
     bcalPlan->SetBarDocument(m_document.get());
+    bcalPlan->SetAdvStringGrid(agrPlan);
     splPlan->addWidget(pnlGrid);
     splPlan->addWidget(bcalPlan);
     splPlan->setStretchFactor(0, 0);
@@ -383,74 +385,16 @@ void TfrmPlan::SetUpUsableWindow()
     lblReadOnly->setVisible(readOnly);
     document.SetUpdating(false);
     document.RebuildGrid();
-    if (!document.Chart().Table().HasTable()) {
-        FillTableStandIn();
-        AlignTableToChart();
-    }
+    // The chart drives its table: columns from the profile, one row per row and visible
+    // layer, the bars' cells, widths fitted to the texts.
+    TKX_TableCoupling &table = bcalPlan->TableCoupling();
+    table.SetCalendarFont(bcalPlan->CalendarFontText);
+    table.UpdateColumns();
+    table.UpdateGridRows();
+    AlignTableToChart();
+    table.RefreshFieldCells();
+    table.AutoSizeColumns();
     bcalPlan->UpdateScrollBars();
-}
-
-void TfrmPlan::FillTableStandIn()
-{
-    // The chart does not couple its activity table yet: the window writes the table's columns
-    // and the bars' cells once, as stored, so that the plan can be read beside its chart.
-    const TKX_BarDocument &document = *m_document;
-    const TKX_ProfilDef &profile = document.Profile();
-    std::vector<int> columnOf(size_t(std::max(0, profile.Count())), -1);
-    int columns = 1;
-    for (int i = 0; i < profile.Count(); ++i)
-        if (profile.GetField(i)->Visible())
-            columnOf[size_t(i)] = columns++;
-    agrPlan->SetRowCount(document.GridRowCount());
-    agrPlan->SetColCount(columns);
-    agrPlan->SetFixedRows(1);
-    agrPlan->SetFixedCols(1);
-    agrPlan->SetFixedColWidth(40);
-    for (int i = 0; i < profile.Count(); ++i) {
-        const int col = columnOf[size_t(i)];
-        if (col < 0)
-            continue;
-        const TKX_ProfilField *field = profile.GetField(i);
-        agrPlan->SetCells(col, 0, field->Name());
-        if (field->ColWidth() > 0)
-            agrPlan->SetColWidths(col, field->ColWidth());
-    }
-    const int visibleLayers = document.Layers().GetVisibleCount();
-    for (int row = 1; row <= document.RowCount(); ++row)
-        agrPlan->SetCells(0, (row - 1) * visibleLayers + 1, QString::number(row));
-    int layerIndex = 0;
-    for (const auto &layer : document.Layers()) {
-        if (layer->Visible()) {
-            for (int row = 1; row <= layer->GetRowCount(); ++row) {
-                const int gridRow = document.GridRowOf(row, layerIndex);
-                if (gridRow > 0 && gridRow < agrPlan->RowCount())
-                    agrPlan->SetRowHeights(gridRow, layer->GetRowHeight(row));
-            }
-            for (const auto &bar : layer->Bars()) {
-                const int gridRow = document.GridRowOf(bar->Row, layerIndex);
-                if (bar->Row < 1 || gridRow < 1 || gridRow >= agrPlan->RowCount())
-                    continue;
-                const TKX_CalendarFieldList &values = bar->FieldValues();
-                for (int v = 0; v < values.Count(); ++v) {
-                    TKX_CalendarField *value = values.At(v);
-                    if (value->FieldIndex < 0 || value->FieldIndex >= int(columnOf.size()) ||
-                        columnOf[size_t(value->FieldIndex)] < 0)
-                        continue;
-                    auto text = TKX_CellTexts::CellText(*bar, *value, TKX_CellWriter::AsStored);
-                    if (!text)
-                        continue;
-                    // Formatted values show their plain text here.
-                    if (TKX_BarDocument::IsRtfText(*text)) {
-                        if (value->PlainText.isEmpty())
-                            value->Refresh();
-                        text = value->PlainText;
-                    }
-                    agrPlan->SetCells(columnOf[size_t(value->FieldIndex)], gridRow, *text);
-                }
-            }
-        }
-        ++layerIndex;
-    }
 }
 
 QString TfrmPlan::FileName() const
@@ -549,7 +493,7 @@ void TfrmPlan::AlignTableToChart()
 {
     // The table's header row ends where the chart's rows begin, so that a bar stands beside
     // its row.
-    if (m_tableOnly || m_document->Chart().Table().HasTable() || agrPlan->RowCount() == 0)
+    if (m_tableOnly || agrPlan->RowCount() == 0)
         return;
     const int chartTop = bcalPlan->PaintBox()->mapTo(this, QPoint(0, 0)).y();
     const int gridTop = agrPlan->viewport()->mapTo(this, QPoint(0, 0)).y();

@@ -102,7 +102,6 @@ private:
     void HookProgress();
     void RunLoadingLoop();
     void SetUpUsableWindow();
-    void FillTableStandIn();
     void AlignTableToChart();
     bool SameCalendar() const;
     void ShowCalendarField();

@@ -17,6 +17,7 @@
 #include "document/scheduling/link_scheduler.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
+#include "../common/settled_links.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,16 +101,7 @@ struct Plan {
             bars.push_back(bar);
         }
         // Links joined as the plan reader joins settled ones, without the creation checks.
-        auto join = [this](TKX_BarNode *from, TKX_BarNode *to) {
-            auto link = std::make_unique<TKX_LinkNode>();
-            link->FromBar = from;
-            link->ToBar = to;
-            link->LinkType = ltEndStart;
-            link->SetSidesFromType();
-            from->OutLinks.push_back(link.get());
-            to->InLinks.push_back(link.get());
-            document.Links().Add(std::move(link));
-        };
+        auto join = [this](TKX_BarNode *from, TKX_BarNode *to) { JoinSettledLink(document, from, to); };
         for (int i = 0; i + 1 < count; ++i) {
             join(bars[size_t(i)], bars[size_t(i + 1)]);
             if (i % 2 == 0 && i + 3 < count)

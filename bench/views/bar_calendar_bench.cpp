@@ -13,6 +13,7 @@
 #include "views/ui/bar_calendar.h"
 
 #include "bench_application.h"
+#include "../common/settled_links.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,16 +54,8 @@ struct Plan {
             bar->SetStartDate(start + (i * 7) % 900);
             made.push_back(bar);
         }
-        auto join = [this](TKX_BarNode *from, TKX_BarNode *to) {
-            auto link = std::make_unique<TKX_LinkNode>();
-            link->FromBar = from;
-            link->ToBar = to;
-            link->LinkType = ltEndStart;
-            link->SetSidesFromType();
-            from->OutLinks.push_back(link.get());
-            to->InLinks.push_back(link.get());
-            document.Links().Add(std::move(link));
-        };
+        // Links joined as the plan reader joins settled ones, without the creation checks.
+        auto join = [this](TKX_BarNode *from, TKX_BarNode *to) { JoinSettledLink(document, from, to); };
         for (int i = 0; i + 1 < bars; ++i) {
             join(made[size_t(i)], made[size_t(i + 1)]);
             if (i % 2 == 0 && i + 3 < bars)

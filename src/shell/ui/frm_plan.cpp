@@ -30,6 +30,7 @@
 #include "platform/ui/string_grid.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/main_actions.h"
 #include "shell/ui/plan_dialogs.h"
 #include "views/ui/table_coupling.h"
 #include "views/ui/adv_string_grid.h"
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,6 +120,10 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     m_commands = std::make_unique<TKX_PlanWindowCommands>(*m_document, *bcalPlan);
     m_commands->StdProjectFolder = state.Folders().StdProject;
     m_commands->TempFolder = state.Folders().Temp;
+    m_commands->OnFilterStateChanged = [this] {
+        bsFilter->setText(m_commands->FilterStatusText());
+        m_main.Actions().UpdateMainActions();
+    };
     HookProgress();
 
     m_loadResult = lrLoaded;
@@ -281,6 +287,13 @@ void TfrmPlan::CreateControls()
             bar->addSpacing(16);
     }
     bar->addStretch(1);
+    // The applied filter's name; a click switches it on or off.
+    bsFilter = new QToolButton(bmanPlan);
+    bsFilter->setObjectName(QStringLiteral("bsFilter"));
+    bsFilter->setAutoRaise(true);
+    bsFilter->setToolTip(QStringLiteral("angewendeter Filter (Klick: ein- oder ausschalten)"));
+    connect(bsFilter, &QToolButton::clicked, this, [this] { m_commands->ToggleAppliedFilter(); });
+    bar->addWidget(bsFilter);
     layout->addWidget(bmanPlan);
 }
 
@@ -395,6 +408,7 @@ void TfrmPlan::SetUpUsableWindow()
     table.RefreshFieldCells();
     table.AutoSizeColumns();
     bcalPlan->UpdateScrollBars();
+    m_commands->FillFilterMenu();
 }
 
 QString TfrmPlan::FileName() const

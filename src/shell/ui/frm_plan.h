@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QDateEdit;
 class QSplitter;
+class QToolButton;
 class TfrmHaupt;
 class TKX_AdvStringGrid;
 class TKX_AppSettings;
@@ -88,6 +89,7 @@ public:
     QLabel *CalendarField() const { return bsCalendar; }
     QLabel *SettingFileField() const { return bsSetFile; }
     QSplitter *Splitter() const { return splPlan; }
+    QToolButton *FilterField() const { return bsFilter; }
 
     // Raised when the window's load failed and it wants to go (at its first activation).
     std::function<void(TfrmPlan *window)> OnLoadFailed;
@@ -132,6 +134,7 @@ private:
     QLabel *bsCalendar = nullptr;
     QLabel *bsSetFileLabel = nullptr;
     QLabel *bsSetFile = nullptr;
+    QToolButton *bsFilter = nullptr;
 
     int m_loadResult = 0;
     bool m_tableOnly = false;

@@ -225,7 +225,8 @@ void TKX_MainActions::CreateViewActions()
     Add(view, "acViewZoomToHHours", "Zoom halbe Stunde");
     Add(view, "acViewZoomToQHours", "Zoom viertel Stunde");
     view->addSeparator();
-    Add(view, "acViewFilterAct", "&Filter aktivieren", QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Checked while the window's filter is on; its button opens the window's filter menu.
+    Add(view, "acViewFilterAct", "&Filter aktivieren", QKeySequence(Qt::CTRL | Qt::Key_F))->setCheckable(true);
 
     // Navigation: jump and today join the moves (reached by their keys and the today button).
     QMenu *navigation = FindMenu(m_window, "mnuNavigation");
@@ -486,7 +487,10 @@ void TKX_MainActions::ConnectEffects()
         plan.Chart().MarkCriticalChain(!plan.Chart().CriticalChainOn);
         action.setChecked(plan.Chart().CriticalChainOn);
     });
-    onPlan("acViewFilterAct", [](TKX_PlanWindowCommands &plan, QAction &) { plan.DeactivateFilter(); });
+    onPlan("acViewFilterAct", [](TKX_PlanWindowCommands &plan, QAction &action) {
+        plan.DeactivateFilter();
+        action.setChecked(plan.FilterActive());
+    });
     onPlan("acViewLabelsVisible", [this](TKX_PlanWindowCommands &plan, QAction &) {
         plan.SetLabelsVisible(!plan.LabelsVisible());
         UpdateMainActions();
@@ -624,6 +628,9 @@ void TKX_MainActions::UpdateMainActions()
         for (const char *name : kChartOnlyActions)
             Action(QLatin1String(name))->setVisible(false);
     }
+    QAction *filter = Action(QStringLiteral("acViewFilterAct"));
+    filter->setMenu(active ? plan->FilterMenu() : nullptr);
+    filter->setChecked(active && plan->FilterActive());
 }
 
 void TKX_MainActions::ShowViewStates()

@@ -12,6 +12,8 @@
 #include "document/scheduling/link_node_list.h"
 #include "foundation/color_table.h"
 #include "foundation/prompt.h"
+#include "shell/ui/frm_filter_value.h"
+#include "shell/ui/frm_termin_move.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QColorDialog>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -53,6 +56,14 @@ TKX_PlanWindowCommands::TKX_PlanWindowCommands(TKX_BarDocument &document, TKX_Ba
             OnUndoStateChanged();
     };
     // The bar colour command asks the window's colour dialog.
+    m_filterMenu = std::make_unique<QMenu>();
+    m_filterMenu->setObjectName(QStringLiteral("mruFilters"));
+    AskFilterValues = [this](TKX_FilterFile &filter) { return TfrmFilterValue::Execute(filter, &m_chart); };
+    // The date-move command asks the window's date dialog.
+    AskNewDate = [this](TDateTime given, TDateTime &newDate) { return TfrmTerminMove::Execute(given, newDate, &m_chart); };
+    m_chart.OnTerminChange = [this](TDateTime given, TDateTime &newDate, bool &cancel) {
+        cancel = !(AskNewDate && AskNewDate(given, newDate));
+    };
     m_chart.OnColorChange = [this](TColor &color) {
         const QColor chosen = QColorDialog::getColor(TColorToQColor(color), &m_chart);
         if (chosen.isValid())
@@ -64,6 +75,8 @@ TKX_PlanWindowCommands::~TKX_PlanWindowCommands()
 {
     m_autoSaveTimer.stop();
     m_document.OnModify = nullptr;
+    m_chart.OnTerminChange = nullptr;
+    m_chart.OnColorChange = nullptr;
 }
 
 // ---- commands -------------------------------------------------------------------------------
@@ -142,13 +155,6 @@ bool TKX_PlanWindowCommands::SollIstVisible() const
 {
     const TKX_CalendarLayer *layer = SollIstLayer(m_document);
     return layer && layer->Visible();
-}
-
-void TKX_PlanWindowCommands::DeactivateFilter()
-{
-    // The filter menu and its applied filter come with the filter dialogs; without an applied
-    // filter there is nothing to remove.
-    m_filterActive = false;
 }
 
 // ---- auto-save ------------------------------------------------------------------------------

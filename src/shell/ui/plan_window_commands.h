@@ -1,13 +1,18 @@
 #pragma once
 
+#include "foundation/types.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
+class QMenu;
 class TKX_BarCalendar;
 class TKX_BarDocument;
+class TKX_FilterFile;
 
 // What a document window does between the main window and its plan: the dispatcher through
 // which the main window's editing actions reach the chart's commands, the view switches the
@@ -43,9 +48,36 @@ public:
     bool SollIstVisible() const;
     // The window shows only a table (no chart): its chart actions are hidden.
     bool TableOnly = false;
+    // Asks the new start of the date-move command for the given start; false on Cancel. The
+    // date-move dialog unless replaced (tests).
+    std::function<bool(TDateTime given, TDateTime &newDate)> AskNewDate;
+
+    // ---- filters ------------------------------------------------------------------------------
+    // The window's filter menu: one entry per filter of the plan's profile, in the filter file's
+    // order. The main window's filter button shows it.
+    QMenu *FilterMenu() const { return m_filterMenu.get(); }
+    // Switches the applied filter off, reads the filter file again and rebuilds the menu.
+    void FillFilterMenu();
+    // What a click on the menu's entry does: the filter standing there is asked for its
+    // variable values (Cancel stops) and applied. False when nothing was applied.
+    bool ChooseFilter(int entry);
+    // Removes the filter of the menu's current entry, when one stands there.
+    void DeactivateFilter();
+    // What a click on the filter field of the window's bar does: switches the applied filter
+    // on or off.
+    void ToggleAppliedFilter();
     // A bar filter applied from the window's filter menu is active.
     bool FilterActive() const { return m_filterActive; }
-    void DeactivateFilter();
+    // The filter last applied from the menu (on or off); null when none.
+    TKX_FilterFile *AppliedFilter() const { return m_appliedFilter; }
+    // The filter field's text: the applied filter's name, in parentheses while it is off;
+    // empty without one.
+    QString FilterStatusText() const;
+    // Asks the values of a filter's variable conditions; true on Ok. The filter value dialog
+    // unless replaced (tests).
+    std::function<bool(TKX_FilterFile &filter)> AskFilterValues;
+    // The applied filter or its state changed (filter field and filter button follow).
+    std::function<void()> OnFilterStateChanged;
 
     // ---- auto-save --------------------------------------------------------------------------
     // Every minutes minutes (0: off).
@@ -80,6 +112,11 @@ private:
     int m_autoSaveMinutes = 0;
     bool m_labelsVisible = true;
     bool m_filterActive = false;
+    std::unique_ptr<QMenu> m_filterMenu;
+    int m_filterEntry = -1; // the menu's current entry
+    TKX_FilterFile *m_appliedFilter = nullptr;
+
+    void FilterStateChanged();
 };
 
 // What the main window asks of an MDI child that shows a plan.

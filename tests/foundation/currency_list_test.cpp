@@ -37,7 +37,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_folder = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
+        // One level down, so that a name escaping with "../" still lands in our own folder.
+        m_folder = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/data/");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
         m_countryFile = m_folder + QStringLiteral("country.cnt");
         m_currencyFile = m_folder + QStringLiteral("brent.cny");
         ASSERT_TRUE(testsupport::writeFileBytes(m_countryFile, kCountries));

@@ -283,6 +283,9 @@ public:
     QString SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     QString ClipboardFileName = QStringLiteral("$$$.clp");
     QString ClipboardFolder;
+    // The activity table's share of its window's width in percent, as the user left it (0: none
+    // yet); the window restores it when it is resized.
+    int TableShare = 0;
     // Remembers a clipboard file this document wrote: closing the document deletes these (and
     // only these, so that another open plan's copy stays on the clipboard).
     void NoteClipboardFile(const QString &fileName) { m_clipboardFiles.append(fileName); }

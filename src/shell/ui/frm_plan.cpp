@@ -28,6 +28,7 @@
 #include "foundation/prompt.h"
 #include "foundation/settings_header.h"
 #include "platform/ui/string_grid.h"
+#include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/main_actions.h"
@@ -124,6 +125,8 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
         bsFilter->setText(m_commands->FilterStatusText());
         m_main.Actions().UpdateMainActions();
     };
+    m_toolTables = std::make_unique<TKX_PlanToolTables>(*m_document);
+    HookEvents();
     HookProgress();
 
     m_loadResult = lrLoaded;
@@ -178,6 +181,7 @@ TfrmPlan::~TfrmPlan()
     // holds this computer's lock.
     if (m_loadResult >= 0)
         m_document->DeleteLockFile();
+    m_toolTables.reset();
     m_commands.reset();
     bcalPlan->SetAdvStringGrid(nullptr);
     bcalPlan->SetBarDocument(nullptr);
@@ -234,6 +238,26 @@ void TfrmPlan::CreateControls()
     head->addWidget(bdcProjectStart, 1, 1);
     head->addWidget(NewLabel(pnlBCal, "lblProjectEnd", QStringLiteral("Projekt Endedatum")), 2, 0);
     head->addWidget(bdcProjectEnd, 2, 1);
+    // Beside the project frame: the banner, or the chart's hint while it has one.
+    pnlBCal2 = new QWidget(pnlBCal);
+    pnlBCal2->setObjectName(QStringLiteral("pnlBCal2"));
+    auto *side = new QHBoxLayout(pnlBCal2);
+    side->setContentsMargins(0, 0, 0, 0);
+    imgBanner = NewLabel(pnlBCal2, "imgBanner");
+    imgBanner->setCursor(Qt::PointingHandCursor);
+    imgBanner->setScaledContents(true);
+    imgBanner->setFixedSize(180, 32);
+    side->addWidget(imgBanner);
+    pnlHint = new QWidget(pnlBCal2);
+    pnlHint->setObjectName(QStringLiteral("pnlHint"));
+    auto *hint = new QHBoxLayout(pnlHint);
+    hint->setContentsMargins(4, 0, 4, 0);
+    lblHint = NewLabel(pnlHint, "lblHint");
+    lblHint->setWordWrap(true);
+    hint->addWidget(lblHint);
+    pnlHint->hide();
+    side->addWidget(pnlHint, 1);
+    head->addWidget(pnlBCal2, 1, 2, 2, 1);
     head->setColumnStretch(1, 1);
     gridLayout->addWidget(pnlBCal);
 
@@ -288,6 +312,8 @@ void TfrmPlan::CreateControls()
     }
     bar->addStretch(1);
     // The applied filter's name; a click switches it on or off.
+    bsFilterLabel = NewLabel(bmanPlan, "bsFilterlabel", QStringLiteral("Filter :"));
+    bar->addWidget(bsFilterLabel);
     bsFilter = new QToolButton(bmanPlan);
     bsFilter->setObjectName(QStringLiteral("bsFilter"));
     bsFilter->setAutoRaise(true);
@@ -315,6 +341,12 @@ void TfrmPlan::HookProgress()
         }
     };
     m_document->OnAfterLoad = [this](qint64) {
+        // After a save the plan is the same: its tool tables stay.
+        if (!m_main.StatusText()->text().contains(QLatin1String("speiche"))) {
+            m_toolTables->FillLayerTable();
+            m_toolTables->FillBookmarkTable();
+            m_toolTables->FillShapeTable();
+        }
         m_main.StatusProgress()->setValue(0);
         m_main.StatusText()->clear();
     };
@@ -409,6 +441,7 @@ void TfrmPlan::SetUpUsableWindow()
     table.AutoSizeColumns();
     bcalPlan->UpdateScrollBars();
     m_commands->FillFilterMenu();
+    m_toolTables->FillBarNodeTable();
 }
 
 QString TfrmPlan::FileName() const
@@ -517,6 +550,7 @@ void TfrmPlan::AlignTableToChart()
 void TfrmPlan::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    ApplyTableShare();
     AlignTableToChart();
 }
 

@@ -7,7 +7,10 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+class QKeyEvent;
 class QLabel;
+class QUrl;
 class QLineEdit;
 class QDateEdit;
 class QSplitter;
@@ -19,6 +22,7 @@ class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarLayer;
 class TKX_PlanHeader;
+class TKX_PlanToolTables;
 class TKX_SettingFileHeader;
 
 // The document window: one per open plan, shown as an MDI child of the main window. It owns the
@@ -90,6 +94,28 @@ public:
     QLabel *SettingFileField() const { return bsSetFile; }
     QSplitter *Splitter() const { return splPlan; }
     QToolButton *FilterField() const { return bsFilter; }
+    QLabel *Banner() const { return imgBanner; }
+    QWidget *HintPanel() const { return pnlHint; }
+    QLabel *HintLabel() const { return lblHint; }
+    // The text drawn on the banner now.
+    QString BannerText() const { return m_bannerText; }
+    // The in-memory tables of the layer, bookmark, shape and bar tool windows.
+    TKX_PlanToolTables &ToolTables() const { return *m_toolTables; }
+
+    // The chart's hint: shown in the hint panel, or the banner with a new text when empty.
+    void ShowHint(const QString &hint);
+    // The maker's web site in the program's language, opened by a click on the banner.
+    QUrl BannerUrl() const;
+    // Opens an address in the default browser (replaced by tests).
+    std::function<void(const QUrl &url)> OpenUrl;
+    // The eleven banner texts, one of which is drawn at random.
+    static const QStringList &BannerTexts();
+    // The banner text's point size by its length: 18 up to 25 characters, 11 up to 84, else 10.
+    static int BannerFontSize(int length);
+    // The language path of the web site for a telephone country code.
+    static QString BannerLanguagePath(int countryCode);
+    // The banner picture with the text drawn on it.
+    static QImage BannerImage(const QString &text);
 
     // Raised when the window's load failed and it wants to go (at its first activation).
     std::function<void(TfrmPlan *window)> OnLoadFailed;
@@ -98,9 +124,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateControls();
+    void HookEvents();
+    // The header's date edits: the plan's frame moves, within the plan's bars and each other.
+    void ProjectStartChanged();
+    void ProjectEndChanged();
+    void SplitterMoved();
+    // The table takes its share of the window's width again.
+    void ApplyTableShare();
     void HookProgress();
     void RunLoadingLoop();
     void SetUpUsableWindow();
@@ -117,6 +152,8 @@ private:
     std::unique_ptr<TKX_PlanHeader> m_header;
     std::unique_ptr<TKX_BarDocument> m_document;
     std::unique_ptr<TKX_PlanWindowCommands> m_commands;
+    std::unique_ptr<TKX_PlanToolTables> m_toolTables;
+    QString m_bannerText;
 
     QWidget *pnlBCal = nullptr;
     QLineEdit *edProjectTitle = nullptr;
@@ -134,7 +171,12 @@ private:
     QLabel *bsCalendar = nullptr;
     QLabel *bsSetFileLabel = nullptr;
     QLabel *bsSetFile = nullptr;
+    QLabel *bsFilterLabel = nullptr;
     QToolButton *bsFilter = nullptr;
+    QWidget *pnlBCal2 = nullptr;
+    QLabel *imgBanner = nullptr;
+    QWidget *pnlHint = nullptr;
+    QLabel *lblHint = nullptr;
 
     int m_loadResult = 0;
     bool m_tableOnly = false;

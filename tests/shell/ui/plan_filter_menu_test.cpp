@@ -17,15 +17,6 @@ namespace {
 class PlanFilterMenuTest : public PlanWindowFixture
 {
 protected:
-    TfrmPlan &OpenExample()
-    {
-        TfrmHaupt &main = Start();
-        main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
-        TfrmPlan *window = main.CurrentPlanForm();
-        EXPECT_NE(window, nullptr);
-        return *window;
-    }
-
     static int VisibleRows(const TKX_BarDocument &document)
     {
         const TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
@@ -42,7 +33,7 @@ protected:
 
 TEST_F(PlanFilterMenuTest, TheMenuOffersTheProfilesFiltersAndTheButtonShowsIt)
 {
-    TfrmPlan &window = OpenExample();
+    TfrmPlan &window = OpenExamplePlan();
     TKX_PlanWindowCommands &commands = window.PlanCommands();
     QStringList names;
     for (QAction *entry : commands.FilterMenu()->actions())
@@ -55,7 +46,7 @@ TEST_F(PlanFilterMenuTest, TheMenuOffersTheProfilesFiltersAndTheButtonShowsIt)
 
 TEST_F(PlanFilterMenuTest, AFilterIsAskedAppliedSwitchedAndRemoved)
 {
-    TfrmPlan &window = OpenExample();
+    TfrmPlan &window = OpenExamplePlan();
     TKX_PlanWindowCommands &commands = window.PlanCommands();
     TKX_BarDocument &document = window.BarDocument();
     const int allRows = VisibleRows(document);
@@ -111,7 +102,7 @@ TEST_F(PlanFilterMenuTest, AFilterIsAskedAppliedSwitchedAndRemoved)
 
 TEST_F(PlanFilterMenuTest, MovingDatesAsksTheWindowsDateQuestion)
 {
-    TfrmPlan &window = OpenExample();
+    TfrmPlan &window = OpenExamplePlan();
     TKX_BarDocument &document = window.BarDocument();
     TKX_BarNode *bar = document.Layers().GetItem(0)->GetRow(1)->GetMainBar();
     ASSERT_NE(bar, nullptr);

@@ -87,6 +87,16 @@ protected:
         return target;
     }
 
+    // Starts the program and opens a copy of the building-shell example; its window.
+    TfrmPlan &OpenExamplePlan()
+    {
+        TfrmHaupt &main = Start();
+        main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+        TfrmPlan *window = main.CurrentPlanForm();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
     // What the program asked (questions) and told (messages) through the prompt.
     std::vector<TKX_ScriptedPrompt::Entry> Questions() const { return Entries(true); }
     std::vector<TKX_ScriptedPrompt::Entry> Messages() const { return Entries(false); }

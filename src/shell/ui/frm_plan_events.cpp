@@ -1,0 +1,277 @@
+// What the document window does on the events of its plan, its chart and its own controls: the
+// tool tables follow the plan, the header above the table edits the plan's frame, the banner
+// stands where the chart has no hint to show.
+#include "shell/ui/frm_plan.h"
+
+#include "calendar/date_ruler_model.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer_types.h"
+#include "document/plan/plan_header.h"
+#include "foundation/date_helpers.h"
+#include "foundation/prompt.h"
+#include "shell/plan_tool_tables.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QStyle>
+#include <QUrl>
+
+#include <cmath>
+
+namespace
+{
+// The country code of the program's language (a German program).
+constexpr int kProgramCountryCode = 49;
+
+const QString kStartAfterBars = QStringLiteral(
+    "Das Projekt Startdatum kann nicht auf den gewünschten Tag verschoben werden, weil das Projekt Vorgänge "
+    "enthält, die vor dem gewünschten Datum liegen!");
+const QString kStartAfterEnd = QStringLiteral(
+    "Das Projekt Startdatum kann nicht nach dem Projekt Endedatum liegen! Das Projekt Startdatum wird zurückgesetzt!");
+const QString kEndBeforeBars = QStringLiteral(
+    "Das Projekt Endedatum kann nicht auf den gewünschten Tag verschoben werden, weil das Projekt Vorgänge "
+    "enthält, die nach dem gewünschten Datum liegen!");
+const QString kEndBeforeStart = QStringLiteral(
+    "Das Projekt Endedatum kann nicht vor dem Projekt Startdatum liegen! Das Projekt Endedatum wird zurückgesetzt!");
+
+TDateTime FirstOfMonth(TDateTime date)
+{
+    const QDate day = DateTimeToQDate(date);
+    return QDateToDateTime(QDate(day.year(), day.month(), 1));
+}
+
+TDateTime LastOfMonth(TDateTime date)
+{
+    const QDate day = DateTimeToQDate(date);
+    return QDateToDateTime(QDate(day.year(), day.month(), day.daysInMonth()));
+}
+} // namespace
+
+const QStringList &TfrmPlan::BannerTexts()
+{
+    static const QStringList texts{
+        QStringLiteral("...haben neue Möglichkeiten zur kreativen Gestaltung Ihrer Zivizaven- + SiGe-Pläne!"),
+        QStringLiteral("...bieten Ihnen eine wesentlich vereinfachte Bedienung an!"),
+        QStringLiteral("...helfen Ihnen Zeit zu sparen, damit Sie sich auf die wichtigen Dinge konzentrieren können!"),
+        QStringLiteral("...Bestellen Sie jetzt das Upgrade und bleiben Sie am Ball!"),
+        QStringLiteral("...können so viele Dinge viel besser, als die alten Versionen :-)!"),
+        QStringLiteral("...sind auf dem neuesten Stand der Technik und nutzen dies zu Ihrem Vorteil!"),
+        QStringLiteral("...bieten akt. Schnittstellen zu vielen Bau-Lösungen und nehmen Ihnen viel Arbeit ab!"),
+        QStringLiteral("...profitieren auch Sie, durch den Einsatz der neuen Version - Bleiben Sie akuell!"),
+        QStringLiteral("...warum sich mit weniger zufrieden geben? Holen Sie sich die neue Version!"),
+        QStringLiteral("...einfach besser!"),
+        QStringLiteral("...Starten Sie durch und bleiben Sie auf der Pole-Position!"),
+    };
+    return texts;
+}
+
+int TfrmPlan::BannerFontSize(int length)
+{
+    if (length >= 1 && length <= 25)
+        return 18;
+    if (length >= 26 && length <= 84)
+        return 11;
+    return 10;
+}
+
+QString TfrmPlan::BannerLanguagePath(int countryCode)
+{
+    switch (countryCode) {
+    case 39:
+        return QStringLiteral("/it");
+    case 44:
+        return QStringLiteral("/en");
+    default: // 41, 43, 49 and every other country
+        return QStringLiteral("/de");
+    }
+}
+
+QImage TfrmPlan::BannerImage(const QString &text)
+{
+    // The picture behind the text: a band in the program's blue with its name on the left.
+    QImage image(360, 64, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient band(0, 0, image.width(), 0);
+    band.setColorAt(0, QColor(0x10, 0x3A, 0x70));
+    band.setColorAt(1, QColor(0x2E, 0x6D, 0xB4));
+    painter.fillRect(image.rect(), band);
+    painter.setPen(QColor(0xFF, 0xC8, 0x3C));
+    painter.setFont(QFont(QStringLiteral("Arial"), 16, QFont::Bold));
+    painter.drawText(QRect(8, 0, 128, image.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Korvina"));
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("Arial"), BannerFontSize(int(text.size())), QFont::Bold));
+    painter.drawText(QRect(QPoint(140, 5), QPoint(355, 58)), Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, text);
+    return image;
+}
+
+void TfrmPlan::HookEvents()
+{
+    // The cell editor gets the editing keys while it is open.
+    bcalPlan->OnStartEditCell = [this] { m_main.ClearEditShortCuts(); };
+    bcalPlan->OnEndEditCell = [this] { m_main.RestoreEditShortCuts(); };
+    bcalPlan->OnHintChange = [this](const QString &hint) { ShowHint(hint); };
+    // The header above the table is as high as the date ruler, so that the rows line up.
+    bcalPlan->OnDateRulerChanged = [this](int height) { pnlBCal->setFixedHeight(height); };
+
+    // The tool tables follow the plan.
+    m_document->OnLayerChanged = [this](int layer, int oldLayer, TKX_Event kind) {
+        if (kind == evLayerActivated)
+            m_toolTables->MoveActiveMark(oldLayer, layer);
+    };
+    m_document->OnColBookListChanged = [this](TKX_BarDocument *) { m_toolTables->FillBookmarkTable(); };
+    m_document->OnRowBookListChanged = [this](TKX_BarDocument *) { m_toolTables->FillBookmarkTable(); };
+    m_document->OnShapeListChanged = [this](TKX_BarDocument *) { m_toolTables->FillShapeTable(); };
+    // A bar's changed dates reach its table cells through the document's table itself (the
+    // coupling); the window has nothing more to do on a bar change until it shows a time-space
+    // view.
+
+    // The header's controls.
+    connect(edProjectTitle, &QLineEdit::textEdited, this, [this](const QString &text) { m_header->SetTitle(text); });
+    for (QDateEdit *edit : {bdcProjectStart, bdcProjectEnd}) {
+        // A date counts once it is complete, not at every key.
+        edit->setKeyboardTracking(false);
+        edit->installEventFilter(this);
+    }
+    edProjectTitle->installEventFilter(this);
+    connect(bdcProjectStart, &QDateEdit::dateChanged, this, [this] { ProjectStartChanged(); });
+    connect(bdcProjectEnd, &QDateEdit::dateChanged, this, [this] { ProjectEndChanged(); });
+    connect(splPlan, &QSplitter::splitterMoved, this, [this] { SplitterMoved(); });
+    imgBanner->installEventFilter(this);
+    OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    ShowHint(QString());
+}
+
+void TfrmPlan::ShowHint(const QString &hint)
+{
+    if (!hint.isEmpty()) {
+        lblHint->setText(hint);
+        pnlHint->show();
+        imgBanner->hide();
+        return;
+    }
+    pnlHint->hide();
+    const QStringList &texts = BannerTexts();
+    m_bannerText = texts.at(int(QRandomGenerator::global()->bounded(texts.size())));
+    imgBanner->setPixmap(QPixmap::fromImage(BannerImage(m_bannerText)));
+    imgBanner->show();
+}
+
+QUrl TfrmPlan::BannerUrl() const
+{
+    return QUrl(m_main.State().Contacts.WebAddress + BannerLanguagePath(kProgramCountryCode));
+}
+
+bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool editor = watched == edProjectTitle || watched == bdcProjectStart || watched == bdcProjectEnd;
+    if (editor && event->type() == QEvent::FocusIn) {
+        m_main.ClearEditShortCuts();
+    } else if (editor && event->type() == QEvent::FocusOut) {
+        m_main.RestoreEditShortCuts();
+        if (watched == edProjectTitle)
+            ApplyPlanHeader();
+    } else if (watched == imgBanner && event->type() == QEvent::MouseButtonRelease) {
+        if (OpenUrl)
+            OpenUrl(BannerUrl());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmPlan::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        bcalPlan->CancelMouseAction();
+    QWidget::keyReleaseEvent(event);
+}
+
+void TfrmPlan::ProjectStartChanged()
+{
+    TKX_BarDocument &document = *m_document;
+    const QDate date = bdcProjectStart->date();
+    if (document.IsUpdating() || !date.isValid())
+        return;
+    TDateTime start = QDateToDateTime(date);
+    if (std::floor(start) == std::floor(m_header->StartDate()))
+        return;
+    if (const auto range = document.GetBarDateRange(); range && start > std::floor(range->Start)) {
+        CurrentPrompt().Tell(pkWarning, kStartAfterBars);
+        start = FirstOfMonth(range->Start);
+    }
+    if (QDateToDateTime(bdcProjectEnd->date()) >= start) {
+        m_header->SetStartDate(start);
+        const QSignalBlocker block(bdcProjectStart);
+        bdcProjectStart->setDate(DateTimeToQDate(start));
+        bcalPlan->Ruler().SetDateStart(start);
+        document.DocumentChanged();
+    } else {
+        CurrentPrompt().Tell(pkWarning, kStartAfterEnd);
+        const QSignalBlocker block(bdcProjectStart);
+        bdcProjectStart->setDate(DateTimeToQDate(m_header->StartDate()));
+    }
+    bcalPlan->SetZoomFactor(bcalPlan->ZoomFactor());
+}
+
+void TfrmPlan::ProjectEndChanged()
+{
+    TKX_BarDocument &document = *m_document;
+    const QDate date = bdcProjectEnd->date();
+    if (document.IsUpdating() || !date.isValid())
+        return;
+    TDateTime end = QDateToDateTime(date);
+    if (std::floor(end) == std::floor(m_header->EndDate()))
+        return;
+    if (const auto range = document.GetBarDateRange(); range && end < std::floor(range->End)) {
+        CurrentPrompt().Tell(pkWarning, kEndBeforeBars);
+        end = LastOfMonth(range->End);
+    }
+    if (QDateToDateTime(bdcProjectStart->date()) > end) {
+        CurrentPrompt().Tell(pkWarning, kEndBeforeStart);
+        const QSignalBlocker block(bdcProjectEnd);
+        bdcProjectEnd->setDate(DateTimeToQDate(m_header->EndDate()));
+    } else {
+        m_header->SetEndDate(end);
+        const QSignalBlocker block(bdcProjectEnd);
+        bdcProjectEnd->setDate(DateTimeToQDate(end));
+        bcalPlan->Ruler().SetDateEnd(end);
+        document.DocumentChanged();
+    }
+    bcalPlan->Invalidate();
+    bcalPlan->SetZoomFactor(bcalPlan->ZoomFactor());
+    bcalPlan->Invalidate();
+}
+
+void TfrmPlan::SplitterMoved()
+{
+    const int left = splPlan->sizes().value(0);
+    if (left < pnlGrid->minimumWidth())
+        splPlan->setSizes({pnlGrid->minimumWidth(), std::max(0, splPlan->width() - pnlGrid->minimumWidth())});
+    bcalPlan->UpdateScrollBars();
+    // The table's share of the window, kept by the document for the next resize.
+    if (left > 0 && width() > 0)
+        m_document->TableShare = int(std::lround(100.0 / (double(width()) / left)));
+}
+
+void TfrmPlan::ApplyTableShare()
+{
+    if (!splPlan->isVisible() || m_tableOnly || m_document->TableShare <= 0)
+        return;
+    const int handle = splPlan->handleWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int grid = int(std::lround(double(width()) * m_document->TableShare / 100.0));
+    // The chart keeps room for its scroll bar and a little more.
+    if (width() - grid < handle + scrollBar + 30)
+        grid = width() - handle - scrollBar - 30;
+    grid = std::max(grid, pnlGrid->minimumWidth());
+    splPlan->setSizes({grid, std::max(0, width() - grid - handle)});
+}

@@ -411,6 +411,7 @@ void TfrmHaupt::CreateFontBar()
     addToolBar(m_tbSchriftart);
     // The font bar works on a writable plan's texts: off until one is shown.
     m_tbSchriftart->setEnabled(false);
+    HookFontBar();
 }
 
 void TfrmHaupt::LoadStandardFont()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/font.h"
 #include "shell/ui/plan_dialogs.h"
 #include "shell/user_address.h"
 
@@ -97,6 +98,14 @@ public:
     QComboBox *FontSizeBox() const { return m_bcFontSize; }
     QComboBox *FontColorBox() const { return m_bccFontColor; }
     QToolBar *FontBar() const { return m_tbSchriftart; }
+    // What a change in the font tool bar alters.
+    enum class FontBarPart { Name, Size, Color, Bold, Italic, Underline, AlignLeft, AlignCenter, AlignRight };
+    // Applies a change the user made in the font tool bar to the active plan: while a rich-text
+    // cell is edited only that attribute to the editor's selection, else the bar's whole font to
+    // the selected rows' texts or the current cell (one undo step).
+    void FontBarChanged(FontBarPart part);
+    // The font the bar shows: name, size (when above 0), colour and the three style buttons.
+    TKX_Font FontFromBar() const;
 
     // ---- Plans: opening, creating, saving (frm_haupt_files.cpp) ----
     // The dialogs the plan roads open; the program start plugs in the real ones.
@@ -215,6 +224,8 @@ private:
     void FillWindowMenu();
     void CreateEditActions();
     void CreateFontBar();
+    // Only the user's own changes in the bar are applied, not those made while it shows a font.
+    void HookFontBar();
     void CreateStatusBar();
     void ShowCountryFlag();
     void FormDestroy();

@@ -488,9 +488,11 @@ private:
     TKX_BarNodeItems *m_collection;
     int m_index = -1;
     double m_serial = 0;
-    // Days on which the bar is registered (whole day numbers); first > last when none.
-    qint64 m_firstRegisteredDay = 1;
-    qint64 m_lastRegisteredDay = 0;
+    // Days on which the bar is registered (whole day numbers; first > last when none) and the
+    // stamp of that registration.
+    qint32 m_firstRegisteredDay = 1;
+    qint32 m_lastRegisteredDay = 0;
+    quint64 m_dayStamp = 0;
     std::unique_ptr<TKX_CalendarFieldList> m_fieldValues;
     std::unique_ptr<TKX_NoteList> m_notes;
     std::unique_ptr<TKX_BarTextList> m_barTexts;

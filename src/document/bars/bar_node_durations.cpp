@@ -193,7 +193,9 @@ void TKX_BarNode::RemoveFromDays()
 {
     if (m_firstRegisteredDay > m_lastRegisteredDay)
         return;
-    m_collection->UnregisterDays(this, m_firstRegisteredDay, m_lastRegisteredDay);
+    // A collection that is cleared drops all registrations at once.
+    if (!m_collection->m_clearing)
+        m_collection->UnregisterDays(m_dayStamp, m_firstRegisteredDay, m_lastRegisteredDay);
     m_firstRegisteredDay = 1;
     m_lastRegisteredDay = 0;
 }
@@ -215,11 +217,11 @@ void TKX_BarNode::AddToDays(TDateTime start, TDateTime end)
         return; // registered on these days already
     if (m_firstRegisteredDay <= m_lastRegisteredDay) {
         // Already registered elsewhere: keep one consistent range.
-        m_collection->UnregisterDays(this, m_firstRegisteredDay, m_lastRegisteredDay);
+        m_collection->UnregisterDays(m_dayStamp, m_firstRegisteredDay, m_lastRegisteredDay);
     }
-    m_collection->RegisterDays(this, first, last);
-    m_firstRegisteredDay = first;
-    m_lastRegisteredDay = last;
+    m_dayStamp = m_collection->RegisterDays(this, first, last);
+    m_firstRegisteredDay = qint32(first);
+    m_lastRegisteredDay = qint32(last);
 }
 
 // ---- shared row height and dates ------------------------------------------------------------

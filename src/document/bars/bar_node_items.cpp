@@ -220,28 +220,62 @@ const std::vector<TKX_BarNode *> &TKX_BarNodeItems::BarsOnDay(TDateTime day) con
 {
     static const std::vector<TKX_BarNode *> none;
     auto it = m_dayBars.find(static_cast<qint64>(DateOf(day)));
-    return it == m_dayBars.end() ? none : it->second;
+    if (it == m_dayBars.end())
+        return none;
+    it->second.CloseGaps();
+    return it->second.bars;
 }
 
-void TKX_BarNodeItems::RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
+void TKX_BarNodeItems::DayBars::CloseGaps()
 {
-    for (qint64 day = first; day <= last; ++day) {
-        auto &list = m_dayBars[day];
-        if (std::find(list.begin(), list.end(), bar) == list.end())
-            list.push_back(bar);
+    if (gaps == 0)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (!bars[i])
+            continue;
+        bars[kept] = bars[i];
+        stamps[kept] = stamps[i];
+        ++kept;
     }
+    bars.resize(kept);
+    stamps.resize(kept);
+    gaps = 0;
 }
 
-void TKX_BarNodeItems::UnregisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
+quint64 TKX_BarNodeItems::RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
+{
+    const quint64 stamp = m_nextDayStamp++;
+    for (qint64 day = first; day <= last; ++day) {
+        DayBars &list = m_dayBars[day];
+        list.bars.push_back(bar);
+        list.stamps.push_back(stamp);
+    }
+    return stamp;
+}
+
+void TKX_BarNodeItems::UnregisterDays(quint64 stamp, qint64 first, qint64 last)
 {
     for (qint64 day = first; day <= last; ++day) {
         auto it = m_dayBars.find(day);
         if (it == m_dayBars.end())
             continue;
-        auto &list = it->second;
-        list.erase(std::remove(list.begin(), list.end(), bar), list.end());
-        if (list.empty())
+        DayBars &list = it->second;
+        const auto place = std::lower_bound(list.stamps.begin(), list.stamps.end(), stamp);
+        if (place == list.stamps.end() || *place != stamp)
+            continue;
+        list.bars[size_t(place - list.stamps.begin())] = nullptr;
+        ++list.gaps;
+        // Bars that leave last (a plan cleared, a bar moved right after it came) leave no gap.
+        while (!list.bars.empty() && !list.bars.back()) {
+            list.bars.pop_back();
+            list.stamps.pop_back();
+            --list.gaps;
+        }
+        if (list.bars.empty())
             m_dayBars.erase(it);
+        else if (list.gaps * 2 > list.bars.size())
+            list.CloseGaps();
     }
 }
 

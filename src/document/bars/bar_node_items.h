@@ -105,6 +105,8 @@ public:
     // ---- day registrations --------------------------------------------------------------------
     // The bars registered on a day (by the day's date), in order of registration.
     const std::vector<TKX_BarNode *> &BarsOnDay(TDateTime day) const;
+    // Days that hold at least one registration.
+    int RegisteredDayCount() const { return int(m_dayBars.size()); }
 
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
@@ -172,8 +174,11 @@ private:
     };
     void RecordDates(TKX_BarNode *bar);
     void ForgetJournalOf(const TKX_BarNode *bar);
-    void RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
-    void UnregisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
+    // A bar goes on its days with one stamp, later registrations with greater ones, so each
+    // day's list stays ordered by stamp: a bar is found there by binary search and leaves a gap
+    // that is closed (in order) once gaps make up half the list or the list is read.
+    quint64 RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
+    void UnregisterDays(quint64 stamp, qint64 first, qint64 last);
     void RegisterSerial(TKX_BarNode *bar, double serial);
     void UnregisterSerial(TKX_BarNode *bar, double serial);
     // Moves bar at index one place towards the front.
@@ -186,7 +191,14 @@ private:
     TKX_CalendarLayer *m_layer;
     std::vector<std::unique_ptr<TKX_BarNode>> m_items;
     std::multimap<double, TKX_BarNode *> m_serials;
-    std::unordered_map<qint64, std::vector<TKX_BarNode *>> m_dayBars;
+    struct DayBars {
+        std::vector<TKX_BarNode *> bars; // null where a bar left
+        std::vector<quint64> stamps;     // the registrations' stamps, ascending
+        size_t gaps = 0;
+        void CloseGaps();
+    };
+    mutable std::unordered_map<qint64, DayBars> m_dayBars;
+    quint64 m_nextDayStamp = 1;
     // Direct members of each parent or coordination bar, in collection order.
     mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_childIndex;
     mutable bool m_childIndexValid = false;

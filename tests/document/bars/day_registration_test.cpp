@@ -1,0 +1,97 @@
+#include "document/support/bar_test_fixture.h"
+
+#include <vector>
+
+namespace
+{
+
+class DayRegistrationTest : public BarFixture
+{
+protected:
+    static TDateTime Monday() { return Day(3, 4); }
+    std::vector<TKX_BarNode *> OnMonday() const { return Bars().BarsOnDay(Monday()); }
+};
+
+TEST_F(DayRegistrationTest, LeavingKeepsTheOrderOfTheOthers)
+{
+    // Every pattern of leaving: the first, a middle one, the last, and enough to close the gaps.
+    struct Case {
+        const char *what;
+        std::vector<int> leaving;
+        std::vector<int> staying;
+    } cases[] = {
+        {"first", {0}, {1, 2, 3, 4, 5}},
+        {"middle", {2}, {0, 1, 3, 4, 5}},
+        {"last", {5}, {0, 1, 2, 3, 4}},
+        {"most of them, front first", {0, 1, 2, 4}, {3, 5}},
+        {"all but the first, back first", {5, 4, 3, 2, 1}, {0}},
+        {"every second", {1, 3, 5}, {0, 2, 4}},
+    };
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        std::vector<TKX_BarNode *> bars;
+        for (int i = 0; i < 6; ++i)
+            bars.push_back(NewBar(Monday(), 1 + i % 3));
+        for (int index : c.leaving)
+            bars[size_t(index)]->SetStartDate(Day(3, 12));
+        std::vector<TKX_BarNode *> want;
+        for (int index : c.staying)
+            want.push_back(bars[size_t(index)]);
+        EXPECT_EQ(OnMonday(), want) << c.what;
+        // The ones that left stand on their new day in the order they came.
+        std::vector<TKX_BarNode *> moved;
+        for (int index : c.leaving)
+            moved.push_back(bars[size_t(index)]);
+        EXPECT_EQ(Bars().BarsOnDay(Day(3, 12)), moved) << c.what;
+    }
+}
+
+TEST_F(DayRegistrationTest, ARegistrationAgainGoesToTheEnd)
+{
+    TKX_BarNode *first = NewBar(Monday(), 1);
+    TKX_BarNode *second = NewBar(Monday(), 1);
+    TKX_BarNode *third = NewBar(Monday(), 1);
+    first->SetStartDate(Day(3, 5));
+    first->SetStartDate(Monday());
+    EXPECT_EQ(OnMonday(), (std::vector<TKX_BarNode *>{second, third, first}));
+    // Registering on the same days again keeps the place.
+    second->AddToDays(second->StartDate, second->EndDate);
+    EXPECT_EQ(OnMonday(), (std::vector<TKX_BarNode *>{second, third, first}));
+}
+
+TEST_F(DayRegistrationTest, DeletedBarsLeaveEveryDay)
+{
+    TKX_BarNode *keep = NewBar(Monday(), 5);
+    TKX_BarNode *gone = NewBar(Monday(), 5);
+    TKX_BarNode *late = NewBar(Day(3, 6), 1);
+    Bars().DeleteBar(gone);
+    for (int day = 4; day <= 8; ++day) {
+        std::vector<TKX_BarNode *> want{keep};
+        if (day == 6)
+            want.push_back(late);
+        EXPECT_EQ(Bars().BarsOnDay(Day(3, day)), want) << day;
+    }
+    Bars().DeleteBar(keep);
+    Bars().DeleteBar(late);
+    EXPECT_EQ(Bars().RegisteredDayCount(), 0);
+}
+
+TEST_F(DayRegistrationTest, ManyBarsOnOneDayLeaveInAnyOrder)
+{
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 200; ++i)
+        bars.push_back(NewBar(Monday(), 1));
+    // Leave in a scattered order; the rest keeps its order after each step.
+    std::vector<TKX_BarNode *> want = bars;
+    for (int step = 0; step < 150; ++step) {
+        const size_t index = size_t(step * 37) % want.size();
+        TKX_BarNode *leaving = want[index];
+        want.erase(want.begin() + long(index));
+        Bars().DeleteBar(leaving);
+        if (step % 10 == 0)
+            ASSERT_EQ(OnMonday(), want) << step;
+    }
+    EXPECT_EQ(OnMonday(), want);
+}
+
+} // namespace

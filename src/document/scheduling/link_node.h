@@ -107,6 +107,7 @@ public:
     double Serial = 0;
     TKX_LinkNodeList *Owner = nullptr;
     size_t ListIndex = 0; // place in the owner's list (kept by the list)
+    quint64 SerialEntry = 0; // the owner's serial index entry, with Serial (kept by the list)
     TKX_BarNode *FromBar = nullptr;
     TKX_BarNode *ToBar = nullptr;
     TKX_LinkType LinkType = TKX_LinkType::EndStart;

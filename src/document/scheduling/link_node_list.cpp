@@ -24,7 +24,7 @@ TKX_LinkNode *TKX_LinkNodeList::Add(std::unique_ptr<TKX_LinkNode> link)
     raw->Owner = this;
     raw->ListIndex = m_items.size();
     m_items.push_back(std::move(link));
-    m_serials.emplace(raw->Serial, raw);
+    IndexSerial(*raw);
     m_current = raw;
     return raw;
 }
@@ -44,13 +44,7 @@ std::unique_ptr<TKX_LinkNode> TKX_LinkNodeList::Remove(TKX_LinkNode *link)
     else
         ++m_gaps;
     m_search.valid = false;
-    auto range = m_serials.equal_range(link->Serial);
-    for (auto s = range.first; s != range.second; ++s) {
-        if (s->second == link) {
-            m_serials.erase(s);
-            break;
-        }
-    }
+    UnindexSerial(*link, link->Serial);
     // Many gaps are closed at once, so that a list emptied link by link stays linear.
     if (m_gaps > 64 && m_gaps * 2 > m_items.size())
         CloseGaps();
@@ -76,16 +70,29 @@ void TKX_LinkNodeList::CloseGaps() const
 
 TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
 {
-    auto it = m_serials.find(serial);
-    return it != m_serials.end() ? it->second : nullptr;
+    auto it = m_serials.lower_bound({serial, 0});
+    return it != m_serials.end() && it->first.first == serial ? it->second : nullptr;
+}
+
+void TKX_LinkNodeList::IndexSerial(TKX_LinkNode &link)
+{
+    link.SerialEntry = m_nextSerialEntry++;
+    m_serials.emplace(std::pair{link.Serial, link.SerialEntry}, &link);
+}
+
+void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
+{
+    auto it = m_serials.find({serial, link.SerialEntry});
+    if (it != m_serials.end() && it->second == &link)
+        m_serials.erase(it);
 }
 
 void TKX_LinkNodeList::MakeSerial(TKX_LinkNode &link, double value)
 {
     const double oldSerial = link.Serial;
     auto takenByOther = [&](double candidate) {
-        auto range = m_serials.equal_range(candidate);
-        for (auto it = range.first; it != range.second; ++it)
+        for (auto it = m_serials.lower_bound({candidate, 0}); it != m_serials.end() && it->first.first == candidate;
+             ++it)
             if (it->second != &link)
                 return true;
         return false;
@@ -112,14 +119,8 @@ void TKX_LinkNodeList::SerialChanged(TKX_LinkNode &link, double oldSerial)
 {
     if (oldSerial != link.Serial)
         m_search.valid = m_search.valid && oldSerial == 0;
-    auto range = m_serials.equal_range(oldSerial);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == &link) {
-            m_serials.erase(it);
-            break;
-        }
-    }
-    m_serials.emplace(link.Serial, &link);
+    UnindexSerial(link, oldSerial);
+    IndexSerial(link);
 }
 
 TKX_LinkNode *TKX_LinkNodeList::CreateLink(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type,

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TKX_BarDocument;
@@ -82,7 +83,12 @@ private:
     // Empty places (taken links) until the gaps are closed; closing does not reallocate.
     mutable std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
     mutable size_t m_gaps = 0;
-    std::multimap<double, TKX_LinkNode *> m_serials;
+    // The links by serial; links of one serial in the order they took it, so that taking one
+    // out never walks the others that share it (links of older files carry none).
+    std::map<std::pair<double, quint64>, TKX_LinkNode *> m_serials;
+    quint64 m_nextSerialEntry = 1;
+    void IndexSerial(TKX_LinkNode &link);
+    void UnindexSerial(const TKX_LinkNode &link, double serial);
     // Where the last search for a free serial ended (start value, candidate, pass).
     struct SerialSearch {
         bool valid = false;

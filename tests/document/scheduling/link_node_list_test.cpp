@@ -54,4 +54,38 @@ TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
     EXPECT_TRUE(bars[4]->InLinks.empty());
 }
 
+// Links that share a serial (those of older files carry 0) are found in the order they took
+// it, whichever of them goes; a serial written anew moves the link to the end of its serial's.
+TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
+{
+    m_document.LinkValidation = false;
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 7; ++i)
+        bars.push_back(NewBar(Start(3, 4), 1));
+    TKX_LinkNodeList &list = m_document.Links();
+    std::vector<TKX_LinkNode *> links;
+    for (int i = 0; i < 6; ++i) {
+        TKX_LinkNode *link = Settled(bars[size_t(i)], bars[size_t(i + 1)]);
+        const double old = link->Serial;
+        link->Serial = 0;
+        list.SerialChanged(*link, old);
+        links.push_back(link);
+    }
+    EXPECT_EQ(list.FindBySerial(0), links[0]);
+    links[0]->Delete();
+    EXPECT_EQ(list.FindBySerial(0), links[1]);
+    links[3]->Delete();
+    links[1]->Delete();
+    EXPECT_EQ(list.FindBySerial(0), links[2]);
+    // Written with the same serial again: now the last of them.
+    list.SerialChanged(*links[2], 0);
+    EXPECT_EQ(list.FindBySerial(0), links[4]);
+    links[4]->Delete();
+    links[5]->Delete();
+    EXPECT_EQ(list.FindBySerial(0), links[2]);
+    links[2]->Delete();
+    EXPECT_EQ(list.FindBySerial(0), nullptr);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 } // namespace

@@ -157,10 +157,12 @@ TKX_DayList::~TKX_DayList() = default;
 void TKX_DayList::Clear()
 {
     m_nodes.clear();
+    m_notes.clear();
     for (auto &prefix : m_dayPrefix)
         prefix.assign(1, 0);
     for (auto &prefix : m_quarterPrefix)
         prefix.assign(1, 0);
+    m_prefixBuilt.fill(true); // an empty list's tables are complete
     m_firstDay = 0;
 }
 
@@ -230,7 +232,8 @@ void TKX_DayList::Build(const TKX_CalendarFile &calendar, TDateTime start, TDate
         } else if (nextSpecial != special.cend() && nextSpecial->first == d) {
             const QString text = holidays.EntryAt(nextSpecial->second);
             node.Kind = text.isEmpty() ? dkWorkingDay : KindOfCode(text.at(0));
-            node.Note = text.mid(2);
+            if (text.size() > 2)
+                m_notes.emplace_back(index, text.mid(2));
         }
 
         if (++day > DaysInMonth(year, month)) {
@@ -242,19 +245,50 @@ void TKX_DayList::Build(const TKX_CalendarFile &calendar, TDateTime start, TDate
         }
     }
 
-    // Cumulative tables per count kind.
-    for (int k = 0; k < 7; ++k) {
-        auto &days = m_dayPrefix[k];
-        auto &quarters = m_quarterPrefix[k];
-        days.assign(m_nodes.size() + 1, 0);
-        quarters.assign(m_nodes.size() + 1, 0);
-        for (size_t i = 0; i < m_nodes.size(); ++i) {
-            const TKX_DayNode &node = m_nodes[i];
-            const bool matches = k != NoKind && DayMatchesCountKind(k, node.Kind);
-            days[i + 1] = days[i] + (matches ? 1 : 0);
-            quarters[i + 1] = quarters[i] + (matches ? (*m_weekdays)[node.Weekday() - 1].quarters : 0);
-        }
+    // The tables of the durations' units are built now; those of the other filters when a
+    // count first asks for them.
+    m_prefixBuilt.fill(false);
+    BuildPrefix(dcWorkingDays);
+    BuildPrefix(dcAllDays);
+}
+
+void TKX_DayList::BuildPrefix(int kindIndex) const
+{
+    auto &days = m_dayPrefix[kindIndex];
+    auto &quarters = m_quarterPrefix[kindIndex];
+    days.assign(m_nodes.size() + 1, 0);
+    quarters.assign(m_nodes.size() + 1, 0);
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const TKX_DayNode &node = m_nodes[i];
+        const bool matches = kindIndex != NoKind && DayMatchesCountKind(kindIndex, node.Kind);
+        days[i + 1] = days[i] + (matches ? 1 : 0);
+        quarters[i + 1] = quarters[i] + (matches ? (*m_weekdays)[node.Weekday() - 1].quarters : 0);
     }
+    m_prefixBuilt[size_t(kindIndex)] = true;
+}
+
+const std::vector<qint32> &TKX_DayList::DayPrefix(int kindIndex) const
+{
+    if (!m_prefixBuilt[size_t(kindIndex)])
+        BuildPrefix(kindIndex);
+    return m_dayPrefix[size_t(kindIndex)];
+}
+
+const std::vector<qint32> &TKX_DayList::QuarterPrefix(int kindIndex) const
+{
+    if (!m_prefixBuilt[size_t(kindIndex)])
+        BuildPrefix(kindIndex);
+    return m_quarterPrefix[size_t(kindIndex)];
+}
+
+QString TKX_DayList::NoteOf(const TKX_DayNode &node) const
+{
+    if (m_notes.empty() || &node < m_nodes.data() || &node >= m_nodes.data() + m_nodes.size())
+        return QString();
+    const qint64 index = &node - m_nodes.data();
+    const auto place = std::lower_bound(m_notes.begin(), m_notes.end(), index,
+                                        [](const auto &entry, qint64 value) { return entry.first < value; });
+    return place != m_notes.end() && place->first == index ? place->second : QString();
 }
 
 TKX_DayNode *TKX_DayList::GetDay(int index)
@@ -412,7 +446,7 @@ bool TKX_DayList::SmallestReaching(const Measure &measure, qint64 target, qint64
 TKX_DayList::Measure TKX_DayList::QuarterMeasure(int kindIndex) const
 {
     Measure measure;
-    measure.prefix = &m_quarterPrefix[kindIndex];
+    measure.prefix = &QuarterPrefix(kindIndex);
     if (kindIndex != NoKind) {
         for (int w = 1; w <= 7; ++w) {
             measure.outside[w - 1] = InfoOfWeekday(w).quarters;
@@ -861,7 +895,7 @@ int TKX_DayList::CountDaysBetween(int kind, int firstFlag, TDateTime d1, TDateTi
         i2 -= step;
     if (i1 < 0 || i1 >= n || (forward && i2 < i1) || (!forward && i2 > i1))
         return 0;
-    const std::vector<qint32> &prefix = m_dayPrefix[KindIndex(kind)];
+    const std::vector<qint32> &prefix = DayPrefix(KindIndex(kind));
     if (forward) {
         const qint64 j = std::min(i2, n - 1);
         return prefix[j + 1] - prefix[i1];
@@ -920,7 +954,7 @@ TDateTime TKX_DayList::IncDays(int n, int kind, TDateTime date) const
         return date;
     const int k = KindIndex(kind);
     Measure measure;
-    measure.prefix = &m_dayPrefix[k];
+    measure.prefix = &DayPrefix(k);
     if (k != NoKind) {
         measure.outside.fill(1); // beyond the list each day counts as one
         measure.weekSum = 7;
@@ -1023,7 +1057,7 @@ std::optional<TDateTime> TKX_DayList::StepToWorkTime(int step, bool last, int ki
 
 int TKX_DayList::DayWorkingCountIndex(qint64 target) const
 {
-    const std::vector<qint32> &prefix = m_dayPrefix[dcWorkingDays];
+    const std::vector<qint32> &prefix = DayPrefix(dcWorkingDays);
     if (target < 1 || target > prefix.back())
         return -1;
     return static_cast<int>(std::lower_bound(prefix.begin(), prefix.end(), target) - prefix.begin()) - 1;
@@ -1092,7 +1126,7 @@ int TKX_DayList::WorkingDayIndex(bool forward, int n, qint64 dayNumber) const
     // before its first day, a day after it just after its last, so that the walk neither skips
     // the first nor the last day.
     const qint64 i = std::clamp<qint64>(dayNumber - m_firstDay, -1, Count());
-    const std::vector<qint32> &prefix = m_dayPrefix[dcWorkingDays];
+    const std::vector<qint32> &prefix = DayPrefix(dcWorkingDays);
     // Working days before day i, and up to and including it.
     const qint64 before = i < 0 ? 0 : prefix[std::min<qint64>(i, Count())];
     const qint64 upTo = i < 0 ? 0 : prefix[std::min<qint64>(i + 1, Count())];

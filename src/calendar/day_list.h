@@ -68,6 +68,9 @@ public:
     bool ShowNonWorkingHours() const { return m_showNonWorkingHours; }
     void SetShowNonWorkingHours(bool show) { m_showNonWorkingHours = show; }
 
+    // The note of a special day of the list; empty when it has none.
+    QString NoteOf(const TKX_DayNode &node) const;
+
     // Copies of the calendar's working days, taken by Build.
     const TKX_WorkingDaysList &WorkingDays() const { return *m_workingDays; }
 
@@ -243,9 +246,16 @@ private:
     std::unique_ptr<TKX_WorkingDaysList> m_workingDays;
     std::unique_ptr<std::array<WeekdayInfo, 7>> m_weekdays; // index weekday - 1
     // Per count kind 0-5 (and 6 for a kind that matches no day): matching days and their
-    // working quarters before each node (size Count() + 1).
-    std::array<std::vector<qint32>, 7> m_dayPrefix;
-    std::array<std::vector<qint32>, 7> m_quarterPrefix;
+    // working quarters before each node (size Count() + 1). Working and calendar days are
+    // built with the list, the other filters on first use (DayPrefix, QuarterPrefix).
+    mutable std::array<std::vector<qint32>, 7> m_dayPrefix;
+    mutable std::array<std::vector<qint32>, 7> m_quarterPrefix;
+    mutable std::array<bool, 7> m_prefixBuilt{};
+    void BuildPrefix(int kindIndex) const;
+    const std::vector<qint32> &DayPrefix(int kindIndex) const;
+    const std::vector<qint32> &QuarterPrefix(int kindIndex) const;
+    // The notes of special days by day index, ascending.
+    std::vector<std::pair<qint64, QString>> m_notes;
     qint64 m_firstDay = 0;
     double m_dayWidth = 0;
     bool m_snapToQuarters = false;

@@ -36,6 +36,11 @@ TKX_WorkingSlots TKX_DayNode::GetWorkingSlots() const
     return DefaultWorkingSlots();
 }
 
+QString TKX_DayNode::Note() const
+{
+    return List ? List->NoteOf(*this) : QString();
+}
+
 int TKX_DayNode::WorkMinutes() const
 {
     const TKX_WorkingSlots mask = GetWorkingSlots();

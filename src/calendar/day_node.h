@@ -72,25 +72,29 @@ struct TKX_DayNode {
     // compares the day width with all nine to choose the ruler's rows.
     static constexpr std::array<double, 9> DefaultZoomLimits = {70, 250, 325, 0.1, 0.5, 1, 20, 2, 10};
 
+    // The limits are the same for every day.
+    static constexpr std::array<double, 9> ZoomLimits = DefaultZoomLimits;
+
+    // Fields ordered by size, so that a node of a long plan takes little room.
     const TKX_DayList *List = nullptr;
     // The day at midnight; DayAtPixel leaves a time in it until ResetDayTime.
     TDateTime Date = 0;
-    TKX_DayKind Kind = dkWorkingDay;
-    quint8 IsoWeek = 0;
-    quint8 WeekdayMondayFirst = 0; // 1 = Monday ... 7 = Sunday
-    QString Note;                  // note of the special day; empty when none
-    quint8 DaysInMonth = 0;
     double Width = 0; // pixels
     double X = 0;     // pixel offset of the left edge
+    TKX_DayMark *ColBookmark = nullptr;
+    // Top of the day's row on the time-space diagram's upright time axis; 0 when it has none.
+    double DiagramY = 0;
     quint16 Day = 0;
     quint16 Month = 0;
     quint16 Year = 0;
     quint16 Quarter = 0;
-    std::array<double, 9> ZoomLimits = DefaultZoomLimits;
-    TKX_DayMark *ColBookmark = nullptr;
-    // Top of the day's row on the time-space diagram's upright time axis; 0 when it has none.
-    double DiagramY = 0;
+    TKX_DayKind Kind = dkWorkingDay;
+    quint8 IsoWeek = 0;
+    quint8 WeekdayMondayFirst = 0; // 1 = Monday ... 7 = Sunday
+    quint8 DaysInMonth = 0;
 
+    // Note of the special day; empty when none (kept by the list).
+    QString Note() const;
     // Weekday 1 = Sunday ... 7 = Saturday.
     int Weekday() const { return WeekdayMondayFirst % 7 + 1; }
     // The working quarter hours of the day's weekday (the default mask without a list).

@@ -66,7 +66,7 @@ TEST_F(DayListTest, NodesAndKinds)
     EXPECT_EQ(list.GetDay(366), nullptr);
     const TKX_DayNode *wednesday = list.GetDay(list.IndexOfDate(D(2024, 3, 6)));
     EXPECT_EQ(wednesday->Kind, dkBankHoliday);
-    EXPECT_EQ(wednesday->Note, QStringLiteral("Feiertag"));
+    EXPECT_EQ(wednesday->Note(), QStringLiteral("Feiertag"));
     EXPECT_EQ(wednesday->WeekdayMondayFirst, 3);
     EXPECT_EQ(wednesday->IsoWeek, 10);
     EXPECT_EQ(wednesday->Quarter, 1);
@@ -75,7 +75,7 @@ TEST_F(DayListTest, NodesAndKinds)
     EXPECT_EQ(wednesday->WorkMinutes(), 480);
     const TKX_DayNode *saturday = list.GetDay(list.IndexOfDate(D(2024, 3, 16)));
     EXPECT_EQ(saturday->Kind, dkWeekend);
-    EXPECT_EQ(saturday->Note, QString()) << "a weekend day keeps no note";
+    EXPECT_EQ(saturday->Note(), QString()) << "a weekend day keeps no note";
     const TKX_DayNode *last = list.GetDay(365);
     EXPECT_EQ(last->IsoWeek, 1) << "31 December 2024 lies in week 1 of 2025";
     EXPECT_EQ(last->DaysToYearEnd(), 1);
@@ -145,6 +145,22 @@ TEST_F(DayListTest, CountDays)
         EXPECT_EQ(list.CountDaysBetween(c.kind, c.first, c.d1, c.d2, c.last), c.expected);
     }
     EXPECT_EQ(list.CountDays(0, Mon, Mon + 4), 5);
+}
+
+// The rarely used filters' tables are made on first use: a list built anew counts its own days.
+TEST_F(DayListTest, FilterCountsFollowARebuild)
+{
+    EXPECT_EQ(list.CountDays(dcWeekend, D(2024, 3, 4), D(2024, 3, 17)), 4);
+    EXPECT_EQ(list.CountDays(dcHoliday, D(2024, 8, 1), D(2024, 8, 31)), 5);
+    calendar.Holidays().SetDayKindRange("U", "Urlaub", D(2024, 3, 11), D(2024, 3, 12));
+    list.Build(calendar, D(2024, 3, 1), D(2024, 3, 31), 20);
+    EXPECT_EQ(list.CountDays(dcHoliday, D(2024, 3, 1), D(2024, 3, 31)), 2);
+    EXPECT_EQ(list.CountDays(dcWeekend, D(2024, 3, 4), D(2024, 3, 17)), 4);
+    EXPECT_EQ(list.CountDays(dcBankHoliday, D(2024, 3, 1), D(2024, 3, 31)), 1);
+    EXPECT_EQ(list.CountWorkMinutes(dcHoliday, D(2024, 3, 11), D(2024, 3, 12, 17)), 2 * 480);
+    EXPECT_EQ(list.GetDay(list.IndexOfDate(D(2024, 3, 11)))->Note(), QStringLiteral("Urlaub"));
+    list.Clear();
+    EXPECT_EQ(list.CountDays(dcHoliday, D(2024, 3, 1), D(2024, 3, 31)), 0);
 }
 
 TEST_F(DayListTest, CountWorkMinutes)

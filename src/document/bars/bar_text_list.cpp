@@ -24,6 +24,15 @@ QString Key(const char *name, int n, const QString &value)
     return QLatin1String(name) % QString::number(n) % QLatin1Char('=') % value;
 }
 
+// The text a bar has at a position that no profile text fills.
+std::unique_ptr<TKX_BarText> EmptyTextAt(int position)
+{
+    auto text = std::make_unique<TKX_BarText>();
+    text->SetPosition(position);
+    text->SetCaption(TKX_ProfilBarText::PositionCaption(position));
+    return text;
+}
+
 } // namespace
 
 TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
@@ -35,17 +44,18 @@ TKX_BarTextList::~TKX_BarTextList()
 
 TKX_BarText *TKX_BarTextList::GetBarText(int index) const
 {
-    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? Items()[size_t(index)].get() : nullptr;
 }
 
 int TKX_BarTextList::AddBarText(std::unique_ptr<TKX_BarText> text)
 {
     if (!text)
         return -1;
+    std::vector<std::unique_ptr<TKX_BarText>> &items = Items();
     text->m_list = this;
-    text->m_index = Count();
+    text->m_index = int(items.size());
     text->SetFont(DefaultFont);
-    m_items.push_back(std::move(text));
+    items.push_back(std::move(text));
     return Count() - 1;
 }
 
@@ -62,7 +72,11 @@ void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
 {
     if (&other == this)
         return;
-    for (const auto &text : other.m_items)
+    if (other.m_defaultsPending && m_items.empty() && !m_defaultsPending) {
+        m_defaultsPending = true; // copies of the empty texts are the empty texts
+        return;
+    }
+    for (const auto &text : other.Items())
         AppendCopy(*text);
 }
 
@@ -75,14 +89,27 @@ void TKX_BarTextList::AppendCopies(const std::vector<TKX_ProfilBarText *> &texts
 
 void TKX_BarTextList::AddMissingPositions()
 {
+    if (m_items.empty() && !m_defaultsPending) {
+        // The five empty texts are the same for every bar: made when first needed.
+        m_defaultsPending = true;
+        return;
+    }
     for (int position = 1; position <= 5; ++position) {
         if (HasPosition(position))
             continue;
-        auto text = std::make_unique<TKX_BarText>();
-        text->SetPosition(position);
-        text->SetCaption(TKX_ProfilBarText::PositionCaption(position));
-        AddBarText(std::move(text));
+        AddBarText(EmptyTextAt(position));
     }
+}
+
+std::vector<std::unique_ptr<TKX_BarText>> &TKX_BarTextList::Items() const
+{
+    if (m_defaultsPending) {
+        m_defaultsPending = false;
+        auto *self = const_cast<TKX_BarTextList *>(this);
+        for (int position = 1; position <= 5; ++position)
+            self->AddBarText(EmptyTextAt(position));
+    }
+    return m_items;
 }
 
 void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
@@ -99,14 +126,15 @@ void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText
 
 void TKX_BarTextList::TruncateTo(int count)
 {
-    while (Count() > std::max(count, 0))
-        m_items.pop_back();
+    std::vector<std::unique_ptr<TKX_BarText>> &items = Items();
+    while (int(items.size()) > std::max(count, 0))
+        items.pop_back();
 }
 
 void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
 {
     if (!text || text->m_list != this || text->m_index < 0 || text->m_index >= Count() ||
-        m_items[size_t(text->m_index)].get() != text)
+        Items()[size_t(text->m_index)].get() != text)
         return;
     m_items.erase(m_items.begin() + text->m_index);
     Renumber();
@@ -114,6 +142,7 @@ void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
 
 void TKX_BarTextList::ClearBarTexts()
 {
+    m_defaultsPending = false;
     while (!m_items.empty())
         m_items.pop_back();
 }
@@ -121,12 +150,12 @@ void TKX_BarTextList::ClearBarTexts()
 void TKX_BarTextList::Renumber()
 {
     for (int i = 0; i < Count(); ++i)
-        m_items[size_t(i)]->m_index = i;
+        Items()[size_t(i)]->m_index = i;
 }
 
 TKX_BarText *TKX_BarTextList::FindByPosition(int position) const
 {
-    for (const auto &text : m_items)
+    for (const auto &text : Items())
         if (text->Position() == position)
             return text.get();
     return nullptr;
@@ -134,7 +163,7 @@ TKX_BarText *TKX_BarTextList::FindByPosition(int position) const
 
 TKX_BarText *TKX_BarTextList::FindByFieldName(const QString &name) const
 {
-    for (const auto &text : m_items)
+    for (const auto &text : Items())
         if (text->FieldName() == name)
             return text.get();
     return nullptr;
@@ -149,7 +178,7 @@ QString TKX_BarTextList::FieldNameAtPosition(int position) const
 int TKX_BarTextList::FirstEmptyPosition(bool &found) const
 {
     std::array<bool, 6> empty{};
-    for (const auto &text : m_items)
+    for (const auto &text : Items())
         if (text->FieldName().isEmpty() && text->Value().isEmpty())
             empty[size_t(text->PositionIndex())] = true;
     for (int position : kFreePositionOrder) {
@@ -179,11 +208,11 @@ int TKX_BarTextList::FileCodeToPosition(int code)
 
 int TKX_BarTextList::WriteSection(TKX_TextFile &file) const
 {
-    if (m_items.empty() || !m_owner)
+    if (Count() == 0 || !m_owner)
         return file.IoResult();
     file.WriteLine(QStringLiteral("[BARTEXT%1_%2]").arg(m_owner->Row).arg(m_owner->GetLayerIndex()));
     for (int n = 0; n < Count(); ++n) {
-        const TKX_BarText &text = *m_items[size_t(n)];
+        const TKX_BarText &text = *Items()[size_t(n)];
         file.WriteLine(Key("BalkenFieldName", n, OneLineText(text.FieldName())));
         file.WriteLine(Key("BalkenSchrift", n, FontToText(text.Font())));
         file.WriteLine(Key("BalkenFarbeSchrift", n, QString::number(text.FontColor())));

@@ -45,7 +45,7 @@ public:
     // The font every added text starts with (Arial, 8 point, black).
     TKX_Font DefaultFont;
 
-    int Count() const { return int(m_items.size()); }
+    int Count() const { return m_defaultsPending ? 5 : int(m_items.size()); }
     // The text at an index; null beyond the list.
     TKX_BarText *GetBarText(int index) const;
     // Appends the text (its list, index and the default font); answers its index.
@@ -90,9 +90,15 @@ private:
     void AppendCopy(const TKX_ProfilBarText &source);
     void AddMissingPositions();
     void TakePending();
+    // The texts, the empty ones of every position made first when they are still pending.
+    std::vector<std::unique_ptr<TKX_BarText>> &Items() const;
 
     TKX_BarNode *m_owner;
-    std::vector<std::unique_ptr<TKX_BarText>> m_items;
+    // A list that holds nothing but an empty text for every position (most bars: a profile
+    // without bar texts) keeps them pending until anything reads or changes the list, so that
+    // a large plan does not hold five empty texts per bar.
+    mutable std::vector<std::unique_ptr<TKX_BarText>> m_items;
+    mutable bool m_defaultsPending = false;
     // The text a section is reading, from its field-name key to its position key.
     std::unique_ptr<TKX_BarText> m_pending;
 };

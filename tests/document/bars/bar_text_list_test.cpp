@@ -8,6 +8,8 @@
 #include "document/support/side_section_reader.h"
 #include "foundation/text_file.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -92,6 +94,47 @@ TEST_F(BarTextTest, ABarStartsWithTheProfileTextsAndAllPositions)
     EXPECT_EQ(bar->BarTexts().GetBarText(0)->Caption(), QStringLiteral("im Balken"));
     EXPECT_EQ(bar->BarTexts().GetBarText(3)->Caption(), QString::fromUtf8("über dem Balken"));
     EXPECT_EQ(bar->BarTexts().GetBarText(2)->Index(), 2);
+}
+
+// Without profile texts a bar has an empty text at every position, whatever it asks first.
+TEST_F(BarTextTest, WithoutProfileTextsEveryPositionHasAnEmptyText)
+{
+    const QStringList empty{"1::", "2::", "3::", "4::", "5::"};
+    struct Case {
+        const char *what;
+        std::function<void(TKX_BarTextList &)> first;
+    } cases[] = {
+        {"count", [](TKX_BarTextList &texts) { EXPECT_EQ(texts.Count(), 5); }},
+        {"by index", [](TKX_BarTextList &texts) { EXPECT_EQ(texts.GetBarText(4)->Position(), 5); }},
+        {"by position", [](TKX_BarTextList &texts) { EXPECT_EQ(texts.FindByPosition(2)->Index(), 1); }},
+        {"free position",
+         [](TKX_BarTextList &texts) {
+             bool found = false;
+             EXPECT_EQ(texts.FirstEmptyPosition(found), 4);
+             EXPECT_TRUE(found);
+         }},
+        {"truncated", [](TKX_BarTextList &texts) { texts.TruncateTo(5); }},
+    };
+    for (const Case &c : cases) {
+        TKX_BarNode *bar = Bars().AddBar();
+        c.first(bar->BarTexts());
+        EXPECT_EQ(Describe(bar->BarTexts()), empty) << c.what;
+        EXPECT_EQ(bar->BarTexts().GetBarText(3)->Caption(), QString::fromUtf8("über dem Balken")) << c.what;
+        EXPECT_EQ(bar->BarTexts().GetBarText(2)->List(), &bar->BarTexts()) << c.what;
+        EXPECT_EQ(bar->BarTexts().GetBarText(0)->Font(), bar->BarTexts().DefaultFont) << c.what;
+    }
+    // A text added comes after the five; cleared, the list is empty.
+    TKX_BarNode *bar = Bars().AddBar();
+    EXPECT_EQ(bar->BarTexts().AddBarText(std::make_unique<TKX_BarText>()), 5);
+    EXPECT_EQ(bar->BarTexts().Count(), 6);
+    bar->BarTexts().ClearBarTexts();
+    EXPECT_EQ(bar->BarTexts().Count(), 0);
+    EXPECT_EQ(bar->BarTexts().GetBarText(0), nullptr);
+    // A copy of a bar without profile texts has the same five.
+    TKX_BarNode *source = Bars().AddBar();
+    TKX_BarNode *copy = Bars().AddBar();
+    copy->AssignFrom(*source, false);
+    EXPECT_EQ(Describe(copy->BarTexts()), Describe(source->BarTexts()));
 }
 
 TEST_F(BarTextTest, ProfileTextsMarkTheProfileButABarsTextsMarkNothing)

@@ -317,7 +317,10 @@ public:
     // Draws the bar on the page and records its first and last page.
     void Print(const TKX_ReportPage &page, bool onParentRow);
     void PrintBarText(const TKX_ReportPage &page, const TKX_BarText &barText);
-    TKX_PrintGeometry PrintGeometry;
+    // Where the bar was last printed; all empty before (kept apart from the bar until it is
+    // printed, as most bars never are).
+    TKX_PrintGeometry &PrintGeometry();
+    const TKX_PrintGeometry &PrintGeometry() const;
 
     // The object the chart attaches to the bar, not owned: the chart detaches it before it goes.
     void SetNodeObject(QObject *object);
@@ -365,6 +368,55 @@ public:
     bool HasWholeWorkingDays() const;
     // The date segments of an interrupted bar.
     TKX_BarNodeSegmentList &Segments();
+
+    // ---- fields -----------------------------------------------------------------------------
+    // Ordered by size, so that the bars of a large plan pack tightly; within a size what
+    // scheduling reads first, so that a walk over many bars touches few cache lines.
+    TDateTime StartDate = 0;
+    TDateTime EndDate = 0;
+    // Written through SetParentBar / SetCoordinationBar; code that writes them directly calls
+    // Collection().HierarchyChanged() afterwards.
+    TKX_BarNode *ParentBar = nullptr;
+    TKX_BarNode *CoordinationBar = nullptr;
+    std::vector<TKX_LinkNode *> InLinks;
+    std::vector<TKX_LinkNode *> OutLinks;
+    TDateTime BufferDate = 0;
+    TDateTime ActualStart = 0;
+    TDateTime ReportDate = 0;
+    TDateTime ForecastEnd = 0;
+    double DonePercent = 0;
+    double Costs = 0;
+    double SettledAmount = 0;
+    double SettledPercent = 0;
+    double StyleSerial = 0;
+    QString Name;
+    QStringList ForeignKeys;
+    QString CoordinationText;
+    QString Currency;
+    std::vector<TKX_LabelLink *> LabelLinks;
+    std::vector<TKX_BarNode *> Counterparts;
+    TKX_BarNode *SiGeParent = nullptr;
+    TKX_BarNode *UnterlageParent = nullptr;
+    int Row = 0; // write through SetRow; direct writes are the raw "_Row"
+    int Duration = 0;
+    int DurationMinutes = 0;
+    int DisplayRow = 0;
+    TColor Color = 0; // write through SetColor
+    TKX_BrushStyle BrushStyle = bsSolid;
+    int RangeDays = 0;
+    int RowBarHeight = 0;
+    int RowHeight = 0;
+    int RtfHeight = 0;
+    int DisplayOffset = 0;
+    int DisplayLane = 0;
+    TKX_BarGeometry Geometry;
+    int TextTop = 0;
+    int FirstPrintPage = 0;
+    int LastPrintPage = 0;
+    int PendingQuestion = fqNone;
+    quint8 Kind = bkStandard;
+    TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
+    quint8 Level = 0; // write through SetLevel
     // The counterpart row sync moved the bar to a counterpart's row.
     bool RowConflict = false;
     // The chart lets the bar change its row when it is dragged (target/actual bars made from
@@ -372,77 +424,29 @@ public:
     bool RowDrag = false;
     // The row height comes from a merged-column cell.
     bool MergedHeight = false;
-
-    // ---- fields -----------------------------------------------------------------------------
-    QString Name;
     bool FixedRow = false;
     bool FixedMove = false;
     bool FixedSize = false;
-    int Row = 0; // write through SetRow; direct writes are the raw "_Row"
     bool Visible = true;
     bool Expand = true; // write through SetExpand
     bool Hide = false;  // write through SetHide
-    TColor Color = 0;   // write through SetColor
-    TKX_BrushStyle BrushStyle = bsSolid;
-    int RangeDays = 0;
     bool IsGroupNode = false;
     bool Selected = false; // write through SetSelected; direct writes are the raw "_Selected"
-    int RowBarHeight = 0;
-    TDateTime BufferDate = 0;
-
     bool WriteParent = true;
     bool AskUser = false;
     bool CriticalMark = false;
     bool WayMark = false;
     bool FixedMilestone = false;
-    TKX_BarNode *SiGeParent = nullptr;
-    TKX_BarNode *UnterlageParent = nullptr;
     bool Printing = false;
     bool InGroupMove = false;
-    int RowHeight = 0;
-    int RtfHeight = 0;
-    std::vector<TKX_LabelLink *> LabelLinks;
     bool Placed = false;
     bool Stacked = false;
-    int DisplayOffset = 0;
-    int DisplayLane = 0;
-    int DisplayRow = 0;
-    QStringList ForeignKeys;
-    TKX_BarGeometry Geometry;
-    quint8 Kind = bkStandard;
-    TDateTime StartDate = 0;
-    TDateTime EndDate = 0;
-    int Duration = 0;
-    int DurationMinutes = 0;
-    TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
-    double Costs = 0;
-    double SettledAmount = 0;
-    double SettledPercent = 0;
-    quint8 Level = 0; // write through SetLevel
-    // Written through SetParentBar / SetCoordinationBar; code that writes them directly calls
-    // Collection().HierarchyChanged() afterwards.
-    TKX_BarNode *ParentBar = nullptr;
-    TKX_BarNode *CoordinationBar = nullptr;
     bool OldExpand = true;
-    int TextTop = 0;
     bool ShowBuffer = true;
     bool ShowMultiBarText = false;
-    QString CoordinationText;
     bool SiGeRelevant = false;
-    TDateTime ActualStart = 0;
-    TDateTime ReportDate = 0;
-    TDateTime ForecastEnd = 0;
-    double DonePercent = 0;
     bool Moving = false;
-    std::vector<TKX_LinkNode *> InLinks;
-    std::vector<TKX_LinkNode *> OutLinks;
-    QString Currency;
-    int FirstPrintPage = 0;
-    int LastPrintPage = 0;
-    int PendingQuestion = fqNone;
     bool Propagate = true;
-    std::vector<TKX_BarNode *> Counterparts;
-    double StyleSerial = 0;
 
 private:
     friend class TKX_BarNodeItems;
@@ -498,4 +502,5 @@ private:
     std::unique_ptr<TKX_BarTextList> m_barTexts;
     QObject *m_nodeObject = nullptr;
     std::unique_ptr<QObject> m_ownedNodeObject;
+    std::unique_ptr<TKX_PrintGeometry> m_printGeometry;
 };

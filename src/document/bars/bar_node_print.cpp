@@ -86,6 +86,19 @@ QPen Cosmetic(QPen pen)
 
 } // namespace
 
+TKX_PrintGeometry &TKX_BarNode::PrintGeometry()
+{
+    if (!m_printGeometry)
+        m_printGeometry = std::make_unique<TKX_PrintGeometry>();
+    return *m_printGeometry;
+}
+
+const TKX_PrintGeometry &TKX_BarNode::PrintGeometry() const
+{
+    static const TKX_PrintGeometry none;
+    return m_printGeometry ? *m_printGeometry : none;
+}
+
 void TKX_BarNode::Print(const TKX_ReportPage &page, bool onParentRow)
 {
     if (!page.Painter || !Visible || Hide || Kind == bkUndated || StartDate == 0 || EndDate == 0)
@@ -144,7 +157,7 @@ void TKX_BarNode::Print(const TKX_ReportPage &page, bool onParentRow)
             parts.Actual = QRectF(QPointF(parts.Target.right(), top), QPointF(ClippedX(page, DateOf(ForecastEnd) + 1), bottom));
     }
 
-    TKX_PrintGeometry &g = PrintGeometry;
+    TKX_PrintGeometry &g = PrintGeometry();
     g.BarRect = parts.Bar;
     g.BufferRect = parts.Buffer.isEmpty() ? QRectF(QPointF(right, top), QPointF(right, bottom)) : parts.Buffer;
     double cornerLeft = left;
@@ -259,7 +272,7 @@ void TKX_BarNode::PrintBarText(const TKX_ReportPage &page, const TKX_BarText &ba
         return;
     QFont font = barText.Font().ToQFont();
     font.setPointSizeF(std::max(1.0, barText.Font().Size * page.Scale));
-    const TKX_PrintGeometry &g = PrintGeometry;
+    const TKX_PrintGeometry &g = PrintGeometry();
     const double spanLeft = std::max(g.BarRect.left(), page.AreaLeft);
     const double spanRight = std::min(std::max(g.BarRect.right(), g.BufferRect.right()), page.AreaRight);
     const double middle = g.BarRect.top() + g.BarRect.height() / 2;

@@ -113,8 +113,8 @@ void TKX_LinkNode::Print(const TKX_ReportPage &page) const
     const QColor color = pen.color();
     painter.setPen(pen);
 
-    const TKX_PrintGeometry &fromGeometry = FromBar->PrintGeometry;
-    const TKX_PrintGeometry &toGeometry = ToBar->PrintGeometry;
+    const TKX_PrintGeometry &fromGeometry = FromBar->PrintGeometry();
+    const TKX_PrintGeometry &toGeometry = ToBar->PrintGeometry();
     const QPointF from = FromSide == lsEnd ? fromGeometry.BottomRight : fromGeometry.BottomLeft;
     const QPointF to = ToSide == lsEnd ? toGeometry.TopRight : toGeometry.TopLeft;
     QPointF lineFrom = from;

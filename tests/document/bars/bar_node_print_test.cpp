@@ -58,7 +58,7 @@ TEST_F(BarPrintTest, BarStartingBeforeTheWindowStartsAtTheAreaEdge)
     TKX_BarNode *bar = NewBar(2, Day(3, 1), 4); // Friday 1 to Wednesday 6 March
     bar->SetColor(clBlue);
     bar->Print(m_page, false);
-    const QRectF &r = bar->PrintGeometry.BarRect;
+    const QRectF &r = bar->PrintGeometry().BarRect;
     EXPECT_DOUBLE_EQ(r.left(), 10);
     EXPECT_DOUBLE_EQ(r.right(), 10 + 3 * 8);
     EXPECT_EQ(bar->FirstPrintPage, 3);
@@ -73,7 +73,7 @@ TEST_F(BarPrintTest, BarEndingAfterTheWindowRunsToTheRightEdgeAndKeepsItsLastPag
 {
     TKX_BarNode *bar = NewBar(1, Day(3, 13), 10);
     bar->Print(m_page, false);
-    EXPECT_DOUBLE_EQ(bar->PrintGeometry.BarRect.right(), m_page.AreaRight);
+    EXPECT_DOUBLE_EQ(bar->PrintGeometry().BarRect.right(), m_page.AreaRight);
     EXPECT_EQ(bar->FirstPrintPage, 3);
     EXPECT_EQ(bar->LastPrintPage, 999999);
 }
@@ -115,10 +115,10 @@ TEST_F(BarPrintTest, CriticalBarPrintsHollowWithARedPenAndPassiveBarsLightened)
     critical->Print(m_page, false);
     passive->Print(m_page, false);
     const QImage &image = Finish();
-    const QRectF &r = critical->PrintGeometry.BarRect;
+    const QRectF &r = critical->PrintGeometry().BarRect;
     EXPECT_EQ(At(image, Device(r.center())), clWhite);
     EXPECT_GT(Near(image, QPointF(r.left(), r.center().y()), clRed), 0);
-    EXPECT_EQ(At(image, Device(passive->PrintGeometry.BarRect.center())), LightenColor(clRed, 75));
+    EXPECT_EQ(At(image, Device(passive->PrintGeometry().BarRect.center())), LightenColor(clRed, 75));
 }
 
 TEST_F(BarPrintTest, LinkPrintsWholeOrAsAStubWhenTheSuccessorIsOffThePage)
@@ -136,10 +136,10 @@ TEST_F(BarPrintTest, LinkPrintsWholeOrAsAStubWhenTheSuccessorIsOffThePage)
     whole->Print(m_page);
     stub->Print(m_page);
     const QImage &image = Finish();
-    const QPointF aEnd = a->PrintGeometry.BottomRight;
-    const QPointF bStart = b->PrintGeometry.TopLeft;
+    const QPointF aEnd = a->PrintGeometry().BottomRight;
+    const QPointF bStart = b->PrintGeometry().TopLeft;
     EXPECT_GT(Near(image, (aEnd + bStart) / 2, clRed), 0);
-    const QPointF bEnd = b->PrintGeometry.BottomRight;
+    const QPointF bEnd = b->PrintGeometry().BottomRight;
     EXPECT_GT(Near(image, bEnd + QPointF(4, 0), clBlue), 0);
     EXPECT_EQ(CountColor(image, QRect(Device(bEnd + QPointF(9, -2)), Device(bEnd + QPointF(40, 40))), clBlue), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(BarPrintTest, LeftTextNearTheAreaEdgeIsShortenedAndStartsAtTheEdge)
     text->SetFont(TKX_Font{.Name = QStringLiteral("DejaVu Sans"), .Size = 10, .Color = clRed});
     bar->Print(m_page, false);
     const QImage &image = Finish();
-    const QRectF &r = bar->PrintGeometry.BarRect;
+    const QRectF &r = bar->PrintGeometry().BarRect;
     // The text lies between the area's left edge and the bar, none of it left of the area.
     EXPECT_GT(CountColor(image, QRect(Device(QPointF(10, r.top() - 3)), Device(QPointF(r.left(), r.bottom() + 3))), clRed), 0);
     EXPECT_EQ(CountColor(image, QRect(QPoint(0, 0), Device(QPointF(9.9, 100))), clRed), 0);

@@ -729,8 +729,11 @@ void TKX_BarNodeItems::ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode
     list.clear();
     if (!bar)
         return;
+    const std::vector<TKX_BarNode *> &direct = DirectChildren(bar);
+    if (direct.empty())
+        return; // most bars: no set to build
     std::unordered_set<const TKX_BarNode *> seen{bar};
-    for (TKX_BarNode *child : DirectChildren(bar))
+    for (TKX_BarNode *child : direct)
         if (seen.insert(child).second)
             list.push_back(child);
     // Deeper levels: the bars whose parent is a group, multi or coordination bar already listed.

@@ -19,9 +19,36 @@ namespace
 // Line breaks become blanks, then the text is trimmed.
 QString OneLine(const QString &text)
 {
+    if (!text.contains(u'\r'))
+        return text.trimmed();
     QString result = text;
     result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return result.trimmed();
+}
+
+// The text followed by the tag, in a string exactly as long as both: values are kept for the
+// life of the plan, so they carry no spare room.
+QString Joined(const QString &text, const QString &tag)
+{
+    QString result;
+    result.reserve(text.size() + tag.size());
+    result.append(text).append(tag);
+    return result;
+}
+
+// A font name as a value keeps it: the values of a plan mostly name one or two fonts, so the
+// names last seen are shared instead of each value holding its own copy.
+QString SharedFontName(const QString &name)
+{
+    constexpr int kKept = 4;
+    thread_local QString kept[kKept];
+    thread_local int next = 0;
+    for (const QString &known : kept)
+        if (known == name)
+            return known;
+    kept[next] = name;
+    next = (next + 1) % kKept;
+    return name;
 }
 
 // The part of a value before its font tag (the last "{FONT", as ParseFontTag takes it).
@@ -45,6 +72,27 @@ QString DefaultFontText(const TKX_CalendarFieldList *list)
 
 } // namespace
 
+QString TKX_CalendarField::FontTagOf(const QString &fontName, int size, TColor color, int style)
+{
+    struct Made {
+        QString name;
+        int size = 0;
+        TColor color = 0;
+        int style = -1; // no style set is -1: the entry is empty
+        QString tag;
+    };
+    constexpr int kKept = 4;
+    thread_local Made made[kKept];
+    thread_local int next = 0;
+    for (const Made &entry : made)
+        if (entry.style == style && entry.size == size && entry.color == color && entry.name == fontName)
+            return entry.tag;
+    Made &entry = made[next];
+    next = (next + 1) % kKept;
+    entry = {fontName, size, color, style, MakeFontTag(QString(), fontName, size, color, style)};
+    return entry.tag;
+}
+
 QString TKX_CalendarField::GetText() const
 {
     return DataType == 6 ? Value : PlainText;
@@ -52,6 +100,7 @@ QString TKX_CalendarField::GetText() const
 
 void TKX_CalendarField::SetPlainText(const QString &text)
 {
+    ForgetMadeText();
     PlainText = OneLine(text);
 }
 
@@ -107,46 +156,63 @@ int TKX_CalendarField::GetCaptionIndex() const
     return column ? column->GetIndexInCapt() : -1;
 }
 
+void TKX_CalendarField::ClearTexts()
+{
+    Value.clear();
+    PlainText.clear();
+    RichText.clear();
+}
+
+void TKX_CalendarField::TakeTagFont(const QString &name, int size, TColor color, int style)
+{
+    if (!name.isEmpty() && name != FontName)
+        FontName = SharedFontName(name);
+    FontSize = size;
+    FontStyle = static_cast<quint8>(style);
+    FontColor = color;
+}
+
 void TKX_CalendarField::SetValue(const QString &value)
 {
+    ForgetMadeText();
     if (value.isEmpty()) {
-        Value.clear();
-        PlainText.clear();
-        RichText.clear();
+        ClearTexts();
         return;
     }
     TKX_FontTag tag;
     ParseFontTag(value, tag);
     if (tag.PlainText.isEmpty()) {
-        Value.clear();
-        PlainText.clear();
-        RichText.clear();
+        ClearTexts();
         return;
     }
-    if (!tag.FontName.isEmpty()) {
-        FontName = tag.FontName;
-        FontSize = tag.Size;
-        FontStyle = static_cast<quint8>(tag.Style);
-        FontColor = tag.Color;
-    }
+    if (!tag.FontName.isEmpty())
+        TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     TakeDefaultFont();
-    Value = value;
-    Refresh();
+    if (DataType == 6) {
+        Value = value;
+        Refresh();
+        return;
+    }
+    // What Refresh makes of a plain value, from the tag read once: the one-line text, the
+    // tag's font (also a tag without a name gives size, colour and style) and the text with
+    // the value's own tag.
+    PlainText = OneLine(tag.PlainText);
+    if (value.size() > tag.PlainText.size())
+        TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
+    Value = Joined(PlainText, OwnFontTag());
 }
 
 void TKX_CalendarField::SetStoredValue(const QString &value)
 {
+    ForgetMadeText();
     if (DataType != 6) {
         // A text with its own complete font tag, as this program writes it: the tag is read
         // once (what SetValue and Refresh would do in two passes).
         TKX_FontTag tag;
         if (ParseFontTag(value, tag) && !tag.FontName.isEmpty() && !tag.PlainText.isEmpty()) {
-            FontName = tag.FontName;
-            FontSize = tag.Size;
-            FontStyle = static_cast<quint8>(tag.Style);
-            FontColor = tag.Color;
+            TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
             PlainText = OneLine(tag.PlainText);
-            Value = MakeFontTag(PlainText, FontName, FontSize, FontColor, FontStyle);
+            Value = Joined(PlainText, OwnFontTag());
             return;
         }
     }
@@ -169,9 +235,22 @@ void TKX_CalendarField::TakeDefaultFont()
 {
     if (!FontName.isEmpty())
         return;
-    TKX_Font font;
-    TextToFont(font, DefaultFontText(List));
-    FontName = font.Name;
+    // The default font's text is read once while it stays the same.
+    struct Read {
+        bool valid = false;
+        QString text;
+        TKX_Font font;
+    };
+    thread_local Read read;
+    const QString text = DefaultFontText(List);
+    if (!read.valid || read.text != text) {
+        read.font = TKX_Font();
+        TextToFont(read.font, text);
+        read.text = text;
+        read.valid = true;
+    }
+    const TKX_Font &font = read.font;
+    FontName = SharedFontName(font.Name);
     FontSize = font.Size;
     FontStyle = static_cast<quint8>(font.Style);
     FontColor = font.Color;
@@ -193,11 +272,12 @@ void TKX_CalendarField::SetLiteralValue(const QString &text)
     }
     // The value's own tag goes last, so whatever the text holds stays text.
     TakeDefaultFont();
-    SetValue(MakeFontTag(text, FontName, FontSize, FontColor, FontStyle));
+    SetValue(Joined(text, OwnFontTag()));
 }
 
 void TKX_CalendarField::Refresh()
 {
+    ForgetMadeText();
     if (DataType == 6) {
         // Formatted text: what a rich text editor shows of it, and the value normalised to the
         // RTF this program writes.
@@ -248,13 +328,9 @@ void TKX_CalendarField::Refresh()
     if (HasFontTag(value)) {
         TKX_FontTag tag;
         ParseFontTag(value, tag);
-        if (!tag.FontName.isEmpty())
-            FontName = tag.FontName;
-        FontSize = tag.Size;
-        FontColor = tag.Color;
-        FontStyle = static_cast<quint8>(tag.Style);
+        TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     }
-    Value = MakeFontTag(PlainText, FontName, FontSize, FontColor, FontStyle);
+    Value = Joined(PlainText, OwnFontTag());
 }
 
 double TKX_CalendarField::GetAverageFontSize() const

@@ -44,18 +44,51 @@ public:
     QString Value;
     QString PlainText;
     QString RichText;
-    int FieldIndex = -1;
-    TKX_CalendarFieldList *List = nullptr;
     QString IntName;
-    quint8 DataType = 0;
     QString FontName;
+    TKX_CalendarFieldList *List = nullptr;
+    int FieldIndex = -1;
     int FontSize = 0;
-    quint8 FontStyle = 0; // bold 1, italic 2, underline 4, strike-out 8
     TColor FontColor = 0;
-    bool Shown = true;
     int CellHeight = 0;
+    quint8 DataType = 0;
+    quint8 FontStyle = 0; // bold 1, italic 2, underline 4, strike-out 8
+    bool Shown = true;
+
+    // The text of a bar's core value (a date, a number) is made anew only when the value it
+    // shows changed: KeepMadeText notes which link kind, source value and format stamp the
+    // stored text stands for, and every change of the value (through its operations) forgets
+    // it. Font fields are set together with the value, never alone.
+    bool HoldsMadeText(int linkKind, double source, quint32 formatStamp) const
+    {
+        return formatStamp != 0 && m_madeStamp == formatStamp && m_madeKind == linkKind &&
+               m_madeSource == source && m_madeText == Value.constData();
+    }
+    void KeepMadeText(int linkKind, double source, quint32 formatStamp)
+    {
+        m_madeKind = linkKind;
+        m_madeSource = source;
+        m_madeStamp = formatStamp;
+        m_madeText = Value.constData();
+    }
+    void ForgetMadeText() { m_madeStamp = 0; }
+
+    // The font tag of a font as MakeFontTag writes it ("{FONT ;Arial;8;0;fsBold}"), made once
+    // per font and shared by every value in it.
+    static QString FontTagOf(const QString &fontName, int size, TColor color, int style);
+    // The font tag of the value's own font.
+    QString OwnFontTag() const { return FontTagOf(FontName, FontSize, FontColor, FontStyle); }
 
 private:
     // Takes the default font when the value has none yet.
     void TakeDefaultFont();
+    // Takes the font of a tag: the name when the tag names one, and size, colour and style.
+    void TakeTagFont(const QString &name, int size, TColor color, int style);
+    // Clears the stored, plain and rich texts.
+    void ClearTexts();
+
+    double m_madeSource = 0;
+    const QChar *m_madeText = nullptr;
+    quint32 m_madeStamp = 0;
+    int m_madeKind = 0;
 };

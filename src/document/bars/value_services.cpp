@@ -21,6 +21,7 @@
 #include "foundation/prompt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <system_error>
@@ -32,98 +33,186 @@ QString DateText(TDateTime date)
     return date == 0 ? QString() : DateToStr(date);
 }
 
-// The font tag of a column value. The columns of a plan mostly share one font, so the tag last
-// made is kept (per thread) and made anew only for another font.
-const QString &ColumnFontTag(const TKX_CalendarField &value)
+// Whether a pattern writes nothing but numbers, separators and literal characters with the
+// letters given (so that its texts depend only on the value, the pattern and the separators,
+// not on day or month names or a 12-hour marker).
+bool OnlyNumberFields(const QString &pattern, QLatin1StringView letters)
 {
-    struct Made {
-        bool valid = false;
-        QString name;
-        int size = 0;
-        TColor color = 0;
-        int style = 0;
-        QString tag;
-    };
-    thread_local Made made;
-    if (!made.valid || made.size != value.FontSize || made.color != value.FontColor ||
-        made.style != value.FontStyle || made.name != value.FontName) {
-        made = {true, value.FontName, value.FontSize, value.FontColor, value.FontStyle,
-                MakeFontTag(QString(), value.FontName, value.FontSize, value.FontColor, value.FontStyle)};
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i].toLower();
+        if (c == u'\'' || c == u'"')
+            return false;
+        if (c < u'a' || c > u'z')
+            continue;
+        if (!letters.contains(QLatin1Char(char(c.unicode()))))
+            return false;
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+            ++run;
+        if ((c == u'd' || c == u'm') && run > 2)
+            return false;
+        i += run - 1;
     }
-    return made.tag;
+    return true;
+}
+
+// What the texts of a bar's core values depend on beside the values themselves: the locale's
+// short date and time patterns and its separators. A stamp names one state of them; 0 means
+// that texts of that group are always made anew.
+struct FormatStamps {
+    quint32 dates = 0;
+    quint32 times = 0;
+    quint32 numbers = 0;
+};
+
+FormatStamps CurrentFormatStamps()
+{
+    struct Seen {
+        bool valid = false;
+        QString shortDate;
+        QString shortTime;
+        QChar dateSeparator;
+        QChar timeSeparator;
+        QChar decimalSeparator;
+        FormatStamps stamps;
+    };
+    static std::atomic<quint32> issued{0};
+    thread_local Seen seen;
+    const TKX_LocaleSettings &settings = LocaleSettings();
+    if (seen.valid && settings.DateSeparator == seen.dateSeparator &&
+        settings.TimeSeparator == seen.timeSeparator && settings.DecimalSeparator == seen.decimalSeparator &&
+        settings.ShortDateFormat == seen.shortDate && settings.ShortTimeFormat == seen.shortTime)
+        return seen.stamps;
+    quint32 stamp = ++issued;
+    if (stamp == 0)
+        stamp = ++issued;
+    seen.valid = true;
+    seen.shortDate = settings.ShortDateFormat;
+    seen.shortTime = settings.ShortTimeFormat;
+    seen.dateSeparator = settings.DateSeparator;
+    seen.timeSeparator = settings.TimeSeparator;
+    seen.decimalSeparator = settings.DecimalSeparator;
+    seen.stamps.numbers = stamp;
+    seen.stamps.dates = OnlyNumberFields(settings.ShortDateFormat, QLatin1StringView("dmy")) ? stamp : 0;
+    seen.stamps.times = OnlyNumberFields(settings.ShortTimeFormat, QLatin1StringView("hnmsz")) ? stamp : 0;
+    return seen.stamps;
+}
+
+// The bar's core value of a link kind as a number, how its text is made, and the format state
+// that text depends on (stamp 0: it depends on more, such as a text of the bar's own).
+enum class CoreForm { None, Date, Whole, Time, Float, Coordination };
+
+struct CoreValue {
+    CoreForm form = CoreForm::None;
+    double source = 0;
+    quint32 stamp = 0;
+};
+
+CoreValue CoreValueOf(const TKX_BarNode &bar, int linkKind, const FormatStamps &stamps)
+{
+    switch (linkKind) {
+    case blkStartDate:
+        return {CoreForm::Date, bar.StartDate, stamps.dates};
+    case blkEndDate:
+        return {CoreForm::Date, bar.EndDate, stamps.dates};
+    case blkActualStart:
+        return {CoreForm::Date, bar.ActualStart, stamps.dates};
+    case blkForecastEnd:
+        return {CoreForm::Date, bar.ForecastEnd, stamps.dates};
+    case blkReportDate:
+        return {CoreForm::Date, bar.ReportDate, stamps.dates};
+    case blkDuration:
+        return {CoreForm::Whole, double(bar.Duration), stamps.numbers};
+    case blkDurationMinutes:
+        return {CoreForm::Whole, double(bar.DurationMinutes), stamps.numbers};
+    case blkStartTime:
+        return {CoreForm::Time, bar.StartDate, stamps.times};
+    case blkEndTime:
+        return {CoreForm::Time, bar.EndDate, stamps.times};
+    case blkCosts:
+        return {CoreForm::Float, bar.Costs, stamps.numbers};
+    case blkSettledAmount:
+        return {CoreForm::Float, bar.SettledAmount, stamps.numbers};
+    case blkSettledPercent:
+        return {CoreForm::Float, bar.SettledPercent, stamps.numbers};
+    case blkDonePercent:
+        return {CoreForm::Float, bar.DonePercent, stamps.numbers};
+    case blkCoordination:
+        return {CoreForm::Coordination, 0, 0};
+    default:
+        // The value's own text: it changes only through the value's operations.
+        return {CoreForm::None, 0, stamps.numbers};
+    }
+}
+
+QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+{
+    switch (core.form) {
+    case CoreForm::Date:
+        return DateText(core.source);
+    case CoreForm::Whole:
+        return QString::number(int(core.source));
+    case CoreForm::Time:
+        return TimeToShortText(core.source);
+    case CoreForm::Float:
+        return FloatToStr(core.source);
+    case CoreForm::Coordination:
+        return bar.CoordinationText;
+    case CoreForm::None:
+        break;
+    }
+    return QString();
+}
+
+// True when the value holds the plain text with the tag, as the value stores it.
+bool HoldsTagged(const TKX_CalendarField &value, const QString &plain, const QString &tag)
+{
+    const QString &current = value.Value;
+    return current.size() == plain.size() + tag.size() && current.startsWith(plain) && current.endsWith(tag);
 }
 } // namespace
 
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
 {
+    const FormatStamps stamps = CurrentFormatStamps();
     TKX_CalendarFieldList &values = bar.FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField *value = values.At(i);
-        QString text;
-        bool computed = true;
-        switch (value->GetFieldType()) {
-        case blkStartDate:
-            text = DateText(bar.StartDate);
-            break;
-        case blkEndDate:
-            text = DateText(bar.EndDate);
-            break;
-        case blkDuration:
-            text = QString::number(bar.Duration);
-            break;
-        case blkDurationMinutes:
-            text = QString::number(bar.DurationMinutes);
-            break;
-        case blkStartTime:
-            text = TimeToShortText(bar.StartDate);
-            break;
-        case blkEndTime:
-            text = TimeToShortText(bar.EndDate);
-            break;
-        case blkCosts:
-            text = FloatToStr(bar.Costs);
-            break;
-        case blkSettledAmount:
-            text = FloatToStr(bar.SettledAmount);
-            break;
-        case blkSettledPercent:
-            text = FloatToStr(bar.SettledPercent);
-            break;
-        case blkCoordination:
-            text = bar.CoordinationText;
-            break;
-        case blkActualStart:
-            text = DateText(bar.ActualStart);
-            break;
-        case blkForecastEnd:
-            text = DateText(bar.ForecastEnd);
-            break;
-        case blkReportDate:
-            text = DateText(bar.ReportDate);
-            break;
-        case blkDonePercent:
-            text = FloatToStr(bar.DonePercent);
-            break;
-        default:
-            computed = false;
-        }
         if (value->DataType == 6) {
             if (!value->Value.isEmpty() && value->PlainText.isEmpty())
                 value->Refresh();
             continue;
         }
-        TKX_FontTag tag;
-        if (!computed || text.isEmpty())
-            tag.PlainText = value->GetText(); // the plain text: whatever it holds is text
-        else
-            ParseFontTag(text, tag);
-        // A value that holds the text with its tag already is left alone.
-        const QString &fontTag = ColumnFontTag(*value);
-        const QString &current = value->Value;
-        if (current.size() == tag.PlainText.size() + fontTag.size() && current.startsWith(tag.PlainText) &&
-            current.endsWith(fontTag))
+        const int kind = value->GetFieldType();
+        const CoreValue core = CoreValueOf(bar, kind, stamps);
+        // A text made from the same value under the same format is still right.
+        if (value->HoldsMadeText(kind, core.source, core.stamp))
             continue;
-        value->SetValue(tag.PlainText + fontTag);
+        const bool computed = core.form != CoreForm::None;
+        const QString text = CoreValueText(bar, core);
+        QString plain;
+        if (!computed || text.isEmpty()) {
+            plain = value->GetText(); // the plain text: whatever it holds is text
+        } else if (HasFontTag(text)) {
+            TKX_FontTag tag;
+            ParseFontTag(text, tag);
+            plain = tag.PlainText;
+        } else {
+            plain = text;
+        }
+        if (plain.isEmpty() && value->Value.isEmpty() && value->PlainText.isEmpty() && value->RichText.isEmpty()) {
+            // Storing an empty text only clears the texts, which are empty already.
+            value->KeepMadeText(kind, core.source, core.stamp);
+            continue;
+        }
+        // A value that holds the text with its tag already is left alone.
+        const QString fontTag = value->OwnFontTag();
+        if (!HoldsTagged(*value, plain, fontTag))
+            value->SetValue(plain + fontTag);
+        // Kept only when the next pass would find the text in place (storing may have changed
+        // the font or the text's line breaks).
+        if (HoldsTagged(*value, plain, value->OwnFontTag()))
+            value->KeepMadeText(kind, core.source, core.stamp);
     }
 }
 

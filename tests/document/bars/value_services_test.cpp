@@ -4,6 +4,9 @@
 #include "document/scheduling/link_services.h"
 #include "document/profiles/profil_field.h"
 #include "document/bars/value_services.h"
+#include "foundation/locale_settings.h"
+
+#include <functional>
 
 namespace
 {
@@ -31,6 +34,79 @@ TEST_F(ValueServicesTest, CoreValuesGoIntoTheirColumns)
     EXPECT_TRUE(bar->FieldByLink(blkActualStart)->PlainText.isEmpty()); // no date, no text
     // A text value keeps its text and its own font.
     EXPECT_EQ(bar->FieldByLink(blkActivity)->Value, QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
+}
+
+// The column texts of a bar are kept while nothing they show changed; every change of the bar's
+// value, of the column value itself or of the locale's formats shows on the next update.
+TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    AddColumn(QStringLiteral("Zeit"), blkStartTime);
+    AddColumn(QStringLiteral("Dauer"), blkDuration);
+    AddColumn(QStringLiteral("Kosten"), blkCosts);
+    AddColumn(QStringLiteral("Koordination"), blkCoordination);
+    AddColumn(QStringLiteral("Text"), blkActivity);
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->StartDate = Day(3, 4, 8);
+    bar->Duration = 3;
+    bar->Costs = 1234.5;
+    auto value = [bar](int kind) { return bar->FieldByLink(kind)->Value; };
+    auto update = [bar] { TKX_ValueServices::UpdateBarFieldTexts(*bar); };
+    update();
+    const QString tag = QStringLiteral("{FONT ;Arial;0;0;}");
+    EXPECT_EQ(value(blkStartDate), QStringLiteral("04.03.2024") + tag);
+    EXPECT_EQ(value(blkStartTime), QStringLiteral("08:00") + tag);
+    EXPECT_EQ(value(blkDuration), QStringLiteral("3") + tag);
+    EXPECT_EQ(value(blkCosts), QStringLiteral("1234,5") + tag);
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        int kind;
+        QString want;
+    } steps[] = {
+        {"the bar's start", [bar] { bar->StartDate = Day(3, 5, 9, 30); }, blkStartDate, "05.03.2024"},
+        {"the bar's start time", [] {}, blkStartTime, "09:30"},
+        {"the bar's duration", [bar] { bar->Duration = 12; }, blkDuration, "12"},
+        {"the bar's costs", [bar] { bar->Costs = 99.25; }, blkCosts, "99,25"},
+        {"the coordination text", [bar] { bar->CoordinationText = QStringLiteral("K7"); }, blkCoordination, "K7"},
+        {"a typed start", [bar] { bar->FieldByLink(blkStartDate)->SetValue(QStringLiteral("x")); }, blkStartDate,
+         "05.03.2024"},
+        {"a stored duration", [bar] { bar->FieldByLink(blkDuration)->SetStoredValue(QStringLiteral("7")); },
+         blkDuration, "12"},
+        {"the date pattern", [] { LocaleSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd"); }, blkStartDate,
+         "2024-03-05"},
+        {"the date separator",
+         [] {
+             LocaleSettings().ShortDateFormat = QStringLiteral("dd/mm/yy");
+             LocaleSettings().DateSeparator = u'.';
+         },
+         blkStartDate, "05.03.24"},
+        {"a month name",
+         [] {
+             LocaleSettings().ShortDateFormat = QStringLiteral("d. mmm");
+             LocaleSettings().ShortMonthNames[2] = QStringLiteral("Mrz");
+         },
+         blkStartDate, "5. Mrz"},
+        {"the same month name again", [] { LocaleSettings().ShortMonthNames[2] = QStringLiteral("Mär"); },
+         blkStartDate, "5. Mär"},
+        {"the time pattern", [] { LocaleSettings().ShortTimeFormat = QStringLiteral("hh.nn"); }, blkStartTime, "09.30"},
+        {"the decimal separator", [] { LocaleSettings().DecimalSeparator = u'.'; }, blkCosts, "99.25"},
+    };
+    const TKX_LocaleSettingsScope scope(TKX_LocaleSettings::German());
+    for (const Step &step : steps) {
+        update(); // nothing changed: the texts stay
+        step.change();
+        update();
+        EXPECT_EQ(value(step.kind), step.want + tag) << step.what;
+    }
+    // A value that took another font shows the bar's value in that font.
+    bar->FieldByLink(blkCosts)->SetValue(QStringLiteral("1{FONT ;Courier;10;255;fsBold}"));
+    update();
+    EXPECT_EQ(value(blkCosts), QStringLiteral("99.25{FONT ;Courier;10;255;fsBold}"));
+    // An empty text column stays empty and takes no font.
+    EXPECT_TRUE(value(blkActivity).isEmpty());
+    EXPECT_TRUE(bar->FieldByLink(blkActivity)->FontName.isEmpty());
 }
 
 TEST_F(ValueServicesTest, FormattedValuesShowTheirUnits)

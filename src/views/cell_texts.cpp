@@ -9,6 +9,9 @@
 #include "foundation/date_helpers.h"
 #include "foundation/number_format.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace
 {
 
@@ -26,6 +29,80 @@ QLatin1String DurationUnit(TKX_DurationType durationType, bool minutes)
 QString DateTextOrEmpty(TDateTime value)
 {
     return value == 0 ? QString() : DateToStr(value);
+}
+
+// Whether the text reads as an amount that the table shows unchanged in value: an optional
+// minus, whole digits without a leading zero (a lone 0 aside), at most thirteen of them, and
+// at most two decimals after the locale's decimal separator. Such an amount, read as a number
+// and written with two decimals, gives back its own digits, so its cell text is made from the
+// text alone. `point` is where the decimal separator stands (-1: none).
+bool IsShortAmount(const QString &text, QChar decimalSeparator, qsizetype &point)
+{
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    const qsizetype first = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    const qsizetype whole = i - first;
+    if (whole == 0 || whole > 13 || (whole > 1 && text[first] == u'0'))
+        return false;
+    // A negative zero keeps its sign when read as a number; it takes the general way.
+    if (first == 1 && text[first] == u'0')
+        return false;
+    point = -1;
+    if (i == n)
+        return true;
+    if (text[i] != decimalSeparator)
+        return false;
+    point = i++;
+    const qsizetype decimalsStart = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    return i == n && i - decimalsStart >= 1 && i - decimalsStart <= 2;
+}
+
+// The cell text of an amount with its suffix, in one string: the number with thousands
+// separators and two decimals, then the suffix.
+QString AmountText(const QString &valueText, QStringView suffix)
+{
+    const TKX_LocaleSettings &settings = LocaleSettings();
+    qsizetype point = -1;
+    if (settings.DecimalSeparator == settings.ThousandSeparator ||
+        !IsShortAmount(valueText, settings.DecimalSeparator, point))
+        return TKX_CellTexts::FormatAmount(valueText).append(suffix);
+    const bool negative = valueText.startsWith(u'-');
+    const qsizetype wholeEnd = point < 0 ? valueText.size() : point;
+    const qsizetype whole = wholeEnd - (negative ? 1 : 0);
+    const bool grouped = !settings.ThousandSeparator.isNull();
+    const qsizetype groups = grouped ? (whole - 1) / 3 : 0;
+    QString result;
+    result.reserve((negative ? 1 : 0) + whole + groups + 3 + suffix.size());
+    if (negative)
+        result.append(u'-');
+    for (qsizetype i = negative ? 1 : 0; i < wholeEnd; ++i) {
+        result.append(valueText[i]);
+        const qsizetype left = wholeEnd - i - 1;
+        if (grouped && left > 0 && left % 3 == 0)
+            result.append(settings.ThousandSeparator);
+    }
+    result.append(settings.DecimalSeparator);
+    const qsizetype decimals = point < 0 ? 0 : valueText.size() - point - 1;
+    for (qsizetype d = 0; d < 2; ++d)
+        result.append(d < decimals ? valueText[point + 1 + d] : QChar(u'0'));
+    result.append(suffix);
+    return result;
+}
+
+// A whole number followed by a blank and the unit, in one string.
+QString NumberWithUnit(int amount, QLatin1StringView unit)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, amount);
+    const qsizetype length = error == std::errc() ? end - digits : 0;
+    QString result;
+    result.reserve(length + 1 + unit.size());
+    result.append(QLatin1StringView(digits, length)).append(u' ').append(unit);
+    return result;
 }
 
 // The date pattern the document reads its dates by; the locale's short date without one.
@@ -77,14 +154,23 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
         const bool minutes = kind == blkDurationMinutes;
         const bool zero = bar.Kind == bkMilestone || (writer == TKX_CellWriter::FromBar && bar.Kind == bkUndated);
         const int amount = zero ? 0 : minutes ? bar.DurationMinutes : bar.Duration;
-        return QString::number(amount) + QLatin1Char(' ') + DurationUnit(bar.DurationType, minutes);
+        return NumberWithUnit(amount, DurationUnit(bar.DurationType, minutes));
     }
     case blkCosts:
-    case blkSettledAmount:
-        return FormatAmount(text) + QLatin1Char(' ') + bar.Currency;
+    case blkSettledAmount: {
+        // The blank and the currency as one suffix, without a string made for it.
+        constexpr qsizetype kLongestKept = 15;
+        if (bar.Currency.size() <= kLongestKept) {
+            char16_t suffix[kLongestKept + 1];
+            suffix[0] = u' ';
+            std::copy_n(bar.Currency.utf16(), bar.Currency.size(), suffix + 1);
+            return AmountText(text, QStringView(suffix, bar.Currency.size() + 1));
+        }
+        return AmountText(text, QString(QLatin1Char(' ') + bar.Currency));
+    }
     case blkSettledPercent:
     case blkDonePercent:
-        return FormatAmount(text) + QStringLiteral(" %");
+        return AmountText(text, u" %");
     case blkCoordination:
     case kRowNumberKind:
         return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include "document/bars/calendar_field.h"
 #include "document/support/bar_test_fixture.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/locale_settings.h"
+#include "foundation/number_format.h"
 
 namespace
 {
@@ -88,6 +91,37 @@ TEST_F(CellTextsTest, AmountsUnderGermanNumberSettings)
         EXPECT_EQ(Text(*bar, c.kind, TKX_CellWriter::AsStored), QString::fromLatin1(c.want))
             << c.kind << " " << c.stored;
     }
+}
+
+// Short amounts are regrouped as text; every text must show as reading it as a number and
+// writing that with two decimals shows it, under German and US settings.
+TEST_F(CellTextsTest, AmountsShowAsTheirNumberWithTwoDecimals)
+{
+    TKX_BarNode *bar = BarWithColumns({blkCosts, blkDonePercent});
+    const char *stored[] = {"0", "5", "12", "123", "1234", "12345", "123456", "1234567", "1234567890123",
+                            "12345678901234", "-1", "-999", "-1000", "-0", "-0,5", "-0.5", "0,5", "0.5",
+                            "0,05", "12,5", "12.5", "12,50", "12,345", "12.345", "1.234,5", "1,234.5",
+                            "007", "0,", ",5", ".5", "12,", " 12", "12 ", "+12", "1e3", "abc", "",
+                            "99999,99", "-1234567890123,99", "1234567890123,99"};
+    for (const TKX_LocaleSettings &settings : {TKX_LocaleSettings::German(), TKX_LocaleSettings::EnglishUS()}) {
+        const TKX_LocaleSettingsScope scope(settings);
+        for (const char *text : stored) {
+            const QString value = QString::fromLatin1(text);
+            const QString amount = FloatToStrNumber(StrToFloatSafe(value.isEmpty() ? QStringLiteral("0") : value), 2);
+            bar->FieldByLink(blkCosts)->SetValue(value);
+            bar->FieldByLink(blkDonePercent)->SetValue(value);
+            EXPECT_EQ(Text(*bar, blkCosts, TKX_CellWriter::AsStored), amount + QStringLiteral(" EUR"))
+                << text << " " << settings.DecimalSeparator.toLatin1();
+            EXPECT_EQ(Text(*bar, blkDonePercent, TKX_CellWriter::AsStored), amount + QStringLiteral(" %"))
+                << text << " " << settings.DecimalSeparator.toLatin1();
+        }
+    }
+    // Spot checks of what that gives.
+    bar->FieldByLink(blkCosts)->SetValue(QStringLiteral("-1234567,5"));
+    EXPECT_EQ(Text(*bar, blkCosts, TKX_CellWriter::AsStored), QStringLiteral("-1.234.567,50 EUR"));
+    bar->Currency = QStringLiteral("Schweizer Franken (CHF)"); // longer than most currency texts
+    bar->FieldByLink(blkCosts)->SetValue(QStringLiteral("0,05"));
+    EXPECT_EQ(Text(*bar, blkCosts, TKX_CellWriter::AsStored), QStringLiteral("0,05 Schweizer Franken (CHF)"));
 }
 
 TEST_F(CellTextsTest, AmountsRefreshedFromTheBar)

@@ -67,15 +67,16 @@ int TKX_TableCoupling::PlainTextHeight(const QString &text, const QFont &font) c
 
 int TKX_TableCoupling::ValueTextHeight(const TKX_CalendarField &value, const QString &text) const
 {
-    // Most values of a plan share one font: the last font's line height is kept by its parts,
-    // so that no font is built for them.
-    if (!text.contains(u'\n') && m_lastFontHeight >= 0 && value.FontSize == m_lastFontSize &&
+    // Most values of a plan share one font: the last font's line height is kept by its parts
+    // (the size as the font is built: no size is 8 points), so that no font is built for them.
+    const int size = value.FontSize > 0 ? value.FontSize : 8;
+    if (!text.contains(u'\n') && m_lastFontHeight >= 0 && size == m_lastFontSize &&
         value.FontStyle == m_lastFontStyle && value.FontName == m_lastFontName)
         return m_lastFontHeight;
     const int height = PlainTextHeight(text, ValueFont(value));
     if (!text.contains(u'\n')) {
         m_lastFontName = value.FontName;
-        m_lastFontSize = value.FontSize;
+        m_lastFontSize = size;
         m_lastFontStyle = value.FontStyle;
         m_lastFontHeight = height;
     }

@@ -57,6 +57,7 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
         else
             others.push_back(i);
     }
+    m_items.reserve(size_t(profile->Count()));
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const Entry &a, const Entry &b) { return a.number < b.number; });
     auto add = [&](int index) {
@@ -76,15 +77,17 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
 
 TKX_CalendarField *TKX_CalendarFieldList::Add()
 {
-    m_items.push_back(std::make_unique<TKX_CalendarField>(this));
-    return m_items.back().get();
+    Q_ASSERT(m_items.size() < m_items.capacity());
+    return &m_items.emplace_back(this);
 }
 
 void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 {
     m_items.clear();
+    m_items.reserve(source.m_items.size());
     m_profile = source.m_profile;
-    for (const auto &from : source.m_items) {
+    for (const TKX_CalendarField &sourceValue : source.m_items) {
+        const TKX_CalendarField *from = &sourceValue;
         TKX_CalendarField *value = Add();
         value->DataType = from->DataType;
         value->DisplayName = from->DisplayName;
@@ -104,7 +107,8 @@ void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 
 void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
 {
-    for (const auto &from : source.m_items) {
+    for (const TKX_CalendarField &sourceValue : source.m_items) {
+        const TKX_CalendarField *from = &sourceValue;
         TKX_CalendarField *value = FindByName(from->IntName);
         if (!value)
             continue;
@@ -132,9 +136,9 @@ TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
 
 TKX_CalendarField *TKX_CalendarFieldList::FindByName(const QString &intName) const
 {
-    for (const auto &value : m_items)
-        if (value->IntName.size() == intName.size() && value->IntName.compare(intName, Qt::CaseInsensitive) == 0)
-            return value.get();
+    for (const TKX_CalendarField &value : m_items)
+        if (value.IntName.size() == intName.size() && value.IntName.compare(intName, Qt::CaseInsensitive) == 0)
+            return const_cast<TKX_CalendarField *>(&value);
     return nullptr;
 }
 

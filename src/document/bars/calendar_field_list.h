@@ -2,7 +2,6 @@
 
 #include "document/bars/calendar_field.h"
 
-#include <memory>
 #include <vector>
 
 class TKX_BarDocument;
@@ -29,8 +28,10 @@ public:
     // The value at index (its Shown is cleared when its column is gone); null out of range.
     TKX_CalendarField *GetItem(int index) const;
     // The value without touching its Shown flag.
-    TKX_CalendarField *At(int index) const { return m_items[static_cast<size_t>(index)].get(); }
-    TKX_CalendarField *Add();
+    TKX_CalendarField *At(int index) const
+    {
+        return const_cast<TKX_CalendarField *>(&m_items[static_cast<size_t>(index)]);
+    }
     TKX_CalendarField *FindByName(const QString &intName) const;
     TKX_CalendarField *FindByDisplayName(const QString &name) const;
     int IndexOfName(const QString &name) const;
@@ -42,6 +43,11 @@ public:
     TKX_BarDocument *Document = nullptr;
 
 private:
-    std::vector<std::unique_ptr<TKX_CalendarField>> m_items;
+    // Appends a value; the list holds room for it (values stay where they are while a list
+    // lives, so that pointers to them stay valid).
+    TKX_CalendarField *Add();
+
+    // The values side by side: a plan holds one per column and bar.
+    std::vector<TKX_CalendarField> m_items;
     TKX_ProfilDef *m_profile = nullptr;
 };

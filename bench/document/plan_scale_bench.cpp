@@ -160,7 +160,8 @@ void BM_CreateLinksPushingSuccessors(benchmark::State &state)
                                                           TKX_LinkType::EndStart, 0, false))
                 made->SetWaitTime(link.wait);
         state.PauseTiming();
-        if (plan->document->Links().Count() != int(links.size()) || plan->document->IsFailureState())
+        if (plan->document->Links().Count() != int(links.size()) ||
+            plan->document->LinkScheduler().IsRefused())
             state.SkipWithError("links were refused");
         plan.reset();
         state.ResumeTiming();

@@ -145,7 +145,7 @@ void BM_MoveFirstOfLongChainByOneDay(benchmark::State &state)
     }
     if (!forward)
         first->MoveWithSuccessors({.Date = home, .Direction = TKX_MoveDirection::Earlier});
-    if (last->StartDate != lastHome || plan.document.IsFailureState())
+    if (last->StartDate != lastHome || plan.document.LinkScheduler().IsRefused())
         state.SkipWithError("the chain did not follow");
 }
 BENCHMARK(BM_MoveFirstOfLongChainByOneDay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

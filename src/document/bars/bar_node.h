@@ -238,8 +238,11 @@ public:
     bool IsTimeScale(int scales) const;
 
     // ---- dates and durations ----------------------------------------------------------------
-    void SetStartDate(TDateTime date);
-    void SetEndDate(TDateTime date);
+    // The date setters answer the result of the running scheduling operation: refused when this
+    // change (a silent hit of the project frame, a successor it pushed) or an earlier step of the
+    // same operation was refused.
+    TKX_ScheduleResult SetStartDate(TDateTime date);
+    TKX_ScheduleResult SetEndDate(TDateTime date);
     void SetParentBar(TKX_BarNode *parent);
     // A group takes the earliest start and the latest end of its children through the setters,
     // without moving the children (its end is set anew, so that its durations are counted).

@@ -151,7 +151,7 @@ TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
     bar.SelectionMove = m_collection->SelectionMove;
     bar.AutoWorkingStarts = document && document->AutoWorkingStarts;
     bar.AutoWorkingEndsPlus = !document || document->AutoWorkingEndsPlus;
-    bar.FailureState = document && document->IsFailureState();
+    bar.Refused = Links().Result().IsRefused();
     bar.HasDocument = document != nullptr;
     bar.HasLinks = document && (!InLinks.empty() || !OutLinks.empty());
     bar.HasInLinks = HasInLinks();
@@ -191,7 +191,7 @@ TKX_PromptResult TKX_BarNode::AskDateQuestion(const TKX_DateDecision &decision) 
 
 // ---- start ----------------------------------------------------------------------------------
 
-void TKX_BarNode::SetStartDate(TDateTime date)
+TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
 {
     TKX_BarDocument *document = GetDocument();
     TKX_DayList *days = GetDayList();
@@ -204,7 +204,7 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         WriteDateValue(blkStartDate, StartDate);
         if (Propagate)
             FireBarChange(bctStart);
-        return;
+        return Links().Result();
     }
     const bool loading = IsLoading();
     TKX_DateSituation situation = DateSituation(*days);
@@ -214,10 +214,9 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
 
     PendingQuestion = decision.Pending;
-    if (decision.Failure != TKX_ScheduleRefusal::None && document)
-        document->SetFailureState(true);
+    Links().Refuse(decision.Failure);
     if (decision.Refusal == TKX_DateRefusal::MilestoneKept)
-        return;
+        return Links().Result();
     if (decision.Refusal == TKX_DateRefusal::None) {
         if (decision.AutoWorkingStartsByAnswer && document) {
             document->AutoWorkingStarts = true;
@@ -279,11 +278,12 @@ void TKX_BarNode::SetStartDate(TDateTime date)
         SetActualStart(StartDate);
         RefreshRectFromDates();
     }
+    return Links().Result();
 }
 
 // ---- end ------------------------------------------------------------------------------------
 
-void TKX_BarNode::SetEndDate(TDateTime date)
+TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
 {
     TKX_BarDocument *document = GetDocument();
     TKX_DayList *days = GetDayList();
@@ -295,7 +295,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         WriteDateValue(blkEndDate, EndDate);
         if (Propagate)
             FireBarChange(bctEnd);
-        return;
+        return Links().Result();
     }
     const bool loading = IsLoading();
     const bool snap = SnapSwitch();
@@ -318,8 +318,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
         [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
 
     PendingQuestion = decision.Pending;
-    if (decision.Failure != TKX_ScheduleRefusal::None && document)
-        document->SetFailureState(true);
+    Links().Refuse(decision.Failure);
     // Kept against the frame: the start follows the end without its setter.
     StartDate = decision.Start;
     if (decision.Refusal == TKX_DateRefusal::EndBeforeStart) {
@@ -415,6 +414,7 @@ void TKX_BarNode::SetEndDate(TDateTime date)
     }
     if (layer && EndDate != 0 && !IsGroupLike())
         layer->NextStart = days->NextWorkingDayOrLast(snap, 1, EndDate);
+    return Links().Result();
 }
 
 // ---- group roll-up --------------------------------------------------------------------------

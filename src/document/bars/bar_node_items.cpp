@@ -573,12 +573,12 @@ bool TKX_BarNodeItems::HasSelectedCalendarDayBar() const
                        [](const auto &bar) { return bar->Selected && bar->DurationType == TKX_DurationType::CalendarDays; });
 }
 
-void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
-                                        TKX_DurationType durationType)
+TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
+                                                      TKX_DurationType durationType)
 {
     TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
     if (!document || !m_layer)
-        return;
+        return {};
     TKX_ChartHost &chart = document->Chart();
     const TKX_DayList *dayList = DayList();
     const bool validation = document->LinkValidation;
@@ -590,6 +590,17 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
             return bar->StartDate + days;
         const int whole = static_cast<int>(RoundValue(days));
         return dayList->IncDays(whole, durationType, bar->StartDate);
+    };
+    // Each move starts afresh; the first refusal among them is the answer.
+    TKX_ScheduleResult result;
+    auto move = [&](TKX_BarNode &bar, TDateTime newStart) {
+        const TKX_MoveResult moved =
+            LinkServices().MoveWithSuccessors(bar, {.Date = newStart,
+                                                    .Direction = TKX_MoveDirection(moveMode),
+                                                    .Snap = moveFlags != 0,
+                                                    .Mode = TKX_MoveMode::Interactive});
+        if (result.IsDone())
+            result = moved.Result;
     };
     int maxRow = 0;
     for (const auto &bar : m_items)
@@ -618,10 +629,7 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
                 if (rowOffset != 0)
                     chart.Table().ClearRowCells(row, true);
                 if (newStart != 0 && !bar->HasFixingInLink())
-                    LinkServices().MoveWithSuccessors(*bar, {.Date = newStart,
-                                                             .Direction = TKX_MoveDirection(moveMode),
-                                                             .Snap = moveFlags != 0,
-                                                             .Mode = TKX_MoveMode::Interactive});
+                    move(*bar, newStart);
                 bar->Moving = false;
                 continue;
             }
@@ -632,10 +640,7 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
             }
             if (days != 0 && bar->StartDate > 0 && bar->EndDate > 0 && bar->Kind != bkUndated &&
                 !(bar->ParentBar && bar->ParentBar->Selected) && !bar->HasFixingInLink())
-                LinkServices().MoveWithSuccessors(*bar, {.Date = newStart,
-                                                         .Direction = TKX_MoveDirection(moveMode),
-                                                         .Snap = moveFlags != 0,
-                                                         .Mode = TKX_MoveMode::Interactive});
+                move(*bar, newStart);
             bar->Moving = false;
             remembered.push_back(bar);
             if (bar->Kind != bkGroup && bar->Kind != bkMulti)
@@ -670,7 +675,9 @@ void TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days
         bar->Selected = true;
     }
     document->LinkValidation = validation;
-    document->ClearFailureState();
+    // The refusal ends with this action: it is answered as the result.
+    LinkServices().ClearRefusal();
+    return result;
 }
 
 // ---- hierarchy ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "calendar/day_node.h"
 #include "document/scheduling/address_table.h"
 #include "document/scheduling/bar_search_list.h"
+#include "document/scheduling/schedule_result.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -123,8 +124,9 @@ public:
     TKX_BarNode *GetLatestSelected() const;
     bool HasSelectedCalendarDayBar() const;
     // Moves the selected bars by rows and days (the move with successors itself belongs to the
-    // link services).
-    void MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags, TKX_DurationType durationType);
+    // link services). Answers the first refusal among the moves; no refusal stands afterwards.
+    TKX_ScheduleResult MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
+                                        TKX_DurationType durationType);
 
     // ---- SiGe and Unterlage entries ---------------------------------------------------------
     // Where an entry sent by the health-and-safety program belongs. The caller appends the

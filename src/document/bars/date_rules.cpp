@@ -101,7 +101,7 @@ TKX_DateDecision TKX_DateRules::DecideStart(const TKX_DateSituation &bar, TDateT
         // A silent hit of the project end fails the running operation.
         if (!bar.AskUser && bar.HasDocument)
             result.Failure = TKX_ScheduleRefusal::FrameExceeded;
-        const bool failed = bar.FailureState || result.Failure != TKX_ScheduleRefusal::None;
+        const bool failed = bar.Refused || result.Failure != TKX_ScheduleRefusal::None;
         d = (*answer == prYes && !failed) ? WorkStartOf(days, DateOf(frameEnd) - 1) : bar.Start;
     }
     if (d > 0 && days.IsWorkEnd(d))
@@ -274,7 +274,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
 
     // How far the end may move later without breaking the successors.
     const int wanted = bar.End > 0 ? days.CountDays(bar.DurationType, bar.End, d) - 1 : 0;
-    const bool failed = bar.FailureState || result.Failure != TKX_ScheduleRefusal::None;
+    const bool failed = bar.Refused || result.Failure != TKX_ScheduleRefusal::None;
     if (!bar.IsGroupLike() && !bar.Loading && wanted > 0 && !failed && bar.ExtensionFloat) {
         TKX_PathStop reason = TKX_PathStop::None;
         const int reached = bar.ExtensionFloat(wanted, reason);

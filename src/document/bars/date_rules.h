@@ -58,8 +58,9 @@ struct TKX_DateSituation {
     bool SelectionMove = false;
     bool AutoWorkingStarts = false;
     bool AutoWorkingEndsPlus = true;
-    bool FailureState = false;
-    // A silent hit of the project end enters the failure state only in a document.
+    // The running scheduling operation is refused already.
+    bool Refused = false;
+    // A silent hit of the project end refuses the running operation only in a document.
     bool HasDocument = true;
     bool HasLinks = false;
     bool HasInLinks = false;

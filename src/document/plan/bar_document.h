@@ -313,15 +313,6 @@ public:
     bool BufferAuto = false;
     bool LinkValidation = true;
     bool LinkConflict = false;
-    bool RecursiveLink = false;
-
-    // ---- scheduling failure state -----------------------------------------------------------
-    // The refusal of the scheduler's last operation, seen from the document: scheduling
-    // operations answer their result themselves; these remain for the date setters, which
-    // refuse a silent frame hit, and for the places that ask whether scheduling is refused.
-    bool IsFailureState() const;
-    void SetFailureState(bool failed);
-    void ClearFailureState() { SetFailureState(false); }
 
     // ---- annotations ------------------------------------------------------------------------
     // Replace the kept copy by copies of the current labels and leader lines, and back. Both

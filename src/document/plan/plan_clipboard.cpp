@@ -10,6 +10,7 @@
 #include "document/plan/month_bounds.h"
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_header.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/move_request.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
@@ -415,7 +416,8 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
         if (bar && listed.insert(bar).second)
             list.push_back(bar);
     }
-    d.ClearFailureState();
+    // The paste is done: a refusal met while reading it (reported as a loading problem) ends here.
+    d.LinkScheduler().ClearRefusal();
     d.DocumentChanged();
     return true;
 }

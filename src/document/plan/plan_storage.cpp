@@ -13,6 +13,7 @@
 #include "document/plan/plan_header.h"
 #include "document/plan/plan_lock_file.h"
 #include "document/scheduling/changes_recorder.h"
+#include "document/scheduling/link_scheduler.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -83,7 +84,8 @@ bool IsWriteProtected(const QString &fileName)
 int TKX_PlanStorage::LoadFromFile(const QString &fileName)
 {
     TKX_BarDocument &d = m_document;
-    d.ClearFailureState();
+    // A refusal left by an earlier action does not stop the loading.
+    d.LinkScheduler().ClearRefusal();
     d.SetFileName(fileName);
     d.LoadingErrors().ClearErrors();
     if (!QFileInfo(fileName).isFile()) {

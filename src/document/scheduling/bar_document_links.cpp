@@ -90,19 +90,3 @@ TKX_PromptResult TKX_BarDocument::ConfirmLimitedDate(const QString &message, TKX
     }
     return CurrentPrompt().Ask(pkConfirmation, text, pbYes | pbNo, prYes);
 }
-
-// ---- scheduling failure state --------------------------------------------------------------------
-
-void TKX_BarDocument::SetFailureState(bool failed)
-{
-    if (!failed)
-        m_linkScheduler->ClearRefusal();
-    else
-        m_linkScheduler->Refuse(RecursiveLink ? TKX_ScheduleRefusal::RecursiveLink
-                                              : TKX_ScheduleRefusal::FrameExceeded);
-}
-
-bool TKX_BarDocument::IsFailureState() const
-{
-    return m_linkScheduler->IsRefused();
-}

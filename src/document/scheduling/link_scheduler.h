@@ -79,14 +79,14 @@ public:
     // Refuses the running operation: the first refusal stands and everything that follows in
     // the operation stops. The user is told at once (while loading as a loading error); the
     // operation that began it answers the refusal as its result.
-    void Refuse(TKX_ScheduleRefusal reason);
+    void Refuse(TKX_ScheduleRefusal reason) override;
     bool IsRefused() const { return m_refusal != TKX_ScheduleRefusal::None; }
-    TKX_ScheduleResult Result() const
+    TKX_ScheduleResult Result() const override
     {
         return IsRefused() ? TKX_ScheduleResult::Refused(m_refusal) : TKX_ScheduleResult::Done();
     }
     // Lifts a refusal (the next operation that starts afresh does so itself).
-    void ClearRefusal();
+    void ClearRefusal() override;
 
     // ---- one scheduling operation -----------------------------------------------------------
     // Brackets one operation: the outermost bracket makes the operation's state and drops it

@@ -64,6 +64,15 @@ public:
     virtual TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &bar) = 0;
     // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
     virtual TKX_ScheduleResult PushBack(TKX_BarNode &bar, int gap, TKX_LinkType linkType) = 0;
+
+    // ---- the refusal of the running operation ----
+    // What the running operation answers so far: refused once one of its steps was refused.
+    // The refusal stands until an operation starts afresh or the user action that met it ends.
+    virtual TKX_ScheduleResult Result() const = 0;
+    // Refuses the running operation; the first refusal stands and the user is told of it.
+    virtual void Refuse(TKX_ScheduleRefusal reason) = 0;
+    // Lifts the refusal once the user action that met it has answered it.
+    virtual void ClearRefusal() = 0;
 };
 
 // Stand-in for a document without links.
@@ -94,4 +103,8 @@ public:
     TKX_MoveResult MoveWithSuccessors(TKX_BarNode &, const TKX_MoveRequest &) override { return {}; }
     TKX_ScheduleResult PushBackForFixedLinks(TKX_BarNode &) override { return {}; }
     TKX_ScheduleResult PushBack(TKX_BarNode &, int, TKX_LinkType) override { return {}; }
+    // Nothing is scheduled, so nothing is refused.
+    TKX_ScheduleResult Result() const override { return {}; }
+    void Refuse(TKX_ScheduleRefusal) override {}
+    void ClearRefusal() override {}
 };

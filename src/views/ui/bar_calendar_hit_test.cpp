@@ -16,6 +16,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/link_scheduler.h"
 #include "views/ui/chart_cursors.h"
 
 #include <algorithm>
@@ -468,26 +469,27 @@ TKX_BarNode *TKX_BarCalendar::CommitRange()
     }
     bar->SetRow(m_pressRow);
     m_document->LinkCounterparts(bar);
-    bar->SetStartDate(start);
+    // A refusal stands for the rest of the step, so the last setter's result answers for all.
+    TKX_ScheduleResult result = bar->SetStartDate(start);
     const TDateTime hour = 1.0 / 24;
     if (bar->StartDate == start) {
         bar->EndDate = start;
-        bar->SetEndDate(end == start ? end + hour : end);
+        result = bar->SetEndDate(end == start ? end + hour : end);
     } else {
         // The document moved the start (onto a working day): the end keeps the dragged length.
         end += std::abs(bar->StartDate - start);
         if (bar->EndDate > end) {
             if (wholeDays)
-                bar->SetEndDate(workEnd(bar->EndDate));
+                result = bar->SetEndDate(workEnd(bar->EndDate));
             else if (bar->EndDate == bar->StartDate)
-                bar->SetEndDate(bar->EndDate + hour);
+                result = bar->SetEndDate(bar->EndDate + hour);
         } else {
-            bar->SetEndDate(bar->EndDate == end ? end + hour : end);
+            result = bar->SetEndDate(bar->EndDate == end ? end + hour : end);
         }
     }
-    if (m_document->IsFailureState()) {
-        // A scheduling failure (reported by the document) undoes the step.
-        m_document->ClearFailureState();
+    if (result.IsRefused()) {
+        // A refused step (the user has been told why) is undone.
+        m_document->LinkScheduler().ClearRefusal();
         m_paintSuspended = false;
         m_document->Undo();
         return nullptr;

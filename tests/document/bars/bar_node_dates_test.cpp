@@ -1,6 +1,7 @@
 #include "document/support/bar_test_fixture.h"
 
 #include "document/bars/calendar_field_list.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/link_services.h"
 
 namespace
@@ -35,19 +36,21 @@ TEST_F(BarDatesTest, StartBeforeAndAfterTheFrame)
         {"after the frame, asked, no", Day(7, 2), true, prNo, 0, 0, false, 1},
     };
     for (const Case &c : cases) {
-        m_document.ClearFailureState();
+        m_document.LinkScheduler().ClearRefusal();
         m_prompt.ClearLog();
         TKX_BarNode *bar = NewBar(Day(3, 11), 2);
         const TDateTime before = bar->StartDate;
         bar->AskUser = c.ask;
         if (c.ask)
             m_prompt.Queue(c.answer);
-        bar->SetStartDate(c.date);
+        const TKX_ScheduleResult result = bar->SetStartDate(c.date);
         const TDateTime want = c.wantStart == 0 ? before : c.wantStart;
         EXPECT_DOUBLE_EQ(bar->StartDate, want) << c.what;
         EXPECT_EQ(bar->PendingQuestion, c.wantPending) << c.what;
-        EXPECT_EQ(m_document.IsFailureState(), c.wantFailure) << c.what;
-        // Questions only; the failure state tells its own message.
+        EXPECT_EQ(result, c.wantFailure ? TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded)
+                                        : TKX_ScheduleResult::Done())
+            << c.what;
+        // Questions only; the refusal tells its own message.
         int questions = 0;
         for (const auto &entry : m_prompt.Log()) {
             if (entry.buttons == 0)
@@ -57,7 +60,7 @@ TEST_F(BarDatesTest, StartBeforeAndAfterTheFrame)
         }
         EXPECT_EQ(questions, c.wantQuestions) << c.what;
     }
-    m_document.ClearFailureState();
+    m_document.LinkScheduler().ClearRefusal();
 }
 
 TEST_F(BarDatesTest, BareDatesAndWorkingEnds)

@@ -506,7 +506,8 @@ TEST_F(BarSelectionMoveTest, SelectedBarsMoveOnceByRowsAndDays)
     for (TKX_BarNode *bar : {group, child, single})
         bar->Selected = true;
     // One row down and a week later, in calendar days.
-    Bars().MoveSelectedBars(1, 1, 7, 1, TKX_DurationType::CalendarDays);
+    const TKX_ScheduleResult result = Bars().MoveSelectedBars(1, 1, 7, 1, TKX_DurationType::CalendarDays);
+    EXPECT_TRUE(result.IsDone());
     struct Case {
         const char *what;
         TKX_BarNode *bar;
@@ -523,7 +524,26 @@ TEST_F(BarSelectionMoveTest, SelectedBarsMoveOnceByRowsAndDays)
         EXPECT_DOUBLE_EQ(c.bar->StartDate, c.wantStart) << c.what;
         EXPECT_TRUE(c.bar == other || c.bar->Selected) << c.what;
     }
-    EXPECT_FALSE(m_document.IsFailureState());
+}
+
+TEST_F(BarSelectionMoveTest, ARefusedMoveIsTheAnswerAndDoesNotStopTheOthers)
+{
+    TKX_BarNode *refused = NewBar(Start(3, 4), 2); // row 1
+    TKX_BarNode *moved = NewBar(Start(3, 5), 2);   // row 2
+    refused->Selected = true;
+    moved->Selected = true;
+    // Something refuses the change of the first bar.
+    m_document.OnBarChange = [&](TKX_BarNode *bar, int) {
+        if (bar == refused)
+            m_document.LinkScheduler().Refuse(TKX_ScheduleRefusal::FrameExceeded);
+    };
+    const TKX_ScheduleResult result = Bars().MoveSelectedBars(0, 1, 7, 1, TKX_DurationType::CalendarDays);
+    m_document.OnBarChange = nullptr;
+    EXPECT_EQ(result, TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
+    EXPECT_DOUBLE_EQ(refused->StartDate, Start(3, 4)); // its recorded dates are back
+    EXPECT_DOUBLE_EQ(moved->StartDate, Start(3, 12));
+    // The refusal was answered: none stands for the next action.
+    EXPECT_TRUE(m_document.LinkScheduler().Result().IsDone());
 }
 
 TEST_F(BarNodeTest, OwnedNodeObjectGoesWithTheBarOrItsSuccessor)

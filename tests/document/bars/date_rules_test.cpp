@@ -239,12 +239,12 @@ TEST_F(DateRulesTest, ExtensionBeyondTheFloatOffersTheLatestEnd)
     EXPECT_DOUBLE_EQ(TKX_DateRules::DecideEnd(bar, Day(3, 20), Answers({{Q::LimitedEnd, prNo}})).End,
                      Day(3, 15, 17));
 
-    // No check while loading, for a group-like bar, in the failure state, or without the check.
+    // No check while loading, for a group-like bar, in a refused operation, or without the check.
     for (int variant = 0; variant < 4; ++variant) {
         TKX_DateSituation other = bar;
         other.Loading = variant == 0;
         other.Kind = variant == 1 ? bkGroup : bkStandard;
-        other.FailureState = variant == 2;
+        other.Refused = variant == 2;
         if (variant == 3)
             other.ExtensionFloat = nullptr;
         asked.clear();

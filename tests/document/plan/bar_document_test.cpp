@@ -8,6 +8,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/row_book_list.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/support/fake_chart_host.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
@@ -420,37 +421,41 @@ TEST(BarDocument, RowTitles)
     EXPECT_EQ(document.FindRowByTitle(QStringLiteral("A-7")), -1);
 }
 
-TEST(BarDocument, FailureState)
+TEST(BarDocument, SchedulingRefusalIsToldOnceOrListedWhileLoading)
 {
     TKX_ScriptedPrompt prompt;
     TKX_PromptScope scope(&prompt);
     TKX_BarDocument document;
     FakeChartHost chart;
     document.SetChart(&chart);
+    TKX_LinkScheduler &scheduler = document.LinkScheduler();
 
-    document.SetFailureState(true);
-    EXPECT_TRUE(document.IsFailureState());
+    scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
+    EXPECT_EQ(scheduler.Result(), TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
     ASSERT_EQ(prompt.Log().size(), 1u);
-    EXPECT_EQ(
-        prompt.Log()[0].text,
-        QStringLiteral("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
+    EXPECT_EQ(prompt.Log()[0].text,
+              QString::fromUtf8(
+                  "Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
     EXPECT_FALSE(chart.paintSuspended);
-    document.SetFailureState(true);
+    // The first refusal stands: a second is neither told nor answered.
+    scheduler.Refuse(TKX_ScheduleRefusal::RecursiveLink);
     EXPECT_EQ(prompt.Log().size(), 1u);
-    document.ClearFailureState();
+    EXPECT_EQ(scheduler.Result().Reason(), TKX_ScheduleRefusal::FrameExceeded);
+    scheduler.ClearRefusal();
+    EXPECT_TRUE(scheduler.Result().IsDone());
 
     document.SetUpdating(true);
-    document.SetFailureState(true);
+    scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);
     EXPECT_TRUE(chart.paintSuspended);
     ASSERT_EQ(document.LoadingErrors().Count(), 1);
     EXPECT_EQ(document.LoadingErrors().GetItem(0)->Code, lecFrameExceeded);
     EXPECT_EQ(prompt.Log().size(), 1u);
-    document.ClearFailureState();
+    scheduler.ClearRefusal();
     EXPECT_FALSE(chart.paintSuspended);
 
     document.SetUpdating(false);
-    document.RecursiveLink = true;
-    document.SetFailureState(true);
+    scheduler.Refuse(TKX_ScheduleRefusal::RecursiveLink);
+    ASSERT_EQ(prompt.Log().size(), 2u);
     EXPECT_EQ(prompt.Log().back().text, QStringLiteral("Rekursive Verknüpfung nicht möglich !!!"));
     document.SetChart(nullptr);
 }

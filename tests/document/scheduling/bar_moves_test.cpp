@@ -55,21 +55,20 @@ TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
         ASSERT_TRUE(Settled(chain[size_t(i)], chain[size_t(i + 1)], ltStartStart));
     for (int round = 0; round < 120; ++round) {
         const TDateTime target = round % 2 == 0 ? Start(3, 5) : Start(3, 4);
-        chain.front()->MoveWithSuccessors(
+        const TKX_MoveResult moved = chain.front()->MoveWithSuccessors(
             {.Date = target,
              .Direction = round % 2 == 0 ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier});
+        ASSERT_TRUE(moved.Result.IsDone()) << round;
         ASSERT_DOUBLE_EQ(chain.back()->StartDate, target) << round;
     }
-    EXPECT_FALSE(m_document.IsFailureState());
 
     std::vector<TKX_BarNode *> longChain;
     for (int i = 0; i < 1500; ++i)
         longChain.push_back(NewBar(Start(3, 11), 1));
     for (int i = int(longChain.size()) - 2; i >= 0; --i)
         ASSERT_TRUE(Settled(longChain[size_t(i)], longChain[size_t(i + 1)], ltStartStart));
-    longChain.front()->MoveWithSuccessors({.Days = 1});
+    EXPECT_TRUE(longChain.front()->MoveWithSuccessors({.Days = 1}).Result.IsDone());
     EXPECT_DOUBLE_EQ(longChain.back()->StartDate, Start(3, 12));
-    EXPECT_FALSE(m_document.IsFailureState());
 }
 
 TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
@@ -81,15 +80,15 @@ TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
               QString::fromUtf8("Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!"));
     EXPECT_EQ(bar->PendingQuestion, fqBeforeStart);
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 24));
-    // The user was told once; the document sees the refusal until the next operation.
+    // The user was told once; the refusal stands until the next operation.
     EXPECT_EQ(m_prompt.Log().back().text, refused.Result.Message());
-    EXPECT_TRUE(m_document.IsFailureState());
+    EXPECT_EQ(m_document.LinkScheduler().Result(), refused.Result);
 
     // The next move starts afresh: an earlier refusal does not stop it.
     const TKX_MoveResult next = bar->MoveWithSuccessors({.Date = Start(6, 25)});
     EXPECT_TRUE(next.Result.IsDone());
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 25));
-    EXPECT_FALSE(m_document.IsFailureState());
+    EXPECT_TRUE(m_document.LinkScheduler().Result().IsDone());
 }
 
 TEST_F(BarMovesTest, LinkValidationSwitchedOnMovesSuccessorsOrAnswersTheStandingRefusal)
@@ -122,9 +121,10 @@ TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)
     m_document.BuildDayList(Day(3, 1), Day(6, 30));
     TKX_BarNode *bar = NewBar(Start(6, 24), 1);
     m_prompt.Queue(prYes);
-    bar->MoveWithSuccessors({.Date = Start(7, 3), .Mode = TKX_MoveMode::Interactive});
+    const TKX_MoveResult moved =
+        bar->MoveWithSuccessors({.Date = Start(7, 3), .Mode = TKX_MoveMode::Interactive});
+    EXPECT_TRUE(moved.Result.IsDone());
     EXPECT_DOUBLE_EQ(bar->StartDate, Start(6, 28));
-    EXPECT_FALSE(m_document.IsFailureState());
 }
 
 TEST_F(BarMovesTest, InteractiveMoveBeyondTheFloatAsks)
@@ -139,7 +139,9 @@ TEST_F(BarMovesTest, InteractiveMoveBeyondTheFloatAsks)
         ASSERT_TRUE(Settled(a, milestone));
         m_prompt.ClearLog();
         m_prompt.Queue(c.answer);
-        a->MoveWithSuccessors({.Date = Start(3, 11), .Mode = TKX_MoveMode::Interactive});
+        const TKX_MoveResult moved =
+            a->MoveWithSuccessors({.Date = Start(3, 11), .Mode = TKX_MoveMode::Interactive});
+        EXPECT_TRUE(moved.Result.IsDone());
         ASSERT_EQ(QuestionsAsked(), 1);
         const QString text = m_prompt.Log().front().text;
         EXPECT_TRUE(
@@ -148,7 +150,6 @@ TEST_F(BarMovesTest, InteractiveMoveBeyondTheFloatAsks)
         EXPECT_TRUE(text.contains(QStringLiteral("<06.03.2024>"))) << text.toStdString();
         EXPECT_DOUBLE_EQ(a->StartDate, c.wantStart);
         EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 7));
-        EXPECT_FALSE(m_document.IsFailureState());
     }
 }
 
@@ -164,14 +165,13 @@ TEST_F(BarMovesTest, GroupMoveCarriesItsChildren)
     ASSERT_DOUBLE_EQ(group->EndDate, End(3, 7));
 
     // Two working days later.
-    group->MoveWithSuccessors({.Date = Start(3, 6)});
+    EXPECT_TRUE(group->MoveWithSuccessors({.Date = Start(3, 6)}).Result.IsDone());
     EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 6));
     EXPECT_DOUBLE_EQ(first->EndDate, End(3, 8));
     EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 8));
     EXPECT_DOUBLE_EQ(second->EndDate, End(3, 11));
     EXPECT_DOUBLE_EQ(group->StartDate, Start(3, 6));
     EXPECT_DOUBLE_EQ(group->EndDate, End(3, 11));
-    EXPECT_FALSE(m_document.IsFailureState());
 }
 
 TEST_F(BarMovesTest, GroupMoveIsTakenBackWhenAChildCannotMove)
@@ -208,12 +208,12 @@ TEST_F(BarMovesTest, RefusedInteractiveMoveRestoresEverythingItTouched)
     TKX_BarNode *last = chain.back();
     m_document.OnBarChange = [&](TKX_BarNode *bar, int) {
         if (bar == last)
-            m_document.SetFailureState(true);
+            m_document.LinkScheduler().Refuse(TKX_ScheduleRefusal::FrameExceeded);
     };
     const TKX_MoveResult moved =
         chain.front()->MoveWithSuccessors({.Date = Start(3, 6), .Mode = TKX_MoveMode::Interactive});
     m_document.OnBarChange = nullptr;
-    EXPECT_TRUE(moved.Result.IsRefused());
+    EXPECT_EQ(moved.Result, TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
     for (size_t i = 0; i < chain.size(); ++i) {
         EXPECT_DOUBLE_EQ(chain[i]->StartDate, before[i].first) << i;
         EXPECT_DOUBLE_EQ(chain[i]->EndDate, before[i].second) << i;
@@ -223,7 +223,7 @@ TEST_F(BarMovesTest, RefusedInteractiveMoveRestoresEverythingItTouched)
     // Every bar of the chain and both links were recorded.
     EXPECT_EQ(Layer().Recording().Count(), 3);
     EXPECT_EQ(m_document.RecordingLinks().Count(), 2);
-    m_document.ClearFailureState();
+    m_document.LinkScheduler().ClearRefusal();
 }
 
 TEST_F(BarMovesTest, RecordingKeepsOneSnapshotPerBar)

@@ -167,7 +167,7 @@ TEST_F(LinkNodeTest, OverlappingEndStartLinkPushesTheSuccessor)
     EXPECT_EQ(m_document.Links().Current(), link);
     EXPECT_EQ(from->OutLinks, std::vector<TKX_LinkNode *>{link});
     EXPECT_EQ(to->InLinks, std::vector<TKX_LinkNode *>{link});
-    EXPECT_FALSE(m_document.IsFailureState());
+    EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
 }
 
 TEST_F(LinkNodeTest, OverlapStoppedByAFixedMilestoneMovesThePredecessor)
@@ -231,7 +231,7 @@ TEST_F(LinkNodeTest, NegativeWaitingTimeHoldsTheSuccessor)
     a->MoveWithSuccessors({.Date = Start(3, 5)});
     EXPECT_DOUBLE_EQ(a->EndDate, End(3, 7));
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 7));
-    EXPECT_FALSE(m_document.IsFailureState());
+    EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
 }
 
 TEST_F(LinkNodeTest, AutomaticBufferCutsTheWaitingTimeBackToTheGap)
@@ -373,12 +373,12 @@ TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
         TKX_LinkNode *link = Settled(a, b, c.type);
         ASSERT_NE(link, nullptr) << int(c.type);
         link->SetWaitTime(c.wait);
-        EXPECT_TRUE(m_document.IsFailureState()) << int(c.type) << " " << c.wait;
+        EXPECT_TRUE(m_document.LinkScheduler().IsRefused()) << int(c.type) << " " << c.wait;
         for (const TKX_BarNode *bar : {a, b}) {
             EXPECT_GE(bar->StartDate, Day(3, 1)) << int(c.type) << " " << c.wait;
             EXPECT_LE(bar->EndDate, Day(6, 29)) << int(c.type) << " " << c.wait;
         }
-        m_document.ClearFailureState();
+        m_document.LinkScheduler().ClearRefusal();
     }
 }
 
@@ -468,7 +468,7 @@ TEST_F(LinkNodeTest, LimitedEndNamesTheReason)
             EXPECT_DOUBLE_EQ(bar->EndDate, End(3, 6)) << c.what;
         }
         m_document.SetChart(nullptr);
-        m_document.ClearFailureState();
+        m_document.LinkScheduler().ClearRefusal();
     }
 }
 
@@ -527,7 +527,7 @@ TEST_F(LinkNodeTest, ANewLinkHoldsWhateverRoadCreatesIt)
         EXPECT_EQ(added->GetGap(), 0) << c.what;
         EXPECT_EQ(older->GetGap(), 2) << c.what;
         EXPECT_EQ(older->WaitTime, 0) << c.what;
-        EXPECT_FALSE(m_document.IsFailureState()) << c.what;
+        EXPECT_FALSE(m_document.LinkScheduler().IsRefused()) << c.what;
         ASSERT_EQ(b->InLinks.size(), 2u) << c.what;
         EXPECT_EQ(b->InLinks[1], added) << c.what;
     }

@@ -210,7 +210,7 @@ protected:
                           << ", the forward pass gives " << DateToStr(WorkingDay(spans[i].start)).toStdString()
                           << " - " << DateToStr(WorkingDay(spans[i].end)).toStdString() << Incoming(network, bars, i);
         }
-        EXPECT_FALSE(m_document.IsFailureState()) << how;
+        EXPECT_FALSE(m_document.LinkScheduler().IsRefused()) << how;
         EXPECT_EQ(m_document.Links().Count(), int(network.links.size())) << how;
     }
 

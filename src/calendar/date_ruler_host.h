@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/busy_feedback.h"
 #include "foundation/types.h"
 
 // What a date ruler asks of the plan document it shows. The ruler never changes the plan
@@ -17,8 +18,9 @@ public:
     virtual void DeleteDateBookmarksOutsidePeriod() = 0;
 };
 
-// What a date ruler asks of the chart that owns it.
-class TKX_RulerChart
+// What a date ruler asks of the chart that owns it, the busy feedback while it rebuilds its days
+// included.
+class TKX_RulerChart : public virtual TKX_BusyFeedback
 {
 public:
     virtual ~TKX_RulerChart() = default;

@@ -3,11 +3,10 @@
 #include "calendar/calendar_file.h"
 #include "calendar/date_ruler_host.h"
 #include "calendar/day_list.h"
+#include "foundation/busy_feedback.h"
 #include "foundation/clock.h"
 #include "foundation/color_table.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -20,25 +19,6 @@ constexpr std::pair<TKX_DateRulerStyleBit, TKX_DateSectionStyle> RowOrder[] = {
     {drs10Y, dss10Year}, {drs5Y, dss5Year},   {drsY, dssYear},
     {drsM, dssMonth},    {drsW, dssWeek},     {drsD, dssDay},
     {drsHour, dssHour},  {drsHalfHour, dssHalfHour}, {drsQuaterHour, dssQHour},
-};
-
-
-// Shows the busy cursor while the days are rebuilt.
-class BusyCursor
-{
-public:
-    BusyCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
 } // namespace
@@ -150,7 +130,9 @@ void TKX_DateRulerModel::SetScrollBarPos(int position)
 void TKX_DateRulerModel::RebuildDays()
 {
     {
-        const BusyCursor cursor;
+        // The chart shows the busy feedback; a ruler without one shows none.
+        TKX_BusyFeedback none;
+        const TKX_BusyScope busy(m_chart ? *m_chart : none);
         m_busy = true;
         if (!m_dayList) {
             m_ownDayList = std::make_unique<TKX_DayList>();

@@ -2,9 +2,6 @@
 
 #include "foundation/color_table.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 #include <algorithm>
 #include <array>
 
@@ -44,9 +41,8 @@ std::span<const TKX_NamedColor> StandardColors()
     return colors;
 }
 
-QColor LightBtnFaceColor()
+QColor LightBtnFaceColor(const QColor &buttonFace)
 {
-    const QColor face = QGuiApplication::palette().color(QPalette::Button);
     const auto lighter = [](int channel) { return std::min(channel + 40, 255); };
-    return QColor(lighter(face.red()), lighter(face.green()), lighter(face.blue()));
+    return QColor(lighter(buttonFace.red()), lighter(buttonFace.green()), lighter(buttonFace.blue()));
 }

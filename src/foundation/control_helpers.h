@@ -22,6 +22,6 @@ struct TKX_NamedColor {
 // The 20 standard colours in the order the colour boxes show them.
 std::span<const TKX_NamedColor> StandardColors();
 
-// The desktop's button-face colour lightened by 40 per channel (at most 255): the background of
-// read-only grids and info boxes.
-QColor LightBtnFaceColor();
+// The button-face colour (a widget's palette, so that this stays free of the application)
+// lightened by 40 per channel (at most 255): the background of read-only grids and info boxes.
+QColor LightBtnFaceColor(const QColor &buttonFace);

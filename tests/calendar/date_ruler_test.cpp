@@ -31,9 +31,22 @@ struct StubDocument : TKX_RulerDocument {
 
 struct StubChart : TKX_RulerChart {
     TKX_RulerDocument *RulerDocument() const override { return document; }
-    void RulerDaysRebuilt() override { ++rebuilt; }
+    void RulerDaysRebuilt() override
+    {
+        ++rebuilt;
+        busyWhenTold = busyDepth;
+    }
+    void BeginBusy() override
+    {
+        ++busyDepth;
+        ++busyRounds;
+    }
+    void EndBusy() override { --busyDepth; }
     TKX_RulerDocument *document = nullptr;
     int rebuilt = 0;
+    int busyDepth = 0;
+    int busyRounds = 0;
+    int busyWhenTold = -1;
 };
 
 struct Mark : TKX_DayMark {
@@ -121,7 +134,12 @@ TEST_F(DateRulerTest, RebuildHandsThePeriodToTheDocument)
     EXPECT_EQ(ruler->DayList()->Count(), 42);
     EXPECT_EQ(document.periodStart, Start);
     EXPECT_EQ(document.periodEnd, EncodeDate(2027, 1, 10));
-    EXPECT_GE(chart.rebuilt, 1);
+    // Once for the start and once for the end; the chart shows the busy feedback around each
+    // rebuild of the days and is told when it is over.
+    EXPECT_EQ(chart.rebuilt, 2);
+    EXPECT_EQ(chart.busyRounds, 2);
+    EXPECT_EQ(chart.busyDepth, 0);
+    EXPECT_EQ(chart.busyWhenTold, 0);
     EXPECT_EQ(document.bookmarkSweeps, document.applied);
 
     // A start on or after the end is stored without rebuilding.

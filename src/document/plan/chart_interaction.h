@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/busy_feedback.h"
 #include "foundation/types.h"
 
 class TKX_BarNode;
@@ -46,7 +47,7 @@ enum class TKX_SelectionState : quint8 {
 // What the plan document asks of the chart's running interaction (drags, selection, the
 // busy feedback of long operations). Every operation has a neutral default, which is also the
 // answer of a document without a chart: no interaction runs.
-class TKX_ChartInteraction
+class TKX_ChartInteraction : public virtual TKX_BusyFeedback
 {
 public:
     virtual ~TKX_ChartInteraction() = default;
@@ -70,23 +71,4 @@ public:
     // True when the chart reports selected bars to a handler.
     virtual bool HasSelectBarNodeHandler() const { return false; }
     virtual void SetPopupBar(TKX_BarNode *) {}
-    // Busy feedback (a wait cursor) around a long operation; nestable.
-    virtual void BeginBusy() {}
-    virtual void EndBusy() {}
-};
-
-// Shows the busy feedback of an interaction for the lifetime of the guard.
-class TKX_BusyScope
-{
-public:
-    explicit TKX_BusyScope(TKX_ChartInteraction &interaction) : m_interaction(interaction)
-    {
-        m_interaction.BeginBusy();
-    }
-    ~TKX_BusyScope() { m_interaction.EndBusy(); }
-    TKX_BusyScope(const TKX_BusyScope &) = delete;
-    TKX_BusyScope &operator=(const TKX_BusyScope &) = delete;
-
-private:
-    TKX_ChartInteraction &m_interaction;
 };

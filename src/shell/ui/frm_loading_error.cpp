@@ -118,7 +118,7 @@ TfrmLoadingError::TfrmLoadingError(QWidget *parent) : QDialog(parent)
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->setColumnWidth(0, 24);
     QPalette gridPalette = m_grid->palette();
-    gridPalette.setColor(QPalette::Base, LightBtnFaceColor());
+    gridPalette.setColor(QPalette::Base, LightBtnFaceColor(gridPalette.color(QPalette::Button)));
     m_grid->setPalette(gridPalette);
     layout->addWidget(m_grid, 1);
 

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "chart_fixture.h"
+
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "platform/ui/grid_inplace_edit.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/table_coupling.h"
+
+#include <QTest>
+
+// Data types of profile columns.
+inline constexpr int kText = 0;
+inline constexpr int kInteger = 1;
+inline constexpr int kNumber = 2;
+inline constexpr int kDate = 3;
+inline constexpr int kFormatted = 6;
+
+// A real chart with its real table beside it, bound to the fixture's document, whose profile has
+// the columns Vorgang (activity), Beginn, Ende, Dauer, Kosten and Notiz (formatted text).
+class TableCoupling : public ChartFixture
+{
+protected:
+    TableCoupling()
+    {
+        AddColumn(QStringLiteral("Vorgang"), blkActivity, kText, 30);
+        AddColumn(QStringLiteral("Beginn"), blkStartDate, kDate);
+        AddColumn(QStringLiteral("Ende"), blkEndDate, kDate);
+        AddColumn(QStringLiteral("Dauer"), blkDuration, kInteger);
+        AddColumn(QStringLiteral("Kosten"), blkCosts, kNumber);
+        AddColumn(QStringLiteral("Notiz"), 0, kFormatted, 20);
+        // Both layers of a new plan show, so every document row has two table rows.
+        Layer(1).SetVisible(true);
+        Coupling().SetCalendarFont(m_chart.CalendarFontText);
+        m_grid.resize(500, 400);
+        m_grid.show();
+        m_grid.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_grid));
+        m_chart.SetAdvStringGrid(&m_grid);
+    }
+
+    ~TableCoupling() override { m_chart.SetAdvStringGrid(nullptr); }
+
+    TKX_ProfilField *AddColumn(const QString &name, int link, int dataType, int length = 10)
+    {
+        TKX_ProfilField *column = m_document.Profile().AddField(
+            {.Name = name, .Position = -1, .DataType = dataType, .Length = length, .Link = link, .AutoSize = true});
+        column->SetDisplayLength(length);
+        return column;
+    }
+
+    TKX_TableCoupling &Coupling() { return m_chart.TableCoupling(); }
+
+    // Columns and rows rebuilt as after loading a plan.
+    void Rebuild()
+    {
+        Coupling().UpdateColumns();
+        Coupling().UpdateGridRows();
+        m_document.Layers().UpdateRowOffsets();
+    }
+
+    TKX_BarNode *Activity(int row, const QString &name, TDateTime start, int duration)
+    {
+        TKX_BarNode *bar = NewBar(0, row, start, duration);
+        bar->SetActivityText(name);
+        bar->Currency = QStringLiteral("EUR");
+        return bar;
+    }
+
+    int Col(const char *caption) { return Coupling().ColumnOfCaption(QString::fromUtf8(caption)); }
+    QString Cell(const char *caption, int gridRow) { return m_grid.AllCells(Col(caption), gridRow); }
+
+    // Every visible row of every visible layer is as high in the table as in the chart and starts
+    // at the same pixel; hidden rows have the height 0 in the table.
+    void ExpectRowsLineUp()
+    {
+        m_document.Layers().UpdateRowOffsets();
+        for (int r = 1; r <= m_document.RowCount(); ++r) {
+            for (const auto &layer : m_document.Layers()) {
+                if (!layer->Visible())
+                    continue;
+                const TKX_CalendarRow *row = layer->GetRow(r);
+                const int t = m_chart.GridRowOf(r, layer->Index());
+                if (!row->Visible()) {
+                    EXPECT_EQ(m_grid.RowHeights(t), 0) << "row " << r << " layer " << layer->Index();
+                    continue;
+                }
+                EXPECT_EQ(m_grid.RowHeights(t), row->Height()) << "row " << r << " layer " << layer->Index();
+                EXPECT_EQ(m_grid.RowOffset(t), row->TopOffset) << "row " << r << " layer " << layer->Index();
+            }
+        }
+    }
+
+    // Opens the editor on a cell, types the text and presses Enter.
+    void Type(int col, int gridRow, const QString &text)
+    {
+        m_grid.setFocus();
+        ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(col), gridRow));
+        ASSERT_TRUE(m_grid.ShowInplaceEdit(text));
+        QTest::keyClick(m_grid.InplaceEditor(), Qt::Key_Return);
+    }
+
+    TKX_AdvStringGrid m_grid;
+};

@@ -177,6 +177,20 @@ void TKX_StringGrid::SetColWidths(int col, int width)
     Changed();
 }
 
+int TKX_StringGrid::AllColWidths(int realCol) const
+{
+    return realCol >= 0 && size_t(realCol) < m_colWidths.size() ? m_colWidths[size_t(realCol)] : 0;
+}
+
+void TKX_StringGrid::SetAllColWidths(int realCol, int width)
+{
+    if (realCol < 0 || size_t(realCol) >= m_colWidths.size())
+        return;
+    m_colWidths[size_t(realCol)] = std::max(width, 0);
+    RebuildColumns();
+    Changed();
+}
+
 int64_t TKX_StringGrid::RowOffset(int row) const
 {
     return m_rows.Top(row) - m_rows.Top(m_fixedRows);
@@ -1177,6 +1191,8 @@ void TKX_StringGrid::MoveColumn(int fromCol, int toCol)
             std::rotate(first + to, first + from, first + from + 1);
     };
     rotate(m_colWidths);
+    // A hidden column between the two keeps its place among the texts it belongs to.
+    rotate(m_colHidden);
     for (auto &texts : m_cells)
         if (texts.size() > size_t(std::min(from, to)))
             rotate(texts);

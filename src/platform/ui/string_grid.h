@@ -131,6 +131,9 @@ public:
     void SetRowHeights(int row, int height);
     int ColWidths(int col) const;
     void SetColWidths(int col, int width);
+    // The same by real column: a hidden column keeps its width for when it shows again.
+    int AllColWidths(int realCol) const;
+    void SetAllColWidths(int realCol, int width);
     // Width of column 0 and height of row 0.
     int FixedColWidth() const { return ColWidths(0); }
     void SetFixedColWidth(int width) { SetColWidths(0, width); }

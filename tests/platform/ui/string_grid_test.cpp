@@ -549,6 +549,25 @@ TEST_F(StringGridTest, MoveColumnTakesTextsAndWidthAndTellsTheHandler)
     EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
 }
 
+TEST_F(StringGridTest, AHiddenColumnStaysHiddenWhenAColumnMovesAcrossIt)
+{
+    grid.SetColWidths(3, 70);
+    grid.HideColumn(2);
+    // Displayed: 0, 1, 3, 4. Column "1" goes behind "4", over the hidden "2".
+    grid.MoveColumn(1, 3);
+    ASSERT_EQ(grid.ColCount(), 4);
+    EXPECT_EQ(grid.Cells(1, 5), "3/5");
+    EXPECT_EQ(grid.Cells(2, 5), "4/5");
+    EXPECT_EQ(grid.Cells(3, 5), "1/5");
+    EXPECT_EQ(grid.ColWidths(1), 70);
+    EXPECT_EQ(grid.AllCells(1, 5), "2/5");
+    EXPECT_TRUE(grid.IsHiddenColumn(1));
+    EXPECT_EQ(grid.AllColWidths(1), 64);
+    grid.SetAllColWidths(1, 33);
+    grid.UnHideColumnsAll();
+    EXPECT_EQ(grid.ColWidths(1), 33) << "a hidden column takes a width for when it shows";
+}
+
 // ---- scrolling and row heights ------------------------------------------------------------------
 
 TEST_F(StringGridTest, FixedRowsAndColumnsStayWhileTheRestScrolls)

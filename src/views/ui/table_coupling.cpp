@@ -98,6 +98,7 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnModifyRowBookMark = nullptr;
     m_grid->OnRTFResize = nullptr;
     m_grid->OnGetBarNodeType = nullptr;
+    m_grid->OnColumnMoved = nullptr;
 }
 
 TKX_BarDocument *TKX_TableCoupling::Document() const
@@ -166,6 +167,7 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnCreateRowBookMark = [this](int row) { AddRowBookmarkAtGridRow(row); };
     m_grid->OnModifyRowBookMark = [this](int) { RefreshVisibleTableRows(); };
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };
+    m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
     m_grid->OnGetBarNodeType = [this](int, int row) {
         TKX_BarDocument *document = Document();
         TKX_CalendarRow *calendarRow = document ? document->GetRowAtGridRow(row) : nullptr;
@@ -322,26 +324,99 @@ void TKX_TableCoupling::SyncColumnPositions()
     m_grid->UnHideColumnsAll();
     const bool before4 = PositionsBeforeVersion4();
     const int count = RealColumnCount();
+    const QHash<QString, int> columnOf = HeaderColumns(0);
+    // The positions are stored as they are: the columns keep their order in the profile.
+    const bool wasUpdating = profile.IsUpdating();
+    profile.SetUpdating(true);
     std::vector<int> hidden;
     for (int i = 0; i < profile.Count(); ++i) {
         TKX_ProfilField *column = profile.GetField(i);
-        int j = count;
-        for (int c = 0; c < count; ++c) {
-            if (m_grid->AllCells(c, 0) == column->Name()) {
-                j = c;
-                break;
-            }
-        }
+        const int j = columnOf.value(column->Name(), count);
         column->SetPosition(before4 ? j - 1 : j);
         if (j < count && !IsColumnShown(*column))
             hidden.push_back(j);
         if (column->Alignment() & kNodeColumnBit)
             m_grid->NodeColumn = j;
     }
+    profile.SetUpdating(wasUpdating);
     std::sort(hidden.begin(), hidden.end(), std::greater<>());
     hidden.erase(std::unique(hidden.begin(), hidden.end()), hidden.end());
     for (int c : hidden)
         m_grid->HideColumn(c);
+}
+
+QHash<QString, int> TKX_TableCoupling::HeaderColumns(int first) const
+{
+    QHash<QString, int> columns;
+    const int count = RealColumnCount();
+    for (int c = first; c < count; ++c) {
+        const QString caption = m_grid->AllCells(c, 0);
+        if (!columns.contains(caption))
+            columns.insert(caption, c);
+    }
+    return columns;
+}
+
+void TKX_TableCoupling::SyncFieldIndexes()
+{
+    TKX_BarDocument *document = Document();
+    if (!m_grid || !document)
+        return;
+    TKX_ProfilDef &profile = document->Profile();
+    const bool before4 = PositionsBeforeVersion4();
+    const int count = RealColumnCount();
+    // Every column goes to the place of the table column that shows its caption (the last
+    // place when none does). The table column is Position + 1 before version 4.0 and Position
+    // from then on, where column 0 shows a column of the profile too.
+    const QHash<QString, int> columnOf = HeaderColumns(before4 ? 1 : 0);
+    struct Place {
+        TKX_ProfilField *Column;
+        int Target;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(profile.Count()));
+    for (int i = 0; i < profile.Count(); ++i) {
+        TKX_ProfilField *column = profile.GetField(i);
+        const int j = columnOf.value(column->Name(), count);
+        places.push_back({column, before4 ? j - 1 : j});
+        if (j < count && (column->Alignment() & kNodeColumnBit))
+            m_grid->NodeColumn = j;
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place &a, const Place &b) { return a.Target < b.Target; });
+    // A column set to a taken position moves there in the profile's list and every position
+    // becomes its list index again; taking the places in ascending order leaves the list in
+    // table order.
+    const bool wasUpdating = profile.IsUpdating();
+    profile.SetUpdating(false);
+    profile.RenumberPositions();
+    for (int k = 0; k < int(places.size()); ++k)
+        places[size_t(k)].Column->SetPosition(k);
+    profile.SetUpdating(wasUpdating);
+
+    // The bars' values find their column by its list index.
+    QHash<QString, int> indexOf;
+    for (int l = 0; l < profile.Count(); ++l)
+        indexOf.insert(profile.GetField(l)->IntName(), l);
+    for (const auto &layer : document->Layers())
+        for (const auto &bar : layer->Bars()) {
+            TKX_CalendarFieldList &values = bar->FieldValues();
+            for (int v = 0; v < values.Count(); ++v) {
+                TKX_CalendarField &value = *values.At(v);
+                value.FieldIndex = indexOf.value(value.IntName, value.FieldIndex);
+            }
+        }
+}
+
+void TKX_TableCoupling::GridColumnMoved(int, int)
+{
+    TKX_BarDocument *document = Document();
+    if (!document)
+        return;
+    SyncFieldIndexes();
+    // The table splits merged cells when it moves a column; the rows' merges come back.
+    MergeRowCells();
+    document->DocumentChanged();
 }
 
 int TKX_TableCoupling::ColumnOfCaption(const QString &caption) const

@@ -63,6 +63,11 @@ public:
     void UpdateColumns() override;
     void LoadProfile(const QString &fileName);
     void SyncColumnPositions();
+    // After the user moved a column: the profile's columns take the order of the table's
+    // headers (and positions by it), and every bar's values their columns' new list indexes.
+    void SyncFieldIndexes();
+    // The table's column-moved event: the profile follows the table and the document is told.
+    void GridColumnMoved(int fromIndex, int toIndex);
     void RebindFieldValues();
     bool IsColumnShown(const TKX_ProfilField &column) const;
     int ColumnOfCaption(const QString &caption) const override;
@@ -216,6 +221,8 @@ private:
     void WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow);
     void WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &value, int col, int gridRow);
     int RealColumnCount() const;
+    // The first real column from `first` on that carries each header caption.
+    QHash<QString, int> HeaderColumns(int first) const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
     void TakeDigitWidths();
     TKX_BarNode *NewEntryInRow(int rowNum);

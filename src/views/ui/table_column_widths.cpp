@@ -218,3 +218,41 @@ bool TKX_TableCoupling::AutoSizeColumns()
     QApplication::restoreOverrideCursor();
     return formattedChanged;
 }
+
+// ---- widths kept in the plan file -----------------------------------------------------------------
+
+int TKX_TableCoupling::ShownColumnOf(const TKX_ProfilField &column) const
+{
+    if (!m_grid)
+        return -1;
+    // The table column whose header carries the column's name, compared ignoring case; none is
+    // -1, so that no other column takes its width.
+    for (int c = PositionsBeforeVersion4() ? 1 : 0; c < RealColumnCount(); ++c)
+        if (m_grid->AllCells(c, 0).compare(column.Name(), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int TKX_TableCoupling::TableColumnWidth(const TKX_ProfilField &column) const
+{
+    const int c = ShownColumnOf(column);
+    return c < 0 ? -1 : m_grid->AllColWidths(c);
+}
+
+void TKX_TableCoupling::SetTableColumnWidth(const TKX_ProfilField &column, int width)
+{
+    if (!m_grid)
+        return;
+    // The plan is read before the window rebuilds its columns; the rebuild takes the width too.
+    m_givenWidths.insert(column.IntName(), width);
+    const int c = ShownColumnOf(column);
+    if (c >= 0)
+        m_grid->SetAllColWidths(c, width);
+}
+
+void TKX_TableCoupling::NarrowFoldedColumn(const TKX_ProfilField &column)
+{
+    const int c = ShownColumnOf(column);
+    if (c >= 0)
+        m_grid->SetAllColWidths(c, kFoldedColumnWidth);
+}

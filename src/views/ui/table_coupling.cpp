@@ -153,6 +153,7 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
 
 void TKX_TableCoupling::DocumentChanged()
 {
+    m_givenWidths.clear();
     if (m_grid)
         m_grid->Document = Document();
 }
@@ -238,7 +239,10 @@ void TKX_TableCoupling::UpdateColumns()
             continue;
         }
         if (!m_chart.KeepColumnWidths) {
-            if (column->DisplayLength() <= 0) {
+            const auto given = m_givenWidths.constFind(column->IntName());
+            if (given != m_givenWidths.constEnd()) {
+                m_grid->SetColWidths(c, given.value());
+            } else if (column->DisplayLength() <= 0) {
                 bool stored = false;
                 TKX_ValueServices::StoreColumnWidth(*document, *column, m_grid->ColWidths(c), stored);
             } else {
@@ -246,8 +250,10 @@ void TKX_TableCoupling::UpdateColumns()
             }
         }
         if (!column->Expanded())
-            m_grid->SetColWidths(c, 20);
+            m_grid->SetColWidths(c, kFoldedColumnWidth);
     }
+    if (!m_chart.KeepColumnWidths)
+        m_givenWidths.clear();
     // Hiding shifts the displayed columns, so the columns are hidden from the right.
     std::vector<int> hidden;
     for (TKX_ProfilField *column : columns) {

@@ -34,6 +34,9 @@ class TKX_ProfilField;
 class TKX_TableCoupling : public TKX_ActivityTable
 {
 public:
+    // How wide a folded (not expanded) column is.
+    static constexpr int kFoldedColumnWidth = 20;
+
     explicit TKX_TableCoupling(TKX_BarCalendar &chart);
     ~TKX_TableCoupling() override;
     TKX_TableCoupling(const TKX_TableCoupling &) = delete;
@@ -74,6 +77,13 @@ public:
     int ColumnOfCaptionNoCase(const QString &text) const override;
     int VisibleColumnOfCaption(const QString &caption) const;
     int GridColumnOfField(int fieldIndex) const;
+
+    // The widths the plan file keeps: the width of the table column that shows a profile column
+    // (-1 when none does), a width read from the file, which also stands at the next column
+    // rebuild, and a folded column narrowed.
+    int TableColumnWidth(const TKX_ProfilField &column) const override;
+    void SetTableColumnWidth(const TKX_ProfilField &column, int width) override;
+    void NarrowFoldedColumn(const TKX_ProfilField &column) override;
 
     // ---- rows -----------------------------------------------------------------------------------
     bool HasTable() const override;
@@ -221,6 +231,8 @@ private:
     void WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow);
     void WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &value, int col, int gridRow);
     int RealColumnCount() const;
+    // The real table column whose header carries the profile column's name; -1 when none.
+    int ShownColumnOf(const TKX_ProfilField &column) const;
     // The first real column from `first` on that carries each header caption.
     QHash<QString, int> HeaderColumns(int first) const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
@@ -238,6 +250,8 @@ private:
     int m_savedTopRow = 0;
     QString m_cellMemo;
     QHash<QString, int> m_captionColumns;
+    // Widths read from the plan file by internal column name, until the columns are rebuilt.
+    QHash<QString, int> m_givenWidths;
     bool m_captionsCached = false;
     // The height of one line of plain text, by font, and the last font measured.
     mutable QHash<QString, int> m_lineHeights;

@@ -109,7 +109,9 @@ bool TKX_AdvStringGrid::ShowEditorOfKind(TKX_EditorType kind, const QRect &rect,
     if (kind == TKX_EditorType::RichEdit) {
         if (!TKX_StringGrid::ShowEditorOfKind(kind, rect, text))
             return false;
-        InplaceRichEditor()->setContextMenuPolicy(Qt::DefaultContextMenu);
+        // The popup menu once the table's owner filled it, else the editor's standard menu.
+        InplaceRichEditor()->setContextMenuPolicy(m_richPopup->isEmpty() ? Qt::DefaultContextMenu
+                                                                         : Qt::CustomContextMenu);
         return true;
     }
     if (!IsPickerKind(kind))
@@ -144,8 +146,6 @@ QString TKX_AdvStringGrid::EditorText(TKX_EditorType kind) const
 void TKX_AdvStringGrid::HideEditorOfKind(TKX_EditorType kind)
 {
     if (!IsPickerKind(kind)) {
-        if (kind == TKX_EditorType::RichEdit)
-            InplaceRichEditor()->setContextMenuPolicy(Qt::CustomContextMenu);
         TKX_StringGrid::HideEditorOfKind(kind);
         return;
     }

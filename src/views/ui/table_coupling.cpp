@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QMenu>
 
 #include <algorithm>
 #include <unordered_map>
@@ -99,6 +100,7 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnRTFResize = nullptr;
     m_grid->OnGetBarNodeType = nullptr;
     m_grid->OnColumnMoved = nullptr;
+    m_grid->RichEditPopup()->clear();
 }
 
 TKX_BarDocument *TKX_TableCoupling::Document() const
@@ -144,6 +146,7 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
     grid->SizeWhileTyping.Height = true;
     grid->SetRichTextCodec(&m_codec);
     WireEvents();
+    FillRichEditPopup();
     if (m_chart.BoldLayerLine().Visible() && !grid->BoldRow)
         grid->BoldRow = std::make_unique<TKX_GridBoldRow>(m_chart.BoldLayerLine().Pen, true);
     grid->FloatFormat = QStringLiteral("%.2n");
@@ -156,6 +159,22 @@ void TKX_TableCoupling::DocumentChanged()
     m_givenWidths.clear();
     if (m_grid)
         m_grid->Document = Document();
+}
+
+void TKX_TableCoupling::FillRichEditPopup()
+{
+    // The in-place rich editor's own menu, every entry acting on that editor.
+    QMenu *popup = m_grid->RichEditPopup();
+    TKX_GridRichEdit *editor = m_grid->InplaceRichEditor();
+    popup->clear();
+    popup->addAction(QStringLiteral("R\u00fcckg\u00e4ngig"), editor, &QTextEdit::undo);
+    popup->addSeparator();
+    popup->addAction(QStringLiteral("Ausschneiden"), editor, &QTextEdit::cut);
+    popup->addAction(QStringLiteral("Kopieren"), editor, &QTextEdit::copy);
+    popup->addAction(QStringLiteral("Einf\u00fcgen"), editor, &QTextEdit::paste);
+    popup->addAction(QStringLiteral("L\u00f6schen"), editor, [editor] { editor->textCursor().removeSelectedText(); });
+    popup->addSeparator();
+    popup->addAction(QStringLiteral("Alles markieren"), editor, &QTextEdit::selectAll);
 }
 
 void TKX_TableCoupling::WireEvents()

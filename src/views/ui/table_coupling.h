@@ -225,6 +225,7 @@ private:
     TKX_BarDocument *Document() const;
     TKX_CalendarLayer *ActiveLayer() const;
     void WireEvents();
+    void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
     void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar);

@@ -18,6 +18,7 @@ class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
+class TKX_FieldList;
 class TKX_GridLine;
 struct TKX_Font;
 class TKX_ProfilField;
@@ -186,7 +187,18 @@ public:
     void MoveGridRow(TKX_CalendarRow *row, int index, bool toEnd) override;
 
     // ---- row heights ----------------------------------------------------------------------------
+    // The height a row needs for its texts. The chart measures the table's columns (a null
+    // field list); a print form passes its printed columns, which are measured whether the
+    // table shows them or not, as formatted text only where the form holds them, and with the
+    // print flag the row's share of a merged cell is not taken apart by layers.
     int MeasureRowHeight(TKX_CalendarRow *row, bool useStored);
+    int MeasureRowHeight(TKX_CalendarRow *row, const TKX_FieldList *fieldList, bool forPrint, bool useStored);
+    // The measuring rich edit's resize event: while it measures, it takes the height asked for.
+    void MeasureEditResize(int gridRow, int newHeight);
+    // What the measuring rich edit last asked for and how high it became (0 when its text was
+    // empty).
+    int MeasureEditHeight() const { return m_measureEdit.Height; }
+    int MeasureEditRequestedHeight() const { return m_measureEdit.ReqHeight; }
     void AdjustRowHeight(int gridRow, bool lock, bool useStored) override;
     void AdjustAllRowHeights();
     void ResetRowHeight(int gridRow);
@@ -234,6 +246,8 @@ private:
     int RealColumnCount() const;
     // The real table column whose header carries the profile column's name; -1 when none.
     int ShownColumnOf(const TKX_ProfilField &column) const;
+    // Loads a formatted cell text into the measuring rich edit at a column width.
+    void MeasureInEdit(const QString &text, int width, int gridRow);
     // The first real column from `first` on that carries each header caption.
     QHash<QString, int> HeaderColumns(int first) const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
@@ -260,6 +274,15 @@ private:
     mutable int m_lastFontSize = 0;
     mutable int m_lastFontStyle = 0;
     mutable int m_lastFontHeight = -1;
+    // The chart's hidden rich edit that measures formatted texts (a layout of the text, no
+    // widget): its size requests and its height.
+    struct MeasuringEdit {
+        bool Measuring = false;
+        int ReqWidth = 0;
+        int ReqHeight = 0;
+        int Height = 0;
+    };
+    MeasuringEdit m_measureEdit;
     // The formatted-text columns took their digit widths (again after a column rebuild).
     bool m_digitWidthsTaken = false;
     // The widest node indent while every cell is fitted; -1 outside that pass.

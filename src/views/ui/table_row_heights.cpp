@@ -11,6 +11,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/profiles/field_list.h"
 #include "document/profiles/profil_field.h"
 #include "platform/ui/grid_rich_edit.h"
 #include "views/ui/adv_string_grid.h"
@@ -97,6 +98,12 @@ int TKX_TableCoupling::BarTextsRowHeight(TKX_BarNode *bar)
 
 int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, bool useStored)
 {
+    return MeasureRowHeight(row, nullptr, false, useStored);
+}
+
+int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, const TKX_FieldList *fieldList, bool forPrint,
+                                        bool useStored)
+{
     TKX_BarDocument *document = Document();
     if (!row || !document)
         return 0;
@@ -108,6 +115,8 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, bool useStored)
     const int act = layer->ActRowHeight();
     if (!row->HasBars())
         return act;
+    // The print flag counts only with a print form's columns.
+    const bool printing = fieldList && forPrint;
     TKX_BarNode *bar = row->GetMainBar();
     int h = act;
     if (useStored) {
@@ -120,10 +129,14 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, bool useStored)
         for (int i = 0; i < values.Count(); ++i) {
             TKX_CalendarField &value = *values.At(i);
             TKX_ProfilField *column = value.GetProfileField();
-            if (!column || !column->Visible())
+            // A print form measures the columns it prints, shown in the table or not.
+            const TKX_ProfilField *printed = fieldList ? fieldList->FindByIntName(value.IntName) : nullptr;
+            if ((!column || !column->Visible()) && !printed)
                 continue;
             const int kind = value.GetFieldType();
-            if (value.GetDataType() != kFormattedText || kind == kLinkInformation) {
+            const bool rich = value.GetDataType() == kFormattedText &&
+                              (fieldList ? printed && printed->InForm() : kind != kLinkInformation);
+            if (!rich) {
                 const QString text = value.GetText();
                 if (kind == kLinkInformation || text.isEmpty())
                     continue;
@@ -136,16 +149,16 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, bool useStored)
             }
             const int c = ColumnOfCaptionNoCase(value.DisplayName);
             int width = 0;
-            if (!column->Expanded())
+            if (column && !column->Expanded())
                 width = TKX_ValueServices::GetColumnWidth(*document, *column);
-            else if (m_grid && column->Alignment() == kNodeColumnOnly)
-                width = m_grid->ColWidths(m_grid->DisplColIndex(c)) - BarLevel(bar) * m_chart.LevelIndent;
+            else if (m_grid && column && column->Alignment() == kNodeColumnOnly)
+                width = m_grid->AllColWidths(c) - BarLevel(bar) * m_chart.LevelIndent;
             else if (m_grid)
-                width = m_grid->ColWidths(m_grid->DisplColIndex(c)) - 1;
+                width = m_grid->AllColWidths(c) - 1;
             const QString cell = m_grid && gridRow < m_grid->RowCount() ? m_grid->AllCells(c, gridRow) : value.GetText();
-            const int requested = cell.isEmpty() ? 0 : RichTextHeight(cell, width);
-            if (requested > 0 || act < h) {
-                const int r = requested + 8;
+            MeasureInEdit(cell, width, gridRow);
+            if (m_measureEdit.Height > 0 || act < h) {
+                const int r = m_measureEdit.ReqHeight + 8;
                 if (r >= h) {
                     bar->SetMergedHeight(value.GetMergeCol());
                     h = r;
@@ -159,16 +172,37 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, bool useStored)
         }
     }
     const int x = BarTextsRowHeight(bar);
-    int e = bar->MergedHeight ? std::max(h, x) : x;
-    if (e <= h && bar->MergedHeight)
+    int e = (printing && x != 0) || !bar->MergedHeight ? x : std::max(h, x);
+    if (e <= h && !printing && bar->MergedHeight)
         e += row->GetOtherLayersHeight();
     h = std::max(h, e);
     if (bar->Kind == bkMulti && !bar->Expand)
         h = row->LayoutMultiBarUnfolded(bar, h);
     h = std::max(h, 0);
-    if (bar->MergedHeight)
+    if (!printing && bar->MergedHeight)
         h -= row->GetOtherLayersHeight();
     return h;
+}
+
+void TKX_TableCoupling::MeasureInEdit(const QString &text, int width, int gridRow)
+{
+    // The measuring rich edit is emptied at height 0 with its size requests on; loading a text
+    // makes it ask for the size the text needs at its width (an empty text asks nothing). It
+    // records the request and grows to it + 5, which it reports as its resize event.
+    m_measureEdit = MeasuringEdit{};
+    m_measureEdit.Measuring = true;
+    if (!text.isEmpty()) {
+        m_measureEdit.ReqWidth = std::max(1, width - 4);
+        m_measureEdit.ReqHeight = RichTextHeight(text, width);
+        MeasureEditResize(gridRow, m_measureEdit.ReqHeight + 5);
+    }
+    m_measureEdit.Measuring = false;
+}
+
+void TKX_TableCoupling::MeasureEditResize(int, int newHeight)
+{
+    if (m_measureEdit.Measuring)
+        m_measureEdit.Height = newHeight;
 }
 
 void TKX_TableCoupling::AdjustRowHeight(int gridRow, bool lock, bool useStored)

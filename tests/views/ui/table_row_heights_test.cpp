@@ -1,0 +1,85 @@
+#include "table_fixture.h"
+
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/profiles/field_list.h"
+#include "foundation/conversion_helpers.h"
+
+namespace
+{
+
+// A print form's columns: copies of the profile columns named, held by the form or not.
+std::unique_ptr<TKX_FieldList> PrintColumns(const TKX_ProfilDef &profile, const QStringList &names, bool inForm)
+{
+    auto list = std::make_unique<TKX_FieldList>();
+    for (const QString &name : names) {
+        auto column = std::make_unique<TKX_ProfilField>(list.get());
+        column->Assign(*profile.FindByName(name));
+        column->SetInForm(inForm);
+        list->AddField(std::move(column));
+    }
+    return list;
+}
+
+class RowHeights : public TableCoupling
+{
+protected:
+    // A bar in row 1 whose note (formatted text) has three lines of 10 point text.
+    TKX_BarNode *BarWithNote()
+    {
+        TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+        bar->FieldValues().FindByDisplayName(QStringLiteral("Notiz"))->SetValue(
+            MakeFontTag(QStringLiteral("Bewehrung\r\nSchalung\r\nBeton"), QStringLiteral("Arial"), 10, 0, 0));
+        Rebuild();
+        return bar;
+    }
+};
+
+TEST_F(RowHeights, TheMeasuringEditTakesTheHeightItAsksForOnlyWhileItMeasures)
+{
+    BarWithNote();
+    const int height = Coupling().MeasureRowHeight(Layer(0).GetRow(1), false);
+    const int requested = Coupling().MeasureEditRequestedHeight();
+    EXPECT_GT(requested, 30) << "three lines";
+    EXPECT_EQ(Coupling().MeasureEditHeight(), requested + 5);
+    EXPECT_EQ(height, requested + 8);
+
+    // A resize request outside a measurement changes nothing.
+    Coupling().MeasureEditResize(1, 500);
+    EXPECT_EQ(Coupling().MeasureEditHeight(), requested + 5);
+}
+
+TEST_F(RowHeights, AnEmptyFormattedCellAsksNoHeight)
+{
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    EXPECT_EQ(Coupling().MeasureRowHeight(Layer(0).GetRow(1), false), Layer(0).ActRowHeight());
+    EXPECT_EQ(Coupling().MeasureEditHeight(), 0);
+}
+
+TEST_F(RowHeights, APrintFormMeasuresTheColumnsItPrints)
+{
+    TKX_BarNode *bar = BarWithNote();
+    TKX_ProfilDef &profile = m_document.Profile();
+    profile.FindByName(QStringLiteral("Notiz"))->SetVisible(false);
+    TKX_CalendarRow *row = Layer(0).GetRow(1);
+    const int act = Layer(0).ActRowHeight();
+    // The table does not show the note: the chart measures no note.
+    ASSERT_GE(act, Coupling().MeasureRowHeight(row, false));
+
+    // The form prints it, as formatted text.
+    const auto printed = PrintColumns(profile, {QStringLiteral("Notiz")}, true);
+    const int measured = Coupling().MeasureRowHeight(row, printed.get(), true, false);
+    EXPECT_EQ(measured, Coupling().MeasureEditRequestedHeight() + 8);
+    EXPECT_GT(measured, act + 20);
+    EXPECT_EQ(bar->RtfHeight, measured) << "kept for the rows measured from the stored height";
+    EXPECT_EQ(Coupling().MeasureRowHeight(row, printed.get(), true, true), measured);
+
+    // Without a form's columns the print flag changes nothing.
+    EXPECT_EQ(Coupling().MeasureRowHeight(row, nullptr, true, false), Coupling().MeasureRowHeight(row, false));
+    // A column of the list that the form does not hold is measured as plain text: one line.
+    const auto listed = PrintColumns(profile, {QStringLiteral("Notiz")}, false);
+    EXPECT_LT(Coupling().MeasureRowHeight(row, listed.get(), true, false), measured);
+}
+
+} // namespace

@@ -292,6 +292,30 @@ void TKX_BarCalendar::SetShowElapsedTime(bool show)
     Invalidate();
 }
 
+void TKX_BarCalendar::SetStartAtWHours(bool start)
+{
+    m_startAtWHours = start;
+    if (m_document)
+        m_document->StartAtWHours = start;
+}
+
+void TKX_BarCalendar::SetVisibleRulers(TKX_DateRulerStyle rulers)
+{
+    m_visibleRulers = rulers;
+    Ruler().SetStyle(rulers & (drsM | drsW | drsD));
+    if (OnDateRulerChanged && m_table->HasTable())
+        OnDateRulerChanged(Ruler().Height() - m_table->TableRowHeight(0) - 1);
+}
+
+void TKX_BarCalendar::SetFlat(bool flat)
+{
+    m_flat = flat;
+    Ruler().SetFlat(flat);
+    m_ruler->update();
+    Invalidate();
+    m_scrollBox->SetFlat(flat);
+}
+
 void TKX_BarCalendar::SetStandardPaintMode(bool standard)
 {
     if (standard == m_standardPaintMode)

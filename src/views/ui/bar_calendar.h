@@ -157,9 +157,16 @@ public:
     bool StandardPaintMode() const { return m_standardPaintMode; }
     void SetStandardPaintMode(bool standard);
     bool StartAtWHours() const { return m_startAtWHours; }
-    void SetStartAtWHours(bool start) { m_startAtWHours = start; }
+    // Also the bound document's working-start option.
+    void SetStartAtWHours(bool start);
     TKX_DateRulerStyle VisibleRulers() const { return m_visibleRulers; }
-    void SetVisibleRulers(TKX_DateRulerStyle rulers) { m_visibleRulers = rulers; }
+    // The ruler shows the month, week and day rows of the set; with a table coupled,
+    // OnDateRulerChanged tells the new ruler height less the table's header row.
+    void SetVisibleRulers(TKX_DateRulerStyle rulers);
+    bool Flat() const { return m_flat; }
+    // Ruler, chart and scroll box drawn flat (the scroll box only where the platform has flat
+    // scroll bars).
+    void SetFlat(bool flat);
     bool BuffBarColor() const { return m_buffBarColor; }
     void SetBuffBarColor(bool hatched) { m_buffBarColor = hatched; }
     void SetBufferColor(TColor color) { m_bufferColor = color; }
@@ -170,7 +177,6 @@ public:
     bool IntelliZoom = false;
     // The images of the layers; stored, the chart draws nothing with them.
     QObject *LayerImageList = nullptr;
-    bool Flat = false;
     bool MergeRows = false;
     int LevelIndent = 0;
     bool NewBarStartsAfterAbove = true;
@@ -492,6 +498,7 @@ private:
     bool m_showToday = true;
     bool m_showDateHint = true;
     bool m_showElapsedTime = false;
+    bool m_flat = false;
     bool m_standardPaintMode = false;
     bool m_startAtWHours = true;
     bool m_buffBarColor = false;

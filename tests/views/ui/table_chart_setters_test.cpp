@@ -1,0 +1,94 @@
+#include "table_fixture.h"
+
+#include "calendar/date_ruler_style.h"
+#include "foundation/color_table.h"
+#include "foundation/ui/ph_scroll_box.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace
+{
+
+using ChartSetters = TableCoupling;
+
+TEST_F(ChartSetters, VisibleRulersGiveTheRulerItsRowsAndTellTheTablesHeader)
+{
+    std::optional<int> told;
+    m_chart.OnDateRulerChanged = [&](int height) { told = height; };
+    m_grid.SetFixedRowHeight(30);
+    // Only the month, week and day rows are the ruler's to show; the set is kept whole.
+    const TKX_DateRulerStyle rulers = drsM | drsD | drsHour;
+    m_chart.SetVisibleRulers(rulers);
+    EXPECT_EQ(m_chart.VisibleRulers(), rulers);
+    EXPECT_EQ(m_chart.Ruler().Style(), TKX_DateRulerStyle(drsM | drsD));
+    EXPECT_EQ(m_chart.Ruler().DateSections().Count(), 2);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(*told, m_chart.Ruler().Height() - 31);
+
+    // Without a table the ruler changes and nobody is told.
+    m_chart.SetAdvStringGrid(nullptr);
+    told.reset();
+    m_chart.SetVisibleRulers(drsW);
+    EXPECT_EQ(m_chart.Ruler().Style(), TKX_DateRulerStyle(drsW));
+    EXPECT_FALSE(told.has_value());
+}
+
+TEST_F(ChartSetters, FlatReachesTheRuler)
+{
+    m_chart.SetFlat(true);
+    EXPECT_TRUE(m_chart.Flat());
+    EXPECT_TRUE(m_chart.Ruler().Flat());
+    EXPECT_FALSE(m_chart.ScrollBox()->Flat()) << "no flat scroll bars on this platform";
+    m_chart.SetFlat(false);
+    EXPECT_FALSE(m_chart.Ruler().Flat());
+}
+
+TEST_F(ChartSetters, StartingAtWorkingHoursIsTheDocumentsOption)
+{
+    m_chart.SetStartAtWHours(false);
+    EXPECT_FALSE(m_chart.StartAtWHours());
+    EXPECT_FALSE(m_document.StartAtWHours);
+    m_chart.SetStartAtWHours(true);
+    EXPECT_TRUE(m_document.StartAtWHours);
+
+    // Without a document only the chart keeps it.
+    m_chart.SetBarDocument(nullptr);
+    m_chart.SetStartAtWHours(false);
+    EXPECT_FALSE(m_chart.StartAtWHours());
+    EXPECT_TRUE(m_document.StartAtWHours);
+}
+
+TEST_F(ChartSetters, ElapsedTimeIsPaintedOnlyWhenShown)
+{
+    // Friday 1 March lies before "now" (Monday 4 March): elapsed working time.
+    m_chart.SetZoomFactor(40);
+    m_chart.SetHorizontalScrollPosition(0);
+    const TColor elapsed = 0x00FFFF;
+    m_chart.Ruler().SetColorAbgelaufeneZeit(elapsed);
+    const int x = m_document.DayList()->DateToPixel(false, Day(3, 1)) - m_chart.HorizontalScrollPosition() + 20;
+    const int y = 3 * Layer(0).ActRowHeight() + 5;
+    const auto pixel = [&] {
+        Paint();
+        return m_chart.PaintBox()->PaintToImage().pixelColor(x, y);
+    };
+    m_chart.SetShowElapsedTime(false);
+    EXPECT_NE(pixel(), TColorToQColor(elapsed));
+    m_chart.SetShowElapsedTime(true);
+    EXPECT_TRUE(m_chart.ShowElapsedTime());
+    EXPECT_EQ(pixel(), TColorToQColor(elapsed));
+}
+
+TEST_F(ChartSetters, TheCalendarFontSetsTheCanvasAndTheMeanCharacterWidth)
+{
+    Coupling().SetCalendarFont(QStringLiteral("Arial;14;clBlack;"));
+    EXPECT_EQ(m_chart.CalendarFontText, QStringLiteral("Arial;14;clBlack;"));
+    EXPECT_EQ(m_chart.PaintBox()->font().pointSize(), 14);
+    const double wide = m_document.ZoomScale;
+    Coupling().SetCalendarFont(QStringLiteral("Arial;7;clBlack;"));
+    EXPECT_GT(wide, m_document.ZoomScale * 1.5) << "the mean width grows with the font";
+    EXPECT_GT(m_document.ZoomScale, 0);
+}
+
+} // namespace

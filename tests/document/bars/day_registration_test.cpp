@@ -88,8 +88,9 @@ TEST_F(DayRegistrationTest, ManyBarsOnOneDayLeaveInAnyOrder)
         TKX_BarNode *leaving = want[index];
         want.erase(want.begin() + long(index));
         Bars().DeleteBar(leaving);
-        if (step % 10 == 0)
+        if (step % 10 == 0) {
             ASSERT_EQ(OnMonday(), want) << step;
+        }
     }
     EXPECT_EQ(OnMonday(), want);
 }

@@ -84,7 +84,7 @@ private:
     mutable std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
     mutable size_t m_gaps = 0;
     // The links by serial; links of one serial in the order they took it, so that taking one
-    // out never walks the others that share it (links of older files carry none).
+    // out never walks the others that share it (links joined directly all carry 0).
     std::map<std::pair<double, quint64>, TKX_LinkNode *> m_serials;
     quint64 m_nextSerialEntry = 1;
     void IndexSerial(TKX_LinkNode &link);

@@ -54,7 +54,7 @@ TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
     EXPECT_TRUE(bars[4]->InLinks.empty());
 }
 
-// Links that share a serial (those of older files carry 0) are found in the order they took
+// Links that share a serial (links joined directly all carry 0) are found in the order they took
 // it, whichever of them goes; a serial written anew moves the link to the end of its serial's.
 TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
 {

@@ -640,12 +640,18 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             }
         }
         // The length rule: the start that keeps the successor's length before the demanded date,
-        // raised by the end-start links that do not already keep that length.
+        // raised by the end-start links that do not already keep that length and by every
+        // start-start link's demand: a start demanded by another link is never given up for an
+        // earlier one (left out, a start-start demand later than this link's by less than the
+        // successor's length would be broken without a word).
         TDateTime kept = days->IncDays(-length, dt, demanded);
-        for (const TKX_LinkNode *other : ToBar->InLinks)
-            if (other->FromBar && other->LinkType == ltEndStart &&
-                days->CountDays(dt, kept, other->FromBar->EndDate) != length)
+        for (const TKX_LinkNode *other : ToBar->InLinks) {
+            if (!other->FromBar)
+                continue;
+            if ((other->LinkType == ltEndStart && days->CountDays(dt, kept, other->FromBar->EndDate) != length) ||
+                (other->LinkType == ltStartStart && other->ToSide == lsStart))
                 kept = std::max(kept, other->GetTargetDate());
+        }
         if (byStart && kept < c)
             demanded = c;
         if (!Near(demanded, c, 1e-3)) {

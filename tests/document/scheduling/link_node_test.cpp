@@ -552,4 +552,24 @@ TEST_F(LinkNodeTest, ASuccessorKeepsTheLatestStartItsPredecessorsDemand)
     EXPECT_EQ(older->GetGap(), 4); // Tuesday 5 to Friday 8 March
 }
 
+// A start-start link that demands an earlier start than another start-start link already holds
+// leaves the successor at the later start (it used to move it back to its own demand whenever the
+// other demand was less than the successor's length later, breaking the other link silently).
+TEST_F(LinkNodeTest, AnEarlierStartStartDemandDoesNotBreakALaterOne)
+{
+    TKX_BarNode *late = NewBar(Start(3, 11), 2);
+    TKX_BarNode *early = NewBar(Start(3, 5), 1);
+    TKX_BarNode *b = NewBar(Start(3, 4), 3);
+    TKX_LinkNode *first = m_document.Links().CreateLink(late, b, ltStartStart, 0);
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 11));
+    TKX_LinkNode *second = m_document.Links().CreateLink(early, b, ltStartStart, 0);
+    ASSERT_TRUE(second);
+    second->SetWaitTime(3); // demands Friday 8 March, a day less than b lasts before Monday
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 11));
+    EXPECT_DOUBLE_EQ(b->EndDate, End(3, 13));
+    EXPECT_EQ(first->GetGap(), 0);
+    EXPECT_FALSE(m_document.IsFailureState());
+}
+
 } // namespace

@@ -41,9 +41,13 @@ struct Network {
 };
 
 // Activities come in an order in which every link goes forward; a group comes after its children.
-// A bar follows at most one predecessor (by a link of any type, with a waiting time from -3 to
-// 3), so that each link alone decides where its successor stands. Fixed milestones stand where
-// they are, groups span their children; links join neither and leave neither.
+// A bar follows one predecessor by a link of any type with a waiting time from -3 to 3, or up to
+// three by start-side links (end-start, start-start) with waiting times from 0 to 3: a link
+// applied moves its successor to what it demands and then to the latest demand of the other
+// start-side links, but a negative waiting time keeps the successor at its own link's demand
+// and end-side demands are not weighed, so only such bars have the latest demand of all their
+// links. Fixed milestones stand where they are, groups span their children; links join neither
+// and leave neither.
 Network RandomNetwork(unsigned seed, int count)
 {
     std::mt19937 random(seed);
@@ -74,11 +78,21 @@ Network RandomNetwork(unsigned seed, int count)
         auto predecessor = [&] { return std::max(0, i - 1 - below(std::min(i, 25))); };
         if (below(10) < 2)
             continue; // no predecessor
-        const int from = predecessor();
-        if (network.activities[size_t(from)].kind != Kind::Activity)
+        const int wanted = below(10) < 6 ? 1 : 2 + below(2);
+        std::vector<int> from;
+        for (int attempt = 0; attempt < 3 * wanted && int(from.size()) < wanted; ++attempt) {
+            const int candidate = predecessor();
+            if (network.activities[size_t(candidate)].kind == Kind::Activity &&
+                std::find(from.begin(), from.end(), candidate) == from.end())
+                from.push_back(candidate);
+        }
+        if (from.size() == 1) {
+            const TKX_LinkType types[] = {ltEndStart, ltStartStart, ltEndEnd, ltStartEnd};
+            network.links.push_back({from.front(), i, types[below(4)], below(7) - 3});
             continue;
-        const TKX_LinkType types[] = {ltEndStart, ltStartStart, ltEndEnd, ltStartEnd};
-        network.links.push_back({from, i, types[below(4)], below(7) - 3});
+        }
+        for (int predecessorIndex : from)
+            network.links.push_back({predecessorIndex, i, below(2) == 0 ? ltEndStart : ltStartStart, below(4)});
     }
     return network;
 }

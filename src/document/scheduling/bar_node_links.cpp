@@ -6,6 +6,7 @@
 #include "calendar/day_list.h"
 #include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
+#include "document/scheduling/address_table.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/date_helpers.h"
 
@@ -47,14 +48,26 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
         return false;
     };
 
+    // Which walk has seen a bar: one table for both, without an allocation per bar.
+    constexpr quint8 kBehind = 1;
+    constexpr quint8 kReached = 2;
+    TKX_AddressTable<quint8> seen;
+    // Marks the bar for a walk; true when that walk had not seen it yet.
+    const auto mark = [&seen](const TKX_BarNode *node, quint8 walk) {
+        quint8 &marks = seen.At(node);
+        if (marks & walk)
+            return false;
+        marks |= walk;
+        return true;
+    };
+    const auto seenBy = [&seen](const TKX_BarNode *node, quint8 walk) { return (seen.Get(node) & walk) != 0; };
     std::vector<TKX_BarNode *> back{this};
-    std::unordered_set<const TKX_BarNode *> behind{this};
+    mark(this, kBehind);
     std::vector<const TKX_BarNode *> ahead;
-    std::unordered_set<const TKX_BarNode *> reached;
     const bool walkForward = !bar->IsGroupLike() && bar->Collection().DirectChildren(bar).empty();
     if (walkForward) {
         for (const TKX_BarNode *node = bar; node; node = node->ParentBar)
-            if ((node == bar || node->Kind == bkGroup) && reached.insert(node).second)
+            if ((node == bar || node->Kind == bkGroup) && mark(node, kReached))
                 ahead.push_back(node);
     }
     while (!back.empty()) {
@@ -65,9 +78,9 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
             TKX_BarNode *source = links.LinkSource(*link);
             if (!source)
                 continue;
-            if (standsFor(source) || reached.count(source) > 0)
+            if (standsFor(source) || seenBy(source, kReached))
                 return true;
-            if (source->HasInLinks() && behind.insert(source).second)
+            if (source->HasInLinks() && mark(source, kBehind))
                 back.push_back(source);
         }
         if (!walkForward)
@@ -81,9 +94,9 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
             const TKX_BarNode *target = nextLinks.LinkTarget(*link);
             if (!target)
                 continue;
-            if (behind.count(target) > 0)
+            if (seenBy(target, kBehind))
                 return true;
-            if (reached.insert(target).second)
+            if (mark(target, kReached))
                 ahead.push_back(target);
         }
     }

@@ -23,6 +23,7 @@
 #include "document/styles/style_list.h"
 #include "document/plan/col_book_list.h"
 #include "document/bars/address_list.h"
+#include "document/scheduling/link_node_list.h"
 #include "foundation/clock.h"
 #include "foundation/file_lookup.h"
 #include "foundation/path_macros.h"
@@ -159,6 +160,8 @@ TKX_BarDocument::~TKX_BarDocument()
     // The leader lines leave their bars before the bars go.
     m_annotations->Clear();
     m_loadingErrors->ClearErrors();
+    // Every link goes at once, before the bars, which then have none to take out one by one.
+    Links().Clear();
     // The layers free their rows and bars.
     m_layers->ClearLayers();
     m_dayList.reset();

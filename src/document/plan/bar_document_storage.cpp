@@ -8,6 +8,7 @@
 #include "document/plan/col_book_list.h"
 #include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
+#include "document/scheduling/link_node_list.h"
 #include "document/styles/legend_list.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ void TKX_BarDocument::ClearPlan()
     m_annotations->Clear();
     m_addressList->Clear();
     m_legend->Clear();
+    // Every link goes at once, before the bars, which then have none to take out one by one.
+    Links().Clear();
     m_layers->ClearLayers();
     CreateDefaultLayers();
     m_updating = wasUpdating;

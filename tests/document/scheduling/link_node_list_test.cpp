@@ -88,4 +88,27 @@ TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
     EXPECT_EQ(list.Count(), 0);
 }
 
+// Clearing the plan takes every link out before the bars go; the plan takes new bars and links.
+TEST_F(LinkNodeListTest, ClearingThePlanTakesTheLinksFirst)
+{
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 5; ++i)
+        bars.push_back(NewBar(Start(3, 4 + i), 1));
+    for (int i = 0; i + 1 < 5; ++i)
+        ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 1)]));
+    m_document.Links().SetCurrent(m_document.Links().GetItem(2));
+    m_document.ClearPlan();
+    EXPECT_EQ(m_document.Links().Count(), 0);
+    EXPECT_EQ(m_document.Links().Current(), nullptr);
+    EXPECT_EQ(Bars().Count(), 0);
+    m_document.LinkScheduler().InstallServices();
+    m_rows = 0;
+    TKX_BarNode *a = NewBar(Start(3, 4), 1);
+    TKX_BarNode *b = NewBar(Start(3, 4), 1);
+    TKX_LinkNode *link = m_document.Links().CreateLink(a, b, ltEndStart, 0);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(m_document.Links().Count(), 1);
+    EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 5));
+}
+
 } // namespace

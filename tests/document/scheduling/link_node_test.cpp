@@ -569,7 +569,7 @@ TEST_F(LinkNodeTest, AnEarlierStartStartDemandDoesNotBreakALaterOne)
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 11));
     EXPECT_DOUBLE_EQ(b->EndDate, End(3, 13));
     EXPECT_EQ(first->GetGap(), 0);
-    EXPECT_FALSE(m_document.IsFailureState());
+    EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
 }
 
 } // namespace

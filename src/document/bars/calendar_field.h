@@ -40,20 +40,29 @@ public:
     int GetCaptionIndex() const;
     double GetAverageFontSize() const;
 
-    QString DisplayName;
+    // What a pass over a plan's values reads of each value comes first, within one cache line.
     QString Value;
-    QString PlainText;
-    QString RichText;
-    QString IntName;
-    QString FontName;
     TKX_CalendarFieldList *List = nullptr;
     int FieldIndex = -1;
-    int FontSize = 0;
-    TColor FontColor = 0;
-    int CellHeight = 0;
     quint8 DataType = 0;
     quint8 FontStyle = 0; // bold 1, italic 2, underline 4, strike-out 8
     bool Shown = true;
+
+private:
+    double m_madeSource = 0;
+    const QChar *m_madeText = nullptr;
+    quint32 m_madeStamp = 0;
+    int m_madeKind = 0;
+
+public:
+    QString PlainText;
+    QString DisplayName;
+    QString RichText;
+    QString IntName;
+    QString FontName;
+    int FontSize = 0;
+    TColor FontColor = 0;
+    int CellHeight = 0;
 
     // The text of a bar's core value (a date, a number) is made anew only when the value it
     // shows changed: KeepMadeText notes which link kind, source value and format stamp the
@@ -86,9 +95,4 @@ private:
     void TakeTagFont(const QString &name, int size, TColor color, int style);
     // Clears the stored, plain and rich texts.
     void ClearTexts();
-
-    double m_madeSource = 0;
-    const QChar *m_madeText = nullptr;
-    quint32 m_madeStamp = 0;
-    int m_madeKind = 0;
 };

@@ -2,6 +2,7 @@
 #include "calendar/date_ruler_model.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -45,7 +46,8 @@ size_t HeapInUse()
 }
 
 // A plan of `bars` bars, one per row, with 12 profile columns (activity, dates, durations,
-// amounts and texts), shown in a chart with its table beside it; the working layer only.
+// amounts and texts), shown in a chart with its table beside it; the working layer only. The
+// heap its bars take is noted while they are made.
 struct TablePlan {
     TKX_BarDocument document;
     TKX_BarCalendar chart;
@@ -77,6 +79,7 @@ struct TablePlan {
         document.Layers().GetItem(1)->SetVisible(false);
         document.SetUpdating(true);
         document.SetRowCount(bars);
+        const size_t before = HeapInUse();
         TKX_BarNodeItems &items = document.Layers().GetItem(0)->Bars();
         const TDateTime start = EncodeDate(2024, 1, 8);
         for (int i = 0; i < bars; ++i) {
@@ -87,13 +90,18 @@ struct TablePlan {
             bar->SetActivityText(QStringLiteral("Vorgang %1").arg(i + 1));
             bar->Costs = 1000 + i;
             bar->Currency = QStringLiteral("EUR");
+            TKX_ValueServices::UpdateBarFieldTexts(*bar);
         }
+        bytesPerBar = double(HeapInUse() - before) / bars;
         document.SetUpdating(false);
         grid.resize(700, 800);
         chart.show();
         grid.show();
         chart.SetAdvStringGrid(&grid);
     }
+
+    // The heap a bar takes with its twelve column values filled.
+    double bytesPerBar = 0;
 
     void Build()
     {
@@ -124,8 +132,9 @@ void BM_BuildTable(benchmark::State &state)
     const size_t after = HeapInUse();
     const double cells = double(plan.grid.RowCount() - 1) * (plan.grid.ColCount() - 1);
     state.counters["bytes_per_cell"] = after > before ? double(after - before) / cells : 0;
+    state.counters["bar_bytes"] = plan.bytesPerBar;
 }
-BENCHMARK(BM_BuildTable)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RefreshRowAfterEdit(benchmark::State &state)
 {
@@ -139,7 +148,7 @@ void BM_RefreshRowAfterEdit(benchmark::State &state)
         plan.chart.TableCoupling().UpdateBarCells(bar, false);
     }
 }
-BENCHMARK(BM_RefreshRowAfterEdit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshRowAfterEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintTableScreen(benchmark::State &state)
 {

@@ -145,7 +145,7 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     const int kind = value.GetFieldType();
     if (bar.Kind == bkUndated && SkippedForUndated(kind, writer))
         return std::nullopt;
-    const QString text = value.GetText();
+    const QString &text = value.StoredText();
     switch (kind) {
     case blkDuration:
     case blkDurationMinutes: {

@@ -93,11 +93,6 @@ QString TKX_CalendarField::FontTagOf(const QString &fontName, int size, TColor c
     return entry.tag;
 }
 
-QString TKX_CalendarField::GetText() const
-{
-    return DataType == 6 ? Value : PlainText;
-}
-
 void TKX_CalendarField::SetPlainText(const QString &text)
 {
     ForgetMadeText();

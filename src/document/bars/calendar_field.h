@@ -24,7 +24,9 @@ public:
     void SetLiteralValue(const QString &text);
     void Refresh();
     void GetText(QString &text) const { text = GetText(); }
-    QString GetText() const;
+    QString GetText() const { return StoredText(); }
+    // What GetText answers, without a copy for a reader that only looks at it.
+    const QString &StoredText() const { return DataType == 6 ? Value : PlainText; }
     void SetPlainText(const QString &text);
     void SetShown(bool shown) { Shown = shown; }
     void SetCellHeight(int height) { CellHeight = height; }

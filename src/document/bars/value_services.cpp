@@ -190,16 +190,12 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
             continue;
         const bool computed = core.form != CoreForm::None;
         const QString text = CoreValueText(bar, core);
-        QString plain;
-        if (!computed || text.isEmpty()) {
-            plain = value->GetText(); // the plain text: whatever it holds is text
-        } else if (HasFontTag(text)) {
-            TKX_FontTag tag;
+        // The plain text: with no text computed the value's own, whatever it holds is text.
+        TKX_FontTag tag;
+        const bool own = !computed || text.isEmpty();
+        if (!own && HasFontTag(text))
             ParseFontTag(text, tag);
-            plain = tag.PlainText;
-        } else {
-            plain = text;
-        }
+        const QString plain = own ? value->StoredText() : HasFontTag(text) ? tag.PlainText : text;
         if (plain.isEmpty() && value->Value.isEmpty() && value->PlainText.isEmpty() && value->RichText.isEmpty()) {
             // Storing an empty text only clears the texts, which are empty already.
             value->KeepMadeText(kind, core.source, core.stamp);

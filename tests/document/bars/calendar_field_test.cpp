@@ -4,6 +4,7 @@
 #include "document/support/fake_chart_host.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "foundation/conversion_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,33 @@ TEST(CalendarFieldTest, PlainValuesAreStoredWithTheirFontTag)
         EXPECT_EQ(value.Value, c.wantValue) << c.what;
         EXPECT_EQ(value.PlainText, c.wantPlain) << c.what;
         EXPECT_EQ(value.GetText(), c.wantPlain) << c.what;
+    }
+}
+
+// Tags are kept per font; more fonts than are kept in turn still give each its own tag, and
+// every stored value is exactly as long as its text.
+TEST(CalendarFieldTest, EveryFontGetsItsOwnTagAndValuesCarryNoSpareRoom)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1"});
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_CalendarField &value = *list.At(0);
+    struct Font {
+        const char *name;
+        int size;
+        TColor color;
+        int style;
+    } fonts[] = {{"Arial", 8, 0, 0},     {"Arial", 9, 0, 0},         {"Arial", 8, 255, 0}, {"Arial", 8, 0, 1},
+                 {"Courier", 8, 0, 0},   {"Arial", 8, 0, 1 | 2 | 4}, {"", 0, 0, 0},        {"Times", 12, 16711680, 8}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Font &f : fonts) {
+            const QString name = QString::fromLatin1(f.name);
+            const QString tag = MakeFontTag(QString(), name, f.size, f.color, f.style);
+            EXPECT_EQ(TKX_CalendarField::FontTagOf(name, f.size, f.color, f.style), tag) << f.name << f.size;
+            value.SetValue(QStringLiteral("Text ") + QString::number(f.size) + tag);
+            EXPECT_EQ(value.Value.capacity(), value.Value.size()) << f.name << f.size;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -207,9 +208,19 @@ struct Fields {
     int hour = 0, minute = 0, second = 0, msec = 0;
 };
 
-QString Number(int value, int digits)
+// Appends the number with leading zeros up to `digits` digits, written straight into the text.
+void AppendNumber(QString &out, int value, int digits)
 {
-    return QString::number(value).rightJustified(digits, u'0');
+    if (value < 0) {
+        out += QString::number(value).rightJustified(digits, u'0');
+        return;
+    }
+    char text[16];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    const qsizetype length = error == std::errc() ? end - text : 0;
+    for (qsizetype i = length; i < digits; ++i)
+        out += u'0';
+    out += QLatin1StringView(text, length);
 }
 
 void FormatTokens(QString &out, const QString &pattern, const Fields &f, const TKX_LocaleSettings &settings,
@@ -222,17 +233,20 @@ void FormatTokens(QString &out, const QString &pattern, const Fields &f, const T
             out += t.text;
             break;
         case TokenKind::Year:
-            out += t.count <= 2 ? Number(f.year % 100, 2) : Number(f.year, 4);
+            if (t.count <= 2)
+                AppendNumber(out, f.year % 100, 2);
+            else
+                AppendNumber(out, f.year, 4);
             break;
         case TokenKind::Month:
             if (t.count <= 2)
-                out += Number(f.month, t.count);
+                AppendNumber(out, f.month, t.count);
             else if (f.month >= 1 && f.month <= 12)
                 out += t.count == 3 ? settings.ShortMonthNames[f.month - 1]
                                     : settings.LongMonthNames[f.month - 1];
             break;
         case TokenKind::Day:
-            out += Number(f.day, t.count);
+            AppendNumber(out, f.day, t.count);
             break;
         case TokenKind::DayName:
             if (f.dayOfWeek >= 1 && f.dayOfWeek <= 7)
@@ -251,17 +265,17 @@ void FormatTokens(QString &out, const QString &pattern, const Fields &f, const T
             int h = f.hour;
             if (t.twelveHour)
                 h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-            out += Number(h, t.count);
+            AppendNumber(out, h, t.count);
             break;
         }
         case TokenKind::Minute:
-            out += Number(f.minute, t.count);
+            AppendNumber(out, f.minute, t.count);
             break;
         case TokenKind::Second:
-            out += Number(f.second, t.count);
+            AppendNumber(out, f.second, t.count);
             break;
         case TokenKind::MSec:
-            out += Number(f.msec, t.count);
+            AppendNumber(out, f.msec, t.count);
             break;
         case TokenKind::ShortTime:
             if (level < MaxNesting)
@@ -639,6 +653,7 @@ QString FormatDateTime(const QString &pattern, TDateTime value, const TKX_Locale
         f.dayOfWeek = DayOfWeek(value);
     DecodeTime(value, f.hour, f.minute, f.second, f.msec);
     QString out;
+    out.reserve(pattern.size());
     FormatTokens(out, pattern.isEmpty() ? QStringLiteral("c") : pattern, f, settings, 0);
     return out;
 }

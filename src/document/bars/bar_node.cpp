@@ -229,7 +229,7 @@ int TKX_BarNode::LayerBarHeight() const
     return IsActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
 }
 
-TColor TKX_BarNode::LayerKindColor(quint8 kind, bool *matches) const
+TColor TKX_BarNode::LayerKindColor(TKX_BarKind kind, bool *matches) const
 {
     TKX_CalendarLayer *layer = GetLayer();
     bool has = layer != nullptr;
@@ -302,7 +302,7 @@ bool TKX_BarNode::IsSerialFree(double value) const
 
 // ---- kind, colour, selection ------------------------------------------------------------------
 
-void TKX_BarNode::SetBarStyle(quint8 kind)
+void TKX_BarNode::SetBarStyle(TKX_BarKind kind)
 {
     TKX_BarDocument *document = GetDocument();
     const bool updating = IsLoading();
@@ -314,7 +314,7 @@ void TKX_BarNode::SetBarStyle(quint8 kind)
         const TColor kindColor = LayerKindColor(Kind, &hasKindColor);
         colorMatched = hasKindColor && kindColor == Color;
     }
-    const quint8 oldKind = Kind;
+    const TKX_BarKind oldKind = Kind;
     const bool becomesCollector = (kind == bkGroup || kind == bkMulti) && oldKind != kind;
     if (becomesCollector) {
         // A group or multi bar has no links of its own.

@@ -169,7 +169,7 @@ public:
     bool IsSerialFree(double value) const;
 
     // ---- kind, colour, selection, money -------------------------------------------------------
-    void SetBarStyle(quint8 kind);
+    void SetBarStyle(TKX_BarKind kind);
     void SetColor(TColor color);
     void SetBrushStyle(TKX_BrushStyle style);
     void SetStyleSerial(double serial) { StyleSerial = serial; }
@@ -278,7 +278,7 @@ public:
     TKX_BarNode *GetRowTopBar(int row);
     TKX_BarNode *GetCollapsedAncestor();
     TKX_BarNode *GetCollapsedGroupChild();
-    TKX_BarNode *FindCollapsedParentOfKind(quint8 kind) const;
+    TKX_BarNode *FindCollapsedParentOfKind(TKX_BarKind kind) const;
     TKX_BarNode *GetCollapsedMultiAncestor() const;
     void CollectWithChildren(std::vector<TKX_BarNode *> &list);
     int GetNestingLevel() const;
@@ -417,7 +417,7 @@ public:
     int FirstPrintPage = 0;
     int LastPrintPage = 0;
     int PendingQuestion = fqNone;
-    quint8 Kind = bkStandard;
+    TKX_BarKind Kind = bkStandard;
     TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
     quint8 Level = 0; // write through SetLevel
     // The counterpart row sync moved the bar to a counterpart's row.
@@ -466,7 +466,7 @@ private:
     void NotifyDocumentChanged() const;
     bool IsLoading() const;
     // Layer colour of a kind; matches is false for kinds without one.
-    TColor LayerKindColor(quint8 kind, bool *matches = nullptr) const;
+    TColor LayerKindColor(TKX_BarKind kind, bool *matches = nullptr) const;
     bool IsActiveLayer() const;
     int LayerBarHeight() const;
     // The working start / end of the date's day (the date itself without a day list).

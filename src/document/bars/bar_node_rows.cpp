@@ -359,7 +359,7 @@ TKX_BarNode *TKX_BarNode::GetCollapsedGroupChild()
     return nullptr;
 }
 
-TKX_BarNode *TKX_BarNode::FindCollapsedParentOfKind(quint8 kind) const
+TKX_BarNode *TKX_BarNode::FindCollapsedParentOfKind(TKX_BarKind kind) const
 {
     for (TKX_BarNode *parent = ParentBar; parent; parent = parent->ParentBar)
         if (parent->Kind == kind && !parent->Expand)

@@ -49,7 +49,7 @@ struct TKX_DateSituation {
     int Duration = 0;
     int DurationMinutes = 0;
     TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
-    quint8 Kind = bkStandard;
+    TKX_BarKind Kind = bkStandard;
     bool FixedMilestone = false;
     bool AskUser = false;
     bool Loading = false;

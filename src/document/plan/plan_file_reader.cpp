@@ -773,7 +773,7 @@ void TKX_PlanFile::ReadItemKey(const QString &rawKey, const QString &value, cons
     } else if (is("BALKENABGERECHNET")) {
         bar.SettledAmount = StrToFloatSafe(value.trimmed());
     } else if (is("BALKENTYP")) {
-        bar.Kind = quint8(Code(value, bkTimeSpace));
+        bar.Kind = TKX_BarKind(Code(value, bkTimeSpace));
         if (bar.Kind == bkGroup || bar.Kind == bkMulti)
             layer->NextStart = bar.StartDate;
     } else if (is("SAMMELBALKEN")) {

@@ -259,7 +259,7 @@ TEST_F(DateRulesTest, TheEndThatFollowsANewStart)
 {
     struct Case {
         const char *what;
-        quint8 kind;
+        TKX_BarKind kind;
         int duration;
         int minutes;
         TDateTime start;

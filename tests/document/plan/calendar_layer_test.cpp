@@ -21,7 +21,7 @@ class LayerTest : public ::testing::Test
 protected:
     TKX_CalendarLayer &Work() { return *m_document.Layers().GetItem(0); }
 
-    TKX_BarNode *Bar(int row, TDateTime start = 0, TDateTime end = 0, quint8 kind = bkStandard,
+    TKX_BarNode *Bar(int row, TDateTime start = 0, TDateTime end = 0, TKX_BarKind kind = bkStandard,
                      TKX_BarNode *parent = nullptr)
     {
         TKX_BarNode *bar = Work().Bars().AddBar();

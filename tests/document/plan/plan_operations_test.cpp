@@ -248,7 +248,7 @@ TEST_F(PlanOperationsTest, CounterpartsFollowAMovedBarThatIsNoGroup)
 {
     struct Case {
         const char *what;
-        quint8 kind;
+        TKX_BarKind kind;
         bool wantFollows;
     } cases[] = {
         {"standard bar", bkStandard, true},

@@ -80,7 +80,7 @@ protected:
     }
 
     // A bar of a kind from a day's working start with a duration of working days, in a row.
-    TKX_BarNode *NewBar(int row, TDateTime start, int duration, quint8 kind = bkStandard, int layer = 0)
+    TKX_BarNode *NewBar(int row, TDateTime start, int duration, TKX_BarKind kind = bkStandard, int layer = 0)
     {
         TKX_BarNode *bar = Layer(layer).Bars().AddBar();
         bar->SetRow(row);

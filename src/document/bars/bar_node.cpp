@@ -206,7 +206,7 @@ void TKX_BarNode::NotifyDocumentChanged() const
         document->DocumentChanged();
 }
 
-void TKX_BarNode::FireBarChange(int code) const
+void TKX_BarNode::FireBarChange(TBarChangeType code) const
 {
     TKX_BarDocument *document = GetDocument();
     if (!document || document->IsUpdating() || !document->OnBarChange || Row < 0)

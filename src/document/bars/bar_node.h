@@ -462,7 +462,7 @@ private:
     // Takes the bar out of everything that refers to it, while it still stands in its
     // collection; run by the collection right before the bar is freed.
     void UntieFromOthers();
-    void FireBarChange(int code) const;
+    void FireBarChange(TBarChangeType code) const;
     void NotifyDocumentChanged() const;
     bool IsLoading() const;
     // Layer colour of a kind; matches is false for kinds without one.

@@ -17,6 +17,7 @@
 class QTextDocument;
 class TKX_AddressList;
 class TKX_BarNode;
+enum TBarChangeType : int;
 class TKX_CalendarFile;
 class TKX_CalendarLayer;
 class TKX_CalendarLayerItems;
@@ -329,7 +330,7 @@ public:
     std::function<void(int layerNum, int oldLayerNum, TKX_Event kind)> OnLayerChanged;
     std::function<void(TKX_BarNode *bar)> OnBarCreate;
     std::function<void(TKX_BarNode *bar)> OnBarDelete;
-    std::function<void(TKX_BarNode *bar, int changeType)> OnBarChange;
+    std::function<void(TKX_BarNode *bar, TBarChangeType changeType)> OnBarChange;
     std::function<void(const QString &status, qint64 total)> OnBeforeLoad;
     std::function<void(qint64 done)> OnWhileLoad;
     std::function<void(qint64 done)> OnAfterLoad;

@@ -416,7 +416,7 @@ public:
     int TextTop = 0;
     int FirstPrintPage = 0;
     int LastPrintPage = 0;
-    int PendingQuestion = fqNone;
+    TKX_FrameQuestion PendingQuestion = fqNone;
     TKX_BarKind Kind = bkStandard;
     TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
     quint8 Level = 0; // write through SetLevel

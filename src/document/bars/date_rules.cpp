@@ -56,7 +56,8 @@ int RoundToQuarterHour(int minutes)
 // The answer to a frame question: put to the user only with AskUser (the frame code is then
 // settled), Yes when silent (the code stays for the caller). Empty while the question waits.
 std::optional<TKX_PromptResult> FrameAnswer(const TKX_DateSituation &bar, const TKX_DateAnswers &answers,
-                                            TKX_DateQuestion question, int code, TKX_DateDecision &result)
+                                            TKX_DateQuestion question, TKX_FrameQuestion code,
+                                            TKX_DateDecision &result)
 {
     result.Pending = code;
     if (!bar.AskUser)

@@ -69,7 +69,7 @@ struct TKX_DateSituation {
     // The scheduler carries the bar (its propagation is off): it sets the other end right after,
     // so an end before the start is an intermediate step, not a request.
     bool CarriedByMove = false;
-    int Pending = fqNone;
+    TKX_FrameQuestion Pending = fqNone;
     std::function<TDateTime(TDateTime)> MilestoneLimit;
     std::function<int(int, TKX_PathStop &)> ExtensionFloat;
 
@@ -99,7 +99,7 @@ struct TKX_DateDecision {
     int DurationDelta = 0;
     int MinutesDelta = 0;
     TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
-    int Pending = fqNone;
+    TKX_FrameQuestion Pending = fqNone;
     // A silent hit of the project end refuses the running operation.
     TKX_ScheduleRefusal Failure = TKX_ScheduleRefusal::None;
     // Yes to all of the non-working-day question: later starts move without asking.

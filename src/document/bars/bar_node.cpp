@@ -516,19 +516,19 @@ void TKX_BarNode::ClearField(const QString &name)
     }
 }
 
-void TKX_BarNode::WriteNumberValue(int linkKind, double value)
+void TKX_BarNode::WriteNumberValue(TKX_BarLinkKind linkKind, double value)
 {
     if (m_fieldValues->FindByType(linkKind))
         SetValueByLink(linkKind, FloatToStr(value));
 }
 
-void TKX_BarNode::WriteIntValue(int linkKind, int value)
+void TKX_BarNode::WriteIntValue(TKX_BarLinkKind linkKind, int value)
 {
     if (m_fieldValues->FindByType(linkKind))
         SetValueByLink(linkKind, QString::number(value));
 }
 
-void TKX_BarNode::WriteDateValue(int linkKind, TDateTime value)
+void TKX_BarNode::WriteDateValue(TKX_BarLinkKind linkKind, TDateTime value)
 {
     // A date of 0 is no date: its column stays empty rather than showing 30.12.1899.
     if (m_fieldValues->FindByType(linkKind))

@@ -474,9 +474,9 @@ private:
     TDateTime WorkEndOf(TDateTime date) const;
     bool SnapSwitch() const;
     // Writes a number into the column value of a link kind.
-    void WriteNumberValue(int linkKind, double value);
-    void WriteIntValue(int linkKind, int value);
-    void WriteDateValue(int linkKind, TDateTime value);
+    void WriteNumberValue(TKX_BarLinkKind linkKind, double value);
+    void WriteIntValue(TKX_BarLinkKind linkKind, int value);
+    void WriteDateValue(TKX_BarLinkKind linkKind, TDateTime value);
     // Remembers the bar's dates in the collection's open journal (see TKX_BarNodeItems).
     void Journal();
     void RefreshRectFromDates();

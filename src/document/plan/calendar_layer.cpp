@@ -556,24 +556,18 @@ TKX_BarNode *TKX_CalendarLayer::GetLastEndingChild(TKX_BarNode *bar) const
     return last;
 }
 
-int TKX_CalendarLayer::GetMaxChildRow(TKX_BarNode *bar) const
+std::optional<TKX_RowRange> TKX_CalendarLayer::GetChildRowRange(TKX_BarNode *bar) const
 {
     std::vector<TKX_BarNode *> list;
     GetChildBars(bar, list, 1);
-    int row = 0;
-    for (const TKX_BarNode *child : list)
-        row = std::max(row, child->Row);
-    return row;
-}
-
-int TKX_CalendarLayer::GetMinChildRow(TKX_BarNode *bar) const
-{
-    std::vector<TKX_BarNode *> list;
-    GetChildBars(bar, list, 1);
-    int row = 9999;
-    for (const TKX_BarNode *child : list)
-        row = std::min(row, child->Row);
-    return row;
+    if (list.empty())
+        return std::nullopt;
+    TKX_RowRange rows{list.front()->Row, list.front()->Row};
+    for (const TKX_BarNode *child : list) {
+        rows.First = std::min(rows.First, child->Row);
+        rows.Last = std::max(rows.Last, child->Row);
+    }
+    return rows;
 }
 
 bool TKX_CalendarLayer::IsChildOf(TKX_BarNode *bar, TKX_BarNode *other) const
@@ -685,7 +679,11 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         child->DisplayRow = 0;
     }
     // 3. The extent of the children is noted (their counterparts follow them in step 5).
-    const int oldLastChildRow = GetMaxChildRow(bar);
+    const auto lastChildRow = [this, bar] {
+        const std::optional<TKX_RowRange> rows = GetChildRowRange(bar);
+        return rows ? rows->Last : 0;
+    };
+    const int oldLastChildRow = lastChildRow();
     // The row the chart shows as current (the bar's own row without a chart).
     TKX_CalendarRow *currentRowObject = chart.Table().CurrentRowObject();
     const int currentRow = currentRowObject ? currentRowObject->RowNum() : fromRow;
@@ -742,7 +740,7 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         }
     }
     // 6. The bar follows its children.
-    bar->SetRow(std::max(1, currentRow + (GetMaxChildRow(bar) - oldLastChildRow)));
+    bar->SetRow(std::max(1, currentRow + (lastChildRow() - oldLastChildRow)));
     bar->Services().LinkCounterparts(*bar);
     moved = true;
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKX_BarDocument;
@@ -16,6 +17,13 @@ class TKX_CalendarLayerItems;
 class TKX_CalendarRow;
 class TKX_ChartHost;
 class TKX_RecordingBarList;
+
+// A range of rows, first and last included.
+struct TKX_RowRange {
+    int First = 0;
+    int Last = 0;
+    bool operator==(const TKX_RowRange &) const = default;
+};
 
 // One layer of a plan: its own bars and one row object per document row. All layers share the
 // document rows; in the activity table the rows of the visible layers are interleaved. The layer
@@ -129,8 +137,8 @@ public:
     TDateTime GetChildrenStart(TKX_BarNode *bar) const;
     TDateTime GetChildrenEnd(TKX_BarNode *bar) const;
     TKX_BarNode *GetLastEndingChild(TKX_BarNode *bar) const;
-    int GetMaxChildRow(TKX_BarNode *bar) const;
-    int GetMinChildRow(TKX_BarNode *bar) const;
+    // The smallest and largest row of a bar's children (any depth); empty without children.
+    std::optional<TKX_RowRange> GetChildRowRange(TKX_BarNode *bar) const;
     bool IsChildOf(TKX_BarNode *bar, TKX_BarNode *other) const;
     // The float of a child inside its group: the floats of its links to other children of the
     // group, or without outgoing links the days of its duration type from its end to the

@@ -120,10 +120,8 @@ TEST_F(LayerTest, ChildQueries)
     EXPECT_DOUBLE_EQ(Work().GetChildrenStart(group), 45001);
     EXPECT_DOUBLE_EQ(Work().GetChildrenEnd(group), 45015);
     EXPECT_EQ(Work().GetLastEndingChild(group), late);
-    EXPECT_EQ(Work().GetMaxChildRow(group), 6);
-    EXPECT_EQ(Work().GetMinChildRow(group), 3);
-    EXPECT_EQ(Work().GetMinChildRow(deep), 9999);
-    EXPECT_EQ(Work().GetMaxChildRow(deep), 0);
+    EXPECT_EQ(Work().GetChildRowRange(group), (TKX_RowRange{3, 6}));
+    EXPECT_EQ(Work().GetChildRowRange(deep), std::nullopt);
     EXPECT_DOUBLE_EQ(Work().GetChildrenStart(deep), 0);
     EXPECT_DOUBLE_EQ(Work().GetChildrenEnd(deep), 45004);
     EXPECT_TRUE(Work().IsChildOf(group, deep));

@@ -91,7 +91,7 @@ TEST_F(ShapeTest, AddingAShapeIsOneChangeWithDefaults)
     TKX_Shape *second = Shapes().AddShape(QString(), 2, 3, Day(3, 4), Day(3, 8), true, bsSolid, 255);
 
     EXPECT_EQ(m_document.ChangeCount(), changes + 2);
-    EXPECT_GE(events, 2);
+    EXPECT_EQ(events, 6);
     EXPECT_EQ(Shapes().GetItem(0)->Caption(), QStringLiteral("Hintergrund 0"));
     EXPECT_EQ(second->Caption(), QStringLiteral("Hintergrund 1"));
     EXPECT_EQ(Shapes().GetItem(0)->Color(), 0xFFC488);

@@ -241,7 +241,7 @@ TEST_F(PlanClipboardTest, DuplicateCopiesTheSelectionFurtherDownAndLater)
     EXPECT_EQ(copies[0]->Row, 8);
     EXPECT_EQ(copies[1]->Row, 9);
     EXPECT_EQ(copies[0]->StartDate, Start(3, 11)); // a week later
-    EXPECT_GE(copies[1]->StartDate, Start(3, 14)); // its successor after it
+    EXPECT_EQ(copies[1]->StartDate, Start(3, 14)); // its successor right after it
     EXPECT_EQ(Links(), (LinkSet{{3, 4}, {8, 9}}));
     EXPECT_EQ(m_clipboard.BarFilePath(), std::nullopt); // the clipboard is not touched
 }

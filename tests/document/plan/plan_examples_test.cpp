@@ -21,7 +21,9 @@ namespace
 
 struct Example {
     const char *file;
-    int minimumBars;
+    int bars;
+    int notes;
+    int layers;
 };
 
 } // namespace
@@ -33,9 +35,9 @@ TEST(PlanExamplesTest, EveryShippedExampleLoadsWithoutLoadingErrors)
     const QDir examples(QStringLiteral(KORVINA_SOURCE_DIR "/examples"));
     const QString data = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
     const Example expected[] = {
-        {"rohbau-lindenstrasse.kvd", 60},
-        {"sige-kita-muehlbach.kvd", 12},
-        {"generiert-10000.kvd", 10000},
+        {"rohbau-lindenstrasse.kvd", 62, 3, 3}, // target, target/actual and actual layer
+        {"sige-kita-muehlbach.kvd", 13, 2, 2},
+        {"generiert-10000.kvd", 10000, 1000, 2},
     };
     ASSERT_EQ(examples.entryList({QStringLiteral("*.kvd")}, QDir::Files).size(), qsizetype(std::size(expected)));
     for (const Example &example : expected) {
@@ -55,13 +57,13 @@ TEST(PlanExamplesTest, EveryShippedExampleLoadsWithoutLoadingErrors)
                 for (const TKX_LinkNode *link : bar->OutLinks)
                     linkTypes.insert(int(link->LinkType));
             }
-        EXPECT_GE(bars, example.minimumBars);
-        EXPECT_GT(notes, 0);
+        EXPECT_EQ(bars, example.bars);
+        EXPECT_EQ(notes, example.notes);
+        EXPECT_EQ(document.Layers().Count(), example.layers);
         EXPECT_FALSE(linkTypes.empty());
         if (QLatin1String(example.file).startsWith(QLatin1String("rohbau"))) {
             EXPECT_EQ(linkTypes, (std::set<int>{int(ltEndStart), int(ltStartStart), int(ltEndEnd), int(ltStartEnd)}));
             EXPECT_EQ(document.Annotations().Shapes().Count(), 1);
-            EXPECT_GE(document.Layers().Count(), 3); // target, target/actual and actual layer
         }
     }
 }

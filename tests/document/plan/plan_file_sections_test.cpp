@@ -343,7 +343,7 @@ TEST_F(PlanFileSectionsTest, HandWrittenVersion10And20FilesLoadWithAllRowsBarsLi
             auto document = Load(bytes);
             EXPECT_EQ(document->Title, QString::fromUtf8("Kläranlage Süd"));
             EXPECT_EQ(document->FileVersion(), QString::fromLatin1(version));
-            EXPECT_GE(document->RowCount(), 120);
+            EXPECT_EQ(document->RowCount(), 121);
             const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
             ASSERT_EQ(layer.Bars().Count(), 3);
             const TKX_BarNode *last = layer.GetRow(120)->GetMainBar();

@@ -415,7 +415,7 @@ TEST_F(PlanOperationsTest, ReloadCalendarKeepsDurations)
     partial->SetEndDate(Day(3, 12, 10));
     const int groupMinutes = group->DurationMinutes;
     const int partialMinutes = partial->DurationMinutes;
-    ASSERT_GT(groupMinutes, 0);
+    ASSERT_EQ(groupMinutes, 1440); // the child's three days
     m_document.ReloadCalendar();
     EXPECT_DOUBLE_EQ(child->StartDate, Start(3, 4));
     EXPECT_DOUBLE_EQ(child->EndDate, End(3, 6));

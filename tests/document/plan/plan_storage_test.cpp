@@ -336,8 +336,9 @@ TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)
     EXPECT_FALSE(QFileInfo::exists(Path("Vorlage.PLK")));
     EXPECT_EQ(header.StartDate(), EncodeDate(2024, 9, 1));
     EXPECT_EQ(header.EndDate(), EncodeDate(2024, 12, 31));
-    EXPECT_LE(plan->ProjectStart(), EncodeDate(2024, 9, 1));
-    EXPECT_GE(plan->ProjectEnd(), EncodeDate(2024, 12, 31));
+    // The frame is the model's where that is wider than the chosen period.
+    EXPECT_EQ(plan->ProjectStart(), EncodeDate(2024, 3, 1));
+    EXPECT_EQ(plan->ProjectEnd(), EncodeDate(2026, 1, 31));
 }
 
 TEST_F(PlanStorageTest, NewPlanFromAModelInUseOrWithAnotherProfile)

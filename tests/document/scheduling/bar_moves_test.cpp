@@ -10,15 +10,13 @@ namespace
 class BarMovesTest : public LinkFixture
 {
 protected:
-    // A chain of bars of one day each, Monday 4 March onwards, linked end-start without gaps.
+    // A chain of up to five bars of one day each, Monday 4 March onwards, linked end-start
+    // without gaps.
     std::vector<TKX_BarNode *> Chain(int count)
     {
         std::vector<TKX_BarNode *> bars;
-        TDateTime start = Start(3, 4);
-        for (int i = 0; i < count; ++i) {
-            bars.push_back(NewBar(start, 1));
-            start = Days().NextWorkingDayOrLast(true, 1, start);
-        }
+        for (int i = 0; i < count; ++i)
+            bars.push_back(NewBar(Start(3, 4 + i), 1));
         // From the end, so that every recursion test finds no predecessor.
         for (int i = count - 2; i >= 0; --i)
             EXPECT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 1)]));

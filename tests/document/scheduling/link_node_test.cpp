@@ -358,8 +358,8 @@ TEST_F(LinkNodeTest, CopyTakesTheSourceValues)
     EXPECT_DOUBLE_EQ(d->StartDate, b->StartDate);
 }
 
-// A waiting time that would carry the successor past either end of the day list stops at the
-// list's end and fails the operation; it never loops, and nothing leaves the frame.
+// A waiting time that would carry the successor past either end of the day list fails the
+// operation; it never loops, and both bars keep their dates.
 TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
 {
     struct Case {
@@ -368,16 +368,18 @@ TEST_F(LinkNodeTest, WaitingTimeBeyondTheDayListFails)
     } cases[] = {
         {ltEndStart, 400}, {ltStartStart, 400}, {ltEndEnd, 400}, {ltEndStart, -400}, {ltStartStart, -400}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.wait);
         TKX_BarNode *a = NewBar(Start(6, 17), 1);
         TKX_BarNode *b = NewBar(Start(6, 18), 1);
         TKX_LinkNode *link = Settled(a, b, c.type);
-        ASSERT_NE(link, nullptr) << int(c.type);
+        ASSERT_NE(link, nullptr);
         link->SetWaitTime(c.wait);
-        EXPECT_TRUE(m_document.LinkScheduler().IsRefused()) << int(c.type) << " " << c.wait;
-        for (const TKX_BarNode *bar : {a, b}) {
-            EXPECT_GE(bar->StartDate, Day(3, 1)) << int(c.type) << " " << c.wait;
-            EXPECT_LE(bar->EndDate, Day(6, 29)) << int(c.type) << " " << c.wait;
-        }
+        EXPECT_EQ(m_document.LinkScheduler().Result(),
+                  TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
+        EXPECT_DOUBLE_EQ(a->StartDate, Start(6, 17));
+        EXPECT_DOUBLE_EQ(a->EndDate, End(6, 17));
+        EXPECT_DOUBLE_EQ(b->StartDate, Start(6, 18));
+        EXPECT_DOUBLE_EQ(b->EndDate, End(6, 18));
         m_document.LinkScheduler().ClearRefusal();
     }
 }

@@ -197,7 +197,7 @@ TEST_F(FilterTest, ApplyHidesFailingRowsInEveryLayerAndKeepsGroupsOfPassingBars)
         for (int layer = 0; layer < 2; ++layer)
             EXPECT_EQ(RowShown(row, layer), shown[row - 1]) << "row " << row << " layer " << layer;
     EXPECT_TRUE(m_document.Layers().GetItem(1)->GetRow(4)->Filtered);
-    EXPECT_GE(chart.updateGridRows, 1);
+    EXPECT_EQ(chart.updateGridRows, 2);
 
     filter.SetActive(false);
     EXPECT_FALSE(filter.Active());

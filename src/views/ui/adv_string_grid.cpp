@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -109,8 +110,17 @@ bool TKX_AdvStringGrid::ShowEditorOfKind(TKX_EditorType kind, const QRect &rect,
     if (kind == TKX_EditorType::RichEdit) {
         if (!TKX_StringGrid::ShowEditorOfKind(kind, rect, text))
             return false;
+        TKX_GridRichEdit *editor = InplaceRichEditor();
+        TKX_Font calendarFont = TKX_Font::FromQFont(font(), 0);
+        if (!CalendarFontText.isEmpty() && !editor->textCursor().hasSelection() &&
+            TextToFont(calendarFont, CalendarFontText)) {
+            QTextCharFormat typing;
+            typing.setFont(calendarFont.ToQFont());
+            typing.setForeground(TColorToQColor(calendarFont.Color));
+            editor->setCurrentCharFormat(typing);
+        }
         // The popup menu once the table's owner filled it, else the editor's standard menu.
-        InplaceRichEditor()->setContextMenuPolicy(m_richPopup->isEmpty() ? Qt::DefaultContextMenu
+        editor->setContextMenuPolicy(m_richPopup->isEmpty() ? Qt::DefaultContextMenu
                                                                          : Qt::CustomContextMenu);
         return true;
     }

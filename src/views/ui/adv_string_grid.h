@@ -61,6 +61,9 @@ public:
     bool NodeIndentOn = false;
     int NodeLevel = 0;
     int NodeIndent = 0;
+    // The chart's font for texts ("Arial;8;clBlack;"): the rich editor types in it where its
+    // loaded text leaves nothing selected.
+    QString CalendarFontText;
     // Last row measured when a column's width is fitted; negative means all rows.
     int AutoSizeRowLimit = -1;
     std::unique_ptr<TKX_GridBoldRow> BoldRow;

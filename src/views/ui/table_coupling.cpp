@@ -129,6 +129,7 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
     grid->SetColCount(5);
     grid->SetFixedColWidth(50);
     grid->Document = Document();
+    grid->CalendarFontText = m_chart.CalendarFontText;
     grid->MouseActions.DisjunctRowSelect = true;
     grid->MouseActions.RowSelect = true;
     grid->MouseActions.DirectEdit = false;
@@ -970,6 +971,8 @@ void TKX_TableCoupling::EndUpdate()
 void TKX_TableCoupling::SetCalendarFont(const QString &fontText)
 {
     m_chart.CalendarFontText = fontText;
+    if (m_grid)
+        m_grid->CalendarFontText = fontText;
     TKX_Font font = TKX_Font::FromQFont(m_chart.PaintBox()->font(), 0);
     TextToFont(font, fontText);
     const QFont canvasFont = font.ToQFont();

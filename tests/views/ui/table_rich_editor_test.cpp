@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QTextCharFormat>
 
 namespace
 {
@@ -42,6 +43,26 @@ TEST_F(TableCoupling, TheRichEditorsPopupMenuActsOnTheEditor)
     // A table that leaves the chart takes no entries of it along.
     m_chart.SetAdvStringGrid(nullptr);
     EXPECT_TRUE(popup->isEmpty());
+}
+
+TEST_F(TableCoupling, TypingInTheRichEditorStartsInTheCalendarFont)
+{
+    Rebuild();
+    Coupling().SetCalendarFont(QStringLiteral("Times New Roman;12;clRed;"));
+    // The table's owner opens formatted cells in the rich editor.
+    const auto chosen = m_grid.OnGetEditorType;
+    m_grid.OnGetEditorType = [&](int col, int row, TKX_EditorType &kind) {
+        chosen(col, row, kind);
+        kind = TKX_EditorType::RichEdit;
+    };
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Notiz")), 1));
+    ASSERT_TRUE(m_grid.ShowInplaceEdit());
+    ASSERT_TRUE(m_grid.InplaceRichEditor()->isVisible());
+    const QTextCharFormat typing = m_grid.InplaceRichEditor()->currentCharFormat();
+    EXPECT_EQ(typing.font().pointSize(), 12);
+    EXPECT_EQ(typing.foreground().color(), QColor(255, 0, 0));
+    m_grid.CancelInplaceEdit();
 }
 
 } // namespace

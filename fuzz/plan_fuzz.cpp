@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TKX_BarDocument document;
-    TKX_PlanFile(document).ReadPlan(SplitTextLines(InputText(data, size)));
+    TKX_PlanFile(document).ReadPlanText(InputText(data, size));
     TKX_PlanFile(document).WritePlan();
     document.SaveAs20 = true;
     TKX_PlanFile(document).WritePlan();

@@ -53,7 +53,7 @@ GeneratedPlan &Plan(int activities)
         plan = std::make_unique<GeneratedPlan>();
         ExamplePlans::Prepare(plan->document, kDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(plan->document, activities);
-        plan->bytes = EncodeWindows1252Lines(TKX_PlanFile(plan->document).WritePlan());
+        plan->bytes = TKX_PlanFile(plan->document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
     }
     return *plan;
 }
@@ -67,7 +67,7 @@ void BM_PlanFileSave(benchmark::State &state)
 {
     GeneratedPlan &plan = Plan(int(state.range(0)));
     for (auto _ : state) {
-        const QByteArray bytes = EncodeWindows1252Lines(TKX_PlanFile(plan.document).WritePlan());
+        const QByteArray bytes = TKX_PlanFile(plan.document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["file_MB"] = double(plan.bytes.size()) / 1e6;
@@ -85,8 +85,7 @@ void BM_PlanFileLoad(benchmark::State &state)
         const size_t before = HeapInUse();
         state.ResumeTiming();
         {
-            const QStringList lines = SplitTextLines(DecodeWindows1252(plan.bytes));
-            TKX_PlanFile(*document).ReadPlan(lines);
+            TKX_PlanFile(*document).ReadPlanText(DecodeWindows1252(plan.bytes));
         }
         state.PauseTiming();
         // The file's text is gone here; what stays is the plan itself.

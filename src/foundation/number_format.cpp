@@ -1,7 +1,10 @@
 #include "foundation/number_format.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 #include <limits>
 #include <type_traits>
 
@@ -93,18 +96,21 @@ std::optional<double> TryStrToFloat(const QString &text, const TKX_LocaleSetting
         ++i;
     while (n > i && text[n - 1] == u' ')
         --n;
-    QByteArray plain;
+    // The number in C notation, in a buffer on the stack for all but absurdly long texts.
+    QVarLengthArray<char, 64> plain;
+    if (i < n && text[i] == u'-')
+        plain.append('-');
     if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        plain += char(text[i++].unicode());
+        ++i;
     bool anyDigit = false;
     bool seenPoint = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (IsAsciiDigit(c)) {
-            plain += char(c.unicode());
+            plain.append(char(c.unicode()));
             anyDigit = true;
         } else if (!seenPoint && c == settings.DecimalSeparator) {
-            plain += '.';
+            plain.append('.');
             seenPoint = true;
         } else {
             break;
@@ -113,13 +119,15 @@ std::optional<double> TryStrToFloat(const QString &text, const TKX_LocaleSetting
     if (!anyDigit)
         return std::nullopt;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        plain += 'e';
+        plain.append('e');
         ++i;
+        if (i < n && text[i] == u'-')
+            plain.append('-');
         if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            plain += char(text[i++].unicode());
+            ++i;
         bool expDigit = false;
         for (; i < n && IsAsciiDigit(text[i]); ++i) {
-            plain += char(text[i].unicode());
+            plain.append(char(text[i].unicode()));
             expDigit = true;
         }
         if (!expDigit)
@@ -127,9 +135,9 @@ std::optional<double> TryStrToFloat(const QString &text, const TKX_LocaleSetting
     }
     if (i != n)
         return std::nullopt;
-    bool ok = false;
-    const double value = QString::fromLatin1(plain).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    double value = 0;
+    const auto parsed = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != plain.data() + plain.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -152,41 +160,59 @@ QString FloatToStr(double value, const TKX_LocaleSettings &settings)
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (value == 0)
         return QStringLiteral("0");
-    // Fifteen significant digits, trailing zeros dropped.
+    // Fifteen significant digits, trailing zeros dropped. Built in a character buffer: day
+    // numbers and amounts of large files go through here by the hundred thousand.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    QString mantissa = QString::fromLatin1(buffer);
-    const qsizetype e = mantissa.indexOf(u'e');
-    const int exponent = mantissa.mid(e + 1).toInt();
-    mantissa.truncate(e);
-    QString sign;
-    if (mantissa.startsWith(u'-')) {
-        sign = QStringLiteral("-");
-        mantissa.remove(0, 1);
-    }
-    QString digits = mantissa.left(1) + mantissa.mid(2); // without the point
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const char *p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[24];
+    int count = 0;
+    digits[count++] = *p++;
+    if (*p == '.')
+        ++p;
+    while (p < printed.ptr && *p != 'e')
+        digits[count++] = *p++;
+    ++p; // 'e'
+    if (p < printed.ptr && *p == '+')
+        ++p;
+    int exponent = 0;
+    std::from_chars(p, printed.ptr, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
+    QString result;
+    result.reserve(count + 24);
+    if (negative)
+        result += u'-';
+    const auto append = [&result](const char *from, qsizetype length) {
+        result += QLatin1String(from, length);
+    };
     if (exponent < -4 || exponent >= 15) {
-        QString result = sign + digits.left(1);
-        if (digits.size() > 1)
-            result += settings.DecimalSeparator + digits.mid(1);
-        return result + u'E' + QString::number(exponent);
+        append(digits, 1);
+        if (count > 1) {
+            result += settings.DecimalSeparator;
+            append(digits + 1, count - 1);
+        }
+        result += u'E';
+        result += QString::number(exponent);
+        return result;
     }
-    QString intPart, fracPart;
     if (exponent < 0) {
-        intPart = QStringLiteral("0");
-        fracPart = QString(-exponent - 1, u'0') + digits;
-    } else if (digits.size() > exponent + 1) {
-        intPart = digits.left(exponent + 1);
-        fracPart = digits.mid(exponent + 1);
+        result += u'0';
+        result += settings.DecimalSeparator;
+        result += QString(-exponent - 1, u'0');
+        append(digits, count);
+    } else if (count > exponent + 1) {
+        append(digits, exponent + 1);
+        result += settings.DecimalSeparator;
+        append(digits + exponent + 1, count - exponent - 1);
     } else {
-        intPart = digits + QString(exponent + 1 - digits.size(), u'0');
+        append(digits, count);
+        result += QString(exponent + 1 - count, u'0');
     }
-    QString result = sign + intPart;
-    if (!fracPart.isEmpty())
-        result += settings.DecimalSeparator + fracPart;
     return result;
 }
 

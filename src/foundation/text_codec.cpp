@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QSaveFile>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Code points of bytes 0x80..0x9F; 0 where Windows-1252 leaves the byte undefined (those map
@@ -60,11 +64,28 @@ QString DecodeWindows1252(const QByteArray &bytes)
 
 namespace {
 
-// Writes the characters as bytes from out on; answers the position after the last byte.
+// Writes the characters as bytes from out on; answers the position after the last byte. Runs
+// of ASCII, which most of a file is, go sixteen characters at a time.
 char *EncodeInto(QStringView text, char *out)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    const char16_t *c16 = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c16 + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c16 + i + 8));
+            const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+                out += 16;
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        const char16_t c = c16[i++];
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
         } else {
@@ -82,6 +103,11 @@ QByteArray EncodeWindows1252(const QString &text)
     QByteArray out(text.size(), Qt::Uninitialized);
     EncodeInto(text, out.data());
     return out;
+}
+
+char *EncodeWindows1252Into(QStringView text, char *out)
+{
+    return EncodeInto(text, out);
 }
 
 QByteArray EncodeWindows1252Lines(const QStringList &lines)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -11,6 +12,10 @@
 // as '?'.
 QString DecodeWindows1252(const QByteArray &bytes);
 QByteArray EncodeWindows1252(const QString &text);
+
+// Writes the text as Windows-1252 bytes (one per character) from out on; answers the position
+// after the last byte.
+char *EncodeWindows1252Into(QStringView text, char *out);
 
 // True when every character of the text can be written in Windows-1252.
 bool FitsWindows1252(const QString &text);

@@ -76,6 +76,14 @@ void TKX_TextFile::OpenWriteMemory()
     m_ioResult = ioOk;
 }
 
+void TKX_TextFile::OpenWriteTo(std::function<void(const QString &)> writeLine)
+{
+    m_mode = writeLine ? Mode::WritingFunction : Mode::Closed;
+    m_writeLine = std::move(writeLine);
+    m_lines.clear();
+    m_ioResult = ioOk;
+}
+
 void TKX_TextFile::OpenWriteDevice(std::unique_ptr<QIODevice> device)
 {
     m_device = std::move(device);
@@ -91,6 +99,8 @@ int TKX_TextFile::WriteLine(const QString &line)
         return m_ioResult;
     if (m_mode == Mode::WritingMemory) {
         m_lines.append(line);
+    } else if (m_mode == Mode::WritingFunction) {
+        m_writeLine(line);
     } else if (m_mode == Mode::WritingDevice) {
         const QByteArray bytes = EncodeWindows1252(line) + "\r\n";
         if (m_device->write(bytes) != bytes.size())

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -46,6 +47,9 @@ public:
     bool OpenWrite(const QString &path);
     // Writes into memory (Text() gives what was written).
     void OpenWriteMemory();
+    // Hands every line written to the function (which appends it where the caller builds a
+    // large file), instead of keeping a list of lines.
+    void OpenWriteTo(std::function<void(const QString &)> writeLine);
     // Writes to a device opened by the caller (the file takes it over).
     void OpenWriteDevice(std::unique_ptr<QIODevice> device);
     // Writes one line and its CR LF; answers the file's I/O result.
@@ -61,11 +65,12 @@ public:
     QStringList TakeLines();
 
 private:
-    enum class Mode { Closed, Reading, WritingMemory, WritingDevice };
+    enum class Mode { Closed, Reading, WritingMemory, WritingFunction, WritingDevice };
 
     Mode m_mode = Mode::Closed;
     int m_ioResult = ioOk;
     QStringList m_lines; // the lines read, or those written into memory
+    std::function<void(const QString &)> m_writeLine; // WritingFunction
     int m_next = 0;      // the next line to read
     std::unique_ptr<QIODevice> m_device;
     bool m_commit = false; // the device is a save file to commit on Close

@@ -22,6 +22,28 @@ TEST(TextCodec, Windows1252HighRangeBothWays)
     EXPECT_FALSE(FitsWindows1252(QString::fromUtf8("\u4e2d")));
 }
 
+TEST(TextCodec, LongTextsEncodeAlikeWhereverTheirSpecialCharactersStand)
+{
+    // Runs of ASCII go in blocks: a special character at any place of a block, at its edges and
+    // in the short rest after the last block is written as its own byte.
+    const QString special = QString::fromUtf8("€ä中");
+    const QByteArray specialBytes("\x80\xE4?", 3);
+    for (int length : {15, 16, 17, 33, 40}) {
+        for (int at = 0; at < length; ++at) {
+            for (int which = 0; which < 3; ++which) {
+                QString text(length, QLatin1Char('x'));
+                QByteArray expected(length, 'x');
+                text[at] = special[which];
+                expected[at] = specialBytes[which];
+                ASSERT_EQ(EncodeWindows1252(text), expected) << length << " " << at << " " << which;
+            }
+        }
+    }
+    QByteArray into(4, '-');
+    EXPECT_EQ(EncodeWindows1252Into(QString::fromUtf8("Öl"), into.data()) - into.data(), 2);
+    EXPECT_EQ(into, QByteArray("\xD6l--", 4));
+}
+
 TEST(TextCodec, SplitsAllLineEnds)
 {
     EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));

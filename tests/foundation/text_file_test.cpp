@@ -99,3 +99,16 @@ TEST(TextFileTest, MemoryFileKeepsTheLinesWritten)
     EXPECT_EQ(file.Close(), ioOk);
     EXPECT_EQ(file.Text(), QStringLiteral("[AddressItems]\r\nSearchString=Maler\r\n\r\n"));
 }
+
+TEST(TextFileTest, FunctionFileHandsOnEveryLineAndStopsWhenClosed)
+{
+    QStringList written;
+    TKX_TextFile file;
+    file.OpenWriteTo([&written](const QString &line) { written << line; });
+    EXPECT_EQ(file.WriteLine(QStringLiteral("[NOTIZ1_0]")), ioOk);
+    EXPECT_EQ(file.WriteLine(), ioOk);
+    EXPECT_EQ(file.Close(), ioOk);
+    EXPECT_EQ(file.WriteLine(QStringLiteral("late")), ioNotOpen);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("[NOTIZ1_0]"), QString()}));
+    EXPECT_TRUE(file.Text().isEmpty());
+}

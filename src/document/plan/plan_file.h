@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <utility>
@@ -16,6 +17,7 @@ class TKX_BarNode;
 class TKX_BarText;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_PlanBytes;
 
 // Reads and writes a plan as the line-oriented plan file: [System], [Projektkopf], for each
 // layer [Layer<n>] with its [CalRow<row>_<layer>] and [Item<row>_<layer>] sections (each bar
@@ -44,6 +46,12 @@ public:
     QStringList WritePlan(const QString &type = QString::fromLatin1(kPlanType));
     // The same in the version given: 2.0 when version20, else 3.0.
     QStringList WritePlan(const QString &type, bool version20);
+    // The same as the file's bytes (Windows-1252, every line followed by CR LF), built in one
+    // buffer; WritePlan and WritePlanText read these back, so characters that Windows-1252
+    // cannot hold are '?' in all three, as in the file.
+    QByteArray WritePlanBytes(const QString &type, bool version20);
+    // The bytes as text.
+    QString WritePlanText(const QString &type, bool version20);
     // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
     // false with the reason in *error.
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
@@ -51,6 +59,9 @@ public:
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as lines (any line ends already split off).
     void ReadPlan(const QStringList &lines);
+    // Reads a whole plan file given as its text (CR LF, LF or CR line ends); the lines are read
+    // in place, without a string of their own each.
+    void ReadPlanText(const QString &text);
     // Reads the file; false (with loading error 12) when it cannot be read.
     bool LoadFromFile(const QString &fileName);
 
@@ -62,36 +73,37 @@ public:
 
 private:
     // Writing.
-    void WriteSystemSection(QStringList &lines, const QString &type) const;
-    void WriteHeaderSection(QStringList &lines) const;
-    void WriteColumnKeys(QStringList &lines) const;
-    void WriteLayerSection(QStringList &lines, const TKX_CalendarLayer &layer) const;
-    void WriteRowSection(QStringList &lines, const TKX_CalendarRow &row, int layerIndex) const;
-    void WriteItemSection(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
-    void WriteBarTextKeys20(QStringList &lines, const TKX_BarNode &bar) const;
-    void WriteBarSideSections(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const;
-    void WritePlanSideSections(QStringList &lines) const;
-    void WriteLinkTable(QStringList &lines) const;
-    void WriteClosingSideSections(QStringList &lines) const;
+    void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
+    void WriteHeaderSection(TKX_PlanBytes &out) const;
+    void WriteColumnKeys(TKX_PlanBytes &out) const;
+    void WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const;
+    void WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const;
+    void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
+    void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
+    void WriteBarSideSections(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
+    void WritePlanSideSections(TKX_PlanBytes &out) const;
+    void WriteLinkTable(TKX_PlanBytes &out) const;
+    void WriteClosingSideSections(TKX_PlanBytes &out) const;
     QString DateText(TDateTime value) const;
     QString TimeText(TDateTime value) const;
 
-    // Reading.
-    void StartSection(const QString &header, const QStringList &lines, int &next);
-    void SizeRowsOfOldFile(const QStringList &lines);
-    void ReadSideSection(const QStringList &lines, int &next);
+    // Reading: the lines of the file as views into its text or its list of lines.
+    using Lines = std::vector<QStringView>;
+    void ReadLines(const Lines &lines);
+    void StartSection(QStringView header, const Lines &lines, int &next);
+    void SizeRowsOfOldFile(const Lines &lines);
+    void ReadSideSection(const Lines &lines, int &next);
     void ReadSystemKey(const QString &key, const QString &value);
     void ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value);
-    void ReadOldNote(TKX_BarNode &bar, const QString &value, const QStringList &lines, int &next);
+    void ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next);
     void ReadHeaderKey(const QString &key, const QString &value);
     void CompleteHeader();
     void ApplyColumnKeys();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
-    void ReadItemKey(const QString &key, const QString &value, const QStringList *lines = nullptr,
-                     int *next = nullptr);
+    void ReadItemKey(QStringView key, const QString &value, const Lines *lines = nullptr, int *next = nullptr);
     void ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &value);
-    void ReadLinkRecord(const QStringList &lines, int &next);
+    void ReadLinkRecord(const Lines &lines, int &next);
     void ApplyPendingDates();
     void FinishReading();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -160,26 +161,58 @@ bool TKX_PlanFile::KeyStartsWith(const QString &key, const char *name)
 
 bool TKX_PlanFile::LoadFromFile(const QString &fileName)
 {
-    const auto lines = ReadTextFileLines(fileName);
-    if (!lines) {
+    const auto text = ReadTextFile(fileName);
+    if (!text) {
         m_document.LoadingErrors().AddError(
             QStringLiteral("FILE;Die Datei <%1> konnte nicht gelesen werden.").arg(fileName), 12);
         return false;
     }
     // The name first: pictures stored beside the plan are looked for in its folder.
     m_document.SetFileName(fileName);
-    ReadPlan(*lines);
+    ReadPlanText(*text);
     return true;
 }
 
 void TKX_PlanFile::ReadPlan(const QStringList &lines)
 {
+    Lines views;
+    views.reserve(size_t(lines.size()));
+    for (const QString &line : lines)
+        views.push_back(line);
+    ReadLines(views);
+}
+
+void TKX_PlanFile::ReadPlanText(const QString &text)
+{
+    // The same lines as SplitTextLines gives: a final line end makes no empty last line.
+    Lines views;
+    views.reserve(size_t(text.count(u'\n')) + 1);
+    const QStringView all(text);
+    qsizetype start = 0;
+    const qsizetype n = all.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = all[i];
+        if (c == u'\r' || c == u'\n') {
+            views.push_back(all.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        views.push_back(all.sliced(start));
+    ReadLines(views);
+}
+
+void TKX_PlanFile::ReadLines(const Lines &lines)
+{
     const bool wasUpdating = m_document.IsUpdating();
     m_document.SetUpdating(true);
     m_document.Layers().BeginUpdate();
     int next = 0;
-    while (next < lines.size()) {
-        const QString &line = lines[next++];
+    const int count = int(std::min<size_t>(lines.size(), size_t(std::numeric_limits<int>::max())));
+    while (next < count) {
+        const QStringView line = lines[size_t(next++)];
         m_bytes += line.size() + 2;
         if (line.startsWith(QLatin1Char('['))) {
             StartSection(line, lines, next);
@@ -187,8 +220,20 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
         }
         if (line.trimmed().isEmpty())
             continue;
-        const QString key = TKX_PlanHeader::KeyOfLine(line).trimmed();
-        const QString value = TKX_PlanHeader::ValueOfLine(line);
+        // Key and value of the line; a line without "=" has neither.
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QStringView keyView = equals < 0 ? QStringView() : line.first(equals).trimmed();
+        const QString value = equals < 0 ? QString() : line.sliced(equals + 1).toString();
+        if (m_section == Section::Item) {
+            ReadItemKey(keyView, value, &lines, &next);
+            continue;
+        }
+        if (m_section == Section::LinkTable) {
+            --next; // the record reader takes its first line again
+            ReadLinkRecord(lines, next);
+            continue;
+        }
+        const QString key = keyView.toString();
         switch (m_section) {
         case Section::System:
             ReadSystemKey(key, value);
@@ -201,9 +246,6 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
             break;
         case Section::Row:
             ReadRowKey(m_sectionName, key, value);
-            break;
-        case Section::Item:
-            ReadItemKey(key, value, &lines, &next);
             break;
         case Section::Note:
             m_document.ReadNoteKey(m_sectionName, key.toUpper(), value);
@@ -223,10 +265,6 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
             annotations.ReadKey(m_sectionName, key.toUpper(), value);
             break;
         }
-        case Section::LinkTable:
-            --next; // the record reader takes its first line again
-            ReadLinkRecord(lines, next);
-            break;
         default:
             break; // skipped sections
         }
@@ -240,12 +278,12 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
     m_document.SetUpdating(wasUpdating);
 }
 
-void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines, int &next)
+void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &next)
 {
     m_document.DoWhileLoad(m_bytes);
     if (m_section == Section::Header)
         CompleteHeader();
-    m_sectionName = header.trimmed().toUpper();
+    m_sectionName = header.trimmed().toString().toUpper();
     m_bar = nullptr;
     m_newBarInSection = false;
     m_oldBarText.reset();
@@ -302,27 +340,30 @@ void TKX_PlanFile::StartSection(const QString &header, const QStringList &lines,
     }
 }
 
-void TKX_PlanFile::SizeRowsOfOldFile(const QStringList &lines)
+void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
 {
     // The largest row named by a bar section is the least row count.
     int rows = 0;
-    for (const QString &line : lines) {
+    for (const QStringView line : lines) {
         if (!line.startsWith(QLatin1Char('[')) || !line.contains(QLatin1String("[ITEM"), Qt::CaseInsensitive))
             continue;
-        rows = std::max(rows, SectionNumber(0, line));
+        rows = std::max(rows, SectionNumber(0, line.toString()));
     }
     if (rows > m_document.RowCount() && rows <= kMaxRows)
         m_document.SetRowCount(rows);
 }
 
-void TKX_PlanFile::ReadSideSection(const QStringList &lines, int &next)
+void TKX_PlanFile::ReadSideSection(const Lines &lines, int &next)
 {
     // A side list reads the lines of its section, which end at the next section header also
     // when the empty line that should close it is missing.
     int end = next;
-    while (end < lines.size() && !lines[end].startsWith(QLatin1Char('[')))
+    while (size_t(end) < lines.size() && !lines[size_t(end)].startsWith(QLatin1Char('[')))
         ++end;
-    const QStringList section = lines.mid(next, end - next);
+    QStringList section;
+    section.reserve(end - next);
+    for (int i = next; i < end; ++i)
+        section.append(lines[size_t(i)].toString());
     qint64 bytes = 0;
     for (const QString &line : section)
         bytes += line.size() + 2;
@@ -636,7 +677,7 @@ void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     Q_UNUSED(bar);
 }
 
-void TKX_PlanFile::ReadItemKey(const QString &rawKey, const QString &value, const QStringList *lines, int *next)
+void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const Lines *lines, int *next)
 {
     const int row = m_itemRow;
     const int layerIndex = m_itemLayer;
@@ -646,7 +687,7 @@ void TKX_PlanFile::ReadItemKey(const QString &rawKey, const QString &value, cons
     TKX_CalendarRow *rowObject = layer->GetRow(row);
     // Keys are compared without regard to case and without an upper-case copy: a plan holds
     // millions of them.
-    const QString &key = rawKey;
+    const QStringView key = rawKey;
 
     if (!m_bar) {
         // The bar of the row: its last bar, unless the row holds a time-space bar, whose
@@ -678,9 +719,9 @@ void TKX_PlanFile::ReadItemKey(const QString &rawKey, const QString &value, cons
 
     const bool oldFile = IsOldVersion(m_version);
     if (startsWith("SPALTE")) {
-        ReadColumnValue(bar, rawKey.trimmed(), value);
+        ReadColumnValue(bar, rawKey.trimmed().toString(), value);
     } else if (oldFile && (is("BALKENTEXT") || is("BALKENSCHRIFT") || is("BALKENSCHRIFTPOS"))) {
-        ReadOldBarText(bar, key.toUpper(), value);
+        ReadOldBarText(bar, key.toString().toUpper(), value);
     } else if (oldFile && startsWith("NOTIZDATUM") && lines && next) {
         ReadOldNote(bar, value, *lines, *next);
     } else if (is("INIT")) {
@@ -847,7 +888,7 @@ void TKX_PlanFile::ReadItemKey(const QString &rawKey, const QString &value, cons
         bar.RtfHeight = Int(value);
     } else if (is("BALKENNOTRTFVALUE")) {
     } else {
-        bar.AddForeignKey(key.toUpper() + QLatin1Char('=') + value);
+        bar.AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value);
     }
 }
 
@@ -881,14 +922,14 @@ void TKX_PlanFile::ReadOldBarText(TKX_BarNode &bar, const QString &key, const QS
     target->SetValue(text->Value());
 }
 
-void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const QStringList &lines, int &next)
+void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next)
 {
     // The note date, then the values of the next two lines: the time of day and the text.
     QString parts[2];
     for (QString &part : parts) {
-        if (next >= lines.size() || lines[next].startsWith(QLatin1Char('[')))
+        if (size_t(next) >= lines.size() || lines[size_t(next)].startsWith(QLatin1Char('[')))
             break;
-        const QString &line = lines[next++];
+        const QString line = lines[size_t(next++)].toString();
         m_bytes += line.size() + 2;
         part = TKX_PlanHeader::ValueOfLine(line);
     }
@@ -998,7 +1039,7 @@ void TKX_PlanFile::ApplyPendingDates()
     m_pending.clear();
 }
 
-void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
+void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
 {
     int fromRow = 0;
     int toRow = 0;
@@ -1012,17 +1053,19 @@ void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
     int conValueFrom = 0;
     int conValueTo = 0;
     // The record runs up to its LinkTyp key, the next section header or the end of the file.
-    while (next < lines.size()) {
-        const QString &line = lines[next];
+    while (size_t(next) < lines.size()) {
+        const QStringView line = lines[size_t(next)];
         if (line.startsWith(QLatin1Char('[')))
             break;
         ++next;
         m_bytes += line.size() + 2;
         if (line.trimmed().isEmpty())
             continue;
-        const QString key = TKX_PlanHeader::KeyOfLine(line).trimmed();
-        const int value = Int(TKX_PlanHeader::ValueOfLine(line), 0);
-        const auto is = [&key](const char *name) { return KeyStartsWith(key, name); };
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
+        const QString valueText = equals < 0 ? QString() : line.sliced(equals + 1).toString();
+        const int value = Int(valueText, 0);
+        const auto is = [&key](const char *name) { return key.startsWith(QLatin1String(name), Qt::CaseInsensitive); };
         if (is("LINKVON"))
             fromRow = value;
         else if (is("LINKNACH"))
@@ -1030,15 +1073,15 @@ void TKX_PlanFile::ReadLinkRecord(const QStringList &lines, int &next)
         else if (is("LINKWERT"))
             wait = value;
         else if (is("BarConTypeFrom"))
-            conTypeFrom = Code(TKX_PlanHeader::ValueOfLine(line), 2);
+            conTypeFrom = Code(valueText, 2);
         else if (is("BarConTypeTo"))
-            conTypeTo = Code(TKX_PlanHeader::ValueOfLine(line), 2);
+            conTypeTo = Code(valueText, 2);
         else if (is("BarConValueFrom"))
             conValueFrom = value;
         else if (is("BarConValueTo"))
             conValueTo = value;
         else if (is("LINKDAUERTYPE"))
-            durationType = DurationTypeCode(TKX_PlanHeader::ValueOfLine(line));
+            durationType = DurationTypeCode(valueText);
         else if (is("LINKLAYER"))
             layerIndex = value;
         else if (is("LINKCOLOR"))

@@ -19,6 +19,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/plan_bytes.h"
 #include "document/plan/plan_file_values.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
@@ -44,25 +45,50 @@
 namespace
 {
 
-// One key line, built in one allocation.
-QString Line(const char *key, const QString &value)
+// Lines are appended to one buffer of the file's bytes (Windows-1252), each with its CR LF: a
+// plan has a million of them, and a string of its own per line would cost an allocation each.
+void Line(TKX_PlanBytes &out, const char *key, QStringView value)
 {
-    return QLatin1String(key) % QLatin1Char('=') % value;
+    out.Append(key);
+    out.Append('=');
+    out.AppendText(value);
+    out.EndLine();
 }
 
-QString Line(const char *key, int value)
+void Line(TKX_PlanBytes &out, const char *key, int value)
 {
-    return Line(key, QString::number(value));
+    out.Append(key);
+    out.Append('=');
+    out.AppendNumber(value);
+    out.EndLine();
 }
 
-QString Flag(const char *key, bool value)
+void Flag(TKX_PlanBytes &out, const char *key, bool value)
 {
-    return QLatin1String(key) % (value ? QLatin1String("=1") : QLatin1String("=0"));
+    out.Append(key);
+    out.Append(value ? "=1\r\n" : "=0\r\n");
 }
 
-QString Float(const char *key, double value)
+void Float(TKX_PlanBytes &out, const char *key, double value)
 {
-    return Line(key, FloatToStr(value));
+    // Whole numbers below 1e15 are written as FloatToStr writes them, without its detour over
+    // printf: most stored floats (costs, amounts, whole day numbers) are whole.
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        out.Append(key);
+        out.Append('=');
+        out.AppendNumber(qint64(value));
+        out.EndLine();
+        return;
+    }
+    Line(out, key, FloatToStr(value));
+}
+
+void AllLines(TKX_PlanBytes &out, const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        out.AppendText(line);
+        out.EndLine();
+    }
 }
 
 // Column values not written: the link text and the two roles after it are computed; version
@@ -74,13 +100,15 @@ bool IsWrittenLinkKind(int linkKind, bool version20)
     return !(version20 && (linkKind == blkDurationMinutes || linkKind == blkStartTime || linkKind == blkEndTime));
 }
 
-// A side list writes its section into a file in memory; its lines join the plan's.
-template <typename Write> void AppendSection(QStringList &lines, Write write)
+// A side list writes its section straight into the plan's bytes.
+template <typename Write> void AppendSection(TKX_PlanBytes &out, Write write)
 {
     TKX_TextFile file;
-    file.OpenWriteMemory();
+    file.OpenWriteTo([&out](const QString &line) {
+        out.AppendText(line);
+        out.EndLine();
+    });
     write(file);
-    lines << file.TakeLines();
 }
 
 // Bar text positions as the version 2.0 bar keys store them: in 0, left 1, right 2; above and
@@ -124,7 +152,7 @@ QString TKX_PlanFile::TimeText(TDateTime value) const
 
 bool TKX_PlanFile::SaveToFile(const QString &fileName, QString *error)
 {
-    return WriteTextFileLines(fileName, WritePlan(), error);
+    return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20), error);
 }
 
 QStringList TKX_PlanFile::WritePlan(const QString &type)
@@ -134,23 +162,32 @@ QStringList TKX_PlanFile::WritePlan(const QString &type)
 
 QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
 {
+    return SplitTextLines(WritePlanText(type, version20));
+}
+
+QString TKX_PlanFile::WritePlanText(const QString &type, bool version20)
+{
+    return DecodeWindows1252(WritePlanBytes(type, version20));
+}
+
+QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20)
+{
     m_writing20 = version20;
-    QStringList lines;
-    WriteSystemSection(lines, type);
-    WriteHeaderSection(lines);
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
-    // Room for every line at once: a bar with its side sections takes about 60 lines.
+    // Room for the whole file at once: a bar with its side sections takes about 2,700 bytes.
     qsizetype barCount = 0;
     for (const auto &layerItem : m_document.Layers())
         barCount += layerItem->Bars().Count();
-    lines.reserve(lines.size() + barCount * 64 + 256);
+    TKX_PlanBytes out(barCount * 2800 + 16384);
+    WriteSystemSection(out, type);
+    WriteHeaderSection(out);
     for (const auto &layerItem : m_document.Layers()) {
         TKX_CalendarLayer &layer = *layerItem;
         if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
             continue;
         const int layerIndex = layer.Index();
         if (!m_writing20)
-            WriteLayerSection(lines, layer);
+            WriteLayerSection(out, layer);
         // The bars of each row in collection order, gathered once.
         const int rowCount = layer.GetRowCount();
         std::vector<std::vector<TKX_BarNode *>> rows(size_t(rowCount) + 1);
@@ -166,7 +203,7 @@ QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
         for (int row = 1; row <= lastUsed; ++row) {
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
             if (!m_writing20 && rowObject->OwnSettings())
-                WriteRowSection(lines, *rowObject, layerIndex);
+                WriteRowSection(out, *rowObject, layerIndex);
             if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
                 continue;
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
@@ -174,8 +211,8 @@ QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
             TKX_BarNode *main = rowObject->GetMainBar();
             const bool allBars = m_writing20 || (main && main->Kind == bkTimeSpace);
             const auto write = [&](TKX_BarNode &bar) {
-                WriteItemSection(lines, bar, row, layerIndex);
-                WriteBarSideSections(lines, bar, row, layerIndex);
+                WriteItemSection(out, bar, row, layerIndex);
+                WriteBarSideSections(out, bar, row, layerIndex);
             };
             // The main bar (multi or time-space bar) first.
             if (main)
@@ -190,23 +227,24 @@ QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
         }
     }
     if (!m_writing20)
-        WritePlanSideSections(lines);
-    WriteLinkTable(lines);
-    WriteClosingSideSections(lines);
-    return lines;
+        WritePlanSideSections(out);
+    WriteLinkTable(out);
+    WriteClosingSideSections(out);
+    return out.Take();
 }
 
-void TKX_PlanFile::WriteSystemSection(QStringList &lines, const QString &type) const
+void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const
 {
-    lines << QStringLiteral("[System]") << Line("Type", type)
-          << Line("Version", m_writing20 ? QStringLiteral("2.0") : QStringLiteral("3.0"))
-          << Line("Computer", OneLineText(m_document.ComputerName));
+    out.Append("[System]\r\n");
+    Line(out, "Type", type);
+    Line(out, "Version", m_writing20 ? QStringView(u"2.0") : QStringView(u"3.0"));
+    Line(out, "Computer", OneLineText(m_document.ComputerName));
     if (!m_document.PasswordText.isEmpty())
-        lines << Line("Passwort", ScramblePassword(m_document.PasswordText));
-    lines << QString();
+        Line(out, "Passwort", ScramblePassword(m_document.PasswordText));
+    out.EndLine();
 }
 
-void TKX_PlanFile::WriteHeaderSection(QStringList &lines) const
+void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
 {
     const TKX_BarDocument &d = m_document;
     const TKX_DayList *days = d.DayList();
@@ -229,32 +267,45 @@ void TKX_PlanFile::WriteHeaderSection(QStringList &lines) const
         }
     }
 
-    lines << QStringLiteral("[Projektkopf]") << Flag("ProjektAktiv", d.ProjectActive)
-          << Line("Projekt", EncodeLineText(d.Title));
+    out.Append("[Projektkopf]\r\n");
+    Flag(out, "ProjektAktiv", d.ProjectActive);
+    Line(out, "Projekt", EncodeLineText(d.Title));
     if (!m_writing20)
-        lines << Line("SHORTDATEFORMAT", d.SaveShortDateFormat);
-    lines << Float("DTDatumVon", start) << Line("DatumVon", DateText(start)) << Float("DTDatumBis", end)
-          << Line("DatumBis", DateText(end)) << Line("Kalender", StoredFileName(d.CalendarFile()))
-          << (m_writing20 ? Line("TagesBreite", int(std::nearbyint(d.DayWidth))) : Float("TagesBreite", d.DayWidth))
-          << Line("ProfilName", EncodeLineText(d.ProfileName))
-          << Line("ProfilDatei", StoredFileName(d.ProfileFile).toUpper()) << Flag("ShowPuffer", d.ShowBuffer)
-          << Flag("ShowIst", d.ShowActual) << Flag("ShowMBText", d.ShowMultiBarTexts)
-          << Float("DTProjektVon", barStart) << Line("ProjektVon", DateText(barStart))
-          << Float("DTProjektBis", barEnd) << Line("ProjektBis", DateText(barEnd));
-    WriteColumnKeys(lines);
-    if (!m_writing20)
-        lines << Line("SETTINGFILE", StoredFileName(d.SettingFile))
-              << Line("PROJLEADER", EncodeLineText(d.ProjectLeader)) << Line("COMMENT", EncodeLineText(d.Comment))
-              << Line("ZEILENZEHLER", d.RowCount());
-    lines << Line("SplitterPos", d.SplitterPos);
+        Line(out, "SHORTDATEFORMAT", d.SaveShortDateFormat);
+    Float(out, "DTDatumVon", start);
+    Line(out, "DatumVon", DateText(start));
+    Float(out, "DTDatumBis", end);
+    Line(out, "DatumBis", DateText(end));
+    Line(out, "Kalender", StoredFileName(d.CalendarFile()));
+    if (m_writing20)
+        Line(out, "TagesBreite", int(std::nearbyint(d.DayWidth)));
+    else
+        Float(out, "TagesBreite", d.DayWidth);
+    Line(out, "ProfilName", EncodeLineText(d.ProfileName));
+    Line(out, "ProfilDatei", StoredFileName(d.ProfileFile).toUpper());
+    Flag(out, "ShowPuffer", d.ShowBuffer);
+    Flag(out, "ShowIst", d.ShowActual);
+    Flag(out, "ShowMBText", d.ShowMultiBarTexts);
+    Float(out, "DTProjektVon", barStart);
+    Line(out, "ProjektVon", DateText(barStart));
+    Float(out, "DTProjektBis", barEnd);
+    Line(out, "ProjektBis", DateText(barEnd));
+    WriteColumnKeys(out);
+    if (!m_writing20) {
+        Line(out, "SETTINGFILE", StoredFileName(d.SettingFile));
+        Line(out, "PROJLEADER", EncodeLineText(d.ProjectLeader));
+        Line(out, "COMMENT", EncodeLineText(d.Comment));
+        Line(out, "ZEILENZEHLER", d.RowCount());
+    }
+    Line(out, "SplitterPos", d.SplitterPos);
     if (!m_writing20) {
         const TKX_CalendarLayer *active = d.GetActiveLayer();
-        lines << Line("ACTIVELAYER", active ? active->Index() : 0);
+        Line(out, "ACTIVELAYER", active ? active->Index() : 0);
     }
-    lines << QString();
+    out.EndLine();
 }
 
-void TKX_PlanFile::WriteColumnKeys(QStringList &lines) const
+void TKX_PlanFile::WriteColumnKeys(TKX_PlanBytes &out) const
 {
     // The width of every column as the table shows it (or as the column stores it), then the
     // expanded flag of every column by its number.
@@ -265,50 +316,81 @@ void TKX_PlanFile::WriteColumnKeys(QStringList &lines) const
         TKX_ProfilField &column = *profile.GetField(i);
         const int shown = table.HasTable() ? table.TableColumnWidth(column) : -1;
         const int width = shown >= 0 ? shown : TKX_ValueServices::GetColumnWidth(d, column);
-        lines << (QLatin1String("Breite") % column.IntName() % QLatin1Char('=') % QString::number(width));
+        out.Append("Breite");
+        out.AppendText(column.IntName());
+        out.Append('=');
+        out.AppendNumber(width);
+        out.EndLine();
     }
     const int next = profile.GetNextColumnNumber();
     for (int n = 1; n < next; ++n)
-        if (const TKX_ProfilField *column = profile.FindByIntName(QLatin1String("Spalte") % QString::number(n)))
-            lines << (QLatin1String("ExpandSpalte") % QString::number(n) %
-                      (column->Expanded() ? QLatin1String("=1") : QLatin1String("=0")));
+        if (const TKX_ProfilField *column = profile.FindByIntName(QLatin1String("Spalte") % QString::number(n))) {
+            out.Append("ExpandSpalte");
+            out.AppendNumber(n);
+            out.Append(column->Expanded() ? "=1\r\n" : "=0\r\n");
+        }
 }
 
-void TKX_PlanFile::WriteLayerSection(QStringList &lines, const TKX_CalendarLayer &layer) const
+void TKX_PlanFile::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const
 {
-    lines << QStringLiteral("[Layer%1]").arg(layer.Index()) << Line("OrderOfPaint", int(layer.OrderOfPaint()))
-          << Line("Name", EncodeLineText(layer.Name)) << Line("ImageIndex", layer.ImageIndex)
-          << Flag("ShowMBText", layer.ShowMultiText()) << Flag("ShowBuffer", layer.ShowBuffer())
-          << Flag("CollectMove", layer.CollectMove) << Line("StdBarColor", layer.ColStandardbalken)
-          << Line("ColBarColor", layer.ColSammelbalken) << Line("MulBarColor", layer.ColMultibalken)
-          << Line("MilBarColor", layer.ColMeilenstein) << Line("VerknColor", layer.ColVerknuepfung)
-          << Line("StdTextResPos", layer.StdTextResPos) << Line("BarPaintMode", layer.BarPaintMode)
-          << Line("Parent", layer.ParentID) << Line("Category", int(layer.Category))
-          << Flag("Visible", layer.Visible()) << Line("Color", layer.Color()) << Line("LayerNum", layer.LayerNum())
-          << Line("ActBarHeight", layer.ActBarHeight()) << Line("ActRowHeight", layer.ActRowHeight())
-          << Line("PasBarHeight", layer.PasBarHeight()) << Line("PasRowHeight", layer.PasRowHeight())
-          << Flag("Enabled", layer.Enabled) << Line("Caption", EncodeLineText(layer.Caption))
-          << Flag("ISShade", layer.ISShade) << Float("LastEditDate", layer.LastEditDate);
-    lines << layer.ForeignKeys << QString();
+    out.Append("[Layer");
+    out.AppendNumber(layer.Index());
+    out.Append("]\r\n");
+    Line(out, "OrderOfPaint", int(layer.OrderOfPaint()));
+    Line(out, "Name", EncodeLineText(layer.Name));
+    Line(out, "ImageIndex", layer.ImageIndex);
+    Flag(out, "ShowMBText", layer.ShowMultiText());
+    Flag(out, "ShowBuffer", layer.ShowBuffer());
+    Flag(out, "CollectMove", layer.CollectMove);
+    Line(out, "StdBarColor", layer.ColStandardbalken);
+    Line(out, "ColBarColor", layer.ColSammelbalken);
+    Line(out, "MulBarColor", layer.ColMultibalken);
+    Line(out, "MilBarColor", layer.ColMeilenstein);
+    Line(out, "VerknColor", layer.ColVerknuepfung);
+    Line(out, "StdTextResPos", layer.StdTextResPos);
+    Line(out, "BarPaintMode", layer.BarPaintMode);
+    Line(out, "Parent", layer.ParentID);
+    Line(out, "Category", int(layer.Category));
+    Flag(out, "Visible", layer.Visible());
+    Line(out, "Color", layer.Color());
+    Line(out, "LayerNum", layer.LayerNum());
+    Line(out, "ActBarHeight", layer.ActBarHeight());
+    Line(out, "ActRowHeight", layer.ActRowHeight());
+    Line(out, "PasBarHeight", layer.PasBarHeight());
+    Line(out, "PasRowHeight", layer.PasRowHeight());
+    Flag(out, "Enabled", layer.Enabled);
+    Line(out, "Caption", EncodeLineText(layer.Caption));
+    Flag(out, "ISShade", layer.ISShade);
+    Float(out, "LastEditDate", layer.LastEditDate);
+    AllLines(out, layer.ForeignKeys);
+    out.EndLine();
 }
 
-void TKX_PlanFile::WriteRowSection(QStringList &lines, const TKX_CalendarRow &row, int layerIndex) const
+void TKX_PlanFile::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const
 {
-    lines << QStringLiteral("[CalRow%1_%2]").arg(row.RowNum()).arg(layerIndex)
-          << Line("OrderOfPaint", int(row.OrderOfPaint())) << Flag("OwnSettings", row.OwnSettings())
-          << Flag("Visible", row.Visible()) << Line("Color", row.Color()) << Line("Height", row.Height());
-    lines << row.ForeignKeys;
+    out.Append("[CalRow");
+    out.AppendNumber(row.RowNum());
+    out.Append('_');
+    out.AppendNumber(layerIndex);
+    out.Append("]\r\n");
+    Line(out, "OrderOfPaint", int(row.OrderOfPaint()));
+    Flag(out, "OwnSettings", row.OwnSettings());
+    Flag(out, "Visible", row.Visible());
+    Line(out, "Color", row.Color());
+    Line(out, "Height", row.Height());
+    AllLines(out, row.ForeignKeys);
 }
 
-void TKX_PlanFile::WriteItemSection(QStringList &lines, TKX_BarNode &bar, int row, int layerIndex) const
+void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const
 {
     const bool v3 = !m_writing20;
-    if (v3)
-        lines << (QLatin1String("[Item") % QString::number(row) % QLatin1Char('_') % QString::number(layerIndex) %
-                  QLatin1Char(']'));
-    else
-        lines << (QLatin1String("[Item") % QString::number(row) % QLatin1Char(']'));
-    lines << QStringLiteral("Init=1");
+    out.Append("[Item");
+    out.AppendNumber(row);
+    if (v3) {
+        out.Append('_');
+        out.AppendNumber(layerIndex);
+    }
+    out.Append("]\r\nInit=1\r\n");
 
     // The core values go into their columns first, so that every column shows what is stored.
     TKX_ValueServices::UpdateBarFieldTexts(bar);
@@ -319,70 +401,85 @@ void TKX_PlanFile::WriteItemSection(QStringList &lines, TKX_BarNode &bar, int ro
             continue;
         // Version 2.0 holds no formatted text: its plain text stands in.
         const QString &text = !v3 && BeginsWithRtfHeader(value.Value) ? value.PlainText : value.Value;
-        lines << (value.IntName % QLatin1Char('=') % EncodeLineText(text));
+        out.AppendText(value.IntName);
+        out.Append('=');
+        out.AppendText(EncodeLineText(text));
+        out.EndLine();
     }
 
     const bool dated = bar.Kind != bkUndated;
     if (dated) {
-        lines << Line("BalkenFarbe", bar.Color) << Line("BalkenMuster", PatternToInt(bar.BrushStyle));
+        Line(out, "BalkenFarbe", bar.Color);
+        Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
         if (v3)
-            lines << Float("DTBalkenVom", bar.StartDate);
-        lines << Line("BalkenVom", DateText(bar.StartDate));
+            Float(out, "DTBalkenVom", bar.StartDate);
+        Line(out, "BalkenVom", DateText(bar.StartDate));
         if (v3)
-            lines << Float("DTBalkenBis", bar.EndDate);
-        lines << Line("BalkenBis", DateText(bar.EndDate));
+            Float(out, "DTBalkenBis", bar.EndDate);
+        Line(out, "BalkenBis", DateText(bar.EndDate));
+        if (v3) {
+            Float(out, "DTBalkenTimeVom", bar.StartDate);
+            Line(out, "BalkenTimeVom", TimeText(bar.StartDate));
+            Float(out, "DTBalkenTimeBis", bar.EndDate);
+            Line(out, "BalkenTimeBis", TimeText(bar.EndDate));
+        }
+        Line(out, "BalkenDauer", bar.Duration);
         if (v3)
-            lines << Float("DTBalkenTimeVom", bar.StartDate) << Line("BalkenTimeVom", TimeText(bar.StartDate))
-                  << Float("DTBalkenTimeBis", bar.EndDate) << Line("BalkenTimeBis", TimeText(bar.EndDate));
-        lines << Line("BalkenDauer", bar.Duration);
-        if (v3)
-            lines << Line("BalkenDauerMin", bar.DurationMinutes);
-        lines << Line("BalkenDauerTyp", int(bar.DurationType));
+            Line(out, "BalkenDauerMin", bar.DurationMinutes);
+        Line(out, "BalkenDauerTyp", int(bar.DurationType));
         const auto date = [&](const char *dtKey, const char *key, TDateTime value) {
             if (value <= 0)
                 return;
             if (v3)
-                lines << Float(dtKey, value);
-            lines << Line(key, DateText(value));
+                Float(out, dtKey, value);
+            Line(out, key, DateText(value));
         };
         date("DTBalkenIstStart", "BalkenIstStart", bar.ActualStart);
         date("DTBalkenIstEnde", "BalkenIstEnde", bar.ForecastEnd);
         date("DTBalkenIstRueck", "BalkenIstRueck", bar.ReportDate);
-        lines << Float("BalkenIstErledigt", bar.DonePercent);
+        Float(out, "BalkenIstErledigt", bar.DonePercent);
     }
     // The parent of an undated bar is written too, so that it stays in its group.
     if (bar.ParentBar && bar.WriteParent)
-        lines << Line("SammelBalken", bar.ParentBar->Row);
-    lines << Line("BalkenTyp", int(bar.Kind)) << Flag("BalkenAusg", bar.Expand) << Flag("BalkenOldAusg", bar.OldExpand)
-          << Flag("BalkenSicht", bar.Visible) << Flag("BalkenVerst", bar.Hide) << Line("BalkenEbene", int(bar.Level))
-          << Float("BalkenKosten", bar.Costs) << Float("BalkenAbgerechnet", bar.SettledAmount);
+        Line(out, "SammelBalken", bar.ParentBar->Row);
+    Line(out, "BalkenTyp", int(bar.Kind));
+    Flag(out, "BalkenAusg", bar.Expand);
+    Flag(out, "BalkenOldAusg", bar.OldExpand);
+    Flag(out, "BalkenSicht", bar.Visible);
+    Flag(out, "BalkenVerst", bar.Hide);
+    Line(out, "BalkenEbene", int(bar.Level));
+    Float(out, "BalkenKosten", bar.Costs);
+    Float(out, "BalkenAbgerechnet", bar.SettledAmount);
     if (!v3)
-        WriteBarTextKeys20(lines, bar);
+        WriteBarTextKeys20(out, bar);
     if (bar.Row != 0)
-        lines << Line("ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
+        Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
     if (bar.Serial() == 0)
         bar.MakeSerial(ClockNow());
-    lines << Float("Serial", bar.Serial()) << Line("BalkenCurrency", EncodeLineText(bar.Currency))
-          << Line("BalkenKoordination", EncodeLineText(bar.CoordinationText))
-          << Flag("BalkenSIGERelevant", bar.SiGeRelevant) << Line("BalkenHightRTF", bar.RtfHeight);
+    Float(out, "Serial", bar.Serial());
+    Line(out, "BalkenCurrency", EncodeLineText(bar.Currency));
+    Line(out, "BalkenKoordination", EncodeLineText(bar.CoordinationText));
+    Flag(out, "BalkenSIGERelevant", bar.SiGeRelevant);
+    Line(out, "BalkenHightRTF", bar.RtfHeight);
     if (v3) {
-        for (const TKX_BarNode *counterpart : bar.Counterparts)
-            lines << Line("BalkenKinderRow", counterpart->Row)
-                  << Line("BalkenKinderLayer", counterpart->GetLayerIndex());
-        lines << Line("VisPLayForHe", bar.RowHeight);
+        for (const TKX_BarNode *counterpart : bar.Counterparts) {
+            Line(out, "BalkenKinderRow", counterpart->Row);
+            Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
+        }
+        Line(out, "VisPLayForHe", bar.RowHeight);
         if (bar.SiGeParent)
-            lines << Line("BalkenSIGEParent", bar.SiGeParent->Row);
+            Line(out, "BalkenSIGEParent", bar.SiGeParent->Row);
         if (bar.UnterlageParent)
-            lines << Line("BalkenULParent", bar.UnterlageParent->Row);
+            Line(out, "BalkenULParent", bar.UnterlageParent->Row);
         if (bar.FieldByLink(blkActivity))
-            lines << Line("BalkenNotRTFValue", EncodeLineText(bar.GetActivityPlainText()));
-        lines << Flag("BalkenFixedMileStone", bar.FixedMilestone);
-        lines << bar.ForeignKeys;
+            Line(out, "BalkenNotRTFValue", EncodeLineText(bar.GetActivityPlainText()));
+        Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
+        AllLines(out, bar.ForeignKeys);
     }
-    lines << QString();
+    out.EndLine();
 }
 
-void TKX_PlanFile::WriteBarTextKeys20(QStringList &lines, const TKX_BarNode &bar) const
+void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const
 {
     // One triple per bar text that has a value: the value of its column when the bar has that
     // column, else the text's own value.
@@ -395,38 +492,41 @@ void TKX_PlanFile::WriteBarTextKeys20(QStringList &lines, const TKX_BarNode &bar
                 value = field->PlainText;
         if (value.isEmpty())
             continue;
-        lines << Line("BalkenText", EncodeLineText(value)) << Line("BalkenSchrift", FontToText(text.Font()))
-              << Line("BalkenSchriftPos", Position20(text.Position()));
+        Line(out, "BalkenText", EncodeLineText(value));
+        Line(out, "BalkenSchrift", FontToText(text.Font()));
+        Line(out, "BalkenSchriftPos", Position20(text.Position()));
     }
 }
 
-void TKX_PlanFile::WriteBarSideSections(QStringList &lines, TKX_BarNode &bar, int, int) const
+void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, TKX_BarNode &bar, int, int) const
 {
     // The bar's notes ([NOTIZ<row>_<layer>], both versions), then its bar texts
     // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).
     if (bar.NoteList().Count() > 0)
-        AppendSection(lines, [&bar](TKX_TextFile &file) { bar.NoteList().WriteSection(file); });
+        AppendSection(out, [&bar](TKX_TextFile &file) { bar.NoteList().WriteSection(file); });
     if (!m_writing20 && bar.BarTexts().Count() > 0)
-        AppendSection(lines, [&bar](TKX_TextFile &file) { bar.BarTexts().WriteSection(file); });
+        AppendSection(out, [&bar](TKX_TextFile &file) { bar.BarTexts().WriteSection(file); });
 }
 
-void TKX_PlanFile::WritePlanSideSections(QStringList &lines) const
+void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
 {
     // After the rows of the last layer: [ColBook<n>], [RowBook<n>], [Shape<n>], [Label<n>],
     // [LLabelLink<n>] and [AddressItems].
     const TKX_BarDocument &d = m_document;
-    AppendSection(lines, [&d](TKX_TextFile &file) {
+    AppendSection(out, [&d](TKX_TextFile &file) {
         for (int i = 0; i < d.ColBookMarks().Count(); ++i)
             d.ColBookMarks().WriteSection(file, i);
         for (int i = 0; i < d.RowBookMarks().Count(); ++i)
             d.RowBookMarks().WriteSection(file, i);
     });
-    TKX_AnnotationSections(m_document).WriteSections(lines);
+    QStringList annotations;
+    TKX_AnnotationSections(m_document).WriteSections(annotations);
+    AllLines(out, annotations);
     if (d.AddressList().Count() > 0)
-        AppendSection(lines, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
+        AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
 }
 
-void TKX_PlanFile::WriteLinkTable(QStringList &lines) const
+void TKX_PlanFile::WriteLinkTable(TKX_PlanBytes &out) const
 {
     int n = 0;
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
@@ -441,30 +541,41 @@ void TKX_PlanFile::WriteLinkTable(QStringList &lines) const
                 if (!link->FromBar || !link->ToBar)
                     continue;
                 if (n == 0)
-                    lines << QStringLiteral("[LinkTabelle]");
-                const QString number = QString::number(n++);
-                const auto key = [&number](const char *name, int value) -> QString {
-                    return QLatin1String(name) % number % QLatin1Char('=') % QString::number(value);
+                    out.Append("[LinkTabelle]\r\n");
+                const int number = n++;
+                const auto key = [&out, number](const char *name, int value) {
+                    out.Append(name);
+                    out.AppendNumber(number);
+                    out.Append('=');
+                    out.AppendNumber(value);
+                    out.EndLine();
                 };
-                lines << key("LinkVon", link->FromBar->Row) << key("LinkNach", link->ToBar->Row)
-                      << key("LinkWert", link->WaitTime);
-                if (!m_writing20)
-                    lines << key("BarConTypeFrom", link->BarConTypeFrom) << key("BarConTypeTo", link->BarConTypeTo)
-                          << key("BarConValueFrom", link->BarConValueFrom)
-                          << key("BarConValueTo", link->BarConValueTo) << key("LINKDAUERTYPE", int(link->DurationType))
-                          << key("LinkLayer", layer.Index());
-                lines << key("LinkColor", link->Color) << key("LinkTyp", LinkTypeToFileCode(int(link->LinkType)));
+                key("LinkVon", link->FromBar->Row);
+                key("LinkNach", link->ToBar->Row);
+                key("LinkWert", link->WaitTime);
+                if (!m_writing20) {
+                    key("BarConTypeFrom", link->BarConTypeFrom);
+                    key("BarConTypeTo", link->BarConTypeTo);
+                    key("BarConValueFrom", link->BarConValueFrom);
+                    key("BarConValueTo", link->BarConValueTo);
+                    key("LINKDAUERTYPE", int(link->DurationType));
+                    key("LinkLayer", layer.Index());
+                }
+                key("LinkColor", link->Color);
+                key("LinkTyp", LinkTypeToFileCode(int(link->LinkType)));
             }
         }
     }
-    lines << QString();
+    out.EndLine();
 }
 
-void TKX_PlanFile::WriteClosingSideSections(QStringList &lines) const
+void TKX_PlanFile::WriteClosingSideSections(TKX_PlanBytes &out) const
 {
     // After the link table: the legend, then the pictures.
+    QStringList lines;
     if (m_document.Legend().Count() > 0)
         m_document.Legend().WriteSection(lines);
     if (m_document.Annotations().Pictures().Count() > 0)
         m_document.Annotations().Pictures().WriteSection(lines);
+    AllLines(out, lines);
 }

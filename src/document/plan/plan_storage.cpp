@@ -142,14 +142,14 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetIsReadOnly(readOnly);
         d.FileDate = QDateTimeToDateTime(QFileInfo(fileName).lastModified());
     }
-    const auto lines = ReadTextFileLines(fileName);
-    if (!lines) {
+    const auto text = ReadTextFile(fileName);
+    if (!text) {
         d.LoadingErrors().AddError(QStringLiteral("Fehler beim öffnen der Datei"), lecOpenFailed);
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
     d.ClearPlan();
-    TKX_PlanFile(d).ReadPlan(*lines);
+    TKX_PlanFile(d).ReadPlanText(*text);
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;
@@ -269,7 +269,7 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(TKX_PlanFile::kPlanType);
     // The version chosen at the question decides the format (snapshots are always 3.0).
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
-    const QByteArray bytes = EncodeWindows1252Lines(TKX_PlanFile(d).WritePlan(type, version20));
+    const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20);
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly)) {

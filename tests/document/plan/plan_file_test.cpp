@@ -216,13 +216,12 @@ const char *kForeignPlan =
 
 } // namespace
 
-TEST_F(PlanFileTest, ForeignFileWithCrLfOrLfLoadsFully)
+TEST_F(PlanFileTest, ForeignFileWithCrLfLfOrCrLoadsFully)
 {
-    for (const bool crlf : {true, false}) {
-        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+    for (const char *lineEnd : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(lineEnd).toHex().toStdString());
         QByteArray bytes(kForeignPlan);
-        if (crlf)
-            bytes.replace("\n", "\r\n");
+        bytes.replace("\n", lineEnd);
         const QString path = m_dir.filePath(QStringLiteral("fremd.kvd"));
         ASSERT_TRUE(testsupport::writeFileBytes(path, bytes));
 

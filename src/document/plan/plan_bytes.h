@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <cstring>
+
+// The bytes of a plan file while it is written (Windows-1252, CR LF): one buffer that grows by
+// doubling and is appended to without QByteArray's per-call checks, since a large plan writes
+// millions of short pieces.
+class TKX_PlanBytes
+{
+public:
+    explicit TKX_PlanBytes(qsizetype capacity);
+
+    void Append(char c)
+    {
+        Reserve(1);
+        m_data[m_size++] = c;
+    }
+    // A piece of ASCII: keys, section names, fixed values.
+    void Append(const char *text, qsizetype length);
+    void Append(const char *text) { Append(text, qsizetype(std::strlen(text))); }
+    // A text in Windows-1252; characters it cannot hold become '?'.
+    void AppendText(QStringView text);
+    void AppendNumber(qint64 value);
+    void EndLine() { Append("\r\n", 2); }
+
+    // The bytes written, which leave the buffer empty.
+    QByteArray Take();
+
+private:
+    void Reserve(qsizetype more)
+    {
+        if (m_size + more > m_capacity)
+            Grow(more);
+    }
+    void Grow(qsizetype more);
+
+    QByteArray m_bytes; // sized to the capacity while writing
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};

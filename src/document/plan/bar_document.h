@@ -391,6 +391,10 @@ public:
     void Recalculate(bool fromFile);
     // Re-reads the calendar file (after it was edited), keeping the bars' durations.
     void ReloadCalendar();
+    // Fills this new plan from a model plan file, moved to the start the user chose in the
+    // header, and takes the header's head data (loading and storage: TKX_PlanStorage). False
+    // when the user cancelled at the profile warning or the model could not be loaded.
+    bool NewFromTemplate(const QString &fileName, TKX_PlanHeader &header);
     // Moves every date bookmark by whole days; true.
     bool ShiftColBooks(int days);
     // 1 PT_SIGE, 2 PT_UNTER, 3 PT_PROJEKT, 4 PT_MSP, 5 PT_USER (and no type), 6 PT_TIMESPACE.

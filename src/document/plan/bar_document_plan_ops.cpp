@@ -16,6 +16,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_types.h"
 #include "document/scheduling/link_node_list.h"
@@ -213,6 +214,11 @@ void TKX_BarDocument::Recalculate(bool fromFile)
 }
 
 // ---- day list and calendar ----------------------------------------------------------------------
+
+bool TKX_BarDocument::NewFromTemplate(const QString &fileName, TKX_PlanHeader &header)
+{
+    return TKX_PlanStorage(*this).NewFromTemplate(fileName, header);
+}
 
 void TKX_BarDocument::ReloadCalendar()
 {

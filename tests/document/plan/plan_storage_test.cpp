@@ -322,7 +322,7 @@ TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)
     header.SetStartDate(EncodeDate(2024, 9, 7)); // a Saturday: the bars start on the Monday after
     header.SetEndDate(EncodeDate(2024, 12, 31));
     header.SetComment(QStringLiteral("aus Vorlage"));
-    ASSERT_TRUE(TKX_PlanStorage(*plan).NewFromTemplate(Path("Vorlage.kvd"), header));
+    ASSERT_TRUE(plan->NewFromTemplate(Path("Vorlage.kvd"), header));
 
     const TKX_BarNodeItems &bars = plan->Layers().GetItem(0)->Bars();
     ASSERT_EQ(bars.Count(), 3);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Writes and removes files on a thread of its own, in the order they were handed over, so that
+// the caller does not wait for the disk.
+//
+// Ordering: the jobs run one after another in the order given, so a later write of a name wins
+// over an earlier one and a removal comes after the writes before it. Every file is written to
+// a temporary file beside it and renamed over its name only once complete (QSaveFile): a reader
+// of that name sees the old file, none, or the whole new file, never a part, also after a crash
+// in the middle. A write that fails removes the file of that name, so that an older file never
+// passes for the new one. Wait() returns once every job handed over before it is done; the
+// destructor does the same before it ends the thread.
+class TKX_BackgroundFileWriter
+{
+public:
+    TKX_BackgroundFileWriter() = default;
+    ~TKX_BackgroundFileWriter();
+    TKX_BackgroundFileWriter(const TKX_BackgroundFileWriter &) = delete;
+    TKX_BackgroundFileWriter &operator=(const TKX_BackgroundFileWriter &) = delete;
+
+    void Write(const QString &fileName, QByteArray bytes);
+    // The bytes are produced on the writing thread, when the job's turn comes; empty bytes
+    // count as a failed write.
+    void Write(const QString &fileName, std::function<QByteArray()> produce);
+    void Remove(const QString &fileName);
+    // Blocks until every job handed over so far is done.
+    void Wait();
+    // Number of writes that failed so far.
+    int FailedWrites() const;
+
+private:
+    struct Job {
+        QString fileName;
+        QByteArray bytes;
+        std::function<QByteArray()> produce;
+        bool remove = false;
+    };
+    void Post(Job job);
+    void Run();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;
+    bool m_stop = false;
+    int m_failed = 0;
+    std::thread m_thread;
+};

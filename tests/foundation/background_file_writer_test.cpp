@@ -1,0 +1,68 @@
+#include "foundation/background_file_writer.h"
+
+#include "common/test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Writes and removals happen in the order given; the last job on a name decides what is there.
+TEST(BackgroundFileWriterTest, DoesItsJobsInTheOrderGiven)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("Plan.001"));
+    const QString b = dir.filePath(QStringLiteral("Plan.002"));
+    TKX_BackgroundFileWriter writer;
+    writer.Write(a, QByteArray("eins"));
+    writer.Write(b, QByteArray("zwei"));
+    writer.Write(a, [] { return QByteArray("drei"); });
+    writer.Remove(b);
+    writer.Wait();
+    EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("drei"));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_EQ(writer.FailedWrites(), 0);
+    // A removal and a write of the same name after it: the file is there again.
+    writer.Remove(a);
+    writer.Write(a, QByteArray("vier"));
+    writer.Wait();
+    EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("vier"));
+}
+
+// A write that fails leaves no file of that name: an older one never passes for the new one.
+TEST(BackgroundFileWriterTest, AFailedWriteRemovesTheOlderFileOfItsName)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("Plan.001"));
+    ASSERT_TRUE(testsupport::writeFileBytes(name, "alt"));
+    TKX_BackgroundFileWriter writer;
+    writer.Write(name, [] { return QByteArray(); });
+    writer.Write(dir.filePath(QStringLiteral("fehlt/Plan.002")), QByteArray("neu"));
+    writer.Wait();
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fehlt/Plan.002"))));
+    EXPECT_EQ(writer.FailedWrites(), 2);
+}
+
+// Jobs still queued when the writer goes are done before it has gone.
+TEST(BackgroundFileWriterTest, FinishesItsJobsBeforeItGoes)
+{
+    QTemporaryDir dir;
+    {
+        TKX_BackgroundFileWriter writer;
+        for (int i = 1; i <= 20; ++i)
+            writer.Write(dir.filePath(QStringLiteral("Plan.%1").arg(i, 3, 10, QLatin1Char('0'))),
+                         QByteArray(100000, char('a' + i % 26)));
+    }
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(testsupport::readFileBytes(dir.filePath(QStringLiteral("Plan.%1").arg(i, 3, 10, QLatin1Char('0')))),
+                  QByteArray(100000, char('a' + i % 26)));
+}
+
+// A writer that was never given a job waits for nothing and ends without a thread.
+TEST(BackgroundFileWriterTest, WaitWithoutJobsReturnsAtOnce)
+{
+    TKX_BackgroundFileWriter writer;
+    writer.Wait();
+    EXPECT_EQ(writer.FailedWrites(), 0);
+}

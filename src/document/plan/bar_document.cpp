@@ -1,5 +1,6 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/undo_file_names.h"
+#include "foundation/background_file_writer.h"
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
@@ -111,6 +112,7 @@ TKX_BarDocument::TKX_BarDocument()
     m_annotations = std::make_unique<TKX_PlanAnnotations>(this);
     m_dayListHost = std::make_unique<DayListHost>(*this);
     m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
+    m_undoWriter = std::make_unique<TKX_BackgroundFileWriter>();
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
     CreateDefaultLayers();
     m_updating = false;
@@ -166,6 +168,7 @@ TKX_BarDocument::~TKX_BarDocument()
     m_layers->ClearLayers();
     m_dayList.reset();
     RemoveUndoFiles();
+    m_undoWriter->Wait();
     if (!m_privateUndoFolder.isEmpty())
         QDir().rmdir(m_privateUndoFolder); // only when empty: kept snapshots keep their folder
     ReleaseUndoBaseName(this);
@@ -182,8 +185,12 @@ TKX_ChartHost &TKX_BarDocument::Chart() const
 
 void TKX_BarDocument::DocumentChanged()
 {
-    if (m_updating || m_changeSuspended)
+    if (m_updating || m_changeSuspended) {
+        // A change that is not announced on its own: the pending snapshot no longer holds the
+        // plan as it stands.
+        m_pendingCurrent = false;
         return;
+    }
     SaveUndoSnapshot();
     m_redoCount = 0;
     ++m_changeCount;
@@ -219,7 +226,7 @@ QString TKX_BarDocument::UndoFileName(int position) const
     return folder + base + QLatin1Char('.') + QStringLiteral("%1").arg(position, 3, 10, QLatin1Char('0'));
 }
 
-void TKX_BarDocument::WritePendingSnapshot()
+void TKX_BarDocument::WritePendingSnapshot(std::function<QByteArray()> produce)
 {
     const int position = m_undoPosition + 1;
     const QString name = UndoFileName(position);
@@ -228,23 +235,39 @@ void TKX_BarDocument::WritePendingSnapshot()
     else
         m_undoFiles[position - 1] = name;
     m_pendingSnapshot = true;
-    if (!m_snapshotWriter)
+    m_pendingCurrent = true;
+    if (!m_snapshotEncoder)
         return;
+    if (produce) {
+        m_undoWriter->Write(name, std::move(produce));
+        return;
+    }
     SavingSnapshot = true;
-    if (!m_snapshotWriter(*this, name))
-        m_pendingSnapshot = false;
+    QByteArray bytes = m_snapshotEncoder(*this);
     SavingSnapshot = false;
+    if (bytes.isEmpty()) {
+        m_pendingSnapshot = false;
+        // An older file of that number must not pass for this snapshot.
+        m_undoWriter->Remove(name);
+        return;
+    }
+    m_undoWriter->Write(name, std::move(bytes));
 }
 
-void TKX_BarDocument::SetSnapshotWriter(TKX_SnapshotWriter writer)
+void TKX_BarDocument::SetSnapshotEncoder(TKX_SnapshotEncoder encoder)
 {
-    m_snapshotWriter = std::move(writer);
+    m_snapshotEncoder = std::move(encoder);
     TakeUndoBaseline();
 }
 
 void TKX_BarDocument::TakeUndoBaseline()
 {
     WritePendingSnapshot();
+}
+
+void TKX_BarDocument::WaitForUndoFiles()
+{
+    m_undoWriter->Wait();
 }
 
 int TKX_BarDocument::SaveUndoSnapshot()
@@ -260,8 +283,8 @@ int TKX_BarDocument::SaveUndoSnapshot()
         else
             m_undoFiles[m_undoPosition] = name;
         // Only a document that writes snapshots owns files of that name in its folder.
-        if (m_snapshotWriter)
-            QFile::remove(name);
+        if (m_snapshotEncoder)
+            m_undoWriter->Remove(name);
         result = 1;
     }
     ++m_undoPosition;
@@ -275,7 +298,7 @@ void TKX_BarDocument::RemoveUndoFiles()
     while (!m_undoFiles.isEmpty()) {
         const QString name = m_undoFiles.takeLast();
         if (!keep && !name.isEmpty())
-            QFile::remove(name);
+            m_undoWriter->Remove(name);
     }
 }
 

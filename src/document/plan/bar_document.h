@@ -6,6 +6,7 @@
 #include "foundation/prompt.h"
 #include "foundation/types.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,7 @@
 
 class QTextDocument;
 class TKX_AddressList;
+class TKX_BackgroundFileWriter;
 class TKX_BarNode;
 enum TBarChangeType : int;
 class TKX_CalendarFile;
@@ -51,11 +53,18 @@ enum class TKX_SaveResult;
 // interface (SetChart) and everything works without one.
 //
 // Undo: the notification runs after a change. The document keeps the snapshot of the plan as it
-// stood after the previous notification (the "pending" snapshot, written right after each
-// notification into the next snapshot file); DocumentChanged commits that file as the snapshot
+// stood after the previous notification (the "pending" snapshot, encoded right after each
+// notification for the next snapshot file); DocumentChanged commits that file as the snapshot
 // of the change it announces, so snapshot n always holds the plan as it was before change n and
-// every change is undone in one step. Callers change first and notify afterwards; loading and
-// undo take a new baseline with TakeUndoBaseline when they have replaced the plan.
+// every change is undone in one step. Callers change first and notify afterwards; a new plan
+// takes its baseline with TakeUndoBaseline. After a load the file just read is the baseline,
+// and after an undo or redo the snapshot just read: neither is encoded again.
+//
+// The plan is encoded on the caller's thread; the bytes go to their file on a thread of the
+// document's own, in the order taken (see TKX_BackgroundFileWriter). Every snapshot file under
+// its name is complete; a snapshot whose write has not ended yet is simply not there (recovery
+// after a crash finds the ones before it). Undo, redo, saving and closing wait for the writes
+// handed over before them.
 class TKX_BarDocument
 {
 public:
@@ -88,17 +97,20 @@ public:
     void ResetChangeCount() { m_changeCount = 0; }
 
     // ---- undo snapshots ---------------------------------------------------------------------
-    // Writes a snapshot file of the plan; installed by the plan file code (and by tests).
-    using TKX_SnapshotWriter = std::function<bool(TKX_BarDocument &document, const QString &fileName)>;
-    // Installs the writer and takes the first baseline with it.
-    void SetSnapshotWriter(TKX_SnapshotWriter writer);
+    // The bytes of a snapshot file of the plan (empty when it cannot be encoded); installed by
+    // the plan file code (and by tests).
+    using TKX_SnapshotEncoder = std::function<QByteArray(TKX_BarDocument &document)>;
+    // Installs the encoder and takes the first baseline with it.
+    void SetSnapshotEncoder(TKX_SnapshotEncoder encoder);
+    // Blocks until every snapshot file handed over to the writing thread is written (or removed).
+    void WaitForUndoFiles();
     QString UndoFolder() const { return m_undoFolder; }
     void SetUndoFolder(const QString &folder) { m_undoFolder = folder; }
     // Commits the pending snapshot (the plan before the change being announced) as the next
     // snapshot and writes the current plan as the new pending one. Answers 0, or 1 when there
     // was no pending snapshot to commit.
     int SaveUndoSnapshot();
-    // Writes the current plan as the pending snapshot (after a load, undo or redo).
+    // Takes the current plan as the pending snapshot (a new plan).
     void TakeUndoBaseline();
     // Name of the snapshot file with the given number.
     QString UndoFileName(int position) const;
@@ -109,10 +121,11 @@ public:
     const QStringList &UndoFiles() const { return m_undoFiles; }
     // Keeps the snapshot files when a restored plan with unsaved changes is closed.
     bool RestoredFromTempFiles = false;
-    // Makes the plan writer the snapshot writer, with the snapshots in a folder of this
-    // document's own (user-only) under the undo folder, and takes the first baseline. Loading
-    // a plan does it; the plan window calls it for a new plan.
-    void EnableUndo();
+    // Makes the plan writer the snapshot encoder, with the snapshots in a folder of this
+    // document's own (user-only) under the undo folder, and takes the first baseline: the plan
+    // file named (a plan of version 3.0 just read), else the plan as it stands. Loading a plan
+    // does it; the plan window calls it for a new plan.
+    void EnableUndo(const QString &loadedFile = QString());
     // The document's own snapshot folder; empty until EnableUndo.
     QString PrivateUndoFolder() const { return m_privateUndoFolder; }
     // Replaces the plan by the snapshot (name, lock and read-only state stay); the read's result.
@@ -417,10 +430,12 @@ public:
     std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
 
 private:
-    void WritePendingSnapshot();
     void CreateDefaultLayers();
     int LoadSnapshotAt(int position);
     void RemoveUndoFiles();
+    // Names the next snapshot file as the pending one and hands its bytes over: produced on the
+    // writing thread (the baseline from a plan file), else encoded here.
+    void WritePendingSnapshot(std::function<QByteArray()> produce = nullptr);
     void DeleteClipboardFilesOfThisComputer();
     void PushValuesToHeader();
 
@@ -456,13 +471,17 @@ private:
     int m_defaultRowHeight = 22;
     int m_defaultBarHeight = 12;
 
-    TKX_SnapshotWriter m_snapshotWriter;
+    TKX_SnapshotEncoder m_snapshotEncoder;
+    std::unique_ptr<TKX_BackgroundFileWriter> m_undoWriter;
     QString m_undoFolder;
     QStringList m_undoFiles;
     int m_undoPosition = 0;
     int m_redoCount = 0;
     int m_savedUndoPosition = 0;
     bool m_pendingSnapshot = false;
+    // The pending snapshot holds the plan as it stands: nothing was changed since it was taken
+    // (no notification, not even a muted one).
+    bool m_pendingCurrent = false;
     QString m_privateUndoFolder;
     QStringList m_clipboardFiles;
 

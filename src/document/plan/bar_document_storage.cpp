@@ -6,15 +6,83 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/plan_file.h"
 #include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/styles/legend_list.h"
+#include "foundation/background_file_writer.h"
+#include "foundation/text_codec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+namespace
+{
+
+// The [System] lines of a plan file that make it a plan of version 3.0, in the places the type
+// check reads them: the type on the second line, the version on the third.
+constexpr int kTypeLine = 1;
+constexpr int kVersionLine = 2;
+
+// The first lines of the bytes, without their line ends.
+QList<QByteArray> FirstLines(const QByteArray &bytes, int count)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (lines.size() < count && start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        lines.append(bytes.mid(start, end - start).trimmed());
+        start = end + 1;
+    }
+    return lines;
+}
+
+QByteArray ValueOf(const QByteArray &line)
+{
+    const qsizetype equals = line.indexOf('=');
+    return equals < 0 ? QByteArray() : line.mid(equals + 1).trimmed();
+}
+
+bool IsPlanOfVersion30(const QList<QByteArray> &lines)
+{
+    return lines.size() > kVersionLine && lines[0].compare("[System]", Qt::CaseInsensitive) == 0 &&
+           ValueOf(lines[kTypeLine]).compare(TKX_PlanFile::kPlanType, Qt::CaseInsensitive) == 0 &&
+           ValueOf(lines[kVersionLine]) == "3.0";
+}
+
+bool IsPlanFileOfVersion30(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head;
+    for (int i = 0; i <= kVersionLine && !file.atEnd(); ++i)
+        head += file.readLine(4096);
+    return IsPlanOfVersion30(FirstLines(head, kVersionLine + 1));
+}
+
+// The plan file's bytes with the snapshot's type in place of the plan's; empty when the file
+// cannot be read or is no plan of version 3.0 (any more).
+QByteArray PlanFileAsSnapshot(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    if (!IsPlanOfVersion30(FirstLines(bytes, kVersionLine + 1)))
+        return QByteArray();
+    const qsizetype typeStart = bytes.indexOf('\n') + 1;
+    const qsizetype typeEnd = bytes.indexOf('\n', typeStart);
+    QByteArray lineEnd = bytes.mid(typeStart, typeEnd - typeStart).endsWith('\r') ? "\r\n" : "\n";
+    return bytes.left(typeStart) + "Type=" + TKX_PlanStorage::kUndoType + lineEnd + bytes.mid(typeEnd + 1);
+}
+
+} // namespace
 
 // ---- the plan file -------------------------------------------------------------------------------
 
@@ -29,13 +97,16 @@ int TKX_BarDocument::LoadFromFile(const QString &fileName)
         m_savedUndoPosition = 0;
         m_pendingSnapshot = false;
         m_changeCount = 0;
-        EnableUndo();
+        EnableUndo(fileName);
     }
     return result;
 }
 
 TKX_SaveResult TKX_BarDocument::SaveToFile(const QString &fileName)
 {
+    // The baseline of a plan just loaded is still being copied from its file, perhaps the one
+    // this save replaces.
+    WaitForUndoFiles();
     return TKX_PlanStorage(*this).SaveToFile(fileName);
 }
 
@@ -73,7 +144,7 @@ void TKX_BarDocument::ClearPlan()
 
 // ---- undo and redo -------------------------------------------------------------------------------
 
-void TKX_BarDocument::EnableUndo()
+void TKX_BarDocument::EnableUndo(const QString &loadedFile)
 {
     if (m_privateUndoFolder.isEmpty()) {
         // Snapshots hold whole plans: they go into a folder that only this user can read, one
@@ -86,9 +157,17 @@ void TKX_BarDocument::EnableUndo()
             m_undoFolder = m_privateUndoFolder;
         }
     }
-    SetSnapshotWriter([](TKX_BarDocument &document, const QString &fileName) {
-        return TKX_PlanStorage(document).SaveToFile(fileName) == TKX_SaveResult::Saved;
-    });
+    m_snapshotEncoder = [](TKX_BarDocument &document) {
+        return EncodeWindows1252Lines(
+            TKX_PlanFile(document).WritePlan(QString::fromLatin1(TKX_PlanStorage::kUndoType), false));
+    };
+    // The plan as just read is the file it was read from: the baseline is that file under the
+    // snapshot's type, copied on the writing thread instead of the plan being written anew.
+    if (!loadedFile.isEmpty() && IsPlanFileOfVersion30(loadedFile)) {
+        WritePendingSnapshot([loadedFile] { return PlanFileAsSnapshot(loadedFile); });
+        return;
+    }
+    TakeUndoBaseline();
 }
 
 int TKX_BarDocument::LoadUndoSnapshot(const QString &fileName)
@@ -123,22 +202,27 @@ int TKX_BarDocument::LoadSnapshotAt(int position)
 
 int TKX_BarDocument::Undo()
 {
+    WaitForUndoFiles();
     const int position = m_undoPosition;
     if (position <= 0 || !QFileInfo(m_undoFiles.value(position - 1)).isFile())
         return -2;
-    // The plan as it stands becomes the snapshot after this one, for Redo (changes made without
-    // a notification included).
-    WritePendingSnapshot();
+    // The plan as it stands becomes the snapshot after this one, for Redo: the pending snapshot
+    // when nothing changed since it was taken, else the plan is encoded anew (changes made under
+    // a muted notification included).
+    if (!m_pendingSnapshot || !m_pendingCurrent)
+        WritePendingSnapshot();
     const int result = LoadSnapshotAt(position);
     m_undoPosition = position - 1;
     ++m_redoCount;
     // The pending snapshot (the next position) is now the file just loaded.
     m_pendingSnapshot = true;
+    m_pendingCurrent = true;
     return result;
 }
 
 int TKX_BarDocument::Redo()
 {
+    WaitForUndoFiles();
     const int position = m_undoPosition;
     if (m_redoCount <= 0 || !QFileInfo(m_undoFiles.value(position + 1)).isFile())
         return -2;
@@ -146,6 +230,7 @@ int TKX_BarDocument::Redo()
     m_undoPosition = position + 1;
     --m_redoCount;
     m_pendingSnapshot = true;
+    m_pendingCurrent = true;
     return result;
 }
 
@@ -157,7 +242,7 @@ void TKX_BarDocument::DiscardUndoBeyondSaved()
     while (m_undoFiles.size() > m_undoPosition) {
         const QString name = m_undoFiles.takeLast();
         if (!name.isEmpty())
-            QFile::remove(name);
+            m_undoWriter->Remove(name);
     }
     m_redoCount = 0;
     m_pendingSnapshot = false;

@@ -131,15 +131,13 @@ TEST(BarDocument, SnapshotHoldsThePlanBeforeTheChange)
     TKX_BarDocument document;
     document.SetUndoFolder(folder.path());
     document.SetFileName(QStringLiteral("Plan.KVD"));
-    document.SetSnapshotWriter([](TKX_BarDocument &doc, const QString &fileName) {
-        return testsupport::writeFileBytes(fileName, QByteArray::number(doc.RowCount()));
-    });
-    document.TakeUndoBaseline();
+    document.SetSnapshotEncoder([](TKX_BarDocument &doc) { return QByteArray::number(doc.RowCount()); });
 
     document.SetRowCount(40);
     document.DocumentChanged();
     document.SetRowCount(30);
     document.DocumentChanged();
+    document.WaitForUndoFiles();
 
     EXPECT_EQ(document.UndoPosition(), 2);
     ASSERT_EQ(document.UndoFiles().size(), 3);
@@ -154,16 +152,14 @@ TEST(BarDocument, UndoFilesGoWithTheDocumentUnlessARestoredPlanHasChanges)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto writer = [](TKX_BarDocument &, const QString &fileName) {
-        return testsupport::writeFileBytes(fileName, "x");
-    };
+    auto encoder = [](TKX_BarDocument &) { return QByteArray("x"); };
     QString kept;
     QString removed;
     {
         TKX_BarDocument document;
         document.SetUndoFolder(folder.path());
         document.SetFileName(QStringLiteral("Restored.KVD"));
-        document.SetSnapshotWriter(writer);
+        document.SetSnapshotEncoder(encoder);
         document.RestoredFromTempFiles = true;
         document.DocumentChanged();
         kept = document.UndoFileName(1);
@@ -172,8 +168,9 @@ TEST(BarDocument, UndoFilesGoWithTheDocumentUnlessARestoredPlanHasChanges)
         TKX_BarDocument document;
         document.SetUndoFolder(folder.path());
         document.SetFileName(QStringLiteral("Plain.KVD"));
-        document.SetSnapshotWriter(writer);
+        document.SetSnapshotEncoder(encoder);
         document.DocumentChanged();
+        document.WaitForUndoFiles();
         removed = document.UndoFileName(1);
         EXPECT_TRUE(QFile::exists(removed));
     }
@@ -552,21 +549,20 @@ TEST(BarDocument, TwoPlansOfOneNameKeepTheirOwnSnapshots)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto writer = [](TKX_BarDocument &doc, const QString &fileName) {
-        return testsupport::writeFileBytes(fileName, QByteArray::number(doc.RowCount()));
-    };
+    auto encoder = [](TKX_BarDocument &doc) { return QByteArray::number(doc.RowCount()); };
     TKX_BarDocument first;
     TKX_BarDocument second;
     for (TKX_BarDocument *doc : {&first, &second}) {
         doc->SetUndoFolder(folder.path());
         doc->SetFileName(QStringLiteral("NONAME.KVD"));
-        doc->SetSnapshotWriter(writer);
-        doc->TakeUndoBaseline();
+        doc->SetSnapshotEncoder(encoder);
     }
     first.SetRowCount(40);
     first.DocumentChanged();
     second.SetRowCount(30);
     second.DocumentChanged();
+    first.WaitForUndoFiles();
+    second.WaitForUndoFiles();
 
     EXPECT_NE(first.UndoFileName(1), second.UndoFileName(1));
     EXPECT_EQ(testsupport::readFileBytes(first.UndoFileName(1)), QByteArray("50"));

@@ -154,6 +154,7 @@ TEST_F(UndoRedoTest, SnapshotsLieInAPrivateFolderOfEachDocumentThatGoesWithIt)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Bars().GetItem(0)->SetDuration(4);
     m_document.DocumentChanged();
+    m_document.WaitForUndoFiles();
     EXPECT_TRUE(QFileInfo(m_document.UndoFiles().at(0)).path() == folder);
     EXPECT_TRUE(testsupport::readFileBytes(m_document.UndoFiles().at(0)).contains("Type=Brentwick Korvina UNDO Datei\r\n"));
 
@@ -167,4 +168,87 @@ TEST_F(UndoRedoTest, SnapshotsLieInAPrivateFolderOfEachDocumentThatGoesWithIt)
         EXPECT_TRUE(QFileInfo::exists(otherFolder));
     }
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
+}
+
+// The first snapshot after a load is the file just read, under the snapshot's type: the plan is
+// not written anew for it, and the first undo returns exactly to the state after the load.
+TEST_F(UndoRedoTest, TheLoadedFileIsTheFirstSnapshot)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Plan.kvd"));
+    const QString loaded = Text();
+    m_document.WaitForUndoFiles();
+    ASSERT_EQ(m_document.UndoFiles().size(), 1);
+    QByteArray expected = testsupport::readFileBytes(path);
+    expected.replace("Type=Brentwick Korvina\r\n", "Type=Brentwick Korvina UNDO Datei\r\n");
+    EXPECT_EQ(testsupport::readFileBytes(m_document.UndoFiles().at(0)), expected);
+
+    Bars().GetItem(0)->SetDuration(6);
+    m_document.DocumentChanged();
+    ASSERT_EQ(m_document.Undo(), lrLoaded);
+    EXPECT_EQ(Text(), loaded);
+}
+
+// Saving over the file just loaded, before the first change, does not change what the first
+// undo goes back to.
+TEST_F(UndoRedoTest, SavingOverTheLoadedFileKeepsTheLoadedStateForUndo)
+{
+    const QString loaded = Text();
+    Bars().GetItem(1)->SetActivityText(QStringLiteral("gespeichert"));
+    ASSERT_EQ(m_document.SaveToFile(m_dir.filePath(QStringLiteral("Plan.kvd"))), TKX_SaveResult::Saved);
+    m_document.DocumentChanged();
+    ASSERT_EQ(m_document.Undo(), lrLoaded);
+    EXPECT_EQ(Text(), loaded);
+}
+
+// A plan of an older version is no snapshot as it stands: its first snapshot is written in 3.0
+// like every other.
+TEST_F(UndoRedoTest, APlanOfVersion20GetsItsFirstSnapshotWritten)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Alt.kvd"));
+    m_document.SaveAs20 = true;
+    ASSERT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+    m_document.SaveAs20 = false;
+    ASSERT_TRUE(testsupport::readFileBytes(path).contains("Version=2.0\r\n"));
+    ASSERT_EQ(m_document.LoadFromFile(path), lrLoaded);
+    const QString loaded = Text();
+    m_document.WaitForUndoFiles();
+    const QByteArray first = testsupport::readFileBytes(m_document.UndoFiles().at(0));
+    EXPECT_TRUE(first.startsWith("[System]\r\nType=Brentwick Korvina UNDO Datei\r\nVersion=3.0\r\n"));
+
+    Bars().GetItem(0)->SetDuration(6);
+    m_document.DocumentChanged();
+    ASSERT_EQ(m_document.Undo(), lrLoaded);
+    EXPECT_EQ(Text(), loaded);
+}
+
+// Undo keeps the plan as it stands for Redo. When nothing changed since the last announced
+// change, the snapshot taken then is that plan and is not encoded again; a change under a muted
+// notification is encoded, so that Redo brings it back too.
+TEST_F(UndoRedoTest, UndoEncodesThePlanOnlyWhenItChangedSinceTheLastSnapshot)
+{
+    int encoded = 0;
+    m_document.SetSnapshotEncoder([&encoded](TKX_BarDocument &document) {
+        ++encoded;
+        return EncodeWindows1252Lines(
+            TKX_PlanFile(document).WritePlan(QString::fromLatin1(TKX_PlanStorage::kUndoType), false));
+    });
+    ASSERT_EQ(encoded, 1);
+    Bars().GetItem(0)->SetDuration(6);
+    m_document.DocumentChanged();
+    EXPECT_EQ(encoded, 2);
+    const QString six = Text();
+    ASSERT_EQ(m_document.Undo(), lrLoaded);
+    EXPECT_EQ(encoded, 2);
+    ASSERT_EQ(m_document.Redo(), lrLoaded);
+    EXPECT_EQ(Text(), six);
+
+    m_document.SetChangeSuspended(true);
+    Bars().GetItem(1)->SetDuration(4);
+    m_document.DocumentChanged();
+    m_document.SetChangeSuspended(false);
+    const QString muted = Text();
+    ASSERT_EQ(m_document.Undo(), lrLoaded);
+    EXPECT_EQ(encoded, 3);
+    ASSERT_EQ(m_document.Redo(), lrLoaded);
+    EXPECT_EQ(Text(), muted);
 }

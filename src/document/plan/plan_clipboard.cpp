@@ -10,6 +10,7 @@
 #include "document/plan/month_bounds.h"
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_header.h"
+#include "document/scheduling/link_node.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/move_request.h"
 #include "foundation/conversion_helpers.h"
@@ -125,6 +126,25 @@ void WriteLinkRecords(QStringList &out, const std::vector<LinkRecord> &records)
     out << QString();
 }
 
+// The record of a link as the link table writes it, in the layer given.
+LinkRecord LinkRecordOf(const TKX_LinkNode &link, int layerIndex)
+{
+    const auto number = [](int value) { return QString::number(value); };
+    LinkRecord record;
+    record.keys = {{QStringLiteral("LinkVon"), number(link.FromBar->Row)},
+                   {QStringLiteral("LinkNach"), number(link.ToBar->Row)},
+                   {QStringLiteral("LinkWert"), number(link.WaitTime)},
+                   {QStringLiteral("BarConTypeFrom"), number(link.BarConTypeFrom)},
+                   {QStringLiteral("BarConTypeTo"), number(link.BarConTypeTo)},
+                   {QStringLiteral("BarConValueFrom"), number(link.BarConValueFrom)},
+                   {QStringLiteral("BarConValueTo"), number(link.BarConValueTo)},
+                   {QStringLiteral("LINKDAUERTYPE"), number(int(link.DurationType))},
+                   {QStringLiteral("LinkLayer"), number(layerIndex)},
+                   {QStringLiteral("LinkColor"), number(int(link.Color))},
+                   {QStringLiteral("LinkTyp"), number(LinkTypeToFileCode(int(link.LinkType)))}};
+    return record;
+}
+
 // Keys of a bar section that name another bar by its row.
 bool IsRowReference(const QString &key)
 {
@@ -220,31 +240,65 @@ QStringList TKX_PlanClipboard::ClipboardLines(const std::vector<TKX_BarNode *> &
         << QStringLiteral("ProjStart=") + FloatToStr(start) << QStringLiteral("ProjEnde=") + FloatToStr(end)
         << QString();
 
-    // The sections of the copied rows as the plan file writes them.
-    const QStringList plan = TKX_PlanFile(d).WritePlan();
-    for (int i = 0; i < plan.size();) {
-        const int endOfSection = SectionEnd(plan, i);
-        const QString header = plan[i].trimmed();
-        if (const auto section = ParseRowSection(header)) {
-            if (section->layer == activeIndex && rows.contains(section->row)) {
+    // The sections of the copied rows as the plan file writes them, row by row: the cost follows
+    // the rows copied, not the plan.
+    std::vector<int> rowList(rows.keyBegin(), rows.keyEnd());
+    std::sort(rowList.begin(), rowList.end());
+    QStringList sections;
+    for (const int row : rowList) {
+        sections.clear();
+        AppendRowSections(sections, *active, row);
+        for (int i = 0; i < sections.size();) {
+            const int endOfSection = SectionEnd(sections, i);
+            if (const auto section = ParseRowSection(sections[i].trimmed())) {
                 if (IsBarSection(section->name)) {
-                    out << plan[i];
-                    AppendBarSection(out, plan, i + 1, endOfSection, rows);
+                    out << sections[i];
+                    AppendBarSection(out, sections, i + 1, endOfSection, rows);
                 } else if (section->name == QLatin1String("CALROW")) {
-                    out << plan.mid(i, endOfSection - i);
+                    out << sections.mid(i, endOfSection - i);
                 }
             }
-        } else if (header.compare(QLatin1String("[LinkTabelle]"), Qt::CaseInsensitive) == 0) {
-            std::vector<LinkRecord> kept;
-            for (LinkRecord &record : ParseLinkRecords(plan, i + 1, endOfSection))
-                if (record.Value("LinkLayer").toInt() == activeIndex && rows.contains(record.Value("LinkVon").toInt()) &&
-                    rows.contains(record.Value("LinkNach").toInt()))
-                    kept.push_back(std::move(record));
-            WriteLinkRecords(out, kept);
+            i = endOfSection;
         }
-        i = endOfSection;
     }
+
+    // The links of the active layer between copied rows, as the link table writes them.
+    std::vector<LinkRecord> links;
+    for (const int row : rowList) {
+        const TKX_CalendarRow *rowObject = active->GetRow(row);
+        if (!rowObject)
+            continue;
+        for (const TKX_BarNode *bar : rowObject->Bars())
+            for (const TKX_LinkNode *link : bar->OutLinks)
+                if (link->FromBar && link->ToBar && rows.contains(link->ToBar->Row))
+                    links.push_back(LinkRecordOf(*link, activeIndex));
+    }
+    WriteLinkRecords(out, links);
     return out;
+}
+
+void TKX_PlanClipboard::AppendRowSections(QStringList &lines, const TKX_CalendarLayer &layer, int row) const
+{
+    const TKX_CalendarRow *rowObject = layer.GetRow(row);
+    if (!rowObject)
+        return;
+    const TKX_PlanFile writer(m_document);
+    const int layerIndex = layer.Index();
+    if (rowObject->OwnSettings())
+        writer.WriteRowSection(lines, *rowObject, layerIndex);
+    TKX_BarNode *main = rowObject->GetMainBar();
+    if (layer.Category == latSollIstLayer || !main)
+        return;
+    const auto write = [&](TKX_BarNode &bar) {
+        writer.WriteItemSection(lines, bar, row, layerIndex);
+        writer.WriteBarSideSections(lines, bar, row, layerIndex);
+    };
+    write(*main);
+    // A time-space row holds one section per bar, any other row its main bar alone.
+    if (main->Kind == bkTimeSpace)
+        for (TKX_BarNode *bar : rowObject->Bars())
+            if (bar != main)
+                write(*bar);
 }
 
 bool TKX_PlanClipboard::CopyToClipboardFile(const QString &fileName, const std::vector<TKX_BarNode *> &bars)

@@ -7,6 +7,7 @@
 
 class TKX_BarDocument;
 class TKX_BarNode;
+class TKX_CalendarLayer;
 
 // Copy, cut, paste and duplicate of bars through the clipboard file: a small plan file that
 // holds the copied bars of the active layer with their rows, side sections and the links among
@@ -56,5 +57,9 @@ public:
     bool DuplicateSelectedBars(int rowOffset, int days, std::vector<TKX_BarNode *> &list);
 
 private:
+    // The row and bar sections of one row of the layer as the plan file writes them: the row's
+    // own settings, its main bar (every bar of a time-space row) with notes and bar texts.
+    void AppendRowSections(QStringList &lines, const TKX_CalendarLayer &layer, int row) const;
+
     TKX_BarDocument &m_document;
 };

@@ -32,6 +32,9 @@ class TKX_PlanBytes;
 // document's loading-error list or, for unknown keys of objects, into their extra lines.
 class TKX_PlanFile
 {
+    // The clipboard writes the sections of the copied rows alone, as the plan writes them.
+    friend class TKX_PlanClipboard;
+
 public:
     explicit TKX_PlanFile(TKX_BarDocument &document);
     ~TKX_PlanFile();

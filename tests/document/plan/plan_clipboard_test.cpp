@@ -3,17 +3,64 @@
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
 #include "common/test_support.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/plan_file.h"
 #include "platform/clipboard_port.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
+#include <map>
 #include <set>
 
 namespace
 {
 
 using LinkSet = std::set<std::pair<int, int>>;
+
+// The sections of a file by header (rows and bars of layer 0 only), and its link records as
+// "key=value" lines without their numbers, as a multiset.
+struct FileParts {
+    std::map<QString, QStringList> sections;
+    std::multiset<QString> linkLines;
+};
+
+FileParts PartsOf(const QStringList &lines, const std::set<int> &rows)
+{
+    static const QRegularExpression rowSection(QStringLiteral("^\\[(?:Item|NOTIZ|BARTEXT|CalRow)(\\d+)_0\\]$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression linkKey(QStringLiteral("^([A-Za-z]+)(\\d+)=(.*)$"));
+    FileParts parts;
+    QString section;
+    std::map<QString, std::vector<QString>> records;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line;
+            const QRegularExpressionMatch match = rowSection.match(line);
+            if (match.hasMatch() && rows.count(match.captured(1).toInt()))
+                parts.sections[line];
+            continue;
+        }
+        if (parts.sections.count(section))
+            parts.sections[section] << line;
+        if (section == QLatin1String("[LinkTabelle]"))
+            if (const QRegularExpressionMatch match = linkKey.match(line); match.hasMatch())
+                records[match.captured(2)].push_back(match.captured(1) + QLatin1Char('=') + match.captured(3));
+    }
+    for (const auto &[number, keys] : records) {
+        const auto value = [&keys](const QString &name) {
+            for (const QString &key : keys)
+                if (key.startsWith(name + QLatin1Char('=')))
+                    return key.mid(name.size() + 1).toInt();
+            return -1;
+        };
+        if (rows.count(value(QStringLiteral("LinkVon"))) && rows.count(value(QStringLiteral("LinkNach"))))
+            parts.linkLines.insert(keys.begin(), keys.end());
+    }
+    return parts;
+}
 
 } // namespace
 
@@ -244,4 +291,38 @@ TEST_F(PlanClipboardTest, DuplicateCopiesTheSelectionFurtherDownAndLater)
     EXPECT_EQ(copies[1]->StartDate, Start(3, 14)); // its successor right after it
     EXPECT_EQ(Links(), (LinkSet{{3, 4}, {8, 9}}));
     EXPECT_EQ(m_clipboard.BarFilePath(), std::nullopt); // the clipboard is not touched
+}
+
+// The clipboard file holds the sections of the copied rows exactly as the plan file writes them,
+// and the link records among them; nothing of the other rows.
+TEST_F(PlanClipboardTest, ClipboardHoldsTheCopiedRowsAsThePlanFileWritesThem)
+{
+    TKX_BarNode *a = BarAt(3, Start(3, 4), 3, "Aushub");
+    TKX_BarNode *b = BarAt(4, Start(3, 11), 2, "Sohle");
+    TKX_BarNode *c = BarAt(7, Start(3, 18), 5, "Wände");
+    TKX_BarNode *d = BarAt(9, Start(4, 1), 2, "Decke");
+    Settled(a, b);
+    Settled(b, c, ltStartStart);
+    Settled(c, d);
+    for (const int row : {4, 5}) {
+        Layer().GetRow(row)->SetOwnSettings(true);
+        Layer().SetRowHeightAt(row, 30 + row);
+    }
+    m_document.Recalculate(true);
+
+    Select({3, 4, 7});
+    std::vector<TKX_BarNode *> bars;
+    m_planClipboard.CollectSelected(bars);
+    const std::set<int> rows{3, 4, 7};
+    const FileParts copied = PartsOf(m_planClipboard.ClipboardLines(bars), rows);
+    const FileParts plan = PartsOf(TKX_PlanFile(m_document).WritePlan(), rows);
+    ASSERT_TRUE(Layer().GetRow(4)->OwnSettings());
+    EXPECT_TRUE(copied.sections.count(QStringLiteral("[CalRow4_0]")));
+    EXPECT_EQ(copied.sections, plan.sections);
+    EXPECT_EQ(copied.linkLines.size(), 2u * 11u);
+    EXPECT_EQ(copied.linkLines, plan.linkLines);
+    // Nothing of the rows left behind.
+    const QStringList all = m_planClipboard.ClipboardLines(bars);
+    EXPECT_FALSE(all.contains(QStringLiteral("[Item9_0]")));
+    EXPECT_FALSE(all.contains(QStringLiteral("[CalRow5_0]")));
 }

@@ -282,7 +282,8 @@ void TfrmPlan::CreateControls()
     bcalPlan->SetStartAtWHours(true);
     bcalPlan->CurrencyString = m_document->Currency;
     bcalPlan->SetBarDocument(m_document.get());
-    bcalPlan->SetAdvStringGrid(agrPlan);
+    // The table is coupled once the plan is read (SetUpUsableWindow): coupled during the read,
+    // every bar placed in its row would update the table row by row.
     splPlan->addWidget(pnlGrid);
     splPlan->addWidget(bcalPlan);
     splPlan->setStretchFactor(0, 0);
@@ -428,6 +429,7 @@ void TfrmPlan::SetUpUsableWindow()
     bdcProjectEnd->setEnabled(!readOnly);
     edProjectTitle->setEnabled(!readOnly);
     lblReadOnly->setVisible(readOnly);
+    bcalPlan->SetAdvStringGrid(agrPlan);
     document.SetUpdating(false);
     document.RebuildGrid();
     // The chart drives its table: columns from the profile, one row per row and visible

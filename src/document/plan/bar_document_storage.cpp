@@ -158,8 +158,7 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
         }
     }
     m_snapshotEncoder = [](TKX_BarDocument &document) {
-        return EncodeWindows1252Lines(
-            TKX_PlanFile(document).WritePlan(QString::fromLatin1(TKX_PlanStorage::kUndoType), false));
+        return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
     };
     // The plan as just read is the file it was read from: the baseline is that file under the
     // snapshot's type, copied on the writing thread instead of the plan being written anew.

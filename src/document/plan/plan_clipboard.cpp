@@ -8,6 +8,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/month_bounds.h"
+#include "document/plan/plan_bytes.h"
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_header.h"
 #include "document/scheduling/link_node.h"
@@ -284,21 +285,24 @@ void TKX_PlanClipboard::AppendRowSections(QStringList &lines, const TKX_Calendar
         return;
     const TKX_PlanFile writer(m_document);
     const int layerIndex = layer.Index();
+    // The writer's own sections, as the plan file has them.
+    TKX_PlanBytes out(4096);
     if (rowObject->OwnSettings())
-        writer.WriteRowSection(lines, *rowObject, layerIndex);
+        writer.WriteRowSection(out, *rowObject, layerIndex);
     TKX_BarNode *main = rowObject->GetMainBar();
-    if (layer.Category == latSollIstLayer || !main)
-        return;
-    const auto write = [&](TKX_BarNode &bar) {
-        writer.WriteItemSection(lines, bar, row, layerIndex);
-        writer.WriteBarSideSections(lines, bar, row, layerIndex);
-    };
-    write(*main);
-    // A time-space row holds one section per bar, any other row its main bar alone.
-    if (main->Kind == bkTimeSpace)
-        for (TKX_BarNode *bar : rowObject->Bars())
-            if (bar != main)
-                write(*bar);
+    if (layer.Category != latSollIstLayer && main) {
+        const auto write = [&](TKX_BarNode &bar) {
+            writer.WriteItemSection(out, bar, row, layerIndex);
+            writer.WriteBarSideSections(out, bar, row, layerIndex);
+        };
+        write(*main);
+        // A time-space row holds one section per bar, any other row its main bar alone.
+        if (main->Kind == bkTimeSpace)
+            for (TKX_BarNode *bar : rowObject->Bars())
+                if (bar != main)
+                    write(*bar);
+    }
+    lines += SplitTextLines(DecodeWindows1252(out.Take()));
 }
 
 bool TKX_PlanClipboard::CopyToClipboardFile(const QString &fileName, const std::vector<TKX_BarNode *> &bars)

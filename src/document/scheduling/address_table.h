@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -55,11 +56,16 @@ public:
         if (Value *value = Find(key))
             *value = Value{};
     }
-    // Forgets every object. The room goes too, so that clearing costs nothing however many
-    // objects the last use saw (a walk over a whole plan, then many small ones).
+    // Forgets every object. The room stays when the last use filled at least a quarter of it
+    // (clearing then costs no more than that use did, and the next walk of the same size
+    // allocates nothing); otherwise it goes, so that a walk over a whole plan followed by many
+    // small ones does not clear the large room each time.
     void Clear()
     {
-        std::vector<Slot>().swap(m_slots);
+        if (m_used * 4 >= m_slots.size())
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        else
+            std::vector<Slot>().swap(m_slots);
         m_used = 0;
     }
 

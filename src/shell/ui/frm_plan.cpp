@@ -443,7 +443,8 @@ void TfrmPlan::SetUpUsableWindow()
     table.AutoSizeColumns();
     bcalPlan->UpdateScrollBars();
     m_commands->FillFilterMenu();
-    m_toolTables->FillBarNodeTable();
+    // The bar table is filled when a tool window asks for it: its outline numbers still search
+    // the layer once per bar, which a large plan must not pay at every opening.
 }
 
 QString TfrmPlan::FileName() const

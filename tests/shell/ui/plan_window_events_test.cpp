@@ -166,7 +166,6 @@ TEST_F(PlanWindowEventsTest, TheToolTablesFollowThePlan)
     TKX_BarDocument &document = window.BarDocument();
     TKX_PlanToolTables &tables = window.ToolTables();
     EXPECT_EQ(tables.LayerTable().RecordCount(), document.Layers().Count());
-    EXPECT_GT(tables.BarNodeTable().RecordCount(), 0) << "the bar table is filled when the window is set up";
 
     const int bookmarks = tables.BookmarkTable().RecordCount();
     ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("Rohbau"), 3, 3, 0x00FF00, false));

@@ -6,6 +6,7 @@
 #include "calendar/date_ruler_model.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer_types.h"
+#include "document/plan/month_bounds.h"
 #include "document/plan/plan_header.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
@@ -44,17 +45,6 @@ const QString kEndBeforeBars = QStringLiteral(
 const QString kEndBeforeStart = QStringLiteral(
     "Das Projekt Endedatum kann nicht vor dem Projekt Startdatum liegen! Das Projekt Endedatum wird zurückgesetzt!");
 
-TDateTime FirstOfMonth(TDateTime date)
-{
-    const QDate day = DateTimeToQDate(date);
-    return QDateToDateTime(QDate(day.year(), day.month(), 1));
-}
-
-TDateTime LastOfMonth(TDateTime date)
-{
-    const QDate day = DateTimeToQDate(date);
-    return QDateToDateTime(QDate(day.year(), day.month(), day.daysInMonth()));
-}
 } // namespace
 
 const QStringList &TfrmPlan::BannerTexts()
@@ -206,7 +196,7 @@ void TfrmPlan::ProjectStartChanged()
         return;
     if (const auto range = document.GetBarDateRange(); range && start > std::floor(range->Start)) {
         CurrentPrompt().Tell(pkWarning, kStartAfterBars);
-        start = FirstOfMonth(range->Start);
+        start = FirstDayOfMonth(range->Start);
     }
     if (QDateToDateTime(bdcProjectEnd->date()) >= start) {
         m_header->SetStartDate(start);
@@ -233,7 +223,7 @@ void TfrmPlan::ProjectEndChanged()
         return;
     if (const auto range = document.GetBarDateRange(); range && end < std::floor(range->End)) {
         CurrentPrompt().Tell(pkWarning, kEndBeforeBars);
-        end = LastOfMonth(range->End);
+        end = LastDayOfMonth(range->End);
     }
     if (QDateToDateTime(bdcProjectStart->date()) > end) {
         CurrentPrompt().Tell(pkWarning, kEndBeforeStart);

@@ -170,4 +170,13 @@ void BM_LongestWays(benchmark::State &state)
 }
 BENCHMARK(BM_LongestWays)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The marking as a command gives it: a new analysis each time, so nothing is kept between calls.
+void BM_LongestWaysFirstMarking(benchmark::State &state)
+{
+    Plan &plan = SharedPlan(state);
+    for (auto _ : state)
+        TKX_CriticalChain(*plan.document.Layers().GetItem(0)).MarkLongestWays(true);
+}
+BENCHMARK(BM_LongestWaysFirstMarking)->Arg(0)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -501,12 +501,24 @@ struct WayRec {
 class WayBuilder
 {
 public:
-    WayBuilder(const TKX_CalendarLayer &layer) : m_layer(layer) {}
+    explicit WayBuilder(const TKX_CalendarLayer &layer) : m_layer(layer) {}
 
     std::vector<WayNode> nodes;
     std::vector<WayRec> ways;
     std::vector<TailRec> tails;
     TKX_AddressTable<bool> inAnyWay;
+
+    // Forgets the ways of the last marking; the room stays for the next.
+    void Reset()
+    {
+        nodes.clear();
+        ways.clear();
+        tails.clear();
+        inAnyWay.Clear();
+        m_expanded.Clear();
+        m_visitedGroups.Clear();
+        m_walk = 0;
+    }
 
     int NewWay(TKX_BarNode *first)
     {
@@ -541,7 +553,7 @@ public:
 
     // Calls visit for every bar of the way (only the fixed milestones with fixedOnly), splices
     // followed.
-    template <typename Visit> void ForEachBar(int way, bool fixedOnly, Visit visit) const
+    template <typename Visit> void ForEachBar(int way, bool fixedOnly, Visit visit)
     {
         // The next node to look at from node on; none once the stretch is left.
         auto from = [&](int node, int stop) {
@@ -549,7 +561,8 @@ public:
                 return -1;
             return fixedOnly ? nodes[size_t(node)].nextFixed : node;
         };
-        std::vector<std::pair<int, int>> stretches{{ways[size_t(way)].head, -1}};
+        std::vector<std::pair<int, int>> &stretches = m_stretches;
+        stretches.assign(1, {ways[size_t(way)].head, -1});
         while (!stretches.empty()) {
             const auto [head, stop] = stretches.back();
             stretches.pop_back();
@@ -598,54 +611,52 @@ public:
     // The walk back from one fixed bar.
     void Build(TKX_BarNode *start, int way)
     {
-        // The tail of each bar walked from in this walk, plus one (0: not walked from yet).
-        m_expanded.Clear();
-        m_visitedGroups.Clear();
+        // The marks of this walk carry its number, so that no table is cleared between walks.
+        ++m_walk;
         std::vector<Task> &tasks = m_tasks;
-        tasks.assign(1, {BuildBar, start, way, true});
+        tasks.assign(1, {BuildBar, start, nullptr, way, -1, true, false});
         auto farEnd = [](TKX_LinkNode *link) { return link->FromBar; };
+        // A walk into the group (its children in order of start), unless this walk was in it.
+        auto walkInto = [&](TKX_BarNode *group, int into) {
+            if (!VisitGroup(group))
+                return;
+            const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), group, 0);
+            for (size_t i = children.size(); i-- > 0;)
+                tasks.push_back({ChildOfGroup, children[i], nullptr, into});
+        };
         while (!tasks.empty()) {
-            Task task = tasks.back();
+            const Task task = tasks.back();
             tasks.pop_back();
             TKX_BarNode *bar = task.bar;
             if (!bar)
                 continue;
             switch (task.kind) {
-            case EndTail: {
-                TailRec &tail = tails[size_t(task.tail)];
-                const WayRec &rec = ways[size_t(task.way)];
-                tail.head = rec.head;
-                tail.linkCount = rec.linkCount - tail.linkCount;
-                tail.floatSum = rec.floatSum - tail.floatSum;
-                tail.hasFixed = tail.head > tail.stop && nodes[size_t(tail.head)].nextFixed > tail.stop;
-                tail.done = true;
-                break;
-            }
             case BuildBar: {
                 // Each bar is walked from once per walk; a way that meets it again takes over
                 // its tail (a way that meets a bar whose walk still runs ends there).
-                if (const int known = m_expanded.Get(bar) - 1; known >= 0) {
+                if (const int known = ExpandedTail(bar); known >= 0) {
                     if (tails[size_t(known)].done)
                         AppendTail(task.way, known);
+                    if (task.groupStep)
+                        tasks.push_back({GroupStep, bar, nullptr, task.way});
                     break;
                 }
                 const WayRec &rec = ways[size_t(task.way)];
                 tails.push_back({-1, rec.head, rec.linkCount, rec.floatSum, false, false});
                 const int tail = int(tails.size()) - 1;
-                m_expanded.At(bar) = tail + 1;
+                m_expanded.At(bar) = {m_walk, tail};
                 const std::vector<TKX_LinkNode *> &links = bar->InLinks;
                 const size_t n = links.size();
-                // Pushed in reverse order of execution.
-                tasks.push_back({EndTail, bar, task.way, false, nullptr, nullptr, tail});
-                tasks.push_back({ParentStep, bar, task.way, task.continueUp});
-                tasks.push_back({GroupOfBar, bar, task.way, task.continueUp});
+                // Pushed in reverse order of execution: the links but the first branch off, the
+                // first link continues the way, then the bar's own group, its parent, the end of
+                // its tail and the step into the group of the bar (when a link led here).
+                tasks.push_back({GroupOfBar, bar, nullptr, task.way, tail, task.continueUp, task.groupStep});
                 if (n >= 1) {
-                    tasks.push_back({GroupStep, farEnd(links[0]), task.way});
-                    tasks.push_back({BuildBar, farEnd(links[0]), task.way, true});
-                    tasks.push_back({FirstLink, bar, task.way, false, links[0]});
+                    tasks.push_back({BuildBar, farEnd(links[0]), nullptr, task.way, -1, true, true});
+                    tasks.push_back({FirstLink, bar, links[0], task.way});
                 }
                 for (size_t i = n; i-- > 1;)
-                    tasks.push_back({BranchLink, bar, task.way, false, links[i]});
+                    tasks.push_back({BranchLink, bar, links[i], task.way});
                 break;
             }
             case BranchLink: {
@@ -654,8 +665,7 @@ public:
                     break;
                 const int w = Branch(task.way, f);
                 AddFloat(w, *task.link, bar);
-                tasks.push_back({GroupStep, f, w});
-                tasks.push_back({BuildBar, f, w, true});
+                tasks.push_back({BuildBar, f, nullptr, w, -1, true, true});
                 break;
             }
             case FirstLink: {
@@ -666,34 +676,39 @@ public:
                 Append(task.way, f);
                 break;
             }
-            case GroupStep:
-                if (bar->Kind == bkGroup && !m_visitedGroups.Get(bar))
-                    tasks.push_back({WalkInto, bar, task.way, false, nullptr, nullptr});
-                break;
+            // The steps after a bar's links, one task that moves on to the next step before a
+            // walk into a group it starts.
             case GroupOfBar:
-                if (task.continueUp && bar->Kind == bkGroup && !m_visitedGroups.Get(bar))
-                    tasks.push_back({WalkInto, bar, task.way, false, nullptr, nullptr});
+                tasks.push_back({ParentStep, bar, nullptr, task.way, task.tail, task.continueUp, task.groupStep});
+                if (task.continueUp && bar->Kind == bkGroup)
+                    walkInto(bar, task.way);
                 break;
             case ParentStep:
-                if (task.continueUp && bar->ParentBar && !m_visitedGroups.Get(bar->ParentBar))
-                    tasks.push_back({WalkInto, bar->ParentBar, task.way, false, nullptr, bar});
+                tasks.push_back({EndTail, bar, nullptr, task.way, task.tail, false, task.groupStep});
+                if (task.continueUp && bar->ParentBar && !VisitedGroup(bar->ParentBar))
+                    tasks.push_back({BuildBar, bar->ParentBar, nullptr, task.way, -1, false, false});
                 break;
-            case WalkInto: {
-                if (task.other) {
-                    tasks.push_back({BuildBar, bar, task.way, false});
-                    break;
-                }
-                m_visitedGroups.At(bar) = true;
-                const std::vector<TKX_BarNode *> children = ScheduleDays::Children(m_layer.Bars(), bar, 0);
-                for (size_t i = children.size(); i-- > 0;)
-                    tasks.push_back({ChildOfGroup, children[i], task.way});
+            case EndTail: {
+                TailRec &tail = tails[size_t(task.tail)];
+                const WayRec &rec = ways[size_t(task.way)];
+                tail.head = rec.head;
+                tail.linkCount = rec.linkCount - tail.linkCount;
+                tail.floatSum = rec.floatSum - tail.floatSum;
+                tail.hasFixed = tail.head > tail.stop && nodes[size_t(tail.head)].nextFixed > tail.stop;
+                tail.done = true;
+                if (task.groupStep)
+                    tasks.push_back({GroupStep, bar, nullptr, task.way});
                 break;
             }
+            case GroupStep:
+                if (bar->Kind == bkGroup)
+                    walkInto(bar, task.way);
+                break;
             case ChildOfGroup: {
                 Append(task.way, bar);
                 const int w = Branch(task.way, bar);
                 ways[size_t(w)].floatSum = 0;
-                tasks.push_back({BuildBar, bar, w, false});
+                tasks.push_back({BuildBar, bar, nullptr, w, -1, false, false});
                 break;
             }
             }
@@ -707,35 +722,63 @@ public:
     }
 
 private:
-    enum Kind {
-        EndTail,
-        BuildBar,
-        BranchLink,
-        FirstLink,
-        GroupStep,
-        GroupOfBar,
-        ParentStep,
-        WalkInto,
-        ChildOfGroup
-    };
+    enum Kind : unsigned char { BuildBar, BranchLink, FirstLink, GroupOfBar, ParentStep, EndTail, GroupStep, ChildOfGroup };
     struct Task {
         Kind kind;
         TKX_BarNode *bar;
-        int way;
-        bool continueUp = false;
         TKX_LinkNode *link = nullptr;
-        TKX_BarNode *other = nullptr; // the child a walk into a group comes from
+        int way;
         int tail = -1;
+        bool continueUp = false;
+        // After the bar's walk, the step into it when it is a group (a link led to it).
+        bool groupStep = false;
+    };
+    // A mark of one walk: the walk's number and a value.
+    struct WalkMark {
+        int walk = 0;
+        int value = 0;
     };
 
+    // The tail of the bar when this walk walked from it, else -1.
+    int ExpandedTail(const TKX_BarNode *bar) const
+    {
+        const WalkMark mark = m_expanded.Get(bar);
+        return mark.walk == m_walk ? mark.value : -1;
+    }
+    bool VisitedGroup(const TKX_BarNode *group) const { return m_visitedGroups.Get(group).walk == m_walk; }
+    // Marks the group as walked into by this walk; false when it was already.
+    bool VisitGroup(const TKX_BarNode *group)
+    {
+        WalkMark &mark = m_visitedGroups.At(group);
+        if (mark.walk == m_walk)
+            return false;
+        mark.walk = m_walk;
+        return true;
+    }
+
     const TKX_CalendarLayer &m_layer;
-    // The scratch of one walk, kept for the next.
-    TKX_AddressTable<int> m_expanded;
-    TKX_AddressTable<bool> m_visitedGroups;
+    // The scratch of the walks, kept for the next marking.
+    int m_walk = 0;
+    TKX_AddressTable<WalkMark> m_expanded;
+    TKX_AddressTable<WalkMark> m_visitedGroups;
     std::vector<Task> m_tasks;
+    std::vector<std::pair<int, int>> m_stretches;
 };
 
 } // namespace
+
+// The room of the longest ways, kept by the analysis between markings: a marking of the same
+// plan again allocates and touches no fresh memory.
+struct TKX_CriticalChain::WayRoom {
+    explicit WayRoom(const TKX_CalendarLayer &layer) : builder(layer) {}
+    WayBuilder builder;
+    std::vector<int> order;
+    std::vector<double> averages;
+};
+
+TKX_CriticalChain::TKX_CriticalChain(TKX_CalendarLayer &layer) : m_layer(layer) {}
+
+TKX_CriticalChain::~TKX_CriticalChain() = default;
 
 void TKX_CriticalChain::MarkLongestWays(bool on)
 {
@@ -747,18 +790,23 @@ void TKX_CriticalChain::MarkLongestWays(bool on)
             fixed.push_back(bar);
     }
     if (on && !fixed.empty()) {
-        WayBuilder builder(m_layer);
+        if (!m_wayRoom)
+            m_wayRoom = std::make_unique<WayRoom>(m_layer);
+        WayBuilder &builder = m_wayRoom->builder;
+        builder.Reset();
         for (TKX_BarNode *milestone : fixed) {
             if (builder.inAnyWay.Get(milestone))
                 continue;
             const int way = builder.NewWay(milestone);
             builder.Build(milestone, way);
         }
-        std::vector<int> order(builder.ways.size());
+        std::vector<int> &order = m_wayRoom->order;
+        order.resize(builder.ways.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
         if (!order.empty()) {
-            std::vector<double> averages(order.size());
+            std::vector<double> &averages = m_wayRoom->averages;
+            averages.resize(order.size());
             for (size_t i = 0; i < order.size(); ++i)
                 averages[i] = builder.Average(int(i));
             PartitionSort(

@@ -3,6 +3,7 @@
 #include "document/scheduling/address_table.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TKX_BarNode;
@@ -51,7 +52,8 @@ public:
     // A bar entered more often in one path walk is not followed further.
     static constexpr int kWalkVisits = 1000;
 
-    explicit TKX_CriticalChain(TKX_CalendarLayer &layer) : m_layer(layer) {}
+    explicit TKX_CriticalChain(TKX_CalendarLayer &layer);
+    ~TKX_CriticalChain();
 
     // Marks (aOn) or clears the critical chain of the layer: the links of float 0 and the bars
     // they connect, backwards from the latest-ending bars or, when the layer has fixed
@@ -93,4 +95,7 @@ private:
     TKX_CalendarLayer &m_layer;
     // Entries of each bar in the running path walk.
     TKX_AddressTable<int> m_walkVisits;
+    // The room of the longest ways, made on first use and kept for the next marking.
+    struct WayRoom;
+    std::unique_ptr<WayRoom> m_wayRoom;
 };

@@ -141,6 +141,30 @@ TEST_F(CriticalChainTest, LongestWaysMarkTheBestRankedWay)
     EXPECT_FALSE(x->WayMark);
 }
 
+TEST_F(CriticalChainTest, AnAnalysisMarkedAgainFollowsTheChangedNetwork)
+{
+    // As above; then the link from p goes, and the same analysis marks the way through q.
+    TKX_BarNode *milestone = NewMilestone(Start(3, 13), true);
+    TKX_BarNode *x = NewBar(Start(3, 12), 1);
+    TKX_BarNode *p = NewBar(Start(3, 11), 1);
+    TKX_BarNode *q = NewBar(Start(3, 4), 1);
+    TKX_LinkNode *fromP = Follow(p, x);
+    Follow(q, x);
+    Follow(x, milestone);
+    TKX_CriticalChain chain(Layer());
+    chain.MarkLongestWays(true);
+    ASSERT_TRUE(p->WayMark);
+    ASSERT_FALSE(q->WayMark);
+    fromP->Delete();
+    for (int pass = 0; pass < 2; ++pass) {
+        chain.MarkLongestWays(true);
+        EXPECT_TRUE(x->WayMark) << pass;
+        EXPECT_TRUE(q->WayMark) << pass;
+        EXPECT_FALSE(p->WayMark) << pass;
+        EXPECT_FALSE(milestone->WayMark) << pass;
+    }
+}
+
 TEST_F(CriticalChainTest, WaysRankByAverageFloat)
 {
     TKX_Way empty;

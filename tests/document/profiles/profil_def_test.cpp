@@ -4,12 +4,15 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/profiles/profil_types.h"
+#include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
 #include "foundation/ini_file.h"
 #include "foundation/prompt.h"
 #include "foundation/text_codec.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -442,6 +445,13 @@ TEST(ProfilFile, ReadHeaderLeavesColumnsAndCountsNoChange)
     WriteLines(dir.path(), "H.KVF",
                QStringList{"[System]", "Version=3.0", "[Profil]", "Profil=Kopf"} +
                    Column(0, "Spalte1", 0, "A"));
+    // The file's date is taken as the file system gives it.
+    const QDateTime written(QDate(2023, 5, 6), QTime(7, 8, 9));
+    {
+        QFile file(QDir(dir.path()).filePath("H.KVF"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
     TKX_ProfilDef p;
     p.SetFolder(dir.path());
     p.SetFileName("h.kvf");
@@ -450,7 +460,8 @@ TEST(ProfilFile, ReadHeaderLeavesColumnsAndCountsNoChange)
     EXPECT_EQ(p.ProfilType(), QStringLiteral("PT_ZIVIZAV"));
     EXPECT_EQ(p.Count(), 0);
     EXPECT_FALSE(p.IsModified());
-    EXPECT_GT(p.FileDate(), 0);
+    EXPECT_EQ(p.FileDate(), QDateTimeToDateTime(written));
+    EXPECT_EQ(DateTimeToStr(p.FileDate()), QStringLiteral("06.05.2023 07:08:09"));
 }
 
 // ---- writing ---------------------------------------------------------------------------------
@@ -558,7 +569,7 @@ TEST(ProfilFile, AssignCopiesColumnsAndForms)
 {
     QTemporaryDir dir;
     auto source = Load(testsupport::programDataDir() + "/SysData", "ZIVIZAV.KVF");
-    ASSERT_GT(source->Count(), 0);
+    ASSERT_EQ(source->Count(), 18);
     TKX_ProfilDef copy;
     copy.SetFolder(dir.path());
     copy.Assign(*source);
@@ -581,18 +592,28 @@ TEST(ProfilFile, ShippedProfilesRoundTripByteForByte)
     for (const QString &f : QDir(sysData).entryList(QDir::Files))
         if (f.endsWith(".KVF", Qt::CaseInsensitive))
             files.append(f);
-    ASSERT_GE(files.size(), 5);
-    for (const QString &file : files) {
+    const struct {
+        const char *file;
+        int columns;
+        int forms;
+    } shipped[] = {{"!SIGEPLN.KVF", 19, 1}, {"!SIGEUNT.KVF", 19, 1}, {"PROJEKT.KVF", 15, 2},
+                   {"ZEITWEGE.KVF", 13, 2}, {"ZIVIZAV.KVF", 18, 2}};
+    QStringList expected;
+    for (const auto &s : shipped)
+        expected.append(QString::fromLatin1(s.file));
+    ASSERT_EQ(files, expected);
+    for (const auto &s : shipped) {
+        const QString file = QString::fromLatin1(s.file);
         QTemporaryDir dir;
         ASSERT_TRUE(QFile::copy(QDir(sysData).filePath(file), QDir(dir.path()).filePath(file)));
         auto p = Load(dir.path(), file);
-        EXPECT_GT(p->Count(), 0) << file.toStdString();
-        EXPECT_GT(p->Formulars().Count(), 0) << file.toStdString();
-        EXPECT_FALSE(p->IsModified()) << file.toStdString();
-        ASSERT_TRUE(p->SaveToFile()) << file.toStdString();
+        EXPECT_EQ(p->Count(), s.columns) << s.file;
+        EXPECT_EQ(p->Formulars().Count(), s.forms) << s.file;
+        EXPECT_FALSE(p->IsModified()) << s.file;
+        ASSERT_TRUE(p->SaveToFile()) << s.file;
         EXPECT_EQ(testsupport::readFileBytes(QDir(dir.path()).filePath(file)),
                   testsupport::readFileBytes(QDir(sysData).filePath(file)))
-            << file.toStdString();
+            << s.file;
     }
 }
 

@@ -97,7 +97,8 @@ TEST(ProfilList, AddNewProfileAndSaveChanged)
     EXPECT_EQ(list.AddNewProfile("Zwölf"), 2);
     TKX_ProfilDef *bau = list.GetProfil(0);
     EXPECT_NE(bau->Formulars().FindByName("Standard"), nullptr);
-    EXPECT_GT(list.CountChanges(), 0);
+    // Two changes for each new profile: its name and its standard form.
+    EXPECT_EQ(list.CountChanges(), 4);
     EXPECT_EQ(list.LastChangeCount(), list.CountChanges());
 
     ASSERT_TRUE(list.SaveChanged());

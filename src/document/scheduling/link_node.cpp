@@ -456,7 +456,9 @@ TDateTime TKX_LinkNode::GetTargetDate() const
     if (!days || days->IsEmpty() || !FromBar || !ToBar)
         return 0;
     const TKX_DurationType dt = DurationType;
-    const TKX_LinkType type = LinkType;
+    // Counted with the type the gaps are counted with: a link that leaves or enters a milestone
+    // at its start side demands what the propagation walks to, wherever the successor stood.
+    const TKX_LinkType type = EffectiveType();
     if (type != ltEndStart && type != ltStartStart && type != ltEndEnd && type != ltStartEnd)
         return 0;
     const TDateTime ref = (type == ltEndStart || type == ltEndEnd) ? FromBar->EndDate : FromBar->StartDate;
@@ -631,12 +633,13 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     if (!Near(c, c0, 1e-4) && !ToBar->HasFixingInLink() && WaitTime >= 0 && toStart) {
         TDateTime demanded = c;
         for (const TKX_LinkNode *other : ToBar->InLinks) {
-            if (!other->FromBar || other->ToSide != lsStart)
+            const TKX_LinkType otherType = other->EffectiveType();
+            if (!other->FromBar || !EndsOnStartSide(otherType))
                 continue;
             const TDateTime target = other->GetTargetDate();
             if (target > demanded) {
                 demanded = target;
-                byStart = EndsOnStartSide(other->LinkType);
+                byStart = EndsOnStartSide(otherType);
             }
         }
         // The length rule: the start that keeps the successor's length before the demanded date,
@@ -648,8 +651,9 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         for (const TKX_LinkNode *other : ToBar->InLinks) {
             if (!other->FromBar)
                 continue;
-            if ((other->LinkType == ltEndStart && days->CountDays(dt, kept, other->FromBar->EndDate) != length) ||
-                (other->LinkType == ltStartStart && other->ToSide == lsStart))
+            const TKX_LinkType otherType = other->EffectiveType();
+            if ((otherType == ltEndStart && days->CountDays(dt, kept, other->FromBar->EndDate) != length) ||
+                otherType == ltStartStart)
                 kept = std::max(kept, other->GetTargetDate());
         }
         if (byStart && kept < c)

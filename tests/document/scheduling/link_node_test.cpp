@@ -574,4 +574,30 @@ TEST_F(LinkNodeTest, AnEarlierStartStartDemandDoesNotBreakALaterOne)
     EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
 }
 
+// A link leaves a milestone at its start side, so an end-start link from a milestone places the
+// successor on the milestone's day, wherever the successor stood before (it used to land a day
+// later whenever it had to move: the target date counted with the stored end-start type).
+TEST_F(LinkNodeTest, AnEndStartLinkFromAMilestonePlacesTheSuccessorWhereverItStood)
+{
+    for (int day : {4, 5, 6, 7, 8, 11}) {
+        SCOPED_TRACE(day);
+        m_document.ClearPlan();
+        m_document.LinkScheduler().InstallServices();
+        m_rows = 0;
+        TKX_BarNode *milestone = NewMilestone(Start(3, 6), true);
+        TKX_BarNode *b = NewBar(Start(3, day), 2);
+        TKX_LinkNode *link = m_document.Links().CreateLink(milestone, b, ltEndStart, 0);
+        ASSERT_TRUE(link);
+        EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
+        EXPECT_DOUBLE_EQ(b->EndDate, End(3, 7));
+        EXPECT_EQ(link->GetGap(), 0);
+        EXPECT_EQ(link->WaitTime, 0);
+        EXPECT_DOUBLE_EQ(link->GetTargetDate(), Start(3, 6));
+        // A waiting time counts on from the milestone's day.
+        link->SetWaitTime(2);
+        EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 8));
+        EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
+    }
+}
+
 } // namespace

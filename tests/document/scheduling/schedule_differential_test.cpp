@@ -46,8 +46,8 @@ struct Network {
 // applied moves its successor to what it demands and then to the latest demand of the other
 // start-side links, but a negative waiting time keeps the successor at its own link's demand
 // and end-side demands are not weighed, so only such bars have the latest demand of all their
-// links. Fixed milestones stand where they are, groups span their children; links join neither
-// and leave neither.
+// links. Fixed milestones stand where they are and links leave them (at their start side) but
+// join none; groups span their children, and links join and leave none.
 Network RandomNetwork(unsigned seed, int count)
 {
     std::mt19937 random(seed);
@@ -82,7 +82,7 @@ Network RandomNetwork(unsigned seed, int count)
         std::vector<int> from;
         for (int attempt = 0; attempt < 3 * wanted && int(from.size()) < wanted; ++attempt) {
             const int candidate = predecessor();
-            if (network.activities[size_t(candidate)].kind == Kind::Activity &&
+            if (network.activities[size_t(candidate)].kind != Kind::Group &&
                 std::find(from.begin(), from.end(), candidate) == from.end())
                 from.push_back(candidate);
         }
@@ -103,6 +103,19 @@ struct Span {
     int end;
 };
 
+// A link leaves a milestone at its start side: an end-start link from it counts as start-start,
+// an end-end link as start-end.
+TKX_LinkType EffectiveType(const Network &network, const Link &link)
+{
+    if (network.activities[size_t(link.from)].kind != Kind::FixedMilestone)
+        return link.type;
+    if (link.type == ltEndStart)
+        return ltStartStart;
+    if (link.type == ltEndEnd)
+        return ltStartEnd;
+    return link.type;
+}
+
 std::vector<Span> ForwardPass(const Network &network)
 {
     const size_t n = network.activities.size();
@@ -122,9 +135,13 @@ std::vector<Span> ForwardPass(const Network &network)
         }
         int start = activity.first;
         bool first = true;
+        if (activity.kind == Kind::FixedMilestone) {
+            spans[i] = {activity.first, activity.first};
+            continue;
+        }
         for (const Link *link : incoming[i]) {
             const Span &from = spans[size_t(link->from)];
-            const TKX_LinkType type = link->type;
+            const TKX_LinkType type = EffectiveType(network, *link);
             int demanded = 0;
             switch (type) {
             case ltEndStart:

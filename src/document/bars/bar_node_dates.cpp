@@ -42,6 +42,25 @@ private:
     TKX_BarNodeItems &m_items;
 };
 
+// Clears the move-in-progress flag while a group or coordination bar takes its dates from a
+// member that a move shifted: the bar's own links are checked then, so that its successors
+// follow (the flag only keeps the moved bar's setters from checking before the move is done).
+class MoveInProgressOff
+{
+public:
+    explicit MoveInProgressOff(TKX_LinkServices &links) : m_links(links), m_moving(links.MoveInProgress())
+    {
+        m_links.SetMoveInProgress(false);
+    }
+    ~MoveInProgressOff() { m_links.SetMoveInProgress(m_moving); }
+    MoveInProgressOff(const MoveInProgressOff &) = delete;
+    MoveInProgressOff &operator=(const MoveInProgressOff &) = delete;
+
+private:
+    TKX_LinkServices &m_links;
+    bool m_moving;
+};
+
 TKX_PromptResult AskYesNo(TKX_PromptKind kind, const char *text)
 {
     return CurrentPrompt().Ask(kind, QString::fromUtf8(text), pbYes | pbNo, prYes);
@@ -117,6 +136,7 @@ void TKX_BarNode::ReapplyParentDates(TKX_BarNode *parent, bool refreshCells)
         return;
     {
         ChildReapplyOff off(*m_collection);
+        MoveInProgressOff checked(Links());
         const TDateTime start = m_collection->ChildrenStart(parent);
         if (start > 0)
             parent->SetStartDate(start);
@@ -380,15 +400,15 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
         if (ParentBar && ParentBar != this && layer) {
             const bool ownPropagate = Propagate;
             const bool parentPropagate = ParentBar->Propagate;
-            const bool moving = Links().MoveInProgress();
             Propagate = true;
             ParentBar->Propagate = true;
-            Links().SetMoveInProgress(false);
-            ParentBar->ClearField(QStringLiteral("FDatumEnde"));
-            ParentBar->SetEndDate(m_collection->ChildrenEnd(ParentBar));
+            {
+                MoveInProgressOff checked(Links());
+                ParentBar->ClearField(QStringLiteral("FDatumEnde"));
+                ParentBar->SetEndDate(m_collection->ChildrenEnd(ParentBar));
+            }
             ParentBar->Propagate = parentPropagate;
             Propagate = ownPropagate;
-            Links().SetMoveInProgress(moving);
         }
         if (CoordinationBar && layer) {
             if (m_collection->Contains(CoordinationBar)) {

@@ -301,4 +301,42 @@ TEST_F(BarMovesTest, ABarHeldByANegativeLinkPushesItsPredecessorsBack)
     }
 }
 
+// A child pushed by a new link moves its group's start later; the group's own links are checked
+// then, so that its start-side successors follow (the move in progress used to keep the group
+// from checking them, leaving the links broken).
+TEST_F(BarMovesTest, AGroupsStartSideSuccessorsFollowWhenAChildIsPushed)
+{
+    const struct {
+        TKX_LinkType type;
+        TDateTime start;
+        TDateTime end;
+    } cases[] = {
+        {ltStartStart, Start(3, 6), End(3, 6)}, // with the group's new start, Wednesday
+        {ltStartEnd, Start(3, 5), End(3, 5)},   // ending the day before it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        m_document.ClearPlan();
+        m_document.LinkScheduler().InstallServices();
+        m_rows = 0;
+        TKX_BarNode *group = NewBar(Start(3, 4), 1);
+        TKX_BarNode *first = NewBar(Start(3, 4), 1);
+        TKX_BarNode *second = NewBar(Start(3, 6), 1);
+        group->SetBarStyle(bkGroup);
+        first->SetParentBar(group);
+        second->SetParentBar(group);
+        TKX_BarNode *successor = NewBar(Start(3, 11), 1);
+        TKX_BarNode *predecessor = NewBar(Start(3, 4), 2); // Monday and Tuesday
+        TKX_LinkNode *fromGroup = m_document.Links().CreateLink(group, successor, c.type, 0);
+        ASSERT_TRUE(fromGroup);
+        ASSERT_TRUE(m_document.Links().CreateLink(predecessor, first, ltEndStart, 0));
+        EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 6));
+        EXPECT_DOUBLE_EQ(group->StartDate, Start(3, 6));
+        EXPECT_DOUBLE_EQ(successor->StartDate, c.start);
+        EXPECT_DOUBLE_EQ(successor->EndDate, c.end);
+        EXPECT_EQ(fromGroup->GetGap(), 0);
+        EXPECT_FALSE(m_document.LinkScheduler().IsRefused());
+    }
+}
+
 } // namespace

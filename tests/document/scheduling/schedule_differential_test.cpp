@@ -46,8 +46,11 @@ struct Network {
 // applied moves its successor to what it demands and then to the latest demand of the other
 // start-side links, but a negative waiting time keeps the successor at its own link's demand
 // and end-side demands are not weighed, so only such bars have the latest demand of all their
-// links. Fixed milestones stand where they are and links leave them (at their start side) but
-// join none; groups span their children, and links join and leave none.
+// links. Fixed milestones stand where they are, among the first days of the others, and links
+// leave them (at their start side) but join none; groups span their children, and links leave
+// them but join none. (A link that has to push its successor's chain far can be refused when it
+// is made, by the path evaluation of the successor; the milestones stay near the others, so the
+// pushes stay short.)
 Network RandomNetwork(unsigned seed, int count)
 {
     std::mt19937 random(seed);
@@ -62,7 +65,7 @@ Network RandomNetwork(unsigned seed, int count)
         if (roll < 6) {
             activity.kind = Kind::FixedMilestone;
             activity.duration = 1;
-            activity.first = 40 + below(60);
+            activity.first = 40 + below(12);
         } else if (roll < 14 && free.size() >= 3) {
             activity.kind = Kind::Group;
             for (int c = 0, n = 2 + below(3); c < n && !free.empty(); ++c) {
@@ -82,8 +85,7 @@ Network RandomNetwork(unsigned seed, int count)
         std::vector<int> from;
         for (int attempt = 0; attempt < 3 * wanted && int(from.size()) < wanted; ++attempt) {
             const int candidate = predecessor();
-            if (network.activities[size_t(candidate)].kind != Kind::Group &&
-                std::find(from.begin(), from.end(), candidate) == from.end())
+            if (std::find(from.begin(), from.end(), candidate) == from.end())
                 from.push_back(candidate);
         }
         if (from.size() == 1) {

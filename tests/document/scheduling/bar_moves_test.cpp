@@ -316,9 +316,7 @@ TEST_F(BarMovesTest, AGroupsStartSideSuccessorsFollowWhenAChildIsPushed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.type));
-        m_document.ClearPlan();
-        m_document.LinkScheduler().InstallServices();
-        m_rows = 0;
+        StartAfresh();
         TKX_BarNode *group = NewBar(Start(3, 4), 1);
         TKX_BarNode *first = NewBar(Start(3, 4), 1);
         TKX_BarNode *second = NewBar(Start(3, 6), 1);

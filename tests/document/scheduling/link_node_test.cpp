@@ -581,9 +581,7 @@ TEST_F(LinkNodeTest, AnEndStartLinkFromAMilestonePlacesTheSuccessorWhereverItSto
 {
     for (int day : {4, 5, 6, 7, 8, 11}) {
         SCOPED_TRACE(day);
-        m_document.ClearPlan();
-        m_document.LinkScheduler().InstallServices();
-        m_rows = 0;
+        StartAfresh();
         TKX_BarNode *milestone = NewMilestone(Start(3, 6), true);
         TKX_BarNode *b = NewBar(Start(3, day), 2);
         TKX_LinkNode *link = m_document.Links().CreateLink(milestone, b, ltEndStart, 0);

@@ -257,9 +257,7 @@ TEST_F(ScheduleDifferentialTest, CreatingLinksOneByOneGivesTheForwardPass)
 {
     for (unsigned seed : kSeeds) {
         SCOPED_TRACE(seed);
-        m_document.ClearPlan();
-        m_document.LinkScheduler().InstallServices();
-        m_rows = 0;
+        StartAfresh();
         Network network = RandomNetwork(seed, kActivities);
         const std::vector<TKX_BarNode *> bars = AddBars(network);
         std::vector<Link> order = network.links;

@@ -66,6 +66,14 @@ protected:
         return TKX_LinkNode::Create(from, to, type, 0, true);
     }
 
+    // Clears the plan for the next case of a table: no bars or links, the rows counted afresh.
+    void StartAfresh()
+    {
+        m_document.ClearPlan();
+        m_document.LinkScheduler().InstallServices();
+        m_rows = 0;
+    }
+
     int QuestionsAsked() const
     {
         int count = 0;

@@ -1,7 +1,8 @@
 // Random networks scheduled by the engine, compared date by date with a plain forward pass over
 // working-day numbers written here: a few hundred activities, every link type, negative and
 // positive waiting times, fixed milestones and groups. The links are created one by one in
-// shuffled order, so that pushes run through chains already linked.
+// shuffled order, so that pushes run through chains already linked; and the same networks, given
+// as a plan file gives them, are recalculated as a whole.
 
 #include "document/support/link_test_fixture.h"
 
@@ -270,6 +271,51 @@ TEST_F(ScheduleDifferentialTest, CreatingLinksOneByOneGivesTheForwardPass)
             made->SetWaitTime(link.wait);
         }
         ExpectDates(network, bars, "created");
+        // A settled plan recalculated as a whole stays as it is.
+        m_document.Recalculate(false);
+        ExpectDates(network, bars, "created and recalculated");
+    }
+}
+
+// The whole recalculation re-applies the stored dates with link validation off: it moves no bar
+// along its links (a plan whose dates break its links keeps them broken), so only a plan whose
+// dates the links already settle can be compared with the forward pass. It is given as a file
+// reader gives it: the bars at the forward pass's days but at times of day off the working
+// hours, the groups at stale dates, the links made without being applied and their waiting
+// times stored. The recalculation puts every bar on whole working days and every group over
+// its children, which is the forward pass; every link then keeps at least its waiting time.
+TEST_F(ScheduleDifferentialTest, RecalculatingALoadedPlanGivesTheForwardPass)
+{
+    for (unsigned seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        StartAfresh();
+        Network network = RandomNetwork(seed, kActivities);
+        const std::vector<Span> spans = ForwardPass(network);
+        const std::vector<TKX_BarNode *> bars = AddBars(network);
+        m_document.SetUpdating(true);
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const bool group = network.activities[i].kind == Kind::Group;
+            bars[i]->StartDate = WorkingDay(group ? 0 : spans[i].start) + 10.0 / 24;
+            bars[i]->EndDate = WorkingDay(group ? 1 : spans[i].end) + 15.0 / 24;
+        }
+        std::vector<TKX_LinkNode *> made;
+        for (const Link &link : network.links) {
+            made.push_back(
+                TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, true));
+            ASSERT_NE(made.back(), nullptr) << link.from << " -> " << link.to;
+            made.back()->WaitTime = link.wait;
+        }
+        m_document.SetUpdating(false);
+        m_document.Recalculate(false);
+        ExpectDates(network, bars, "recalculated");
+        // On whole working days: from 8:00 on the first to 17:00 on the last.
+        for (size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_NEAR(bars[i]->StartDate, WorkingDay(spans[i].start) + 8.0 / 24, 1e-9) << i;
+            EXPECT_NEAR(bars[i]->EndDate, WorkingDay(spans[i].end) + 17.0 / 24, 1e-9) << i;
+        }
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_GE(made[i]->GetGap(), network.links[i].wait)
+                << network.links[i].from << " -> " << network.links[i].to;
     }
 }
 

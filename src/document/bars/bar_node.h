@@ -6,6 +6,7 @@
 #include "document/scheduling/path_stop.h"
 #include "document/scheduling/schedule_result.h"
 #include "foundation/brush_style.h"
+#include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
 #include <QPoint>
@@ -138,8 +139,9 @@ struct TKX_PrintGeometry {
 // (TKX_BarNodeItems) and reach their document, day list and chart only through that layer.
 // Plain fields are public as the program has always exposed them; fields with side effects
 // are written through their setters (the field itself is the "raw" write used by loading
-// and copying).
-class TKX_BarNode
+// and copying). Bars are carved from a slot pool (TKX_SlotPool): a large plan costs one heap
+// block per few dozen bars instead of one per bar, and freeing them costs no heap bookkeeping.
+class TKX_BarNode : public TKX_PooledAllocation<TKX_BarNode>
 {
 public:
     // Created by TKX_BarNodeItems::AddBar only.

@@ -4,6 +4,7 @@
 #include "document/scheduling/address_table.h"
 #include "document/scheduling/bar_search_list.h"
 #include "document/scheduling/schedule_result.h"
+#include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -192,7 +193,9 @@ private:
 
     TKX_CalendarLayer *m_layer;
     std::vector<std::unique_ptr<TKX_BarNode>> m_items;
-    std::multimap<double, TKX_BarNode *> m_serials;
+    std::multimap<double, TKX_BarNode *, std::less<double>,
+                  TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
+        m_serials;
     struct DayBars {
         std::vector<TKX_BarNode *> bars; // null where a bar left
         std::vector<quint64> stamps;     // the registrations' stamps, ascending

@@ -2,6 +2,7 @@
 
 #include "calendar/day_node.h"
 #include "document/scheduling/link_type.h"
+#include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
 #include <QPoint>
@@ -25,8 +26,9 @@ enum TKX_LinkSide : quint8 {
 
 // A link from a predecessor bar to a successor bar: the successor's start or end keeps a
 // waiting time of days after the predecessor's start or end. The document's link list owns its
-// links; the two bars list them (InLinks, OutLinks) without owning them.
-class TKX_LinkNode
+// links; the two bars list them (InLinks, OutLinks) without owning them. Links are carved from a
+// slot pool (TKX_SlotPool), as a plan has them by the hundred thousand.
+class TKX_LinkNode : public TKX_PooledAllocation<TKX_LinkNode>
 {
 public:
     TKX_LinkNode() = default;
@@ -39,7 +41,7 @@ public:
     // otherwise as a message) and nullptr is returned. With noApply the waiting time is stored
     // as 0 without moving the successor (the dates are settled already).
     static TKX_LinkNode *Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, TColor color,
-                               bool noApply);
+                                bool noApply);
 
     // Takes the link out of its bars and its list. The link is destroyed unless free is false
     // or the link is invalid: then it is handed back to the caller.
@@ -98,7 +100,8 @@ public:
 
     // The gap between a predecessor reference f and a successor reference c for a type,
     // each taken at the working start or end of its day as the type asks.
-    static int GapOf(const TKX_DayList &days, TKX_LinkType type, TKX_DurationType dayType, TDateTime f, TDateTime c);
+    static int GapOf(const TKX_DayList &days, TKX_LinkType type, TKX_DurationType dayType, TDateTime f,
+                     TDateTime c);
 
     // ---- fields -----------------------------------------------------------------------------
     bool Invalid = false;      // refused at creation
@@ -106,7 +109,7 @@ public:
     bool InnerLink = false;    // both ends inside a group moved as a whole
     double Serial = 0;
     TKX_LinkNodeList *Owner = nullptr;
-    size_t ListIndex = 0; // place in the owner's list (kept by the list)
+    size_t ListIndex = 0;    // place in the owner's list (kept by the list)
     quint64 SerialEntry = 0; // the owner's serial index entry, with Serial (kept by the list)
     TKX_BarNode *FromBar = nullptr;
     TKX_BarNode *ToBar = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/scheduling/link_type.h"
+#include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
 #include <map>
@@ -85,7 +86,9 @@ private:
     mutable size_t m_gaps = 0;
     // The links by serial; links of one serial in the order they took it, so that taking one
     // out never walks the others that share it (links joined directly all carry 0).
-    std::map<std::pair<double, quint64>, TKX_LinkNode *> m_serials;
+    std::map<std::pair<double, quint64>, TKX_LinkNode *, std::less<std::pair<double, quint64>>,
+             TKX_PoolAllocator<std::pair<const std::pair<double, quint64>, TKX_LinkNode *>>>
+        m_serials;
     quint64 m_nextSerialEntry = 1;
     void IndexSerial(TKX_LinkNode &link);
     void UnindexSerial(const TKX_LinkNode &link, double serial);

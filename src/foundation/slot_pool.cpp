@@ -1,0 +1,100 @@
+#include "foundation/slot_pool.h"
+
+#include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KX_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define KX_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+constexpr bool kReuseSlots = false;
+#else
+#define KX_POISON(address, size) ((void)(address), (void)(size))
+#define KX_UNPOISON(address, size) ((void)(address), (void)(size))
+constexpr bool kReuseSlots = true;
+#endif
+
+namespace
+{
+constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kMinSlotsPerSlab = 16;
+} // namespace
+
+TKX_SlotPool::TKX_SlotPool(std::size_t slotSize, std::size_t alignment)
+    : m_alignment(std::max(alignment, alignof(FreeSlot)))
+{
+    const std::size_t size = std::max(slotSize, sizeof(FreeSlot));
+    m_slotSize = (size + m_alignment - 1) / m_alignment * m_alignment;
+    m_slotsPerSlab = std::max(kMinSlotsPerSlab, kSlabBytes / m_slotSize);
+}
+
+TKX_SlotPool::~TKX_SlotPool()
+{
+    ReleaseSlabs();
+}
+
+void *TKX_SlotPool::Allocate()
+{
+    std::lock_guard lock(m_mutex);
+    void *slot = nullptr;
+    if (m_free) {
+        KX_UNPOISON(m_free, m_slotSize);
+        slot = m_free;
+        m_free = m_free->next;
+    } else {
+        if (m_fresh == m_freshEnd) {
+            auto *slab = static_cast<std::byte *>(
+                ::operator new(m_slotSize *m_slotsPerSlab, std::align_val_t(m_alignment)));
+            m_slabs.push_back(slab);
+            KX_POISON(slab, m_slotSize * m_slotsPerSlab);
+            m_fresh = slab;
+            m_freshEnd = slab + m_slotSize * m_slotsPerSlab;
+        }
+        slot = m_fresh;
+        KX_UNPOISON(slot, m_slotSize);
+        m_fresh += m_slotSize;
+    }
+    ++m_live;
+    return slot;
+}
+
+void TKX_SlotPool::Release(void *slot)
+{
+    if (!slot)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (--m_live == 0) {
+        // The last object went: every slab goes back at once.
+        ReleaseSlabs();
+        return;
+    }
+    if (kReuseSlots) {
+        auto *freed = static_cast<FreeSlot *>(slot);
+        freed->next = m_free;
+        m_free = freed;
+    }
+    KX_POISON(slot, m_slotSize);
+}
+
+std::size_t TKX_SlotPool::LiveCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_live;
+}
+
+std::size_t TKX_SlotPool::SlabCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slabs.size();
+}
+
+void TKX_SlotPool::ReleaseSlabs()
+{
+    for (std::byte *slab : m_slabs) {
+        KX_UNPOISON(slab, m_slotSize * m_slotsPerSlab);
+        ::operator delete(slab, std::align_val_t(m_alignment));
+    }
+    m_slabs.clear();
+    m_free = nullptr;
+    m_fresh = m_freshEnd = nullptr;
+}

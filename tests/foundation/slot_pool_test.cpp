@@ -1,0 +1,125 @@
+#include "foundation/slot_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace
+{
+
+struct Pooled : TKX_PooledAllocation<Pooled> {
+    double value = 1.5;
+    int number = 7;
+};
+
+struct LargerPooled : Pooled {
+    double more[4] = {};
+};
+
+} // namespace
+
+TEST(SlotPool, SlotsAreRoundedUpToTheAlignmentAndHoldAPointer)
+{
+    EXPECT_EQ(TKX_SlotPool(1, 1).SlotSize(), sizeof(void *));
+    EXPECT_EQ(TKX_SlotPool(20, 8).SlotSize(), 24u);
+    EXPECT_EQ(TKX_SlotPool(32, 16).SlotSize(), 32u);
+    EXPECT_EQ(TKX_SlotPool(624, 8).SlotsPerSlab(), 105u);
+    EXPECT_EQ(TKX_SlotPool(100000, 8).SlotsPerSlab(), 16u);
+}
+
+TEST(SlotPool, SlotsAreAlignedSeparateAndCarvedFromSlabs)
+{
+    TKX_SlotPool pool(40, 16);
+    const size_t count = pool.SlotsPerSlab() * 2 + 1;
+    std::vector<unsigned char *> slots;
+    for (size_t i = 0; i < count; ++i) {
+        auto *slot = static_cast<unsigned char *>(pool.Allocate());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 16, 0u);
+        std::memset(slot, int(i % 251), 40);
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(pool.LiveCount(), count);
+    EXPECT_EQ(pool.SlabCount(), 3u);
+    EXPECT_EQ(std::set<unsigned char *>(slots.begin(), slots.end()).size(), count);
+    // No slot overlaps another: each still holds what was written into it.
+    for (size_t i = 0; i < count; ++i)
+        for (size_t b = 0; b < 40; ++b)
+            ASSERT_EQ(slots[i][b], i % 251) << "slot " << i;
+    for (unsigned char *slot : slots)
+        pool.Release(slot);
+}
+
+TEST(SlotPool, TheLastReleaseReturnsEverySlab)
+{
+    TKX_SlotPool pool(64, 8);
+    std::vector<void *> slots;
+    for (size_t i = 0; i < pool.SlotsPerSlab() + 3; ++i)
+        slots.push_back(pool.Allocate());
+    ASSERT_EQ(pool.SlabCount(), 2u);
+    for (size_t i = 1; i < slots.size(); ++i)
+        pool.Release(slots[i]);
+    EXPECT_EQ(pool.LiveCount(), 1u);
+    EXPECT_EQ(pool.SlabCount(), 2u);
+    pool.Release(slots[0]);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+    EXPECT_EQ(pool.SlabCount(), 0u);
+    pool.Release(nullptr);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+    void *again = pool.Allocate();
+    EXPECT_EQ(pool.SlabCount(), 1u);
+    pool.Release(again);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(SlotPool, AFreedSlotStaysPoisonedAndIsNotHandedOutAgain)
+{
+    TKX_SlotPool pool(48, 8);
+    void *kept = pool.Allocate();
+    void *freed = pool.Allocate();
+    EXPECT_EQ(__asan_address_is_poisoned(freed), 0);
+    pool.Release(freed);
+    EXPECT_EQ(__asan_address_is_poisoned(freed), 1);
+    EXPECT_EQ(__asan_address_is_poisoned(static_cast<char *>(freed) + 47), 1);
+    void *next = pool.Allocate();
+    EXPECT_NE(next, freed);
+    EXPECT_EQ(__asan_address_is_poisoned(next), 0);
+    pool.Release(next);
+    pool.Release(kept);
+}
+#else
+TEST(SlotPool, AFreedSlotIsHandedOutFirst)
+{
+    TKX_SlotPool pool(48, 8);
+    void *kept = pool.Allocate();
+    void *freed = pool.Allocate();
+    pool.Release(freed);
+    void *next = pool.Allocate();
+    EXPECT_EQ(next, freed);
+    pool.Release(next);
+    pool.Release(kept);
+}
+#endif
+
+TEST(PooledAllocation, ObjectsOfTheClassComeFromItsPoolAndLargerOnesFromTheHeap)
+{
+    const size_t before = Pooled::Pool().LiveCount();
+    auto *a = new Pooled;
+    auto *b = new Pooled;
+    EXPECT_EQ(Pooled::Pool().LiveCount(), before + 2);
+    EXPECT_EQ(a->value, 1.5);
+    EXPECT_EQ(b->number, 7);
+    auto *larger = new LargerPooled;
+    EXPECT_EQ(Pooled::Pool().LiveCount(), before + 2);
+    delete larger;
+    delete a;
+    EXPECT_EQ(Pooled::Pool().LiveCount(), before + 1);
+    delete b;
+    EXPECT_EQ(Pooled::Pool().LiveCount(), before);
+}

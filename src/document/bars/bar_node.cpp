@@ -42,8 +42,8 @@ void DeleteAllLinks(TKX_BarNode &bar)
 // ---- construction and destruction -----------------------------------------------------------
 
 TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
-    : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>()),
-      m_notes(std::make_unique<TKX_NoteList>(this)), m_barTexts(std::make_unique<TKX_BarTextList>(this))
+    : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>()), m_notes(this),
+      m_barTexts(this)
 {
 }
 
@@ -57,7 +57,6 @@ void TKX_BarNode::Init()
     Expand = true;
     Visible = true;
     Propagate = true;
-    Name = QStringLiteral("BarNode") + QString::number(m_index);
     if (layer) {
         Color = layer->ColStandardbalken;
         ShowBuffer = layer->ShowBuffer();
@@ -71,8 +70,8 @@ void TKX_BarNode::Init()
         m_fieldValues->CreateFromProfile(&document->Profile());
     }
     // A text for every position, with the profile's texts where it has them.
-    m_barTexts->AssignWithAllPositions(document ? document->Profile().BarTexts()
-                                                : std::vector<TKX_ProfilBarText *>());
+    m_barTexts.AssignWithAllPositions(document ? document->Profile().BarTexts()
+                                               : std::vector<TKX_ProfilBarText *>());
     SetRtfHeight(RowHeight);
     if (document && !document->IsUpdating() && document->OnBarCreate)
         document->OnBarCreate(this);
@@ -129,21 +128,25 @@ void TKX_BarNode::UntieFromOthers()
     DeleteAllLinks(*this);
 
     RemoveFromDays();
-    if (TKX_CalendarLayer *layer = GetLayer()) {
+    // A collection that is cleared empties the rows' bar lists and its serial index at once.
+    TKX_CalendarLayer *layer = clearing ? nullptr : GetLayer();
+    if (layer) {
         // The bar may stand in the list of its own row and, stacked, in that of another row.
         if (TKX_CalendarRow *row = layer->GetRow(Row))
             row->RemoveBar(this);
         if (DisplayRow > 0)
             if (TKX_CalendarRow *row = layer->GetRow(DisplayRow))
                 row->RemoveBar(this);
-        if (ParentBar && !clearing)
+        if (ParentBar)
             if (TKX_CalendarRow *row = layer->GetRow(ParentBar->Row))
                 row->RemoveBar(this);
     }
     if (m_collection->CurrentBar == this)
         m_collection->CurrentBar = nullptr;
-    m_collection->ForgetJournalOf(this);
-    m_collection->UnregisterSerial(this, m_serial);
+    if (!clearing) {
+        m_collection->ForgetJournalOf(this);
+        m_collection->UnregisterSerial(this, m_serial);
+    }
     if (document)
         document->SetUpdating(wasUpdating);
 }
@@ -620,10 +623,10 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     SetRtfHeight(source.RtfHeight);
     UnterlageParent = source.UnterlageParent;
     if (&source != this) {
-        m_notes->Clear();
-        m_notes->AppendCopies(source.NoteList());
-        m_barTexts->ClearBarTexts();
-        m_barTexts->AppendCopies(source.BarTexts());
+        m_notes.Clear();
+        m_notes.AppendCopies(source.NoteList());
+        m_barTexts.ClearBarTexts();
+        m_barTexts.AppendCopies(source.BarTexts());
     }
     m_collection->HierarchyChanged();
 }

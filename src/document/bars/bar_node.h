@@ -1,6 +1,8 @@
 #pragma once
 
 #include "calendar/day_node.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/note_list.h"
 #include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
@@ -27,7 +29,6 @@ class TKX_BarNodeItems;
 class TKX_BarNodeSegmentList;
 class TKX_BarServices;
 class TKX_BarText;
-class TKX_BarTextList;
 class TKX_CalendarField;
 class TKX_CalendarFieldList;
 class TKX_CalendarLayer;
@@ -41,7 +42,6 @@ class TKX_DayList;
 class TKX_LabelLink;
 class TKX_LinkNode;
 class TKX_LinkServices;
-class TKX_NoteList;
 class TKX_ProfilDef;
 class TKX_ProfilField;
 struct TKX_ReportPage;
@@ -213,9 +213,9 @@ public:
     void AssignFrom(const TKX_BarNode &source, bool setRow);
 
     // ---- notes, bar texts, address ----------------------------------------------------------
-    TKX_NoteList &NoteList() const { return *m_notes; }
+    TKX_NoteList &NoteList() const { return m_notes; }
     // Built from the profile's bar texts with a text for every position.
-    TKX_BarTextList &BarTexts() const { return *m_barTexts; }
+    TKX_BarTextList &BarTexts() const { return m_barTexts; }
     // The text a bar text shows: empty unless the document shows bar texts; the value of its
     // column, else its own value; line breaks as blanks, cut to the document's maximum length
     // with "...".
@@ -394,7 +394,6 @@ public:
     double SettledAmount = 0;
     double SettledPercent = 0;
     double StyleSerial = 0;
-    QString Name;
     QStringList ForeignKeys;
     QString CoordinationText;
     QString Currency;
@@ -503,8 +502,9 @@ private:
     qint32 m_lastRegisteredDay = 0;
     quint64 m_dayStamp = 0;
     std::unique_ptr<TKX_CalendarFieldList> m_fieldValues;
-    std::unique_ptr<TKX_NoteList> m_notes;
-    std::unique_ptr<TKX_BarTextList> m_barTexts;
+    // Held in the bar itself: every bar has both, and a plan has bars by the hundred thousand.
+    mutable TKX_NoteList m_notes;
+    mutable TKX_BarTextList m_barTexts;
     QObject *m_nodeObject = nullptr;
     std::unique_ptr<QObject> m_ownedNodeObject;
     std::unique_ptr<TKX_PrintGeometry> m_printGeometry;

@@ -108,6 +108,10 @@ void TKX_BarNodeItems::ClearBars()
         owned.reset();
         m_items.pop_back();
     }
+    if (m_layer)
+        for (int row = 1; row <= m_layer->GetRowCount(); ++row)
+            if (TKX_CalendarRow *calendarRow = m_layer->GetRow(row))
+                calendarRow->ClearBars();
     m_serials.clear();
     m_serialSearch.valid = false;
     m_childIndex.clear();

@@ -96,3 +96,34 @@ TEST_F(DayRegistrationTest, ManyBarsOnOneDayLeaveInAnyOrder)
 }
 
 } // namespace
+
+// Clearing a collection drops its bars from every row list and from the serial index at once,
+// including a child stacked on its closed multi bar's row; another layer keeps its bars.
+TEST_F(DayRegistrationTest, ClearingEmptiesTheRowsAndTheSerialsOfItsLayerOnly)
+{
+    TKX_BarNode *first = NewBar(Monday(), 1);
+    NewBar(Monday(), 2);
+    TKX_BarNode *multi = NewBar(Monday(), 3);
+    multi->SetBarStyle(bkMulti);
+    TKX_BarNode *child = NewBar(Monday(), 1);
+    child->SetParentBar(multi);
+    multi->SetExpand(false);
+    ASSERT_EQ(Layer().GetRow(3)->Bars(), (std::vector<TKX_BarNode *>{multi, child}));
+    TKX_CalendarLayer &other = *m_document.Layers().GetItem(1);
+    TKX_BarNode *elsewhere = other.Bars().AddBar();
+    elsewhere->SetRow(1);
+    const double serial = first->Serial();
+    ASSERT_EQ(Bars().FindBySerial(serial), first);
+
+    Bars().ClearBars();
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_FALSE(Layer().GetRow(row)->HasBars()) << row;
+    EXPECT_EQ(Bars().FindBySerial(serial), nullptr);
+    EXPECT_FALSE(Bars().IsSerialUsed(serial));
+    EXPECT_TRUE(OnMonday().empty());
+    EXPECT_EQ(other.GetRow(1)->Bars(), (std::vector<TKX_BarNode *>{elsewhere}));
+
+    TKX_BarNode *again = NewBar(Monday(), 1);
+    EXPECT_EQ(Layer().GetRow(1)->Bars(), (std::vector<TKX_BarNode *>{again}));
+    EXPECT_EQ(OnMonday(), (std::vector<TKX_BarNode *>{again}));
+}

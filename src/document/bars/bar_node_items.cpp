@@ -102,16 +102,13 @@ void TKX_BarNodeItems::ClearBars()
 {
     m_clearing = true;
     CurrentBar = nullptr;
+    LeaveRows();
     while (!m_items.empty()) {
         m_items.back()->UntieFromOthers();
         std::unique_ptr<TKX_BarNode> owned = std::move(m_items.back());
         owned.reset();
         m_items.pop_back();
     }
-    if (m_layer)
-        for (int row = 1; row <= m_layer->GetRowCount(); ++row)
-            if (TKX_CalendarRow *calendarRow = m_layer->GetRow(row))
-                calendarRow->ClearBars();
     m_serials.clear();
     m_serialSearch.valid = false;
     m_childIndex.clear();
@@ -122,6 +119,42 @@ void TKX_BarNodeItems::ClearBars()
     m_clearing = false;
     if (m_layer)
         m_layer->GetChart().Canvas().Repaint();
+}
+
+void TKX_BarNodeItems::LeaveRows()
+{
+    if (!m_layer)
+        return;
+    // The rows the bars stand in: their own, the one they are drawn in, their parent's.
+    const int rowCount = m_layer->GetRowCount();
+    std::vector<bool> touched(size_t(rowCount) + 1, false);
+    auto touch = [&](int row) {
+        if (row >= 1 && row <= rowCount)
+            touched[size_t(row)] = true;
+    };
+    for (const auto &bar : m_items) {
+        touch(bar->Row);
+        touch(bar->DisplayRow);
+        if (bar->ParentBar)
+            touch(bar->ParentBar->Row);
+    }
+    // A row usually holds bars of this collection only and is emptied at once; the layer's
+    // other collection (the snapshot's) may share it, and then only this one's bars leave.
+    const auto ours = [this](const TKX_BarNode *bar) { return &bar->Collection() == this; };
+    for (int row = 1; row <= rowCount; ++row) {
+        TKX_CalendarRow *calendarRow = touched[size_t(row)] ? m_layer->GetRow(row) : nullptr;
+        if (!calendarRow)
+            continue;
+        const std::vector<TKX_BarNode *> &bars = calendarRow->Bars();
+        if (std::all_of(bars.begin(), bars.end(), ours)) {
+            calendarRow->ClearBars();
+            continue;
+        }
+        const std::vector<TKX_BarNode *> standing = bars;
+        for (TKX_BarNode *bar : standing)
+            if (ours(bar))
+                calendarRow->RemoveBar(bar);
+    }
 }
 
 void TKX_BarNodeItems::RegisterSerial(TKX_BarNode *bar, double serial)
@@ -573,8 +606,9 @@ TKX_BarNode *TKX_BarNodeItems::GetLatestSelected() const
 
 bool TKX_BarNodeItems::HasSelectedCalendarDayBar() const
 {
-    return std::any_of(m_items.begin(), m_items.end(),
-                       [](const auto &bar) { return bar->Selected && bar->DurationType == TKX_DurationType::CalendarDays; });
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto &bar) {
+        return bar->Selected && bar->DurationType == TKX_DurationType::CalendarDays;
+    });
 }
 
 TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,

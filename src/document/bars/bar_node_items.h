@@ -182,6 +182,8 @@ private:
     // that is closed (in order) once gaps make up half the list or the list is read.
     quint64 RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
     void UnregisterDays(quint64 stamp, qint64 first, qint64 last);
+    // Takes every bar of the collection out of the rows' bar lists at once (clearing).
+    void LeaveRows();
     void RegisterSerial(TKX_BarNode *bar, double serial);
     void UnregisterSerial(TKX_BarNode *bar, double serial);
     // Moves bar at index one place towards the front.

@@ -127,3 +127,19 @@ TEST_F(DayRegistrationTest, ClearingEmptiesTheRowsAndTheSerialsOfItsLayerOnly)
     EXPECT_EQ(Layer().GetRow(1)->Bars(), (std::vector<TKX_BarNode *>{again}));
     EXPECT_EQ(OnMonday(), (std::vector<TKX_BarNode *>{again}));
 }
+
+// The layer's snapshot collection may share rows with its bars: clearing one collection takes
+// only its own bars out of a shared row.
+TEST_F(DayRegistrationTest, ClearingLeavesTheOtherCollectionsBarsInASharedRow)
+{
+    TKX_BarNode *main = NewBar(Monday(), 1);
+    TKX_BarNode *alone = NewBar(Monday(), 1);
+    TKX_BarNode *copy = Layer().SnapshotBars().AddBar();
+    copy->SetRow(1);
+    ASSERT_EQ(Layer().GetRow(1)->Bars(), (std::vector<TKX_BarNode *>{main, copy}));
+
+    Layer().SnapshotBars().ClearBars();
+    EXPECT_EQ(Layer().GetRow(1)->Bars(), (std::vector<TKX_BarNode *>{main}));
+    EXPECT_EQ(Layer().GetRow(2)->Bars(), (std::vector<TKX_BarNode *>{alone}));
+    EXPECT_EQ(Bars().Count(), 2);
+}

@@ -7,11 +7,15 @@
 #include <sanitizer/asan_interface.h>
 #define KX_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define KX_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-constexpr bool kReuseSlots = false;
+// A freed slot waits behind every slot freed before it, and for a thousand freed after it.
+constexpr bool kFirstInFirstOut = true;
+constexpr std::size_t kQuarantinedSlots = 1024;
 #else
 #define KX_POISON(address, size) ((void)(address), (void)(size))
 #define KX_UNPOISON(address, size) ((void)(address), (void)(size))
-constexpr bool kReuseSlots = true;
+// The slot freed last is still in the cache.
+constexpr bool kFirstInFirstOut = false;
+constexpr std::size_t kQuarantinedSlots = 0;
 #endif
 
 namespace
@@ -37,10 +41,13 @@ void *TKX_SlotPool::Allocate()
 {
     std::lock_guard lock(m_mutex);
     void *slot = nullptr;
-    if (m_free) {
+    if (m_freeCount > kQuarantinedSlots) {
         KX_UNPOISON(m_free, m_slotSize);
         slot = m_free;
         m_free = m_free->next;
+        --m_freeCount;
+        if (!m_free)
+            m_freeTail = nullptr;
     } else {
         if (m_fresh == m_freshEnd) {
             auto *slab = static_cast<std::byte *>(
@@ -68,11 +75,22 @@ void TKX_SlotPool::Release(void *slot)
         ReleaseSlabs();
         return;
     }
-    if (kReuseSlots) {
-        auto *freed = static_cast<FreeSlot *>(slot);
+    auto *freed = static_cast<FreeSlot *>(slot);
+    if (kFirstInFirstOut) {
+        freed->next = nullptr;
+        if (m_freeTail) {
+            KX_UNPOISON(m_freeTail, sizeof(FreeSlot));
+            m_freeTail->next = freed;
+            KX_POISON(m_freeTail, sizeof(FreeSlot));
+        } else {
+            m_free = freed;
+        }
+        m_freeTail = freed;
+    } else {
         freed->next = m_free;
         m_free = freed;
     }
+    ++m_freeCount;
     KX_POISON(slot, m_slotSize);
 }
 
@@ -95,6 +113,7 @@ void TKX_SlotPool::ReleaseSlabs()
         ::operator delete(slab, std::align_val_t(m_alignment));
     }
     m_slabs.clear();
-    m_free = nullptr;
+    m_free = m_freeTail = nullptr;
+    m_freeCount = 0;
     m_fresh = m_freshEnd = nullptr;
 }

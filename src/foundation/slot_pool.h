@@ -10,8 +10,9 @@
 // is free, every slab is returned at once. A large plan thus costs one heap block per slab
 // instead of one per object, and closing it costs no heap bookkeeping per object.
 //
-// Built with AddressSanitizer, free slots are poisoned and never handed out again until the
-// whole pool is empty, so that a use after free still stops the program.
+// Built with AddressSanitizer, free slots are poisoned and handed out again only once a thousand
+// slots freed after them wait too (first in, first out), so that a use after free still stops
+// the program while the pool stays bounded.
 class TKX_SlotPool
 {
 public:
@@ -40,6 +41,9 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::byte *> m_slabs;
     FreeSlot *m_free = nullptr;
+    // The last slot of the free list (kept only where slots are reused first in, first out).
+    FreeSlot *m_freeTail = nullptr;
+    std::size_t m_freeCount = 0;
     // Slots of the newest slab not handed out yet.
     std::byte *m_fresh = nullptr;
     std::byte *m_freshEnd = nullptr;

@@ -78,20 +78,31 @@ TEST(SlotPool, TheLastReleaseReturnsEverySlab)
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-TEST(SlotPool, AFreedSlotStaysPoisonedAndIsNotHandedOutAgain)
+TEST(SlotPool, AFreedSlotStaysPoisonedUntilAThousandOthersWaitBehindIt)
 {
     TKX_SlotPool pool(48, 8);
     void *kept = pool.Allocate();
-    void *freed = pool.Allocate();
-    EXPECT_EQ(__asan_address_is_poisoned(freed), 0);
-    pool.Release(freed);
-    EXPECT_EQ(__asan_address_is_poisoned(freed), 1);
-    EXPECT_EQ(__asan_address_is_poisoned(static_cast<char *>(freed) + 47), 1);
+    std::vector<void *> slots;
+    for (int i = 0; i < 1025; ++i)
+        slots.push_back(pool.Allocate());
+    EXPECT_EQ(__asan_address_is_poisoned(slots[0]), 0);
+    pool.Release(slots[0]);
+    EXPECT_EQ(__asan_address_is_poisoned(slots[0]), 1);
+    EXPECT_EQ(__asan_address_is_poisoned(static_cast<char *>(slots[0]) + 47), 1);
     void *next = pool.Allocate();
-    EXPECT_NE(next, freed);
+    EXPECT_NE(next, slots[0]);
     EXPECT_EQ(__asan_address_is_poisoned(next), 0);
+    for (size_t i = 1; i < slots.size(); ++i)
+        pool.Release(slots[i]);
+    // Now 1,025 slots wait: the one freed first comes back first.
+    void *reused = pool.Allocate();
+    EXPECT_EQ(reused, slots[0]);
+    EXPECT_EQ(__asan_address_is_poisoned(reused), 0);
+    EXPECT_EQ(__asan_address_is_poisoned(slots[1]), 1);
+    pool.Release(reused);
     pool.Release(next);
     pool.Release(kept);
+    EXPECT_EQ(pool.SlabCount(), 0u);
 }
 #else
 TEST(SlotPool, AFreedSlotIsHandedOutFirst)

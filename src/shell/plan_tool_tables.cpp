@@ -10,6 +10,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/outline_numbers.h"
 #include "document/plan/row_book_list.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
@@ -17,6 +18,9 @@
 
 #include <QPainter>
 #include <QTextDocument>
+
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -192,6 +196,21 @@ QString IndentedLines(const QString &caption)
     for (qsizetype n = 1; n < lines.size(); ++n)
         text += QStringLiteral("\r\n") + QString(3 * n, QLatin1Char(' ')) + lines[n];
     return text;
+}
+
+// The bar's outline number as its layer gives it.
+QString OutlineNumber(const TKX_BarNode &bar)
+{
+    QString outline;
+    if (const TKX_CalendarLayer *layer = bar.GetLayer())
+        layer->GetOutlineNumber(&bar, outline);
+    return outline;
+}
+
+// "<outline number>. <activity lines>", the line breaks shown as ", ".
+QString BarNodeCaption(const QString &outline, QString lines)
+{
+    return QStringLiteral("%1. %2").arg(outline, lines.replace(QLatin1Char('\n'), QStringLiteral(", ")));
 }
 
 } // namespace
@@ -582,9 +601,22 @@ int TKX_PlanToolTables::FillBarNodeTable(const std::vector<TKX_BarNode *> *bars)
     m_barNodes.SetIndexFields({});
     Reopen(m_barNodes);
     m_barImages.clear();
+    // The outline numbers of each layer are taken in one walk over its bars.
+    std::unordered_map<const TKX_CalendarLayer *, std::unique_ptr<TKX_OutlineNumbers>> numbers;
+    const auto append = [&](const TKX_BarNode &bar) {
+        const TKX_CalendarLayer *layer = bar.GetLayer();
+        QString outline;
+        if (layer) {
+            std::unique_ptr<TKX_OutlineNumbers> &layerNumbers = numbers[layer];
+            if (!layerNumbers)
+                layerNumbers = std::make_unique<TKX_OutlineNumbers>(*layer);
+            outline = layerNumbers->Of(bar);
+        }
+        AppendBarNodeRow(m_barNodes, bar, outline);
+    };
     if (bars) {
         for (const TKX_BarNode *bar : *bars)
-            AppendBarNodeRow(m_barNodes, *bar);
+            append(*bar);
     } else {
         const TKX_CalendarLayerItems &layers = m_document.Layers();
         for (int l = 0; l < layers.Count(); ++l) {
@@ -592,7 +624,7 @@ int TKX_PlanToolTables::FillBarNodeTable(const std::vector<TKX_BarNode *> *bars)
             if (layer.Category == latSollIstLayer)
                 continue;
             for (int b = 0; b < layer.Bars().Count(); ++b)
-                AppendBarNodeRow(m_barNodes, *layer.Bars().GetItem(b));
+                append(*layer.Bars().GetItem(b));
         }
     }
     m_barNodes.SetIndexFields({QStringLiteral("Row")});
@@ -605,21 +637,22 @@ int TKX_PlanToolTables::FillBarNodeTable(const std::vector<TKX_BarNode *> *bars)
 
 void TKX_PlanToolTables::AppendBarNodeRow(TKX_MemTable &table, const TKX_BarNode &bar)
 {
+    AppendBarNodeRow(table, bar, OutlineNumber(bar));
+}
+
+void TKX_PlanToolTables::AppendBarNodeRow(TKX_MemTable &table, const TKX_BarNode &bar, const QString &outline)
+{
     if (bar.Kind >= bkUndated)
         return;
     table.Append();
     table.SetValue(kIndex, bar.Index());
     table.SetValue(QStringLiteral("ParentIndex"), bar.ParentBar ? bar.ParentBar->Index() : -1);
     table.SetValue(QStringLiteral("LayerIndex"), bar.GetLayerIndex());
-    table.SetValue(kCaption, GetBarNodeCaption(bar));
+    const QString lines = ActivityLines(bar);
+    table.SetValue(kCaption, BarNodeCaption(outline, lines));
     const int planType = m_document.GetPlanType();
-    if (planType == 1 || planType == 2) {
-        QString outline;
-        if (const TKX_CalendarLayer *layer = bar.GetLayer())
-            layer->GetOutlineNumber(&bar, outline);
-        table.SetValue(QStringLiteral("SiGeCaption"),
-                       QStringLiteral("%1. %2").arg(outline, IndentedLines(ActivityLines(bar))));
-    }
+    if (planType == 1 || planType == 2)
+        table.SetValue(QStringLiteral("SiGeCaption"), QStringLiteral("%1. %2").arg(outline, IndentedLines(lines)));
     table.SetValue(QStringLiteral("ImageIndex"), AddBarNodeImage(bar));
     table.SetValue(QStringLiteral("Row"), bar.Row);
     table.Post();
@@ -627,10 +660,7 @@ void TKX_PlanToolTables::AppendBarNodeRow(TKX_MemTable &table, const TKX_BarNode
 
 QString TKX_PlanToolTables::GetBarNodeCaption(const TKX_BarNode &bar) const
 {
-    QString outline;
-    if (const TKX_CalendarLayer *layer = bar.GetLayer())
-        layer->GetOutlineNumber(&bar, outline);
-    return QStringLiteral("%1. %2").arg(outline, ActivityLines(bar).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+    return BarNodeCaption(OutlineNumber(bar), ActivityLines(bar));
 }
 
 int TKX_PlanToolTables::AddBarNodeImage(const TKX_BarNode &bar)

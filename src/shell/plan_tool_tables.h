@@ -61,6 +61,8 @@ public:
     int FillBarNodeTable(const std::vector<TKX_BarNode *> *bars = nullptr);
     // Appends a record for a dated bar to a table of the bar node fields.
     void AppendBarNodeRow(TKX_MemTable &table, const TKX_BarNode &bar);
+    // The same with the bar's outline number taken already.
+    void AppendBarNodeRow(TKX_MemTable &table, const TKX_BarNode &bar, const QString &outline);
     // Gives the bar's record a new picture.
     void UpdateBarNodeImage(const TKX_BarNode &bar);
     // Draws the picture of the bar's kind in its colour, adds it and answers its index.

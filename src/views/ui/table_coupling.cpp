@@ -13,6 +13,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/outline_numbers.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace
@@ -657,40 +659,18 @@ void TKX_TableCoupling::UpdateRowNumbers()
     }
     const bool hierarchical = HierarchicalNumbering();
     // For the outline numbers, once per call instead of a walk over the layer's bars per row:
-    // the first bar shown in each row (collection order), and each child's place among its
-    // parent's children ordered by row.
+    // the first bar shown in each row (collection order), and the places of all children.
     std::vector<TKX_BarNode *> firstOfRow;
-    std::unordered_map<const TKX_BarNode *, int> places;
+    std::optional<TKX_OutlineNumbers> numbers;
     if (hierarchical) {
         firstOfRow.assign(size_t(document->RowCount()) + 1, nullptr);
-        std::unordered_map<const TKX_BarNode *, std::vector<const TKX_BarNode *>> children;
         for (const auto &bar : active->Bars()) {
             for (int rowNum : {bar->Row, bar->DisplayRow})
                 if (rowNum >= 1 && rowNum <= document->RowCount() && !firstOfRow[size_t(rowNum)])
                     firstOfRow[size_t(rowNum)] = bar.get();
-            if (bar->ParentBar)
-                children[bar->ParentBar].push_back(bar.get());
         }
-        for (auto &[parent, list] : children) {
-            std::stable_sort(list.begin(), list.end(),
-                             [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row < b->Row; });
-            for (size_t i = 0; i < list.size(); ++i)
-                places[list[i]] = int(i) + 1;
-        }
+        numbers.emplace(*active);
     }
-    const int activeIndex = active->Index();
-    auto outlineNumber = [&](const TKX_BarNode *bar) {
-        // The places up the parent chain behind the number of the top bar's row.
-        QString text;
-        const TKX_BarNode *current = bar;
-        for (int depth = 0; current->ParentBar && depth < active->Bars().Count(); ++depth) {
-            text.prepend(QLatin1Char('.') + QString::number(places[current]));
-            current = current->ParentBar;
-        }
-        const int top = document->GridRowOf(current->Row, activeIndex);
-        const QString topNumber = top >= 1 && top < m_grid->RowCount() ? m_grid->AllCells(0, top) : QString();
-        return (topNumber.isEmpty() ? QStringLiteral("1") : topNumber) + text;
-    };
     int running = 1;
     for (int r = 1; r <= document->RowCount() && m_chart.RowNumbering().ByBars; ++r, n += v) {
         TKX_CalendarRow *row = active->GetRow(r);
@@ -711,7 +691,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         if (row->HasBars() || found) {
             const TKX_BarNode *bar = row->HasBars() ? row->GetMainBar() : found;
             if (bar->ParentBar && !bar->IsTimeSpaceSegment())
-                m_grid->SetAllCells(0, n, outlineNumber(bar));
+                m_grid->SetAllCells(0, n, numbers->Of(*bar));
         }
         if (m_grid->AllCells(0, n).isEmpty())
             m_grid->SetAllCells(0, n, QString::number(running++));

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <unordered_map>
+
+class TKX_BarNode;
+class TKX_CalendarLayer;
+
+// The outline numbers ("3.2.1") of all bars of one layer from one walk over its bars: each
+// child's place among its parent's children (ordered by row) is taken once, so that numbering
+// every bar costs a walk up the parent chain per bar instead of a search of the layer per level.
+// Answers what TKX_CalendarLayer::GetOutlineNumber answers for the same bar while neither the
+// hierarchy, the rows nor the table's numbers change.
+class TKX_OutlineNumbers
+{
+public:
+    explicit TKX_OutlineNumbers(const TKX_CalendarLayer &layer);
+
+    // The bar's outline number: its row's number without hierarchical numbering, else the number
+    // the table shows for its top bar's row ("1" without one) and the places down to the bar.
+    QString Of(const TKX_BarNode &bar) const;
+    // The bar's place among its parent's children in the layer (1 for the first); 0 for a bar
+    // without parent.
+    int PlaceOf(const TKX_BarNode &bar) const;
+
+private:
+    const TKX_CalendarLayer &m_layer;
+    bool m_hierarchical = false;
+    std::unordered_map<const TKX_BarNode *, int> m_places;
+    std::unordered_map<const TKX_BarNode *, int> m_childCounts;
+};

@@ -1,0 +1,125 @@
+#include "document/plan/outline_numbers.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/support/fake_chart_host.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+class OutlineNumbersTest : public ::testing::Test
+{
+protected:
+    OutlineNumbersTest() { m_document.SetChart(&m_chart); }
+    ~OutlineNumbersTest() override { m_document.SetChart(nullptr); }
+
+    TKX_CalendarLayer &Work() { return *m_document.Layers().GetItem(0); }
+
+    TKX_BarNode *Bar(int row, TKX_BarKind kind = bkStandard, TKX_BarNode *parent = nullptr)
+    {
+        TKX_BarNode *bar = Work().Bars().AddBar();
+        bar->Row = row;
+        bar->Kind = kind;
+        bar->StartDate = 45000 + row;
+        bar->EndDate = 45001 + row;
+        bar->ParentBar = parent;
+        Work().GetRow(row)->AddBar(bar);
+        return bar;
+    }
+
+    // Every bar's number from the one walk, next to the layer's own numbering of it.
+    std::vector<std::pair<QString, QString>> BothNumbers()
+    {
+        const TKX_OutlineNumbers numbers(Work());
+        std::vector<std::pair<QString, QString>> both;
+        for (const auto &bar : Work().Bars()) {
+            QString own;
+            Work().GetOutlineNumber(bar.get(), own);
+            both.emplace_back(numbers.Of(*bar), own);
+        }
+        return both;
+    }
+
+    FakeChartHost m_chart;
+    TKX_BarDocument m_document;
+};
+
+} // namespace
+
+TEST_F(OutlineNumbersTest, ChildrenCountByRowWhateverOrderTheyWereMadeIn)
+{
+    m_chart.hierarchicalNumbering = true;
+    TKX_BarNode *top = Bar(2, bkGroup);
+    // Made bottom-up: the places still follow the rows.
+    TKX_BarNode *late = Bar(9, bkStandard, top);
+    TKX_BarNode *inner = Bar(5, bkGroup, top);
+    TKX_BarNode *deep = Bar(7, bkStandard, inner);
+    TKX_BarNode *deeper = Bar(6, bkStandard, inner);
+    TKX_BarNode *first = Bar(3, bkStandard, top);
+    // A coordination bar's partner is listed with its children by the layer, but is no child.
+    TKX_BarNode *partner = Bar(4);
+    partner->CoordinationBar = top;
+    m_chart.SetTableCellText(0, m_document.GridRowOf(2, 0), QStringLiteral("3"));
+
+    const TKX_OutlineNumbers numbers(Work());
+    EXPECT_EQ(numbers.Of(*top), QStringLiteral("3"));
+    EXPECT_EQ(numbers.Of(*first), QStringLiteral("3.1"));
+    EXPECT_EQ(numbers.Of(*inner), QStringLiteral("3.2"));
+    EXPECT_EQ(numbers.Of(*deeper), QStringLiteral("3.2.1"));
+    EXPECT_EQ(numbers.Of(*deep), QStringLiteral("3.2.2"));
+    EXPECT_EQ(numbers.Of(*late), QStringLiteral("3.3"));
+    EXPECT_EQ(numbers.Of(*partner), QStringLiteral("1"));
+    for (const auto &[walk, own] : BothNumbers())
+        EXPECT_EQ(walk, own);
+}
+
+TEST_F(OutlineNumbersTest, BarsOfOneRowKeepTheLayersOrder)
+{
+    m_chart.hierarchicalNumbering = true;
+    TKX_BarNode *top = Bar(1, bkGroup);
+    TKX_BarNode *a = Bar(4, bkStandard, top);
+    TKX_BarNode *b = Bar(3, bkStandard, top);
+    TKX_BarNode *c = Bar(3, bkStandard, top);
+    const TKX_OutlineNumbers numbers(Work());
+    EXPECT_EQ(numbers.Of(*b), QStringLiteral("1.1"));
+    EXPECT_EQ(numbers.Of(*c), QStringLiteral("1.2"));
+    EXPECT_EQ(numbers.Of(*a), QStringLiteral("1.3"));
+    EXPECT_EQ(numbers.PlaceOf(*top), 0);
+    for (const auto &[walk, own] : BothNumbers())
+        EXPECT_EQ(walk, own);
+}
+
+TEST_F(OutlineNumbersTest, WithoutHierarchicalNumberingOrTableTheRowCounts)
+{
+    TKX_BarNode *top = Bar(6, bkGroup);
+    TKX_BarNode *child = Bar(8, bkStandard, top);
+    EXPECT_EQ(TKX_OutlineNumbers(Work()).Of(*child), QStringLiteral("8"));
+    m_chart.hierarchicalNumbering = true;
+    m_chart.hasTable = false;
+    EXPECT_EQ(TKX_OutlineNumbers(Work()).Of(*child), QStringLiteral("1.1"));
+    for (const auto &[walk, own] : BothNumbers())
+        EXPECT_EQ(walk, own);
+}
+
+TEST_F(OutlineNumbersTest, ADamagedHierarchyThatLoopsStopsWhereTheLayerStops)
+{
+    m_chart.hierarchicalNumbering = true;
+    TKX_BarNode *a = Bar(2, bkGroup);
+    TKX_BarNode *b = Bar(3, bkGroup, a);
+    a->ParentBar = b;
+    TKX_BarNode *leaf = Bar(4, bkStandard, b);
+    m_chart.SetTableCellText(0, m_document.GridRowOf(3, 0), QStringLiteral("7"));
+    const TKX_OutlineNumbers numbers(Work());
+    // leaf -> b -> a -> b (passed): the walk ends at b, whose row shows "7".
+    EXPECT_EQ(numbers.Of(*leaf), QStringLiteral("7.1.1.2"));
+    for (const auto &[walk, own] : BothNumbers())
+        EXPECT_EQ(walk, own);
+}

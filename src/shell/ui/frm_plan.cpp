@@ -429,12 +429,17 @@ void TfrmPlan::SetUpUsableWindow()
     bdcProjectEnd->setEnabled(!readOnly);
     edProjectTitle->setEnabled(!readOnly);
     lblReadOnly->setVisible(readOnly);
+    // The bars' cells are written and measured once, by the row update below: coupling the
+    // table and the document's rebuild set the rows' and bars' heights without writing every
+    // bar's cells before the columns are known.
+    TKX_TableCoupling &table = bcalPlan->TableCoupling();
+    table.BarCellsDeferred = true;
     bcalPlan->SetAdvStringGrid(agrPlan);
     document.SetUpdating(false);
     document.RebuildGrid();
+    table.BarCellsDeferred = false;
     // The chart drives its table: columns from the profile, one row per row and visible
     // layer, the bars' cells, widths fitted to the texts.
-    TKX_TableCoupling &table = bcalPlan->TableCoupling();
     table.SetCalendarFont(bcalPlan->CalendarFontText);
     table.UpdateColumns();
     table.UpdateGridRows();

@@ -188,7 +188,8 @@ void TKX_TableCoupling::FitActiveRow(TKX_BarNode &bar, int gridRow)
 void TKX_TableCoupling::WriteBarCells(TKX_BarNode *bar, int gridRow)
 {
     TKX_CalendarLayer *active = ActiveLayer();
-    if (!m_grid || !bar || bar->Row < 1 || !active || gridRow < 1 || gridRow >= m_grid->RowCount())
+    if (BarCellsDeferred || !m_grid || !bar || bar->Row < 1 || !active || gridRow < 1 ||
+        gridRow >= m_grid->RowCount())
         return;
     const TKX_CalendarRow *activeRow = active->GetRow(bar->Row);
     if (!activeRow || !activeRow->Visible() || IsOpenCollector(*bar))

@@ -601,7 +601,7 @@ void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
                 }
                 if (m_grid)
                     m_grid->SetRowHeights(t, row->Height());
-                if (main) {
+                if (main && !BarCellsDeferred) {
                     TKX_ValueServices::UpdateBarFieldTexts(*main);
                     WriteBarCells(main, t);
                 }

@@ -57,6 +57,10 @@ public:
     // A value of a column with the tree display on and the value's shown flag cleared is not
     // written (see-row rule instead).
     bool TreeDisplay = true;
+    // While set, bars' cells are neither written nor measured and their value texts not
+    // refreshed: set by a caller that rebuilds all rows (UpdateGridRows) right after steps that
+    // would write them all once more.
+    bool BarCellsDeferred = false;
     // Fired when a cell edit ends (before the validation).
     std::function<void()> OnEndEditCell;
 

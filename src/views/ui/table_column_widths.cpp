@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 
 #include <cmath>
 
@@ -101,7 +102,6 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
     const int displayed = col < 0 ? -1 : m_grid->DisplColIndex(col);
     const bool measurable = displayed >= 0 && r >= 0 && r < m_grid->RowCount();
     int w = measurable ? m_grid->CellNeededWidth(displayed, r) : 0;
-    const int f = measurable ? m_grid->FirstWordWidth(displayed, r) : 0;
     w += IsWideKind(column) ? 20 : 8;
     if (column.Link() == blkCoordination)
         w = std::max(w, 90);
@@ -113,8 +113,13 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
         bar.FormatFieldValue(value, &column, value ? value->GetText() : QString(), formatted);
         column.SetDisplayLength(int(formatted.length()) + column.Length());
         int g = column.DataType() == kText ? 0 : TKX_ValueServices::GetColumnWidth(*document, column);
-        if (g > 0 && g < f && f < 500)
-            g = f;
+        // The first word is measured only where it can widen the column (a formatted cell's
+        // words are read through its rich text).
+        if (g > 0) {
+            const int f = measurable ? m_grid->FirstWordWidth(displayed, r) : 0;
+            if (g < f && f < 500)
+                g = f;
+        }
         if (g > 0 && w >= g)
             w = g;
         if (w > 600)
@@ -137,11 +142,16 @@ void TKX_TableCoupling::RefreshFieldCells()
     m_maxLevelIndent = MaxLevelIndentWidth();
     const CaptionCache captions(*this);
     TKX_ProfilDef &profile = document->Profile();
+    // Every bar names the same few columns: each name is looked up in the profile once.
+    QHash<QString, TKX_ProfilField *> columns;
     for (const auto &bar : active->Bars()) {
         const TKX_CalendarFieldList &values = bar->FieldValues();
         for (int i = 0; i < values.Count(); ++i) {
             const TKX_CalendarField &value = *values.At(i);
-            if (TKX_ProfilField *column = profile.FindByIntName(value.IntName))
+            auto found = columns.constFind(value.IntName);
+            if (found == columns.constEnd())
+                found = columns.insert(value.IntName, profile.FindByIntName(value.IntName));
+            if (TKX_ProfilField *column = found.value())
                 FitFieldCell(ColumnOfCaption(value.DisplayName), *bar, *column);
         }
     }

@@ -448,8 +448,8 @@ void TfrmPlan::SetUpUsableWindow()
     table.AutoSizeColumns();
     bcalPlan->UpdateScrollBars();
     m_commands->FillFilterMenu();
-    // The bar table is filled when a tool window asks for it: its outline numbers still search
-    // the layer once per bar, which a large plan must not pay at every opening.
+    // The bar table is filled when a tool window asks for it: a picture drawn, the activity text
+    // read as rich text and a record per bar cost a large plan a good part of its opening.
 }
 
 QString TfrmPlan::FileName() const

@@ -434,6 +434,8 @@ private:
     // The row of the press on an empty place (the pressed layer's), null when none.
     TKX_CalendarRow *PressedRow() const;
     void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    // Fires OnHintChange when the hint differs from the one reported last (empty included).
+    void ReportHint(const QString &hint);
     void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
 

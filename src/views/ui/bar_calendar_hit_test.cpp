@@ -198,8 +198,6 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
                                                       : TKX_BarZone::None;
             break;
         }
-        if (m_hoverBar && OnHintChange)
-            m_hint = m_hoverBar->GetCaption();
     }
 
     if (hoverMode && !m_zoomRectangleArmed && !m_hoverBar) {
@@ -563,7 +561,17 @@ void TKX_BarCalendar::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mo
     }
     if (OnMouseMove && Days())
         OnMouseMove(modifiers, pos.x(), pos.y(), Days()->PixelToDate(pos.x() + HorizontalScrollPosition()));
-    if (OnHintChange && !m_hint.isEmpty())
+    // The hover bar's caption, reported when it changes: an empty hint too, so that whoever shows
+    // it can put back what stood there before.
+    ReportHint(m_hoverBar ? m_hoverBar->GetCaption() : QString());
+}
+
+void TKX_BarCalendar::ReportHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (OnHintChange)
         OnHintChange(m_hint);
 }
 

@@ -3,6 +3,8 @@
 #include "document/annotations/label.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/profiles/profil_def.h"
 #include "views/chart_cursor.h"
 
 #include <QApplication>
@@ -420,4 +422,34 @@ TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
     EXPECT_EQ(undated->Kind, bkStandard);
     EXPECT_DOUBLE_EQ(undated->StartDate, workStart(Day(3, 25)));
     EXPECT_DOUBLE_EQ(undated->EndDate, workEnd(Day(3, 26)));
+}
+
+TEST_F(ChartHitTest, TheHintFollowsTheHoverBarAndIsEmptiedWhenThePointerLeavesIt)
+{
+    std::vector<QString> hints;
+    m_chart.OnHintChange = [&hints](const QString &hint) { hints.push_back(hint); };
+    // The activity column makes the bar's caption.
+    TKX_NewColumn column;
+    column.Name = QStringLiteral("Vorgang");
+    column.Position = -1;
+    column.Link = 13;
+    column.Caption = true;
+    column.IndexInCapt = 0;
+    m_document.Profile().AddField(column);
+    m_bar->FieldValues().CreateFromProfile(&m_document.Profile());
+    m_bar->SetActivityText(QStringLiteral("Mauerwerk"));
+    const auto [left, right] = Extent(*m_bar);
+    const TKX_CalendarRow &row = *Layer(0).GetRow(2);
+    const int y = row.TopOffset + row.Height() / 2 - m_chart.TopRowOffset();
+
+    Move({left + 20, y});
+    Move({left + 25, y}); // the same hint is not reported again
+    Move({right + 30, y});
+    Move({right + 40, y});
+    Move({left + 20, y});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_chart.PaintBox(), &leave);
+    const QString caption = QStringLiteral("Mauerwerk");
+    ASSERT_EQ(m_bar->GetCaption(), caption);
+    EXPECT_EQ(hints, (std::vector<QString>{caption, QString(), caption, QString()}));
 }

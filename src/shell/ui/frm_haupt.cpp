@@ -417,8 +417,14 @@ void TfrmHaupt::CreateFontBar()
 void TfrmHaupt::LoadStandardFont()
 {
     m_state.LoadStandardFont();
-    const TKX_Font &font = m_state.StandardFont;
-    m_bfcFontName->setCurrentFont(QFont(font.Name));
+    ShowFontInBar(m_state.StandardFont);
+}
+
+void TfrmHaupt::ShowFontInBar(const TKX_Font &font)
+{
+    // A name the box does not list shows as Arial.
+    const bool listed = m_bfcFontName->findText(font.Name, Qt::MatchFixedString) >= 0;
+    m_bfcFontName->setCurrentFont(QFont(listed ? font.Name : QStringLiteral("Arial")));
     m_bcFontSize->setEditText(QString::number(font.Size));
     int colorIndex = m_bccFontColor->findData(static_cast<qint64>(font.Color));
     if (colorIndex < 0) {

@@ -21,8 +21,10 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
+class QTextCharFormat;
 class QTimer;
 class QToolBar;
+class TKX_CalendarField;
 class TKX_MainActions;
 class TfrmPlan;
 class TKX_PlanHeader;
@@ -106,6 +108,13 @@ public:
     void FontBarChanged(FontBarPart part);
     // The font the bar shows: name, size (when above 0), colour and the three style buttons.
     TKX_Font FontFromBar() const;
+    // The bar shows a font (name, size, colour, style buttons); nothing flows back to a plan.
+    void ShowFontInBar(const TKX_Font &font);
+    // The bar mirrors the font of the value in the table's current cell; with none, the
+    // standard font.
+    void MirrorFieldFont(const TKX_CalendarField *value);
+    // The bar mirrors the rich-text editor's selection and its paragraph alignment.
+    void MirrorRichSelection(const QTextCharFormat &format, Qt::Alignment alignment);
 
     // ---- Plans: opening, creating, saving (frm_haupt_files.cpp) ----
     // The dialogs the plan roads open; the program start plugs in the real ones.

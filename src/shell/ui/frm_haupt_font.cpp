@@ -1,9 +1,11 @@
 // The font tool bar on the active plan's texts.
 #include "shell/ui/frm_haupt.h"
 
+#include "document/bars/calendar_field.h"
 #include "document/plan/bar_document.h"
 #include "foundation/color_table.h"
 #include "platform/ui/grid_rich_edit.h"
+#include "shell/program_state.h"
 #include "shell/ui/frm_plan.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
@@ -14,6 +16,8 @@
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QTextCharFormat>
+
+#include <cmath>
 
 void TfrmHaupt::HookFontBar()
 {
@@ -94,10 +98,40 @@ void TfrmHaupt::FontBarChanged(FontBarPart part)
     if (part == FontBarPart::AlignLeft || part == FontBarPart::AlignCenter || part == FontBarPart::AlignRight)
         return;
 
-    TKX_BarDocument &document = window->BarDocument();
-    table.ApplyCellFont(font);
+    // Announced (one undo step) only when a value took a font it did not have.
+    const bool changed = table.ApplyCellFont(font);
     if (part == FontBarPart::Name || part == FontBarPart::Size || part == FontBarPart::Bold)
         table.AdjustRowHeight(window->Table().Row(), false, false);
     window->Table().viewport()->update();
-    document.DocumentChanged();
+    if (changed)
+        window->BarDocument().DocumentChanged();
+}
+
+void TfrmHaupt::MirrorFieldFont(const TKX_CalendarField *value)
+{
+    if (!value) {
+        ShowFontInBar(m_state.StandardFont);
+        return;
+    }
+    TKX_Font font;
+    font.Name = value->FontName;
+    font.Size = value->FontSize;
+    font.Color = value->FontColor;
+    font.Style = value->FontStyle & (fsBold | fsItalic | fsUnderline);
+    ShowFontInBar(font);
+}
+
+void TfrmHaupt::MirrorRichSelection(const QTextCharFormat &format, Qt::Alignment alignment)
+{
+    TKX_Font font;
+    const QStringList families = format.fontFamilies().toStringList();
+    font.Name = families.isEmpty() ? QStringLiteral("Arial") : families.first();
+    font.Size = int(std::lround(format.fontPointSize()));
+    font.Color = QColorToTColor(format.foreground().color());
+    font.Style = (format.fontWeight() >= QFont::Bold ? fsBold : 0) | (format.fontItalic() ? fsItalic : 0) |
+                 (format.fontUnderline() ? fsUnderline : 0);
+    ShowFontInBar(font);
+    bbAlignLeft->setChecked(alignment & Qt::AlignLeft);
+    bbAlignCenter->setChecked(alignment & Qt::AlignHCenter);
+    bbAlignRight->setChecked(alignment & Qt::AlignRight);
 }

@@ -10,9 +10,11 @@
 #include "document/plan/plan_header.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
+#include "platform/ui/grid_rich_edit.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QDateEdit>
@@ -110,6 +112,21 @@ void TfrmPlan::HookEvents()
     bcalPlan->OnStartEditCell = [this] { m_main.ClearEditShortCuts(); };
     bcalPlan->OnEndEditCell = [this] { m_main.RestoreEditShortCuts(); };
     bcalPlan->OnHintChange = [this](const QString &hint) { ShowHint(hint); };
+    // The font tool bar mirrors the current cell's value, or the rich editor's selection.
+    agrPlan->OnCellChanging = [this](int, int, int newRow, int newCol, bool &) {
+        bcalPlan->CurrentCellChanging(newCol, newRow);
+    };
+    bcalPlan->OnFontChanged = [this](TKX_CalendarField *value) { m_main.MirrorFieldFont(value); };
+    if (TKX_GridRichEdit *editor = agrPlan->InplaceRichEditor()) {
+        connect(editor, &QTextEdit::currentCharFormatChanged, this, [this, editor](const QTextCharFormat &format) {
+            if (editor->isVisible())
+                m_main.MirrorRichSelection(format, editor->alignment());
+        });
+        connect(editor, &QTextEdit::cursorPositionChanged, this, [this, editor] {
+            if (editor->isVisible())
+                m_main.MirrorRichSelection(editor->currentCharFormat(), editor->alignment());
+        });
+    }
     // The header above the table is as high as the date ruler, so that the rows line up.
     bcalPlan->OnDateRulerChanged = [this](int height) { pnlBCal->setFixedHeight(height); };
 

@@ -28,6 +28,7 @@ class TKX_TableCoupling;
 
 class TKX_BarDocument;
 class TKX_BarNode;
+class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_ColBookList;
@@ -205,7 +206,9 @@ public:
     std::function<void(TKX_Label *&label)> OnModifyLabel;
     // A bar's child would go to a row that another bar of that layer holds.
     std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
-    std::function<void()> OnFontChanged;
+    // The table's current cell moved: the main bar's value shown in that cell, null for a row
+    // without bars.
+    std::function<void(TKX_CalendarField *value)> OnFontChanged;
     std::function<void()> OnStartEditCell;
     std::function<void()> OnEndEditCell;
 
@@ -357,6 +360,9 @@ public:
     void SiGeUngroup(QObject *sender);
     bool CanUngroupFrom(int kind);
     bool CanGroupInto();
+    // The table's current cell moves to (col, gridRow): OnFontChanged with the main bar's value
+    // shown there (taking the calendar font's size when it has none yet).
+    void CurrentCellChanging(int col, int gridRow);
     // The table waits for the target bar of a join (the table's join flag).
     bool JoinPending() const { return m_joinPending; }
     // Dates, navigation and bar settings.

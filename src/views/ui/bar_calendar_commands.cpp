@@ -27,6 +27,7 @@
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/ui/ph_scroll_box.h"
@@ -662,6 +663,26 @@ bool TKX_BarCalendar::CanGroupInto()
         return false;
     SelectGridRow(GridRowOf(bar->Row, bar->GetLayerIndex()));
     return true;
+}
+
+// ---- the table's current cell ----------------------------------------------------------------
+
+void TKX_BarCalendar::CurrentCellChanging(int col, int gridRow)
+{
+    if (!m_document || gridRow <= 0)
+        return;
+    TKX_CalendarField *value = nullptr;
+    const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
+    if (TKX_BarNode *main = row && row->HasBars() ? row->GetMainBar() : nullptr) {
+        value = main->FieldValues().FindByDisplayName(Table().TableCellText(col, 0));
+        if (value && value->FontSize == 0) {
+            TKX_Font calendarFont;
+            if (TextToFont(calendarFont, CalendarFontText))
+                value->FontSize = calendarFont.Size;
+        }
+    }
+    if (OnFontChanged)
+        OnFontChanged(value);
 }
 
 // ---- dates, navigation and bar settings -----------------------------------------------------

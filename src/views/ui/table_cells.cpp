@@ -378,16 +378,21 @@ namespace
 {
 
 // The value takes the font: its font fields, and its text the font's tag in place of the tag
-// it had (an empty text keeps no tag, so the fields carry the font then).
-void TakeFont(TKX_CalendarField &value, const QString &text, const TKX_Font &font)
+// it had (an empty text keeps no tag, so the fields carry the font then). True when anything
+// of the value changed.
+bool TakeFont(TKX_CalendarField &value, const QString &text, const TKX_Font &font)
 {
     TKX_FontTag parts;
     const QString plain = HasFontTag(text) && ParseFontTag(text, parts) ? parts.PlainText : text;
+    const QString before = value.Value;
+    const bool sameFont = value.FontName == font.Name && value.FontSize == font.Size &&
+                          value.FontStyle == quint8(font.Style) && value.FontColor == font.Color;
     value.FontName = font.Name;
     value.FontSize = font.Size;
     value.FontStyle = quint8(font.Style);
     value.FontColor = font.Color;
     value.SetValue(MakeFontTag(plain, font.Name, font.Size, font.Color, font.Style));
+    return !sameFont || value.Value != before;
 }
 
 } // namespace
@@ -403,11 +408,12 @@ TKX_BarNode *TKX_TableCoupling::NewEntryInRow(int rowNum)
     return bar;
 }
 
-void TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
+bool TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
 {
     TKX_BarDocument *document = Document();
     if (!document || !m_grid)
-        return;
+        return false;
+    bool changed = false;
     // Rows selected as bars show in the highlight colour; a single current cell in the info
     // colour.
     const bool rowsSelected = m_grid->SelectionColor() != QColor(0xff, 0xff, 0xe1);
@@ -422,7 +428,7 @@ void TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
             for (TKX_BarNode *bar : bars) {
                 TKX_CalendarFieldList &values = bar->FieldValues();
                 for (int i = 0; i < values.Count(); ++i)
-                    TakeFont(*values.At(i), values.At(i)->GetText(), font);
+                    changed = TakeFont(*values.At(i), values.At(i)->GetText(), font) || changed;
                 UpdateBarCells(bar, false);
             }
             if (bars.empty() && row->Visible()) {
@@ -430,20 +436,21 @@ void TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
                     TKX_CalendarFieldList &values = bar->FieldValues();
                     for (int i = 0; i < values.Count(); ++i)
                         TakeFont(*values.At(i), QString(), font);
+                    changed = true;
                     UpdateBarCells(bar, false);
                 }
             }
         }
         m_grid->Refresh();
-        return;
+        return changed;
     }
     const QString caption = m_grid->Cells(m_grid->Col(), 0);
     TKX_CalendarRow *row = document->GetRowAtGridRow(m_grid->Row());
     TKX_BarNode *bar = row && row->HasBars() ? row->GetMainBar() : nullptr;
     if (TKX_CalendarField *value = bar ? bar->FieldValues().FindByDisplayName(caption) : nullptr) {
-        TakeFont(*value, value->GetDataType() == 6 ? value->Value : value->PlainText, font);
+        changed = TakeFont(*value, value->GetDataType() == 6 ? value->Value : value->PlainText, font);
         UpdateBarCells(bar, false);
-        return;
+        return changed;
     }
     TKX_CalendarLayer *active = ActiveLayer();
     if (!bar && row && active && active->Enabled) {
@@ -451,6 +458,8 @@ void TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
             if (TKX_CalendarField *value = entry->FieldValues().FindByDisplayName(caption))
                 TakeFont(*value, QString(), font);
             UpdateBarCells(entry, false);
+            return true;
         }
     }
+    return false;
 }

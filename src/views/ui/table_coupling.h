@@ -167,8 +167,9 @@ public:
         return DragDuration(true, durationType, bar, date1, date2);
     }
     // The font chosen by the user for the selected rows' values (rows selected as bars) or for
-    // the current cell's value; a row without a bar gets an undated entry to carry it.
-    void ApplyCellFont(const TKX_Font &font);
+    // the current cell's value; a row without a bar gets an undated entry to carry it. True
+    // when any value took a font it did not have (or an entry was made).
+    bool ApplyCellFont(const TKX_Font &font);
     bool IsEditingCell() const override;
     void EndCellEditing() override { CommitCellEditor(); }
     QString DefaultCellFontText() const override;

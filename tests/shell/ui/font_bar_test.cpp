@@ -6,6 +6,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QAction>
@@ -79,4 +80,82 @@ TEST_F(FontBarTest, AReadOnlyPlanOrAlignmentOutsideARichCellChangesNothing)
     m_window->bbFontBold->triggered(true);
     EXPECT_FALSE(AllBold(*MainBar(window, 2)));
     EXPECT_EQ(document.UndoPosition(), undo);
+}
+
+TEST_F(FontBarTest, AFontTheRowsAlreadyHaveIsNoChange)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    TKX_BarCalendar &chart = window.Chart();
+    chart.ClearGridSelection(-1, -1);
+    chart.SelectGridRow(chart.GridRowOf(2, 0));
+    const int undo = document.UndoPosition();
+    const int changes = document.ChangeCount();
+
+    m_window->bbFontBold->setChecked(true);
+    m_window->bbFontBold->triggered(true);
+    ASSERT_TRUE(AllBold(*MainBar(window, 2)));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+    const int afterFirst = document.ChangeCount();
+    EXPECT_GT(afterFirst, changes);
+    // The same font once more: nothing took it, so nothing is announced.
+    m_window->bbFontBold->triggered(true);
+    emit m_window->FontNameBox()->activated(m_window->FontNameBox()->currentIndex());
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+    EXPECT_EQ(document.ChangeCount(), afterFirst);
+}
+
+TEST_F(FontBarTest, TheBarShowsTheFontOfTheCurrentCellsValue)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_AdvStringGrid &table = window.Table();
+    TKX_BarCalendar &chart = window.Chart();
+    QFontComboBox &names = *m_window->FontNameBox();
+    // A listed family the box shows under its own name (not an alias of another).
+    QString listedName;
+    for (int i = names.count() - 1; i >= 0 && listedName.isEmpty(); --i) {
+        names.setCurrentFont(QFont(names.itemText(i)));
+        if (names.currentText() == names.itemText(i) && names.itemText(i) != QLatin1String("Arial"))
+            listedName = names.itemText(i);
+    }
+    ASSERT_FALSE(listedName.isEmpty());
+    m_window->ShowFontInBar(TKX_Font{});
+
+    // The value shown in the first data column of row 2.
+    const int col = table.FixedCols();
+    TKX_CalendarField *value = MainBar(window, 2)->FieldValues().FindByDisplayName(table.Cells(col, 0));
+    ASSERT_NE(value, nullptr);
+    value->FontName = listedName;
+    value->FontSize = 14;
+    value->FontColor = 0x0000FF;
+    value->FontStyle = fsItalic | fsUnderline;
+    const int changes = window.BarDocument().ChangeCount();
+    table.FocusCell(col, chart.GridRowOf(2, 0));
+    EXPECT_EQ(names.currentText(), listedName);
+    EXPECT_EQ(m_window->FontSizeBox()->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(TColor(m_window->FontColorBox()->currentData().toLongLong()), TColor(0x0000FF));
+    EXPECT_FALSE(m_window->bbFontBold->isChecked());
+    EXPECT_TRUE(m_window->bbFontItalic->isChecked());
+    EXPECT_TRUE(m_window->bbFontUnderline->isChecked());
+    EXPECT_EQ(window.BarDocument().ChangeCount(), changes) << "a mirrored font flows back to no value";
+
+    // A font the name box does not list shows as Arial.
+    m_window->ShowFontInBar(TKX_Font{});
+    const QString arial = names.currentText();
+    value->FontName = QStringLiteral("Keine Schrift 123");
+    table.FocusCell(col, chart.GridRowOf(3, 0));
+    table.FocusCell(col, chart.GridRowOf(2, 0));
+    EXPECT_EQ(names.currentText(), arial);
+
+    // A row without bars: the standard font.
+    const TKX_CalendarLayer &layer = *window.BarDocument().Layers().GetItem(0);
+    int empty = 0;
+    for (int row = 1; row <= layer.GetRowCount() && empty == 0; ++row)
+        if (!layer.GetRow(row)->HasBars() && layer.GetRow(row)->Visible())
+            empty = row;
+    ASSERT_GT(empty, 0);
+    table.FocusCell(col, chart.GridRowOf(empty, 0));
+    EXPECT_EQ(m_window->FontSizeBox()->currentText(), QString::number(m_state->StandardFont.Size));
+    EXPECT_EQ(m_window->bbFontItalic->isChecked(), m_state->StandardFont.IsItalic());
+    EXPECT_EQ(m_window->bbFontUnderline->isChecked(), m_state->StandardFont.IsUnderline());
 }

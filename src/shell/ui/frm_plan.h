@@ -120,6 +120,11 @@ public:
     // Raised when the window's load failed and it wants to go (at its first activation).
     std::function<void(TfrmPlan *window)> OnLoadFailed;
 
+    // The popup of the chart's command tables at a screen point: the grouping actions follow
+    // what the selection allows (unless the plan is read-only), and the main window's grid
+    // popup opens when the active layer is enabled.
+    void ShowGridPopup(int x, int y);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

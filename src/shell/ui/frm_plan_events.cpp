@@ -4,7 +4,9 @@
 #include "shell/ui/frm_plan.h"
 
 #include "calendar/date_ruler_model.h"
+#include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_types.h"
 #include "document/plan/month_bounds.h"
 #include "document/plan/plan_header.h"
@@ -14,15 +16,19 @@
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSplitter>
@@ -127,6 +133,10 @@ void TfrmPlan::HookEvents()
                 m_main.MirrorRichSelection(editor->currentCharFormat(), editor->alignment());
         });
     }
+    // The popups of the edit and row command tables; a right click on a table row opens it.
+    bcalPlan->EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
+    bcalPlan->RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
+    agrPlan->viewport()->installEventFilter(this);
     // The header above the table is as high as the date ruler, so that the rows line up.
     bcalPlan->OnDateRulerChanged = [this](int height) { pnlBCal->setFixedHeight(height); };
 
@@ -158,6 +168,25 @@ void TfrmPlan::HookEvents()
     ShowHint(QString());
 }
 
+void TfrmPlan::ShowGridPopup(int x, int y)
+{
+    QCoreApplication::processEvents();
+    TKX_MainActions &actions = m_main.Actions();
+    if (!m_document->IsReadOnly()) {
+        const std::pair<const char *, bool> grouping[] = {
+            {"acEditMultiDown", bcalPlan->CanGroupInto()},
+            {"acEditCollectDown", bcalPlan->CanGroupInto()},
+            {"acEditMultiUp", bcalPlan->CanUngroupFrom(bkMulti)},
+            {"acEditCollectUp", bcalPlan->CanUngroupFrom(bkGroup)},
+        };
+        for (const auto &[name, enabled] : grouping)
+            actions.Action(QLatin1String(name))->setEnabled(enabled);
+    }
+    const TKX_CalendarLayer *active = m_document->GetActiveLayer();
+    if (active && active->Enabled)
+        actions.GridPopupMenu()->popup(QPoint(x, y));
+}
+
 void TfrmPlan::ShowHint(const QString &hint)
 {
     if (!hint.isEmpty()) {
@@ -187,6 +216,16 @@ bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
         m_main.RestoreEditShortCuts();
         if (watched == edProjectTitle)
             ApplyPlanHeader();
+    } else if (watched->parent() == agrPlan && event->type() == QEvent::MouseButtonPress) {
+        // The table's viewport (compared by its parent, which may already be going).
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        int col = 0;
+        int row = 0;
+        if (mouse->button() == Qt::RightButton && agrPlan->MouseToCell(mouse->position().toPoint(), col, row) &&
+            row >= agrPlan->FixedRows()) {
+            bcalPlan->OpenTablePopup(row, mouse->globalPosition().toPoint());
+            return true;
+        }
     } else if (watched == imgBanner && event->type() == QEvent::MouseButtonRelease) {
         if (OpenUrl)
             OpenUrl(BannerUrl());

@@ -110,6 +110,7 @@ TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window
     CreateEditActions();
     CreateViewActions();
     CreateOtherMenus();
+    CreateGridPopup();
     ConnectEffects();
     connect(window.MdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         UpdateMainActions();
@@ -245,14 +246,9 @@ void TKX_MainActions::CreateViewActions()
     m_tbAnsicht->addAction(Action(QStringLiteral("acViewShowCriticalPath")));
     m_tbAnsicht->addSeparator();
     auto *zoomMenu = new QMenu(m_tbAnsicht);
-    for (const char *name : {"acViewZoomIn", "acViewZoomOut", "", "acViewZoomAll", "acViewZoomPrevious",
-                             "acViewZoomExtents", "acViewZoomSelected", "acViewZoomRectangle", "", "acViewZoomDays",
-                             "acViewZoomToHours", "acViewZoomToHHours", "acViewZoomToQHours"}) {
-        if (*name)
-            zoomMenu->addAction(Action(QLatin1String(name)));
-        else
-            zoomMenu->addSeparator();
-    }
+    FillMenu(*zoomMenu, {"acViewZoomIn", "acViewZoomOut", "", "acViewZoomAll", "acViewZoomPrevious", "acViewZoomExtents",
+                         "acViewZoomSelected", "acViewZoomRectangle", "", "acViewZoomDays", "acViewZoomToHours",
+                         "acViewZoomToHHours", "acViewZoomToQHours"});
     auto *zoomButton = new QToolButton(m_tbAnsicht);
     zoomButton->setDefaultAction(Action(QStringLiteral("acViewZoomExtents")));
     zoomButton->setMenu(zoomMenu);
@@ -336,6 +332,32 @@ void TKX_MainActions::CreateOtherMenus()
         help->insertAction(about, AddPending(nullptr, "acHelpVersionCheck", "&Versionsprüfung"));
         help->insertAction(about, AddPending(nullptr, "acHelpDiagnose", "&Diagnose"));
         help->insertAction(about, AddPending(nullptr, "acHelpNetViewer", "&Netviewer starten"));
+    }
+}
+
+void TKX_MainActions::CreateGridPopup()
+{
+    // The bar dialog's pages (properties, bar text, notes, links) open with the bar dialog.
+    AddPending(nullptr, "bbBarText", "&Balkentext");
+    AddPending(nullptr, "bbNote", "&Notizen");
+    AddPending(nullptr, "bbLinks", "&Verknüpfungen");
+    m_pmGrid = new QMenu(&m_window);
+    m_pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    FillMenu(*m_pmGrid, {"acAddBarProperties", "bbBarText", "bbNote", "bbLinks", "", "acEditCut", "acEditCopy",
+                         "acEditPaste", "acEditDelete", "", "acEditDeleteLines", "acEditNewLine", "acEditBarDelete", "",
+                         "acEditMultiDown", "acEditMultiUp", "", "acEditCollectDown", "acEditCollectUp", "",
+                         "acEditSigeDown", "acEditSiGeUp", "", "acEditTerminMove", "", "acAddColBarnode",
+                         "acNavJumpBarNode", "acAddKoordination", "", "acAddRowBookmark", "", "acExtraASLibPlan"});
+}
+
+void TKX_MainActions::FillMenu(QMenu &menu, std::initializer_list<const char *> names) const
+{
+    // An empty name stands for a separator.
+    for (const char *name : names) {
+        if (*name)
+            menu.addAction(Action(QLatin1String(name)));
+        else
+            menu.addSeparator();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     void ShowViewStates();
 
     QToolBar *ViewBar() const { return m_tbAnsicht; }
+    // The popup the document window shows for its table and chart rows.
+    QMenu *GridPopupMenu() const { return m_pmGrid; }
 
 private:
     QAction *Add(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {});
@@ -57,6 +60,9 @@ private:
     void CreateEditActions();
     void CreateViewActions();
     void CreateOtherMenus();
+    void CreateGridPopup();
+    // Adds the actions of those names to the menu in order ("" for a separator).
+    void FillMenu(QMenu &menu, std::initializer_list<const char *> names) const;
     void ConnectEffects();
     void Confirmed(QAction *action, int code, const QString &question);
     void TileWindows(bool sideBySide);
@@ -65,6 +71,7 @@ private:
     std::vector<QAction *> m_pending;
     std::map<QString, QAction *> m_actions;
     QToolBar *m_tbAnsicht = nullptr;
+    QMenu *m_pmGrid = nullptr;
     bool m_undoSuspended = false;
     bool m_savedUndo = false;
     bool m_savedRedo = false;

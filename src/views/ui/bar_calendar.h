@@ -360,6 +360,10 @@ public:
     void SiGeUngroup(QObject *sender);
     bool CanUngroupFrom(int kind);
     bool CanGroupInto();
+    // A right click on table row gridRow (screen point): the row of the active layer with that
+    // number becomes the current, selected row, and the edit table's popup context (its main
+    // bar and row bookmark) is set and its OnPopup fired at the point.
+    void OpenTablePopup(int gridRow, QPoint screen);
     // The table's current cell moves to (col, gridRow): OnFontChanged with the main bar's value
     // shown there (taking the calendar font's size when it has none yet).
     void CurrentCellChanging(int col, int gridRow);

@@ -665,7 +665,47 @@ bool TKX_BarCalendar::CanGroupInto()
     return true;
 }
 
-// ---- the table's current cell ----------------------------------------------------------------
+// ---- the table's popup and current cell ------------------------------------------------------
+
+void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
+{
+    if (!m_document || gridRow < 1)
+        return;
+    TKX_CalendarLayer *active = m_document->GetActiveLayer();
+    TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
+    if (!active || !row)
+        return;
+    // A row of another layer stands for the active layer's row of the same number.
+    if (row->Layer() != active) {
+        gridRow = GridRowOf(row->RowNum(), active->Index());
+        row = active->GetRow(row->RowNum());
+        if (!row)
+            return;
+    }
+    Table().SetTableCurrentRow(gridRow);
+    if (m_chosenGridRows.count(gridRow) == 0) {
+        if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
+            // The passive selection colours: a row chosen for its popup, not bars selected.
+            grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
+            grid->SetSelectionTextColor(Qt::black);
+            grid->SelectionRTFKeep = true;
+        }
+        for (const auto &layer : m_document->Layers())
+            layer->Bars().DeselectAll();
+        Table().ClearGridSelection(-1, -1);
+        Invalidate();
+        SelectGridRow(gridRow);
+    }
+    if (m_rowCommands.OnPopup)
+        m_rowCommands.PopupBar = nullptr;
+    if (m_editCommands.OnPopup) {
+        m_editCommands.PopupBar = row->HasBars() ? row->GetMainBar() : nullptr;
+        m_editCommands.PopupRowBookMark = row->BookMark;
+        m_editCommands.PopupValue = 0;
+        m_editCommands.PopupColBookMark = nullptr;
+        m_editCommands.OnPopup(screen.x(), screen.y());
+    }
+}
 
 void TKX_BarCalendar::CurrentCellChanging(int col, int gridRow)
 {

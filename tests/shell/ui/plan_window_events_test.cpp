@@ -7,11 +7,17 @@
 #include "foundation/date_helpers.h"
 #include "platform/mem_table.h"
 #include "shell/plan_tool_tables.h"
+#include "document/bars/bar_node.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_row.h"
+#include "shell/ui/main_actions.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QUrl>
 
 #include <cmath>
@@ -170,4 +176,46 @@ TEST_F(PlanWindowEventsTest, TheToolTablesFollowThePlan)
     const int bookmarks = tables.BookmarkTable().RecordCount();
     ASSERT_TRUE(document.RowBookMarks().AddBookmark(QStringLiteral("Rohbau"), 3, 3, 0x00FF00, false));
     EXPECT_EQ(tables.BookmarkTable().RecordCount(), bookmarks + 1);
+}
+
+TEST_F(PlanWindowEventsTest, ARightClickOnATableRowOpensTheGridPopupWithTheGroupingItAllows)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_AdvStringGrid &table = window.Table();
+    TKX_BarCalendar &chart = window.Chart();
+    TKX_CalendarLayer &layer = *window.BarDocument().Layers().GetItem(0);
+    QMenu *popup = m_window->Actions().GridPopupMenu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->actions().first()->objectName(), QStringLiteral("acAddBarProperties"));
+
+    // A row whose bar sits in a group: it can be grouped and ungrouped from its group.
+    int row = 0;
+    for (int r = 1; r <= layer.GetRowCount() && row == 0; ++r) {
+        const TKX_BarNode *bar = layer.GetRow(r)->GetMainBar();
+        if (bar && bar->ParentBar && bar->ParentBar->Kind == bkGroup && bar->ParentBar->Expand &&
+            layer.GetRow(r)->Visible())
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    const int gridRow = chart.GridRowOf(row, 0);
+    const int changes = window.BarDocument().ChangeCount();
+    table.ScrollInView(table.FixedCols(), gridRow);
+    const QPoint point = table.CellRect(table.FixedCols(), gridRow).center();
+    QTest::mousePress(table.viewport(), Qt::RightButton, Qt::NoModifier, point);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), table.viewport()->mapToGlobal(point));
+    EXPECT_EQ(table.Row(), gridRow);
+    EXPECT_TRUE(table.RowSelect(gridRow));
+    EXPECT_EQ(chart.EditCommands().PopupBar, layer.GetRow(row)->GetMainBar());
+    const std::pair<const char *, bool> grouping[] = {
+        {"acEditMultiDown", true}, {"acEditCollectDown", true}, {"acEditMultiUp", false}, {"acEditCollectUp", true}};
+    for (const auto &[name, enabled] : grouping)
+        EXPECT_EQ(m_window->Actions().Action(QLatin1String(name))->isEnabled(), enabled) << name;
+    popup->hide();
+
+    // A disabled active layer opens no popup.
+    layer.Enabled = false;
+    QTest::mousePress(table.viewport(), Qt::RightButton, Qt::NoModifier, point);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(window.BarDocument().ChangeCount(), changes) << "a popup changes nothing";
 }

@@ -97,6 +97,11 @@ const char *const kChartOnlyActions[] = {
     "acViewZoomAll",        "acViewZoomDays",      "acViewLabelsVisible",  "acViewShowCriticalPath",
     "acNavToday",
 };
+bool IsChartOnly(const char *name)
+{
+    return std::any_of(std::begin(kChartOnlyActions), std::end(kChartOnlyActions),
+                       [name](const char *chartOnly) { return qstrcmp(chartOnly, name) == 0; });
+}
 } // namespace
 
 TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window(window)
@@ -638,17 +643,19 @@ void TKX_MainActions::UpdateMainActions()
         labels->setText(plan->LabelsVisible() ? kLabelsHide : kLabelsShow);
     }
 
+    // A window with a chart shows the chart actions a table-only window hid; viewer mode and
+    // the table-only window then hide theirs.
+    if (active) {
+        for (const char *name : kChartOnlyActions)
+            Action(QLatin1String(name))->setVisible(!plan->TableOnly);
+    }
     for (const char *name : kViewerHidden) {
         if (QAction *action = Action(QLatin1String(name)))
-            action->setVisible(!viewer);
+            action->setVisible(!viewer && !(active && plan->TableOnly && IsChartOnly(name)));
     }
     if (active && type != 2) {
         for (const char *name : kGroupingActions)
-            Action(QLatin1String(name))->setVisible(!viewer);
-    }
-    if (active && plan->TableOnly) {
-        for (const char *name : kChartOnlyActions)
-            Action(QLatin1String(name))->setVisible(false);
+            Action(QLatin1String(name))->setVisible(!viewer && !plan->TableOnly);
     }
     QAction *filter = Action(QStringLiteral("acViewFilterAct"));
     filter->setMenu(active ? plan->FilterMenu() : nullptr);

@@ -1,6 +1,6 @@
 #include "shell/ui/main_actions.h"
 
-#include "../shell_fixture.h"
+#include "plan_window_fixture.h"
 #include "common/test_support.h"
 #include "calendar/calendar_file.h"
 #include "calendar/date_ruler_model.h"
@@ -58,15 +58,7 @@ public:
         m_chart->Ruler().SetDateStart(Day(3, 1));
         m_chart->SetBarDocument(&m_document);
         // Built as a loaded plan is: without changes.
-        m_document.SetUpdating(true);
-        for (int row = 1; row <= 5; ++row) {
-            TKX_BarNode *bar = m_document.Layers().GetItem(0)->Bars().AddBar();
-            bar->SetRow(row);
-            bar->Duration = 3;
-            bar->SetStartDate(Day(3, 4) + 7 * (row - 1));
-            bar->SetActivityText(QString(QChar('A' + row - 1)));
-        }
-        m_document.SetUpdating(false);
+        PlanWindowFixture::AddWeeklyBars(m_document, Day(3, 4));
         m_document.EnableUndo();
         m_commands = std::make_unique<TKX_PlanWindowCommands>(m_document, *m_chart);
         // The answers of the date and colour dialogs.

@@ -123,13 +123,7 @@ TEST_F(PlanWindowEventsTest, AStartAfterTheEndOrAnEndBeforeTheStartIsRefused)
 {
     TfrmHaupt &main = Start();
     // A new plan without bars: only start and end limit each other.
-    main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
-        header.SetStartDate(QDateToDateTime(QDate(2025, 3, 1)));
-        header.SetEndDate(QDateToDateTime(QDate(2025, 9, 30)));
-        header.SetProfileFile(QStringLiteral("ZIVIZAV.KVF"));
-        header.SetSettingFile(QStringLiteral("BRENT.SET"));
-        return true;
-    };
+    AnswerNewPlan(main, QDate(2025, 3, 1), QDate(2025, 9, 30));
     main.acFileNew->trigger();
     TfrmPlan *window = main.CurrentPlanForm();
     ASSERT_NE(window, nullptr);

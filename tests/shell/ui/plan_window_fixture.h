@@ -1,8 +1,14 @@
 #pragma once
 
 #include "../shell_fixture.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
+#include "document/plan/plan_header.h"
+#include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
@@ -97,6 +103,36 @@ protected:
         return *window;
     }
 
+    // The new-plan dialog answers with a plan from start to end on the standard profile and
+    // settings file.
+    static void AnswerNewPlan(TfrmHaupt &main, const QDate &start, const QDate &end)
+    {
+        main.PlanDialogs.NewPlan = [start, end](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+            header.SetStartDate(QDateToDateTime(start));
+            header.SetEndDate(QDateToDateTime(end));
+            header.SetProfileFile(QStringLiteral("ZIVIZAV.KVF"));
+            header.SetSettingFile(QStringLiteral("BRENT.SET"));
+            return true;
+        };
+    }
+
+public:
+    // Five bars "A" to "E" in rows 1 to 5 of the first layer, a week apart from first, three
+    // working days each, added as a loaded plan has them (no change announced).
+    static void AddWeeklyBars(TKX_BarDocument &document, TDateTime first)
+    {
+        document.SetUpdating(true);
+        for (int row = 1; row <= 5; ++row) {
+            TKX_BarNode *bar = document.Layers().GetItem(0)->Bars().AddBar();
+            bar->SetRow(row);
+            bar->Duration = 3;
+            bar->SetStartDate(first + 7 * (row - 1));
+            bar->SetActivityText(QString(QChar('A' + row - 1)));
+        }
+        document.SetUpdating(false);
+    }
+
+protected:
     // What the program asked (questions) and told (messages) through the prompt.
     std::vector<TKX_ScriptedPrompt::Entry> Questions() const { return Entries(true); }
     std::vector<TKX_ScriptedPrompt::Entry> Messages() const { return Entries(false); }

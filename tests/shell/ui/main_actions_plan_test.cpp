@@ -1,0 +1,369 @@
+// The main window's actions on a real document window: every enabled action's effect on a small
+// plan, one undo step per change and undo bringing it back, the states for no, a writable and a
+// read-only plan, and commands on a read-only plan.
+#include "plan_window_fixture.h"
+
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/plan_storage.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/plan_header.h"
+#include "document/plan/row_book_list.h"
+#include "document/profiles/profil_def.h"
+#include "calendar/day_list.h"
+#include "foundation/clock.h"
+#include "foundation/date_helpers.h"
+#include "platform/clipboard_port.h"
+#include "shell/ui/main_actions.h"
+#include "shell/ui/plan_window_commands.h"
+#include "views/ui/bar_calendar.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolBar>
+
+#include <functional>
+
+namespace
+{
+TDateTime Day(int month, int day)
+{
+    return EncodeDateTime(2024, month, day, 0, 0, 0);
+}
+
+const QString kReadOnlyText = QStringLiteral("Der Plan ist schreibgeschützt. Die Änderung wurde nicht ausgeführt.");
+
+class MainActionsOnPlanTest : public PlanWindowFixture
+{
+protected:
+    // Starts the program and opens a plan of five bars "A" to "E" in rows 1 to 5, a week apart
+    // from Monday 3 June 2024 (no holiday in their way), three days each: made with the new-plan road, saved and opened
+    // again as a user opens a plan.
+    TfrmPlan &OpenSmallPlan()
+    {
+        TfrmHaupt &main = m_window ? *m_window : Start();
+        AnswerNewPlan(main, QDate(2024, 3, 1), QDate(2024, 12, 31));
+        main.acFileNew->trigger();
+        TfrmPlan *created = main.CurrentPlanForm();
+        EXPECT_NE(created, nullptr);
+        TKX_BarDocument &document = created->BarDocument();
+        AddWeeklyBars(document, Day(6, 3));
+        const QString file = m_plans + QStringLiteral("/klein.kvd");
+        EXPECT_EQ(document.SaveToFile(file), TKX_SaveResult::Saved);
+        created->close();
+        Settle();
+        main.OpenDocumentFile(file);
+        TfrmPlan *window = main.CurrentPlanForm();
+        EXPECT_NE(window, nullptr);
+        // The window's date and colour dialogs answer as a user would.
+        window->PlanCommands().AskNewDate = [](TDateTime given, TDateTime &newDate) {
+            newDate = given + 7;
+            return true;
+        };
+        window->Chart().OnColorChange = [](TColor &color) { color = 0x00FF00; };
+        return *window;
+    }
+
+    static TKX_BarNode *MainBar(TfrmPlan &window, int row)
+    {
+        TKX_CalendarLayer &layer = *window.BarDocument().Layers().GetItem(0);
+        return row <= layer.GetRowCount() ? layer.GetRow(row)->GetMainBar() : nullptr;
+    }
+
+    // Rows 1 to 6: the text with the start day counted from 3 June ("*" an undated entry, "-"
+    // an empty row), then the row bookmarks and the colour of bar "B".
+    static QString State(TfrmPlan &window)
+    {
+        QStringList rows;
+        QString colour = QStringLiteral("-");
+        for (int row = 1; row <= 6; ++row) {
+            const TKX_BarNode *bar = MainBar(window, row);
+            if (!bar) {
+                rows << QStringLiteral("-");
+                continue;
+            }
+            const QString text = bar->GetActivityPlainText();
+            if (text == QLatin1String("B"))
+                colour = QString::number(bar->Color, 16);
+            rows << text + (bar->StartDate == 0 ? QStringLiteral("*")
+                                                : QString::number(int(bar->StartDate - Day(6, 3))));
+        }
+        return rows.join(QLatin1Char(' ')) + QStringLiteral(" bm%1 c%2")
+                                                 .arg(window.BarDocument().RowBookMarks().Count())
+                                                 .arg(colour);
+    }
+
+    static QMdiSubWindow *SubWindow(TfrmPlan &window) { return qobject_cast<QMdiSubWindow *>(window.parentWidget()); }
+
+    static void Choose(TfrmPlan &window, std::initializer_list<int> rows)
+    {
+        TKX_BarCalendar &chart = window.Chart();
+        chart.ClearGridSelection(-1, -1);
+        for (int row : rows)
+            chart.SelectGridRow(chart.GridRowOf(row, 0));
+    }
+
+    static void ClearSelection(TfrmPlan &window)
+    {
+        Choose(window, {});
+        for (const auto &bar : window.BarDocument().Layers().GetItem(0)->Bars())
+            bar->SetSelected(false);
+    }
+
+    QAction *Action(const char *name) const { return m_window->Actions().Action(QLatin1String(name)); }
+    bool Enabled(const char *name) const { return Action(name)->isEnabled(); }
+
+    TKX_FixedClock m_clock{EncodeDateTime(2024, 6, 12, 10, 0, 0)};
+    TKX_ClockScope m_clockScope{&m_clock};
+    TKX_MemoryClipboard m_clipboard;
+    TKX_ClipboardScope m_clipboardScope{&m_clipboard};
+};
+} // namespace
+
+TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesBack)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_BarDocument &document = window.BarDocument();
+    const QString c = QStringLiteral(" c%1").arg(MainBar(window, 2)->Color, 0, 16);
+    const QString initial = "A0 B7 C14 D21 E28 - bm0" + c;
+    ASSERT_EQ(State(window), initial);
+    ASSERT_FALSE(document.IsModified());
+
+    struct Case {
+        const char *action;
+        std::function<void(TfrmPlan &)> prepare;
+        QString after;
+    };
+    auto selectB = [](TfrmPlan &w) { MainBar(w, 2)->SetSelected(true); };
+    auto chooseB = [](TfrmPlan &w) { Choose(w, {2}); };
+    const std::vector<Case> cases{
+        {"acEditCut", selectB, "A0 - C14 D21 E28 - bm0 c-"},
+        {"acEditDelete", chooseB, "A0 - C14 D21 E28 - bm0 c-"},
+        {"acEditDeleteLines", chooseB, "A0 C14 D21 E28 - - bm0 c-"},
+        {"acEditNewLine", chooseB, "A0 - B7 C14 D21 E28 bm0" + c},
+        {"acEditBarDelete", chooseB, "A0 B* C14 D21 E28 - bm0" + c},
+        {"acEditTerminMove", selectB, "A0 B14 C14 D21 E28 - bm0" + c},
+        {"acAddColBarnode", selectB, "A0 B7 C14 D21 E28 - bm0 cff00"},
+        {"acAddRowBookmark", [](TfrmPlan &w) { w.Chart().SetTableCurrentRow(w.Chart().GridRowOf(3, 0)); },
+         "A0 B7 C14 D21 E28 - bm1" + c},
+        {"acEditPaste",
+         [](TfrmPlan &w) {
+             MainBar(w, 2)->SetSelected(true);
+             w.Chart().CopyBars(nullptr);
+             MainBar(w, 2)->SetSelected(false);
+             w.Chart().SetTableCurrentRow(w.Chart().GridRowOf(6, 0));
+         },
+         "A0 B7 C14 D21 E28 B7 bm0" + c},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.action);
+        test.prepare(window);
+        if (QByteArray(test.action).startsWith("acEditDelete"))
+            m_prompt.Queue(prOK);
+        const int undo = document.UndoPosition();
+        ASSERT_TRUE(Enabled(test.action));
+        Action(test.action)->trigger();
+        EXPECT_EQ(State(window), test.after);
+        EXPECT_EQ(document.UndoPosition(), undo + 1) << "one undo step";
+        EXPECT_TRUE(document.IsModified());
+        ASSERT_TRUE(Enabled("acEditUndo"));
+        Action("acEditUndo")->trigger();
+        EXPECT_EQ(State(window), initial);
+        EXPECT_EQ(document.UndoPosition(), undo);
+        ASSERT_TRUE(Enabled("acEditRedo"));
+        Action("acEditRedo")->trigger();
+        EXPECT_EQ(State(window), test.after) << "redo";
+        Action("acEditUndo")->trigger();
+        ClearSelection(window);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_BarDocument &document = window.BarDocument();
+    TKX_BarCalendar &chart = window.Chart();
+    const QString initial = State(window);
+    chart.ZoomDays();
+    ASSERT_EQ(chart.ZoomFactor(), 12.0);
+    const int undo = document.UndoPosition();
+    const int changes = document.ChangeCount();
+    const TKX_DayList &days = *document.DayList();
+    const QString today = QString::number(days.DateToPixel(false, m_clock.Now() - 5));
+
+    struct Case {
+        const char *action;
+        std::function<QString(TfrmPlan &)> view;
+        QString before;
+        QString after;
+    };
+    auto zoom = [](TfrmPlan &w) { return QString::number(w.Chart().ZoomFactor()); };
+    auto position = [](TfrmPlan &w) { return QString::number(w.Chart().HorizontalScrollPosition()); };
+    auto flag = [](bool on) { return QString::number(on); };
+    const bool elapsed = chart.ShowElapsedTime();
+    const bool buffer = document.GetActiveLayer()->ShowBuffer();
+    const bool multiText = document.GetActiveLayer()->ShowMultiText();
+    const bool barTexts = document.ShowBarTexts();
+    const std::vector<Case> cases{
+        {"acEditSelectAll",
+         [](TfrmPlan &w) {
+             QString marks;
+             for (int row = 1; row <= 5; ++row)
+                 marks += MainBar(w, row)->Selected ? QLatin1Char('x') : QLatin1Char('.');
+             return marks;
+         },
+         ".....", "xxxxx"},
+        {"acEditMultiDown", [](TfrmPlan &w) { return QString::number(int(w.Chart().EditMode())); }, "0", "18"},
+        {"acEditCollectDown", [](TfrmPlan &w) { return QString::number(int(w.Chart().EditMode())); }, "0", "19"},
+        {"acViewShowLinks", [flag](TfrmPlan &w) { return flag(w.PlanCommands().LinksVisible()); }, "1", "1"},
+        {"acViewShowCriticalPath", [flag](TfrmPlan &w) { return flag(w.Chart().CriticalChainOn); }, "0", "1"},
+        {"acViewShowElapTime", [flag](TfrmPlan &w) { return flag(w.Chart().ShowElapsedTime()); }, flag(elapsed),
+         flag(!elapsed)},
+        {"acViewShowBuffer", [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowBuffer()); },
+         flag(buffer), flag(!buffer)},
+        {"acViewShowMultiText",
+         [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowMultiText()); }, flag(multiText),
+         flag(!multiText)},
+        {"acViewShowBarText", [flag](TfrmPlan &w) { return flag(w.BarDocument().ShowBarTexts()); }, flag(barTexts),
+         flag(!barTexts)},
+        {"acViewLabelsVisible", [flag](TfrmPlan &w) { return flag(w.PlanCommands().LabelsVisible()); }, "1", "0"},
+        {"acViewZoomIn", zoom, "12", "18"},
+        {"acViewZoomPrevious", zoom, "18", "12"},
+        // Hours: the day as wide as the day list's hour limit.
+        {"acViewZoomToHours", zoom, "12", "170"},
+        {"acViewZoomDays", zoom, "170", "12"},
+        // Today five days from the left edge (wherever the view stood before).
+        {"acNavToday", position, QString(), today},
+        {"acNavWeekMinus", position, today, QString::number(today.toInt() - 7 * 12)},
+        {"acNavWeekPlus", position, QString::number(today.toInt() - 7 * 12), today},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.action);
+        ASSERT_TRUE(Enabled(test.action));
+        if (QByteArray(test.action).endsWith("Down"))
+            Choose(window, {3});
+        if (!test.before.isEmpty())
+            EXPECT_EQ(test.view(window).toStdString(), test.before.toStdString());
+        Action(test.action)->trigger();
+        EXPECT_EQ(test.view(window).toStdString(), test.after.toStdString());
+        EXPECT_EQ(document.UndoPosition(), undo);
+        EXPECT_EQ(State(window), initial);
+        chart.CancelMouseAction();
+        ClearSelection(window);
+    }
+    EXPECT_EQ(document.ChangeCount(), changes);
+}
+
+TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnce)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_BarDocument &document = window.BarDocument();
+    const QString initial = State(window);
+    document.SetIsReadOnly(true);
+    m_window->Actions().UpdateMainActions();
+    for (const char *name : {"acEditCut", "acEditPaste", "acEditDelete", "acEditDeleteLines", "acEditNewLine",
+                             "acEditBarDelete", "acEditMultiDown", "acEditTerminMove", "acAddColBarnode",
+                             "acAddRowBookmark", "acEditSelectAll"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(m_window->FontBar()->isEnabled());
+
+    // The commands still reach the plan from elsewhere (keys, popups): each refuses once.
+    const int undo = document.UndoPosition();
+    struct Case {
+        int code;
+        int messages;
+    };
+    const Case cases[] = {{1, 1},  {2, 0},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 1},
+                          {11, 1}, {12, 1}, {13, 0}, {14, 0}, {15, 1}, {16, 1}, {25, 1}, {26, 1}, {27, 1}};
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.code);
+        Choose(window, {2, 3});
+        MainBar(window, 2)->SetSelected(true);
+        const size_t before = Messages().size();
+        window.PlanCommands().DispatchPlanCommand(nullptr, test.code);
+        ASSERT_EQ(Messages().size(), before + size_t(test.messages));
+        if (test.messages == 1)
+            EXPECT_EQ(Messages().back().text, kReadOnlyText);
+        EXPECT_EQ(State(window), initial);
+        EXPECT_EQ(window.Chart().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(document.UndoPosition(), undo);
+        ClearSelection(window);
+    }
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(MainActionsOnPlanTest, StatesFollowTheActiveWindow)
+{
+    const char *const writable[] = {"acEditCut", "acEditCopy", "acEditPaste", "acEditDelete", "acEditSelectAll",
+                                    "acEditDeleteLines", "acEditNewLine", "acEditBarDelete", "acEditMultiDown",
+                                    "acEditMultiUp", "acEditCollectDown", "acEditCollectUp", "acEditTerminMove",
+                                    "acAddColBarnode", "acAddRowBookmark", "acViewLabelsVisible", "acFileSave",
+                                    "acFileSaveAs"};
+    const char *const active[] = {"acFileClose", "acNavToday", "acNavWeekPlus", "acNavYearMinus", "acNavJumpBarNode",
+                                  "acViewShowLinks", "acViewShowCriticalPath", "acViewZoomIn", "acViewZoomAll",
+                                  "acViewZoomToQHours", "acViewFilterAct", "acWinOverlapped", "acWinMinimizeAll"};
+    auto expectStates = [this, &writable, &active](bool isActive, bool isWritable, const char *what) {
+        SCOPED_TRACE(what);
+        for (const char *name : writable)
+            EXPECT_EQ(Enabled(name), isWritable) << name;
+        for (const char *name : active)
+            EXPECT_EQ(Enabled(name), isActive) << name;
+        EXPECT_EQ(m_window->FontBar()->isEnabled(), isWritable);
+    };
+    // No plan.
+    Start();
+    expectStates(false, false, "none");
+
+    // A writable plan and a read-only one; the states follow the window that is active.
+    TfrmPlan &plan = OpenSmallPlan();
+    expectStates(true, true, "writable");
+    m_window->OpenDocumentFile(Example(QStringLiteral("sige-kita-muehlbach.kvd")));
+    TfrmPlan *other = m_window->CurrentPlanForm();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, &plan);
+    other->BarDocument().SetIsReadOnly(true);
+    m_window->Actions().UpdateMainActions();
+    expectStates(true, false, "read-only");
+    m_window->MdiArea()->setActiveSubWindow(SubWindow(plan));
+    expectStates(true, true, "writable again");
+
+    // A time-space plan (without its view): the same editing, no structure commands.
+    plan.BarDocument().Profile().SetProfilType(QStringLiteral("PT_TIMESPACE"));
+    m_window->Actions().UpdateMainActions();
+    expectStates(true, true, "time-space");
+    EXPECT_FALSE(Action("acEditSigeDown")->isVisible());
+    EXPECT_TRUE(Action("acEditMultiDown")->isVisible());
+
+    // A window with only a table hides the chart actions; the next chart window shows them.
+    other->PlanCommands().TableOnly = true;
+    m_window->MdiArea()->setActiveSubWindow(SubWindow(*other));
+    for (const char *name : {"acEditBarDelete", "acEditMultiDown", "acViewZoomIn", "acNavToday", "acEditTerminMove"})
+        EXPECT_FALSE(Action(name)->isVisible()) << name;
+    EXPECT_TRUE(Action("acEditCut")->isVisible());
+    m_window->MdiArea()->setActiveSubWindow(SubWindow(plan));
+    for (const char *name : {"acEditBarDelete", "acEditMultiDown", "acViewZoomIn", "acNavToday", "acEditTerminMove"})
+        EXPECT_TRUE(Action(name)->isVisible()) << name;
+
+    // Undo follows the active plan's own steps.
+    Choose(plan, {2});
+    Action("acEditNewLine")->trigger();
+    EXPECT_TRUE(Enabled("acEditUndo"));
+    m_window->MdiArea()->setActiveSubWindow(SubWindow(*other));
+    EXPECT_FALSE(Enabled("acEditUndo"));
+    m_window->MdiArea()->setActiveSubWindow(SubWindow(plan));
+    EXPECT_TRUE(Enabled("acEditUndo"));
+
+    // No plan again.
+    m_prompt.Queue(prNo);
+    m_window->MdiArea()->closeAllSubWindows();
+    Settle();
+    m_window->Actions().UpdateMainActions();
+    ASSERT_EQ(WindowCount(), 0);
+    expectStates(false, false, "closed");
+}

@@ -3,18 +3,18 @@
 // read-only plan, and commands on a read-only plan.
 #include "plan_window_fixture.h"
 
+#include "calendar/day_list.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
-#include "document/plan/plan_storage.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/plan_header.h"
+#include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
-#include "calendar/day_list.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "platform/clipboard_port.h"
@@ -23,6 +23,7 @@
 #include "views/ui/bar_calendar.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -36,14 +37,15 @@ TDateTime Day(int month, int day)
     return EncodeDateTime(2024, month, day, 0, 0, 0);
 }
 
-const QString kReadOnlyText = QStringLiteral("Der Plan ist schreibgeschützt. Die Änderung wurde nicht ausgeführt.");
+const QString kReadOnlyText =
+    QStringLiteral("Der Plan ist schreibgeschützt. Die Änderung wurde nicht ausgeführt.");
 
 class MainActionsOnPlanTest : public PlanWindowFixture
 {
 protected:
     // Starts the program and opens a plan of five bars "A" to "E" in rows 1 to 5, a week apart
-    // from Monday 3 June 2024 (no holiday in their way), three days each: made with the new-plan road, saved and opened
-    // again as a user opens a plan.
+    // from Monday 3 June 2024 (no holiday in their way), three days each: made with the new-plan road, saved
+    // and opened again as a user opens a plan.
     TfrmPlan &OpenSmallPlan()
     {
         TfrmHaupt &main = m_window ? *m_window : Start();
@@ -55,11 +57,13 @@ protected:
         AddWeeklyBars(document, Day(6, 3));
         const QString file = m_plans + QStringLiteral("/klein.kvd");
         EXPECT_EQ(document.SaveToFile(file), TKX_SaveResult::Saved);
-        created->close();
+        const int others = WindowCount() - 1;
+        SubWindow(*created)->close();
         Settle();
         main.OpenDocumentFile(file);
         TfrmPlan *window = main.CurrentPlanForm();
         EXPECT_NE(window, nullptr);
+        EXPECT_EQ(WindowCount(), others + 1);
         // The window's date and colour dialogs answer as a user would.
         window->PlanCommands().AskNewDate = [](TDateTime given, TDateTime &newDate) {
             newDate = given + 7;
@@ -93,12 +97,14 @@ protected:
             rows << text + (bar->StartDate == 0 ? QStringLiteral("*")
                                                 : QString::number(int(bar->StartDate - Day(6, 3))));
         }
-        return rows.join(QLatin1Char(' ')) + QStringLiteral(" bm%1 c%2")
-                                                 .arg(window.BarDocument().RowBookMarks().Count())
-                                                 .arg(colour);
+        return rows.join(QLatin1Char(' ')) +
+               QStringLiteral(" bm%1 c%2").arg(window.BarDocument().RowBookMarks().Count()).arg(colour);
     }
 
-    static QMdiSubWindow *SubWindow(TfrmPlan &window) { return qobject_cast<QMdiSubWindow *>(window.parentWidget()); }
+    static QMdiSubWindow *SubWindow(TfrmPlan &window)
+    {
+        return qobject_cast<QMdiSubWindow *>(window.parentWidget());
+    }
 
     static void Choose(TfrmPlan &window, std::initializer_list<int> rows)
     {
@@ -189,29 +195,49 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
     TfrmPlan &window = OpenSmallPlan();
     TKX_BarDocument &document = window.BarDocument();
     TKX_BarCalendar &chart = window.Chart();
+    QMdiSubWindow *sub = SubWindow(window);
+    QMdiArea &area = *m_window->MdiArea();
     const QString initial = State(window);
     chart.ZoomDays();
     ASSERT_EQ(chart.ZoomFactor(), 12.0);
     const int undo = document.UndoPosition();
     const int changes = document.ChangeCount();
     const TKX_DayList &days = *document.DayList();
+    // Today (12 June) five days from the left edge, i.e. from 7 June.
     const QString today = QString::number(days.DateToPixel(false, m_clock.Now() - 5));
+    const QString aMonthBefore = QString::number(days.DateToPixel(false, Day(5, 7)));
 
     struct Case {
         const char *action;
+        std::function<void(TfrmPlan &)> prepare;
         std::function<QString(TfrmPlan &)> view;
-        QString before;
+        QString before; // empty: not looked at
         QString after;
     };
+    auto none = [](TfrmPlan &) {};
+    auto selectB = [](TfrmPlan &w) { MainBar(w, 2)->SetSelected(true); };
+    auto chooseC = [](TfrmPlan &w) { Choose(w, {3}); };
     auto zoom = [](TfrmPlan &w) { return QString::number(w.Chart().ZoomFactor()); };
     auto position = [](TfrmPlan &w) { return QString::number(w.Chart().HorizontalScrollPosition()); };
+    auto mode = [](TfrmPlan &w) { return QString::number(int(w.Chart().EditMode())); };
     auto flag = [](bool on) { return QString::number(on); };
+    // The plan's MDI child: maximised, minimised, filling the area, standing on its bottom.
+    auto frame = [sub, &area](TfrmPlan &) {
+        const QRect g = sub->geometry();
+        const QRect v = area.viewport()->rect();
+        return QStringLiteral("%1%2%3%4")
+            .arg(int(sub->isMaximized()))
+            .arg(int(sub->isMinimized()))
+            .arg(int(g == v))
+            .arg(int(g.bottom() == v.bottom()));
+    };
     const bool elapsed = chart.ShowElapsedTime();
     const bool buffer = document.GetActiveLayer()->ShowBuffer();
     const bool multiText = document.GetActiveLayer()->ShowMultiText();
     const bool barTexts = document.ShowBarTexts();
+    const bool sollIst = window.PlanCommands().SollIstVisible();
     const std::vector<Case> cases{
-        {"acEditSelectAll",
+        {"acEditSelectAll", none,
          [](TfrmPlan &w) {
              QString marks;
              for (int row = 1; row <= 5; ++row)
@@ -219,35 +245,76 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
              return marks;
          },
          ".....", "xxxxx"},
-        {"acEditMultiDown", [](TfrmPlan &w) { return QString::number(int(w.Chart().EditMode())); }, "0", "18"},
-        {"acEditCollectDown", [](TfrmPlan &w) { return QString::number(int(w.Chart().EditMode())); }, "0", "19"},
-        {"acViewShowLinks", [flag](TfrmPlan &w) { return flag(w.PlanCommands().LinksVisible()); }, "1", "1"},
-        {"acViewShowCriticalPath", [flag](TfrmPlan &w) { return flag(w.Chart().CriticalChainOn); }, "0", "1"},
-        {"acViewShowElapTime", [flag](TfrmPlan &w) { return flag(w.Chart().ShowElapsedTime()); }, flag(elapsed),
-         flag(!elapsed)},
-        {"acViewShowBuffer", [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowBuffer()); },
-         flag(buffer), flag(!buffer)},
-        {"acViewShowMultiText",
-         [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowMultiText()); }, flag(multiText),
-         flag(!multiText)},
-        {"acViewShowBarText", [flag](TfrmPlan &w) { return flag(w.BarDocument().ShowBarTexts()); }, flag(barTexts),
-         flag(!barTexts)},
-        {"acViewLabelsVisible", [flag](TfrmPlan &w) { return flag(w.PlanCommands().LabelsVisible()); }, "1", "0"},
-        {"acViewZoomIn", zoom, "12", "18"},
-        {"acViewZoomPrevious", zoom, "18", "12"},
+        {"acEditCopy", selectB,
+         [this](TfrmPlan &) { return QString::number(m_clipboard.BarFilePath().has_value()); }, "0", "1"},
+        {"acEditMultiDown", chooseC, mode, "0", "18"},
+        {"acEditCollectDown", chooseC, mode, "0", "19"},
+        // Nothing in the plan is grouped: ungrouping leaves it as it is.
+        {"acEditMultiUp", chooseC, State, initial, initial},
+        {"acEditCollectUp", chooseC, State, initial, initial},
+        {"acViewShowLinks", none, [flag](TfrmPlan &w) { return flag(w.PlanCommands().LinksVisible()); }, "1",
+         "1"},
+        {"acViewShowCriticalPath", none, [flag](TfrmPlan &w) { return flag(w.Chart().CriticalChainOn); }, "0",
+         "1"},
+        {"acViewShowElapTime", none, [flag](TfrmPlan &w) { return flag(w.Chart().ShowElapsedTime()); },
+         flag(elapsed), flag(!elapsed)},
+        {"acViewShowBuffer", none,
+         [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowBuffer()); }, flag(buffer),
+         flag(!buffer)},
+        {"acViewShowMultiText", none,
+         [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowMultiText()); },
+         flag(multiText), flag(!multiText)},
+        {"acViewShowBarText", none, [flag](TfrmPlan &w) { return flag(w.BarDocument().ShowBarTexts()); },
+         flag(barTexts), flag(!barTexts)},
+        {"acViewShowSollIst", none, [flag](TfrmPlan &w) { return flag(w.PlanCommands().SollIstVisible()); },
+         flag(sollIst), flag(!sollIst)},
+        {"acViewLabelsVisible", none, [flag](TfrmPlan &w) { return flag(w.PlanCommands().LabelsVisible()); },
+         "1", "0"},
+        // No filter is applied: switching it off leaves it off.
+        {"acViewFilterAct", none, [flag](TfrmPlan &w) { return flag(w.PlanCommands().FilterActive()); }, "0",
+         "0"},
+        {"acViewZoomIn", none, zoom, "12", "18"},
+        {"acViewZoomPrevious", none, zoom, "18", "12"},
+        {"acViewZoomOut", none, zoom, "12", "8"},
+        {"acViewZoomDays", none, zoom, QString(), "12"},
         // Hours: the day as wide as the day list's hour limit.
-        {"acViewZoomToHours", zoom, "12", "170"},
-        {"acViewZoomDays", zoom, "170", "12"},
-        // Today five days from the left edge (wherever the view stood before).
-        {"acNavToday", position, QString(), today},
-        {"acNavWeekMinus", position, today, QString::number(today.toInt() - 7 * 12)},
-        {"acNavWeekPlus", position, QString::number(today.toInt() - 7 * 12), today},
+        {"acViewZoomToHours", none, zoom, "12", "170"},
+        {"acViewZoomToHHours", none, zoom, "170", "251"},
+        {"acViewZoomToQHours", none, zoom, "251", "650"},
+        // The whole plan period, the bars, the selected bar.
+        {"acViewZoomAll", none, zoom, "650", "2.85246"},
+        {"acViewZoomExtents", none, zoom, "2.85246", "25.5152"},
+        {"acViewZoomSelected", selectB, zoom, "25.5152", "168.4"},
+        {"acViewZoomRectangle", none, [flag](TfrmPlan &w) { return flag(w.Chart().ZoomRectangleArmed()); },
+         "0", "1"},
+        {"acViewZoomDays", none, zoom, QString(), "12"},
+        {"acNavToday", none, position, QString(), today},
+        {"acNavWeekMinus", none, position, today, QString::number(today.toInt() - 7 * 12)},
+        {"acNavWeekPlus", none, position, QString::number(today.toInt() - 7 * 12), today},
+        {"acNavMonthMinus", none, position, today, aMonthBefore},
+        {"acNavMonthPlus", none, position, aMonthBefore, today},
+        {"acNavYearMinus", none, position, today, "0"},
+        {"acNavYearPlus", none,
+         [](TfrmPlan &w) { return QString::number(w.Chart().HorizontalScrollPosition() > 0); }, "0", "1"},
+        {"acNavJumpBarNode",
+         [](TfrmPlan &w) {
+             w.Chart().SetHorizontalScrollPosition(0);
+             MainBar(w, 5)->SetSelected(true);
+         },
+         // Bar "E" (1 July) 41 pixels from the left edge.
+         position, "0", QString::number(days.DateToPixel(false, Day(7, 1)) - 41)},
+        {"acWinOverlapped", none, frame, "1011", "0000"},
+        {"acWinTiledHorz", none, frame, "0000", "0011"},
+        {"acWinOverlapped", none, frame, "0011", "0000"},
+        {"acWinTiledVert", none, frame, "0000", "0011"},
+        {"acWinMinimizeAll", none, frame, "0011", "0101"},
     };
+    QStringList seen;
     for (const Case &test : cases) {
         SCOPED_TRACE(test.action);
+        seen << QLatin1String(test.action);
         ASSERT_TRUE(Enabled(test.action));
-        if (QByteArray(test.action).endsWith("Down"))
-            Choose(window, {3});
+        test.prepare(window);
         if (!test.before.isEmpty())
             EXPECT_EQ(test.view(window).toStdString(), test.before.toStdString());
         Action(test.action)->trigger();
@@ -255,9 +322,30 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         EXPECT_EQ(document.UndoPosition(), undo);
         EXPECT_EQ(State(window), initial);
         chart.CancelMouseAction();
+        chart.StartZoomRectangle(false);
         ClearSelection(window);
     }
     EXPECT_EQ(document.ChangeCount(), changes);
+    EXPECT_FALSE(document.IsModified());
+
+    // Every action that is enabled with the plan open has its case here or in the test of
+    // changes; the file, help and undo actions have tests of their own.
+    const QStringList elsewhere{
+        "acEditCut",        "acEditDelete",    "acEditDeleteLines", "acEditNewLine",    "acEditBarDelete",
+        "acEditTerminMove", "acAddColBarnode", "acAddRowBookmark",  "acEditPaste",      "acExit",
+        "acFileClose",      "acFileNew",       "acFileOpen",        "acFileProperties", "acFileSave",
+        "acFileSaveAs",     "acHelpAbout",     "acHelpContents",    "acHelpIndex",      "acHelpSeek"};
+    sub->showMaximized();
+    m_window->Actions().UpdateMainActions();
+    QStringList uncovered;
+    for (QAction *action : m_window->findChildren<QAction *>()) {
+        const QString name = action->objectName();
+        if (name.startsWith(QLatin1String("ac")) && action->isEnabled() && !seen.contains(name) &&
+            !elsewhere.contains(name))
+            uncovered << name;
+    }
+    uncovered.sort();
+    EXPECT_EQ(uncovered.join(QLatin1Char(' ')).toStdString(), "");
 }
 
 TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnce)
@@ -267,9 +355,9 @@ TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnc
     const QString initial = State(window);
     document.SetIsReadOnly(true);
     m_window->Actions().UpdateMainActions();
-    for (const char *name : {"acEditCut", "acEditPaste", "acEditDelete", "acEditDeleteLines", "acEditNewLine",
-                             "acEditBarDelete", "acEditMultiDown", "acEditTerminMove", "acAddColBarnode",
-                             "acAddRowBookmark", "acEditSelectAll"})
+    for (const char *name :
+         {"acEditCut", "acEditPaste", "acEditDelete", "acEditDeleteLines", "acEditNewLine", "acEditBarDelete",
+          "acEditMultiDown", "acEditTerminMove", "acAddColBarnode", "acAddRowBookmark", "acEditSelectAll"})
         EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_FALSE(m_window->FontBar()->isEnabled());
 
@@ -279,8 +367,9 @@ TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnc
         int code;
         int messages;
     };
-    const Case cases[] = {{1, 1},  {2, 0},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 1},
-                          {11, 1}, {12, 1}, {13, 0}, {14, 0}, {15, 1}, {16, 1}, {25, 1}, {26, 1}, {27, 1}};
+    const Case cases[] = {{1, 1},  {2, 0},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},
+                          {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 0}, {14, 0},
+                          {15, 1}, {16, 1}, {25, 1}, {26, 1}, {27, 1}};
     for (const Case &test : cases) {
         SCOPED_TRACE(test.code);
         Choose(window, {2, 3});
@@ -300,14 +389,16 @@ TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnc
 
 TEST_F(MainActionsOnPlanTest, StatesFollowTheActiveWindow)
 {
-    const char *const writable[] = {"acEditCut", "acEditCopy", "acEditPaste", "acEditDelete", "acEditSelectAll",
-                                    "acEditDeleteLines", "acEditNewLine", "acEditBarDelete", "acEditMultiDown",
-                                    "acEditMultiUp", "acEditCollectDown", "acEditCollectUp", "acEditTerminMove",
-                                    "acAddColBarnode", "acAddRowBookmark", "acViewLabelsVisible", "acFileSave",
-                                    "acFileSaveAs"};
-    const char *const active[] = {"acFileClose", "acNavToday", "acNavWeekPlus", "acNavYearMinus", "acNavJumpBarNode",
-                                  "acViewShowLinks", "acViewShowCriticalPath", "acViewZoomIn", "acViewZoomAll",
-                                  "acViewZoomToQHours", "acViewFilterAct", "acWinOverlapped", "acWinMinimizeAll"};
+    const char *const writable[] = {
+        "acEditCut",           "acEditCopy",      "acEditPaste",      "acEditDelete",    "acEditSelectAll",
+        "acEditDeleteLines",   "acEditNewLine",   "acEditBarDelete",  "acEditMultiDown", "acEditMultiUp",
+        "acEditCollectDown",   "acEditCollectUp", "acEditTerminMove", "acAddColBarnode", "acAddRowBookmark",
+        "acViewLabelsVisible", "acFileSave",      "acFileSaveAs"};
+    const char *const active[] = {
+        "acFileClose",      "acNavToday",         "acNavWeekPlus",          "acNavYearMinus",
+        "acNavJumpBarNode", "acViewShowLinks",    "acViewShowCriticalPath", "acViewZoomIn",
+        "acViewZoomAll",    "acViewZoomToQHours", "acViewFilterAct",        "acWinOverlapped",
+        "acWinMinimizeAll"};
     auto expectStates = [this, &writable, &active](bool isActive, bool isWritable, const char *what) {
         SCOPED_TRACE(what);
         for (const char *name : writable)
@@ -343,11 +434,13 @@ TEST_F(MainActionsOnPlanTest, StatesFollowTheActiveWindow)
     // A window with only a table hides the chart actions; the next chart window shows them.
     other->PlanCommands().TableOnly = true;
     m_window->MdiArea()->setActiveSubWindow(SubWindow(*other));
-    for (const char *name : {"acEditBarDelete", "acEditMultiDown", "acViewZoomIn", "acNavToday", "acEditTerminMove"})
+    for (const char *name :
+         {"acEditBarDelete", "acEditMultiDown", "acViewZoomIn", "acNavToday", "acEditTerminMove"})
         EXPECT_FALSE(Action(name)->isVisible()) << name;
     EXPECT_TRUE(Action("acEditCut")->isVisible());
     m_window->MdiArea()->setActiveSubWindow(SubWindow(plan));
-    for (const char *name : {"acEditBarDelete", "acEditMultiDown", "acViewZoomIn", "acNavToday", "acEditTerminMove"})
+    for (const char *name :
+         {"acEditBarDelete", "acEditMultiDown", "acViewZoomIn", "acNavToday", "acEditTerminMove"})
         EXPECT_TRUE(Action(name)->isVisible()) << name;
 
     // Undo follows the active plan's own steps.

@@ -1,16 +1,26 @@
 #include "shell/ui/main_actions.h"
 
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/profiles/profil_def.h"
+#include "foundation/busy_feedback.h"
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
+#include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_user_address.h"
 #include "shell/ui/plan_window_commands.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/table_coupling.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -163,8 +173,8 @@ void TKX_MainActions::CreateEditActions()
     Add(edit, "acEditNewLine", "&Neue Zeile", QKeySequence(Qt::CTRL | Qt::Key_Insert));
     Add(edit, "acEditBarDelete", "n&ur Balken löschen");
     edit->addSeparator();
-    AddPending(edit, "acEditOptColWidth", "&Optimale Spaltenbreite einstellen");
-    AddPending(edit, "acEditOptRowHeight", "Optimale Zeilen&höhe einstellen");
+    Add(edit, "acEditOptColWidth", "&Optimale Spaltenbreite einstellen");
+    Add(edit, "acEditOptRowHeight", "Optimale Zeilen&höhe einstellen");
     edit->addSeparator();
     Add(edit, "acEditMultiDown", "In Multivorgang eingliedern");
     Add(edit, "acEditMultiUp", "Aus Multivorgang ausgliedern");
@@ -299,11 +309,12 @@ void TKX_MainActions::CreateOtherMenus()
     AddPending(options, "acOptCalendar", "&Kalender ...");
     AddPending(options, "acOptPathFavorites", "Pfad&favoriten ...");
     options->addSeparator();
-    AddPending(options, "acOptDocSave", "Dokument &schützen");
+    Add(options, "acOptDocSave", "Dokument &schützen");
     options->addSeparator();
     AddPending(options, "acOptSettings", "&Einstellungen ...");
     options->addSeparator();
-    AddPending(options, "acOptUserAddress", "Adresse erfassen");
+    // The own address needs no plan.
+    Add(options, "acOptUserAddress", "Adresse erfassen")->setEnabled(true);
 
     QMenu *sige = MainMenu(m_window, "mnuSiGe", "Si&Ge Planung");
     AddPending(sige, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan");
@@ -523,6 +534,24 @@ void TKX_MainActions::ConnectEffects()
         UpdateMainActions();
     });
 
+    // The table's optimal column widths and row heights.
+    onPlan("acEditOptColWidth", [this](TKX_PlanWindowCommands &plan, QAction &) { FitTable(plan, true); });
+    onPlan("acEditOptRowHeight", [this](TKX_PlanWindowCommands &plan, QAction &) { FitTable(plan, false); });
+
+    // Options.
+    onPlan("acOptDocSave", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        TfrmDocSave::ProtectPlan(plan.Document(), &m_window);
+    });
+    // The own address needs no plan; every plan's forms show the new one.
+    connect(Action(QStringLiteral("acOptUserAddress")), &QAction::triggered, this, [this] {
+        if (TKX_PlanWindowCommands *plan = ActivePlan())
+            plan->EndEditing();
+        if (!TfrmUserAddress::Execute(m_window.UserAddress, m_window.State().UserSettings, &m_window))
+            return;
+        for (TfrmPlan *window : m_window.PlanWindows())
+            window->FillUserAddressFields(true);
+    });
+
     // Window arrangement (no cell editing to end).
     QMdiArea *area = m_window.MdiArea();
     connect(Action(QStringLiteral("acWinOverlapped")), &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
@@ -533,6 +562,38 @@ void TKX_MainActions::ConnectEffects()
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             (*it)->showMinimized();
     });
+}
+
+void TKX_MainActions::FitTable(TKX_PlanWindowCommands &plan, bool columns)
+{
+    TKX_BarDocument &document = plan.Document();
+    TKX_BarCalendar &chart = plan.Chart();
+    TKX_TableCoupling &table = chart.TableCoupling();
+    if (!table.HasTable())
+        return;
+    TKX_BusyScope busy(chart);
+    QLabel *status = m_window.StatusText();
+    status->setText(columns ? QStringLiteral("Optimale Spaltenbreite wird berechnet ...")
+                            : QStringLiteral("Optimale Zeilenhöhe wird berechnet ..."));
+    // The widths and heights are kept in the plan: a fit that moved any of them is one change.
+    auto measures = [&document] {
+        std::vector<int> sizes;
+        TKX_ProfilDef &profile = document.Profile();
+        for (int i = 0; i < profile.Count(); ++i)
+            sizes.push_back(TKX_ValueServices::GetColumnWidth(document, *profile.GetField(i)));
+        for (const auto &layer : document.Layers())
+            for (int r = 1; r <= layer->GetRowCount(); ++r)
+                sizes.push_back(layer->GetRow(r)->Height());
+        return sizes;
+    };
+    const std::vector<int> before = measures();
+    if (!columns || table.AutoSizeColumns()) {
+        table.AdjustAllRowHeights();
+        table.UpdateGridRows(true);
+    }
+    if (measures() != before)
+        document.DocumentChanged();
+    status->clear();
 }
 
 void TKX_MainActions::TileWindows(bool sideBySide)

@@ -66,6 +66,9 @@ private:
     void ConnectEffects();
     void Confirmed(QAction *action, int code, const QString &question);
     void TileWindows(bool sideBySide);
+    // Optimal column widths (and then the row heights when a formatted-text column changed)
+    // or optimal row heights of the plan's table, with the status text while it runs.
+    void FitTable(TKX_PlanWindowCommands &plan, bool columns);
 
     TfrmHaupt &m_window;
     std::vector<QAction *> m_pending;

@@ -4,10 +4,12 @@
 #include "plan_window_fixture.h"
 
 #include "calendar/day_list.h"
+#include "dialog_test_support.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
@@ -15,17 +17,25 @@
 #include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "platform/clipboard_port.h"
+#include "platform/mem_table.h"
+#include "shell/plan_tool_tables.h"
+#include "shell/ui/frm_doc_save.h"
+#include "shell/ui/frm_user_address.h"
 #include "shell/ui/main_actions.h"
 #include "shell/ui/plan_window_commands.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <functional>
@@ -331,10 +341,11 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
     // Every action that is enabled with the plan open has its case here or in the test of
     // changes; the file, help and undo actions have tests of their own.
     const QStringList elsewhere{
-        "acEditCut",        "acEditDelete",    "acEditDeleteLines", "acEditNewLine",    "acEditBarDelete",
-        "acEditTerminMove", "acAddColBarnode", "acAddRowBookmark",  "acEditPaste",      "acExit",
-        "acFileClose",      "acFileNew",       "acFileOpen",        "acFileProperties", "acFileSave",
-        "acFileSaveAs",     "acHelpAbout",     "acHelpContents",    "acHelpIndex",      "acHelpSeek"};
+        "acEditCut",          "acEditDelete",    "acEditDeleteLines", "acEditNewLine", "acEditBarDelete",
+        "acEditTerminMove",   "acAddColBarnode", "acAddRowBookmark",  "acEditPaste",   "acEditOptColWidth",
+        "acEditOptRowHeight", "acOptDocSave",    "acOptUserAddress",  "acExit",        "acFileClose",
+        "acFileNew",          "acFileOpen",      "acFileProperties",  "acFileSave",    "acFileSaveAs",
+        "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;
@@ -459,4 +470,67 @@ TEST_F(MainActionsOnPlanTest, StatesFollowTheActiveWindow)
     m_window->Actions().UpdateMainActions();
     ASSERT_EQ(WindowCount(), 0);
     expectStates(false, false, "closed");
+}
+
+TEST_F(MainActionsOnPlanTest, OptimalRowHeightsAndColumnWidthsAreOneUndoStepWhenTheyChangeThePlan)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_BarDocument &document = window.BarDocument();
+    TKX_CalendarRow &row = *document.Layers().GetItem(0)->GetRow(2);
+    const int height = row.Height();
+    row.SetHeight(height + 40);
+    const int undo = document.UndoPosition();
+
+    Action("acEditOptRowHeight")->trigger();
+    EXPECT_EQ(row.Height(), height);
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+    EXPECT_TRUE(m_window->StatusText()->text().isEmpty());
+    // Fitted once more: nothing moves, nothing is announced.
+    Action("acEditOptRowHeight")->trigger();
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+
+    // The activity column, fitted automatically and stored far too wide: the fit narrows it to
+    // its texts (one undo step); fitted once more, nothing moves.
+    TKX_ProfilField *activity = nullptr;
+    for (int i = 0; i < document.Profile().Count() && !activity; ++i)
+        if (document.Profile().GetField(i)->Link() == 13)
+            activity = document.Profile().GetField(i);
+    ASSERT_NE(activity, nullptr);
+    activity->SetAutoSize(true);
+    Action("acEditOptColWidth")->trigger();
+    const int undoFitted = document.UndoPosition();
+    const int fitted = TKX_ValueServices::GetColumnWidth(document, *activity);
+    bool stored = false;
+    TKX_ValueServices::StoreColumnWidth(document, *activity, fitted + 200, stored);
+    ASSERT_GT(TKX_ValueServices::GetColumnWidth(document, *activity), fitted + 100);
+    Action("acEditOptColWidth")->trigger();
+    EXPECT_EQ(TKX_ValueServices::GetColumnWidth(document, *activity), fitted);
+    EXPECT_EQ(document.UndoPosition(), undoFitted + 1);
+    Action("acEditOptColWidth")->trigger();
+    EXPECT_EQ(document.UndoPosition(), undoFitted + 1);
+    EXPECT_TRUE(m_window->StatusText()->text().isEmpty());
+}
+
+TEST_F(MainActionsOnPlanTest, ProtectingThePlanAndTheOwnAddressGoThroughTheirDialogs)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_BarDocument &document = window.BarDocument();
+    const int undo = document.UndoPosition();
+    OnNextDialog<TfrmDocSave>([](TfrmDocSave &dialog) {
+        dialog.PasswordEdit()->setText(QStringLiteral("Bauherr"));
+        dialog.OkButton()->click();
+    });
+    Action("acOptDocSave")->trigger();
+    EXPECT_EQ(document.PasswordText, QStringLiteral("Bauherr"));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+
+    // The address is the program's, not the plan's: no undo step.
+    ASSERT_TRUE(Enabled("acOptUserAddress"));
+    OnNextDialog<TfrmUserAddress>([](TfrmUserAddress &dialog) {
+        dialog.Edit(TKX_UserAddress::Name)->setText(QStringLiteral("Bauplan GmbH"));
+        dialog.OkButton()->click();
+    });
+    Action("acOptUserAddress")->trigger();
+    EXPECT_EQ(m_window->UserAddress.Parts[TKX_UserAddress::Name], QStringLiteral("Bauplan GmbH"));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
 }

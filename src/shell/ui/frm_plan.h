@@ -124,6 +124,9 @@ public:
     // what the selection allows (unless the plan is read-only), and the main window's grid
     // popup opens when the active layer is enabled.
     void ShowGridPopup(int x, int y);
+    // A layer's visibility changed elsewhere (the layer tool window): its row of the layer
+    // table follows, and for the target/actual layer the main window's "Soll-Ist Darstellung".
+    void SetLayerVisible(int layerIndex, bool visible);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,11 +7,13 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_layer_types.h"
 #include "document/plan/month_bounds.h"
 #include "document/plan/plan_header.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
+#include "platform/mem_table.h"
 #include "platform/ui/grid_rich_edit.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
@@ -185,6 +187,18 @@ void TfrmPlan::ShowGridPopup(int x, int y)
     const TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (active && active->Enabled)
         actions.GridPopupMenu()->popup(QPoint(x, y));
+}
+
+void TfrmPlan::SetLayerVisible(int layerIndex, bool visible)
+{
+    TKX_MemTable &table = m_toolTables->LayerTable();
+    if (table.Locate(QStringLiteral("LayerNum"), layerIndex)) {
+        table.SetValue(QStringLiteral("Visible"), visible);
+        table.Post();
+    }
+    const TKX_CalendarLayer *layer = m_document->Layers().GetItem(layerIndex);
+    if (layer && layer->Category == latSollIstLayer)
+        m_main.Actions().Action(QStringLiteral("acViewShowSollIst"))->setChecked(visible);
 }
 
 void TfrmPlan::ShowHint(const QString &hint)

@@ -534,3 +534,14 @@ TEST_F(MainActionsOnPlanTest, ProtectingThePlanAndTheOwnAddressGoThroughTheirDia
     EXPECT_EQ(m_window->UserAddress.Parts[TKX_UserAddress::Name], QStringLiteral("Bauplan GmbH"));
     EXPECT_EQ(document.UndoPosition(), undo + 1);
 }
+
+TEST_F(MainActionsOnPlanTest, ALayersVisibilityReachesTheLayerTable)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_MemTable &layers = window.ToolTables().LayerTable();
+    ASSERT_TRUE(layers.Locate(QStringLiteral("LayerNum"), 0));
+    ASSERT_TRUE(layers.Value(QStringLiteral("Visible")).toBool());
+    window.SetLayerVisible(0, false);
+    ASSERT_TRUE(layers.Locate(QStringLiteral("LayerNum"), 0));
+    EXPECT_FALSE(layers.Value(QStringLiteral("Visible")).toBool());
+}

@@ -349,6 +349,8 @@ public:
     // Rows.
     void InsertRowsAtSelection() override;
     void InsertDocumentRows(int row, int extra);
+    // The table's current row is chosen when it is not (after rows were inserted or deleted).
+    void ChooseCurrentGridRow();
     // Selects the main bars of the chosen table rows; the smallest document row of a selected
     // bar, 99999 when none.
     int SelectBarsOfSelectedRows();

@@ -388,11 +388,12 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
     Table().ClearGridSelection(-1, -1);
     m_document->UpdateUnterGrouping();
     m_document->UpdateSiGeGrouping();
+    ChooseCurrentGridRow();
     // The current row moves to the first row whose main bar is selected.
     for (int r = 1; r <= active->GetRowCount(); ++r) {
         const TKX_BarNode *main = active->GetRow(r)->GetMainBar();
         if (main && main->Selected) {
-            m_currentGridRow = GridRowOf(r, active->Index());
+            Table().SetTableCurrentRow(GridRowOf(r, active->Index()));
             break;
         }
     }
@@ -520,8 +521,17 @@ void TKX_BarCalendar::InsertRowsAtSelection()
     Table().EndTableUpdate();
     SetGridRowsLocked(false);
     Table().UpdateGridRows(false, true);
-    // The bars of the chosen rows are selected (none are chosen after the insert).
+    // The bars of the chosen rows are selected (none are chosen after the insert), and the
+    // current row is chosen.
     SelectBarsOfSelectedRows();
+    ChooseCurrentGridRow();
+}
+
+void TKX_BarCalendar::ChooseCurrentGridRow()
+{
+    const int current = Table().TableCurrentRow();
+    if (current >= 1 && current < Table().TableRowCount() && m_chosenGridRows.count(current) == 0)
+        SelectGridRow(current);
 }
 
 void TKX_BarCalendar::InsertDocumentRows(int row, int extra)

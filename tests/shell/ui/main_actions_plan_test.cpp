@@ -119,7 +119,7 @@ protected:
     static void Choose(TfrmPlan &window, std::initializer_list<int> rows)
     {
         TKX_BarCalendar &chart = window.Chart();
-        chart.ClearGridSelection(-1, -1);
+        chart.Table().ClearGridSelection(-1, -1); // the table's marks and the chart's
         for (int row : rows)
             chart.SelectGridRow(chart.GridRowOf(row, 0));
     }
@@ -184,7 +184,7 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
         const int undo = document.UndoPosition();
         ASSERT_TRUE(Enabled(test.action));
         Action(test.action)->trigger();
-        EXPECT_EQ(State(window), test.after);
+        EXPECT_EQ(State(window).toStdString(), test.after.toStdString());
         EXPECT_EQ(document.UndoPosition(), undo + 1) << "one undo step";
         EXPECT_TRUE(document.IsModified());
         ASSERT_TRUE(Enabled("acEditUndo"));

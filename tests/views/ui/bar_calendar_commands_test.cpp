@@ -169,7 +169,8 @@ TEST_F(ChartCommandsTest, DeletingRowsAsksWhenAnotherLayerHasBarsThere)
                       Layer(0).Caption);
         EXPECT_EQ(Rows(), QString::fromUtf8(c.layer0));
         EXPECT_EQ(MainBar(2, main) != nullptr, c.layer1Bar);
-        EXPECT_TRUE(m_chart.ChosenGridRows().empty());
+        // The choice is cleared; only the current row is chosen again.
+        EXPECT_EQ(m_chart.ChosenGridRows(), std::set<int>{m_chart.TableCurrentRow()});
         if (c.answer != prNo) {
             ASSERT_EQ(m_document.Undo(), 0);
         }
@@ -364,4 +365,22 @@ TEST_F(ChartCommandsTest, TheSnapshotRestoresBarsAndLinksBySerial)
     EXPECT_EQ(link->ToBar, MainBar(2));
     ASSERT_EQ(MainBar(2)->InLinks.size(), 1u);
     EXPECT_EQ(MainBar(2)->InLinks[0], link);
+}
+
+TEST_F(ChartCommandsTest, AfterRowsAreDeletedOrInsertedTheCurrentRowIsChosen)
+{
+    const int fourth = m_chart.GridRowOf(4, 0);
+    m_chart.SetTableCurrentRow(fourth);
+    Choose({4});
+    Run(6);
+    EXPECT_EQ(Rows(), "A B C E - - - -");
+    // Row "E" stands at the current row now, chosen for the next command.
+    EXPECT_EQ(m_chart.ChosenGridRows(), std::set<int>{fourth});
+
+    const int second = m_chart.GridRowOf(2, 0);
+    m_chart.SetTableCurrentRow(second);
+    Choose({2});
+    Run(5);
+    EXPECT_EQ(Rows(), "A - B C E - - -");
+    EXPECT_EQ(m_chart.ChosenGridRows(), std::set<int>{second});
 }

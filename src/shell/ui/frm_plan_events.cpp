@@ -126,10 +126,11 @@ void TfrmPlan::HookEvents()
     };
     bcalPlan->OnFontChanged = [this](TKX_CalendarField *value) { m_main.MirrorFieldFont(value); };
     if (TKX_GridRichEdit *editor = agrPlan->InplaceRichEditor()) {
-        connect(editor, &QTextEdit::currentCharFormatChanged, this, [this, editor](const QTextCharFormat &format) {
-            if (editor->isVisible())
-                m_main.MirrorRichSelection(format, editor->alignment());
-        });
+        connect(editor, &QTextEdit::currentCharFormatChanged, this,
+                [this, editor](const QTextCharFormat &format) {
+                    if (editor->isVisible())
+                        m_main.MirrorRichSelection(format, editor->alignment());
+                });
         connect(editor, &QTextEdit::cursorPositionChanged, this, [this, editor] {
             if (editor->isVisible())
                 m_main.MirrorRichSelection(editor->currentCharFormat(), editor->alignment());
@@ -235,8 +236,8 @@ bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         int col = 0;
         int row = 0;
-        if (mouse->button() == Qt::RightButton && agrPlan->MouseToCell(mouse->position().toPoint(), col, row) &&
-            row >= agrPlan->FixedRows()) {
+        if (mouse->button() == Qt::RightButton &&
+            agrPlan->MouseToCell(mouse->position().toPoint(), col, row) && row >= agrPlan->FixedRows()) {
             bcalPlan->OpenTablePopup(row, mouse->globalPosition().toPoint());
             return true;
         }

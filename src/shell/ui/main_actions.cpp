@@ -261,9 +261,9 @@ void TKX_MainActions::CreateViewActions()
     m_tbAnsicht->addAction(Action(QStringLiteral("acViewShowCriticalPath")));
     m_tbAnsicht->addSeparator();
     auto *zoomMenu = new QMenu(m_tbAnsicht);
-    FillMenu(*zoomMenu, {"acViewZoomIn", "acViewZoomOut", "", "acViewZoomAll", "acViewZoomPrevious", "acViewZoomExtents",
-                         "acViewZoomSelected", "acViewZoomRectangle", "", "acViewZoomDays", "acViewZoomToHours",
-                         "acViewZoomToHHours", "acViewZoomToQHours"});
+    FillMenu(*zoomMenu, {"acViewZoomIn", "acViewZoomOut", "", "acViewZoomAll", "acViewZoomPrevious",
+                         "acViewZoomExtents", "acViewZoomSelected", "acViewZoomRectangle", "",
+                         "acViewZoomDays", "acViewZoomToHours", "acViewZoomToHHours", "acViewZoomToQHours"});
     auto *zoomButton = new QToolButton(m_tbAnsicht);
     zoomButton->setDefaultAction(Action(QStringLiteral("acViewZoomExtents")));
     zoomButton->setMenu(zoomMenu);
@@ -359,11 +359,13 @@ void TKX_MainActions::CreateGridPopup()
     AddPending(nullptr, "bbLinks", "&Verknüpfungen");
     m_pmGrid = new QMenu(&m_window);
     m_pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    // clang-format off
     FillMenu(*m_pmGrid, {"acAddBarProperties", "bbBarText", "bbNote", "bbLinks", "", "acEditCut", "acEditCopy",
                          "acEditPaste", "acEditDelete", "", "acEditDeleteLines", "acEditNewLine", "acEditBarDelete", "",
                          "acEditMultiDown", "acEditMultiUp", "", "acEditCollectDown", "acEditCollectUp", "",
                          "acEditSigeDown", "acEditSiGeUp", "", "acEditTerminMove", "", "acAddColBarnode",
                          "acNavJumpBarNode", "acAddKoordination", "", "acAddRowBookmark", "", "acExtraASLibPlan"});
+    // clang-format on
 }
 
 void TKX_MainActions::FillMenu(QMenu &menu, std::initializer_list<const char *> names) const

@@ -1,9 +1,8 @@
 #include "shell/ui/main_actions.h"
 
-#include "plan_window_fixture.h"
-#include "common/test_support.h"
 #include "calendar/calendar_file.h"
 #include "calendar/date_ruler_model.h"
+#include "common/test_support.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
@@ -16,6 +15,7 @@
 #include "document/support/test_columns.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
+#include "plan_window_fixture.h"
 #include "platform/clipboard_port.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"

@@ -1,15 +1,15 @@
 #include "plan_window_fixture.h"
 
 #include "calendar/date_ruler_model.h"
+#include "document/bars/bar_node.h"
+#include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "foundation/date_helpers.h"
 #include "platform/mem_table.h"
 #include "shell/plan_tool_tables.h"
-#include "document/bars/bar_node.h"
-#include "document/plan/calendar_layer.h"
-#include "document/plan/calendar_row.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
@@ -201,8 +201,10 @@ TEST_F(PlanWindowEventsTest, ARightClickOnATableRowOpensTheGridPopupWithTheGroup
     EXPECT_EQ(table.Row(), gridRow);
     EXPECT_TRUE(table.RowSelect(gridRow));
     EXPECT_EQ(chart.EditCommands().PopupBar, layer.GetRow(row)->GetMainBar());
-    const std::pair<const char *, bool> grouping[] = {
-        {"acEditMultiDown", true}, {"acEditCollectDown", true}, {"acEditMultiUp", false}, {"acEditCollectUp", true}};
+    const std::pair<const char *, bool> grouping[] = {{"acEditMultiDown", true},
+                                                      {"acEditCollectDown", true},
+                                                      {"acEditMultiUp", false},
+                                                      {"acEditCollectUp", true}};
     for (const auto &[name, enabled] : grouping)
         EXPECT_EQ(m_window->Actions().Action(QLatin1String(name))->isEnabled(), enabled) << name;
     popup->hide();

@@ -107,7 +107,8 @@ protected:
     // settings file.
     static void AnswerNewPlan(TfrmHaupt &main, const QDate &start, const QDate &end)
     {
-        main.PlanDialogs.NewPlan = [start, end](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        main.PlanDialogs.NewPlan = [start, end](QWidget *, const TKX_PlanHeader *, bool,
+                                                TKX_PlanHeader &header) {
             header.SetStartDate(QDateToDateTime(start));
             header.SetEndDate(QDateToDateTime(end));
             header.SetProfileFile(QStringLiteral("ZIVIZAV.KVF"));

@@ -237,7 +237,7 @@ void TKX_BarTextList::ReadKey(const QString &key, const QString &value)
     };
     int name = Unknown;
     for (int i = 0; i < int(names.size()); ++i) {
-        if (key.contains(names[size_t(i)])) {
+        if (key.contains(names[size_t(i)], Qt::CaseInsensitive)) {
             name = i;
             break;
         }
@@ -249,7 +249,7 @@ void TKX_BarTextList::ReadKey(const QString &key, const QString &value)
     }
     if (name == Unknown || !m_pending) {
         if (m_owner)
-            m_owner->AddForeignKey(key + QLatin1Char('=') + value);
+            m_owner->AddForeignKey(key.toUpper() + QLatin1Char('=') + value);
         return;
     }
     switch (name) {

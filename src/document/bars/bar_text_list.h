@@ -78,9 +78,9 @@ public:
     // Writes "[BARTEXT<row>_<layer>]" of the owner and seven keys per text, then an empty line;
     // nothing for an empty list. Answers the file's I/O result.
     int WriteSection(TKX_TextFile &file) const;
-    // Applies one key line of the owner's section (key in upper case). Lines that are no key
-    // of the section, and keys that come while no text is pending, go to the owner's extra
-    // lines.
+    // Applies one key line of the owner's section (key in any case; extra lines keep it in upper
+    // case). Lines that are no key of the section, and keys that come while no text is pending,
+    // go to the owner's extra lines.
     void ReadKey(const QString &key, const QString &value);
     // Position as the file stores it and back (none 3, left 1, in 0, right 2, above 4, below 5).
     static int PositionToFileCode(int position);

@@ -134,7 +134,7 @@ TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
     return value;
 }
 
-TKX_CalendarField *TKX_CalendarFieldList::FindByName(const QString &intName) const
+TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
 {
     for (const TKX_CalendarField &value : m_items)
         if (value.IntName.size() == intName.size() && value.IntName.compare(intName, Qt::CaseInsensitive) == 0)

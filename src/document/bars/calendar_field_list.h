@@ -32,7 +32,7 @@ public:
     {
         return const_cast<TKX_CalendarField *>(&m_items[static_cast<size_t>(index)]);
     }
-    TKX_CalendarField *FindByName(const QString &intName) const;
+    TKX_CalendarField *FindByName(QStringView intName) const;
     TKX_CalendarField *FindByDisplayName(const QString &name) const;
     int IndexOfName(const QString &name) const;
     TKX_CalendarField *FindByType(int linkKind) const;

@@ -105,9 +105,12 @@ private:
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
     void ReadItemKey(QStringView key, const QString &value, const Lines *lines = nullptr, int *next = nullptr);
-    void ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &value);
+    void ReadColumnValue(TKX_BarNode &bar, QStringView key, const QString &value);
     void ReadLinkRecord(const Lines &lines, int &next);
     void ApplyPendingDates();
+    TKX_BarNode *SideSectionBar(const QString &section) const;
+    struct PendingDates;
+    PendingDates &PendingOf(TKX_BarNode &bar);
     void FinishReading();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(const QString &text) const;
@@ -164,6 +167,9 @@ private:
     QHash<QString, QString> m_columnWidths;
     std::vector<std::pair<int, QString>> m_expandFlags;
     QHash<TKX_BarNode *, PendingDates> m_pending;
+    TKX_BarNode *m_sideBar = nullptr; // the bar of a note or bar text section
+    TKX_BarNode *m_pendingBar = nullptr; // the bar whose entry m_pendingOfBar is
+    PendingDates *m_pendingOfBar = nullptr;
     std::vector<RowRef> m_counterpartRows; // row of each BalkenKinderRow, layer from BalkenKinderLayer
     std::vector<RowRef> m_siGeParents;
     std::vector<RowRef> m_unterlageParents;

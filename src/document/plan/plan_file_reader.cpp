@@ -248,10 +248,13 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
             ReadRowKey(m_sectionName, key, value);
             break;
         case Section::Note:
-            m_document.ReadNoteKey(m_sectionName, key.toUpper(), value);
+            if (m_sideBar)
+                m_sideBar->NoteList().ReadKey(key.toUpper(), value);
             break;
         case Section::BarText:
-            m_document.ReadBarTextKey(m_sectionName, key.toUpper(), value);
+            // The bar text keys are compared without regard to case.
+            if (m_sideBar)
+                m_sideBar->BarTexts().ReadKey(key, value);
             break;
         case Section::ColBook:
             m_document.ColBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value, m_dateFormat);
@@ -308,8 +311,10 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         ReadSideSection(lines, next);
     } else if (name.startsWith(QLatin1String("[NOTIZ"))) {
         m_section = Section::Note;
+        m_sideBar = SideSectionBar(name);
     } else if (name.startsWith(QLatin1String("[BARTEXT"))) {
         m_section = Section::BarText;
+        m_sideBar = SideSectionBar(name);
     } else if (name.startsWith(QLatin1String("[COLBOOK"))) {
         m_section = Section::ColBook;
     } else if (name.startsWith(QLatin1String("[ROWBOOK"))) {
@@ -649,6 +654,16 @@ void TKX_PlanFile::ReadRowKey(const QString &section, const QString &key, const 
 
 // ---- [Item<row>_<layer>] -------------------------------------------------------------------------
 
+TKX_BarNode *TKX_PlanFile::SideSectionBar(const QString &section) const
+{
+    // "[NOTIZ12_0]": row 12 of layer 0; a layer that does not exist means layer 0. The section's
+    // keys all go to this bar: it is found once, not once per key.
+    int layerIndex = SectionNumber(1, section);
+    if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
+        layerIndex = 0;
+    return MainBarOf(layerIndex, SectionNumber(0, section));
+}
+
 TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
 {
     if (layerIndex < 0)
@@ -708,7 +723,7 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
         m_bar->Color = layer->ColStandardbalken;
     }
     TKX_BarNode &bar = *m_bar;
-    PendingDates &pending = m_pending[m_bar];
+    PendingDates &pending = PendingOf(bar);
     const auto startsWith = [&key](const char *name) {
         return key.startsWith(QLatin1String(name), Qt::CaseInsensitive);
     };
@@ -719,7 +734,7 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
 
     const bool oldFile = IsOldVersion(m_version);
     if (startsWith("SPALTE")) {
-        ReadColumnValue(bar, rawKey.trimmed().toString(), value);
+        ReadColumnValue(bar, rawKey.trimmed(), value);
     } else if (oldFile && (is("BALKENTEXT") || is("BALKENSCHRIFT") || is("BALKENSCHRIFTPOS"))) {
         ReadOldBarText(bar, key.toString().toUpper(), value);
     } else if (oldFile && startsWith("NOTIZDATUM") && lines && next) {
@@ -942,7 +957,7 @@ void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lin
     bar.NoteList().AddNote(std::move(note));
 }
 
-void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, const QString &key, const QString &rawValue)
+void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, const QString &rawValue)
 {
     TKX_CalendarField *field = bar.FieldValues().FindByName(key);
     if (!field)
@@ -958,7 +973,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, const QString &key, const Q
         return;
     const QString text = field->DataType == 6 && field->GetDataType() != 6 ? QString() : field->PlainText;
     // Numbers that are no numbers read as their defaults, dates that are no dates as none.
-    PendingDates &pending = m_pending[&bar];
+    PendingDates &pending = PendingOf(bar);
     switch (linkKind) {
     case blkStartDate:
         pending.start = ParseDate(text);
@@ -1018,6 +1033,17 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, const QString &key, const Q
 
 // ---- [LinkTabelle] -------------------------------------------------------------------------------
 
+TKX_PlanFile::PendingDates &TKX_PlanFile::PendingOf(TKX_BarNode &bar)
+{
+    // A bar's keys follow one another: its entry is looked up once, not once per key. Entries
+    // are added only here, so the one kept stays where it is until the next bar's is added.
+    if (m_pendingBar != &bar) {
+        m_pendingOfBar = &m_pending[&bar];
+        m_pendingBar = &bar;
+    }
+    return *m_pendingOfBar;
+}
+
 void TKX_PlanFile::ApplyPendingDates()
 {
     // Dates parked by start and end columns of files without date keys; the bars' own keys
@@ -1037,6 +1063,8 @@ void TKX_PlanFile::ApplyPendingDates()
             std::swap(bar.StartDate, bar.EndDate);
     }
     m_pending.clear();
+    m_pendingBar = nullptr;
+    m_pendingOfBar = nullptr;
 }
 
 void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)

@@ -58,34 +58,45 @@ QString EncodeLineText(const QString &text, QStringView mark)
 
 QString DecodeLineText(const QString &text, QStringView mark)
 {
-    if (!QStringView(text).contains(mark))
+    const QStringView all(text);
+    if (!all.contains(mark))
         return text;
     QString result;
     result.reserve(text.size() + 8);
+    const QChar first = mark.front();
+    const auto appendBackslashes = [&result](qsizetype count) {
+        for (qsizetype k = 0; k < count; ++k)
+            result.append(QLatin1Char('\\'));
+    };
+    const qsizetype n = all.size();
     qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\\')) {
+    while (i < n) {
+        // The run up to the next backslash or mark goes over as it stands.
+        qsizetype j = i;
+        while (j < n && all[j] != QLatin1Char('\\') && !(all[j] == first && MarkAt(text, j, mark)))
+            ++j;
+        result.append(all.sliced(i, j - i));
+        i = j;
+        if (i >= n)
+            break;
+        if (all[i] == QLatin1Char('\\')) {
             qsizetype run = 0;
-            while (i + run < text.size() && text[i + run] == QLatin1Char('\\'))
+            while (i + run < n && all[i + run] == QLatin1Char('\\'))
                 ++run;
-            if (i + run < text.size() && MarkAt(text, i + run, mark)) {
-                result.append(QString(run / 2, QLatin1Char('\\')));
+            if (i + run < n && MarkAt(text, i + run, mark)) {
+                appendBackslashes(run / 2);
                 if (run % 2)
                     result.append(mark);
                 else
                     result.append(QStringLiteral("\r\n"));
                 i += run + mark.size();
             } else {
-                result.append(QString(run, QLatin1Char('\\')));
+                appendBackslashes(run);
                 i += run;
             }
-        } else if (MarkAt(text, i, mark)) {
+        } else {
             result.append(QStringLiteral("\r\n"));
             i += mark.size();
-        } else {
-            result.append(c);
-            ++i;
         }
     }
     return result;

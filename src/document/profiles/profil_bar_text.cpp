@@ -94,11 +94,12 @@ void TKX_ProfilBarText::SetPlanField(bool planField)
 
 QString TKX_ProfilBarText::PositionCaption(int position)
 {
-    static const std::array<const char *, 6> captions = {
-        "<keine>",           "links vom Balken", "im Balken",
-        "rechts vom Balken", "über dem Balken",  "unter dem Balken",
+    // Made once: every bar's texts share these strings instead of holding copies.
+    static const std::array<QString, 6> captions = {
+        QStringLiteral("<keine>"),           QStringLiteral("links vom Balken"), QStringLiteral("im Balken"),
+        QStringLiteral("rechts vom Balken"), QString::fromUtf8("über dem Balken"), QStringLiteral("unter dem Balken"),
     };
     if (position < 0 || position > 5)
         return {};
-    return QString::fromUtf8(captions[position]);
+    return captions[size_t(position)];
 }

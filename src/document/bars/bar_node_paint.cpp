@@ -290,9 +290,9 @@ QString MultiActivityField(const TKX_BarNode &bar, const TKX_BarPaintStyle &styl
     if (!style.Active || !bar.ShowMultiBarText || !bar.GetCollapsedMultiAncestor())
         return {};
     const TKX_CalendarField *activity = bar.FieldByLink(blkActivity);
-    if (!activity || activity->IntName.isEmpty() || bar.BarTexts().FindByFieldName(activity->IntName))
+    if (!activity || activity->IntName().isEmpty() || bar.BarTexts().FindByFieldName(activity->IntName()))
         return {};
-    return activity->IntName;
+    return activity->IntName();
 }
 
 } // namespace

@@ -251,10 +251,10 @@ void TKX_BarNode::Print(const TKX_ReportPage &page, bool onParentRow)
     // The activity text of a bar in a closed multi bar, then every visible bar text.
     if (style.Active && ShowMultiBarText && GetCollapsedMultiAncestor()) {
         const TKX_CalendarField *activity = FieldByLink(blkActivity);
-        if (activity && !activity->IntName.isEmpty() && !BarTexts().FindByFieldName(activity->IntName)) {
+        if (activity && !activity->IntName().isEmpty() && !BarTexts().FindByFieldName(activity->IntName())) {
             bool found = false;
             TKX_BarText text;
-            text.SetFieldName(activity->IntName);
+            text.SetFieldName(activity->IntName());
             text.SetPosition(BarTexts().FirstEmptyPosition(found));
             PrintBarText(page, text);
         }

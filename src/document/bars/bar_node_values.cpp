@@ -150,7 +150,7 @@ QString TKX_BarNode::GetCaption() const
         }
         QString entry;
         if (value->GetNameInCaption())
-            entry = value->DisplayName + QLatin1Char(':');
+            entry = value->DisplayName() + QLatin1Char(':');
         QString text = value->GetText();
         if (text.contains(QStringLiteral("rtf")))
             text = value->PlainText;

@@ -99,6 +99,20 @@ void TKX_CalendarField::SetPlainText(const QString &text)
     PlainText = OneLine(text);
 }
 
+const QString &TKX_CalendarField::IntName() const
+{
+    static const QString none;
+    const TKX_FieldSlot *slot = List ? List->SlotOf(*this) : nullptr;
+    return slot ? slot->intName : none;
+}
+
+const QString &TKX_CalendarField::DisplayName() const
+{
+    static const QString none;
+    const TKX_FieldSlot *slot = List ? List->SlotOf(*this) : nullptr;
+    return slot ? slot->displayName : none;
+}
+
 TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 {
     if (!List || FieldIndex < 0)

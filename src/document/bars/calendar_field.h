@@ -31,6 +31,11 @@ public:
     void SetShown(bool shown) { Shown = shown; }
     void SetCellHeight(int height) { CellHeight = height; }
 
+    // The internal and the shown name of the value's column, shared by the column's values in
+    // every bar; empty for a value outside a list.
+    const QString &IntName() const;
+    const QString &DisplayName() const;
+
     // The profile column at FieldIndex; null when there is none.
     TKX_ProfilField *GetProfileField() const;
     int GetFieldType() const;
@@ -58,9 +63,7 @@ private:
 
 public:
     QString PlainText;
-    QString DisplayName;
     QString RichText;
-    QString IntName;
     QString FontName;
     int FontSize = 0;
     TColor FontColor = 0;

@@ -27,7 +27,7 @@ template <typename ColumnTest> int IndexOfColumn(const TKX_CalendarFieldList &li
     if (!profile)
         return -1;
     for (int i = 0; i < list.Count(); ++i) {
-        const TKX_ProfilField *column = profile->FindByIntName(list.At(i)->IntName);
+        const TKX_ProfilField *column = profile->FindByIntName(list.At(i)->IntName());
         if (column && test(*column))
             return i;
     }
@@ -36,43 +36,80 @@ template <typename ColumnTest> int IndexOfColumn(const TKX_CalendarFieldList &li
 
 } // namespace
 
-void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
+namespace
 {
-    m_items.clear();
-    m_profile = profile;
-    if (!profile)
-        return;
-    // Every column gets a value, also a column whose number lies above the column count or
-    // whose name is not numbered at all, so that no column's data is lost.
+
+// True when the layout is still the one the profile gives: the same columns at the same
+// indexes with the same names and data types (the order follows from these alone).
+bool LayoutMatches(const TKX_FieldLayout &layout, const TKX_ProfilDef &profile)
+{
+    if (int(layout.size()) != profile.Count())
+        return false;
+    for (const TKX_FieldSlot &slot : layout) {
+        const TKX_ProfilField *column = profile.GetField(slot.fieldIndex);
+        if (!column || column->DataType() != slot.dataType || column->IntName() != slot.intName ||
+            column->Name() != slot.displayName)
+            return false;
+    }
+    return true;
+}
+
+// One value per column of the profile: first the columns named "Spalte<n>" by ascending n,
+// then any other columns in profile order. Every column gets a value, also a column whose
+// number lies above the column count or whose name is not numbered at all, so that no
+// column's data is lost.
+std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
+{
     struct Entry {
         int number;
         int index;
     };
     std::vector<Entry> numbered;
     std::vector<int> others;
-    for (int i = 0; i < profile->Count(); ++i) {
-        const int n = ColumnNumber(profile->GetField(i)->IntName());
+    for (int i = 0; i < profile.Count(); ++i) {
+        const int n = ColumnNumber(profile.GetField(i)->IntName());
         if (n >= 0)
             numbered.push_back({n, i});
         else
             others.push_back(i);
     }
-    m_items.reserve(size_t(profile->Count()));
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const Entry &a, const Entry &b) { return a.number < b.number; });
+    auto layout = std::make_shared<TKX_FieldLayout>();
+    layout->reserve(size_t(profile.Count()));
     auto add = [&](int index) {
-        const TKX_ProfilField *column = profile->GetField(index);
-        TKX_CalendarField *value = Add();
-        value->DisplayName = column->Name();
-        value->IntName = column->IntName();
-        value->DataType = static_cast<quint8>(column->DataType());
-        value->Shown = true;
-        value->FieldIndex = index;
+        const TKX_ProfilField *column = profile.GetField(index);
+        layout->push_back({column->IntName(), column->Name(), index, static_cast<quint8>(column->DataType())});
     };
     for (const Entry &entry : numbered)
         add(entry.index);
     for (int index : others)
         add(index);
+    return layout;
+}
+
+} // namespace
+
+void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
+{
+    m_items.clear();
+    m_profile = profile;
+    m_layout.reset();
+    if (!profile)
+        return;
+    // The bars of a plan are made from one profile: its layout is made once and shared, and
+    // made anew only when the profile's columns changed.
+    thread_local std::shared_ptr<const TKX_FieldLayout> last;
+    if (!last || !LayoutMatches(*last, *profile))
+        last = MakeLayout(*profile);
+    m_layout = last;
+    m_items.reserve(m_layout->size());
+    for (const TKX_FieldSlot &slot : *m_layout) {
+        TKX_CalendarField *value = Add();
+        value->DataType = slot.dataType;
+        value->Shown = true;
+        value->FieldIndex = slot.fieldIndex;
+    }
 }
 
 TKX_CalendarField *TKX_CalendarFieldList::Add()
@@ -81,17 +118,26 @@ TKX_CalendarField *TKX_CalendarFieldList::Add()
     return &m_items.emplace_back(this);
 }
 
+const TKX_FieldSlot *TKX_CalendarFieldList::SlotOf(const TKX_CalendarField &value) const
+{
+    if (!m_layout || m_items.empty())
+        return nullptr;
+    const ptrdiff_t index = &value - m_items.data();
+    return index >= 0 && size_t(index) < m_layout->size() && size_t(index) < m_items.size()
+               ? &(*m_layout)[size_t(index)]
+               : nullptr;
+}
+
 void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 {
     m_items.clear();
     m_items.reserve(source.m_items.size());
     m_profile = source.m_profile;
+    m_layout = source.m_layout;
     for (const TKX_CalendarField &sourceValue : source.m_items) {
         const TKX_CalendarField *from = &sourceValue;
         TKX_CalendarField *value = Add();
         value->DataType = from->DataType;
-        value->DisplayName = from->DisplayName;
-        value->IntName = from->IntName;
         // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
         value->Value = from->Value;
         value->FieldIndex = from->FieldIndex;
@@ -109,7 +155,7 @@ void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
 {
     for (const TKX_CalendarField &sourceValue : source.m_items) {
         const TKX_CalendarField *from = &sourceValue;
-        TKX_CalendarField *value = FindByName(from->IntName);
+        TKX_CalendarField *value = FindByName(from->IntName());
         if (!value)
             continue;
         // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
@@ -136,9 +182,13 @@ TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
 
 TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
 {
-    for (const TKX_CalendarField &value : m_items)
-        if (value.IntName.size() == intName.size() && value.IntName.compare(intName, Qt::CaseInsensitive) == 0)
-            return const_cast<TKX_CalendarField *>(&value);
+    if (!m_layout)
+        return nullptr;
+    for (size_t i = 0; i < m_layout->size() && i < m_items.size(); ++i) {
+        const QString &name = (*m_layout)[i].intName;
+        if (name.size() == intName.size() && name.compare(intName, Qt::CaseInsensitive) == 0)
+            return const_cast<TKX_CalendarField *>(&m_items[i]);
+    }
     return nullptr;
 }
 
@@ -151,7 +201,7 @@ TKX_CalendarField *TKX_CalendarFieldList::FindByDisplayName(const QString &name)
 int TKX_CalendarFieldList::IndexOfName(const QString &name) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (At(i)->DisplayName.compare(name, Qt::CaseInsensitive) == 0)
+        if (At(i)->DisplayName().compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -2,10 +2,22 @@
 
 #include "document/bars/calendar_field.h"
 
+#include <memory>
 #include <vector>
 
 class TKX_BarDocument;
 class TKX_ProfilDef;
+
+// What every value of one column has in common: the column's names, its index in the profile
+// and its data type when the value was made. The values of all bars made from one profile
+// share one layout instead of each holding copies.
+struct TKX_FieldSlot {
+    QString intName;
+    QString displayName;
+    int fieldIndex = -1;
+    quint8 dataType = 0;
+};
+using TKX_FieldLayout = std::vector<TKX_FieldSlot>;
 
 // The column values of one bar, one per profile column; owns its values.
 class TKX_CalendarFieldList
@@ -42,6 +54,9 @@ public:
 
     TKX_BarDocument *Document = nullptr;
 
+    // The shared part of a value of this list; null for a value of another list.
+    const TKX_FieldSlot *SlotOf(const TKX_CalendarField &value) const;
+
 private:
     // Appends a value; the list holds room for it (values stay where they are while a list
     // lives, so that pointers to them stay valid).
@@ -50,4 +65,5 @@ private:
     // The values side by side: a plan holds one per column and bar.
     std::vector<TKX_CalendarField> m_items;
     TKX_ProfilDef *m_profile = nullptr;
+    std::shared_ptr<const TKX_FieldLayout> m_layout;
 };

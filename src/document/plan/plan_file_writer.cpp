@@ -397,11 +397,11 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
     const TKX_CalendarFieldList &values = bar.FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         const TKX_CalendarField &value = *values.At(i);
-        if (value.IntName.isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
+        if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
         // Version 2.0 holds no formatted text: its plain text stands in.
         const QString &text = !v3 && BeginsWithRtfHeader(value.Value) ? value.PlainText : value.Value;
-        out.AppendText(value.IntName);
+        out.AppendText(value.IntName());
         out.Append('=');
         out.AppendText(EncodeLineText(text));
         out.EndLine();

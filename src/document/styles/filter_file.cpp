@@ -55,10 +55,10 @@ struct PreparedCondition {
             const TKX_CalendarField *field = values.At(columnIndex);
             // Values made from one profile share the text of their column's name, so most bars
             // are recognised without comparing texts.
-            if (field->DisplayName.constData() == knownName)
+            if (field->DisplayName().constData() == knownName)
                 return field;
-            if (field->DisplayName.compare(column, Qt::CaseInsensitive) == 0) {
-                knownName = field->DisplayName.constData();
+            if (field->DisplayName().compare(column, Qt::CaseInsensitive) == 0) {
+                knownName = field->DisplayName().constData();
                 return field;
             }
         }
@@ -66,7 +66,7 @@ struct PreparedCondition {
         if (columnIndex < 0)
             return nullptr;
         const TKX_CalendarField *field = values.At(columnIndex);
-        knownName = field->DisplayName.constData();
+        knownName = field->DisplayName().constData();
         return field;
     }
 

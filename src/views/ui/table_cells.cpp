@@ -117,7 +117,7 @@ void TKX_TableCoupling::WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &
 
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar)
 {
-    const int col = ColumnOfCaption(value.DisplayName);
+    const int col = ColumnOfCaption(value.DisplayName());
     if (col < 0)
         return;
     const int kind = value.GetFieldType();
@@ -152,7 +152,7 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
 
 void TKX_TableCoupling::WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow)
 {
-    const int col = ColumnOfCaption(value.DisplayName);
+    const int col = ColumnOfCaption(value.DisplayName());
     if (col < 0)
         return;
     QString cell;

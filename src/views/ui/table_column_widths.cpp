@@ -148,11 +148,11 @@ void TKX_TableCoupling::RefreshFieldCells()
         const TKX_CalendarFieldList &values = bar->FieldValues();
         for (int i = 0; i < values.Count(); ++i) {
             const TKX_CalendarField &value = *values.At(i);
-            auto found = columns.constFind(value.IntName);
+            auto found = columns.constFind(value.IntName());
             if (found == columns.constEnd())
-                found = columns.insert(value.IntName, profile.FindByIntName(value.IntName));
+                found = columns.insert(value.IntName(), profile.FindByIntName(value.IntName()));
             if (TKX_ProfilField *column = found.value())
-                FitFieldCell(ColumnOfCaption(value.DisplayName), *bar, *column);
+                FitFieldCell(ColumnOfCaption(value.DisplayName()), *bar, *column);
         }
     }
     m_maxLevelIndent = -1;

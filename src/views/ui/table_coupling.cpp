@@ -431,7 +431,7 @@ void TKX_TableCoupling::SyncFieldIndexes()
             TKX_CalendarFieldList &values = bar->FieldValues();
             for (int v = 0; v < values.Count(); ++v) {
                 TKX_CalendarField &value = *values.At(v);
-                value.FieldIndex = indexOf.value(value.IntName, value.FieldIndex);
+                value.FieldIndex = indexOf.value(value.IntName(), value.FieldIndex);
             }
         }
 }

@@ -130,7 +130,7 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, const TKX_FieldLis
             TKX_CalendarField &value = *values.At(i);
             TKX_ProfilField *column = value.GetProfileField();
             // A print form measures the columns it prints, shown in the table or not.
-            const TKX_ProfilField *printed = fieldList ? fieldList->FindByIntName(value.IntName) : nullptr;
+            const TKX_ProfilField *printed = fieldList ? fieldList->FindByIntName(value.IntName()) : nullptr;
             if ((!column || !column->Visible()) && !printed)
                 continue;
             const int kind = value.GetFieldType();
@@ -147,7 +147,7 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, const TKX_FieldLis
                 }
                 continue;
             }
-            const int c = ColumnOfCaptionNoCase(value.DisplayName);
+            const int c = ColumnOfCaptionNoCase(value.DisplayName());
             int width = 0;
             if (column && !column->Expanded())
                 width = TKX_ValueServices::GetColumnWidth(*document, *column);

@@ -27,7 +27,7 @@ QStringList IntNames(const TKX_CalendarFieldList &list)
 {
     QStringList names;
     for (int i = 0; i < list.Count(); ++i)
-        names << list.At(i)->IntName;
+        names << list.At(i)->IntName();
     return names;
 }
 
@@ -126,8 +126,43 @@ TEST(CalendarFieldTest, EveryColumnGetsAValueInNumberOrder)
         list.CreateFromProfile(&profile);
         EXPECT_EQ(IntNames(list), c.want);
         for (int i = 0; i < list.Count(); ++i)
-            EXPECT_EQ(profile.GetField(list.At(i)->FieldIndex)->IntName(), list.At(i)->IntName);
+            EXPECT_EQ(profile.GetField(list.At(i)->FieldIndex)->IntName(), list.At(i)->IntName());
     }
+}
+
+TEST(CalendarFieldTest, ValuesOfOneProfileShareTheirNamesAndFollowAChangedProfile)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte2", "Spalte1"}, 6);
+    TKX_CalendarFieldList first;
+    first.CreateFromProfile(&profile);
+    TKX_CalendarFieldList second;
+    second.CreateFromProfile(&profile);
+    // One copy of each name for all bars.
+    EXPECT_EQ(first.At(0)->IntName().constData(), second.At(0)->IntName().constData());
+    EXPECT_EQ(second.At(1)->DisplayName(), QStringLiteral("CSpalte2"));
+    EXPECT_EQ(second.At(1)->DataType, 6);
+
+    // A renamed column and a changed data type: lists made now take them, lists made before
+    // keep the names they were made with.
+    profile.GetField(0)->SetIntName(QStringLiteral("Spalte3"));
+    profile.GetField(0)->SetName(QStringLiteral("Drei"));
+    profile.GetField(1)->SetDataType(0);
+    TKX_CalendarFieldList third;
+    third.CreateFromProfile(&profile);
+    EXPECT_EQ(IntNames(third), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte3")}));
+    EXPECT_EQ(third.At(1)->DisplayName(), QStringLiteral("Drei"));
+    EXPECT_EQ(third.At(0)->DataType, 0);
+    EXPECT_EQ(third.At(1)->FieldIndex, 0);
+    EXPECT_EQ(IntNames(first), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte2")}));
+    EXPECT_EQ(first.FindByName(QStringLiteral("spalte2")), first.At(1));
+
+    // A copied list has the names of its source; a value outside a list has none.
+    TKX_CalendarFieldList copy;
+    copy.Assign(first);
+    EXPECT_EQ(IntNames(copy), IntNames(first));
+    EXPECT_EQ(copy.At(1)->DisplayName(), QStringLiteral("CSpalte2"));
+    EXPECT_TRUE(TKX_CalendarField().IntName().isEmpty());
 }
 
 TEST(CalendarFieldTest, LookupsByNameAndKind)

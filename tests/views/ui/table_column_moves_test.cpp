@@ -34,7 +34,7 @@ TEST_F(TableCoupling, MovingAColumnReordersTheProfileAndTellsTheDocument)
     for (int v = 0; v < values.Count(); ++v) {
         const TKX_CalendarField &value = *values.At(v);
         ASSERT_NE(value.GetProfileField(), nullptr) << v;
-        EXPECT_EQ(value.GetProfileField()->IntName(), value.IntName) << v;
+        EXPECT_EQ(value.GetProfileField()->IntName(), value.IntName()) << v;
     }
     EXPECT_EQ(m_document.ChangeCount(), changes + 1);
     EXPECT_TRUE(m_grid.IsHiddenColumn(7));

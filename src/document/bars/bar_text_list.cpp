@@ -35,6 +35,56 @@ std::unique_ptr<TKX_BarText> EmptyTextAt(int position)
 
 } // namespace
 
+// Copies of a profile's texts as every bar made from it starts with, and how many texts such
+// a bar holds once the empty texts of the other positions are added.
+struct TKX_BarTextTemplate {
+    std::vector<std::unique_ptr<TKX_BarText>> texts;
+    int count = 0;
+};
+
+namespace
+{
+
+// True when the copy holds what a copy of the text holds now.
+bool SameText(const TKX_ProfilBarText &copy, const TKX_ProfilBarText &text)
+{
+    return copy.Position() == text.Position() && copy.FieldName() == text.FieldName() &&
+           copy.Font() == text.Font() && copy.FontColor() == text.FontColor() && copy.Visible() == text.Visible() &&
+           copy.Value() == text.Value() && copy.PlanField() == text.PlanField();
+}
+
+// The template of the profile's texts: made once and shared while the texts stay the same.
+std::shared_ptr<const TKX_BarTextTemplate> TemplateOf(const std::vector<const TKX_ProfilBarText *> &texts)
+{
+    thread_local std::shared_ptr<const TKX_BarTextTemplate> last;
+    const auto matches = [&texts]() {
+        if (last->texts.size() != texts.size())
+            return false;
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (!SameText(*last->texts[i], *texts[i]))
+                return false;
+        return true;
+    };
+    if (last && matches())
+        return last;
+    auto made = std::make_shared<TKX_BarTextTemplate>();
+    std::array<bool, 6> held = {};
+    for (const TKX_ProfilBarText *text : texts) {
+        auto copy = std::make_unique<TKX_BarText>();
+        copy->Assign(*text);
+        if (copy->Position() >= 0 && copy->Position() <= 5)
+            held[size_t(copy->Position())] = true;
+        made->texts.push_back(std::move(copy));
+    }
+    made->count = int(texts.size());
+    for (int position = 1; position <= 5; ++position)
+        made->count += held[size_t(position)] ? 0 : 1;
+    last = std::move(made);
+    return last;
+}
+
+} // namespace
+
 TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
 
 TKX_BarTextList::~TKX_BarTextList()
@@ -68,10 +118,18 @@ void TKX_BarTextList::AppendCopy(const TKX_ProfilBarText &source)
     added->Assign(source);
 }
 
+int TKX_BarTextList::Count() const
+{
+    if (m_defaultsPending)
+        return 5;
+    return m_shared ? m_shared->count : int(m_items.size());
+}
+
 void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
 {
     if (&other == this)
         return;
+    Items(); // this list's pending texts first
     if (other.m_defaultsPending && m_items.empty() && !m_defaultsPending) {
         m_defaultsPending = true; // copies of the empty texts are the empty texts
         return;
@@ -89,6 +147,7 @@ void TKX_BarTextList::AppendCopies(const std::vector<TKX_ProfilBarText *> &texts
 
 void TKX_BarTextList::AddMissingPositions()
 {
+    Items(); // pending texts first
     if (m_items.empty() && !m_defaultsPending) {
         // The five empty texts are the same for every bar: made when first needed.
         m_defaultsPending = true;
@@ -108,6 +167,13 @@ std::vector<std::unique_ptr<TKX_BarText>> &TKX_BarTextList::Items() const
         auto *self = const_cast<TKX_BarTextList *>(this);
         for (int position = 1; position <= 5; ++position)
             self->AddBarText(EmptyTextAt(position));
+    } else if (m_shared) {
+        const std::shared_ptr<const TKX_BarTextTemplate> shared = std::move(m_shared);
+        m_shared.reset();
+        auto *self = const_cast<TKX_BarTextList *>(this);
+        for (const auto &text : shared->texts)
+            self->AppendCopy(*text);
+        self->AddMissingPositions();
     }
     return m_items;
 }
@@ -120,6 +186,15 @@ void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
 
 void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts)
 {
+    std::vector<const TKX_ProfilBarText *> given;
+    for (const TKX_ProfilBarText *text : texts)
+        if (text)
+            given.push_back(text);
+    if (!given.empty() && m_items.empty() && !m_defaultsPending && !m_shared) {
+        // A new bar: its texts are made when anything reads or changes them.
+        m_shared = TemplateOf(given);
+        return;
+    }
     AppendCopies(texts);
     AddMissingPositions();
 }
@@ -143,6 +218,7 @@ void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
 void TKX_BarTextList::ClearBarTexts()
 {
     m_defaultsPending = false;
+    m_shared.reset();
     while (!m_items.empty())
         m_items.pop_back();
 }

@@ -10,6 +10,7 @@
 
 class TKX_BarNode;
 class TKX_BarTextList;
+struct TKX_BarTextTemplate;
 class TKX_TextFile;
 
 // One text drawn at a bar: the value of one of the plan's columns or a fixed value, at one of
@@ -45,7 +46,7 @@ public:
     // The font every added text starts with (Arial, 8 point, black).
     TKX_Font DefaultFont;
 
-    int Count() const { return m_defaultsPending ? 5 : int(m_items.size()); }
+    int Count() const;
     // The text at an index; null beyond the list.
     TKX_BarText *GetBarText(int index) const;
     // Appends the text (its list, index and the default font); answers its index.
@@ -99,6 +100,9 @@ private:
     // a large plan does not hold five empty texts per bar.
     mutable std::vector<std::unique_ptr<TKX_BarText>> m_items;
     mutable bool m_defaultsPending = false;
+    // Likewise a list made from the profile's texts keeps copies of them and the empty texts
+    // of the other positions pending: the copies are made from texts shared by all such bars.
+    mutable std::shared_ptr<const TKX_BarTextTemplate> m_shared;
     // The text a section is reading, from its field-name key to its position key.
     std::unique_ptr<TKX_BarText> m_pending;
 };

@@ -96,6 +96,27 @@ TEST_F(BarTextTest, ABarStartsWithTheProfileTextsAndAllPositions)
     EXPECT_EQ(bar->BarTexts().GetBarText(2)->Index(), 2);
 }
 
+// A bar keeps the profile texts it was made with, also when it reads them only after the
+// profile changed; a bar made after the change takes the new texts.
+TEST_F(BarTextTest, ABarKeepsTheProfileTextsOfItsMaking)
+{
+    TKX_ProfilField *column = AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    TKX_BarNode *before = Bars().AddBar();
+    TKX_BarNode *alsoBefore = Bars().AddBar();
+    EXPECT_EQ(alsoBefore->BarTexts().Count(), 5);
+    column->BarText().SetPosition(4);
+    column->BarText().SetValue(QStringLiteral("neu"));
+    m_document.Profile().RebuildBarTexts();
+    TKX_BarNode *after = Bars().AddBar();
+    EXPECT_EQ(Describe(before->BarTexts()), (QStringList{"2:Spalte1:", "1::", "3::", "4::", "5::"}));
+    EXPECT_EQ(Describe(after->BarTexts()), (QStringList{"4:Spalte1:neu", "1::", "2::", "3::", "5::"}));
+    EXPECT_EQ(after->BarTexts().GetBarText(0)->Caption(), QString::fromUtf8("über dem Balken"));
+    // Changing one bar's text leaves the other bars' texts as they were.
+    alsoBefore->BarTexts().GetBarText(0)->SetValue(QStringLiteral("eigen"));
+    EXPECT_EQ(Describe(alsoBefore->BarTexts()).front(), QStringLiteral("2:Spalte1:eigen"));
+    EXPECT_EQ(Describe(Bars().AddBar()->BarTexts()).front(), QStringLiteral("4:Spalte1:neu"));
+}
+
 // Without profile texts a bar has an empty text at every position, whatever it asks first.
 TEST_F(BarTextTest, WithoutProfileTextsEveryPositionHasAnEmptyText)
 {

@@ -357,9 +357,46 @@ void TKX_BarTextList::ReadKey(const QString &key, const QString &value)
     }
 }
 
+bool TKX_BarTextList::PendingTextsHold(const TKX_BarText &read) const
+{
+    if (!m_defaultsPending && !m_shared)
+        return false;
+    // The pending texts: the template's copies first, then an empty text for every other
+    // position, as Items() would make them.
+    const std::vector<std::unique_ptr<TKX_BarText>> none;
+    const auto &copies = m_shared ? m_shared->texts : none;
+    const TKX_ProfilBarText *target = nullptr;
+    for (const auto &text : copies)
+        if (!target && text->Position() == read.Position())
+            target = text.get();
+    static const TKX_BarText blank;
+    TKX_Font targetFont = DefaultFont;
+    if (target) {
+        targetFont = target->Font();
+    } else if (read.Position() >= 1 && read.Position() <= 5) {
+        target = &blank;
+    } else {
+        return true; // no text at that position: reading it changes nothing
+    }
+    // The field name TakePending would give the target.
+    QString fieldName = read.FieldName();
+    const bool shownElsewhere = std::any_of(copies.begin(), copies.end(), [&fieldName](const auto &text) {
+        return text->FieldName() == fieldName;
+    });
+    if (!fieldName.isEmpty() && !shownElsewhere && target->FieldName().isEmpty() && !read.PlanField())
+        fieldName.clear();
+    return fieldName == target->FieldName() && read.Font() == targetFont && read.FontColor() == target->FontColor() &&
+           read.Visible() == target->Visible() && read.Value() == target->Value() &&
+           read.PlanField() == target->PlanField();
+}
+
 void TKX_BarTextList::TakePending()
 {
     std::unique_ptr<TKX_BarText> pending = std::move(m_pending);
+    // A text as the bar already holds it leaves pending texts pending: most bars' sections
+    // repeat the texts the bar was made with.
+    if (PendingTextsHold(*pending))
+        return;
     TKX_BarText *target = FindByPosition(pending->Position());
     if (!target)
         return;

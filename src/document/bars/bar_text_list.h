@@ -91,6 +91,9 @@ private:
     void AppendCopy(const TKX_ProfilBarText &source);
     void AddMissingPositions();
     void TakePending();
+    // True when the list's texts are still pending and the text read from a section would
+    // leave them as they are.
+    bool PendingTextsHold(const TKX_BarText &read) const;
     // The texts, the empty ones of every position made first when they are still pending.
     std::vector<std::unique_ptr<TKX_BarText>> &Items() const;
 

@@ -1,6 +1,7 @@
 #include "document/bars/bar_text_list.h"
 
 #include "document/bars/bar_node.h"
+#include "document/plan/plan_bytes.h"
 #include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
@@ -19,11 +20,6 @@ constexpr std::array<int, 5> kFreePositionOrder = {4, 2, 5, 1, 3};
 // File codes by position 0-5.
 constexpr std::array<int, 6> kFileCodes = {3, 1, 0, 2, 4, 5};
 
-QString Key(const char *name, int n, const QString &value)
-{
-    return QLatin1String(name) % QString::number(n) % QLatin1Char('=') % value;
-}
-
 // The text a bar has at a position that no profile text fills.
 std::unique_ptr<TKX_BarText> EmptyTextAt(int position)
 {
@@ -31,6 +27,37 @@ std::unique_ptr<TKX_BarText> EmptyTextAt(int position)
     text->SetPosition(position);
     text->SetCaption(TKX_ProfilBarText::PositionCaption(position));
     return text;
+}
+
+// The seven keys of one text of the section.
+void WriteTextKeys(TKX_PlanBytes &out, int n, const TKX_ProfilBarText &text, const TKX_Font &font)
+{
+    // Most texts of a plan share one font: its text is made once.
+    thread_local TKX_Font lastFont;
+    thread_local QString lastFontText = FontToText(lastFont);
+    if (!(font == lastFont)) {
+        lastFont = font;
+        lastFontText = FontToText(font);
+    }
+    out.AppendKey("BalkenFieldName", n);
+    out.AppendOneLine(text.FieldName());
+    out.EndLine();
+    out.AppendKey("BalkenSchrift", n);
+    out.AppendText(lastFontText);
+    out.EndLine();
+    out.AppendKey("BalkenFarbeSchrift", n);
+    out.AppendNumber(text.FontColor());
+    out.EndLine();
+    out.AppendKey("BalkenVisible", n);
+    out.Append(text.Visible() ? "1\r\n" : "0\r\n");
+    out.AppendKey("BalkenValue", n);
+    out.AppendOneLine(text.Value());
+    out.EndLine();
+    out.AppendKey("BalkenPlanField", n);
+    out.Append(text.PlanField() ? "1\r\n" : "0\r\n");
+    out.AppendKey("BalkenValPos", n);
+    out.AppendNumber(TKX_BarTextList::PositionToFileCode(text.Position()));
+    out.EndLine();
 }
 
 } // namespace
@@ -284,22 +311,32 @@ int TKX_BarTextList::FileCodeToPosition(int code)
 
 int TKX_BarTextList::WriteSection(TKX_TextFile &file) const
 {
+    TKX_PlanBytes out(256);
+    WriteSection(out);
+    return out.TakeInto(file);
+}
+
+void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
+{
     if (Count() == 0 || !m_owner)
-        return file.IoResult();
-    file.WriteLine(QStringLiteral("[BARTEXT%1_%2]").arg(m_owner->Row).arg(m_owner->GetLayerIndex()));
-    for (int n = 0; n < Count(); ++n) {
-        const TKX_BarText &text = *Items()[size_t(n)];
-        file.WriteLine(Key("BalkenFieldName", n, OneLineText(text.FieldName())));
-        file.WriteLine(Key("BalkenSchrift", n, FontToText(text.Font())));
-        file.WriteLine(Key("BalkenFarbeSchrift", n, QString::number(text.FontColor())));
-        file.WriteLine(Key("BalkenVisible", n, BoolToDigit(text.Visible())));
-        file.WriteLine(Key("BalkenValue", n, OneLineText(text.Value())));
-        file.WriteLine(Key("BalkenPlanField", n, BoolToDigit(text.PlanField())));
-        if (file.WriteLine(Key("BalkenValPos", n, QString::number(PositionToFileCode(text.Position())))) !=
-            ioOk)
-            return file.IoResult();
+        return;
+    out.Append("[BARTEXT");
+    out.AppendNumber(m_owner->Row);
+    out.Append('_');
+    out.AppendNumber(m_owner->GetLayerIndex());
+    out.Append("]\r\n");
+    if (m_defaultsPending) {
+        // The texts the list would make: empty, in the list's default font.
+        static const std::array<std::unique_ptr<TKX_BarText>, 5> empty = {
+            EmptyTextAt(1), EmptyTextAt(2), EmptyTextAt(3), EmptyTextAt(4), EmptyTextAt(5),
+        };
+        for (int n = 0; n < 5; ++n)
+            WriteTextKeys(out, n, *empty[size_t(n)], DefaultFont);
+    } else {
+        for (int n = 0; n < Count(); ++n)
+            WriteTextKeys(out, n, *m_items[size_t(n)], m_items[size_t(n)]->Font());
     }
-    return file.WriteLine();
+    out.EndLine();
 }
 
 void TKX_BarTextList::ReadKey(const QString &key, const QString &value)

@@ -11,6 +11,7 @@
 class TKX_BarNode;
 class TKX_BarTextList;
 struct TKX_BarTextTemplate;
+class TKX_PlanBytes;
 class TKX_TextFile;
 
 // One text drawn at a bar: the value of one of the plan's columns or a fixed value, at one of
@@ -79,6 +80,9 @@ public:
     // Writes "[BARTEXT<row>_<layer>]" of the owner and seven keys per text, then an empty line;
     // nothing for an empty list. Answers the file's I/O result.
     int WriteSection(TKX_TextFile &file) const;
+    // The same section appended to a plan file's bytes. Empty texts still pending are written
+    // as they would be, without being made.
+    void WriteSection(TKX_PlanBytes &out) const;
     // Applies one key line of the owner's section (key in any case; extra lines keep it in upper
     // case). Lines that are no key of the section, and keys that come while no text is pending,
     // go to the owner's extra lines.

@@ -1,16 +1,69 @@
 #include "document/plan/plan_bytes.h"
 
 #include "foundation/text_codec.h"
+#include "foundation/text_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+
+// A large plan's buffer is hundreds of megabytes that are written once, front to back: in huge
+// pages the system meets the first touch of each 2 MB once instead of 512 times. Only a hint;
+// without it the buffer works the same.
+void PreferHugePages(char *data, qsizetype size)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+// The buffer of the last large write, kept for the next one: writing a plan again (every undo
+// snapshot does) then finds its memory in place instead of having the system hand out and clear
+// fresh pages. Shared with the bytes handed out until their holder lets them go.
+constexpr qsizetype kSpareMinimum = 1024 * 1024;
+thread_local QByteArray t_spare;
+
+bool IsOnlyHolder(const QByteArray &bytes)
+{
+    if (bytes.isNull() || !bytes.isDetached())
+        return false;
+    // The holder that let the bytes go (perhaps on another thread) is done with them.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+} // namespace
 
 TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity)
 {
+    if (capacity >= kSpareMinimum && t_spare.capacity() >= capacity && IsOnlyHolder(t_spare)) {
+        m_bytes = std::move(t_spare);
+        t_spare = QByteArray();
+        m_bytes.resize(m_bytes.capacity());
+        m_data = m_bytes.data();
+        m_capacity = m_bytes.size();
+        return;
+    }
     m_bytes.resize(std::max<qsizetype>(capacity, 64));
     m_data = m_bytes.data();
     m_capacity = m_bytes.size();
+    PreferHugePages(m_data, m_capacity);
 }
 
 void TKX_PlanBytes::Grow(qsizetype more)
@@ -18,6 +71,7 @@ void TKX_PlanBytes::Grow(qsizetype more)
     m_bytes.resize(std::max(m_size + more, 2 * m_capacity));
     m_data = m_bytes.data();
     m_capacity = m_bytes.size();
+    PreferHugePages(m_data, m_capacity);
 }
 
 void TKX_PlanBytes::Append(const char *text, qsizetype length)
@@ -33,6 +87,22 @@ void TKX_PlanBytes::AppendText(QStringView text)
     m_size = EncodeWindows1252Into(text, m_data + m_size) - m_data;
 }
 
+void TKX_PlanBytes::AppendOneLine(QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        AppendText(text.sliced(start, i - start));
+        Append(' ');
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    AppendText(text.sliced(start));
+}
+
 void TKX_PlanBytes::AppendNumber(qint64 value)
 {
     char digits[24];
@@ -43,10 +113,20 @@ void TKX_PlanBytes::AppendNumber(qint64 value)
 QByteArray TKX_PlanBytes::Take()
 {
     m_bytes.truncate(m_size);
+    if (m_capacity >= kSpareMinimum && (t_spare.capacity() <= m_capacity || !IsOnlyHolder(t_spare)))
+        t_spare = m_bytes;
     QByteArray bytes = std::move(m_bytes);
     m_bytes = QByteArray();
     m_data = nullptr;
     m_size = 0;
     m_capacity = 0;
     return bytes;
+}
+
+int TKX_PlanBytes::TakeInto(TKX_TextFile &file)
+{
+    for (const QString &line : SplitTextLines(DecodeWindows1252(Take())))
+        if (file.WriteLine(line) != ioOk)
+            break;
+    return file.IoResult();
 }

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+class TKX_TextFile;
+
 // The bytes of a plan file while it is written (Windows-1252, CR LF): one buffer that grows by
 // doubling and is appended to without QByteArray's per-call checks, since a large plan writes
 // millions of short pieces.
@@ -23,11 +25,22 @@ public:
     void Append(const char *text) { Append(text, qsizetype(std::strlen(text))); }
     // A text in Windows-1252; characters it cannot hold become '?'.
     void AppendText(QStringView text);
+    // A text on one line: its line breaks become spaces (CR LF one space), as OneLineText.
+    void AppendOneLine(QStringView text);
     void AppendNumber(qint64 value);
+    // "<name><n>=": the key of a numbered entry of a side section.
+    void AppendKey(const char *name, int n)
+    {
+        Append(name);
+        AppendNumber(n);
+        Append('=');
+    }
     void EndLine() { Append("\r\n", 2); }
 
     // The bytes written, which leave the buffer empty.
     QByteArray Take();
+    // Takes the bytes and writes them line by line to the text file; answers its I/O result.
+    int TakeInto(TKX_TextFile &file);
 
 private:
     void Reserve(qsizetype more)

@@ -28,31 +28,7 @@ QString EncodeLineText(const QString &text, QStringView mark)
         return text;
     QString result;
     result.reserve(text.size() + 8);
-    int backslashes = 0; // run of backslashes written just before the current position
-    const auto escapeRun = [&]() {
-        // The run stands before a mark: doubled so that the reader takes it as backslashes.
-        result.append(QString(backslashes, QLatin1Char('\\')));
-        backslashes = 0;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (IsBreak(c)) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            escapeRun();
-            result.append(mark);
-        } else if (c == mark.front() && MarkAt(text, i, mark)) {
-            escapeRun();
-            result.append(QLatin1Char('\\'));
-            result.append(mark);
-            i += mark.size() - 1;
-        } else if (c == QChar(0)) {
-            continue;
-        } else {
-            result.append(c);
-            backslashes = c == QLatin1Char('\\') ? backslashes + 1 : 0;
-        }
-    }
+    EncodeLineTextPieces(text, mark, [&result](QStringView piece) { result.append(piece); });
     return result;
 }
 

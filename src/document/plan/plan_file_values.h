@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 // Value encodings of the plan file that more than one section uses.
 
 // The mark that stands for a line break in most texts of the plan file; notes use "^°".
@@ -16,6 +18,9 @@ inline constexpr QStringView kNoteLineBreak = u"^\u00B0";
 // backslashes right before a mark of the result is doubled, so that every text reads back
 // unchanged; texts without the mark and without line breaks are written as they stand.
 QString EncodeLineText(const QString &text, QStringView mark = kLineBreakBar);
+// The same text handed to append in pieces, so that a writer can put it straight where it
+// goes: append(QStringView) is called with the runs of the result in order.
+template <typename Append> void EncodeLineTextPieces(QStringView text, QStringView mark, Append &&append);
 // The inverse: the mark becomes CR LF; before a mark, an odd run of 2n+1 backslashes stands for
 // n backslashes and a literal mark, an even run of 2n for n backslashes and a line break. Texts
 // of other writers without these escapes read as before (every mark a line break).
@@ -28,3 +33,43 @@ bool BeginsWithRtfHeader(const QString &text);
 // A day number with time fraction rounded to the nearest millisecond, so that a time written
 // with 15 significant digits reads back as the time that was written (14:00 stays 14:00).
 TDateTime RoundToMillisecond(TDateTime value);
+
+template <typename Append> void EncodeLineTextPieces(QStringView text, QStringView mark, Append &&append)
+{
+    static constexpr QStringView kBackslashes = u"\\\\\\\\\\\\\\\\";
+    qsizetype start = 0; // the text from here on is not handed over yet
+    qsizetype backslashes = 0; // run of backslashes handed over just before the current position
+    const auto takeUpTo = [&](qsizetype end) {
+        if (end > start)
+            append(text.sliced(start, end - start));
+    };
+    const auto escapeRun = [&]() {
+        // The run stands before a mark: doubled so that the reader takes it as backslashes.
+        for (; backslashes > 0; backslashes -= std::min(backslashes, kBackslashes.size()))
+            append(kBackslashes.first(std::min(backslashes, kBackslashes.size())));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            takeUpTo(i);
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            escapeRun();
+            append(mark);
+            start = i + 1;
+        } else if (c == mark.front().unicode() && text.sliced(i).startsWith(mark)) {
+            takeUpTo(i);
+            escapeRun();
+            append(QStringView(u"\\"));
+            append(mark);
+            i += mark.size() - 1;
+            start = i + 1;
+        } else if (c == 0) {
+            takeUpTo(i);
+            start = i + 1;
+        } else {
+            backslashes = c == u'\\' ? backslashes + 1 : 0;
+        }
+    }
+    takeUpTo(text.size());
+}

@@ -55,6 +55,20 @@ void Line(TKX_PlanBytes &out, const char *key, QStringView value)
     out.EndLine();
 }
 
+// A text escaped onto one line (EncodeLineText), straight into the bytes.
+void AppendLineText(TKX_PlanBytes &out, QStringView text)
+{
+    EncodeLineTextPieces(text, kLineBreakBar, [&out](QStringView piece) { out.AppendText(piece); });
+}
+
+void EncodedLine(TKX_PlanBytes &out, const char *key, QStringView value)
+{
+    out.Append(key);
+    out.Append('=');
+    AppendLineText(out, value);
+    out.EndLine();
+}
+
 void Line(TKX_PlanBytes &out, const char *key, int value)
 {
     out.Append(key);
@@ -269,7 +283,7 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
 
     out.Append("[Projektkopf]\r\n");
     Flag(out, "ProjektAktiv", d.ProjectActive);
-    Line(out, "Projekt", EncodeLineText(d.Title));
+    EncodedLine(out, "Projekt", d.Title);
     if (!m_writing20)
         Line(out, "SHORTDATEFORMAT", d.SaveShortDateFormat);
     Float(out, "DTDatumVon", start);
@@ -281,7 +295,7 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
         Line(out, "TagesBreite", int(std::nearbyint(d.DayWidth)));
     else
         Float(out, "TagesBreite", d.DayWidth);
-    Line(out, "ProfilName", EncodeLineText(d.ProfileName));
+    EncodedLine(out, "ProfilName", d.ProfileName);
     Line(out, "ProfilDatei", StoredFileName(d.ProfileFile).toUpper());
     Flag(out, "ShowPuffer", d.ShowBuffer);
     Flag(out, "ShowIst", d.ShowActual);
@@ -293,8 +307,8 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
     WriteColumnKeys(out);
     if (!m_writing20) {
         Line(out, "SETTINGFILE", StoredFileName(d.SettingFile));
-        Line(out, "PROJLEADER", EncodeLineText(d.ProjectLeader));
-        Line(out, "COMMENT", EncodeLineText(d.Comment));
+        EncodedLine(out, "PROJLEADER", d.ProjectLeader);
+        EncodedLine(out, "COMMENT", d.Comment);
         Line(out, "ZEILENZEHLER", d.RowCount());
     }
     Line(out, "SplitterPos", d.SplitterPos);
@@ -337,7 +351,7 @@ void TKX_PlanFile::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer
     out.AppendNumber(layer.Index());
     out.Append("]\r\n");
     Line(out, "OrderOfPaint", int(layer.OrderOfPaint()));
-    Line(out, "Name", EncodeLineText(layer.Name));
+    EncodedLine(out, "Name", layer.Name);
     Line(out, "ImageIndex", layer.ImageIndex);
     Flag(out, "ShowMBText", layer.ShowMultiText());
     Flag(out, "ShowBuffer", layer.ShowBuffer());
@@ -359,7 +373,7 @@ void TKX_PlanFile::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer
     Line(out, "PasBarHeight", layer.PasBarHeight());
     Line(out, "PasRowHeight", layer.PasRowHeight());
     Flag(out, "Enabled", layer.Enabled);
-    Line(out, "Caption", EncodeLineText(layer.Caption));
+    EncodedLine(out, "Caption", layer.Caption);
     Flag(out, "ISShade", layer.ISShade);
     Float(out, "LastEditDate", layer.LastEditDate);
     AllLines(out, layer.ForeignKeys);
@@ -403,7 +417,7 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
         const QString &text = !v3 && BeginsWithRtfHeader(value.Value) ? value.PlainText : value.Value;
         out.AppendText(value.IntName());
         out.Append('=');
-        out.AppendText(EncodeLineText(text));
+        AppendLineText(out, text);
         out.EndLine();
     }
 
@@ -457,8 +471,8 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
     if (bar.Serial() == 0)
         bar.MakeSerial(ClockNow());
     Float(out, "Serial", bar.Serial());
-    Line(out, "BalkenCurrency", EncodeLineText(bar.Currency));
-    Line(out, "BalkenKoordination", EncodeLineText(bar.CoordinationText));
+    EncodedLine(out, "BalkenCurrency", bar.Currency);
+    EncodedLine(out, "BalkenKoordination", bar.CoordinationText);
     Flag(out, "BalkenSIGERelevant", bar.SiGeRelevant);
     Line(out, "BalkenHightRTF", bar.RtfHeight);
     if (v3) {
@@ -472,7 +486,7 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
         if (bar.UnterlageParent)
             Line(out, "BalkenULParent", bar.UnterlageParent->Row);
         if (bar.FieldByLink(blkActivity))
-            Line(out, "BalkenNotRTFValue", EncodeLineText(bar.GetActivityPlainText()));
+            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
         AllLines(out, bar.ForeignKeys);
     }
@@ -492,7 +506,7 @@ void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar
                 value = field->PlainText;
         if (value.isEmpty())
             continue;
-        Line(out, "BalkenText", EncodeLineText(value));
+        EncodedLine(out, "BalkenText", value);
         Line(out, "BalkenSchrift", FontToText(text.Font()));
         Line(out, "BalkenSchriftPos", Position20(text.Position()));
     }
@@ -504,8 +518,8 @@ void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, TKX_BarNode &bar, in
     // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).
     if (bar.NoteList().Count() > 0)
         AppendSection(out, [&bar](TKX_TextFile &file) { bar.NoteList().WriteSection(file); });
-    if (!m_writing20 && bar.BarTexts().Count() > 0)
-        AppendSection(out, [&bar](TKX_TextFile &file) { bar.BarTexts().WriteSection(file); });
+    if (!m_writing20)
+        bar.BarTexts().WriteSection(out);
 }
 
 void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const

@@ -3,6 +3,7 @@
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/plan/plan_bytes.h"
 #include "document/profiles/profil_field.h"
 #include "document/support/fake_chart_host.h"
 #include "document/support/side_section_reader.h"
@@ -208,6 +209,31 @@ TEST_F(BarTextTest, SectionWritesSevenKeysPerTextWithFileCodes)
 
     TKX_BarTextList empty(bar);
     EXPECT_EQ(WrittenText([&empty](TKX_TextFile &file) { empty.WriteSection(file); }), QString());
+}
+
+TEST_F(BarTextTest, EmptyTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
+{
+    TKX_Font font;
+    font.Name = QStringLiteral("Tahoma");
+    font.Size = 11;
+    font.Style = fsUnderline;
+    TKX_BarNode *pending = Bars().AddBar();
+    pending->SetRow(4);
+    TKX_BarNode *made = Bars().AddBar();
+    made->SetRow(4);
+    pending->BarTexts().DefaultFont = font;
+    made->BarTexts().DefaultFont = font;
+    ASSERT_NE(made->BarTexts().GetBarText(0), nullptr); // makes the five texts
+
+    TKX_PlanBytes pendingBytes(64);
+    pending->BarTexts().WriteSection(pendingBytes);
+    TKX_PlanBytes madeBytes(64);
+    made->BarTexts().WriteSection(madeBytes);
+    const QByteArray written = pendingBytes.Take();
+    EXPECT_EQ(written, madeBytes.Take());
+    EXPECT_TRUE(written.startsWith("[BARTEXT4_0]\r\nBalkenFieldName0=\r\nBalkenSchrift0=Tahoma;11;clBlack;Unterstrichen\r\n"))
+        << written.left(120).constData();
+    EXPECT_EQ(written.count("BalkenValPos"), 5);
 }
 
 TEST_F(BarTextTest, SectionRoundTripsByteIdentically)

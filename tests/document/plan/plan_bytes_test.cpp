@@ -21,3 +21,37 @@ TEST(PlanBytesTest, GrowsPastItsFirstCapacityAndKeepsEveryPieceInOrder)
     EXPECT_EQ(bytes.Take(), expected);
     EXPECT_TRUE(bytes.Take().isEmpty());
 }
+
+TEST(PlanBytesTest, OneLineTextTurnsEveryLineBreakIntoOneSpace)
+{
+    TKX_PlanBytes bytes(16);
+    bytes.AppendOneLine(u"a\r\nb\rc\nd\r\n\r\ne\r");
+    EXPECT_EQ(bytes.Take(), QByteArray("a b c d  e "));
+}
+
+TEST(PlanBytesTest, ALargeBufferIsReusedOnlyOnceItsBytesAreLetGo)
+{
+    // Large enough for the buffer to be kept for the next write.
+    constexpr qsizetype kSize = 3000000;
+    const auto write = [](char fill) {
+        TKX_PlanBytes bytes(kSize);
+        const QByteArray piece(1000, fill);
+        for (qsizetype written = 0; written < kSize; written += piece.size())
+            bytes.Append(piece.constData(), piece.size());
+        return bytes.Take();
+    };
+    const QByteArray first = write('a');
+    const char *firstData = first.constData();
+    // While the first bytes are held, the next write must not touch them.
+    QByteArray second = write('b');
+    EXPECT_NE(second.constData(), firstData);
+    EXPECT_EQ(first, QByteArray(kSize, 'a'));
+    EXPECT_EQ(second, QByteArray(kSize, 'b'));
+    // Let go, the memory of the last write serves the next one.
+    const char *secondData = second.constData();
+    second = QByteArray();
+    const QByteArray third = write('c');
+    EXPECT_EQ(third.constData(), secondData);
+    EXPECT_EQ(third, QByteArray(kSize, 'c'));
+    EXPECT_EQ(first, QByteArray(kSize, 'a'));
+}

@@ -4,10 +4,12 @@
 #include "foundation/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -33,11 +35,12 @@ void PreferHugePages(char *data, qsizetype size)
 #endif
 }
 
-// The buffer of the last large write, kept for the next one: writing a plan again (every undo
+// The buffers of the last large writes, kept for the next ones: writing a plan again (every undo
 // snapshot does) then finds its memory in place instead of having the system hand out and clear
-// fresh pages. Shared with the bytes handed out until their holder lets them go.
+// fresh pages. Each is shared with the bytes handed out until their holder lets them go; two, so
+// that a write finds one free while the bytes of the last are still being written to disk.
 constexpr qsizetype kSpareMinimum = 1024 * 1024;
-thread_local QByteArray t_spare;
+thread_local std::array<QByteArray, 2> t_spares;
 
 bool IsOnlyHolder(const QByteArray &bytes)
 {
@@ -52,13 +55,16 @@ bool IsOnlyHolder(const QByteArray &bytes)
 
 TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity)
 {
-    if (capacity >= kSpareMinimum && t_spare.capacity() >= capacity && IsOnlyHolder(t_spare)) {
-        m_bytes = std::move(t_spare);
-        t_spare = QByteArray();
-        m_bytes.resize(m_bytes.capacity());
-        m_data = m_bytes.data();
-        m_capacity = m_bytes.size();
-        return;
+    if (capacity >= kSpareMinimum) {
+        for (QByteArray &spare : t_spares) {
+            if (spare.capacity() < capacity || !IsOnlyHolder(spare))
+                continue;
+            m_bytes = std::exchange(spare, QByteArray());
+            m_bytes.resize(m_bytes.capacity());
+            m_data = m_bytes.data();
+            m_capacity = m_bytes.size();
+            return;
+        }
     }
     m_bytes.resize(std::max<qsizetype>(capacity, 64));
     m_data = m_bytes.data();
@@ -113,8 +119,16 @@ void TKX_PlanBytes::AppendNumber(qint64 value)
 QByteArray TKX_PlanBytes::Take()
 {
     m_bytes.truncate(m_size);
-    if (m_capacity >= kSpareMinimum && (t_spare.capacity() <= m_capacity || !IsOnlyHolder(t_spare)))
-        t_spare = m_bytes;
+    if (m_capacity >= kSpareMinimum) {
+        // Into a free place, else in place of one still held elsewhere or smaller.
+        auto keep = std::find_if(t_spares.begin(), t_spares.end(), [](const QByteArray &spare) { return spare.isNull(); });
+        if (keep == t_spares.end())
+            keep = std::find_if(t_spares.begin(), t_spares.end(), [this](const QByteArray &spare) {
+                return !IsOnlyHolder(spare) || spare.capacity() < m_capacity;
+            });
+        if (keep != t_spares.end())
+            *keep = m_bytes;
+    }
     QByteArray bytes = std::move(m_bytes);
     m_bytes = QByteArray();
     m_data = nullptr;

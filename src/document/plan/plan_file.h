@@ -89,6 +89,9 @@ private:
     void WriteClosingSideSections(TKX_PlanBytes &out) const;
     QString DateText(TDateTime value) const;
     QString TimeText(TDateTime value) const;
+    // "key=" and the same texts as a line of the bytes; the usual patterns without a string.
+    void DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
+    void TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
 
     // Reading: the lines of the file as views into its text or its list of lines.
     using Lines = std::vector<QStringView>;

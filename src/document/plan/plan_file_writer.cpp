@@ -33,6 +33,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
 #include "foundation/font.h"
+#include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/password_scrambler.h"
 #include "foundation/text_codec.h"
@@ -164,6 +165,66 @@ QString TKX_PlanFile::TimeText(TDateTime value) const
     return TimeToShortText(value);
 }
 
+namespace
+{
+
+void TwoDigits(char *to, int value)
+{
+    to[0] = char('0' + value / 10 % 10);
+    to[1] = char('0' + value % 10);
+}
+
+} // namespace
+
+void TKX_PlanFile::DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
+{
+    out.Append(key);
+    out.Append('=');
+    if (value <= 0) {
+        out.EndLine();
+        return;
+    }
+    // A plan has several dates per bar: the usual pattern is written from the date's parts.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if ((m_writing20 || m_document.SaveShortDateFormat == u"dd.mm.yyyy") && DecodeDate(value, year, month, day) &&
+        year >= 1000 && year <= 9999) {
+        char text[10];
+        TwoDigits(text, day);
+        text[2] = '.';
+        TwoDigits(text + 3, month);
+        text[5] = '.';
+        TwoDigits(text + 6, year / 100);
+        TwoDigits(text + 8, year % 100);
+        out.Append(text, 10);
+    } else {
+        out.AppendText(DateText(value));
+    }
+    out.EndLine();
+}
+
+void TKX_PlanFile::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
+{
+    out.Append(key);
+    out.Append('=');
+    if (LocaleSettings().ShortTimeFormat == u"hh:nn") {
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int msec = 0;
+        DecodeTime(value, hour, minute, second, msec);
+        char text[5];
+        TwoDigits(text, hour);
+        text[2] = ':';
+        TwoDigits(text + 3, minute);
+        out.Append(text, 5);
+    } else {
+        out.AppendText(TimeText(value));
+    }
+    out.EndLine();
+}
+
 bool TKX_PlanFile::SaveToFile(const QString &fileName, QString *error)
 {
     return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20), error);
@@ -287,9 +348,9 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
     if (!m_writing20)
         Line(out, "SHORTDATEFORMAT", d.SaveShortDateFormat);
     Float(out, "DTDatumVon", start);
-    Line(out, "DatumVon", DateText(start));
+    DateLine(out, "DatumVon", start);
     Float(out, "DTDatumBis", end);
-    Line(out, "DatumBis", DateText(end));
+    DateLine(out, "DatumBis", end);
     Line(out, "Kalender", StoredFileName(d.CalendarFile()));
     if (m_writing20)
         Line(out, "TagesBreite", int(std::nearbyint(d.DayWidth)));
@@ -301,9 +362,9 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
     Flag(out, "ShowIst", d.ShowActual);
     Flag(out, "ShowMBText", d.ShowMultiBarTexts);
     Float(out, "DTProjektVon", barStart);
-    Line(out, "ProjektVon", DateText(barStart));
+    DateLine(out, "ProjektVon", barStart);
     Float(out, "DTProjektBis", barEnd);
-    Line(out, "ProjektBis", DateText(barEnd));
+    DateLine(out, "ProjektBis", barEnd);
     WriteColumnKeys(out);
     if (!m_writing20) {
         Line(out, "SETTINGFILE", StoredFileName(d.SettingFile));
@@ -427,15 +488,15 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
         Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
         if (v3)
             Float(out, "DTBalkenVom", bar.StartDate);
-        Line(out, "BalkenVom", DateText(bar.StartDate));
+        DateLine(out, "BalkenVom", bar.StartDate);
         if (v3)
             Float(out, "DTBalkenBis", bar.EndDate);
-        Line(out, "BalkenBis", DateText(bar.EndDate));
+        DateLine(out, "BalkenBis", bar.EndDate);
         if (v3) {
             Float(out, "DTBalkenTimeVom", bar.StartDate);
-            Line(out, "BalkenTimeVom", TimeText(bar.StartDate));
+            TimeLine(out, "BalkenTimeVom", bar.StartDate);
             Float(out, "DTBalkenTimeBis", bar.EndDate);
-            Line(out, "BalkenTimeBis", TimeText(bar.EndDate));
+            TimeLine(out, "BalkenTimeBis", bar.EndDate);
         }
         Line(out, "BalkenDauer", bar.Duration);
         if (v3)
@@ -446,7 +507,7 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
                 return;
             if (v3)
                 Float(out, dtKey, value);
-            Line(out, key, DateText(value));
+            DateLine(out, key, value);
         };
         date("DTBalkenIstStart", "BalkenIstStart", bar.ActualStart);
         date("DTBalkenIstEnde", "BalkenIstEnde", bar.ForecastEnd);

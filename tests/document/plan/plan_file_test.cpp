@@ -14,6 +14,8 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 
@@ -298,4 +300,74 @@ TEST_F(PlanFileTest, ColumnWidthsAndExpandFlagsGoByNameAndNumber)
     EXPECT_EQ(profile.FindByIntName(QStringLiteral("Spalte5"))->Length(), 7);
     EXPECT_FALSE(profile.FindByIntName(QStringLiteral("Spalte4"))->Expanded());
     EXPECT_TRUE(profile.FindByIntName(QStringLiteral("Spalte2"))->Expanded());
+}
+
+TEST(PlanFileValuesTest, LineTextsAreEscapedExactly)
+{
+    struct Case {
+        QString text;
+        QStringView mark;
+        QString encoded;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain"), kLineBreakBar, QStringLiteral("plain")},
+        {QStringLiteral("a\r\nb\rc\nd"), kLineBreakBar, QStringLiteral("a|b|c|d")},
+        {QStringLiteral("a|b"), kLineBreakBar, QStringLiteral("a\\|b")},
+        {QStringLiteral("a\\|b"), kLineBreakBar, QStringLiteral("a\\\\\\|b")},
+        {QStringLiteral("a\\\r\nb"), kLineBreakBar, QStringLiteral("a\\\\|b")},
+        {QStringLiteral("end\\"), kLineBreakBar, QStringLiteral("end\\")},
+        {QString::fromUtf8("x\\\0\n", 4), kLineBreakBar, QStringLiteral("x\\\\|")},
+        {QString(20, QLatin1Char('\\')) + QStringLiteral("\n"), kLineBreakBar,
+         QString(40, QLatin1Char('\\')) + QStringLiteral("|")},
+        {QString::fromUtf8("a^°b\r\nc^d"), kNoteLineBreak, QString::fromUtf8("a\\^°b^°c^d")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(EncodeLineText(c.text, c.mark), c.encoded) << c.text.toStdString();
+        QString pieces;
+        EncodeLineTextPieces(c.text, c.mark, [&pieces](QStringView piece) { pieces += piece; });
+        EXPECT_EQ(pieces, c.encoded) << c.text.toStdString();
+    }
+}
+
+TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
+{
+    const TDateTime values[] = {
+        EncodeDateTime(2024, 3, 4, 0, 0, 0),
+        EncodeDateTime(2024, 12, 31, 23, 59, 59) + 0.0009 / 86400, // rounds up to the next minute's edge
+        EncodeDateTime(1900, 1, 1, 7, 5, 0),
+        EncodeDateTime(2099, 7, 9, 12, 30, 29),
+    };
+    const auto write = [this]() {
+        return DecodeWindows1252(TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false));
+    };
+    std::vector<TKX_BarNode *> bars;
+    for (const TDateTime value : values) {
+        TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+        bar->StartDate = value;
+        bar->ActualStart = value;
+        bars.push_back(bar);
+    }
+    TKX_LocaleSettings &locale = LocaleSettings();
+    const QString timeFormat = locale.ShortTimeFormat;
+    for (const char *datePattern : {"dd.mm.yyyy", "yyyy-mm-dd"}) {
+        for (const char *timePattern : {"hh:nn", "hh:nn:ss"}) {
+            m_document.SaveShortDateFormat = QString::fromLatin1(datePattern);
+            locale.ShortTimeFormat = QString::fromLatin1(timePattern);
+            const QString text = write();
+            for (const TDateTime value : values) {
+                const QString date = FormatDateTime(m_document.SaveShortDateFormat, value);
+                EXPECT_TRUE(text.contains(QStringLiteral("\r\nBalkenVom=") + date + QStringLiteral("\r\n")))
+                    << datePattern << " " << date.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("\r\nBalkenIstStart=") + date + QStringLiteral("\r\n")))
+                    << datePattern << " " << date.toStdString();
+                const QString time = FormatDateTime(locale.ShortTimeFormat, value);
+                EXPECT_TRUE(text.contains(QStringLiteral("\r\nBalkenTimeVom=") + time + QStringLiteral("\r\n")))
+                    << timePattern << " " << time.toStdString();
+            }
+        }
+    }
+    locale.ShortTimeFormat = timeFormat;
+    m_document.SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenVom=09.07.2099\r\nDTBalkenBis=")));
+    EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenTimeVom=07:05\r\n")));
 }

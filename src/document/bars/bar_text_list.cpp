@@ -326,12 +326,21 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
     out.AppendNumber(m_owner->GetLayerIndex());
     out.Append("]\r\n");
     if (m_defaultsPending) {
-        // The texts the list would make: empty, in the list's default font.
-        static const std::array<std::unique_ptr<TKX_BarText>, 5> empty = {
-            EmptyTextAt(1), EmptyTextAt(2), EmptyTextAt(3), EmptyTextAt(4), EmptyTextAt(5),
-        };
-        for (int n = 0; n < 5; ++n)
-            WriteTextKeys(out, n, *empty[size_t(n)], DefaultFont);
+        // The texts the list would make: empty, in the list's default font. Their keys are the
+        // same for every bar of that font, so they are made once.
+        thread_local TKX_Font font;
+        thread_local QByteArray keys;
+        if (keys.isEmpty() || !(DefaultFont == font)) {
+            static const std::array<std::unique_ptr<TKX_BarText>, 5> empty = {
+                EmptyTextAt(1), EmptyTextAt(2), EmptyTextAt(3), EmptyTextAt(4), EmptyTextAt(5),
+            };
+            TKX_PlanBytes bytes(1024);
+            for (int n = 0; n < 5; ++n)
+                WriteTextKeys(bytes, n, *empty[size_t(n)], DefaultFont);
+            font = DefaultFont;
+            keys = bytes.Take();
+        }
+        out.Append(keys.constData(), keys.size());
     } else {
         for (int n = 0; n < Count(); ++n)
             WriteTextKeys(out, n, *m_items[size_t(n)], m_items[size_t(n)]->Font());

@@ -234,6 +234,14 @@ TEST_F(BarTextTest, EmptyTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
     EXPECT_TRUE(written.startsWith("[BARTEXT4_0]\r\nBalkenFieldName0=\r\nBalkenSchrift0=Tahoma;11;clBlack;Unterstrichen\r\n"))
         << written.left(120).constData();
     EXPECT_EQ(written.count("BalkenValPos"), 5);
+
+    // Another font: the keys follow it.
+    pending->BarTexts().DefaultFont = TKX_Font();
+    TKX_PlanBytes arialBytes(64);
+    pending->BarTexts().WriteSection(arialBytes);
+    const QByteArray arial = arialBytes.Take();
+    EXPECT_EQ(arial.count("BalkenSchrift"), 5);
+    EXPECT_EQ(arial.count("=Arial;8;clBlack;\r\n"), 5);
 }
 
 TEST_F(BarTextTest, SectionRoundTripsByteIdentically)

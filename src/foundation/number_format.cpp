@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <system_error>
 #include <limits>
@@ -152,16 +153,27 @@ std::optional<qint64> TryStrToInt64(const QString &text)
     return ParseInteger<qint64>(text);
 }
 
-QString FloatToStr(double value, const TKX_LocaleSettings &settings)
+int FloatToChars(double value, char *out, char decimalSeparator)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    // Fifteen significant digits, trailing zeros dropped. Built in a character buffer: day
-    // numbers and amounts of large files go through here by the hundred thousand.
+    char *o = out;
+    const auto put = [&o](const char *from, int length) {
+        std::memcpy(o, from, size_t(length));
+        o += length;
+    };
+    if (std::isnan(value)) {
+        put("NAN", 3);
+        return 3;
+    }
+    if (std::isinf(value)) {
+        put(value > 0 ? "INF" : "-INF", value > 0 ? 3 : 4);
+        return int(o - out);
+    }
+    if (value == 0) {
+        *o = '0';
+        return 1;
+    }
+    // Fifteen significant digits, trailing zeros dropped. Day numbers and amounts of large
+    // files go through here by the hundred thousand.
     char buffer[64];
     const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const char *p = buffer;
@@ -183,36 +195,46 @@ QString FloatToStr(double value, const TKX_LocaleSettings &settings)
     while (count > 1 && digits[count - 1] == '0')
         --count;
 
-    QString result;
-    result.reserve(count + 24);
     if (negative)
-        result += u'-';
-    const auto append = [&result](const char *from, qsizetype length) {
-        result += QLatin1String(from, length);
+        *o++ = '-';
+    const auto zeros = [&o](int n) {
+        for (; n > 0; --n)
+            *o++ = '0';
     };
     if (exponent < -4 || exponent >= 15) {
-        append(digits, 1);
+        put(digits, 1);
         if (count > 1) {
-            result += settings.DecimalSeparator;
-            append(digits + 1, count - 1);
+            *o++ = decimalSeparator;
+            put(digits + 1, count - 1);
         }
-        result += u'E';
-        result += QString::number(exponent);
-        return result;
-    }
-    if (exponent < 0) {
-        result += u'0';
-        result += settings.DecimalSeparator;
-        result += QString(-exponent - 1, u'0');
-        append(digits, count);
+        *o++ = 'E';
+        o = std::to_chars(o, out + kFloatCharsSize, exponent).ptr;
+    } else if (exponent < 0) {
+        *o++ = '0';
+        *o++ = decimalSeparator;
+        zeros(-exponent - 1);
+        put(digits, count);
     } else if (count > exponent + 1) {
-        append(digits, exponent + 1);
-        result += settings.DecimalSeparator;
-        append(digits + exponent + 1, count - exponent - 1);
+        put(digits, exponent + 1);
+        *o++ = decimalSeparator;
+        put(digits + exponent + 1, count - exponent - 1);
     } else {
-        append(digits, count);
-        result += QString(exponent + 1 - count, u'0');
+        put(digits, count);
+        zeros(exponent + 1 - count);
     }
+    return int(o - out);
+}
+
+QString FloatToStr(double value, const TKX_LocaleSettings &settings)
+{
+    // A separator outside ASCII goes in after the digits are made.
+    const QChar separator = settings.DecimalSeparator;
+    const bool ascii = separator.unicode() < 0x80 && separator.unicode() != 0;
+    char text[kFloatCharsSize];
+    const int length = FloatToChars(value, text, ascii ? char(separator.unicode()) : '\x01');
+    QString result = QString::fromLatin1(text, length);
+    if (!ascii)
+        result.replace(QChar(1), separator);
     return result;
 }
 

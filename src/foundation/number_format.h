@@ -25,6 +25,10 @@ std::optional<qint64> TryStrToInt64(const QString &text);
 // decimal separator, no thousands separators; an exponent ("1E20", "1,5E-7") only for very
 // large or very small numbers.
 QString FloatToStr(double value, const TKX_LocaleSettings &settings = LocaleSettings());
+// The same text as ASCII into out (room for kFloatCharsSize characters) with the decimal
+// separator given; answers its length. For writers that put it straight into their bytes.
+inline constexpr int kFloatCharsSize = 32;
+int FloatToChars(double value, char *out, char decimalSeparator);
 
 // Fixed number of decimals, without thousands separators (12,50).
 QString FloatToStrFixed(double value, int decimals, const TKX_LocaleSettings &settings = LocaleSettings());

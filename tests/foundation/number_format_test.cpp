@@ -91,6 +91,23 @@ TEST(NumberFormat, GeneralFloatText)
     }
 }
 
+TEST(NumberFormat, FloatCharsAreTheGeneralTextWithTheSeparatorGiven)
+{
+    TKX_LocaleSettings dot = TKX_LocaleSettings::German();
+    dot.DecimalSeparator = u'.';
+    TKX_LocaleSettings middleDot = dot;
+    middleDot.DecimalSeparator = QChar(0x00B7);
+    for (double v : {0.0, -1234.5, 1.25e-7, 45677.333333333333, 1e15, -2.5e-5, 1.7976931348623157e308}) {
+        char text[kFloatCharsSize];
+        const int length = FloatToChars(v, text, '.');
+        EXPECT_EQ(QString::fromLatin1(text, length), FloatToStr(v, dot)) << v;
+        EXPECT_EQ(FloatToStr(v, middleDot), FloatToStr(v, dot).replace(u'.', QChar(0x00B7))) << v;
+    }
+    EXPECT_EQ(FloatToStr(-1.5, dot), QStringLiteral("-1.5"));
+    EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN(), dot), QStringLiteral("NAN"));
+    EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity(), dot), QStringLiteral("-INF"));
+}
+
 TEST(NumberFormat, FixedAndGroupedTexts)
 {
     const TKX_LocaleSettings de = TKX_LocaleSettings::German();

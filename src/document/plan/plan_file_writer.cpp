@@ -95,7 +95,17 @@ void Float(TKX_PlanBytes &out, const char *key, double value)
         out.EndLine();
         return;
     }
-    Line(out, key, FloatToStr(value));
+    const char16_t separator = LocaleSettings().DecimalSeparator.unicode();
+    if (separator == 0 || separator >= 0x80) {
+        Line(out, key, FloatToStr(value));
+        return;
+    }
+    char text[kFloatCharsSize];
+    const int length = FloatToChars(value, text, char(separator));
+    out.Append(key);
+    out.Append('=');
+    out.Append(text, length);
+    out.EndLine();
 }
 
 void AllLines(TKX_PlanBytes &out, const QStringList &lines)

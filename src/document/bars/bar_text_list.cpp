@@ -342,8 +342,10 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
         }
         out.Append(keys.constData(), keys.size());
     } else {
-        for (int n = 0; n < Count(); ++n)
-            WriteTextKeys(out, n, *m_items[size_t(n)], m_items[size_t(n)]->Font());
+        // Texts still shared with the profile's template are made here, as any reader would.
+        const auto &items = Items();
+        for (size_t n = 0; n < items.size(); ++n)
+            WriteTextKeys(out, int(n), *items[n], items[n]->Font());
     }
     out.EndLine();
 }

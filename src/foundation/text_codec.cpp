@@ -52,13 +52,32 @@ QString DecodeWindows1252(const QByteArray &bytes)
     QString out;
     out.resize(bytes.size());
     QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80])
-            d[i] = QChar(kHigh[b - 0x80]);
-        else
-            d[i] = QChar(b);
+    const char *src = bytes.constData();
+    const qsizetype n = bytes.size();
+    const auto decodeOne = [d, src](qsizetype at) {
+        const auto b = static_cast<unsigned char>(src[at]);
+        d[at] = b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] ? QChar(kHigh[b - 0x80]) : QChar(b);
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Blocks of sixteen bytes without any of 0x80..0x9F, which is nearly all of a plan file,
+    // are the same numbers as characters: widened in one go; other blocks byte by byte.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(char(0xE0))),
+                                          _mm_set1_epi8(char(0x80)));
+        if (_mm_movemask_epi8(c1) != 0) {
+            for (qsizetype k = i; k < i + 16; ++k)
+                decodeOne(k);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i + 8), _mm_unpackhi_epi8(block, zero));
     }
+#endif
+    for (; i < n; ++i)
+        decodeOne(i);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/clock.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 TEST(ClockScope, NestedScopesPutBackTheClockTheyReplaced)
@@ -16,4 +18,27 @@ TEST(ClockScope, NestedScopesPutBackTheClockTheyReplaced)
     }
     EXPECT_NE(&CurrentClock(), &outer);
     EXPECT_NE(&CurrentClock(), &inner);
+}
+
+namespace
+{
+// The local date and time as day number since 30.12.1899 plus the day's fraction.
+double LocalNowFromQt()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) +
+           now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+} // namespace
+
+TEST(SystemClock, GivesTheLocalDateAndTime)
+{
+    // Asked twice in a row, also after the first call has kept the offset from UTC.
+    for (int i = 0; i < 2; ++i) {
+        const double before = LocalNowFromQt();
+        const double now = ClockNow();
+        const double after = LocalNowFromQt();
+        EXPECT_LE(before, now);
+        EXPECT_LE(now, after);
+    }
 }

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -52,9 +54,9 @@ public:
     const std::vector<QColor> &Colors() const { return m_colors; }
 
 private:
-    void ControlWord(const QString &word, bool hasParam, int param);
+    void ControlWord(QStringView word, bool hasParam, int param);
     void ControlSymbol(QChar symbol);
-    void AddText(const QString &text);
+    void AddText(QStringView text);
     void AddByte(uchar byte);
     void FlushBytes();
     void FlushText();
@@ -103,25 +105,47 @@ int HexValue(QChar c)
     return -1;
 }
 
-// Destinations whose content is not part of the visible text.
-bool IsSkippedDestination(const QString &word)
+// Destinations whose content is not part of the visible text. The names carry their lengths,
+// so that most words of a text are told apart by length alone.
+bool IsSkippedDestination(QStringView word)
 {
-    static const char *const names[] = {
-        "info",      "stylesheet",    "pict",       "header",     "headerl",
-        "headerr",   "headerf",       "footer",     "footerl",    "footerr",
-        "footerf",   "footnote",      "object",     "listtable",  "listoverridetable",
-        "revtbl",    "rsidtbl",       "xmlnstbl",   "themedata",  "colorschememapping",
-        "datastore", "latentstyles",  "filetbl",    "generator",  "fldinst",
-        "author",    "operator",      "title",      "subject",    "keywords",
-        "comment",   "doccomm",       "nonshppict", "shpinst",    "bkmkstart",
-        "bkmkend",   "field_private", "private",    "annotation", "atnid",
-        "atnauthor",
+    static constexpr QLatin1StringView names[] = {
+        "info"_L1,      "stylesheet"_L1,    "pict"_L1,       "header"_L1,     "headerl"_L1,
+        "headerr"_L1,   "headerf"_L1,       "footer"_L1,     "footerl"_L1,    "footerr"_L1,
+        "footerf"_L1,   "footnote"_L1,      "object"_L1,     "listtable"_L1,  "listoverridetable"_L1,
+        "revtbl"_L1,    "rsidtbl"_L1,       "xmlnstbl"_L1,   "themedata"_L1,  "colorschememapping"_L1,
+        "datastore"_L1, "latentstyles"_L1,  "filetbl"_L1,    "generator"_L1,  "fldinst"_L1,
+        "author"_L1,    "operator"_L1,      "title"_L1,      "subject"_L1,    "keywords"_L1,
+        "comment"_L1,   "doccomm"_L1,       "nonshppict"_L1, "shpinst"_L1,    "bkmkstart"_L1,
+        "bkmkend"_L1,   "field_private"_L1, "private"_L1,    "annotation"_L1, "atnid"_L1,
+        "atnauthor"_L1,
     };
-    for (const char *name : names) {
-        if (word == QLatin1String(name))
+    // The shortest name has four letters: the frequent short words ("b", "par", "fs") end here.
+    if (word.size() < 4)
+        return false;
+    for (QLatin1StringView name : names) {
+        if (word == name)
             return true;
     }
     return false;
+}
+
+// The character a word for a typographic character stands for, or null.
+const QChar *TypographicCharacter(QStringView word)
+{
+    static constexpr struct {
+        QLatin1StringView word;
+        QChar character;
+    } characters[] = {
+        {"emdash"_L1, QChar(0x2014)},    {"endash"_L1, QChar(0x2013)}, {"bullet"_L1, QChar(0x2022)},
+        {"lquote"_L1, QChar(0x2018)},    {"rquote"_L1, QChar(0x2019)}, {"ldblquote"_L1, QChar(0x201C)},
+        {"rdblquote"_L1, QChar(0x201D)},
+    };
+    for (const auto &entry : characters) {
+        if (word == entry.word)
+            return &entry.character;
+    }
+    return nullptr;
 }
 
 bool RtfParser::Run()
@@ -187,7 +211,7 @@ bool RtfParser::Run()
                 const int start = m_pos;
                 while (m_pos < n && IsAsciiLetter(m_in.at(m_pos)) && m_pos - start < 32)
                     ++m_pos;
-                const QString word = m_in.mid(start, m_pos - start);
+                const QStringView word = QStringView(m_in).mid(start, m_pos - start);
                 bool hasParam = false;
                 bool negative = false;
                 qint64 value = 0;
@@ -229,7 +253,7 @@ bool RtfParser::Run()
             --m_unicodeSkip;
             continue;
         }
-        AddText(QString(c));
+        AddText(QStringView(&c, 1));
     }
     FlushText();
     if (!m_stack.empty() || !sawRoot)
@@ -250,7 +274,7 @@ void RtfParser::ControlSymbol(QChar symbol)
             --m_unicodeSkip;
             return;
         }
-        AddText(QString(symbol));
+        AddText(QStringView(&symbol, 1));
         return;
     case '\'': {
         const int n = m_in.size();
@@ -276,10 +300,10 @@ void RtfParser::ControlSymbol(QChar symbol)
         m_groupStart = groupStart; // the destination word follows
         return;
     case '~':
-        AddText(QString(QChar(0x00A0)));
+        AddText(u"\u00A0");
         return;
     case '_':
-        AddText(QString(QChar(0x2011)));
+        AddText(u"\u2011");
         return;
     case '-': // optional hyphen
     case '|':
@@ -287,17 +311,17 @@ void RtfParser::ControlSymbol(QChar symbol)
         return;
     case '\r':
     case '\n':
-        ControlWord(QStringLiteral("par"), false, 0);
+        ControlWord(u"par", false, 0);
         return;
     case '\t':
-        AddText(QStringLiteral("\t"));
+        AddText(u"\t");
         return;
     default:
         return;
     }
 }
 
-void RtfParser::ControlWord(const QString &word, bool hasParam, int param)
+void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
 {
     const bool groupStart = m_groupStart;
     const bool ignorable = m_ignorableNext;
@@ -308,14 +332,14 @@ void RtfParser::ControlWord(const QString &word, bool hasParam, int param)
 
     // Destinations.
     if (groupStart) {
-        if (word == QLatin1String("fonttbl")) {
+        if (word == "fonttbl"_L1) {
             FlushText();
             m_state.destination = RtfState::FontTable;
             m_fontBeingDefined = -1;
             m_fontName.clear();
             return;
         }
-        if (word == QLatin1String("colortbl")) {
+        if (word == "colortbl"_L1) {
             FlushText();
             m_state.destination = RtfState::ColorTable;
             m_colors.clear();
@@ -328,8 +352,7 @@ void RtfParser::ControlWord(const QString &word, bool hasParam, int param)
             m_state.destination = RtfState::Skip;
             return;
         }
-    } else if (IsSkippedDestination(word) && word != QLatin1String("bkmkstart") &&
-               word != QLatin1String("bkmkend")) {
+    } else if (IsSkippedDestination(word) && word != "bkmkstart"_L1 && word != "bkmkend"_L1) {
         // A destination word in the middle of a group: what follows in it is not text.
         FlushText();
         m_state.destination = RtfState::Skip;
@@ -337,20 +360,20 @@ void RtfParser::ControlWord(const QString &word, bool hasParam, int param)
     }
 
     if (m_state.destination == RtfState::FontTable) {
-        if (word == QLatin1String("f") && hasParam) {
+        if (word == "f"_L1 && hasParam) {
             m_fontBeingDefined = param;
             m_fontName.clear();
         }
         return;
     }
     if (m_state.destination == RtfState::ColorTable) {
-        if (word == QLatin1String("red")) {
+        if (word == "red"_L1) {
             m_red = qBound(0, param, 255);
             m_colorGiven = true;
-        } else if (word == QLatin1String("green")) {
+        } else if (word == "green"_L1) {
             m_green = qBound(0, param, 255);
             m_colorGiven = true;
-        } else if (word == QLatin1String("blue")) {
+        } else if (word == "blue"_L1) {
             m_blue = qBound(0, param, 255);
             m_colorGiven = true;
         }
@@ -358,16 +381,16 @@ void RtfParser::ControlWord(const QString &word, bool hasParam, int param)
     }
 
     const bool on = !hasParam || param != 0;
-    if (word == QLatin1String("par")) {
+    if (word == "par"_L1) {
         if (m_unicodeSkip > 0)
             m_unicodeSkip = 0;
         FlushText();
         m_sink.ParagraphEnd(m_state);
-    } else if (word == QLatin1String("line")) {
-        AddText(QString(QChar::LineSeparator));
-    } else if (word == QLatin1String("tab")) {
-        AddText(QStringLiteral("\t"));
-    } else if (word == QLatin1String("u") && hasParam) {
+    } else if (word == "line"_L1) {
+        AddText(u"\u2028");
+    } else if (word == "tab"_L1) {
+        AddText(u"\t");
+    } else if (word == "u"_L1 && hasParam) {
         int code = param;
         if (code < 0)
             code += 65536;
@@ -378,71 +401,59 @@ void RtfParser::ControlWord(const QString &word, bool hasParam, int param)
         }
         m_unicodeSkip = m_state.skipAfterUnicode;
         return;
-    } else if (word == QLatin1String("uc")) {
+    } else if (word == "uc"_L1) {
         m_state.skipAfterUnicode = hasParam ? qBound(0, param, 8) : 1;
-    } else if (word == QLatin1String("b")) {
+    } else if (word == "b"_L1) {
         FlushText();
         m_state.bold = on;
-    } else if (word == QLatin1String("i")) {
+    } else if (word == "i"_L1) {
         FlushText();
         m_state.italic = on;
-    } else if (word == QLatin1String("ul")) {
+    } else if (word == "ul"_L1) {
         FlushText();
         m_state.underline = on;
-    } else if (word == QLatin1String("ulnone")) {
+    } else if (word == "ulnone"_L1) {
         FlushText();
         m_state.underline = false;
-    } else if (word == QLatin1String("strike")) {
+    } else if (word == "strike"_L1) {
         FlushText();
         m_state.strike = on;
-    } else if (word == QLatin1String("f")) {
+    } else if (word == "f"_L1) {
         FlushText();
         m_state.font = hasParam ? param : m_defaultFont;
-    } else if (word == QLatin1String("fs")) {
+    } else if (word == "fs"_L1) {
         FlushText();
         m_state.halfPoints = hasParam && param > 0 ? param : 24;
-    } else if (word == QLatin1String("cf")) {
+    } else if (word == "cf"_L1) {
         FlushText();
         m_state.color = hasParam && param > 0 ? param : 0;
-    } else if (word == QLatin1String("plain")) {
+    } else if (word == "plain"_L1) {
         FlushText();
         m_state.bold = m_state.italic = m_state.underline = m_state.strike = false;
         m_state.font = m_defaultFont;
         m_state.halfPoints = 0;
         m_state.color = 0;
-    } else if (word == QLatin1String("pard")) {
+    } else if (word == "pard"_L1) {
         m_state.align = Qt::AlignLeft;
-    } else if (word == QLatin1String("ql")) {
+    } else if (word == "ql"_L1) {
         m_state.align = Qt::AlignLeft;
-    } else if (word == QLatin1String("qc")) {
+    } else if (word == "qc"_L1) {
         m_state.align = Qt::AlignHCenter;
-    } else if (word == QLatin1String("qr")) {
+    } else if (word == "qr"_L1) {
         m_state.align = Qt::AlignRight;
-    } else if (word == QLatin1String("qj")) {
+    } else if (word == "qj"_L1) {
         m_state.align = Qt::AlignJustify;
-    } else if (word == QLatin1String("deff")) {
+    } else if (word == "deff"_L1) {
         m_defaultFont = hasParam ? param : 0;
-    } else if (word == QLatin1String("emdash")) {
-        AddText(QString(QChar(0x2014)));
-    } else if (word == QLatin1String("endash")) {
-        AddText(QString(QChar(0x2013)));
-    } else if (word == QLatin1String("bullet")) {
-        AddText(QString(QChar(0x2022)));
-    } else if (word == QLatin1String("lquote")) {
-        AddText(QString(QChar(0x2018)));
-    } else if (word == QLatin1String("rquote")) {
-        AddText(QString(QChar(0x2019)));
-    } else if (word == QLatin1String("ldblquote")) {
-        AddText(QString(QChar(0x201C)));
-    } else if (word == QLatin1String("rdblquote")) {
-        AddText(QString(QChar(0x201D)));
+    } else if (const QChar *typographic = TypographicCharacter(word)) {
+        AddText(QStringView(typographic, 1));
     }
     // Every other control word changes nothing the reader keeps.
     if (m_unicodeSkip > 0)
         m_unicodeSkip = 0; // a control word ends the fallback of a \uN
 }
 
-void RtfParser::AddText(const QString &text)
+void RtfParser::AddText(QStringView text)
 {
     if (Skipping())
         return;
@@ -610,7 +621,7 @@ bool LooksLikeRtf(const QString &text)
     int i = 0;
     while (i < text.size() && text.at(i).unicode() <= ' ')
         ++i;
-    return QStringView(text).mid(i).startsWith(QLatin1String("{\\rtf"));
+    return QStringView(text).mid(i).startsWith("{\\rtf"_L1);
 }
 
 bool ReadRtfDocument(const QString &rtf, QTextDocument &document)

@@ -76,6 +76,33 @@ TEST(RtfReader, SkipsGroupsItDoesNotRender)
                                                   "Link"));
 }
 
+TEST(RtfReader, ControlWordsAreTakenOnlyWhenSpelledExactly)
+{
+    struct Case {
+        const char *rtf;
+        const char *plain;
+    } cases[] = {
+        // Destinations: whole name only, case matters, the shortest and the longest name.
+        {"{\\rtf1 a{\\info b}c}", "ac"},
+        {"{\\rtf1 a{\\inf b}c}", "abc"},
+        {"{\\rtf1 a{\\infos b}c}", "abc"},
+        {"{\\rtf1 a{\\INFO b}c}", "abc"},
+        {"{\\rtf1 a{\\atnid b}c}", "ac"},
+        {"{\\rtf1 a{\\colorschememapping b}c}", "ac"},
+        // A destination word inside a group hides the rest of the group, a bookmark does not.
+        {"{\\rtf1 a{\\b\\title b}c}", "ac"},
+        {"{\\rtf1 a{\\b\\bkmkstart b}c}", "abc"},
+        {"{\\rtf1 a{\\bkmkstart b}c}", "ac"},
+        // Character words, and words that only begin like one.
+        {"{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\par}",
+         "\u2014\u2013\u2022\u2018\u2019\u201c\u201d"},
+        {"{\\rtf1 a\\bulletx b\\par}", "ab"},
+        {"{\\rtf1 a\\pa b\\pars c\\par}", "abc"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RtfToPlainText(QString::fromUtf8(c.rtf)), QString::fromUtf8(c.plain)) << c.rtf;
+}
+
 TEST(RtfReader, ParagraphsAndBreaks)
 {
     struct Case {

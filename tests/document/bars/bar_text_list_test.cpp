@@ -415,3 +415,23 @@ TEST_F(BarTextTest, ClosedMultiBarNeedsRoomForItsChildrensTextsAboveAndBelow)
 }
 
 } // namespace
+
+// A bar whose texts are still the profile's shared ones writes the section its made texts write.
+TEST_F(BarTextTest, ProfileTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
+{
+    AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+    TKX_BarNode *pending = Bars().AddBar();
+    pending->SetRow(2);
+    TKX_BarNode *made = Bars().AddBar();
+    made->SetRow(2);
+    ASSERT_NE(made->BarTexts().GetBarText(0), nullptr); // makes the texts
+
+    TKX_PlanBytes pendingBytes(64);
+    pending->BarTexts().WriteSection(pendingBytes);
+    TKX_PlanBytes madeBytes(64);
+    made->BarTexts().WriteSection(madeBytes);
+    const QByteArray written = pendingBytes.Take();
+    EXPECT_EQ(written, madeBytes.Take());
+    EXPECT_TRUE(written.startsWith("[BARTEXT2_0]\r\nBalkenFieldName0=Spalte1\r\n")) << written.left(80).constData();
+    EXPECT_EQ(written.count("BalkenValPos"), 5);
+}

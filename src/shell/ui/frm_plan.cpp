@@ -327,12 +327,15 @@ void TfrmPlan::CreateControls()
 void TfrmPlan::HookProgress()
 {
     // The load shows its progress in the main window's status bar; the bar moves only when the
-    // percentage changes, so that a large plan is not slowed down by painting.
+    // percentage changes, so that a large plan is not slowed down by painting. Undo and Redo are
+    // off while the document reads or writes itself; every load, failed or not, ends with the
+    // after-load event, which puts them back.
     auto total = std::make_shared<qint64>(0);
     m_document->OnBeforeLoad = [this, total](const QString &status, qint64 size) {
         *total = std::max<qint64>(size, 1);
         m_main.StatusText()->setText(status);
         m_main.StatusProgress()->setValue(0);
+        m_main.Actions().SuspendUndoRedo();
     };
     m_document->OnWhileLoad = [this, total](qint64 done) {
         const int percent = int(std::min<qint64>(100, done * 100 / std::max<qint64>(*total, 1)));
@@ -342,6 +345,7 @@ void TfrmPlan::HookProgress()
         }
     };
     m_document->OnAfterLoad = [this](qint64) {
+        setWindowTitle(m_header->FileName());
         // After a save the plan is the same: its tool tables stay.
         if (!m_main.StatusText()->text().contains(QLatin1String("speiche"))) {
             m_toolTables->FillLayerTable();
@@ -350,6 +354,7 @@ void TfrmPlan::HookProgress()
         }
         m_main.StatusProgress()->setValue(0);
         m_main.StatusText()->clear();
+        m_main.Actions().ResumeUndoRedo();
     };
 }
 

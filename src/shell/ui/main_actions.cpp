@@ -636,18 +636,20 @@ void TKX_MainActions::BindPlan(TKX_PlanWindowCommands &plan)
 
 void TKX_MainActions::SuspendUndoRedo()
 {
+    if (m_undoSuspended++ > 0)
+        return;
     QAction *undo = Action(QStringLiteral("acEditUndo"));
     QAction *redo = Action(QStringLiteral("acEditRedo"));
     m_savedUndo = undo->isEnabled();
     m_savedRedo = redo->isEnabled();
-    m_undoSuspended = true;
     undo->setEnabled(false);
     redo->setEnabled(false);
 }
 
 void TKX_MainActions::ResumeUndoRedo()
 {
-    m_undoSuspended = false;
+    if (m_undoSuspended == 0 || --m_undoSuspended > 0)
+        return;
     Action(QStringLiteral("acEditUndo"))->setEnabled(m_savedUndo);
     Action(QStringLiteral("acEditRedo"))->setEnabled(m_savedRedo);
 }
@@ -677,7 +679,7 @@ void TKX_MainActions::UpdateMainActions()
     enable("acFilePrint", false);
 
     // Undo and Redo by the plan's counts.
-    if (!m_undoSuspended) {
+    if (m_undoSuspended == 0) {
         enable("acEditUndo", active && plan->Document().UndoPosition() > 0);
         enable("acEditRedo", active && plan->Document().RedoCount() > 0);
     }

@@ -40,7 +40,8 @@ public:
     TKX_PlanWindowCommands *ActivePlan() const;
     // Ends cell editing and passes the code to the active document window.
     void CommandToPlan(QObject *sender, int code);
-    // Undo and Redo off while the document window runs an edit mode of its own, and back.
+    // Undo and Redo off while the document window runs an edit mode of its own or loads, and
+    // back. Calls nest: only the outermost pair remembers and restores the enabled states.
     void SuspendUndoRedo();
     void ResumeUndoRedo();
     // Binds a document window's undo state to the Undo and Redo actions (the window calls it
@@ -75,7 +76,7 @@ private:
     std::map<QString, QAction *> m_actions;
     QToolBar *m_tbAnsicht = nullptr;
     QMenu *m_pmGrid = nullptr;
-    bool m_undoSuspended = false;
+    int m_undoSuspended = 0;
     bool m_savedUndo = false;
     bool m_savedRedo = false;
 };

@@ -212,6 +212,10 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(created->windowTitle().isEmpty() ? name : created->windowTitle());
         connect(created, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        connect(m_mdiArea, &QMdiArea::subWindowActivated, created, [created, sub](QMdiSubWindow *active) {
+            if (active == sub)
+                created->FormActivate();
+        });
         if (created->LoadResult() == lrLoaded) {
             m_planWindows << created;
             Actions().BindPlan(created->PlanCommands());

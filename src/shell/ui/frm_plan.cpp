@@ -549,6 +549,15 @@ bool TfrmPlan::Save(const QString &fileName)
     return m_document->SaveToFile(fileName) == TKX_SaveResult::Saved;
 }
 
+void TfrmPlan::FormActivate()
+{
+    // A window whose plan could not be loaded closes itself when it is first shown.
+    if (m_loadResult != lrLoaded)
+        return;
+    // The row the user worked in shows as chosen again, unless its cell already is.
+    bcalPlan->TableCoupling().SelectCurrentGridRow();
+}
+
 void TfrmPlan::AlignTableToChart()
 {
     // The table's header row ends where the chart's rows begin, so that a bar stands beside

@@ -79,6 +79,8 @@ public:
     // Saves the plan under its name (true when written); the main window's save road decides
     // the name and version first.
     bool Save(const QString &fileName);
+    // The main window made this window the active one.
+    void FormActivate();
 
     // Minutes between auto-saves from the program options; 0 = no auto-save.
     int AutoSaveMinutes() const { return m_commands->AutoSaveInterval(); }

@@ -87,8 +87,15 @@ void TKX_TableCoupling::CommitCellEditor()
 
 void TKX_TableCoupling::SelectCurrentGridRow()
 {
-    if (m_grid && !m_grid->IsSelected(m_grid->Col(), m_grid->Row()))
-        m_grid->SetRowSelect(m_grid->Row(), true);
+    if (!m_grid)
+        return;
+    // With rows carrying their own selection the current cell is chosen only through its row;
+    // the grid highlights it as the focus cell either way, which is no choice of the user's.
+    const int row = m_grid->Row();
+    const bool selected = m_grid->MouseActions.DisjunctRowSelect ? m_grid->RowSelect(row)
+                                                                 : m_grid->IsSelected(m_grid->Col(), row);
+    if (!selected)
+        m_grid->SetRowSelect(row, true);
 }
 
 void TKX_TableCoupling::RememberCellText(int col, int row)

@@ -86,3 +86,35 @@ TEST_F(PlanWindowLoadEventsTest, TheCaptionTakesTheHeadersFileNameAfterALoad)
     EXPECT_EQ(window.windowTitle(), renamed);
     EXPECT_EQ(qobject_cast<QMdiSubWindow *>(window.parentWidget())->windowTitle(), renamed);
 }
+
+TEST_F(PlanWindowLoadEventsTest, ActivationChoosesTheCurrentTableRowUnlessItIsChosen)
+{
+    TfrmPlan &first = OpenExamplePlan();
+    m_window->OpenDocumentFile(Example(QStringLiteral("sige-kita-muehlbach.kvd")));
+    TfrmPlan *second = m_window->CurrentPlanForm();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, &first);
+    auto activate = [this](TfrmPlan &window) {
+        m_window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window.parentWidget()));
+        ASSERT_EQ(m_window->CurrentPlanForm(), &window);
+    };
+
+    TKX_AdvStringGrid &table = first.Table();
+    ASSERT_GT(table.RowCount(), 6);
+    ASSERT_TRUE(table.FocusCell(table.FixedCols(), 5));
+    table.ClearRowSelect();
+    table.SetRowSelect(3, true);
+
+    activate(first);
+    EXPECT_TRUE(table.RowSelect(3));
+    EXPECT_TRUE(table.RowSelect(5));
+    EXPECT_EQ(table.RowSelectCount(), 2);
+
+    // With its row chosen already, the next activation changes nothing.
+    activate(*second);
+    table.SetRowSelect(3, false);
+    activate(first);
+    EXPECT_FALSE(table.RowSelect(3));
+    EXPECT_TRUE(table.RowSelect(5));
+    EXPECT_EQ(table.RowSelectCount(), 1);
+}

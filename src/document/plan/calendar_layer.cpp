@@ -1,4 +1,5 @@
 #include "document/plan/calendar_layer.h"
+#include "document/plan/outline_numbers.h"
 
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
@@ -612,39 +613,7 @@ TKX_BarNode *TKX_CalendarLayer::FindBarInRow(int row) const
 
 void TKX_CalendarLayer::GetOutlineNumber(const TKX_BarNode *bar, QString &text) const
 {
-    text.clear();
-    if (!bar)
-        return;
-    TKX_BarDocument *document = GetDocument();
-    TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
-    if (!chart.Table().HierarchicalNumbering()) {
-        text = QString::number(bar->Row);
-        return;
-    }
-    const TKX_BarNode *current = bar;
-    std::unordered_set<const TKX_BarNode *> seen; // a damaged hierarchy must not loop
-    while (current->ParentBar && seen.insert(current).second) {
-        TKX_BarNode *parent = current->ParentBar;
-        std::vector<TKX_BarNode *> children;
-        GetChildBars(parent, children, 1);
-        int position = 0;
-        for (const TKX_BarNode *child : children) {
-            if (child->ParentBar != parent)
-                continue;
-            ++position;
-            if (child == current)
-                break;
-        }
-        text.prepend(QLatin1Char('.') + QString::number(position));
-        current = parent;
-    }
-    QString top;
-    if (chart.Table().HasTable()) {
-        const TKX_CalendarLayer *active = document->GetActiveLayer();
-        const int gridRow = document->GridRowOf(current->Row, active ? active->Index() : 0);
-        top = chart.Table().TableCellText(0, gridRow);
-    }
-    text.prepend(top.isEmpty() ? QStringLiteral("1") : top);
+    text = bar ? TKX_OutlineNumbers(*this).Of(*bar) : QString();
 }
 
 // ---- moving a group with its rows --------------------------------------------------------------

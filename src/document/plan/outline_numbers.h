@@ -10,7 +10,7 @@ class TKX_CalendarLayer;
 // The outline numbers ("3.2.1") of all bars of one layer from one walk over its bars: each
 // child's place among its parent's children (ordered by row) is taken once, so that numbering
 // every bar costs a walk up the parent chain per bar instead of a search of the layer per level.
-// Answers what TKX_CalendarLayer::GetOutlineNumber answers for the same bar while neither the
+// The layer's GetOutlineNumber for one bar is made from it too; the numbers hold while neither the
 // hierarchy, the rows nor the table's numbers change.
 class TKX_OutlineNumbers
 {

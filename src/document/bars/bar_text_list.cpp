@@ -29,6 +29,15 @@ std::unique_ptr<TKX_BarText> EmptyTextAt(int position)
     return text;
 }
 
+// The empty text at a position (1 to 5), made once; its keys are written in a given font.
+const TKX_BarText &EmptyTextOf(int position)
+{
+    static const std::array<std::unique_ptr<TKX_BarText>, 5> empty = {
+        EmptyTextAt(1), EmptyTextAt(2), EmptyTextAt(3), EmptyTextAt(4), EmptyTextAt(5),
+    };
+    return *empty[size_t(position - 1)];
+}
+
 // The seven keys of one text of the section.
 void WriteTextKeys(TKX_PlanBytes &out, int n, const TKX_ProfilBarText &text, const TKX_Font &font)
 {
@@ -331,21 +340,30 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
         thread_local TKX_Font font;
         thread_local QByteArray keys;
         if (keys.isEmpty() || !(DefaultFont == font)) {
-            static const std::array<std::unique_ptr<TKX_BarText>, 5> empty = {
-                EmptyTextAt(1), EmptyTextAt(2), EmptyTextAt(3), EmptyTextAt(4), EmptyTextAt(5),
-            };
             TKX_PlanBytes bytes(1024);
-            for (int n = 0; n < 5; ++n)
-                WriteTextKeys(bytes, n, *empty[size_t(n)], DefaultFont);
+            for (int position = 1; position <= 5; ++position)
+                WriteTextKeys(bytes, position - 1, EmptyTextOf(position), DefaultFont);
             font = DefaultFont;
             keys = bytes.Take();
         }
         out.Append(keys.constData(), keys.size());
+    } else if (m_shared) {
+        // Texts still shared with the profile's template: written as the made list would hold
+        // them (the template's copies in their fonts, then an empty text in the default font for
+        // every position they leave free), without making them.
+        std::array<bool, 6> held = {};
+        int n = 0;
+        for (const auto &text : m_shared->texts) {
+            WriteTextKeys(out, n++, *text, text->Font());
+            if (text->Position() >= 0 && text->Position() <= 5)
+                held[size_t(text->Position())] = true;
+        }
+        for (int position = 1; position <= 5; ++position)
+            if (!held[size_t(position)])
+                WriteTextKeys(out, n++, EmptyTextOf(position), DefaultFont);
     } else {
-        // Texts still shared with the profile's template are made here, as any reader would.
-        const auto &items = Items();
-        for (size_t n = 0; n < items.size(); ++n)
-            WriteTextKeys(out, int(n), *items[n], items[n]->Font());
+        for (int n = 0; n < Count(); ++n)
+            WriteTextKeys(out, n, *m_items[size_t(n)], m_items[size_t(n)]->Font());
     }
     out.EndLine();
 }

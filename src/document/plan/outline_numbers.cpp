@@ -15,12 +15,16 @@ TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer) : m_layer
     const TKX_BarDocument *document = layer.GetDocument();
     TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
     m_hierarchical = chart.Table().HierarchicalNumbering();
-    if (!m_hierarchical)
-        return;
+}
+
+void TKX_OutlineNumbers::TakePlaces() const
+{
     // Each parent's children in the layer's order, then ordered by row (stable: the layer's
-    // order decides among bars of one row).
+    // order decides among bars of one row). Taken when a bar with a parent is first numbered,
+    // so that numbering a top-level bar alone costs no walk of the layer.
+    m_placesTaken = true;
     std::unordered_map<const TKX_BarNode *, std::vector<const TKX_BarNode *>> children;
-    for (const auto &bar : layer.Bars())
+    for (const auto &bar : m_layer.Bars())
         if (bar->ParentBar)
             children[bar->ParentBar].push_back(bar.get());
     const auto byRow = [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row < b->Row; };
@@ -35,6 +39,8 @@ TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer) : m_layer
 
 int TKX_OutlineNumbers::PlaceOf(const TKX_BarNode &bar) const
 {
+    if (m_hierarchical && !m_placesTaken)
+        TakePlaces();
     if (const auto found = m_places.find(&bar); found != m_places.end())
         return found->second;
     // A bar of another layer on the chain counts behind all of its parent's children here.

@@ -25,8 +25,11 @@ public:
     int PlaceOf(const TKX_BarNode &bar) const;
 
 private:
+    void TakePlaces() const;
+
     const TKX_CalendarLayer &m_layer;
     bool m_hierarchical = false;
-    std::unordered_map<const TKX_BarNode *, int> m_places;
-    std::unordered_map<const TKX_BarNode *, int> m_childCounts;
+    mutable bool m_placesTaken = false;
+    mutable std::unordered_map<const TKX_BarNode *, int> m_places;
+    mutable std::unordered_map<const TKX_BarNode *, int> m_childCounts;
 };

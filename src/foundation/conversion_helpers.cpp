@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QVarLengthArray>
+
 #include "foundation/color_table.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
@@ -57,39 +59,54 @@ std::optional<double> StrToFloatFixDecimal(const QString &text)
 
 double StrToFloatSafe(const QString &text)
 {
-    const TKX_LocaleSettings &settings = LocaleSettings();
-    QString s = text;
-    if (!s.contains(settings.DecimalSeparator)) {
-        const qsizetype commas = s.count(u',');
-        const qsizetype dots = s.count(u'.');
-        qsizetype mark = -1;
-        if (commas == 1 && dots == 1)
-            mark = qMax(s.indexOf(u','), s.indexOf(u'.'));
-        else if (commas == 1)
-            mark = s.indexOf(u',');
-        else if (dots == 1)
-            mark = s.indexOf(u'.');
-        if (mark >= 0)
-            s[mark] = settings.DecimalSeparator;
-    }
-    if (s.isEmpty())
+    return StrToFloatSafe(QStringView(text));
+}
+
+double StrToFloatSafe(QStringView text)
+{
+    if (text.isEmpty())
         return 0;
-    if (!settings.ThousandSeparator.isNull())
-        s.remove(settings.ThousandSeparator);
-    return TryStrToFloat(s).value_or(0.0);
+    const TKX_LocaleSettings &settings = LocaleSettings();
+    qsizetype mark = -1;
+    if (!text.contains(settings.DecimalSeparator)) {
+        const qsizetype commas = text.count(u',');
+        const qsizetype dots = text.count(u'.');
+        if (commas == 1 && dots == 1)
+            mark = qMax(text.indexOf(u','), text.indexOf(u'.'));
+        else if (commas == 1)
+            mark = text.indexOf(u',');
+        else if (dots == 1)
+            mark = text.indexOf(u'.');
+    }
+    const QChar thousands = settings.ThousandSeparator;
+    if (mark < 0 && (thousands.isNull() || !text.contains(thousands)))
+        return TryStrToFloat(text, settings).value_or(0.0);
+    // The single mark becomes the decimal separator, then the thousands separators go.
+    QVarLengthArray<QChar, 64> plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = i == mark ? settings.DecimalSeparator : text[i];
+        if (thousands.isNull() || c != thousands)
+            plain.append(c);
+    }
+    return TryStrToFloat(QStringView(plain.data(), plain.size()), settings).value_or(0.0);
 }
 
 int StrToIntSafe(const QString &text, int defaultValue)
 {
+    return StrToIntSafe(QStringView(text), defaultValue);
+}
+
+int StrToIntSafe(QStringView text, int defaultValue)
+{
     if (text.isEmpty())
         return defaultValue;
-    const QString trimmed = TrimBlanks(text);
+    const QStringView trimmed = TrimBlanks(text);
     if (const auto value = TryStrToInt(trimmed))
         return *value;
     qsizetype n = 0;
     while (n < trimmed.size() && (IsAsciiDigit(trimmed[n]) || trimmed[n] == u'+' || trimmed[n] == u'-'))
         ++n;
-    return TryStrToInt(trimmed.left(n)).value_or(defaultValue);
+    return TryStrToInt(trimmed.first(n)).value_or(defaultValue);
 }
 
 qint64 RoundValue(double value)

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 #include "foundation/brush_style.h"
@@ -28,10 +29,13 @@ std::optional<double> StrToFloatFixDecimal(const QString &text);
 // single "," or "." (with one of each, the later) is taken as the decimal mark; the locale's
 // thousands separators are dropped. 0 for an empty or unreadable text.
 double StrToFloatSafe(const QString &text);
+// The same on a part of a text (a file line's value), without a string of its own.
+double StrToFloatSafe(QStringView text);
 
 // The trimmed text as a whole number; else its leading run of "0123456789+-" characters; else
 // the default (also for an empty text).
 int StrToIntSafe(const QString &text, int defaultValue);
+int StrToIntSafe(QStringView text, int defaultValue);
 
 // Nearest whole number, halves to the even neighbour (2.5 → 2, 3.5 → 4); 0 for NaN, clamped to
 // the 64-bit range.

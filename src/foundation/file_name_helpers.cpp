@@ -47,13 +47,19 @@ QString FirstFreeFileName(const QString &folder, const QString &baseName, const 
 
 QString TrimBlanks(const QString &text)
 {
+    const QStringView trimmed = TrimBlanks(QStringView(text));
+    return trimmed.size() == text.size() ? text : text.mid(trimmed.data() - text.constData(), trimmed.size());
+}
+
+QStringView TrimBlanks(QStringView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= u' ')
         ++begin;
     while (end > begin && text[end - 1].unicode() <= u' ')
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 QString RemoveChar(QChar c, const QString &text)

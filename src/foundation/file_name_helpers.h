@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 // Small helpers for the file names the program makes.
 
@@ -20,6 +21,7 @@ QString FirstFreeFileName(const QString &folder, const QString &baseName, const 
 
 // The text without leading and trailing blanks and control characters.
 QString TrimBlanks(const QString &text);
+QStringView TrimBlanks(QStringView text);
 
 // The text without any occurrence of the character.
 QString RemoveChar(QChar c, const QString &text);

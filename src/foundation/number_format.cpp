@@ -17,7 +17,7 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-template <typename T> std::optional<T> ParseInteger(const QString &text)
+template <typename T> std::optional<T> ParseInteger(QStringView text)
 {
     using U = std::make_unsigned_t<T>;
     qsizetype i = 0;
@@ -91,6 +91,11 @@ QString Localize(const QString &plain, bool thousands, const TKX_LocaleSettings 
 
 std::optional<double> TryStrToFloat(const QString &text, const TKX_LocaleSettings &settings)
 {
+    return TryStrToFloat(QStringView(text), settings);
+}
+
+std::optional<double> TryStrToFloat(QStringView text, const TKX_LocaleSettings &settings)
+{
     qsizetype i = 0;
     qsizetype n = text.size();
     while (i < n && text[i] == u' ')
@@ -144,6 +149,11 @@ std::optional<double> TryStrToFloat(const QString &text, const TKX_LocaleSetting
 }
 
 std::optional<int> TryStrToInt(const QString &text)
+{
+    return ParseInteger<int>(text);
+}
+
+std::optional<int> TryStrToInt(QStringView text)
 {
     return ParseInteger<int>(text);
 }

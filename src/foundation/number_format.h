@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringView>
 
 #include "foundation/locale_settings.h"
 
@@ -14,11 +15,14 @@
 // Thousands separators are not accepted. nullopt for anything else, the empty text included.
 std::optional<double> TryStrToFloat(const QString &text,
                                     const TKX_LocaleSettings &settings = LocaleSettings());
+// The same on a part of a text, without a string of its own.
+std::optional<double> TryStrToFloat(QStringView text, const TKX_LocaleSettings &settings = LocaleSettings());
 
 // Whole numbers as the program reads them: optional leading blanks, a sign, then decimal digits,
 // or hexadecimal digits after "$" or "0x". A decimal number must fit the type; a hexadecimal one
 // may fill all its bits ("$FFFFFFFF" is -1 as an int). nullopt for anything else.
 std::optional<int> TryStrToInt(const QString &text);
+std::optional<int> TryStrToInt(QStringView text);
 std::optional<qint64> TryStrToInt64(const QString &text);
 
 // The general float text: the shortest form with up to 15 significant digits, the locale's

@@ -63,6 +63,26 @@ TEST_F(ConversionTest, StrToFloatSafeUnderGermanAndEnglishLocales)
     EXPECT_DOUBLE_EQ(StrToFloatSafe(S("1250,50")), 1250.5);
 }
 
+TEST_F(ConversionTest, NumbersReadFromPartsOfATextAsFromStringsOfTheirOwn)
+{
+    // Each text stands between other characters, as a value in its file line does.
+    const char *texts[] = {"", "12abc", " -7 ", "+-3", "$1F", "99999999999", "42", "12,50", "1.5", "1.234,5",
+                           "1,234.5", "a", "1.2.3", "-0,5", "45677,3333333333", "\t8\t", "0x10", "1e3", "1,5E-7"};
+    for (const char *text : texts) {
+        const QString line = QStringLiteral("Key=") + S(text) + QStringLiteral("1.2,9x");
+        const QStringView view = QStringView(line).sliced(4, S(text).size());
+        EXPECT_EQ(StrToIntSafe(view, -99), StrToIntSafe(S(text), -99)) << text;
+        EXPECT_EQ(StrToFloatSafe(view), StrToFloatSafe(S(text))) << text;
+    }
+    EXPECT_EQ(StrToIntSafe(QStringView(u"12abc"), 5), 12);
+    EXPECT_EQ(StrToFloatSafe(QStringView(u"45677,3333333333")), 45677.3333333333);
+    EXPECT_EQ(StrToFloatSafe(QStringView(u"1.234,5")), 1234.5);
+    EXPECT_EQ(StrToFloatSafe(QStringView(u"1.5")), 1.5);
+    TKX_LocaleSettingsScope english(TKX_LocaleSettings::EnglishUS());
+    EXPECT_EQ(StrToFloatSafe(QStringView(u"1,234.5")), 1234.5);
+    EXPECT_EQ(StrToFloatSafe(QStringView(u"1250,50")), 1250.5);
+}
+
 TEST_F(ConversionTest, StrToFloatFixDecimal)
 {
     EXPECT_EQ(StrToFloatFixDecimal(S("12,5")).value_or(-1), 12.5);

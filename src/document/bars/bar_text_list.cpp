@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/plan_bytes.h"
+#include "document/plan/plan_file_lines.h"
 #include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
@@ -368,38 +369,66 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
     out.EndLine();
 }
 
-void TKX_BarTextList::ReadKey(const QString &key, const QString &value)
+void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
 {
     enum Name { FieldName, Font, FontColor, Visible, PlanField, Position, Value, Unknown };
+    // Tested in this order, the first name the key contains decides.
     static const std::array<QLatin1String, 7> names = {
         QLatin1String("BALKENFIELDNAME"),    QLatin1String("BALKENSCHRIFT"),
         QLatin1String("BALKENFARBESCHRIFT"), QLatin1String("BALKENVISIBLE"),
         QLatin1String("BALKENPLANFIELD"),    QLatin1String("BALKENVALPOS"),
         QLatin1String("BALKENVALUE"),
     };
-    int name = Unknown;
-    for (int i = 0; i < int(names.size()); ++i) {
-        if (key.contains(names[size_t(i)], Qt::CaseInsensitive)) {
+    // The keys as written, "BalkenFieldName0" …: one of the names and the text's number, which
+    // contains none of the other names.
+    static constexpr std::array<std::pair<std::string_view, Name>, 7> written = {{
+        {"BALKENFARBESCHRIFT", FontColor},
+        {"BALKENFIELDNAME", FieldName},
+        {"BALKENPLANFIELD", PlanField},
+        {"BALKENSCHRIFT", Font},
+        {"BALKENVALPOS", Position},
+        {"BALKENVALUE", Value},
+        {"BALKENVISIBLE", Visible},
+    }};
+    static_assert(KeyTableSorted(written));
+    qsizetype digits = key.size();
+    while (digits > 0 && key[digits - 1] >= u'0' && key[digits - 1] <= u'9')
+        --digits;
+    int name = TKX_LineKey(key.first(digits)).Find(written, Unknown);
+    for (int i = 0; name == Unknown && i < int(names.size()); ++i) {
+        if (key.contains(names[size_t(i)], Qt::CaseInsensitive))
             name = i;
-            break;
-        }
     }
     if (name == FieldName) {
         m_pending = std::make_unique<TKX_BarText>();
-        m_pending->SetFieldName(value);
+        m_pending->SetFieldName(value.toString());
         return;
     }
     if (name == Unknown || !m_pending) {
         if (m_owner)
-            m_owner->AddForeignKey(key.toUpper() + QLatin1Char('=') + value);
+            m_owner->AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());
         return;
     }
     switch (name) {
     case Font:
         if (!value.isEmpty()) {
-            TKX_Font font = m_pending->Font();
-            if (TextToFont(font, value))
-                m_pending->SetFont(font);
+            // Most texts of a plan share a few fonts: the last text read is read once.
+            struct Read {
+                TKX_Font from;
+                QString text;
+                TKX_Font font;
+                bool ok = false;
+            };
+            static thread_local Read last;
+            const TKX_Font from = m_pending->Font();
+            if (!(last.text == value && last.from == from)) {
+                last.from = from;
+                last.text = value.toString();
+                last.font = from;
+                last.ok = TextToFont(last.font, last.text);
+            }
+            if (last.ok)
+                m_pending->SetFont(last.font);
         }
         break;
     case FontColor:
@@ -412,7 +441,7 @@ void TKX_BarTextList::ReadKey(const QString &key, const QString &value)
         m_pending->SetPlanField(StrToIntSafe(value, 0) != 0);
         break;
     case Value:
-        m_pending->SetValue(value);
+        m_pending->SetValue(value.toString());
         break;
     case Position:
         m_pending->SetPosition(FileCodeToPosition(StrToIntSafe(value, -1)));

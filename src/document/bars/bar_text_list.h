@@ -4,6 +4,7 @@
 #include "foundation/font.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -86,7 +87,7 @@ public:
     // Applies one key line of the owner's section (key in any case; extra lines keep it in upper
     // case). Lines that are no key of the section, and keys that come while no text is pending,
     // go to the owner's extra lines.
-    void ReadKey(const QString &key, const QString &value);
+    void ReadKey(QStringView key, QStringView value);
     // Position as the file stores it and back (none 3, left 1, in 0, right 2, above 4, below 5).
     static int PositionToFileCode(int position);
     static int FileCodeToPosition(int code);

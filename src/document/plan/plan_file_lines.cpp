@@ -34,3 +34,17 @@ TKX_PaintOrder PaintOrderFromText(const QString &value)
     const int code = StrToIntSafe(value, 0);
     return code >= gBehind && code <= gNone ? TKX_PaintOrder(code) : gBehind;
 }
+
+TKX_LineKey::TKX_LineKey(QStringView key)
+{
+    m_cut = key.size() > kMaxLength;
+    m_length = int(std::min<qsizetype>(key.size(), kMaxLength));
+    for (int i = 0; i < m_length; ++i) {
+        char16_t c = key[i].unicode();
+        if (c >= 0x80)
+            c = QChar::isSurrogate(c) ? char16_t(0xFFFF) : char16_t(QChar::toCaseFolded(char32_t(c)));
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        m_chars[i] = c < 0x80 ? char(c) : '\x7f';
+    }
+}

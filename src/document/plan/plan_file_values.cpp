@@ -1,5 +1,7 @@
 #include "document/plan/plan_file_values.h"
 
+#include "foundation/date_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,4 +93,78 @@ TDateTime RoundToMillisecond(TDateTime value)
     const double day = std::floor(value);
     const double ms = std::round((value - day) * 86400000.0);
     return day + ms / 86400000.0;
+}
+
+TKX_FileDateFormat::TKX_FileDateFormat()
+{
+    SetPattern(QStringLiteral("dd.mm.yyyy"));
+}
+
+void TKX_FileDateFormat::SetPattern(const QString &pattern)
+{
+    m_pattern = pattern;
+    m_simple = false;
+    const auto isPlainSeparator = [](QChar c) { return c.unicode() < 0x80 && !c.isLetterOrNumber(); };
+    int runs = 0;
+    bool seen[3] = {};
+    QChar separator;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const char16_t letter = pattern[i].toLower().unicode();
+        const int field = letter == u'd' ? 0 : letter == u'm' ? 1 : letter == u'y' ? 2 : -1;
+        if (field < 0 || seen[field] || runs == 3)
+            return;
+        seen[field] = true;
+        qsizetype end = i;
+        while (end < pattern.size() && pattern[end].toLower() == QChar(letter))
+            ++end;
+        m_field[runs] = field;
+        m_letters[runs] = int(end - i);
+        ++runs;
+        if (end == pattern.size())
+            break;
+        // One separator between two runs, the same each time.
+        if (!isPlainSeparator(pattern[end]) || (!separator.isNull() && pattern[end] != separator))
+            return;
+        separator = pattern[end];
+        i = end + 1;
+        if (i == pattern.size())
+            return;
+    }
+    m_simple = runs == 3;
+}
+
+TDateTime TKX_FileDateFormat::Parse(QStringView text) const
+{
+    const QStringView input = text.trimmed();
+    if (m_simple) {
+        // Three runs of digits; day and month of one or two, the year of four; the separator
+        // between them one plain character, the same both times.
+        int value[3] = {};
+        int runs = 0;
+        char16_t separator = 0;
+        qsizetype i = 0;
+        bool fits = true;
+        while (fits && runs < 3) {
+            const qsizetype begin = i;
+            int number = 0;
+            while (i < input.size() && input[i] >= u'0' && input[i] <= u'9')
+                number = number * 10 + (input[i++].unicode() - u'0');
+            const int digits = int(i - begin);
+            const int field = m_field[runs];
+            fits = digits >= m_letters[runs] && (field == 2 ? digits == 4 : digits >= 1 && digits <= 2);
+            value[field] = number;
+            if (++runs == 3) {
+                fits = fits && i == input.size();
+            } else if (fits) {
+                const char16_t c = i < input.size() ? input[i].unicode() : 0;
+                fits = c != 0 && c < 0x80 && !QChar(c).isLetterOrNumber() && (separator == 0 || c == separator);
+                separator = c;
+                ++i;
+            }
+        }
+        if (fits)
+            return value[0] == 0 || value[1] == 0 || value[2] == 0 ? 0 : EncodeDate(value[2], value[1], value[0]);
+    }
+    return ParseDateByFormat(input.toString(), m_pattern);
 }

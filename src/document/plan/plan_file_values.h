@@ -30,6 +30,27 @@ QString DecodeLineText(const QString &text, QStringView mark = kLineBreakBar);
 // in any case. A text that merely contains "rtf" is plain text.
 bool BeginsWithRtfHeader(const QString &text);
 
+// The date format of a plan file's date texts ("dd.mm.yyyy" until the file names one). Texts of
+// the usual shape, day, month and a four-digit year as runs of ASCII digits between one and the
+// same separator in the order of a pattern of that shape, are read straight from the text; every
+// other text goes to ParseDateByFormat. Both give the same date for every text.
+class TKX_FileDateFormat
+{
+public:
+    TKX_FileDateFormat();
+    void SetPattern(const QString &pattern);
+    const QString &Pattern() const { return m_pattern; }
+    TDateTime Parse(QStringView text) const;
+
+private:
+    QString m_pattern;
+    // For a pattern of three letter runs d, m and y (any case, any order) with one separator
+    // that is no letter or digit: the field of each run (0 day, 1 month, 2 year) and its letters.
+    bool m_simple = false;
+    int m_field[3] = {};
+    int m_letters[3] = {};
+};
+
 // A day number with time fraction rounded to the nearest millisecond, so that a time written
 // with 15 significant digits reads back as the time that was written (14:00 stays 14:00).
 TDateTime RoundToMillisecond(TDateTime value);

@@ -7,6 +7,7 @@
 #include "document/profiles/profil_field.h"
 #include "document/support/fake_chart_host.h"
 #include "document/support/side_section_reader.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 
 #include <functional>
@@ -309,6 +310,10 @@ TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
          {"balkenfieldname0=Spalte2", "BALKENvalue0=v", "balkenValPos0=4"},
          {"2:Spalte1:", "1::", "3::", "4::v", "5::"},
          {}},
+        {"a name inside a longer key counts, also in Qt's case folding (Kelvin sign)",
+         {"XBalkenFieldName0=Spalte2", "BalkenValue0x=v", "BAL\u212AENVALPOS0=4", "BalkenVal=1"},
+         {"2:Spalte1:", "1::", "3::", "4::v", "5::"},
+         {"BALKENVAL=1"}},
         {"position in (code 0) keeps the profile's column",
          {"BalkenFieldName0=Spalte1", "BalkenValue0=fest", "BalkenValPos0=0"},
          {"2:Spalte1:fest", "1::", "3::", "4::", "5::"},
@@ -322,6 +327,27 @@ TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
         EXPECT_EQ(Describe(bar->BarTexts()), c.texts) << c.name;
         EXPECT_EQ(bar->ForeignKeys, c.extraLines) << c.name;
     }
+}
+
+TEST_F(BarTextTest, EachTextTakesTheFontItsKeyNamesFromTheFontItStartsWith)
+{
+    // Font texts change only what they name; the same text read again gives the same font.
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->SetRow(1);
+    ReadInto(QStringLiteral("[BARTEXT1_0]\r\n"
+                            "BalkenFieldName0=\r\nBalkenSchrift0=Courier;10;clRed;Fett\r\nBalkenValue0=a\r\n"
+                            "BalkenValPos0=1\r\n"
+                            "BalkenFieldName1=\r\nBalkenSchrift1=;12;;\r\nBalkenValue1=b\r\nBalkenValPos1=2\r\n"
+                            "BalkenFieldName2=\r\nBalkenSchrift2=Courier;10;clRed;Fett\r\nBalkenValue2=c\r\n"
+                            "BalkenValPos2=4\r\n"
+                            "BalkenFieldName3=\r\nBalkenSchrift3=Arial;x;clRed;\r\nBalkenValue3=d\r\n"
+                            "BalkenValPos3=5\r\n"));
+    const auto fontAt = [bar](int position) { return FontToText(bar->BarTexts().FindByPosition(position)->Font()); };
+    // File codes 1, 2, 4, 5 are the positions left, right, above, below.
+    EXPECT_EQ(fontAt(1), QStringLiteral("Courier;10;clRed;Fett"));
+    EXPECT_EQ(fontAt(3), QStringLiteral("Arial;12;clBlack;"));
+    EXPECT_EQ(fontAt(4), QStringLiteral("Courier;10;clRed;Fett"));
+    EXPECT_EQ(fontAt(5), QStringLiteral("Arial;8;clBlack;")); // no whole size: the font stays
 }
 
 TEST_F(BarTextTest, ShownTextFollowsTheSwitchTheColumnAndTheMaximumLength)

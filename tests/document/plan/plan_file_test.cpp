@@ -10,11 +10,13 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/value_services.h"
 #include "document/plan/loading_error.h"
+#include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
@@ -69,6 +71,73 @@ TEST(PlanFileLinesTest, SectionNumbersAndKeyPrefixes)
     EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Layer]")), -1);
     EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Layer99999999999999]")), 999999999);
     EXPECT_TRUE(TKX_PlanFile::KeyStartsWith(QStringLiteral("COLOR2"), "Color"));
+}
+
+TEST(PlanFileLinesTest, KeysFoldAsQtComparesThemWithoutRegardToCase)
+{
+    const TKX_LineKey key(u"dtBalkenVom");
+    EXPECT_EQ(key.Folded(), "DTBALKENVOM");
+    EXPECT_TRUE(key.Is("DTBALKENVOM"));
+    EXPECT_FALSE(key.Is("DTBALKEN"));
+    EXPECT_TRUE(key.StartsWith("DTBALKEN"));
+    // The Kelvin sign and the long s fold to "k" and "s"; the sharp s to nothing ASCII.
+    EXPECT_FALSE(TKX_LineKey(u"Bal\u212Aen\u017Eicht").Is("BALKENSICHT"));
+    EXPECT_TRUE(TKX_LineKey(u"Bal\u212Aen\u017Ficht").Is("BALKENSICHT"));
+    EXPECT_EQ(TKX_LineKey(u"Stra\u00DFe").Folded(), "STRA\x7f" "E");
+    EXPECT_FALSE(TKX_LineKey(u"Stra\u00DFe").Is("STRASSE"));
+    EXPECT_EQ(TKX_LineKey(u"a\U0001D400b").Folded(), "A\x7f\x7f" "B");
+    // A key longer than the names is none of them, but may begin with one.
+    const QString longKey = QStringLiteral("Spalte") + QString(60, QLatin1Char('x'));
+    const TKX_LineKey cut(longKey);
+    EXPECT_EQ(cut.Folded().size(), size_t(TKX_LineKey::kMaxLength));
+    EXPECT_TRUE(cut.StartsWith("SPALTE"));
+    EXPECT_FALSE(cut.Is(cut.Folded()));
+    enum Name { A, B, C, None };
+    static constexpr std::array<std::pair<std::string_view, Name>, 3> table = {{{"ALPHA", A}, {"BETA", B}, {"GAMMA", C}}};
+    static_assert(KeyTableSorted(table));
+    EXPECT_EQ(TKX_LineKey(u"beta").Find(table, None), B);
+    EXPECT_EQ(TKX_LineKey(u"Gamma").Find(table, None), C);
+    EXPECT_EQ(TKX_LineKey(u"gam").Find(table, None), None);
+    EXPECT_EQ(TKX_LineKey(u"").Find(table, None), None);
+}
+
+TEST(PlanFileValuesTest, FileDatesReadAsTheDatePatternReadsThem)
+{
+    // Every text under every pattern gives what ParseDateByFormat gives.
+    const QString patterns[] = {
+        QStringLiteral("dd.mm.yyyy"), QStringLiteral("DD.MM.YYYY"), QStringLiteral("d/m/yy"),
+        QStringLiteral("yyyy-mm-dd"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("dd.mm.yy"),
+        QStringLiteral("dd.mm.yyyy hh:nn"), QStringLiteral("ddmmyyyy"), QStringLiteral("dd.mm.yyyyy"),
+        QStringLiteral("dd.mm-yyyy"), QStringLiteral("dd.dd.yyyy"), QStringLiteral("dd.mm.yyyy."),
+    };
+    const QString texts[] = {
+        QStringLiteral("20.01.2025"), QStringLiteral(" 5.3.2024 "), QStringLiteral("05.03.24"),
+        QStringLiteral("2025-01-20"), QStringLiteral("31.02.2025"), QStringLiteral("00.01.2025"),
+        QStringLiteral("20.01.0000"), QStringLiteral("20-01-2025"), QStringLiteral("20.01/2025"),
+        QStringLiteral("20.01.20255"), QStringLiteral("123.01.2025"), QStringLiteral("x"),
+        QString(), QStringLiteral("1.1.2025x"), QStringLiteral("20.1.2025"),
+        QStringLiteral("2.10.2025"), QStringLiteral("20..2025"), QStringLiteral("20.01.2025."),
+        QStringLiteral("01/12/2025"), QStringLiteral("12/31/2025"), QStringLiteral("20a01a2025"),
+        QStringLiteral("20.13.2025"), QStringLiteral("29.02.2024"), QStringLiteral("29.02.2023"),
+        QStringLiteral("20 01 2025"), QStringLiteral("\u0662\u0660.01.2025"), QStringLiteral("20.01.2025 08:30"),
+        QStringLiteral("2025.01.20"), QStringLiteral("\t20.01.2025\r"),
+    };
+    for (const QString &pattern : patterns) {
+        TKX_FileDateFormat format;
+        format.SetPattern(pattern);
+        EXPECT_EQ(format.Pattern(), pattern);
+        for (const QString &text : texts) {
+            const QString line = QStringLiteral("BalkenBis=") + text + QStringLiteral("9");
+            const QStringView value = QStringView(line).sliced(10, text.size());
+            EXPECT_EQ(format.Parse(value), ParseDateByFormat(text.trimmed(), pattern))
+                << pattern.toStdString() << " " << text.toStdString();
+        }
+    }
+    const TKX_FileDateFormat standard;
+    EXPECT_EQ(standard.Pattern(), QStringLiteral("dd.mm.yyyy"));
+    EXPECT_EQ(standard.Parse(u"20.01.2025"), EncodeDate(2025, 1, 20));
+    EXPECT_EQ(standard.Parse(u"29.02.2023"), 0);
+    EXPECT_EQ(standard.Parse(u"05.03.24"), EncodeDate(2024, 3, 5));
 }
 
 TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgainByteIdentical)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/plan/plan_file_values.h"
 #include "foundation/types.h"
 
 #include <QHash>
@@ -70,7 +71,7 @@ public:
 
     // ---- line functions (key and value of a line: TKX_PlanHeader::KeyOfLine, ValueOfLine) ----
     // The index-th run of decimal digits (from 0) before the closing "]", -1 when there is none.
-    static int SectionNumber(int index, const QString &text);
+    static int SectionNumber(int index, QStringView text);
     // The key begins with the name, ignoring case.
     static bool KeyStartsWith(const QString &key, const char *name);
 
@@ -97,6 +98,7 @@ private:
     using Lines = std::vector<QStringView>;
     void ReadLines(const Lines &lines);
     void StartSection(QStringView header, const Lines &lines, int &next);
+    void SetSectionName(QStringView header);
     void SizeRowsOfOldFile(const Lines &lines);
     void ReadSideSection(const Lines &lines, int &next);
     void ReadSystemKey(const QString &key, const QString &value);
@@ -107,7 +109,7 @@ private:
     void ApplyColumnKeys();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
-    void ReadItemKey(QStringView key, const QString &value, const Lines *lines = nullptr, int *next = nullptr);
+    void ReadItemKey(QStringView key, QStringView value, const Lines *lines = nullptr, int *next = nullptr);
     void ReadColumnValue(TKX_BarNode &bar, QStringView key, const QString &value);
     void ReadLinkRecord(const Lines &lines, int &next);
     void ApplyPendingDates();
@@ -116,7 +118,7 @@ private:
     PendingDates &PendingOf(TKX_BarNode &bar);
     void FinishReading();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
-    TDateTime ParseDate(const QString &text) const;
+    TDateTime ParseDate(QStringView text) const;
     void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
 
     enum class Section {
@@ -163,7 +165,7 @@ private:
     int m_itemLayer = 0;
     // The bar the current [Item] section reads into; null until a key creates it.
     TKX_BarNode *m_bar = nullptr;
-    QString m_dateFormat = QStringLiteral("dd.mm.yyyy");
+    TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
     int m_activeLayer = -1;
     // Column widths of [Projektkopf] by upper-case key, expanded flags by column number.

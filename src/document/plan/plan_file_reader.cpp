@@ -20,6 +20,7 @@
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
+#include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
@@ -48,13 +49,13 @@ namespace
 // More rows than any plan has: a damaged row count must not allocate without bound.
 constexpr int kMaxRows = 1000000;
 
-int Int(const QString &value, int def = 0)
+int Int(QStringView value, int def = 0)
 {
     return StrToIntSafe(value, def);
 }
 
 // Booleans: "0", empty and non-numeric values are false unless the key says otherwise.
-bool Bool(const QString &value, bool emptyValue = false)
+bool Bool(QStringView value, bool emptyValue = false)
 {
     if (value.trimmed().isEmpty())
         return emptyValue;
@@ -62,25 +63,25 @@ bool Bool(const QString &value, bool emptyValue = false)
 }
 
 // A day number as written (DT keys), rounded to the millisecond; 0 for no number.
-TDateTime DayNumber(const QString &value)
+TDateTime DayNumber(QStringView value)
 {
     return RoundToMillisecond(StrToFloatSafe(value.trimmed()));
 }
 
-bool IsEmptyOrZero(const QString &value)
+bool IsEmptyOrZero(QStringView value)
 {
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() || trimmed == QLatin1String("0");
+    const QStringView trimmed = value.trimmed();
+    return trimmed.isEmpty() || trimmed == u"0";
 }
 
 // Enumerations stored as their ordinal: an unknown code reads as the first member.
-int Code(const QString &value, int highest)
+int Code(QStringView value, int highest)
 {
     const int code = Int(value, 0);
     return code >= 0 && code <= highest ? code : 0;
 }
 
-TKX_DurationType DurationTypeCode(const QString &value)
+TKX_DurationType DurationTypeCode(QStringView value)
 {
     const int code = Int(value, 0);
     for (const TKX_DurationType type : {TKX_DurationType::CalendarDays, TKX_DurationType::ActualWorkingDays})
@@ -128,23 +129,23 @@ int PositionOfOldCode(int code)
 
 // ---- line functions ------------------------------------------------------------------------------
 
-int TKX_PlanFile::SectionNumber(int index, const QString &text)
+int TKX_PlanFile::SectionNumber(int index, QStringView text)
 {
-    const int close = text.indexOf(QLatin1Char(']'));
-    const int end = close < 0 ? int(text.size()) : close;
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    const qsizetype end = close < 0 ? text.size() : close;
     int run = -1;
-    int i = 0;
+    qsizetype i = 0;
     while (i < end) {
         if (!text[i].isDigit() || text[i].unicode() > 127) {
             ++i;
             continue;
         }
-        int j = i;
+        qsizetype j = i;
         while (j < end && text[j].isDigit() && text[j].unicode() <= 127)
             ++j;
         if (++run == index) {
             bool ok = false;
-            const int number = text.mid(i, std::min(j - i, 9)).toInt(&ok);
+            const int number = text.sliced(i, std::min<qsizetype>(j - i, 9)).toInt(&ok);
             return ok ? number : -1;
         }
         i = j;
@@ -220,12 +221,13 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
         }
         if (line.trimmed().isEmpty())
             continue;
-        // Key and value of the line; a line without "=" has neither.
+        // Key and value of the line; a line without "=" has neither. Bar sections take them as
+        // views into the line; the other sections are few and take strings.
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QStringView keyView = equals < 0 ? QStringView() : line.first(equals).trimmed();
-        const QString value = equals < 0 ? QString() : line.sliced(equals + 1).toString();
+        const QStringView valueView = equals < 0 ? QStringView() : line.sliced(equals + 1);
         if (m_section == Section::Item) {
-            ReadItemKey(keyView, value, &lines, &next);
+            ReadItemKey(keyView, valueView, &lines, &next);
             continue;
         }
         if (m_section == Section::LinkTable) {
@@ -233,6 +235,12 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
             ReadLinkRecord(lines, next);
             continue;
         }
+        if (m_section == Section::BarText) {
+            if (m_sideBar)
+                m_sideBar->BarTexts().ReadKey(keyView, valueView);
+            continue;
+        }
+        const QString value = valueView.toString();
         const QString key = keyView.toString();
         switch (m_section) {
         case Section::System:
@@ -251,20 +259,15 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
             if (m_sideBar)
                 m_sideBar->NoteList().ReadKey(key.toUpper(), value);
             break;
-        case Section::BarText:
-            // The bar text keys are compared without regard to case.
-            if (m_sideBar)
-                m_sideBar->BarTexts().ReadKey(key, value);
-            break;
         case Section::ColBook:
-            m_document.ColBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value, m_dateFormat);
+            m_document.ColBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value, m_dateFormat.Pattern());
             break;
         case Section::RowBook:
             m_document.RowBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value);
             break;
         case Section::Annotation: {
             TKX_AnnotationSections annotations(m_document);
-            annotations.DateFormat = m_dateFormat;
+            annotations.DateFormat = m_dateFormat.Pattern();
             annotations.ReadKey(m_sectionName, key.toUpper(), value);
             break;
         }
@@ -286,7 +289,7 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
     m_document.DoWhileLoad(m_bytes);
     if (m_section == Section::Header)
         CompleteHeader();
-    m_sectionName = header.trimmed().toString().toUpper();
+    SetSectionName(header.trimmed());
     m_bar = nullptr;
     m_newBarInSection = false;
     m_oldBarText.reset();
@@ -345,6 +348,23 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
     }
 }
 
+void TKX_PlanFile::SetSectionName(QStringView header)
+{
+    // The header in upper case. A plan has a few sections per bar: ASCII headers are written
+    // into the name's own buffer, which keeps its room from one section to the next.
+    const bool ascii = std::all_of(header.begin(), header.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        m_sectionName = header.toString().toUpper();
+        return;
+    }
+    m_sectionName.resize(header.size());
+    QChar *out = m_sectionName.data();
+    for (const QChar c : header) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+    }
+}
+
 void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
 {
     // The largest row named by a bar section is the least row count.
@@ -352,7 +372,7 @@ void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
     for (const QStringView line : lines) {
         if (!line.startsWith(QLatin1Char('[')) || !line.contains(QLatin1String("[ITEM"), Qt::CaseInsensitive))
             continue;
-        rows = std::max(rows, SectionNumber(0, line.toString()));
+        rows = std::max(rows, SectionNumber(0, line));
     }
     if (rows > m_document.RowCount() && rows <= kMaxRows)
         m_document.SetRowCount(rows);
@@ -397,9 +417,9 @@ void TKX_PlanFile::ReadSystemKey(const QString &key, const QString &value)
 
 // ---- [Projektkopf] -------------------------------------------------------------------------------
 
-TDateTime TKX_PlanFile::ParseDate(const QString &text) const
+TDateTime TKX_PlanFile::ParseDate(QStringView text) const
 {
-    return ParseDateByFormat(text.trimmed(), m_dateFormat);
+    return m_dateFormat.Parse(text);
 }
 
 void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
@@ -410,7 +430,7 @@ void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
         return;
     if (key.contains(QLatin1String("SHORTDATEFORMAT"))) {
         if (!value.trimmed().isEmpty())
-            m_dateFormat = value.trimmed();
+            m_dateFormat.SetPattern(value.trimmed());
     } else if (key == QLatin1String("PROJEKTAKTIV")) {
         d.ProjectActive = Bool(value, true);
     } else if (key == QLatin1String("PROJEKT")) {
@@ -692,7 +712,130 @@ void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     Q_UNUSED(bar);
 }
 
-void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const Lines *lines, int *next)
+namespace
+{
+
+// The keys of a bar section.
+enum class ItemKey {
+    Unknown,
+    Column,
+    OldBarText,
+    OldNote,
+    Init,
+    Color,
+    Pattern,
+    StartDays,
+    StartText,
+    EndDays,
+    EndText,
+    StartTimeDays,
+    StartTimeText,
+    EndTimeDays,
+    EndTimeText,
+    Duration,
+    DurationType,
+    DurationMinutes,
+    Expand,
+    OldExpand,
+    Visible,
+    Hidden,
+    Level,
+    Costs,
+    Settled,
+    Kind,
+    Parent,
+    Serial,
+    ActualStartDays,
+    ActualStartText,
+    ForecastEndDays,
+    ForecastEndText,
+    ReportDays,
+    ReportText,
+    Done,
+    Currency,
+    Coordination,
+    SiGeRelevant,
+    RowHeight,
+    CounterpartRow,
+    CounterpartLayer,
+    SiGeParent,
+    UnterlageParent,
+    FixedMilestone,
+    PlayHeight,
+    RtfHeight,
+    NotRtfValue,
+};
+
+// The key's meaning in one look-up: the whole key without regard to case, else the names a key
+// may begin with ("Spalte<n>", the numbered keys of older files' notes, the DT forms of the
+// actual dates, which older writers numbered).
+ItemKey ItemKeyOf(const TKX_LineKey &key)
+{
+    static constexpr std::array<std::pair<std::string_view, ItemKey>, 43> kNames = {{
+        {"BALKENABGERECHNET", ItemKey::Settled},
+        {"BALKENAUSG", ItemKey::Expand},
+        {"BALKENBIS", ItemKey::EndText},
+        {"BALKENCURRENCY", ItemKey::Currency},
+        {"BALKENDAUER", ItemKey::Duration},
+        {"BALKENDAUERMIN", ItemKey::DurationMinutes},
+        {"BALKENDAUERTYP", ItemKey::DurationType},
+        {"BALKENEBENE", ItemKey::Level},
+        {"BALKENFARBE", ItemKey::Color},
+        {"BALKENFIXEDMILESTONE", ItemKey::FixedMilestone},
+        {"BALKENHIGHTRTF", ItemKey::RtfHeight},
+        {"BALKENISTENDE", ItemKey::ForecastEndText},
+        {"BALKENISTERLEDIGT", ItemKey::Done},
+        {"BALKENISTRUECK", ItemKey::ReportText},
+        {"BALKENISTSTART", ItemKey::ActualStartText},
+        {"BALKENKINDERLAYER", ItemKey::CounterpartLayer},
+        {"BALKENKINDERROW", ItemKey::CounterpartRow},
+        {"BALKENKOORDINATION", ItemKey::Coordination},
+        {"BALKENKOSTEN", ItemKey::Costs},
+        {"BALKENMUSTER", ItemKey::Pattern},
+        {"BALKENNOTRTFVALUE", ItemKey::NotRtfValue},
+        {"BALKENOLDAUSG", ItemKey::OldExpand},
+        {"BALKENSCHRIFT", ItemKey::OldBarText},
+        {"BALKENSCHRIFTPOS", ItemKey::OldBarText},
+        {"BALKENSICHT", ItemKey::Visible},
+        {"BALKENSIGEPARENT", ItemKey::SiGeParent},
+        {"BALKENSIGERELEVANT", ItemKey::SiGeRelevant},
+        {"BALKENTEXT", ItemKey::OldBarText},
+        {"BALKENTIMEBIS", ItemKey::EndTimeText},
+        {"BALKENTIMEVOM", ItemKey::StartTimeText},
+        {"BALKENTYP", ItemKey::Kind},
+        {"BALKENULPARENT", ItemKey::UnterlageParent},
+        {"BALKENVERST", ItemKey::Hidden},
+        {"BALKENVOM", ItemKey::StartText},
+        {"DTBALKENBIS", ItemKey::EndDays},
+        {"DTBALKENTIMEBIS", ItemKey::EndTimeDays},
+        {"DTBALKENTIMEVOM", ItemKey::StartTimeDays},
+        {"DTBALKENVOM", ItemKey::StartDays},
+        {"INIT", ItemKey::Init},
+        {"SAMMELBALKEN", ItemKey::Parent},
+        {"SERIAL", ItemKey::Serial},
+        {"VISPLAYFORHE", ItemKey::PlayHeight},
+        {"ZEILEHOCH", ItemKey::RowHeight},
+    }};
+    static_assert(KeyTableSorted(kNames));
+    const ItemKey name = key.Find(kNames, ItemKey::Unknown);
+    if (name != ItemKey::Unknown)
+        return name;
+    if (key.StartsWith("SPALTE"))
+        return ItemKey::Column;
+    if (key.StartsWith("NOTIZDATUM"))
+        return ItemKey::OldNote;
+    if (key.StartsWith("DTBALKENISTSTART"))
+        return ItemKey::ActualStartDays;
+    if (key.StartsWith("DTBALKENISTENDE"))
+        return ItemKey::ForecastEndDays;
+    if (key.StartsWith("DTBALKENISTRUECK"))
+        return ItemKey::ReportDays;
+    return ItemKey::Unknown;
+}
+
+} // namespace
+
+void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *lines, int *next)
 {
     const int row = m_itemRow;
     const int layerIndex = m_itemLayer;
@@ -702,7 +845,7 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
     TKX_CalendarRow *rowObject = layer->GetRow(row);
     // Keys are compared without regard to case and without an upper-case copy: a plan holds
     // millions of them.
-    const QStringView key = rawKey;
+    const TKX_LineKey folded(key);
 
     if (!m_bar) {
         // The bar of the row: its last bar, unless the row holds a time-space bar, whose
@@ -712,9 +855,8 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
             m_bar = rowObject->Bars().back();
     }
     if (!m_bar) {
-        const bool creates = key.startsWith(QLatin1String("BALKEN"), Qt::CaseInsensitive) ||
-                             (key.startsWith(QLatin1String("SPALTE"), Qt::CaseInsensitive) &&
-                              !value.trimmed().isEmpty());
+        const bool creates =
+            folded.StartsWith("BALKEN") || (folded.StartsWith("SPALTE") && !value.trimmed().isEmpty());
         if (!creates)
             return;
         m_bar = layer->Bars().AddBar();
@@ -724,27 +866,32 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
     }
     TKX_BarNode &bar = *m_bar;
     PendingDates &pending = PendingOf(bar);
-    const auto startsWith = [&key](const char *name) {
-        return key.startsWith(QLatin1String(name), Qt::CaseInsensitive);
-    };
-    const auto is = [&key](const char *name) {
-        const QLatin1String other(name);
-        return key.size() == other.size() && key.compare(other, Qt::CaseInsensitive) == 0;
-    };
 
-    const bool oldFile = IsOldVersion(m_version);
-    if (startsWith("SPALTE")) {
-        ReadColumnValue(bar, rawKey.trimmed(), value);
-    } else if (oldFile && (is("BALKENTEXT") || is("BALKENSCHRIFT") || is("BALKENSCHRIFTPOS"))) {
-        ReadOldBarText(bar, key.toString().toUpper(), value);
-    } else if (oldFile && startsWith("NOTIZDATUM") && lines && next) {
-        ReadOldNote(bar, value, *lines, *next);
-    } else if (is("INIT")) {
-    } else if (is("BALKENFARBE")) {
+    ItemKey name = ItemKeyOf(folded);
+    // Bar texts and notes inside the bar section belong to older files only.
+    if ((name == ItemKey::OldBarText || name == ItemKey::OldNote) && !IsOldVersion(m_version))
+        name = ItemKey::Unknown;
+    if (name == ItemKey::OldNote && !(lines && next))
+        name = ItemKey::Unknown;
+    switch (name) {
+    case ItemKey::Column:
+        ReadColumnValue(bar, key, value.toString());
+        break;
+    case ItemKey::OldBarText:
+        ReadOldBarText(bar, key.toString().toUpper(), value.toString());
+        break;
+    case ItemKey::OldNote:
+        ReadOldNote(bar, value.toString(), *lines, *next);
+        break;
+    case ItemKey::Init:
+        break;
+    case ItemKey::Color:
         bar.Color = value.trimmed().isEmpty() ? layer->ColStandardbalken : Int(value);
-    } else if (is("BALKENMUSTER")) {
+        break;
+    case ItemKey::Pattern:
         bar.BrushStyle = IntToPattern(Int(value));
-    } else if (is("DTBALKENVOM")) {
+        break;
+    case ItemKey::StartDays:
         if (!IsEmptyOrZero(value)) {
             bar.StartDate = DayNumber(value);
             if (bar.Kind == bkUndated)
@@ -757,7 +904,8 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
             bar.Kind = bkUndated;
         }
         pending.start = 0;
-    } else if (is("BALKENVOM")) {
+        break;
+    case ItemKey::StartText:
         if (bar.StartDate == 0) {
             bar.StartDate = ParseDate(value);
             if (bar.StartDate == 0)
@@ -766,7 +914,8 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
                 CheckFrame(bar, bar.StartDate, true, row);
         }
         pending.start = 0;
-    } else if (is("DTBALKENBIS")) {
+        break;
+    case ItemKey::EndDays:
         if (!IsEmptyOrZero(value)) {
             bar.EndDate = DayNumber(value);
             CheckFrame(bar, bar.EndDate, false, row);
@@ -779,7 +928,8 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
             bar.Kind = bkUndated;
         }
         pending.end = 0;
-    } else if (is("BALKENBIS")) {
+        break;
+    case ItemKey::EndText: {
         const TDateTime date = ParseDate(value);
         if (date == 0) {
             bar.EndDate = 0;
@@ -793,46 +943,63 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
         if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
             std::swap(bar.StartDate, bar.EndDate);
         pending.end = 0;
-    } else if (is("DTBALKENTIMEVOM")) {
+        break;
+    }
+    case ItemKey::StartTimeDays:
         if (!IsEmptyOrZero(value))
             bar.StartDate = DayNumber(value);
-    } else if (is("BALKENTIMEVOM")) {
+        break;
+    case ItemKey::StartTimeText:
         if (bar.StartDate > 0 && !HasTimePart(bar.StartDate))
-            bar.StartDate = RoundToMillisecond(bar.StartDate + StrToTimeSafe(value.trimmed()));
-    } else if (is("DTBALKENTIMEBIS")) {
+            bar.StartDate = RoundToMillisecond(bar.StartDate + StrToTimeSafe(value.trimmed().toString()));
+        break;
+    case ItemKey::EndTimeDays:
         if (!IsEmptyOrZero(value))
             bar.EndDate = DayNumber(value);
-    } else if (is("BALKENTIMEBIS")) {
+        break;
+    case ItemKey::EndTimeText:
         if (bar.EndDate > 0 && !HasTimePart(bar.EndDate))
-            bar.EndDate = RoundToMillisecond(DateOf(bar.EndDate) + StrToTimeSafe(value.trimmed()));
-    } else if (is("BALKENDAUER")) {
+            bar.EndDate = RoundToMillisecond(DateOf(bar.EndDate) + StrToTimeSafe(value.trimmed().toString()));
+        break;
+    case ItemKey::Duration:
         bar.Duration = value.trimmed().isEmpty() ? 0 : Int(value, 1);
-    } else if (is("BALKENDAUERTYP")) {
+        break;
+    case ItemKey::DurationType:
         bar.DurationType = DurationTypeCode(value);
-    } else if (is("BALKENDAUERMIN")) {
+        break;
+    case ItemKey::DurationMinutes:
         if (!IsEmptyOrZero(value))
             bar.DurationMinutes = Int(value, 1);
-    } else if (is("BALKENAUSG")) {
+        break;
+    case ItemKey::Expand:
         bar.Expand = Bool(value, true);
         if (bar.Kind != bkGroup && bar.Kind != bkMulti)
             bar.Expand = true;
-    } else if (is("BALKENOLDAUSG")) {
+        break;
+    case ItemKey::OldExpand:
         bar.OldExpand = Bool(value, true);
-    } else if (is("BALKENSICHT")) {
+        break;
+    case ItemKey::Visible:
         bar.Visible = Bool(value, true);
-    } else if (is("BALKENVERST")) {
+        break;
+    case ItemKey::Hidden:
         bar.Hide = Bool(value, false);
-    } else if (is("BALKENEBENE")) {
+        break;
+    case ItemKey::Level:
         bar.Level = quint8(std::clamp(Int(value), 0, 255));
-    } else if (is("BALKENKOSTEN")) {
+        break;
+    case ItemKey::Costs:
         bar.Costs = StrToFloatSafe(value.trimmed());
-    } else if (is("BALKENABGERECHNET")) {
+        break;
+    case ItemKey::Settled:
         bar.SettledAmount = StrToFloatSafe(value.trimmed());
-    } else if (is("BALKENTYP")) {
+        break;
+    case ItemKey::Kind:
         bar.Kind = TKX_BarKind(Code(value, bkTimeSpace));
         if (bar.Kind == bkGroup || bar.Kind == bkMulti)
             layer->NextStart = bar.StartDate;
-    } else if (is("SAMMELBALKEN")) {
+        break;
+    case ItemKey::Parent:
         // Undated bars keep their group too.
         if (value.trimmed().isEmpty()) {
             bar.ParentBar = nullptr;
@@ -848,62 +1015,88 @@ void TKX_PlanFile::ReadItemKey(QStringView rawKey, const QString &value, const L
                 bar.Level = 0;
             }
         }
-    } else if (is("SERIAL")) {
+        break;
+    case ItemKey::Serial: {
         const double serial = StrToFloatSafe(value.trimmed());
         if (serial == 0)
             bar.MakeSerial(ClockNow());
         else if (bar.IsSerialFree(serial))
             bar.SetSerial(serial);
-    } else if (startsWith("DTBALKENISTSTART") || is("BALKENISTSTART")) {
-        const TDateTime date = key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? DayNumber(value) : ParseDate(value);
-        if (key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || bar.ActualStart == 0)
-            bar.ActualStart = date;
-    } else if (startsWith("DTBALKENISTENDE") || is("BALKENISTENDE")) {
-        const TDateTime date = key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? DayNumber(value) : ParseDate(value);
-        if (key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || bar.ForecastEnd == 0)
-            bar.ForecastEnd = date;
-    } else if (startsWith("DTBALKENISTRUECK") || is("BALKENISTRUECK")) {
-        const TDateTime date = key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ? DayNumber(value) : ParseDate(value);
-        if (key.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) || bar.ReportDate == 0)
-            bar.ReportDate = date;
-    } else if (is("BALKENISTERLEDIGT")) {
+        break;
+    }
+    case ItemKey::ActualStartDays:
+        bar.ActualStart = DayNumber(value);
+        break;
+    case ItemKey::ActualStartText:
+        if (bar.ActualStart == 0)
+            bar.ActualStart = ParseDate(value);
+        break;
+    case ItemKey::ForecastEndDays:
+        bar.ForecastEnd = DayNumber(value);
+        break;
+    case ItemKey::ForecastEndText:
+        if (bar.ForecastEnd == 0)
+            bar.ForecastEnd = ParseDate(value);
+        break;
+    case ItemKey::ReportDays:
+        bar.ReportDate = DayNumber(value);
+        break;
+    case ItemKey::ReportText:
+        if (bar.ReportDate == 0)
+            bar.ReportDate = ParseDate(value);
+        break;
+    case ItemKey::Done:
         bar.DonePercent = StrToFloatSafe(value.trimmed());
-    } else if (is("BALKENCURRENCY")) {
-        bar.Currency = value.isEmpty() ? m_document.Currency : DecodeLineText(value);
-    } else if (is("BALKENKOORDINATION")) {
-        bar.CoordinationText = DecodeLineText(value);
-    } else if (is("BALKENSIGERELEVANT")) {
-        bar.SiGeRelevant = !value.trimmed().isEmpty() && value.trimmed() != QLatin1String("0");
-    } else if (is("ZEILEHOCH")) {
+        break;
+    case ItemKey::Currency:
+        bar.Currency = value.isEmpty() ? m_document.Currency : DecodeLineText(value.toString());
+        break;
+    case ItemKey::Coordination:
+        bar.CoordinationText = DecodeLineText(value.toString());
+        break;
+    case ItemKey::SiGeRelevant:
+        bar.SiGeRelevant = !IsEmptyOrZero(value);
+        break;
+    case ItemKey::RowHeight:
         if (!IsEmptyOrZero(value)) {
             bar.RowBarHeight = Int(value);
             rowObject->SetHeight(Int(value));
         }
-    } else if (is("BALKENKINDERROW")) {
+        break;
+    case ItemKey::CounterpartRow:
         if (!IsEmptyOrZero(value))
             m_counterpartRows.push_back({m_bar, Int(value), -1});
-    } else if (is("BALKENKINDERLAYER")) {
+        break;
+    case ItemKey::CounterpartLayer:
         // Layer 0 is a layer like any other.
         if (!value.trimmed().isEmpty() && !m_counterpartRows.empty() && m_counterpartRows.back().bar == m_bar &&
             m_counterpartRows.back().layer < 0)
             m_counterpartRows.back().layer = Int(value);
-    } else if (is("BALKENSIGEPARENT")) {
+        break;
+    case ItemKey::SiGeParent:
         if (!value.trimmed().isEmpty())
             m_siGeParents.push_back({m_bar, Int(value), layerIndex});
-    } else if (is("BALKENULPARENT")) {
+        break;
+    case ItemKey::UnterlageParent:
         if (!value.trimmed().isEmpty())
             m_unterlageParents.push_back({m_bar, Int(value), layerIndex});
-    } else if (is("BALKENFIXEDMILESTONE")) {
+        break;
+    case ItemKey::FixedMilestone:
         bar.FixedMilestone = Bool(value);
-    } else if (is("VISPLAYFORHE")) {
+        break;
+    case ItemKey::PlayHeight:
         // As stored: a bar of a passive layer keeps its lower height, so that the plan saves
         // back as it was read.
         bar.RowHeight = std::max(0, Int(value));
-    } else if (is("BALKENHIGHTRTF")) {
+        break;
+    case ItemKey::RtfHeight:
         bar.RtfHeight = Int(value);
-    } else if (is("BALKENNOTRTFVALUE")) {
-    } else {
-        bar.AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value);
+        break;
+    case ItemKey::NotRtfValue:
+        break;
+    case ItemKey::Unknown:
+        bar.AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());
+        break;
     }
 }
 
@@ -1090,23 +1283,23 @@ void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
         if (line.trimmed().isEmpty())
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
-        const QString valueText = equals < 0 ? QString() : line.sliced(equals + 1).toString();
+        const TKX_LineKey key(equals < 0 ? QStringView() : line.first(equals).trimmed());
+        const QStringView valueText = equals < 0 ? QStringView() : line.sliced(equals + 1);
         const int value = Int(valueText, 0);
-        const auto is = [&key](const char *name) { return key.startsWith(QLatin1String(name), Qt::CaseInsensitive); };
+        const auto is = [&key](std::string_view name) { return key.StartsWith(name); };
         if (is("LINKVON"))
             fromRow = value;
         else if (is("LINKNACH"))
             toRow = value;
         else if (is("LINKWERT"))
             wait = value;
-        else if (is("BarConTypeFrom"))
+        else if (is("BARCONTYPEFROM"))
             conTypeFrom = Code(valueText, 2);
-        else if (is("BarConTypeTo"))
+        else if (is("BARCONTYPETO"))
             conTypeTo = Code(valueText, 2);
-        else if (is("BarConValueFrom"))
+        else if (is("BARCONVALUEFROM"))
             conValueFrom = value;
-        else if (is("BarConValueTo"))
+        else if (is("BARCONVALUETO"))
             conValueTo = value;
         else if (is("LINKDAUERTYPE"))
             durationType = DurationTypeCode(valueText);

@@ -295,7 +295,7 @@ TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
     return m_readNote;
 }
 
-void TKX_NoteList::ReadKey(const QString &key, const QString &value)
+void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
 {
     enum Effect {
         Serial,
@@ -339,9 +339,10 @@ void TKX_NoteList::ReadKey(const QString &key, const QString &value)
     const int index = SectionNumber(0, key);
     if (effect == Unknown || index < 0) {
         if (m_bar)
-            m_bar->AddForeignKey(key + QLatin1Char('=') + value);
+            m_bar->AddForeignKey(key.toString() + QLatin1Char('=') + rawValue.toString());
         return;
     }
+    const QString value = rawValue.toString();
     TKX_Note &note = *NoteForFileIndex(index);
     switch (effect) {
     case Serial:

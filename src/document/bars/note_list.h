@@ -3,6 +3,7 @@
 #include "foundation/types.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -122,7 +123,7 @@ public:
     // Applies one key line of the bar's note section (key in upper case): the note numbered in
     // the key (appended when the list is shorter) takes the value; other lines go to the bar's
     // extra lines.
-    void ReadKey(const QString &key, const QString &value);
+    void ReadKey(QStringView key, QStringView value);
 
 private:
     TKX_Note *NoteForFileIndex(int index);

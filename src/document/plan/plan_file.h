@@ -98,7 +98,6 @@ private:
     using Lines = std::vector<QStringView>;
     void ReadLines(const Lines &lines);
     void StartSection(QStringView header, const Lines &lines, int &next);
-    void SetSectionName(QStringView header);
     void SizeRowsOfOldFile(const Lines &lines);
     void ReadSideSection(const Lines &lines, int &next);
     void ReadSystemKey(const QString &key, const QString &value);
@@ -160,6 +159,7 @@ private:
     std::unique_ptr<TKX_BarText> m_oldBarText;
     Section m_section = Section::None;
     QString m_sectionName;
+    QString m_upperKey; // the key of a note line in upper case
     // Row and layer named by the current [Item<row>_<layer>] header.
     int m_itemRow = -1;
     int m_itemLayer = 0;

@@ -2,21 +2,21 @@
 
 #include "foundation/conversion_helpers.h"
 
-int SectionNumber(int index, const QString &text)
+int SectionNumber(int index, QStringView text)
 {
-    int end = text.indexOf(QLatin1Char(']'));
+    qsizetype end = text.indexOf(QLatin1Char(']'));
     if (end < 0)
-        end = int(text.size());
+        end = text.size();
     int run = -1;
-    for (int i = 0; i < end; ++i) {
+    for (qsizetype i = 0; i < end; ++i) {
         if (!text[i].isDigit() || text[i].unicode() > 127)
             continue;
-        int j = i;
+        qsizetype j = i;
         while (j < end && text[j].isDigit() && text[j].unicode() <= 127)
             ++j;
         if (++run == index) {
             bool ok = false;
-            const int value = text.mid(i, j - i).toInt(&ok);
+            const int value = text.sliced(i, j - i).toInt(&ok);
             return ok ? value : -1;
         }
         i = j;
@@ -46,5 +46,20 @@ TKX_LineKey::TKX_LineKey(QStringView key)
         if (c >= u'a' && c <= u'z')
             c = char16_t(c - (u'a' - u'A'));
         m_chars[i] = c < 0x80 ? char(c) : '\x7f';
+    }
+}
+
+void UpperCaseInto(QStringView text, QString &buffer)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        buffer = text.toString().toUpper();
+        return;
+    }
+    buffer.resize(text.size());
+    QChar *out = buffer.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
     }
 }

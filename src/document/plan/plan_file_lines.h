@@ -14,7 +14,12 @@
 
 // The index-th run of decimal digits (counted from 0) in a section name, before its closing
 // "]"; -1 when there is none ("[Item12_0]": run 0 is 12, run 1 is 0).
-int SectionNumber(int index, const QString &text);
+int SectionNumber(int index, QStringView text);
+
+// The text in upper case, as QString::toUpper gives it, into the buffer, which keeps its room
+// from one call to the next: ASCII texts (all keys and section names of the program's files)
+// are written into it without a new string.
+void UpperCaseInto(QStringView text, QString &buffer);
 
 // True when the key begins with the name, without regard to case.
 bool KeyStartsWith(const QString &key, const QString &name);

@@ -240,6 +240,13 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
                 m_sideBar->BarTexts().ReadKey(keyView, valueView);
             continue;
         }
+        if (m_section == Section::Note) {
+            if (m_sideBar) {
+                UpperCaseInto(keyView, m_upperKey);
+                m_sideBar->NoteList().ReadKey(m_upperKey, valueView);
+            }
+            continue;
+        }
         const QString value = valueView.toString();
         const QString key = keyView.toString();
         switch (m_section) {
@@ -254,10 +261,6 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
             break;
         case Section::Row:
             ReadRowKey(m_sectionName, key, value);
-            break;
-        case Section::Note:
-            if (m_sideBar)
-                m_sideBar->NoteList().ReadKey(key.toUpper(), value);
             break;
         case Section::ColBook:
             m_document.ColBookMarks().ReadKey(SectionNumber(0, m_sectionName), key.toUpper(), value, m_dateFormat.Pattern());
@@ -289,7 +292,8 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
     m_document.DoWhileLoad(m_bytes);
     if (m_section == Section::Header)
         CompleteHeader();
-    SetSectionName(header.trimmed());
+    // A plan has a few sections per bar: the name keeps its buffer from one to the next.
+    UpperCaseInto(header.trimmed(), m_sectionName);
     m_bar = nullptr;
     m_newBarInSection = false;
     m_oldBarText.reset();
@@ -345,23 +349,6 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         // and unknown sections: their lines are passed over up to the next section header,
         // which is read as usual.
         m_section = Section::Skipped;
-    }
-}
-
-void TKX_PlanFile::SetSectionName(QStringView header)
-{
-    // The header in upper case. A plan has a few sections per bar: ASCII headers are written
-    // into the name's own buffer, which keeps its room from one section to the next.
-    const bool ascii = std::all_of(header.begin(), header.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        m_sectionName = header.toString().toUpper();
-        return;
-    }
-    m_sectionName.resize(header.size());
-    QChar *out = m_sectionName.data();
-    for (const QChar c : header) {
-        const char16_t u = c.unicode();
-        *out++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
     }
 }
 

@@ -519,3 +519,37 @@ TEST_F(PlanFileSectionsTest, NonNumericActiveLayerAndNumbersReadAsTheirDefaults)
     EXPECT_EQ(document->RowCount(), NewDocument()->RowCount());
     EXPECT_EQ(document->SplitterPos, NewDocument()->SplitterPos);
 }
+
+// Note keys are read in upper case as Qt writes a text in upper case, also where a character
+// outside ASCII becomes an ASCII letter (the dotless i becomes "I").
+TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
+{
+    BuildRichPlan();
+    const QString text = TKX_PlanFile(m_document).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    bool inNote = false;
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1Char('['))) {
+            inNote = line.startsWith(QLatin1String("[NOTIZ"));
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inNote && equals > 0)
+            line = line.first(equals).toLower().replace(QLatin1Char('i'), QChar(0x0131)) + line.sliced(equals);
+    }
+    const QString respelled = lines.join(QStringLiteral("\r\n"));
+    ASSERT_TRUE(respelled.contains(QString::fromUtf8("notıztext0=")));
+    const auto load = [](const QString &planText) {
+        auto document = NewDocument();
+        TKX_PlanFile(*document).ReadPlanText(planText);
+        return document;
+    };
+    const auto expected = load(text);
+    const auto got = load(respelled);
+    const TKX_BarNode &bar = *got->Layers().GetItem(0)->GetRow(2)->GetMainBar();
+    ASSERT_EQ(Notes(bar).size(), 2u);
+    EXPECT_EQ(Notes(bar), Notes(*expected->Layers().GetItem(0)->GetRow(2)->GetMainBar()));
+    EXPECT_TRUE(bar.ForeignKeys.isEmpty());
+    EXPECT_EQ(TKX_PlanFile(*got).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false),
+              TKX_PlanFile(*expected).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false));
+}

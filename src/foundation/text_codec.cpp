@@ -47,24 +47,19 @@ int encodeChar(char16_t c)
 
 } // namespace
 
-QString DecodeWindows1252(const QByteArray &bytes)
+void DecodeWindows1252Into(const char *bytes, qsizetype size, char16_t *out)
 {
-    QString out;
-    out.resize(bytes.size());
-    QChar *d = out.data();
-    const char *src = bytes.constData();
-    const qsizetype n = bytes.size();
-    const auto decodeOne = [d, src](qsizetype at) {
-        const auto b = static_cast<unsigned char>(src[at]);
-        d[at] = b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] ? QChar(kHigh[b - 0x80]) : QChar(b);
+    const auto decodeOne = [bytes, out](qsizetype at) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        out[at] = b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b);
     };
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Blocks of sixteen bytes without any of 0x80..0x9F, which is nearly all of a plan file,
     // are the same numbers as characters: widened in one go; other blocks byte by byte.
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
         const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(char(0xE0))),
                                           _mm_set1_epi8(char(0x80)));
         if (_mm_movemask_epi8(c1) != 0) {
@@ -72,12 +67,19 @@ QString DecodeWindows1252(const QByteArray &bytes)
                 decodeOne(k);
             continue;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(block, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i + 8), _mm_unpackhi_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(block, zero));
     }
 #endif
-    for (; i < n; ++i)
+    for (; i < size; ++i)
         decodeOne(i);
+}
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    DecodeWindows1252Into(bytes.constData(), bytes.size(), reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 

@@ -12,6 +12,8 @@
 // as '?'.
 QString DecodeWindows1252(const QByteArray &bytes);
 QByteArray EncodeWindows1252(const QString &text);
+// Decodes size bytes into as many characters from out on.
+void DecodeWindows1252Into(const char *bytes, qsizetype size, char16_t *out);
 
 // Writes the text as Windows-1252 bytes (one per character) from out on; answers the position
 // after the last byte.

@@ -1,5 +1,6 @@
 #include "document/plan/plan_bytes.h"
 
+#include "foundation/huge_page_buffer.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
 
@@ -11,29 +12,8 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace
 {
-
-// A large plan's buffer is hundreds of megabytes that are written once, front to back: in huge
-// pages the system meets the first touch of each 2 MB once instead of 512 times. Only a hint;
-// without it the buffer works the same.
-void PreferHugePages(char *data, qsizetype size)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
 
 // The buffers of the last large writes, kept for the next ones: writing a plan again (every undo
 // snapshot does) then finds its memory in place instead of having the system hand out and clear
@@ -69,7 +49,7 @@ TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity)
     m_bytes.resize(std::max<qsizetype>(capacity, 64));
     m_data = m_bytes.data();
     m_capacity = m_bytes.size();
-    PreferHugePages(m_data, m_capacity);
+    PreferHugePages(m_data, std::size_t(m_capacity));
 }
 
 void TKX_PlanBytes::Grow(qsizetype more)
@@ -77,7 +57,7 @@ void TKX_PlanBytes::Grow(qsizetype more)
     m_bytes.resize(std::max(m_size + more, 2 * m_capacity));
     m_data = m_bytes.data();
     m_capacity = m_bytes.size();
-    PreferHugePages(m_data, m_capacity);
+    PreferHugePages(m_data, std::size_t(m_capacity));
 }
 
 void TKX_PlanBytes::Append(const char *text, qsizetype length)

@@ -1,0 +1,214 @@
+#include "foundation/text_lines.h"
+
+#include "foundation/text_codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+
+// A thread pays for itself from a few megabytes of text on; more than four gain little, since
+// decoding is bound by memory more than by the processor.
+constexpr qsizetype kBytesPerThread = 4 * 1024 * 1024;
+constexpr unsigned kMaxThreads = 4;
+// Decoding and splitting go in pieces that stay in the cache between the two.
+constexpr qsizetype kPiece = 32 * 1024;
+
+// Calls lineEnd(at, contentEnd) for every line end at position at in [from, to): the line's
+// characters stop at contentEnd (before a CR LF's CR) and the next line begins at at + 1. A CR
+// is a line end of its own unless a LF follows it before limit.
+template <typename Char, typename LineEnd>
+void ForEachLineEnd(const Char *text, qsizetype from, qsizetype to, qsizetype limit, LineEnd &&lineEnd)
+{
+    const auto contentEnd = [text](qsizetype at) {
+        return at > 0 && text[at - 1] == Char('\r') ? at - 1 : at;
+    };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Char) == 1) {
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i crs = _mm_set1_epi8('\r');
+        for (; i + 16 <= to; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+            const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+            if ((lf | cr) == 0)
+                continue;
+            const unsigned lfAfter = (lf >> 1) | (i + 16 < limit && text[i + 16] == '\n' ? 0x8000u : 0u);
+            unsigned ends = lf | (cr & ~lfAfter);
+            while (ends != 0) {
+                const qsizetype at = i + std::countr_zero(ends);
+                ends &= ends - 1;
+                lineEnd(at, text[at] == '\n' ? contentEnd(at) : at);
+            }
+        }
+    }
+#endif
+    for (; i < to; ++i) {
+        if (text[i] == Char('\n'))
+            lineEnd(i, contentEnd(i));
+        else if (text[i] == Char('\r') && !(i + 1 < limit && text[i + 1] == Char('\n')))
+            lineEnd(i, i);
+    }
+}
+
+// A stretch of the text that one thread takes: it begins at the start of a line.
+struct Chunk {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    std::size_t firstLine = 0;
+    std::size_t lines = 0;
+};
+
+// Up to parts chunks of about equal size, each but the last ending just after a LF.
+template <typename Char> std::vector<Chunk> ChunksOf(const Char *text, qsizetype size, qsizetype minimum)
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const qsizetype parts = std::clamp<qsizetype>(size / std::max<qsizetype>(minimum, 1), 1,
+                                                  qsizetype(std::min(hardware, kMaxThreads)));
+    std::vector<Chunk> chunks;
+    qsizetype begin = 0;
+    for (qsizetype k = 1; k < parts && begin < size; ++k) {
+        const Char *lf = std::find(text + std::max(begin, size / parts * k), text + size, Char('\n'));
+        if (lf == text + size)
+            break;
+        const qsizetype end = lf - text + 1;
+        chunks.push_back({begin, end});
+        begin = end;
+    }
+    chunks.push_back({begin, size});
+    return chunks;
+}
+
+// Runs work(index) for every chunk, all but the first on threads of their own; where no thread
+// can be had, on this one.
+template <typename Work> void RunChunks(std::size_t count, const Work &work)
+{
+    std::vector<std::thread> threads;
+    std::size_t k = 1;
+    try {
+        threads.reserve(count);
+        for (; k < count; ++k)
+            threads.emplace_back(work, k);
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    for (std::size_t rest = k; rest < count; ++rest)
+        work(rest);
+    work(0);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// Counts the lines of every chunk and numbers their first lines; answers the total.
+template <typename Char> std::size_t CountLines(const Char *text, qsizetype size, std::vector<Chunk> &chunks)
+{
+    RunChunks(chunks.size(), [&](std::size_t k) {
+        Chunk &chunk = chunks[k];
+        std::size_t lines = 0;
+        ForEachLineEnd(text, chunk.begin, chunk.end, chunk.end, [&lines](qsizetype, qsizetype) { ++lines; });
+        // Only the last chunk can end inside a line.
+        if (chunk.end == size && chunk.end > chunk.begin && text[size - 1] != Char('\n') &&
+            text[size - 1] != Char('\r'))
+            ++lines;
+        chunk.lines = lines;
+    });
+    std::size_t total = 0;
+    for (Chunk &chunk : chunks) {
+        chunk.firstLine = total;
+        total += chunk.lines;
+    }
+    return total;
+}
+
+// Writes the views of the chunk's lines (of the text at base) from out on; decode, when given,
+// first decodes each piece of the chunk.
+template <typename Char, typename Decode>
+void SplitChunk(const Char *text, const char16_t *base, const Chunk &chunk, QStringView *out,
+                const Decode &decode)
+{
+    qsizetype start = chunk.begin;
+    for (qsizetype from = chunk.begin; from < chunk.end; from += kPiece) {
+        const qsizetype to = std::min(from + kPiece, chunk.end);
+        decode(from, to);
+        ForEachLineEnd(text, from, to, chunk.end, [&](qsizetype at, qsizetype contentEnd) {
+            new (out++) QStringView(base + start, contentEnd - start);
+            start = at + 1;
+        });
+    }
+    if (start < chunk.end)
+        new (out) QStringView(base + start, chunk.end - start);
+}
+
+} // namespace
+
+TKX_TextLines::TKX_TextLines(TKX_TextLines &&other) noexcept
+    : m_text(std::move(other.m_text)), m_views(std::move(other.m_views)),
+      m_lines(std::exchange(other.m_lines, nullptr)), m_count(std::exchange(other.m_count, 0))
+{
+}
+
+TKX_TextLines &TKX_TextLines::operator=(TKX_TextLines &&other) noexcept
+{
+    m_text = std::move(other.m_text);
+    m_views = std::move(other.m_views);
+    m_lines = std::exchange(other.m_lines, nullptr);
+    m_count = std::exchange(other.m_count, 0);
+    return *this;
+}
+
+void TKX_TextLines::Allocate(std::size_t count)
+{
+    m_views = TKX_HugePageBuffer(count * sizeof(QStringView));
+    m_lines = m_views.As<QStringView>();
+    m_count = count;
+}
+
+TKX_TextLines TKX_TextLines::FromWindows1252(QByteArrayView bytes)
+{
+    TKX_TextLines lines;
+    const char *src = bytes.data();
+    const qsizetype size = bytes.size();
+    std::vector<Chunk> chunks = ChunksOf(src, size, kBytesPerThread);
+    lines.Allocate(CountLines(src, size, chunks));
+    lines.m_text = TKX_HugePageBuffer(std::size_t(size) * sizeof(char16_t));
+    char16_t *text = lines.m_text.As<char16_t>();
+    RunChunks(chunks.size(), [&](std::size_t k) {
+        SplitChunk(
+            src, text, chunks[k], lines.m_lines + chunks[k].firstLine,
+            [&](qsizetype from, qsizetype to) { DecodeWindows1252Into(src + from, to - from, text + from); });
+    });
+    return lines;
+}
+
+TKX_TextLines TKX_TextLines::FromText(QStringView text)
+{
+    TKX_TextLines lines;
+    const char16_t *chars = text.utf16();
+    std::vector<Chunk> chunks = ChunksOf(chars, text.size(), kBytesPerThread / 2);
+    lines.Allocate(CountLines(chars, text.size(), chunks));
+    RunChunks(chunks.size(), [&](std::size_t k) {
+        SplitChunk(chars, chars, chunks[k], lines.m_lines + chunks[k].firstLine, [](qsizetype, qsizetype) {});
+    });
+    return lines;
+}
+
+TKX_TextLines TKX_TextLines::FromLines(const QStringList &list)
+{
+    TKX_TextLines lines;
+    lines.Allocate(std::size_t(list.size()));
+    std::uninitialized_copy(list.begin(), list.end(), lines.m_lines);
+    return lines;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/huge_page_buffer.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstddef>
+
+// The lines of a text as views: split at CR LF, LF or a lone CR, a final line end making no empty
+// last line (the lines SplitTextLines gives). From a file's Windows-1252 bytes the text is
+// decoded into a block the lines own, and the views lie in a second one; both are taken in huge
+// pages and given back whole, and a large text is decoded and split by a few threads at once.
+class TKX_TextLines
+{
+public:
+    TKX_TextLines() = default;
+    TKX_TextLines(TKX_TextLines &&other) noexcept;
+    TKX_TextLines &operator=(TKX_TextLines &&other) noexcept;
+
+    // Decodes the bytes; the lines hold the text.
+    static TKX_TextLines FromWindows1252(QByteArrayView bytes);
+    // Splits a text that the caller keeps while the lines are used.
+    static TKX_TextLines FromText(QStringView text);
+    // Views of lines that the caller keeps while the lines are used.
+    static TKX_TextLines FromLines(const QStringList &lines);
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const QStringView &operator[](std::size_t index) const { return m_lines[index]; }
+    const QStringView *begin() const { return m_lines; }
+    const QStringView *end() const { return m_lines + m_count; }
+
+private:
+    void Allocate(std::size_t count);
+
+    TKX_HugePageBuffer m_text;  // the decoded text, when the lines hold it
+    TKX_HugePageBuffer m_views; // the views of the lines
+    QStringView *m_lines = nullptr;
+    std::size_t m_count = 0;
+};

@@ -1,0 +1,99 @@
+#include "foundation/text_lines.h"
+
+#include "foundation/text_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace
+{
+
+QStringList Texts(const TKX_TextLines &lines)
+{
+    QStringList texts;
+    for (const QStringView line : lines)
+        texts << line.toString();
+    return texts;
+}
+
+// The first line where the two differ; -1 when they are the same lines.
+qsizetype FirstDifference(const TKX_TextLines &lines, const QStringList &expected)
+{
+    const qsizetype common = std::min(qsizetype(lines.size()), expected.size());
+    for (qsizetype i = 0; i < common; ++i)
+        if (lines[size_t(i)] != expected[i])
+            return i;
+    return qsizetype(lines.size()) == expected.size() ? -1 : common;
+}
+
+} // namespace
+
+TEST(TextLines, SplitLikeSplitTextLinesAtEveryKindOfLineEnd)
+{
+    // Line ends at the edges of the sixteen-byte blocks the splitter looks at, a CR LF across
+    // such an edge, lone CRs before CR LF, empty lines and no final line end.
+    const QByteArray sixteen(15, 'x');
+    const QByteArray cases[] = {
+        "",
+        "a",
+        "a\r\n",
+        "a\nb",
+        "a\rb",
+        "\r",
+        "\n",
+        "\r\n\r\n",
+        "a\r\r\nb\n\n",
+        "\n\r\r\n\r",
+        sixteen + "\r\nb",
+        sixteen + "\r" + sixteen + "\n\r" + sixteen,
+        sixteen + sixteen + "\r",
+        sixteen + "x" + sixteen + "\r\n" + sixteen + "\x80\x9F\xE4",
+    };
+    for (const QByteArray &bytes : cases) {
+        const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+        EXPECT_EQ(Texts(TKX_TextLines::FromWindows1252(bytes)), expected) << bytes.toStdString();
+        const QString text = DecodeWindows1252(bytes);
+        EXPECT_EQ(Texts(TKX_TextLines::FromText(text)), expected) << bytes.toStdString();
+    }
+    EXPECT_EQ(Texts(TKX_TextLines::FromWindows1252("\x80\x81 Stra\xDF"
+                                                   "e\r\n")),
+              QStringList{QString::fromUtf8("€\u0081 Straße")});
+    EXPECT_EQ(TKX_TextLines::FromWindows1252(QByteArray()).size(), 0u);
+}
+
+TEST(TextLines, LargeTextsSplitInPiecesGiveTheSameLinesInTheSameOrder)
+{
+    // Tens of megabytes are decoded and split by several threads: the pieces' borders must not
+    // lose, double or merge a line whatever line end lies next to them.
+    std::mt19937 random(17);
+    const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"};
+    QByteArray bytes(13 * 1024 * 1024, Qt::Uninitialized);
+    char *const begin = bytes.data();
+    char *at = begin;
+    while (at + 48 < begin + bytes.size()) {
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            *at++ = char(i % 11 == 5 ? 0x80 + random() % 32 : 'a' + i % 26);
+        const QByteArray &end = ends[random() % 5];
+        at = std::copy(end.begin(), end.end(), at);
+    }
+    bytes.truncate(at - begin);
+    bytes += "last";
+    const QString text = DecodeWindows1252(bytes);
+    const QStringList expected = SplitTextLines(text);
+    ASSERT_GT(expected.size(), 500000);
+    EXPECT_EQ(FirstDifference(TKX_TextLines::FromWindows1252(bytes), expected), -1);
+    EXPECT_EQ(FirstDifference(TKX_TextLines::FromText(text), expected), -1);
+}
+
+TEST(TextLines, ViewsOfGivenLinesKeepThemWhole)
+{
+    // Lines given as a list stay as they are, line breaks inside them included.
+    const QStringList list{QStringLiteral("[System]"), QString(), QStringLiteral("a\r\nb")};
+    const TKX_TextLines lines = TKX_TextLines::FromLines(list);
+    EXPECT_EQ(Texts(lines), list);
+    EXPECT_EQ(lines[2].data(), list[2].constData());
+    EXPECT_TRUE(TKX_TextLines::FromLines({}).empty());
+}

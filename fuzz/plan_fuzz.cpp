@@ -5,12 +5,11 @@
 
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_file.h"
-#include "foundation/text_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TKX_BarDocument document;
-    TKX_PlanFile(document).ReadPlanText(InputText(data, size));
+    TKX_PlanFile(document).ReadPlanBytes(InputBytes(data, size));
     TKX_PlanFile(document).WritePlan();
     document.SaveAs20 = true;
     TKX_PlanFile(document).WritePlan();

@@ -8,7 +8,7 @@
 #include "document/plan/plan_file.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
-#include "foundation/text_codec.h"
+#include "foundation/text_lines.h"
 
 #include <QGuiApplication>
 
@@ -85,10 +85,10 @@ void BM_PlanFileLoad(benchmark::State &state)
         const size_t before = HeapInUse();
         state.ResumeTiming();
         {
-            TKX_PlanFile(*document).ReadPlanText(DecodeWindows1252(plan.bytes));
+            TKX_PlanFile(*document).ReadPlanBytes(plan.bytes);
         }
         state.PauseTiming();
-        // The file's text is gone here; what stays is the plan itself.
+        // The file's decoded text and its lines are gone here; what stays is the plan itself.
         perBar = double(HeapInUse() - before) / activities;
         benchmark::DoNotOptimize(document->Layers().GetItem(0));
         document.reset();
@@ -97,7 +97,21 @@ void BM_PlanFileLoad(benchmark::State &state)
     state.counters["heap_bytes_per_bar"] = perBar;
 }
 
+// The front of loading alone: the file's bytes decoded and split into lines.
+void BM_PlanFileLines(benchmark::State &state)
+{
+    const GeneratedPlan &plan = Plan(int(state.range(0)));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const TKX_TextLines text = TKX_TextLines::FromWindows1252(plan.bytes);
+        lines = text.size();
+        benchmark::DoNotOptimize(text.begin());
+    }
+    state.counters["lines"] = double(lines);
+}
+
 } // namespace
 
+BENCHMARK(BM_PlanFileLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/plan/plan_file_values.h"
+#include "foundation/text_lines.h"
 #include "foundation/types.h"
 
 #include <QHash>
@@ -61,10 +62,13 @@ public:
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
 
     // ---- reading ----------------------------------------------------------------------------
+    // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
+    // way files and undo snapshots are read. The text is decoded once and its lines are read in
+    // place, without a string of their own each.
+    void ReadPlanBytes(QByteArrayView bytes);
     // Reads a whole plan file given as lines (any line ends already split off).
     void ReadPlan(const QStringList &lines);
-    // Reads a whole plan file given as its text (CR LF, LF or CR line ends); the lines are read
-    // in place, without a string of their own each.
+    // Reads a whole plan file given as its text (CR LF, LF or CR line ends).
     void ReadPlanText(const QString &text);
     // Reads the file; false (with loading error 12) when it cannot be read.
     bool LoadFromFile(const QString &fileName);
@@ -95,7 +99,7 @@ private:
     void TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
 
     // Reading: the lines of the file as views into its text or its list of lines.
-    using Lines = std::vector<QStringView>;
+    using Lines = TKX_TextLines;
     void ReadLines(const Lines &lines);
     void StartSection(QStringView header, const Lines &lines, int &next);
     void SizeRowsOfOldFile(const Lines &lines);

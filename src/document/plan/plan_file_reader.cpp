@@ -33,6 +33,7 @@
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
+#include "foundation/huge_page_buffer.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
@@ -162,47 +163,31 @@ bool TKX_PlanFile::KeyStartsWith(const QString &key, const char *name)
 
 bool TKX_PlanFile::LoadFromFile(const QString &fileName)
 {
-    const auto text = ReadTextFile(fileName);
-    if (!text) {
+    const auto bytes = TKX_HugePageBuffer::ReadFile(fileName);
+    if (!bytes) {
         m_document.LoadingErrors().AddError(
             QStringLiteral("FILE;Die Datei <%1> konnte nicht gelesen werden.").arg(fileName), 12);
         return false;
     }
     // The name first: pictures stored beside the plan are looked for in its folder.
     m_document.SetFileName(fileName);
-    ReadPlanText(*text);
+    ReadPlanBytes(bytes->Bytes());
     return true;
+}
+
+void TKX_PlanFile::ReadPlanBytes(QByteArrayView bytes)
+{
+    ReadLines(TKX_TextLines::FromWindows1252(bytes));
 }
 
 void TKX_PlanFile::ReadPlan(const QStringList &lines)
 {
-    Lines views;
-    views.reserve(size_t(lines.size()));
-    for (const QString &line : lines)
-        views.push_back(line);
-    ReadLines(views);
+    ReadLines(TKX_TextLines::FromLines(lines));
 }
 
 void TKX_PlanFile::ReadPlanText(const QString &text)
 {
-    // The same lines as SplitTextLines gives: a final line end makes no empty last line.
-    Lines views;
-    views.reserve(size_t(text.count(u'\n')) + 1);
-    const QStringView all(text);
-    qsizetype start = 0;
-    const qsizetype n = all.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = all[i];
-        if (c == u'\r' || c == u'\n') {
-            views.push_back(all.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        views.push_back(all.sliced(start));
-    ReadLines(views);
+    ReadLines(TKX_TextLines::FromText(text));
 }
 
 void TKX_PlanFile::ReadLines(const Lines &lines)

@@ -18,6 +18,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
 #include "foundation/file_name_helpers.h"
+#include "foundation/huge_page_buffer.h"
 #include "foundation/prompt.h"
 #include "foundation/text_codec.h"
 
@@ -142,14 +143,14 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetIsReadOnly(readOnly);
         d.FileDate = QDateTimeToDateTime(QFileInfo(fileName).lastModified());
     }
-    const auto text = ReadTextFile(fileName);
-    if (!text) {
+    const auto bytes = TKX_HugePageBuffer::ReadFile(fileName);
+    if (!bytes) {
         d.LoadingErrors().AddError(QStringLiteral("Fehler beim öffnen der Datei"), lecOpenFailed);
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
     d.ClearPlan();
-    TKX_PlanFile(d).ReadPlanText(*text);
+    TKX_PlanFile(d).ReadPlanBytes(bytes->Bytes());
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;

@@ -195,6 +195,22 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
     m_dir.setAutoRemove(!HasFailure());
 }
 
+TEST_F(PlanFileTest, BytesWithAnyLineEndsReadAsTheSamePlan)
+{
+    // The file's bytes as this program writes them (CR LF) and as other writers may (LF, CR):
+    // each reads into the plan that writes the same bytes again.
+    BuildPlan();
+    const QByteArray bytes = TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    ASSERT_TRUE(bytes.contains("\xFC")); // an umlaut of the texts, as Windows-1252
+    for (const char *end : {"\r\n", "\n", "\r"}) {
+        auto loaded = NewDocument();
+        TKX_PlanFile(*loaded).ReadPlanBytes(QByteArray(bytes).replace("\r\n", end));
+        EXPECT_EQ(loaded->LoadingErrors().Count(), 0) << end;
+        EXPECT_TRUE(TKX_PlanFile(*loaded).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false) == bytes)
+            << end;
+    }
+}
+
 TEST_F(PlanFileTest, ShapesTravelWithThePlanFile)
 {
     BuildPlan();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "document/plan/plan_file_values.h"
-#include "foundation/text_lines.h"
 #include "foundation/types.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -20,6 +20,7 @@ class TKX_BarText;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_PlanBytes;
+class TKX_TextLines;
 
 // Reads and writes a plan as the line-oriented plan file: [System], [Projektkopf], for each
 // layer [Layer<n>] with its [CalRow<row>_<layer>] and [Item<row>_<layer>] sections (each bar

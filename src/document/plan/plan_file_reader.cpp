@@ -37,6 +37,7 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
+#include "foundation/text_lines.h"
 
 #include <QDir>
 

@@ -100,6 +100,9 @@ public:
     TDateTime ChildrenStart(const TKX_BarNode *bar) const;
     TDateTime ChildrenEnd(const TKX_BarNode *bar) const;
     void HierarchyChanged() { m_childIndexValid = false; }
+    // The bars whose parent or coordination bar the bar is, each once, in no fixed order; the
+    // index is rebuilt when an entry no longer holds.
+    const std::vector<TKX_BarNode *> &DirectChildren(const TKX_BarNode *bar) const;
     // Moves a bar between members lists of the index (the setters call it after changing
     // ParentBar or CoordinationBar).
     void MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to);
@@ -210,8 +213,6 @@ private:
     mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_childIndex;
     mutable bool m_childIndexValid = false;
     void BuildChildIndex() const;
-    // The direct members of a bar; rebuilds the index when an entry no longer holds.
-    const std::vector<TKX_BarNode *> &DirectChildren(const TKX_BarNode *bar) const;
     // Where the last search for a free serial ended, so that bars made in one instant do not
     // walk the whole run of taken serials again. Valid while no serial was given up since.
     struct SerialSearch {

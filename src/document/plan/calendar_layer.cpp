@@ -480,31 +480,43 @@ int TKX_CalendarLayer::GetChildBars(TKX_BarNode *bar, std::vector<TKX_BarNode *>
     list.clear();
     if (!bar)
         return 0;
-    std::unordered_set<const TKX_BarNode *> inList;
-    for (const auto &item : Bars()) {
-        TKX_BarNode *candidate = item.get();
-        if (candidate->ParentBar != bar && candidate->CoordinationBar != bar)
-            continue;
-        if (candidate->StartDate > 0 && candidate->EndDate > 0 && candidate->StartDate > candidate->EndDate)
-            std::swap(candidate->StartDate, candidate->EndDate);
-        list.push_back(candidate);
-        inList.insert(candidate);
+    // The children come from the collection's index of parents, in the order passes over the
+    // collection would find them, which the stable sort below keeps for equal keys (and the
+    // scheduling's ties follow): first the bars whose parent or coordination bar the bar is, in
+    // collection order; then pass after pass every bar whose parent is a group, multi or
+    // coordination bar listed so far. A bar found in a pass behind its parent in the collection
+    // is found in the same pass as the parent, one before it in the next pass.
+    struct Found {
+        TKX_BarNode *bar;
+        int pass;
+    };
+    std::vector<Found> found;
+    for (TKX_BarNode *child : Bars().DirectChildren(bar)) {
+        if (child->StartDate > 0 && child->EndDate > 0 && child->StartDate > child->EndDate)
+            std::swap(child->StartDate, child->EndDate);
+        found.push_back({child, 0});
     }
-    // Deeper levels: bars whose parent is a group, multi or coordination bar already listed.
-    bool grew = !list.empty();
-    while (grew) {
-        grew = false;
-        for (const auto &item : Bars()) {
-            TKX_BarNode *candidate = item.get();
-            if (candidate == bar || inList.count(candidate) || !candidate->ParentBar)
+    if (found.empty())
+        return 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const TKX_BarNode *member = found[i].bar;
+        if (!IsGroupMultiOrCoordination(member))
+            continue;
+        const int pass = found[i].pass;
+        for (TKX_BarNode *child : Bars().DirectChildren(member)) {
+            // Bars tied to the bar itself are listed already; every other bar is reached only
+            // through its one parent, so it is listed once.
+            if (child->ParentBar != member || child == bar || child->ParentBar == bar || child->CoordinationBar == bar)
                 continue;
-            if (inList.count(candidate->ParentBar) && IsGroupMultiOrCoordination(candidate->ParentBar)) {
-                list.push_back(candidate);
-                inList.insert(candidate);
-                grew = true;
-            }
+            found.push_back({child, pass == 0 || child->Index() < member->Index() ? pass + 1 : pass});
         }
     }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.pass != b.pass ? a.pass < b.pass : a.bar->Index() < b.bar->Index();
+    });
+    list.reserve(found.size());
+    for (const Found &item : found)
+        list.push_back(item.bar);
     ScheduleDays::SortBars(list, order);
     return int(list.size());
 }

@@ -68,6 +68,14 @@ QString OutlineOf(const TKX_BarNode *bar)
     return text;
 }
 
+// A link conflicts when its gap is negative and differs from its waiting time, or is smaller
+// than its waiting time.
+bool Conflicts(const TKX_LinkNode &link)
+{
+    const int gap = link.GetGap();
+    return (gap < 0 && gap != link.WaitTime) || gap < link.WaitTime;
+}
+
 } // namespace
 
 TKX_LinkScheduler::TKX_LinkScheduler(TKX_BarDocument &document)
@@ -247,19 +255,15 @@ bool TKX_LinkScheduler::CheckBarLinks(TKX_BarNode &bar)
     if (IsRefused())
         return false;
     LinkMessages.clear();
-    auto conflicts = [](const TKX_LinkNode &link) {
-        const int gap = link.GetGap();
-        return (gap < 0 && gap != link.WaitTime) || gap < link.WaitTime;
-    };
     const TKX_LinkNode *found = nullptr;
     for (const TKX_LinkNode *link : bar.OutLinks)
-        if (conflicts(*link)) {
+        if (Conflicts(*link)) {
             found = link;
             break;
         }
     if (!found)
         for (const TKX_LinkNode *link : bar.InLinks)
-            if (conflicts(*link)) {
+            if (Conflicts(*link)) {
                 found = link;
                 break;
             }
@@ -285,9 +289,32 @@ bool TKX_LinkScheduler::CheckRecordedLinks(TKX_CalendarLayer &layer)
 bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
 {
     // Without link validation the links are not kept, so they cannot conflict either.
-    if (m_document.IsUpdating() || !m_document.LinkValidation)
+    if (m_document.IsUpdating() || !m_document.LinkValidation || IsRefused())
         return false;
-    for (TKX_BarNode *bar : ScheduleDays::BarsOf(layer.Bars())) {
+    // Each link is weighed once: the outgoing links of the layer's bars, and the incoming ones
+    // from bars elsewhere (an incoming link from a bar of the layer is that bar's outgoing one).
+    // Only a conflict sends the bars through CheckBarLinks in turn, for the message of the first.
+    const TKX_BarNodeItems &bars = layer.Bars();
+    bool linked = false;
+    bool conflict = false;
+    for (const auto &bar : bars) {
+        if (bar->InLinks.empty() && bar->OutLinks.empty())
+            continue;
+        linked = true;
+        for (const TKX_LinkNode *link : bar->OutLinks)
+            conflict = conflict || Conflicts(*link);
+        for (const TKX_LinkNode *link : bar->InLinks)
+            if (!link->FromBar || !bars.Contains(link->FromBar))
+                conflict = conflict || Conflicts(*link);
+        if (conflict)
+            break;
+    }
+    if (!conflict) {
+        if (linked)
+            LinkMessages.clear(); // what asking every linked bar leaves
+        return false;
+    }
+    for (const auto &bar : bars) {
         if (bar->InLinks.empty() && bar->OutLinks.empty())
             continue;
         if (CheckBarLinks(*bar))

@@ -774,20 +774,18 @@ void TKX_BarNodeItems::ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode
     list.clear();
     if (!bar)
         return;
-    const std::vector<TKX_BarNode *> &direct = DirectChildren(bar);
-    if (direct.empty())
-        return; // most bars: no set to build
-    std::unordered_set<const TKX_BarNode *> seen{bar};
-    for (TKX_BarNode *child : direct)
-        if (seen.insert(child).second)
+    for (TKX_BarNode *child : DirectChildren(bar))
+        if (child != bar)
             list.push_back(child);
     // Deeper levels: the bars whose parent is a group, multi or coordination bar already listed.
+    // A bar has one parent, so it is reached once, unless it is the bar itself or tied to it as
+    // coordination bar and listed already (a circle of parents closes at one of those two).
     for (size_t i = 0; i < list.size(); ++i) {
         const TKX_BarNode *member = list[i];
         if (member->Kind != bkGroup && member->Kind != bkMulti && member->Kind != bkCoordination)
             continue;
         for (TKX_BarNode *child : DirectChildren(member))
-            if (child->ParentBar == member && seen.insert(child).second)
+            if (child->ParentBar == member && child != bar && child->CoordinationBar != bar)
                 list.push_back(child);
     }
 }

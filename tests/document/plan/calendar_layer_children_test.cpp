@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <unordered_set>
 #include <utility>
@@ -138,6 +139,15 @@ protected:
                 }
                 Restore(Bars(), before);
             }
+            // The collection's own query (no dates exchanged, its own order) finds the same
+            // bars, each once.
+            std::vector<TKX_BarNode *> fromIndex;
+            Bars().ChildBars(bar, fromIndex);
+            std::vector<TKX_BarNode *> walked = WalkedChildren(Bars(), bar, -1);
+            std::sort(fromIndex.begin(), fromIndex.end());
+            std::sort(walked.begin(), walked.end());
+            walked.erase(std::remove(walked.begin(), walked.end(), bar), walked.end());
+            ASSERT_EQ(fromIndex, walked) << stage << ", bar " << bar->Index();
         }
     }
 

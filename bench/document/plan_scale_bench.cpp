@@ -7,6 +7,7 @@
 // - clearing and closing a loaded plan;
 // - the whole recalculation;
 // - loading the plan into memory with its dates given, and the heap that takes per bar;
+// - the children of every group, and the layer-wide link conflict test;
 // - the heap of the day list per calendar day.
 
 #include "calendar/calendar_file.h"
@@ -231,6 +232,46 @@ void BM_LoadPlanIntoMemory(benchmark::State &state)
     state.counters["heap_bytes_per_bar"] = perBar;
 }
 BENCHMARK(BM_LoadPlanIntoMemory)->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The children of every group (argument: activities, in groups of nineteen after one group bar
+// each, as a file names their parents), each group asked once for its children by start.
+void BM_ChildrenOfEveryGroup(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    Document plan(activities, false);
+    plan.Load(activities, Network(activities));
+    std::vector<TKX_BarNode *> groups;
+    plan.document->SetUpdating(true);
+    for (int first = 0; first < activities; first += 19) {
+        TKX_BarNode *group = plan.Bars().AddBar();
+        group->Kind = bkGroup;
+        for (int i = first; i < std::min(activities, first + 19); ++i)
+            plan.Bars().GetItem(i)->ParentBar = group;
+        groups.push_back(group);
+    }
+    plan.Bars().HierarchyChanged();
+    plan.document->SetUpdating(false);
+    TKX_CalendarLayer &layer = *plan.document->Layers().GetItem(0);
+    std::vector<TKX_BarNode *> children;
+    for (auto _ : state)
+        for (TKX_BarNode *group : groups)
+            benchmark::DoNotOptimize(layer.GetChildBars(group, children, 0));
+    state.counters["groups"] = double(groups.size());
+}
+BENCHMARK(BM_ChildrenOfEveryGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The layer-wide link conflict test on a loaded plan without conflicts (argument: activities).
+void BM_CheckAllLinks(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    Document plan(activities, false);
+    plan.Load(activities, Network(activities));
+    TKX_CalendarLayer &layer = *plan.document->Layers().GetItem(0);
+    for (auto _ : state)
+        if (plan.document->LinkScheduler().CheckAllLinks(layer))
+            state.SkipWithError("the generated links conflict");
+}
+BENCHMARK(BM_CheckAllLinks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The day list of a plan of 45 years: building it and the heap per calendar day.
 void BM_DayListMemory(benchmark::State &state)

@@ -114,7 +114,10 @@ void TKX_BarNode::UntieFromOthers()
     Counterparts.clear();
     Services().DeleteLabelLinksOfBar(*this);
     LabelLinks.clear();
-    if (!clearing && (Kind == bkGroup || Kind == bkMulti || Kind == bkCoordination || Kind == bkTimeSpace)) {
+    // A file can name a bar of any kind as parent (a milestone keeps its kind with members): its
+    // members must not keep pointing at it.
+    if (!clearing && (Kind == bkGroup || Kind == bkMulti || Kind == bkCoordination || Kind == bkTimeSpace ||
+                      !m_collection->DirectChildren(this).empty())) {
         for (const auto &other : *m_collection) {
             if (!other || other.get() == this)
                 continue;

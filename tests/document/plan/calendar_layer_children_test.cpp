@@ -225,3 +225,26 @@ TEST_F(LayerChildrenTest, DeeperChildrenFollowTheCollectionsPasses)
     // parent in the collection, in pass 2.
     EXPECT_EQ(children, (std::vector<TKX_BarNode *>{inner, direct, innerInner, late, grandchild}));
 }
+
+// A plan file names the main bar of a row as parent, whatever its kind; a milestone keeps its
+// kind with members. Deleting it lets its members go instead of leaving them pointing at it.
+TEST_F(LayerChildrenTest, DeletingAParentOfAnyKindLetsItsMembersGo)
+{
+    for (TKX_BarKind kind : {bkMilestone, bkStandard, bkUndated}) {
+        TKX_BarNode *parent = Bars().AddBar();
+        TKX_BarNode *member = Bars().AddBar();
+        TKX_BarNode *coordinated = Bars().AddBar();
+        parent->Kind = kind;
+        member->ParentBar = parent; // written directly, as the reader does
+        coordinated->CoordinationBar = parent;
+        Bars().HierarchyChanged();
+        std::vector<TKX_BarNode *> children;
+        ASSERT_EQ(Work().GetChildBars(parent, children, 1), 2);
+
+        Bars().DeleteBar(parent);
+        EXPECT_EQ(member->ParentBar, nullptr) << int(kind);
+        EXPECT_EQ(coordinated->CoordinationBar, nullptr) << int(kind);
+        EXPECT_EQ(Work().GetChildBars(member, children, 0), 0);
+        Bars().ClearBars();
+    }
+}

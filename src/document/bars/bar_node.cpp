@@ -27,10 +27,10 @@ namespace
 // deletions change) and empties both lists.
 void DeleteAllLinks(TKX_BarNode &bar)
 {
-    const std::vector<TKX_LinkNode *> outLinks = bar.OutLinks;
+    const TKX_BarLinks outLinks = bar.OutLinks;
     for (TKX_LinkNode *link : outLinks)
         bar.Links().DeleteLink(*link);
-    const std::vector<TKX_LinkNode *> inLinks = bar.InLinks;
+    const TKX_BarLinks inLinks = bar.InLinks;
     for (TKX_LinkNode *link : inLinks)
         bar.Links().DeleteLink(*link);
     bar.OutLinks.clear();

@@ -8,6 +8,7 @@
 #include "document/scheduling/path_stop.h"
 #include "document/scheduling/schedule_result.h"
 #include "foundation/brush_style.h"
+#include "foundation/inline_vector.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
@@ -45,6 +46,9 @@ class TKX_LinkServices;
 class TKX_ProfilDef;
 class TKX_ProfilField;
 struct TKX_ReportPage;
+
+// The links a bar lists on one side (not owned: the document's link list owns them).
+using TKX_BarLinks = TKX_InlineVector<TKX_LinkNode *, 2>;
 
 // Kinds of a bar, stored as their number in plan files.
 enum TKX_BarKind : quint8 {
@@ -383,8 +387,9 @@ public:
     // Collection().HierarchyChanged() afterwards.
     TKX_BarNode *ParentBar = nullptr;
     TKX_BarNode *CoordinationBar = nullptr;
-    std::vector<TKX_LinkNode *> InLinks;
-    std::vector<TKX_LinkNode *> OutLinks;
+    // Nearly every bar has one or two links each way: those stand in the bar itself.
+    TKX_BarLinks InLinks;
+    TKX_BarLinks OutLinks;
     TDateTime BufferDate = 0;
     TDateTime ActualStart = 0;
     TDateTime ReportDate = 0;

@@ -645,7 +645,7 @@ public:
                 tails.push_back({-1, rec.head, rec.linkCount, rec.floatSum, false, false});
                 const int tail = int(tails.size()) - 1;
                 m_expanded.At(bar) = {m_walk, tail};
-                const std::vector<TKX_LinkNode *> &links = bar->InLinks;
+                const TKX_BarLinks &links = bar->InLinks;
                 const size_t n = links.size();
                 // Pushed in reverse order of execution: the links but the first branch off, the
                 // first link continues the way, then the bar's own group, its parent, the end of

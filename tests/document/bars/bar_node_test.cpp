@@ -43,7 +43,7 @@ public:
     void DeleteLink(TKX_LinkNode &link) override
     {
         const FakeLink &fake = Of(link);
-        auto drop = [&link](std::vector<TKX_LinkNode *> &list) {
+        auto drop = [&link](TKX_BarLinks &list) {
             list.erase(std::remove(list.begin(), list.end(), &link), list.end());
         };
         drop(fake.source->OutLinks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/plan/calendar_layer_types.h"
+#include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
 #include <QStringList>
@@ -16,7 +17,9 @@ class TKX_Shape;
 // One document row of one layer. Every layer has one row object per document row; the row
 // lists the bars drawn in it (the bars belong to the layer's bar collection, the list holds
 // plain pointers that a bar takes out when it goes) and points to the row bookmark bound to it.
-class TKX_CalendarRow
+// Rows come from a slot pool: a plan has one per document row in every layer, and clearing it
+// makes the default layers' rows anew.
+class TKX_CalendarRow : public TKX_PooledAllocation<TKX_CalendarRow>
 {
 public:
     // color -1 gives white.

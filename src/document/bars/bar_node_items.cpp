@@ -113,7 +113,10 @@ void TKX_BarNodeItems::ClearBars()
     m_serialSearch.valid = false;
     m_childIndex.clear();
     m_childIndexValid = false;
-    m_dayBars.clear();
+    // The registrations go with their days, not bar by bar.
+    std::vector<DayBars>().swap(m_dayBars);
+    m_firstDay = 0;
+    m_registeredDays = 0;
     m_journal.clear();
     m_journaled.Clear();
     m_clearing = false;
@@ -253,65 +256,84 @@ void TKX_BarNodeItems::EndUpdate()
 
 // ---- day registrations ----------------------------------------------------------------------
 
-const std::vector<TKX_BarNode *> &TKX_BarNodeItems::BarsOnDay(TDateTime day) const
+std::vector<TKX_BarNode *> TKX_BarNodeItems::BarsOnDay(TDateTime day) const
 {
-    static const std::vector<TKX_BarNode *> none;
-    auto it = m_dayBars.find(static_cast<qint64>(DateOf(day)));
-    if (it == m_dayBars.end())
-        return none;
-    it->second.CloseGaps();
-    return it->second.bars;
+    std::vector<TKX_BarNode *> bars;
+    const qint64 index = static_cast<qint64>(DateOf(day)) - m_firstDay;
+    if (index < 0 || index >= qint64(m_dayBars.size()))
+        return bars;
+    for (const DayEntry &entry : m_dayBars[size_t(index)].entries)
+        if (entry.bar)
+            bars.push_back(entry.bar);
+    return bars;
 }
 
 void TKX_BarNodeItems::DayBars::CloseGaps()
 {
     if (gaps == 0)
         return;
-    size_t kept = 0;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        if (!bars[i])
-            continue;
-        bars[kept] = bars[i];
-        stamps[kept] = stamps[i];
-        ++kept;
-    }
-    bars.resize(kept);
-    stamps.resize(kept);
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const DayEntry &entry) { return !entry.bar; }),
+                  entries.end());
     gaps = 0;
+}
+
+TKX_BarNodeItems::DayBars &TKX_BarNodeItems::DayPlace(qint64 day)
+{
+    const qint64 held = qint64(m_dayBars.size());
+    if (held == 0) {
+        m_firstDay = day;
+        m_dayBars.resize(1);
+    } else if (day < m_firstDay) {
+        // Room in front for at least as many days as are held: bars registered backwards in
+        // time cost no more than bars registered forwards.
+        const qint64 first = std::min(day, m_firstDay - held);
+        std::vector<DayBars> grown(size_t(m_firstDay - first + held));
+        std::move(m_dayBars.begin(), m_dayBars.end(), grown.begin() + (m_firstDay - first));
+        m_dayBars.swap(grown);
+        m_firstDay = first;
+    } else if (day - m_firstDay >= held) {
+        m_dayBars.reserve(size_t(std::max(day - m_firstDay + 1, 2 * held)));
+        m_dayBars.resize(size_t(day - m_firstDay + 1));
+    }
+    return m_dayBars[size_t(day - m_firstDay)];
 }
 
 quint64 TKX_BarNodeItems::RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
 {
     const quint64 stamp = m_nextDayStamp++;
+    if (first > last)
+        return stamp;
+    DayPlace(first);
+    DayPlace(last);
     for (qint64 day = first; day <= last; ++day) {
-        DayBars &list = m_dayBars[day];
-        list.bars.push_back(bar);
-        list.stamps.push_back(stamp);
+        DayBars &list = m_dayBars[size_t(day - m_firstDay)];
+        if (list.entries.empty())
+            ++m_registeredDays;
+        list.entries.push_back({bar, stamp});
     }
     return stamp;
 }
 
 void TKX_BarNodeItems::UnregisterDays(quint64 stamp, qint64 first, qint64 last)
 {
-    for (qint64 day = first; day <= last; ++day) {
-        auto it = m_dayBars.find(day);
-        if (it == m_dayBars.end())
+    const qint64 held = qint64(m_dayBars.size());
+    for (qint64 day = std::max(first, m_firstDay); day <= last && day - m_firstDay < held; ++day) {
+        DayBars &list = m_dayBars[size_t(day - m_firstDay)];
+        std::vector<DayEntry> &entries = list.entries;
+        const auto place = std::lower_bound(entries.begin(), entries.end(), stamp,
+                                            [](const DayEntry &entry, quint64 value) { return entry.stamp < value; });
+        if (place == entries.end() || place->stamp != stamp || !place->bar)
             continue;
-        DayBars &list = it->second;
-        const auto place = std::lower_bound(list.stamps.begin(), list.stamps.end(), stamp);
-        if (place == list.stamps.end() || *place != stamp)
-            continue;
-        list.bars[size_t(place - list.stamps.begin())] = nullptr;
+        place->bar = nullptr;
         ++list.gaps;
         // Bars that leave last (a plan cleared, a bar moved right after it came) leave no gap.
-        while (!list.bars.empty() && !list.bars.back()) {
-            list.bars.pop_back();
-            list.stamps.pop_back();
+        while (!entries.empty() && !entries.back().bar) {
+            entries.pop_back();
             --list.gaps;
         }
-        if (list.bars.empty())
-            m_dayBars.erase(it);
-        else if (list.gaps * 2 > list.bars.size())
+        if (entries.empty())
+            --m_registeredDays;
+        else if (list.gaps * 2 > entries.size())
             list.CloseGaps();
     }
 }

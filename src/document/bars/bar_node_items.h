@@ -109,9 +109,9 @@ public:
 
     // ---- day registrations --------------------------------------------------------------------
     // The bars registered on a day (by the day's date), in order of registration.
-    const std::vector<TKX_BarNode *> &BarsOnDay(TDateTime day) const;
+    std::vector<TKX_BarNode *> BarsOnDay(TDateTime day) const;
     // Days that hold at least one registration.
-    int RegisteredDayCount() const { return int(m_dayBars.size()); }
+    int RegisteredDayCount() const { return m_registeredDays; }
 
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
@@ -201,14 +201,24 @@ private:
     std::multimap<double, TKX_BarNode *, std::less<double>,
                   TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
         m_serials;
+    struct DayEntry {
+        TKX_BarNode *bar; // null where a bar left
+        quint64 stamp;    // ascending along the day
+    };
     struct DayBars {
-        std::vector<TKX_BarNode *> bars; // null where a bar left
-        std::vector<quint64> stamps;     // the registrations' stamps, ascending
+        std::vector<DayEntry> entries;
         size_t gaps = 0;
         void CloseGaps();
     };
-    mutable std::unordered_map<qint64, DayBars> m_dayBars;
+    // One place per calendar day from m_firstDay on (a plan's days are few and dense, and the
+    // day list bounds them), so that registering costs no lookup and clearing frees one block
+    // per day that held bars.
+    std::vector<DayBars> m_dayBars;
+    qint64 m_firstDay = 0;
+    int m_registeredDays = 0;
     quint64 m_nextDayStamp = 1;
+    // The place of a day, made room for when it lies outside the days held so far.
+    DayBars &DayPlace(qint64 day);
     // Direct members of each parent or coordination bar, in collection order.
     mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_childIndex;
     mutable bool m_childIndexValid = false;

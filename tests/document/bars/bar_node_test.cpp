@@ -273,9 +273,8 @@ TEST_F(BarNodeTest, DeletedBarIsUntiedFromEverything)
     // The target/actual counterpart goes with its working-layer bar.
     for (const auto &bar : m_document.Layers().GetItem(1)->Bars())
         EXPECT_NE(bar.get(), counterpart);
-    EXPECT_TRUE(Bars().BarsOnDay(Day(3, 4)).empty() ||
-                std::find(Bars().BarsOnDay(Day(3, 4)).begin(), Bars().BarsOnDay(Day(3, 4)).end(), group) ==
-                    Bars().BarsOnDay(Day(3, 4)).end());
+    const std::vector<TKX_BarNode *> onDay = Bars().BarsOnDay(Day(3, 4));
+    EXPECT_EQ(std::find(onDay.begin(), onDay.end(), group), onDay.end());
 }
 
 TEST_F(BarNodeTest, RowsKeepTheCollectionOrdered)

@@ -95,6 +95,39 @@ TEST_F(DayRegistrationTest, ManyBarsOnOneDayLeaveInAnyOrder)
     EXPECT_EQ(OnMonday(), want);
 }
 
+// Bars registered on days before and after every day held so far, far apart: each day lists
+// its own bars, moves and deletions take them off again, and the count follows.
+TEST_F(DayRegistrationTest, BarsRegisteredBackwardsAndForwardsInTimeKeepTheirDays)
+{
+    TKX_BarNode *middle = NewBar(Day(4, 15), 2);
+    TKX_BarNode *earlier = NewBar(Day(3, 12), 1);
+    TKX_BarNode *earliest = NewBar(Day(3, 4), 1);
+    TKX_BarNode *late = NewBar(Day(6, 24), 3);
+    TKX_BarNode *sameDay = NewBar(Day(3, 12), 1);
+    EXPECT_EQ(Bars().BarsOnDay(Day(4, 15)), std::vector<TKX_BarNode *>{middle});
+    EXPECT_EQ(Bars().BarsOnDay(Day(4, 16)), std::vector<TKX_BarNode *>{middle});
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 12)), (std::vector<TKX_BarNode *>{earlier, sameDay}));
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 4)), std::vector<TKX_BarNode *>{earliest});
+    EXPECT_EQ(Bars().BarsOnDay(Day(6, 26)), std::vector<TKX_BarNode *>{late});
+    EXPECT_TRUE(Bars().BarsOnDay(Day(3, 5)).empty());
+    EXPECT_TRUE(Bars().BarsOnDay(Day(1, 2)).empty());
+    EXPECT_TRUE(Bars().BarsOnDay(Day(12, 2)).empty());
+    EXPECT_EQ(Bars().RegisteredDayCount(), 2 + 1 + 1 + 3);
+
+    earlier->SetStartDate(Day(4, 16));
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 12)), std::vector<TKX_BarNode *>{sameDay});
+    EXPECT_EQ(Bars().BarsOnDay(Day(4, 16)), (std::vector<TKX_BarNode *>{middle, earlier}));
+    Bars().DeleteBar(late);
+    EXPECT_TRUE(Bars().BarsOnDay(Day(6, 25)).empty());
+    EXPECT_EQ(Bars().RegisteredDayCount(), 2 + 1 + 1);
+    Bars().ClearBars();
+    EXPECT_EQ(Bars().RegisteredDayCount(), 0);
+    EXPECT_TRUE(Bars().BarsOnDay(Day(4, 15)).empty());
+    TKX_BarNode *again = NewBar(Day(5, 6), 1);
+    EXPECT_EQ(Bars().BarsOnDay(Day(5, 6)), std::vector<TKX_BarNode *>{again});
+    EXPECT_EQ(Bars().RegisteredDayCount(), 1);
+}
+
 } // namespace
 
 // Clearing a collection drops its bars from every row list and from the serial index at once,

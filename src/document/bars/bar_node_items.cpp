@@ -126,10 +126,20 @@ void TKX_BarNodeItems::ClearBars()
 
 void TKX_BarNodeItems::LeaveRows()
 {
-    if (!m_layer)
+    // Nothing to take out, or no rows left (the layer goes and has let go of them already).
+    if (!m_layer || m_items.empty() || m_layer->GetRowCount() == 0)
         return;
-    // The rows the bars stand in: their own, the one they are drawn in, their parent's.
     const int rowCount = m_layer->GetRowCount();
+    // The layer's rows list the bars of its two collections only: while the other one is
+    // empty, every row's list is emptied without reading a bar.
+    const TKX_BarNodeItems &other = &m_layer->Bars() == this ? m_layer->SnapshotBars() : m_layer->Bars();
+    if (other.Count() == 0) {
+        for (int row = 1; row <= rowCount; ++row)
+            if (TKX_CalendarRow *calendarRow = m_layer->GetRow(row))
+                calendarRow->ClearBars();
+        return;
+    }
+    // The rows the bars stand in: their own, the one they are drawn in, their parent's.
     std::vector<bool> touched(size_t(rowCount) + 1, false);
     auto touch = [&](int row) {
         if (row >= 1 && row <= rowCount)

@@ -111,4 +111,51 @@ TEST_F(LinkNodeListTest, ClearingThePlanTakesTheLinksFirst)
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 5));
 }
 
+// A plan cleared and filled anew, twice: bars with more links each way than a bar holds in
+// itself list them in order of creation, lose one from the middle as from a fresh plan, and the
+// bars are registered on their days and rows from scratch.
+TEST_F(LinkNodeListTest, APlanClearedAndFilledAgainListsLinksDaysAndRowsAnew)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0)
+            StartAfresh();
+        m_document.LinkValidation = false;
+        // Three predecessors on Monday 4 March, a hub on the 5th, three successors on the 6th.
+        std::vector<TKX_BarNode *> before;
+        for (int i = 0; i < 3; ++i)
+            before.push_back(NewBar(Start(3, 4), 1));
+        TKX_BarNode *hub = NewBar(Start(3, 5), 1);
+        std::vector<TKX_BarNode *> after;
+        for (int i = 0; i < 3; ++i)
+            after.push_back(NewBar(Start(3, 6), 1));
+        std::vector<TKX_LinkNode *> in;
+        std::vector<TKX_LinkNode *> out;
+        for (TKX_BarNode *bar : before)
+            in.push_back(Settled(bar, hub));
+        for (TKX_BarNode *bar : after)
+            out.push_back(Settled(hub, bar));
+        ASSERT_EQ(m_document.Links().Count(), 6) << round;
+        EXPECT_EQ(hub->InLinks, in) << round;
+        EXPECT_EQ(hub->OutLinks, out) << round;
+        EXPECT_EQ(before[1]->OutLinks, std::vector<TKX_LinkNode *>{in[1]}) << round;
+        EXPECT_EQ(after[2]->InLinks, std::vector<TKX_LinkNode *>{out[2]}) << round;
+
+        out[1]->Delete();
+        in[0]->Delete();
+        EXPECT_EQ(hub->OutLinks, (std::vector<TKX_LinkNode *>{out[0], out[2]})) << round;
+        EXPECT_EQ(hub->InLinks, (std::vector<TKX_LinkNode *>{in[1], in[2]})) << round;
+        EXPECT_TRUE(after[1]->InLinks.empty()) << round;
+        EXPECT_TRUE(before[0]->OutLinks.empty()) << round;
+        EXPECT_EQ(m_document.Links().Count(), 4) << round;
+
+        EXPECT_EQ(Bars().BarsOnDay(Day(3, 4)), before) << round;
+        EXPECT_EQ(Bars().BarsOnDay(Day(3, 5)), std::vector<TKX_BarNode *>{hub}) << round;
+        EXPECT_EQ(Bars().BarsOnDay(Day(3, 6)), after) << round;
+        EXPECT_EQ(Bars().RegisteredDayCount(), 3) << round;
+        for (int row = 1; row <= 7; ++row)
+            EXPECT_EQ(Layer().GetRow(row)->Bars(), std::vector<TKX_BarNode *>{Bars().GetItem(row - 1)})
+                << round << " row " << row;
+    }
+}
+
 } // namespace

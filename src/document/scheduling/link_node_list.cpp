@@ -219,7 +219,23 @@ void TKX_LinkNodeList::Clear()
 {
     TKX_LinkScheduler *scheduler = m_scheduler;
     CloseGaps();
+    // The links stand in the list by creation, their bars scattered over the plan: the bars of
+    // links a few places ahead are fetched while these are taken out, so that a large plan's
+    // clearing does not wait for memory at every link.
+    constexpr size_t kAhead = 8;
+    const auto fetchBarsOf = [this](size_t index) {
+        const TKX_LinkNode *ahead = m_items[index].get();
+        if (ahead->FromBar)
+            __builtin_prefetch(&ahead->FromBar->OutLinks, 1);
+        if (ahead->ToBar)
+            __builtin_prefetch(&ahead->ToBar->InLinks, 1);
+    };
     while (!m_items.empty()) {
+        const size_t count = m_items.size();
+        if (count > 2 * kAhead) {
+            __builtin_prefetch(m_items[count - 1 - 2 * kAhead].get());
+            fetchBarsOf(count - 1 - kAhead);
+        }
         std::unique_ptr<TKX_LinkNode> link = std::move(m_items.back());
         m_items.pop_back();
         if (link->FromBar) {

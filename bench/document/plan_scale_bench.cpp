@@ -172,14 +172,14 @@ void BM_CreateLinksPushingSuccessors(benchmark::State &state)
 BENCHMARK(BM_CreateLinksPushingSuccessors)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ClearPlan (second argument 0) or closing the document (1) on a loaded plan (first argument:
-// activities).
-void BM_ClearPlan(benchmark::State &state)
+// activities), with four columns or none.
+void ClearOrClose(benchmark::State &state, bool columns)
 {
     const int activities = int(state.range(0));
     const std::vector<GeneratedLink> links = Network(activities);
     for (auto _ : state) {
         state.PauseTiming();
-        auto plan = std::make_unique<Document>(activities, true);
+        auto plan = std::make_unique<Document>(activities, columns);
         plan->Load(activities, links);
         state.ResumeTiming();
         if (state.range(1) == 0)
@@ -191,7 +191,17 @@ void BM_ClearPlan(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+void BM_ClearPlan(benchmark::State &state)
+{
+    ClearOrClose(state, true);
+}
 BENCHMARK(BM_ClearPlan)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+// The same without columns: what clearing costs beyond the bars' column values.
+void BM_ClearPlanWithoutColumns(benchmark::State &state)
+{
+    ClearOrClose(state, false);
+}
+BENCHMARK(BM_ClearPlanWithoutColumns)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The whole recalculation of a loaded plan (first argument: activities), with four columns
 // (second argument 1) or none (0).

@@ -90,7 +90,12 @@ void TKX_BarNode::UntieFromOthers()
         document->SetUpdating(true);
 
     const bool clearing = m_collection->m_clearing;
-    ClearActualValues();
+    // A bar of a collection that is cleared keeps its actual values to the end: nobody reads
+    // them any more. Its target/actual counterpart lets go of it all the same.
+    if (!clearing)
+        ClearActualValues();
+    else if (!Counterparts.empty())
+        Services().RemoveSollIstCounterpart(*this);
     if (!clearing) {
         // Bars of the same collection lose every reference to this bar. While the whole
         // collection is cleared they all go, so nobody reads those references any more.
@@ -128,7 +133,9 @@ void TKX_BarNode::UntieFromOthers()
         }
         m_collection->HierarchyChanged();
     }
-    DeleteAllLinks(*this);
+    // The links of a plan that is cleared have gone before its bars.
+    if (!InLinks.empty() || !OutLinks.empty())
+        DeleteAllLinks(*this);
 
     RemoveFromDays();
     // A collection that is cleared empties the rows' bar lists and its serial index at once.

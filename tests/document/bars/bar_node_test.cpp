@@ -277,6 +277,24 @@ TEST_F(BarNodeTest, DeletedBarIsUntiedFromEverything)
     EXPECT_EQ(std::find(onDay.begin(), onDay.end(), group), onDay.end());
 }
 
+// Clearing a layer's bars takes their target/actual counterparts along, as deleting them one
+// by one does; the other layer's bars without a counterpart stay.
+TEST_F(BarNodeTest, ClearingTheBarsTakesTheirTargetActualCounterpartsAlong)
+{
+    TKX_BarNode *paired = NewBar(Day(3, 4), 2);
+    NewBar(Day(3, 5), 2);
+    TKX_CalendarLayer &other = *m_document.Layers().GetItem(1);
+    TKX_BarNode *counterpart = other.Bars().AddBar();
+    TKX_BarNode *alone = other.Bars().AddBar();
+    counterpart->Counterparts.push_back(paired);
+    paired->Counterparts.push_back(counterpart);
+    Bars().ClearBars();
+    EXPECT_EQ(Bars().Count(), 0);
+    ASSERT_EQ(other.Bars().Count(), 1);
+    EXPECT_EQ(other.Bars().GetItem(0), alone);
+    EXPECT_TRUE(alone->Counterparts.empty());
+}
+
 TEST_F(BarNodeTest, RowsKeepTheCollectionOrdered)
 {
     TKX_BarNode *a = Bars().AddBar();

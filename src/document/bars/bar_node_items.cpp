@@ -302,7 +302,7 @@ TKX_BarNodeItems::DayBars &TKX_BarNodeItems::DayPlace(qint64 day)
         m_dayBars.swap(grown);
         m_firstDay = first;
     } else if (day - m_firstDay >= held) {
-        m_dayBars.reserve(size_t(std::max(day - m_firstDay + 1, 2 * held)));
+        // Grows geometrically by itself.
         m_dayBars.resize(size_t(day - m_firstDay + 1));
     }
     return m_dayBars[size_t(day - m_firstDay)];

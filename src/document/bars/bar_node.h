@@ -6,6 +6,7 @@
 #include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
 #include "document/scheduling/path_stop.h"
+#include "document/scheduling/schedule_marks.h"
 #include "document/scheduling/schedule_result.h"
 #include "foundation/brush_style.h"
 #include "foundation/inline_vector.h"
@@ -406,6 +407,8 @@ public:
     std::vector<TKX_BarNode *> Counterparts;
     TKX_BarNode *SiGeParent = nullptr;
     TKX_BarNode *UnterlageParent = nullptr;
+    // The running scheduling operation's marks of the bar (TKX_ScheduleOperation).
+    mutable TKX_BarScheduleMarks ScheduleMarks;
     int Row = 0; // write through SetRow; direct writes are the raw "_Row"
     int Duration = 0;
     int DurationMinutes = 0;

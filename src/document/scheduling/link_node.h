@@ -2,6 +2,7 @@
 
 #include "calendar/day_node.h"
 #include "document/scheduling/link_type.h"
+#include "document/scheduling/schedule_marks.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
@@ -111,6 +112,8 @@ public:
     TKX_LinkNodeList *Owner = nullptr;
     size_t ListIndex = 0;    // place in the owner's list (kept by the list)
     quint64 SerialEntry = 0; // the owner's serial index entry, with Serial (kept by the list)
+    // The running scheduling operation's marks of the link (TKX_ScheduleOperation).
+    mutable TKX_LinkScheduleMarks ScheduleMarks;
     TKX_BarNode *FromBar = nullptr;
     TKX_BarNode *ToBar = nullptr;
     TKX_LinkType LinkType = TKX_LinkType::EndStart;

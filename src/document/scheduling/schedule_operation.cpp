@@ -1,32 +1,36 @@
 #include "document/scheduling/schedule_operation.h"
 
 #include <algorithm>
+#include <atomic>
 
-bool TKX_ScheduleOperation::IsRecordMarked(const TKX_BarNode &bar) const
+namespace
 {
-    const BarMarks *marks = m_bars.Find(&bar);
-    return marks && marks->RecordMark;
+
+// Stamps count up from 1 over the program's life (0 is the mark of an object never touched).
+quint64 NewStamp()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
+
+} // namespace
+
+TKX_ScheduleOperation::TKX_ScheduleOperation() : m_stamp(NewStamp()) {}
 
 void TKX_ScheduleOperation::SetRecordMark(const TKX_BarNode &bar, bool on)
 {
     if (on) {
-        m_bars.At(&bar).RecordMark = true;
+        Marks(bar).RecordMark = true;
         m_anyRecordMarks = true;
-    } else if (BarMarks *marks = m_bars.Find(&bar))
-        marks->RecordMark = false;
-}
-
-bool TKX_ScheduleOperation::IsEvaluatingGroup(const TKX_BarNode &group) const
-{
-    const BarMarks *marks = m_bars.Find(&group);
-    return marks && marks->Evaluating;
+    } else if (bar.ScheduleMarks.Stamp == m_stamp) {
+        bar.ScheduleMarks.RecordMark = false;
+    }
 }
 
 void TKX_ScheduleOperation::EndGroupEvaluation(const TKX_BarNode &group)
 {
-    if (BarMarks *marks = m_bars.Find(&group))
-        marks->Evaluating = false;
+    if (group.ScheduleMarks.Stamp == m_stamp)
+        group.ScheduleMarks.Evaluating = false;
 }
 
 TKX_BarNode *TKX_ScheduleOperation::TakeQueuedCheck()
@@ -41,7 +45,8 @@ TKX_BarNode *TKX_ScheduleOperation::TakeQueuedCheck()
 
 void TKX_ScheduleOperation::Forget(const TKX_BarNode &bar)
 {
-    m_bars.Reset(&bar);
+    if (bar.ScheduleMarks.Stamp == m_stamp)
+        bar.ScheduleMarks = {.Stamp = m_stamp};
     std::replace(m_queuedChecks.begin() + std::ptrdiff_t(m_nextQueued), m_queuedChecks.end(),
                  const_cast<TKX_BarNode *>(&bar),
                  static_cast<TKX_BarNode *>(nullptr));

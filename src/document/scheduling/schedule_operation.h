@@ -1,33 +1,43 @@
 #pragma once
 
-#include "document/scheduling/address_table.h"
+#include "document/bars/bar_node.h"
+#include "document/scheduling/link_node.h"
 
 #include <vector>
-
-class TKX_BarNode;
-class TKX_LinkNode;
 
 // Everything one scheduling operation (a move with successors, a push-back, a link check, a
 // path evaluation, a link creation) has to remember while it runs: how often it visited each
 // link and passed each bar, which bars take part in the recording of an interactive move, which
 // link checks wait in the queue, which groups are being evaluated.
 // The scheduler makes one when the outermost operation starts and drops it when that ends, so
-// nothing of it outlives the operation; the marks sit in address tables, so every step stays
-// constant and costs no allocation of its own.
+// nothing of it outlives the operation; the marks sit on the bars and links under the
+// operation's own stamp (TKX_BarScheduleMarks), so every step stays constant, costs no
+// allocation and no operation sees another's marks.
 class TKX_ScheduleOperation
 {
 public:
+    TKX_ScheduleOperation();
+
     // ---- visit and pass counters (bound the recursion of the link propagation) -----------------
     // Counts a visit of the link and answers the visits so far.
-    int VisitLink(const TKX_LinkNode &link) { return ++m_linkVisits.At(&link); }
-    int LinkVisits(const TKX_LinkNode &link) const { return m_linkVisits.Get(&link); }
-    void ResetLinkVisits(const TKX_LinkNode &link) { m_linkVisits.Reset(&link); }
-    void ResetAllLinkVisits() { m_linkVisits.Clear(); }
+    int VisitLink(const TKX_LinkNode &link) { return ++Marks(link).Visits; }
+    int LinkVisits(const TKX_LinkNode &link) const
+    {
+        return link.ScheduleMarks.Stamp == m_stamp ? link.ScheduleMarks.Visits : 0;
+    }
+    void ResetLinkVisits(const TKX_LinkNode &link)
+    {
+        if (link.ScheduleMarks.Stamp == m_stamp)
+            link.ScheduleMarks.Visits = 0;
+    }
     // Counts a pass of the propagation through the bar and answers the passes so far.
-    int PassBar(const TKX_BarNode &bar) { return ++m_bars.At(&bar).Passes; }
+    int PassBar(const TKX_BarNode &bar) { return ++Marks(bar).Passes; }
 
     // ---- recording of an interactive move ------------------------------------------------------
-    bool IsRecordMarked(const TKX_BarNode &bar) const;
+    bool IsRecordMarked(const TKX_BarNode &bar) const
+    {
+        return bar.ScheduleMarks.Stamp == m_stamp && bar.ScheduleMarks.RecordMark;
+    }
     void SetRecordMark(const TKX_BarNode &bar, bool on);
     // Whether any bar was record-marked in the operation (only interactive moves mark bars).
     bool AnyRecordMarks() const { return m_anyRecordMarks; }
@@ -44,23 +54,36 @@ public:
     }
 
     // ---- groups whose own path evaluation runs now ---------------------------------------------
-    bool IsEvaluatingGroup(const TKX_BarNode &group) const;
-    void BeginGroupEvaluation(const TKX_BarNode &group) { m_bars.At(&group).Evaluating = true; }
+    bool IsEvaluatingGroup(const TKX_BarNode &group) const
+    {
+        return group.ScheduleMarks.Stamp == m_stamp && group.ScheduleMarks.Evaluating;
+    }
+    void BeginGroupEvaluation(const TKX_BarNode &group) { Marks(group).Evaluating = true; }
     void EndGroupEvaluation(const TKX_BarNode &group);
 
     // ---- a link or bar that goes while the operation runs ------------------------------------------
-    void Forget(const TKX_LinkNode &link) { m_linkVisits.Reset(&link); }
+    void Forget(const TKX_LinkNode &link) { ResetLinkVisits(link); }
     void Forget(const TKX_BarNode &bar);
 
 private:
-    // What the operation remembers of one bar.
-    struct BarMarks {
-        int Passes = 0;
-        bool RecordMark = false;
-        bool Evaluating = false;
-    };
-    TKX_AddressTable<int> m_linkVisits;
-    TKX_AddressTable<BarMarks> m_bars;
+    // The object's marks of this operation, set back to unmarked when they are another's.
+    TKX_BarScheduleMarks &Marks(const TKX_BarNode &bar)
+    {
+        TKX_BarScheduleMarks &marks = bar.ScheduleMarks;
+        if (marks.Stamp != m_stamp)
+            marks = {.Stamp = m_stamp};
+        return marks;
+    }
+    TKX_LinkScheduleMarks &Marks(const TKX_LinkNode &link)
+    {
+        TKX_LinkScheduleMarks &marks = link.ScheduleMarks;
+        if (marks.Stamp != m_stamp)
+            marks = {.Stamp = m_stamp};
+        return marks;
+    }
+
+    // A stamp no other operation has.
+    quint64 m_stamp;
     bool m_anyRecordMarks = false;
     // The queue is worked off from m_nextQueued on.
     std::vector<TKX_BarNode *> m_queuedChecks;

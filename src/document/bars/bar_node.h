@@ -302,6 +302,8 @@ public:
     void CalcBounds(const QRect &rect, const QRect &clipRect);
     void SetBounds(const QRect &rect);
     void UpdateBounds() { SetBounds(Geometry.BarRect); }
+    // The rectangle again, its left and right edges from the dates.
+    void RefreshRectFromDates();
     void GetInvalidateRect(QRect &rect) const;
     void Invalidate();
     void InvalidateArea(const QRect &rect);
@@ -488,7 +490,6 @@ private:
     void WriteDateValue(TKX_BarLinkKind linkKind, TDateTime value);
     // Remembers the bar's dates in the collection's open journal (see TKX_BarNodeItems).
     void Journal();
-    void RefreshRectFromDates();
     // After the collection put recorded dates back: registrations, values and rectangle.
     void DatesRestored();
     void RepaintPredecessors();

@@ -111,9 +111,10 @@ void TKX_BarNode::RefreshRectFromDates()
 
 void TKX_BarNode::RepaintPredecessors()
 {
+    // Their link lines to this bar are drawn anew; their own rectangles did not change.
     for (TKX_LinkNode *link : InLinks)
         if (TKX_BarNode *source = Links().LinkSource(*link))
-            source->UpdateBounds();
+            source->Invalidate();
 }
 
 void TKX_BarNode::DatesRestored()
@@ -210,6 +211,8 @@ TKX_PromptResult TKX_BarNode::AskDateQuestion(const TKX_DateDecision &decision) 
 }
 
 // ---- start ----------------------------------------------------------------------------------
+// A bar that a move with successors carries (Propagate off) keeps its rectangle and day
+// registration until the move has settled both of its dates: the move refreshes them once.
 
 TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
 {
@@ -262,7 +265,8 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
         }
 
         InvalidateArea(oldArea);
-        RefreshRectFromDates();
+        if (Propagate)
+            RefreshRectFromDates();
         if (Propagate && !Links().MoveInProgress())
             CheckLinks();
         if (!loading && Propagate)
@@ -286,8 +290,10 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
         if (CoordinationBar && CoordinationBar != this)
             ReapplyParentDates(CoordinationBar, true);
         if (EndDate != 0) {
-            RemoveFromDays();
-            AddToDays(StartDate, EndDate);
+            if (Propagate) {
+                RemoveFromDays();
+                AddToDays(StartDate, EndDate);
+            }
             WriteDateValue(blkStartDate, StartDate);
             WriteIntValue(blkDuration, Duration);
             WriteIntValue(blkDurationMinutes, DurationMinutes);
@@ -356,7 +362,8 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
         const TDateTime previousEnd = EndDate;
         EndDate = d;
         InvalidateArea(oldArea);
-        RefreshRectFromDates();
+        if (Propagate)
+            RefreshRectFromDates();
 
         if (Propagate) {
             if (StartDate == 0 && Duration != 0) {
@@ -423,7 +430,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
             }
         }
         if (StartDate != 0) {
-            if (!loading) {
+            if (!loading && Propagate) {
                 RemoveFromDays();
                 AddToDays(StartDate, EndDate);
             }

@@ -671,7 +671,9 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
             reached = GapOf(*days, type, dt, f, c);
         }
-        if (!Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0))
+        const bool moves =
+            !Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0);
+        if (moves)
             document->LinkScheduler().MoveWithSuccessors(
                 *ToBar, {.Date = c,
                          .Direction = toStart ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier,
@@ -679,8 +681,10 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         // The gap reached is the one the successor stands at now (a fixed milestone or a held
         // bar stays where it was).
         reached = GapOf(*days, type, dt, f, toStart ? ToBar->StartDate : ToBar->EndDate);
-        FromBar->UpdateBounds();
-        ToBar->UpdateBounds();
+        // The predecessor's rectangle follows its float once the caller has set it (SetWaitTime);
+        // a successor that was moved has its rectangle from the move already.
+        if (!moves)
+            ToBar->UpdateBounds();
         return reached;
     }
     scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);

@@ -122,6 +122,9 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
             result = MoveGroupWithChildren(bar, days, date, direction, snap, mode, interactive, changed);
         else
             result = MoveSingleBar(bar, days, minutes, date, direction, snap, mode, interactive, changed);
+        // The setters left the rectangle and the day registration of the bar they carried to
+        // this point: both follow its final dates once.
+        bar.RefreshRectFromDates();
         bar.RemoveFromDays();
         bar.AddToDays(bar.StartDate, bar.EndDate);
         bar.Propagate = true;
@@ -136,9 +139,10 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
         }
         if (!document->IsUpdating() && document->OnBarChange && bar.Row >= 0)
             document->OnBarChange(&bar, bctStart);
+        // The predecessors' link lines are drawn anew (their own rectangles did not change).
         for (TKX_LinkNode *link : bar.InLinks)
             if (link->FromBar)
-                link->FromBar->UpdateBounds();
+                link->FromBar->Invalidate();
         if ((bar.Kind != bkGroup && !bar.ParentBar) || interactive)
             bar.SyncCounterpartRows();
     }

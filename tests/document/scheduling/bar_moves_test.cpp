@@ -43,6 +43,42 @@ TEST_F(BarMovesTest, SuccessorsFollowAMove)
     EXPECT_DOUBLE_EQ(chain[3]->StartDate, Start(3, 7));
 }
 
+TEST_F(BarMovesTest, MovedBarsEndWithTheRectanglesAndDayRegistrationsOfTheirDates)
+{
+    std::vector<TKX_BarNode *> chain = Chain(4);
+    // A bar on Monday with two days of float before the last of the chain, and a bar on
+    // Wednesday that nothing moves.
+    TKX_BarNode *early = NewBar(Start(3, 4), 1);
+    ASSERT_TRUE(Settled(early, chain[3]));
+    ASSERT_EQ(early->GetBuffer(), 2);
+    TKX_BarNode *resting = NewBar(Start(3, 6), 1);
+    ASSERT_TRUE(chain[0]->MoveWithSuccessors({.Date = Start(3, 5)}).Result.IsDone());
+    const TDateTime starts[] = {Start(3, 5), Start(3, 6), Start(3, 7), Start(3, 8)};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        TKX_BarNode *bar = chain[i];
+        ASSERT_DOUBLE_EQ(bar->StartDate, starts[i]) << i;
+        EXPECT_EQ(bar->Geometry.BarRect.left(), Days().DateToPixel(false, bar->StartDate)) << i;
+        EXPECT_EQ(bar->Geometry.BarRect.right(), Days().DateToPixel(true, bar->EndDate)) << i;
+        // The rectangles are those the bar's values give now: working them out again changes none.
+        const TKX_BarGeometry kept = bar->Geometry;
+        bar->UpdateBounds();
+        EXPECT_EQ(bar->Geometry.BarRect, kept.BarRect) << i;
+        EXPECT_EQ(bar->Geometry.BufferRect, kept.BufferRect) << i;
+        EXPECT_EQ(bar->Geometry.TopLeft, kept.TopLeft) << i;
+        EXPECT_EQ(bar->Geometry.BottomRight, kept.BottomRight) << i;
+    }
+    // The bar that stayed has a day more of float (Tuesday to Thursday), and its rectangle shows it.
+    EXPECT_DOUBLE_EQ(early->StartDate, Start(3, 4));
+    EXPECT_EQ(early->GetBuffer(), 3);
+    EXPECT_EQ(early->Geometry.BufferRect.right(), Days().DateToPixel(true, End(3, 7)) + 1);
+    // Every day lists the bars that stand on it; one that came later comes after the others.
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 4)), (std::vector<TKX_BarNode *>{early}));
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 5)), (std::vector<TKX_BarNode *>{chain[0]}));
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 6)), (std::vector<TKX_BarNode *>{resting, chain[1]}));
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 7)), (std::vector<TKX_BarNode *>{chain[2]}));
+    EXPECT_EQ(Bars().BarsOnDay(Day(3, 8)), (std::vector<TKX_BarNode *>{chain[3]}));
+}
+
 TEST_F(BarMovesTest, ALongChainFollowsWithoutLimit)
 {
     // Deeper than any recursion may go, and moved more often than any visit counter allows.

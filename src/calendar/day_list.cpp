@@ -37,11 +37,20 @@ qint64 FloorDiv(qint64 a, qint64 b)
     return q;
 }
 
+// std::llround without the library call: within the day range the value lies far inside
+// 2^53, so taking off the whole part leaves the fraction exactly.
+qint64 RoundHalfAway(double value)
+{
+    const qint64 whole = static_cast<qint64>(value);
+    const double fraction = value - static_cast<double>(whole);
+    return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+}
+
 bool Split(TDateTime value, Moment &moment)
 {
     if (!std::isfinite(value) || value < LowestDay || value > HighestDay)
         return false;
-    const qint64 total = std::llround(value * MsPerDay);
+    const qint64 total = RoundHalfAway(value * MsPerDay);
     moment.day = FloorDiv(total, MsPerDay);
     moment.ms = total - moment.day * MsPerDay;
     return true;

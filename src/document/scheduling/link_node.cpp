@@ -15,6 +15,7 @@
 #include "foundation/prompt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_set>
@@ -535,7 +536,6 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     const TDateTime f = fromStart ? FromBar->StartDate : FromBar->EndDate;
     TDateTime c = toStart ? ToBar->StartDate : ToBar->EndDate;
     const TDateTime c0 = c;
-    const int length = days->CountDays(dt, ToBar->StartDate, ToBar->EndDate);
     const TDateTime frameStart = days->GetStartDateTime();
     const TDateTime frameEnd = days->GetEndDateTime();
     const double startDay = Day(frameStart);
@@ -586,10 +586,24 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         return dt == TKX_DurationType::CalendarDays ? value - n : days->PrevWorkingDayOrFirst(snap, n, value);
     };
 
+    // The gap at a successor reference; the last one worked out is kept, as the walk often ends
+    // where the successor already stands.
+    TDateTime lastAt = 0;
+    int lastGap = 0;
+    bool haveLast = false;
+    const auto gapAt = [&](TDateTime at) {
+        if (!haveLast || at != lastAt) {
+            lastGap = GapOf(*days, type, dt, f, at);
+            lastAt = at;
+            haveLast = true;
+        }
+        return lastGap;
+    };
+
     int reached = 0;
     const int maxSteps = days->Count() + 8;
     for (int step = 0;; ++step) {
-        reached = GapOf(*days, type, dt, f, c);
+        reached = gapAt(c);
         const int direction = directionOf(reached, c);
         if (direction == 0)
             break;
@@ -608,7 +622,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         if ((moveTarget || wait < 0) && missing > 2 && direction == (wait > reached ? 1 : -1)) {
             const TDateTime jumped = direction > 0 ? laterBy(c, missing - 1) : earlierBy(c, missing - 1);
             if (Day(jumped) > startDay && Day(jumped) < endDay && Day(f) < endDay &&
-                directionOf(GapOf(*days, type, dt, f, jumped), jumped) == direction) {
+                directionOf(gapAt(jumped), jumped) == direction) {
                 c = jumped;
                 step += missing - 2;
                 continue;
@@ -631,12 +645,22 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     // end. A link that ends at the successor's end weighs no start demands.
     bool byStart = toStart;
     if (!Near(c, c0, 1e-4) && !ToBar->HasFixingInLink() && WaitTime >= 0 && toStart) {
+        // The demands of the first incoming links are kept for the second rule below (nothing
+        // moves in between).
+        std::array<TDateTime, 8> targets{};
+        const std::vector<TKX_LinkNode *> &inLinks = ToBar->InLinks;
+        const auto targetOf = [&](size_t i) {
+            return i < targets.size() ? targets[i] : inLinks[i]->GetTargetDate();
+        };
         TDateTime demanded = c;
-        for (const TKX_LinkNode *other : ToBar->InLinks) {
+        for (size_t i = 0; i < inLinks.size(); ++i) {
+            const TKX_LinkNode *other = inLinks[i];
             const TKX_LinkType otherType = other->EffectiveType();
             if (!other->FromBar || !EndsOnStartSide(otherType))
                 continue;
             const TDateTime target = other->GetTargetDate();
+            if (i < targets.size())
+                targets[i] = target;
             if (target > demanded) {
                 demanded = target;
                 byStart = EndsOnStartSide(otherType);
@@ -647,20 +671,22 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         // start-start link's demand: a start demanded by another link is never given up for an
         // earlier one (left out, a start-start demand later than this link's by less than the
         // successor's length would be broken without a word).
+        const int length = days->CountDays(dt, ToBar->StartDate, ToBar->EndDate);
         TDateTime kept = days->IncDays(-length, dt, demanded);
-        for (const TKX_LinkNode *other : ToBar->InLinks) {
+        for (size_t i = 0; i < inLinks.size(); ++i) {
+            const TKX_LinkNode *other = inLinks[i];
             if (!other->FromBar)
                 continue;
             const TKX_LinkType otherType = other->EffectiveType();
             if ((otherType == ltEndStart && days->CountDays(dt, kept, other->FromBar->EndDate) != length) ||
                 otherType == ltStartStart)
-                kept = std::max(kept, other->GetTargetDate());
+                kept = std::max(kept, targetOf(i));
         }
         if (byStart && kept < c)
             demanded = c;
         if (!Near(demanded, c, 1e-3)) {
             c = byStart ? WorkStartOf(*days, demanded) : WorkEndOf(*days, demanded);
-            reached = GapOf(*days, type, dt, f, c);
+            reached = gapAt(c);
         }
     }
 
@@ -669,7 +695,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         if (!days->IsWorkingDay(c)) {
             c = toStart ? days->NextWorkingDayOrLast(snap, 1, c) : days->PrevWorkingDayOrFirst(snap, 1, c);
             c = toStart ? WorkStartOf(*days, c) : WorkEndOf(*days, c);
-            reached = GapOf(*days, type, dt, f, c);
+            reached = gapAt(c);
         }
         const bool moves =
             !Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0);
@@ -680,7 +706,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
                          .Mode = byStart ? TKX_MoveMode::Normal : TKX_MoveMode::ToEnd});
         // The gap reached is the one the successor stands at now (a fixed milestone or a held
         // bar stays where it was).
-        reached = GapOf(*days, type, dt, f, toStart ? ToBar->StartDate : ToBar->EndDate);
+        reached = gapAt(toStart ? ToBar->StartDate : ToBar->EndDate);
         // The predecessor's rectangle follows its float once the caller has set it (SetWaitTime);
         // a successor that was moved has its rectangle from the move already.
         if (!moves)

@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/plan_bytes.h"
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
 #include "document/profiles/profil_types.h"
@@ -29,11 +30,6 @@ double WholeDays(double value)
 double TimeOfDay(double value)
 {
     return value - std::trunc(value);
-}
-
-QString Key(const char *name, int n, const QString &value)
-{
-    return QStringLiteral("%1%2=%3").arg(QLatin1String(name)).arg(n).arg(value);
 }
 
 } // namespace
@@ -253,31 +249,58 @@ int TKX_NoteList::WriteSection(TKX_TextFile &file)
 {
     if (m_items.empty() || !m_bar)
         return file.IoResult();
-    file.WriteLine(QStringLiteral("[NOTIZ%1_%2]").arg(m_bar->Row).arg(m_bar->GetLayerIndex()));
+    TKX_PlanBytes out(1024);
+    WriteSection(out);
+    return out.TakeInto(file);
+}
+
+void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
+{
+    if (m_items.empty() || !m_bar)
+        return;
+    out.Append("[NOTIZ");
+    out.AppendNumber(m_bar->Row);
+    out.Append('_');
+    out.AppendNumber(m_bar->GetLayerIndex());
+    out.Append("]\r\n");
     SortByTargetDate();
     for (int n = 0; n < Count(); ++n) {
         const TKX_Note &note = *m_items[size_t(n)];
         // A date writes its number and its text, then the number again and its time of day.
-        auto dates = [&file, n](const char *dateKey, const char *timeKey, TDateTime date) {
+        auto dates = [&out, n](const char *dateKey, const char *timeKey, TDateTime date) {
             if (date <= 1.0)
                 return;
             const QString number = FloatToStr(date);
-            file.WriteLine(QLatin1String("DT") + Key(dateKey, n, number));
-            file.WriteLine(Key(dateKey, n, DateToStr(date)));
-            file.WriteLine(QLatin1String("DT") + Key(timeKey, n, number));
-            file.WriteLine(Key(timeKey, n, TimeToStr(date)));
+            const auto line = [&out, n](const char *prefix, const char *key, const QString &value) {
+                out.Append(prefix);
+                out.AppendKey(key, n);
+                out.AppendText(value);
+                out.EndLine();
+            };
+            line("DT", dateKey, number);
+            line("", dateKey, DateToStr(date));
+            line("DT", timeKey, number);
+            line("", timeKey, TimeToStr(date));
         };
-        file.WriteLine(Key("NotizSerial", n, FloatToStr(note.m_serial)));
+        out.AppendKey("NotizSerial", n);
+        out.AppendText(FloatToStr(note.m_serial));
+        out.EndLine();
         dates("NotizDatum", "NotizZeit", note.m_date);
-        file.WriteLine(Key("NotizSollName", n, OneLineText(note.m_targetName)));
+        out.AppendKey("NotizSollName", n);
+        out.AppendOneLine(note.m_targetName);
+        out.EndLine();
         dates("NotizSollTermin", "NotizSollZeit", note.m_targetDate);
-        file.WriteLine(Key("NotizText", n, EncodeLineText(note.m_text, kNoteLineBreak)));
-        file.WriteLine(Key("NotizStatus", n, QString::number(note.m_status ? 1 : 0)));
+        out.AppendKey("NotizText", n);
+        out.AppendLineText(note.m_text, kNoteLineBreak);
+        out.EndLine();
+        out.AppendKey("NotizStatus", n);
+        out.Append(note.m_status ? "1\r\n" : "0\r\n");
         dates("NotizErledigtDatum", "NotizErledigtZeit", note.m_doneDate);
-        if (file.WriteLine(Key("NotizErledigtName", n, OneLineText(note.m_doneName))) != ioOk)
-            return file.IoResult();
+        out.AppendKey("NotizErledigtName", n);
+        out.AppendOneLine(note.m_doneName);
+        out.EndLine();
     }
-    return file.WriteLine();
+    out.EndLine();
 }
 
 TKX_Note *TKX_NoteList::NoteForFileIndex(int index)

@@ -10,6 +10,7 @@
 
 class TKX_BarNode;
 class TKX_NoteList;
+class TKX_PlanBytes;
 class TKX_TextFile;
 
 // One dated note of a bar: the text, when it was written, by when and by whom it is to be
@@ -70,6 +71,7 @@ public:
 
 private:
     friend class TKX_NoteList;
+class TKX_PlanBytes;
     TDateTime &DateOf(DateKind which);
 
     TKX_BarNode *m_bar = nullptr;
@@ -120,6 +122,8 @@ public:
     // keys of each note, then an empty line; nothing for an empty list. Answers the file's I/O
     // result.
     int WriteSection(TKX_TextFile &file);
+    // The same section straight into a plan's bytes.
+    void WriteSection(TKX_PlanBytes &out);
     // Applies one key line of the bar's note section (key in upper case): the note numbered in
     // the key (appended when the list is shorter) takes the value; other lines go to the bar's
     // extra lines.

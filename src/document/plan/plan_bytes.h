@@ -21,13 +21,26 @@ public:
         m_data[m_size++] = c;
     }
     // A piece of ASCII: keys, section names, fixed values.
-    void Append(const char *text, qsizetype length);
+    void Append(const char *text, qsizetype length)
+    {
+        Reserve(length);
+        std::memcpy(m_data + m_size, text, size_t(length));
+        m_size += length;
+    }
     void Append(const char *text) { Append(text, qsizetype(std::strlen(text))); }
     // A text in Windows-1252; characters it cannot hold become '?'.
     void AppendText(QStringView text);
     // A text on one line: its line breaks become spaces (CR LF one space), as OneLineText.
     void AppendOneLine(QStringView text);
-    void AppendNumber(qint64 value);
+    // A text escaped onto one line as EncodeLineText escapes it (line breaks become the mark, a
+    // literal mark and the backslashes before it are escaped, NUL characters dropped), encoded
+    // in the same pass.
+    void AppendLineText(QStringView text, QStringView mark);
+    void AppendNumber(qint64 value)
+    {
+        Reserve(kNumberSize);
+        m_size = AppendDigits(m_data + m_size, value) - m_data;
+    }
     // "<name><n>=": the key of a numbered entry of a side section.
     void AppendKey(const char *name, int n)
     {
@@ -43,6 +56,9 @@ public:
     int TakeInto(TKX_TextFile &file);
 
 private:
+    static constexpr qsizetype kNumberSize = 24;
+    static char *AppendDigits(char *to, qint64 value);
+
     void Reserve(qsizetype more)
     {
         if (m_size + more > m_capacity)

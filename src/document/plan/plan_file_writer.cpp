@@ -56,17 +56,11 @@ void Line(TKX_PlanBytes &out, const char *key, QStringView value)
     out.EndLine();
 }
 
-// A text escaped onto one line (EncodeLineText), straight into the bytes.
-void AppendLineText(TKX_PlanBytes &out, QStringView text)
-{
-    EncodeLineTextPieces(text, kLineBreakBar, [&out](QStringView piece) { out.AppendText(piece); });
-}
-
 void EncodedLine(TKX_PlanBytes &out, const char *key, QStringView value)
 {
     out.Append(key);
     out.Append('=');
-    AppendLineText(out, value);
+    out.AppendLineText(value, kLineBreakBar);
     out.EndLine();
 }
 
@@ -488,7 +482,7 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
         const QString &text = !v3 && BeginsWithRtfHeader(value.Value) ? value.PlainText : value.Value;
         out.AppendText(value.IntName());
         out.Append('=');
-        AppendLineText(out, text);
+        out.AppendLineText(text, kLineBreakBar);
         out.EndLine();
     }
 
@@ -588,7 +582,7 @@ void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, TKX_BarNode &bar, in
     // The bar's notes ([NOTIZ<row>_<layer>], both versions), then its bar texts
     // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).
     if (bar.NoteList().Count() > 0)
-        AppendSection(out, [&bar](TKX_TextFile &file) { bar.NoteList().WriteSection(file); });
+        bar.NoteList().WriteSection(out);
     if (!m_writing20)
         bar.BarTexts().WriteSection(out);
 }

@@ -1,5 +1,8 @@
 #include "document/plan/plan_bytes.h"
 
+#include "document/plan/plan_file_values.h"
+#include "foundation/text_codec.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -54,4 +57,52 @@ TEST(PlanBytesTest, ALargeBufferIsReusedOnlyOnceItsBytesAreLetGo)
     EXPECT_EQ(third.constData(), secondData);
     EXPECT_EQ(third, QByteArray(kSize, 'c'));
     EXPECT_EQ(first, QByteArray(kSize, 'a'));
+}
+
+TEST(PlanBytesTest, LineTextIsEscapedAsTheTextEscaperDoes)
+{
+    const auto written = [](QStringView text, QStringView mark) {
+        TKX_PlanBytes bytes(1);
+        bytes.AppendLineText(text, mark);
+        return bytes.Take();
+    };
+    struct Case {
+        const char16_t *text;
+        const char16_t *mark;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {u"", u"|", ""},
+        {u"Fundament", u"|", "Fundament"},
+        {u"a\r\nb\rc\nd", u"|", "a|b|c|d"},
+        {u"x|y", u"|", "x\\|y"},
+        {u"ab\\\\\r\n", u"|", "ab\\\\\\\\|"},
+        {u"C:\\|\\x", u"|", "C:\\\\\\|\\x"},
+        {u"Öl \u20AC \u4E2D \U0001F600", u"|", "\xD6l \x80 ? ??"},
+        {u"a^\u00B0b^c\r\n", u"^\u00B0", "a\\^\xB0" "b^c^\xB0"},
+        {u"{\\rtf1\\ansi\\deff0\\par\r\n}\r\n", u"|", "{\\rtf1\\ansi\\deff0\\par|}|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(written(c.text, c.mark), QByteArray(c.bytes));
+    }
+    // Every text of up to four characters from the characters that matter, alone and after a
+    // run of plain characters that puts them at every place of a block of eight.
+    const char16_t alphabet[] = {u'a', u'\\', u'|', u'\r', u'\n', u'^', u'\u00B0', u'\0', u'\u20AC', u'\t'};
+    constexpr int kSize = int(std::size(alphabet));
+    QStringList texts;
+    for (int length = 0, count = 1; length <= 4; ++length, count *= kSize)
+        for (int code = 0; code < count; ++code) {
+            QString text;
+            for (int i = 0, rest = code; i < length; ++i, rest /= kSize)
+                text += QChar(alphabet[rest % kSize]);
+            texts.append(QString(code % 13, u'x') + text + QStringLiteral("yyyyyyyy"));
+            texts.append(text);
+        }
+    for (const QStringView mark : {QStringView(u"|"), QStringView(u"^\u00B0")})
+        for (const QString &text : texts)
+            if (written(text, mark) != EncodeWindows1252(EncodeLineText(text, mark))) {
+                ADD_FAILURE() << "text " << text.toStdString() << " mark " << mark.toString().toStdString();
+                return;
+            }
 }

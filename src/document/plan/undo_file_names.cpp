@@ -11,8 +11,9 @@ struct Claim {
 
 QHash<const void *, Claim> &claims()
 {
-    static QHash<const void *, Claim> table;
-    return table;
+    // Never destroyed: a plan that closes while the program ends still gives its name back.
+    static auto *table = new QHash<const void *, Claim>;
+    return *table;
 }
 
 bool isTaken(const QString &name, const void *except)

@@ -41,7 +41,10 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -621,13 +624,18 @@ void TKX_PlanFile::WriteLinkTable(TKX_PlanBytes &out) const
                     continue;
                 if (n == 0)
                     out.Append("[LinkTabelle]\r\n");
-                const int number = n++;
-                const auto key = [&out, number](const char *name, int value) {
-                    out.Append(name);
-                    out.AppendNumber(number);
-                    out.Append('=');
-                    out.AppendNumber(value);
-                    out.EndLine();
+                // The record's number is the same in each of its keys: its digits are made once.
+                char number[16];
+                const qsizetype numberLength = std::to_chars(number, number + sizeof number, n++).ptr - number;
+                const auto key = [&out, &number, numberLength](std::string_view name, int value) {
+                    char line[64];
+                    char *at = std::copy(name.begin(), name.end(), line);
+                    at = std::copy(number, number + numberLength, at);
+                    *at++ = '=';
+                    at = std::to_chars(at, line + sizeof line - 2, value).ptr;
+                    *at++ = '\r';
+                    *at++ = '\n';
+                    out.Append(line, at - line);
                 };
                 key("LinkVon", link->FromBar->Row);
                 key("LinkNach", link->ToBar->Row);

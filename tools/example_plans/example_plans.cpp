@@ -209,7 +209,7 @@ void BuildShellSchedule(TKX_BarDocument &document)
             all[8]->StartDate + 3);
     AddNote(*all[20], 0, QString::fromUtf8("Betonsorte C30/37 nach Statik"), QString(), 0);
     for (size_t i = 0; i < all.size(); i += 7)
-        RightText(*all[i], all[i]->FieldValues().FindByName(QStringLiteral("Spalte9"))->PlainText);
+        RightText(*all[i], all[i]->FieldValues().FindByName(QStringLiteral("Spalte9"))->PlainText());
     TAS_EnterpriseAddress company;
     company.Name = QString::fromUtf8("Bau Schäfer GmbH");
     company.Street = QString::fromUtf8("Industriestraße 4");

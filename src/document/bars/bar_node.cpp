@@ -45,6 +45,7 @@ TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
     : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>()), m_notes(this),
       m_barTexts(this)
 {
+    m_fieldValues->Bar = this;
 }
 
 void TKX_BarNode::Init()
@@ -529,23 +530,20 @@ void TKX_BarNode::ClearField(const QString &name)
     }
 }
 
-void TKX_BarNode::WriteNumberValue(TKX_BarLinkKind linkKind, double value)
+void TKX_BarNode::WriteNumberValue(TKX_BarLinkKind linkKind, double)
 {
-    if (m_fieldValues->FindByType(linkKind))
-        SetValueByLink(linkKind, FloatToStr(value));
+    WriteCoreValue(linkKind);
 }
 
-void TKX_BarNode::WriteIntValue(TKX_BarLinkKind linkKind, int value)
+void TKX_BarNode::WriteIntValue(TKX_BarLinkKind linkKind, int)
 {
-    if (m_fieldValues->FindByType(linkKind))
-        SetValueByLink(linkKind, QString::number(value));
+    WriteCoreValue(linkKind);
 }
 
-void TKX_BarNode::WriteDateValue(TKX_BarLinkKind linkKind, TDateTime value)
+void TKX_BarNode::WriteDateValue(TKX_BarLinkKind linkKind, TDateTime)
 {
     // A date of 0 is no date: its column stays empty rather than showing 30.12.1899.
-    if (m_fieldValues->FindByType(linkKind))
-        SetValueByLink(linkKind, value == 0 ? QString() : DateToStr(value));
+    WriteCoreValue(linkKind);
 }
 
 void TKX_BarNode::AddForeignKey(const QString &line)

@@ -484,10 +484,12 @@ private:
     TDateTime WorkStartOf(TDateTime date) const;
     TDateTime WorkEndOf(TDateTime date) const;
     bool SnapSwitch() const;
-    // Writes a number into the column value of a link kind.
+    // Writes the bar's own value of a link kind (the one passed) into the column value of that
+    // kind; its text is made from the bar when first read.
     void WriteNumberValue(TKX_BarLinkKind linkKind, double value);
     void WriteIntValue(TKX_BarLinkKind linkKind, int value);
     void WriteDateValue(TKX_BarLinkKind linkKind, TDateTime value);
+    void WriteCoreValue(TKX_BarLinkKind linkKind);
     // Remembers the bar's dates in the collection's open journal (see TKX_BarNodeItems).
     void Journal();
     // After the collection put recorded dates back: registrations, values and rectangle.

@@ -22,9 +22,9 @@ bool KeyValue(const TKX_BarNode &bar, int linkKind, QString &text)
     TKX_CalendarField *field = bar.FieldByLink(linkKind);
     if (!field)
         return false;
-    if (field->PlainText.isEmpty() && !field->GetText().isEmpty())
+    if (field->PlainText().isEmpty() && !field->GetText().isEmpty())
         field->Refresh();
-    text = field->PlainText;
+    text = field->PlainText();
     return true;
 }
 

@@ -21,6 +21,12 @@ void TKX_BarNode::SetValueByLink(int linkKind, const QString &text)
         value->SetValue(text);
 }
 
+void TKX_BarNode::WriteCoreValue(TKX_BarLinkKind linkKind)
+{
+    if (TKX_CalendarField *value = FieldByLink(linkKind))
+        value->MarkCoreText(*this, true);
+}
+
 void TKX_BarNode::SetActivityText(const QString &text)
 {
     SetValueByLink(blkActivity, text);
@@ -31,7 +37,7 @@ QString TKX_BarNode::GetValueTextByLink(int linkKind, bool plain) const
     const TKX_CalendarField *value = FieldByLink(linkKind);
     if (!value)
         return {};
-    return plain ? value->PlainText : value->GetText();
+    return plain ? value->PlainText() : value->GetText();
 }
 
 QString TKX_BarNode::GetActivityText() const
@@ -52,7 +58,7 @@ QString JoinPath(const TKX_BarNode &bar, std::initializer_list<int> kinds)
     QStringList parts;
     for (int kind : kinds)
         if (const TKX_CalendarField *value = bar.FieldByLink(kind))
-            parts.append(value->PlainText);
+            parts.append(value->PlainText());
     return parts.join(QLatin1Char('\\'));
 }
 } // namespace
@@ -87,7 +93,7 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
     int linkKind = 0;
     if (value) {
         linkKind = value->GetFieldType();
-        text = value->PlainText.isEmpty() ? value->RichText : value->PlainText;
+        text = value->PlainText().isEmpty() ? value->RichText() : value->PlainText();
     } else {
         linkKind = column ? column->Link() : 0;
         text = rawText;
@@ -144,7 +150,7 @@ QString TKX_BarNode::GetCaption() const
         const int slot = value->GetCaptionIndex();
         if (slot < 0 || slot >= count)
             continue;
-        if (!value->Shown) {
+        if (!value->Shown()) {
             entries[static_cast<size_t>(slot)].clear();
             continue;
         }
@@ -153,7 +159,7 @@ QString TKX_BarNode::GetCaption() const
             entry = value->DisplayName() + QLatin1Char(':');
         QString text = value->GetText();
         if (text.contains(QStringLiteral("rtf")))
-            text = value->PlainText;
+            text = value->PlainText();
         if (!text.isEmpty())
             entry += QLatin1Char(' ') + text;
         entries[static_cast<size_t>(slot)] = entry.trimmed();

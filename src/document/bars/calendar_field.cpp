@@ -1,6 +1,8 @@
 #include "document/bars/calendar_field.h"
 
+#include "document/bars/bar_node.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/chart_host.h"
 #include "document/profiles/profil_def.h"
@@ -13,8 +15,24 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+// The texts a plain value does not keep: for formatted text what it shows; for a value whose
+// stored form is not its plain text with its tag (set through SetPlainText, SetFont or a copy
+// from another column kind) all three as they are.
+struct TKX_CalendarField::Texts {
+    QString value;
+    QString plain;
+    QString rich;
+    bool wholeValue = false; // value holds the stored form (plain values only)
+};
+
 namespace
 {
+
+const QString &NoText()
+{
+    static const QString none;
+    return none;
+}
 
 // Line breaks become blanks, then the text is trimmed.
 QString OneLine(const QString &text)
@@ -26,29 +44,13 @@ QString OneLine(const QString &text)
     return result.trimmed();
 }
 
-// The text followed by the tag, in a string exactly as long as both: values are kept for the
-// life of the plan, so they carry no spare room.
+// The text followed by the tag, in a string exactly as long as both.
 QString Joined(const QString &text, const QString &tag)
 {
     QString result;
     result.reserve(text.size() + tag.size());
     result.append(text).append(tag);
     return result;
-}
-
-// A font name as a value keeps it: the values of a plan mostly name one or two fonts, so the
-// names last seen are shared instead of each value holding its own copy.
-QString SharedFontName(const QString &name)
-{
-    constexpr int kKept = 4;
-    thread_local QString kept[kKept];
-    thread_local int next = 0;
-    for (const QString &known : kept)
-        if (known == name)
-            return known;
-    kept[next] = name;
-    next = (next + 1) % kKept;
-    return name;
 }
 
 // The part of a value before its font tag (the last "{FONT", as ParseFontTag takes it).
@@ -70,33 +72,165 @@ QString DefaultFontText(const TKX_CalendarFieldList *list)
     return QStringLiteral("Arial;8;clBlack;");
 }
 
+// True when the text is the plain text followed by the tag.
+bool IsTagged(const QString &value, const QString &plain, const QString &tag)
+{
+    return value.size() == plain.size() + tag.size() && value.startsWith(plain) && value.endsWith(tag);
+}
+
 } // namespace
+
+TKX_CalendarField::TKX_CalendarField(TKX_CalendarFieldList *list) : List(list) {}
+
+TKX_CalendarField::TKX_CalendarField(const TKX_CalendarField &other)
+{
+    *this = other;
+}
+
+TKX_CalendarField &TKX_CalendarField::operator=(const TKX_CalendarField &other)
+{
+    if (this == &other)
+        return *this;
+    other.Resolve();
+    m_text = other.m_text;
+    m_font = other.m_font;
+    m_texts = other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr;
+    List = other.List;
+    CellHeight = other.CellHeight;
+    FieldIndex = other.FieldIndex;
+    m_dataType = other.m_dataType;
+    m_state = other.m_state;
+    return *this;
+}
+
+TKX_CalendarField::TKX_CalendarField(TKX_CalendarField &&other) noexcept = default;
+TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexcept = default;
+TKX_CalendarField::~TKX_CalendarField() = default;
 
 QString TKX_CalendarField::FontTagOf(const QString &fontName, int size, TColor color, int style)
 {
-    struct Made {
-        QString name;
-        int size = 0;
-        TColor color = 0;
-        int style = -1; // no style set is -1: the entry is empty
-        QString tag;
-    };
-    constexpr int kKept = 4;
-    thread_local Made made[kKept];
-    thread_local int next = 0;
-    for (const Made &entry : made)
-        if (entry.style == style && entry.size == size && entry.color == color && entry.name == fontName)
-            return entry.tag;
-    Made &entry = made[next];
-    next = (next + 1) % kKept;
-    entry = {fontName, size, color, style, MakeFontTag(QString(), fontName, size, color, style)};
-    return entry.tag;
+    return TKX_ValueFontRef::Of(fontName, size, color, style).Tag();
+}
+
+QString TKX_CalendarField::Value() const
+{
+    Resolve();
+    if (m_dataType == 6)
+        return m_text;
+    if (m_texts)
+        return m_texts->value;
+    return (m_state & kSet) ? Joined(m_text, m_font.Tag()) : QString();
+}
+
+const QString &TKX_CalendarField::PlainText() const
+{
+    Resolve();
+    if (m_dataType == 6 || m_texts)
+        return m_texts ? m_texts->plain : NoText();
+    return m_text;
+}
+
+const QString &TKX_CalendarField::RichText() const
+{
+    Resolve();
+    return m_texts ? m_texts->rich : NoText();
+}
+
+const QString &TKX_CalendarField::StoredText() const
+{
+    Resolve();
+    return m_dataType == 6 ? m_text : PlainText();
+}
+
+TKX_CalendarField::Texts &TKX_CalendarField::OwnTexts()
+{
+    if (!m_texts)
+        m_texts = std::make_unique<Texts>();
+    return *m_texts;
+}
+
+void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainText, const QString &richText)
+{
+    m_state &= ~(kPending | kSet);
+    if (m_dataType == 6) {
+        m_text = value;
+        if (plainText.isEmpty() && richText.isEmpty()) {
+            m_texts.reset();
+        } else {
+            m_texts = std::make_unique<Texts>();
+            m_texts->plain = plainText;
+            m_texts->rich = richText;
+        }
+        return;
+    }
+    if (richText.isEmpty() && (value.isEmpty() ? plainText.isEmpty() : IsTagged(value, plainText, m_font.Tag()))) {
+        m_text = plainText;
+        m_texts.reset();
+        if (!value.isEmpty())
+            m_state |= kSet;
+        return;
+    }
+    m_text.clear();
+    m_texts = std::make_unique<Texts>();
+    m_texts->value = value;
+    m_texts->plain = plainText;
+    m_texts->rich = richText;
+    m_texts->wholeValue = true;
+}
+
+void TKX_CalendarField::StorePlain(const QString &plainText)
+{
+    m_state = (m_state & ~kPending) | kSet;
+    m_text = plainText;
+    m_texts.reset();
 }
 
 void TKX_CalendarField::SetPlainText(const QString &text)
 {
-    ForgetMadeText();
-    PlainText = OneLine(text);
+    Resolve();
+    if (m_dataType == 6) {
+        const QString plain = OneLine(text);
+        if (m_texts || !plain.isEmpty())
+            OwnTexts().plain = plain;
+        return;
+    }
+    const QString value = Value();
+    const QString rich = RichText();
+    StoreTexts(value, OneLine(text), rich);
+}
+
+void TKX_CalendarField::SetFont(const QString &name, int size, TColor color, int style)
+{
+    Resolve();
+    const TKX_ValueFontRef font = TKX_ValueFontRef::Of(name, size, color, style);
+    if (font == m_font)
+        return;
+    if (m_dataType == 6 || HasNothing()) {
+        m_font = font;
+        return;
+    }
+    // The stored form stays as it was until the value is set again.
+    const QString value = Value();
+    const QString plain = PlainText();
+    const QString rich = RichText();
+    m_font = font;
+    StoreTexts(value, plain, rich);
+}
+
+void TKX_CalendarField::SetDataType(int dataType)
+{
+    Resolve();
+    if (dataType == m_dataType)
+        return;
+    if (HasNothing()) {
+        m_dataType = static_cast<quint8>(dataType);
+        return;
+    }
+    const QString value = Value();
+    const QString plain = PlainText();
+    const QString rich = RichText();
+    m_dataType = static_cast<quint8>(dataType);
+    StoreTexts(value, plain, rich);
 }
 
 const QString &TKX_CalendarField::IntName() const
@@ -167,23 +301,20 @@ int TKX_CalendarField::GetCaptionIndex() const
 
 void TKX_CalendarField::ClearTexts()
 {
-    Value.clear();
-    PlainText.clear();
-    RichText.clear();
+    m_state &= ~(kPending | kSet);
+    m_text.clear();
+    m_texts.reset();
 }
 
 void TKX_CalendarField::TakeTagFont(const QString &name, int size, TColor color, int style)
 {
-    if (!name.isEmpty() && name != FontName)
-        FontName = SharedFontName(name);
-    FontSize = size;
-    FontStyle = static_cast<quint8>(style);
-    FontColor = color;
+    m_font = TKX_ValueFontRef::Of(name.isEmpty() ? m_font.Name() : name, size, color, style);
 }
 
 void TKX_CalendarField::SetValue(const QString &value)
 {
-    ForgetMadeText();
+    // Whatever was still to be made is overwritten here.
+    m_state &= ~kPending;
     if (value.isEmpty()) {
         ClearTexts();
         return;
@@ -197,72 +328,81 @@ void TKX_CalendarField::SetValue(const QString &value)
     if (!tag.FontName.isEmpty())
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     TakeDefaultFont();
-    if (DataType == 6) {
-        Value = value;
+    if (m_dataType == 6) {
+        m_text = value;
+        m_texts.reset();
         Refresh();
         return;
     }
     // What Refresh makes of a plain value, from the tag read once: the one-line text, the
     // tag's font (also a tag without a name gives size, colour and style) and the text with
     // the value's own tag.
-    PlainText = OneLine(tag.PlainText);
     if (value.size() > tag.PlainText.size())
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
-    Value = Joined(PlainText, OwnFontTag());
+    StorePlain(OneLine(tag.PlainText));
 }
 
 void TKX_CalendarField::SetStoredValue(const QString &value)
 {
-    ForgetMadeText();
-    if (DataType != 6) {
+    m_state &= ~kPending;
+    if (m_dataType != 6) {
         // A text with its own complete font tag, as this program writes it: the tag is read
         // once (what SetValue and Refresh would do in two passes).
         TKX_FontTag tag;
         if (ParseFontTag(value, tag) && !tag.FontName.isEmpty() && !tag.PlainText.isEmpty()) {
             TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
-            PlainText = OneLine(tag.PlainText);
-            Value = Joined(PlainText, OwnFontTag());
+            StorePlain(OneLine(tag.PlainText));
             return;
         }
     }
-    if (DataType != 6 || !LooksLikeRtf(value) || HasFontTag(value)) {
+    if (m_dataType != 6 || !LooksLikeRtf(value) || HasFontTag(value)) {
         SetValue(value);
         return;
     }
-    // Formatted text as stored is kept as it stands; only what it shows is taken out of it,
-    // which needs no text document.
+    // Formatted text as stored is kept as it stands; what it shows is taken out of it when
+    // first asked for, which needs no text document.
     TakeDefaultFont();
-    Value = value;
-    Value.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
-    RichText = RtfToPlainText(Value);
-    RichText.replace(QChar::Nbsp, QLatin1Char(' '));
-    RichText.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    PlainText = OneLine(RichText);
+    m_text = value;
+    m_text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+    m_texts.reset();
+    m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
+}
+
+void TKX_CalendarField::MakeRtfTexts()
+{
+    QString rich = RtfToPlainText(m_text);
+    rich.replace(QChar::Nbsp, QLatin1Char(' '));
+    rich.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    const QString plain = OneLine(rich);
+    if (rich.isEmpty() && plain.isEmpty()) {
+        m_texts.reset();
+        return;
+    }
+    Texts &texts = OwnTexts();
+    texts.rich = rich;
+    texts.plain = plain;
 }
 
 void TKX_CalendarField::TakeDefaultFont()
 {
-    if (!FontName.isEmpty())
+    if (!m_font.Name().isEmpty())
         return;
     // The default font's text is read once while it stays the same.
     struct Read {
         bool valid = false;
         QString text;
-        TKX_Font font;
+        TKX_ValueFontRef font;
     };
     thread_local Read read;
     const QString text = DefaultFontText(List);
     if (!read.valid || read.text != text) {
-        read.font = TKX_Font();
-        TextToFont(read.font, text);
+        TKX_Font font;
+        TextToFont(font, text);
+        read.font = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
         read.text = text;
         read.valid = true;
     }
-    const TKX_Font &font = read.font;
-    FontName = SharedFontName(font.Name);
-    FontSize = font.Size;
-    FontStyle = static_cast<quint8>(font.Style);
-    FontColor = font.Color;
+    m_font = read.font;
 }
 
 void TKX_CalendarField::SetLiteralValue(const QString &text)
@@ -271,7 +411,7 @@ void TKX_CalendarField::SetLiteralValue(const QString &text)
         SetValue(text);
         return;
     }
-    if (DataType == 6) {
+    if (m_dataType == 6) {
         // The writer puts every brace and "|" of the text as a byte, so the RTF holds the text
         // as it stands.
         QTextDocument document;
@@ -286,28 +426,28 @@ void TKX_CalendarField::SetLiteralValue(const QString &text)
 
 void TKX_CalendarField::Refresh()
 {
-    ForgetMadeText();
-    if (DataType == 6) {
+    Resolve();
+    if (m_dataType == 6) {
         // Formatted text: what a rich text editor shows of it, and the value normalised to the
         // RTF this program writes.
-        const QString text = TextPart(Value).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        const QString value = m_text;
+        const QString text = TextPart(value).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
         QTextDocument document;
         if (LooksLikeRtf(text))
             ReadRtfDocument(text, document);
         else
             document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        RichText = document.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        PlainText = OneLine(RichText);
-        const bool hasTag = HasFontTag(Value);
-        if (hasTag || !Value.contains(QStringLiteral("{\\rtf"))) {
+        const QString rich = document.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        const bool hasTag = HasFontTag(value);
+        if (hasTag || !value.contains(QStringLiteral("{\\rtf"))) {
             TKX_Font font;
-            font.Name = FontName;
-            font.Size = FontSize;
-            font.Color = FontColor;
-            font.Style = FontStyle;
+            font.Name = FontName();
+            font.Size = FontSize();
+            font.Color = FontColor();
+            font.Style = FontStyle();
             if (hasTag) {
                 TKX_FontTag tag;
-                ParseFontTag(Value, tag);
+                ParseFontTag(value, tag);
                 font.Name = tag.FontName;
                 font.Size = tag.Size;
                 font.Color = tag.Color;
@@ -328,25 +468,92 @@ void TKX_CalendarField::Refresh()
                 QColor(font.Color & 0xFF, (font.Color >> 8) & 0xFF, (font.Color >> 16) & 0xFF));
             cursor.mergeCharFormat(format);
         }
-        if (!text.isEmpty() || !Value.isEmpty())
-            Value = WriteRtfDocument(document);
+        const QString stored = !text.isEmpty() || !value.isEmpty() ? WriteRtfDocument(document) : value;
+        StoreTexts(stored, OneLine(rich), rich);
         return;
     }
-    const QString value = Value;
-    PlainText = OneLine(TextPart(value));
+    const QString value = Value();
+    const QString plain = OneLine(TextPart(value));
     if (HasFontTag(value)) {
         TKX_FontTag tag;
         ParseFontTag(value, tag);
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     }
-    Value = Joined(PlainText, OwnFontTag());
+    StorePlain(plain);
+}
+
+void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool ownNeeded)
+{
+    if (!List || List->Bar != &bar || m_dataType == 6 || m_font.Name().isEmpty()) {
+        // Made at once: a value of a list of its own has no bar to make it from later,
+        // formatted text is rare, and a value without font takes one that depends on how
+        // it is written.
+        Resolve();
+        TKX_ValueServices::MakeCoreText(bar, *this, setter);
+        return;
+    }
+    if (m_state & kCoreBySetter)
+        return; // the setter's text is what a later update makes of the same core value
+    if (setter) {
+        m_state = (m_state & ~kCoreByUpdate) | kCoreBySetter;
+        ownNeeded = false;
+    } else {
+        if (m_state & kCoreByUpdate)
+            return;
+        Resolve();
+        if (m_texts)
+            ownNeeded = true; // a stored form of its own is compared with the made text
+        m_state |= kCoreByUpdate;
+    }
+    if (!ownNeeded) {
+        // The made text replaces the value's own: it need not be kept meanwhile.
+        m_text = QString();
+        m_texts.reset();
+    }
+}
+
+void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
+{
+    Resolve();
+    if (m_texts && m_dataType != 6)
+        TKX_ValueServices::MakeCoreText(bar, *this, false);
+}
+
+void TKX_CalendarField::MakeCoreText(bool setter)
+{
+    if (TKX_BarNode *bar = List ? List->Bar : nullptr)
+        TKX_ValueServices::MakeCoreText(*bar, *this, setter);
+}
+
+void TKX_CalendarField::ResolvePending() const
+{
+    auto *self = const_cast<TKX_CalendarField *>(this);
+    const quint8 pending = m_state & kPending;
+    m_state &= ~kPending;
+    if (pending & (kCoreBySetter | kCoreByUpdate))
+        self->MakeCoreText(pending & kCoreBySetter);
+    if (pending & kRtfTexts)
+        self->MakeRtfTexts();
+    if ((pending & kRefreshBlank) && !m_text.isEmpty() && PlainText().isEmpty())
+        self->Refresh();
+}
+
+void TKX_CalendarField::CheckFormattedText()
+{
+    if (m_state & kRtfTexts) {
+        m_state |= kRefreshBlank;
+        return;
+    }
+    Resolve();
+    if (!m_text.isEmpty() && PlainText().isEmpty())
+        Refresh();
 }
 
 double TKX_CalendarField::GetAverageFontSize() const
 {
-    if (DataType != 6 || !List)
+    if (m_dataType != 6 || !List)
         return 0;
-    const QString text = TextPart(Value).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+    const QString text = TextPart(Value()).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     QTextDocument document;
     if (LooksLikeRtf(text))
         ReadRtfDocument(text, document);

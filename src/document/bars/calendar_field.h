@@ -1,19 +1,34 @@
 #pragma once
 
+#include "document/bars/value_font.h"
 #include "foundation/types.h"
 
 #include <QString>
 
+#include <memory>
+
+class TKX_BarNode;
 class TKX_CalendarFieldList;
 class TKX_ProfilDef;
 class TKX_ProfilField;
 
 // One column value of a bar: the text of one profile column, stored as formatted text (RTF)
 // for columns of data type 6 and as a plain text with a font tag for all others.
+//
+// A value keeps little of its own: a plain value holds its one-line text and a shared font, and
+// its stored form (the text followed by the font's tag) is put together when asked for; a
+// formatted value holds its RTF, and what it shows is taken out of it when first asked for. The
+// text of a bar's core value (a date, a duration) is made when first read after the core value
+// changed (MarkCoreText), not on every change. Every text goes through the readers below.
 class TKX_CalendarField
 {
 public:
-    explicit TKX_CalendarField(TKX_CalendarFieldList *list = nullptr) : List(list) {}
+    explicit TKX_CalendarField(TKX_CalendarFieldList *list = nullptr);
+    TKX_CalendarField(const TKX_CalendarField &other);
+    TKX_CalendarField(TKX_CalendarField &&other) noexcept;
+    TKX_CalendarField &operator=(const TKX_CalendarField &other);
+    TKX_CalendarField &operator=(TKX_CalendarField &&other) noexcept;
+    ~TKX_CalendarField();
 
     void SetValue(const QString &value);
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
@@ -25,11 +40,44 @@ public:
     void Refresh();
     void GetText(QString &text) const { text = GetText(); }
     QString GetText() const { return StoredText(); }
+    // The stored text: RTF for data type 6, else the text with the value's font tag.
+    QString Value() const;
+    // The value as one line.
+    const QString &PlainText() const;
+    // For formatted text: its text as a rich text editor shows it, with line breaks.
+    const QString &RichText() const;
     // What GetText answers, without a copy for a reader that only looks at it.
-    const QString &StoredText() const { return DataType == 6 ? Value : PlainText; }
+    const QString &StoredText() const;
     void SetPlainText(const QString &text);
-    void SetShown(bool shown) { Shown = shown; }
+    bool Shown() const { return m_state & kShown; }
+    void SetShown(bool shown) { m_state = shown ? m_state | kShown : m_state & ~kShown; }
     void SetCellHeight(int height) { CellHeight = height; }
+
+    // The column's data type when the value was made (or as the file gave it).
+    int DataType() const { return m_dataType; }
+    // Changes the data type; the value's texts stay as they are.
+    void SetDataType(int dataType);
+
+    // The value's font.
+    const QString &FontName() const { return m_font.Name(); }
+    int FontSize() const { return m_font.Size(); }
+    TColor FontColor() const { return m_font.Color(); }
+    int FontStyle() const { return m_font.Style(); } // bold 1, italic 2, underline 4, strike-out 8
+    // Sets the font alone; the stored form of a plain value carries it from now on.
+    void SetFont(const QString &name, int size, TColor color, int style);
+
+    // The text of the bar's core value of this value's column is to be made anew from the
+    // bar: as the bar's setters write it (setter true: a core value of 0 or an empty text
+    // clears the value) or as the bar's values are brought up to date (an empty text keeps
+    // the value's own; ownNeeded false tells that the text will not be empty, so the value's
+    // own text may go). It is made when first read; a value outside a bar makes it now.
+    void MarkCoreText(const TKX_BarNode &bar, bool setter, bool ownNeeded = true);
+    // Brings a value of a column without core value up to date as MarkCoreText would: its
+    // stored form becomes its plain text with its tag.
+    void KeepOwnText(const TKX_BarNode &bar);
+    // Brings formatted text up to date as the bar's values are: a value whose text shows
+    // nothing is normalised (Refresh); for text stored as read, when it is first asked for.
+    void CheckFormattedText();
 
     // The internal and the shown name of the value's column, shared by the column's values in
     // every bar; empty for a value outside a list.
@@ -47,57 +95,64 @@ public:
     int GetCaptionIndex() const;
     double GetAverageFontSize() const;
 
-    // What a pass over a plan's values reads of each value comes first, within one cache line.
-    QString Value;
-    TKX_CalendarFieldList *List = nullptr;
-    int FieldIndex = -1;
-    quint8 DataType = 0;
-    quint8 FontStyle = 0; // bold 1, italic 2, underline 4, strike-out 8
-    bool Shown = true;
-
-private:
-    double m_madeSource = 0;
-    const QChar *m_madeText = nullptr;
-    quint32 m_madeStamp = 0;
-    int m_madeKind = 0;
-
-public:
-    QString PlainText;
-    QString RichText;
-    QString FontName;
-    int FontSize = 0;
-    TColor FontColor = 0;
-    int CellHeight = 0;
-
-    // The text of a bar's core value (a date, a number) is made anew only when the value it
-    // shows changed: KeepMadeText notes which link kind, source value and format stamp the
-    // stored text stands for, and every change of the value (through its operations) forgets
-    // it. Font fields are set together with the value, never alone.
-    bool HoldsMadeText(int linkKind, double source, quint32 formatStamp) const
-    {
-        return formatStamp != 0 && m_madeStamp == formatStamp && m_madeKind == linkKind &&
-               m_madeSource == source && m_madeText == Value.constData();
-    }
-    void KeepMadeText(int linkKind, double source, quint32 formatStamp)
-    {
-        m_madeKind = linkKind;
-        m_madeSource = source;
-        m_madeStamp = formatStamp;
-        m_madeText = Value.constData();
-    }
-    void ForgetMadeText() { m_madeStamp = 0; }
-
     // The font tag of a font as MakeFontTag writes it ("{FONT ;Arial;8;0;fsBold}"), made once
     // per font and shared by every value in it.
     static QString FontTagOf(const QString &fontName, int size, TColor color, int style);
     // The font tag of the value's own font.
-    QString OwnFontTag() const { return FontTagOf(FontName, FontSize, FontColor, FontStyle); }
+    const QString &OwnFontTag() const { return m_font.Tag(); }
 
 private:
+    // Texts that only some values need: those of formatted text, and the texts of a value
+    // whose stored form is not its plain text with its tag.
+    struct Texts;
+
+    // Makes what is still to be made: the core value's text, the shown texts of formatted text.
+    void Resolve() const
+    {
+        if (m_state & kPending)
+            ResolvePending();
+    }
+    void ResolvePending() const;
+    // The value with the core value's text as the mark says (the bar of the list).
+    void MakeCoreText(bool setter);
+    // The texts of formatted text stored as read, taken out of the RTF.
+    void MakeRtfTexts();
+    Texts &OwnTexts();
     // Takes the default font when the value has none yet.
     void TakeDefaultFont();
     // Takes the font of a tag: the name when the tag names one, and size, colour and style.
     void TakeTagFont(const QString &name, int size, TColor color, int style);
     // Clears the stored, plain and rich texts.
     void ClearTexts();
+    // Stores a plain value: its one-line text, stored with the value's own tag.
+    void StorePlain(const QString &plainText);
+
+    // Stores the three texts exactly as given (the font is the value's already).
+    void StoreTexts(const QString &value, const QString &plainText, const QString &richText);
+    bool HasNothing() const { return m_text.isEmpty() && !m_texts && !(m_state & kSet); }
+    friend class TKX_CalendarFieldList;
+
+    // m_state bits: what is still to be made, and two flags
+    static constexpr quint8 kCoreBySetter = 1;
+    static constexpr quint8 kCoreByUpdate = 2;
+    static constexpr quint8 kRtfTexts = 4;     // RichText and PlainText still to be taken out
+    static constexpr quint8 kRefreshBlank = 8; // Refresh when the plain text comes out empty
+    static constexpr quint8 kPending = 15;
+    static constexpr quint8 kSet = 16;   // a plain value holds a stored form (possibly only its tag)
+    static constexpr quint8 kShown = 32;
+
+    // A plain value's one-line text (its stored form is this text with the font's tag when
+    // m_set); a formatted value's RTF.
+    QString m_text;
+    TKX_ValueFontRef m_font;
+    std::unique_ptr<Texts> m_texts;
+
+public:
+    TKX_CalendarFieldList *List = nullptr;
+    int CellHeight = 0;
+    qint16 FieldIndex = -1;
+
+private:
+    quint8 m_dataType = 0;
+    mutable quint8 m_state = kShown;
 };

@@ -106,9 +106,8 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     m_items.reserve(m_layout->size());
     for (const TKX_FieldSlot &slot : *m_layout) {
         TKX_CalendarField *value = Add();
-        value->DataType = slot.dataType;
-        value->Shown = true;
-        value->FieldIndex = slot.fieldIndex;
+        value->m_dataType = slot.dataType;
+        value->FieldIndex = static_cast<qint16>(slot.fieldIndex);
     }
 }
 
@@ -134,39 +133,29 @@ void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
     m_items.reserve(source.m_items.size());
     m_profile = source.m_profile;
     m_layout = source.m_layout;
-    for (const TKX_CalendarField &sourceValue : source.m_items) {
-        const TKX_CalendarField *from = &sourceValue;
-        TKX_CalendarField *value = Add();
-        value->DataType = from->DataType;
+    for (const TKX_CalendarField &from : source.m_items) {
         // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
-        value->Value = from->Value;
-        value->FieldIndex = from->FieldIndex;
-        value->FontName = from->FontName;
-        value->FontSize = from->FontSize;
-        value->FontStyle = from->FontStyle;
-        value->FontColor = from->FontColor;
-        value->SetPlainText(from->PlainText);
-        value->RichText = from->RichText;
-        value->Shown = from->Shown;
+        TKX_CalendarField *value = Add();
+        *value = from;
+        value->List = this;
+        value->CellHeight = 0;
     }
 }
 
 void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
 {
-    for (const TKX_CalendarField &sourceValue : source.m_items) {
-        const TKX_CalendarField *from = &sourceValue;
-        TKX_CalendarField *value = FindByName(from->IntName());
+    for (const TKX_CalendarField &from : source.m_items) {
+        TKX_CalendarField *value = FindByName(from.IntName());
         if (!value)
             continue;
-        // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
-        value->Value = from->Value;
-        value->FontName = from->FontName;
-        value->FontSize = from->FontSize;
-        value->FontStyle = from->FontStyle;
-        value->FontColor = from->FontColor;
-        value->SetPlainText(from->PlainText);
-        value->RichText = from->RichText;
-        value->Shown = from->Shown;
+        // The stored form, with its own font tag: a text that itself holds "{FONT" stays text;
+        // the plain text one line.
+        QString plain = from.PlainText();
+        if (plain.contains(u'\r'))
+            plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value->m_font = from.m_font;
+        value->StoreTexts(from.Value(), plain.trimmed(), from.RichText());
+        value->SetShown(from.Shown());
     }
 }
 
@@ -176,7 +165,7 @@ TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
         return nullptr;
     TKX_CalendarField *value = At(index);
     if (!value->GetProfileField())
-        value->Shown = false;
+        value->SetShown(false);
     return value;
 }
 

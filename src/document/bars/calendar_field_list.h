@@ -6,6 +6,7 @@
 #include <vector>
 
 class TKX_BarDocument;
+class TKX_BarNode;
 class TKX_ProfilDef;
 
 // What every value of one column has in common: the column's names, its index in the profile
@@ -53,6 +54,9 @@ public:
     int IndexOfFieldType(int dataType) const;
 
     TKX_BarDocument *Document = nullptr;
+    // The bar whose values these are (null for a list of its own): the texts of its core
+    // values are made from it.
+    TKX_BarNode *Bar = nullptr;
 
     // The shared part of a value of this list; null for a value of another list.
     const TKX_FieldSlot *SlotOf(const TKX_CalendarField &value) const;

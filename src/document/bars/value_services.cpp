@@ -33,115 +33,48 @@ QString DateText(TDateTime date)
     return date == 0 ? QString() : DateToStr(date);
 }
 
-// Whether a pattern writes nothing but numbers, separators and literal characters with the
-// letters given (so that its texts depend only on the value, the pattern and the separators,
-// not on day or month names or a 12-hour marker).
-bool OnlyNumberFields(const QString &pattern, QLatin1StringView letters)
-{
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i].toLower();
-        if (c == u'\'' || c == u'"')
-            return false;
-        if (c < u'a' || c > u'z')
-            continue;
-        if (!letters.contains(QLatin1Char(char(c.unicode()))))
-            return false;
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
-            ++run;
-        if ((c == u'd' || c == u'm') && run > 2)
-            return false;
-        i += run - 1;
-    }
-    return true;
-}
-
-// What the texts of a bar's core values depend on beside the values themselves: the locale's
-// short date and time patterns and its separators. A stamp names one state of them; 0 means
-// that texts of that group are always made anew.
-struct FormatStamps {
-    quint32 dates = 0;
-    quint32 times = 0;
-    quint32 numbers = 0;
-};
-
-FormatStamps CurrentFormatStamps()
-{
-    struct Seen {
-        bool valid = false;
-        QString shortDate;
-        QString shortTime;
-        QChar dateSeparator;
-        QChar timeSeparator;
-        QChar decimalSeparator;
-        FormatStamps stamps;
-    };
-    static std::atomic<quint32> issued{0};
-    thread_local Seen seen;
-    const TKX_LocaleSettings &settings = LocaleSettings();
-    if (seen.valid && settings.DateSeparator == seen.dateSeparator &&
-        settings.TimeSeparator == seen.timeSeparator && settings.DecimalSeparator == seen.decimalSeparator &&
-        settings.ShortDateFormat == seen.shortDate && settings.ShortTimeFormat == seen.shortTime)
-        return seen.stamps;
-    quint32 stamp = ++issued;
-    if (stamp == 0)
-        stamp = ++issued;
-    seen.valid = true;
-    seen.shortDate = settings.ShortDateFormat;
-    seen.shortTime = settings.ShortTimeFormat;
-    seen.dateSeparator = settings.DateSeparator;
-    seen.timeSeparator = settings.TimeSeparator;
-    seen.decimalSeparator = settings.DecimalSeparator;
-    seen.stamps.numbers = stamp;
-    seen.stamps.dates = OnlyNumberFields(settings.ShortDateFormat, QLatin1StringView("dmy")) ? stamp : 0;
-    seen.stamps.times = OnlyNumberFields(settings.ShortTimeFormat, QLatin1StringView("hnmsz")) ? stamp : 0;
-    return seen.stamps;
-}
-
-// The bar's core value of a link kind as a number, how its text is made, and the format state
-// that text depends on (stamp 0: it depends on more, such as a text of the bar's own).
+// The bar's core value of a link kind as a number and how its text is made.
 enum class CoreForm { None, Date, Whole, Time, Float, Coordination };
 
 struct CoreValue {
     CoreForm form = CoreForm::None;
     double source = 0;
-    quint32 stamp = 0;
 };
 
-CoreValue CoreValueOf(const TKX_BarNode &bar, int linkKind, const FormatStamps &stamps)
+CoreValue CoreValueOf(const TKX_BarNode &bar, int linkKind)
 {
     switch (linkKind) {
     case blkStartDate:
-        return {CoreForm::Date, bar.StartDate, stamps.dates};
+        return {CoreForm::Date, bar.StartDate};
     case blkEndDate:
-        return {CoreForm::Date, bar.EndDate, stamps.dates};
+        return {CoreForm::Date, bar.EndDate};
     case blkActualStart:
-        return {CoreForm::Date, bar.ActualStart, stamps.dates};
+        return {CoreForm::Date, bar.ActualStart};
     case blkForecastEnd:
-        return {CoreForm::Date, bar.ForecastEnd, stamps.dates};
+        return {CoreForm::Date, bar.ForecastEnd};
     case blkReportDate:
-        return {CoreForm::Date, bar.ReportDate, stamps.dates};
+        return {CoreForm::Date, bar.ReportDate};
     case blkDuration:
-        return {CoreForm::Whole, double(bar.Duration), stamps.numbers};
+        return {CoreForm::Whole, double(bar.Duration)};
     case blkDurationMinutes:
-        return {CoreForm::Whole, double(bar.DurationMinutes), stamps.numbers};
+        return {CoreForm::Whole, double(bar.DurationMinutes)};
     case blkStartTime:
-        return {CoreForm::Time, bar.StartDate, stamps.times};
+        return {CoreForm::Time, bar.StartDate};
     case blkEndTime:
-        return {CoreForm::Time, bar.EndDate, stamps.times};
+        return {CoreForm::Time, bar.EndDate};
     case blkCosts:
-        return {CoreForm::Float, bar.Costs, stamps.numbers};
+        return {CoreForm::Float, bar.Costs};
     case blkSettledAmount:
-        return {CoreForm::Float, bar.SettledAmount, stamps.numbers};
+        return {CoreForm::Float, bar.SettledAmount};
     case blkSettledPercent:
-        return {CoreForm::Float, bar.SettledPercent, stamps.numbers};
+        return {CoreForm::Float, bar.SettledPercent};
     case blkDonePercent:
-        return {CoreForm::Float, bar.DonePercent, stamps.numbers};
+        return {CoreForm::Float, bar.DonePercent};
     case blkCoordination:
-        return {CoreForm::Coordination, 0, 0};
+        return {CoreForm::Coordination, 0};
     default:
         // The value's own text: it changes only through the value's operations.
-        return {CoreForm::None, 0, stamps.numbers};
+        return {CoreForm::None, 0};
     }
 }
 
@@ -167,49 +100,69 @@ QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
 // True when the value holds the plain text with the tag, as the value stores it.
 bool HoldsTagged(const TKX_CalendarField &value, const QString &plain, const QString &tag)
 {
-    const QString &current = value.Value;
+    const QString current = value.Value();
     return current.size() == plain.size() + tag.size() && current.startsWith(plain) && current.endsWith(tag);
+}
+
+// True when the text of the core value may come out empty, so that the value's own text is
+// what stays.
+bool MayBeEmpty(const TKX_BarNode &bar, const CoreValue &core)
+{
+    switch (core.form) {
+    case CoreForm::Date:
+        return core.source == 0;
+    case CoreForm::Whole:
+    case CoreForm::Float:
+        return false;
+    case CoreForm::Coordination:
+        return bar.CoordinationText.isEmpty();
+    case CoreForm::Time:
+    case CoreForm::None:
+        break;
+    }
+    return true;
 }
 } // namespace
 
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
 {
-    const FormatStamps stamps = CurrentFormatStamps();
+    // The texts are made when first read; here they are only marked.
     TKX_CalendarFieldList &values = bar.FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField *value = values.At(i);
-        if (value->DataType == 6) {
-            if (!value->Value.isEmpty() && value->PlainText.isEmpty())
-                value->Refresh();
+        if (value->DataType() == 6) {
+            value->CheckFormattedText();
             continue;
         }
-        const int kind = value->GetFieldType();
-        const CoreValue core = CoreValueOf(bar, kind, stamps);
-        // A text made from the same value under the same format is still right.
-        if (value->HoldsMadeText(kind, core.source, core.stamp))
-            continue;
-        const bool computed = core.form != CoreForm::None;
-        const QString text = CoreValueText(bar, core);
-        // The plain text: with no text computed the value's own, whatever it holds is text.
-        TKX_FontTag tag;
-        const bool own = !computed || text.isEmpty();
-        if (!own && HasFontTag(text))
-            ParseFontTag(text, tag);
-        const QString plain = own ? value->StoredText() : HasFontTag(text) ? tag.PlainText : text;
-        if (plain.isEmpty() && value->Value.isEmpty() && value->PlainText.isEmpty() && value->RichText.isEmpty()) {
-            // Storing an empty text only clears the texts, which are empty already.
-            value->KeepMadeText(kind, core.source, core.stamp);
-            continue;
-        }
-        // A value that holds the text with its tag already is left alone.
-        const QString fontTag = value->OwnFontTag();
-        if (!HoldsTagged(*value, plain, fontTag))
-            value->SetValue(plain + fontTag);
-        // Kept only when the next pass would find the text in place (storing may have changed
-        // the font or the text's line breaks).
-        if (HoldsTagged(*value, plain, value->OwnFontTag()))
-            value->KeepMadeText(kind, core.source, core.stamp);
+        const CoreValue core = CoreValueOf(bar, value->GetFieldType());
+        if (core.form == CoreForm::None)
+            value->KeepOwnText(bar);
+        else
+            value->MarkCoreText(bar, false, MayBeEmpty(bar, core));
     }
+}
+
+void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter)
+{
+    const CoreValue core = CoreValueOf(bar, value.GetFieldType());
+    const QString text = CoreValueText(bar, core);
+    if (setter) {
+        value.SetValue(text);
+        return;
+    }
+    const bool computed = core.form != CoreForm::None;
+    // The plain text: with no text computed the value's own, whatever it holds is text.
+    TKX_FontTag tag;
+    const bool own = !computed || text.isEmpty();
+    if (!own && HasFontTag(text))
+        ParseFontTag(text, tag);
+    const QString plain = own ? value.StoredText() : HasFontTag(text) ? tag.PlainText : text;
+    if (plain.isEmpty() && value.Value().isEmpty() && value.PlainText().isEmpty() && value.RichText().isEmpty())
+        return; // storing an empty text only clears the texts, which are empty already
+    // A value that holds the text with its tag already is left alone.
+    const QString fontTag = value.OwnFontTag();
+    if (!HoldsTagged(value, plain, fontTag))
+        value.SetValue(plain + fontTag);
 }
 
 int TKX_ValueServices::StoreColumnWidth(TKX_BarDocument &document, TKX_ProfilField &column, int width,
@@ -303,8 +256,7 @@ bool TKX_ValueServices::UpdateLinkTexts(TKX_BarDocument &document)
         for (const auto &bar : layer->Bars()) {
             const QString text = LinkTextOf(*bar);
             if (TKX_CalendarField *value = bar->FieldByLink(blkLinkText)) {
-                value->FontName = QStringLiteral("Arial");
-                value->FontSize = 6;
+                value->SetFont(QStringLiteral("Arial"), 6, value->FontColor(), value->FontStyle());
                 value->SetValue(text.isEmpty() ? QString()
                                                : MakeFontTag(text, QStringLiteral("Arial"), 6, 0, 0));
             }

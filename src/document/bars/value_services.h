@@ -7,6 +7,7 @@
 
 class TKX_BarDocument;
 class TKX_BarNode;
+class TKX_CalendarField;
 class TKX_ProfilField;
 
 // Document operations on the bars' values, links and tree state: writing a bar's core values
@@ -17,7 +18,11 @@ class TKX_ValueServices
 public:
     // Writes the bar's dates, durations, costs, coordination text and actual values into the
     // column values of their link kinds; formatted-text values are never overwritten.
+    // The texts are made when first read (TKX_CalendarField::MarkCoreText).
     static void UpdateBarFieldTexts(TKX_BarNode &bar);
+    // Makes the text of one value from the bar's core value of its column: as the bar's
+    // setters write it (setter) or as UpdateBarFieldTexts brings it up to date.
+    static void MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter);
 
     // Stores a table column width as the column's length (width / zoom scale, rounded); a
     // coordination column narrower than 80 pixels is not stored. Answers width.

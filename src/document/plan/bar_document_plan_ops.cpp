@@ -291,9 +291,9 @@ QString PlainValue(const TKX_BarNode &bar, int linkKind, bool *present = nullptr
         *present = field != nullptr;
     if (!field)
         return {};
-    if (field->PlainText.isEmpty() && !field->GetText().isEmpty())
+    if (field->PlainText().isEmpty() && !field->GetText().isEmpty())
         field->Refresh();
-    return field->PlainText.isEmpty() ? field->GetText() : field->PlainText;
+    return field->PlainText().isEmpty() ? field->GetText() : field->PlainText();
 }
 
 void ShowValue(TKX_BarNode &bar, int linkKind, bool shown)

@@ -1131,13 +1131,13 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, const QStr
     QString value = DecodeLineText(rawValue.trimmed());
     value.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
     if (BeginsWithRtfHeader(value))
-        field->DataType = 6;
+        field->SetDataType(6);
     field->SetStoredValue(value);
 
     const int linkKind = field->GetFieldType();
     if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
         return;
-    const QString text = field->DataType == 6 && field->GetDataType() != 6 ? QString() : field->PlainText;
+    const QString text = field->DataType() == 6 && field->GetDataType() != 6 ? QString() : field->PlainText();
     // Numbers that are no numbers read as their defaults, dates that are no dates as none.
     PendingDates &pending = PendingOf(bar);
     switch (linkKind) {

@@ -482,7 +482,8 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
         // Version 2.0 holds no formatted text: its plain text stands in.
-        const QString &text = !v3 && BeginsWithRtfHeader(value.Value) ? value.PlainText : value.Value;
+        const QString stored = value.Value();
+        const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
         out.AppendText(value.IntName());
         out.Append('=');
         out.AppendLineText(text, kLineBreakBar);
@@ -571,7 +572,7 @@ void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar
         QString value = text.Value();
         if (!text.FieldName().isEmpty())
             if (const TKX_CalendarField *field = bar.FieldValues().FindByName(text.FieldName()))
-                value = field->PlainText;
+                value = field->PlainText();
         if (value.isEmpty())
             continue;
         EncodedLine(out, "BalkenText", value);

@@ -58,9 +58,9 @@ TKX_BarNode *TKX_BarSearchList::FindMatch(bool fromRow, int row, bool unterlage)
             TKX_CalendarField *field = bar->FieldByLink(firstKind + i);
             if (!field || keys[i].isEmpty())
                 continue;
-            if (field->PlainText.isEmpty() && !field->GetText().isEmpty())
+            if (field->PlainText().isEmpty() && !field->GetText().isEmpty())
                 field->Refresh();
-            if (keys[i] != field->PlainText)
+            if (keys[i] != field->PlainText())
                 mismatch = true;
         }
         if (!mismatch)

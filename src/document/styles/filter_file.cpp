@@ -72,11 +72,11 @@ struct PreparedCondition {
 
     // The text a bar's value is compared by: its plain text, or its raw text when that is
     // empty; none for a bar without the column.
-    static QStringView TextOf(const TKX_CalendarField *field)
+    static QString TextOf(const TKX_CalendarField *field)
     {
         if (!field)
             return {};
-        return field->PlainText.isEmpty() ? QStringView(field->Value) : QStringView(field->PlainText);
+        return field->PlainText().isEmpty() ? field->Value() : field->PlainText();
     }
 
     bool TestsText() const { return op == foContains || op == foNotContains; }
@@ -208,7 +208,7 @@ public:
     {
         std::array<unsigned short, kBlock> open;
         std::array<const TKX_CalendarField *, kBlock> fields;
-        std::array<QStringView, kBlock> texts;
+        std::array<QString, kBlock> texts;
         std::array<int, kBlock> types;
         std::fill_n(result, count, char(1));
         for (size_t i = 0; i < m_conditions.size(); ++i) {

@@ -114,10 +114,10 @@ void TfrmHaupt::MirrorFieldFont(const TKX_CalendarField *value)
         return;
     }
     TKX_Font font;
-    font.Name = value->FontName;
-    font.Size = value->FontSize;
-    font.Color = value->FontColor;
-    font.Style = value->FontStyle & (fsBold | fsItalic | fsUnderline);
+    font.Name = value->FontName();
+    font.Size = value->FontSize();
+    font.Color = value->FontColor();
+    font.Style = value->FontStyle() & (fsBold | fsItalic | fsUnderline);
     ShowFontInBar(font);
 }
 

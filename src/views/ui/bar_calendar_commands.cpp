@@ -93,7 +93,7 @@ bool HasOnlyEmptyTexts(const TKX_BarNode &bar)
     for (int i = 0; i < values.Count(); ++i) {
         const TKX_CalendarField *value = values.GetItem(i);
         const int type = value->GetDataType();
-        if ((type == 0 || type == 6) && !TKX_BarDocument::IsEmptyRtf(value->Value))
+        if ((type == 0 || type == 6) && !TKX_BarDocument::IsEmptyRtf(value->Value()))
             return false;
     }
     return true;
@@ -725,10 +725,10 @@ void TKX_BarCalendar::CurrentCellChanging(int col, int gridRow)
     const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
     if (TKX_BarNode *main = row && row->HasBars() ? row->GetMainBar() : nullptr) {
         value = main->FieldValues().FindByDisplayName(Table().TableCellText(col, 0));
-        if (value && value->FontSize == 0) {
+        if (value && value->FontSize() == 0) {
             TKX_Font calendarFont;
             if (TextToFont(calendarFont, CalendarFontText))
-                value->FontSize = calendarFont.Size;
+                value->SetFont(value->FontName(), calendarFont.Size, value->FontColor(), value->FontStyle());
         }
     }
     if (OnFontChanged)

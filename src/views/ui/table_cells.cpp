@@ -197,7 +197,7 @@ void TKX_TableCoupling::WriteBarCells(TKX_BarNode *bar, int gridRow)
     TKX_CalendarFieldList &values = bar->FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField &value = *values.At(i);
-        if (value.Shown || !TreeDisplay)
+        if (value.Shown() || !TreeDisplay)
             WriteValue(*bar, value, gridRow, false);
         else
             WriteHiddenValue(*bar, value, gridRow);
@@ -226,7 +226,7 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
     TKX_CalendarFieldList &values = bar->FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField &value = *values.At(i);
-        if (value.Shown || !TreeDisplay) {
+        if (value.Shown() || !TreeDisplay) {
             const TKX_ProfilField *column = value.GetProfileField();
             if (column && column->DataType() == kFormattedText && column->Visible() && column->Expanded() &&
                 layer == active && value.GetText().contains(u'|') && !value.GetText().contains(QLatin1String("rtf")))
@@ -384,15 +384,12 @@ bool TakeFont(TKX_CalendarField &value, const QString &text, const TKX_Font &fon
 {
     TKX_FontTag parts;
     const QString plain = HasFontTag(text) && ParseFontTag(text, parts) ? parts.PlainText : text;
-    const QString before = value.Value;
-    const bool sameFont = value.FontName == font.Name && value.FontSize == font.Size &&
-                          value.FontStyle == quint8(font.Style) && value.FontColor == font.Color;
-    value.FontName = font.Name;
-    value.FontSize = font.Size;
-    value.FontStyle = quint8(font.Style);
-    value.FontColor = font.Color;
+    const QString before = value.Value();
+    const bool sameFont = value.FontName() == font.Name && value.FontSize() == font.Size &&
+                          value.FontStyle() == quint8(font.Style) && value.FontColor() == font.Color;
+    value.SetFont(font.Name, font.Size, font.Color, font.Style);
     value.SetValue(MakeFontTag(plain, font.Name, font.Size, font.Color, font.Style));
-    return !sameFont || value.Value != before;
+    return !sameFont || value.Value() != before;
 }
 
 } // namespace
@@ -448,7 +445,7 @@ bool TKX_TableCoupling::ApplyCellFont(const TKX_Font &font)
     TKX_CalendarRow *row = document->GetRowAtGridRow(m_grid->Row());
     TKX_BarNode *bar = row && row->HasBars() ? row->GetMainBar() : nullptr;
     if (TKX_CalendarField *value = bar ? bar->FieldValues().FindByDisplayName(caption) : nullptr) {
-        changed = TakeFont(*value, value->GetDataType() == 6 ? value->Value : value->PlainText, font);
+        changed = TakeFont(*value, value->GetDataType() == 6 ? value->Value() : value->PlainText(), font);
         UpdateBarCells(bar, false);
         return changed;
     }

@@ -31,12 +31,12 @@ constexpr int kNodeColumnOnly = 64;
 
 QFont ValueFont(const TKX_CalendarField &value)
 {
-    QFont font(value.FontName.isEmpty() ? QStringLiteral("Arial") : value.FontName);
-    font.setPointSize(value.FontSize > 0 ? value.FontSize : 8);
-    font.setBold(value.FontStyle & 1);
-    font.setItalic(value.FontStyle & 2);
-    font.setUnderline(value.FontStyle & 4);
-    font.setStrikeOut(value.FontStyle & 8);
+    QFont font(value.FontName().isEmpty() ? QStringLiteral("Arial") : value.FontName());
+    font.setPointSize(value.FontSize() > 0 ? value.FontSize() : 8);
+    font.setBold(value.FontStyle() & 1);
+    font.setItalic(value.FontStyle() & 2);
+    font.setUnderline(value.FontStyle() & 4);
+    font.setStrikeOut(value.FontStyle() & 8);
     return font;
 }
 
@@ -70,15 +70,15 @@ int TKX_TableCoupling::ValueTextHeight(const TKX_CalendarField &value, const QSt
 {
     // Most values of a plan share one font: the last font's line height is kept by its parts
     // (the size as the font is built: no size is 8 points), so that no font is built for them.
-    const int size = value.FontSize > 0 ? value.FontSize : 8;
+    const int size = value.FontSize() > 0 ? value.FontSize() : 8;
     if (!text.contains(u'\n') && m_lastFontHeight >= 0 && size == m_lastFontSize &&
-        value.FontStyle == m_lastFontStyle && value.FontName == m_lastFontName)
+        value.FontStyle() == m_lastFontStyle && value.FontName() == m_lastFontName)
         return m_lastFontHeight;
     const int height = PlainTextHeight(text, ValueFont(value));
     if (!text.contains(u'\n')) {
-        m_lastFontName = value.FontName;
+        m_lastFontName = value.FontName();
         m_lastFontSize = size;
-        m_lastFontStyle = value.FontStyle;
+        m_lastFontStyle = value.FontStyle();
         m_lastFontHeight = height;
     }
     return height;

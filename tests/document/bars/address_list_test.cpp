@@ -144,23 +144,23 @@ TEST_F(AddressTest, AddressColumnShowsMarkupInAFirmsTextsLiterally)
                 QString::fromUtf8(c.name) + QStringLiteral(", ") + QString::fromUtf8(c.phone);
             TKX_CalendarField *value = bar->FieldByLink(4);
             ASSERT_NE(value, nullptr);
-            EXPECT_EQ(value->PlainText, shown) << c.name;
+            EXPECT_EQ(value->PlainText(), shown) << c.name;
             if (dataType == 6) {
-                EXPECT_EQ(value->RichText, shown) << c.name;
+                EXPECT_EQ(value->RichText(), shown) << c.name;
             }
             // Stored and read again (the plan file), and refreshed from the bar: still the same.
-            const QString stored = value->Value;
+            const QString stored = value->Value();
             value->SetValue(stored);
             TKX_ValueServices::UpdateBarFieldTexts(*bar);
-            EXPECT_EQ(value->PlainText, shown) << c.name;
-            EXPECT_EQ(value->Value, stored) << c.name;
+            EXPECT_EQ(value->PlainText(), shown) << c.name;
+            EXPECT_EQ(value->Value(), stored) << c.name;
             // A copy of the bar's values (a bar copied, a profile reloaded) reads back the same.
             TKX_CalendarFieldList copy;
             copy.Assign(bar->FieldValues());
             TKX_CalendarField *copied = copy.FindByType(4);
             ASSERT_NE(copied, nullptr);
-            copied->SetValue(copied->Value);
-            EXPECT_EQ(copied->PlainText, shown) << c.name;
+            copied->SetValue(copied->Value());
+            EXPECT_EQ(copied->PlainText(), shown) << c.name;
         }
     }
 }

@@ -85,9 +85,9 @@ TEST_F(ReloadProfileTest, BarsKeepTheirValuesAndOwnTextSettingsAndTakeTheNewDefa
         ASSERT_EQ(b->FieldValues().Count(), 4);
         EXPECT_NE(b->FieldValues().FindByName(QStringLiteral("Spalte4")), nullptr);
     }
-    EXPECT_EQ(bar->FieldValues().FindByName(QStringLiteral("Spalte1"))->PlainText, QStringLiteral("Aushub"));
-    EXPECT_EQ(bar->FieldValues().FindByName(QStringLiteral("Spalte2"))->PlainText, QStringLiteral("Notiz 1"));
-    EXPECT_EQ(other->FieldValues().FindByName(QStringLiteral("Spalte3"))->PlainText, QStringLiteral("12"));
+    EXPECT_EQ(bar->FieldValues().FindByName(QStringLiteral("Spalte1"))->PlainText(), QStringLiteral("Aushub"));
+    EXPECT_EQ(bar->FieldValues().FindByName(QStringLiteral("Spalte2"))->PlainText(), QStringLiteral("Notiz 1"));
+    EXPECT_EQ(other->FieldValues().FindByName(QStringLiteral("Spalte3"))->PlainText(), QStringLiteral("12"));
     EXPECT_EQ(other->FieldValues().FindByName(QStringLiteral("Spalte3"))->GetFieldType(), 5);
 
     struct Expected {

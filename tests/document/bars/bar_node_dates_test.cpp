@@ -159,10 +159,10 @@ TEST_F(BarDatesTest, DurationValuesAreWrittenIntoTheColumns)
     AddColumn(QStringLiteral("Dauer"), blkDuration);
     AddColumn(QStringLiteral("Minuten"), blkDurationMinutes);
     TKX_BarNode *bar = NewBar(Monday(), 3);
-    EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText, QStringLiteral("04.03.2024"));
-    EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText, QStringLiteral("06.03.2024"));
-    EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText, QStringLiteral("3"));
-    EXPECT_EQ(bar->FieldByLink(blkDurationMinutes)->PlainText, QStringLiteral("1440"));
+    EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText(), QStringLiteral("06.03.2024"));
+    EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText(), QStringLiteral("3"));
+    EXPECT_EQ(bar->FieldByLink(blkDurationMinutes)->PlainText(), QStringLiteral("1440"));
 }
 
 // A negative duration derives the start backwards; the end stays where it is.
@@ -190,9 +190,9 @@ TEST_F(BarDatesTest, NegativeDurationsKeepTheEnd)
         EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 8, 17)) << c.what;
         EXPECT_EQ(bar->Duration, 2) << c.what;
         EXPECT_EQ(bar->DurationMinutes, 960) << c.what;
-        EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText, QStringLiteral("07.03.2024")) << c.what;
-        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText, QStringLiteral("08.03.2024")) << c.what;
-        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText, QStringLiteral("2")) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("07.03.2024")) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText(), QStringLiteral("08.03.2024")) << c.what;
+        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText(), QStringLiteral("2")) << c.what;
     }
 }
 
@@ -210,8 +210,8 @@ TEST_F(BarDatesTest, AnEndBeforeTheStartIsRefused)
         EXPECT_DOUBLE_EQ(bar->StartDate, Day(3, 11, 8)) << ask;
         EXPECT_DOUBLE_EQ(bar->EndDate, Day(3, 15, 17)) << ask;
         EXPECT_EQ(bar->Duration, 5) << ask;
-        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText, QStringLiteral("15.03.2024")) << ask;
-        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText, QStringLiteral("5")) << ask;
+        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText(), QStringLiteral("15.03.2024")) << ask;
+        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText(), QStringLiteral("5")) << ask;
         EXPECT_TRUE(m_prompt.Log().empty()) << ask;
     }
 }

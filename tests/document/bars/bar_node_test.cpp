@@ -165,7 +165,7 @@ TEST_F(BarNodeTest, SettledPercentAndAmountsFollowEachOther)
             bar->SetTotalAmount(c.newCosts);
         EXPECT_DOUBLE_EQ(bar->SettledAmount, c.wantAmount) << c.what;
         EXPECT_DOUBLE_EQ(bar->SettledPercent, c.wantPercent) << c.what;
-        EXPECT_EQ(bar->FieldByLink(blkSettledPercent)->PlainText,
+        EXPECT_EQ(bar->FieldByLink(blkSettledPercent)->PlainText(),
                   QString::number(c.wantPercent).replace('.', ','))
             << c.what;
     }

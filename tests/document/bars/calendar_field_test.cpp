@@ -1,5 +1,10 @@
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/profiles/profil_def.h"
 #include "document/support/fake_chart_host.h"
 #include "document/profiles/profil_def.h"
@@ -55,8 +60,8 @@ TEST(CalendarFieldTest, PlainValuesAreStoredWithTheirFontTag)
     };
     for (const Case &c : cases) {
         value.SetValue(c.input);
-        EXPECT_EQ(value.Value, c.wantValue) << c.what;
-        EXPECT_EQ(value.PlainText, c.wantPlain) << c.what;
+        EXPECT_EQ(value.Value(), c.wantValue) << c.what;
+        EXPECT_EQ(value.PlainText(), c.wantPlain) << c.what;
         EXPECT_EQ(value.GetText(), c.wantPlain) << c.what;
     }
 }
@@ -83,7 +88,7 @@ TEST(CalendarFieldTest, EveryFontGetsItsOwnTagAndValuesCarryNoSpareRoom)
             const QString tag = MakeFontTag(QString(), name, f.size, f.color, f.style);
             EXPECT_EQ(TKX_CalendarField::FontTagOf(name, f.size, f.color, f.style), tag) << f.name << f.size;
             value.SetValue(QStringLiteral("Text ") + QString::number(f.size) + tag);
-            EXPECT_EQ(value.Value.capacity(), value.Value.size()) << f.name << f.size;
+            EXPECT_EQ(value.Value().capacity(), value.Value().size()) << f.name << f.size;
         }
     }
 }
@@ -96,14 +101,14 @@ TEST(CalendarFieldTest, FormattedTextKeepsRtfAndShowsItsText)
     list.CreateFromProfile(&profile);
     TKX_CalendarField &value = *list.At(0);
     value.SetValue(QStringLiteral("Zeile 1|Zeile 2"));
-    EXPECT_TRUE(value.Value.startsWith(QStringLiteral("{\\rtf1")));
-    EXPECT_EQ(value.RichText, QStringLiteral("Zeile 1\r\nZeile 2"));
-    EXPECT_EQ(value.PlainText, QStringLiteral("Zeile 1 Zeile 2"));
-    EXPECT_EQ(value.GetText(), value.Value);
+    EXPECT_TRUE(value.Value().startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_EQ(value.RichText(), QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(value.PlainText(), QStringLiteral("Zeile 1 Zeile 2"));
+    EXPECT_EQ(value.GetText(), value.Value());
     // Normalising what we wrote gives the same text again.
-    const QString once = value.Value;
+    const QString once = value.Value();
     value.SetValue(once);
-    EXPECT_EQ(value.RichText, QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(value.RichText(), QStringLiteral("Zeile 1\r\nZeile 2"));
     EXPECT_DOUBLE_EQ(value.GetAverageFontSize(), 8.0);
 }
 
@@ -141,7 +146,7 @@ TEST(CalendarFieldTest, ValuesOfOneProfileShareTheirNamesAndFollowAChangedProfil
     // One copy of each name for all bars.
     EXPECT_EQ(first.At(0)->IntName().constData(), second.At(0)->IntName().constData());
     EXPECT_EQ(second.At(1)->DisplayName(), QStringLiteral("CSpalte2"));
-    EXPECT_EQ(second.At(1)->DataType, 6);
+    EXPECT_EQ(second.At(1)->DataType(), 6);
 
     // A renamed column and a changed data type: lists made now take them, lists made before
     // keep the names they were made with.
@@ -152,7 +157,7 @@ TEST(CalendarFieldTest, ValuesOfOneProfileShareTheirNamesAndFollowAChangedProfil
     third.CreateFromProfile(&profile);
     EXPECT_EQ(IntNames(third), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte3")}));
     EXPECT_EQ(third.At(1)->DisplayName(), QStringLiteral("Drei"));
-    EXPECT_EQ(third.At(0)->DataType, 0);
+    EXPECT_EQ(third.At(0)->DataType(), 0);
     EXPECT_EQ(third.At(1)->FieldIndex, 0);
     EXPECT_EQ(IntNames(first), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte2")}));
     EXPECT_EQ(first.FindByName(QStringLiteral("spalte2")), first.At(1));
@@ -190,9 +195,9 @@ TEST(CalendarFieldTest, ValueOfADeletedColumnIsNotShown)
     ASSERT_TRUE(profile.DeleteByIntName(QStringLiteral("Spalte2")));
     TKX_CalendarField *value = list.GetItem(1);
     ASSERT_NE(value, nullptr);
-    EXPECT_FALSE(value->Shown);
+    EXPECT_FALSE(value->Shown());
     EXPECT_EQ(value->GetDataType(), 7);
-    EXPECT_TRUE(list.GetItem(0)->Shown);
+    EXPECT_TRUE(list.GetItem(0)->Shown());
 }
 
 TEST(CalendarFieldTest, AssignValuesMatchesByInternalName)
@@ -207,13 +212,13 @@ TEST(CalendarFieldTest, AssignValuesMatchesByInternalName)
     TKX_CalendarFieldList target;
     target.CreateFromProfile(&other);
     target.AssignValues(source);
-    EXPECT_EQ(target.FindByName(QStringLiteral("Spalte2"))->PlainText, QStringLiteral("zwei"));
-    EXPECT_TRUE(target.FindByName(QStringLiteral("Spalte5"))->PlainText.isEmpty());
+    EXPECT_EQ(target.FindByName(QStringLiteral("Spalte2"))->PlainText(), QStringLiteral("zwei"));
+    EXPECT_TRUE(target.FindByName(QStringLiteral("Spalte5"))->PlainText().isEmpty());
 
     TKX_CalendarFieldList copy;
     copy.Assign(source);
     EXPECT_EQ(copy.Count(), 2);
-    EXPECT_EQ(copy.At(1)->PlainText, QStringLiteral("zwei"));
+    EXPECT_EQ(copy.At(1)->PlainText(), QStringLiteral("zwei"));
     EXPECT_EQ(copy.At(1)->List, &copy);
 }
 
@@ -242,12 +247,97 @@ TEST(CalendarFieldTest, ValuesWithoutFontTakeTheChartsCellFont)
         TKX_CalendarFieldList list(&document);
         list.CreateFromProfile(&profile);
         list.At(0)->SetValue(QStringLiteral("Beton"));
-        EXPECT_EQ(list.At(0)->Value, c.want) << c.what;
+        EXPECT_EQ(list.At(0)->Value(), c.want) << c.what;
         // A value's own font stays its own.
         list.At(0)->SetValue(QStringLiteral("Kies{FONT ;Arial;12;0;}"));
-        EXPECT_EQ(list.At(0)->Value, QStringLiteral("Kies{FONT ;Arial;12;0;}")) << c.what;
+        EXPECT_EQ(list.At(0)->Value(), QStringLiteral("Kies{FONT ;Arial;12;0;}")) << c.what;
         document.SetChart(nullptr);
     }
+}
+
+// Setting the font, the plain text or the data type alone changes no other text of the value:
+// its stored form stays as it was until the value is set again.
+TEST(CalendarFieldTest, FontPlainTextAndDataTypeAloneKeepTheOtherTexts)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1"});
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_CalendarField &value = *list.At(0);
+    value.SetValue(QStringLiteral("Beton{FONT ;Arial;8;0;}"));
+
+    value.SetFont(QStringLiteral("Tahoma"), 10, 255, 1);
+    EXPECT_EQ(value.Value(), QStringLiteral("Beton{FONT ;Arial;8;0;}"));
+    EXPECT_EQ(value.PlainText(), QStringLiteral("Beton"));
+    EXPECT_EQ(value.OwnFontTag(), QStringLiteral("{FONT ;Tahoma;10;255;fsBold}"));
+    value.Refresh();
+    EXPECT_EQ(value.Value(), QStringLiteral("Beton{FONT ;Arial;8;0;}")); // the tag's font is taken
+    value.SetFont(QStringLiteral("Tahoma"), 10, 255, 1);
+    value.SetValue(QStringLiteral("Kies"));
+    EXPECT_EQ(value.Value(), QStringLiteral("Kies{FONT ;Tahoma;10;255;fsBold}"));
+
+    value.SetPlainText(QStringLiteral(" a\r\nb "));
+    EXPECT_EQ(value.PlainText(), QStringLiteral("a b"));
+    EXPECT_EQ(value.Value(), QStringLiteral("Kies{FONT ;Tahoma;10;255;fsBold}"));
+    EXPECT_EQ(value.GetText(), QStringLiteral("a b"));
+
+    value.SetDataType(6);
+    EXPECT_EQ(value.Value(), QStringLiteral("Kies{FONT ;Tahoma;10;255;fsBold}"));
+    EXPECT_EQ(value.GetText(), value.Value());
+    EXPECT_EQ(value.PlainText(), QStringLiteral("a b"));
+    value.SetDataType(0);
+    EXPECT_EQ(value.Value(), QStringLiteral("Kies{FONT ;Tahoma;10;255;fsBold}"));
+    EXPECT_EQ(value.PlainText(), QStringLiteral("a b"));
+    EXPECT_TRUE(value.RichText().isEmpty());
+
+    // A copy carries the same texts.
+    TKX_CalendarFieldList copy;
+    copy.Assign(list);
+    EXPECT_EQ(copy.At(0)->Value(), QStringLiteral("Kies{FONT ;Tahoma;10;255;fsBold}"));
+    EXPECT_EQ(copy.At(0)->PlainText(), QStringLiteral("a b"));
+    // Setting the value again stores it with its plain text and tag.
+    value.SetValue(value.Value());
+    EXPECT_EQ(value.PlainText(), QStringLiteral("Kies"));
+}
+
+// Formatted text as a file stores it shows the same texts, whether they are asked for before
+// or after the bar's values are brought up to date; a formatted value that shows nothing is
+// normalised then, as Refresh does it.
+TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2"}, 6);
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs16 Zeile 1\\par Zeile\\~2\\par}");
+    const QString blank = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs16  \\par}");
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_CalendarField &shows = *list.At(0);
+    TKX_CalendarField &empty = *list.At(1);
+    shows.SetStoredValue(rtf);
+    empty.SetStoredValue(blank);
+    EXPECT_EQ(shows.Value(), rtf);
+    EXPECT_EQ(shows.RichText(), QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(shows.PlainText(), QStringLiteral("Zeile 1 Zeile 2"));
+    EXPECT_EQ(empty.Value(), blank);
+
+    TKX_BarDocument document;
+    document.Profile().AddField({.Name = QStringLiteral("T"), .Position = -1, .DataType = 6, .Length = 10});
+    TKX_BarNode *bar = document.Layers().GetItem(0)->Bars().AddBar();
+    TKX_CalendarField &late = *bar->FieldValues().At(0);
+    late.SetStoredValue(blank);
+    TKX_ValueServices::UpdateBarFieldTexts(*bar);
+    TKX_CalendarField normalised = empty;
+    normalised.Refresh();
+    EXPECT_NE(normalised.Value(), blank);
+    EXPECT_EQ(late.Value(), normalised.Value());
+    EXPECT_EQ(late.RichText(), normalised.RichText());
+}
+
+// A value is small: its column's names live in the list's layout, its font is shared, and texts
+// that only formatted values need are held apart.
+TEST(CalendarFieldTest, AValueIsSmall)
+{
+    EXPECT_LE(sizeof(TKX_CalendarField), 64u);
 }
 
 } // namespace

@@ -28,12 +28,12 @@ TEST_F(ValueServicesTest, CoreValuesGoIntoTheirColumns)
     bar->CoordinationText = QStringLiteral("K2");
     bar->SetActivityText(QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
     TKX_ValueServices::UpdateBarFieldTexts(*bar);
-    EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText, QStringLiteral("04.03.2024"));
-    EXPECT_EQ(bar->FieldByLink(blkCosts)->PlainText, QStringLiteral("1234,5"));
-    EXPECT_EQ(bar->FieldByLink(blkCoordination)->PlainText, QStringLiteral("K2"));
-    EXPECT_TRUE(bar->FieldByLink(blkActualStart)->PlainText.isEmpty()); // no date, no text
+    EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(bar->FieldByLink(blkCosts)->PlainText(), QStringLiteral("1234,5"));
+    EXPECT_EQ(bar->FieldByLink(blkCoordination)->PlainText(), QStringLiteral("K2"));
+    EXPECT_TRUE(bar->FieldByLink(blkActualStart)->PlainText().isEmpty()); // no date, no text
     // A text value keeps its text and its own font.
-    EXPECT_EQ(bar->FieldByLink(blkActivity)->Value, QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
+    EXPECT_EQ(bar->FieldByLink(blkActivity)->Value(), QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
 }
 
 // The column texts of a bar are kept while nothing they show changed; every change of the bar's
@@ -50,7 +50,7 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
     bar->StartDate = Day(3, 4, 8);
     bar->Duration = 3;
     bar->Costs = 1234.5;
-    auto value = [bar](int kind) { return bar->FieldByLink(kind)->Value; };
+    auto value = [bar](int kind) { return bar->FieldByLink(kind)->Value(); };
     auto update = [bar] { TKX_ValueServices::UpdateBarFieldTexts(*bar); };
     update();
     const QString tag = QStringLiteral("{FONT ;Arial;0;0;}");
@@ -106,7 +106,7 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
     EXPECT_EQ(value(blkCosts), QStringLiteral("99.25{FONT ;Courier;10;255;fsBold}"));
     // An empty text column stays empty and takes no font.
     EXPECT_TRUE(value(blkActivity).isEmpty());
-    EXPECT_TRUE(bar->FieldByLink(blkActivity)->FontName.isEmpty());
+    EXPECT_TRUE(bar->FieldByLink(blkActivity)->FontName().isEmpty());
 }
 
 TEST_F(ValueServicesTest, FormattedValuesShowTheirUnits)
@@ -175,10 +175,10 @@ TEST_F(ValueServicesTest, LinkTexts)
     links.Add(bars[4], bars[3]);
     links.Add(bars[3], bars[6]);
     EXPECT_TRUE(TKX_ValueServices::UpdateLinkTexts(m_document));
-    EXPECT_EQ(bars[3]->FieldByLink(blkLinkText)->PlainText, QStringLiteral("von 3, 5 nach 7"));
-    EXPECT_EQ(bars[2]->FieldByLink(blkLinkText)->PlainText, QStringLiteral("nach 4"));
-    EXPECT_TRUE(bars[0]->FieldByLink(blkLinkText)->PlainText.isEmpty());
-    EXPECT_EQ(bars[3]->FieldByLink(blkLinkText)->FontSize, 6);
+    EXPECT_EQ(bars[3]->FieldByLink(blkLinkText)->PlainText(), QStringLiteral("von 3, 5 nach 7"));
+    EXPECT_EQ(bars[2]->FieldByLink(blkLinkText)->PlainText(), QStringLiteral("nach 4"));
+    EXPECT_TRUE(bars[0]->FieldByLink(blkLinkText)->PlainText().isEmpty());
+    EXPECT_EQ(bars[3]->FieldByLink(blkLinkText)->FontSize(), 6);
     for (TKX_BarNode *bar : bars) {
         bar->InLinks.clear();
         bar->OutLinks.clear();

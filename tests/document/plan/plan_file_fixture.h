@@ -71,7 +71,7 @@ inline std::vector<LinkRow> LinkRows(const TKX_BarDocument &document)
 inline QString ValueText(const TKX_BarNode &bar, const char *column)
 {
     const TKX_CalendarField *field = bar.FieldValues().FindByName(QString::fromLatin1(column));
-    return field ? field->PlainText : QString();
+    return field ? field->PlainText() : QString();
 }
 
 } // namespace planfiletest

@@ -326,7 +326,7 @@ TEST_F(PlanFileTest, ForeignFileWithCrLfLfOrCrLoadsFully)
         const TKX_BarNode &earth = *layer.GetRow(2)->GetMainBar();
         EXPECT_EQ(ValueText(earth, "Spalte1"), QString::fromUtf8("Erdarbeiten für Gebäude"));
         EXPECT_EQ(ValueText(earth, "Spalte5"), QStringLiteral("Ortfeuerwehr"));
-        EXPECT_NE(earth.FieldValues().FindByName(QStringLiteral("Spalte5"))->DataType, 6);
+        EXPECT_NE(earth.FieldValues().FindByName(QStringLiteral("Spalte5"))->DataType(), 6);
         EXPECT_EQ(earth.StartDate, Start(3, 5));
         EXPECT_EQ(earth.EndDate, End(3, 7));
         EXPECT_EQ(earth.DurationType, TKX_DurationType::WorkingDays);

@@ -69,8 +69,8 @@ TEST_F(PlanOperationsTest, RecalculateGivesANewGroupItsRealDuration)
     // Tuesday 5 to Wednesday 13 March: seven working days.
     EXPECT_EQ(parent->Duration, 7);
     EXPECT_EQ(parent->DurationMinutes, 7 * 480);
-    EXPECT_EQ(parent->FieldByLink(blkDuration)->PlainText, QStringLiteral("7"));
-    EXPECT_EQ(parent->FieldByLink(blkDurationMinutes)->PlainText, QStringLiteral("3360"));
+    EXPECT_EQ(parent->FieldByLink(blkDuration)->PlainText(), QStringLiteral("7"));
+    EXPECT_EQ(parent->FieldByLink(blkDurationMinutes)->PlainText(), QStringLiteral("3360"));
     // The children stay where they were.
     EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 5));
     EXPECT_DOUBLE_EQ(second->EndDate, End(3, 13));
@@ -394,13 +394,13 @@ TEST_F(PlanOperationsTest, SiGeGroupingFallsThroughToTheSecondLevel)
     EXPECT_TRUE(m_document.UpdateSiGeGrouping());
     EXPECT_EQ(first->SiGeParent, nullptr);
     EXPECT_EQ(second->SiGeParent, first);
-    EXPECT_FALSE(second->FieldByLink(14)->Shown);
-    EXPECT_FALSE(second->FieldByLink(15)->Shown);
-    EXPECT_TRUE(second->FieldByLink(16)->Shown);
+    EXPECT_FALSE(second->FieldByLink(14)->Shown());
+    EXPECT_FALSE(second->FieldByLink(15)->Shown());
+    EXPECT_TRUE(second->FieldByLink(16)->Shown());
     EXPECT_EQ(third->SiGeParent, nullptr);
     EXPECT_EQ(fourth->SiGeParent, third);
     for (int kind : {14, 15, 16, 18})
-        EXPECT_FALSE(fourth->FieldByLink(kind)->Shown) << kind;
+        EXPECT_FALSE(fourth->FieldByLink(kind)->Shown()) << kind;
 }
 
 // Reloading the calendar applies each bar's noted duration again; a group keeps its counted
@@ -447,11 +447,11 @@ TEST_F(PlanOperationsTest, UnterlageGroupingTiesRunsAndHidesRepeats)
     TKX_BarNode *second = make("Anlage", "Bauteil", "Arbeit 2");
     EXPECT_TRUE(m_document.UpdateUnterGrouping());
     EXPECT_EQ(second->UnterlageParent, first);
-    EXPECT_FALSE(second->FieldByLink(24)->Shown);
-    EXPECT_FALSE(second->FieldByLink(25)->Shown);
-    EXPECT_TRUE(second->FieldByLink(26)->Shown);
-    EXPECT_TRUE(second->FieldByLink(27)->Shown);
-    EXPECT_TRUE(first->FieldByLink(24)->Shown);
+    EXPECT_FALSE(second->FieldByLink(24)->Shown());
+    EXPECT_FALSE(second->FieldByLink(25)->Shown());
+    EXPECT_TRUE(second->FieldByLink(26)->Shown());
+    EXPECT_TRUE(second->FieldByLink(27)->Shown());
+    EXPECT_TRUE(first->FieldByLink(24)->Shown());
 
     m_document.Profile().SetProfilType(QStringLiteral("PT_SIGE"));
     EXPECT_FALSE(m_document.UpdateUnterGrouping());

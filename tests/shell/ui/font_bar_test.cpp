@@ -28,7 +28,7 @@ protected:
         TKX_CalendarFieldList &values = bar.FieldValues();
         bool all = values.Count() > 0;
         for (int i = 0; i < values.Count(); ++i)
-            all = all && (values.At(i)->FontStyle & fsBold);
+            all = all && (values.At(i)->FontStyle() & fsBold);
         return all;
     }
 };
@@ -56,9 +56,9 @@ TEST_F(FontBarTest, TheBarsFontGoesToTheSelectedRowsAsOneUndoStep)
     // A font name chosen by the user goes to the row too; one shown by the program does not.
     QFontComboBox &names = *m_window->FontNameBox();
     names.setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
-    EXPECT_NE(bar->FieldValues().At(0)->FontName, names.currentFont().family()) << "not chosen by the user";
+    EXPECT_NE(bar->FieldValues().At(0)->FontName(), names.currentFont().family()) << "not chosen by the user";
     emit names.activated(names.currentIndex());
-    EXPECT_EQ(bar->FieldValues().At(0)->FontName, names.currentFont().family());
+    EXPECT_EQ(bar->FieldValues().At(0)->FontName(), names.currentFont().family());
     EXPECT_EQ(document.UndoPosition(), undo + 2);
 
     m_window->acEditUndo->trigger();
@@ -125,10 +125,7 @@ TEST_F(FontBarTest, TheBarShowsTheFontOfTheCurrentCellsValue)
     const int col = table.FixedCols();
     TKX_CalendarField *value = MainBar(window, 2)->FieldValues().FindByDisplayName(table.Cells(col, 0));
     ASSERT_NE(value, nullptr);
-    value->FontName = listedName;
-    value->FontSize = 14;
-    value->FontColor = 0x0000FF;
-    value->FontStyle = fsItalic | fsUnderline;
+    value->SetFont(listedName, 14, 0x0000FF, fsItalic | fsUnderline);
     const int changes = window.BarDocument().ChangeCount();
     table.FocusCell(col, chart.GridRowOf(2, 0));
     EXPECT_EQ(names.currentText(), listedName);
@@ -142,7 +139,7 @@ TEST_F(FontBarTest, TheBarShowsTheFontOfTheCurrentCellsValue)
     // A font the name box does not list shows as Arial.
     m_window->ShowFontInBar(TKX_Font{});
     const QString arial = names.currentText();
-    value->FontName = QStringLiteral("Keine Schrift 123");
+    value->SetFont(QStringLiteral("Keine Schrift 123"), value->FontSize(), value->FontColor(), value->FontStyle());
     table.FocusCell(col, chart.GridRowOf(3, 0));
     table.FocusCell(col, chart.GridRowOf(2, 0));
     EXPECT_EQ(names.currentText(), arial);

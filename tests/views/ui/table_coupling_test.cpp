@@ -322,14 +322,14 @@ TEST_F(TableCoupling, AChosenFontReachesTheValues)
     m_grid.SetRowSelect(m_chart.GridRowOf(2, 0), true);
     Coupling().ApplyCellFont(red);
     const TKX_CalendarField *activity = bar->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"));
-    EXPECT_EQ(activity->FontSize, 10);
-    EXPECT_EQ(activity->FontStyle, fsBold);
-    EXPECT_EQ(activity->FontColor, TColor(0x0000FF));
+    EXPECT_EQ(activity->FontSize(), 10);
+    EXPECT_EQ(activity->FontStyle(), fsBold);
+    EXPECT_EQ(activity->FontColor(), TColor(0x0000FF));
     EXPECT_EQ(bar->GetActivityPlainText(), QStringLiteral("Aushub"));
     TKX_BarNode *entry = Layer(0).GetRow(2)->GetMainBar();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Kind, bkUndated);
-    EXPECT_EQ(entry->FieldValues().FindByDisplayName(QStringLiteral("Notiz"))->FontSize, 10);
+    EXPECT_EQ(entry->FieldValues().FindByDisplayName(QStringLiteral("Notiz"))->FontSize(), 10);
 
     // One current cell: only its value, its font fields too.
     m_grid.ClearRowSelect();
@@ -338,9 +338,9 @@ TEST_F(TableCoupling, AChosenFontReachesTheValues)
     const TKX_Font blue{QStringLiteral("Arial"), 12, 0xFF0000, 0};
     Coupling().ApplyCellFont(blue);
     const TKX_CalendarField *costs = bar->FieldValues().FindByDisplayName(QStringLiteral("Kosten"));
-    EXPECT_EQ(costs->FontSize, 12);
-    EXPECT_EQ(costs->FontColor, TColor(0xFF0000));
-    EXPECT_EQ(activity->FontSize, 10) << "the other values keep their font";
+    EXPECT_EQ(costs->FontSize(), 12);
+    EXPECT_EQ(costs->FontColor(), TColor(0xFF0000));
+    EXPECT_EQ(activity->FontSize(), 10) << "the other values keep their font";
 }
 
 // ---- optimal widths ------------------------------------------------------------------------------

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The font of a column value (name, size, colour, style bits) together with the font tag that
+// the value's stored form carries for it. A plan's values use a handful of fonts, so every font
+// is held once and shared: a value holds a TKX_ValueFontRef, which counts its holders and frees
+// the font when the last one goes.
+class TKX_ValueFont
+{
+public:
+    const QString &Name() const { return m_name; }
+    int Size() const { return m_size; }
+    TColor Color() const { return m_color; }
+    int Style() const { return m_style; }
+    // "{FONT ;<name>;<size>;<colour>;<style words>}" as MakeFontTag writes it.
+    const QString &Tag() const { return m_tag; }
+
+private:
+    friend class TKX_ValueFontRef;
+    TKX_ValueFont(const QString &name, int size, TColor color, int style);
+
+    QString m_name;
+    int m_size = 0;
+    TColor m_color = 0;
+    int m_style = 0;
+    QString m_tag;
+    mutable std::atomic<int> m_holders{0};
+};
+
+// A shared font; an empty reference stands for no font (empty name, size 0, colour 0, no style).
+class TKX_ValueFontRef
+{
+public:
+    TKX_ValueFontRef() = default;
+    // The shared font with these parts; an empty name with size, colour and style 0 gives the
+    // empty reference.
+    static TKX_ValueFontRef Of(const QString &name, int size, TColor color, int style);
+
+    TKX_ValueFontRef(const TKX_ValueFontRef &other) noexcept;
+    TKX_ValueFontRef(TKX_ValueFontRef &&other) noexcept : m_font(other.m_font) { other.m_font = nullptr; }
+    TKX_ValueFontRef &operator=(const TKX_ValueFontRef &other) noexcept;
+    TKX_ValueFontRef &operator=(TKX_ValueFontRef &&other) noexcept;
+    ~TKX_ValueFontRef() { Release(); }
+
+    const QString &Name() const;
+    int Size() const { return m_font ? m_font->Size() : 0; }
+    TColor Color() const { return m_font ? m_font->Color() : 0; }
+    int Style() const { return m_font ? m_font->Style() : 0; }
+    const QString &Tag() const;
+
+    bool operator==(const TKX_ValueFontRef &other) const { return m_font == other.m_font; }
+
+private:
+    explicit TKX_ValueFontRef(const TKX_ValueFont *font) : m_font(font) {}
+    void Release() noexcept;
+
+    const TKX_ValueFont *m_font = nullptr;
+};

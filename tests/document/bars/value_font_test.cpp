@@ -1,0 +1,53 @@
+#include "document/bars/value_font.h"
+
+#include "foundation/conversion_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Equal parts give the one shared font with its tag; no font is the empty reference, whose tag
+// names nothing.
+TEST(ValueFontTest, EqualFontsAreSharedAndCarryTheirTag)
+{
+    const TKX_ValueFontRef arial = TKX_ValueFontRef::Of(QStringLiteral("Arial"), 8, 0, 0);
+    const TKX_ValueFontRef again = TKX_ValueFontRef::Of(QStringLiteral("Arial"), 8, 0, 0);
+    const TKX_ValueFontRef bold = TKX_ValueFontRef::Of(QStringLiteral("Arial"), 8, 0, 1);
+    EXPECT_TRUE(arial == again);
+    EXPECT_FALSE(arial == bold);
+    EXPECT_EQ(arial.Tag(), QStringLiteral("{FONT ;Arial;8;0;}"));
+    EXPECT_EQ(bold.Tag(), QStringLiteral("{FONT ;Arial;8;0;fsBold}"));
+    EXPECT_EQ(bold.Style(), 1);
+
+    const TKX_ValueFontRef none = TKX_ValueFontRef::Of(QString(), 0, 0, 0);
+    EXPECT_TRUE(none == TKX_ValueFontRef());
+    EXPECT_TRUE(none.Name().isEmpty());
+    EXPECT_EQ(none.Tag(), MakeFontTag(QString(), QString(), 0, 0, 0));
+    // A font with no name but a size is a font of its own.
+    EXPECT_EQ(TKX_ValueFontRef::Of(QString(), 8, 0, 0).Tag(), QStringLiteral("{FONT ;;8;0;}"));
+}
+
+// A font lives while some value holds it, through copies and moves, and is made anew after the
+// last holder let it go.
+TEST(ValueFontTest, AFontLivesWhileItIsHeld)
+{
+    // More fonts than are kept for quick lookups, so that the first goes when let go.
+    std::vector<TKX_ValueFontRef> many;
+    for (int size = 100; size < 120; ++size)
+        many.push_back(TKX_ValueFontRef::Of(QStringLiteral("Courier"), size, 7, 2));
+    TKX_ValueFontRef copy = many.front();
+    TKX_ValueFontRef moved = std::move(many.back());
+    many.clear();
+    EXPECT_EQ(copy.Size(), 100);
+    EXPECT_EQ(copy.Tag(), QStringLiteral("{FONT ;Courier;100;7;fsItalic}"));
+    EXPECT_EQ(moved.Size(), 119);
+    copy = moved;
+    EXPECT_EQ(copy.Size(), 119);
+    copy = TKX_ValueFontRef();
+    moved = TKX_ValueFontRef();
+    const TKX_ValueFontRef made = TKX_ValueFontRef::Of(QStringLiteral("Courier"), 100, 7, 2);
+    EXPECT_EQ(made.Tag(), QStringLiteral("{FONT ;Courier;100;7;fsItalic}"));
+}
+
+} // namespace

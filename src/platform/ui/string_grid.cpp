@@ -27,6 +27,11 @@ const TKX_GridRichTextCodec &PlainCodec()
     return codec;
 }
 
+int FirstWordAdvance(const QString &plain, const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(plain.section(u' ', 0, 0, QString::SectionSkipEmpty)) + 5;
+}
+
 int ClampToInt(int64_t value)
 {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN / 2, INT_MAX / 2));
@@ -254,6 +259,8 @@ void TKX_StringGrid::SetFixedFont(const QFont &font)
 
 void TKX_StringGrid::SetRichTextCodec(const TKX_GridRichTextCodec *codec)
 {
+    if (codec != m_codec)
+        m_richMeasures.clear();
     m_codec = codec;
     viewport()->update();
 }
@@ -1092,15 +1099,57 @@ bool TKX_StringGrid::eventFilter(QObject *watched, QEvent *event)
 
 // ---- measuring ---------------------------------------------------------------------------------
 
+QTextDocument &TKX_StringGrid::LayOutRich(const QString &text, qreal textWidth) const
+{
+    if (!m_measureDocument) {
+        m_measureDocument = std::make_unique<QTextDocument>();
+        m_measureDocument->setUndoRedoEnabled(false);
+    }
+    QTextDocument &document = *m_measureDocument;
+    document.setDefaultFont(font());
+    document.setDocumentMargin(0);
+    document.setTextWidth(textWidth);
+    RichTextCodec().ToDocument(text, document);
+    return document;
+}
+
+TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text) const
+{
+    auto found = m_richMeasures.find(text);
+    if (found != m_richMeasures.end())
+        return found.value();
+    // Texts edited away stay behind; the measures are dropped now and then rather than kept
+    // in step with every cell.
+    if (m_richMeasures.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
+        m_richMeasures.clear();
+    const QTextDocument &document = LayOutRich(text, -1);
+    RichMeasure measure;
+    measure.IdealWidth = document.idealWidth();
+    measure.Height = document.size().height();
+    return m_richMeasures.insert(text, measure).value();
+}
+
+int TKX_StringGrid::RichTextHeight(const QString &text, int textWidth) const
+{
+    RichMeasure &measure = MeasureRich(text);
+    // A text whose widest line fits, with a pixel to spare, wraps nowhere: its unwrapped height
+    // is its height at that width.
+    if (measure.IdealWidth + 1 <= textWidth)
+        return int(std::ceil(measure.Height));
+    if (measure.WrapWidth != textWidth) {
+        measure.WrapHeight = int(std::ceil(LayOutRich(text, textWidth).size().height()));
+        measure.WrapWidth = textWidth;
+    }
+    return measure.WrapHeight;
+}
+
 int TKX_StringGrid::CellNeededWidth(int col, int row) const
 {
     const QString text = Cells(col, row);
     int width = 0;
     if (IsRich(text)) {
-        QTextDocument document;
-        document.setDefaultFont(font());
-        RichTextCodec().ToDocument(text, document);
-        width = int(std::ceil(document.idealWidth()));
+        // Laid out with the document's default margin of 4 pixels on either side.
+        width = int(std::ceil(MeasureRich(text).IdealWidth + 8));
     } else {
         const QFontMetrics metrics(col < m_fixedCols || row < m_fixedRows ? m_fixedFont : font());
         for (const QString &line : text.split(u'\n'))
@@ -1112,9 +1161,16 @@ int TKX_StringGrid::CellNeededWidth(int col, int row) const
 int TKX_StringGrid::FirstWordWidth(int col, int row) const
 {
     const QString text = Cells(col, row);
-    const QString plain = IsRich(text) ? RichTextCodec().PlainText(text) : text;
-    const QFontMetrics metrics(col < m_fixedCols || row < m_fixedRows ? m_fixedFont : font());
-    return metrics.horizontalAdvance(plain.section(u' ', 0, 0, QString::SectionSkipEmpty)) + 5;
+    const bool fixed = col < m_fixedCols || row < m_fixedRows;
+    const QFontMetrics metrics(fixed ? m_fixedFont : font());
+    if (!IsRich(text))
+        return FirstWordAdvance(text, metrics);
+    if (fixed)
+        return FirstWordAdvance(RichTextCodec().PlainText(text), metrics);
+    RichMeasure &measure = MeasureRich(text);
+    if (measure.FirstWord < 0)
+        measure.FirstWord = FirstWordAdvance(RichTextCodec().PlainText(text), metrics);
+    return measure.FirstWord;
 }
 
 void TKX_StringGrid::AutoSizeCol(int col, int lastRow, bool growOnly)
@@ -1424,6 +1480,13 @@ void TKX_StringGrid::PaintCell(QPainter &painter, int col, int row, const QRect 
         OnDrawCell(painter, col, row, rect, state);
         painter.restore();
     }
+}
+
+void TKX_StringGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_richMeasures.clear();
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void TKX_StringGrid::DrawCellText(QPainter &painter, int, int, const QRect &rect, const QString &text,

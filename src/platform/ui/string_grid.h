@@ -9,8 +9,11 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <QHash>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -272,6 +275,10 @@ public:
     int CellNeededWidth(int col, int row) const;
     // The width of the cell text's first word + 5.
     int FirstWordWidth(int col, int row) const;
+    // The height a formatted text needs in the grid's font with its lines wrapped at textWidth
+    // (no margin), rounded up. Formatted texts are read and laid out once for this and for the
+    // two widths above, and their measures kept by text until the font or the codec changes.
+    int RichTextHeight(const QString &text, int textWidth) const;
     // Fits a column to the widest of rows 0 through lastRow (negative: all rows); with
     // growOnly it never gets narrower.
     void AutoSizeCol(int col, int lastRow = -1, bool growOnly = false);
@@ -363,6 +370,7 @@ protected:
     void PlaceEditor();
 
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -400,6 +408,18 @@ private:
     void PaintCell(QPainter &painter, int col, int row, const QRect &rect);
     int SizingEdgeAt(const QPoint &pos) const;
     bool IsRich(const QString &text) const;
+    // What a formatted text measures in the grid's font, laid out without wrapping and without
+    // margin; the height at the last wrapping width asked for; the first word's width.
+    struct RichMeasure {
+        qreal IdealWidth = 0;
+        qreal Height = 0;
+        int WrapWidth = -1;
+        int WrapHeight = 0;
+        int FirstWord = -1;
+    };
+    RichMeasure &MeasureRich(const QString &text) const;
+    // Loads a formatted text into the measuring document, laid out at textWidth (-1: unwrapped).
+    QTextDocument &LayOutRich(const QString &text, qreal textWidth) const;
     void RemapRows(const std::function<int(int)> &newRowOf);
     void FocusChanged(QWidget *old, QWidget *now);
     bool OwnsFocusWidget(QWidget *widget) const;
@@ -436,6 +456,9 @@ private:
     QColor m_fontColor = Qt::black;
     QFont m_fixedFont;
     const TKX_GridRichTextCodec *m_codec = nullptr;
+    // One document lays out every formatted text measured; the measures stay by text.
+    mutable std::unique_ptr<QTextDocument> m_measureDocument;
+    mutable QHash<QString, RichMeasure> m_richMeasures;
 
     int m_col = 1;
     int m_row = 1;

@@ -45,6 +45,9 @@ QFont ValueFont(const TKX_CalendarField &value)
 int TKX_TableCoupling::RichTextHeight(const QString &text, int width) const
 {
     // The measuring rich edit: the text 2 pixels inside the column, its height as it asks for it.
+    // The table measures its formatted texts once for their heights and widths.
+    if (m_grid && &m_grid->RichTextCodec() == &m_codec)
+        return m_grid->RichTextHeight(text, std::max(1, width - 4));
     QTextDocument document;
     if (m_grid)
         document.setDefaultFont(m_grid->font());

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -521,6 +522,69 @@ TEST_F(StringGridTest, AutoSizeFitsTheWidestTextUpToTheLimitRow)
     EXPECT_EQ(grid.ColWidths(3),
               metrics.horizontalAdvance("an even much longer text than the one above it") + 6);
     EXPECT_EQ(grid.FirstWordWidth(3, 2), metrics.horizontalAdvance("a") + 5);
+}
+
+// A formatted text laid out in a fresh document: its widest line with the document's default
+// margin, and its height at a wrapping width without margin.
+int DirectIdealWidth(const HtmlCodec &codec, const QString &text, const QFont &font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    codec.ToDocument(text, document);
+    return int(std::ceil(document.idealWidth()));
+}
+
+int DirectHeight(const HtmlCodec &codec, const QString &text, const QFont &font, int textWidth)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    codec.ToDocument(text, document);
+    document.setTextWidth(textWidth);
+    return int(std::ceil(document.size().height()));
+}
+
+// Formatted texts are read once and their measures kept: every measure equals that of a fresh
+// layout, whichever is asked first and at whatever width, and after a font change.
+TEST_F(StringGridTest, FormattedCellsMeasureAsAFreshLayoutDoes)
+{
+    HtmlCodec codec;
+    grid.SetRichTextCodec(&codec);
+    const QStringList texts{
+        HtmlCodec::Marker + "Vorgang 12 Erdbau",
+        HtmlCodec::Marker + "<b>Rohbau</b> Abschnitt <i>Nord</i> mit einer langen Bemerkung dahinter",
+        HtmlCodec::Marker + "<p>erste Zeile</p><p style='font-size:14pt'>zweite, größere Zeile</p>",
+        HtmlCodec::Marker + "<span style='font-size:20pt'>Groß</span>&nbsp;&nbsp;und klein   ",
+        HtmlCodec::Marker + "Wort",
+        HtmlCodec::Marker,
+    };
+    const std::vector<int> widths{1, 20, 45, 80, 140, 400};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            QFont bigger = grid.font();
+            bigger.setPointSize(bigger.pointSize() + 5);
+            grid.setFont(bigger);
+        }
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString &text = texts[i];
+            grid.SetCells(2, i + 1, text);
+            SCOPED_TRACE(text.toStdString() + " round " + std::to_string(round));
+            // Heights first in one round, widths first in the other.
+            if (round == 0) {
+                EXPECT_EQ(grid.CellNeededWidth(2, i + 1), DirectIdealWidth(codec, text, grid.font()) + 6);
+            }
+            for (int width : widths)
+                EXPECT_EQ(grid.RichTextHeight(text, width), DirectHeight(codec, text, grid.font(), width)) << width;
+            for (int width : {400, 45, 45, 1})
+                EXPECT_EQ(grid.RichTextHeight(text, width), DirectHeight(codec, text, grid.font(), width)) << width;
+            EXPECT_EQ(grid.CellNeededWidth(2, i + 1), DirectIdealWidth(codec, text, grid.font()) + 6);
+            const QFontMetrics metrics(grid.font());
+            const QString word = codec.PlainText(text).section(u' ', 0, 0, QString::SectionSkipEmpty);
+            EXPECT_EQ(grid.FirstWordWidth(2, i + 1), metrics.horizontalAdvance(word) + 5);
+        }
+    }
+    grid.SetRichTextCodec(nullptr);
+    EXPECT_EQ(grid.CellNeededWidth(2, 5), QFontMetrics(grid.font()).horizontalAdvance(HtmlCodec::Marker + "Wort") + 6);
 }
 
 TEST_F(StringGridTest, MoveRowTakesTextsHeightsAndSelection)

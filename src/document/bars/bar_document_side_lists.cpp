@@ -123,20 +123,37 @@ int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
         }
     }
 
-    // The first text above or below gives the extra height; the texts are measured on the
-    // chart's canvas.
-    int result = 0;
-    int lastHeight = 0;
+    // The first text above or below with a height gives the extra height, and the last text
+    // shown may add 2 pixels to it; the texts are measured on the chart's canvas. Only those
+    // are measured: a bar without a text above or below needs none.
+    struct Shown {
+        const TKX_BarText *Text;
+        QString Value;
+        int Height = -1;
+    };
+    std::vector<Shown> shown;
     for (int i = 0; i < texts.Count(); ++i) {
         const TKX_BarText &text = *texts.GetBarText(i);
-        QString shown;
-        bar->GetBarTextValue(text, shown);
-        if (!text.Visible() || shown.isEmpty())
-            continue;
-        lastHeight = Chart().Measuring().CanvasTextHeight(shown, text.Font().ToQFont());
-        if (result == 0 && (text.Position() == 4 || text.Position() == 5))
-            result = 2 * lastHeight + lastHeight / 2;
+        QString value;
+        bar->GetBarTextValue(text, value);
+        if (text.Visible() && !value.isEmpty())
+            shown.push_back({&text, value});
     }
+    auto heightOf = [this](Shown &item) {
+        if (item.Height < 0)
+            item.Height = Chart().Measuring().CanvasTextHeight(item.Value, item.Text->Font().ToQFont());
+        return item.Height;
+    };
+    int result = 0;
+    for (Shown &item : shown) {
+        if (item.Text->Position() != 4 && item.Text->Position() != 5)
+            continue;
+        const int height = heightOf(item);
+        result = 2 * height + height / 2;
+        if (result != 0)
+            break;
+    }
+    const int lastHeight = result != 0 ? heightOf(shown.back()) : 0;
     texts.TruncateTo(kept);
     if (result != 0 && result == lastHeight + lastHeight / 4)
         result += 2;

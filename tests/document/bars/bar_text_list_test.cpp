@@ -440,6 +440,45 @@ TEST_F(BarTextTest, ClosedMultiBarNeedsRoomForItsChildrensTextsAboveAndBelow)
     m_document.SetChart(nullptr);
 }
 
+// A chart whose canvas measures a text as high as it is long (blanks: 0) and counts what it
+// measures.
+class CountingChart : public FakeChartHost
+{
+public:
+    int CanvasTextHeight(const QString &text, const QFont &) const override
+    {
+        ++Measured;
+        return text.trimmed().isEmpty() ? 0 : int(text.size());
+    }
+    mutable int Measured = 0;
+};
+
+TEST_F(BarTextTest, OnlyTheTextsThatDecideTheExtraHeightAreMeasured)
+{
+    CountingChart chart;
+    m_document.SetChart(&chart);
+    m_document.SetShowBarTexts(true);
+    TKX_BarNode *bar = NewBar(Day(3, 4), 5);
+    bar->BarTexts().FindByPosition(1)->SetValue(QStringLiteral("links"));
+    bar->BarTexts().FindByPosition(2)->SetValue(QStringLiteral("im Balken"));
+    EXPECT_EQ(m_document.BuildMultiBarTexts(bar), 0);
+    EXPECT_EQ(chart.Measured, 0);
+
+    // A blank text above has no height: the text below gives it, 2 x 4 + 4 div 2.
+    bar->BarTexts().FindByPosition(4)->SetValue(QStringLiteral("   "));
+    bar->BarTexts().FindByPosition(5)->SetValue(QStringLiteral("abcd"));
+    EXPECT_EQ(m_document.BuildMultiBarTexts(bar), 10);
+    EXPECT_EQ(chart.Measured, 2);
+
+    // The last text shown (below, 8 high) makes 8 + 8 div 4 = 10: two pixels more.
+    chart.Measured = 0;
+    bar->BarTexts().FindByPosition(4)->SetValue(QStringLiteral("oben"));
+    bar->BarTexts().FindByPosition(5)->SetValue(QStringLiteral("abcdefgh"));
+    EXPECT_EQ(m_document.BuildMultiBarTexts(bar), 12);
+    EXPECT_EQ(chart.Measured, 2);
+    m_document.SetChart(nullptr);
+}
+
 } // namespace
 
 // A bar whose texts are still the profile's shared ones writes the section its made texts write.

@@ -1099,21 +1099,19 @@ bool TKX_StringGrid::eventFilter(QObject *watched, QEvent *event)
 
 // ---- measuring ---------------------------------------------------------------------------------
 
-QTextDocument &TKX_StringGrid::LayOutRich(const QString &text, qreal textWidth) const
+std::unique_ptr<QTextDocument> TKX_StringGrid::ReadRich(const QString &text) const
 {
-    if (!m_measureDocument) {
-        m_measureDocument = std::make_unique<QTextDocument>();
-        m_measureDocument->setUndoRedoEnabled(false);
-    }
-    QTextDocument &document = *m_measureDocument;
-    document.setDefaultFont(font());
-    document.setDocumentMargin(0);
-    document.setTextWidth(textWidth);
-    RichTextCodec().ToDocument(text, document);
+    // A fresh document each time: one that has been laid out lays itself out again at every
+    // insertion while the next text is read into it.
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(font());
+    document->setDocumentMargin(0);
+    RichTextCodec().ToDocument(text, *document);
     return document;
 }
 
-TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text) const
+TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text, QTextDocument *read) const
 {
     auto found = m_richMeasures.find(text);
     if (found != m_richMeasures.end())
@@ -1122,22 +1120,32 @@ TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text) co
     // in step with every cell.
     if (m_richMeasures.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
         m_richMeasures.clear();
-    const QTextDocument &document = LayOutRich(text, -1);
+    std::unique_ptr<QTextDocument> own;
+    if (!read) {
+        own = ReadRich(text);
+        read = own.get();
+    }
     RichMeasure measure;
-    measure.IdealWidth = document.idealWidth();
-    measure.Height = document.size().height();
+    measure.IdealWidth = read->idealWidth();
+    measure.Height = read->size().height();
     return m_richMeasures.insert(text, measure).value();
 }
 
 int TKX_StringGrid::RichTextHeight(const QString &text, int textWidth) const
 {
-    RichMeasure &measure = MeasureRich(text);
+    std::unique_ptr<QTextDocument> document;
+    if (!m_richMeasures.contains(text))
+        document = ReadRich(text);
+    RichMeasure &measure = MeasureRich(text, document.get());
     // A text whose widest line fits, with a pixel to spare, wraps nowhere: its unwrapped height
     // is its height at that width.
     if (measure.IdealWidth + 1 <= textWidth)
         return int(std::ceil(measure.Height));
     if (measure.WrapWidth != textWidth) {
-        measure.WrapHeight = int(std::ceil(LayOutRich(text, textWidth).size().height()));
+        if (!document)
+            document = ReadRich(text);
+        document->setTextWidth(textWidth);
+        measure.WrapHeight = int(std::ceil(document->size().height()));
         measure.WrapWidth = textWidth;
     }
     return measure.WrapHeight;

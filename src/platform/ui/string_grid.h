@@ -417,9 +417,10 @@ private:
         int WrapHeight = 0;
         int FirstWord = -1;
     };
-    RichMeasure &MeasureRich(const QString &text) const;
-    // Loads a formatted text into the measuring document, laid out at textWidth (-1: unwrapped).
-    QTextDocument &LayOutRich(const QString &text, qreal textWidth) const;
+    // The measures of a text, from the document it was read into when one is given.
+    RichMeasure &MeasureRich(const QString &text, QTextDocument *read = nullptr) const;
+    // A formatted text read into a document in the grid's font, without margin or wrapping.
+    std::unique_ptr<QTextDocument> ReadRich(const QString &text) const;
     void RemapRows(const std::function<int(int)> &newRowOf);
     void FocusChanged(QWidget *old, QWidget *now);
     bool OwnsFocusWidget(QWidget *widget) const;
@@ -456,8 +457,6 @@ private:
     QColor m_fontColor = Qt::black;
     QFont m_fixedFont;
     const TKX_GridRichTextCodec *m_codec = nullptr;
-    // One document lays out every formatted text measured; the measures stay by text.
-    mutable std::unique_ptr<QTextDocument> m_measureDocument;
     mutable QHash<QString, RichMeasure> m_richMeasures;
 
     int m_col = 1;

@@ -32,6 +32,15 @@ int FirstWordAdvance(const QString &plain, const QFontMetrics &metrics)
     return metrics.horizontalAdvance(plain.section(u' ', 0, 0, QString::SectionSkipEmpty)) + 5;
 }
 
+// The widest line of a plain text.
+int PlainWidth(const QString &text, const QFontMetrics &metrics)
+{
+    int width = 0;
+    for (const QString &line : text.split(u'\n'))
+        width = std::max(width, metrics.horizontalAdvance(QString(line).remove(u'\r')));
+    return width;
+}
+
 int ClampToInt(int64_t value)
 {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN / 2, INT_MAX / 2));
@@ -1158,10 +1167,16 @@ int TKX_StringGrid::CellNeededWidth(int col, int row) const
     if (IsRich(text)) {
         // Laid out with the document's default margin of 4 pixels on either side.
         width = int(std::ceil(MeasureRich(text).IdealWidth + 8));
+    } else if (col < m_fixedCols || row < m_fixedRows) {
+        width = PlainWidth(text, QFontMetrics(m_fixedFont));
     } else {
-        const QFontMetrics metrics(col < m_fixedCols || row < m_fixedRows ? m_fixedFont : font());
-        for (const QString &line : text.split(u'\n'))
-            width = std::max(width, metrics.horizontalAdvance(QString(line).remove(u'\r')));
+        auto found = m_plainWidths.constFind(text);
+        if (found == m_plainWidths.constEnd()) {
+            if (m_plainWidths.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
+                m_plainWidths.clear();
+            found = m_plainWidths.insert(text, PlainWidth(text, QFontMetrics(font())));
+        }
+        width = found.value();
     }
     return width + 2 * GridLineWidth() + 4;
 }
@@ -1492,8 +1507,10 @@ void TKX_StringGrid::PaintCell(QPainter &painter, int col, int row, const QRect 
 
 void TKX_StringGrid::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_richMeasures.clear();
+        m_plainWidths.clear();
+    }
     QAbstractScrollArea::changeEvent(event);
 }
 

@@ -458,6 +458,8 @@ private:
     QFont m_fixedFont;
     const TKX_GridRichTextCodec *m_codec = nullptr;
     mutable QHash<QString, RichMeasure> m_richMeasures;
+    // The widths plain scrolling cells need, by text: a table repeats its dates and numbers.
+    mutable QHash<QString, int> m_plainWidths;
 
     int m_col = 1;
     int m_row = 1;

@@ -587,6 +587,31 @@ TEST_F(StringGridTest, FormattedCellsMeasureAsAFreshLayoutDoes)
     EXPECT_EQ(grid.CellNeededWidth(2, 5), QFontMetrics(grid.font()).horizontalAdvance(HtmlCodec::Marker + "Wort") + 6);
 }
 
+// Plain cells of the same text need the same width, measured in the font the grid has now;
+// fixed cells in the fixed font.
+TEST_F(StringGridTest, PlainCellWidthsFollowTheFont)
+{
+    grid.SetCells(2, 3, "03.02.2025");
+    grid.SetCells(3, 7, "03.02.2025");
+    grid.SetCells(2, 4, "erste Zeile\r\nzweite, längere Zeile");
+    grid.SetCells(2, 0, "03.02.2025");
+    QFont fixed = grid.font();
+    fixed.setPointSize(fixed.pointSize() + 9);
+    grid.SetFixedFont(fixed);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            QFont bigger = grid.font();
+            bigger.setPointSize(bigger.pointSize() + 4);
+            grid.setFont(bigger);
+        }
+        const QFontMetrics metrics(grid.font());
+        EXPECT_EQ(grid.CellNeededWidth(2, 3), metrics.horizontalAdvance("03.02.2025") + 6) << round;
+        EXPECT_EQ(grid.CellNeededWidth(3, 7), metrics.horizontalAdvance("03.02.2025") + 6) << round;
+        EXPECT_EQ(grid.CellNeededWidth(2, 4), metrics.horizontalAdvance("zweite, längere Zeile") + 6) << round;
+        EXPECT_EQ(grid.CellNeededWidth(2, 0), QFontMetrics(fixed).horizontalAdvance("03.02.2025") + 6) << round;
+    }
+}
+
 TEST_F(StringGridTest, MoveRowTakesTextsHeightsAndSelection)
 {
     grid.SetRowHeights(3, 40);

@@ -467,13 +467,13 @@ void TKX_BarNode::SetSelected(bool value)
 void TKX_BarNode::SetShowBuffer(bool show)
 {
     ShowBuffer = show;
-    SetBounds(Geometry.BarRect);
+    UpdateBounds();
 }
 
 void TKX_BarNode::SetShowMultiBarText(bool show)
 {
     ShowMultiBarText = show;
-    SetBounds(Geometry.BarRect);
+    UpdateBounds();
 }
 
 // ---- costs ----------------------------------------------------------------------------------

@@ -299,9 +299,14 @@ public:
     bool IsShownForLinks() const;
     bool IsDrawable() const;
     void GetOutlineNumber(QString &text) const;
+    // The rectangle given is in the plan's own pixels, rows counted from the plan's top; the
+    // rectangles kept in Geometry are where the chart shows the bar, the top-row offset taken off.
     void CalcBounds(const QRect &rect, const QRect &clipRect);
     void SetBounds(const QRect &rect);
-    void UpdateBounds() { SetBounds(Geometry.BarRect); }
+    // The rectangle worked out again from the one kept.
+    void UpdateBounds() { SetBounds(PlanBarRect()); }
+    // The kept bar rectangle in the plan's own pixels, as CalcBounds takes it.
+    QRect PlanBarRect() const;
     // The rectangle again, its left and right edges from the dates.
     void RefreshRectFromDates();
     void GetInvalidateRect(QRect &rect) const;
@@ -476,6 +481,8 @@ private:
     void FireBarChange(TBarChangeType code) const;
     void NotifyDocumentChanged() const;
     bool IsLoading() const;
+    // What CalcBounds takes off the plan's rows: the chart's top-row offset, none in print.
+    int ScreenTopOffset() const;
     // Layer colour of a kind; matches is false for kinds without one.
     TColor LayerKindColor(TKX_BarKind kind, bool *matches = nullptr) const;
     bool IsActiveLayer() const;

@@ -101,7 +101,7 @@ void TKX_BarNode::RefreshRectFromDates()
     const TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty())
         return;
-    QRect rect = Geometry.BarRect;
+    QRect rect = PlanBarRect();
     if (StartDate > 0)
         rect.setLeft(days->DateToPixel(false, StartDate));
     if (EndDate > 0)

@@ -16,18 +16,15 @@
 
 void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
 {
-    TKX_ChartHost &chart = GetBarCalendar();
     const TKX_DayList *days = GetDayList();
     const bool haveDays = days && !days->IsEmpty();
     int left = rect.left();
     int right = rect.right();
     int top = rect.top();
     int bottom = rect.bottom();
-    if (!Printing) {
-        const int offset = chart.Canvas().TopRowOffset();
-        top -= offset;
-        bottom -= offset;
-    }
+    const int offset = ScreenTopOffset();
+    top -= offset;
+    bottom -= offset;
     Geometry.BarRect.setCoords(left, top, right + 1, bottom);
     Geometry.BufferRect.setCoords(right + 1, top, right + 1, bottom);
     right += 1;
@@ -86,6 +83,16 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
     Geometry.BottomLeft = QPoint(cornerLeft, Geometry.BarRect.bottom());
     Geometry.TopRight = QPoint(cornerRight, Geometry.BarRect.top());
     Geometry.BottomRight = QPoint(cornerRight, Geometry.BarRect.bottom());
+}
+
+int TKX_BarNode::ScreenTopOffset() const
+{
+    return Printing ? 0 : GetBarCalendar().Canvas().TopRowOffset();
+}
+
+QRect TKX_BarNode::PlanBarRect() const
+{
+    return Geometry.BarRect.translated(0, ScreenTopOffset());
 }
 
 void TKX_BarNode::SetBounds(const QRect &rect)

@@ -41,6 +41,14 @@ protected:
         return out;
     }
 
+    // The bar-text section a bar writes into a plan file.
+    static QByteArray SectionBytes(const TKX_BarNode &bar)
+    {
+        TKX_PlanBytes bytes(64);
+        bar.BarTexts().WriteSection(bytes);
+        return bytes.Take();
+    }
+
     void ReadInto(const QString &text)
     {
         m_document.SetUpdating(true);
@@ -226,12 +234,8 @@ TEST_F(BarTextTest, EmptyTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
     made->BarTexts().DefaultFont = font;
     ASSERT_NE(made->BarTexts().GetBarText(0), nullptr); // makes the five texts
 
-    TKX_PlanBytes pendingBytes(64);
-    pending->BarTexts().WriteSection(pendingBytes);
-    TKX_PlanBytes madeBytes(64);
-    made->BarTexts().WriteSection(madeBytes);
-    const QByteArray written = pendingBytes.Take();
-    EXPECT_EQ(written, madeBytes.Take());
+    const QByteArray written = SectionBytes(*pending);
+    EXPECT_EQ(written, SectionBytes(*made));
     EXPECT_TRUE(written.startsWith("[BARTEXT4_0]\r\nBalkenFieldName0=\r\nBalkenSchrift0=Tahoma;11;clBlack;Unterstrichen\r\n"))
         << written.left(120).constData();
     EXPECT_EQ(written.count("BalkenValPos"), 5);
@@ -491,12 +495,8 @@ TEST_F(BarTextTest, ProfileTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
     made->SetRow(2);
     ASSERT_NE(made->BarTexts().GetBarText(0), nullptr); // makes the texts
 
-    TKX_PlanBytes pendingBytes(64);
-    pending->BarTexts().WriteSection(pendingBytes);
-    TKX_PlanBytes madeBytes(64);
-    made->BarTexts().WriteSection(madeBytes);
-    const QByteArray written = pendingBytes.Take();
-    EXPECT_EQ(written, madeBytes.Take());
+    const QByteArray written = SectionBytes(*pending);
+    EXPECT_EQ(written, SectionBytes(*made));
     EXPECT_TRUE(written.startsWith("[BARTEXT2_0]\r\nBalkenFieldName0=Spalte1\r\n")) << written.left(80).constData();
     EXPECT_EQ(written.count("BalkenValPos"), 5);
 }

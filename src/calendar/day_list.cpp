@@ -136,15 +136,40 @@ struct TKX_DayList::WeekdayInfo {
     }
     // Whether the 1-based slot works; false outside 1-96.
     bool Works(int slot) const { return slot >= 1 && slot <= 96 && mask[slot - 1] != 0; }
+    // Minute of the working start (1425 when there is no working time) and end (0 when none).
+    int StartMinute() const { return first <= 96 ? (first - 1) * 15 : 1425; }
+    int EndMinute() const { return last * 15; }
 };
 
 // A quantity counted per day: the cumulative values over the list's days, and per weekday the
 // value of a day outside the list.
 struct TKX_DayList::Measure {
     const std::vector<qint32> *prefix = nullptr;
+    // Where each value is 0 or 1: the index of the day that brings the k-th unit at k - 1 (null
+    // when there is no such table); identity when every day brings one.
+    const std::vector<qint32> *select = nullptr;
+    bool identity = false;
     std::array<int, 7> outside{};
     int weekSum = 0;
 };
+
+// The weekday lookups run in every date question: defined here, ahead of their callers, so that
+// they are inlined.
+inline const TKX_DayList::WeekdayInfo &TKX_DayList::InfoOfWeekday(int weekday) const
+{
+    return (*m_weekdays)[std::clamp(weekday, 1, 7) - 1];
+}
+
+inline const TKX_DayList::WeekdayInfo &TKX_DayList::InfoOfDay(qint64 dayNumber) const
+{
+    // WeekdayOfDayNumber is 1-7 already.
+    return (*m_weekdays)[size_t(WeekdayOfDayNumber(dayNumber) - 1)];
+}
+
+inline const TKX_DayList::WeekdayInfo &TKX_DayList::InfoOfNode(const TKX_DayNode &node) const
+{
+    return (*m_weekdays)[size_t(node.Weekday() - 1)];
+}
 
 TKX_DayList::TKX_DayList()
     : m_workingDays(std::make_unique<TKX_WorkingDaysList>(nullptr)),
@@ -172,7 +197,10 @@ void TKX_DayList::Clear()
     for (auto &prefix : m_quarterPrefix)
         prefix.assign(1, 0);
     m_prefixBuilt.fill(true); // an empty list's tables are complete
+    m_workingDayIndex.clear();
     m_firstDay = 0;
+    m_frameStart = 0;
+    m_frameEnd = 0;
 }
 
 void TKX_DayList::Build(const TKX_CalendarFile &calendar, TDateTime start, TDateTime end, double dayWidth)
@@ -259,6 +287,16 @@ void TKX_DayList::Build(const TKX_CalendarFile &calendar, TDateTime start, TDate
     m_prefixBuilt.fill(false);
     BuildPrefix(dcWorkingDays);
     BuildPrefix(dcAllDays);
+    const std::vector<qint32> &working = m_dayPrefix[dcWorkingDays];
+    m_workingDayIndex.reserve(size_t(working.back()));
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (working[i + 1] != working[i])
+            m_workingDayIndex.push_back(qint32(i));
+
+    const TDateTime first = static_cast<double>(m_firstDay);
+    m_frameStart = first + WorkStartMinute(first) / 1440.0;
+    const TDateTime last = static_cast<double>(m_firstDay + Count() - 1);
+    m_frameEnd = last + WorkEndMinute(last) / 1440.0;
 }
 
 void TKX_DayList::BuildPrefix(int kindIndex) const
@@ -333,38 +371,7 @@ int TKX_DayList::TotalWidth() const
     return Round(last.X + last.Width);
 }
 
-TDateTime TKX_DayList::GetStartDateTime() const
-{
-    if (IsEmpty())
-        return 0;
-    const TDateTime first = static_cast<double>(m_firstDay);
-    return first + WorkStartMinute(first) / 1440.0;
-}
-
-TDateTime TKX_DayList::GetEndDateTime() const
-{
-    if (IsEmpty())
-        return 0;
-    const TDateTime last = static_cast<double>(m_firstDay + Count() - 1);
-    return last + WorkEndMinute(last) / 1440.0;
-}
-
 // ---- Weekdays and measures -------------------------------------------------------------------
-
-const TKX_DayList::WeekdayInfo &TKX_DayList::InfoOfWeekday(int weekday) const
-{
-    return (*m_weekdays)[std::clamp(weekday, 1, 7) - 1];
-}
-
-const TKX_DayList::WeekdayInfo &TKX_DayList::InfoOfDay(qint64 dayNumber) const
-{
-    return InfoOfWeekday(WeekdayOfDayNumber(dayNumber));
-}
-
-const TKX_DayList::WeekdayInfo &TKX_DayList::InfoOfNode(const TKX_DayNode &node) const
-{
-    return InfoOfWeekday(node.Weekday());
-}
 
 int TKX_DayList::WeekdayOfOffset(qint64 offset) const
 {
@@ -434,7 +441,12 @@ bool TKX_DayList::SmallestReaching(const Measure &measure, qint64 target, qint64
         return true;
     }
     if (target <= prefix[n]) {
-        offset = std::lower_bound(prefix.begin(), prefix.end(), target) - prefix.begin();
+        if (measure.identity)
+            offset = target;
+        else if (measure.select)
+            offset = (*measure.select)[size_t(target - 1)] + 1;
+        else
+            offset = std::lower_bound(prefix.begin(), prefix.end(), target) - prefix.begin();
         return true;
     }
     // After the list.
@@ -461,6 +473,20 @@ TKX_DayList::Measure TKX_DayList::QuarterMeasure(int kindIndex) const
             measure.outside[w - 1] = InfoOfWeekday(w).quarters;
             measure.weekSum += measure.outside[w - 1];
         }
+    }
+    return measure;
+}
+
+TKX_DayList::Measure TKX_DayList::DayMeasure(int kindIndex) const
+{
+    Measure measure;
+    measure.prefix = &DayPrefix(kindIndex);
+    if (kindIndex == dcWorkingDays)
+        measure.select = &m_workingDayIndex;
+    measure.identity = kindIndex == dcAllDays;
+    if (kindIndex != NoKind) {
+        measure.outside.fill(1); // beyond the list each day counts as one
+        measure.weekSum = 7;
     }
     return measure;
 }
@@ -599,8 +625,7 @@ int TKX_DayList::WorkStartMinute(TDateTime date) const
     Moment m;
     if (!Split(date, m))
         return 1425;
-    const WeekdayInfo &info = InfoOfDay(m.day);
-    return info.first <= 96 ? (info.first - 1) * 15 : 1425;
+    return InfoOfDay(m.day).StartMinute();
 }
 
 int TKX_DayList::WorkEndMinute(TDateTime date) const
@@ -608,7 +633,7 @@ int TKX_DayList::WorkEndMinute(TDateTime date) const
     Moment m;
     if (!Split(date, m))
         return 0;
-    return InfoOfDay(m.day).last * 15;
+    return InfoOfDay(m.day).EndMinute();
 }
 
 int TKX_DayList::LastWorkQuarter(TDateTime date) const
@@ -622,21 +647,26 @@ int TKX_DayList::LastWorkQuarter(TDateTime date) const
 bool TKX_DayList::IsWorkStart(TDateTime dateTime) const
 {
     Moment m;
-    return Split(dateTime, m) && m.ms / MsPerMinute == WorkStartMinute(dateTime);
+    if (!Split(dateTime, m))
+        return false;
+    return m.ms / MsPerMinute == InfoOfDay(m.day).StartMinute();
 }
 
 bool TKX_DayList::IsWorkEnd(TDateTime dateTime) const
 {
     Moment m;
-    return Split(dateTime, m) && m.ms / MsPerMinute == WorkEndMinute(dateTime);
+    return Split(dateTime, m) && m.ms / MsPerMinute == InfoOfDay(m.day).EndMinute();
 }
 
 bool TKX_DayList::IsWorkingDay(TDateTime date) const
 {
     if (IsEmpty())
         return false;
-    const TKX_DayKind kind = m_nodes[IndexOfDate(date)].Kind;
-    return kind == dkWorkingDay || kind == dkInfoDay;
+    // A working or information day, read from the working-day counts (they are at hand in
+    // every scheduling step, the day nodes are not).
+    const std::vector<qint32> &working = m_dayPrefix[dcWorkingDays];
+    const int index = IndexOfDate(date);
+    return working[size_t(index) + 1] != working[size_t(index)];
 }
 
 bool TKX_DayList::IsWorkTime(bool first, bool second, TDateTime dateTime) const
@@ -718,18 +748,28 @@ int TKX_DayList::NodeAtPixel(double pixel) const
     return -1;
 }
 
-bool TKX_DayList::ShowsTimeRow(int rowBits) const
+int TKX_DayList::ShownTimeRows() const
 {
     if (!m_host || IsEmpty())
-        return false;
+        return 0;
     const std::optional<TKX_DateRulerStyle> style = m_host->ChartRulerStyle();
     if (!style)
-        return false;
+        return 0;
     const TKX_DayNode &first = m_nodes.front();
     const double w = first.Width;
-    return ((rowBits & drsHour) && (*style & drsHour) && w >= first.ZoomLimits[0]) ||
-           ((rowBits & drsHalfHour) && (*style & drsHalfHour) && w >= first.ZoomLimits[1]) ||
-           ((rowBits & drsQuaterHour) && (*style & drsQuaterHour) && w >= first.ZoomLimits[2]);
+    int rows = 0;
+    if ((*style & drsHour) && w >= first.ZoomLimits[0])
+        rows |= drsHour;
+    if ((*style & drsHalfHour) && w >= first.ZoomLimits[1])
+        rows |= drsHalfHour;
+    if ((*style & drsQuaterHour) && w >= first.ZoomLimits[2])
+        rows |= drsQuaterHour;
+    return rows;
+}
+
+bool TKX_DayList::ShowsTimeRow(int rowBits) const
+{
+    return (ShownTimeRows() & rowBits) != 0;
 }
 
 int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
@@ -737,8 +777,10 @@ int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
     if (IsEmpty())
         return 0;
     const TKX_DayNode &node = m_nodes[IndexOfDate(dateTime)];
+    // The chart's time rows are asked for once.
+    const int shown = ShownTimeRows();
     int p = Round(node.X);
-    if (atRightEdge && !ShowsTimeRow(drsTimeRows))
+    if (atRightEdge && !(shown & drsTimeRows))
         p = Round(node.X + node.Width);
     Moment m;
     if (!Split(dateTime, m))
@@ -748,13 +790,13 @@ int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
     const int minutes = minutesOfDay % 60;
     const int h0 = FirstWorkUnit(node, tuHour);
     const int hours = h < h0 ? 0 : h - h0;
-    if (ShowsTimeRow(drsQuaterHour)) {
+    if (shown & drsQuaterHour) {
         const int units = WorkUnitsPerDay(node, tuQuarterHour);
         p += Round(node.Width / units * (hours * 4)) + Round(node.Width / (units * 15.0) * minutes);
-    } else if (ShowsTimeRow(drsHalfHour)) {
+    } else if (shown & drsHalfHour) {
         const int units = WorkUnitsPerDay(node, tuHalfHour);
         p += Round(node.Width / units * (hours * 2)) + Round(node.Width / (units * 30.0) * minutes);
-    } else if (ShowsTimeRow(drsHour)) {
+    } else if (shown & drsHour) {
         const int units = WorkUnitsPerDay(node, tuHour);
         p += Round(node.Width / units * hours);
     }
@@ -913,6 +955,31 @@ int TKX_DayList::CountDaysBetween(int kind, int firstFlag, TDateTime d1, TDateTi
     return -(prefix[i1 + 1] - prefix[j]);
 }
 
+TKX_DayList::SpanCount TKX_DayList::CountDaysWithEnds(int kind, TDateTime d1, TDateTime d2) const
+{
+    SpanCount span;
+    Moment m1, m2;
+    const bool first = !IsEmpty() && Split(d1, m1);
+    const bool last = !IsEmpty() && Split(d2, m2);
+    if (!first && !last)
+        return span;
+    const qint64 n = Count();
+    const std::vector<qint32> &prefix = DayPrefix(KindIndex(kind));
+    // Whether the day at an offset counts by itself.
+    const auto counts = [&](qint64 i) { return i >= 0 && i < n && prefix[i + 1] != prefix[i]; };
+    const qint64 i1 = m1.day - m_firstDay;
+    const qint64 i2 = m2.day - m_firstDay;
+    span.FirstCounts = first && counts(i1);
+    span.LastCounts = last && counts(i2);
+    if (!first || !last || i1 < 0 || i1 >= n)
+        return span;
+    if (i1 <= i2)
+        span.Days = prefix[std::min(i2, n - 1) + 1] - prefix[i1];
+    else
+        span.Days = -(prefix[i1 + 1] - prefix[std::max<qint64>(i2, 0)]);
+    return span;
+}
+
 int TKX_DayList::CountWorkMinutes(int kind, TDateTime d1, TDateTime d2) const
 {
     return CountWorkMinutesBetween(kind, rbFirstLeftOut, d1, d2, rbLastLeftOut).value_or(0);
@@ -961,13 +1028,7 @@ TDateTime TKX_DayList::IncDays(int n, int kind, TDateTime date) const
     Moment m;
     if (IsEmpty() || !Split(date, m) || date == 0)
         return date;
-    const int k = KindIndex(kind);
-    Measure measure;
-    measure.prefix = &DayPrefix(k);
-    if (k != NoKind) {
-        measure.outside.fill(1); // beyond the list each day counts as one
-        measure.weekSum = 7;
-    }
+    const Measure measure = DayMeasure(KindIndex(kind));
     const qint64 i = m.day - m_firstDay;
     qint64 j = i - 1;
     if (n > 0) {
@@ -1066,21 +1127,20 @@ std::optional<TDateTime> TKX_DayList::StepToWorkTime(int step, bool last, int ki
 
 int TKX_DayList::DayWorkingCountIndex(qint64 target) const
 {
-    const std::vector<qint32> &prefix = DayPrefix(dcWorkingDays);
-    if (target < 1 || target > prefix.back())
+    if (target < 1 || target > qint64(m_workingDayIndex.size()))
         return -1;
-    return static_cast<int>(std::lower_bound(prefix.begin(), prefix.end(), target) - prefix.begin()) - 1;
+    return m_workingDayIndex[size_t(target - 1)];
 }
 
-TDateTime TKX_DayList::TimeOnTargetDay(bool moveToWorkTime, TDateTime dateTime, int target) const
+TDateTime TKX_DayList::TimeOnTargetDay(bool moveToWorkTime, qint64 day, qint64 ms, int target) const
 {
-    Moment m;
-    Split(dateTime, m);
-    const int minutes = static_cast<int>(m.ms / MsPerMinute);
-    const qint64 seconds = m.ms % MsPerMinute; // seconds and milliseconds carry over
+    const int minutes = static_cast<int>(ms / MsPerMinute);
+    const qint64 seconds = ms % MsPerMinute; // seconds and milliseconds carry over
     int tq = minutes / 15 * 15;
-    const WeekdayInfo &targetInfo = InfoOfNode(m_nodes[target]);
-    bool keep = tq == WorkStartMinute(dateTime) || tq == WorkEndMinute(dateTime) || targetInfo.Works(tq / 15);
+    const WeekdayInfo &targetInfo = InfoOfDay(m_firstDay + target);
+    // The moment's own day's working start and end (WorkStartMinute, WorkEndMinute).
+    const WeekdayInfo &ownInfo = InfoOfDay(day);
+    bool keep = tq == ownInfo.StartMinute() || tq == ownInfo.EndMinute() || targetInfo.Works(tq / 15);
     if (!keep && moveToWorkTime) {
         for (int x = tq + 15; x <= 1440; x += 15) {
             if (targetInfo.Works(x / 15)) {
@@ -1126,7 +1186,7 @@ std::optional<TDateTime> TKX_DayList::WorkingDayFrom(bool forward, bool moveToWo
         j = fallback;
     if (j < 0)
         return std::nullopt;
-    return TimeOnTargetDay(moveToWorkTime, dateTime, j);
+    return TimeOnTargetDay(moveToWorkTime, m.day, m.ms, j);
 }
 
 int TKX_DayList::WorkingDayIndex(bool forward, int n, qint64 dayNumber) const

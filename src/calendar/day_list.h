@@ -58,8 +58,9 @@ public:
     // Round(X + Width) of the last node; 0 for an empty list.
     int TotalWidth() const;
     // The first day at its working start, the last day at its working end; 0 for an empty list.
-    TDateTime GetStartDateTime() const;
-    TDateTime GetEndDateTime() const;
+    // Worked out by Build, as the scheduling asks for the frame at every step.
+    TDateTime GetStartDateTime() const { return m_frameStart; }
+    TDateTime GetEndDateTime() const { return m_frameEnd; }
 
     // When set, DayAtPixel snaps to quarter hours even without the quarter-hour row.
     bool SnapToQuarters() const { return m_snapToQuarters; }
@@ -117,6 +118,9 @@ public:
     // Whether one of the time rows asked for (bits drsHour, drsHalfHour, drsQuaterHour) is shown
     // by the chart of the plan at the present day width.
     bool ShowsTimeRow(int rowBits) const;
+    // The time rows (drsHour, drsHalfHour, drsQuaterHour) the chart shows at the present day
+    // width; 0 without a chart.
+    int ShownTimeRows() const;
     // Pixel of a date-time: the day's left edge (its right edge when asked and no time row is
     // shown) plus the share of the time within the day's working span.
     int DateToPixel(bool atRightEdge, TDateTime dateTime) const;
@@ -138,6 +142,14 @@ public:
 
     // Days of the kind from d1 to d2, both counted; negative when d2 lies before d1.
     int CountDays(int kind, TDateTime d1, TDateTime d2) const;
+    // CountDays(kind, d1, d2) together with CountDays(kind, d1, d1) != 0 and CountDays(kind, d2,
+    // d2) != 0, in one lookup (what the gap of two moments is made of).
+    struct SpanCount {
+        int Days = 0;
+        bool FirstCounts = false;
+        bool LastCounts = false;
+    };
+    SpanCount CountDaysWithEnds(int kind, TDateTime d1, TDateTime d2) const;
     // The same with the first and last day left out by the flags (TKX_RangeBound). 0 when the
     // first day lies outside the list; counting stops at the list's ends.
     int CountDaysBetween(int kind, int firstFlag, TDateTime d1, TDateTime d2, int lastFlag) const;
@@ -168,6 +180,10 @@ public:
     std::optional<TDateTime> StepToWorkTime(int step, bool last, int kind, TDateTime dateTime) const;
     // The same counted in a duration's unit (its number is the count kind of the same days).
     int CountDays(TKX_DurationType unit, TDateTime d1, TDateTime d2) const { return CountDays(int(unit), d1, d2); }
+    SpanCount CountDaysWithEnds(TKX_DurationType unit, TDateTime d1, TDateTime d2) const
+    {
+        return CountDaysWithEnds(int(unit), d1, d2);
+    }
     int CountDaysBetween(TKX_DurationType unit, int firstFlag, TDateTime d1, TDateTime d2, int lastFlag) const
     {
         return CountDaysBetween(int(unit), firstFlag, d1, d2, lastFlag);
@@ -229,7 +245,9 @@ private:
     // QuarterPosition counts); false when there is none.
     bool QuarterOfNumber(int kind, qint64 number, qint64 &offset, int &slot) const;
     TDateTime MomentAt(qint64 offset, int minuteOfDay, qint64 extraMs) const;
-    TDateTime TimeOnTargetDay(bool moveToWorkTime, TDateTime dateTime, int target) const;
+    // The time a walk to the day at the index target keeps, for a moment split into its day
+    // number and milliseconds since midnight.
+    TDateTime TimeOnTargetDay(bool moveToWorkTime, qint64 day, qint64 ms, int target) const;
     bool UnitHasSlot(const TKX_DayNode &node, int n, int unit, bool working) const;
     // Index of the target day of NextWorkingDay / PrevWorkingDay; -1 when the list has none.
     int WorkingDayIndex(bool forward, int n, qint64 dayNumber) const;
@@ -241,6 +259,8 @@ private:
     int StartIndexOfPixel(double pixel) const;
     // Index of the day holding the target-th working day (1-based); -1 when the list has none.
     int DayWorkingCountIndex(qint64 target) const;
+    // The measure of a count kind's days (one per matching day, as IncDays counts).
+    Measure DayMeasure(int kindIndex) const;
 
     std::vector<TKX_DayNode> m_nodes; // reserved whole by Build, so nodes never move
     std::unique_ptr<TKX_WorkingDaysList> m_workingDays;
@@ -251,12 +271,17 @@ private:
     mutable std::array<std::vector<qint32>, 7> m_dayPrefix;
     mutable std::array<std::vector<qint32>, 7> m_quarterPrefix;
     mutable std::array<bool, 7> m_prefixBuilt{};
+    // The index of the k-th working day at k - 1, so that the n-th working day from anywhere is
+    // one lookup (built with the working-day counts).
+    std::vector<qint32> m_workingDayIndex;
     void BuildPrefix(int kindIndex) const;
     const std::vector<qint32> &DayPrefix(int kindIndex) const;
     const std::vector<qint32> &QuarterPrefix(int kindIndex) const;
     // The notes of special days by day index, ascending.
     std::vector<std::pair<qint64, QString>> m_notes;
     qint64 m_firstDay = 0;
+    TDateTime m_frameStart = 0;
+    TDateTime m_frameEnd = 0;
     double m_dayWidth = 0;
     bool m_snapToQuarters = false;
     bool m_showNonWorkingHours = false;

@@ -316,6 +316,117 @@ TEST_F(DayListTest, AddingAndCountingAreInverse)
     }
 }
 
+// The frame is worked out when the list is built: it follows the calendar of each build and
+// is gone with the days.
+TEST_F(DayListTest, FrameFollowsEachBuild)
+{
+    // Wednesday and Thursday (weekdays 4 and 5, Sunday first) with working times of their own.
+    calendar.WorkingDay(4)->SetWorkingTimes(QStringLiteral("6:30 - 11:00"));
+    calendar.WorkingDay(5)->SetWorkingTimes(QStringLiteral("7:00 - 12:00; 13:00 - 19:45"));
+    list.Build(calendar, D(2024, 3, 13, 15), D(2024, 3, 14, 2), 20);
+    EXPECT_EQ(T(list.GetStartDateTime()), T(D(2024, 3, 13, 6, 30)));
+    EXPECT_EQ(T(list.GetEndDateTime()), T(D(2024, 3, 14, 19, 45)));
+    list.Build(calendar, D(2024, 3, 14), D(2024, 3, 14), 20);
+    EXPECT_EQ(T(list.GetStartDateTime()), T(D(2024, 3, 14, 7)));
+    EXPECT_EQ(T(list.GetEndDateTime()), T(D(2024, 3, 14, 19, 45)));
+    list.Clear();
+    EXPECT_EQ(list.GetStartDateTime(), 0);
+    EXPECT_EQ(list.GetEndDateTime(), 0);
+    TKX_DayList empty(calendar, D(2024, 3, 10), D(2024, 3, 9), 10);
+    EXPECT_EQ(empty.GetStartDateTime(), 0);
+    EXPECT_EQ(empty.GetEndDateTime(), 0);
+}
+
+// The counts of a span and of its two end days in one lookup are those counted one by one.
+TEST_F(DayListTest, CountDaysWithEndsIsCountingEachPart)
+{
+    struct Case {
+        int kind;
+        TDateTime d1, d2;
+        int days;
+        bool firstCounts, lastCounts;
+    };
+    const Case cases[] = {
+        {0, Mon + 17 * H, Mon + 4 + 8 * H, 5, true, true},
+        {0, Fri + 17 * H, Mon + 8 * H, 2, true, true},
+        {0, Sat, Mon + 8 * H, 1, false, true},
+        {0, Mon + 8 * H, Sat + 17 * H, -1, true, false},
+        {0, Mon + 4 + 8 * H, Mon + 17 * H, -5, true, true},
+        {0, D(2024, 3, 5, 17), D(2024, 3, 7, 8), 2, true, true}, // over the bank holiday
+        {0, D(2024, 3, 6, 17), D(2024, 3, 6, 8), 0, false, false},
+        {1, Sat, Mon, 3, true, true},
+        {6, Mon, Mon + 4, 5, true, true},
+        {9, Mon, Mon + 4, 0, false, false}, // a kind that matches no day
+        // Outside the list: a first day outside counts nothing; a last day outside is cut.
+        {1, D(2024, 12, 30), D(2025, 1, 10), 2, true, false},
+        {1, D(2025, 1, 10), D(2024, 12, 30), 0, false, true},
+        {1, D(2024, 1, 2), D(2023, 12, 1), -2, true, false},
+        {0, std::nan(""), Mon, 0, false, true},
+        {0, Mon, std::nan(""), 0, true, false},
+        {0, std::nan(""), std::nan(""), 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.kind).arg(T(c.d1), T(c.d2)).toStdString());
+        const TKX_DayList::SpanCount span = list.CountDaysWithEnds(c.kind, c.d1, c.d2);
+        EXPECT_EQ(span.Days, c.days);
+        EXPECT_EQ(span.FirstCounts, c.firstCounts);
+        EXPECT_EQ(span.LastCounts, c.lastCounts);
+        EXPECT_EQ(span.Days, list.CountDays(c.kind, c.d1, c.d2));
+        EXPECT_EQ(span.FirstCounts, list.CountDays(c.kind, c.d1, c.d1) != 0);
+        EXPECT_EQ(span.LastCounts, list.CountDays(c.kind, c.d2, c.d2) != 0);
+    }
+    const TKX_DayList::SpanCount none = TKX_DayList().CountDaysWithEnds(0, Mon, Mon + 4);
+    EXPECT_EQ(none.Days, 0);
+    EXPECT_FALSE(none.FirstCounts);
+    EXPECT_FALSE(none.LastCounts);
+}
+
+// The n-th working or calendar day is looked up, not walked to: every start day of the list
+// and every n up to a few weeks land where a walk over the days' kinds lands.
+TEST_F(DayListTest, WorkingDayLookupsAgreeWithAWalk)
+{
+    const auto works = [&](int index) {
+        const TKX_DayKind kind = list.GetDay(index)->Kind;
+        return kind == dkWorkingDay || kind == dkInfoDay;
+    };
+    // The index of the n-th day of the kind from the index on (the day itself counted); -1 when
+    // the list ends first.
+    const auto walk = [&](int from, int n, int step, bool workingOnly) {
+        for (int i = from; i >= 0 && i < list.Count(); i += step)
+            if ((!workingOnly || works(i)) && --n == 0)
+                return i;
+        return -1;
+    };
+    const TDateTime first = list.GetDay(0)->Date;
+    for (int from = 0; from < list.Count(); ++from) {
+        const TDateTime day = first + from;
+        for (int n = 1; n <= 25; ++n) {
+            SCOPED_TRACE(QString("%1 %2").arg(T(day)).arg(n).toStdString());
+            const int ahead = walk(from + 1, n, 1, true);
+            // n > 1 counts the day itself when it works.
+            const int asked = n == 1 ? 1 : n + (works(from) ? 1 : 0);
+            const std::optional<TDateTime> next = list.NextWorkingDay(false, asked, day + 9 * H);
+            ASSERT_EQ(next.has_value(), ahead >= 0);
+            if (next)
+                ASSERT_EQ(T(*next), T(first + ahead + 9 * H));
+            const int behind = walk(from - 1, n, -1, true);
+            const std::optional<TDateTime> previous = list.PrevWorkingDay(false, n, day + 9 * H);
+            ASSERT_EQ(previous.has_value(), behind >= 0);
+            if (previous)
+                ASSERT_EQ(T(*previous), T(first + behind + 9 * H));
+            // IncDays counts the day itself; past the list's end each day counts.
+            const int counted = walk(from, n, 1, true);
+            if (counted >= 0)
+                ASSERT_EQ(T(list.IncDays(n, dcWorkingDays, day)), T(first + counted));
+            const int countedBack = walk(from, n, -1, true);
+            if (countedBack >= 0)
+                ASSERT_EQ(T(list.IncDays(-n, dcWorkingDays, day)), T(first + countedBack));
+            ASSERT_EQ(T(list.IncDays(n, dcAllDays, day)), T(day + n - 1));
+            ASSERT_EQ(T(list.IncDays(-n, dcAllDays, day)), T(day - n + 1));
+        }
+    }
+}
+
 TEST_F(DayListTest, BeyondTheListTheWeekGoesOn)
 {
     // 31 December 2024 is a Tuesday; after it every weekday works, the weekend too.

@@ -357,11 +357,12 @@ int TKX_LinkNode::GapOf(const TKX_DayList &days, TKX_LinkType type, TKX_Duration
     default:
         return 0;
     }
-    const int g = days.CountDays(dayType, p, s);
+    const TKX_DayList::SpanCount span = days.CountDaysWithEnds(dayType, p, s);
+    const int g = span.Days;
     const double dp = Day(p);
     const double ds = Day(s);
-    const int countedP = DayCounts(days, dayType, p) ? 1 : 0;
-    const int countedS = DayCounts(days, dayType, s) ? 1 : 0;
+    const int countedP = span.FirstCounts ? 1 : 0;
+    const int countedS = span.LastCounts ? 1 : 0;
     switch (type) {
     case ltEndStart:
         if (ds - dp == 1)

@@ -41,12 +41,6 @@ inline bool HasNoTime(TDateTime value)
     return std::fabs(value - Day(value)) < 1e-9;
 }
 
-// The day counts for a day type (every day for calendar days, working days otherwise).
-inline bool DayCounts(const TKX_DayList &days, TKX_DurationType dayType, TDateTime value)
-{
-    return days.CountDays(dayType, value, value) != 0;
-}
-
 // Equality of two moments to a tolerance of days (a ten-thousandth or a thousandth of a day as
 // the callers ask).
 inline bool Near(TDateTime a, TDateTime b, double tolerance)

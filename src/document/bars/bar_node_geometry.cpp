@@ -97,13 +97,21 @@ QRect TKX_BarNode::PlanBarRect() const
 
 void TKX_BarNode::SetBounds(const QRect &rect)
 {
-    Invalidate();
+    TKX_ChartCanvas &canvas = GetBarCalendar().Canvas();
+    QRect before;
+    GetInvalidateRect(before);
+    canvas.InvalidateArea(before.normalized());
     // The rectangle given holds right and bottom as the first pixel outside; CalcBounds takes
     // the last pixel inside, as painting hands it over.
     QRect inner;
     inner.setCoords(rect.left(), rect.top(), rect.right() - 1, rect.bottom());
     CalcBounds(inner, inner);
-    Invalidate();
+    // The area is marked for repainting once when the bar stays where it was (most bars a
+    // scheduling step touches do).
+    QRect after;
+    GetInvalidateRect(after);
+    if (after != before)
+        canvas.InvalidateArea(after.normalized());
 }
 
 void TKX_BarNode::GetInvalidateRect(QRect &rect) const

@@ -46,4 +46,26 @@ TEST_F(BarGeometryTest, RecomputedRectangleStaysWherePaintingPutItAtAnyScrollPos
     }
 }
 
+// A bar whose rectangle is worked out again marks its area for repainting: once when it stays
+// where it was, its old and its new area when it moved.
+TEST_F(BarGeometryTest, SettingTheRectangleMarksTheOldAndTheNewArea)
+{
+    TKX_BarNode *bar = NewBar(6, Day(3, 4), 3);
+    Render();
+    QRect area;
+    bar->GetInvalidateRect(area);
+    const QRect planRect = bar->PlanBarRect();
+
+    m_chart.invalidated.clear();
+    bar->UpdateBounds();
+    EXPECT_EQ(m_chart.invalidated, std::vector<QRect>{area});
+
+    m_chart.invalidated.clear();
+    bar->SetBounds(planRect.translated(40, 0));
+    QRect moved;
+    bar->GetInvalidateRect(moved);
+    EXPECT_EQ(moved, area.translated(40, 0));
+    EXPECT_EQ(m_chart.invalidated, (std::vector<QRect>{area, moved}));
+}
+
 } // namespace

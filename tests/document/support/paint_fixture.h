@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 // A chart for painting tests: a paint box of a size, a scroll position, a ruler style, buffer
 // colour and hatch switch, the hour slots per day and a completed-milestone picture.
@@ -40,6 +41,7 @@ public:
     int SlotsPerDay(TDateTime, TKX_DaySlot) const override { return hourSlots; }
     const QImage *CompletedMilestonePicture() const override { return picture.isNull() ? nullptr : &picture; }
     int VerticalDragOffset() const override { return dragOffset; }
+    void InvalidateArea(const QRect &rect) override { invalidated.push_back(rect); }
 
     int width = 600;
     int height = 240;
@@ -51,6 +53,8 @@ public:
     int hourSlots = 9;
     int dragOffset = 0;
     QImage picture;
+    // The areas marked for repainting, in order.
+    std::vector<QRect> invalidated;
 };
 
 // A plan on a Monday-Friday calendar (8:00-12:00, 13:00-17:00) from Friday 1 March to Tuesday

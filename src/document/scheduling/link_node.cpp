@@ -649,7 +649,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         // The demands of the first incoming links are kept for the second rule below (nothing
         // moves in between).
         std::array<TDateTime, 8> targets{};
-        const std::vector<TKX_LinkNode *> &inLinks = ToBar->InLinks;
+        const TKX_BarLinks &inLinks = ToBar->InLinks;
         const auto targetOf = [&](size_t i) {
             return i < targets.size() ? targets[i] : inLinks[i]->GetTargetDate();
         };

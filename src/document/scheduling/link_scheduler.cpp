@@ -44,7 +44,7 @@ const char *const kBarConflictText =
 class LinkSnapshot
 {
 public:
-    explicit LinkSnapshot(const std::vector<TKX_LinkNode *> &links) : m_size(links.size())
+    explicit LinkSnapshot(const TKX_BarLinks &links) : m_size(links.size())
     {
         if (m_size > m_local.size())
             m_heap.assign(links.begin(), links.end());

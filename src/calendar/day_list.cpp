@@ -84,6 +84,9 @@ int Round(double value)
 // Weekday 1 = Sunday ... 7 = Saturday of a day number (day 1 = 31 December 1899, a Sunday).
 int WeekdayOfDayNumber(qint64 day)
 {
+    // Dates after 1899 (nearly every date asked for) take one unsigned remainder.
+    if (day >= 1)
+        return static_cast<int>(quint64(day - 1) % 7) + 1;
     return static_cast<int>(((day - 1) % 7 + 7) % 7) + 1;
 }
 
@@ -1028,9 +1031,21 @@ TDateTime TKX_DayList::IncDays(int n, int kind, TDateTime date) const
     Moment m;
     if (IsEmpty() || !Split(date, m) || date == 0)
         return date;
-    const Measure measure = DayMeasure(KindIndex(kind));
+    const int k = KindIndex(kind);
     const qint64 i = m.day - m_firstDay;
     qint64 j = i - 1;
+    const qint64 count = Count();
+    if ((k == dcWorkingDays || k == dcAllDays) && n != 0 && i >= 0 && i < count) {
+        // The durations' units inside the list: the day is looked up in the counts, as
+        // SmallestReaching would find it.
+        const std::vector<qint32> &prefix = m_dayPrefix[size_t(k)];
+        const qint64 target = n > 0 ? qint64(prefix[size_t(i)]) + n : qint64(prefix[size_t(i) + 1]) + n + 1;
+        if (target >= 1 && target <= prefix[size_t(count)]) {
+            j = k == dcAllDays ? target - 1 : m_workingDayIndex[size_t(target - 1)];
+            return DayInRange(m_firstDay + j) ? Encode(m_firstDay + j, m.ms) : date;
+        }
+    }
+    const Measure measure = DayMeasure(k);
     if (n > 0) {
         qint64 x = 0;
         if (!SmallestReaching(measure, Cumulative(measure, i) + n, x))

@@ -411,6 +411,9 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
             ParentBar->Propagate = true;
             {
                 MoveInProgressOff checked(Links());
+                // Journaled before its end is cleared, so that a change taken back gives it
+                // back the end it had, not the cleared one.
+                ParentBar->Journal();
                 ParentBar->ClearField(QStringLiteral("FDatumEnde"));
                 ParentBar->SetEndDate(m_collection->ChildrenEnd(ParentBar));
             }
@@ -422,6 +425,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
                 TKX_BarNode *coordination = CoordinationBar;
                 const bool coordinationPropagate = coordination->Propagate;
                 coordination->Propagate = true;
+                coordination->Journal();
                 coordination->ClearField(QStringLiteral("FDatumEnde"));
                 coordination->SetEndDate(m_collection->ChildrenEnd(coordination));
                 coordination->Propagate = coordinationPropagate;

@@ -4,11 +4,10 @@
 // shuffled order, so that pushes run through chains already linked; and the same networks, given
 // as a plan file gives them, are recalculated as a whole.
 
-#include "document/support/link_test_fixture.h"
+#include "document/support/wide_frame_fixture.h"
 
 #include "foundation/date_format.h"
 
-#include <QDate>
 
 #include <algorithm>
 #include <cmath>
@@ -47,11 +46,9 @@ struct Network {
 // applied moves its successor to what it demands and then to the latest demand of the other
 // start-side links, but a negative waiting time keeps the successor at its own link's demand
 // and end-side demands are not weighed, so only such bars have the latest demand of all their
-// links. Fixed milestones stand where they are, among the first days of the others, and links
-// leave them (at their start side) but join none; groups span their children, and links leave
-// them but join none. (A link that has to push its successor's chain far can be refused when it
-// is made, by the path evaluation of the successor; the milestones stay near the others, so the
-// pushes stay short.)
+// links. Fixed milestones stand where they are, among the first days of the others or up to
+// about a year after them, and links leave them (at their start side) but join none; groups span
+// their children, and links leave them but join none.
 Network RandomNetwork(unsigned seed, int count)
 {
     std::mt19937 random(seed);
@@ -66,7 +63,9 @@ Network RandomNetwork(unsigned seed, int count)
         if (roll < 6) {
             activity.kind = Kind::FixedMilestone;
             activity.duration = 1;
-            activity.first = 40 + below(12);
+            // Among the others or far after them: a link from one may push its successors' chain
+            // a long way.
+            activity.first = 40 + below(200);
         } else if (roll < 14 && free.size() >= 3) {
             activity.kind = Kind::Group;
             for (int c = 0, n = 2 + below(3); c < n && !free.empty(); ++c) {
@@ -168,23 +167,9 @@ std::vector<Span> ForwardPass(const Network &network)
     return spans;
 }
 
-class ScheduleDifferentialTest : public LinkFixture
+class ScheduleDifferentialTest : public WideFrameFixture
 {
 protected:
-    ScheduleDifferentialTest()
-    {
-        // A frame of four years from Monday 1 January 2024, so that no chain reaches its end.
-        m_document.BuildDayList(EncodeDate(2024, 1, 1), EncodeDate(2027, 12, 31));
-        QDate day(2024, 1, 1);
-        while (m_workingDays.size() < 1200) {
-            if (day.dayOfWeek() <= 5)
-                m_workingDays.push_back(EncodeDate(day.year(), day.month(), day.day()));
-            day = day.addDays(1);
-        }
-    }
-
-    TDateTime WorkingDay(int index) const { return m_workingDays[size_t(index)]; }
-
     // The bars of the network in rows (a group above its children), at their first days.
     std::vector<TKX_BarNode *> AddBars(const Network &network)
     {
@@ -247,8 +232,6 @@ protected:
         EXPECT_FALSE(m_document.LinkScheduler().IsRefused()) << how;
         EXPECT_EQ(m_document.Links().Count(), int(network.links.size())) << how;
     }
-
-    std::vector<TDateTime> m_workingDays;
 };
 
 constexpr unsigned kSeeds[] = {1, 2, 3, 4, 5, 6};

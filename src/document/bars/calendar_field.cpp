@@ -188,6 +188,7 @@ void TKX_CalendarField::StorePlain(const QString &plainText)
 void TKX_CalendarField::SetPlainText(const QString &text)
 {
     Resolve();
+    Changed();
     if (m_dataType == 6) {
         const QString plain = OneLine(text);
         if (m_texts || !plain.isEmpty())
@@ -205,6 +206,7 @@ void TKX_CalendarField::SetFont(const QString &name, int size, TColor color, int
     const TKX_ValueFontRef font = TKX_ValueFontRef::Of(name, size, color, style);
     if (font == m_font)
         return;
+    Changed();
     if (m_dataType == 6 || HasNothing()) {
         m_font = font;
         return;
@@ -222,6 +224,7 @@ void TKX_CalendarField::SetDataType(int dataType)
     Resolve();
     if (dataType == m_dataType)
         return;
+    Changed();
     if (HasNothing()) {
         m_dataType = static_cast<quint8>(dataType);
         return;
@@ -299,6 +302,12 @@ int TKX_CalendarField::GetCaptionIndex() const
     return column ? column->GetIndexInCapt() : -1;
 }
 
+void TKX_CalendarField::Changed()
+{
+    if (List)
+        List->SetMadeTextsKey(0);
+}
+
 void TKX_CalendarField::ClearTexts()
 {
     m_state &= ~(kPending | kSet);
@@ -315,6 +324,7 @@ void TKX_CalendarField::SetValue(const QString &value)
 {
     // Whatever was still to be made is overwritten here.
     m_state &= ~kPending;
+    Changed();
     if (value.isEmpty()) {
         ClearTexts();
         return;
@@ -345,6 +355,7 @@ void TKX_CalendarField::SetValue(const QString &value)
 void TKX_CalendarField::SetStoredValue(const QString &value)
 {
     m_state &= ~kPending;
+    Changed();
     if (m_dataType != 6) {
         // A text with its own complete font tag, as this program writes it: the tag is read
         // once (what SetValue and Refresh would do in two passes).
@@ -427,6 +438,7 @@ void TKX_CalendarField::SetLiteralValue(const QString &text)
 void TKX_CalendarField::Refresh()
 {
     Resolve();
+    Changed();
     if (m_dataType == 6) {
         // Formatted text: what a rich text editor shows of it, and the value normalised to the
         // RTF this program writes.
@@ -484,6 +496,7 @@ void TKX_CalendarField::Refresh()
 
 void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool ownNeeded)
 {
+    Changed();
     if (!List || List->Bar != &bar || m_dataType == 6 || m_font.Name().isEmpty()) {
         // Made at once: a value of a list of its own has no bar to make it from later,
         // formatted text is rare, and a value without font takes one that depends on how
@@ -515,6 +528,7 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
 void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
 {
     Resolve();
+    Changed();
     if (m_texts && m_dataType != 6)
         TKX_ValueServices::MakeCoreText(bar, *this, false);
 }
@@ -528,6 +542,9 @@ void TKX_CalendarField::MakeCoreText(bool setter)
 void TKX_CalendarField::ResolvePending() const
 {
     auto *self = const_cast<TKX_CalendarField *>(this);
+    // Making what a mark left to be made completes what the mark's update did: the texts stay
+    // known to be made, as long as the bar's core values are still those of the update.
+    const quint64 madeKey = List ? List->MadeTextsKey() : 0;
     const quint8 pending = m_state & kPending;
     m_state &= ~kPending;
     if (pending & (kCoreBySetter | kCoreByUpdate))
@@ -536,10 +553,28 @@ void TKX_CalendarField::ResolvePending() const
         self->MakeRtfTexts();
     if ((pending & kRefreshBlank) && !m_text.isEmpty() && PlainText().isEmpty())
         self->Refresh();
+    if (madeKey != 0 && List->Bar && TKX_ValueServices::CoreTextsKey(*List->Bar) == madeKey)
+        List->SetMadeTextsKey(madeKey);
+}
+
+bool TKX_CalendarField::SetMadeText(const QString &text)
+{
+    const QString &name = m_font.Name();
+    if (m_dataType == 6 || name.isEmpty() || name.contains(u';') || HasFontTag(name) || HasFontTag(text))
+        return false;
+    // What SetValue makes of the text with the value's own tag, which reads back as the font.
+    m_state &= ~kPending;
+    Changed();
+    if (text.isEmpty())
+        ClearTexts();
+    else
+        StorePlain(OneLine(text));
+    return true;
 }
 
 void TKX_CalendarField::CheckFormattedText()
 {
+    Changed();
     if (m_state & kRtfTexts) {
         m_state |= kRefreshBlank;
         return;

@@ -31,6 +31,12 @@ public:
     ~TKX_CalendarField();
 
     void SetValue(const QString &value);
+    // Stores a text the program made (a date, a number) in the value's own font, as SetValue of
+    // the text or of the text followed by the value's own tag would, without reading a tag:
+    // the text's one line. False, with nothing changed, for formatted text, a value without a
+    // font of its own (or one whose name would not read back from a tag) and a text holding
+    // "{FONT": those take their text through SetValue.
+    bool SetMadeText(const QString &text);
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
     // data type 6) is kept as read, every "|" a line break; anything else as SetValue.
     void SetStoredValue(const QString &value);
@@ -122,6 +128,9 @@ private:
     void TakeDefaultFont();
     // Takes the font of a tag: the name when the tag names one, and size, colour and style.
     void TakeTagFont(const QString &name, int size, TColor color, int style);
+    // A text of the value changes: the bar's texts are no longer known to be made (the list's
+    // key of made texts is cleared).
+    void Changed();
     // Clears the stored, plain and rich texts.
     void ClearTexts();
     // Stores a plain value: its one-line text, stored with the value's own tag.

@@ -36,7 +36,11 @@ public:
     void CreateFromProfile(TKX_ProfilDef *profile);
     void Assign(const TKX_CalendarFieldList &source);
     void AssignValues(const TKX_CalendarFieldList &source);
-    void Clear() { m_items.clear(); }
+    void Clear()
+    {
+        m_items.clear();
+        m_madeTextsKey = 0;
+    }
     int Count() const { return static_cast<int>(m_items.size()); }
     // The value at index (its Shown is cleared when its column is gone); null out of range.
     TKX_CalendarField *GetItem(int index) const;
@@ -61,6 +65,12 @@ public:
     // The shared part of a value of this list; null for a value of another list.
     const TKX_FieldSlot *SlotOf(const TKX_CalendarField &value) const;
 
+    // The key of the bar's core values and the formats that the texts of its values were last
+    // brought up to date from (TKX_ValueServices::UpdateBarFieldTexts); 0 when unknown: any
+    // change of a value's text clears it.
+    quint64 MadeTextsKey() const { return m_madeTextsKey; }
+    void SetMadeTextsKey(quint64 key) { m_madeTextsKey = key; }
+
 private:
     // Appends a value; the list holds room for it (values stay where they are while a list
     // lives, so that pointers to them stay valid).
@@ -70,4 +80,5 @@ private:
     std::vector<TKX_CalendarField> m_items;
     TKX_ProfilDef *m_profile = nullptr;
     std::shared_ptr<const TKX_FieldLayout> m_layout;
+    quint64 m_madeTextsKey = 0;
 };

@@ -17,11 +17,13 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
+#include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <system_error>
@@ -31,6 +33,75 @@ namespace
 QString DateText(TDateTime date)
 {
     return date == 0 ? QString() : DateToStr(date);
+}
+
+// Whether a pattern writes nothing but numbers, separators and literal characters with the
+// letters given, so that its texts depend only on the value, the pattern and the separators
+// (not on day or month names or a 12-hour marker).
+bool OnlyNumberFields(const QString &pattern, QLatin1StringView letters)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i].toLower();
+        if (c == u'\'' || c == u'"')
+            return false;
+        if (c < u'a' || c > u'z')
+            continue;
+        if (!letters.contains(QLatin1Char(char(c.unicode()))))
+            return false;
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+            ++run;
+        if ((c == u'd' || c == u'm') && run > 2)
+            return false;
+        i += run - 1;
+    }
+    return true;
+}
+
+// What the texts of a bar's core values depend on beside the values themselves: the locale's
+// short date and time patterns and its separators. The stamp names one state of them (per
+// thread); 0 when the texts depend on more (names of days or months, a 12-hour marker).
+quint64 FormatStamp()
+{
+    struct Seen {
+        bool valid = false;
+        QString shortDate;
+        QString shortTime;
+        QChar dateSeparator;
+        QChar timeSeparator;
+        QChar decimalSeparator;
+        quint64 stamp = 0;
+    };
+    static std::atomic<quint64> issued{0};
+    thread_local Seen seen;
+    const TKX_LocaleSettings &settings = LocaleSettings();
+    if (seen.valid && settings.DateSeparator == seen.dateSeparator &&
+        settings.TimeSeparator == seen.timeSeparator && settings.DecimalSeparator == seen.decimalSeparator &&
+        settings.ShortDateFormat == seen.shortDate && settings.ShortTimeFormat == seen.shortTime)
+        return seen.stamp;
+    seen.valid = true;
+    seen.shortDate = settings.ShortDateFormat;
+    seen.shortTime = settings.ShortTimeFormat;
+    seen.dateSeparator = settings.DateSeparator;
+    seen.timeSeparator = settings.TimeSeparator;
+    seen.decimalSeparator = settings.DecimalSeparator;
+    const bool numbersOnly = OnlyNumberFields(settings.ShortDateFormat, QLatin1StringView("dmy")) &&
+                             OnlyNumberFields(settings.ShortTimeFormat, QLatin1StringView("hnmsz"));
+    seen.stamp = numbersOnly ? ++issued : 0;
+    return seen.stamp;
+}
+
+// One step of the key: the part mixed into the key so far (a multiply-xorshift mix, so that
+// any change of a part changes the whole key).
+quint64 MixKey(quint64 key, quint64 part)
+{
+    key = (key ^ part) * 0x9E3779B97F4A7C15ULL;
+    return key ^ (key >> 29);
+}
+
+quint64 KeyBits(double value)
+{
+    return std::bit_cast<quint64>(value);
 }
 
 // The bar's core value of a link kind as a number and how its text is made.
@@ -124,10 +195,29 @@ bool MayBeEmpty(const TKX_BarNode &bar, const CoreValue &core)
 }
 } // namespace
 
+quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar)
+{
+    const quint64 stamp = FormatStamp();
+    if (stamp == 0)
+        return 0;
+    quint64 key = MixKey(0x243F6A8885A308D3ULL, stamp);
+    for (const double part : {bar.StartDate, bar.EndDate, bar.ActualStart, bar.ForecastEnd, bar.ReportDate,
+                              bar.Costs, bar.SettledAmount, bar.SettledPercent, bar.DonePercent})
+        key = MixKey(key, KeyBits(part));
+    key = MixKey(key, (quint64(quint32(bar.Duration)) << 32) | quint32(bar.DurationMinutes));
+    key = MixKey(key, qHash(bar.CoordinationText, 0x13198A2E03707344ULL));
+    key = MixKey(key, quint64(bar.CoordinationText.size()));
+    return key == 0 ? 1 : key;
+}
+
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
 {
-    // The texts are made when first read; here they are only marked.
+    // The texts are made when first read; here they are only marked. Values brought up to date
+    // from the same core values and formats, and unchanged since, are left as they are.
     TKX_CalendarFieldList &values = bar.FieldValues();
+    const quint64 key = CoreTextsKey(bar);
+    if (key != 0 && values.MadeTextsKey() == key)
+        return;
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField *value = values.At(i);
         if (value->DataType() == 6) {
@@ -140,6 +230,14 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
         else
             value->MarkCoreText(bar, false, MayBeEmpty(bar, core));
     }
+    values.SetMadeTextsKey(key);
+}
+
+void TKX_ValueServices::MakePendingTexts(const TKX_BarNode &bar)
+{
+    const TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i)
+        values.At(i)->StoredText();
 }
 
 void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter)
@@ -147,7 +245,8 @@ void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &
     const CoreValue core = CoreValueOf(bar, value.GetFieldType());
     const QString text = CoreValueText(bar, core);
     if (setter) {
-        value.SetValue(text);
+        if (!value.SetMadeText(text))
+            value.SetValue(text);
         return;
     }
     const bool computed = core.form != CoreForm::None;
@@ -161,7 +260,7 @@ void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &
         return; // storing an empty text only clears the texts, which are empty already
     // A value that holds the text with its tag already is left alone.
     const QString fontTag = value.OwnFontTag();
-    if (!HoldsTagged(value, plain, fontTag))
+    if (!HoldsTagged(value, plain, fontTag) && !value.SetMadeText(plain))
         value.SetValue(plain + fontTag);
 }
 

@@ -19,7 +19,15 @@ public:
     // Writes the bar's dates, durations, costs, coordination text and actual values into the
     // column values of their link kinds; formatted-text values are never overwritten.
     // The texts are made when first read (TKX_CalendarField::MarkCoreText).
+    // Nothing is marked when the bar's values were brought up to date from the same core
+    // values and formats and no value changed since (the list's made-texts key).
     static void UpdateBarFieldTexts(TKX_BarNode &bar);
+    // The key of what the texts of the bar's core values are made from: its core values and
+    // coordination text and the locale's formats; 0 when the texts depend on more than that.
+    static quint64 CoreTextsKey(const TKX_BarNode &bar);
+    // Makes every text of the bar's values that is still to be made (when first read), so that
+    // reading the values afterwards changes nothing.
+    static void MakePendingTexts(const TKX_BarNode &bar);
     // Makes the text of one value from the bar's core value of its column: as the bar's
     // setters write it (setter) or as UpdateBarFieldTexts brings it up to date.
     static void MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter);

@@ -4,6 +4,7 @@
 #include "document/scheduling/link_services.h"
 #include "document/profiles/profil_field.h"
 #include "document/bars/value_services.h"
+#include "foundation/date_format.h"
 #include "foundation/locale_settings.h"
 
 #include <functional>
@@ -107,6 +108,157 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
     // An empty text column stays empty and takes no font.
     EXPECT_TRUE(value(blkActivity).isEmpty());
     EXPECT_TRUE(bar->FieldByLink(blkActivity)->FontName().isEmpty());
+}
+
+// A bar whose values were brought up to date is not marked again until a value or the bar
+// changes; whatever changes, the next update shows the bar's values.
+TEST_F(ValueServicesTest, MadeTextsAreKnownUntilAValueOrTheBarChanges)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    AddColumn(QStringLiteral("bis"), blkEndDate);
+    AddColumn(QStringLiteral("Dauer"), blkDuration);
+    AddColumn(QStringLiteral("Text"), blkActivity);
+    TKX_BarNode *bar = NewBar(Day(3, 4, 8), 3);
+    TKX_CalendarFieldList &values = bar->FieldValues();
+    auto update = [bar] { TKX_ValueServices::UpdateBarFieldTexts(*bar); };
+    auto readAll = [&values] {
+        for (int i = 0; i < values.Count(); ++i)
+            values.At(i)->StoredText();
+    };
+    update();
+    const quint64 key = TKX_ValueServices::CoreTextsKey(*bar);
+    ASSERT_NE(key, 0u);
+    EXPECT_EQ(values.MadeTextsKey(), key);
+    // Reading makes what the update left to be made; the texts stay known to be made.
+    readAll();
+    EXPECT_EQ(values.MadeTextsKey(), key);
+    update();
+    EXPECT_EQ(values.MadeTextsKey(), key);
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool keyKept;
+    } steps[] = {
+        {"a typed start", [bar] { bar->FieldByLink(blkStartDate)->SetValue(QStringLiteral("x")); }, false},
+        {"a made text", [bar] { bar->FieldByLink(blkEndDate)->SetMadeText(QStringLiteral("y")); }, false},
+        {"a stored value", [bar] { bar->FieldByLink(blkDuration)->SetStoredValue(QStringLiteral("9")); }, false},
+        {"a font", [bar] { bar->FieldByLink(blkEndDate)->SetFont(QStringLiteral("Courier"), 9, 0, 0); }, false},
+        {"the same font", [bar] { bar->FieldByLink(blkEndDate)->SetFont(QStringLiteral("Courier"), 9, 0, 0); },
+         true},
+        {"a plain text", [bar] { bar->FieldByLink(blkActivity)->SetPlainText(QStringLiteral("p")); }, false},
+        {"a data type", [bar] { bar->FieldByLink(blkActivity)->SetDataType(1); }, false},
+        {"a refresh", [bar] { bar->FieldByLink(blkStartDate)->Refresh(); }, false},
+        {"the start through its setter", [bar] { (void)bar->SetStartDate(Day(3, 5, 8)); }, false},
+        {"the values rebuilt", [this, bar] { TKX_ValueServices::RebuildFieldValues(m_document, *bar); }, false},
+        {"the shown flag", [bar] { bar->FieldByLink(blkActivity)->SetShown(false); }, true},
+    };
+    for (const Step &step : steps) {
+        update();
+        readAll();
+        step.change();
+        EXPECT_EQ(values.MadeTextsKey() != 0, step.keyKept) << step.what;
+        update();
+        EXPECT_EQ(values.MadeTextsKey(), TKX_ValueServices::CoreTextsKey(*bar)) << step.what;
+        EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), DateToStr(bar->StartDate)) << step.what;
+        EXPECT_EQ(bar->FieldByLink(blkEndDate)->PlainText(), DateToStr(bar->EndDate)) << step.what;
+        EXPECT_EQ(bar->FieldByLink(blkDuration)->PlainText(), QString::number(bar->Duration)) << step.what;
+    }
+    EXPECT_EQ(bar->FieldByLink(blkEndDate)->Value(), DateToStr(bar->EndDate) + QStringLiteral("{FONT ;Courier;9;0;}"));
+}
+
+// The key follows the bar's values themselves, so that values written straight into the bar
+// (a recalculation, a load) show; also a value made while the bar held other values is made
+// again when the bar returns to those of the update.
+TEST_F(ValueServicesTest, MadeTextsFollowValuesWrittenStraightIntoTheBar)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    AddColumn(QStringLiteral("Dauer"), blkDuration);
+    AddColumn(QStringLiteral("Kosten"), blkCosts);
+    AddColumn(QStringLiteral("Ist"), blkActualStart);
+    AddColumn(QStringLiteral("Koordination"), blkCoordination);
+    TKX_BarNode *bar = NewBar(Day(3, 4, 8), 3);
+    bar->ActualStart = Day(3, 5);
+    bar->CoordinationText = QStringLiteral("K0");
+    auto update = [bar] { TKX_ValueServices::UpdateBarFieldTexts(*bar); };
+    auto text = [bar](int kind) { return bar->FieldByLink(kind)->PlainText(); };
+    update();
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        std::function<void()> back;
+        int kind;
+        QString changed;
+        QString original;
+    } cases[] = {
+        {"start", [bar] { bar->StartDate = Day(3, 6); }, [bar] { bar->StartDate = Day(3, 4, 8); }, blkStartDate,
+         "06.03.2024", "04.03.2024"},
+        {"duration", [bar] { bar->Duration = 7; }, [bar] { bar->Duration = 3; }, blkDuration, "7", "3"},
+        {"costs", [bar] { bar->Costs = 2.5; }, [bar] { bar->Costs = 0; }, blkCosts, "2,5", "0"},
+        {"actual start", [bar] { bar->ActualStart = Day(3, 7); }, [bar] { bar->ActualStart = Day(3, 5); },
+         blkActualStart, "07.03.2024", "05.03.2024"},
+        {"coordination", [bar] { bar->CoordinationText = QStringLiteral("K1"); },
+         [bar] { bar->CoordinationText = QStringLiteral("K0"); }, blkCoordination, "K1", "K0"},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        update();
+        EXPECT_EQ(text(c.kind), c.changed) << c.what;
+        // Back to the values of an update whose texts were left to be made, and made meanwhile
+        // from other values.
+        c.back();
+        update();
+        c.change();
+        EXPECT_EQ(text(c.kind), c.changed) << c.what;
+        c.back();
+        update();
+        EXPECT_EQ(text(c.kind), c.original) << c.what;
+    }
+}
+
+// A made text stored in the value's own font is what SetValue makes of the text, with the
+// value's tag or without; what it refuses is left unchanged.
+TEST_F(ValueServicesTest, MadeTextIsStoredAsSetValueStoresIt)
+{
+    struct Font {
+        QString name;
+        int size;
+        TColor color;
+        int style;
+    };
+    const Font fonts[] = {{"Arial", 8, 0, 0}, {"Courier New", 11, 255, 5}, {"Tahoma", 0, -16777201, 15}};
+    const QString texts[] = {"04.03.2024", "", "  ", " 12 ", "a\r\nb", "1234,5", "{FON", "x}"};
+    auto same = [](const TKX_CalendarField &a, const TKX_CalendarField &b) {
+        return a.Value() == b.Value() && a.PlainText() == b.PlainText() && a.RichText() == b.RichText() &&
+               a.FontName() == b.FontName() && a.FontSize() == b.FontSize() && a.FontColor() == b.FontColor() &&
+               a.FontStyle() == b.FontStyle();
+    };
+    for (const Font &font : fonts)
+        for (const QString &text : texts)
+            for (const QString &before : {QString(), QStringLiteral("alt{FONT ;Arial;8;0;}")}) {
+                TKX_CalendarField made;
+                made.SetValue(before);
+                made.SetFont(font.name, font.size, font.color, font.style);
+                TKX_CalendarField tagged = made;
+                TKX_CalendarField untagged = made;
+                ASSERT_TRUE(made.SetMadeText(text)) << text.toStdString();
+                tagged.SetValue(text + tagged.OwnFontTag());
+                untagged.SetValue(text);
+                EXPECT_TRUE(same(made, tagged)) << font.name.toStdString() << " " << text.toStdString();
+                EXPECT_TRUE(same(made, untagged)) << font.name.toStdString() << " " << text.toStdString();
+            }
+    // Refused: a text with a tag, a value without font, a font whose name does not read back
+    // from its tag, formatted text.
+    TKX_CalendarField value;
+    EXPECT_FALSE(value.SetMadeText(QStringLiteral("1")));
+    value.SetFont(QStringLiteral("Arial"), 8, 0, 0);
+    EXPECT_FALSE(value.SetMadeText(QStringLiteral("1{FONT ;Arial;9;0;}")));
+    value.SetFont(QStringLiteral("A;B"), 8, 0, 0);
+    EXPECT_FALSE(value.SetMadeText(QStringLiteral("1")));
+    value.SetFont(QStringLiteral("Arial"), 8, 0, 0);
+    value.SetDataType(6);
+    EXPECT_FALSE(value.SetMadeText(QStringLiteral("1")));
+    EXPECT_TRUE(value.Value().isEmpty());
 }
 
 TEST_F(ValueServicesTest, FormattedValuesShowTheirUnits)

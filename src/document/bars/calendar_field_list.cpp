@@ -93,7 +93,7 @@ std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
 void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
 {
     m_items.clear();
-    m_madeTextsKey = 0;
+    m_madeTexts = 0;
     m_profile = profile;
     m_layout.reset();
     if (!profile)
@@ -131,7 +131,7 @@ const TKX_FieldSlot *TKX_CalendarFieldList::SlotOf(const TKX_CalendarField &valu
 void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 {
     m_items.clear();
-    m_madeTextsKey = 0;
+    m_madeTexts = 0;
     m_items.reserve(source.m_items.size());
     m_profile = source.m_profile;
     m_layout = source.m_layout;
@@ -146,7 +146,7 @@ void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 
 void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
 {
-    m_madeTextsKey = 0;
+    m_madeTexts = 0;
     for (const TKX_CalendarField &from : source.m_items) {
         TKX_CalendarField *value = FindByName(from.IntName());
         if (!value)

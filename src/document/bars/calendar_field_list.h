@@ -39,7 +39,7 @@ public:
     void Clear()
     {
         m_items.clear();
-        m_madeTextsKey = 0;
+        m_madeTexts = 0;
     }
     int Count() const { return static_cast<int>(m_items.size()); }
     // The value at index (its Shown is cleared when its column is gone); null out of range.
@@ -66,10 +66,14 @@ public:
     const TKX_FieldSlot *SlotOf(const TKX_CalendarField &value) const;
 
     // The key of the bar's core values and the formats that the texts of its values were last
-    // brought up to date from (TKX_ValueServices::UpdateBarFieldTexts); 0 when unknown: any
-    // change of a value's text clears it.
-    quint64 MadeTextsKey() const { return m_madeTextsKey; }
-    void SetMadeTextsKey(quint64 key) { m_madeTextsKey = key; }
+    // brought up to date from (TKX_ValueServices::UpdateBarFieldTexts, an even number); 0 when
+    // unknown: any change of a value's text clears it.
+    quint64 MadeTextsKey() const { return m_madeTexts & ~quint64(1); }
+    void SetMadeTextsKey(quint64 key) { m_madeTexts = key & ~quint64(1); }
+    // True when no value holds a text still to be made (when first read): set once all were
+    // made (TKX_ValueServices::MakePendingTexts), cleared with the key.
+    bool AllTextsMade() const { return m_madeTexts & 1; }
+    void SetAllTextsMade() { m_madeTexts |= 1; }
 
 private:
     // Appends a value; the list holds room for it (values stay where they are while a list
@@ -80,5 +84,5 @@ private:
     std::vector<TKX_CalendarField> m_items;
     TKX_ProfilDef *m_profile = nullptr;
     std::shared_ptr<const TKX_FieldLayout> m_layout;
-    quint64 m_madeTextsKey = 0;
+    quint64 m_madeTexts = 0;
 };

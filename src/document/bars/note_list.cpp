@@ -223,11 +223,25 @@ int TKX_NoteList::IndexOfNote(const TKX_Note *note) const
     return -1;
 }
 
+bool TKX_NoteList::HasLaterTarget(const std::unique_ptr<TKX_Note> &a, const std::unique_ptr<TKX_Note> &b)
+{
+    return a->m_targetDate > b->m_targetDate;
+}
+
 void TKX_NoteList::SortByTargetDate()
 {
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const auto &a, const auto &b) { return a->m_targetDate > b->m_targetDate; });
+    std::stable_sort(m_items.begin(), m_items.end(), HasLaterTarget);
     Renumber();
+}
+
+void TKX_NoteList::SortForWriting()
+{
+    // A stable sort of notes in order leaves them as they are.
+    bool inOrder = std::is_sorted(m_items.begin(), m_items.end(), HasLaterTarget);
+    for (int i = 0; inOrder && i < Count(); ++i)
+        inOrder = m_items[size_t(i)]->m_index == i;
+    if (!inOrder)
+        SortByTargetDate();
 }
 
 void TKX_NoteList::Renumber()
@@ -263,7 +277,7 @@ void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
     out.Append('_');
     out.AppendNumber(m_bar->GetLayerIndex());
     out.Append("]\r\n");
-    SortByTargetDate();
+    SortForWriting();
     for (int n = 0; n < Count(); ++n) {
         const TKX_Note &note = *m_items[size_t(n)];
         // A date writes its number and its text, then the number again and its time of day.

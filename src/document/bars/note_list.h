@@ -111,6 +111,9 @@ public:
     int IndexOfNote(const TKX_Note *note) const;
     // Latest target date first (notes without one last).
     void SortByTargetDate();
+    // Sorts as SortByTargetDate when the notes are not in that order and numbered so already:
+    // a list in order is only read.
+    void SortForWriting();
     void Renumber();
     // Frees all notes.
     void Clear();
@@ -122,7 +125,8 @@ public:
     // keys of each note, then an empty line; nothing for an empty list. Answers the file's I/O
     // result.
     int WriteSection(TKX_TextFile &file);
-    // The same section straight into a plan's bytes.
+    // The same section straight into a plan's bytes; a list sorted before (SortForWriting) is
+    // only read.
     void WriteSection(TKX_PlanBytes &out);
     // Applies one key line of the bar's note section (key in upper case): the note numbered in
     // the key (appended when the list is shorter) takes the value; other lines go to the bar's
@@ -133,6 +137,9 @@ private:
     TKX_Note *NoteForFileIndex(int index);
 
     TKX_BarNode *m_bar;
+    // The order of SortByTargetDate: a later target date first.
+    static bool HasLaterTarget(const std::unique_ptr<TKX_Note> &a, const std::unique_ptr<TKX_Note> &b);
+
     std::vector<std::unique_ptr<TKX_Note>> m_items;
     // The note appended for a file index beyond the list, so that its later keys find it.
     int m_readIndex = -1;

@@ -207,7 +207,8 @@ quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar)
     key = MixKey(key, (quint64(quint32(bar.Duration)) << 32) | quint32(bar.DurationMinutes));
     key = MixKey(key, qHash(bar.CoordinationText, 0x13198A2E03707344ULL));
     key = MixKey(key, quint64(bar.CoordinationText.size()));
-    return key == 0 ? 1 : key;
+    key &= ~quint64(1);
+    return key == 0 ? 2 : key;
 }
 
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
@@ -235,9 +236,12 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
 
 void TKX_ValueServices::MakePendingTexts(const TKX_BarNode &bar)
 {
-    const TKX_CalendarFieldList &values = bar.FieldValues();
+    TKX_CalendarFieldList &values = bar.FieldValues();
+    if (values.AllTextsMade())
+        return;
     for (int i = 0; i < values.Count(); ++i)
         values.At(i)->StoredText();
+    values.SetAllTextsMade();
 }
 
 void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter)

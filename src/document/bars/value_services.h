@@ -23,7 +23,8 @@ public:
     // values and formats and no value changed since (the list's made-texts key).
     static void UpdateBarFieldTexts(TKX_BarNode &bar);
     // The key of what the texts of the bar's core values are made from: its core values and
-    // coordination text and the locale's formats; 0 when the texts depend on more than that.
+    // coordination text and the locale's formats (an even number); 0 when the texts depend on
+    // more than that.
     static quint64 CoreTextsKey(const TKX_BarNode &bar);
     // Makes every text of the bar's values that is still to be made (when first read), so that
     // reading the values afterwards changes nothing.

@@ -61,6 +61,10 @@ public:
     // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
     // false with the reason in *error.
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
+    // The bars of a version 3.0 file are written by up to `maximum` threads at once (0: as many
+    // as the process may run, at most four), each taking at least `barsEach` bars; the bytes
+    // are the same for any number.
+    void SetWritingThreads(int maximum, int barsEach = 2000);
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
@@ -87,9 +91,18 @@ private:
     void WriteColumnKeys(TKX_PlanBytes &out) const;
     void WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const;
     void WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const;
+    // A bar's item section: the bar made ready for writing (PrepareBar), then written.
     void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
+    // Makes what writing the bar's sections reads and would otherwise make on the way: the
+    // texts of its column values, its serial, the order of its notes. Afterwards writing the
+    // bar (WritePreparedItemSection, WriteBarSideSections) changes nothing, so that bars can be
+    // written on several threads at once.
+    void PrepareBar(TKX_BarNode &bar) const;
+    void WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // The layers' sections, their rows' and bars' ones (v3.0: the bars on several threads).
+    void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
     void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
-    void WriteBarSideSections(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
+    void WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
     void WritePlanSideSections(TKX_PlanBytes &out) const;
     void WriteLinkTable(TKX_PlanBytes &out) const;
     void WriteClosingSideSections(TKX_PlanBytes &out) const;
@@ -153,6 +166,8 @@ private:
 
     TKX_BarDocument &m_document;
     bool m_writing20 = false;
+    int m_writingThreads = 0;
+    int m_barsPerThread = 2000;
     // The version [System] names; empty when it names none.
     QString m_version;
     bool m_rowsSized = false;

@@ -40,11 +40,14 @@
 #include "foundation/text_file.h"
 
 #include <QStringBuilder>
+#include <QThread>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -153,11 +156,59 @@ int Position20(int position)
     }
 }
 
+// Room for a bar with its side sections in the file (the generated plans take about 2,650 bytes).
+constexpr qsizetype kBytesPerBar = 2800;
+
+// A piece of the layers' part of the file: a layer's section, a row's own settings, or a bar
+// with its side sections.
+struct LayerPiece {
+    const TKX_CalendarLayer *layer = nullptr;
+    const TKX_CalendarRow *row = nullptr;
+    TKX_BarNode *bar = nullptr;
+    int rowNum = 0;
+    int layerIndex = 0;
+};
+
+// How many threads write the bars: at most the maximum (0: as many as this process may run at
+// once, up to four), each taking at least barsEach bars.
+std::size_t PartsFor(qsizetype bars, int maximum, int barsEach)
+{
+    constexpr int kMaxParts = 4;
+    const int threads = maximum > 0 ? maximum : std::min(QThread::idealThreadCount(), kMaxParts);
+    return std::size_t(std::clamp<qsizetype>(bars / std::max(barsEach, 1), 1, std::max(threads, 1)));
+}
+
+// Runs work(k) for every part, all but the first on threads of their own; where no thread can
+// be had, on this one.
+template <typename Work> void RunParts(std::size_t count, const Work &work)
+{
+    std::vector<std::thread> threads;
+    std::size_t k = 1;
+    try {
+        threads.reserve(count);
+        for (; k < count; ++k)
+            threads.emplace_back([&work, k] { work(k); });
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    for (std::size_t rest = k; rest < count; ++rest)
+        work(rest);
+    work(0);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
 } // namespace
 
 TKX_PlanFile::TKX_PlanFile(TKX_BarDocument &document) : m_document(document) {}
 
 TKX_PlanFile::~TKX_PlanFile() = default;
+
+void TKX_PlanFile::SetWritingThreads(int maximum, int barsEach)
+{
+    m_writingThreads = maximum;
+    m_barsPerThread = barsEach;
+}
 
 QString TKX_PlanFile::DateText(TDateTime value) const
 {
@@ -255,21 +306,35 @@ QString TKX_PlanFile::WritePlanText(const QString &type, bool version20)
 QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20)
 {
     m_writing20 = version20;
-    const TKX_CalendarLayer *active = m_document.GetActiveLayer();
-    // Room for the whole file at once: a bar with its side sections takes about 2,700 bytes.
+    // Room for the whole file at once.
     qsizetype barCount = 0;
     for (const auto &layerItem : m_document.Layers())
         barCount += layerItem->Bars().Count();
-    TKX_PlanBytes out(barCount * 2800 + 16384);
+    TKX_PlanBytes out(barCount * kBytesPerBar + 16384);
     WriteSystemSection(out, type);
     WriteHeaderSection(out);
+    WriteLayers(out, barCount);
+    if (!m_writing20)
+        WritePlanSideSections(out);
+    WriteLinkTable(out);
+    WriteClosingSideSections(out);
+    return out.Take();
+}
+
+void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
+{
+    // The pieces in the file's order: each layer's section, then its rows' own settings and
+    // bars.
+    std::vector<LayerPiece> pieces;
+    pieces.reserve(size_t(barCount) + m_document.Layers().Count());
+    const TKX_CalendarLayer *active = m_document.GetActiveLayer();
     for (const auto &layerItem : m_document.Layers()) {
-        TKX_CalendarLayer &layer = *layerItem;
+        const TKX_CalendarLayer &layer = *layerItem;
         if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
             continue;
         const int layerIndex = layer.Index();
         if (!m_writing20)
-            WriteLayerSection(out, layer);
+            pieces.push_back({&layer, nullptr, nullptr, 0, layerIndex});
         // The bars of each row in collection order, gathered once.
         const int rowCount = layer.GetRowCount();
         std::vector<std::vector<TKX_BarNode *>> rows(size_t(rowCount) + 1);
@@ -285,34 +350,68 @@ QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20)
         for (int row = 1; row <= lastUsed; ++row) {
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
             if (!m_writing20 && rowObject->OwnSettings())
-                WriteRowSection(out, *rowObject, layerIndex);
+                pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
             if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
                 continue;
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
             // one per segment; version 2.0 every bar of the row, each under its own header.
             TKX_BarNode *main = rowObject->GetMainBar();
             const bool allBars = m_writing20 || (main && main->Kind == bkTimeSpace);
-            const auto write = [&](TKX_BarNode &bar) {
-                WriteItemSection(out, bar, row, layerIndex);
-                WriteBarSideSections(out, bar, row, layerIndex);
-            };
             // The main bar (multi or time-space bar) first.
             if (main)
-                write(*main);
+                pieces.push_back({nullptr, nullptr, main, row, layerIndex});
             for (TKX_BarNode *bar : rows[size_t(row)]) {
                 if (main && (bar == main || !allBars))
                     continue;
-                write(*bar);
+                pieces.push_back({nullptr, nullptr, bar, row, layerIndex});
                 if (!allBars)
                     break;
             }
         }
     }
-    if (!m_writing20)
-        WritePlanSideSections(out);
-    WriteLinkTable(out);
-    WriteClosingSideSections(out);
-    return out.Take();
+    // Everything the bars' sections read is made first, in the file's order (so that serials
+    // made now come in the same order as ever); writing them then only reads.
+    qsizetype written = 0;
+    for (const LayerPiece &piece : pieces)
+        if (piece.bar) {
+            PrepareBar(*piece.bar);
+            ++written;
+        }
+    const auto write = [this](TKX_PlanBytes &to, const LayerPiece &piece) {
+        if (piece.layer)
+            WriteLayerSection(to, *piece.layer);
+        else if (piece.row)
+            WriteRowSection(to, *piece.row, piece.layerIndex);
+        else {
+            WritePreparedItemSection(to, *piece.bar, piece.rowNum, piece.layerIndex);
+            WriteBarSideSections(to, *piece.bar, piece.rowNum, piece.layerIndex);
+        }
+    };
+    // Version 2.0 makes a bar's texts from the profile's while it writes them: it is written on
+    // this thread, as are plans too small to gain from more.
+    const std::size_t parts = m_writing20 ? 1 : PartsFor(written, m_writingThreads, m_barsPerThread);
+    if (parts <= 1) {
+        for (const LayerPiece &piece : pieces)
+            write(out, piece);
+        return;
+    }
+    // Ranges of about as many bars each, written on threads of their own (the first on this
+    // one) into equal shares of the free room of the file's bytes, then moved together there.
+    std::vector<std::size_t> ends;
+    qsizetype bars = 0;
+    for (std::size_t i = 0; i < pieces.size() && ends.size() + 1 < parts; ++i)
+        if (pieces[i].bar && ++bars * qsizetype(parts) >= written * qsizetype(ends.size() + 1))
+            ends.push_back(i + 1);
+    ends.push_back(pieces.size());
+    const qsizetype share = out.FreeCapacity() / qsizetype(ends.size()) / 64 * 64;
+    std::vector<std::unique_ptr<TKX_PlanBytes>> partBytes;
+    for (std::size_t k = 0; k < ends.size(); ++k)
+        partBytes.push_back(std::make_unique<TKX_PlanBytes>(out.FreeRoom() + share * qsizetype(k), share));
+    RunParts(ends.size(), [&](std::size_t k) {
+        for (std::size_t i = k == 0 ? 0 : ends[k - 1]; i < ends[k]; ++i)
+            write(*partBytes[k], pieces[i]);
+    });
+    out.AppendParts(partBytes);
 }
 
 void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const
@@ -465,6 +564,24 @@ void TKX_PlanFile::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &ro
 
 void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const
 {
+    PrepareBar(bar);
+    WritePreparedItemSection(out, bar, row, layerIndex);
+}
+
+void TKX_PlanFile::PrepareBar(TKX_BarNode &bar) const
+{
+    // The core values go into their columns, so that every column shows what is stored, and
+    // what is still to be made of the values' texts is made.
+    TKX_ValueServices::UpdateBarFieldTexts(bar);
+    TKX_ValueServices::MakePendingTexts(bar);
+    if (bar.Serial() == 0)
+        bar.MakeSerial(ClockNow());
+    bar.NoteList().SortForWriting();
+}
+
+void TKX_PlanFile::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row,
+                                            int layerIndex) const
+{
     const bool v3 = !m_writing20;
     out.Append("[Item");
     out.AppendNumber(row);
@@ -474,8 +591,6 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
     }
     out.Append("]\r\nInit=1\r\n");
 
-    // The core values go into their columns first, so that every column shows what is stored.
-    TKX_ValueServices::UpdateBarFieldTexts(bar);
     const TKX_CalendarFieldList &values = bar.FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         const TKX_CalendarField &value = *values.At(i);
@@ -537,8 +652,6 @@ void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int ro
         WriteBarTextKeys20(out, bar);
     if (bar.Row != 0)
         Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
-    if (bar.Serial() == 0)
-        bar.MakeSerial(ClockNow());
     Float(out, "Serial", bar.Serial());
     EncodedLine(out, "BalkenCurrency", bar.Currency);
     EncodedLine(out, "BalkenKoordination", bar.CoordinationText);
@@ -581,7 +694,7 @@ void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar
     }
 }
 
-void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, TKX_BarNode &bar, int, int) const
+void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int, int) const
 {
     // The bar's notes ([NOTIZ<row>_<layer>], both versions), then its bar texts
     // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).

@@ -155,9 +155,11 @@ TEST_F(ValueServicesTest, MadeTextsAreKnownUntilAValueOrTheBarChanges)
     };
     for (const Step &step : steps) {
         update();
-        readAll();
+        TKX_ValueServices::MakePendingTexts(*bar);
+        ASSERT_TRUE(values.AllTextsMade()) << step.what;
         step.change();
         EXPECT_EQ(values.MadeTextsKey() != 0, step.keyKept) << step.what;
+        EXPECT_EQ(values.AllTextsMade(), step.keyKept) << step.what;
         update();
         EXPECT_EQ(values.MadeTextsKey(), TKX_ValueServices::CoreTextsKey(*bar)) << step.what;
         EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), DateToStr(bar->StartDate)) << step.what;

@@ -1,0 +1,106 @@
+#include "plan_file_fixture.h"
+
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
+#include "foundation/number_format.h"
+
+#include <memory>
+
+using namespace planfiletest;
+
+namespace
+{
+
+class PlanFileWriterTest : public PlanFileTest
+{
+protected:
+    // The plan with notes whose target dates are out of order.
+    void BuildPlanWithNotes()
+    {
+        BuildPlan();
+        for (int i : {1, 3}) {
+            TKX_BarNode *bar = Bars().GetItem(i);
+            for (const TDateTime target : {Day(5, 3), 0.0, Day(5, 9, 12, 30)})
+                AddNote(*bar, QStringLiteral("Notiz %1").arg(target), target);
+        }
+    }
+
+    static void AddNote(TKX_BarNode &bar, const QString &text, TDateTime target)
+    {
+        auto note = std::make_unique<TKX_Note>();
+        note->SetText(text);
+        note->SetTargetDate(target);
+        bar.NoteList().AddNote(std::move(note));
+    }
+
+    // The plan read from the bytes, then changed as a plan is between saves: bars without
+    // serial, a note added after the others.
+    std::unique_ptr<TKX_BarDocument> ChangedCopy(const QByteArray &bytes) const
+    {
+        auto document = NewDocument();
+        TKX_PlanFile(*document).ReadPlanBytes(bytes);
+        TKX_BarNodeItems &bars = document->Layers().GetItem(0)->Bars();
+        for (int i : {0, 2, 5})
+            bars.GetItem(i)->SetSerial(0);
+        AddNote(*bars.GetItem(3), QStringLiteral("neu"), Day(6, 1));
+        return document;
+    }
+
+    static QByteArray Written(TKX_BarDocument &document, int threads)
+    {
+        TKX_PlanFile writer(document);
+        writer.SetWritingThreads(threads, 1);
+        return writer.WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    }
+
+    static QStringList Serials(const TKX_BarDocument &document)
+    {
+        QStringList serials;
+        for (const auto &layer : document.Layers())
+            for (const auto &bar : layer->Bars())
+                serials << FloatToStr(bar->Serial());
+        return serials;
+    }
+};
+
+// However many threads write the bars, the file's bytes are the same, and so is what writing
+// made of the plan on the way (serials, the notes' order).
+TEST_F(PlanFileWriterTest, BarsWrittenOnSeveralThreadsGiveTheBytesOfOne)
+{
+    BuildPlanWithNotes();
+    const QByteArray saved = Written(m_document, 1);
+    ASSERT_TRUE(saved.contains("[NOTIZ4_0]\r\n"));
+
+    auto reference = ChangedCopy(saved);
+    const QByteArray want = Written(*reference, 1);
+    EXPECT_NE(want, saved); // the new note and serials are written
+    EXPECT_TRUE(want.indexOf("NotizText0=neu\r\n") > want.indexOf("[NOTIZ4_0]"));
+    for (const int threads : {2, 3, 4, 8}) {
+        auto document = ChangedCopy(saved);
+        EXPECT_TRUE(Written(*document, threads) == want) << threads << " threads";
+        EXPECT_EQ(Serials(*document), Serials(*reference)) << threads << " threads";
+        EXPECT_EQ(document->Layers().GetItem(0)->Bars().GetItem(3)->NoteList().GetNote(0)->Text(),
+                  QStringLiteral("neu"))
+            << threads << " threads";
+    }
+}
+
+// A save that takes every bar's values as brought up to date writes what a save that brings
+// them all up to date again writes.
+TEST_F(PlanFileWriterTest, ValuesKnownToBeUpToDateAreWrittenAsMadeAnew)
+{
+    BuildPlanWithNotes();
+    const QByteArray first = Written(m_document, 1);
+    auto loaded = NewDocument();
+    TKX_PlanFile(*loaded).ReadPlanBytes(first);
+    const QByteArray kept = Written(*loaded, 4);
+    for (const auto &layer : loaded->Layers())
+        for (const auto &bar : layer->Bars()) {
+            EXPECT_NE(bar->FieldValues().MadeTextsKey(), 0u);
+            bar->FieldValues().SetMadeTextsKey(0);
+        }
+    EXPECT_TRUE(Written(*loaded, 4) == kept);
+    EXPECT_TRUE(kept == first);
+}
+
+} // namespace

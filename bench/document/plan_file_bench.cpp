@@ -8,7 +8,7 @@
 #include "document/plan/plan_file.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
-#include "foundation/text_lines.h"
+#include "foundation/text_line_stream.h"
 
 #include <QGuiApplication>
 
@@ -97,15 +97,20 @@ void BM_PlanFileLoad(benchmark::State &state)
     state.counters["heap_bytes_per_bar"] = perBar;
 }
 
-// The front of loading alone: the file's bytes decoded and split into lines.
+// The front of loading alone: the file's bytes decoded and split into lines, read front to back
+// as the reader reads them.
 void BM_PlanFileLines(benchmark::State &state)
 {
     const GeneratedPlan &plan = Plan(int(state.range(0)));
     std::size_t lines = 0;
     for (auto _ : state) {
-        const TKX_TextLines text = TKX_TextLines::FromWindows1252(plan.bytes);
-        lines = text.size();
-        benchmark::DoNotOptimize(text.begin());
+        const auto text = TKX_TextLineStream::FromWindows1252(plan.bytes);
+        std::size_t index = 0;
+        for (; text->Has(index); ++index) {
+            text->Release(index);
+            benchmark::DoNotOptimize((*text)[index].data());
+        }
+        lines = index;
     }
     state.counters["lines"] = double(lines);
 }

@@ -1,6 +1,7 @@
 #include "foundation/text_lines.h"
 
 #include "foundation/text_codec.h"
+#include "line_end_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -32,26 +33,7 @@ qsizetype FirstDifference(const TKX_TextLines &lines, const QStringList &expecte
 
 TEST(TextLines, SplitLikeSplitTextLinesAtEveryKindOfLineEnd)
 {
-    // Line ends at the edges of the sixteen-byte blocks the splitter looks at, a CR LF across
-    // such an edge, lone CRs before CR LF, empty lines and no final line end.
-    const QByteArray sixteen(15, 'x');
-    const QByteArray cases[] = {
-        "",
-        "a",
-        "a\r\n",
-        "a\nb",
-        "a\rb",
-        "\r",
-        "\n",
-        "\r\n\r\n",
-        "a\r\r\nb\n\n",
-        "\n\r\r\n\r",
-        sixteen + "\r\nb",
-        sixteen + "\r" + sixteen + "\n\r" + sixteen,
-        sixteen + sixteen + "\r",
-        sixteen + "x" + sixteen + "\r\n" + sixteen + "\x80\x9F\xE4",
-    };
-    for (const QByteArray &bytes : cases) {
+    for (const QByteArray &bytes : LineEndCases()) {
         const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
         EXPECT_EQ(Texts(TKX_TextLines::FromWindows1252(bytes)), expected) << bytes.toStdString();
         const QString text = DecodeWindows1252(bytes);

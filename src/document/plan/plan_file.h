@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ class TKX_BarText;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_PlanBytes;
-class TKX_TextLines;
+class TKX_TextLineStream;
 
 // Reads and writes a plan as the line-oriented plan file: [System], [Projektkopf], for each
 // layer [Layer<n>] with its [CalRow<row>_<layer>] and [Item<row>_<layer>] sections (each bar
@@ -68,9 +69,10 @@ public:
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
-    // way files and undo snapshots are read. The text is decoded once and its lines are read in
-    // place, without a string of their own each.
-    void ReadPlanBytes(QByteArrayView bytes);
+    // way files and undo snapshots are read. The text is decoded in blocks a little ahead of the
+    // reader, and its lines are read in place, without a string of their own each; blockBytes is
+    // the least size of a block (0: the usual; small ones are for tests).
+    void ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes = 0);
     // Reads a whole plan file given as lines (any line ends already split off).
     void ReadPlan(const QStringList &lines);
     // Reads a whole plan file given as its text (CR LF, LF or CR line ends).
@@ -112,8 +114,9 @@ private:
     void DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
     void TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
 
-    // Reading: the lines of the file as views into its text or its list of lines.
-    using Lines = TKX_TextLines;
+    // Reading: the lines of the file, front to back, as views into its text or its list of
+    // lines.
+    using Lines = TKX_TextLineStream;
     void ReadLines(const Lines &lines);
     void StartSection(QStringView header, const Lines &lines, int &next);
     void SizeRowsOfOldFile(const Lines &lines);

@@ -37,7 +37,7 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
-#include "foundation/text_lines.h"
+#include "foundation/text_line_stream.h"
 
 #include <QDir>
 
@@ -176,19 +176,21 @@ bool TKX_PlanFile::LoadFromFile(const QString &fileName)
     return true;
 }
 
-void TKX_PlanFile::ReadPlanBytes(QByteArrayView bytes)
+void TKX_PlanFile::ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes)
 {
-    ReadLines(TKX_TextLines::FromWindows1252(bytes));
+    ReadLines(*TKX_TextLineStream::FromWindows1252(bytes, blockBytes > 0 ? blockBytes : TKX_TextLineStream::kBlockBytes));
 }
 
 void TKX_PlanFile::ReadPlan(const QStringList &lines)
 {
-    ReadLines(TKX_TextLines::FromLines(lines));
+    TKX_TextLineStream stream(TKX_TextLines::FromLines(lines));
+    ReadLines(stream);
 }
 
 void TKX_PlanFile::ReadPlanText(const QString &text)
 {
-    ReadLines(TKX_TextLines::FromText(text));
+    TKX_TextLineStream stream(TKX_TextLines::FromText(text));
+    ReadLines(stream);
 }
 
 void TKX_PlanFile::ReadLines(const Lines &lines)
@@ -197,8 +199,10 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     m_document.SetUpdating(true);
     m_document.Layers().BeginUpdate();
     int next = 0;
-    const int count = int(std::min<size_t>(lines.size(), size_t(std::numeric_limits<int>::max())));
-    while (next < count) {
+    while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next))) {
+        // The lines before this one are read; those after it that a section's reader takes
+        // stay at hand until the next round.
+        lines.Release(size_t(next));
         const QStringView line = lines[size_t(next++)];
         m_bytes += line.size() + 2;
         if (line.startsWith(QLatin1Char('['))) {
@@ -342,11 +346,10 @@ void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
 {
     // The largest row named by a bar section is the least row count.
     int rows = 0;
-    for (const QStringView line : lines) {
-        if (!line.startsWith(QLatin1Char('[')) || !line.contains(QLatin1String("[ITEM"), Qt::CaseInsensitive))
-            continue;
-        rows = std::max(rows, SectionNumber(0, line));
-    }
+    lines.ForEachLine([&rows](QStringView line) {
+        if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1String("[ITEM"), Qt::CaseInsensitive))
+            rows = std::max(rows, SectionNumber(0, line));
+    });
     if (rows > m_document.RowCount() && rows <= kMaxRows)
         m_document.SetRowCount(rows);
 }
@@ -356,7 +359,8 @@ void TKX_PlanFile::ReadSideSection(const Lines &lines, int &next)
     // A side list reads the lines of its section, which end at the next section header also
     // when the empty line that should close it is missing.
     int end = next;
-    while (size_t(end) < lines.size() && !lines[size_t(end)].startsWith(QLatin1Char('[')))
+    while (end < std::numeric_limits<int>::max() && lines.Has(size_t(end)) &&
+           !lines[size_t(end)].startsWith(QLatin1Char('[')))
         ++end;
     QStringList section;
     section.reserve(end - next);
@@ -1108,7 +1112,8 @@ void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lin
     // The note date, then the values of the next two lines: the time of day and the text.
     QString parts[2];
     for (QString &part : parts) {
-        if (size_t(next) >= lines.size() || lines[size_t(next)].startsWith(QLatin1Char('[')))
+        if (next == std::numeric_limits<int>::max() || !lines.Has(size_t(next)) ||
+            lines[size_t(next)].startsWith(QLatin1Char('[')))
             break;
         const QString line = lines[size_t(next++)].toString();
         m_bytes += line.size() + 2;
@@ -1247,7 +1252,7 @@ void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
     int conValueFrom = 0;
     int conValueTo = 0;
     // The record runs up to its LinkTyp key, the next section header or the end of the file.
-    while (size_t(next) < lines.size()) {
+    while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next))) {
         const QStringView line = lines[size_t(next)];
         if (line.startsWith(QLatin1Char('[')))
             break;

@@ -165,12 +165,18 @@ protected:
         return loaded;
     }
 
-    std::unique_ptr<TKX_BarDocument> Load(const QByteArray &bytes)
+    // Read from a file, or from the bytes decoded in blocks of the size given.
+    std::unique_ptr<TKX_BarDocument> Load(const QByteArray &bytes, std::size_t blockBytes = 0)
     {
         const QString path = m_dir.filePath(QStringLiteral("hand.kvd"));
         EXPECT_TRUE(testsupport::writeFileBytes(path, bytes));
         auto document = NewDocument();
-        EXPECT_TRUE(TKX_PlanFile(*document).LoadFromFile(path));
+        if (blockBytes == 0) {
+            EXPECT_TRUE(TKX_PlanFile(*document).LoadFromFile(path));
+        } else {
+            document->SetFileName(path);
+            TKX_PlanFile(*document).ReadPlanBytes(bytes, blockBytes);
+        }
         return document;
     }
 };
@@ -333,14 +339,17 @@ TEST_F(PlanFileSectionsTest, HandWrittenVersion10And20FilesLoadWithAllRowsBarsLi
                             "LinkColor0=-1\n"
                             "LinkTyp0=2\n"
                             "\n";
+    // Blocks of one byte and of a few lines put block ends inside the note, the bar texts and
+    // the link record.
+    const std::pair<bool, std::size_t> readings[] = {{false, 0}, {true, 0}, {false, 1}, {true, 1}, {true, 40}};
     for (const char *version : {"1.0", "2.0"}) {
-        for (const bool crlf : {false, true}) {
-            SCOPED_TRACE(testing::Message() << version << (crlf ? " CR LF" : " LF"));
+        for (const auto &[crlf, blockBytes] : readings) {
+            SCOPED_TRACE(testing::Message() << version << (crlf ? " CR LF" : " LF") << ", blocks of " << blockBytes);
             QByteArray bytes = file;
             bytes.replace("%VERSION%", version);
             if (crlf)
                 bytes.replace("\n", "\r\n");
-            auto document = Load(bytes);
+            auto document = Load(bytes, blockBytes);
             EXPECT_EQ(document->Title, QString::fromUtf8("Kläranlage Süd"));
             EXPECT_EQ(document->FileVersion(), QString::fromLatin1(version));
             EXPECT_EQ(document->RowCount(), 121);
@@ -394,22 +403,26 @@ TEST_F(PlanFileSectionsTest, SideSectionsWithoutClosingEmptyLineLeaveTheNextSect
                              "[LinkTabelle]\r\nLinkVon0=1\r\nLinkNach0=2\r\nLinkTyp0=2\r\n"
                              "[TimeSpaceItems]\r\nWas=1\r\n"
                              "[Layer0]\r\nName=Zuletzt\r\n";
-    auto document = Load(bytes);
-    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
-    EXPECT_EQ(layer.Name, QStringLiteral("Zuletzt"));
-    ASSERT_NE(layer.GetRow(2)->GetMainBar(), nullptr);
-    const TKX_BarNode &one = *layer.GetRow(1)->GetMainBar();
-    ASSERT_EQ(one.NoteList().Count(), 1);
-    EXPECT_EQ(one.NoteList().GetNote(0)->Text(), QString::fromUtf8("alt\r\nneu^°"));
-    ASSERT_EQ(document->AddressList().Count(), 1);
-    EXPECT_EQ(document->AddressList().GetItem(0)->Address.Name, QStringLiteral("Firma"));
-    EXPECT_EQ(one.AddressItem, document->AddressList().GetItem(0));
-    EXPECT_EQ(document->Legend().Count(), 1);
-    ASSERT_EQ(document->ColBookMarks().Count(), 1);
-    EXPECT_EQ(document->ColBookMarks().GetItem(0)->Name(), QStringLiteral("Termin"));
-    ASSERT_EQ(document->RowBookMarks().Count(), 1);
-    EXPECT_EQ(document->RowBookMarks().GetItem(0)->RowTo(), 2);
-    EXPECT_EQ(LinkRows(*document).size(), 1u);
+    // Blocks of one byte and of a few lines end inside the side sections the lists read whole.
+    for (const std::size_t blockBytes : {std::size_t(0), std::size_t(1), std::size_t(30)}) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << blockBytes);
+        auto document = Load(bytes, blockBytes);
+        const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+        EXPECT_EQ(layer.Name, QStringLiteral("Zuletzt"));
+        ASSERT_NE(layer.GetRow(2)->GetMainBar(), nullptr);
+        const TKX_BarNode &one = *layer.GetRow(1)->GetMainBar();
+        ASSERT_EQ(one.NoteList().Count(), 1);
+        EXPECT_EQ(one.NoteList().GetNote(0)->Text(), QString::fromUtf8("alt\r\nneu^°"));
+        ASSERT_EQ(document->AddressList().Count(), 1);
+        EXPECT_EQ(document->AddressList().GetItem(0)->Address.Name, QStringLiteral("Firma"));
+        EXPECT_EQ(one.AddressItem, document->AddressList().GetItem(0));
+        EXPECT_EQ(document->Legend().Count(), 1);
+        ASSERT_EQ(document->ColBookMarks().Count(), 1);
+        EXPECT_EQ(document->ColBookMarks().GetItem(0)->Name(), QStringLiteral("Termin"));
+        ASSERT_EQ(document->RowBookMarks().Count(), 1);
+        EXPECT_EQ(document->RowBookMarks().GetItem(0)->RowTo(), 2);
+        EXPECT_EQ(LinkRows(*document).size(), 1u);
+    }
 }
 
 TEST_F(PlanFileSectionsTest, CounterpartOnLayerZeroNamedByOneSideIsTiedBothWays)

@@ -198,16 +198,30 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
 TEST_F(PlanFileTest, BytesWithAnyLineEndsReadAsTheSamePlan)
 {
     // The file's bytes as this program writes them (CR LF) and as other writers may (LF, CR):
-    // each reads into the plan that writes the same bytes again.
+    // each reads into the plan that writes the same bytes again, in versions 3.0 and 2.0, also
+    // when the text is decoded in blocks so small that sections, link records and the bar texts
+    // of the older version run over many of them.
     BuildPlan();
-    const QByteArray bytes = TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
-    ASSERT_TRUE(bytes.contains("\xFC")); // an umlaut of the texts, as Windows-1252
-    for (const char *end : {"\r\n", "\n", "\r"}) {
-        auto loaded = NewDocument();
-        TKX_PlanFile(*loaded).ReadPlanBytes(QByteArray(bytes).replace("\r\n", end));
-        EXPECT_EQ(loaded->LoadingErrors().Count(), 0) << end;
-        EXPECT_TRUE(TKX_PlanFile(*loaded).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false) == bytes)
-            << end;
+    const QString type = QString::fromLatin1(TKX_PlanFile::kPlanType);
+    for (const bool version20 : {false, true}) {
+        const QByteArray bytes = TKX_PlanFile(m_document).WritePlanBytes(type, version20);
+        ASSERT_TRUE(bytes.contains("\xFC")); // an umlaut of the texts, as Windows-1252
+        auto first = NewDocument();
+        TKX_PlanFile(*first).ReadPlanBytes(bytes);
+        const QByteArray expected = TKX_PlanFile(*first).WritePlanBytes(type, version20);
+        if (!version20) {
+            EXPECT_EQ(first->LoadingErrors().Count(), 0);
+            EXPECT_TRUE(expected == bytes);
+        }
+        for (const char *end : {"\r\n", "\n", "\r"}) {
+            for (const std::size_t blockBytes : {std::size_t(0), std::size_t(1), std::size_t(200)}) {
+                auto loaded = NewDocument();
+                TKX_PlanFile(*loaded).ReadPlanBytes(QByteArray(bytes).replace("\r\n", end), blockBytes);
+                EXPECT_EQ(loaded->LoadingErrors().Count(), first->LoadingErrors().Count()) << end << blockBytes;
+                EXPECT_TRUE(TKX_PlanFile(*loaded).WritePlanBytes(type, version20) == expected)
+                    << end << " in blocks of " << blockBytes << (version20 ? " (2.0)" : " (3.0)");
+            }
+        }
     }
 }
 

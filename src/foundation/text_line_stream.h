@@ -1,0 +1,86 @@
+#pragma once
+
+#include "foundation/text_lines.h"
+
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The lines of a text read front to back, numbered from 0 (the lines TKX_TextLines gives). From
+// a file's Windows-1252 bytes the text is decoded and split in blocks of about a megabyte, each
+// ending at a line end, on a thread of its own that stays a few blocks ahead of the reader and
+// reuses the blocks the reader has passed: a large file never has its whole decoded text in
+// memory, and decoding overlaps reading. A line stays valid until the reader releases it. The
+// text is fixed, so asking for lines and releasing them is const: which blocks are at hand is
+// the stream's own business.
+class TKX_TextLineStream
+{
+public:
+    static constexpr std::size_t kBlockBytes = 1024 * 1024;
+
+    // Lines split already: all of them are at hand.
+    explicit TKX_TextLineStream(TKX_TextLines lines);
+    // Decodes the bytes, which the caller keeps while the stream is read; blockBytes is the
+    // least size of a block, smaller ones are for tests.
+    static std::unique_ptr<TKX_TextLineStream> FromWindows1252(QByteArrayView bytes,
+                                                               std::size_t blockBytes = kBlockBytes);
+    ~TKX_TextLineStream();
+    TKX_TextLineStream(const TKX_TextLineStream &) = delete;
+    TKX_TextLineStream &operator=(const TKX_TextLineStream &) = delete;
+
+    // Whether the text has the line; fetches the blocks up to it.
+    bool Has(std::size_t index) const;
+    // A line for which Has answered true and that is not released.
+    QStringView operator[](std::size_t index) const;
+    // The lines before index are read: their blocks may be reused.
+    void Release(std::size_t index) const;
+    // Calls visit for every line of the whole text, independently of what is read or released.
+    void ForEachLine(const std::function<void(QStringView)> &visit) const;
+
+private:
+    struct Block {
+        std::size_t firstLine = 0;
+        std::unique_ptr<char16_t[]> text;
+        std::size_t capacity = 0;
+        std::vector<QStringView> lines;
+    };
+
+    TKX_TextLineStream(QByteArrayView bytes, std::size_t blockBytes);
+    // The end of the block that begins at from: just after the first line end at or beyond
+    // from + m_blockBytes, or the end of the bytes.
+    qsizetype BlockEnd(qsizetype from) const;
+    void Fill(Block &block, qsizetype from, qsizetype to) const;
+    // Decodes the blocks ahead of the reader.
+    void Produce();
+    // The next block in the text's order, decoded here when no thread decodes; null at the end.
+    std::unique_ptr<Block> NextBlock() const;
+    std::unique_ptr<Block> TakeFreeBlock() const;
+
+    TKX_TextLines m_whole; // the lines when they were split already
+    bool m_streaming = false;
+    QByteArrayView m_bytes;
+    qsizetype m_blockBytes = 0;
+    // Where the next block begins and its first line, when no thread decodes.
+    mutable qsizetype m_nextFrom = 0;
+    mutable std::size_t m_nextFirstLine = 0;
+    mutable std::deque<std::unique_ptr<Block>> m_reading; // blocks the reader has, in order
+    mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
+    mutable bool m_atEnd = false;
+
+    // Between the decoding thread and the reader.
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable std::deque<std::unique_ptr<Block>> m_ready;
+    mutable std::vector<std::unique_ptr<Block>> m_free;
+    bool m_produced = false; // the last block is in m_ready
+    bool m_stop = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,121 @@
+#include "foundation/text_line_stream.h"
+
+#include "foundation/text_codec.h"
+#include "line_end_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+
+// Reads the stream as the plan reader does: each line once, releasing those before it.
+QStringList ReadAll(TKX_TextLineStream &stream)
+{
+    QStringList texts;
+    for (std::size_t index = 0; stream.Has(index); ++index) {
+        stream.Release(index);
+        texts << stream[index].toString();
+    }
+    return texts;
+}
+
+QStringList EveryLine(const TKX_TextLineStream &stream)
+{
+    QStringList texts;
+    stream.ForEachLine([&texts](QStringView line) { texts << line.toString(); });
+    return texts;
+}
+
+// Text of random lines with every kind of line end and bytes of the upper half.
+QByteArray RandomText(int size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r", "\r\r\n"};
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            bytes += char(i % 11 == 5 ? 0x80 + random() % 32 : 'a' + i % 26);
+        bytes += ends[random() % 6];
+    }
+    return bytes + "last";
+}
+
+} // namespace
+
+TEST(TextLineStream, BlocksOfAnySizeGiveTheLinesOfTheWholeText)
+{
+    // Block borders fall before, inside and after CR LF, lone CRs and empty lines; blocks of one
+    // byte end at every line end there is.
+    for (const QByteArray &bytes : LineEndCases()) {
+        const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+        for (const std::size_t blockBytes : {1u, 2u, 3u, 5u, 16u, 17u, 1024u * 1024u}) {
+            const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
+            EXPECT_EQ(ReadAll(*stream), expected) << bytes.toStdString() << " in blocks of " << blockBytes;
+            EXPECT_EQ(EveryLine(*stream), expected) << bytes.toStdString() << " in blocks of " << blockBytes;
+        }
+    }
+}
+
+TEST(TextLineStream, ManyBlocksDecodedAheadKeepTheirOrder)
+{
+    // Thousands of blocks pass through the decoding thread and are reused.
+    const QByteArray bytes = RandomText(3 * 1024 * 1024, 23);
+    const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+    ASSERT_GT(expected.size(), 100000);
+    for (const std::size_t blockBytes : {97u, 4096u, 1024u * 1024u}) {
+        const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
+        const QStringList lines = ReadAll(*stream);
+        ASSERT_EQ(lines.size(), expected.size()) << blockBytes;
+        EXPECT_EQ(lines, expected) << blockBytes;
+    }
+}
+
+TEST(TextLineStream, LinesNotReleasedStayWhileTheReaderLooksFarAhead)
+{
+    // A section's reader looks ahead over many blocks while it holds the line it began with.
+    const QByteArray bytes = RandomText(200 * 1024, 5);
+    const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+    const auto stream = TKX_TextLineStream::FromWindows1252(bytes, 64);
+    const std::size_t step = 5000;
+    for (std::size_t first = 0; first < std::size_t(expected.size()); first += step) {
+        ASSERT_TRUE(stream->Has(first));
+        stream->Release(first);
+        const QStringView held = (*stream)[first];
+        const std::size_t last = std::min(first + step, std::size_t(expected.size())) - 1;
+        ASSERT_TRUE(stream->Has(last));
+        EXPECT_EQ(held, expected[qsizetype(first)]) << first;
+        EXPECT_EQ((*stream)[last], expected[qsizetype(last)]) << last;
+        EXPECT_EQ((*stream)[(first + last) / 2], expected[qsizetype((first + last) / 2)]);
+    }
+    EXPECT_FALSE(stream->Has(std::size_t(expected.size())));
+}
+
+TEST(TextLineStream, AStreamLeftPartWayEndsItsDecoding)
+{
+    const QByteArray bytes = RandomText(512 * 1024, 9);
+    const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+    for (const std::size_t read : {0u, 1u, 3000u}) {
+        const auto stream = TKX_TextLineStream::FromWindows1252(bytes, 256);
+        for (std::size_t index = 0; index < read; ++index) {
+            ASSERT_TRUE(stream->Has(index));
+            EXPECT_EQ((*stream)[index], expected[qsizetype(index)]);
+        }
+        // The whole text is still there for a look over all lines.
+        EXPECT_EQ(EveryLine(*stream), expected);
+    }
+}
+
+TEST(TextLineStream, SplitLinesAreAllAtHand)
+{
+    const QStringList list{QStringLiteral("[System]"), QString(), QStringLiteral("a\r\nb")};
+    TKX_TextLineStream stream(TKX_TextLines::FromLines(list));
+    ASSERT_TRUE(stream.Has(2));
+    EXPECT_FALSE(stream.Has(3));
+    stream.Release(2);
+    EXPECT_EQ(stream[0].data(), list[0].constData());
+    EXPECT_EQ(ReadAll(stream), list);
+    EXPECT_EQ(EveryLine(stream), list);
+}

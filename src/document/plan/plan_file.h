@@ -136,6 +136,7 @@ private:
     TKX_BarNode *SideSectionBar(const QString &section) const;
     struct PendingDates;
     PendingDates &PendingOf(TKX_BarNode &bar);
+    PendingDates &PendingSlotOf(TKX_BarNode &bar);
     void FinishReading();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
@@ -194,7 +195,13 @@ private:
     // Column widths of [Projektkopf] by upper-case key, expanded flags by column number.
     QHash<QString, QString> m_columnWidths;
     std::vector<std::pair<int, QString>> m_expandFlags;
-    QHash<TKX_BarNode *, PendingDates> m_pending;
+    // Dates parked by bar, at the bar's number in its layer; bars out of that order elsewhere.
+    struct PendingSlot {
+        TKX_BarNode *bar = nullptr;
+        PendingDates dates;
+    };
+    std::vector<std::vector<PendingSlot>> m_pending;
+    QHash<TKX_BarNode *, PendingDates> m_pendingElsewhere;
     TKX_BarNode *m_sideBar = nullptr; // the bar of a note or bar text section
     TKX_BarNode *m_pendingBar = nullptr; // the bar whose entry m_pendingOfBar is
     PendingDates *m_pendingOfBar = nullptr;

@@ -1209,31 +1209,58 @@ TKX_PlanFile::PendingDates &TKX_PlanFile::PendingOf(TKX_BarNode &bar)
     // A bar's keys follow one another: its entry is looked up once, not once per key. Entries
     // are added only here, so the one kept stays where it is until the next bar's is added.
     if (m_pendingBar != &bar) {
-        m_pendingOfBar = &m_pending[&bar];
+        m_pendingOfBar = &PendingSlotOf(bar);
         m_pendingBar = &bar;
     }
     return *m_pendingOfBar;
+}
+
+TKX_PlanFile::PendingDates &TKX_PlanFile::PendingSlotOf(TKX_BarNode &bar)
+{
+    // The bars of a layer are numbered in the order they are made: a bar's entry stands at its
+    // number, without a look-up.
+    const int layer = bar.GetLayerIndex();
+    const int index = bar.Index();
+    if (layer >= 0 && index >= 0) {
+        if (size_t(layer) >= m_pending.size())
+            m_pending.resize(size_t(layer) + 1);
+        std::vector<PendingSlot> &entries = m_pending[size_t(layer)];
+        if (size_t(index) >= entries.size())
+            entries.resize(size_t(index) + 1);
+        PendingSlot &slot = entries[size_t(index)];
+        if (!slot.bar || slot.bar == &bar) {
+            slot.bar = &bar;
+            return slot.dates;
+        }
+    }
+    return m_pendingElsewhere[&bar];
 }
 
 void TKX_PlanFile::ApplyPendingDates()
 {
     // Dates parked by start and end columns of files without date keys; the bars' own keys
     // have consumed the others.
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-        TKX_BarNode &bar = *it.key();
+    const auto apply = [](TKX_BarNode &bar, const PendingDates &pending) {
         if (bar.GetLayer()->Category == latSollIstLayer)
-            continue;
-        if (it->start != 0) {
-            bar.StartDate = it->start;
+            return;
+        if (pending.start != 0) {
+            bar.StartDate = pending.start;
             if (bar.Kind == bkUndated)
                 bar.Kind = bkStandard;
         }
-        if (it->end != 0)
-            bar.EndDate = it->end;
+        if (pending.end != 0)
+            bar.EndDate = pending.end;
         if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
             std::swap(bar.StartDate, bar.EndDate);
-    }
+    };
+    for (const std::vector<PendingSlot> &entries : m_pending)
+        for (const PendingSlot &slot : entries)
+            if (slot.bar)
+                apply(*slot.bar, slot.dates);
+    for (auto it = m_pendingElsewhere.begin(); it != m_pendingElsewhere.end(); ++it)
+        apply(*it.key(), *it);
     m_pending.clear();
+    m_pendingElsewhere.clear();
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;
 }

@@ -425,6 +425,43 @@ TEST_F(PlanFileSectionsTest, SideSectionsWithoutClosingEmptyLineLeaveTheNextSect
     }
 }
 
+TEST_F(PlanFileSectionsTest, DatesOfStartAndEndColumnsApplyWhereNoDateKeyTakesThem)
+{
+    // Spalte2 is the start column and Spalte3 the end column of the test profile. A date key
+    // after a column takes the bar's date itself; a bar continued by a later section of its row
+    // keeps what the first section parked; reversed dates are swapped.
+    const QByteArray bytes = "[System]\r\nVersion=3.0\r\n\r\n"
+                             "[Projektkopf]\r\nDTDatumVon=45352\r\nDTDatumBis=45471\r\nZEILENZEHLER=10\r\n\r\n"
+                             "[Layer0]\r\nName=Eins\r\n\r\n"
+                             "[Layer1]\r\nName=Zwei\r\nCategory=0\r\n\r\n"
+                             "[Item1_0]\r\nSpalte2=05.03.2024\r\nSpalte3=08.03.2024\r\n\r\n"
+                             "[Item2_0]\r\nSpalte3=04.03.2024\r\nSpalte2=07.03.2024\r\n\r\n"
+                             "[Item3_1]\r\nSpalte2=06.03.2024\r\n\r\n"
+                             "[Item4_0]\r\nSpalte2=05.03.2024\r\nDTBalkenVom=45360\r\nSpalte3=11.03.2024\r\n\r\n"
+                             "[Item3_1]\r\nSpalte3=08.03.2024\r\n\r\n";
+    auto document = Load(bytes);
+    struct Case {
+        int layer, row;
+        TDateTime start, end;
+    };
+    const Case cases[] = {
+        {0, 1, Day(3, 5), Day(3, 8)},
+        {0, 2, Day(3, 4), Day(3, 7)},
+        {1, 3, Day(3, 6), Day(3, 8)},
+        {0, 4, 45360, Day(3, 11)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "layer " << c.layer << " row " << c.row);
+        const TKX_CalendarLayer *layer = document->Layers().GetItem(c.layer);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->GetRow(c.row)->Bars().size(), 1u);
+        const TKX_BarNode &bar = *layer->GetRow(c.row)->GetMainBar();
+        EXPECT_EQ(DateOf(bar.StartDate), c.start);
+        EXPECT_EQ(DateOf(bar.EndDate), c.end);
+        EXPECT_EQ(bar.Kind, bkStandard);
+    }
+}
+
 TEST_F(PlanFileSectionsTest, CounterpartOnLayerZeroNamedByOneSideIsTiedBothWays)
 {
     const QByteArray bytes = "[System]\r\nVersion=3.0\r\n\r\n"

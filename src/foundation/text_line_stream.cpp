@@ -15,11 +15,18 @@ namespace
 constexpr qsizetype kPiece = 32 * 1024;
 // Blocks decoded ahead of the reader: enough that the reader never waits while the decoding
 // thread keeps up, few enough that memory stays small.
-constexpr std::size_t kBlocksAhead = 2;
+constexpr std::size_t kBlocksAhead = 8;
 
 } // namespace
 
-TKX_TextLineStream::TKX_TextLineStream(TKX_TextLines lines) : m_whole(std::move(lines)) {}
+TKX_TextLineStream::TKX_TextLineStream(TKX_TextLines lines) : m_whole(std::move(lines))
+{
+    // All lines are one block that is never released.
+    m_linesFetched = m_whole.size();
+    m_atEnd = true;
+    m_newest = m_whole.begin();
+    m_newestFirst = 0;
+}
 
 TKX_TextLineStream::TKX_TextLineStream(QByteArrayView bytes, std::size_t blockBytes)
     : m_streaming(true), m_bytes(bytes), m_blockBytes(qsizetype(std::max<std::size_t>(blockBytes, 1)))
@@ -161,10 +168,8 @@ std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::NextBlock() const
     return block;
 }
 
-bool TKX_TextLineStream::Has(std::size_t index) const
+bool TKX_TextLineStream::Fetch(std::size_t index) const
 {
-    if (!m_streaming)
-        return index < m_whole.size();
     while (index >= m_linesFetched && !m_atEnd) {
         std::unique_ptr<Block> block = NextBlock();
         if (!block) {
@@ -173,14 +178,13 @@ bool TKX_TextLineStream::Has(std::size_t index) const
         }
         m_linesFetched += block->lines.size();
         m_reading.push_back(std::move(block));
+        BlocksChanged();
     }
     return index < m_linesFetched;
 }
 
-QStringView TKX_TextLineStream::operator[](std::size_t index) const
+QStringView TKX_TextLineStream::Older(std::size_t index) const
 {
-    if (!m_streaming)
-        return m_whole[index];
     // The reader holds one or two blocks, rarely more: the search is short.
     for (auto it = m_reading.rbegin(); it != m_reading.rend(); ++it)
         if (index >= (*it)->firstLine)
@@ -188,7 +192,7 @@ QStringView TKX_TextLineStream::operator[](std::size_t index) const
     return {};
 }
 
-void TKX_TextLineStream::Release(std::size_t index) const
+void TKX_TextLineStream::ReleaseBefore(std::size_t index) const
 {
     bool freed = false;
     while (!m_reading.empty() && m_reading.front()->firstLine + m_reading.front()->lines.size() <= index) {
@@ -198,8 +202,23 @@ void TKX_TextLineStream::Release(std::size_t index) const
         m_free.push_back(std::move(block));
         freed = true;
     }
-    if (freed)
+    if (freed) {
+        BlocksChanged();
         m_changed.notify_all();
+    }
+}
+
+void TKX_TextLineStream::BlocksChanged() const
+{
+    if (m_reading.empty()) {
+        m_newest = nullptr;
+        m_newestFirst = std::size_t(-1);
+        m_oldestEnd = std::size_t(-1);
+        return;
+    }
+    m_newest = m_reading.back()->lines.data();
+    m_newestFirst = m_reading.back()->firstLine;
+    m_oldestEnd = m_reading.front()->firstLine + m_reading.front()->lines.size();
 }
 
 void TKX_TextLineStream::ForEachLine(const std::function<void(QStringView)> &visit) const

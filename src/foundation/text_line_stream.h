@@ -37,11 +37,19 @@ public:
     TKX_TextLineStream &operator=(const TKX_TextLineStream &) = delete;
 
     // Whether the text has the line; fetches the blocks up to it.
-    bool Has(std::size_t index) const;
-    // A line for which Has answered true and that is not released.
-    QStringView operator[](std::size_t index) const;
+    bool Has(std::size_t index) const { return index < m_linesFetched || Fetch(index); }
+    // A line for which Has answered true and that is not released. Mostly one of the newest
+    // block, which is looked at first.
+    QStringView operator[](std::size_t index) const
+    {
+        return index >= m_newestFirst ? m_newest[index - m_newestFirst] : Older(index);
+    }
     // The lines before index are read: their blocks may be reused.
-    void Release(std::size_t index) const;
+    void Release(std::size_t index) const
+    {
+        if (index >= m_oldestEnd)
+            ReleaseBefore(index);
+    }
     // Calls visit for every line of the whole text, independently of what is read or released.
     void ForEachLine(const std::function<void(QStringView)> &visit) const;
 
@@ -63,6 +71,11 @@ private:
     // The next block in the text's order, decoded here when no thread decodes; null at the end.
     std::unique_ptr<Block> NextBlock() const;
     std::unique_ptr<Block> TakeFreeBlock() const;
+    bool Fetch(std::size_t index) const;
+    QStringView Older(std::size_t index) const;
+    void ReleaseBefore(std::size_t index) const;
+    // Notes where the newest and the oldest block the reader holds lie.
+    void BlocksChanged() const;
 
     TKX_TextLines m_whole; // the lines when they were split already
     bool m_streaming = false;
@@ -74,6 +87,9 @@ private:
     mutable std::deque<std::unique_ptr<Block>> m_reading; // blocks the reader has, in order
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
     mutable bool m_atEnd = false;
+    mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
+    mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
+    mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held
 
     // Between the decoding thread and the reader.
     mutable std::mutex m_mutex;

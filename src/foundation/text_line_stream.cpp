@@ -3,7 +3,11 @@
 #include "foundation/line_ends.h"
 #include "foundation/text_codec.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -17,6 +21,108 @@ constexpr qsizetype kPiece = 32 * 1024;
 // thread keeps up, few enough that memory stays small.
 constexpr std::size_t kBlocksAhead = 8;
 
+// Where a block of the bytes ends that holds at least least of them: just after the first
+// line end from there on (a CR LF stays whole; a lone CR ends the block's last line as it ends
+// any line), or at the end of the bytes when they are complete; -1 when the bytes there do not
+// tell yet.
+qsizetype BlockCut(const char *bytes, qsizetype size, qsizetype least, bool complete)
+{
+    if (size <= least)
+        return complete ? size : -1;
+    const char *end = bytes + size;
+    const char *at = std::find_if(bytes + least, end, [](char c) { return c == '\n' || c == '\r'; });
+    if (at == end || (*at == '\r' && at + 1 == end))
+        return complete ? size : -1;
+    if (*at == '\r' && at[1] == '\n')
+        ++at;
+    return at - bytes + 1;
+}
+
+} // namespace
+
+class TKX_TextLineStream::Source
+{
+public:
+    virtual ~Source() = default;
+    // The next block's bytes, valid until the next call; false at the end.
+    virtual bool Next(qsizetype least, const char *&bytes, qsizetype &size) = 0;
+    // The same source from its beginning.
+    virtual std::unique_ptr<Source> Anew() const = 0;
+};
+
+namespace
+{
+
+class BytesSource : public TKX_TextLineStream::Source
+{
+public:
+    explicit BytesSource(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool Next(qsizetype least, const char *&bytes, qsizetype &size) override
+    {
+        const qsizetype rest = m_bytes.size() - m_from;
+        if (rest <= 0)
+            return false;
+        bytes = m_bytes.data() + m_from;
+        size = BlockCut(bytes, rest, least, true);
+        m_from += size;
+        return true;
+    }
+    std::unique_ptr<Source> Anew() const override { return std::make_unique<BytesSource>(m_bytes); }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_from = 0;
+};
+
+class FileSource : public TKX_TextLineStream::Source
+{
+public:
+    explicit FileSource(const QString &path) : m_path(path), m_file(path) {}
+    bool Open() { return m_file.open(QIODevice::ReadOnly); }
+    bool Next(qsizetype least, const char *&bytes, qsizetype &size) override
+    {
+        // The bytes after the last block move to the front.
+        if (m_start > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_start, std::size_t(m_end - m_start));
+            m_end -= m_start;
+            m_start = 0;
+        }
+        for (;;) {
+            const qsizetype cut = BlockCut(m_buffer.data(), m_end, least, m_atEnd);
+            if (cut >= 0) {
+                if (cut == 0)
+                    return false;
+                bytes = m_buffer.data();
+                size = cut;
+                m_start = cut;
+                return true;
+            }
+            if (qsizetype(m_buffer.size()) < m_end + least)
+                m_buffer.resize(std::size_t(m_end + least));
+            const qint64 got = m_file.read(m_buffer.data() + m_end, qint64(m_buffer.size()) - m_end);
+            if (got <= 0)
+                m_atEnd = true; // what could be read, as a whole read gives it
+            else
+                m_end += qsizetype(got);
+        }
+    }
+    std::unique_ptr<Source> Anew() const override
+    {
+        auto source = std::make_unique<FileSource>(m_path);
+        if (!source->Open())
+            return std::make_unique<BytesSource>(QByteArrayView());
+        return source;
+    }
+
+private:
+    const QString m_path;
+    QFile m_file;
+    std::vector<char> m_buffer;
+    qsizetype m_start = 0; // the bytes read and not yet handed out
+    qsizetype m_end = 0;
+    bool m_atEnd = false;
+};
+
 } // namespace
 
 TKX_TextLineStream::TKX_TextLineStream(TKX_TextLines lines) : m_whole(std::move(lines))
@@ -28,17 +134,17 @@ TKX_TextLineStream::TKX_TextLineStream(TKX_TextLines lines) : m_whole(std::move(
     m_newestFirst = 0;
 }
 
-TKX_TextLineStream::TKX_TextLineStream(QByteArrayView bytes, std::size_t blockBytes)
-    : m_streaming(true), m_bytes(bytes), m_blockBytes(qsizetype(std::max<std::size_t>(blockBytes, 1)))
+TKX_TextLineStream::TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes)
+    : m_streaming(true), m_source(std::move(source)),
+      m_blockBytes(qsizetype(std::clamp<std::size_t>(blockBytes, 1, std::size_t(1) << 30)))
 {
 }
 
-std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252(QByteArrayView bytes,
-                                                                        std::size_t blockBytes)
+std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::Start(std::unique_ptr<TKX_TextLineStream> stream,
+                                                              qint64 size)
 {
-    std::unique_ptr<TKX_TextLineStream> stream(new TKX_TextLineStream(bytes, blockBytes));
     // A text of one or two blocks is decoded as it is read: a thread would not pay for itself.
-    if (bytes.size() > 2 * stream->m_blockBytes) {
+    if (size > 2 * stream->m_blockBytes) {
         try {
             stream->m_thread = std::thread(&TKX_TextLineStream::Produce, stream.get());
         } catch (const std::system_error &) {
@@ -46,6 +152,26 @@ std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252(QByteArr
         }
     }
     return stream;
+}
+
+std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252(QByteArrayView bytes,
+                                                                        std::size_t blockBytes)
+{
+    return Start(std::unique_ptr<TKX_TextLineStream>(
+                     new TKX_TextLineStream(std::make_unique<BytesSource>(bytes), blockBytes)),
+                 bytes.size());
+}
+
+std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252File(const QString &path,
+                                                                            std::size_t blockBytes)
+{
+    auto source = std::make_unique<FileSource>(path);
+    if (!source->Open())
+        return nullptr;
+    // The size the file has now decides on the thread; it is read to its end all the same.
+    const qint64 size = QFileInfo(path).size();
+    return Start(std::unique_ptr<TKX_TextLineStream>(new TKX_TextLineStream(std::move(source), blockBytes)),
+                 size);
 }
 
 TKX_TextLineStream::~TKX_TextLineStream()
@@ -60,46 +186,38 @@ TKX_TextLineStream::~TKX_TextLineStream()
     }
 }
 
-qsizetype TKX_TextLineStream::BlockEnd(qsizetype from) const
+void TKX_TextLineStream::Fill(Block &block, const char *bytes, qsizetype size)
 {
-    const char *bytes = m_bytes.data();
-    const qsizetype size = m_bytes.size();
-    if (size - from <= m_blockBytes)
-        return size;
-    const char *end = bytes + size;
-    const char *at =
-        std::find_if(bytes + from + m_blockBytes, end, [](char c) { return c == '\n' || c == '\r'; });
-    if (at == end)
-        return size;
-    // A CR LF stays whole in the block; a lone CR ends the block's last line as it ends any line.
-    if (*at == '\r' && at + 1 < end && at[1] == '\n')
-        ++at;
-    return at - bytes + 1;
-}
-
-void TKX_TextLineStream::Fill(Block &block, qsizetype from, qsizetype to) const
-{
-    const char *bytes = m_bytes.data();
-    const std::size_t size = std::size_t(to - from);
-    if (block.capacity < size) {
-        block.text = std::make_unique_for_overwrite<char16_t[]>(size);
-        block.capacity = size;
+    if (block.capacity < std::size_t(size)) {
+        block.text = std::make_unique_for_overwrite<char16_t[]>(std::size_t(size));
+        block.capacity = std::size_t(size);
     }
     char16_t *text = block.text.get();
     block.lines.clear();
     // The block begins at a line's start and ends at a line end or the end of the bytes, so its
     // lines are exactly those of the whole text there.
-    qsizetype start = from;
-    for (qsizetype piece = from; piece < to; piece += kPiece) {
-        const qsizetype pieceEnd = std::min(piece + kPiece, to);
-        DecodeWindows1252Into(bytes + piece, pieceEnd - piece, text + (piece - from));
-        ForEachLineEnd(bytes, piece, pieceEnd, to, [&](qsizetype at, qsizetype contentEnd) {
-            block.lines.emplace_back(text + (start - from), contentEnd - start);
+    qsizetype start = 0;
+    for (qsizetype piece = 0; piece < size; piece += kPiece) {
+        const qsizetype pieceEnd = std::min(piece + kPiece, size);
+        DecodeWindows1252Into(bytes + piece, pieceEnd - piece, text + piece);
+        ForEachLineEnd(bytes, piece, pieceEnd, size, [&](qsizetype at, qsizetype contentEnd) {
+            block.lines.emplace_back(text + start, contentEnd - start);
             start = at + 1;
         });
     }
-    if (start < to)
-        block.lines.emplace_back(text + (start - from), to - start);
+    if (start < size)
+        block.lines.emplace_back(text + start, size - start);
+}
+
+bool TKX_TextLineStream::FillNext(Block &block, std::size_t firstLine) const
+{
+    const char *bytes = nullptr;
+    qsizetype size = 0;
+    if (!m_source->Next(m_blockBytes, bytes, size))
+        return false;
+    Fill(block, bytes, size);
+    block.firstLine = firstLine;
+    return true;
 }
 
 std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::TakeFreeBlock() const
@@ -113,10 +231,8 @@ std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::TakeFreeBlock() c
 
 void TKX_TextLineStream::Produce()
 {
-    qsizetype from = 0;
     std::size_t firstLine = 0;
-    const qsizetype size = m_bytes.size();
-    while (from < size) {
+    for (;;) {
         std::unique_ptr<Block> block;
         {
             std::unique_lock lock(m_mutex);
@@ -125,23 +241,20 @@ void TKX_TextLineStream::Produce()
                 return;
             block = TakeFreeBlock();
         }
-        const qsizetype to = BlockEnd(from);
-        Fill(*block, from, to);
-        block->firstLine = firstLine;
-        firstLine += block->lines.size();
-        from = to;
+        const bool more = FillNext(*block, firstLine);
         {
             const std::lock_guard lock(m_mutex);
-            m_ready.push_back(std::move(block));
-            m_produced = from >= size;
+            if (more) {
+                firstLine += block->lines.size();
+                m_ready.push_back(std::move(block));
+            } else {
+                m_produced = true;
+            }
         }
         m_changed.notify_all();
+        if (!more)
+            return;
     }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_produced = true;
-    }
-    m_changed.notify_all();
 }
 
 std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::NextBlock() const
@@ -157,14 +270,10 @@ std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::NextBlock() const
         m_changed.notify_all();
         return block;
     }
-    if (m_nextFrom >= m_bytes.size())
-        return nullptr;
     std::unique_ptr<Block> block = TakeFreeBlock();
-    const qsizetype to = BlockEnd(m_nextFrom);
-    Fill(*block, m_nextFrom, to);
-    block->firstLine = m_nextFirstLine;
+    if (!FillNext(*block, m_nextFirstLine))
+        return nullptr;
     m_nextFirstLine += block->lines.size();
-    m_nextFrom = to;
     return block;
 }
 
@@ -228,12 +337,13 @@ void TKX_TextLineStream::ForEachLine(const std::function<void(QStringView)> &vis
             visit(line);
         return;
     }
+    const std::unique_ptr<Source> source = m_source->Anew();
     Block block;
-    for (qsizetype from = 0; from < m_bytes.size();) {
-        const qsizetype to = BlockEnd(from);
-        Fill(block, from, to);
+    const char *bytes = nullptr;
+    qsizetype size = 0;
+    while (source->Next(m_blockBytes, bytes, size)) {
+        Fill(block, bytes, size);
         for (const QStringView line : block.lines)
             visit(line);
-        from = to;
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/text_lines.h"
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <condition_variable>
@@ -32,6 +33,11 @@ public:
     // least size of a block, smaller ones are for tests.
     static std::unique_ptr<TKX_TextLineStream> FromWindows1252(QByteArrayView bytes,
                                                                std::size_t blockBytes = kBlockBytes);
+    // Reads the file's bytes block by block as the stream is read, so that they are never all
+    // in memory either; null when the file cannot be opened. A file that is cut short or grows
+    // while it is read is read as far as it goes, as a whole read would.
+    static std::unique_ptr<TKX_TextLineStream> FromWindows1252File(const QString &path,
+                                                                   std::size_t blockBytes = kBlockBytes);
     ~TKX_TextLineStream();
     TKX_TextLineStream(const TKX_TextLineStream &) = delete;
     TKX_TextLineStream &operator=(const TKX_TextLineStream &) = delete;
@@ -53,6 +59,9 @@ public:
     // Calls visit for every line of the whole text, independently of what is read or released.
     void ForEachLine(const std::function<void(QStringView)> &visit) const;
 
+    // Where the blocks' bytes come from: whole lines, in order.
+    class Source;
+
 private:
     struct Block {
         std::size_t firstLine = 0;
@@ -61,11 +70,11 @@ private:
         std::vector<QStringView> lines;
     };
 
-    TKX_TextLineStream(QByteArrayView bytes, std::size_t blockBytes);
-    // The end of the block that begins at from: just after the first line end at or beyond
-    // from + m_blockBytes, or the end of the bytes.
-    qsizetype BlockEnd(qsizetype from) const;
-    void Fill(Block &block, qsizetype from, qsizetype to) const;
+    TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes);
+    static std::unique_ptr<TKX_TextLineStream> Start(std::unique_ptr<TKX_TextLineStream> stream, qint64 size);
+    static void Fill(Block &block, const char *bytes, qsizetype size);
+    // Makes the next block from the source; false at its end.
+    bool FillNext(Block &block, std::size_t firstLine) const;
     // Decodes the blocks ahead of the reader.
     void Produce();
     // The next block in the text's order, decoded here when no thread decodes; null at the end.
@@ -79,11 +88,10 @@ private:
 
     TKX_TextLines m_whole; // the lines when they were split already
     bool m_streaming = false;
-    QByteArrayView m_bytes;
+    // Read by the decoding thread, or by the reader when there is none.
+    std::unique_ptr<Source> m_source;
     qsizetype m_blockBytes = 0;
-    // Where the next block begins and its first line, when no thread decodes.
-    mutable qsizetype m_nextFrom = 0;
-    mutable std::size_t m_nextFirstLine = 0;
+    mutable std::size_t m_nextFirstLine = 0;              // the first line of the next block
     mutable std::deque<std::unique_ptr<Block>> m_reading; // blocks the reader has, in order
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
     mutable bool m_atEnd = false;

@@ -3,6 +3,9 @@
 #include "foundation/text_codec.h"
 #include "line_end_cases.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -118,4 +121,29 @@ TEST(TextLineStream, SplitLinesAreAllAtHand)
     EXPECT_EQ(stream[0].data(), list[0].constData());
     EXPECT_EQ(ReadAll(stream), list);
     EXPECT_EQ(EveryLine(stream), list);
+}
+
+TEST(TextLineStream, AFileIsReadBlockByBlockIntoTheLinesOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("text.kvd"));
+    const auto write = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    std::vector<QByteArray> texts = LineEndCases();
+    texts.push_back(RandomText(300 * 1024, 11));
+    for (const QByteArray &bytes : texts) {
+        ASSERT_TRUE(write(bytes));
+        const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+        for (const std::size_t blockBytes : {1u, 2u, 17u, 4096u, 1024u * 1024u}) {
+            const auto stream = TKX_TextLineStream::FromWindows1252File(path, blockBytes);
+            ASSERT_NE(stream, nullptr);
+            EXPECT_EQ(ReadAll(*stream), expected) << bytes.left(40).toStdString() << " in blocks of " << blockBytes;
+            EXPECT_EQ(EveryLine(*stream), expected) << bytes.left(40).toStdString() << " in blocks of " << blockBytes;
+        }
+    }
+    EXPECT_EQ(TKX_TextLineStream::FromWindows1252File(dir.filePath(QStringLiteral("missing.kvd"))), nullptr);
+    EXPECT_EQ(TKX_TextLineStream::FromWindows1252File(dir.path()), nullptr);
 }

@@ -33,7 +33,6 @@
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
-#include "foundation/huge_page_buffer.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
@@ -164,15 +163,16 @@ bool TKX_PlanFile::KeyStartsWith(const QString &key, const char *name)
 
 bool TKX_PlanFile::LoadFromFile(const QString &fileName)
 {
-    const auto bytes = TKX_HugePageBuffer::ReadFile(fileName);
-    if (!bytes) {
+    // The file is read block by block while its lines are read.
+    const auto lines = TKX_TextLineStream::FromWindows1252File(fileName);
+    if (!lines) {
         m_document.LoadingErrors().AddError(
             QStringLiteral("FILE;Die Datei <%1> konnte nicht gelesen werden.").arg(fileName), 12);
         return false;
     }
     // The name first: pictures stored beside the plan are looked for in its folder.
     m_document.SetFileName(fileName);
-    ReadPlanBytes(bytes->Bytes());
+    ReadLines(*lines);
     return true;
 }
 

@@ -77,6 +77,9 @@ public:
     void ReadPlan(const QStringList &lines);
     // Reads a whole plan file given as its text (CR LF, LF or CR line ends).
     void ReadPlanText(const QString &text);
+    // Reads a whole plan file from its lines: TKX_TextLineStream::FromWindows1252File reads a
+    // file block by block while its lines are read.
+    void ReadPlanLines(const TKX_TextLineStream &lines);
     // Reads the file; false (with loading error 12) when it cannot be read.
     bool LoadFromFile(const QString &fileName);
 

@@ -176,6 +176,11 @@ bool TKX_PlanFile::LoadFromFile(const QString &fileName)
     return true;
 }
 
+void TKX_PlanFile::ReadPlanLines(const TKX_TextLineStream &lines)
+{
+    ReadLines(lines);
+}
+
 void TKX_PlanFile::ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes)
 {
     ReadLines(*TKX_TextLineStream::FromWindows1252(bytes, blockBytes > 0 ? blockBytes : TKX_TextLineStream::kBlockBytes));

@@ -18,7 +18,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
 #include "foundation/file_name_helpers.h"
-#include "foundation/huge_page_buffer.h"
+#include "foundation/text_line_stream.h"
 #include "foundation/prompt.h"
 #include "foundation/text_codec.h"
 
@@ -143,14 +143,15 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetIsReadOnly(readOnly);
         d.FileDate = QDateTimeToDateTime(QFileInfo(fileName).lastModified());
     }
-    const auto bytes = TKX_HugePageBuffer::ReadFile(fileName);
-    if (!bytes) {
+    // The file is read block by block while its lines are read.
+    const auto lines = TKX_TextLineStream::FromWindows1252File(fileName);
+    if (!lines) {
         d.LoadingErrors().AddError(QStringLiteral("Fehler beim öffnen der Datei"), lecOpenFailed);
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
     d.ClearPlan();
-    TKX_PlanFile(d).ReadPlanBytes(bytes->Bytes());
+    TKX_PlanFile(d).ReadPlanLines(*lines);
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;

@@ -145,6 +145,17 @@ std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::Start(std::unique_ptr<TK
 {
     // A text of one or two blocks is decoded as it is read: a thread would not pay for itself.
     if (size > 2 * stream->m_blockBytes) {
+        // The first block is decoded here, so that the reader does not wait for the thread to
+        // get going; the thread goes on with the next ones.
+        std::unique_ptr<Block> first = stream->TakeFreeBlock();
+        if (!stream->FillNext(*first, 0)) {
+            stream->m_atEnd = true;
+            return stream;
+        }
+        stream->m_nextFirstLine = first->lines.size();
+        stream->m_linesFetched = first->lines.size();
+        stream->m_reading.push_back(std::move(first));
+        stream->BlocksChanged();
         try {
             stream->m_thread = std::thread(&TKX_TextLineStream::Produce, stream.get());
         } catch (const std::system_error &) {
@@ -231,7 +242,7 @@ std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::TakeFreeBlock() c
 
 void TKX_TextLineStream::Produce()
 {
-    std::size_t firstLine = 0;
+    std::size_t firstLine = m_nextFirstLine;
     for (;;) {
         std::unique_ptr<Block> block;
         {

@@ -540,6 +540,34 @@ private:
     bool m_pendingBreak = false;
 };
 
+// The character format of text read in the state, fonts and colours from the tables.
+QTextCharFormat CharFormatOf(const RtfState &state, const std::map<int, QString> *fonts,
+                             const std::vector<QColor> *colors)
+{
+    QTextCharFormat format;
+    if (state.bold)
+        format.setFontWeight(QFont::Bold);
+    if (state.italic)
+        format.setFontItalic(true);
+    if (state.underline)
+        format.setFontUnderline(true);
+    if (state.strike)
+        format.setFontStrikeOut(true);
+    if (state.halfPoints > 0)
+        format.setFontPointSize(state.halfPoints / 2.0);
+    if (fonts) {
+        auto it = fonts->find(state.font);
+        if (it != fonts->end() && !it->second.isEmpty())
+            format.setFontFamilies(QStringList{it->second});
+    }
+    if (colors && state.color > 0 && state.color < int(colors->size())) {
+        const QColor &color = (*colors)[size_t(state.color)];
+        if (color.isValid())
+            format.setForeground(color);
+    }
+    return format;
+}
+
 class DocumentSink : public RtfSink
 {
 public:
@@ -554,28 +582,7 @@ public:
     void Text(const QString &text, const RtfState &state) override
     {
         FlushBreak();
-        QTextCharFormat format;
-        if (state.bold)
-            format.setFontWeight(QFont::Bold);
-        if (state.italic)
-            format.setFontItalic(true);
-        if (state.underline)
-            format.setFontUnderline(true);
-        if (state.strike)
-            format.setFontStrikeOut(true);
-        if (state.halfPoints > 0)
-            format.setFontPointSize(state.halfPoints / 2.0);
-        if (m_fonts) {
-            auto it = m_fonts->find(state.font);
-            if (it != m_fonts->end() && !it->second.isEmpty())
-                format.setFontFamilies(QStringList{it->second});
-        }
-        if (m_colors && state.color > 0 && state.color < int(m_colors->size())) {
-            const QColor &color = (*m_colors)[size_t(state.color)];
-            if (color.isValid())
-                format.setForeground(color);
-        }
-        m_cursor.insertText(text, format);
+        m_cursor.insertText(text, CharFormatOf(state, m_fonts, m_colors));
     }
 
     void ParagraphEnd(const RtfState &state) override
@@ -614,7 +621,74 @@ private:
     const std::vector<QColor> *m_colors = nullptr;
 };
 
+// Follows what the document reader would make of the text and keeps it only while it stays
+// one run: every text in one character format, every paragraph left-aligned and none empty.
+class SingleRunSink : public RtfSink
+{
+public:
+    void SetTables(const std::map<int, QString> *fonts, const std::vector<QColor> *colors)
+    {
+        m_fonts = fonts;
+        m_colors = colors;
+    }
+
+    void Text(const QString &text, const RtfState &state) override
+    {
+        if (!m_single)
+            return;
+        const QTextCharFormat format = CharFormatOf(state, m_fonts, m_colors);
+        if (m_paragraphs.isEmpty()) {
+            m_format = format;
+        } else if (format != m_format) {
+            m_single = false;
+            return;
+        }
+        if (m_pendingBreak || m_paragraphs.isEmpty()) {
+            // The break before an empty paragraph was seen in ParagraphEnd.
+            m_paragraphs.append(QString());
+            m_pendingBreak = false;
+        }
+        m_paragraphs.last() += text;
+    }
+
+    void ParagraphEnd(const RtfState &state) override
+    {
+        // A paragraph that ends before any text, or right after the last one ended, is empty:
+        // its height comes from another format.
+        if (m_pendingBreak || m_paragraphs.isEmpty() || state.align != Qt::AlignLeft)
+            m_single = false;
+        m_pendingBreak = true;
+    }
+
+    void Finish(const RtfState &state) override
+    {
+        if (m_paragraphs.isEmpty() || (!m_pendingBreak && state.align != Qt::AlignLeft))
+            m_single = false;
+    }
+
+    bool m_single = true;
+    QTextCharFormat m_format;
+    QStringList m_paragraphs;
+
+private:
+    bool m_pendingBreak = false;
+    const std::map<int, QString> *m_fonts = nullptr;
+    const std::vector<QColor> *m_colors = nullptr;
+};
+
 } // namespace
+
+bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &paragraphs)
+{
+    SingleRunSink sink;
+    RtfParser parser(rtf, sink);
+    sink.SetTables(&parser.Fonts(), &parser.Colors());
+    if (!parser.Run() || !LooksLikeRtf(rtf) || !sink.m_single)
+        return false;
+    format = sink.m_format;
+    paragraphs = std::move(sink.m_paragraphs);
+    return true;
+}
 
 bool LooksLikeRtf(const QString &text)
 {

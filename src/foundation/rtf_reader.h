@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // The program stores formatted texts (activity texts, labels, notes) as RTF, the way the
@@ -19,6 +21,12 @@ bool LooksLikeRtf(const QString &text);
 // was not well-formed RTF (unbalanced groups, cut off, no RTF opening); the document then holds
 // the text that could be recovered.
 bool ReadRtfDocument(const QString &rtf, QTextDocument &document);
+
+// True when the text is well-formed RTF that the reader above turns into one run: all its text
+// in one character format, in left-aligned paragraphs none of which is empty. Gives that format
+// (as the reader sets it) and the paragraphs' texts (a line break inside one as U+2028). The
+// document would hold exactly these paragraphs in this format.
+bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &paragraphs);
 
 // The text an RTF document holds, paragraphs joined with CR LF; formatting is dropped. Needs no
 // QTextDocument (and no GUI application).

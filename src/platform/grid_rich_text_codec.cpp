@@ -21,3 +21,8 @@ QString TKX_GridRichTextCodec::PlainText(const QString &text) const
 {
     return text;
 }
+
+bool TKX_GridRichTextCodec::SingleRun(const QString &, const QFont &, TKX_GridTextRun &) const
+{
+    return false;
+}

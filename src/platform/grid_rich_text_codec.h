@@ -1,8 +1,18 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
+
+// A formatted text that is one run: all its characters in one font, in left-aligned paragraphs
+// none of which is empty, as the document it reads into holds them.
+struct TKX_GridTextRun {
+    QFont Font;             // the document's default font with the text's format applied
+    QStringList Paragraphs; // their texts, a line break inside one as U+2028
+    QString Plain;          // what PlainText gives for the text
+};
 
 // How the string grid reads and writes the formatted texts that cells may hold. The grid sits
 // below the library that knows the program's rich-text format, so that library hands the grid
@@ -20,4 +30,7 @@ public:
     virtual QString FromDocument(const QTextDocument &document) const;
     // The text without its formatting (for the clipboard and for measuring).
     virtual QString PlainText(const QString &text) const;
+    // True when the cell text reads into a document (of that default font) as one run, given
+    // in run; then it can be measured without the document. The base knows of no runs.
+    virtual bool SingleRun(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const;
 };

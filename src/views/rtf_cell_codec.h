@@ -11,4 +11,5 @@ public:
     void ToDocument(const QString &text, QTextDocument &document) const override;
     QString FromDocument(const QTextDocument &document) const override;
     QString PlainText(const QString &text) const override;
+    bool SingleRun(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const override;
 };

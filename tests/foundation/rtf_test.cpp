@@ -2,6 +2,7 @@
 #include "foundation/rtf_writer.h"
 
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -179,6 +180,65 @@ TEST(RtfReader, ManyTopLevelGroupsKeepTheirText)
         rtf += QStringLiteral("{\\rtf1 a}");
     EXPECT_EQ(RtfToPlainText(rtf), QString(20000, QLatin1Char('a')));
     EXPECT_EQ(RtfToPlainText(QString::fromLatin1("{\\rtf1 a}\r\n \0", 13)), QStringLiteral("a"));
+}
+
+// A text is one run when all of it is in one format in left-aligned paragraphs, none empty;
+// the run's paragraphs and format are what the document reader makes of it.
+TEST(RtfReader, SingleRunsAreToldApartFromMixedTexts)
+{
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Sans Serif;}"
+                                        "{\\f1\\fnil Arial;}}{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
+                                        "\\viewkind4\\uc1\\pard\\f1\\cf1\\fs16 ");
+    const struct {
+        QString body;
+        bool single;
+        QStringList paragraphs;
+    } cases[] = {
+        {"Vorgang 2 Erdbau\\par\r\n}", true, {"Vorgang 2 Erdbau"}},
+        {"Vorgang 2 Erdbau}", true, {"Vorgang 2 Erdbau"}},
+        {"erste\\par zweite\\par\r\n}", true, {"erste", "zweite"}},
+        {"eins\\line zwei\\par}", true, {QStringLiteral("eins\u2028zwei")}},
+        {"Gr\\'f6\\'dfe {\\cf1 gleich}\\par}", true, {QStringLiteral("Größe gleich")}},
+        {"tab\\tab stop\\par}", true, {"tab\tstop"}},
+        {"halb \\b fett\\b0\\par}", false, {}},
+        {"halb {\\i schr\\'e4g}\\par}", false, {}},
+        {"gro\\'df \\fs24 gr\\'f6\\'dfer\\par}", false, {}},
+        {"farbig \\cf0 anders\\par}", false, {}},
+        {"\\qc mitte\\par}", false, {}},
+        {"links\\par\\qr rechts\\par}", false, {}},
+        // The last paragraph, ended by the group, takes the alignment outside it.
+        {"links\\par\\qr rechts}", true, {"links", "rechts"}},
+        {"\\par nach leerer Zeile\\par}", false, {}},
+        {"vor\\par\\par leerer Zeile\\par}", false, {}},
+        {"zwei Absatzenden\\par\\par}", false, {}},
+        {"\\par}", false, {}},
+        {"}", false, {}},
+        {"abgeschnitten", false, {}},
+    };
+    for (const auto &c : cases) {
+        const QString rtf = head + c.body;
+        SCOPED_TRACE(c.body.toStdString());
+        QTextCharFormat format;
+        QStringList paragraphs;
+        ASSERT_EQ(ReadRtfSingleRun(rtf, format, paragraphs), c.single);
+        if (!c.single)
+            continue;
+        EXPECT_EQ(paragraphs, c.paragraphs);
+        QTextDocument document;
+        ReadRtfDocument(rtf, document);
+        ASSERT_EQ(document.blockCount(), paragraphs.size());
+        int block = 0;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next(), ++block) {
+            EXPECT_EQ(b.text(), paragraphs[block]);
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                EXPECT_EQ(it.fragment().charFormat(), format);
+        }
+        EXPECT_EQ(format.fontPointSize(), 8.0);
+        EXPECT_EQ(format.fontFamilies().toStringList(), QStringList{"Arial"});
+    }
+    QTextCharFormat format;
+    QStringList paragraphs;
+    EXPECT_FALSE(ReadRtfSingleRun(QStringLiteral("kein RTF"), format, paragraphs));
 }
 
 TEST(RtfReader, LooksLikeRtf)

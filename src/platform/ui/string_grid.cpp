@@ -1,6 +1,7 @@
 #include "platform/ui/string_grid.h"
 
 #include "platform/grid_rich_text_codec.h"
+#include "platform/text_run_layout.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "platform/ui/grid_rich_edit.h"
 
@@ -1120,7 +1121,8 @@ std::unique_ptr<QTextDocument> TKX_StringGrid::ReadRich(const QString &text) con
     return document;
 }
 
-TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text, QTextDocument *read) const
+TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text,
+                                                         std::unique_ptr<QTextDocument> *read) const
 {
     auto found = m_richMeasures.find(text);
     if (found != m_richMeasures.end())
@@ -1129,32 +1131,49 @@ TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text, QT
     // in step with every cell.
     if (m_richMeasures.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
         m_richMeasures.clear();
-    std::unique_ptr<QTextDocument> own;
-    if (!read) {
-        own = ReadRich(text);
-        read = own.get();
-    }
     RichMeasure measure;
-    measure.IdealWidth = read->idealWidth();
-    measure.Height = read->size().height();
+    TKX_GridTextRun run;
+    if (RichTextCodec().SingleRun(text, font(), run) && CanLayOutRunAlone(run)) {
+        // Most cell texts are one run of plain words: laid out as the document would lay them
+        // out, without reading them into one.
+        const TKX_TextRunMeasure laid = LayOutRun(run, -1);
+        measure.IdealWidth = laid.IdealWidth;
+        measure.Height = laid.Height;
+        measure.SingleRun = true;
+        measure.FirstWord = FirstWordAdvance(run.Plain, QFontMetrics(font()));
+    } else {
+        std::unique_ptr<QTextDocument> document = ReadRich(text);
+        measure.IdealWidth = document->idealWidth();
+        measure.Height = document->size().height();
+        if (read)
+            *read = std::move(document);
+    }
     return m_richMeasures.insert(text, measure).value();
 }
 
 int TKX_StringGrid::RichTextHeight(const QString &text, int textWidth) const
 {
     std::unique_ptr<QTextDocument> document;
-    if (!m_richMeasures.contains(text))
-        document = ReadRich(text);
-    RichMeasure &measure = MeasureRich(text, document.get());
+    RichMeasure &measure = MeasureRich(text, &document);
     // A text whose widest line fits, with a pixel to spare, wraps nowhere: its unwrapped height
     // is its height at that width.
     if (measure.IdealWidth + 1 <= textWidth)
         return int(std::ceil(measure.Height));
     if (measure.WrapWidth != textWidth) {
-        if (!document)
-            document = ReadRich(text);
-        document->setTextWidth(textWidth);
-        measure.WrapHeight = int(std::ceil(document->size().height()));
+        int height = -1;
+        TKX_GridTextRun run;
+        if (measure.SingleRun && RichTextCodec().SingleRun(text, font(), run)) {
+            const TKX_TextRunMeasure laid = LayOutRun(run, textWidth);
+            if (!laid.Overflows)
+                height = int(std::ceil(laid.Height));
+        }
+        if (height < 0) {
+            if (!document)
+                document = ReadRich(text);
+            document->setTextWidth(textWidth);
+            height = int(std::ceil(document->size().height()));
+        }
+        measure.WrapHeight = height;
         measure.WrapWidth = textWidth;
     }
     return measure.WrapHeight;

@@ -409,16 +409,19 @@ private:
     int SizingEdgeAt(const QPoint &pos) const;
     bool IsRich(const QString &text) const;
     // What a formatted text measures in the grid's font, laid out without wrapping and without
-    // margin; the height at the last wrapping width asked for; the first word's width.
+    // margin; the height at the last wrapping width asked for; the first word's width; whether
+    // it is one run that is laid out without a document.
     struct RichMeasure {
         qreal IdealWidth = 0;
         qreal Height = 0;
         int WrapWidth = -1;
         int WrapHeight = 0;
         int FirstWord = -1;
+        bool SingleRun = false;
     };
-    // The measures of a text, from the document it was read into when one is given.
-    RichMeasure &MeasureRich(const QString &text, QTextDocument *read = nullptr) const;
+    // The measures of a text. A text measured in a document hands that document to read when
+    // given, for laying it out again at a width.
+    RichMeasure &MeasureRich(const QString &text, std::unique_ptr<QTextDocument> *read = nullptr) const;
     // A formatted text read into a document in the grid's font, without margin or wrapping.
     std::unique_ptr<QTextDocument> ReadRich(const QString &text) const;
     void RemapRows(const std::function<int(int)> &newRowOf);

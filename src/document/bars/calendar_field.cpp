@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 // The texts a plain value does not keep: for formatted text what it shows; for a value whose
 // stored form is not its plain text with its tag (set through SetPlainText, SetFont or a copy
 // from another column kind) all three as they are.
@@ -42,6 +44,63 @@ QString OneLine(const QString &text)
     QString result = text;
     result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return result.trimmed();
+}
+
+QString OneLine(QStringView text)
+{
+    if (!text.contains(u'\r'))
+        return text.trimmed().toString();
+    return OneLine(text.toString());
+}
+
+// True when the text begins, after blanks and control characters, with "{\rtf" (LooksLikeRtf).
+bool StartsAsRtf(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].unicode() <= u' ')
+        ++i;
+    return text.sliced(i).startsWith(u"{\\rtf");
+}
+
+// The text with every "|" as CR LF, in a string exactly as long as that.
+QString WithLineBreaks(QStringView text)
+{
+    const qsizetype bars = text.count(u'|');
+    QString result;
+    result.reserve(text.size() + bars);
+    if (bars == 0)
+        return result.append(text);
+    qsizetype from = 0;
+    for (qsizetype bar = text.indexOf(u'|'); bar >= 0; bar = text.indexOf(u'|', from)) {
+        result.append(text.sliced(from, bar - from)).append(u"\r\n");
+        from = bar + 1;
+    }
+    return result.append(text.sliced(from));
+}
+
+// The font of a font tag ("{FONT ;Arial;8;0;}" and what follows it) that names a font and
+// whose size and colour are numbers; null for any other tag. The tags read last are kept with
+// their fonts: the values of a plan carry a handful of tags, each many thousand times.
+const TKX_ValueFontRef *TagFont(QStringView tag)
+{
+    struct Known {
+        QString tag;
+        TKX_ValueFontRef font;
+    };
+    constexpr int kKept = 4;
+    thread_local Known known[kKept];
+    thread_local int next = 0;
+    for (const Known &k : known)
+        if (!k.tag.isEmpty() && k.tag == tag)
+            return &k.font;
+    TKX_FontTag parts;
+    if (!ParseFontTag(tag.toString(), parts) || parts.FontName.isEmpty())
+        return nullptr;
+    Known &slot = known[next];
+    next = (next + 1) % kKept;
+    slot.tag = tag.toString();
+    slot.font = TKX_ValueFontRef::Of(parts.FontName, parts.Size, parts.Color, parts.Style);
+    return &slot.font;
 }
 
 // The text followed by the tag, in a string exactly as long as both.
@@ -352,31 +411,58 @@ void TKX_CalendarField::SetValue(const QString &value)
     StorePlain(OneLine(tag.PlainText));
 }
 
-void TKX_CalendarField::SetStoredValue(const QString &value)
+void TKX_CalendarField::SetStoredValue(QStringView value)
 {
     m_state &= ~kPending;
     Changed();
     if (m_dataType != 6) {
         // A text with its own complete font tag, as this program writes it: the tag is read
-        // once (what SetValue and Refresh would do in two passes).
-        TKX_FontTag tag;
-        if (ParseFontTag(value, tag) && !tag.FontName.isEmpty() && !tag.PlainText.isEmpty()) {
-            TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
-            StorePlain(OneLine(tag.PlainText));
-            return;
+        // once (what SetValue and Refresh would do in two passes), and a tag the same as the
+        // one read before is not read again.
+        const qsizetype start = value.lastIndexOf(u"{FONT");
+        if (start > 0) {
+            const TKX_ValueFontRef *font = TagFont(value.sliced(start));
+            const QStringView plain = value.first(start);
+            if (font) {
+                m_font = *font;
+                StorePlain(OneLine(plain));
+                return;
+            }
         }
     }
-    if (m_dataType != 6 || !LooksLikeRtf(value) || HasFontTag(value)) {
-        SetValue(value);
+    if (m_dataType != 6 || !IsStoredRtf(value)) {
+        SetValue(value.toString());
         return;
     }
-    // Formatted text as stored is kept as it stands; what it shows is taken out of it when
-    // first asked for, which needs no text document.
+    // Formatted text as stored is kept as it stands, every "|" a line break; what it shows is
+    // taken out of it when first asked for, which needs no text document.
     TakeDefaultFont();
-    m_text = value;
-    m_text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+    m_text = WithLineBreaks(value);
     m_texts.reset();
     m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
+}
+
+bool TKX_CalendarField::IsStoredRtf(QStringView value)
+{
+    return StartsAsRtf(value) && !value.contains(u"{FONT");
+}
+
+bool TKX_CalendarField::IsFresh() const
+{
+    const TKX_FieldSlot *slot = List ? List->SlotOf(*this) : nullptr;
+    return m_font == TKX_ValueFontRef() && slot && m_dataType == slot->dataType;
+}
+
+void TKX_CalendarField::TakeStored(TKX_CalendarField &from)
+{
+    m_text = std::exchange(from.m_text, QString());
+    m_font = std::exchange(from.m_font, TKX_ValueFontRef());
+    m_texts = std::move(from.m_texts);
+    m_dataType = from.m_dataType;
+    m_state = (m_state & kShown) | (from.m_state & ~kShown);
+    const TKX_FieldSlot *slot = from.List ? from.List->SlotOf(from) : nullptr;
+    from.m_dataType = slot ? slot->dataType : 0;
+    from.m_state = kShown;
 }
 
 void TKX_CalendarField::MakeRtfTexts()

@@ -39,7 +39,18 @@ public:
     bool SetMadeText(const QString &text);
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
     // data type 6) is kept as read, every "|" a line break; anything else as SetValue.
-    void SetStoredValue(const QString &value);
+    void SetStoredValue(QStringView value);
+    void SetStoredValue(const QString &value) { SetStoredValue(QStringView(value)); }
+    // True when SetStoredValue keeps the text as formatted text stands in a file (RTF without
+    // font tag), which needs no text document; any other text in a column of data type 6 does.
+    static bool IsStoredRtf(QStringView value);
+    // True when the value is as its list made it, as far as storing a value goes: no font yet
+    // and its column's data type. Storing a value into it gives what storing the value into
+    // any such value gives.
+    bool IsFresh() const;
+    // Takes what storing a value made in another value (its texts, font, data type and what is
+    // still to be made); the other one is fresh again. Shown and CellHeight stay as they are.
+    void TakeStored(TKX_CalendarField &from);
     // Stores a text that carries no markup (a firm's address): a "{FONT", an RTF start or a "|"
     // in it is shown as it stands, in the value's own font.
     void SetLiteralValue(const QString &text);

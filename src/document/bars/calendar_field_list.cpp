@@ -39,6 +39,18 @@ template <typename ColumnTest> int IndexOfColumn(const TKX_CalendarFieldList &li
 namespace
 {
 
+// True when both texts are equal; a text copied from the other (which shares its characters
+// while neither changed) is known equal without comparing.
+bool SameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 // True when the layout is still the one the profile gives: the same columns at the same
 // indexes with the same names and data types (the order follows from these alone).
 bool LayoutMatches(const TKX_FieldLayout &layout, const TKX_ProfilDef &profile)
@@ -47,8 +59,8 @@ bool LayoutMatches(const TKX_FieldLayout &layout, const TKX_ProfilDef &profile)
         return false;
     for (const TKX_FieldSlot &slot : layout) {
         const TKX_ProfilField *column = profile.GetField(slot.fieldIndex);
-        if (!column || column->DataType() != slot.dataType || column->IntName() != slot.intName ||
-            column->Name() != slot.displayName)
+        if (!column || column->DataType() != slot.dataType || !SameText(column->IntName(), slot.intName) ||
+            !SameText(column->Name(), slot.displayName))
             return false;
     }
     return true;
@@ -178,7 +190,15 @@ TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
         return nullptr;
     for (size_t i = 0; i < m_layout->size() && i < m_items.size(); ++i) {
         const QString &name = (*m_layout)[i].intName;
-        if (name.size() == intName.size() && name.compare(intName, Qt::CaseInsensitive) == 0)
+        if (name.size() != intName.size() || name.isEmpty())
+            continue;
+        // Names differing in their last character (compared in ASCII, where folding is plain)
+        // need no full comparison: a plan's columns are "Spalte1" to "Spalte<n>".
+        const char16_t a = name.back().unicode();
+        const char16_t b = intName.back().unicode();
+        if (a != b && a < 0x80 && b < 0x80 && AsciiLower(a) != AsciiLower(b))
+            continue;
+        if (name.compare(intName, Qt::CaseInsensitive) == 0)
             return const_cast<TKX_CalendarField *>(&m_items[i]);
     }
     return nullptr;

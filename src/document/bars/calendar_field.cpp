@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 // The texts a plain value does not keep: for formatted text what it shows; for a value whose
@@ -46,11 +47,26 @@ QString OneLine(const QString &text)
     return result.trimmed();
 }
 
-QString OneLine(QStringView text)
+// The value as one line (OneLine); a short line the same as one made shortly before shares its
+// characters with it: dates, times and small numbers repeat from bar to bar.
+QString SharedLine(QStringView text)
 {
-    if (!text.contains(u'\r'))
-        return text.trimmed().toString();
-    return OneLine(text.toString());
+    constexpr qsizetype kShort = 12;
+    constexpr int kKept = 8;
+    if (text.contains(u'\r'))
+        return OneLine(text.toString());
+    const QStringView line = text.trimmed();
+    if (line.size() > kShort || line.isEmpty())
+        return line.toString();
+    thread_local QString kept[kKept];
+    thread_local int next = 0;
+    for (const QString &known : kept)
+        if (known == line)
+            return known;
+    QString &slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = line.toString();
+    return slot;
 }
 
 // True when the text begins, after blanks and control characters, with "{\rtf" (LooksLikeRtf).
@@ -152,6 +168,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(const TKX_CalendarField &other)
         return *this;
     other.Resolve();
     m_text = other.m_text;
+    m_head = other.m_head;
     m_font = other.m_font;
     m_texts = other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr;
     List = other.List;
@@ -175,7 +192,7 @@ QString TKX_CalendarField::Value() const
 {
     Resolve();
     if (m_dataType == 6)
-        return m_text;
+        return Rtf();
     if (m_texts)
         return m_texts->value;
     return (m_state & kSet) ? Joined(m_text, m_font.Tag()) : QString();
@@ -195,10 +212,10 @@ const QString &TKX_CalendarField::RichText() const
     return m_texts ? m_texts->rich : NoText();
 }
 
-const QString &TKX_CalendarField::StoredText() const
+QString TKX_CalendarField::StoredText() const
 {
     Resolve();
-    return m_dataType == 6 ? m_text : PlainText();
+    return m_dataType == 6 ? Rtf() : PlainText();
 }
 
 TKX_CalendarField::Texts &TKX_CalendarField::OwnTexts()
@@ -211,6 +228,7 @@ TKX_CalendarField::Texts &TKX_CalendarField::OwnTexts()
 void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainText, const QString &richText)
 {
     m_state &= ~(kPending | kSet);
+    m_head = TKX_TextHeadRef();
     if (m_dataType == 6) {
         m_text = value;
         if (plainText.isEmpty() && richText.isEmpty()) {
@@ -240,6 +258,7 @@ void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainTex
 void TKX_CalendarField::StorePlain(const QString &plainText)
 {
     m_state = (m_state & ~kPending) | kSet;
+    m_head = TKX_TextHeadRef();
     m_text = plainText;
     m_texts.reset();
 }
@@ -370,6 +389,7 @@ void TKX_CalendarField::Changed()
 void TKX_CalendarField::ClearTexts()
 {
     m_state &= ~(kPending | kSet);
+    m_head = TKX_TextHeadRef();
     m_text.clear();
     m_texts.reset();
 }
@@ -398,6 +418,7 @@ void TKX_CalendarField::SetValue(const QString &value)
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     TakeDefaultFont();
     if (m_dataType == 6) {
+        m_head = TKX_TextHeadRef();
         m_text = value;
         m_texts.reset();
         Refresh();
@@ -425,7 +446,7 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
             const QStringView plain = value.first(start);
             if (font) {
                 m_font = *font;
-                StorePlain(OneLine(plain));
+                StorePlain(SharedLine(plain));
                 return;
             }
         }
@@ -437,7 +458,7 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
     // Formatted text as stored is kept as it stands, every "|" a line break; what it shows is
     // taken out of it when first asked for, which needs no text document.
     TakeDefaultFont();
-    m_text = WithLineBreaks(value);
+    StoreRtf(WithLineBreaks(value));
     m_texts.reset();
     m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
 }
@@ -456,6 +477,7 @@ bool TKX_CalendarField::IsFresh() const
 void TKX_CalendarField::TakeStored(TKX_CalendarField &from)
 {
     m_text = std::exchange(from.m_text, QString());
+    m_head = std::exchange(from.m_head, TKX_TextHeadRef());
     m_font = std::exchange(from.m_font, TKX_ValueFontRef());
     m_texts = std::move(from.m_texts);
     m_dataType = from.m_dataType;
@@ -465,9 +487,40 @@ void TKX_CalendarField::TakeStored(TKX_CalendarField &from)
     from.m_state = kShown;
 }
 
+QString TKX_CalendarField::Rtf() const
+{
+    return m_head ? m_head.Text() + m_text : m_text;
+}
+
+void TKX_CalendarField::StoreRtf(const QString &rtf)
+{
+    // The texts of one writer share their beginning: what this text has in common with the
+    // formatted text stored before it is held once for all that begin with it.
+    constexpr qsizetype kShortestHead = 32;
+    struct Last {
+        TKX_TextHeadRef head;
+        QString text;
+    };
+    thread_local Last last;
+    const QString &head = last.head.Text();
+    if (!(last.head && rtf.startsWith(head))) {
+        const qsizetype common =
+            std::mismatch(rtf.cbegin(), rtf.cend(), last.text.cbegin(), last.text.cend()).first - rtf.cbegin();
+        last.text = rtf;
+        if (common < kShortestHead) {
+            m_head = TKX_TextHeadRef();
+            m_text = rtf;
+            return;
+        }
+        last.head = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
+    }
+    m_head = last.head;
+    m_text = QStringView(rtf).sliced(m_head.Text().size()).toString();
+}
+
 void TKX_CalendarField::MakeRtfTexts()
 {
-    QString rich = RtfToPlainText(m_text);
+    QString rich = RtfToPlainText(Rtf());
     rich.replace(QChar::Nbsp, QLatin1Char(' '));
     rich.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     const QString plain = OneLine(rich);
@@ -528,7 +581,7 @@ void TKX_CalendarField::Refresh()
     if (m_dataType == 6) {
         // Formatted text: what a rich text editor shows of it, and the value normalised to the
         // RTF this program writes.
-        const QString value = m_text;
+        const QString value = Rtf();
         const QString text = TextPart(value).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
         QTextDocument document;
         if (LooksLikeRtf(text))
@@ -606,6 +659,7 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
     }
     if (!ownNeeded) {
         // The made text replaces the value's own: it need not be kept meanwhile.
+        m_head = TKX_TextHeadRef();
         m_text = QString();
         m_texts.reset();
     }
@@ -637,7 +691,7 @@ void TKX_CalendarField::ResolvePending() const
         self->MakeCoreText(pending & kCoreBySetter);
     if (pending & kRtfTexts)
         self->MakeRtfTexts();
-    if ((pending & kRefreshBlank) && !m_text.isEmpty() && PlainText().isEmpty())
+    if ((pending & kRefreshBlank) && HasOwnText() && PlainText().isEmpty())
         self->Refresh();
     if (madeKey != 0 && List->Bar && TKX_ValueServices::CoreTextsKey(*List->Bar) == madeKey)
         List->SetMadeTextsKey(madeKey);
@@ -666,7 +720,7 @@ void TKX_CalendarField::CheckFormattedText()
         return;
     }
     Resolve();
-    if (!m_text.isEmpty() && PlainText().isEmpty())
+    if (HasOwnText() && PlainText().isEmpty())
         Refresh();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/bars/text_head.h"
 #include "document/bars/value_font.h"
 #include "foundation/types.h"
 
@@ -63,8 +64,8 @@ public:
     const QString &PlainText() const;
     // For formatted text: its text as a rich text editor shows it, with line breaks.
     const QString &RichText() const;
-    // What GetText answers, without a copy for a reader that only looks at it.
-    const QString &StoredText() const;
+    // What GetText answers.
+    QString StoredText() const;
     void SetPlainText(const QString &text);
     bool Shown() const { return m_state & kShown; }
     void SetShown(bool shown) { m_state = shown ? m_state | kShown : m_state & ~kShown; }
@@ -149,7 +150,12 @@ private:
 
     // Stores the three texts exactly as given (the font is the value's already).
     void StoreTexts(const QString &value, const QString &plainText, const QString &richText);
-    bool HasNothing() const { return m_text.isEmpty() && !m_texts && !(m_state & kSet); }
+    bool HasNothing() const { return !HasOwnText() && !m_texts && !(m_state & kSet); }
+    bool HasOwnText() const { return !m_text.isEmpty() || m_head; }
+    // Formatted text: the shared head followed by the value's own rest.
+    QString Rtf() const;
+    // Stores formatted text as read, sharing its beginning with the texts stored before it.
+    void StoreRtf(const QString &rtf);
     friend class TKX_CalendarFieldList;
 
     // m_state bits: what is still to be made, and two flags
@@ -162,8 +168,10 @@ private:
     static constexpr quint8 kShown = 32;
 
     // A plain value's one-line text (its stored form is this text with the font's tag when
-    // m_set); a formatted value's RTF.
+    // m_set); a formatted value's RTF (after m_head when it has one).
     QString m_text;
+    // Formatted text stored as read: its beginning, which m_text follows.
+    TKX_TextHeadRef m_head;
     TKX_ValueFontRef m_font;
     std::unique_ptr<Texts> m_texts;
 

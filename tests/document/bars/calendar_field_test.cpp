@@ -341,3 +341,50 @@ TEST(CalendarFieldTest, AValueIsSmall)
 }
 
 } // namespace
+
+// Formatted texts stored as read share the beginning they have in common with the texts before
+// them, and each still gives back exactly its own text: texts with the same header, a text that
+// ends inside the shared beginning or is nothing but it, texts that share too little to be worth
+// sharing, and copies.
+TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1"}, 6);
+    const QString header = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs16 ");
+    const QString texts[] = {
+        header + QStringLiteral("Vorgang 1\\par|}"),
+        header + QStringLiteral("Bemerkung 1\\par|}"),
+        header + QStringLiteral("Vorgang 2\\par|}"),
+        header + QStringLiteral("Vorgang 2\\par|}"),
+        header,
+        header.left(20),
+        QStringLiteral("{\\rtf1\\ansi Kurz\\par}"),
+        QStringLiteral("{\\rtf1\\ansi Kurz\\par}"),
+        header + QStringLiteral("Ende\\par|}"),
+    };
+    std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
+    for (const QString &text : texts) {
+        lists.push_back(std::make_unique<TKX_CalendarFieldList>());
+        lists.back()->CreateFromProfile(&profile);
+        lists.back()->At(0)->SetStoredValue(text);
+    }
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        QString expected = texts[i];
+        expected.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        const TKX_CalendarField &value = *lists[i]->At(0);
+        EXPECT_EQ(value.Value(), expected);
+        EXPECT_EQ(value.GetText(), expected);
+        const TKX_CalendarField copy = value;
+        EXPECT_EQ(copy.Value(), expected);
+    }
+    EXPECT_EQ(lists[0]->At(0)->PlainText(), QStringLiteral("Vorgang 1"));
+    EXPECT_EQ(lists[1]->At(0)->RichText(), QStringLiteral("Bemerkung 1"));
+    EXPECT_EQ(lists[6]->At(0)->PlainText(), QStringLiteral("Kurz"));
+    // Set anew, a value keeps nothing of the shared beginning.
+    TKX_CalendarField &first = *lists[0]->At(0);
+    first.SetPlainText(QStringLiteral("x"));
+    first.SetDataType(0);
+    first.SetValue(QStringLiteral("Beton"));
+    EXPECT_EQ(first.Value(), QStringLiteral("Beton{FONT ;Arial;8;0;}"));
+}

@@ -61,8 +61,8 @@ public:
         m_size = std::uint32_t(std::distance(first, last));
     }
 
-    T *data() { return m_heap ? m_heap : m_inline; }
-    const T *data() const { return m_heap ? m_heap : m_inline; }
+    T *data() { return m_capacity ? m_storage.heap : m_storage.local; }
+    const T *data() const { return m_capacity ? m_storage.heap : m_storage.local; }
     iterator begin() { return data(); }
     iterator end() { return data() + m_size; }
     const_iterator begin() const { return data(); }
@@ -72,9 +72,9 @@ public:
 
     size_type size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    size_type capacity() const { return m_heap ? m_capacity : N; }
+    size_type capacity() const { return m_capacity ? m_capacity : N; }
     // True while the elements stand inside the vector itself.
-    bool IsInline() const { return m_heap == nullptr; }
+    bool IsInline() const { return m_capacity == 0; }
 
     T &operator[](size_type index) { return data()[index]; }
     const T &operator[](size_type index) const { return data()[index]; }
@@ -90,7 +90,7 @@ public:
         T *grown = static_cast<T *>(::operator new(count * sizeof(T)));
         std::copy(begin(), end(), grown);
         FreeHeap();
-        m_heap = grown;
+        m_storage.heap = grown;
         m_capacity = std::uint32_t(count);
     }
     void push_back(const T &value)
@@ -128,27 +128,28 @@ public:
 private:
     void FreeHeap()
     {
-        if (m_heap)
-            ::operator delete(m_heap);
-        m_heap = nullptr;
+        if (m_capacity)
+            ::operator delete(m_storage.heap);
         m_capacity = 0;
     }
     void TakeFrom(TKX_InlineVector &other) noexcept
     {
         m_size = other.m_size;
-        if (other.m_heap) {
-            m_heap = other.m_heap;
-            m_capacity = other.m_capacity;
-        } else {
-            std::copy(other.m_inline, other.m_inline + other.m_size, m_inline);
-        }
-        other.m_heap = nullptr;
+        m_capacity = other.m_capacity;
+        if (other.m_capacity)
+            m_storage.heap = other.m_storage.heap;
+        else
+            std::copy(other.m_storage.local, other.m_storage.local + other.m_size, m_storage.local);
         other.m_capacity = 0;
         other.m_size = 0;
     }
 
-    T *m_heap = nullptr;
     std::uint32_t m_size = 0;
-    std::uint32_t m_capacity = 0; // of the heap block
-    T m_inline[N] = {};
+    std::uint32_t m_capacity = 0; // of the heap block; 0 while the elements stand inside
+    // The heap block's address takes the place of the inline elements: a list costs no more
+    // than its inline elements and two counts.
+    union Storage {
+        T local[N] = {};
+        T *heap;
+    } m_storage;
 };

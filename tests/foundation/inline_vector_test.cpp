@@ -9,6 +9,9 @@
 namespace
 {
 using Numbers = TKX_InlineVector<int, 2>;
+// The heap block's address stands where the inline elements stand: a bar's link list of two
+// costs its two pointers and two counts.
+static_assert(sizeof(TKX_InlineVector<int *, 2>) == 2 * sizeof(int *) + 8);
 } // namespace
 
 TEST(InlineVector, KeepsItsFirstElementsInsideAndGrowsOntoTheHeapInOrder)

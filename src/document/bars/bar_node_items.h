@@ -198,8 +198,10 @@ private:
 
     TKX_CalendarLayer *m_layer;
     std::vector<std::unique_ptr<TKX_BarNode>> m_items;
-    std::multimap<double, TKX_BarNode *, std::less<double>,
-                  TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
+    // The bars by serial. Hashed: a node is a third smaller than a tree's, and nothing walks
+    // the serials in order.
+    std::unordered_multimap<double, TKX_BarNode *, std::hash<double>, std::equal_to<double>,
+                            TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
         m_serials;
     struct DayEntry {
         TKX_BarNode *bar; // null where a bar left

@@ -105,32 +105,33 @@ public:
                      TDateTime c);
 
     // ---- fields -----------------------------------------------------------------------------
-    bool Invalid = false;      // refused at creation
-    bool CriticalMark = false; // lies on the critical chain
-    bool InnerLink = false;    // both ends inside a group moved as a whole
+    // Ordered by size, so that the links of a large plan pack tightly.
     double Serial = 0;
     TKX_LinkNodeList *Owner = nullptr;
-    size_t ListIndex = 0;    // place in the owner's list (kept by the list)
     quint64 SerialEntry = 0; // the owner's serial index entry, with Serial (kept by the list)
     // The running scheduling operation's marks of the link (TKX_ScheduleOperation).
     mutable TKX_LinkScheduleMarks ScheduleMarks;
     TKX_BarNode *FromBar = nullptr;
     TKX_BarNode *ToBar = nullptr;
-    TKX_LinkType LinkType = TKX_LinkType::EndStart;
+    QPoint FromPoint;
+    QPoint ToPoint;
+    quint32 ListIndex = 0; // place in the owner's list (kept by the list)
     int WaitTime = 0;
     int PrevWaitTime = 0;
     int Buffer = 0;
-    bool MinuteFlag = false;
-    bool Visible = true;
     TColor Color = 0;
-    QPoint FromPoint;
-    QPoint ToPoint;
+    int BarConValueFrom = 0; // connection position in percent of the bar length: 0, 25, 50, 75
+    int BarConValueTo = 0;
+    TKX_LinkType LinkType = TKX_LinkType::EndStart;
     quint8 FromSide = lsEnd;
     quint8 ToSide = lsStart;
     TKX_DurationType DurationType = TKX_DurationType::WorkingDays; // working or calendar days
-    bool AutoBuffer = false;
     quint8 BarConTypeFrom = 0;
     quint8 BarConTypeTo = 0;
-    int BarConValueFrom = 0; // connection position in percent of the bar length: 0, 25, 50, 75
-    int BarConValueTo = 0;
+    bool Invalid = false;      // refused at creation
+    bool CriticalMark = false; // lies on the critical chain
+    bool InnerLink = false;    // both ends inside a group moved as a whole
+    bool MinuteFlag = false;
+    bool Visible = true;
+    bool AutoBuffer = false;
 };

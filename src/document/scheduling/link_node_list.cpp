@@ -22,7 +22,7 @@ TKX_LinkNode *TKX_LinkNodeList::Add(std::unique_ptr<TKX_LinkNode> link)
         return nullptr;
     TKX_LinkNode *raw = link.get();
     raw->Owner = this;
-    raw->ListIndex = m_items.size();
+    raw->ListIndex = quint32(m_items.size());
     m_items.push_back(std::move(link));
     IndexSerial(*raw);
     m_current = raw;
@@ -61,7 +61,7 @@ void TKX_LinkNodeList::CloseGaps() const
             continue;
         if (to != from)
             m_items[to] = std::move(m_items[from]);
-        m_items[to]->ListIndex = to;
+        m_items[to]->ListIndex = quint32(to);
         ++to;
     }
     m_items.resize(to);

@@ -133,7 +133,7 @@ private:
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
     void ReadItemKey(QStringView key, QStringView value, const Lines *lines = nullptr, int *next = nullptr);
-    void ReadColumnValue(TKX_BarNode &bar, QStringView key, const QString &value);
+    void ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringView value);
     void ReadLinkRecord(const Lines &lines, int &next);
     void ApplyPendingDates();
     TKX_BarNode *SideSectionBar(const QString &section) const;

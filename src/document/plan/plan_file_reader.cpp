@@ -857,7 +857,7 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         name = ItemKey::Unknown;
     switch (name) {
     case ItemKey::Column:
-        ReadColumnValue(bar, key, value.toString());
+        ReadColumnValue(bar, key, value);
         break;
     case ItemKey::OldBarText:
         ReadOldBarText(bar, key.toString().toUpper(), value.toString());
@@ -1133,14 +1133,42 @@ void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lin
     bar.NoteList().AddNote(std::move(note));
 }
 
-void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, const QString &rawValue)
+namespace
+{
+
+// True when a column value as the line holds it changes on reading: it holds a line-break mark,
+// or the font name "MS Sans Serif" (in any case as Qt folds it), which reads as "Arial".
+bool NeedsDecoding(QStringView value)
+{
+    static constexpr QStringView kOldFont = u"MS Sans Serif";
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (c == kLineBreakBar.front().unicode())
+            return true;
+        if ((c == u'M' || c == u'm') && value.sliced(i).startsWith(kOldFont, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringView rawValue)
 {
     TKX_CalendarField *field = bar.FieldValues().FindByName(key);
     if (!field)
         return; // a column the profile does not have
-    QString value = DecodeLineText(rawValue.trimmed());
-    value.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
-    if (BeginsWithRtfHeader(value))
+    // Most values hold neither a line-break mark nor the old font name: they are taken from
+    // the line as they stand, without a copy.
+    const QStringView trimmed = rawValue.trimmed();
+    QString decoded;
+    QStringView value = trimmed;
+    if (NeedsDecoding(trimmed)) {
+        decoded = DecodeLineText(trimmed.toString());
+        decoded.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
+        value = decoded;
+    }
+    if (value.trimmed().startsWith(u"{\\rtf", Qt::CaseInsensitive))
         field->SetDataType(6);
     field->SetStoredValue(value);
 

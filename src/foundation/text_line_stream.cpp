@@ -143,8 +143,10 @@ TKX_TextLineStream::TKX_TextLineStream(std::unique_ptr<Source> source, std::size
 std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::Start(std::unique_ptr<TKX_TextLineStream> stream,
                                                               qint64 size)
 {
-    // A text of one or two blocks is decoded as it is read: a thread would not pay for itself.
-    if (size > 2 * stream->m_blockBytes) {
+    // A text of up to 32 blocks (a plan of about ten thousand activities) is decoded as it is
+    // read: a thread and its switches would cost more than the few milliseconds it saves.
+    constexpr qint64 kBlocksInReader = 32;
+    if (size > kBlocksInReader * stream->m_blockBytes) {
         // The first block is decoded here, so that the reader does not wait for the thread to
         // get going; the thread goes on with the next ones.
         std::unique_ptr<Block> first = stream->TakeFreeBlock();

@@ -64,8 +64,10 @@ public:
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
     // The bars of a version 3.0 file are written by up to `maximum` threads at once (0: as many
     // as the process may run, at most four), each taking at least `barsEach` bars; the bytes
-    // are the same for any number.
-    void SetWritingThreads(int maximum, int barsEach = 2000);
+    // are the same for any number. Below 10,000 bars a thread of its own gains nothing that
+    // starting it and the other threads of the program (the undo snapshot writer) do not cost.
+    static constexpr int kBarsPerWritingThread = 10000;
+    void SetWritingThreads(int maximum, int barsEach = kBarsPerWritingThread);
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
@@ -174,7 +176,7 @@ private:
     TKX_BarDocument &m_document;
     bool m_writing20 = false;
     int m_writingThreads = 0;
-    int m_barsPerThread = 2000;
+    int m_barsPerThread = kBarsPerWritingThread;
     // The version [System] names; empty when it names none.
     QString m_version;
     bool m_rowsSized = false;

@@ -369,14 +369,6 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
             }
         }
     }
-    // Everything the bars' sections read is made first, in the file's order (so that serials
-    // made now come in the same order as ever); writing them then only reads.
-    qsizetype written = 0;
-    for (const LayerPiece &piece : pieces)
-        if (piece.bar) {
-            PrepareBar(*piece.bar);
-            ++written;
-        }
     const auto write = [this](TKX_PlanBytes &to, const LayerPiece &piece) {
         if (piece.layer)
             WriteLayerSection(to, *piece.layer);
@@ -387,14 +379,23 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
             WriteBarSideSections(to, *piece.bar, piece.rowNum, piece.layerIndex);
         }
     };
+    const qsizetype written = std::count_if(pieces.begin(), pieces.end(), [](const LayerPiece &piece) { return piece.bar; });
     // Version 2.0 makes a bar's texts from the profile's while it writes them: it is written on
-    // this thread, as are plans too small to gain from more.
+    // this thread, as are plans too small to gain from more, each bar made ready as it comes.
     const std::size_t parts = m_writing20 ? 1 : PartsFor(written, m_writingThreads, m_barsPerThread);
     if (parts <= 1) {
-        for (const LayerPiece &piece : pieces)
+        for (const LayerPiece &piece : pieces) {
+            if (piece.bar)
+                PrepareBar(*piece.bar);
             write(out, piece);
+        }
         return;
     }
+    // Everything the bars' sections read is made first, in the file's order (so that serials
+    // made now come in the same order as ever); writing them then only reads.
+    for (const LayerPiece &piece : pieces)
+        if (piece.bar)
+            PrepareBar(*piece.bar);
     // Ranges of about as many bars each, written on threads of their own (the first on this
     // one) into equal shares of the free room of the file's bytes, then moved together there.
     std::vector<std::size_t> ends;

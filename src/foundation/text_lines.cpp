@@ -1,13 +1,12 @@
 #include "foundation/text_lines.h"
 
 #include "foundation/line_ends.h"
+#include "foundation/run_parts.h"
 #include "foundation/text_codec.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,30 +49,10 @@ template <typename Char> std::vector<Chunk> ChunksOf(const Char *text, qsizetype
     return chunks;
 }
 
-// Runs work(index) for every chunk, all but the first on threads of their own; where no thread
-// can be had, on this one.
-template <typename Work> void RunChunks(std::size_t count, const Work &work)
-{
-    std::vector<std::thread> threads;
-    std::size_t k = 1;
-    try {
-        threads.reserve(count);
-        for (; k < count; ++k)
-            threads.emplace_back(work, k);
-    } catch (const std::system_error &) {
-    } catch (const std::bad_alloc &) {
-    }
-    for (std::size_t rest = k; rest < count; ++rest)
-        work(rest);
-    work(0);
-    for (std::thread &thread : threads)
-        thread.join();
-}
-
 // Counts the lines of every chunk and numbers their first lines; answers the total.
 template <typename Char> std::size_t CountLines(const Char *text, qsizetype size, std::vector<Chunk> &chunks)
 {
-    RunChunks(chunks.size(), [&](std::size_t k) {
+    RunParts(chunks.size(), [&](std::size_t k) {
         Chunk &chunk = chunks[k];
         std::size_t lines = 0;
         ForEachLineEnd(text, chunk.begin, chunk.end, chunk.end, [&lines](qsizetype, qsizetype) { ++lines; });
@@ -143,7 +122,7 @@ TKX_TextLines TKX_TextLines::FromWindows1252(QByteArrayView bytes)
     lines.Allocate(CountLines(src, size, chunks));
     lines.m_text = TKX_HugePageBuffer(std::size_t(size) * sizeof(char16_t));
     char16_t *text = lines.m_text.As<char16_t>();
-    RunChunks(chunks.size(), [&](std::size_t k) {
+    RunParts(chunks.size(), [&](std::size_t k) {
         SplitChunk(
             src, text, chunks[k], lines.m_lines + chunks[k].firstLine,
             [&](qsizetype from, qsizetype to) { DecodeWindows1252Into(src + from, to - from, text + from); });
@@ -157,7 +136,7 @@ TKX_TextLines TKX_TextLines::FromText(QStringView text)
     const char16_t *chars = text.utf16();
     std::vector<Chunk> chunks = ChunksOf(chars, text.size(), kBytesPerThread / 2);
     lines.Allocate(CountLines(chars, text.size(), chunks));
-    RunChunks(chunks.size(), [&](std::size_t k) {
+    RunParts(chunks.size(), [&](std::size_t k) {
         SplitChunk(chars, chars, chunks[k], lines.m_lines + chunks[k].firstLine, [](qsizetype, qsizetype) {});
     });
     return lines;

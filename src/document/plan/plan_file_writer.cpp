@@ -36,6 +36,7 @@
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/password_scrambler.h"
+#include "foundation/run_parts.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
 
@@ -46,8 +47,6 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace
 {
@@ -176,26 +175,6 @@ std::size_t PartsFor(qsizetype bars, int maximum, int barsEach)
     constexpr int kMaxParts = 4;
     const int threads = maximum > 0 ? maximum : std::min(QThread::idealThreadCount(), kMaxParts);
     return std::size_t(std::clamp<qsizetype>(bars / std::max(barsEach, 1), 1, std::max(threads, 1)));
-}
-
-// Runs work(k) for every part, all but the first on threads of their own; where no thread can
-// be had, on this one.
-template <typename Work> void RunParts(std::size_t count, const Work &work)
-{
-    std::vector<std::thread> threads;
-    std::size_t k = 1;
-    try {
-        threads.reserve(count);
-        for (; k < count; ++k)
-            threads.emplace_back([&work, k] { work(k); });
-    } catch (const std::system_error &) {
-    } catch (const std::bad_alloc &) {
-    }
-    for (std::size_t rest = k; rest < count; ++rest)
-        work(rest);
-    work(0);
-    for (std::thread &thread : threads)
-        thread.join();
 }
 
 } // namespace

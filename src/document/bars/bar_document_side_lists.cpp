@@ -13,6 +13,9 @@
 #include "document/profiles/profil_field.h"
 
 #include <QFont>
+#include <QVarLengthArray>
+
+#include <optional>
 
 #include <vector>
 
@@ -125,36 +128,50 @@ int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
 
     // The first text above or below with a height gives the extra height, and the last text
     // shown may add 2 pixels to it; the texts are measured on the chart's canvas. Only those
-    // are measured: a bar without a text above or below needs none.
-    struct Shown {
+    // are measured, and only the values that decide which they are are made: a bar without a
+    // text above or below makes and measures none. A text without field name and value shows
+    // nothing; the others are read without making the texts of a bar that shares them.
+    struct Filled {
         const TKX_BarText *Text;
-        QString Value;
+        std::optional<QString> Value;
         int Height = -1;
     };
-    std::vector<Shown> shown;
-    for (int i = 0; i < texts.Count(); ++i) {
-        const TKX_BarText &text = *texts.GetBarText(i);
-        QString value;
-        bar->GetBarTextValue(text, value);
-        if (text.Visible() && !value.isEmpty())
-            shown.push_back({&text, value});
-    }
-    auto heightOf = [this](Shown &item) {
+    QVarLengthArray<Filled, 8> filled;
+    texts.ForEachFilledText([&filled](const TKX_BarText &text) {
+        if (text.Visible())
+            filled.append({&text, std::nullopt});
+    });
+    auto shown = [bar](Filled &item) {
+        if (!item.Value) {
+            QString value;
+            bar->GetBarTextValue(*item.Text, value);
+            item.Value = std::move(value);
+        }
+        return !item.Value->isEmpty();
+    };
+    auto heightOf = [this](Filled &item) {
         if (item.Height < 0)
-            item.Height = Chart().Measuring().CanvasTextHeight(item.Value, item.Text->Font().ToQFont());
+            item.Height = Chart().Measuring().CanvasTextHeight(*item.Value, item.Text->Font().ToQFont());
         return item.Height;
     };
     int result = 0;
-    for (Shown &item : shown) {
-        if (item.Text->Position() != 4 && item.Text->Position() != 5)
+    for (Filled &item : filled) {
+        if ((item.Text->Position() != 4 && item.Text->Position() != 5) || !shown(item))
             continue;
         const int height = heightOf(item);
         result = 2 * height + height / 2;
         if (result != 0)
             break;
     }
-    const int lastHeight = result != 0 ? heightOf(shown.back()) : 0;
-    texts.TruncateTo(kept);
+    int lastHeight = 0;
+    for (qsizetype i = filled.size() - 1; result != 0 && i >= 0; --i) {
+        if (shown(filled[i])) {
+            lastHeight = heightOf(filled[i]);
+            break;
+        }
+    }
+    if (texts.Count() != kept)
+        texts.TruncateTo(kept);
     if (result != 0 && result == lastHeight + lastHeight / 4)
         result += 2;
     return result;

@@ -304,6 +304,16 @@ int TKX_BarTextList::FirstEmptyPosition(bool &found) const
     return 4;
 }
 
+void TKX_BarTextList::ForEachFilledText(const std::function<void(const TKX_BarText &)> &visit) const
+{
+    if (m_defaultsPending)
+        return; // the empty texts of every position
+    // A shared list's own empty texts of the other positions are still to be made.
+    for (const auto &text : m_shared ? m_shared->texts : m_items)
+        if (!text->FieldName().isEmpty() || !text->Value().isEmpty())
+            visit(*text);
+}
+
 // ---- the plan-file section ---------------------------------------------------------------------
 
 int TKX_BarTextList::PositionToFileCode(int position)

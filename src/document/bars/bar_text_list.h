@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     // The first of above, in, below, left, right held by a text without field name and value;
     // above (4) with found = false when there is none.
     int FirstEmptyPosition(bool &found) const;
+    // Visits, in list order, the texts that hold a field name or a value (the others show
+    // nothing), without making the texts of a list that still shares them: such a list visits
+    // the texts it shares.
+    void ForEachFilledText(const std::function<void(const TKX_BarText &)> &visit) const;
 
     // ---- the plan-file section --------------------------------------------------------------
     // Writes "[BARTEXT<row>_<layer>]" of the owner and seven keys per text, then an empty line;

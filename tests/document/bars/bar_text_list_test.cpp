@@ -483,6 +483,46 @@ TEST_F(BarTextTest, OnlyTheTextsThatDecideTheExtraHeightAreMeasured)
     m_document.SetChart(nullptr);
 }
 
+// Bars whose texts are still the profile's shared ones get their extra height from the shared
+// texts and keep sharing them: both visit the same text before and after.
+TEST_F(BarTextTest, TheExtraHeightOfBarsSharingTheProfilesTextsLeavesThemShared)
+{
+    CountingChart chart;
+    m_document.SetChart(&chart);
+    m_document.SetShowBarTexts(true);
+    TKX_ProfilField *column = AddTextColumn(QStringLiteral("Vorgang"), 13, 4);
+    TKX_BarNode *shorter = NewBar(Day(3, 4), 5);
+    TKX_BarNode *longer = NewBar(Day(3, 5), 2);
+    shorter->FieldValues().FindByName(column->IntName())->SetValue(QStringLiteral("abcd"));
+    longer->FieldValues().FindByName(column->IntName())->SetValue(QStringLiteral("abcdefgh"));
+    auto visited = [](const TKX_BarNode *bar) {
+        std::vector<const TKX_BarText *> texts;
+        bar->BarTexts().ForEachFilledText([&texts](const TKX_BarText &text) { texts.push_back(&text); });
+        return texts;
+    };
+    const std::vector<const TKX_BarText *> shared = visited(shorter);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(visited(longer), shared);
+
+    // 2 x 4 + 4 div 2 = 10, and the text is the last shown: 4 + 4 div 4 = 5 adds nothing.
+    EXPECT_EQ(m_document.BuildMultiBarTexts(shorter), 10);
+    EXPECT_EQ(m_document.BuildMultiBarTexts(longer), 20);
+    EXPECT_EQ(chart.Measured, 2);
+    EXPECT_EQ(visited(shorter), shared);
+    EXPECT_EQ(visited(longer), shared);
+    EXPECT_EQ(shorter->BarTexts().Count(), 5);
+
+    // Hidden, it shows nothing and is not measured.
+    chart.Measured = 0;
+    shorter->BarTexts().FindByPosition(4)->SetVisible(false);
+    EXPECT_EQ(m_document.BuildMultiBarTexts(shorter), 0);
+    EXPECT_EQ(chart.Measured, 0);
+    ASSERT_EQ(visited(shorter).size(), 1u);
+    EXPECT_NE(visited(shorter).front(), shared.front());
+    EXPECT_EQ(visited(longer), shared);
+    m_document.SetChart(nullptr);
+}
+
 } // namespace
 
 // A bar whose texts are still the profile's shared ones writes the section its made texts write.

@@ -105,6 +105,22 @@ int HexValue(QChar c)
     return -1;
 }
 
+// Characters that the parser does not take as text as they stand.
+bool IsSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case '{':
+    case '}':
+    case '\\':
+    case '\r':
+    case '\n':
+    case 0:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Destinations whose content is not part of the visible text. The names carry their lengths,
 // so that most words of a text are told apart by length alone.
 bool IsSkippedDestination(QStringView word)
@@ -253,7 +269,11 @@ bool RtfParser::Run()
             --m_unicodeSkip;
             continue;
         }
-        AddText(QStringView(&c, 1));
+        // The plain characters that follow are text alike: taken in one piece.
+        const int start = m_pos - 1;
+        while (m_pos < n && !IsSpecial(m_in.at(m_pos)))
+            ++m_pos;
+        AddText(QStringView(m_in).mid(start, m_pos - start));
     }
     FlushText();
     if (!m_stack.empty() || !sawRoot)
@@ -636,10 +656,12 @@ public:
     {
         if (!m_single)
             return;
-        const QTextCharFormat format = CharFormatOf(state, m_fonts, m_colors);
         if (m_paragraphs.isEmpty()) {
-            m_format = format;
-        } else if (format != m_format) {
+            m_format = CharFormatOf(state, m_fonts, m_colors);
+            m_state = state;
+            m_fontName = FontNameOf(state);
+            m_color = ColorOf(state);
+        } else if (!SameCharacters(state) && CharFormatOf(state, m_fonts, m_colors) != m_format) {
             m_single = false;
             return;
         }
@@ -671,6 +693,29 @@ public:
     QStringList m_paragraphs;
 
 private:
+    // True when text in the state takes the first text's character format: the same state,
+    // whose font and colour the tables still name as they did.
+    bool SameCharacters(const RtfState &state) const
+    {
+        const RtfState &first = m_state;
+        return state.bold == first.bold && state.italic == first.italic && state.underline == first.underline &&
+               state.strike == first.strike && state.font == first.font && state.halfPoints == first.halfPoints &&
+               state.color == first.color && FontNameOf(state) == m_fontName && ColorOf(state) == m_color;
+    }
+    QString FontNameOf(const RtfState &state) const
+    {
+        const auto it = m_fonts->find(state.font);
+        return it != m_fonts->end() ? it->second : QString();
+    }
+    QColor ColorOf(const RtfState &state) const
+    {
+        return state.color > 0 && state.color < int(m_colors->size()) ? (*m_colors)[size_t(state.color)] : QColor();
+    }
+
+    // The first text's state, font name and colour.
+    RtfState m_state;
+    QString m_fontName;
+    QColor m_color;
     bool m_pendingBreak = false;
     const std::map<int, QString> *m_fonts = nullptr;
     const std::vector<QColor> *m_colors = nullptr;

@@ -204,6 +204,8 @@ TEST(RtfReader, SingleRunsAreToldApartFromMixedTexts)
         {"halb {\\i schr\\'e4g}\\par}", false, {}},
         {"gro\\'df \\fs24 gr\\'f6\\'dfer\\par}", false, {}},
         {"farbig \\cf0 anders\\par}", false, {}},
+        // The same font number, named anew by a font table between the texts.
+        {"eins {\\fonttbl{\\f1\\fnil Times New Roman;}}zwei\\par}", false, {}},
         {"\\qc mitte\\par}", false, {}},
         {"links\\par\\qr rechts\\par}", false, {}},
         // The last paragraph, ended by the group, takes the alignment outside it.

@@ -7,6 +7,8 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <vector>
 
@@ -23,29 +25,44 @@ void TKX_OutlineNumbers::TakePlaces() const
     // order decides among bars of one row). Taken when a bar with a parent is first numbered,
     // so that numbering a top-level bar alone costs no walk of the layer.
     m_placesTaken = true;
-    std::unordered_map<const TKX_BarNode *, std::vector<const TKX_BarNode *>> children;
+    // The children of all parents in one list, each parent's in a range of it.
+    QHash<const TKX_BarNode *, int> counts;
     for (const auto &bar : m_layer.Bars())
         if (bar->ParentBar)
-            children[bar->ParentBar].push_back(bar.get());
-    const auto byRow = [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row < b->Row; };
-    for (auto &[parent, list] : children) {
-        if (!std::is_sorted(list.begin(), list.end(), byRow))
-            std::stable_sort(list.begin(), list.end(), byRow);
-        for (size_t i = 0; i < list.size(); ++i)
-            m_places[list[i]] = int(i) + 1;
-        m_childCounts[parent] = int(list.size());
+            ++counts[bar->ParentBar];
+    QHash<const TKX_BarNode *, int> starts;
+    starts.reserve(counts.size());
+    int next = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        starts.insert(it.key(), next);
+        next += it.value();
     }
+    std::vector<const TKX_BarNode *> children(size_t(next), nullptr);
+    QHash<const TKX_BarNode *, int> filled = starts;
+    for (const auto &bar : m_layer.Bars())
+        if (bar->ParentBar)
+            children[size_t(filled[bar->ParentBar]++)] = bar.get();
+    const auto byRow = [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row < b->Row; };
+    m_places.reserve(next);
+    for (auto it = starts.cbegin(); it != starts.cend(); ++it) {
+        const auto first = children.begin() + it.value();
+        const auto last = first + counts.value(it.key());
+        if (!std::is_sorted(first, last, byRow))
+            std::stable_sort(first, last, byRow);
+        for (auto child = first; child != last; ++child)
+            m_places.insert(*child, int(child - first) + 1);
+    }
+    m_childCounts = std::move(counts);
 }
 
 int TKX_OutlineNumbers::PlaceOf(const TKX_BarNode &bar) const
 {
     if (m_hierarchical && !m_placesTaken)
         TakePlaces();
-    if (const auto found = m_places.find(&bar); found != m_places.end())
-        return found->second;
+    if (const auto found = m_places.constFind(&bar); found != m_places.cend())
+        return found.value();
     // A bar of another layer on the chain counts behind all of its parent's children here.
-    const auto count = bar.ParentBar ? m_childCounts.find(bar.ParentBar) : m_childCounts.end();
-    return count == m_childCounts.end() ? 0 : count->second;
+    return bar.ParentBar ? m_childCounts.value(bar.ParentBar, 0) : 0;
 }
 
 QString TKX_OutlineNumbers::Of(const TKX_BarNode &bar) const
@@ -54,12 +71,10 @@ QString TKX_OutlineNumbers::Of(const TKX_BarNode &bar) const
         return QString::number(bar.Row);
     // Up the parent chain; a damaged hierarchy that comes back to a bar already passed stops
     // there, as the layer's own numbering does.
-    QString text;
-    std::vector<const TKX_BarNode *> passed;
+    QVarLengthArray<const TKX_BarNode *, 16> passed;
     const TKX_BarNode *current = &bar;
     while (current->ParentBar && std::find(passed.begin(), passed.end(), current) == passed.end()) {
-        passed.push_back(current);
-        text.prepend(QLatin1Char('.') + QString::number(PlaceOf(*current)));
+        passed.append(current);
         current = current->ParentBar;
     }
     QString top;
@@ -68,5 +83,10 @@ QString TKX_OutlineNumbers::Of(const TKX_BarNode &bar) const
         const TKX_CalendarLayer *active = document->GetActiveLayer();
         top = document->Chart().Table().TableCellText(0, document->GridRowOf(current->Row, active ? active->Index() : 0));
     }
-    return (top.isEmpty() ? QStringLiteral("1") : top) + text;
+    QString text = top.isEmpty() ? QStringLiteral("1") : top;
+    for (qsizetype i = passed.size() - 1; i >= 0; --i) {
+        text += QLatin1Char('.');
+        text += QString::number(PlaceOf(*passed[i]));
+    }
+    return text;
 }

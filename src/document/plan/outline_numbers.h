@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
-
-#include <unordered_map>
 
 class TKX_BarNode;
 class TKX_CalendarLayer;
@@ -30,6 +29,7 @@ private:
     const TKX_CalendarLayer &m_layer;
     bool m_hierarchical = false;
     mutable bool m_placesTaken = false;
-    mutable std::unordered_map<const TKX_BarNode *, int> m_places;
-    mutable std::unordered_map<const TKX_BarNode *, int> m_childCounts;
+    // Open hashing: a hundred thousand places cost no allocation each.
+    mutable QHash<const TKX_BarNode *, int> m_places;
+    mutable QHash<const TKX_BarNode *, int> m_childCounts;
 };

@@ -22,6 +22,8 @@
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
 
+#include <QDir>
+
 #include <array>
 #include <memory>
 
@@ -96,14 +98,19 @@ namespace ExamplePlans
 
 bool Prepare(TKX_BarDocument &document, const QString &dataFolder, int year, int months)
 {
-    const QString profile = FindInFolder(dataFolder, QStringLiteral("ZIVIZAV.KVF"));
-    const QString calendar = FindInFolder(dataFolder, QStringLiteral("D_BW.cal"));
+    // The document looks a calendar path with folders up from its data folder: a folder given
+    // relative to the working folder would be looked for twice over and the calendar not found.
+    const QString folder = QDir(dataFolder).absolutePath();
+    const QString profile = FindInFolder(folder, QStringLiteral("ZIVIZAV.KVF"));
+    const QString calendar = FindInFolder(folder, QStringLiteral("D_BW.cal"));
     if (profile.isEmpty() || calendar.isEmpty())
         return false;
-    document.SetDataFolder(dataFolder);
+    document.SetDataFolder(folder);
     document.LoadProfile(profile);
     document.ProfileFile = QStringLiteral("ZIVIZAV.KVF");
     document.SetCalendarFile(calendar);
+    if (document.CalendarFile() != calendar)
+        return false;
     document.SetCalendarFileValue(QStringLiteral("D_BW.cal"));
     document.SettingFile = QStringLiteral("BRENT.SET");
     document.ComputerName = QStringLiteral("KORVINA");

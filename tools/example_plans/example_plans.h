@@ -25,7 +25,8 @@ private:
 
 // Prepares an empty document as the program opens a new plan: the data folder, the default
 // calendar (D_BW.cal) and column profile (ZIVIZAV.KVF) from it, and the project frame.
-// False when the folder lacks one of the files.
+// The folder may be given relative to the working folder. False when the folder lacks one of
+// the files or the document does not take the calendar.
 bool Prepare(TKX_BarDocument &document, const QString &dataFolder, int year, int months);
 
 // A building-shell schedule: about 60 activities in groups, links of every type with waiting

@@ -1,7 +1,5 @@
 #include "foundation/huge_page_buffer.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -153,31 +151,4 @@ void TKX_HugePageBuffer::Release() noexcept
     m_data = nullptr;
     m_size = 0;
     m_mapped = 0;
-}
-
-std::optional<TKX_HugePageBuffer> TKX_HugePageBuffer::ReadFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The size the file has now; a file that is not a plain file, or that grows while it is
-    // read, is read to its end all the same.
-    const qint64 size = std::max<qint64>(file.size(), 0);
-    TKX_HugePageBuffer buffer{std::size_t(size)};
-    qint64 read = 0;
-    while (read < size) {
-        const qint64 got = file.read(buffer.Data() + read, size - read);
-        if (got <= 0)
-            break; // what could be read, as a whole read gives it
-        read += got;
-    }
-    buffer.m_size = std::size_t(read);
-    const QByteArray rest = file.readAll();
-    if (rest.isEmpty())
-        return buffer;
-    TKX_HugePageBuffer whole{std::size_t(read + rest.size())};
-    if (read > 0)
-        std::memcpy(whole.Data(), buffer.Data(), std::size_t(read));
-    std::memcpy(whole.Data() + read, rest.constData(), std::size_t(rest.size()));
-    return whole;
 }

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QString>
-
 #include <cstddef>
-#include <optional>
 
 // Asks the system to back the whole 2 MB pages inside the block with huge pages: a large block
 // written once, front to back, then meets the first touch of each 2 MB once instead of 512
 // times. Only a hint; without it the block works the same.
 void PreferHugePages(void *data, std::size_t size);
 
-// Working memory for a large, short-lived block (a file's bytes, its decoded text, the views of
-// its lines): taken from the system aligned to huge pages and given back whole when the buffer
-// goes, so that neither filling nor releasing it is paid page by page. Small blocks come from the
-// heap. The contents are not initialised.
+// Working memory for a large, short-lived block (the views of a large text's lines): taken from
+// the system aligned to huge pages and given back whole when the buffer goes, so that neither
+// filling nor releasing it is paid page by page. Small blocks come from the heap. The contents
+// are not initialised.
 class TKX_HugePageBuffer
 {
 public:
@@ -26,14 +22,10 @@ public:
     TKX_HugePageBuffer(const TKX_HugePageBuffer &) = delete;
     TKX_HugePageBuffer &operator=(const TKX_HugePageBuffer &) = delete;
 
-    // The whole file; nullopt when it cannot be opened or read.
-    static std::optional<TKX_HugePageBuffer> ReadFile(const QString &path);
-
     char *Data() const { return m_data; }
     template <typename T> T *As() const { return reinterpret_cast<T *>(m_data); }
-    // The size asked for (for a file: its bytes).
+    // The size asked for.
     std::size_t Size() const { return m_size; }
-    QByteArrayView Bytes() const { return QByteArrayView(m_data, qsizetype(m_size)); }
 
 private:
     void Release() noexcept;

@@ -2,7 +2,6 @@
 
 #include "foundation/line_ends.h"
 #include "foundation/run_parts.h"
-#include "foundation/text_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,14 +91,13 @@ void SplitChunk(const Char *text, const char16_t *base, const Chunk &chunk, QStr
 } // namespace
 
 TKX_TextLines::TKX_TextLines(TKX_TextLines &&other) noexcept
-    : m_text(std::move(other.m_text)), m_views(std::move(other.m_views)),
+    : m_views(std::move(other.m_views)),
       m_lines(std::exchange(other.m_lines, nullptr)), m_count(std::exchange(other.m_count, 0))
 {
 }
 
 TKX_TextLines &TKX_TextLines::operator=(TKX_TextLines &&other) noexcept
 {
-    m_text = std::move(other.m_text);
     m_views = std::move(other.m_views);
     m_lines = std::exchange(other.m_lines, nullptr);
     m_count = std::exchange(other.m_count, 0);
@@ -111,23 +109,6 @@ void TKX_TextLines::Allocate(std::size_t count)
     m_views = TKX_HugePageBuffer(count * sizeof(QStringView));
     m_lines = m_views.As<QStringView>();
     m_count = count;
-}
-
-TKX_TextLines TKX_TextLines::FromWindows1252(QByteArrayView bytes)
-{
-    TKX_TextLines lines;
-    const char *src = bytes.data();
-    const qsizetype size = bytes.size();
-    std::vector<Chunk> chunks = ChunksOf(src, size, kBytesPerThread);
-    lines.Allocate(CountLines(src, size, chunks));
-    lines.m_text = TKX_HugePageBuffer(std::size_t(size) * sizeof(char16_t));
-    char16_t *text = lines.m_text.As<char16_t>();
-    RunParts(chunks.size(), [&](std::size_t k) {
-        SplitChunk(
-            src, text, chunks[k], lines.m_lines + chunks[k].firstLine,
-            [&](qsizetype from, qsizetype to) { DecodeWindows1252Into(src + from, to - from, text + from); });
-    });
-    return lines;
 }
 
 TKX_TextLines TKX_TextLines::FromText(QStringView text)

@@ -9,9 +9,8 @@
 #include <cstddef>
 
 // The lines of a text as views: split at CR LF, LF or a lone CR, a final line end making no empty
-// last line (the lines SplitTextLines gives). From a file's Windows-1252 bytes the text is
-// decoded into a block the lines own, and the views lie in a second one; both are taken in huge
-// pages and given back whole, and a large text is decoded and split by a few threads at once.
+// last line (the lines SplitTextLines gives). The views lie in a block taken in huge pages and
+// given back whole; a large text is split by a few threads at once.
 class TKX_TextLines
 {
 public:
@@ -19,8 +18,6 @@ public:
     TKX_TextLines(TKX_TextLines &&other) noexcept;
     TKX_TextLines &operator=(TKX_TextLines &&other) noexcept;
 
-    // Decodes the bytes; the lines hold the text.
-    static TKX_TextLines FromWindows1252(QByteArrayView bytes);
     // Splits a text that the caller keeps while the lines are used.
     static TKX_TextLines FromText(QStringView text);
     // Views of lines that the caller keeps while the lines are used.
@@ -35,7 +32,6 @@ public:
 private:
     void Allocate(std::size_t count);
 
-    TKX_HugePageBuffer m_text;  // the decoded text, when the lines hold it
     TKX_HugePageBuffer m_views; // the views of the lines
     QStringView *m_lines = nullptr;
     std::size_t m_count = 0;

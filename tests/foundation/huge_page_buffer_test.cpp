@@ -1,29 +1,6 @@
 #include "foundation/huge_page_buffer.h"
 
-#include "common/test_support.h"
-
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-TEST(HugePageBuffer, ReadsWholeFilesOfAnySize)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QByteArray large(3 * 1024 * 1024 + 5, '\0');
-    for (qsizetype i = 0; i < large.size(); ++i)
-        large[i] = char(i * 7 % 251);
-    for (const QByteArray &bytes : {large, QByteArray("[System]\r\n\x80"), QByteArray()}) {
-        const QString path = dir.filePath(QStringLiteral("file%1").arg(bytes.size()));
-        ASSERT_TRUE(testsupport::writeFileBytes(path, bytes));
-        const auto read = TKX_HugePageBuffer::ReadFile(path);
-        ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(read->Size(), size_t(bytes.size()));
-        EXPECT_EQ(read->Bytes(), QByteArrayView(bytes));
-    }
-    EXPECT_FALSE(TKX_HugePageBuffer::ReadFile(dir.filePath(QStringLiteral("missing"))).has_value());
-    EXPECT_FALSE(TKX_HugePageBuffer::ReadFile(dir.path()).has_value());
-}
 
 TEST(HugePageBuffer, BlocksAreWholeAndMoveTheirOwnership)
 {

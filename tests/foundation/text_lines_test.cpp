@@ -35,19 +35,15 @@ TEST(TextLines, SplitLikeSplitTextLinesAtEveryKindOfLineEnd)
 {
     for (const QByteArray &bytes : LineEndCases()) {
         const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
-        EXPECT_EQ(Texts(TKX_TextLines::FromWindows1252(bytes)), expected) << bytes.toStdString();
         const QString text = DecodeWindows1252(bytes);
         EXPECT_EQ(Texts(TKX_TextLines::FromText(text)), expected) << bytes.toStdString();
     }
-    EXPECT_EQ(Texts(TKX_TextLines::FromWindows1252("\x80\x81 Stra\xDF"
-                                                   "e\r\n")),
-              QStringList{QString::fromUtf8("€\u0081 Straße")});
-    EXPECT_EQ(TKX_TextLines::FromWindows1252(QByteArray()).size(), 0u);
+    EXPECT_EQ(TKX_TextLines::FromText(QString()).size(), 0u);
 }
 
 TEST(TextLines, LargeTextsSplitInPiecesGiveTheSameLinesInTheSameOrder)
 {
-    // Tens of megabytes are decoded and split by several threads: the pieces' borders must not
+    // Tens of megabytes are split by several threads: the pieces' borders must not
     // lose, double or merge a line whatever line end lies next to them.
     std::mt19937 random(17);
     const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"};
@@ -66,7 +62,6 @@ TEST(TextLines, LargeTextsSplitInPiecesGiveTheSameLinesInTheSameOrder)
     const QString text = DecodeWindows1252(bytes);
     const QStringList expected = SplitTextLines(text);
     ASSERT_GT(expected.size(), 500000);
-    EXPECT_EQ(FirstDifference(TKX_TextLines::FromWindows1252(bytes), expected), -1);
     EXPECT_EQ(FirstDifference(TKX_TextLines::FromText(text), expected), -1);
 }
 

@@ -16,6 +16,7 @@
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "views/display_lengths.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
@@ -93,6 +94,11 @@ void TKX_TableCoupling::TakeDigitWidths()
 
 int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &column)
 {
+    return FitFieldCell(col, bar, column, bar.FieldValues().FindByName(column.IntName()));
+}
+
+int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &column, TKX_CalendarField *value)
+{
     TKX_BarDocument *document = Document();
     const TKX_CalendarLayer *layer = bar.GetLayer();
     if (!document || !layer || !m_grid)
@@ -107,11 +113,10 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
         w = std::max(w, 90);
     if (column.DataType() == kDate)
         w = std::max(w, 80);
-    TKX_CalendarField *value = bar.FieldValues().FindByName(column.IntName());
     if (column.DisplayLength() > 0 && !IsWideKind(column)) {
-        QString formatted;
-        bar.FormatFieldValue(value, &column, value ? value->GetText() : QString(), formatted);
-        column.SetDisplayLength(int(formatted.length()) + column.Length());
+        TKX_DisplayLengths once;
+        TKX_DisplayLengths &lengths = m_displayLengths ? *m_displayLengths : once;
+        column.SetDisplayLength(lengths.Of(bar, value, column) + column.Length());
         int g = column.DataType() == kText ? 0 : TKX_ValueServices::GetColumnWidth(*document, column);
         // The first word is measured only where it can widen the column (a formatted cell's
         // words are read through its rich text).
@@ -142,19 +147,59 @@ void TKX_TableCoupling::RefreshFieldCells()
     m_maxLevelIndent = MaxLevelIndentWidth();
     const CaptionCache captions(*this);
     TKX_ProfilDef &profile = document->Profile();
+    TKX_DisplayLengths lengths;
+    m_displayLengths = &lengths;
+    // What a value fits: its table column, its profile column and the value that column's name
+    // finds in the bar's list (the first of that name).
+    struct Fit {
+        int Col = -1;
+        TKX_ProfilField *Column = nullptr;
+        int Value = -1;
+    };
     // Every bar names the same few columns: each name is looked up in the profile once.
     QHash<QString, TKX_ProfilField *> columns;
-    for (const auto &bar : active->Bars()) {
-        const TKX_CalendarFieldList &values = bar->FieldValues();
+    auto fitsOf = [&](const TKX_CalendarFieldList &values) {
+        std::vector<Fit> fits(size_t(values.Count()));
         for (int i = 0; i < values.Count(); ++i) {
             const TKX_CalendarField &value = *values.At(i);
             auto found = columns.constFind(value.IntName());
             if (found == columns.constEnd())
                 found = columns.insert(value.IntName(), profile.FindByIntName(value.IntName()));
-            if (TKX_ProfilField *column = found.value())
-                FitFieldCell(ColumnOfCaption(value.DisplayName()), *bar, *column);
+            TKX_ProfilField *column = found.value();
+            if (!column)
+                continue;
+            const TKX_CalendarField *named = values.FindByName(column->IntName());
+            fits[size_t(i)] = {ColumnOfCaption(value.DisplayName()), column,
+                               named ? int(named - values.At(0)) : -1};
+        }
+        return fits;
+    };
+    // The values of bars made from one profile share their names (one layout): what they fit
+    // is worked out once per layout and number of values.
+    QHash<std::pair<const TKX_FieldSlot *, int>, std::vector<Fit>> layouts;
+    std::vector<Fit> own;
+    for (const auto &bar : active->Bars()) {
+        const TKX_CalendarFieldList &values = bar->FieldValues();
+        if (values.Count() == 0)
+            continue;
+        const TKX_FieldSlot *layout = values.SlotOf(*values.At(0));
+        const std::vector<Fit> *fits = &own;
+        if (layout) {
+            const std::pair<const TKX_FieldSlot *, int> key(layout, values.Count());
+            auto known = layouts.constFind(key);
+            if (known == layouts.constEnd())
+                known = layouts.insert(key, fitsOf(values));
+            fits = &known.value();
+        } else {
+            own = fitsOf(values);
+        }
+        for (int i = 0; i < values.Count(); ++i) {
+            const Fit &fit = (*fits)[size_t(i)];
+            if (fit.Column)
+                FitFieldCell(fit.Col, *bar, *fit.Column, fit.Value >= 0 ? values.At(fit.Value) : nullptr);
         }
     }
+    m_displayLengths = nullptr;
     m_maxLevelIndent = -1;
 }
 

@@ -18,6 +18,7 @@ class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
+class TKX_DisplayLengths;
 class TKX_FieldList;
 class TKX_GridLine;
 struct TKX_Font;
@@ -218,7 +219,10 @@ public:
 
     // ---- optimal column widths ------------------------------------------------------------------
     void RefreshFieldCells() override;
+    // The width the bar's cell of a column needs (also stored as the value's cell size); the
+    // value is the one the column's name finds in the bar's list.
     int FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &column);
+    int FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &column, TKX_CalendarField *value);
     int MaxLevelIndentWidth() const;
     // Fits the columns that take part to their captions and stored cell widths; true when a
     // formatted-text column changed its width.
@@ -292,4 +296,6 @@ private:
     bool m_digitWidthsTaken = false;
     // The widest node indent while every cell is fitted; -1 outside that pass.
     int m_maxLevelIndent = -1;
+    // The formatted lengths known while RefreshFieldCells fits every cell.
+    TKX_DisplayLengths *m_displayLengths = nullptr;
 };

@@ -385,6 +385,54 @@ TEST_F(TableCoupling, FittedCellWidths)
     EXPECT_EQ(bar->FieldValues().FindByName(activity.IntName())->CellHeight, 450);
 }
 
+// Fitting every cell of the plan in one pass gives each value the width and each column the
+// display length that fitting the cells one by one gives, each value found by its column's name.
+TEST_F(TableCoupling, AllCellsFitAsWhenFittedOneByOne)
+{
+    AddColumn(QStringLiteral("Erledigt"), blkDonePercent, kNumber);
+    AddColumn(QStringLiteral("Ist-Start"), blkActualStart, kText);
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5)->Costs = 1234.5;
+    Activity(2, QStringLiteral("Fundamente und Bodenplatte betonieren"), Day(3, 11), 5)->Costs = 99;
+    TKX_BarNode *milestone = Activity(3, QStringLiteral("Abnahme"), Day(3, 18), 0);
+    milestone->Kind = bkMilestone;
+    TKX_BarNode *last = Activity(4, QString(), Day(3, 18), 2);
+    Rebuild();
+    last->FieldByLink(blkDonePercent)->SetPlainText(QStringLiteral("12,5"));
+    last->FieldByLink(blkActualStart)->SetPlainText(QStringLiteral("04.03.2024"));
+    milestone->FieldByLink(blkDonePercent)->SetPlainText(QStringLiteral("12,5"));
+
+    TKX_ProfilDef &profile = m_document.Profile();
+    std::vector<int> displayLengths;
+    for (int i = 0; i < profile.Count(); ++i)
+        displayLengths.push_back(profile.GetField(i)->DisplayLength());
+    auto state = [&] {
+        QStringList lines;
+        for (const auto &bar : m_document.Layers().GetItem(0)->Bars()) {
+            const TKX_CalendarFieldList &values = bar->FieldValues();
+            for (int i = 0; i < values.Count(); ++i) {
+                lines << QStringLiteral("%1 %2 %3").arg(bar->Row).arg(values.At(i)->DisplayName()).arg(values.At(i)->CellHeight);
+                values.At(i)->CellHeight = 0;
+            }
+        }
+        for (int i = 0; i < profile.Count(); ++i) {
+            lines << QStringLiteral("%1 %2").arg(profile.GetField(i)->Name()).arg(profile.GetField(i)->DisplayLength());
+            profile.GetField(i)->SetDisplayLength(displayLengths[size_t(i)]);
+        }
+        return lines;
+    };
+    for (const auto &bar : m_document.Layers().GetItem(0)->Bars()) {
+        const TKX_CalendarFieldList &values = bar->FieldValues();
+        for (int i = 0; i < values.Count(); ++i)
+            if (TKX_ProfilField *column = profile.FindByIntName(values.At(i)->IntName()))
+                Coupling().FitFieldCell(Coupling().ColumnOfCaption(values.At(i)->DisplayName()), *bar, *column);
+    }
+    const QStringList oneByOne = state();
+    ASSERT_EQ(oneByOne.size(), 4 * profile.Count() + profile.Count());
+    EXPECT_TRUE(oneByOne.contains(QStringLiteral("Erledigt %1").arg(QStringLiteral("12,50 %").length() + 10)));
+    Coupling().RefreshFieldCells();
+    EXPECT_EQ(state(), oneByOne);
+}
+
 // ---- chart operations for the table --------------------------------------------------------------
 
 TEST_F(TableCoupling, RememberedCellText)

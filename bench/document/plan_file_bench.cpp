@@ -73,7 +73,8 @@ void BM_PlanFileSave(benchmark::State &state)
     state.counters["file_MB"] = double(plan.bytes.size()) / 1e6;
 }
 
-void BM_PlanFileLoad(benchmark::State &state)
+// Loading as the program does: large plans read their bar sections on several threads.
+void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
 {
     const int activities = int(state.range(0));
     GeneratedPlan &plan = Plan(activities);
@@ -85,7 +86,9 @@ void BM_PlanFileLoad(benchmark::State &state)
         const size_t before = HeapInUse();
         state.ResumeTiming();
         {
-            TKX_PlanFile(*document).ReadPlanBytes(plan.bytes);
+            TKX_PlanFile reader(*document);
+            reader.SetReadingThreads(workers, leastBytes);
+            reader.ReadPlanBytes(plan.bytes);
         }
         state.PauseTiming();
         // The file's decoded text and its lines are gone here; what stays is the plan itself.
@@ -95,6 +98,18 @@ void BM_PlanFileLoad(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["heap_bytes_per_bar"] = perBar;
+}
+
+void BM_PlanFileLoad(benchmark::State &state)
+{
+    LoadPlan(state, 0, TKX_PlanFile::kBytesForReadingThreads);
+}
+
+// The same with a given number of workers beside the reading thread whatever the plan's size
+// (-1: the reading thread alone).
+void BM_PlanFileLoadWorkers(benchmark::State &state)
+{
+    LoadPlan(state, int(state.range(1)), 0);
 }
 
 // The front of loading alone: the file's bytes decoded and split into lines, read front to back
@@ -120,3 +135,7 @@ void BM_PlanFileLines(benchmark::State &state)
 BENCHMARK(BM_PlanFileLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanFileLoadWorkers)
+    ->ArgsProduct({{10000, 100000}, {-1, 1, 3, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

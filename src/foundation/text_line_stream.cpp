@@ -146,6 +146,7 @@ std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::Start(std::unique_ptr<TK
     // A text of up to 32 blocks (a plan of about ten thousand activities) is decoded as it is
     // read: a thread and its switches would cost more than the few milliseconds it saves.
     constexpr qint64 kBlocksInReader = 32;
+    stream->m_sourceBytes = size;
     if (size > kBlocksInReader * stream->m_blockBytes) {
         // The first block is decoded here, so that the reader does not wait for the thread to
         // get going; the thread goes on with the next ones.

@@ -56,6 +56,9 @@ public:
         if (index >= m_oldestEnd)
             ReleaseBefore(index);
     }
+    // The size of the bytes the text is decoded from (of the file when it was opened); 0 for
+    // lines split already.
+    qint64 SourceBytes() const { return m_sourceBytes; }
     // Calls visit for every line of the whole text, independently of what is read or released.
     void ForEachLine(const std::function<void(QStringView)> &visit) const;
 
@@ -91,6 +94,7 @@ private:
     // Read by the decoding thread, or by the reader when there is none.
     std::unique_ptr<Source> m_source;
     qsizetype m_blockBytes = 0;
+    qint64 m_sourceBytes = 0;
     mutable std::size_t m_nextFirstLine = 0;              // the first line of the next block
     mutable std::deque<std::unique_ptr<Block>> m_reading; // blocks the reader has, in order
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far

@@ -48,7 +48,7 @@ TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
     m_fieldValues->Bar = this;
 }
 
-void TKX_BarNode::Init()
+void TKX_BarNode::InitOwnFields()
 {
     TKX_CalendarLayer *layer = GetLayer();
     TKX_BarDocument *document = GetDocument();
@@ -64,7 +64,6 @@ void TKX_BarNode::Init()
         ShowMultiBarText = layer->ShowMultiText();
     }
     BrushStyle = bsSolid;
-    MakeSerial(ClockNow());
     if (document) {
         Currency = document->Currency;
         m_fieldValues->Document = document;
@@ -74,6 +73,12 @@ void TKX_BarNode::Init()
     m_barTexts.AssignWithAllPositions(document ? document->Profile().BarTexts()
                                                : std::vector<TKX_ProfilBarText *>());
     SetRtfHeight(RowHeight);
+}
+
+void TKX_BarNode::JoinCollection()
+{
+    MakeSerial(ClockNow());
+    TKX_BarDocument *document = GetDocument();
     if (document && !document->IsUpdating() && document->OnBarCreate)
         document->OnBarCreate(this);
     NotifyDocumentChanged();

@@ -473,8 +473,12 @@ private:
         void operator()(TKX_BarNodeSegmentList *list) const;
     };
     std::unique_ptr<TKX_BarNodeSegmentList, SegmentsDeleter> m_segments;
-    // Second half of construction, run once the bar stands in its collection.
-    void Init();
+    // Second half of construction, in two steps (TKX_BarNodeItems::AddBar). First what the bar
+    // takes from its layer, document and profile without changing any of them: safe on any
+    // thread while those stay as they are (a plan's bars are read on several).
+    void InitOwnFields();
+    // Its serial among the collection's, and the document told; on the document's thread.
+    void JoinCollection();
     // Takes the bar out of everything that refers to it, while it still stands in its
     // collection; run by the collection right before the bar is freed.
     void UntieFromOthers();

@@ -57,11 +57,22 @@ TKX_DayList *TKX_BarNodeItems::DayList() const
 
 TKX_BarNode *TKX_BarNodeItems::AddBar()
 {
+    return AddBarMadeApart(MakeBarApart());
+}
+
+std::unique_ptr<TKX_BarNode> TKX_BarNodeItems::MakeBarApart()
+{
     auto bar = std::make_unique<TKX_BarNode>(*this);
+    bar->InitOwnFields();
+    return bar;
+}
+
+TKX_BarNode *TKX_BarNodeItems::AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar)
+{
     TKX_BarNode *raw = bar.get();
     raw->m_index = Count();
     m_items.push_back(std::move(bar));
-    raw->Init();
+    raw->JoinCollection();
     return raw;
 }
 

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,6 +85,19 @@ public:
     void ReadPlanLines(const TKX_TextLineStream &lines);
     // Reads the file; false (with loading error 12) when it cannot be read.
     bool LoadFromFile(const QString &fileName);
+    // The bar sections of a version 3.0 plan read from at least `leastBytes` bytes (a file or
+    // bytes; lines split already count as 0 bytes) are read on `workers` threads beside the
+    // reading one, which adds the bars they made in the file's order: the plan is the same as
+    // read by one thread. 0 workers: as many as the machine runs beside the reading thread
+    // (at most 7); below 0: none. Below about 64 MB (25,000 activities) the threads gain less
+    // than starting them costs.
+    // A worker takes about batchLines lines at a time (whole sections; fewer are for tests).
+    static constexpr qint64 kBytesForReadingThreads = 64LL * 1024 * 1024;
+    static constexpr int kLinesPerBatch = 12 * 1024;
+    void SetReadingThreads(int workers, qint64 leastBytes = kBytesForReadingThreads,
+                           int batchLines = kLinesPerBatch);
+    // The bars of the last read that were made on another thread.
+    qsizetype BarsReadApart() const { return m_barsReadApart; }
 
     // ---- line functions (key and value of a line: TKX_PlanHeader::KeyOfLine, ValueOfLine) ----
     // The index-th run of decimal digits (from 0) before the closing "]", -1 when there is none.
@@ -146,6 +160,23 @@ private:
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
     void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
+
+    // Reading bar sections on other threads (SetReadingThreads). A worker is a reader of its
+    // own (m_apart) that reads a run of bar sections into groups: a bar made apart with what it
+    // did to the document kept as records; the reading thread adds the bars in file order and
+    // applies the records, or reads a group's lines itself where it cannot take it as made.
+    class ItemWorkers;
+    struct ItemGroup;
+    struct ItemRecord;
+    void ReadItemsApart(const QStringView *lines, std::size_t first, std::size_t count,
+                        std::deque<ItemGroup> &groups);
+    void CloseGroupApart();
+    void RecordApart(ItemRecord record);
+    bool NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const;
+    // The group made for the section header at the line, taken; false to read it here.
+    bool TakePrepared(const Lines &lines, std::size_t line, int &next);
+    bool AdoptGroup(ItemGroup &group);
+    void ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record);
 
     enum class Section {
         None,
@@ -214,4 +245,14 @@ private:
     std::vector<RowRef> m_siGeParents;
     std::vector<RowRef> m_unterlageParents;
     qint64 m_bytes = 0;
+
+    int m_readingThreads = 0;
+    qint64 m_readingLeastBytes = kBytesForReadingThreads;
+    int m_batchLines = kLinesPerBatch;
+    bool m_readApart = false; // this read may use workers
+    std::shared_ptr<ItemWorkers> m_workers;
+    qsizetype m_barsReadApart = 0;
+    // Set on a worker's own reader: the group its lines go into.
+    bool m_apart = false;
+    ItemGroup *m_group = nullptr;
 };

@@ -39,10 +39,15 @@
 #include "foundation/text_line_stream.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -198,17 +203,29 @@ void TKX_PlanFile::ReadPlanText(const QString &text)
     ReadLines(stream);
 }
 
+void TKX_PlanFile::SetReadingThreads(int workers, qint64 leastBytes, int batchLines)
+{
+    m_readingThreads = workers;
+    m_readingLeastBytes = leastBytes;
+    m_batchLines = std::max(1, batchLines);
+}
+
 void TKX_PlanFile::ReadLines(const Lines &lines)
 {
     const bool wasUpdating = m_document.IsUpdating();
     m_document.SetUpdating(true);
     m_document.Layers().BeginUpdate();
+    m_readApart = m_readingThreads >= 0 && lines.SourceBytes() >= m_readingLeastBytes;
+    m_barsReadApart = 0;
     int next = 0;
     while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next))) {
         // The lines before this one are read; those after it that a section's reader takes
         // stay at hand until the next round.
         lines.Release(size_t(next));
-        const QStringView line = lines[size_t(next++)];
+        const QStringView line = lines[size_t(next)];
+        if (m_readApart && line.startsWith(QLatin1Char('[')) && TakePrepared(lines, size_t(next), next))
+            continue;
+        ++next;
         m_bytes += line.size() + 2;
         if (line.startsWith(QLatin1Char('['))) {
             StartSection(line, lines, next);
@@ -275,6 +292,7 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     }
     if (m_section == Section::Header)
         CompleteHeader();
+    m_workers.reset();
     if (m_section != Section::LinkTable)
         ApplyPendingDates(); // a file without link table
     m_document.Layers().EndUpdate();
@@ -298,6 +316,11 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         m_rowsSized = true;
         if (m_version != QLatin1String("3.0"))
             SizeRowsOfOldFile(lines);
+    }
+    if ((name == QLatin1String("[SYSTEM]") || name == QLatin1String("[PROJEKTKOPF]")) && m_workers) {
+        // The version or the date format may change: the workers read with the old ones.
+        m_workers.reset();
+        m_readApart = false;
     }
     if (name == QLatin1String("[SYSTEM]")) {
         m_section = Section::System;
@@ -817,6 +840,106 @@ ItemKey ItemKeyOf(const TKX_LineKey &key)
 
 } // namespace
 
+namespace
+{
+
+enum class HeaderKind { Other, Item, Note, BarText };
+
+// The kind of a section header as StartSection tells them apart.
+HeaderKind HeaderKindOf(QStringView line, QString &upper)
+{
+    UpperCaseInto(line.trimmed(), upper);
+    if (upper.startsWith(QLatin1String("[ITEM")))
+        return HeaderKind::Item;
+    if (upper.startsWith(QLatin1String("[NOTIZ")))
+        return HeaderKind::Note;
+    if (upper.startsWith(QLatin1String("[BARTEXT")))
+        return HeaderKind::BarText;
+    return HeaderKind::Other;
+}
+
+} // namespace
+
+// What a worker's bar section did to the document, done by the reading thread when it adds
+// the bar.
+struct TKX_PlanFile::ItemRecord {
+    enum Kind : quint8 { Frame, NextStart, Parent, Serial, RowHeight };
+    Kind kind;
+    bool flag = false; // Frame: a start date; Parent: no parent named
+    int number = 0;    // Frame, Parent: a row; RowHeight: the height
+    double value = 0;  // Frame, NextStart: a date; Serial: the serial
+};
+
+// A bar section read by a worker ([Item…], with its bar), or a bar-text section of that bar
+// that follows it in the file (owner).
+struct TKX_PlanFile::ItemGroup {
+    static constexpr quint8 kLevel = 1;
+    static constexpr quint8 kExpand = 2;
+    static constexpr quint8 kHide = 4;
+
+    // What a bar holds when it is added to its row, and the row and its place read from it:
+    // the bar made apart holds its keys' values by then and swaps these in for the moment.
+    struct FreshFields {
+        bool expand = true;
+        TKX_BarKind kind = bkStandard;
+        int rowBarHeight = 0;
+        TDateTime start = 0;
+        TDateTime end = 0;
+        TDateTime actualStart = 0;
+        TDateTime reportDate = 0;
+        TDateTime forecastEnd = 0;
+        double donePercent = 0;
+        bool showBuffer = true;
+
+        void Take(const TKX_BarNode &bar)
+        {
+            expand = bar.Expand;
+            kind = bar.Kind;
+            rowBarHeight = bar.RowBarHeight;
+            start = bar.StartDate;
+            end = bar.EndDate;
+            actualStart = bar.ActualStart;
+            reportDate = bar.ReportDate;
+            forecastEnd = bar.ForecastEnd;
+            donePercent = bar.DonePercent;
+            showBuffer = bar.ShowBuffer;
+        }
+        void Swap(TKX_BarNode &bar)
+        {
+            std::swap(expand, bar.Expand);
+            std::swap(kind, bar.Kind);
+            std::swap(rowBarHeight, bar.RowBarHeight);
+            std::swap(start, bar.StartDate);
+            std::swap(end, bar.EndDate);
+            std::swap(actualStart, bar.ActualStart);
+            std::swap(reportDate, bar.ReportDate);
+            std::swap(forecastEnd, bar.ForecastEnd);
+            std::swap(donePercent, bar.DonePercent);
+            std::swap(showBuffer, bar.ShowBuffer);
+        }
+    };
+
+    std::size_t first = 0; // the header's line
+    std::size_t end = 0;   // the line after the last
+    qint64 headerBytes = 0;
+    qint64 bytes = 0;
+    int row = -1;
+    int layer = 0;
+    int ownerIndex = -1; // in the batch
+    ItemGroup *owner = nullptr;
+    // Left to the reading thread: the worker stopped reading it.
+    bool fallback = false;
+    bool adopted = false;
+    bool hasParent = false;
+    quint8 keyedAfterParent = 0;
+    std::unique_ptr<TKX_BarNode> bar;
+    TKX_BarNode *added = nullptr;
+    FreshFields fresh;
+    PendingDates pending;
+    std::vector<ItemRecord> records;
+    std::vector<std::pair<int, RowRef>> refs; // 0 counterpart, 1 SiGe parent, 2 Unterlage parent
+};
+
 void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *lines, int *next)
 {
     const int row = m_itemRow;
@@ -824,12 +947,13 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
     if (!layer || row < 1 || row > layer->GetRowCount() || layer->Category == latSollIstLayer)
         return;
-    TKX_CalendarRow *rowObject = layer->GetRow(row);
+    // A worker leaves the rows to the reading thread, which adds its bars to them.
+    TKX_CalendarRow *rowObject = m_apart ? nullptr : layer->GetRow(row);
     // Keys are compared without regard to case and without an upper-case copy: a plan holds
     // millions of them.
     const TKX_LineKey folded(key);
 
-    if (!m_bar) {
+    if (!m_bar && !m_apart) {
         // The bar of the row: its last bar, unless the row holds a time-space bar, whose
         // sections each begin a bar of their own.
         const TKX_BarNode *main = rowObject->GetMainBar();
@@ -841,13 +965,26 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             folded.StartsWith("BALKEN") || (folded.StartsWith("SPALTE") && !value.trimmed().isEmpty());
         if (!creates)
             return;
-        m_bar = layer->Bars().AddBar();
-        m_bar->SetRow(row);
+        if (m_apart) {
+            m_group->bar = layer->Bars().MakeBarApart();
+            m_bar = m_group->bar.get();
+            m_group->fresh.Take(*m_bar);
+        } else {
+            m_bar = layer->Bars().AddBar();
+            m_bar->SetRow(row);
+        }
         m_bar->ShowBuffer = m_document.ShowBuffer;
         m_bar->Color = layer->ColStandardbalken;
     }
     TKX_BarNode &bar = *m_bar;
     PendingDates &pending = PendingOf(bar);
+    // The frame is the document's: a worker leaves it to the reading thread.
+    const auto checkFrame = [this, &bar, row](TDateTime date, bool start) {
+        if (m_apart)
+            RecordApart({ItemRecord::Frame, start, row, date});
+        else
+            CheckFrame(bar, date, start, row);
+    };
 
     ItemKey name = ItemKeyOf(folded);
     // Bar texts and notes inside the bar section belong to older files only.
@@ -857,6 +994,10 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         name = ItemKey::Unknown;
     switch (name) {
     case ItemKey::Column:
+        if (m_apart && NeedsReadingThread(bar, key, value)) {
+            m_group->fallback = true;
+            break;
+        }
         ReadColumnValue(bar, key, value);
         break;
     case ItemKey::OldBarText:
@@ -878,7 +1019,7 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             bar.StartDate = DayNumber(value);
             if (bar.Kind == bkUndated)
                 bar.Kind = bkStandard;
-            CheckFrame(bar, bar.StartDate, true, row);
+            checkFrame(bar.StartDate, true);
         } else if (pending.start != 0) {
             bar.StartDate = pending.start;
         } else {
@@ -893,14 +1034,14 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             if (bar.StartDate == 0)
                 bar.Kind = bkUndated;
             else
-                CheckFrame(bar, bar.StartDate, true, row);
+                checkFrame(bar.StartDate, true);
         }
         pending.start = 0;
         break;
     case ItemKey::EndDays:
         if (!IsEmptyOrZero(value)) {
             bar.EndDate = DayNumber(value);
-            CheckFrame(bar, bar.EndDate, false, row);
+            checkFrame(bar.EndDate, false);
         } else if (pending.end != 0) {
             bar.EndDate = pending.end;
             if (bar.StartDate > bar.EndDate)
@@ -919,7 +1060,7 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         } else if (DateOf(bar.EndDate) != DateOf(date)) {
             // The text form carries the day only: the end keeps its time of day.
             if (bar.EndDate == 0)
-                CheckFrame(bar, date, false, row);
+                checkFrame(date, false);
             bar.EndDate = date + TimeOf(bar.EndDate);
         }
         if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
@@ -954,6 +1095,8 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             bar.DurationMinutes = Int(value, 1);
         break;
     case ItemKey::Expand:
+        if (m_group)
+            m_group->keyedAfterParent |= ItemGroup::kExpand;
         bar.Expand = Bool(value, true);
         if (bar.Kind != bkGroup && bar.Kind != bkMulti)
             bar.Expand = true;
@@ -965,9 +1108,13 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         bar.Visible = Bool(value, true);
         break;
     case ItemKey::Hidden:
+        if (m_group)
+            m_group->keyedAfterParent |= ItemGroup::kHide;
         bar.Hide = Bool(value, false);
         break;
     case ItemKey::Level:
+        if (m_group)
+            m_group->keyedAfterParent |= ItemGroup::kLevel;
         bar.Level = quint8(std::clamp(Int(value), 0, 255));
         break;
     case ItemKey::Costs:
@@ -978,10 +1125,24 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         break;
     case ItemKey::Kind:
         bar.Kind = TKX_BarKind(Code(value, bkTimeSpace));
-        if (bar.Kind == bkGroup || bar.Kind == bkMulti)
-            layer->NextStart = bar.StartDate;
+        if (bar.Kind == bkGroup || bar.Kind == bkMulti) {
+            if (m_apart)
+                RecordApart({ItemRecord::NextStart, false, 0, bar.StartDate});
+            else
+                layer->NextStart = bar.StartDate;
+        }
         break;
     case ItemKey::Parent:
+        if (m_apart) {
+            // The parent is a bar the reading thread has added; what it sets on this bar stands
+            // unless a later key of the section sets it again. A second parent key is rare
+            // enough to leave the section to the reading thread.
+            m_group->fallback = m_group->fallback || m_group->hasParent;
+            m_group->hasParent = true;
+            m_group->keyedAfterParent = 0;
+            RecordApart({ItemRecord::Parent, value.trimmed().isEmpty(), Int(value), 0});
+            break;
+        }
         // Undated bars keep their group too.
         if (value.trimmed().isEmpty()) {
             bar.ParentBar = nullptr;
@@ -1000,7 +1161,9 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         break;
     case ItemKey::Serial: {
         const double serial = StrToFloatSafe(value.trimmed());
-        if (serial == 0)
+        if (m_apart)
+            RecordApart({ItemRecord::Serial, false, 0, serial});
+        else if (serial == 0)
             bar.MakeSerial(ClockNow());
         else if (bar.IsSerialFree(serial))
             bar.SetSerial(serial);
@@ -1042,7 +1205,10 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     case ItemKey::RowHeight:
         if (!IsEmptyOrZero(value)) {
             bar.RowBarHeight = Int(value);
-            rowObject->SetHeight(Int(value));
+            if (m_apart)
+                RecordApart({ItemRecord::RowHeight, false, Int(value), 0});
+            else
+                rowObject->SetHeight(Int(value));
         }
         break;
     case ItemKey::CounterpartRow:
@@ -1409,4 +1575,401 @@ void TKX_PlanFile::FinishReading()
             layer->SetActive(layer->Index() == m_activeLayer);
     d.SetFileVersion(IsOldVersion(m_version) ? m_version : QStringLiteral("3.0"));
     d.ResetChangeCount();
+}
+
+// ---- bar sections on several threads -------------------------------------------------------------
+
+// The worker threads and the runs of bar sections handed to them, in batches of whole sections.
+// The reading thread hands out batches a little ahead of where it reads and takes the groups
+// of a batch once its worker is done with it. Lines of a batch stay at hand (the reader
+// releases only lines before where it reads).
+class TKX_PlanFile::ItemWorkers
+{
+public:
+    ItemWorkers(TKX_PlanFile &reader, const Lines &lines, int workers)
+        : m_lines(lines), m_batchLines(std::size_t(reader.m_batchLines))
+    {
+        for (int i = 0; i < workers; ++i) {
+            auto apart = std::make_unique<TKX_PlanFile>(reader.m_document);
+            apart->m_apart = true;
+            apart->m_version = reader.m_version;
+            apart->m_dateFormat = reader.m_dateFormat;
+            apart->m_headerDone = true;
+            apart->m_rowsSized = true;
+            m_readers.push_back(std::move(apart));
+        }
+        try {
+            for (const auto &apart : m_readers)
+                m_threads.emplace_back(&ItemWorkers::Work, this, apart.get());
+        } catch (const std::system_error &) {
+        }
+        m_ahead = m_threads.size() * 3;
+    }
+    ~ItemWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    ItemWorkers(const ItemWorkers &) = delete;
+    ItemWorkers &operator=(const ItemWorkers &) = delete;
+
+    bool Running() const { return !m_threads.empty(); }
+
+    // The group made for the section whose header is at the line (null when none was), once
+    // its batch is read. A bar section begins a run when no batch is out.
+    ItemGroup *GroupAt(std::size_t line)
+    {
+        while (!m_batches.empty() && m_batches.front()->end <= line) {
+            Wait(*m_batches.front());
+            m_batches.pop_front();
+        }
+        if (m_batches.empty()) {
+            if (HeaderKindOf(m_lines[line], m_name) != HeaderKind::Item)
+                return nullptr;
+            m_dispatchedEnd = line;
+            m_runOpen = true;
+        }
+        while (m_runOpen && m_batches.size() < m_ahead)
+            Dispatch();
+        if (m_batches.empty() || line < m_batches.front()->first)
+            return nullptr;
+        Batch &batch = *m_batches.front();
+        Wait(batch);
+        while (batch.cursor < batch.groups.size() && batch.groups[batch.cursor].first < line)
+            ++batch.cursor;
+        if (batch.cursor == batch.groups.size() || batch.groups[batch.cursor].first != line)
+            return nullptr;
+        ItemGroup &group = batch.groups[batch.cursor++];
+        if (group.ownerIndex >= 0)
+            group.owner = &batch.groups[size_t(group.ownerIndex)];
+        return &group;
+    }
+
+private:
+    struct Batch {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::vector<QStringView> lines;
+        std::deque<ItemGroup> groups;
+        std::size_t cursor = 0;
+        bool done = false;
+    };
+
+    // The next batch of the run: whole sections from where the last one ended, up to a bar
+    // section after the batch size in lines; the run ends at a section other than bar, bar-text or
+    // note sections, whose reading may change what the workers read with.
+    void Dispatch()
+    {
+        auto batch = std::make_unique<Batch>();
+        const std::size_t from = m_dispatchedEnd;
+        std::size_t line = from;
+        batch->lines.reserve(m_batchLines + 256);
+        for (; m_lines.Has(line); ++line) {
+            const QStringView text = m_lines[line];
+            if (line > from && text.startsWith(QLatin1Char('['))) {
+                const HeaderKind kind = HeaderKindOf(text, m_name);
+                if (kind == HeaderKind::Other) {
+                    m_runOpen = false;
+                    break;
+                }
+                if (kind == HeaderKind::Item && line - from >= m_batchLines)
+                    break;
+            }
+            batch->lines.push_back(text);
+        }
+        if (!m_lines.Has(line))
+            m_runOpen = false;
+        m_dispatchedEnd = line;
+        if (line == from)
+            return;
+        batch->first = from;
+        batch->end = line;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_todo.push_back(batch.get());
+        }
+        m_work.notify_one();
+        m_batches.push_back(std::move(batch));
+    }
+
+    void Wait(Batch &batch)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [&batch] { return batch.done; });
+    }
+
+    void Work(TKX_PlanFile *reader)
+    {
+        while (true) {
+            Batch *batch = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [this] { return m_stop || !m_todo.empty(); });
+                if (m_stop)
+                    return;
+                batch = m_todo.front();
+                m_todo.pop_front();
+            }
+            reader->ReadItemsApart(batch->lines.data(), batch->first, batch->lines.size(), batch->groups);
+            {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                batch->done = true;
+            }
+            m_done.notify_all();
+        }
+    }
+
+    const Lines &m_lines;
+    const std::size_t m_batchLines;
+    std::vector<std::unique_ptr<TKX_PlanFile>> m_readers;
+    std::vector<std::thread> m_threads;
+    std::size_t m_ahead = 0;
+    // The reading thread's.
+    std::deque<std::unique_ptr<Batch>> m_batches;
+    std::size_t m_dispatchedEnd = 0;
+    bool m_runOpen = false;
+    QString m_name;
+    // Shared.
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<Batch *> m_todo;
+    bool m_stop = false;
+};
+
+bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
+{
+    // Right after [Projektkopf] the header is completed first (StartSection).
+    if (m_section == Section::Header)
+        return false;
+    if (!m_workers) {
+        if (!m_headerDone || !m_rowsSized || m_version != QLatin1String("3.0") ||
+            HeaderKindOf(lines[line], m_sectionName) != HeaderKind::Item)
+            return false;
+        const int machine = std::clamp(QThread::idealThreadCount(), 1, 8);
+        const int workers = m_readingThreads > 0 ? std::min(m_readingThreads, 8) : std::max(1, machine - 1);
+        auto made = std::make_shared<ItemWorkers>(*this, lines, workers);
+        if (!made->Running()) {
+            m_readApart = false;
+            return false;
+        }
+        m_workers = std::move(made);
+    }
+    ItemGroup *group = m_workers->GroupAt(line);
+    if (!group || !AdoptGroup(*group))
+        return false;
+    next = int(group->end);
+    return true;
+}
+
+bool TKX_PlanFile::AdoptGroup(ItemGroup &group)
+{
+    if (group.fallback)
+        return false;
+    // What StartSection does for the header.
+    const auto startSection = [this, &group](Section section) {
+        m_bytes += group.headerBytes;
+        m_document.DoWhileLoad(m_bytes);
+        m_bytes += group.bytes - group.headerBytes;
+        m_section = section;
+        m_bar = nullptr;
+        m_newBarInSection = false;
+        m_oldBarText.reset();
+        group.adopted = true;
+    };
+    if (group.owner) {
+        // The bar-text section of the bar just added (or of none when its section made none).
+        if (!group.owner->adopted)
+            return false;
+        startSection(Section::BarText);
+        m_sideBar = group.owner->added;
+        return true;
+    }
+    // The worker made a new bar: the reading thread would have gone on with a bar the row has.
+    TKX_CalendarLayer *layer = m_document.Layers().GetItem(group.layer);
+    TKX_CalendarRow *rowObject = layer ? layer->GetRow(group.row) : nullptr;
+    if (rowObject && rowObject->HasBars())
+        return false;
+    startSection(Section::Item);
+    m_itemRow = group.row;
+    m_itemLayer = group.layer;
+    if (!group.bar)
+        return true;
+    TKX_BarNode *bar = layer->Bars().AddBarMadeApart(std::move(group.bar));
+    group.fresh.Swap(*bar);
+    bar->SetRow(group.row);
+    group.fresh.Swap(*bar);
+    PendingSlotOf(*bar) = group.pending;
+    m_pendingBar = nullptr;
+    m_pendingOfBar = nullptr;
+    for (const ItemRecord &record : group.records)
+        ReplayRecord(group, *bar, record);
+    for (const auto &[kind, ref] : group.refs)
+        (kind == 0 ? m_counterpartRows : kind == 1 ? m_siGeParents : m_unterlageParents).push_back(ref);
+    m_bar = bar;
+    group.added = bar;
+    ++m_barsReadApart;
+    return true;
+}
+
+void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record)
+{
+    switch (record.kind) {
+    case ItemRecord::Frame:
+        CheckFrame(bar, record.value, record.flag, record.number);
+        break;
+    case ItemRecord::NextStart:
+        bar.GetLayer()->NextStart = record.value;
+        break;
+    case ItemRecord::RowHeight:
+        bar.GetLayer()->GetRow(group.row)->SetHeight(record.number);
+        break;
+    case ItemRecord::Serial:
+        if (record.value == 0)
+            bar.MakeSerial(ClockNow());
+        else if (bar.IsSerialFree(record.value))
+            bar.SetSerial(record.value);
+        break;
+    case ItemRecord::Parent: {
+        if (record.flag) {
+            bar.ParentBar = nullptr;
+            break;
+        }
+        const quint8 keyed = group.keyedAfterParent;
+        TKX_BarNode *parent = MainBarOf(group.layer, record.number);
+        if (parent && parent != &bar) {
+            bar.ParentBar = parent;
+            if (!(keyed & ItemGroup::kLevel))
+                bar.Level = quint8(std::min(parent->GetNestingLevel() + 1, 255));
+            if (!(keyed & ItemGroup::kExpand))
+                bar.Expand = true;
+            if (!(keyed & ItemGroup::kHide))
+                bar.Hide = false;
+            parent->Visible = true;
+        } else if (!bar.ParentBar && !(keyed & ItemGroup::kLevel)) {
+            bar.Level = 0;
+        }
+        break;
+    }
+    }
+}
+
+void TKX_PlanFile::RecordApart(ItemRecord record)
+{
+    m_group->records.push_back(record);
+}
+
+bool TKX_PlanFile::NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const
+{
+    // A formatted value of a column that sets the bar's dates or numbers is turned into plain
+    // text through Qt's text document, which stays on the reading thread.
+    const TKX_CalendarField *field = bar.FieldValues().FindByName(key);
+    if (!field)
+        return false;
+    const int linkKind = field->GetFieldType();
+    if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
+        return false;
+    const QStringView trimmed = value.trimmed();
+    return field->DataType() == 6 || field->GetDataType() == 6 || NeedsDecoding(trimmed) ||
+           trimmed.startsWith(u"{\\rtf", Qt::CaseInsensitive);
+}
+
+void TKX_PlanFile::CloseGroupApart()
+{
+    if (!m_group)
+        return;
+    if (TKX_BarNode *bar = m_group->bar.get()) {
+        const auto it = m_pendingElsewhere.find(bar);
+        if (it != m_pendingElsewhere.end()) {
+            m_group->pending = *it;
+            m_pendingElsewhere.erase(it);
+        }
+    }
+    m_pendingBar = nullptr;
+    m_pendingOfBar = nullptr;
+    for (const RowRef &ref : m_counterpartRows)
+        m_group->refs.emplace_back(0, ref);
+    for (const RowRef &ref : m_siGeParents)
+        m_group->refs.emplace_back(1, ref);
+    for (const RowRef &ref : m_unterlageParents)
+        m_group->refs.emplace_back(2, ref);
+    m_counterpartRows.clear();
+    m_siGeParents.clear();
+    m_unterlageParents.clear();
+    m_group = nullptr;
+    m_bar = nullptr;
+    m_sideBar = nullptr;
+    m_section = Section::None;
+}
+
+void TKX_PlanFile::ReadItemsApart(const QStringView *lines, std::size_t first, std::size_t count,
+                                  std::deque<ItemGroup> &groups)
+{
+    // The groups are made in the order of the file; the last bar section's group may take the
+    // bar-text section of its bar that follows it (after its note sections, which the reading
+    // thread reads: a note takes its serial from the clock).
+    int lastItem = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QStringView line = lines[i];
+        if (line.startsWith(QLatin1Char('['))) {
+            const std::size_t end = first + i;
+            if (m_group)
+                m_group->end = end;
+            CloseGroupApart();
+            const HeaderKind kind = HeaderKindOf(line, m_sectionName);
+            if (kind == HeaderKind::Item) {
+                lastItem = int(groups.size());
+                m_group = &groups.emplace_back();
+                m_group->row = SectionNumber(0, m_sectionName);
+                m_group->layer = std::max(0, SectionNumber(1, m_sectionName));
+                m_itemRow = m_group->row;
+                m_itemLayer = m_group->layer;
+                m_section = Section::Item;
+            } else if (kind == HeaderKind::BarText && lastItem >= 0) {
+                // The bar SideSectionBar finds for the section is the owner's bar.
+                int layerIndex = SectionNumber(1, m_sectionName);
+                if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
+                    layerIndex = 0;
+                const ItemGroup &owner = groups[size_t(lastItem)];
+                if (layerIndex == owner.layer && SectionNumber(0, m_sectionName) == owner.row) {
+                    TKX_BarNode *target = owner.bar.get();
+                    const bool fallback = owner.fallback;
+                    m_group = &groups.emplace_back();
+                    m_group->ownerIndex = lastItem;
+                    m_group->fallback = fallback;
+                    m_sideBar = target;
+                    m_section = Section::BarText;
+                }
+                lastItem = -1;
+            } else if (kind != HeaderKind::Note) {
+                lastItem = -1;
+            }
+            if (m_group) {
+                m_group->first = end;
+                m_group->headerBytes = line.size() + 2;
+                m_group->bytes = m_group->headerBytes;
+            }
+            continue;
+        }
+        if (!m_group)
+            continue;
+        m_group->bytes += line.size() + 2;
+        if (m_group->fallback || line.trimmed().isEmpty())
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
+        const QStringView value = equals < 0 ? QStringView() : line.sliced(equals + 1);
+        if (m_section == Section::Item)
+            ReadItemKey(key, value);
+        else if (m_sideBar)
+            m_sideBar->BarTexts().ReadKey(key, value);
+    }
+    if (m_group)
+        m_group->end = first + count;
+    CloseGroupApart();
 }

@@ -26,6 +26,7 @@ struct TKX_CalendarField::Texts {
     QString plain;
     QString rich;
     bool wholeValue = false; // value holds the stored form (plain values only)
+    TKX_TextHeadRef head;    // formatted text stored as read: the beginning that the RTF follows
 };
 
 namespace
@@ -168,20 +169,88 @@ TKX_CalendarField &TKX_CalendarField::operator=(const TKX_CalendarField &other)
         return *this;
     other.Resolve();
     m_text = other.m_text;
-    m_head = other.m_head;
     m_font = other.m_font;
-    m_texts = other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr;
+    FreeExtra();
+    if (const Texts *texts = other.TextsBlock())
+        m_extra = reinterpret_cast<std::uintptr_t>(new Texts(*texts));
+    else if (other.m_extra)
+        SetHead(TKX_TextHeadRef::CopyOfWord(other.m_extra & ~kHeadWord));
+    CopyFlags(other);
+    return *this;
+}
+
+TKX_CalendarField::TKX_CalendarField(TKX_CalendarField &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    FreeExtra();
+    m_text = std::move(other.m_text);
+    m_font = std::move(other.m_font);
+    m_extra = std::exchange(other.m_extra, 0);
+    CopyFlags(other);
+    return *this;
+}
+
+void TKX_CalendarField::CopyFlags(const TKX_CalendarField &other)
+{
     List = other.List;
     CellHeight = other.CellHeight;
     FieldIndex = other.FieldIndex;
     m_dataType = other.m_dataType;
     m_state = other.m_state;
-    return *this;
 }
 
-TKX_CalendarField::TKX_CalendarField(TKX_CalendarField &&other) noexcept = default;
-TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexcept = default;
-TKX_CalendarField::~TKX_CalendarField() = default;
+TKX_CalendarField::~TKX_CalendarField()
+{
+    FreeExtra();
+}
+
+void TKX_CalendarField::FreeExtra()
+{
+    if (m_extra & kHeadWord)
+        TKX_TextHeadRef::FromWord(m_extra & ~kHeadWord); // the last holder frees it
+    else
+        delete reinterpret_cast<Texts *>(m_extra);
+    m_extra = 0;
+}
+
+void TKX_CalendarField::DropTexts()
+{
+    Texts *texts = TextsBlock();
+    if (!texts)
+        return;
+    m_extra = texts->head ? std::move(texts->head).ToWord() | kHeadWord : 0;
+    delete texts;
+}
+
+bool TKX_CalendarField::HasHead() const
+{
+    const Texts *texts = TextsBlock();
+    return texts ? bool(texts->head) : m_extra != 0;
+}
+
+const QString &TKX_CalendarField::HeadText() const
+{
+    if (const Texts *texts = TextsBlock())
+        return texts->head.Text();
+    return TKX_TextHeadRef::TextOfWord(m_extra & ~kHeadWord);
+}
+
+void TKX_CalendarField::SetHead(TKX_TextHeadRef head)
+{
+    if (Texts *texts = TextsBlock()) {
+        texts->head = std::move(head);
+        return;
+    }
+    FreeExtra();
+    if (head)
+        m_extra = std::move(head).ToWord() | kHeadWord;
+}
 
 QString TKX_CalendarField::FontTagOf(const QString &fontName, int size, TColor color, int style)
 {
@@ -193,23 +262,25 @@ QString TKX_CalendarField::Value() const
     Resolve();
     if (m_dataType == 6)
         return Rtf();
-    if (m_texts)
-        return m_texts->value;
+    if (const Texts *texts = TextsBlock())
+        return texts->value;
     return (m_state & kSet) ? Joined(m_text, m_font.Tag()) : QString();
 }
 
 const QString &TKX_CalendarField::PlainText() const
 {
     Resolve();
-    if (m_dataType == 6 || m_texts)
-        return m_texts ? m_texts->plain : NoText();
+    const Texts *texts = TextsBlock();
+    if (m_dataType == 6 || texts)
+        return texts ? texts->plain : NoText();
     return m_text;
 }
 
 const QString &TKX_CalendarField::RichText() const
 {
     Resolve();
-    return m_texts ? m_texts->rich : NoText();
+    const Texts *texts = TextsBlock();
+    return texts ? texts->rich : NoText();
 }
 
 QString TKX_CalendarField::StoredText() const
@@ -220,47 +291,50 @@ QString TKX_CalendarField::StoredText() const
 
 TKX_CalendarField::Texts &TKX_CalendarField::OwnTexts()
 {
-    if (!m_texts)
-        m_texts = std::make_unique<Texts>();
-    return *m_texts;
+    if (Texts *texts = TextsBlock())
+        return *texts;
+    auto *texts = new Texts;
+    if (m_extra)
+        texts->head = TKX_TextHeadRef::FromWord(m_extra & ~kHeadWord);
+    m_extra = reinterpret_cast<std::uintptr_t>(texts);
+    return *texts;
 }
 
 void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainText, const QString &richText)
 {
     m_state &= ~(kPending | kSet);
-    m_head = TKX_TextHeadRef();
+    // The texts may be the value's own: they are taken before its own go.
+    Texts made;
     if (m_dataType == 6) {
         m_text = value;
-        if (plainText.isEmpty() && richText.isEmpty()) {
-            m_texts.reset();
-        } else {
-            m_texts = std::make_unique<Texts>();
-            m_texts->plain = plainText;
-            m_texts->rich = richText;
-        }
+        made.plain = plainText;
+        made.rich = richText;
+        FreeExtra();
+        if (!plainText.isEmpty() || !richText.isEmpty())
+            OwnTexts() = std::move(made);
         return;
     }
     if (richText.isEmpty() && (value.isEmpty() ? plainText.isEmpty() : IsTagged(value, plainText, m_font.Tag()))) {
         m_text = plainText;
-        m_texts.reset();
+        FreeExtra();
         if (!value.isEmpty())
             m_state |= kSet;
         return;
     }
+    made.value = value;
+    made.plain = plainText;
+    made.rich = richText;
+    made.wholeValue = true;
     m_text.clear();
-    m_texts = std::make_unique<Texts>();
-    m_texts->value = value;
-    m_texts->plain = plainText;
-    m_texts->rich = richText;
-    m_texts->wholeValue = true;
+    FreeExtra();
+    OwnTexts() = std::move(made);
 }
 
 void TKX_CalendarField::StorePlain(const QString &plainText)
 {
     m_state = (m_state & ~kPending) | kSet;
-    m_head = TKX_TextHeadRef();
     m_text = plainText;
-    m_texts.reset();
+    FreeExtra();
 }
 
 void TKX_CalendarField::SetPlainText(const QString &text)
@@ -269,7 +343,7 @@ void TKX_CalendarField::SetPlainText(const QString &text)
     Changed();
     if (m_dataType == 6) {
         const QString plain = OneLine(text);
-        if (m_texts || !plain.isEmpty())
+        if (TextsBlock() || !plain.isEmpty())
             OwnTexts().plain = plain;
         return;
     }
@@ -389,9 +463,8 @@ void TKX_CalendarField::Changed()
 void TKX_CalendarField::ClearTexts()
 {
     m_state &= ~(kPending | kSet);
-    m_head = TKX_TextHeadRef();
     m_text.clear();
-    m_texts.reset();
+    FreeExtra();
 }
 
 void TKX_CalendarField::TakeTagFont(const QString &name, int size, TColor color, int style)
@@ -418,9 +491,8 @@ void TKX_CalendarField::SetValue(const QString &value)
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     TakeDefaultFont();
     if (m_dataType == 6) {
-        m_head = TKX_TextHeadRef();
         m_text = value;
-        m_texts.reset();
+        FreeExtra();
         Refresh();
         return;
     }
@@ -458,8 +530,8 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
     // Formatted text as stored is kept as it stands, every "|" a line break; what it shows is
     // taken out of it when first asked for, which needs no text document.
     TakeDefaultFont();
+    FreeExtra();
     StoreRtf(WithLineBreaks(value));
-    m_texts.reset();
     m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
 }
 
@@ -477,9 +549,9 @@ bool TKX_CalendarField::IsFresh() const
 void TKX_CalendarField::TakeStored(TKX_CalendarField &from)
 {
     m_text = std::exchange(from.m_text, QString());
-    m_head = std::exchange(from.m_head, TKX_TextHeadRef());
     m_font = std::exchange(from.m_font, TKX_ValueFontRef());
-    m_texts = std::move(from.m_texts);
+    FreeExtra();
+    m_extra = std::exchange(from.m_extra, 0);
     m_dataType = from.m_dataType;
     m_state = (m_state & kShown) | (from.m_state & ~kShown);
     const TKX_FieldSlot *slot = from.List ? from.List->SlotOf(from) : nullptr;
@@ -489,7 +561,7 @@ void TKX_CalendarField::TakeStored(TKX_CalendarField &from)
 
 QString TKX_CalendarField::Rtf() const
 {
-    return m_head ? m_head.Text() + m_text : m_text;
+    return HasHead() ? HeadText() + m_text : m_text;
 }
 
 void TKX_CalendarField::StoreRtf(const QString &rtf)
@@ -508,14 +580,14 @@ void TKX_CalendarField::StoreRtf(const QString &rtf)
             std::mismatch(rtf.cbegin(), rtf.cend(), last.text.cbegin(), last.text.cend()).first - rtf.cbegin();
         last.text = rtf;
         if (common < kShortestHead) {
-            m_head = TKX_TextHeadRef();
+            SetHead(TKX_TextHeadRef());
             m_text = rtf;
             return;
         }
         last.head = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
     }
-    m_head = last.head;
-    m_text = QStringView(rtf).sliced(m_head.Text().size()).toString();
+    SetHead(last.head);
+    m_text = QStringView(rtf).sliced(last.head.Text().size()).toString();
 }
 
 void TKX_CalendarField::MakeRtfTexts()
@@ -525,7 +597,7 @@ void TKX_CalendarField::MakeRtfTexts()
     rich.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     const QString plain = OneLine(rich);
     if (rich.isEmpty() && plain.isEmpty()) {
-        m_texts.reset();
+        DropTexts();
         return;
     }
     Texts &texts = OwnTexts();
@@ -653,15 +725,14 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
         if (m_state & kCoreByUpdate)
             return;
         Resolve();
-        if (m_texts)
+        if (TextsBlock())
             ownNeeded = true; // a stored form of its own is compared with the made text
         m_state |= kCoreByUpdate;
     }
     if (!ownNeeded) {
         // The made text replaces the value's own: it need not be kept meanwhile.
-        m_head = TKX_TextHeadRef();
         m_text = QString();
-        m_texts.reset();
+        FreeExtra();
     }
 }
 
@@ -669,7 +740,7 @@ void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
 {
     Resolve();
     Changed();
-    if (m_texts && m_dataType != 6)
+    if (TextsBlock() && m_dataType != 6)
         TKX_ValueServices::MakeCoreText(bar, *this, false);
 }
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include <memory>
+#include <cstdint>
 
 class TKX_BarNode;
 class TKX_CalendarFieldList;
@@ -135,7 +135,20 @@ private:
     void MakeCoreText(bool setter);
     // The texts of formatted text stored as read, taken out of the RTF.
     void MakeRtfTexts();
+    // Takes the other's list, cell height, column, data type and state.
+    void CopyFlags(const TKX_CalendarField &other);
+    // The texts block; null when the value has none.
+    Texts *TextsBlock() const { return (m_extra & kHeadWord) ? nullptr : reinterpret_cast<Texts *>(m_extra); }
+    // The texts block, made when the value has none (it takes over the head).
     Texts &OwnTexts();
+    // The texts block goes; the head stays.
+    void DropTexts();
+    // The texts block and the head go.
+    void FreeExtra();
+    // The head of formatted text stored as read; empty for none.
+    const QString &HeadText() const;
+    bool HasHead() const;
+    void SetHead(TKX_TextHeadRef head);
     // Takes the default font when the value has none yet.
     void TakeDefaultFont();
     // Takes the font of a tag: the name when the tag names one, and size, colour and style.
@@ -150,8 +163,8 @@ private:
 
     // Stores the three texts exactly as given (the font is the value's already).
     void StoreTexts(const QString &value, const QString &plainText, const QString &richText);
-    bool HasNothing() const { return !HasOwnText() && !m_texts && !(m_state & kSet); }
-    bool HasOwnText() const { return !m_text.isEmpty() || m_head; }
+    bool HasNothing() const { return !HasOwnText() && !m_extra && !(m_state & kSet); }
+    bool HasOwnText() const { return !m_text.isEmpty() || HasHead(); }
     // Formatted text: the shared head followed by the value's own rest.
     QString Rtf() const;
     // Stores formatted text as read, sharing its beginning with the texts stored before it.
@@ -170,10 +183,12 @@ private:
     // A plain value's one-line text (its stored form is this text with the font's tag when
     // m_set); a formatted value's RTF (after m_head when it has one).
     QString m_text;
-    // Formatted text stored as read: its beginning, which m_text follows.
-    TKX_TextHeadRef m_head;
     TKX_ValueFontRef m_font;
-    std::unique_ptr<Texts> m_texts;
+    // What few values hold, in one word: the texts block (owned), or for formatted text stored
+    // as read whose shown texts are not yet taken out, the shared beginning that m_text follows
+    // (with kHeadWord set; once the block is made it holds the head); 0 for neither.
+    std::uintptr_t m_extra = 0;
+    static constexpr std::uintptr_t kHeadWord = 1;
 
 public:
     TKX_CalendarFieldList *List = nullptr;

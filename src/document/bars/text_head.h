@@ -4,6 +4,8 @@
 #include <QStringView>
 
 #include <atomic>
+#include <cstdint>
+#include <utility>
 
 // The beginning of a text that many values share, held once and counted: formatted texts written
 // by one program begin with the same RTF header and font and colour tables, which are most of
@@ -37,15 +39,45 @@ public:
             delete m_block;
     }
 
-    explicit operator bool() const { return m_block != nullptr; }
-    const QString &Text() const
+    // The reference as one word, whose low bit is free (0 for none), and back: a holder that
+    // keeps the reference in a word of its own takes it over with its count.
+    std::uintptr_t ToWord() &&
     {
-        static const QString none;
-        return m_block ? m_block->text : none;
+        return reinterpret_cast<std::uintptr_t>(std::exchange(m_block, nullptr));
+    }
+    static TKX_TextHeadRef FromWord(std::uintptr_t word)
+    {
+        TKX_TextHeadRef head;
+        head.m_block = reinterpret_cast<Block *>(word);
+        return head;
     }
 
+    // Of a word made by ToWord (still held there): a new reference to its head, and its text.
+    static TKX_TextHeadRef CopyOfWord(std::uintptr_t word)
+    {
+        TKX_TextHeadRef head;
+        head.m_block = reinterpret_cast<Block *>(word);
+        if (head.m_block)
+            head.m_block->holders.fetch_add(1, std::memory_order_relaxed);
+        return head;
+    }
+    static const QString &TextOfWord(std::uintptr_t word)
+    {
+        const auto *block = reinterpret_cast<const Block *>(word);
+        return block ? block->text : None();
+    }
+
+    explicit operator bool() const { return m_block != nullptr; }
+    const QString &Text() const { return m_block ? m_block->text : None(); }
+
 private:
-    struct Block {
+    static const QString &None()
+    {
+        static const QString none;
+        return none;
+    }
+
+    struct alignas(8) Block {
         QString text;
         std::atomic<int> holders{1};
     };

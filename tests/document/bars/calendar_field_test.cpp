@@ -337,7 +337,7 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 // that only formatted values need are held apart.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 64u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 56u);
 }
 
 } // namespace

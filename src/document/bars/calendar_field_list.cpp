@@ -97,6 +97,10 @@ std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
         add(entry.index);
     for (int index : others)
         add(index);
+    for (auto slot = layout->begin(); slot != layout->end(); ++slot)
+        slot->firstOfName = std::none_of(layout->begin(), slot, [&](const TKX_FieldSlot &before) {
+            return before.intName.compare(slot->intName, Qt::CaseInsensitive) == 0;
+        });
     return layout;
 }
 
@@ -184,23 +188,40 @@ TKX_CalendarField *TKX_CalendarFieldList::GetItem(int index) const
     return value;
 }
 
+namespace
+{
+
+// True when the name is the column's internal name (compared ignoring case).
+bool NameIs(const QString &name, QStringView intName)
+{
+    if (name.size() != intName.size() || name.isEmpty())
+        return false;
+    // Names differing in their last character (compared in ASCII, where folding is plain) need
+    // no full comparison: a plan's columns are "Spalte1" to "Spalte<n>".
+    const char16_t a = name.back().unicode();
+    const char16_t b = intName.back().unicode();
+    if (a != b && a < 0x80 && b < 0x80 && AsciiLower(a) != AsciiLower(b))
+        return false;
+    return name.compare(intName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
 {
     if (!m_layout)
         return nullptr;
-    for (size_t i = 0; i < m_layout->size() && i < m_items.size(); ++i) {
-        const QString &name = (*m_layout)[i].intName;
-        if (name.size() != intName.size() || name.isEmpty())
-            continue;
-        // Names differing in their last character (compared in ASCII, where folding is plain)
-        // need no full comparison: a plan's columns are "Spalte1" to "Spalte<n>".
-        const char16_t a = name.back().unicode();
-        const char16_t b = intName.back().unicode();
-        if (a != b && a < 0x80 && b < 0x80 && AsciiLower(a) != AsciiLower(b))
-            continue;
-        if (name.compare(intName, Qt::CaseInsensitive) == 0)
+    const size_t count = std::min(m_layout->size(), m_items.size());
+    // A file names a bar's values in the order of its columns, and every bar's in the same
+    // order: the column after the one found last (on this thread) is tried first.
+    thread_local size_t next = 0;
+    if (next < count && (*m_layout)[next].firstOfName && NameIs((*m_layout)[next].intName, intName))
+        return const_cast<TKX_CalendarField *>(&m_items[next++]);
+    for (size_t i = 0; i < count; ++i)
+        if (NameIs((*m_layout)[i].intName, intName)) {
+            next = i + 1;
             return const_cast<TKX_CalendarField *>(&m_items[i]);
-    }
+        }
     return nullptr;
 }
 

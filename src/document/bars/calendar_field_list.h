@@ -17,6 +17,8 @@ struct TKX_FieldSlot {
     QString displayName;
     int fieldIndex = -1;
     quint8 dataType = 0;
+    // No column before this one has the same internal name (compared ignoring case).
+    bool firstOfName = true;
 };
 using TKX_FieldLayout = std::vector<TKX_FieldSlot>;
 

@@ -186,6 +186,40 @@ TEST(CalendarFieldTest, LookupsByNameAndKind)
     EXPECT_EQ(list.FindByName(QStringLiteral("Spalte9")), nullptr);
 }
 
+// Lookups in any order, as a file names the values of bar after bar, and across lists of
+// other profiles: each finds the first column of the name, also where two columns share it.
+TEST(CalendarFieldTest, LookupsByNameInAnyOrderFindTheFirstColumnOfTheName)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2", "Notiz", "NOTIZ", "Spalte3"});
+    TKX_ProfilDef other;
+    AddColumns(other, {"Notiz", "Spalte2"});
+    TKX_CalendarFieldList first;
+    first.CreateFromProfile(&profile);
+    TKX_CalendarFieldList second;
+    second.CreateFromProfile(&profile);
+    TKX_CalendarFieldList third;
+    third.CreateFromProfile(&other);
+    // Columns in number order, then the others: Spalte1, Spalte2, Spalte3, Notiz, NOTIZ; and
+    // Spalte2, Notiz.
+    struct Case {
+        const TKX_CalendarFieldList *list;
+        const char *name;
+        int want; // -1: none
+    } cases[] = {
+        {&first, "Spalte1", 0},  {&first, "Spalte2", 1},  {&first, "Spalte3", 2}, {&first, "notiz", 3},
+        {&second, "Spalte1", 0}, {&second, "Spalte2", 1}, {&second, "spalte3", 2}, {&second, "NOTIZ", 3},
+        {&third, "Spalte2", 0},  {&third, "Notiz", 1},    {&third, "Spalte3", -1}, {&first, "Spalte3", 2},
+        {&first, "Notiz", 3},    {&first, "Notiz", 3},    {&first, "Spalte", -1},  {&first, "", -1},
+        {&second, "Spalte2", 1}, {&second, "Spalte1", 0}, {&second, "Spalte1", 0}, {&third, "notiz", 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(testing::Message() << i << " " << c.name);
+        EXPECT_EQ(c.list->FindByName(QString::fromLatin1(c.name)), c.want < 0 ? nullptr : c.list->At(c.want));
+    }
+}
+
 TEST(CalendarFieldTest, ValueOfADeletedColumnIsNotShown)
 {
     TKX_ProfilDef profile;

@@ -156,8 +156,6 @@ bool IsTagged(const QString &value, const QString &plain, const QString &tag)
 
 } // namespace
 
-TKX_CalendarField::TKX_CalendarField(TKX_CalendarFieldList *list) : List(list) {}
-
 TKX_CalendarField::TKX_CalendarField(const TKX_CalendarField &other)
 {
     *this = other;
@@ -198,7 +196,6 @@ TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexc
 
 void TKX_CalendarField::CopyFlags(const TKX_CalendarField &other)
 {
-    List = other.List;
     CellHeight = other.CellHeight;
     FieldIndex = other.FieldIndex;
     m_dataType = other.m_dataType;
@@ -388,25 +385,33 @@ void TKX_CalendarField::SetDataType(int dataType)
     StoreTexts(value, plain, rich);
 }
 
+TKX_CalendarFieldList *TKX_CalendarField::List() const
+{
+    return m_place == kNoPlace ? nullptr : TKX_CalendarFieldList::ListAt(*this, m_place);
+}
+
 const QString &TKX_CalendarField::IntName() const
 {
     static const QString none;
-    const TKX_FieldSlot *slot = List ? List->SlotOf(*this) : nullptr;
+    const TKX_CalendarFieldList *list = List();
+    const TKX_FieldSlot *slot = list ? list->SlotOf(*this) : nullptr;
     return slot ? slot->intName : none;
 }
 
 const QString &TKX_CalendarField::DisplayName() const
 {
     static const QString none;
-    const TKX_FieldSlot *slot = List ? List->SlotOf(*this) : nullptr;
+    const TKX_CalendarFieldList *list = List();
+    const TKX_FieldSlot *slot = list ? list->SlotOf(*this) : nullptr;
     return slot ? slot->displayName : none;
 }
 
 TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 {
-    if (!List || FieldIndex < 0)
+    const TKX_CalendarFieldList *list = List();
+    if (!list || FieldIndex < 0)
         return nullptr;
-    TKX_ProfilDef *profile = List->Profile();
+    TKX_ProfilDef *profile = list->Profile();
     if (!profile || FieldIndex >= profile->Count())
         return nullptr;
     return profile->GetField(FieldIndex);
@@ -456,8 +461,8 @@ int TKX_CalendarField::GetCaptionIndex() const
 
 void TKX_CalendarField::Changed()
 {
-    if (List)
-        List->SetMadeTextsKey(0);
+    if (TKX_CalendarFieldList *list = List())
+        list->SetMadeTextsKey(0);
 }
 
 void TKX_CalendarField::ClearTexts()
@@ -540,25 +545,6 @@ bool TKX_CalendarField::IsStoredRtf(QStringView value)
     return StartsAsRtf(value) && !value.contains(u"{FONT");
 }
 
-bool TKX_CalendarField::IsFresh() const
-{
-    const TKX_FieldSlot *slot = List ? List->SlotOf(*this) : nullptr;
-    return m_font == TKX_ValueFontRef() && slot && m_dataType == slot->dataType;
-}
-
-void TKX_CalendarField::TakeStored(TKX_CalendarField &from)
-{
-    m_text = std::exchange(from.m_text, QString());
-    m_font = std::exchange(from.m_font, TKX_ValueFontRef());
-    FreeExtra();
-    m_extra = std::exchange(from.m_extra, 0);
-    m_dataType = from.m_dataType;
-    m_state = (m_state & kShown) | (from.m_state & ~kShown);
-    const TKX_FieldSlot *slot = from.List ? from.List->SlotOf(from) : nullptr;
-    from.m_dataType = slot ? slot->dataType : 0;
-    from.m_state = kShown;
-}
-
 QString TKX_CalendarField::Rtf() const
 {
     return HasHead() ? HeadText() + m_text : m_text;
@@ -616,7 +602,7 @@ void TKX_CalendarField::TakeDefaultFont()
         TKX_ValueFontRef font;
     };
     thread_local Read read;
-    const QString text = DefaultFontText(List);
+    const QString text = DefaultFontText(List());
     if (!read.valid || read.text != text) {
         TKX_Font font;
         TextToFont(font, text);
@@ -708,7 +694,8 @@ void TKX_CalendarField::Refresh()
 void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool ownNeeded)
 {
     Changed();
-    if (!List || List->Bar != &bar || m_dataType == 6 || m_font.Name().isEmpty()) {
+    const TKX_CalendarFieldList *list = List();
+    if (!list || list->Bar != &bar || m_dataType == 6 || m_font.Name().isEmpty()) {
         // Made at once: a value of a list of its own has no bar to make it from later,
         // formatted text is rare, and a value without font takes one that depends on how
         // it is written.
@@ -746,7 +733,8 @@ void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
 
 void TKX_CalendarField::MakeCoreText(bool setter)
 {
-    if (TKX_BarNode *bar = List ? List->Bar : nullptr)
+    const TKX_CalendarFieldList *list = List();
+    if (TKX_BarNode *bar = list ? list->Bar : nullptr)
         TKX_ValueServices::MakeCoreText(*bar, *this, setter);
 }
 
@@ -755,7 +743,8 @@ void TKX_CalendarField::ResolvePending() const
     auto *self = const_cast<TKX_CalendarField *>(this);
     // Making what a mark left to be made completes what the mark's update did: the texts stay
     // known to be made, as long as the bar's core values are still those of the update.
-    const quint64 madeKey = List ? List->MadeTextsKey() : 0;
+    TKX_CalendarFieldList *list = List();
+    const quint64 madeKey = list ? list->MadeTextsKey() : 0;
     const quint8 pending = m_state & kPending;
     m_state &= ~kPending;
     if (pending & (kCoreBySetter | kCoreByUpdate))
@@ -764,8 +753,8 @@ void TKX_CalendarField::ResolvePending() const
         self->MakeRtfTexts();
     if ((pending & kRefreshBlank) && HasOwnText() && PlainText().isEmpty())
         self->Refresh();
-    if (madeKey != 0 && List->Bar && TKX_ValueServices::CoreTextsKey(*List->Bar) == madeKey)
-        List->SetMadeTextsKey(madeKey);
+    if (madeKey != 0 && list->Bar && TKX_ValueServices::CoreTextsKey(*list->Bar) == madeKey)
+        list->SetMadeTextsKey(madeKey);
 }
 
 bool TKX_CalendarField::SetMadeText(const QString &text)
@@ -797,7 +786,7 @@ void TKX_CalendarField::CheckFormattedText()
 
 double TKX_CalendarField::GetAverageFontSize() const
 {
-    if (m_dataType != 6 || !List)
+    if (m_dataType != 6 || !List())
         return 0;
     const QString text = TextPart(Value()).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     QTextDocument document;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 class TKX_BarNode;
@@ -24,7 +25,9 @@ class TKX_ProfilField;
 class TKX_CalendarField
 {
 public:
-    explicit TKX_CalendarField(TKX_CalendarFieldList *list = nullptr);
+    // A value outside any list.
+    TKX_CalendarField() = default;
+    // A copy or move is a value outside any list; assigning to a value keeps its list.
     TKX_CalendarField(const TKX_CalendarField &other);
     TKX_CalendarField(TKX_CalendarField &&other) noexcept;
     TKX_CalendarField &operator=(const TKX_CalendarField &other);
@@ -45,13 +48,6 @@ public:
     // True when SetStoredValue keeps the text as formatted text stands in a file (RTF without
     // font tag), which needs no text document; any other text in a column of data type 6 does.
     static bool IsStoredRtf(QStringView value);
-    // True when the value is as its list made it, as far as storing a value goes: no font yet
-    // and its column's data type. Storing a value into it gives what storing the value into
-    // any such value gives.
-    bool IsFresh() const;
-    // Takes what storing a value made in another value (its texts, font, data type and what is
-    // still to be made); the other one is fresh again. Shown and CellHeight stay as they are.
-    void TakeStored(TKX_CalendarField &from);
     // Stores a text that carries no markup (a firm's address): a "{FONT", an RTF start or a "|"
     // in it is shown as it stands, in the value's own font.
     void SetLiteralValue(const QString &text);
@@ -69,7 +65,8 @@ public:
     void SetPlainText(const QString &text);
     bool Shown() const { return m_state & kShown; }
     void SetShown(bool shown) { m_state = shown ? m_state | kShown : m_state & ~kShown; }
-    void SetCellHeight(int height) { CellHeight = height; }
+    // Kept up to the largest 16-bit number.
+    void SetCellHeight(int height) { CellHeight = qint16(std::clamp(height, -32768, 32767)); }
 
     // The column's data type when the value was made (or as the file gave it).
     int DataType() const { return m_dataType; }
@@ -96,6 +93,9 @@ public:
     // Brings formatted text up to date as the bar's values are: a value whose text shows
     // nothing is normalised (Refresh); for text stored as read, when it is first asked for.
     void CheckFormattedText();
+
+    // The list whose value this is; null for a value outside a list.
+    TKX_CalendarFieldList *List() const;
 
     // The internal and the shown name of the value's column, shared by the column's values in
     // every bar; empty for a value outside a list.
@@ -135,7 +135,7 @@ private:
     void MakeCoreText(bool setter);
     // The texts of formatted text stored as read, taken out of the RTF.
     void MakeRtfTexts();
-    // Takes the other's list, cell height, column, data type and state.
+    // Takes the other's cell height, column, data type and state (not its list).
     void CopyFlags(const TKX_CalendarField &other);
     // The texts block; null when the value has none.
     Texts *TextsBlock() const { return (m_extra & kHeadWord) ? nullptr : reinterpret_cast<Texts *>(m_extra); }
@@ -170,6 +170,9 @@ private:
     // Stores formatted text as read, sharing its beginning with the texts stored before it.
     void StoreRtf(const QString &rtf);
     friend class TKX_CalendarFieldList;
+    // A value of a list, at its place among the list's values.
+    explicit TKX_CalendarField(quint16 place) : m_place(place) {}
+    static constexpr quint16 kNoPlace = 0xFFFF;
 
     // m_state bits: what is still to be made, and two flags
     static constexpr quint8 kCoreBySetter = 1;
@@ -191,11 +194,13 @@ private:
     static constexpr std::uintptr_t kHeadWord = 1;
 
 public:
-    TKX_CalendarFieldList *List = nullptr;
-    int CellHeight = 0;
+    qint16 CellHeight = 0;
     qint16 FieldIndex = -1;
 
 private:
+    // Where the value stands among its list's values, which follow the word naming the list;
+    // kNoPlace outside a list.
+    quint16 m_place = kNoPlace;
     quint8 m_dataType = 0;
     mutable quint8 m_state = kShown;
 };

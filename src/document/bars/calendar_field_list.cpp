@@ -4,6 +4,9 @@
 #include "document/profiles/profil_field.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <span>
 
 namespace
 {
@@ -106,10 +109,48 @@ std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
 
 } // namespace
 
+namespace
+{
+
+// What comes before a list's values: the list, in a word as large as a value's alignment.
+struct alignas(TKX_CalendarField) ItemsHead {
+    TKX_CalendarFieldList *list;
+};
+
+} // namespace
+
+void TKX_CalendarFieldList::MakeItems(int count)
+{
+    Clear();
+    if (count <= 0)
+        return;
+    Q_ASSERT(count < TKX_CalendarField::kNoPlace);
+    void *block = ::operator new(sizeof(ItemsHead) + size_t(count) * sizeof(TKX_CalendarField));
+    new (block) ItemsHead{this};
+    m_items = reinterpret_cast<TKX_CalendarField *>(static_cast<ItemsHead *>(block) + 1);
+    for (; m_count < count; ++m_count)
+        new (m_items + m_count) TKX_CalendarField(quint16(m_count));
+}
+
+void TKX_CalendarFieldList::Clear()
+{
+    m_madeTexts = 0;
+    if (!m_items)
+        return;
+    std::destroy_n(m_items, m_count);
+    ::operator delete(reinterpret_cast<ItemsHead *>(m_items) - 1);
+    m_items = nullptr;
+    m_count = 0;
+}
+
+TKX_CalendarFieldList *TKX_CalendarFieldList::ListAt(const TKX_CalendarField &value, int place)
+{
+    return (reinterpret_cast<const ItemsHead *>(&value - place) - 1)->list;
+}
+
 void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
 {
-    m_items.clear();
-    m_madeTexts = 0;
+    Clear();
     m_profile = profile;
     m_layout.reset();
     if (!profile)
@@ -120,50 +161,41 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     if (!last || !LayoutMatches(*last, *profile))
         last = MakeLayout(*profile);
     m_layout = last;
-    m_items.reserve(m_layout->size());
-    for (const TKX_FieldSlot &slot : *m_layout) {
-        TKX_CalendarField *value = Add();
-        value->m_dataType = slot.dataType;
-        value->FieldIndex = static_cast<qint16>(slot.fieldIndex);
+    MakeItems(int(m_layout->size()));
+    for (int i = 0; i < m_count; ++i) {
+        const TKX_FieldSlot &slot = (*m_layout)[size_t(i)];
+        m_items[i].m_dataType = slot.dataType;
+        m_items[i].FieldIndex = static_cast<qint16>(slot.fieldIndex);
     }
-}
-
-TKX_CalendarField *TKX_CalendarFieldList::Add()
-{
-    Q_ASSERT(m_items.size() < m_items.capacity());
-    return &m_items.emplace_back(this);
 }
 
 const TKX_FieldSlot *TKX_CalendarFieldList::SlotOf(const TKX_CalendarField &value) const
 {
-    if (!m_layout || m_items.empty())
+    if (!m_layout || !m_items)
         return nullptr;
-    const ptrdiff_t index = &value - m_items.data();
-    return index >= 0 && size_t(index) < m_layout->size() && size_t(index) < m_items.size()
-               ? &(*m_layout)[size_t(index)]
-               : nullptr;
+    const ptrdiff_t index = &value - m_items;
+    return index >= 0 && size_t(index) < m_layout->size() && index < m_count ? &(*m_layout)[size_t(index)]
+                                                                              : nullptr;
 }
 
 void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 {
-    m_items.clear();
-    m_madeTexts = 0;
-    m_items.reserve(source.m_items.size());
+    if (&source == this)
+        return;
+    MakeItems(source.m_count);
     m_profile = source.m_profile;
     m_layout = source.m_layout;
-    for (const TKX_CalendarField &from : source.m_items) {
+    for (int i = 0; i < m_count; ++i) {
         // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
-        TKX_CalendarField *value = Add();
-        *value = from;
-        value->List = this;
-        value->CellHeight = 0;
+        m_items[i] = source.m_items[i];
+        m_items[i].CellHeight = 0;
     }
 }
 
 void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
 {
     m_madeTexts = 0;
-    for (const TKX_CalendarField &from : source.m_items) {
+    for (const TKX_CalendarField &from : std::span(source.m_items, size_t(source.m_count))) {
         TKX_CalendarField *value = FindByName(from.IntName());
         if (!value)
             continue;
@@ -211,16 +243,16 @@ TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
 {
     if (!m_layout)
         return nullptr;
-    const size_t count = std::min(m_layout->size(), m_items.size());
+    const size_t count = std::min(m_layout->size(), size_t(m_count));
     // A file names a bar's values in the order of its columns, and every bar's in the same
     // order: the column after the one found last (on this thread) is tried first.
     thread_local size_t next = 0;
     if (next < count && (*m_layout)[next].firstOfName && NameIs((*m_layout)[next].intName, intName))
-        return const_cast<TKX_CalendarField *>(&m_items[next++]);
+        return m_items + next++;
     for (size_t i = 0; i < count; ++i)
         if (NameIs((*m_layout)[i].intName, intName)) {
             next = i + 1;
-            return const_cast<TKX_CalendarField *>(&m_items[i]);
+            return m_items + i;
         }
     return nullptr;
 }

@@ -27,6 +27,10 @@ class TKX_CalendarFieldList
 {
 public:
     explicit TKX_CalendarFieldList(TKX_BarDocument *document = nullptr) : Document(document) {}
+    // Values find their list from their place: a list stays where it was made (Assign copies).
+    TKX_CalendarFieldList(const TKX_CalendarFieldList &) = delete;
+    TKX_CalendarFieldList &operator=(const TKX_CalendarFieldList &) = delete;
+    ~TKX_CalendarFieldList() { Clear(); }
 
     // The profile the values were created from (the document's one profile, which is reloaded
     // in place and outlives its bars).
@@ -38,18 +42,14 @@ public:
     void CreateFromProfile(TKX_ProfilDef *profile);
     void Assign(const TKX_CalendarFieldList &source);
     void AssignValues(const TKX_CalendarFieldList &source);
-    void Clear()
-    {
-        m_items.clear();
-        m_madeTexts = 0;
-    }
-    int Count() const { return static_cast<int>(m_items.size()); }
+    void Clear();
+    int Count() const { return m_count; }
     // The value at index (its Shown is cleared when its column is gone); null out of range.
     TKX_CalendarField *GetItem(int index) const;
     // The value without touching its Shown flag.
     TKX_CalendarField *At(int index) const
     {
-        return const_cast<TKX_CalendarField *>(&m_items[static_cast<size_t>(index)]);
+        return m_items + index;
     }
     TKX_CalendarField *FindByName(QStringView intName) const;
     TKX_CalendarField *FindByDisplayName(const QString &name) const;
@@ -78,12 +78,17 @@ public:
     void SetAllTextsMade() { m_madeTexts |= 1; }
 
 private:
-    // Appends a value; the list holds room for it (values stay where they are while a list
-    // lives, so that pointers to them stay valid).
-    TKX_CalendarField *Add();
+    friend class TKX_CalendarField;
+    // Makes room for the values, fresh each (values stay where they are while the list holds
+    // them, so that pointers to them stay valid).
+    void MakeItems(int count);
+    // The list of a value at its place.
+    static TKX_CalendarFieldList *ListAt(const TKX_CalendarField &value, int place);
 
-    // The values side by side: a plan holds one per column and bar.
-    std::vector<TKX_CalendarField> m_items;
+    // The values side by side, after one word naming this list: a plan holds one per column
+    // and bar, and a value needs no word of its own for its list.
+    TKX_CalendarField *m_items = nullptr;
+    int m_count = 0;
     TKX_ProfilDef *m_profile = nullptr;
     std::shared_ptr<const TKX_FieldLayout> m_layout;
     quint64 m_madeTexts = 0;

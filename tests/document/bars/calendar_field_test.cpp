@@ -253,7 +253,7 @@ TEST(CalendarFieldTest, AssignValuesMatchesByInternalName)
     copy.Assign(source);
     EXPECT_EQ(copy.Count(), 2);
     EXPECT_EQ(copy.At(1)->PlainText(), QStringLiteral("zwei"));
-    EXPECT_EQ(copy.At(1)->List, &copy);
+    EXPECT_EQ(copy.At(1)->List(), &copy);
 }
 
 // A value without own font takes the chart's default cell font; Arial 8 black without a chart
@@ -371,7 +371,7 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 // that only formatted values need are held apart.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 56u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 48u);
 }
 
 } // namespace

@@ -95,6 +95,34 @@ QString WithLineBreaks(QStringView text)
     return result.append(text.sliced(from));
 }
 
+// How far a text as stored (every "|" a line break) and a text as kept agree from their
+// beginnings: the characters of each that agree, a "|" with a whole CR LF.
+struct Agreement {
+    qsizetype stored = 0;
+    qsizetype kept = 0;
+};
+
+Agreement AgreeAsKept(QStringView stored, QStringView kept)
+{
+    Agreement at;
+    while (at.stored < stored.size() && at.kept < kept.size()) {
+        const QChar c = stored[at.stored];
+        if (c == u'|') {
+            if (kept.sliced(at.kept).startsWith(u"\r\n")) {
+                ++at.stored;
+                at.kept += 2;
+                continue;
+            }
+            break;
+        }
+        if (c != kept[at.kept])
+            break;
+        ++at.stored;
+        ++at.kept;
+    }
+    return at;
+}
+
 // The font of a font tag ("{FONT ;Arial;8;0;}" and what follows it) that names a font and
 // whose size and colour are numbers; null for any other tag. The tags read last are kept with
 // their fonts: the values of a plan carry a handful of tags, each many thousand times.
@@ -536,7 +564,7 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
     // taken out of it when first asked for, which needs no text document.
     TakeDefaultFont();
     FreeExtra();
-    StoreRtf(WithLineBreaks(value));
+    StoreRtf(value);
     m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
 }
 
@@ -550,7 +578,7 @@ QString TKX_CalendarField::Rtf() const
     return HasHead() ? HeadText() + m_text : m_text;
 }
 
-void TKX_CalendarField::StoreRtf(const QString &rtf)
+void TKX_CalendarField::StoreRtf(QStringView stored)
 {
     // The texts of one writer share their beginning: what this text has in common with the
     // formatted text stored before it is held once for all that begin with it.
@@ -560,6 +588,16 @@ void TKX_CalendarField::StoreRtf(const QString &rtf)
         QString text;
     };
     thread_local Last last;
+    if (last.head) {
+        // Mostly the text begins with the head of the ones before: only its rest is made.
+        const Agreement at = AgreeAsKept(stored, last.head.Text());
+        if (at.kept == last.head.Text().size()) {
+            SetHead(last.head);
+            m_text = WithLineBreaks(stored.sliced(at.stored));
+            return;
+        }
+    }
+    const QString rtf = WithLineBreaks(stored);
     const QString &head = last.head.Text();
     if (!(last.head && rtf.startsWith(head))) {
         const qsizetype common =

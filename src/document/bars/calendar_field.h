@@ -167,8 +167,9 @@ private:
     bool HasOwnText() const { return !m_text.isEmpty() || HasHead(); }
     // Formatted text: the shared head followed by the value's own rest.
     QString Rtf() const;
-    // Stores formatted text as read, sharing its beginning with the texts stored before it.
-    void StoreRtf(const QString &rtf);
+    // Stores formatted text as read (every "|" a line break), sharing its beginning with the
+    // texts stored before it.
+    void StoreRtf(QStringView stored);
     friend class TKX_CalendarFieldList;
     // A value of a list, at its place among the list's values.
     explicit TKX_CalendarField(quint16 place) : m_place(place) {}

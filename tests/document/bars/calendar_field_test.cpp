@@ -379,7 +379,7 @@ TEST(CalendarFieldTest, AValueIsSmall)
 // Formatted texts stored as read share the beginning they have in common with the texts before
 // them, and each still gives back exactly its own text: texts with the same header, a text that
 // ends inside the shared beginning or is nothing but it, texts that share too little to be worth
-// sharing, and copies.
+// sharing, line breaks given either way, and copies.
 TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
 {
     TKX_ProfilDef profile;
@@ -395,6 +395,12 @@ TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
         QStringLiteral("{\\rtf1\\ansi Kurz\\par}"),
         QStringLiteral("{\\rtf1\\ansi Kurz\\par}"),
         header + QStringLiteral("Ende\\par|}"),
+        // Line breaks read from a file as CR LF agree with "|"; a shared beginning that ends
+        // inside a line break.
+        header.left(header.indexOf(u'|')) + QStringLiteral("\r\nx\\par}"),
+        header.left(header.indexOf(u'|')) + QStringLiteral("\ry\\par}"),
+        header + QStringLiteral("z\\par}"),
+        header + QStringLiteral("z\\par}"),
     };
     std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
     for (const QString &text : texts) {

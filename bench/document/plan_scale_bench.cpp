@@ -37,9 +37,13 @@
 namespace
 {
 
+// The heap in use, with the blocks the allocator maps on their own (large arrays): which blocks
+// it maps depends on what the process freed before, so counting only the others would give a
+// measurement that depends on the benchmarks run before it.
 size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // One link of the generated network.

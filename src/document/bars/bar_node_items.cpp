@@ -122,7 +122,8 @@ void TKX_BarNodeItems::ClearBars()
     }
     m_serials.clear();
     m_serialSearch.valid = false;
-    m_childIndex.clear();
+    std::vector<std::vector<TKX_BarNode *>>().swap(m_childLists);
+    m_foreignChildren.clear();
     m_childIndexValid = false;
     // The registrations go with their days, not bar by bar.
     std::vector<DayBars>().swap(m_dayBars);
@@ -225,6 +226,10 @@ void TKX_BarNodeItems::SwapWithPrevious(int index)
     std::swap(m_items[static_cast<size_t>(index)], m_items[static_cast<size_t>(index - 1)]);
     m_items[static_cast<size_t>(index)]->m_index = index;
     m_items[static_cast<size_t>(index - 1)]->m_index = index - 1;
+    if (size_t(index - 1) < m_childLists.size()) {
+        m_childLists.resize(std::max(m_childLists.size(), m_items.size()));
+        std::swap(m_childLists[size_t(index)], m_childLists[size_t(index - 1)]);
+    }
 }
 
 // ---- lookups --------------------------------------------------------------------------------
@@ -763,14 +768,36 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
 
 // ---- hierarchy ------------------------------------------------------------------------------
 
+std::vector<TKX_BarNode *> *TKX_BarNodeItems::MembersOf(const TKX_BarNode *parent, bool create) const
+{
+    const int index = IndexOfBar(parent);
+    if (index < 0) {
+        if (create)
+            return &m_foreignChildren[parent];
+        auto it = m_foreignChildren.find(parent);
+        return it == m_foreignChildren.end() ? nullptr : &it->second;
+    }
+    if (size_t(index) >= m_childLists.size()) {
+        if (!create)
+            return nullptr;
+        m_childLists.resize(m_items.size());
+    }
+    return &m_childLists[size_t(index)];
+}
+
 void TKX_BarNodeItems::BuildChildIndex() const
 {
-    m_childIndex.clear();
+    // The lists keep their room from one build to the next: a recalculation rebuilds the index
+    // of an unchanged hierarchy without allocating.
+    for (std::vector<TKX_BarNode *> &list : m_childLists)
+        list.clear();
+    m_childLists.resize(m_items.size());
+    m_foreignChildren.clear();
     for (const auto &bar : m_items) {
         if (bar->ParentBar)
-            m_childIndex[bar->ParentBar].push_back(bar.get());
+            MembersOf(bar->ParentBar, true)->push_back(bar.get());
         if (bar->CoordinationBar && bar->CoordinationBar != bar->ParentBar)
-            m_childIndex[bar->CoordinationBar].push_back(bar.get());
+            MembersOf(bar->CoordinationBar, true)->push_back(bar.get());
     }
     m_childIndexValid = true;
 }
@@ -780,17 +807,17 @@ const std::vector<TKX_BarNode *> &TKX_BarNodeItems::DirectChildren(const TKX_Bar
     static const std::vector<TKX_BarNode *> none;
     if (!m_childIndexValid)
         BuildChildIndex();
-    auto it = m_childIndex.find(bar);
-    if (it == m_childIndex.end())
+    const std::vector<TKX_BarNode *> *list = MembersOf(bar, false);
+    if (!list)
         return none;
-    for (const TKX_BarNode *child : it->second) {
+    for (const TKX_BarNode *child : *list) {
         if (child->ParentBar != bar && child->CoordinationBar != bar) {
             BuildChildIndex();
-            it = m_childIndex.find(bar);
-            return it == m_childIndex.end() ? none : it->second;
+            list = MembersOf(bar, false);
+            return list ? *list : none;
         }
     }
-    return it->second;
+    return *list;
 }
 
 void TKX_BarNodeItems::MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to)
@@ -799,14 +826,11 @@ void TKX_BarNodeItems::MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, co
         return;
     // The bar stays listed under from while it is still tied to it the other way.
     if (from && bar->ParentBar != from && bar->CoordinationBar != from) {
-        auto it = m_childIndex.find(from);
-        if (it != m_childIndex.end()) {
-            auto &list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), bar), list.end());
-        }
+        if (std::vector<TKX_BarNode *> *list = MembersOf(from, false))
+            list->erase(std::remove(list->begin(), list->end(), bar), list->end());
     }
     if (to) {
-        auto &list = m_childIndex[to];
+        std::vector<TKX_BarNode *> &list = *MembersOf(to, true);
         if (std::find(list.begin(), list.end(), bar) == list.end())
             list.push_back(bar);
     }
@@ -833,20 +857,51 @@ void TKX_BarNodeItems::ChildBars(const TKX_BarNode *bar, std::vector<TKX_BarNode
     }
 }
 
+namespace
+{
+// Visits the bars ChildBars lists, in its order, without making the list where no member has
+// members of its own (a group of activities).
+template <typename Visit>
+void VisitChildBars(const TKX_BarNodeItems &items, const TKX_BarNode *bar, Visit &&visit)
+{
+    const std::vector<TKX_BarNode *> &direct = items.DirectChildren(bar);
+    const bool deeper = std::any_of(direct.begin(), direct.end(), [bar](const TKX_BarNode *member) {
+        return member != bar &&
+               (member->Kind == bkGroup || member->Kind == bkMulti || member->Kind == bkCoordination);
+    });
+    if (!deeper) {
+        for (const TKX_BarNode *child : direct)
+            if (child != bar)
+                visit(*child);
+        return;
+    }
+    std::vector<TKX_BarNode *> list;
+    items.ChildBars(bar, list);
+    for (const TKX_BarNode *child : list)
+        visit(*child);
+}
+
+// A child's start and end; one whose start lies after its end counts with the two exchanged.
+TDateTime ChildStartOf(const TKX_BarNode &child)
+{
+    return (child.StartDate > 0 && child.EndDate > 0) ? std::min(child.StartDate, child.EndDate) : child.StartDate;
+}
+
+TDateTime ChildEndOf(const TKX_BarNode &child)
+{
+    return (child.StartDate > 0 && child.EndDate > 0) ? std::max(child.StartDate, child.EndDate) : child.EndDate;
+}
+} // namespace
+
 TDateTime TKX_BarNodeItems::ChildrenStart(const TKX_BarNode *bar) const
 {
-    std::vector<TKX_BarNode *> children;
-    ChildBars(bar, children);
+    if (!bar)
+        return 0;
     TDateTime start = 999999;
-    for (const TKX_BarNode *child : children) {
-        if (child->Kind == bkUndated)
-            continue;
-        // A child whose start lies after its end counts with the two exchanged.
-        const TDateTime childStart = (child->StartDate > 0 && child->EndDate > 0)
-                                         ? std::min(child->StartDate, child->EndDate)
-                                         : child->StartDate;
-        start = std::min(start, childStart);
-    }
+    VisitChildBars(*this, bar, [&start](const TKX_BarNode &child) {
+        if (child.Kind != bkUndated)
+            start = std::min(start, ChildStartOf(child));
+    });
     return start == 999999 ? 0 : start;
 }
 
@@ -854,16 +909,30 @@ TDateTime TKX_BarNodeItems::ChildrenEnd(const TKX_BarNode *bar) const
 {
     if (!bar)
         return 0;
-    std::vector<TKX_BarNode *> children;
-    ChildBars(bar, children);
-    if (children.empty())
-        return bar->EndDate;
+    bool any = false;
     TDateTime end = bar->StartDate;
-    for (const TKX_BarNode *child : children) {
-        const TDateTime childEnd = (child->StartDate > 0 && child->EndDate > 0)
-                                       ? std::max(child->StartDate, child->EndDate)
-                                       : child->EndDate;
-        end = std::max(end, childEnd);
-    }
-    return end;
+    VisitChildBars(*this, bar, [&](const TKX_BarNode &child) {
+        any = true;
+        end = std::max(end, ChildEndOf(child));
+    });
+    return any ? end : bar->EndDate;
+}
+
+void TKX_BarNodeItems::TakeChildrenSpan(TKX_BarNode *bar) const
+{
+    if (!bar)
+        return;
+    bool any = false;
+    TDateTime start = 999999;
+    TDateTime end = 0;
+    VisitChildBars(*this, bar, [&](const TKX_BarNode &child) {
+        if (child.Kind != bkUndated)
+            start = std::min(start, ChildStartOf(child));
+        end = any ? std::max(end, ChildEndOf(child)) : ChildEndOf(child);
+        any = true;
+    });
+    bar->StartDate = start == 999999 ? 0 : start;
+    // As ChildrenEnd answers it from the new start.
+    if (any)
+        bar->EndDate = std::max(bar->StartDate, end);
 }

@@ -104,6 +104,8 @@ public:
     // start (the bar's own end without children), as the layer answers them.
     TDateTime ChildrenStart(const TKX_BarNode *bar) const;
     TDateTime ChildrenEnd(const TKX_BarNode *bar) const;
+    // Sets the bar's start to ChildrenStart and then its end to ChildrenEnd, in one walk.
+    void TakeChildrenSpan(TKX_BarNode *bar) const;
     void HierarchyChanged() { m_childIndexValid = false; }
     // The bars whose parent or coordination bar the bar is, each once, in no fixed order; the
     // index is rebuilt when an entry no longer holds.
@@ -226,10 +228,15 @@ private:
     quint64 m_nextDayStamp = 1;
     // The place of a day, made room for when it lies outside the days held so far.
     DayBars &DayPlace(qint64 day);
-    // Direct members of each parent or coordination bar, in collection order.
-    mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_childIndex;
+    // Direct members of each parent or coordination bar, in collection order: by the parent's
+    // place in the collection (found without hashing), and by address for a parent that
+    // belongs to another collection. A swap of two places swaps their lists.
+    mutable std::vector<std::vector<TKX_BarNode *>> m_childLists;
+    mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_foreignChildren;
     mutable bool m_childIndexValid = false;
     void BuildChildIndex() const;
+    // The members list of a parent; null when it has none listed and create is false.
+    std::vector<TKX_BarNode *> *MembersOf(const TKX_BarNode *parent, bool create) const;
     // Where the last search for a free serial ended, so that bars made in one instant do not
     // walk the whole run of taken serials again. Valid while no serial was given up since.
     struct SerialSearch {

@@ -170,10 +170,8 @@ void TKX_BarDocument::Recalculate(bool fromFile)
 
             TKX_ValueServices::UpdateBarFieldTexts(*bar);
 
-            if (bar->ParentBar) {
-                bar->ParentBar->StartDate = items.ChildrenStart(bar->ParentBar);
-                bar->ParentBar->EndDate = items.ChildrenEnd(bar->ParentBar);
-            }
+            if (bar->ParentBar)
+                items.TakeChildrenSpan(bar->ParentBar);
             if (bar->StartDate == 0 && bar->EndDate == 0)
                 bar->Kind = bkUndated;
             if (hasDays && bar->StartDate > 0 && bar->EndDate > 0)

@@ -248,3 +248,110 @@ TEST_F(LayerChildrenTest, DeletingAParentOfAnyKindLetsItsMembersGo)
         Bars().ClearBars();
     }
 }
+
+// The span of a group: the earliest start of its dated children at any depth, and the latest
+// end of all of them from that start (reversed dates exchanged); a bar without children keeps
+// its end and has no start from them.
+TEST_F(LayerChildrenTest, TheSpanOfChildrenIsTheirEarliestStartAndLatestEnd)
+{
+    TKX_BarNode *group = Bars().AddBar();
+    TKX_BarNode *plain = Bars().AddBar();
+    TKX_BarNode *reversed = Bars().AddBar();
+    TKX_BarNode *undated = Bars().AddBar();
+    TKX_BarNode *inner = Bars().AddBar();
+    TKX_BarNode *deep = Bars().AddBar();
+    TKX_BarNode *alone = Bars().AddBar();
+    const struct {
+        TKX_BarNode *bar;
+        TKX_BarKind kind;
+        TDateTime start;
+        TDateTime end;
+        TKX_BarNode *parent;
+    } cases[] = {
+        {group, bkGroup, 45020, 45021, nullptr},       {plain, bkStandard, 45000, 45002, group},
+        {reversed, bkStandard, 45005, 45003, group},   {undated, bkUndated, 44990, 45010, group},
+        {inner, bkGroup, 45001, 45002, group},         {deep, bkStandard, 44995, 44996, inner},
+        {alone, bkStandard, 45030, 45031, nullptr},
+    };
+    for (const auto &item : cases) {
+        item.bar->Kind = item.kind;
+        item.bar->StartDate = item.start;
+        item.bar->EndDate = item.end;
+        item.bar->ParentBar = item.parent;
+    }
+    Bars().HierarchyChanged();
+
+    EXPECT_EQ(Bars().ChildrenStart(group), 44995);
+    Bars().TakeChildrenSpan(group);
+    EXPECT_EQ(group->StartDate, 44995);
+    EXPECT_EQ(group->EndDate, 45010);
+    Bars().TakeChildrenSpan(inner);
+    EXPECT_EQ(inner->StartDate, 44995);
+    EXPECT_EQ(inner->EndDate, 44996);
+    EXPECT_EQ(Bars().ChildrenStart(alone), 0);
+    EXPECT_EQ(Bars().ChildrenEnd(alone), 45031);
+    Bars().TakeChildrenSpan(alone);
+    EXPECT_EQ(alone->StartDate, 0);
+    EXPECT_EQ(alone->EndDate, 45031);
+}
+
+// On random hierarchies the one-walk span is what ChildrenStart and then ChildrenEnd give.
+TEST_F(LayerChildrenTest, TheOneWalkSpanMatchesStartThenEnd)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        Bars().ClearBars();
+        std::mt19937 random(seed);
+        BuildRandom(random, 20 + int(seed % 4) * 20);
+        for (const auto &item : Bars()) {
+            TKX_BarNode *bar = item.get();
+            const std::vector<Dates> before = DatesOf(Bars());
+            bar->StartDate = Bars().ChildrenStart(bar);
+            bar->EndDate = Bars().ChildrenEnd(bar);
+            const Dates expected{bar->StartDate, bar->EndDate};
+            Restore(Bars(), before);
+            Bars().TakeChildrenSpan(bar);
+            ASSERT_EQ(bar->StartDate, expected.start) << seed << ", bar " << bar->Index();
+            ASSERT_EQ(bar->EndDate, expected.end) << seed << ", bar " << bar->Index();
+            Restore(Bars(), before);
+        }
+    }
+}
+
+// Bars that change places in the collection (a row set anew) and parents in another
+// collection keep their members.
+TEST_F(LayerChildrenTest, MembersStayWithTheirParentWhenBarsChangePlaces)
+{
+    std::mt19937 random(7);
+    BuildRandom(random, 60);
+    const auto members = [](const TKX_BarNodeItems &items, const TKX_BarNode *bar) {
+        std::vector<const TKX_BarNode *> list(items.DirectChildren(bar).begin(), items.DirectChildren(bar).end());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto tied = [this](const TKX_BarNode *bar) {
+        std::vector<const TKX_BarNode *> list;
+        for (const auto &item : Bars())
+            if (item->ParentBar == bar || item->CoordinationBar == bar)
+                list.push_back(item.get());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    for (const auto &item : Bars())
+        ASSERT_EQ(members(Bars(), item.get()), tied(item.get()));
+    // Rows set anew move bars towards the front of the collection.
+    for (int i = 0; i < 40; ++i) {
+        TKX_BarNode *bar = Bars().GetItem(int(random() % unsigned(Bars().Count())));
+        bar->SetRow(1 + int(random() % 12));
+    }
+    for (const auto &item : Bars())
+        ASSERT_EQ(members(Bars(), item.get()), tied(item.get())) << item->Index();
+
+    // A snapshot bar whose parent belongs to the layer's bars is listed under it there.
+    TKX_BarNode *parent = Bars().GetItem(3);
+    TKX_BarNode *outside = Work().SnapshotBars().AddBar();
+    outside->ParentBar = parent;
+    Work().SnapshotBars().HierarchyChanged();
+    EXPECT_EQ(members(Work().SnapshotBars(), parent), (std::vector<const TKX_BarNode *>{outside}));
+    outside->SetParentBar(nullptr);
+    EXPECT_TRUE(Work().SnapshotBars().DirectChildren(parent).empty());
+}

@@ -199,8 +199,7 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
             }
             link->AutoBuffer = document->BufferAuto;
             const double serialBase = ClockNow();
-            joined = document->Links().Add(std::move(link));
-            document->Links().MakeSerial(*joined, serialBase);
+            joined = document->Links().AddWithSerial(std::move(link), serialBase);
             // The buffer tails of the predecessor's layer are drawn anew.
             document->Chart().Canvas().Invalidate();
         } else {

@@ -87,9 +87,8 @@ void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
         m_serials.erase(it);
 }
 
-void TKX_LinkNodeList::MakeSerial(TKX_LinkNode &link, double value)
+double TKX_LinkNodeList::FreeSerial(const TKX_LinkNode &link, double value)
 {
-    const double oldSerial = link.Serial;
     auto takenByOther = [&](double candidate) {
         for (auto it = m_serials.lower_bound({candidate, 0}); it != m_serials.end() && it->first.first == candidate;
              ++it)
@@ -110,9 +109,24 @@ void TKX_LinkNodeList::MakeSerial(TKX_LinkNode &link, double value)
         ++pass;
     }
     m_search = {true, value, candidate, pass};
-    link.Serial = candidate;
+    return candidate;
+}
+
+void TKX_LinkNodeList::MakeSerial(TKX_LinkNode &link, double value)
+{
+    const double oldSerial = link.Serial;
+    link.Serial = FreeSerial(link, value);
     if (link.Owner == this)
         SerialChanged(link, oldSerial);
+}
+
+TKX_LinkNode *TKX_LinkNodeList::AddWithSerial(std::unique_ptr<TKX_LinkNode> link, double value)
+{
+    if (!link)
+        return nullptr;
+    // The serial is found before the link is listed, so that it is indexed once.
+    link->Serial = FreeSerial(*link, value);
+    return Add(std::move(link));
 }
 
 void TKX_LinkNodeList::SerialChanged(TKX_LinkNode &link, double oldSerial)

@@ -41,6 +41,8 @@ public:
     // Gives the link a serial unique in the list, starting from value (n * 0.000005 days added
     // on the n-th collision).
     void MakeSerial(TKX_LinkNode &link, double value);
+    // Add for a new link with the serial MakeSerial would give it afterwards.
+    TKX_LinkNode *AddWithSerial(std::unique_ptr<TKX_LinkNode> link, double value);
     // Keeps the serial index in step after a link's serial was written directly.
     void SerialChanged(TKX_LinkNode &link, double oldSerial);
 
@@ -91,6 +93,8 @@ private:
         m_serials;
     quint64 m_nextSerialEntry = 1;
     void IndexSerial(TKX_LinkNode &link);
+    // The first serial from value that no other link carries (the walk MakeSerial makes).
+    double FreeSerial(const TKX_LinkNode &link, double value);
     void UnindexSerial(const TKX_LinkNode &link, double serial);
     // Where the last search for a free serial ended (start value, candidate, pass).
     struct SerialSearch {

@@ -5,6 +5,7 @@
 #include "document/plan/loading_error.h"
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -304,18 +305,32 @@ TEST_F(LinkNodeTest, MouseLinkTypesAndConnectionPositions)
     EXPECT_EQ(link->BarConValueTo, 0);
 }
 
+// Links made in one instant take the instant, then step on by 1, 2, 3 ... times 0.000005 days;
+// a serial given up is taken again by the next link of that instant.
 TEST_F(LinkNodeTest, SerialsAreUniqueInTheList)
 {
-    TKX_BarNode *a = NewBar(Start(3, 4), 1);
-    TKX_BarNode *b = NewBar(Start(3, 5), 1);
-    TKX_BarNode *c = NewBar(Start(3, 6), 1);
-    TKX_LinkNode *first = Settled(a, b);
-    TKX_LinkNode *second = Settled(b, c);
-    ASSERT_TRUE(first && second);
-    EXPECT_DOUBLE_EQ(first->Serial, m_clock.Now());
-    EXPECT_DOUBLE_EQ(second->Serial, m_clock.Now() + 0.000005);
-    EXPECT_EQ(m_document.Links().FindBySerial(second->Serial), second);
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 6; ++i)
+        bars.push_back(NewBar(Start(3, 4 + i), 1));
+    std::vector<TKX_LinkNode *> links;
+    for (int i = 0; i < 4; ++i)
+        links.push_back(Settled(bars[size_t(i)], bars[size_t(i + 1)]));
+    ASSERT_TRUE(links[0] && links[1] && links[2] && links[3]);
+    const double now = m_clock.Now();
+    const double expected[] = {now, now + 0.000005, now + 0.000015, now + 0.00003};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(links[i]->Serial, expected[i]) << i;
+        EXPECT_EQ(m_document.Links().FindBySerial(links[i]->Serial), links[i]) << i;
+    }
     EXPECT_EQ(m_document.Links().FindBySerial(1.5), nullptr);
+
+    const double freed = links[1]->Serial;
+    links[1]->Delete();
+    EXPECT_EQ(m_document.Links().FindBySerial(freed), nullptr);
+    TKX_LinkNode *again = Settled(bars[4], bars[5]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Serial, freed);
+    EXPECT_EQ(m_document.Links().FindBySerial(freed), again);
 }
 
 TEST_F(LinkNodeTest, DeleteUnhooksBothBarsAndClearsTheCurrentLink)

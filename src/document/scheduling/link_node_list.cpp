@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 TKX_LinkNodeList::TKX_LinkNodeList(TKX_BarDocument *document) : m_document(document) {}
 
@@ -77,7 +78,13 @@ TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
 void TKX_LinkNodeList::IndexSerial(TKX_LinkNode &link)
 {
     link.SerialEntry = m_nextSerialEntry++;
-    m_serials.emplace(std::pair{link.Serial, link.SerialEntry}, &link);
+    const std::pair key{link.Serial, link.SerialEntry};
+    // Links made one after the other take ascending serials: they go behind the last one
+    // without a search from the root.
+    if (m_serials.empty() || std::prev(m_serials.end())->first < key)
+        m_serials.emplace_hint(m_serials.end(), key, &link);
+    else
+        m_serials.emplace(key, &link);
 }
 
 void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
@@ -90,6 +97,9 @@ void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
 double TKX_LinkNodeList::FreeSerial(const TKX_LinkNode &link, double value)
 {
     auto takenByOther = [&](double candidate) {
+        // Beyond the greatest serial nothing is taken (links made one after the other).
+        if (m_serials.empty() || std::prev(m_serials.end())->first.first < candidate)
+            return false;
         for (auto it = m_serials.lower_bound({candidate, 0}); it != m_serials.end() && it->first.first == candidate;
              ++it)
             if (it->second != &link)

@@ -31,6 +31,7 @@ public:
     // The text without its formatting (for the clipboard and for measuring).
     virtual QString PlainText(const QString &text) const;
     // True when the cell text reads into a document (of that default font) as one run, given
-    // in run; then it can be measured without the document. The base knows of no runs.
+    // in run; then it can be measured without the document. The base knows of no runs. The grid
+    // calls it from several threads at once.
     virtual bool SingleRun(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const;
 };

@@ -11,8 +11,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStyle>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +43,17 @@ int PlainWidth(const QString &text, const QFontMetrics &metrics)
     for (const QString &line : text.split(u'\n'))
         width = std::max(width, metrics.horizontalAdvance(QString(line).remove(u'\r')));
     return width;
+}
+
+// A copy of a font that shares nothing with it: a font keeps the engines it was last drawn with,
+// and each thread must look up its own.
+QFont UnsharedFont(const QFont &font)
+{
+    QFont own(font);
+    own.setKerning(!font.kerning());
+    own.setKerning(font.kerning());
+    own.setResolveMask(font.resolveMask());
+    return own;
 }
 
 int ClampToInt(int64_t value)
@@ -75,6 +89,9 @@ TKX_StringGrid::TKX_StringGrid(QWidget *parent) : QAbstractScrollArea(parent)
 TKX_StringGrid::~TKX_StringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TKX_StringGrid::FocusChanged);
+    // The measuring threads read the codec, which may go before the grid.
+    if (m_measureThreads)
+        m_measureThreads->waitForDone();
 }
 
 // ---- size and layout ---------------------------------------------------------------------------
@@ -269,6 +286,8 @@ void TKX_StringGrid::SetFixedFont(const QFont &font)
 
 void TKX_StringGrid::SetRichTextCodec(const TKX_GridRichTextCodec *codec)
 {
+    // A batch measured with the old codec is of no use, and its threads still read that codec.
+    TakeRichMeasures();
     if (codec != m_codec)
         m_richMeasures.clear();
     m_codec = codec;
@@ -1121,34 +1140,117 @@ std::unique_ptr<QTextDocument> TKX_StringGrid::ReadRich(const QString &text) con
     return document;
 }
 
+bool TKX_StringGrid::MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
+                                RichMeasure &measure)
+{
+    // Most cell texts are one run of plain words: laid out as the document would lay them out,
+    // without reading them into one.
+    TKX_GridTextRun run;
+    if (!codec.SingleRun(text, font, run) || !CanLayOutRunAlone(run))
+        return false;
+    const TKX_TextRunMeasure laid = LayOutRun(run, -1);
+    measure.IdealWidth = laid.IdealWidth;
+    measure.Height = laid.Height;
+    measure.SingleRun = true;
+    measure.FirstWord = FirstWordAdvance(run.Plain, QFontMetrics(font));
+    return true;
+}
+
+TKX_StringGrid::RichMeasure &TKX_StringGrid::KeepRichMeasure(const QString &text,
+                                                             const RichMeasure &measure) const
+{
+    // Texts edited away stay behind; the measures are dropped now and then rather than kept
+    // in step with every cell.
+    if (m_richMeasures.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
+        m_richMeasures.clear();
+    return m_richMeasures.insert(text, measure).value();
+}
+
 TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text,
                                                          std::unique_ptr<QTextDocument> *read) const
 {
     auto found = m_richMeasures.find(text);
     if (found != m_richMeasures.end())
         return found.value();
-    // Texts edited away stay behind; the measures are dropped now and then rather than kept
-    // in step with every cell.
-    if (m_richMeasures.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
-        m_richMeasures.clear();
     RichMeasure measure;
-    TKX_GridTextRun run;
-    if (RichTextCodec().SingleRun(text, font(), run) && CanLayOutRunAlone(run)) {
-        // Most cell texts are one run of plain words: laid out as the document would lay them
-        // out, without reading them into one.
-        const TKX_TextRunMeasure laid = LayOutRun(run, -1);
-        measure.IdealWidth = laid.IdealWidth;
-        measure.Height = laid.Height;
-        measure.SingleRun = true;
-        measure.FirstWord = FirstWordAdvance(run.Plain, QFontMetrics(font()));
-    } else {
+    if (!MeasureRun(RichTextCodec(), text, font(), measure)) {
         std::unique_ptr<QTextDocument> document = ReadRich(text);
         measure.IdealWidth = document->idealWidth();
         measure.Height = document->size().height();
         if (read)
             *read = std::move(document);
     }
-    return m_richMeasures.insert(text, measure).value();
+    return KeepRichMeasure(text, measure);
+}
+
+struct TKX_StringGrid::RichBatch {
+    const TKX_GridRichTextCodec *codec = nullptr;
+    QFont font;
+    std::vector<QString> texts;
+    std::vector<RichMeasure> measures;
+    std::vector<char> measured;
+    // One release per part measured. Waiting for the pool instead would end its threads, and
+    // each new thread looks its fonts up anew.
+    QSemaphore partsDone;
+    int parts = 0;
+};
+
+void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
+{
+    TakeRichMeasures();
+    // Starting threads pays for a good number of texts only; the caller goes on on a core of
+    // its own.
+    constexpr size_t kFewTexts = 64;
+    constexpr size_t kTextsPerThread = 32;
+    const int threads = QThread::idealThreadCount() - 1;
+    if (!m_codec || threads < 1 || texts.size() < kFewTexts)
+        return;
+    auto batch = std::make_unique<RichBatch>();
+    batch->codec = m_codec;
+    batch->font = font();
+    for (QString &text : texts)
+        if (m_codec->IsRichText(text) && !m_richMeasures.contains(text))
+            batch->texts.push_back(std::move(text));
+    const size_t count = batch->texts.size();
+    if (count < kFewTexts)
+        return;
+    batch->measures.resize(count);
+    batch->measured.assign(count, 0);
+    if (!m_measureThreads)
+        m_measureThreads = std::make_unique<QThreadPool>();
+    m_measureThreads->setMaxThreadCount(threads);
+    const size_t parts = std::min(size_t(threads), count / kTextsPerThread);
+    RichBatch *shared = batch.get();
+    for (size_t p = 0; p < parts; ++p) {
+        const size_t from = count * p / parts;
+        const size_t to = count * (p + 1) / parts;
+        m_measureThreads->start([shared, from, to, font = UnsharedFont(font())] {
+            for (size_t i = from; i < to; ++i)
+                shared->measured[i] = MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
+            shared->partsDone.release();
+        });
+    }
+    batch->parts = int(parts);
+    m_richBatch = std::move(batch);
+}
+
+int TKX_StringGrid::TakeRichMeasures()
+{
+    if (!m_richBatch)
+        return 0;
+    m_richBatch->partsDone.acquire(m_richBatch->parts);
+    const std::unique_ptr<RichBatch> batch = std::move(m_richBatch);
+    // Measured in another font or by another codec than the grid's now: of no use.
+    if (batch->codec != m_codec || batch->font != font())
+        return 0;
+    int kept = 0;
+    for (size_t i = 0; i < batch->texts.size(); ++i) {
+        if (batch->measured[i] && !m_richMeasures.contains(batch->texts[i])) {
+            KeepRichMeasure(batch->texts[i], batch->measures[i]);
+            ++kept;
+        }
+    }
+    return kept;
 }
 
 int TKX_StringGrid::RichTextHeight(const QString &text, int textWidth) const

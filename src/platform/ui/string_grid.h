@@ -19,6 +19,7 @@
 #include <vector>
 
 class QTextDocument;
+class QThreadPool;
 class TKX_GridInplaceEdit;
 class TKX_GridRichEdit;
 class TKX_GridRichTextCodec;
@@ -279,6 +280,15 @@ public:
     // (no margin), rounded up. Formatted texts are read and laid out once for this and for the
     // two widths above, and their measures kept by text until the font or the codec changes.
     int RichTextHeight(const QString &text, int textWidth) const;
+    // Measures ahead the formatted texts among these that are not measured yet, for the three
+    // measures above: the texts of one run are laid out on worker threads, each with a font of
+    // its own, while the caller goes on. TakeRichMeasures waits for them and keeps their measures
+    // in the texts' order, so the measures are those the grid makes itself. Texts that are not one
+    // run, and a few texts alone, are left to be measured when asked for. One batch at a time:
+    // a batch begun while another is out takes that one first. TakeRichMeasures answers how many
+    // measures it kept.
+    void BeginRichMeasures(std::vector<QString> texts);
+    int TakeRichMeasures();
     // Fits a column to the widest of rows 0 through lastRow (negative: all rows); with
     // growOnly it never gets narrower.
     void AutoSizeCol(int col, int lastRow = -1, bool growOnly = false);
@@ -422,6 +432,12 @@ private:
     // The measures of a text. A text measured in a document hands that document to read when
     // given, for laying it out again at a width.
     RichMeasure &MeasureRich(const QString &text, std::unique_ptr<QTextDocument> *read = nullptr) const;
+    // The measures of a text of one run, in a font; false for any other text. Safe on any
+    // thread with a font of the thread's own.
+    static bool MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
+                           RichMeasure &measure);
+    // Keeps a text's measures, dropping all now and then (see MeasureRich).
+    RichMeasure &KeepRichMeasure(const QString &text, const RichMeasure &measure) const;
     // A formatted text read into a document in the grid's font, without margin or wrapping.
     std::unique_ptr<QTextDocument> ReadRich(const QString &text) const;
     void RemapRows(const std::function<int(int)> &newRowOf);
@@ -463,6 +479,11 @@ private:
     mutable QHash<QString, RichMeasure> m_richMeasures;
     // The widths plain scrolling cells need, by text: a table repeats its dates and numbers.
     mutable QHash<QString, int> m_plainWidths;
+    // The batch being measured ahead, and the threads that measure it (declared after the batch,
+    // so that they are waited for before it goes).
+    struct RichBatch;
+    std::unique_ptr<RichBatch> m_richBatch;
+    std::unique_ptr<QThreadPool> m_measureThreads;
 
     int m_col = 1;
     int m_row = 1;

@@ -187,13 +187,19 @@ void TKX_TableCoupling::FitActiveRow(TKX_BarNode &bar, int gridRow)
 
 void TKX_TableCoupling::WriteBarCells(TKX_BarNode *bar, int gridRow)
 {
+    if (WriteBarValues(bar, gridRow))
+        FitActiveRow(*bar, gridRow);
+}
+
+bool TKX_TableCoupling::WriteBarValues(TKX_BarNode *bar, int gridRow)
+{
     TKX_CalendarLayer *active = ActiveLayer();
     if (BarCellsDeferred || !m_grid || !bar || bar->Row < 1 || !active || gridRow < 1 ||
         gridRow >= m_grid->RowCount())
-        return;
+        return false;
     const TKX_CalendarRow *activeRow = active->GetRow(bar->Row);
     if (!activeRow || !activeRow->Visible() || IsOpenCollector(*bar))
-        return;
+        return false;
     TKX_CalendarFieldList &values = bar->FieldValues();
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField &value = *values.At(i);
@@ -202,7 +208,7 @@ void TKX_TableCoupling::WriteBarCells(TKX_BarNode *bar, int gridRow)
         else
             WriteHiddenValue(*bar, value, gridRow);
     }
-    FitActiveRow(*bar, gridRow);
+    return true;
 }
 
 void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)

@@ -570,6 +570,26 @@ void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
             UpdateRowNumbers();
         captions = std::make_unique<CaptionCache>(*this);
     }
+    // With one layer shown, every row stands alone: rows are fitted a batch behind the writing
+    // of their cells, and the formatted texts of a batch are measured on other threads while
+    // the next batch is written. Fitted in their order, the rows come out as fitted one by one.
+    const bool batched = m_grid && v == 1 && MeasuredRowsPerBatch > 0;
+    std::vector<std::pair<TKX_BarNode *, int>> writing;
+    std::vector<std::pair<TKX_BarNode *, int>> measuring;
+    auto fitMeasured = [&] {
+        m_grid->TakeRichMeasures();
+        for (const auto &[bar, gridRow] : measuring)
+            FitActiveRow(*bar, gridRow);
+        measuring.clear();
+    };
+    auto measureWritten = [&] {
+        fitMeasured();
+        std::vector<QString> texts;
+        for (const auto &[bar, gridRow] : writing)
+            AddMeasuredTexts(*bar, gridRow, texts);
+        m_grid->BeginRichMeasures(std::move(texts));
+        measuring.swap(writing);
+    };
     for (int r = first; r <= last; ++r) {
         int equal = 0;
         if (equalHeights && m_grid) {
@@ -603,7 +623,13 @@ void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
                     m_grid->SetRowHeights(t, row->Height());
                 if (main && !BarCellsDeferred) {
                     TKX_ValueServices::UpdateBarFieldTexts(*main);
-                    WriteBarCells(main, t);
+                    if (!batched) {
+                        WriteBarCells(main, t);
+                    } else if (WriteBarValues(main, t) && main->GetLayer() == active) {
+                        writing.emplace_back(main, t);
+                        if (writing.size() >= MeasuredRowsPerBatch)
+                            measureWritten();
+                    }
                 }
             } else {
                 bool show = !row->Filtered;
@@ -628,6 +654,10 @@ void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
                     m_grid->SetRowHeights(t, row->Visible() ? row->Height() : 0);
             }
         }
+    }
+    if (batched) {
+        measureWritten();
+        fitMeasured();
     }
     captions.reset();
     update.reset();

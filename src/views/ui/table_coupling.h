@@ -62,6 +62,9 @@ public:
     // refreshed: set by a caller that rebuilds all rows (UpdateGridRows) right after steps that
     // would write them all once more.
     bool BarCellsDeferred = false;
+    // With one layer shown, the rows whose cells are written before their formatted texts go
+    // to be measured on other threads (0: every row is fitted as soon as it is written).
+    size_t MeasuredRowsPerBatch = 2048;
     // Fired when a cell edit ends (before the validation).
     std::function<void()> OnEndEditCell;
 
@@ -260,6 +263,10 @@ private:
     // The first real column from `first` on that carries each header caption.
     QHash<QString, int> HeaderColumns(int first) const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
+    // WriteBarCells without fitting the row; false when it wrote nothing (and has nothing to fit).
+    bool WriteBarValues(TKX_BarNode *bar, int gridRow);
+    // Adds the cell texts that MeasureRowHeight lays out for the bar's row to measure.
+    void AddMeasuredTexts(TKX_BarNode &bar, int gridRow, std::vector<QString> &texts) const;
     void TakeDigitWidths();
     TKX_BarNode *NewEntryInRow(int rowNum);
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;

@@ -187,6 +187,19 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, const TKX_FieldLis
     return h;
 }
 
+void TKX_TableCoupling::AddMeasuredTexts(TKX_BarNode &bar, int gridRow, std::vector<QString> &texts) const
+{
+    // The formatted values of the table's shown columns, as MeasureRowHeight picks them.
+    TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i) {
+        const TKX_CalendarField &value = *values.At(i);
+        const TKX_ProfilField *column = value.GetProfileField();
+        if (column && column->Visible() && value.GetDataType() == kFormattedText &&
+            value.GetFieldType() != kLinkInformation)
+            texts.push_back(m_grid->AllCells(ColumnOfCaptionNoCase(value.DisplayName()), gridRow));
+    }
+}
+
 void TKX_TableCoupling::MeasureInEdit(const QString &text, int width, int gridRow)
 {
     // The measuring rich edit is emptied at height 0 with its size requests on; loading a text

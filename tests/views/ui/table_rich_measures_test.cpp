@@ -10,7 +10,9 @@
 #include "views/ui/adv_string_grid.h"
 
 #include <QFontMetrics>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,91 @@ TEST(TableRichMeasures, TheExamplesTextsMeasureAsAFreshLayoutDoes)
         EXPECT_EQ(grid.FirstWordWidth(2, i + 1), QFontMetrics(grid.font()).horizontalAdvance(word) + 5) << i;
     }
     EXPECT_GT(wrapped, 50);
+}
+
+namespace
+{
+
+// Formatted texts of one run each, as the table writes them: short and long, in several sizes
+// and styles, with words too long for a narrow column.
+QStringList RunTexts(const TKX_RtfCellCodec &codec, const QFont &font)
+{
+    static const QStringList words = {
+        QStringLiteral("Bewehrung"), QStringLiteral("Schalung"),
+        QStringLiteral("Beton"),     QStringLiteral("Fußbodenheizungsverteiler"),
+        QStringLiteral("Öl"),        QStringLiteral("W"),
+        QStringLiteral("iii"),       QStringLiteral("Gerüst-Abnahme")};
+    QStringList texts;
+    for (int i = 0; i < 200; ++i) {
+        QString plain;
+        for (int w = 0; w <= i % 13; ++w)
+            plain += (w > 0 ? QStringLiteral(" ") : QString()) + words[(i * 7 + w * 3) % words.size()];
+        QTextDocument document;
+        document.setDefaultFont(font);
+        QTextCharFormat format;
+        format.setFontPointSize(QList<int>{8, 10, 14}[i % 3]);
+        format.setFontWeight(i % 4 == 1 ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(i % 5 == 2);
+        QTextCursor(&document).insertText(plain + QString::number(i), format);
+        texts << codec.FromDocument(document);
+    }
+    return texts;
+}
+
+// Every measure the grid gives of the texts, each text in a cell of its own.
+QStringList MeasuresOf(TKX_AdvStringGrid &grid, const QStringList &texts)
+{
+    grid.SetColCount(2);
+    grid.SetRowCount(int(texts.size()) + 1);
+    QStringList measures;
+    for (int i = 0; i < texts.size(); ++i) {
+        grid.SetCells(1, i + 1, texts[i]);
+        QString line = QStringLiteral("%1: %2 %3")
+                           .arg(i)
+                           .arg(grid.CellNeededWidth(1, i + 1))
+                           .arg(grid.FirstWordWidth(1, i + 1));
+        for (int width : {25, 90, 250, 1000})
+            line += QStringLiteral(" %1").arg(grid.RichTextHeight(texts[i], width));
+        measures << line;
+    }
+    return measures;
+}
+
+} // namespace
+
+// Texts measured ahead on other threads measure exactly as texts measured when first asked for;
+// a batch measured in a font the grid no longer has is dropped, and its texts are measured anew
+// in the grid's font.
+TEST(TableRichMeasures, TextsMeasuredAheadOnOtherThreadsMeasureAsOnTheSpot)
+{
+    const TKX_RtfCellCodec codec;
+    TKX_AdvStringGrid onTheSpot;
+    onTheSpot.SetRichTextCodec(&codec);
+    QStringList texts = FormattedTextsOf(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    texts << RunTexts(codec, onTheSpot.font());
+    texts << texts.first();
+    const QStringList expected = MeasuresOf(onTheSpot, texts);
+
+    TKX_AdvStringGrid ahead;
+    ahead.SetRichTextCodec(&codec);
+    ahead.BeginRichMeasures(std::vector<QString>(texts.cbegin(), texts.cend()));
+    const int kept = ahead.TakeRichMeasures();
+    if (QThread::idealThreadCount() > 1)
+        EXPECT_GE(kept, 200) << "the texts of one run were measured ahead";
+    EXPECT_EQ(ahead.TakeRichMeasures(), 0) << "nothing left";
+    EXPECT_EQ(MeasuresOf(ahead, texts), expected);
+
+    TKX_AdvStringGrid larger;
+    larger.SetRichTextCodec(&codec);
+    QFont font = larger.font();
+    font.setPointSize(font.pointSize() + 4);
+    TKX_AdvStringGrid largerOnTheSpot;
+    largerOnTheSpot.SetRichTextCodec(&codec);
+    largerOnTheSpot.setFont(font);
+    larger.BeginRichMeasures(std::vector<QString>(texts.cbegin(), texts.cend()));
+    larger.setFont(font);
+    EXPECT_EQ(larger.TakeRichMeasures(), 0);
+    const QStringList inLargerFont = MeasuresOf(largerOnTheSpot, texts);
+    EXPECT_NE(inLargerFont, expected);
+    EXPECT_EQ(MeasuresOf(larger, texts), inLargerFont);
 }

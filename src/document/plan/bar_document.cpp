@@ -1,4 +1,5 @@
 #include "document/plan/bar_document.h"
+#include "document/plan/kept_snapshots.h"
 #include "document/plan/undo_file_names.h"
 #include "foundation/background_file_writer.h"
 
@@ -113,6 +114,7 @@ TKX_BarDocument::TKX_BarDocument()
     m_dayListHost = std::make_unique<DayListHost>(*this);
     m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
     m_undoWriter = std::make_unique<TKX_BackgroundFileWriter>();
+    m_keptSnapshots = std::make_unique<TKX_KeptSnapshots>();
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
     CreateDefaultLayers();
     m_updating = false;
@@ -239,6 +241,8 @@ void TKX_BarDocument::WritePendingSnapshot(std::function<QByteArray()> produce)
     if (!m_snapshotEncoder)
         return;
     if (produce) {
+        // Bytes made on the writing thread are read back from their file.
+        m_keptSnapshots->Forget(name);
         m_undoWriter->Write(name, std::move(produce));
         return;
     }
@@ -248,10 +252,17 @@ void TKX_BarDocument::WritePendingSnapshot(std::function<QByteArray()> produce)
     if (bytes.isEmpty()) {
         m_pendingSnapshot = false;
         // An older file of that number must not pass for this snapshot.
-        m_undoWriter->Remove(name);
+        RemoveSnapshotFile(name);
         return;
     }
+    m_keptSnapshots->Keep(name, bytes);
     m_undoWriter->Write(name, std::move(bytes));
+}
+
+void TKX_BarDocument::RemoveSnapshotFile(const QString &fileName)
+{
+    m_keptSnapshots->Forget(fileName);
+    m_undoWriter->Remove(fileName);
 }
 
 void TKX_BarDocument::SetSnapshotEncoder(TKX_SnapshotEncoder encoder)
@@ -284,7 +295,7 @@ int TKX_BarDocument::SaveUndoSnapshot()
             m_undoFiles[m_undoPosition] = name;
         // Only a document that writes snapshots owns files of that name in its folder.
         if (m_snapshotEncoder)
-            m_undoWriter->Remove(name);
+            RemoveSnapshotFile(name);
         result = 1;
     }
     ++m_undoPosition;
@@ -300,6 +311,7 @@ void TKX_BarDocument::RemoveUndoFiles()
         if (!keep && !name.isEmpty())
             m_undoWriter->Remove(name);
     }
+    m_keptSnapshots->Clear();
 }
 
 void TKX_BarDocument::DeleteClipboardFilesOfThisComputer()

@@ -29,6 +29,7 @@ class TKX_ChartHost;
 class TKX_ColBookList;
 class TKX_DayList;
 class TKX_FilterFileList;
+class TKX_KeptSnapshots;
 class TKX_LabelList;
 class TKX_LinkNodeList;
 class TKX_LinkScheduler;
@@ -130,6 +131,9 @@ public:
     QString PrivateUndoFolder() const { return m_privateUndoFolder; }
     // Replaces the plan by the snapshot (name, lock and read-only state stay); the read's result.
     int LoadUndoSnapshot(const QString &fileName);
+    // The memory for the bytes of the latest snapshots, which undo and redo read in place of
+    // their files (0: every undo reads its file); the ones kept so far are dropped.
+    void SetKeptSnapshotBudget(qsizetype bytes);
     // Back to the state before the last change, and forward again: -2 when there is nothing to
     // undo or redo or its snapshot is missing (nothing changes then), else the read's result.
     int Undo();
@@ -432,7 +436,14 @@ public:
 private:
     void CreateDefaultLayers();
     int LoadSnapshotAt(int position);
+    // Whether the snapshot with the number can be read: kept in memory, or its file is there
+    // (once every write handed over is done).
+    bool HasSnapshotAt(int position);
+    // Replaces the plan by the snapshot, read from the bytes when given, else from its file.
+    int LoadSnapshot(const QString &fileName, const QByteArray *bytes);
     void RemoveUndoFiles();
+    // Removes the snapshot file of that name (after the writes before) and forgets its bytes.
+    void RemoveSnapshotFile(const QString &fileName);
     // Names the next snapshot file as the pending one and hands its bytes over: produced on the
     // writing thread (the baseline from a plan file), else encoded here.
     void WritePendingSnapshot(std::function<QByteArray()> produce = nullptr);
@@ -473,6 +484,8 @@ private:
 
     TKX_SnapshotEncoder m_snapshotEncoder;
     std::unique_ptr<TKX_BackgroundFileWriter> m_undoWriter;
+    // The latest snapshots' bytes, so that undo and redo of recent changes wait for no file.
+    std::unique_ptr<TKX_KeptSnapshots> m_keptSnapshots;
     QString m_undoFolder;
     QStringList m_undoFiles;
     int m_undoPosition = 0;

@@ -6,6 +6,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/kept_snapshots.h"
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
@@ -169,29 +170,56 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
     TakeUndoBaseline();
 }
 
+void TKX_BarDocument::SetKeptSnapshotBudget(qsizetype bytes)
+{
+    m_keptSnapshots = std::make_unique<TKX_KeptSnapshots>(bytes);
+}
+
 int TKX_BarDocument::LoadUndoSnapshot(const QString &fileName)
+{
+    return LoadSnapshot(fileName, nullptr);
+}
+
+int TKX_BarDocument::LoadSnapshot(const QString &fileName, const QByteArray *bytes)
 {
     const bool wasUpdating = m_updating;
     m_updating = true;
     // The chart forgets the bar under the pointer: every bar is read anew.
     Chart().Interaction().SetPopupBar(nullptr);
+    const qint64 size = bytes ? bytes->size() : QFileInfo(fileName).size();
     if (OnBeforeLoad)
-        OnBeforeLoad(QStringLiteral("Änderung rückgängig machen"), QFileInfo(fileName).size());
-    const int result = TKX_PlanStorage(*this).ReadPlanFile(fileName, true);
+        OnBeforeLoad(QStringLiteral("Änderung rückgängig machen"), size);
+    const int result = bytes ? TKX_PlanStorage(*this).ReadSnapshotBytes(*bytes)
+                             : TKX_PlanStorage(*this).ReadPlanFile(fileName, true);
     SuppressActualTransfer = false;
     RebuildGrid();
     if (OnAfterLoad)
-        OnAfterLoad(QFileInfo(fileName).size());
+        OnAfterLoad(size);
     m_updating = wasUpdating;
     return result;
+}
+
+bool TKX_BarDocument::HasSnapshotAt(int position)
+{
+    const QString name = m_undoFiles.value(position - 1);
+    if (name.isEmpty())
+        return false;
+    if (m_keptSnapshots->Find(name))
+        return true;
+    WaitForUndoFiles();
+    return QFileInfo(name).isFile();
 }
 
 int TKX_BarDocument::LoadSnapshotAt(int position)
 {
     const QString name = m_undoFiles.value(position - 1);
-    if (name.isEmpty() || !QFileInfo(name).isFile())
+    // Kept bytes are those handed to the file's write, which need not have ended: the ones
+    // written later in this session go after it.
+    const QByteArray *kept = m_keptSnapshots->Find(name);
+    const QByteArray bytes = kept ? *kept : QByteArray();
+    if (!kept && !HasSnapshotAt(position))
         return -2;
-    const int result = LoadUndoSnapshot(name);
+    const int result = LoadSnapshot(name, kept ? &bytes : nullptr);
     // The plan now differs from what the last notification announced.
     ++m_changeCount;
     if (OnModify)
@@ -201,9 +229,8 @@ int TKX_BarDocument::LoadSnapshotAt(int position)
 
 int TKX_BarDocument::Undo()
 {
-    WaitForUndoFiles();
     const int position = m_undoPosition;
-    if (position <= 0 || !QFileInfo(m_undoFiles.value(position - 1)).isFile())
+    if (position <= 0 || !HasSnapshotAt(position))
         return -2;
     // The plan as it stands becomes the snapshot after this one, for Redo: the pending snapshot
     // when nothing changed since it was taken, else the plan is encoded anew (changes made under
@@ -221,9 +248,8 @@ int TKX_BarDocument::Undo()
 
 int TKX_BarDocument::Redo()
 {
-    WaitForUndoFiles();
     const int position = m_undoPosition;
-    if (m_redoCount <= 0 || !QFileInfo(m_undoFiles.value(position + 1)).isFile())
+    if (m_redoCount <= 0 || !HasSnapshotAt(position + 2))
         return -2;
     const int result = LoadSnapshotAt(position + 2);
     m_undoPosition = position + 1;
@@ -241,7 +267,7 @@ void TKX_BarDocument::DiscardUndoBeyondSaved()
     while (m_undoFiles.size() > m_undoPosition) {
         const QString name = m_undoFiles.takeLast();
         if (!name.isEmpty())
-            m_undoWriter->Remove(name);
+            RemoveSnapshotFile(name);
     }
     m_redoCount = 0;
     m_pendingSnapshot = false;

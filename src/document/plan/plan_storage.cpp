@@ -150,8 +150,21 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
+    return ReadLinesAsPlan(*lines, wasUpdating);
+}
+
+int TKX_PlanStorage::ReadSnapshotBytes(QByteArrayView bytes)
+{
+    const bool wasUpdating = m_document.IsUpdating();
+    m_document.SetUpdating(true);
+    return ReadLinesAsPlan(*TKX_TextLineStream::FromWindows1252(bytes), wasUpdating);
+}
+
+int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating)
+{
+    TKX_BarDocument &d = m_document;
     d.ClearPlan();
-    TKX_PlanFile(d).ReadPlanLines(*lines);
+    TKX_PlanFile(d).ReadPlanLines(lines);
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;

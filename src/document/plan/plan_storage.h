@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class TKX_BarDocument;
 class TKX_PlanHeader;
+class TKX_TextLineStream;
 
 // What loading a plan file answers (the numbers the plan window has always compared with).
 enum TKX_LoadResult : int {
@@ -36,6 +38,8 @@ public:
     // The lock check, the read-only rules and the reading itself; in undo mode without lock and
     // read-only rules, and the plan's name stays.
     int ReadPlanFile(const QString &fileName, bool undoMode);
+    // Reads an undo snapshot from its bytes as ReadPlanFile reads it from its file in undo mode.
+    int ReadSnapshotBytes(QByteArrayView bytes);
 
     // Saves the plan under the name as given (extension and letter case kept). A normal save
     // asks the version question, makes the backup copy of the previous file only once the new
@@ -62,6 +66,9 @@ public:
     QString LockHolder() const { return m_lockHolder; }
 
 private:
+    // Replaces the plan by the one the lines hold; the document is updating since before the
+    // lines were opened, and goes back to wasUpdating.
+    int ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating);
     bool IsDirectSave(const QString &fileName) const;
     // The version to write, or empty when the user cancelled.
     QString ChooseVersion() const;

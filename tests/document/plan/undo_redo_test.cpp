@@ -1,5 +1,7 @@
 #include "document/plan/plan_storage.h"
 
+#include "document/plan/kept_snapshots.h"
+
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
 #include "common/test_support.h"
@@ -71,10 +73,17 @@ protected:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/undo-XXXXXX")};
 };
 
+// With the latest snapshots kept in memory (all of them, or only the last few), or every one
+// read from its file.
 TEST_F(UndoRedoTest, AnySequenceOfChangesUndoesStepByStepAndRedoesBack)
 {
-    for (unsigned seed : {1u, 7u, 42u}) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const qsizetype snapshot = TKX_PlanFile(m_document)
+                                   .WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false)
+                                   .size();
+    for (const auto &[budget, seed] :
+         {std::pair{TKX_KeptSnapshots::kBudgetBytes, 1u}, {qsizetype(0), 7u}, {snapshot * 3, 42u}}) {
+        SCOPED_TRACE(testing::Message() << "kept bytes " << budget << ", seed " << seed);
+        m_document.SetKeptSnapshotBudget(budget);
         std::mt19937 random(seed);
         while (m_document.Undo() == 0) {
         }
@@ -96,6 +105,35 @@ TEST_F(UndoRedoTest, AnySequenceOfChangesUndoesStepByStepAndRedoesBack)
         }
         EXPECT_EQ(m_document.Redo(), -2);
         EXPECT_EQ(Text(), states.back());
+    }
+}
+
+// The snapshot of a recent change is read from memory: its file may be gone (or not written yet).
+// Without memory for it, undo needs the file and changes nothing when it is missing.
+TEST_F(UndoRedoTest, UndoOfARecentChangeReadsTheKeptBytesInPlaceOfTheFile)
+{
+    for (const qsizetype budget : {TKX_KeptSnapshots::kBudgetBytes, qsizetype(0)}) {
+        SCOPED_TRACE(testing::Message() << "kept bytes " << budget);
+        m_document.SetKeptSnapshotBudget(budget);
+        Bars().GetItem(0)->SetDuration(5);
+        m_document.DocumentChanged();
+        const QString five = Text();
+        Bars().GetItem(0)->SetDuration(7);
+        m_document.DocumentChanged();
+        const QString seven = Text();
+        m_document.WaitForUndoFiles();
+        const int position = m_document.UndoPosition();
+        ASSERT_TRUE(QFile::remove(m_document.UndoFiles().at(position - 1)));
+        if (budget == 0) {
+            EXPECT_EQ(m_document.Undo(), -2);
+            EXPECT_EQ(Text(), seven);
+            EXPECT_EQ(m_document.UndoPosition(), position);
+            continue;
+        }
+        ASSERT_EQ(m_document.Undo(), lrLoaded);
+        EXPECT_EQ(Text(), five);
+        ASSERT_EQ(m_document.Redo(), lrLoaded);
+        EXPECT_EQ(Text(), seven);
     }
 }
 

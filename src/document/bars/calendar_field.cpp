@@ -219,6 +219,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexc
     m_font = std::move(other.m_font);
     m_extra = std::exchange(other.m_extra, 0);
     CopyFlags(other);
+    other.m_state &= ~kHasHead;
     return *this;
 }
 
@@ -242,6 +243,7 @@ void TKX_CalendarField::FreeExtra()
     else
         delete reinterpret_cast<Texts *>(m_extra);
     m_extra = 0;
+    m_state &= ~kHasHead;
 }
 
 void TKX_CalendarField::DropTexts()
@@ -253,12 +255,6 @@ void TKX_CalendarField::DropTexts()
     delete texts;
 }
 
-bool TKX_CalendarField::HasHead() const
-{
-    const Texts *texts = TextsBlock();
-    return texts ? bool(texts->head) : m_extra != 0;
-}
-
 const QString &TKX_CalendarField::HeadText() const
 {
     if (const Texts *texts = TextsBlock())
@@ -268,13 +264,15 @@ const QString &TKX_CalendarField::HeadText() const
 
 void TKX_CalendarField::SetHead(TKX_TextHeadRef head)
 {
+    const bool has = bool(head);
     if (Texts *texts = TextsBlock()) {
         texts->head = std::move(head);
-        return;
+    } else {
+        FreeExtra();
+        if (has)
+            m_extra = std::move(head).ToWord() | kHeadWord;
     }
-    FreeExtra();
-    if (head)
-        m_extra = std::move(head).ToWord() | kHeadWord;
+    m_state = has ? m_state | kHasHead : m_state & ~kHasHead;
 }
 
 QString TKX_CalendarField::FontTagOf(const QString &fontName, int size, TColor color, int style)

@@ -147,7 +147,7 @@ private:
     void FreeExtra();
     // The head of formatted text stored as read; empty for none.
     const QString &HeadText() const;
-    bool HasHead() const;
+    bool HasHead() const { return m_state & kHasHead; }
     void SetHead(TKX_TextHeadRef head);
     // Takes the default font when the value has none yet.
     void TakeDefaultFont();
@@ -183,6 +183,7 @@ private:
     static constexpr quint8 kPending = 15;
     static constexpr quint8 kSet = 16;   // a plain value holds a stored form (possibly only its tag)
     static constexpr quint8 kShown = 32;
+    static constexpr quint8 kHasHead = 64; // m_extra holds a head, alone or in the texts block
 
     // A plain value's one-line text (its stored form is this text with the font's tag when
     // m_set); a formatted value's RTF (after m_head when it has one).

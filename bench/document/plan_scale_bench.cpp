@@ -226,6 +226,9 @@ BENCHMARK(BM_RecalculateLargePlan)->Args({10000, 1})->Args({100000, 1})->Args({1
 
 // Loading a plan into memory (dates given; first argument: activities, with about 1.5 links
 // each), with four columns (second argument 1) or none (0); the heap the plan holds per bar.
+// Bars and other pooled objects take slots that a plan freed before left in their pool while
+// any other plan of the process still holds slots there: the heap is only counted whole when
+// this benchmark runs in a process of its own (--benchmark_filter).
 void BM_LoadPlanIntoMemory(benchmark::State &state)
 {
     const int activities = int(state.range(0));

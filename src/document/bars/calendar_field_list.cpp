@@ -3,6 +3,8 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -100,10 +102,13 @@ std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
         add(entry.index);
     for (int index : others)
         add(index);
-    for (auto slot = layout->begin(); slot != layout->end(); ++slot)
-        slot->firstOfName = std::none_of(layout->begin(), slot, [&](const TKX_FieldSlot &before) {
-            return before.intName.compare(slot->intName, Qt::CaseInsensitive) == 0;
-        });
+    QSet<QString> seen;
+    seen.reserve(qsizetype(layout->size()));
+    for (TKX_FieldSlot &slot : *layout) {
+        const qsizetype before = seen.size();
+        seen.insert(slot.intName.toCaseFolded());
+        slot.firstOfName = seen.size() > before;
+    }
     return layout;
 }
 
@@ -124,7 +129,6 @@ void TKX_CalendarFieldList::MakeItems(int count)
     Clear();
     if (count <= 0)
         return;
-    Q_ASSERT(count < TKX_CalendarField::kNoPlace);
     void *block = ::operator new(sizeof(ItemsHead) + size_t(count) * sizeof(TKX_CalendarField));
     new (block) ItemsHead{this};
     m_items = reinterpret_cast<TKX_CalendarField *>(static_cast<ItemsHead *>(block) + 1);
@@ -161,7 +165,9 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     if (!last || !LayoutMatches(*last, *profile))
         last = MakeLayout(*profile);
     m_layout = last;
-    MakeItems(int(m_layout->size()));
+    // A value names its column in 15 bits (FieldIndex) and finds its list from its place in 16:
+    // columns past those numbers get no value.
+    MakeItems(int(std::min<size_t>(m_layout->size(), kMaxValues)));
     for (int i = 0; i < m_count; ++i) {
         const TKX_FieldSlot &slot = (*m_layout)[size_t(i)];
         m_items[i].m_dataType = slot.dataType;

@@ -44,6 +44,8 @@ public:
     void AssignValues(const TKX_CalendarFieldList &source);
     void Clear();
     int Count() const { return m_count; }
+    // The most values a list holds: one per column, up to this many columns.
+    static constexpr int kMaxValues = 0x7FFF;
     // The value at index (its Shown is cleared when its column is gone); null out of range.
     TKX_CalendarField *GetItem(int index) const;
     // The value without touching its Shown flag.

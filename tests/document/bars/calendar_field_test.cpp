@@ -220,6 +220,28 @@ TEST(CalendarFieldTest, LookupsByNameInAnyOrderFindTheFirstColumnOfTheName)
     }
 }
 
+// A profile with more columns than a list holds values gives the values it can hold, each
+// knowing its list and column; reading past them finds nothing.
+TEST(CalendarFieldTest, AProfileOfTooManyColumnsGivesTheValuesAListHolds)
+{
+    TKX_ProfilDef profile;
+    for (int i = 0; i < TKX_CalendarFieldList::kMaxValues + 2; ++i) {
+        auto column = std::make_unique<TKX_ProfilField>(&profile);
+        column->SetIntName(QStringLiteral("Spalte%1").arg(i));
+        column->SetPosition(i); // placed here: adding it searches none of the others
+        profile.AddField(std::move(column));
+    }
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    ASSERT_EQ(list.Count(), TKX_CalendarFieldList::kMaxValues);
+    const int last = TKX_CalendarFieldList::kMaxValues - 1;
+    EXPECT_EQ(list.At(last)->List(), &list);
+    EXPECT_EQ(list.At(last)->IntName(), QStringLiteral("Spalte%1").arg(last));
+    EXPECT_EQ(list.At(last)->GetProfileField(), profile.GetField(last));
+    EXPECT_EQ(list.GetItem(last + 1), nullptr);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(last + 1)), nullptr);
+}
+
 TEST(CalendarFieldTest, ValueOfADeletedColumnIsNotShown)
 {
     TKX_ProfilDef profile;

@@ -191,11 +191,6 @@ void TKX_BarNode::ClearActualValues()
 
 void TKX_BarNode::RemoveFromDays()
 {
-    if (m_firstRegisteredDay > m_lastRegisteredDay)
-        return;
-    // A collection that is cleared drops all registrations at once.
-    if (!m_collection->m_clearing)
-        m_collection->UnregisterDays(m_dayStamp, m_firstRegisteredDay, m_lastRegisteredDay);
     m_firstRegisteredDay = 1;
     m_lastRegisteredDay = 0;
 }
@@ -215,11 +210,8 @@ void TKX_BarNode::AddToDays(TDateTime start, TDateTime end)
     const qint64 last = static_cast<qint64>(days->GetDay(days->IndexOfDate(end))->Date);
     if (m_firstRegisteredDay == first && m_lastRegisteredDay == last)
         return; // registered on these days already
-    if (m_firstRegisteredDay <= m_lastRegisteredDay) {
-        // Already registered elsewhere: keep one consistent range.
-        m_collection->UnregisterDays(m_dayStamp, m_firstRegisteredDay, m_lastRegisteredDay);
-    }
-    m_dayStamp = m_collection->RegisterDays(this, first, last);
+    // A registration elsewhere is replaced: one consistent range, behind the others.
+    m_dayStamp = m_collection->RegisterDays();
     m_firstRegisteredDay = qint32(first);
     m_lastRegisteredDay = qint32(last);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace
@@ -125,10 +126,6 @@ void TKX_BarNodeItems::ClearBars()
     std::vector<std::vector<TKX_BarNode *>>().swap(m_childLists);
     m_foreignChildren.clear();
     m_childIndexValid = false;
-    // The registrations go with their days, not bar by bar.
-    std::vector<DayBars>().swap(m_dayBars);
-    m_firstDay = 0;
-    m_registeredDays = 0;
     m_journal.clear();
     m_journaled.Clear();
     m_clearing = false;
@@ -284,84 +281,34 @@ void TKX_BarNodeItems::EndUpdate()
 
 std::vector<TKX_BarNode *> TKX_BarNodeItems::BarsOnDay(TDateTime day) const
 {
+    const qint64 date = static_cast<qint64>(DateOf(day));
     std::vector<TKX_BarNode *> bars;
-    const qint64 index = static_cast<qint64>(DateOf(day)) - m_firstDay;
-    if (index < 0 || index >= qint64(m_dayBars.size()))
-        return bars;
-    for (const DayEntry &entry : m_dayBars[size_t(index)].entries)
-        if (entry.bar)
-            bars.push_back(entry.bar);
+    for (const auto &bar : m_items)
+        if (bar->m_firstRegisteredDay <= date && date <= bar->m_lastRegisteredDay)
+            bars.push_back(bar.get());
+    std::sort(bars.begin(), bars.end(),
+              [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->m_dayStamp < b->m_dayStamp; });
     return bars;
 }
 
-void TKX_BarNodeItems::DayBars::CloseGaps()
+int TKX_BarNodeItems::RegisteredDayCount() const
 {
-    if (gaps == 0)
-        return;
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const DayEntry &entry) { return !entry.bar; }),
-                  entries.end());
-    gaps = 0;
-}
-
-TKX_BarNodeItems::DayBars &TKX_BarNodeItems::DayPlace(qint64 day)
-{
-    const qint64 held = qint64(m_dayBars.size());
-    if (held == 0) {
-        m_firstDay = day;
-        m_dayBars.resize(1);
-    } else if (day < m_firstDay) {
-        // Room in front for at least as many days as are held: bars registered backwards in
-        // time cost no more than bars registered forwards.
-        const qint64 first = std::min(day, m_firstDay - held);
-        std::vector<DayBars> grown(size_t(m_firstDay - first + held));
-        std::move(m_dayBars.begin(), m_dayBars.end(), grown.begin() + (m_firstDay - first));
-        m_dayBars.swap(grown);
-        m_firstDay = first;
-    } else if (day - m_firstDay >= held) {
-        // Grows geometrically by itself.
-        m_dayBars.resize(size_t(day - m_firstDay + 1));
-    }
-    return m_dayBars[size_t(day - m_firstDay)];
-}
-
-quint64 TKX_BarNodeItems::RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last)
-{
-    const quint64 stamp = m_nextDayStamp++;
-    if (first > last)
-        return stamp;
-    DayPlace(first);
-    DayPlace(last);
-    for (qint64 day = first; day <= last; ++day) {
-        DayBars &list = m_dayBars[size_t(day - m_firstDay)];
-        if (list.entries.empty())
-            ++m_registeredDays;
-        list.entries.push_back({bar, stamp});
-    }
-    return stamp;
-}
-
-void TKX_BarNodeItems::UnregisterDays(quint64 stamp, qint64 first, qint64 last)
-{
-    const qint64 held = qint64(m_dayBars.size());
-    for (qint64 day = std::max(first, m_firstDay); day <= last && day - m_firstDay < held; ++day) {
-        DayBars &list = m_dayBars[size_t(day - m_firstDay)];
-        std::vector<DayEntry> &entries = list.entries;
-        const auto place = std::lower_bound(entries.begin(), entries.end(), stamp,
-                                            [](const DayEntry &entry, quint64 value) { return entry.stamp < value; });
-        if (place == entries.end() || place->stamp != stamp || !place->bar)
-            continue;
-        place->bar = nullptr;
-        ++list.gaps;
-        // Bars that leave last (a plan cleared, a bar moved right after it came) leave no gap.
-        while (!entries.empty() && !entries.back().bar) {
-            entries.pop_back();
-            --list.gaps;
+    // The registered spans by their first day; the days they cover together are counted once.
+    std::vector<std::pair<qint64, qint64>> spans;
+    for (const auto &bar : m_items)
+        if (bar->m_firstRegisteredDay <= bar->m_lastRegisteredDay)
+            spans.emplace_back(bar->m_firstRegisteredDay, bar->m_lastRegisteredDay);
+    std::sort(spans.begin(), spans.end());
+    qint64 count = 0;
+    qint64 covered = std::numeric_limits<qint64>::min(); // the last day counted
+    for (const auto &[first, last] : spans) {
+        const qint64 from = std::max(first, covered + 1);
+        if (last >= from) {
+            count += last - from + 1;
+            covered = last;
         }
-        if (entries.empty())
-            --m_registeredDays;
-        else if (list.gaps * 2 > entries.size())
-            list.CloseGaps();
     }
+    return int(count);
 }
 
 // ---- journal of date changes ----------------------------------------------------------------

@@ -115,10 +115,14 @@ public:
     void MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to);
 
     // ---- day registrations --------------------------------------------------------------------
+    // Each bar keeps the days it is registered on and the stamp of that registration (later
+    // registrations take greater stamps); nothing in the collection grows per day, so that
+    // registering a plan's bars costs no memory per day they cover. A day's list is gathered
+    // when asked.
     // The bars registered on a day (by the day's date), in order of registration.
     std::vector<TKX_BarNode *> BarsOnDay(TDateTime day) const;
     // Days that hold at least one registration.
-    int RegisteredDayCount() const { return m_registeredDays; }
+    int RegisteredDayCount() const;
 
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
@@ -187,11 +191,8 @@ private:
     };
     void RecordDates(TKX_BarNode *bar);
     void ForgetJournalOf(const TKX_BarNode *bar);
-    // A bar goes on its days with one stamp, later registrations with greater ones, so each
-    // day's list stays ordered by stamp: a bar is found there by binary search and leaves a gap
-    // that is closed (in order) once gaps make up half the list or the list is read.
-    quint64 RegisterDays(TKX_BarNode *bar, qint64 first, qint64 last);
-    void UnregisterDays(quint64 stamp, qint64 first, qint64 last);
+    // The stamp of a new registration.
+    quint64 RegisterDays() { return m_nextDayStamp++; }
     // Takes every bar of the collection out of the rows' bar lists at once (clearing).
     void LeaveRows();
     void RegisterSerial(TKX_BarNode *bar, double serial);
@@ -210,24 +211,7 @@ private:
     std::unordered_multimap<double, TKX_BarNode *, std::hash<double>, std::equal_to<double>,
                             TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
         m_serials;
-    struct DayEntry {
-        TKX_BarNode *bar; // null where a bar left
-        quint64 stamp;    // ascending along the day
-    };
-    struct DayBars {
-        std::vector<DayEntry> entries;
-        size_t gaps = 0;
-        void CloseGaps();
-    };
-    // One place per calendar day from m_firstDay on (a plan's days are few and dense, and the
-    // day list bounds them), so that registering costs no lookup and clearing frees one block
-    // per day that held bars.
-    std::vector<DayBars> m_dayBars;
-    qint64 m_firstDay = 0;
-    int m_registeredDays = 0;
     quint64 m_nextDayStamp = 1;
-    // The place of a day, made room for when it lies outside the days held so far.
-    DayBars &DayPlace(qint64 day);
     // Direct members of each parent or coordination bar, in collection order: by the parent's
     // place in the collection (found without hashing), and by address for a parent that
     // belongs to another collection. A swap of two places swaps their lists.

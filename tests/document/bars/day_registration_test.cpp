@@ -1,5 +1,7 @@
 #include "document/support/bar_test_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -126,6 +128,70 @@ TEST_F(DayRegistrationTest, BarsRegisteredBackwardsAndForwardsInTimeKeepTheirDay
     TKX_BarNode *again = NewBar(Day(5, 6), 1);
     EXPECT_EQ(Bars().BarsOnDay(Day(5, 6)), std::vector<TKX_BarNode *>{again});
     EXPECT_EQ(Bars().RegisteredDayCount(), 1);
+}
+
+// Random registrations on other days, on the same days, taken off, and deletions: each day
+// lists the bars whose days cover it in the order they registered there, and the count of days
+// follows.
+TEST_F(DayRegistrationTest, DaysListTheBarsInTheOrderOfTheirRegistration)
+{
+    struct Registered {
+        TKX_BarNode *bar;
+        qint64 first;
+        qint64 last;
+    };
+    std::vector<Registered> order; // the model: the latest registration last
+    const auto leave = [&order](const TKX_BarNode *bar) {
+        order.erase(std::remove_if(order.begin(), order.end(), [bar](const Registered &r) { return r.bar == bar; }),
+                    order.end());
+    };
+    const auto expectDays = [&](int step) {
+        int covered = 0;
+        for (int day = 1; day <= 31; ++day) {
+            const qint64 date = qint64(Day(3, day));
+            std::vector<TKX_BarNode *> want;
+            for (const Registered &r : order)
+                if (r.first <= date && date <= r.last)
+                    want.push_back(r.bar);
+            ASSERT_EQ(Bars().BarsOnDay(Day(3, day)), want) << "step " << step << ", day " << day;
+            covered += want.empty() ? 0 : 1;
+        }
+        ASSERT_EQ(Bars().RegisteredDayCount(), covered) << "step " << step;
+    };
+    std::vector<TKX_BarNode *> bars;
+    for (int step = 0; step < 150; ++step) {
+        const int roll = (step * 7) % 10;
+        if (bars.size() < 4 || roll < 3) {
+            bars.push_back(NewBar(Day(3, 2 + (step * 5) % 22), 1 + step % 4));
+            leave(bars.back());
+            order.push_back({bars.back(), qint64(std::floor(bars.back()->StartDate)),
+                             qint64(std::floor(bars.back()->EndDate))});
+        } else if (roll < 8) {
+            // Other days (or the same days again, which keeps the place).
+            TKX_BarNode *bar = bars[size_t(step * 3) % bars.size()];
+            const int first = 1 + (step * 11) % 26;
+            const qint64 from = qint64(Day(3, first));
+            const qint64 to = qint64(Day(3, first + step % 5));
+            const auto it = std::find_if(order.begin(), order.end(), [bar](const Registered &r) { return r.bar == bar; });
+            if (it == order.end() || it->first != from || it->last != to) {
+                leave(bar);
+                order.push_back({bar, from, to});
+            }
+            bar->AddToDays(Day(3, first + step % 5, 17), Day(3, first, 8)); // given back to front
+        } else if (roll < 9) {
+            TKX_BarNode *bar = bars[size_t(step) % bars.size()];
+            bar->RemoveFromDays();
+            leave(bar);
+        } else {
+            const size_t index = size_t(step * 13) % bars.size();
+            TKX_BarNode *bar = bars[index];
+            leave(bar);
+            bars.erase(bars.begin() + long(index));
+            Bars().DeleteBar(bar);
+        }
+        expectDays(step);
+    }
+    EXPECT_GT(Bars().RegisteredDayCount(), 15);
 }
 
 } // namespace

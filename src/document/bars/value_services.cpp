@@ -197,7 +197,16 @@ bool MayBeEmpty(const TKX_BarNode &bar, const CoreValue &core)
 
 quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar)
 {
-    const quint64 stamp = FormatStamp();
+    return CoreTextsKey(bar, FormatStamp());
+}
+
+quint64 TKX_ValueServices::FormatsStamp()
+{
+    return FormatStamp();
+}
+
+quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar, quint64 stamp)
+{
     if (stamp == 0)
         return 0;
     quint64 key = MixKey(0x243F6A8885A308D3ULL, stamp);
@@ -213,10 +222,17 @@ quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar)
 
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
 {
+    UpdateBarFieldTexts(bar, FormatStamp());
+}
+
+void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats)
+{
     // The texts are made when first read; here they are only marked. Values brought up to date
     // from the same core values and formats, and unchanged since, are left as they are.
     TKX_CalendarFieldList &values = bar.FieldValues();
-    const quint64 key = CoreTextsKey(bar);
+    if (values.Count() == 0)
+        return; // nothing to bring up to date (a value added later clears the key)
+    const quint64 key = CoreTextsKey(bar, formats);
     if (key != 0 && values.MadeTextsKey() == key)
         return;
     for (int i = 0; i < values.Count(); ++i) {

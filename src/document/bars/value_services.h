@@ -22,10 +22,16 @@ public:
     // Nothing is marked when the bar's values were brought up to date from the same core
     // values and formats and no value changed since (the list's made-texts key).
     static void UpdateBarFieldTexts(TKX_BarNode &bar);
+    // The same with the formats stamp given (a pass over many bars takes it once).
+    static void UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats);
     // The key of what the texts of the bar's core values are made from: its core values and
     // coordination text and the locale's formats (an even number); 0 when the texts depend on
     // more than that.
     static quint64 CoreTextsKey(const TKX_BarNode &bar);
+    static quint64 CoreTextsKey(const TKX_BarNode &bar, quint64 formats);
+    // The stamp of the locale's present date and time formats that the key is made with; 0 when
+    // texts depend on more than the numbers (names of days or months, a 12-hour marker).
+    static quint64 FormatsStamp();
     // Makes every text of the bar's values that is still to be made (when first read), so that
     // reading the values afterwards changes nothing.
     static void MakePendingTexts(const TKX_BarNode &bar);

@@ -89,6 +89,8 @@ void TKX_BarDocument::Recalculate(bool fromFile)
     TKX_DayList *days = DayList();
     const bool hasDays = days && !days->IsEmpty();
     const bool anyLink = Links().Count() > 0;
+    // The locale's formats do not change during the pass.
+    const quint64 formats = TKX_ValueServices::FormatsStamp();
 
     for (const auto &layerItem : Layers()) {
         TKX_CalendarLayer &layer = *layerItem;
@@ -168,7 +170,7 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                     bar->DurationMinutes = bar->CountDurationMinutes(bar->DurationType);
             }
 
-            TKX_ValueServices::UpdateBarFieldTexts(*bar);
+            TKX_ValueServices::UpdateBarFieldTexts(*bar, formats);
 
             if (bar->ParentBar)
                 items.TakeChildrenSpan(bar->ParentBar);

@@ -33,6 +33,7 @@ void TKX_BackgroundFileWriter::Post(Job job)
 {
     {
         std::lock_guard lock(m_mutex);
+        m_lastJobOf.insert(job.fileName, ++m_posted);
         m_jobs.push_back(std::move(job));
         // The thread starts with the first job: most documents never write a file here.
         if (!m_thread.joinable())
@@ -45,6 +46,16 @@ void TKX_BackgroundFileWriter::Wait()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void TKX_BackgroundFileWriter::WaitFor(const QString &fileName)
+{
+    std::unique_lock lock(m_mutex);
+    const auto last = m_lastJobOf.constFind(fileName);
+    if (last == m_lastJobOf.constEnd())
+        return;
+    const quint64 job = *last;
+    m_idle.wait(lock, [this, job] { return m_done >= job; });
 }
 
 int TKX_BackgroundFileWriter::FailedWrites() const
@@ -86,9 +97,12 @@ void TKX_BackgroundFileWriter::Run()
 
         lock.lock();
         m_busy = false;
+        ++m_done;
         if (failed)
             ++m_failed;
+        // Once all are done no name has a job left.
         if (m_jobs.empty())
-            m_idle.notify_all();
+            m_lastJobOf.clear();
+        m_idle.notify_all();
     }
 }

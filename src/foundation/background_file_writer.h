@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <condition_variable>
@@ -34,6 +35,9 @@ public:
     void Remove(const QString &fileName);
     // Blocks until every job handed over so far is done.
     void Wait();
+    // Blocks until the jobs handed over so far for the file of that name are done (and with
+    // them the ones before), not the ones after: that file is then as the last of them left it.
+    void WaitFor(const QString &fileName);
     // Number of writes that failed so far.
     int FailedWrites() const;
 
@@ -51,6 +55,11 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;
+    // Jobs numbered from 1 in the order given: the ones handed over and the ones done, and the
+    // last one of each name not yet done.
+    quint64 m_posted = 0;
+    quint64 m_done = 0;
+    QHash<QString, quint64> m_lastJobOf;
     bool m_busy = false;
     bool m_stop = false;
     int m_failed = 0;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 // Writes and removals happen in the order given; the last job on a name decides what is there.
 TEST(BackgroundFileWriterTest, DoesItsJobsInTheOrderGiven)
 {
@@ -57,6 +60,35 @@ TEST(BackgroundFileWriterTest, FinishesItsJobsBeforeItGoes)
     for (int i = 1; i <= 20; ++i)
         EXPECT_EQ(testsupport::readFileBytes(dir.filePath(QStringLiteral("Plan.%1").arg(i, 3, 10, QLatin1Char('0')))),
                   QByteArray(100000, char('a' + i % 26)));
+}
+
+// Waiting for one file waits for its jobs and those before them, not for the jobs after.
+TEST(BackgroundFileWriterTest, WaitForAFileWaitsForItsJobsOnly)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("Plan.001"));
+    const QString b = dir.filePath(QStringLiteral("Plan.002"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TKX_BackgroundFileWriter writer;
+    writer.Write(a, QByteArray("eins"));
+    writer.Write(b, QByteArray("zwei"));
+    writer.Write(a, QByteArray("drei"));
+    // Held until the test lets it go (or gives up waiting, which fails the test below).
+    writer.Write(b, [released] {
+        released.wait_for(std::chrono::seconds(30));
+        return QByteArray("vier");
+    });
+    writer.WaitFor(a);
+    EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("drei"));
+    EXPECT_EQ(testsupport::readFileBytes(b), QByteArray("zwei"));
+    release.set_value();
+    writer.WaitFor(b);
+    EXPECT_EQ(testsupport::readFileBytes(b), QByteArray("vier"));
+    // A name without jobs (any more) waits for nothing.
+    writer.WaitFor(a);
+    writer.WaitFor(dir.filePath(QStringLiteral("Plan.003")));
+    EXPECT_EQ(writer.FailedWrites(), 0);
 }
 
 // A writer that was never given a job waits for nothing and ends without a thread.

@@ -64,8 +64,9 @@ enum class TKX_SaveResult;
 // The plan is encoded on the caller's thread; the bytes go to their file on a thread of the
 // document's own, in the order taken (see TKX_BackgroundFileWriter). Every snapshot file under
 // its name is complete; a snapshot whose write has not ended yet is simply not there (recovery
-// after a crash finds the ones before it). Undo, redo, saving and closing wait for the writes
-// handed over before them.
+// after a crash finds the ones before it). Saving and closing wait for the writes handed over
+// before them; undo and redo read the latest snapshots from memory and otherwise wait for the
+// writes of the snapshot they read.
 class TKX_BarDocument
 {
 public:
@@ -437,7 +438,7 @@ private:
     void CreateDefaultLayers();
     int LoadSnapshotAt(int position);
     // Whether the snapshot with the number can be read: kept in memory, or its file is there
-    // (once every write handed over is done).
+    // (once the writes of that file handed over are done).
     bool HasSnapshotAt(int position);
     // Replaces the plan by the snapshot, read from the bytes when given, else from its file.
     int LoadSnapshot(const QString &fileName, const QByteArray *bytes);

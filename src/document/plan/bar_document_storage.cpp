@@ -206,7 +206,9 @@ bool TKX_BarDocument::HasSnapshotAt(int position)
         return false;
     if (m_keptSnapshots->Find(name))
         return true;
-    WaitForUndoFiles();
+    // Only its own writes: the ones handed over after it (the snapshot of the plan as it
+    // stands, just taken) need not end first.
+    m_undoWriter->WaitFor(name);
     return QFileInfo(name).isFile();
 }
 

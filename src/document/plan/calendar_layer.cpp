@@ -270,7 +270,7 @@ void TKX_CalendarLayer::SetOrderOfPaint(TKX_PaintOrder order)
     m_orderOfPaint = order;
     for (const auto &row : m_rows) {
         if (!row->OwnSettings())
-            row->SetOrderOfPaint(order);
+            row->TakeLayerOrderOfPaint(order);
     }
     GetChart().Canvas().Invalidate();
 }

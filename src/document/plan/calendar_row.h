@@ -44,6 +44,9 @@ public:
     void SetVisible(bool visible);
     TKX_PaintOrder OrderOfPaint() const { return m_orderOfPaint; }
     void SetOrderOfPaint(TKX_PaintOrder order);
+    // The layer's order for a row without settings of its own, without a repaint: the layer
+    // repaints once for all its rows.
+    void TakeLayerOrderOfPaint(TKX_PaintOrder order) { m_orderOfPaint = order; }
     // The row keeps its own height and colour instead of the layer's.
     bool OwnSettings() const { return m_ownSettings; }
     void SetOwnSettings(bool own);

@@ -152,6 +152,24 @@ TEST_F(LayerTest, OutlineNumbers)
     EXPECT_EQ(text, QStringLiteral("10"));
 }
 
+// The layer's order goes to every row without settings of its own, and the chart repaints once
+// for the layer, not once per row.
+TEST_F(LayerTest, OrderOfPaintGoesToTheRowsWithoutOwnSettingsWithOneRepaint)
+{
+    FakeChartHost chart;
+    m_document.SetChart(&chart);
+    m_document.SetRowCount(200);
+    Work().GetRow(3)->SetOrderOfPaint(gNone);
+    Work().GetRow(3)->SetOwnSettings(true);
+    chart.invalidates = 0;
+    Work().SetOrderOfPaint(gInFront);
+    EXPECT_EQ(chart.invalidates, 1);
+    EXPECT_EQ(Work().OrderOfPaint(), gInFront);
+    for (int row = 1; row <= 200; ++row)
+        ASSERT_EQ(Work().GetRow(row)->OrderOfPaint(), row == 3 ? gNone : gInFront) << "row " << row;
+    m_document.SetChart(nullptr);
+}
+
 TEST_F(LayerTest, LanesOfAnOpenMultiBar)
 {
     constexpr TDateTime monday = 45005; // 23 March 2023 is a Thursday; only the order matters

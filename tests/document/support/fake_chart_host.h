@@ -25,6 +25,7 @@ public:
     TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
     void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
     void Repaint() override { ++repaints; }
+    void Invalidate() override { ++invalidates; }
     void SetPaintSuspended(bool suspended) override { paintSuspended = suspended; }
 
     // ---- table ----
@@ -63,6 +64,7 @@ public:
     int topRow = 1;
     int updateGridRows = 0;
     int repaints = 0;
+    int invalidates = 0;
     int busyDepth = 0;
     std::map<std::pair<int, int>, QString> cells;
     std::map<int, bool> selectedRows;

@@ -129,6 +129,13 @@ CommandPlan &SharedPlan(const benchmark::State &state)
     return PlanOf(false, state.range(0) != 0);
 }
 
+// Undo reads recent snapshots from memory and does not wait for their files: the writes of the
+// runs before end here, outside the measured time, so that each command is measured with the
+// snapshot writer idle, as when undo waited for them.
+void SettleSnapshotWrites(CommandPlan &plan)
+{
+    plan.document.WaitForUndoFiles();
+}
 
 void BM_CutAndPaste100Rows(benchmark::State &state)
 {
@@ -150,6 +157,7 @@ void BM_CutAndPaste100Rows(benchmark::State &state)
         state.PauseTiming();
         plan.document.Undo();
         plan.document.Undo();
+        SettleSnapshotWrites(plan);
         state.ResumeTiming();
     }
 }
@@ -165,6 +173,7 @@ void BM_Delete1000Rows(benchmark::State &state)
         plan.Run(6);
         state.PauseTiming();
         plan.document.Undo();
+        SettleSnapshotWrites(plan);
         state.ResumeTiming();
     }
 }

@@ -1161,7 +1161,7 @@ TKX_StringGrid::RichMeasure &TKX_StringGrid::KeepRichMeasure(const QString &text
 {
     // Texts edited away stay behind; the measures are dropped now and then rather than kept
     // in step with every cell.
-    if (m_richMeasures.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
+    if (m_richMeasures.size() >= MeasuresKept())
         m_richMeasures.clear();
     return m_richMeasures.insert(text, measure).value();
 }
@@ -1205,15 +1205,13 @@ void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
     const int threads = QThread::idealThreadCount() - 1;
     if (!m_codec || threads < 1 || texts.size() < kFewTexts)
         return;
+    // Texts measured already, and texts that are not formatted, are told apart by the threads
+    // and when the measures are kept, not here, where the caller waits.
     auto batch = std::make_unique<RichBatch>();
     batch->codec = m_codec;
     batch->font = font();
-    for (QString &text : texts)
-        if (m_codec->IsRichText(text) && !m_richMeasures.contains(text))
-            batch->texts.push_back(std::move(text));
+    batch->texts = std::move(texts);
     const size_t count = batch->texts.size();
-    if (count < kFewTexts)
-        return;
     batch->measures.resize(count);
     batch->measured.assign(count, 0);
     if (!m_measureThreads)
@@ -1234,6 +1232,11 @@ void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
     m_richBatch = std::move(batch);
 }
 
+qsizetype TKX_StringGrid::MeasuresKept() const
+{
+    return std::max<qsizetype>(65536, 8 * qsizetype(RowCount()));
+}
+
 int TKX_StringGrid::TakeRichMeasures()
 {
     if (!m_richBatch)
@@ -1243,10 +1246,17 @@ int TKX_StringGrid::TakeRichMeasures()
     // Measured in another font or by another codec than the grid's now: of no use.
     if (batch->codec != m_codec || batch->font != font())
         return 0;
+    // A text measured meanwhile keeps its measures (and the height at its last width).
     int kept = 0;
     for (size_t i = 0; i < batch->texts.size(); ++i) {
-        if (batch->measured[i] && !m_richMeasures.contains(batch->texts[i])) {
-            KeepRichMeasure(batch->texts[i], batch->measures[i]);
+        if (!batch->measured[i])
+            continue;
+        if (m_richMeasures.size() >= MeasuresKept())
+            m_richMeasures.clear();
+        const qsizetype before = m_richMeasures.size();
+        RichMeasure &measure = m_richMeasures[batch->texts[i]];
+        if (m_richMeasures.size() > before) {
+            measure = batch->measures[i];
             ++kept;
         }
     }
@@ -1293,7 +1303,7 @@ int TKX_StringGrid::CellNeededWidth(int col, int row) const
     } else {
         auto found = m_plainWidths.constFind(text);
         if (found == m_plainWidths.constEnd()) {
-            if (m_plainWidths.size() >= std::max<qsizetype>(65536, 8 * qsizetype(RowCount())))
+            if (m_plainWidths.size() >= MeasuresKept())
                 m_plainWidths.clear();
             found = m_plainWidths.insert(text, PlainWidth(text, QFontMetrics(font())));
         }

@@ -436,6 +436,8 @@ private:
     // thread with a font of the thread's own.
     static bool MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
                            RichMeasure &measure);
+    // How many measures of texts the grid keeps before it drops them all.
+    qsizetype MeasuresKept() const;
     // Keeps a text's measures, dropping all now and then (see MeasureRich).
     RichMeasure &KeepRichMeasure(const QString &text, const RichMeasure &measure) const;
     // A formatted text read into a document in the grid's font, without margin or wrapping.

@@ -39,6 +39,9 @@ int FirstWordAdvance(const QString &plain, const QFontMetrics &metrics)
 // The widest line of a plain text.
 int PlainWidth(const QString &text, const QFontMetrics &metrics)
 {
+    // Most cells hold one line: measured as it stands, without splitting it into copies.
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return metrics.horizontalAdvance(text);
     int width = 0;
     for (const QString &line : text.split(u'\n'))
         width = std::max(width, metrics.horizontalAdvance(QString(line).remove(u'\r')));

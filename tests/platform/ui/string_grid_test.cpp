@@ -594,6 +594,7 @@ TEST_F(StringGridTest, PlainCellWidthsFollowTheFont)
     grid.SetCells(2, 3, "03.02.2025");
     grid.SetCells(3, 7, "03.02.2025");
     grid.SetCells(2, 4, "erste Zeile\r\nzweite, längere Zeile");
+    grid.SetCells(3, 8, "Wand\rputz");
     grid.SetCells(2, 0, "03.02.2025");
     QFont fixed = grid.font();
     fixed.setPointSize(fixed.pointSize() + 9);
@@ -608,6 +609,8 @@ TEST_F(StringGridTest, PlainCellWidthsFollowTheFont)
         EXPECT_EQ(grid.CellNeededWidth(2, 3), metrics.horizontalAdvance("03.02.2025") + 6) << round;
         EXPECT_EQ(grid.CellNeededWidth(3, 7), metrics.horizontalAdvance("03.02.2025") + 6) << round;
         EXPECT_EQ(grid.CellNeededWidth(2, 4), metrics.horizontalAdvance("zweite, längere Zeile") + 6) << round;
+        EXPECT_EQ(grid.CellNeededWidth(3, 8), metrics.horizontalAdvance("Wandputz") + 6)
+            << round << ": a lone CR is no line end";
         EXPECT_EQ(grid.CellNeededWidth(2, 0), QFontMetrics(fixed).horizontalAdvance("03.02.2025") + 6) << round;
     }
 }

@@ -203,8 +203,11 @@ TKX_TextLineStream::~TKX_TextLineStream()
 void TKX_TextLineStream::Fill(Block &block, const char *bytes, qsizetype size)
 {
     if (block.capacity < std::size_t(size)) {
-        block.text = std::make_unique_for_overwrite<char16_t[]>(std::size_t(size));
-        block.capacity = std::size_t(size);
+        // Blocks differ in length by up to a line: room for the longer ones after this, so that
+        // a reused block is not made anew (and its fresh pages faulted in) every other time.
+        const std::size_t capacity = std::size_t(size) + std::size_t(size) / 8;
+        block.text = std::make_unique_for_overwrite<char16_t[]>(capacity);
+        block.capacity = capacity;
     }
     char16_t *text = block.text.get();
     block.lines.clear();

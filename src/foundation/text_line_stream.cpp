@@ -311,10 +311,11 @@ bool TKX_TextLineStream::Fetch(std::size_t index) const
 
 QStringView TKX_TextLineStream::Older(std::size_t index) const
 {
-    // The reader holds one or two blocks, rarely more: the search is short.
-    for (auto it = m_reading.rbegin(); it != m_reading.rend(); ++it)
-        if (index >= (*it)->firstLine)
-            return (*it)->lines[index - (*it)->firstLine];
+    // Lines that are not the newest block's are mostly the oldest one's: a reader that looks
+    // ahead (and holds many blocks for it) reads from the front.
+    for (const std::unique_ptr<Block> &block : m_reading)
+        if (index < block->firstLine + block->lines.size())
+            return index >= block->firstLine ? block->lines[index - block->firstLine] : QStringView();
     return {};
 }
 

@@ -75,9 +75,13 @@ void TKX_BarNode::InitOwnFields()
     SetRtfHeight(RowHeight);
 }
 
-void TKX_BarNode::JoinCollection()
+void TKX_BarNode::JoinCollection(double serial)
 {
-    MakeSerial(ClockNow());
+    // The clock is read either way. A given serial that no other bar has is taken as it is (the
+    // clock's would be free as well, and is given up for it: it may even be the same); only a
+    // taken one leaves the bar the clock's.
+    const double now = ClockNow();
+    SetSerial(serial != 0 && !m_collection->IsSerialUsed(serial) ? serial : m_collection->NextFreeSerial(now));
     TKX_BarDocument *document = GetDocument();
     if (document && !document->IsUpdating() && document->OnBarCreate)
         document->OnBarCreate(this);

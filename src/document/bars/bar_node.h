@@ -477,8 +477,10 @@ private:
     // takes from its layer, document and profile without changing any of them: safe on any
     // thread while those stay as they are (a plan's bars are read on several).
     void InitOwnFields();
-    // Its serial among the collection's, and the document told; on the document's thread.
-    void JoinCollection();
+    // Its serial among the collection's, and the document told; on the document's thread. A
+    // serial other than 0 that the bar is to take at once (a file's) replaces the clock's where
+    // it is free or the clock's itself, as a SetSerial right after it would.
+    void JoinCollection(double serial = 0);
     // Takes the bar out of everything that refers to it, while it still stands in its
     // collection; run by the collection right before the bar is freed.
     void UntieFromOthers();

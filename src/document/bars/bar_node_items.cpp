@@ -68,12 +68,12 @@ std::unique_ptr<TKX_BarNode> TKX_BarNodeItems::MakeBarApart()
     return bar;
 }
 
-TKX_BarNode *TKX_BarNodeItems::AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar)
+TKX_BarNode *TKX_BarNodeItems::AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar, double serial)
 {
     TKX_BarNode *raw = bar.get();
     raw->m_index = Count();
     m_items.push_back(std::move(bar));
-    raw->JoinCollection();
+    raw->JoinCollection(serial);
     return raw;
 }
 

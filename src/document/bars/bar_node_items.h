@@ -50,9 +50,10 @@ public:
     TKX_BarNode *AddBar();
     // AddBar in two steps: a bar made for this collection but not in it yet, with what it takes
     // from the layer, document and profile (safe on another thread while those stay as they
-    // are; nothing else changes), and that bar added at the end, with its serial.
+    // are; nothing else changes), and that bar added at the end, with its serial: the clock's, or
+    // the given one where it is free (as if set right after; 0: none given).
     std::unique_ptr<TKX_BarNode> MakeBarApart();
-    TKX_BarNode *AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar);
+    TKX_BarNode *AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar, double serial = 0);
     int Count() const { return static_cast<int>(m_items.size()); }
     TKX_BarNode *GetItem(int index) const;
     int IndexOfBar(const TKX_BarNode *bar) const;

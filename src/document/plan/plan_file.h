@@ -11,7 +11,6 @@
 #include <QStringView>
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -169,7 +168,7 @@ private:
     struct ItemGroup;
     struct ItemRecord;
     void ReadItemsApart(const QStringView *lines, std::size_t first, std::size_t count,
-                        std::deque<ItemGroup> &groups);
+                        std::vector<ItemGroup> &groups, std::vector<ItemRecord> &records);
     void CloseGroupApart();
     void RecordApart(ItemRecord record);
     bool NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const;
@@ -255,4 +254,5 @@ private:
     // Set on a worker's own reader: the group its lines go into.
     bool m_apart = false;
     ItemGroup *m_group = nullptr;
+    std::vector<ItemRecord> *m_records = nullptr; // the records of its batch
 };

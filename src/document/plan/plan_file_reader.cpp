@@ -936,7 +936,11 @@ struct TKX_PlanFile::ItemGroup {
     TKX_BarNode *added = nullptr;
     FreshFields fresh;
     PendingDates pending;
-    std::vector<ItemRecord> records;
+    // Its records among those of its batch (one list per batch, so that a batch is freed in a
+    // few blocks); where they lie is set once the batch is read.
+    std::size_t firstRecord = 0;
+    std::size_t endRecord = 0;
+    const ItemRecord *records = nullptr;
     std::vector<std::pair<int, RowRef>> refs; // 0 counterpart, 1 SiGe parent, 2 Unterlage parent
 };
 
@@ -1598,9 +1602,10 @@ public:
             apart->m_rowsSized = true;
             m_readers.push_back(std::move(apart));
         }
+        m_spent.resize(m_readers.size());
         try {
-            for (const auto &apart : m_readers)
-                m_threads.emplace_back(&ItemWorkers::Work, this, apart.get());
+            for (std::size_t i = 0; i < m_readers.size(); ++i)
+                m_threads.emplace_back(&ItemWorkers::Work, this, i);
         } catch (const std::system_error &) {
         }
         m_ahead = m_threads.size() * 3;
@@ -1626,6 +1631,7 @@ public:
     {
         while (!m_batches.empty() && m_batches.front()->end <= line) {
             Wait(*m_batches.front());
+            Spend(std::move(m_batches.front()));
             m_batches.pop_front();
         }
         if (m_batches.empty()) {
@@ -1647,6 +1653,7 @@ public:
         ItemGroup &group = batch.groups[batch.cursor++];
         if (group.ownerIndex >= 0)
             group.owner = &batch.groups[size_t(group.ownerIndex)];
+        group.records = batch.records.data();
         return &group;
     }
 
@@ -1655,10 +1662,24 @@ private:
         std::size_t first = 0;
         std::size_t end = 0;
         std::vector<QStringView> lines;
-        std::deque<ItemGroup> groups;
+        std::vector<ItemGroup> groups;
+        std::vector<ItemRecord> records;
         std::size_t cursor = 0;
         bool done = false;
+        std::size_t worker = 0; // the one that read it
     };
+
+    // A batch the reading thread is done with goes back to the worker that read it, which
+    // frees it before it takes the next one: its blocks come from that worker's heap, and
+    // freeing them here would wait for the heap while the worker allocates from it. Bars left
+    // unadded are freed here: a bar's freeing may look at its layer.
+    void Spend(std::unique_ptr<Batch> batch)
+    {
+        for (ItemGroup &group : batch->groups)
+            group.bar.reset();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_spent[batch->worker].push_back(std::move(batch));
+    }
 
     // The next batch of the run: whole sections from where the last one ended, up to a bar
     // section after the batch size in lines; the run ends at a section other than bar, bar-text or
@@ -1703,19 +1724,26 @@ private:
         m_done.wait(lock, [&batch] { return batch.done; });
     }
 
-    void Work(TKX_PlanFile *reader)
+    void Work(std::size_t index)
     {
+        TKX_PlanFile *reader = m_readers[index].get();
+        std::vector<std::unique_ptr<Batch>> spent;
         while (true) {
+            spent.clear();
             Batch *batch = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
+                spent.swap(m_spent[index]);
                 m_work.wait(lock, [this] { return m_stop || !m_todo.empty(); });
                 if (m_stop)
                     return;
                 batch = m_todo.front();
                 m_todo.pop_front();
             }
-            reader->ReadItemsApart(batch->lines.data(), batch->first, batch->lines.size(), batch->groups);
+            spent.clear();
+            batch->worker = index;
+            reader->ReadItemsApart(batch->lines.data(), batch->first, batch->lines.size(), batch->groups,
+                                   batch->records);
             {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 batch->done = true;
@@ -1739,6 +1767,7 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_done;
     std::deque<Batch *> m_todo;
+    std::vector<std::vector<std::unique_ptr<Batch>>> m_spent; // by worker
     bool m_stop = false;
 };
 
@@ -1800,15 +1829,26 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group)
     m_itemLayer = group.layer;
     if (!group.bar)
         return true;
-    TKX_BarNode *bar = layer->Bars().AddBarMadeApart(std::move(group.bar));
+    // The first serial the section names, unless it asks for the clock's, is taken as the bar
+    // is added: it is the one the bar ends up with whenever it is free, and the clock's serial
+    // is then not registered only to be given up again.
+    const ItemRecord *records = group.records + group.firstRecord;
+    const ItemRecord *recordsEnd = group.records + group.endRecord;
+    const ItemRecord *serial = std::find_if(records, recordsEnd, [](const ItemRecord &record) {
+        return record.kind == ItemRecord::Serial;
+    });
+    if (serial != recordsEnd && serial->value == 0)
+        serial = recordsEnd;
+    TKX_BarNode *bar = layer->Bars().AddBarMadeApart(std::move(group.bar), serial != recordsEnd ? serial->value : 0);
     group.fresh.Swap(*bar);
     bar->SetRow(group.row);
     group.fresh.Swap(*bar);
     PendingSlotOf(*bar) = group.pending;
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;
-    for (const ItemRecord &record : group.records)
-        ReplayRecord(group, *bar, record);
+    for (const ItemRecord *record = records; record != recordsEnd; ++record)
+        if (record != serial)
+            ReplayRecord(group, *bar, *record);
     for (const auto &[kind, ref] : group.refs)
         (kind == 0 ? m_counterpartRows : kind == 1 ? m_siGeParents : m_unterlageParents).push_back(ref);
     m_bar = bar;
@@ -1861,7 +1901,7 @@ void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const 
 
 void TKX_PlanFile::RecordApart(ItemRecord record)
 {
-    m_group->records.push_back(record);
+    m_records->push_back(record);
 }
 
 bool TKX_PlanFile::NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const
@@ -1901,6 +1941,7 @@ void TKX_PlanFile::CloseGroupApart()
     m_counterpartRows.clear();
     m_siGeParents.clear();
     m_unterlageParents.clear();
+    m_group->endRecord = m_records->size();
     m_group = nullptr;
     m_bar = nullptr;
     m_sideBar = nullptr;
@@ -1908,8 +1949,9 @@ void TKX_PlanFile::CloseGroupApart()
 }
 
 void TKX_PlanFile::ReadItemsApart(const QStringView *lines, std::size_t first, std::size_t count,
-                                  std::deque<ItemGroup> &groups)
+                                  std::vector<ItemGroup> &groups, std::vector<ItemRecord> &records)
 {
+    m_records = &records;
     // The groups are made in the order of the file; the last bar section's group may take the
     // bar-text section of its bar that follows it (after its note sections, which the reading
     // thread reads: a note takes its serial from the clock).
@@ -1950,6 +1992,7 @@ void TKX_PlanFile::ReadItemsApart(const QStringView *lines, std::size_t first, s
                 lastItem = -1;
             }
             if (m_group) {
+                m_group->firstRecord = records.size();
                 m_group->first = end;
                 m_group->headerBytes = line.size() + 2;
                 m_group->bytes = m_group->headerBytes;

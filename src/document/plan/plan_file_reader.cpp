@@ -1468,6 +1468,40 @@ void TKX_PlanFile::ApplyPendingDates()
     m_pendingOfBar = nullptr;
 }
 
+namespace
+{
+
+enum class LinkKey { None, From, To, Wait, ConTypeFrom, ConTypeTo, ConValueFrom, ConValueTo, DurationType, Layer, Color, Type };
+
+// The name a key of a link record begins with. No name begins another, so the one the key
+// begins with, if any, is the greatest name that does not come after the key.
+LinkKey LinkKeyOf(const TKX_LineKey &key)
+{
+    static constexpr std::array<std::pair<std::string_view, LinkKey>, 11> kNames = {{
+        {"BARCONTYPEFROM", LinkKey::ConTypeFrom},
+        {"BARCONTYPETO", LinkKey::ConTypeTo},
+        {"BARCONVALUEFROM", LinkKey::ConValueFrom},
+        {"BARCONVALUETO", LinkKey::ConValueTo},
+        {"LINKCOLOR", LinkKey::Color},
+        {"LINKDAUERTYPE", LinkKey::DurationType},
+        {"LINKLAYER", LinkKey::Layer},
+        {"LINKNACH", LinkKey::To},
+        {"LINKTYP", LinkKey::Type},
+        {"LINKVON", LinkKey::From},
+        {"LINKWERT", LinkKey::Wait},
+    }};
+    static_assert(KeyTableSorted(kNames));
+    const std::string_view folded = key.Folded();
+    auto it = std::upper_bound(kNames.begin(), kNames.end(), folded,
+                               [](std::string_view text, const auto &entry) { return text < entry.first; });
+    if (it == kNames.begin())
+        return LinkKey::None;
+    --it;
+    return folded.starts_with(it->first) ? it->second : LinkKey::None;
+}
+
+} // namespace
+
 void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
 {
     int fromRow = 0;
@@ -1493,32 +1527,49 @@ void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const TKX_LineKey key(equals < 0 ? QStringView() : line.first(equals).trimmed());
         const QStringView valueText = equals < 0 ? QStringView() : line.sliced(equals + 1);
+        const LinkKey name = LinkKeyOf(key);
+        if (name == LinkKey::None)
+            continue;
         const int value = Int(valueText, 0);
-        const auto is = [&key](std::string_view name) { return key.StartsWith(name); };
-        if (is("LINKVON"))
+        switch (name) {
+        case LinkKey::From:
             fromRow = value;
-        else if (is("LINKNACH"))
+            break;
+        case LinkKey::To:
             toRow = value;
-        else if (is("LINKWERT"))
+            break;
+        case LinkKey::Wait:
             wait = value;
-        else if (is("BARCONTYPEFROM"))
+            break;
+        case LinkKey::ConTypeFrom:
             conTypeFrom = Code(valueText, 2);
-        else if (is("BARCONTYPETO"))
+            break;
+        case LinkKey::ConTypeTo:
             conTypeTo = Code(valueText, 2);
-        else if (is("BARCONVALUEFROM"))
+            break;
+        case LinkKey::ConValueFrom:
             conValueFrom = value;
-        else if (is("BARCONVALUETO"))
+            break;
+        case LinkKey::ConValueTo:
             conValueTo = value;
-        else if (is("LINKDAUERTYPE"))
+            break;
+        case LinkKey::DurationType:
             durationType = DurationTypeCode(valueText);
-        else if (is("LINKLAYER"))
+            break;
+        case LinkKey::Layer:
             layerIndex = value;
-        else if (is("LINKCOLOR"))
+            break;
+        case LinkKey::Color:
             color = value;
-        else if (is("LINKTYP")) {
+            break;
+        case LinkKey::Type:
             type = LinkTypeOf(FileCodeToLinkType(value));
             break;
+        case LinkKey::None:
+            break;
         }
+        if (name == LinkKey::Type)
+            break;
     }
     const TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
     if (!layer || layerIndex < 0 || type == ltNone)

@@ -603,3 +603,50 @@ TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
     EXPECT_EQ(TKX_PlanFile(*got).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false),
               TKX_PlanFile(*expected).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false));
 }
+
+TEST_F(PlanFileSectionsTest, LinkRecordKeysAreKnownByTheirBeginningInAnyCase)
+{
+    // Every key of a link record in other cases and with other endings, and keys that begin like
+    // them without being one: each record ends at its LinkTyp key.
+    struct Case {
+        const char *record;
+        int from, to, wait;
+        TKX_LinkType type;
+        TKX_DurationType durationType;
+        TColor color; // -1: the layer's
+        int conTypeFrom, conTypeTo, conValueFrom, conValueTo;
+    };
+    const Case cases[] = {
+        {"LinkVon0=1\r\nLinkNach0=3\r\nLinkTyp0=2\r\n", 1, 3, 0, ltEndStart, TKX_DurationType::WorkingDays, -1, 0,
+         0, 0, 0},
+        {"linkvon7=2\r\nLINKNACH7=3\r\nLinkWert7=-1\r\nlinkdauertype7=1\r\nLinkLayer7=0\r\nLinkColor7=255\r\n"
+         "barcontypefrom7=1\r\nBarConTypeTo7=2\r\nBARCONVALUEFROM7=25\r\nBarConValueTo7=75\r\nLinkTypX=2\r\n",
+         2, 3, -1, ltEndStart, TKX_DurationType::CalendarDays, 255, 1, 2, 25, 75},
+        {"Link=9\r\nLinkVo=3\r\nBarCon=1\r\nBarConValue=5\r\nAVon=3\r\nZeta=1\r\n=4\r\nLinkVon=1\r\nLinkNach=3\r\n"
+         "LinkTyp=2\r\nLinkVon=3\r\n",
+         1, 3, 0, ltEndStart, TKX_DurationType::WorkingDays, -1, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        const QByteArray bytes = QByteArray("[System]\r\nVersion=3.0\r\n\r\n"
+                                            "[Projektkopf]\r\nDTDatumVon=45352\r\nDTDatumBis=45471\r\nZEILENZEHLER=10\r\n\r\n"
+                                            "[Item1_0]\r\nSpalte1=Eins\r\nDTBalkenVom=45355,3333333333\r\n"
+                                            "DTBalkenBis=45355,7083333333\r\nBalkenDauer=1\r\n\r\n"
+                                            "[Item2_0]\r\nSpalte1=Zwei\r\nDTBalkenVom=45357,3333333333\r\n"
+                                            "DTBalkenBis=45357,7083333333\r\nBalkenDauer=1\r\n\r\n"
+                                            "[Item3_0]\r\nSpalte1=Drei\r\nDTBalkenVom=45359,3333333333\r\n"
+                                            "DTBalkenBis=45359,7083333333\r\nBalkenDauer=1\r\n\r\n"
+                                            "[LinkTabelle]\r\n") +
+                                 c.record;
+        auto document = Load(bytes);
+        const std::vector<LinkRow> rows = LinkRows(*document);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], (LinkRow{c.from, c.to, 0, c.type, c.wait, c.durationType}));
+        const TKX_LinkNode &link = *document->Layers().GetItem(0)->GetRow(c.from)->GetMainBar()->OutLinks.front();
+        EXPECT_EQ(link.Color, c.color >= 0 ? c.color : document->Layers().GetItem(0)->ColVerknuepfung);
+        EXPECT_EQ(link.BarConTypeFrom, c.conTypeFrom);
+        EXPECT_EQ(link.BarConTypeTo, c.conTypeTo);
+        EXPECT_EQ(link.BarConValueFrom, c.conValueFrom);
+        EXPECT_EQ(link.BarConValueTo, c.conValueTo);
+    }
+}

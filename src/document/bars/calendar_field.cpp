@@ -612,9 +612,9 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
     m_text = QStringView(rtf).sliced(last.head.Text().size()).toString();
 }
 
-void TKX_CalendarField::MakeRtfTexts()
+void TKX_CalendarField::MakeRtfTexts(const QString *plainOfRtf)
 {
-    QString rich = RtfToPlainText(Rtf());
+    QString rich = plainOfRtf ? *plainOfRtf : RtfToPlainText(Rtf());
     rich.replace(QChar::Nbsp, QLatin1Char(' '));
     rich.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     const QString plain = OneLine(rich);
@@ -774,7 +774,18 @@ void TKX_CalendarField::MakeCoreText(bool setter)
         TKX_ValueServices::MakeCoreText(*bar, *this, setter);
 }
 
-void TKX_CalendarField::ResolvePending() const
+void TKX_CalendarField::TakeRtfTexts(const QString &rtf, const QString &plainOfRtf)
+{
+    if (!(m_state & kRtfTexts))
+        return;
+    const QString &head = HeadText();
+    if (rtf.size() != head.size() + m_text.size() || !QStringView(rtf).startsWith(head) ||
+        QStringView(rtf).sliced(head.size()) != m_text)
+        return;
+    ResolvePending(&plainOfRtf);
+}
+
+void TKX_CalendarField::ResolvePending(const QString *plainOfRtf) const
 {
     auto *self = const_cast<TKX_CalendarField *>(this);
     // Making what a mark left to be made completes what the mark's update did: the texts stay
@@ -786,7 +797,7 @@ void TKX_CalendarField::ResolvePending() const
     if (pending & (kCoreBySetter | kCoreByUpdate))
         self->MakeCoreText(pending & kCoreBySetter);
     if (pending & kRtfTexts)
-        self->MakeRtfTexts();
+        self->MakeRtfTexts(plainOfRtf);
     if ((pending & kRefreshBlank) && HasOwnText() && PlainText().isEmpty())
         self->Refresh();
     if (madeKey != 0 && list->Bar && TKX_ValueServices::CoreTextsKey(*list->Bar) == madeKey)

@@ -93,6 +93,14 @@ public:
     // Brings formatted text up to date as the bar's values are: a value whose text shows
     // nothing is normalised (Refresh); for text stored as read, when it is first asked for.
     void CheckFormattedText();
+    // Formatted text stored as read whose shown texts are still to be taken out: the RTF they
+    // come from, so that RtfToPlainText of it can be made elsewhere (on another thread); empty
+    // for any other value.
+    QString RtfToTakeOut() const { return (m_state & kRtfTexts) ? Rtf() : QString(); }
+    // Takes the shown texts out of plainOfRtf, which is RtfToPlainText of rtf, as when they are
+    // first asked for. A value whose texts are made already, or whose RTF is not rtf any more,
+    // keeps what it has.
+    void TakeRtfTexts(const QString &rtf, const QString &plainOfRtf);
 
     // The list whose value this is; null for a value outside a list.
     TKX_CalendarFieldList *List() const;
@@ -130,11 +138,12 @@ private:
         if (m_state & kPending)
             ResolvePending();
     }
-    void ResolvePending() const;
+    // plainOfRtf: RtfToPlainText of the RTF made already; null to make it here.
+    void ResolvePending(const QString *plainOfRtf = nullptr) const;
     // The value with the core value's text as the mark says (the bar of the list).
     void MakeCoreText(bool setter);
     // The texts of formatted text stored as read, taken out of the RTF.
-    void MakeRtfTexts();
+    void MakeRtfTexts(const QString *plainOfRtf = nullptr);
     // Takes the other's cell height, column, data type and state (not its list).
     void CopyFlags(const TKX_CalendarField &other);
     // The texts block; null when the value has none.

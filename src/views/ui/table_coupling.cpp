@@ -3,6 +3,8 @@
 
 #include "views/ui/table_coupling.h"
 
+#include "views/formatted_texts_ahead.h"
+
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
 #include "document/bars/bar_node.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -590,7 +593,32 @@ void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
         m_grid->BeginRichMeasures(std::move(texts));
         measuring.swap(writing);
     };
+    // The shown texts of the formatted values are taken out of their RTF on other threads, a
+    // batch of rows ahead of the writing of their cells.
+    TKX_FormattedTextsAhead textsAhead;
+    const int aheadRows = int(std::min<size_t>(MeasuredRowsPerBatch, size_t(std::numeric_limits<int>::max() / 2)));
+    bool ahead = m_grid && aheadRows > 0 && !BarCellsDeferred;
+    int aheadAdded = first - 1;
+    int aheadDue = first; // the row from which the batch being made is read
+    auto startAhead = [&] {
+        const int from = aheadAdded + 1;
+        aheadAdded = std::min(last, aheadAdded + aheadRows);
+        for (int r = from; r <= aheadAdded; ++r)
+            for (const auto &layer : layers)
+                if (TKX_CalendarRow *row = layer->Visible() ? layer->GetRow(r) : nullptr; row && row->HasBars())
+                    AddFormattedTexts(*row->GetMainBar(), textsAhead);
+        // Texts still to be made are those of a plan just read, in all its rows alike: when a
+        // batch of rows holds too few of them, the other rows are not looked through either.
+        ahead = textsAhead.Start();
+    };
+    if (ahead)
+        startAhead();
     for (int r = first; r <= last; ++r) {
+        if (ahead && r == aheadDue) {
+            textsAhead.Finish();
+            aheadDue = aheadAdded + 1;
+            startAhead();
+        }
         int equal = 0;
         if (equalHeights && m_grid) {
             for (const auto &layer : layers) {

@@ -20,6 +20,7 @@ class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_DisplayLengths;
 class TKX_FieldList;
+class TKX_FormattedTextsAhead;
 class TKX_GridLine;
 struct TKX_Font;
 class TKX_ProfilField;
@@ -267,6 +268,8 @@ private:
     bool WriteBarValues(TKX_BarNode *bar, int gridRow);
     // Adds the cell texts that MeasureRowHeight lays out for the bar's row to measure.
     void AddMeasuredTexts(TKX_BarNode &bar, int gridRow, std::vector<QString> &texts) const;
+    // Adds the bar's formatted values whose shown texts writing its cells reads.
+    void AddFormattedTexts(TKX_BarNode &bar, TKX_FormattedTextsAhead &ahead) const;
     void TakeDigitWidths();
     TKX_BarNode *NewEntryInRow(int rowNum);
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;

@@ -3,6 +3,8 @@
 
 #include "views/ui/table_coupling.h"
 
+#include "views/formatted_texts_ahead.h"
+
 #include "document/bars/bar_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
@@ -197,6 +199,17 @@ void TKX_TableCoupling::AddMeasuredTexts(TKX_BarNode &bar, int gridRow, std::vec
         if (column && column->Visible() && value.GetDataType() == kFormattedText &&
             value.GetFieldType() != kLinkInformation)
             texts.push_back(m_grid->AllCells(ColumnOfCaptionNoCase(value.DisplayName()), gridRow));
+    }
+}
+
+void TKX_TableCoupling::AddFormattedTexts(TKX_BarNode &bar, TKX_FormattedTextsAhead &ahead) const
+{
+    // The formatted values whose texts writing the bar's cells reads, as WriteBarValues picks them.
+    TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i) {
+        TKX_CalendarField &value = *values.At(i);
+        if (value.Shown() || !TreeDisplay)
+            ahead.Add(value); // takes only formatted text whose texts are still to be made
     }
 }
 

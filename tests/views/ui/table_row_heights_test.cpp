@@ -146,3 +146,50 @@ TEST_F(RowHeights, RowsFittedInBatchesAreAsHighAsRowsFittedOneByOne)
         EXPECT_EQ(heights(), oneByOne) << batch << " rows per batch";
     }
 }
+
+// The shown texts of formatted values stored as read are made on other threads a batch of rows
+// ahead of the writing of their cells: every cell and every value's texts come out as when each
+// value makes its texts as the table reads it.
+TEST_F(RowHeights, FormattedTextsMadeAheadShowWhatTheValuesMakeThemselves)
+{
+    Layer(1).SetVisible(false);
+    m_document.SetRowCount(150);
+    const QString header = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs%1 ");
+    std::vector<TKX_CalendarField *> notes;
+    for (int r = 1; r <= 150; ++r) {
+        TKX_BarNode *bar = Activity(r, QStringLiteral("Vorgang %1").arg(r), Day(3, 4) + r % 20, 1 + r % 4);
+        notes.push_back(bar->FieldValues().FindByDisplayName(QStringLiteral("Notiz")));
+    }
+    auto store = [&] {
+        for (int r = 1; r <= 150; ++r) {
+            const QString text = r % 4 == 0   ? QStringLiteral(" \\par}")
+                                 : r % 4 == 1 ? QStringLiteral("Bewehrung %1\\par Schalung\\~Beton\\par}").arg(r)
+                                              : QStringLiteral("Stra\\'dfe %1\\line Ecke\\par|}").arg(r);
+            notes[r - 1]->SetStoredValue(header.arg(12 + 4 * (r % 3)) + text);
+        }
+    };
+    auto shown = [&] {
+        QStringList lines;
+        const int col = Coupling().ColumnOfCaption(QStringLiteral("Notiz"));
+        for (int r = 1; r <= 150; ++r) {
+            const int t = m_chart.GridRowOf(r, 0);
+            lines << QStringLiteral("%1: %2 | %3 | %4 | %5 | %6")
+                         .arg(r)
+                         .arg(m_grid.AllCells(col, t), notes[r - 1]->PlainText(), notes[r - 1]->RichText())
+                         .arg(m_grid.RowHeights(t))
+                         .arg(Layer(0).GetRow(r)->Height());
+        }
+        return lines;
+    };
+    Coupling().MeasuredRowsPerBatch = 0;
+    store();
+    Rebuild();
+    const QStringList themselves = shown();
+    EXPECT_TRUE(themselves[1].contains(QStringLiteral("Straße 2 Ecke | Straße 2\r\nEcke"))) << themselves[1].toStdString();
+    for (size_t batch : {size_t(64), size_t(100), size_t(2048)}) {
+        store();
+        Coupling().MeasuredRowsPerBatch = batch;
+        Rebuild();
+        EXPECT_EQ(shown(), themselves) << batch << " rows per batch";
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QSemaphore>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QThreadPool;
+class TKX_CalendarField;
+
+// Takes the shown texts of formatted values out of their RTF on other threads, a batch ahead of
+// the code that reads them: the caller adds the values it will read next, starts the batch, goes
+// on with its own work and finishes the batch before it reads those values. Every value's text is
+// made from a copy of its RTF alone, so the threads touch no value; the texts are handed to the
+// values on the caller's thread, in the order they were added. A value whose RTF changed in
+// between makes its texts itself when asked, so what the values show never depends on timing.
+class TKX_FormattedTextsAhead
+{
+public:
+    TKX_FormattedTextsAhead();
+    // Waits for a batch still being made.
+    ~TKX_FormattedTextsAhead();
+    TKX_FormattedTextsAhead(const TKX_FormattedTextsAhead &) = delete;
+    TKX_FormattedTextsAhead &operator=(const TKX_FormattedTextsAhead &) = delete;
+
+    // Adds a value to the next batch when its shown texts are still to be taken out.
+    void Add(TKX_CalendarField &value);
+    // Starts making the texts of the values added since the last start, after finishing the batch
+    // before. A batch too small to pay for handing it over is left to the values themselves
+    // (false).
+    bool Start();
+    // Waits for the batch started last and hands its texts to its values; the number handed.
+    int Finish();
+
+    // Texts below which a batch is not handed over.
+    size_t FewestTexts = 64;
+
+private:
+    struct Batch {
+        std::vector<TKX_CalendarField *> values;
+        std::vector<QString> rtfs;
+        std::vector<QString> texts;
+        QSemaphore partsDone;
+        int parts = 0;
+    };
+    Batch m_adding;
+    std::unique_ptr<Batch> m_running;
+    std::unique_ptr<QThreadPool> m_threads;
+};

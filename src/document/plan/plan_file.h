@@ -88,10 +88,12 @@ public:
     // bytes; lines split already count as 0 bytes) are read on `workers` threads beside the
     // reading one, which adds the bars they made in the file's order: the plan is the same as
     // read by one thread. 0 workers: as many as the machine runs beside the reading thread
-    // (at most 7); below 0: none. Below about 64 MB (25,000 activities) the threads gain less
-    // than starting them costs.
+    // (at most 7; at most 3 below kBytesForAllThreads, where more batches cost more than they
+    // gain); below 0: none. Below about 8 MB (3,000 activities) the threads gain less than
+    // starting them costs.
     // A worker takes about batchLines lines at a time (whole sections; fewer are for tests).
-    static constexpr qint64 kBytesForReadingThreads = 64LL * 1024 * 1024;
+    static constexpr qint64 kBytesForReadingThreads = 8LL * 1024 * 1024;
+    static constexpr qint64 kBytesForAllThreads = 64LL * 1024 * 1024;
     static constexpr int kLinesPerBatch = 12 * 1024;
     void SetReadingThreads(int workers, qint64 leastBytes = kBytesForReadingThreads,
                            int batchLines = kLinesPerBatch);

@@ -1832,7 +1832,8 @@ bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
             HeaderKindOf(lines[line], m_sectionName) != HeaderKind::Item)
             return false;
         const int machine = std::clamp(QThread::idealThreadCount(), 1, 8);
-        const int workers = m_readingThreads > 0 ? std::min(m_readingThreads, 8) : std::max(1, machine - 1);
+        const int fitting = lines.SourceBytes() < kBytesForAllThreads ? std::min(machine - 1, 3) : machine - 1;
+        const int workers = m_readingThreads > 0 ? std::min(m_readingThreads, 8) : std::max(1, fitting);
         auto made = std::make_shared<ItemWorkers>(*this, lines, workers);
         if (!made->Running()) {
             m_readApart = false;

@@ -228,6 +228,8 @@ private:
     TKX_BarNode *m_bar = nullptr;
     TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
+    // A bar date outside the frame has widened it: the days follow once the bars are read.
+    bool m_frameGrown = false;
     int m_activeLayer = -1;
     // Column widths of [Projektkopf] by upper-case key, expanded flags by column number.
     QHash<QString, QString> m_columnWidths;

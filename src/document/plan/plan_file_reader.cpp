@@ -48,6 +48,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -710,10 +711,12 @@ void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(row).arg(FormatDateLocal(date)), 8);
     else
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;ENDDATUM;ROW=%1;DATUMENDE=%2").arg(row).arg(FormatDateLocal(date)), 9);
-    // The frame grows to take the date in; the question to the user belongs to loading.
+    // The frame grows to take the date in; the question to the user belongs to loading. Its
+    // days are built after the bars are read: a rebuild recalculates every bar, which would
+    // catch this one half read on the reading thread and whole when a worker read it.
     d.SetProjectStart(std::min(d.ProjectStart(), day));
     d.SetProjectEnd(std::max(d.ProjectEnd(), day));
-    d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+    m_frameGrown = true;
     Q_UNUSED(bar);
 }
 
@@ -1466,6 +1469,9 @@ void TKX_PlanFile::ApplyPendingDates()
     m_pendingElsewhere.clear();
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;
+    // The bars are read: a frame their dates widened gets its days before links are made.
+    if (std::exchange(m_frameGrown, false))
+        m_document.BuildDayList(m_document.ProjectStart(), m_document.ProjectEnd());
 }
 
 namespace

@@ -968,8 +968,10 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             m_bar = rowObject->Bars().back();
     }
     if (!m_bar) {
-        const bool creates =
-            folded.StartsWith("BALKEN") || (folded.StartsWith("SPALTE") && !value.trimmed().isEmpty());
+        // The day-number twins of the bar keys ("DTBalkenVom" beside "BalkenVom") create the bar
+        // as the text forms do: a section that names its dates first keeps them.
+        const bool creates = folded.StartsWith("BALKEN") || folded.StartsWith("DTBALKEN") ||
+                             (folded.StartsWith("SPALTE") && !value.trimmed().isEmpty());
         if (!creates)
             return;
         if (m_apart) {

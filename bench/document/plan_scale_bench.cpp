@@ -8,7 +8,8 @@
 // - the whole recalculation;
 // - loading the plan into memory with its dates given, and the heap that takes per bar;
 // - the children of every group, and the layer-wide link conflict test;
-// - the heap of the day list per calendar day.
+// - the heap of the day list per calendar day;
+// - the heap a generated plan file's bars take when the file is loaded in fresh memory.
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
@@ -17,12 +18,20 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/plan_file.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
+#include "example_plans.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -311,5 +320,87 @@ void BM_DayListMemory(benchmark::State &state)
     state.counters["heap_bytes_per_day"] = perDay;
 }
 BENCHMARK(BM_DayListMemory)->Unit(benchmark::kMillisecond);
+
+// ---- the heap of a loaded plan file in fresh memory -------------------------------------------
+// Objects a plan holds by the hundred thousand come from slot pools, which keep the slots a
+// freed plan leaves while another plan of the process holds slots of the same pool: a load in
+// a process that loaded a plan before reuses them, and the heap it adds undercounts what the
+// plan holds. So the load is measured in a process of its own: this program is started again
+// with kFreshLoadVariable naming the activities, builds the generated plan's file, frees the
+// plan it was built from (its slots go back with it) and loads the file once, with the reading
+// threads the program uses.
+
+const char *const kFreshLoadVariable = "KORVINA_FRESH_LOAD_ACTIVITIES";
+const QString kDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
+
+// The child's side: the heap the loaded plan holds per bar beyond the file's bytes.
+void BM_FreshLoadChild(benchmark::State &state)
+{
+    const int activities = qEnvironmentVariableIntValue(kFreshLoadVariable);
+    // Formatted texts are converted through Qt's text document, which wants a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "document_bench";
+    char *argv[] = {name, nullptr};
+    const QGuiApplication application(argc, argv);
+    QByteArray bytes;
+    {
+        ExamplePlans::TickingClock clock{EncodeDateTime(2025, 2, 3, 9, 0, 0)};
+        TKX_ClockScope clockScope{&clock};
+        TKX_BarDocument built;
+        ExamplePlans::Prepare(built, kDataFolder, 2025, 36);
+        ExamplePlans::BuildGeneratedPlan(built, activities);
+        bytes = TKX_PlanFile(built).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    }
+    double perBar = 0;
+    int bars = 0;
+    for (auto _ : state) {
+        auto document = std::make_unique<TKX_BarDocument>();
+        document->SetDataFolder(kDataFolder);
+        const size_t before = HeapInUse();
+        TKX_PlanFile(*document).ReadPlanBytes(bytes);
+        perBar = double(HeapInUse() - before) / activities;
+        bars = document->Layers().GetItem(0)->Bars().Count();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    if (bars < activities)
+        state.SkipWithError("the plan lost bars");
+    state.counters["heap_bytes_per_bar"] = perBar;
+}
+
+// Registered only in the child, so that no other run loads the plan for it.
+[[maybe_unused]] const bool kFreshLoadChildRegistered =
+    qEnvironmentVariableIsSet(kFreshLoadVariable) &&
+    benchmark::RegisterBenchmark("BM_FreshLoadChild", BM_FreshLoadChild)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The parent's side (argument: activities): the child's figure as a counter; the time is the
+// child's whole run.
+void BM_PlanFileLoadHeapFresh(benchmark::State &state)
+{
+    double perBar = -1;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kFreshLoadVariable), QString::number(state.range(0)));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("/proc/self/exe"),
+                    {QStringLiteral("--benchmark_filter=^BM_FreshLoadChild/"), QStringLiteral("--benchmark_format=json")});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput()).object()[u"benchmarks"].toArray();
+        if (runs.isEmpty() || runs[0].toObject().contains(u"error_message")) {
+            state.SkipWithError("the child process measured nothing");
+            return;
+        }
+        perBar = runs[0].toObject()[u"heap_bytes_per_bar"].toDouble(-1);
+    }
+    state.counters["heap_bytes_per_bar"] = perBar;
+}
+BENCHMARK(BM_PlanFileLoadHeapFresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

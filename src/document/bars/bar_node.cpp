@@ -42,10 +42,9 @@ void DeleteAllLinks(TKX_BarNode &bar)
 // ---- construction and destruction -----------------------------------------------------------
 
 TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
-    : m_collection(&collection), m_fieldValues(std::make_unique<TKX_CalendarFieldList>()), m_notes(this),
-      m_barTexts(this)
+    : m_collection(&collection), m_notes(this), m_barTexts(this)
 {
-    m_fieldValues->Bar = this;
+    m_fieldValues.Bar = this;
 }
 
 void TKX_BarNode::InitOwnFields()
@@ -66,8 +65,8 @@ void TKX_BarNode::InitOwnFields()
     BrushStyle = bsSolid;
     if (document) {
         Currency = document->Currency;
-        m_fieldValues->Document = document;
-        m_fieldValues->CreateFromProfile(&document->Profile());
+        m_fieldValues.Document = document;
+        m_fieldValues.CreateFromProfile(&document->Profile());
     }
     // A text for every position, with the profile's texts where it has them.
     m_barTexts.AssignWithAllPositions(document ? document->Profile().BarTexts()
@@ -198,7 +197,7 @@ TKX_ChartHost &TKX_BarNode::GetBarCalendar() const
 TKX_ProfilDef *TKX_BarNode::GetProfile() const
 {
     TKX_BarDocument *document = GetDocument();
-    return document ? &document->Profile() : m_fieldValues->Profile();
+    return document ? &document->Profile() : m_fieldValues.Profile();
 }
 
 int TKX_BarNode::GetLayerIndex() const
@@ -580,9 +579,9 @@ void TKX_BarNode::SetNodeObject(std::unique_ptr<QObject> object)
 
 void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
 {
-    m_fieldValues->Assign(source.FieldValues());
+    m_fieldValues.Assign(source.FieldValues());
     if (TKX_BarDocument *document = GetDocument())
-        m_fieldValues->Document = document;
+        m_fieldValues.Document = document;
     FixedMilestone = source.FixedMilestone;
     BrushStyle = source.BrushStyle;
     Geometry.BarRect = source.Geometry.BarRect;

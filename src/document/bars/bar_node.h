@@ -2,6 +2,7 @@
 
 #include "calendar/day_node.h"
 #include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
 #include "document/scheduling/link_type.h"
 #include "document/scheduling/move_request.h"
@@ -31,8 +32,6 @@ class TKX_BarNodeItems;
 class TKX_BarNodeSegmentList;
 class TKX_BarServices;
 class TKX_BarText;
-class TKX_CalendarField;
-class TKX_CalendarFieldList;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_ChartHost;
@@ -191,7 +190,7 @@ public:
     bool IsGroupLike() const { return Kind == bkGroup || Kind == bkMulti || Kind == bkTimeSpace; }
 
     // ---- column values ----------------------------------------------------------------------
-    TKX_CalendarFieldList &FieldValues() const { return *m_fieldValues; }
+    TKX_CalendarFieldList &FieldValues() const { return m_fieldValues; }
     TKX_CalendarField *FieldByLink(int linkKind) const;
     void SetValueByLink(int linkKind, const QString &text);
     void SetActivityText(const QString &text);
@@ -525,8 +524,8 @@ private:
     qint32 m_firstRegisteredDay = 1;
     qint32 m_lastRegisteredDay = 0;
     quint64 m_dayStamp = 0;
-    std::unique_ptr<TKX_CalendarFieldList> m_fieldValues;
-    // Held in the bar itself: every bar has both, and a plan has bars by the hundred thousand.
+    // Held in the bar itself: every bar has these, and a plan has bars by the hundred thousand.
+    mutable TKX_CalendarFieldList m_fieldValues;
     mutable TKX_NoteList m_notes;
     mutable TKX_BarTextList m_barTexts;
     QObject *m_nodeObject = nullptr;

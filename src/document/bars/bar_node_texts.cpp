@@ -13,7 +13,7 @@ void TKX_BarNode::GetBarTextValue(const TKX_BarText &barText, QString &text) con
     if (!document || !document->ShowBarTexts())
         return;
     const QString &name = barText.FieldName();
-    const TKX_CalendarField *value = name.isEmpty() ? nullptr : m_fieldValues->FindByName(name);
+    const TKX_CalendarField *value = name.isEmpty() ? nullptr : m_fieldValues.FindByName(name);
     const TKX_ProfilField *column = name.isEmpty() ? nullptr : document->Profile().FindByIntName(name);
     if (value || column)
         FormatFieldValue(value, column, QString(), text);

@@ -12,7 +12,7 @@
 
 TKX_CalendarField *TKX_BarNode::FieldByLink(int linkKind) const
 {
-    return m_fieldValues->FindByType(linkKind);
+    return m_fieldValues.FindByType(linkKind);
 }
 
 void TKX_BarNode::SetValueByLink(int linkKind, const QString &text)
@@ -141,10 +141,10 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
 
 QString TKX_BarNode::GetCaption() const
 {
-    const int count = m_fieldValues->Count();
+    const int count = m_fieldValues.Count();
     std::vector<QString> entries(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const TKX_CalendarField *value = m_fieldValues->At(i);
+        const TKX_CalendarField *value = m_fieldValues.At(i);
         if (!value->GetInCaption())
             continue;
         const int slot = value->GetCaptionIndex();

@@ -1311,19 +1311,32 @@ void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lin
 namespace
 {
 
-// True when a column value as the line holds it changes on reading: it holds a line-break mark,
-// or the font name "MS Sans Serif" (in any case as Qt folds it), which reads as "Arial".
-bool NeedsDecoding(QStringView value)
+// What reading a column value as the line holds it changes: nothing; only every "|" into a
+// line break (no backslash stands before a "|"); or more (escaped marks, the font name
+// "MS Sans Serif" in any case as Qt folds it, which reads as "Arial").
+enum class ValueDecoding { None, LineBreaks, Full };
+
+ValueDecoding DecodingOf(QStringView value)
 {
     static constexpr QStringView kOldFont = u"MS Sans Serif";
+    ValueDecoding found = ValueDecoding::None;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value[i].unicode();
-        if (c == kLineBreakBar.front().unicode())
-            return true;
-        if ((c == u'M' || c == u'm') && value.sliced(i).startsWith(kOldFont, Qt::CaseInsensitive))
-            return true;
+        if (c == kLineBreakBar.front().unicode()) {
+            if (i > 0 && value[i - 1] == u'\\')
+                return ValueDecoding::Full;
+            found = ValueDecoding::LineBreaks;
+        } else if ((c == u'M' || c == u'm') && value.sliced(i).startsWith(kOldFont, Qt::CaseInsensitive)) {
+            return ValueDecoding::Full;
+        }
     }
-    return false;
+    return found;
+}
+
+// True when a column value as the line holds it changes on reading.
+bool NeedsDecoding(QStringView value)
+{
+    return DecodingOf(value) != ValueDecoding::None;
 }
 
 } // namespace
@@ -1338,7 +1351,12 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringVie
     const QStringView trimmed = rawValue.trimmed();
     QString decoded;
     QStringView value = trimmed;
-    if (NeedsDecoding(trimmed)) {
+    const ValueDecoding decoding = DecodingOf(trimmed);
+    // Formatted text kept as the file stores it takes every "|" as a line break itself: when
+    // decoding would change no more, it is kept from the line without a decoded copy.
+    const bool keptAsStored = decoding == ValueDecoding::LineBreaks && trimmed.startsWith(u"{\\rtf") &&
+                              TKX_CalendarField::IsStoredRtf(trimmed);
+    if (decoding != ValueDecoding::None && !keptAsStored) {
         decoded = DecodeLineText(trimmed.toString());
         decoded.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
         value = decoded;

@@ -68,6 +68,9 @@ TEST(PlanColumnValuesTest, ValuesReadToTheirTextsFontAndKind)
         {"empty", "", "", "", "", 0, 0},
         {"formatted text", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Sans Serif;}}|\\f0\\fs16 Eins\\par|}",
          "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\r\n\\f0\\fs16 Eins\\par\r\n}", "Eins", "Arial", 8, 6},
+        {"formatted text with line break marks alone",
+         "  {\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tahoma;}}|\\f0 Zwei\\par|}|",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n\\f0 Zwei\\par\r\n}\r\n", "Zwei", "Arial", 8, 6},
         {"formatted text with an escaped mark", "{\\rtf1\\ansi a\\|b\\par}", "{\\rtf1\\ansi a\r\nb\\par}",
          "ab", "Arial", 8, 6},
     };

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 // The texts a plain value does not keep: for formatted text what it shows; for a value whose
@@ -48,26 +49,26 @@ QString OneLine(const QString &text)
     return result.trimmed();
 }
 
-// The value as one line (OneLine); a short line the same as one made shortly before shares its
-// characters with it: dates, times and small numbers repeat from bar to bar.
-QString SharedLine(QStringView text)
+// The text as one line (OneLine); a short line the same as one made before on this thread
+// shares its characters with it: dates, times and small numbers repeat from bar to bar, and a
+// plan's values hold each of them once instead of once per bar. own: the text as a string of
+// its own, taken as it stands when it is a line already (no copy is made of it).
+QString SharedLine(QStringView text, const QString *own = nullptr)
 {
     constexpr qsizetype kShort = 12;
-    constexpr int kKept = 8;
+    // Lines are kept by their hash: a line keeps its place while other lines come and go.
+    constexpr size_t kKept = 256;
     if (text.contains(u'\r'))
-        return OneLine(text.toString());
+        return OneLine(own ? *own : text.toString());
     const QStringView line = text.trimmed();
+    const bool whole = own && line.size() == own->size();
     if (line.size() > kShort || line.isEmpty())
-        return line.toString();
-    thread_local QString kept[kKept];
-    thread_local int next = 0;
-    for (const QString &known : kept)
-        if (known == line)
-            return known;
-    QString &slot = kept[next];
-    next = (next + 1) % kKept;
-    slot = line.toString();
-    return slot;
+        return whole ? *own : line.toString();
+    thread_local std::array<QString, kKept> kept;
+    QString &known = kept[qHash(line) & (kKept - 1)];
+    if (known != line)
+        known = whole ? *own : line.toString();
+    return known;
 }
 
 // True when the text begins, after blanks and control characters, with "{\rtf" (LooksLikeRtf).
@@ -512,6 +513,8 @@ void TKX_CalendarField::SetValue(const QString &value)
         ClearTexts();
         return;
     }
+    if (m_dataType != 6 && StoreTagged(value))
+        return;
     TKX_FontTag tag;
     ParseFontTag(value, tag);
     if (tag.PlainText.isEmpty()) {
@@ -539,21 +542,8 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
 {
     m_state &= ~kPending;
     Changed();
-    if (m_dataType != 6) {
-        // A text with its own complete font tag, as this program writes it: the tag is read
-        // once (what SetValue and Refresh would do in two passes), and a tag the same as the
-        // one read before is not read again.
-        const qsizetype start = value.lastIndexOf(u"{FONT");
-        if (start > 0) {
-            const TKX_ValueFontRef *font = TagFont(value.sliced(start));
-            const QStringView plain = value.first(start);
-            if (font) {
-                m_font = *font;
-                StorePlain(SharedLine(plain));
-                return;
-            }
-        }
-    }
+    if (m_dataType != 6 && StoreTagged(value))
+        return;
     if (m_dataType != 6 || !IsStoredRtf(value)) {
         SetValue(value.toString());
         return;
@@ -564,6 +554,19 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
     FreeExtra();
     StoreRtf(value);
     m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
+}
+
+bool TKX_CalendarField::StoreTagged(QStringView value)
+{
+    const qsizetype start = value.lastIndexOf(u"{FONT");
+    if (start <= 0)
+        return false;
+    const TKX_ValueFontRef *font = TagFont(value.sliced(start));
+    if (!font)
+        return false;
+    m_font = *font;
+    StorePlain(SharedLine(value.first(start)));
+    return true;
 }
 
 bool TKX_CalendarField::IsStoredRtf(QStringView value)
@@ -815,7 +818,7 @@ bool TKX_CalendarField::SetMadeText(const QString &text)
     if (text.isEmpty())
         ClearTexts();
     else
-        StorePlain(OneLine(text));
+        StorePlain(SharedLine(text, &text));
     return true;
 }
 

@@ -57,6 +57,13 @@ TEST(CalendarFieldTest, PlainValuesAreStoredWithTheirFontTag)
          QStringLiteral("a b{FONT ;Arial;9;255;fsBold,fsUnderline}"), QStringLiteral("a b")},
         {"empty clears", QString(), QString(), QString()},
         {"only a tag clears", QStringLiteral("{FONT ;Arial;8;0;}"), QString(), QString()},
+        {"a tag without a name keeps the font's name", QStringLiteral("Kies{FONT ;;10;0;}"),
+         QStringLiteral("Kies{FONT ;Arial;10;0;}"), QStringLiteral("Kies")},
+        {"blanks and a line break around a tagged text",
+         QStringLiteral("  a\r\nb  {FONT ;Tahoma;8;0;fsItalic}"),
+         QStringLiteral("a b{FONT ;Tahoma;8;0;fsItalic}"), QStringLiteral("a b")},
+        {"an earlier tag is text", QStringLiteral("x{FONT y{FONT ;Arial;7;0;}"),
+         QStringLiteral("x{FONT y{FONT ;Arial;7;0;}"), QStringLiteral("x{FONT y")},
     };
     for (const Case &c : cases) {
         value.SetValue(c.input);
@@ -394,6 +401,36 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 TEST(CalendarFieldTest, AValueIsSmall)
 {
     EXPECT_LE(sizeof(TKX_CalendarField), 48u);
+}
+
+// Short texts (dates, times, small numbers) that values take again are held once, whichever way
+// they are set, also with other texts between them; longer texts are each the value's own.
+TEST(CalendarFieldTest, ValuesOfTheSameShortTextShareItsCharacters)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2", "Spalte3", "Spalte4"});
+    TKX_CalendarFieldList first;
+    TKX_CalendarFieldList second;
+    first.CreateFromProfile(&profile);
+    second.CreateFromProfile(&profile);
+    const QString tag = QStringLiteral("{FONT ;Arial;8;0;}");
+    const QString longText = QStringLiteral("Bodenplatte betonieren");
+    first.At(0)->SetStoredValue(QStringLiteral("08.01.2025") + tag);
+    first.At(1)->SetValue(QStringLiteral("  17:00 ") + tag);
+    first.At(2)->SetStoredValue(longText + tag);
+    first.At(3)->SetValue(QStringLiteral("51") + tag);
+    for (const char *other : {"1", "2", "09.01.2025", "18:00"})
+        second.At(3)->SetStoredValue(QString::fromLatin1(other) + tag);
+    second.At(0)->SetValue(QStringLiteral("08.01.2025") + tag);
+    second.At(1)->SetStoredValue(QStringLiteral("17:00") + tag);
+    second.At(2)->SetStoredValue(longText + tag);
+    ASSERT_TRUE(second.At(3)->SetMadeText(QStringLiteral("51")));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(second.At(i)->PlainText(), first.At(i)->PlainText());
+        EXPECT_EQ(second.At(i)->Value(), first.At(i)->Value());
+        EXPECT_EQ(second.At(i)->PlainText().constData() == first.At(i)->PlainText().constData(), i != 2);
+    }
 }
 
 } // namespace

@@ -124,29 +124,39 @@ Agreement AgreeAsKept(QStringView stored, QStringView kept)
     return at;
 }
 
-// The font of a font tag ("{FONT ;Arial;8;0;}" and what follows it) that names a font and
-// whose size and colour are numbers; null for any other tag. The tags read last are kept with
-// their fonts: the values of a plan carry a handful of tags, each many thousand times.
-const TKX_ValueFontRef *TagFont(QStringView tag)
+// A font tag read ("{FONT ;Arial;8;0;}" and what follows it, as ParseFontTag reads it): the font
+// of a tag that names one; for a tag without a name its size, colour and style.
+struct ReadTag {
+    TKX_ValueFontRef font;
+    int size = 0;
+    TColor color = 0;
+    int style = 0;
+};
+
+// The tag read; null for a tag whose size or colour is no number. The tags read last are kept:
+// the values of a plan carry a handful of tags, each many thousand times.
+const ReadTag *ReadFontTag(QStringView tag)
 {
     struct Known {
         QString tag;
-        TKX_ValueFontRef font;
+        ReadTag read;
     };
-    constexpr int kKept = 4;
+    constexpr int kKept = 8;
     thread_local Known known[kKept];
     thread_local int next = 0;
     for (const Known &k : known)
         if (!k.tag.isEmpty() && k.tag == tag)
-            return &k.font;
+            return &k.read;
     TKX_FontTag parts;
-    if (!ParseFontTag(tag.toString(), parts) || parts.FontName.isEmpty())
+    if (!ParseFontTag(tag.toString(), parts))
         return nullptr;
     Known &slot = known[next];
     next = (next + 1) % kKept;
     slot.tag = tag.toString();
-    slot.font = TKX_ValueFontRef::Of(parts.FontName, parts.Size, parts.Color, parts.Style);
-    return &slot.font;
+    slot.read = {parts.FontName.isEmpty() ? TKX_ValueFontRef()
+                                          : TKX_ValueFontRef::Of(parts.FontName, parts.Size, parts.Color, parts.Style),
+                 parts.Size, parts.Color, parts.Style};
+    return &slot.read;
 }
 
 // The text followed by the tag, in a string exactly as long as both.
@@ -561,10 +571,17 @@ bool TKX_CalendarField::StoreTagged(QStringView value)
     const qsizetype start = value.lastIndexOf(u"{FONT");
     if (start <= 0)
         return false;
-    const TKX_ValueFontRef *font = TagFont(value.sliced(start));
-    if (!font)
+    const ReadTag *tag = ReadFontTag(value.sliced(start));
+    if (!tag)
         return false;
-    m_font = *font;
+    if (!tag->font.Name().isEmpty()) {
+        m_font = tag->font;
+    } else {
+        // A tag without a name gives size, colour and style to the value's own font name, or
+        // to the default font's when the value has none.
+        TakeDefaultFont();
+        TakeTagFont(QString(), tag->size, tag->color, tag->style);
+    }
     StorePlain(SharedLine(value.first(start)));
     return true;
 }

@@ -170,8 +170,8 @@ private:
     // Stores a plain value: its one-line text, stored with the value's own tag.
     void StorePlain(const QString &plainText);
 
-    // A plain text with its own complete font tag after it, as this program writes it: the tag
-    // is read once (what SetValue and Refresh would do in two passes), and a tag the same as one
+    // A plain text with a font tag after it that reads (as this program writes them): the tag is
+    // read once (what SetValue and Refresh would do in two passes), and a tag the same as one
     // read shortly before is not read again. False, with nothing changed, for any other text.
     bool StoreTagged(QStringView value);
     // Stores the three texts exactly as given (the font is the value's already).

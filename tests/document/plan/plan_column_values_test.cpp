@@ -64,6 +64,8 @@ TEST(PlanColumnValuesTest, ValuesReadToTheirTextsFontAndKind)
         {"an earlier tag is text", "x{FONT y{FONT ;Arial;7;0;}", "x{FONT y{FONT ;Arial;7;0;}", "x{FONT y",
          "Arial", 7, 0},
         {"no tag takes the default font", "Sand", "Sand{FONT ;Arial;8;0;}", "Sand", "Arial", 8, 0},
+        {"a tag without a name takes the default font's name", "Kies{FONT ;;9;0;fsBold}",
+         "Kies{FONT ;Arial;9;0;fsBold}", "Kies", "Arial", 9, 0},
         {"only a tag is empty", "{FONT ;Arial;8;0;}", "", "", "", 0, 0},
         {"empty", "", "", "", "", 0, 0},
         {"formatted text", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Sans Serif;}}|\\f0\\fs16 Eins\\par|}",

@@ -48,6 +48,18 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
         return false;
     };
 
+    const bool walkForward = !bar->IsGroupLike() && bar->Collection().DirectChildren(bar).empty();
+    // Nothing leaves bar nor a group it belongs to (the usual case while a plan is read, its
+    // links in the order of their predecessors): no chain starts from it, and the forward walk
+    // would run out at once.
+    if (walkForward) {
+        bool nothingLeaves = true;
+        for (const TKX_BarNode *node = bar; node && nothingLeaves; node = node->ParentBar)
+            nothingLeaves = (node != bar && node->Kind != bkGroup) || node->OutLinks.empty();
+        if (nothingLeaves)
+            return false;
+    }
+
     // Which walk has seen a bar: one table for both, without an allocation per bar.
     constexpr quint8 kBehind = 1;
     constexpr quint8 kReached = 2;
@@ -64,7 +76,6 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
     std::vector<TKX_BarNode *> back{this};
     mark(this, kBehind);
     std::vector<const TKX_BarNode *> ahead;
-    const bool walkForward = !bar->IsGroupLike() && bar->Collection().DirectChildren(bar).empty();
     if (walkForward) {
         for (const TKX_BarNode *node = bar; node; node = node->ParentBar)
             if ((node == bar || node->Kind == bkGroup) && mark(node, kReached))

@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace
@@ -239,6 +242,76 @@ TEST_F(BarNodeTest, ReachedFromAGroupPredecessorThroughItsChild)
     links.Add(target, start);
     EXPECT_FALSE(target->IsReachedFrom(Bars().AddBar()));
     Bars().SetLinkServices(nullptr);
+}
+
+// Whether a bar is reached from another, on random links between bars in nested groups, against
+// a plain search back from the bar: reached when a chain of links leads to it from the other bar,
+// from a member of it or from a group the other bar belongs to.
+TEST_F(BarNodeTest, ReachedFromAgreesWithASearchBackOnRandomPlans)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        FakeLinkServices links;
+        Bars().SetLinkServices(&links);
+        std::vector<TKX_BarNode *> bars;
+        for (int i = 0; i < 12; ++i)
+            bars.push_back(NewBar(Day(3, 4), 1));
+        // Bars 0 to 2 are groups (2 may belong to 0); the others belong to one of them or none.
+        for (int i = 0; i < 3; ++i)
+            bars[size_t(i)]->Kind = bkGroup;
+        if (random() % 2)
+            bars[2]->ParentBar = bars[0];
+        for (size_t i = 3; i < bars.size(); ++i)
+            if (const int group = int(random() % 4); group < 3)
+                bars[i]->ParentBar = bars[size_t(group)];
+        Bars().HierarchyChanged();
+        const int count = 4 + int(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            TKX_BarNode *source = bars[random() % bars.size()];
+            TKX_BarNode *target = bars[random() % bars.size()];
+            if (source != target)
+                links.Add(source, target);
+        }
+        const auto isAbove = [](const TKX_BarNode *upper, const TKX_BarNode *lower) {
+            for (const TKX_BarNode *node = lower->ParentBar; node; node = node->ParentBar)
+                if (node == upper)
+                    return true;
+            return false;
+        };
+        for (TKX_BarNode *bar : bars)
+            for (TKX_BarNode *other : bars) {
+                if (bar == other)
+                    continue;
+                const auto standsFor = [&](const TKX_BarNode *source) {
+                    return source == other || isAbove(other, source) ||
+                           (source->Kind == bkGroup && isAbove(source, other));
+                };
+                std::vector<const TKX_BarNode *> open{bar};
+                std::set<const TKX_BarNode *> seen{bar};
+                bool expected = false;
+                while (!open.empty() && !expected) {
+                    const TKX_BarNode *node = open.back();
+                    open.pop_back();
+                    for (const TKX_LinkNode *link : node->InLinks) {
+                        const TKX_BarNode *source = FakeLinkServices::Of(*link).source;
+                        expected = expected || standsFor(source);
+                        if (seen.insert(source).second)
+                            open.push_back(source);
+                    }
+                }
+                EXPECT_EQ(bar->IsReachedFrom(other), expected)
+                    << "bar " << (std::find(bars.begin(), bars.end(), bar) - bars.begin()) << " from "
+                    << (std::find(bars.begin(), bars.end(), other) - bars.begin());
+            }
+        Bars().SetLinkServices(nullptr);
+        for (TKX_BarNode *bar : bars) {
+            bar->InLinks.clear();
+            bar->OutLinks.clear();
+            bar->ParentBar = nullptr;
+        }
+        Bars().ClearBars();
+    }
 }
 
 TEST_F(BarNodeTest, BuffersAreTheLeastFloatInDays)

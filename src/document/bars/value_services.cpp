@@ -22,10 +22,10 @@
 #include "foundation/prompt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <system_error>
 
 namespace
@@ -59,35 +59,48 @@ bool OnlyNumberFields(const QString &pattern, QLatin1StringView letters)
 }
 
 // What the texts of a bar's core values depend on beside the values themselves: the locale's
-// short date and time patterns and its separators. The stamp names one state of them (per
-// thread); 0 when the texts depend on more (names of days or months, a 12-hour marker).
+// short date and time patterns and its separators.
+struct TextFormats {
+    QString shortDate;
+    QString shortTime;
+    QChar dateSeparator;
+    QChar timeSeparator;
+    QChar decimalSeparator;
+    bool operator==(const TextFormats &) const = default;
+};
+
+// The stamp naming one state of the formats, the same on every thread (keys made on a worker
+// thread or a writing thread hold on the thread that shows the texts); 0 when the texts depend
+// on more (names of days or months, a 12-hour marker).
 quint64 FormatStamp()
 {
     struct Seen {
         bool valid = false;
-        QString shortDate;
-        QString shortTime;
-        QChar dateSeparator;
-        QChar timeSeparator;
-        QChar decimalSeparator;
+        TextFormats formats;
         quint64 stamp = 0;
     };
-    static std::atomic<quint64> issued{0};
     thread_local Seen seen;
     const TKX_LocaleSettings &settings = LocaleSettings();
-    if (seen.valid && settings.DateSeparator == seen.dateSeparator &&
-        settings.TimeSeparator == seen.timeSeparator && settings.DecimalSeparator == seen.decimalSeparator &&
-        settings.ShortDateFormat == seen.shortDate && settings.ShortTimeFormat == seen.shortTime)
+    TextFormats now{settings.ShortDateFormat, settings.ShortTimeFormat, settings.DateSeparator,
+                    settings.TimeSeparator, settings.DecimalSeparator};
+    if (seen.valid && now == seen.formats)
         return seen.stamp;
     seen.valid = true;
-    seen.shortDate = settings.ShortDateFormat;
-    seen.shortTime = settings.ShortTimeFormat;
-    seen.dateSeparator = settings.DateSeparator;
-    seen.timeSeparator = settings.TimeSeparator;
-    seen.decimalSeparator = settings.DecimalSeparator;
-    const bool numbersOnly = OnlyNumberFields(settings.ShortDateFormat, QLatin1StringView("dmy")) &&
-                             OnlyNumberFields(settings.ShortTimeFormat, QLatin1StringView("hnmsz"));
-    seen.stamp = numbersOnly ? ++issued : 0;
+    const bool numbersOnly = OnlyNumberFields(now.shortDate, QLatin1StringView("dmy")) &&
+                             OnlyNumberFields(now.shortTime, QLatin1StringView("hnmsz"));
+    seen.stamp = 0;
+    if (numbersOnly) {
+        // The states seen so far, each named by its place: few (a program changes its formats
+        // rarely), so that a look through them is cheap.
+        static std::mutex mutex;
+        static std::vector<TextFormats> known;
+        std::lock_guard<std::mutex> guard(mutex);
+        auto it = std::find(known.begin(), known.end(), now);
+        if (it == known.end())
+            it = known.insert(known.end(), now);
+        seen.stamp = quint64(it - known.begin()) + 1;
+    }
+    seen.formats = std::move(now);
     return seen.stamp;
 }
 

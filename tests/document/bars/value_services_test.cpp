@@ -8,6 +8,7 @@
 #include "foundation/locale_settings.h"
 
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -108,6 +109,28 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
     // An empty text column stays empty and takes no font.
     EXPECT_TRUE(value(blkActivity).isEmpty());
     EXPECT_TRUE(bar->FieldByLink(blkActivity)->FontName().isEmpty());
+}
+
+// The key of a bar's texts names the same formats on every thread: texts brought up to date on
+// one thread are known to be made on another.
+TEST_F(ValueServicesTest, FormatsStampIsTheSameOnEveryThread)
+{
+    TKX_LocaleSettings &settings = LocaleSettings();
+    const TKX_LocaleSettings saved = settings;
+    const quint64 here = TKX_ValueServices::FormatsStamp();
+    ASSERT_NE(here, 0u);
+    quint64 there = 0;
+    std::thread([&there] { there = TKX_ValueServices::FormatsStamp(); }).join();
+    EXPECT_EQ(there, here);
+    // Other formats have another stamp, and the first formats their first one again.
+    settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    const quint64 other = TKX_ValueServices::FormatsStamp();
+    EXPECT_NE(other, here);
+    EXPECT_NE(other, 0u);
+    std::thread([&there] { there = TKX_ValueServices::FormatsStamp(); }).join();
+    EXPECT_EQ(there, other);
+    settings = saved;
+    EXPECT_EQ(TKX_ValueServices::FormatsStamp(), here);
 }
 
 // A bar whose values were brought up to date is not marked again until a value or the bar

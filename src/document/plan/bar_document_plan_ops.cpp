@@ -172,8 +172,15 @@ void TKX_BarDocument::Recalculate(bool fromFile)
 
             TKX_ValueServices::UpdateBarFieldTexts(*bar, formats);
 
-            if (bar->ParentBar)
-                items.TakeChildrenSpan(bar->ParentBar);
+            if (TKX_BarNode *parent = bar->ParentBar) {
+                const TDateTime start = parent->StartDate;
+                const TDateTime end = parent->EndDate;
+                items.TakeChildrenSpan(parent);
+                // The span the parent takes from its children shows in its values, also when
+                // they were brought up to date already.
+                if (parent->StartDate != start || parent->EndDate != end)
+                    TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
+            }
             if (bar->StartDate == 0 && bar->EndDate == 0)
                 bar->Kind = bkUndated;
             if (hasDays && bar->StartDate > 0 && bar->EndDate > 0)

@@ -4,6 +4,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/profiles/profil_def.h"
+#include "foundation/date_format.h"
 
 namespace
 {
@@ -74,6 +75,30 @@ TEST_F(PlanOperationsTest, RecalculateGivesANewGroupItsRealDuration)
     // The children stay where they were.
     EXPECT_DOUBLE_EQ(first->StartDate, Start(3, 5));
     EXPECT_DOUBLE_EQ(second->EndDate, End(3, 13));
+}
+
+// A group whose values were brought up to date and shown before shows the span it takes from
+// its children in the next recalculation.
+TEST_F(PlanOperationsTest, RecalculateShowsTheSpanAGroupTakesFromItsChildren)
+{
+    m_document.Profile().AddField(
+        {.Name = QStringLiteral("von"), .Position = -1, .Length = 10, .Link = blkStartDate, .AutoSize = true});
+    m_document.Profile().AddField(
+        {.Name = QStringLiteral("bis"), .Position = -1, .Length = 10, .Link = blkEndDate, .AutoSize = true});
+    TKX_BarNode *parent = NewBar(Start(3, 4), 1);
+    TKX_BarNode *child = NewBar(Start(3, 5), 2);
+    child->ParentBar = parent;
+    parent->Kind = bkGroup;
+    m_document.Recalculate(false);
+    ASSERT_DOUBLE_EQ(parent->StartDate, Start(3, 5));
+    EXPECT_EQ(parent->FieldByLink(blkStartDate)->PlainText(), DateToStr(Start(3, 5)));
+    // The child moves past its setters; the group's texts are known to be made already.
+    child->StartDate = Start(3, 11);
+    child->EndDate = End(3, 12);
+    m_document.Recalculate(false);
+    EXPECT_DOUBLE_EQ(parent->StartDate, Start(3, 11));
+    EXPECT_EQ(parent->FieldByLink(blkStartDate)->PlainText(), DateToStr(Start(3, 11)));
+    EXPECT_EQ(parent->FieldByLink(blkEndDate)->PlainText(), DateToStr(End(3, 12)));
 }
 
 TEST_F(PlanOperationsTest, RecalculateStretchesBarsToWholeDaysOnlyWithLinks)

@@ -1670,9 +1670,11 @@ public:
     ItemWorkers(TKX_PlanFile &reader, const Lines &lines, int workers)
         : m_lines(lines), m_batchLines(std::size_t(reader.m_batchLines))
     {
+        const quint64 textFormats = TKX_ValueServices::FormatsStamp();
         for (int i = 0; i < workers; ++i) {
             auto apart = std::make_unique<TKX_PlanFile>(reader.m_document);
             apart->m_apart = true;
+            apart->m_textFormats = textFormats;
             apart->m_version = reader.m_version;
             apart->m_dateFormat = reader.m_dateFormat;
             apart->m_headerDone = true;
@@ -2007,6 +2009,10 @@ void TKX_PlanFile::CloseGroupApart()
             m_group->pending = *it;
             m_pendingElsewhere.erase(it);
         }
+        // Its values' texts are made here, once, instead of on the reading thread and again
+        // when they are first shown.
+        if (!m_group->fallback)
+            TKX_ValueServices::MakeBarFieldTexts(*bar, m_textFormats);
     }
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;

@@ -133,6 +133,90 @@ TEST_F(ValueServicesTest, FormatsStampIsTheSameOnEveryThread)
     EXPECT_EQ(TKX_ValueServices::FormatsStamp(), here);
 }
 
+// Texts made at once for a bar read on a worker thread are those an update makes when they are
+// read, whatever the values held before; they stay known to be made, so that the recalculation
+// leaves them, and a later change of the bar still shows on the next update.
+TEST_F(ValueServicesTest, TextsMadeAtOnceAreThoseAnUpdateMakes)
+{
+    const std::pair<const char *, int> columns[] = {{"von", blkStartDate}, {"Ist", blkActualStart},
+                                                    {"Dauer", blkDuration}, {"Kosten", blkCosts},
+                                                    {"Koordination", blkCoordination}, {"Text", blkActivity}};
+    for (const auto &[name, link] : columns)
+        AddColumn(QString::fromLatin1(name), link);
+    AddColumn(QStringLiteral("Notiz"), 0, 6);
+    const struct {
+        const char *what;
+        std::function<void(TKX_BarNode &)> prepare;
+    } cases[] = {
+        {"values as the setters leave them", [](TKX_BarNode &) {}},
+        {"texts of a file in the values' fonts",
+         [](TKX_BarNode &bar) {
+             bar.FieldByLink(blkStartDate)->SetStoredValue(QStringLiteral("04.03.2024"));
+             bar.FieldByLink(blkDuration)->SetStoredValue(QStringLiteral("3"));
+         }},
+        {"texts that differ, in fonts of their own",
+         [](TKX_BarNode &bar) {
+             bar.FieldByLink(blkStartDate)->SetStoredValue(QStringLiteral("01.01.2000{FONT ;Courier;9;255;fsBold}"));
+             bar.FieldByLink(blkCosts)->SetStoredValue(QStringLiteral("alt{FONT ;Arial;7;0;}"));
+         }},
+        {"own texts where no core value is",
+         [](TKX_BarNode &bar) {
+             bar.FieldByLink(blkActualStart)->SetStoredValue(QStringLiteral("offen"));
+             bar.FieldByLink(blkCoordination)->SetStoredValue(QStringLiteral("K1{FONT ;Arial;8;0;}"));
+             bar.SetActivityText(QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
+             bar.FieldValues().At(bar.FieldValues().Count() - 1)->SetStoredValue(QStringLiteral("zwei|Zeilen"));
+         }},
+        {"a coordination text", [](TKX_BarNode &bar) { bar.CoordinationText = QStringLiteral("K2"); }},
+    };
+    const auto texts = [](const TKX_BarNode &bar) {
+        QStringList all;
+        for (int i = 0; i < bar.FieldValues().Count(); ++i)
+            all << bar.FieldValues().At(i)->Value() << bar.FieldValues().At(i)->PlainText();
+        return all.join(QLatin1Char('|')).toStdString();
+    };
+    // As a file's values come: each in a font of its own.
+    const auto withFonts = [](TKX_BarNode &bar) {
+        for (int i = 0; i < bar.FieldValues().Count(); ++i)
+            bar.FieldValues().At(i)->SetFont(QStringLiteral("Arial"), 8, 0, 0);
+    };
+    for (const auto &c : cases) {
+        TKX_BarNode *updated = NewBar(Day(3, 4, 8), 3);
+        TKX_BarNode *made = NewBar(Day(3, 4, 8), 3);
+        for (TKX_BarNode *bar : {updated, made}) {
+            bar->Costs = 1234.5;
+            withFonts(*bar);
+            c.prepare(*bar);
+        }
+        TKX_ValueServices::UpdateBarFieldTexts(*updated);
+        TKX_ValueServices::MakeBarFieldTexts(*made, TKX_ValueServices::FormatsStamp());
+        const quint64 key = TKX_ValueServices::CoreTextsKey(*made);
+        EXPECT_EQ(made->FieldValues().MadeTextsKey(), key) << c.what;
+        // Made already: a start written past the setters is not shown until the next update.
+        const TDateTime start = made->StartDate;
+        made->StartDate = Day(3, 6, 8);
+        EXPECT_EQ(made->FieldByLink(blkStartDate)->PlainText(), DateToStr(start)) << c.what;
+        made->StartDate = start;
+        EXPECT_EQ(texts(*made), texts(*updated)) << c.what;
+        EXPECT_EQ(made->FieldValues().MadeTextsKey(), key) << c.what;
+        made->Costs = 7;
+        TKX_ValueServices::UpdateBarFieldTexts(*made);
+        EXPECT_EQ(made->FieldByLink(blkCosts)->PlainText(), QStringLiteral("7")) << c.what;
+    }
+    // Without a formats stamp, and for a bar with a value without font (it takes the document's
+    // default font), nothing is made nor known: the next update marks the texts.
+    for (const bool stamp : {false, true}) {
+        TKX_BarNode *bar = NewBar(Day(3, 4, 8), 3);
+        withFonts(*bar);
+        if (stamp)
+            bar->FieldByLink(blkCosts)->SetFont(QString(), 8, 0, 0);
+        TKX_ValueServices::MakeBarFieldTexts(*bar, stamp ? TKX_ValueServices::FormatsStamp() : 0);
+        EXPECT_EQ(bar->FieldValues().MadeTextsKey(), 0u) << stamp;
+        bar->StartDate = Day(3, 6, 8);
+        TKX_ValueServices::UpdateBarFieldTexts(*bar);
+        EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), DateToStr(Day(3, 6, 8))) << stamp;
+    }
+}
+
 // A bar whose values were brought up to date is not marked again until a value or the bar
 // changes; whatever changes, the next update shows the bar's values.
 TEST_F(ValueServicesTest, MadeTextsAreKnownUntilAValueOrTheBarChanges)

@@ -1,4 +1,10 @@
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file.h"
 #include "foundation/clock.h"
@@ -35,6 +41,7 @@ struct Read {
     QByteArray version30;
     QByteArray version20;
     QStringList errors;
+    QStringList shown; // every value's text as the table shows it, before anything is saved
     qsizetype barsApart = 0;
 };
 
@@ -55,6 +62,10 @@ Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFi
     }
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         read.errors << document.LoadingErrors().GetItem(i)->Text;
+    for (const auto &layer : document.Layers())
+        for (const auto &bar : layer->Bars())
+            for (int i = 0; i < bar->FieldValues().Count(); ++i)
+                read.shown << bar->FieldValues().At(i)->PlainText();
     read.version30 = TKX_PlanFile(document).WritePlanBytes(kType, false);
     read.version20 = TKX_PlanFile(document).WritePlanBytes(kType, true);
     return read;
@@ -88,6 +99,7 @@ qsizetype ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what
         EXPECT_TRUE(threads.version30 == alone.version30) << where;
         EXPECT_TRUE(threads.version20 == alone.version20) << where;
         EXPECT_EQ(threads.errors, alone.errors) << where;
+        EXPECT_EQ(threads.shown, alone.shown) << where;
         apart = std::max(apart, threads.barsApart);
     }
     return apart;

@@ -2,6 +2,7 @@
 
 #include "document/bars/calendar_field.h"
 #include "foundation/rtf_reader.h"
+#include "platform/helped_parts.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -12,8 +13,8 @@ TKX_FormattedTextsAhead::TKX_FormattedTextsAhead() = default;
 
 TKX_FormattedTextsAhead::~TKX_FormattedTextsAhead()
 {
-    if (m_running)
-        m_running->partsDone.acquire(m_running->parts);
+    // The batch goes before the pool, which would otherwise wait for every text of it.
+    m_running.reset();
 }
 
 void TKX_FormattedTextsAhead::Add(TKX_CalendarField &value)
@@ -42,20 +43,15 @@ bool TKX_FormattedTextsAhead::Start()
     if (!m_threads)
         m_threads = std::make_unique<QThreadPool>();
     m_threads->setMaxThreadCount(threads);
-    // Parts of some size, so that a thread's start pays off; the caller goes on on a core of its own.
+    // Small parts, so that the caller finishing the batch is soon done with those left; the caller
+    // goes on on a core of its own meanwhile.
     constexpr size_t kTextsPerPart = 32;
-    const size_t parts = std::max<size_t>(1, std::min(size_t(threads), count / kTextsPerPart));
     Batch *shared = batch.get();
-    for (size_t p = 0; p < parts; ++p) {
-        const size_t from = count * p / parts;
-        const size_t to = count * (p + 1) / parts;
-        m_threads->start([shared, from, to] {
-            for (size_t i = from; i < to; ++i)
+    batch->parts = std::make_unique<TKX_HelpedParts>(
+        *m_threads, threads, TKX_HelpedParts::PartsOf(count, kTextsPerPart), [shared, count](size_t part, int) {
+            for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
                 shared->texts[i] = RtfToPlainText(shared->rtfs[i]);
-            shared->partsDone.release();
         });
-    }
-    batch->parts = int(parts);
     m_running = std::move(batch);
     return true;
 }
@@ -64,7 +60,7 @@ int TKX_FormattedTextsAhead::Finish()
 {
     if (!m_running)
         return 0;
-    m_running->partsDone.acquire(m_running->parts);
+    m_running->parts->Finish();
     const std::unique_ptr<Batch> batch = std::move(m_running);
     for (size_t i = 0; i < batch->values.size(); ++i)
         batch->values[i]->TakeRtfTexts(batch->rtfs[i], batch->texts[i]);

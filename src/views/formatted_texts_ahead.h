@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSemaphore>
 #include <QString>
 
 #include <memory>
@@ -8,6 +7,7 @@
 
 class QThreadPool;
 class TKX_CalendarField;
+class TKX_HelpedParts;
 
 // Takes the shown texts of formatted values out of their RTF on other threads, a batch ahead of
 // the code that reads them: the caller adds the values it will read next, starts the batch, goes
@@ -15,11 +15,12 @@ class TKX_CalendarField;
 // made from a copy of its RTF alone, so the threads touch no value; the texts are handed to the
 // values on the caller's thread, in the order they were added. A value whose RTF changed in
 // between makes its texts itself when asked, so what the values show never depends on timing.
+// Finishing does the texts no thread has begun on the caller's thread.
 class TKX_FormattedTextsAhead
 {
 public:
     TKX_FormattedTextsAhead();
-    // Waits for a batch still being made.
+    // Waits for the texts of a batch being made; texts not begun are left to their values.
     ~TKX_FormattedTextsAhead();
     TKX_FormattedTextsAhead(const TKX_FormattedTextsAhead &) = delete;
     TKX_FormattedTextsAhead &operator=(const TKX_FormattedTextsAhead &) = delete;
@@ -30,7 +31,8 @@ public:
     // before. A batch too small to pay for handing it over is left to the values themselves
     // (false).
     bool Start();
-    // Waits for the batch started last and hands its texts to its values; the number handed.
+    // Makes the texts of the batch started last that no thread has begun, waits for the others
+    // and hands them to their values; the number handed.
     int Finish();
 
     // Texts below which a batch is not handed over.
@@ -41,8 +43,8 @@ private:
         std::vector<TKX_CalendarField *> values;
         std::vector<QString> rtfs;
         std::vector<QString> texts;
-        QSemaphore partsDone;
-        int parts = 0;
+        // Declared last: it ends first, before the texts its threads write.
+        std::unique_ptr<TKX_HelpedParts> parts;
     };
     Batch m_adding;
     std::unique_ptr<Batch> m_running;

@@ -1,6 +1,7 @@
 #include "platform/ui/string_grid.h"
 
 #include "platform/grid_rich_text_codec.h"
+#include "platform/helped_parts.h"
 #include "platform/text_run_layout.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "platform/ui/grid_rich_edit.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSemaphore>
 #include <QStyle>
 #include <QTextDocument>
 #include <QThread>
@@ -92,7 +92,9 @@ TKX_StringGrid::TKX_StringGrid(QWidget *parent) : QAbstractScrollArea(parent)
 TKX_StringGrid::~TKX_StringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TKX_StringGrid::FocusChanged);
-    // The measuring threads read the codec, which may go before the grid.
+    // The measuring threads read the codec, which may go before the grid: texts not begun are
+    // left, those being measured waited for.
+    m_richBatch.reset();
     if (m_measureThreads)
         m_measureThreads->waitForDone();
 }
@@ -1189,22 +1191,24 @@ TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text,
 struct TKX_StringGrid::RichBatch {
     const TKX_GridRichTextCodec *codec = nullptr;
     QFont font;
+    // The font each thread measures in: the grid's own for the caller, copies that share
+    // nothing with it for the pool's threads.
+    std::vector<QFont> fonts;
     std::vector<QString> texts;
     std::vector<RichMeasure> measures;
     std::vector<char> measured;
-    // One release per part measured. Waiting for the pool instead would end its threads, and
-    // each new thread looks its fonts up anew.
-    QSemaphore partsDone;
-    int parts = 0;
+    // Declared last: it ends first, before the measures its threads write. Its threads stay in
+    // the grid's pool: ending them would make each new thread look its fonts up anew.
+    std::unique_ptr<TKX_HelpedParts> parts;
 };
 
 void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
 {
     TakeRichMeasures();
     // Starting threads pays for a good number of texts only; the caller goes on on a core of
-    // its own.
+    // its own, and takes the texts left when it wants the measures.
     constexpr size_t kFewTexts = 64;
-    constexpr size_t kTextsPerThread = 32;
+    constexpr size_t kTextsPerPart = 32;
     const int threads = QThread::idealThreadCount() - 1;
     if (!m_codec || threads < 1 || texts.size() < kFewTexts)
         return;
@@ -1217,21 +1221,20 @@ void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
     const size_t count = batch->texts.size();
     batch->measures.resize(count);
     batch->measured.assign(count, 0);
+    const size_t parts = TKX_HelpedParts::PartsOf(count, kTextsPerPart);
+    batch->fonts.push_back(batch->font);
+    for (size_t t = 0; t < std::min(size_t(threads), parts); ++t)
+        batch->fonts.push_back(UnsharedFont(batch->font));
     if (!m_measureThreads)
         m_measureThreads = std::make_unique<QThreadPool>();
     m_measureThreads->setMaxThreadCount(threads);
-    const size_t parts = std::min(size_t(threads), count / kTextsPerThread);
     RichBatch *shared = batch.get();
-    for (size_t p = 0; p < parts; ++p) {
-        const size_t from = count * p / parts;
-        const size_t to = count * (p + 1) / parts;
-        m_measureThreads->start([shared, from, to, font = UnsharedFont(font())] {
-            for (size_t i = from; i < to; ++i)
+    batch->parts = std::make_unique<TKX_HelpedParts>(
+        *m_measureThreads, threads, parts, [shared, count](size_t part, int runner) {
+            const QFont &font = shared->fonts[size_t(runner)];
+            for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
                 shared->measured[i] = MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
-            shared->partsDone.release();
         });
-    }
-    batch->parts = int(parts);
     m_richBatch = std::move(batch);
 }
 
@@ -1244,7 +1247,7 @@ int TKX_StringGrid::TakeRichMeasures()
 {
     if (!m_richBatch)
         return 0;
-    m_richBatch->partsDone.acquire(m_richBatch->parts);
+    m_richBatch->parts->Finish();
     const std::unique_ptr<RichBatch> batch = std::move(m_richBatch);
     // Measured in another font or by another codec than the grid's now: of no use.
     if (batch->codec != m_codec || batch->font != font())
@@ -1337,9 +1340,64 @@ void TKX_StringGrid::AutoSizeCol(int col, int lastRow, bool growOnly)
     if (lastRow < 0 || lastRow >= RowCount())
         lastRow = RowCount() - 1;
     int width = growOnly ? ColWidths(col) : 0;
-    for (int row = 0; row <= lastRow; ++row)
-        width = std::max(width, CellNeededWidth(col, row));
+    if (col < m_fixedCols)
+        width = std::max(width, FixedColNeededWidth(col, lastRow));
+    else
+        for (int row = 0; row <= lastRow; ++row)
+            width = std::max(width, CellNeededWidth(col, row));
     SetColWidths(col, width);
+}
+
+int TKX_StringGrid::FixedColNeededWidth(int col, int lastRow) const
+{
+    // A fixed column's texts (the row numbers of a table) seldom repeat, so no width is kept for
+    // them: a long column's plain texts are measured on the pool's threads, each with a font of
+    // its own, the caller taking parts too. The widest is the widest whoever measured it;
+    // formatted texts are measured here, where their measures are kept.
+    constexpr int kRowsPerPart = 1024;
+    const int threads = QThread::idealThreadCount() - 1;
+    const size_t rows = size_t(lastRow + 1);
+    if (threads < 1 || rows < 4 * size_t(kRowsPerPart)) {
+        int width = 0;
+        for (int row = 0; row <= lastRow; ++row)
+            width = std::max(width, CellNeededWidth(col, row));
+        return width;
+    }
+    const size_t parts = TKX_HelpedParts::PartsOf(rows, kRowsPerPart);
+    std::vector<QFont> fonts{m_fixedFont};
+    for (size_t t = 0; t < std::min(size_t(threads), parts); ++t)
+        fonts.push_back(UnsharedFont(m_fixedFont));
+    std::vector<int> widths(parts, 0);
+    std::vector<std::vector<int>> richRows(parts);
+    const size_t realCol = size_t(m_displayToReal[size_t(col)]);
+    if (!m_measureThreads)
+        m_measureThreads = std::make_unique<QThreadPool>();
+    m_measureThreads->setMaxThreadCount(threads);
+    TKX_HelpedParts measuring(*m_measureThreads, threads, parts, [&](size_t part, int runner) {
+        const QFontMetrics metrics(fonts[size_t(runner)]);
+        const int from = int(part) * kRowsPerPart;
+        const int to = std::min(lastRow, from + kRowsPerPart - 1);
+        int width = 0;
+        for (int row = from; row <= to; ++row) {
+            const std::vector<QString> &texts = m_cells[size_t(row)];
+            if (realCol >= texts.size())
+                continue;
+            const QString &text = texts[realCol];
+            if (IsRich(text))
+                richRows[part].push_back(row);
+            else
+                width = std::max(width, PlainWidth(text, metrics));
+        }
+        widths[part] = width;
+    });
+    measuring.Finish();
+    int width = 0;
+    for (size_t part = 0; part < parts; ++part) {
+        for (int row : richRows[part])
+            width = std::max(width, CellNeededWidth(col, row));
+        width = std::max(width, widths[part] + 2 * GridLineWidth() + 4);
+    }
+    return width;
 }
 
 // ---- rows and columns as a whole ---------------------------------------------------------------

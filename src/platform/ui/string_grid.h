@@ -436,6 +436,8 @@ private:
     // thread with a font of the thread's own.
     static bool MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
                            RichMeasure &measure);
+    // The width the widest of a fixed column's rows 0 through lastRow needs (see CellNeededWidth).
+    int FixedColNeededWidth(int col, int lastRow) const;
     // How many measures of texts the grid keeps before it drops them all.
     qsizetype MeasuresKept() const;
     // Keeps a text's measures, dropping all now and then (see MeasureRich).
@@ -485,7 +487,7 @@ private:
     // so that they are waited for before it goes).
     struct RichBatch;
     std::unique_ptr<RichBatch> m_richBatch;
-    std::unique_ptr<QThreadPool> m_measureThreads;
+    mutable std::unique_ptr<QThreadPool> m_measureThreads;
 
     int m_col = 1;
     int m_row = 1;

@@ -524,6 +524,65 @@ TEST_F(StringGridTest, AutoSizeFitsTheWidestTextUpToTheLimitRow)
     EXPECT_EQ(grid.FirstWordWidth(3, 2), metrics.horizontalAdvance("a") + 5);
 }
 
+// A long fixed column (the row numbers of a large table) is measured on several threads: its
+// width is that of its widest cell measured on the spot, wherever that cell lies and whatever
+// it holds, down to the limit row.
+TEST_F(StringGridTest, ALongFixedColumnFitsItsWidestCellAsMeasuredOnTheSpot)
+{
+    HtmlCodec codec;
+    grid.SetRichTextCodec(&codec);
+    QFont fixed = grid.font();
+    fixed.setPointSize(fixed.pointSize() + 3);
+    grid.SetFixedFont(fixed);
+    const int rows = 9000;
+    grid.SetRowCount(rows);
+    auto numberOf = [](int row) {
+        return row % 7 == 0 ? QStringLiteral("%1.%2.%3").arg(row / 49).arg(row / 7 % 7).arg(row % 11) : QString::number(row);
+    };
+    struct Case {
+        const char *what;
+        int row;
+        QString text;
+        int lastRow;
+    };
+    const QString longPlain = QStringLiteral("1.2.3.4.5.6.7.8.9.10");
+    const QString rich = HtmlCodec::Marker + "<span style='font-size:30pt'>Groß 12.4</span>";
+    const std::vector<Case> cases{
+        {"numbers alone", -1, QString(), -1},
+        {"the widest in the header row", 0, longPlain + " Nr.", -1},
+        {"the widest in the last row", rows - 1, longPlain, -1},
+        {"the widest on two lines", 5000, "1\r\n" + longPlain + "1", -1},
+        {"the widest formatted", 6001, rich, -1},
+        {"the widest behind the limit row", 8800, longPlain + longPlain, 8000},
+        {"an empty column", -2, QString(), -1},
+    };
+    const QFontMetrics metrics(fixed);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row = 0; row < rows; ++row)
+            grid.SetCells(0, row, c.row == -2 ? QString() : numberOf(row));
+        if (c.row >= 0)
+            grid.SetCells(0, c.row, c.text);
+        int widest = 0;
+        const int last = c.lastRow < 0 ? rows - 1 : c.lastRow;
+        for (int row = 0; row <= last; ++row)
+            widest = std::max(widest, grid.CellNeededWidth(0, row));
+        grid.AutoSizeCol(0, c.lastRow);
+        EXPECT_EQ(grid.ColWidths(0), widest);
+        if (c.row == rows - 1) {
+            EXPECT_EQ(widest, metrics.horizontalAdvance(longPlain) + 6);
+        }
+        if (c.row == -2) {
+            EXPECT_EQ(widest, 6);
+        }
+    }
+    // Growing only keeps a wider column.
+    grid.SetColWidths(0, 900);
+    grid.AutoSizeCol(0, -1, true);
+    EXPECT_EQ(grid.ColWidths(0), 900);
+    grid.SetRichTextCodec(nullptr);
+}
+
 // A formatted text laid out in a fresh document: its widest line with the document's default
 // margin, and its height at a wrapping width without margin.
 int DirectIdealWidth(const HtmlCodec &codec, const QString &text, const QFont &font)

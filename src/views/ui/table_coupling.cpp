@@ -9,6 +9,7 @@
 #include "calendar/day_node.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
@@ -63,6 +64,48 @@ public:
 
 private:
     TKX_AdvStringGrid &m_grid;
+};
+
+// The value of a bar that holds its row number: the first whose profile column is of that kind,
+// as the bar's FieldByLink finds it. A value's column is the one at its index in its list's
+// profile, so the columns of that kind are picked from each profile once, and a bar whose
+// profile has none is not looked through.
+class RowNumberValues
+{
+public:
+    TKX_CalendarField *Of(const TKX_BarNode &bar)
+    {
+        const TKX_CalendarFieldList &values = bar.FieldValues();
+        if (values.Profile() != m_profile || !m_taken)
+            Take(values.Profile());
+        if (!m_any)
+            return nullptr;
+        for (int i = 0; i < values.Count(); ++i) {
+            TKX_CalendarField *value = values.At(i);
+            if (value->FieldIndex >= 0 && size_t(value->FieldIndex) < m_ofKind.size() && m_ofKind[size_t(value->FieldIndex)])
+                return value;
+        }
+        return nullptr;
+    }
+
+private:
+    void Take(const TKX_ProfilDef *profile)
+    {
+        m_taken = true;
+        m_profile = profile;
+        m_ofKind.assign(profile ? size_t(profile->Count()) : 0, 0);
+        m_any = false;
+        for (size_t i = 0; i < m_ofKind.size(); ++i) {
+            const TKX_ProfilField *column = profile->GetField(int(i));
+            m_ofKind[i] = column && column->Link() == kRowNumberColumn;
+            m_any = m_any || m_ofKind[i];
+        }
+    }
+
+    bool m_taken = false;
+    const TKX_ProfilDef *m_profile = nullptr;
+    std::vector<char> m_ofKind;
+    bool m_any = false;
 };
 
 int RowRangeEntry(const QString &text)
@@ -729,6 +772,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         }
         numbers.emplace(*active);
     }
+    RowNumberValues rowNumberValues;
     int running = 1;
     for (int r = 1; r <= document->RowCount() && m_chart.RowNumbering().ByBars; ++r, n += v) {
         TKX_CalendarRow *row = active->GetRow(r);
@@ -754,7 +798,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         if (m_grid->AllCells(0, n).isEmpty())
             m_grid->SetAllCells(0, n, QString::number(running++));
         if (found)
-            if (TKX_CalendarField *value = found->FieldByLink(kRowNumberColumn))
+            if (TKX_CalendarField *value = rowNumberValues.Of(*found))
                 value->SetValue(m_grid->AllCells(0, n));
     }
     m_chart.PaintBox()->update();

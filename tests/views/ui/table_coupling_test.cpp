@@ -149,6 +149,38 @@ TEST_F(TableCoupling, RowNumbers)
     EXPECT_EQ(m_grid.AllCells(0, 1), QString());
 }
 
+// A bar's row-number value holds the number its row shows: the first value of that kind, the
+// second is left alone; a bar shown in a row of its own and its group both.
+TEST_F(TableCoupling, RowNumberValuesHoldTheNumbersShown)
+{
+    constexpr int kRowNumberKind = 43;
+    const QString first = AddColumn(QStringLiteral("Nr"), kRowNumberKind, kText)->IntName();
+    const QString second = AddColumn(QStringLiteral("Nr2"), kRowNumberKind, kText)->IntName();
+    ASSERT_NE(first.compare(second, Qt::CaseInsensitive), 0);
+    TKX_BarNode *group = Activity(1, QStringLiteral("Rohbau"), Day(3, 4), 5);
+    group->Kind = bkGroup;
+    std::vector<TKX_BarNode *> bars{group};
+    for (int row : {2, 3})
+        bars.push_back(Activity(row, QStringLiteral("Teil"), Day(3, 4), 5));
+    bars[1]->SetParentBar(group);
+    bars[2]->SetParentBar(group);
+    bars.push_back(Activity(4, QStringLiteral("Dach"), Day(3, 11), 2));
+    m_chart.HierarchicalNumberingOn = true;
+    Rebuild();
+    const int v = m_document.Layers().GetVisibleCount();
+    const std::vector<QString> shown{QStringLiteral("1"), QStringLiteral("1.1"), QStringLiteral("1.2"), QStringLiteral("2")};
+    for (size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_grid.AllCells(0, 1 + int(i) * v), shown[i]);
+        const TKX_CalendarField *firstValue = bars[i]->FieldValues().FindByName(first);
+        const TKX_CalendarField *secondValue = bars[i]->FieldValues().FindByName(second);
+        ASSERT_TRUE(firstValue && secondValue);
+        EXPECT_EQ(bars[i]->FieldByLink(kRowNumberKind), firstValue);
+        EXPECT_EQ(firstValue->GetText(), shown[i]);
+        EXPECT_EQ(secondValue->GetText(), QString());
+    }
+}
+
 TEST_F(TableCoupling, APendingRowRangeRebuildsOnlyItsRows)
 {
     m_document.SetRowCount(30);

@@ -1229,11 +1229,15 @@ void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
         m_measureThreads = std::make_unique<QThreadPool>();
     m_measureThreads->setMaxThreadCount(threads);
     RichBatch *shared = batch.get();
+    // The caller, which may read the kept measures, passes over the texts measured already: their
+    // measures are kept as they are anyway.
+    const QHash<QString, RichMeasure> &kept = m_richMeasures;
     batch->parts = std::make_unique<TKX_HelpedParts>(
-        *m_measureThreads, threads, parts, [shared, count](size_t part, int runner) {
+        *m_measureThreads, threads, parts, [shared, count, &kept](size_t part, int runner) {
             const QFont &font = shared->fonts[size_t(runner)];
             for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
-                shared->measured[i] = MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
+                if (runner != 0 || !kept.contains(shared->texts[i]))
+                    shared->measured[i] = MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
         });
     m_richBatch = std::move(batch);
 }

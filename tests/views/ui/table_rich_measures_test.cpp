@@ -146,9 +146,15 @@ TEST(TableRichMeasures, TextsMeasuredAheadOnOtherThreadsMeasureAsOnTheSpot)
     ahead.SetRichTextCodec(&codec);
     ahead.BeginRichMeasures(std::vector<QString>(texts.cbegin(), texts.cend()));
     const int kept = ahead.TakeRichMeasures();
-    if (QThread::idealThreadCount() > 1)
+    if (QThread::idealThreadCount() > 1) {
         EXPECT_GE(kept, 200) << "the texts of one run were measured ahead";
+    }
     EXPECT_EQ(ahead.TakeRichMeasures(), 0) << "nothing left";
+    EXPECT_EQ(MeasuresOf(ahead, texts), expected);
+    // A batch of texts measured already, taken at once (the caller passing over what it has
+    // kept), leaves every measure as it was, wrapped heights included.
+    ahead.BeginRichMeasures(std::vector<QString>(texts.cbegin(), texts.cend()));
+    EXPECT_EQ(ahead.TakeRichMeasures(), 0);
     EXPECT_EQ(MeasuresOf(ahead, texts), expected);
 
     TKX_AdvStringGrid larger;

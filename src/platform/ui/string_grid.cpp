@@ -33,7 +33,15 @@ const TKX_GridRichTextCodec &PlainCodec()
 
 int FirstWordAdvance(const QString &plain, const QFontMetrics &metrics)
 {
-    return metrics.horizontalAdvance(plain.section(u' ', 0, 0, QString::SectionSkipEmpty)) + 5;
+    // The first word between blanks (leading blanks skipped), taken out without splitting the
+    // whole text into words.
+    qsizetype start = 0;
+    while (start < plain.size() && plain[start] == u' ')
+        ++start;
+    qsizetype end = plain.indexOf(u' ', start);
+    if (end < 0)
+        end = plain.size();
+    return metrics.horizontalAdvance(start == 0 && end == plain.size() ? plain : plain.mid(start, end - start)) + 5;
 }
 
 // The widest line of a plain text.

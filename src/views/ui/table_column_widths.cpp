@@ -67,9 +67,11 @@ void TKX_TableCoupling::TakeDigitWidths()
 {
     // Formatted-text columns without a digit width take the largest average font size of their
     // values once; doing it per fitted cell would walk every bar for every cell.
+    if (m_digitWidthsTaken)
+        return;
     TKX_BarDocument *document = Document();
     TKX_CalendarLayer *active = ActiveLayer();
-    if (m_digitWidthsTaken || !document || !active)
+    if (!document || !active)
         return;
     m_digitWidthsTaken = true;
     const TKX_ProfilDef &profile = document->Profile();

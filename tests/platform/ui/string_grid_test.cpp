@@ -524,6 +524,26 @@ TEST_F(StringGridTest, AutoSizeFitsTheWidestTextUpToTheLimitRow)
     EXPECT_EQ(grid.FirstWordWidth(3, 2), metrics.horizontalAdvance("a") + 5);
 }
 
+// A plain cell's first word is the text up to its first blank after any leading blanks.
+TEST_F(StringGridTest, FirstWordOfAPlainCell)
+{
+    const QFontMetrics metrics(grid.font());
+    const std::vector<std::pair<QString, QString>> cases{
+        {"Wand putzen", "Wand"},
+        {"   Wand  putzen", "Wand"},
+        {"Wandputz", "Wandputz"},
+        {"Öl-Wanne\tmit Tab", "Öl-Wanne\tmit"},
+        {"", ""},
+        {"    ", ""},
+        {"a  b", "a"},
+    };
+    for (const auto &[text, word] : cases) {
+        grid.SetCells(2, 3, text);
+        EXPECT_EQ(grid.FirstWordWidth(2, 3), metrics.horizontalAdvance(word) + 5) << text.toStdString();
+        EXPECT_EQ(word, text.section(u' ', 0, 0, QString::SectionSkipEmpty)) << text.toStdString();
+    }
+}
+
 // A long fixed column (the row numbers of a large table) is measured on several threads: its
 // width is that of its widest cell measured on the spot, wherever that cell lies and whatever
 // it holds, down to the limit row.

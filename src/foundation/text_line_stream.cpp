@@ -211,19 +211,26 @@ void TKX_TextLineStream::Fill(Block &block, const char *bytes, qsizetype size)
     }
     char16_t *text = block.text.get();
     block.lines.clear();
+    block.brackets.clear();
     // The block begins at a line's start and ends at a line end or the end of the bytes, so its
-    // lines are exactly those of the whole text there.
+    // lines are exactly those of the whole text there. Section headers are noted on the way: the
+    // line's first byte is at hand here (only "[" decodes to "[").
     qsizetype start = 0;
+    const auto addLine = [&](qsizetype contentEnd) {
+        if (contentEnd > start && bytes[start] == '[')
+            block.brackets.push_back(std::uint32_t(block.lines.size()));
+        block.lines.emplace_back(text + start, contentEnd - start);
+    };
     for (qsizetype piece = 0; piece < size; piece += kPiece) {
         const qsizetype pieceEnd = std::min(piece + kPiece, size);
         DecodeWindows1252Into(bytes + piece, pieceEnd - piece, text + piece);
         ForEachLineEnd(bytes, piece, pieceEnd, size, [&](qsizetype at, qsizetype contentEnd) {
-            block.lines.emplace_back(text + start, contentEnd - start);
+            addLine(contentEnd);
             start = at + 1;
         });
     }
     if (start < size)
-        block.lines.emplace_back(text + start, size - start);
+        addLine(size);
 }
 
 bool TKX_TextLineStream::FillNext(Block &block, std::size_t firstLine) const
@@ -311,12 +318,51 @@ bool TKX_TextLineStream::Fetch(std::size_t index) const
 
 QStringView TKX_TextLineStream::Older(std::size_t index) const
 {
+    const Block *block = BlockOf(index);
+    return block ? block->lines[index - block->firstLine] : QStringView();
+}
+
+const TKX_TextLineStream::Block *TKX_TextLineStream::BlockOf(std::size_t index) const
+{
+    if (!m_reading.empty() && index >= m_reading.back()->firstLine)
+        return index < m_linesFetched ? m_reading.back().get() : nullptr;
     // Lines that are not the newest block's are mostly the oldest one's: a reader that looks
     // ahead (and holds many blocks for it) reads from the front.
     for (const std::unique_ptr<Block> &block : m_reading)
         if (index < block->firstLine + block->lines.size())
-            return index >= block->firstLine ? block->lines[index - block->firstLine] : QStringView();
-    return {};
+            return index >= block->firstLine ? block.get() : nullptr;
+    return nullptr;
+}
+
+std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t limit) const
+{
+    if (!m_streaming) {
+        for (; index < limit; ++index)
+            if (index >= m_whole.size() || m_whole[index].startsWith(u'['))
+                return index;
+        return limit;
+    }
+    while (index < limit) {
+        const Block *block = Has(index) ? BlockOf(index) : nullptr;
+        if (!block)
+            return index;
+        const auto from = std::uint32_t(index - block->firstLine);
+        const auto it = std::lower_bound(block->brackets.begin(), block->brackets.end(), from);
+        if (it != block->brackets.end())
+            return std::min(limit, block->firstLine + *it);
+        index = block->firstLine + block->lines.size();
+    }
+    return limit;
+}
+
+std::span<const QStringView> TKX_TextLineStream::LinesFrom(std::size_t index) const
+{
+    if (!m_streaming)
+        return index < m_whole.size() ? std::span(m_whole.begin() + index, m_whole.end()) : std::span<const QStringView>();
+    const Block *block = BlockOf(index);
+    if (!block)
+        return {};
+    return std::span(block->lines).subspan(index - block->firstLine);
 }
 
 void TKX_TextLineStream::ReleaseBefore(std::size_t index) const

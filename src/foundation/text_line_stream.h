@@ -8,10 +8,12 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -56,6 +58,14 @@ public:
         if (index >= m_oldestEnd)
             ReleaseBefore(index);
     }
+    // The first line from index on, before limit, that begins with "[" (a section header of the
+    // program's files); limit when there is none, or the number of lines when the text ends
+    // before (Has denies it then). Fetches the blocks up to it; a streamed text finds the lines
+    // in a list its decoding made, without looking at the others.
+    std::size_t NextBracketLine(std::size_t index, std::size_t limit) const;
+    // The lines from index (for which Has answered true) to the end of its block. They stay
+    // where they are until they are released, so that other threads may read them meanwhile.
+    std::span<const QStringView> LinesFrom(std::size_t index) const;
     // The size of the bytes the text is decoded from (of the file when it was opened); 0 for
     // lines split already.
     qint64 SourceBytes() const { return m_sourceBytes; }
@@ -71,6 +81,7 @@ private:
         std::unique_ptr<char16_t[]> text;
         std::size_t capacity = 0;
         std::vector<QStringView> lines;
+        std::vector<std::uint32_t> brackets; // its lines (from firstLine) that begin with "["
     };
 
     TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes);
@@ -85,6 +96,8 @@ private:
     std::unique_ptr<Block> TakeFreeBlock() const;
     bool Fetch(std::size_t index) const;
     QStringView Older(std::size_t index) const;
+    // The block that holds a fetched line not yet released.
+    const Block *BlockOf(std::size_t index) const;
     void ReleaseBefore(std::size_t index) const;
     // Notes where the newest and the oldest block the reader holds lie.
     void BlocksChanged() const;

@@ -147,3 +147,51 @@ TEST(TextLineStream, AFileIsReadBlockByBlockIntoTheLinesOfItsBytes)
     EXPECT_EQ(TKX_TextLineStream::FromWindows1252File(dir.filePath(QStringLiteral("missing.kvd"))), nullptr);
     EXPECT_EQ(TKX_TextLineStream::FromWindows1252File(dir.path()), nullptr);
 }
+
+TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
+{
+    // Lines beginning with "[" now and then, also "[" elsewhere in a line and lines of "[" alone;
+    // every kind of line end, blocks from one byte on.
+    std::mt19937 random(31);
+    QByteArray bytes;
+    const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned kind = random() % 7;
+        bytes += kind == 0 ? QByteArray("[Item") + QByteArray::number(i) + "_0]" : kind == 1 ? QByteArray("[")
+                 : kind == 2                                                  ? QByteArray(" [no] header")
+                                                                              : QByteArray("Key=a[b]");
+        bytes += ends[random() % 4];
+    }
+    bytes += "[last";
+    const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+    const std::size_t count = std::size_t(expected.size());
+    const auto nextBracket = [&expected, count](std::size_t index, std::size_t limit) {
+        for (; index < limit; ++index)
+            if (index >= count || expected[qsizetype(index)].startsWith(QLatin1Char('[')))
+                return index;
+        return limit;
+    };
+    TKX_TextLineStream whole(TKX_TextLines::FromLines(expected));
+    for (const std::size_t blockBytes : {1u, 7u, 300u, 4096u}) {
+        const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
+        // The reader's way: forward, looking ahead, releasing what lies behind.
+        for (std::size_t index = 0; index < count; index += 1 + random() % 5) {
+            stream->Release(index);
+            for (const TKX_TextLineStream *lines : {static_cast<const TKX_TextLineStream *>(stream.get()), &static_cast<const TKX_TextLineStream &>(whole)}) {
+                for (const std::size_t ahead : {std::size_t(0), std::size_t(1), std::size_t(40), count}) {
+                    ASSERT_EQ(lines->NextBracketLine(index, index + ahead), nextBracket(index, index + ahead))
+                        << blockBytes << " at " << index << " ahead " << ahead;
+                }
+                ASSERT_TRUE(lines->Has(index));
+                const std::span<const QStringView> span = lines->LinesFrom(index);
+                ASSERT_FALSE(span.empty());
+                ASSERT_LE(index + span.size(), count);
+                for (std::size_t i = 0; i < span.size(); i += 1 + span.size() / 4)
+                    ASSERT_EQ(span[i], expected[qsizetype(index + i)]) << blockBytes << " at " << index + i;
+                ASSERT_EQ(span.back(), expected[qsizetype(index + span.size() - 1)]);
+            }
+        }
+        EXPECT_EQ(stream->NextBracketLine(count, count + 10), count);
+        EXPECT_FALSE(stream->Has(count));
+    }
+}

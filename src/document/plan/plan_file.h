@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,8 @@ public:
                            int batchLines = kLinesPerBatch);
     // The bars of the last read that were made on another thread.
     qsizetype BarsReadApart() const { return m_barsReadApart; }
+    // The link records of the last read that were read on another thread.
+    qsizetype LinksReadApart() const { return m_linksReadApart; }
 
     // ---- line functions (key and value of a line: TKX_PlanHeader::KeyOfLine, ValueOfLine) ----
     // The index-th run of decimal digits (from 0) before the closing "]", -1 when there is none.
@@ -152,6 +155,11 @@ private:
     void ReadItemKey(QStringView key, QStringView value, const Lines *lines = nullptr, int *next = nullptr);
     void ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringView value);
     void ReadLinkRecord(const Lines &lines, int &next);
+    struct LinkRecord;
+    // Reads a line of a link record into it; true when the line ends the record (its LinkTyp).
+    static bool ReadLinkLine(QStringView line, LinkRecord &record);
+    static bool EndsLinkRecord(QStringView line);
+    void MakeLink(const LinkRecord &record);
     void ApplyPendingDates();
     TKX_BarNode *SideSectionBar(const QString &section) const;
     struct PendingDates;
@@ -162,15 +170,24 @@ private:
     TDateTime ParseDate(QStringView text) const;
     void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
 
-    // Reading bar sections on other threads (SetReadingThreads). A worker is a reader of its
-    // own (m_apart) that reads a run of bar sections into groups: a bar made apart with what it
-    // did to the document kept as records; the reading thread adds the bars in file order and
-    // applies the records, or reads a group's lines itself where it cannot take it as made.
-    class ItemWorkers;
+    // Reading bar sections and link records on other threads (SetReadingThreads). A worker is a
+    // reader of its own (m_apart) that reads a run of bar sections into groups: a bar made apart
+    // with what it did to the document kept as records; the reading thread adds the bars in file
+    // order and applies the records, or reads a group's lines itself where it cannot take it as
+    // made. Link records are read apart into LinkRecords, which the reading thread makes into
+    // links in the file's order. Workers get the lines as spans of the stream's blocks.
+    class ReadingWorkers;
     struct ItemGroup;
     struct ItemRecord;
-    void ReadItemsApart(const QStringView *lines, std::size_t first, std::size_t count,
-                        std::vector<ItemGroup> &groups, std::vector<ItemRecord> &records);
+    using LineSpans = std::span<const std::span<const QStringView>>;
+    void ReadItemsApart(LineSpans lines, std::size_t first, std::vector<ItemGroup> &groups,
+                        std::vector<ItemRecord> &records);
+    static void ReadLinkRecordsApart(LineSpans lines, std::vector<LinkRecord> &records, qint64 &bytes);
+    // Starts the workers for this read; false when it is not read apart.
+    bool StartWorkers(const Lines &lines);
+    // The link records from the line on up to the next section header, read apart; false to
+    // read them here.
+    bool TakeLinkRecords(const Lines &lines, int &next);
     void CloseGroupApart();
     void RecordApart(ItemRecord record);
     bool NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const;
@@ -253,8 +270,9 @@ private:
     qint64 m_readingLeastBytes = kBytesForReadingThreads;
     int m_batchLines = kLinesPerBatch;
     bool m_readApart = false; // this read may use workers
-    std::shared_ptr<ItemWorkers> m_workers;
+    std::shared_ptr<ReadingWorkers> m_workers;
     qsizetype m_barsReadApart = 0;
+    qsizetype m_linksReadApart = 0;
     // Set on a worker's own reader: the group its lines go into.
     bool m_apart = false;
     // The reading thread's formats stamp, which a worker makes the texts of its bars' values by.

@@ -218,6 +218,7 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     m_document.Layers().BeginUpdate();
     m_readApart = m_readingThreads >= 0 && lines.SourceBytes() >= m_readingLeastBytes;
     m_barsReadApart = 0;
+    m_linksReadApart = 0;
     int next = 0;
     while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next))) {
         // The lines before this one are read; those after it that a section's reader takes
@@ -245,7 +246,9 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
         }
         if (m_section == Section::LinkTable) {
             --next; // the record reader takes its first line again
-            ReadLinkRecord(lines, next);
+            m_bytes -= line.size() + 2;
+            if (!m_readApart || !TakeLinkRecords(lines, next))
+                ReadLinkRecord(lines, next);
             continue;
         }
         if (m_section == Section::BarText) {
@@ -1528,19 +1531,92 @@ LinkKey LinkKeyOf(const TKX_LineKey &key)
 
 } // namespace
 
-void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
-{
+// A link record as its lines give it; the link is made from it in the file's order.
+struct TKX_PlanFile::LinkRecord {
     int fromRow = 0;
     int toRow = 0;
-    int layerIndex = 0;
+    int layer = 0;
     int wait = 0;
-    TKX_DurationType durationType = TKX_DurationType::WorkingDays;
-    TColor color = -1;
-    TKX_LinkType type = ltNone;
-    int conTypeFrom = 0;
-    int conTypeTo = 0;
     int conValueFrom = 0;
     int conValueTo = 0;
+    TColor color = -1;
+    TKX_DurationType durationType = TKX_DurationType::WorkingDays;
+    TKX_LinkType type = ltNone;
+    quint8 conTypeFrom = 0;
+    quint8 conTypeTo = 0;
+};
+
+namespace
+{
+
+// The meaning of a line of a link record, and its value.
+LinkKey LinkKeyOfLine(QStringView line, QStringView &value)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return LinkKey::None; // no key (also an empty line)
+    value = line.sliced(equals + 1);
+    return LinkKeyOf(TKX_LineKey(line.first(equals).trimmed()));
+}
+
+} // namespace
+
+bool TKX_PlanFile::ReadLinkLine(QStringView line, LinkRecord &record)
+{
+    QStringView valueText;
+    const LinkKey name = LinkKeyOfLine(line, valueText);
+    if (name == LinkKey::None)
+        return false;
+    const int value = Int(valueText, 0);
+    switch (name) {
+    case LinkKey::From:
+        record.fromRow = value;
+        break;
+    case LinkKey::To:
+        record.toRow = value;
+        break;
+    case LinkKey::Wait:
+        record.wait = value;
+        break;
+    case LinkKey::ConTypeFrom:
+        record.conTypeFrom = quint8(Code(valueText, 2));
+        break;
+    case LinkKey::ConTypeTo:
+        record.conTypeTo = quint8(Code(valueText, 2));
+        break;
+    case LinkKey::ConValueFrom:
+        record.conValueFrom = value;
+        break;
+    case LinkKey::ConValueTo:
+        record.conValueTo = value;
+        break;
+    case LinkKey::DurationType:
+        record.durationType = DurationTypeCode(valueText);
+        break;
+    case LinkKey::Layer:
+        record.layer = value;
+        break;
+    case LinkKey::Color:
+        record.color = value;
+        break;
+    case LinkKey::Type:
+        record.type = LinkTypeOf(FileCodeToLinkType(value));
+        return true;
+    case LinkKey::None:
+        break;
+    }
+    return false;
+}
+
+bool TKX_PlanFile::EndsLinkRecord(QStringView line)
+{
+    QStringView value;
+    return LinkKeyOfLine(line, value) == LinkKey::Type;
+}
+
+void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
+{
+    LinkRecord record;
     // The record runs up to its LinkTyp key, the next section header or the end of the file.
     while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next))) {
         const QStringView line = lines[size_t(next)];
@@ -1548,76 +1624,54 @@ void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
             break;
         ++next;
         m_bytes += line.size() + 2;
-        if (line.trimmed().isEmpty())
-            continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const TKX_LineKey key(equals < 0 ? QStringView() : line.first(equals).trimmed());
-        const QStringView valueText = equals < 0 ? QStringView() : line.sliced(equals + 1);
-        const LinkKey name = LinkKeyOf(key);
-        if (name == LinkKey::None)
-            continue;
-        const int value = Int(valueText, 0);
-        switch (name) {
-        case LinkKey::From:
-            fromRow = value;
-            break;
-        case LinkKey::To:
-            toRow = value;
-            break;
-        case LinkKey::Wait:
-            wait = value;
-            break;
-        case LinkKey::ConTypeFrom:
-            conTypeFrom = Code(valueText, 2);
-            break;
-        case LinkKey::ConTypeTo:
-            conTypeTo = Code(valueText, 2);
-            break;
-        case LinkKey::ConValueFrom:
-            conValueFrom = value;
-            break;
-        case LinkKey::ConValueTo:
-            conValueTo = value;
-            break;
-        case LinkKey::DurationType:
-            durationType = DurationTypeCode(valueText);
-            break;
-        case LinkKey::Layer:
-            layerIndex = value;
-            break;
-        case LinkKey::Color:
-            color = value;
-            break;
-        case LinkKey::Type:
-            type = LinkTypeOf(FileCodeToLinkType(value));
-            break;
-        case LinkKey::None:
-            break;
-        }
-        if (name == LinkKey::Type)
+        if (ReadLinkLine(line, record))
             break;
     }
+    MakeLink(record);
+}
+
+void TKX_PlanFile::ReadLinkRecordsApart(std::span<const std::span<const QStringView>> lines,
+                                        std::vector<LinkRecord> &records, qint64 &bytes)
+{
+    // The lines end with a record's last line, or at the end of the link table, where a record
+    // without its LinkTyp key makes no link.
+    LinkRecord record;
+    for (const std::span<const QStringView> span : lines) {
+        for (const QStringView line : span) {
+            bytes += line.size() + 2;
+            if (!ReadLinkLine(line, record))
+                continue;
+            if (record.type != ltNone)
+                records.push_back(record);
+            record = LinkRecord();
+        }
+    }
+}
+
+void TKX_PlanFile::MakeLink(const LinkRecord &record)
+{
+    const int layerIndex = record.layer;
     const TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
-    if (!layer || layerIndex < 0 || type == ltNone)
+    if (!layer || layerIndex < 0 || record.type == ltNone)
         return;
-    TKX_BarNode *from = MainBarOf(layerIndex, fromRow);
-    TKX_BarNode *to = MainBarOf(layerIndex, toRow);
+    TKX_BarNode *from = MainBarOf(layerIndex, record.fromRow);
+    TKX_BarNode *to = MainBarOf(layerIndex, record.toRow);
     if (!from || !to || from->Kind == bkUndated || to->Kind == bkUndated || from->StartDate == 0 ||
         from->EndDate == 0)
         return;
-    if (color == -1)
-        color = layer->ColVerknuepfung;
-    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, color, true);
+    const TColor color = record.color == -1 ? layer->ColVerknuepfung : record.color;
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, color, true);
     if (!link || !link->FromBar || !link->ToBar)
         return;
-    link->BarConTypeFrom = quint8(conTypeFrom);
-    link->BarConTypeTo = quint8(conTypeTo);
-    link->SetBarConValueFrom(conValueFrom);
-    link->SetBarConValueTo(conValueTo);
-    link->SetWaitTimeType(durationType);
+    link->BarConTypeFrom = record.conTypeFrom;
+    link->BarConTypeTo = record.conTypeTo;
+    link->SetBarConValueFrom(record.conValueFrom);
+    link->SetBarConValueTo(record.conValueTo);
+    link->SetWaitTimeType(record.durationType);
     // The bars keep the dates they were saved with: the waiting time is stored as read and the
     // float is what lies between the bars beyond it, instead of pulling the successor to the
     // waiting time. A negative waiting time holds the successor without float.
+    const int wait = record.wait;
     link->WaitTime = wait;
     link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
 }
@@ -1660,14 +1714,30 @@ void TKX_PlanFile::FinishReading()
 
 // ---- bar sections on several threads -------------------------------------------------------------
 
-// The worker threads and the runs of bar sections handed to them, in batches of whole sections.
-// The reading thread hands out batches a little ahead of where it reads and takes the groups
-// of a batch once its worker is done with it. Lines of a batch stay at hand (the reader
-// releases only lines before where it reads).
-class TKX_PlanFile::ItemWorkers
+// The worker threads and the runs of bar sections or link records handed to them, in batches
+// of whole sections or records. The reading thread hands out batches a little ahead of where it
+// reads and takes the groups of a batch once its worker is done with it. Lines of a batch stay at
+// hand (the reader releases only lines before where it reads): a batch holds spans of the
+// stream's blocks, which its worker reads while the reading thread goes on.
+class TKX_PlanFile::ReadingWorkers
 {
 public:
-    ItemWorkers(TKX_PlanFile &reader, const Lines &lines, int workers)
+    struct Batch {
+        enum Kind : quint8 { Items, Links };
+        Kind kind = Items;
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::vector<std::span<const QStringView>> lines;
+        std::vector<ItemGroup> groups;
+        std::vector<ItemRecord> records;
+        std::vector<LinkRecord> links;
+        qint64 bytes = 0; // of a batch of link records
+        std::size_t cursor = 0;
+        bool done = false;
+        std::size_t worker = 0; // the one that read it
+    };
+
+    ReadingWorkers(TKX_PlanFile &reader, const Lines &lines, int workers)
         : m_lines(lines), m_batchLines(std::size_t(reader.m_batchLines))
     {
         const quint64 textFormats = TKX_ValueServices::FormatsStamp();
@@ -1684,12 +1754,12 @@ public:
         m_spent.resize(m_readers.size());
         try {
             for (std::size_t i = 0; i < m_readers.size(); ++i)
-                m_threads.emplace_back(&ItemWorkers::Work, this, i);
+                m_threads.emplace_back(&ReadingWorkers::Work, this, i);
         } catch (const std::system_error &) {
         }
         m_ahead = m_threads.size() * 3;
     }
-    ~ItemWorkers()
+    ~ReadingWorkers()
     {
         {
             std::lock_guard<std::mutex> guard(m_mutex);
@@ -1699,8 +1769,8 @@ public:
         for (std::thread &thread : m_threads)
             thread.join();
     }
-    ItemWorkers(const ItemWorkers &) = delete;
-    ItemWorkers &operator=(const ItemWorkers &) = delete;
+    ReadingWorkers(const ReadingWorkers &) = delete;
+    ReadingWorkers &operator=(const ReadingWorkers &) = delete;
 
     bool Running() const { return !m_threads.empty(); }
 
@@ -1708,19 +1778,12 @@ public:
     // its batch is read. A bar section begins a run when no batch is out.
     ItemGroup *GroupAt(std::size_t line)
     {
-        while (!m_batches.empty() && m_batches.front()->end <= line) {
-            Wait(*m_batches.front());
-            Spend(std::move(m_batches.front()));
-            m_batches.pop_front();
-        }
+        SpendBefore(line);
         if (m_batches.empty()) {
             if (HeaderKindOf(m_lines[line], m_name) != HeaderKind::Item)
                 return nullptr;
-            m_dispatchedEnd = line;
-            m_runOpen = true;
+            OpenRun(Batch::Items, line);
         }
-        while (m_runOpen && m_batches.size() < m_ahead)
-            Dispatch();
         if (m_batches.empty() || line < m_batches.front()->first)
             return nullptr;
         Batch &batch = *m_batches.front();
@@ -1736,17 +1799,42 @@ public:
         return &group;
     }
 
+    // The batch of link records that begins at the line, once it is read; null at a section
+    // header or the end of the text. A link record's line begins a run when no batch is out.
+    const Batch *LinksAt(std::size_t line)
+    {
+        SpendBefore(line);
+        if (m_batches.empty()) {
+            if (!m_lines.Has(line) || m_lines[line].startsWith(QLatin1Char('[')))
+                return nullptr;
+            OpenRun(Batch::Links, line);
+        }
+        if (m_batches.empty() || m_batches.front()->first != line || m_batches.front()->kind != Batch::Links)
+            return nullptr;
+        Wait(*m_batches.front());
+        return m_batches.front().get();
+    }
+
 private:
-    struct Batch {
-        std::size_t first = 0;
-        std::size_t end = 0;
-        std::vector<QStringView> lines;
-        std::vector<ItemGroup> groups;
-        std::vector<ItemRecord> records;
-        std::size_t cursor = 0;
-        bool done = false;
-        std::size_t worker = 0; // the one that read it
-    };
+    void SpendBefore(std::size_t line)
+    {
+        while (!m_batches.empty() && m_batches.front()->end <= line) {
+            Wait(*m_batches.front());
+            Spend(std::move(m_batches.front()));
+            m_batches.pop_front();
+        }
+        while (m_runOpen && m_batches.size() < m_ahead)
+            Dispatch();
+    }
+
+    void OpenRun(Batch::Kind kind, std::size_t line)
+    {
+        m_runKind = kind;
+        m_dispatchedEnd = line;
+        m_runOpen = true;
+        while (m_runOpen && m_batches.size() < m_ahead)
+            Dispatch();
+    }
 
     // A batch the reading thread is done with goes back to the worker that read it, which
     // frees it before it takes the next one: its blocks come from that worker's heap, and
@@ -1760,35 +1848,66 @@ private:
         m_spent[batch->worker].push_back(std::move(batch));
     }
 
-    // The next batch of the run: whole sections from where the last one ended, up to a bar
-    // section after the batch size in lines; the run ends at a section other than bar, bar-text or
-    // note sections, whose reading may change what the workers read with.
-    void Dispatch()
+    // Where the next batch of the run ends: a run of bar sections is cut at a bar section after
+    // the batch size in lines and ends at a section other than bar, bar-text or note sections,
+    // whose reading may change what the workers read with; a run of link records is cut after
+    // the record that runs over the batch size and ends at any section header. Only the section
+    // headers are looked at, and the lines where a cut falls.
+    std::size_t CutNext(std::size_t from)
     {
-        auto batch = std::make_unique<Batch>();
-        const std::size_t from = m_dispatchedEnd;
-        std::size_t line = from;
-        batch->lines.reserve(m_batchLines + 256);
-        for (; m_lines.Has(line); ++line) {
-            const QStringView text = m_lines[line];
-            if (line > from && text.startsWith(QLatin1Char('['))) {
-                const HeaderKind kind = HeaderKindOf(text, m_name);
+        if (m_runKind == Batch::Items) {
+            for (std::size_t header = from;;) {
+                header = m_lines.NextBracketLine(header + 1, std::numeric_limits<std::size_t>::max());
+                if (!m_lines.Has(header)) {
+                    m_runOpen = false;
+                    return header;
+                }
+                const HeaderKind kind = HeaderKindOf(m_lines[header], m_name);
                 if (kind == HeaderKind::Other) {
                     m_runOpen = false;
-                    break;
+                    return header;
                 }
-                if (kind == HeaderKind::Item && line - from >= m_batchLines)
-                    break;
+                if (kind == HeaderKind::Item && header - from >= m_batchLines)
+                    return header;
             }
-            batch->lines.push_back(text);
         }
-        if (!m_lines.Has(line))
+        std::size_t line = m_lines.NextBracketLine(from, from + m_batchLines);
+        if (line < from + m_batchLines) {
+            m_runOpen = false; // a section header or the end of the text
+            return line;
+        }
+        for (; m_lines.Has(line); ++line) {
+            const QStringView text = m_lines[line];
+            if (text.startsWith(QLatin1Char('[')))
+                break;
+            if (EndsLinkRecord(text))
+                return line + 1;
+        }
+        m_runOpen = false;
+        return line;
+    }
+
+    void Dispatch()
+    {
+        const std::size_t from = m_dispatchedEnd;
+        const std::size_t end = CutNext(from);
+        m_dispatchedEnd = end;
+        if (end <= from) {
             m_runOpen = false;
-        m_dispatchedEnd = line;
-        if (line == from)
             return;
+        }
+        auto batch = std::make_unique<Batch>();
+        batch->kind = m_runKind;
         batch->first = from;
-        batch->end = line;
+        batch->end = end;
+        for (std::size_t line = from; line < end;) {
+            const std::span<const QStringView> span = m_lines.LinesFrom(line);
+            const std::size_t taken = std::min(span.size(), end - line);
+            if (taken == 0)
+                break; // not at hand: cannot be, the lines up to the end were looked at
+            batch->lines.push_back(span.first(taken));
+            line += taken;
+        }
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_todo.push_back(batch.get());
@@ -1821,8 +1940,10 @@ private:
             }
             spent.clear();
             batch->worker = index;
-            reader->ReadItemsApart(batch->lines.data(), batch->first, batch->lines.size(), batch->groups,
-                                   batch->records);
+            if (batch->kind == Batch::Links)
+                ReadLinkRecordsApart(batch->lines, batch->links, batch->bytes);
+            else
+                reader->ReadItemsApart(batch->lines, batch->first, batch->groups, batch->records);
             {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 batch->done = true;
@@ -1840,6 +1961,7 @@ private:
     std::deque<std::unique_ptr<Batch>> m_batches;
     std::size_t m_dispatchedEnd = 0;
     bool m_runOpen = false;
+    Batch::Kind m_runKind = Batch::Items;
     QString m_name;
     // Shared.
     std::mutex m_mutex;
@@ -1850,6 +1972,24 @@ private:
     bool m_stop = false;
 };
 
+bool TKX_PlanFile::StartWorkers(const Lines &lines)
+{
+    if (m_workers)
+        return true;
+    if (!m_headerDone || !m_rowsSized || m_version != QLatin1String("3.0"))
+        return false;
+    const int machine = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const int fitting = lines.SourceBytes() < kBytesForAllThreads ? std::min(machine - 1, 3) : machine - 1;
+    const int workers = m_readingThreads > 0 ? std::min(m_readingThreads, 8) : std::max(1, fitting);
+    auto made = std::make_shared<ReadingWorkers>(*this, lines, workers);
+    if (!made->Running()) {
+        m_readApart = false;
+        return false;
+    }
+    m_workers = std::move(made);
+    return true;
+}
+
 bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
 {
     // Right after [Projektkopf] the header is completed first (StartSection).
@@ -1857,22 +1997,33 @@ bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
         return false;
     if (!m_workers) {
         if (!m_headerDone || !m_rowsSized || m_version != QLatin1String("3.0") ||
-            HeaderKindOf(lines[line], m_sectionName) != HeaderKind::Item)
+            HeaderKindOf(lines[line], m_sectionName) != HeaderKind::Item || !StartWorkers(lines))
             return false;
-        const int machine = std::clamp(QThread::idealThreadCount(), 1, 8);
-        const int fitting = lines.SourceBytes() < kBytesForAllThreads ? std::min(machine - 1, 3) : machine - 1;
-        const int workers = m_readingThreads > 0 ? std::min(m_readingThreads, 8) : std::max(1, fitting);
-        auto made = std::make_shared<ItemWorkers>(*this, lines, workers);
-        if (!made->Running()) {
-            m_readApart = false;
-            return false;
-        }
-        m_workers = std::move(made);
     }
     ItemGroup *group = m_workers->GroupAt(line);
     if (!group || !AdoptGroup(*group))
         return false;
     next = int(group->end);
+    return true;
+}
+
+bool TKX_PlanFile::TakeLinkRecords(const Lines &lines, int &next)
+{
+    if (!StartWorkers(lines))
+        return false;
+    std::size_t line = std::size_t(next);
+    const ReadingWorkers::Batch *batch = m_workers->LinksAt(line);
+    if (!batch)
+        return false;
+    for (; batch; batch = m_workers->LinksAt(line)) {
+        m_bytes += batch->bytes;
+        for (const LinkRecord &record : batch->links)
+            MakeLink(record);
+        m_linksReadApart += qsizetype(batch->links.size());
+        line = batch->end;
+        lines.Release(line);
+    }
+    next = int(std::min<std::size_t>(line, std::numeric_limits<int>::max()));
     return true;
 }
 
@@ -2032,71 +2183,73 @@ void TKX_PlanFile::CloseGroupApart()
     m_section = Section::None;
 }
 
-void TKX_PlanFile::ReadItemsApart(const QStringView *lines, std::size_t first, std::size_t count,
-                                  std::vector<ItemGroup> &groups, std::vector<ItemRecord> &records)
+void TKX_PlanFile::ReadItemsApart(LineSpans lines, std::size_t first, std::vector<ItemGroup> &groups,
+                                  std::vector<ItemRecord> &records)
 {
     m_records = &records;
     // The groups are made in the order of the file; the last bar section's group may take the
     // bar-text section of its bar that follows it (after its note sections, which the reading
     // thread reads: a note takes its serial from the clock).
     int lastItem = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const QStringView line = lines[i];
-        if (line.startsWith(QLatin1Char('['))) {
-            const std::size_t end = first + i;
-            if (m_group)
-                m_group->end = end;
-            CloseGroupApart();
-            const HeaderKind kind = HeaderKindOf(line, m_sectionName);
-            if (kind == HeaderKind::Item) {
-                lastItem = int(groups.size());
-                m_group = &groups.emplace_back();
-                m_group->row = SectionNumber(0, m_sectionName);
-                m_group->layer = std::max(0, SectionNumber(1, m_sectionName));
-                m_itemRow = m_group->row;
-                m_itemLayer = m_group->layer;
-                m_section = Section::Item;
-            } else if (kind == HeaderKind::BarText && lastItem >= 0) {
-                // The bar SideSectionBar finds for the section is the owner's bar.
-                int layerIndex = SectionNumber(1, m_sectionName);
-                if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
-                    layerIndex = 0;
-                const ItemGroup &owner = groups[size_t(lastItem)];
-                if (layerIndex == owner.layer && SectionNumber(0, m_sectionName) == owner.row) {
-                    TKX_BarNode *target = owner.bar.get();
-                    const bool fallback = owner.fallback;
+    std::size_t index = first;
+    for (const std::span<const QStringView> span : lines) {
+        for (const QStringView line : span) {
+            const std::size_t at = index++;
+            if (line.startsWith(QLatin1Char('['))) {
+                if (m_group)
+                    m_group->end = at;
+                CloseGroupApart();
+                const HeaderKind kind = HeaderKindOf(line, m_sectionName);
+                if (kind == HeaderKind::Item) {
+                    lastItem = int(groups.size());
                     m_group = &groups.emplace_back();
-                    m_group->ownerIndex = lastItem;
-                    m_group->fallback = fallback;
-                    m_sideBar = target;
-                    m_section = Section::BarText;
+                    m_group->row = SectionNumber(0, m_sectionName);
+                    m_group->layer = std::max(0, SectionNumber(1, m_sectionName));
+                    m_itemRow = m_group->row;
+                    m_itemLayer = m_group->layer;
+                    m_section = Section::Item;
+                } else if (kind == HeaderKind::BarText && lastItem >= 0) {
+                    // The bar SideSectionBar finds for the section is the owner's bar.
+                    int layerIndex = SectionNumber(1, m_sectionName);
+                    if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
+                        layerIndex = 0;
+                    const ItemGroup &owner = groups[size_t(lastItem)];
+                    if (layerIndex == owner.layer && SectionNumber(0, m_sectionName) == owner.row) {
+                        TKX_BarNode *target = owner.bar.get();
+                        const bool fallback = owner.fallback;
+                        m_group = &groups.emplace_back();
+                        m_group->ownerIndex = lastItem;
+                        m_group->fallback = fallback;
+                        m_sideBar = target;
+                        m_section = Section::BarText;
+                    }
+                    lastItem = -1;
+                } else if (kind != HeaderKind::Note) {
+                    lastItem = -1;
                 }
-                lastItem = -1;
-            } else if (kind != HeaderKind::Note) {
-                lastItem = -1;
+                if (m_group) {
+                    m_group->firstRecord = records.size();
+                    m_group->first = at;
+                    m_group->headerBytes = line.size() + 2;
+                    m_group->bytes = m_group->headerBytes;
+                }
+                continue;
             }
-            if (m_group) {
-                m_group->firstRecord = records.size();
-                m_group->first = end;
-                m_group->headerBytes = line.size() + 2;
-                m_group->bytes = m_group->headerBytes;
-            }
-            continue;
+            if (!m_group)
+                continue;
+            m_group->bytes += line.size() + 2;
+            if (m_group->fallback || line.trimmed().isEmpty())
+                continue;
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
+            const QStringView value = equals < 0 ? QStringView() : line.sliced(equals + 1);
+            if (m_section == Section::Item)
+                ReadItemKey(key, value);
+            else if (m_sideBar)
+                m_sideBar->BarTexts().ReadKey(key, value);
         }
-        if (!m_group)
-            continue;
-        m_group->bytes += line.size() + 2;
-        if (m_group->fallback || line.trimmed().isEmpty())
-            continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
-        const QStringView value = equals < 0 ? QStringView() : line.sliced(equals + 1);
-        if (m_section == Section::Item)
-            ReadItemKey(key, value);
-        else if (m_sideBar)
-            m_sideBar->BarTexts().ReadKey(key, value);
     }
     if (m_group)
-        m_group->end = first + count;
+        m_group->end = index;
     CloseGroupApart();
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <span>
 
@@ -42,7 +43,10 @@ struct Read {
     QByteArray version20;
     QStringList errors;
     QStringList shown; // every value's text as the table shows it, before anything is saved
+    // The bytes read as the read reports them, in order.
+    QList<qint64> progress;
     qsizetype barsApart = 0;
+    qsizetype linksApart = 0;
 };
 
 // workers < 0: the reading thread alone.
@@ -54,11 +58,13 @@ Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFi
     TKX_BarDocument document;
     document.SetDataFolder(kData);
     Read read;
+    document.OnWhileLoad = [&read](qint64 done) { read.progress << done; };
     {
         TKX_PlanFile reader(document);
         reader.SetReadingThreads(workers, 0, batchLines);
         reader.ReadPlanBytes(bytes, blockBytes);
         read.barsApart = reader.BarsReadApart();
+        read.linksApart = reader.LinksReadApart();
     }
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         read.errors << document.LoadingErrors().GetItem(i)->Text;
@@ -77,12 +83,19 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Compares a read on threads with the read of one thread; answers the bars made apart.
-qsizetype ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what)
+struct Apart {
+    qsizetype bars = 0;
+    qsizetype links = 0;
+};
+
+// Compares a read on threads with the read of one thread; answers the most bars and links read
+// apart.
+Apart ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what)
 {
     const Read alone = ReadBytes(bytes, -1);
     EXPECT_EQ(alone.barsApart, 0) << what;
-    qsizetype apart = 0;
+    EXPECT_EQ(alone.linksApart, 0) << what;
+    Apart apart;
     // Batches of whole files, of a single section, of a few; blocks of the usual size and
     // small ones, so that batches run over the ends of blocks.
     const struct {
@@ -100,7 +113,9 @@ qsizetype ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what
         EXPECT_TRUE(threads.version20 == alone.version20) << where;
         EXPECT_EQ(threads.errors, alone.errors) << where;
         EXPECT_EQ(threads.shown, alone.shown) << where;
-        apart = std::max(apart, threads.barsApart);
+        EXPECT_EQ(threads.progress, alone.progress) << where;
+        apart.bars = std::max(apart.bars, threads.barsApart);
+        apart.links = std::max(apart.links, threads.linksApart);
     }
     return apart;
 }
@@ -122,12 +137,14 @@ TEST(PlanFileThreadsTest, ShippedExamplesAndFuzzCorpusReadAsByOneThread)
     for (const QString &file : files) {
         const QByteArray bytes = FileBytes(file);
         ASSERT_FALSE(bytes.isEmpty()) << file.toStdString();
-        const qsizetype apart = ExpectSameAsOneThread(bytes, file.toStdString());
+        const Apart apart = ExpectSameAsOneThread(bytes, file.toStdString());
         if (file.endsWith(QLatin1String("generiert-10000.kvd"))) {
-            EXPECT_EQ(apart, 10000); // every bar made on a worker
+            EXPECT_EQ(apart.bars, 10000); // every bar made on a worker
+            EXPECT_GT(apart.links, 10000);
         }
         if (file.endsWith(QLatin1String("rohbau-lindenstrasse.kvd"))) {
-            EXPECT_GT(apart, 0);
+            EXPECT_GT(apart.bars, 0);
+            EXPECT_GT(apart.links, 0);
         }
     }
 }
@@ -174,8 +191,55 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
                             "BalkenVerst=1\r\n"
                             "[BARTEXT10_0]\r\nBalkenValue0=Ohne Leerzeile\r\n"
                             "[LinkTabelle]\r\nLinkVon0=2\r\nLinkNach0=3\r\nLinkTyp0=0\r\n";
-    const qsizetype apart = ExpectSameAsOneThread(text, "unusual sections");
-    EXPECT_GT(apart, 3);
+    const Apart apart = ExpectSameAsOneThread(text, "unusual sections");
+    EXPECT_GT(apart.bars, 3);
+}
+
+TEST(PlanFileThreadsTest, LinkRecordsOfAnyShapeReadAsByOneThread)
+{
+    // Records with their keys in other orders, in other cases, with empty lines, lines without a
+    // key and unknown keys among them; a record cut short by a section header and one by the end
+    // of the file; records of a layer that does not exist, of rows without bars, of an unknown
+    // type; a second link table after other sections. Batches of one line cut every record.
+    QByteArray text = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+                      "[Projektkopf]\r\nDTDatumVon=45658\r\nDTDatumBis=45800\r\nZeilenZehler=12\r\n\r\n"
+                      "[Layer0]\r\nVerknColor=255\r\n\r\n";
+    for (int row = 1; row <= 9; ++row)
+        text += "[Item" + QByteArray::number(row) + "_0]\r\nBalkenTyp=0\r\nDTBalkenVom=" + QByteArray::number(45660 + row) +
+                "\r\nDTBalkenBis=" + QByteArray::number(45662 + row) + "\r\nBalkenDauer=3\r\n\r\n";
+    text += "[LinkTabelle]\r\n"
+            "LinkVon0=1\r\nLinkNach0=2\r\nLinkWert0=2\r\nLinkTyp0=2\r\n"
+            "linknach1=3\r\n\r\nLINKVON1=2\r\nohne Gleichheitszeichen\r\nLinkFremd1=4\r\nLinkColor1=65280\r\n"
+            "BarConTypeFrom1=2\r\nBarConValueTo1=7\r\nLinkDauerType1=1\r\nLinkTyp1=0\r\n"
+            "LinkVon2=3\r\nLinkNach2=4\r\nLinkLayer2=5\r\nLinkTyp2=2\r\n"
+            "LinkVon3=4\r\nLinkNach3=11\r\nLinkTyp3=2\r\n"
+            "LinkVon4=4\r\nLinkNach4=5\r\nLinkTyp4=77\r\n"
+            "LinkVon5=5\r\nLinkNach5=6\r\nLinkWert5=-1\r\nLinkTyp5=1\r\n"
+            "LinkVon6=6\r\nLinkNach6=7\r\n"
+            "[Legende]\r\n\r\n"
+            "[LinkTabelle]\r\n\r\nLinkVon7=7\r\nLinkNach7=8\r\nLinkTyp7=3\r\nLinkVon8=1\r\nLinkNach8=2\r\n"
+            "LinkTyp8=2\r\nLinkVon9=8\r\nLinkNach9=9";
+    const Apart apart = ExpectSameAsOneThread(text, "link records");
+    EXPECT_GE(apart.links, 5);
+    // The records that make links were read apart, and the links are those of the one-thread
+    // read: the saved file names them.
+    const Read alone = ReadBytes(text, -1);
+    EXPECT_TRUE(alone.version30.contains("LinkVon0=1\r\nLinkNach0=2\r\nLinkWert0=2"));
+    EXPECT_TRUE(alone.version30.contains("LinkColor1=65280"));
+}
+
+TEST(PlanFileThreadsTest, ProgressEndsAtTheSizeOfTheFile)
+{
+    // Every line is counted once, also the first line of each link record.
+    const QByteArray bytes = FileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    ASSERT_TRUE(bytes.contains("[LinkTabelle]"));
+    for (const int workers : {-1, 3}) {
+        const Read read = ReadBytes(bytes, workers);
+        ASSERT_FALSE(read.progress.isEmpty()) << workers;
+        EXPECT_EQ(read.progress.back(), bytes.size()) << workers;
+        EXPECT_TRUE(std::is_sorted(read.progress.begin(), read.progress.end())) << workers;
+    }
 }
 
 TEST(PlanFileThreadsTest, DamagedCopiesOfAPlanReadAsByOneThread)

@@ -950,6 +950,53 @@ struct TKX_PlanFile::ItemGroup {
     std::vector<std::pair<int, RowRef>> refs; // 0 counterpart, 1 SiGe parent, 2 Unterlage parent
 };
 
+namespace
+{
+
+// The minutes of the bar counted again from its dates, and its values of the minutes and of
+// the times of day written anew as the setters write them.
+void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
+{
+    bar.DurationMinutes = days ? days->CountWorkMinutes(bar.DurationType, bar.StartDate, bar.EndDate) : 0;
+    for (const int linkKind : {blkDurationMinutes, blkStartTime, blkEndTime})
+        if (TKX_CalendarField *field = bar.FieldByLink(linkKind))
+            field->MarkCoreText(bar, true);
+}
+
+// A duration key with a value. A bar with neither start nor end starts where the layer's bars
+// go on (after its last group), else on the first working day after the project start; a bar
+// without end takes the end the duration gives. A start at midnight moves to the working hours
+// when the document places starts there.
+void ReadDuration(const TKX_BarDocument &document, const TKX_CalendarLayer &layer, TKX_BarNode &bar, int days)
+{
+    const TKX_DayList *dayList = document.DayList();
+    const bool hasDays = dayList && !dayList->IsEmpty();
+    if (bar.StartDate == 0 && bar.EndDate == 0) {
+        const TDateTime projectStart = document.ProjectStart();
+        if (layer.NextStart > 0)
+            bar.StartDate = layer.NextStart;
+        else if (hasDays)
+            bar.StartDate = dayList->NextWorkingDay(document.StartAtWHours, 1, projectStart).value_or(projectStart);
+        else
+            bar.StartDate = projectStart;
+    }
+    if (bar.EndDate > 0)
+        bar.Duration = days;
+    else
+        bar.SetDuration(days);
+    if (!document.AutoWorkingStarts || !hasDays || bar.StartDate <= 0 || HasTimePart(bar.StartDate))
+        return;
+    const TDateTime workStart = DateOf(bar.StartDate) + dayList->WorkStartMinute(bar.StartDate) / 1440.0;
+    if (workStart == bar.StartDate)
+        return;
+    bar.StartDate = workStart;
+    if (bar.EndDate > 0)
+        bar.EndDate = DateOf(bar.EndDate) + dayList->WorkEndMinute(bar.EndDate) / 1440.0;
+    RecountMinutes(dayList, bar);
+}
+
+} // namespace
+
 void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *lines, int *next)
 {
     const int row = m_itemRow;
@@ -1097,10 +1144,21 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             bar.EndDate = RoundToMillisecond(DateOf(bar.EndDate) + StrToTimeSafe(value.trimmed().toString()));
         break;
     case ItemKey::Duration:
-        bar.Duration = value.trimmed().isEmpty() ? 0 : Int(value, 1);
+        if (value.trimmed().isEmpty()) {
+            bar.Duration = 0;
+            break;
+        }
+        // Where a bar without dates starts depends on the sections before it, and the end of a
+        // bar without one is set through the date setters: both stay on the reading thread.
+        if (m_apart && bar.EndDate == 0) {
+            m_group->fallback = true;
+            break;
+        }
+        ReadDuration(m_document, *layer, bar, Int(value, 1));
         break;
     case ItemKey::DurationType:
         bar.DurationType = DurationTypeCode(value);
+        RecountMinutes(m_document.DayList(), bar);
         break;
     case ItemKey::DurationMinutes:
         if (!IsEmptyOrZero(value))

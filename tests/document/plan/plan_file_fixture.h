@@ -20,19 +20,23 @@
 namespace planfiletest
 {
 
+// A column of the link kind added at the end of the profile.
+inline void AddColumn(TKX_BarDocument &document, const char *name, int link)
+{
+    TKX_NewColumn column;
+    column.Name = QString::fromUtf8(name);
+    column.Position = -1;
+    column.Length = 10;
+    column.Link = link;
+    column.Caption = false;
+    column.AutoSize = true;
+    document.Profile().AddField(column);
+}
+
 // The columns of the test profile: activity, start, end, duration and a free text.
 inline void AddColumns(TKX_BarDocument &document)
 {
-    const auto add = [&document](const char *name, int link) {
-        TKX_NewColumn column;
-        column.Name = QString::fromUtf8(name);
-        column.Position = -1;
-        column.Length = 10;
-        column.Link = link;
-        column.Caption = false;
-        column.AutoSize = true;
-        document.Profile().AddField(column);
-    };
+    const auto add = [&document](const char *name, int link) { AddColumn(document, name, link); };
     add("Vorgang", 13);
     add("Anfang", 1);
     add("Ende", 2);

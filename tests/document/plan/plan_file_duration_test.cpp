@@ -1,0 +1,154 @@
+#include "plan_file_fixture.h"
+
+#include "document/plan/calendar_layer.h"
+#include "foundation/clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace planfiletest;
+
+// The duration keys of a bar section: a bar without dates takes its start from the layer or
+// the project and its end from the duration, a start at midnight moves to the working hours
+// when the document places starts there, and the duration type counts the minutes again. A
+// plan read on one thread and one whose bar sections are read by workers come out the same.
+namespace
+{
+
+// 3 February 2025 is a Monday; the plan's frame runs from Saturday 1 February.
+constexpr double kMonday = 45691;
+constexpr double kEight = 8.0 / 24;
+constexpr double kFive = 17.0 / 24;
+constexpr double kQuarterPastEight = 8.25 / 24;
+
+struct ReadBar {
+    TDateTime start = 0, end = 0;
+    int duration = 0, minutes = 0;
+    TKX_DurationType type = TKX_DurationType::WorkingDays;
+    QString minutesText, startTimeText, endTimeText;
+    bool operator==(const ReadBar &) const = default;
+};
+
+struct Read {
+    ReadBar bar;
+    qsizetype barsApart = 0;
+    QByteArray saved;
+};
+
+// A plan of two rows: row 1 holds the bar of the keys given (a group sets the layer's next
+// start), row 2 the bar of the section under test. The bars name their serials, so that every
+// read saves the same bytes.
+QByteArray Plan(const char *first, const char *second)
+{
+    return QByteArray("[System]\r\nVersion=3.0\r\n\r\n"
+                      "[Projektkopf]\r\nDTDatumVon=45689\r\nDTDatumBis=45750\r\nZeilenZehler=4\r\n\r\n"
+                      "[Layer0]\r\nName=Soll\r\n\r\n"
+                      "[Item1_0]\r\n") +
+           first + "\r\nSerial=45000,25\r\n\r\n[Item2_0]\r\nSpalte1=Probe\r\nSerial=45000,5\r\n" + second +
+           "\r\n\r\n";
+}
+
+// workers 0: the reading thread alone; else workers reading one section per batch.
+Read ReadPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
+{
+    // The time of the last edit is saved too.
+    TKX_FixedClock clock(45700.5);
+    TKX_ClockScope scope(&clock);
+    auto document = NewDocument();
+    // Columns of the minutes and of the times of day, named as the profile numbers them on
+    // (Spalte6 to Spalte8).
+    AddColumn(*document, "Minuten", blkDurationMinutes);
+    AddColumn(*document, "Zeit von", blkStartTime);
+    AddColumn(*document, "Zeit bis", blkEndTime);
+    document->AutoWorkingStarts = autoWorkingStarts;
+    Read read;
+    {
+        TKX_PlanFile reader(*document);
+        if (workers > 0)
+            reader.SetReadingThreads(workers, 0, 1);
+        reader.ReadPlanBytes(bytes);
+        read.barsApart = reader.BarsReadApart();
+    }
+    const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(2)->GetMainBar();
+    if (bar)
+        read.bar = {bar->StartDate,        bar->EndDate,
+                    bar->Duration,         bar->DurationMinutes,
+                    bar->DurationType,     ValueText(*bar, "Spalte6"),
+                    ValueText(*bar, "Spalte7"), ValueText(*bar, "Spalte8")};
+    read.saved = TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    return read;
+}
+
+} // namespace
+
+TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
+{
+    const char *plainFirst = "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45691,7083333333\r\nBalkenDauer=1";
+    const struct Case {
+        const char *name;
+        const char *first;
+        const char *second;
+        bool autoWorkingStarts;
+        ReadBar expected;
+        bool madeApart; // the section under test is made on a worker
+    } cases[] = {
+        // Neither start nor end: the first working day after the project start (the walk there
+        // snaps to the end of the first working quarter), then the end the setter gives.
+        {"no dates, no next start", plainFirst, "BalkenDauer=3", false,
+         {kMonday + kQuarterPastEight, kMonday + 2 + kQuarterPastEight, 3, 960, TKX_DurationType::WorkingDays, "960",
+          "08:15", "08:15"},
+         false},
+        // A group before sets where the layer's bars go on: its start.
+        {"no dates, next start of a group",
+         "DTBalkenVom=45693,3333333333\r\nDTBalkenBis=45695,7083333333\r\nBalkenTyp=1", "BalkenDauer=2", false,
+         {kMonday + 2 + kEight, kMonday + 3 + kFive, 2, 960, TKX_DurationType::WorkingDays, "960", "08:00", "17:00"},
+         false},
+        // With an end the duration and the minutes are kept as they stand.
+        {"start and end", plainFirst,
+         "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45693,7083333333\r\nBalkenDauerMin=77\r\nBalkenDauer=7", false,
+         {kMonday + kEight, kMonday + 2 + kFive, 7, 77, TKX_DurationType::WorkingDays, "77", "08:00", "17:00"}, true},
+        // Without an end the duration gives it.
+        {"start only", plainFirst, "DTBalkenVom=45692,3333333333\r\nBalkenDauer=4", false,
+         {kMonday + 1 + kEight, kMonday + 4 + kFive, 4, 1920, TKX_DurationType::WorkingDays, "1920", "08:00",
+          "17:00"},
+         false},
+        // No duration: the plan's recalculation after the read counts it from the dates.
+        {"empty", plainFirst, "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45693,7083333333\r\nBalkenDauer=", false,
+         {kMonday + kEight, kMonday + 2 + kFive, 3, 1440, TKX_DurationType::WorkingDays, "1440", "08:00", "17:00"},
+         true},
+        // Starts at midnight move to the working hours only when the document places them there.
+        {"midnight, working starts on", plainFirst, "DTBalkenVom=45691\r\nDTBalkenBis=45693\r\nBalkenDauer=3", true,
+         {kMonday + kEight, kMonday + 2 + kFive, 3, 1440, TKX_DurationType::WorkingDays, "1440", "08:00", "17:00"},
+         true},
+        {"midnight, working starts off", plainFirst, "DTBalkenVom=45691\r\nDTBalkenBis=45693\r\nBalkenDauer=3",
+         false, {kMonday, kMonday + 2, 3, 0, TKX_DurationType::WorkingDays, "0", "00:00", "00:00"}, true},
+        // The duration type counts the minutes again, in its own days (Saturday counts).
+        {"duration type recounts", plainFirst,
+         "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45696,7083333333\r\nBalkenDauer=6\r\nBalkenDauerMin=5\r\n"
+         "BalkenDauerTyp=1",
+         false,
+         {kMonday + kEight, kMonday + 5 + kFive, 6, 2880, TKX_DurationType::CalendarDays, "2880", "08:00", "17:00"},
+         true},
+        {"empty duration type", plainFirst,
+         "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45691,7083333333\r\nBalkenDauerMin=5\r\nBalkenDauerTyp=", false,
+         {kMonday + kEight, kMonday + kFive, 1, 480, TKX_DurationType::WorkingDays, "480", "08:00", "17:00"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = Plan(c.first, c.second);
+        const Read alone = ReadPlan(bytes, c.autoWorkingStarts, 0);
+        EXPECT_NEAR(alone.bar.start, c.expected.start, 1e-6);
+        EXPECT_NEAR(alone.bar.end, c.expected.end, 1e-6);
+        EXPECT_EQ(alone.bar.duration, c.expected.duration);
+        EXPECT_EQ(alone.bar.minutes, c.expected.minutes);
+        EXPECT_EQ(alone.bar.type, c.expected.type);
+        EXPECT_EQ(alone.bar.minutesText, c.expected.minutesText);
+        EXPECT_EQ(alone.bar.startTimeText, c.expected.startTimeText);
+        EXPECT_EQ(alone.bar.endTimeText, c.expected.endTimeText);
+
+        const Read apart = ReadPlan(bytes, c.autoWorkingStarts, 2);
+        EXPECT_EQ(apart.bar, alone.bar);
+        EXPECT_TRUE(apart.saved == alone.saved);
+        // Row 1's bar is made on a worker in every case.
+        EXPECT_EQ(apart.barsApart, c.madeApart ? 2 : 1);
+    }
+}

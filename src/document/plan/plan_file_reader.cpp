@@ -954,10 +954,13 @@ namespace
 {
 
 // The minutes of the bar counted again from its dates, and its values of the minutes and of
-// the times of day written anew as the setters write them.
+// the times of day written anew as the setters write them. A plan without days (no project
+// frame) keeps the minutes it names: there is nothing to count them in.
 void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
 {
-    bar.DurationMinutes = days ? days->CountWorkMinutes(bar.DurationType, bar.StartDate, bar.EndDate) : 0;
+    if (!days || days->IsEmpty())
+        return;
+    bar.DurationMinutes = days->CountWorkMinutes(bar.DurationType, bar.StartDate, bar.EndDate);
     for (const int linkKind : {blkDurationMinutes, blkStartTime, blkEndTime})
         if (TKX_CalendarField *field = bar.FieldByLink(linkKind))
             field->MarkCoreText(bar, true);

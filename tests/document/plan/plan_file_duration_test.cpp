@@ -36,13 +36,12 @@ struct Read {
 
 // A plan of two rows: row 1 holds the bar of the keys given (a group sets the layer's next
 // start), row 2 the bar of the section under test. The bars name their serials, so that every
-// read saves the same bytes.
-QByteArray Plan(const char *first, const char *second)
+// read saves the same bytes. Without a frame the plan has no days.
+QByteArray Plan(const char *first, const char *second, bool frame)
 {
-    return QByteArray("[System]\r\nVersion=3.0\r\n\r\n"
-                      "[Projektkopf]\r\nDTDatumVon=45689\r\nDTDatumBis=45750\r\nZeilenZehler=4\r\n\r\n"
-                      "[Layer0]\r\nName=Soll\r\n\r\n"
-                      "[Item1_0]\r\n") +
+    return QByteArray("[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\n") +
+           (frame ? "DTDatumVon=45689\r\nDTDatumBis=45750\r\n" : "") +
+           "ZeilenZehler=4\r\n\r\n[Layer0]\r\nName=Soll\r\n\r\n[Item1_0]\r\n" +
            first + "\r\nSerial=45000,25\r\n\r\n[Item2_0]\r\nSpalte1=Probe\r\nSerial=45000,5\r\n" + second +
            "\r\n\r\n";
 }
@@ -90,6 +89,7 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
         bool autoWorkingStarts;
         ReadBar expected;
         bool madeApart; // the section under test is made on a worker
+        bool frame = true;
     } cases[] = {
         // Neither start nor end: the first working day after the project start (the walk there
         // snaps to the end of the first working quarter), then the end the setter gives.
@@ -131,10 +131,18 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
         {"empty duration type", plainFirst,
          "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45691,7083333333\r\nBalkenDauerMin=5\r\nBalkenDauerTyp=", false,
          {kMonday + kEight, kMonday + kFive, 1, 480, TKX_DurationType::WorkingDays, "480", "08:00", "17:00"}, true},
+        // Without days the minutes cannot be counted: those named stay.
+        {"duration type without days", plainFirst,
+         "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45696,7083333333\r\nBalkenDauer=6\r\nBalkenDauerMin=5\r\n"
+         "BalkenDauerTyp=1",
+         false,
+         {kMonday + kEight, kMonday + 5 + kFive, 6, 5, TKX_DurationType::CalendarDays, "5", "08:00", "17:00"},
+         true,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = Plan(c.first, c.second);
+        const QByteArray bytes = Plan(c.first, c.second, c.frame);
         const Read alone = ReadPlan(bytes, c.autoWorkingStarts, 0);
         EXPECT_NEAR(alone.bar.start, c.expected.start, 1e-6);
         EXPECT_NEAR(alone.bar.end, c.expected.end, 1e-6);

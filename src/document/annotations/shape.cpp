@@ -14,10 +14,8 @@ namespace
 
 void Unregister(TKX_CalendarRow *row, const TKX_Shape *shape)
 {
-    if (!row)
-        return;
-    auto &shapes = row->Shapes;
-    shapes.erase(std::remove(shapes.begin(), shapes.end(), shape), shapes.end());
+    if (row)
+        row->Shapes.Remove(shape);
 }
 
 void Register(TKX_CalendarRow *row, TKX_Shape *shape)

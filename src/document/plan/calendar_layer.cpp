@@ -855,7 +855,8 @@ void TKX_CalendarLayer::MoveSelectedRows()
             if (pendingBookMark && !row->BookMark)
                 row->BookMark = pendingBookMark;
             pendingBookMark = nullptr;
-            row->Shapes.insert(row->Shapes.end(), pendingShapes.begin(), pendingShapes.end());
+            for (TKX_Shape *shape : pendingShapes)
+                row->Shapes.push_back(shape);
             pendingShapes.clear();
             kept.push_back(std::move(row));
         }
@@ -863,8 +864,10 @@ void TKX_CalendarLayer::MoveSelectedRows()
     // Without a row behind them the selected rows keep what they had.
     if (pendingBookMark && !moved.empty() && !moved.back()->BookMark)
         moved.back()->BookMark = pendingBookMark;
-    if (!moved.empty())
-        moved.back()->Shapes.insert(moved.back()->Shapes.end(), pendingShapes.begin(), pendingShapes.end());
+    if (!moved.empty()) {
+        for (TKX_Shape *shape : pendingShapes)
+            moved.back()->Shapes.push_back(shape);
+    }
     m_rows.resize(first);
     for (auto &row : kept)
         m_rows.push_back(std::move(row));

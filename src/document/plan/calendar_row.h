@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/plan/calendar_layer_types.h"
+#include "foundation/first_use_list.h"
+#include "foundation/inline_vector.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
@@ -18,7 +20,9 @@ class TKX_Shape;
 // lists the bars drawn in it (the bars belong to the layer's bar collection, the list holds
 // plain pointers that a bar takes out when it goes) and points to the row bookmark bound to it.
 // Rows come from a slot pool: a plan has one per document row in every layer, and clearing it
-// makes the default layers' rows anew.
+// makes the default layers' rows anew. For the same reason a row is kept small: the bar list
+// holds one bar inside the row (most rows have one bar or none), the rarely used shape and
+// foreign-key lists are made on first use, and the fields stand largest first.
 class TKX_CalendarRow : public TKX_PooledAllocation<TKX_CalendarRow>
 {
 public:
@@ -59,22 +63,12 @@ public:
     void SetHeightValue(int height);
     // Top offset + height.
     int GetBottom() const { return TopOffset + m_height; }
-
-    TKX_PaintState PaintState = gpsBeforePaint;
-    int SavedHeight = 0; // the height before a passive layer shrank the row
-    int TopOffset = 0;   // pixels from the top of the chart area (see UpdateRowOffsets)
-    bool Mark = false;   // set by the chart; cleared by TKX_BarDocument::ClearRowMarks
-    bool Folded = false; // the row belongs to a closed group
-    bool Filtered = false;
-    bool KeptVisible = true; // the visibility a bar filter found before it hid the row
-    double PrintHeight = 0;
-    int PrintExtentFrom = 0;
-    int PrintExtentTo = 0;
-    int ExtraTextHeight = 0; // extra text height of the multi bar shown in the row
-    QStringList ForeignKeys; // unknown keys of the row's file section, written back unchanged
+    // The row's other state (paint state, offsets, print extents, marks, shapes, bookmark,
+    // foreign keys) stands among the fields at the end of the class, ordered by size.
 
     // ---- bars, shapes, bookmark -------------------------------------------------------------
-    const std::vector<TKX_BarNode *> &Bars() const { return m_bars; }
+    using BarList = TKX_InlineVector<TKX_BarNode *, 1>;
+    const BarList &Bars() const { return m_bars; }
     int BarCount() const { return int(m_bars.size()); }
     bool HasBars() const { return !m_bars.empty(); }
     TKX_BarNode *BarAt(int index) const;
@@ -84,9 +78,6 @@ public:
     // Takes the bar out of the list; false when it was not listed.
     bool RemoveBar(const TKX_BarNode *bar);
     void ClearBars() { m_bars.clear(); }
-
-    std::vector<TKX_Shape *> Shapes;     // shapes of the row (not owned)
-    TKX_RowBookMark *BookMark = nullptr; // the row bookmark bound to the row (not owned)
 
     // The first bar of the layer's collection whose row is this row.
     TKX_BarNode *GetFirstBar() const;
@@ -110,12 +101,34 @@ private:
     // The rows' offsets and layer colours are due again.
     void LayoutChanged() const;
 
+    // ---- fields, largest first (the public and private ones interleave for that) ----------
     TKX_CalendarLayer *m_layer;
+    BarList m_bars;
+
+public:
+    double PrintHeight = 0;
+    // Unknown keys of the row's file section, written back unchanged.
+    TKX_FirstUseList<QStringList> ForeignKeys;
+    TKX_FirstUseList<std::vector<TKX_Shape *>> Shapes; // shapes of the row (not owned)
+    TKX_RowBookMark *BookMark = nullptr; // the row bookmark bound to the row (not owned)
+    int SavedHeight = 0; // the height before a passive layer shrank the row
+    int TopOffset = 0;   // pixels from the top of the chart area (see UpdateRowOffsets)
+    int PrintExtentFrom = 0;
+    int PrintExtentTo = 0;
+    int ExtraTextHeight = 0; // extra text height of the multi bar shown in the row
+
+private:
     int m_rowNum;
     TColor m_color;
-    bool m_visible = true;
-    TKX_PaintOrder m_orderOfPaint = gBehind;
-    bool m_ownSettings = false;
     int m_height = 0;
-    std::vector<TKX_BarNode *> m_bars;
+    TKX_PaintOrder m_orderOfPaint = gBehind;
+    bool m_visible = true;
+    bool m_ownSettings = false;
+
+public:
+    TKX_PaintState PaintState = gpsBeforePaint;
+    bool Mark = false;   // set by the chart; cleared by TKX_BarDocument::ClearRowMarks
+    bool Folded = false; // the row belongs to a closed group
+    bool Filtered = false;
+    bool KeptVisible = true; // the visibility a bar filter found before it hid the row
 };

@@ -143,6 +143,7 @@ TEST(PlanFileValuesTest, FileDatesReadAsTheDatePatternReadsThem)
 TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgainByteIdentical)
 {
     BuildPlan();
+    m_document.Layers().GetItem(0)->GetRow(3)->ForeignKeys.append(QStringLiteral("ZEILE=7"));
     const QString first = m_dir.filePath(QStringLiteral("plan.kvd"));
     ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(first));
     const auto before = LinkRows(m_document);
@@ -161,6 +162,8 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
     EXPECT_EQ(loaded->Layers().GetItem(0)->Name, QStringLiteral("Soll"));
     EXPECT_EQ(loaded->Layers().GetItem(0)->ForeignKeys, QStringList{QStringLiteral("FREMD=1")});
     EXPECT_TRUE(loaded->Layers().GetItem(0)->GetRow(3)->OwnSettings());
+    EXPECT_EQ(loaded->Layers().GetItem(0)->GetRow(3)->ForeignKeys, QStringList{QStringLiteral("ZEILE=7")});
+    EXPECT_TRUE(loaded->Layers().GetItem(0)->GetRow(2)->ForeignKeys.empty());
     EXPECT_EQ(loaded->Layers().GetItem(0)->GetRow(3)->Color(), 0x00FF00);
     for (int l = 0; l < 3; ++l) {
         const TKX_BarNodeItems &want = m_document.Layers().GetItem(l)->Bars();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -36,6 +37,18 @@ qsizetype BlockCut(const char *bytes, qsizetype size, qsizetype least, bool comp
     if (*at == '\r' && at[1] == '\n')
         ++at;
     return at - bytes + 1;
+}
+
+// The head of a line NextBracketLine gives: its first eight characters, ASCII as itself, others
+// as 0xFF.
+template <typename Char> std::uint64_t LineHead(const Char *text, qsizetype size)
+{
+    std::uint64_t head = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(size, 8); ++i) {
+        const auto c = std::make_unsigned_t<Char>(text[i]);
+        head |= std::uint64_t(c == 0 || c >= 0x80 ? 0xFF : c) << (8 * i);
+    }
+    return head;
 }
 
 } // namespace
@@ -212,13 +225,16 @@ void TKX_TextLineStream::Fill(Block &block, const char *bytes, qsizetype size)
     char16_t *text = block.text.get();
     block.lines.clear();
     block.brackets.clear();
+    block.bracketHeads.clear();
     // The block begins at a line's start and ends at a line end or the end of the bytes, so its
     // lines are exactly those of the whole text there. Section headers are noted on the way: the
     // line's first byte is at hand here (only "[" decodes to "[").
     qsizetype start = 0;
     const auto addLine = [&](qsizetype contentEnd) {
-        if (contentEnd > start && bytes[start] == '[')
+        if (contentEnd > start && bytes[start] == '[') {
             block.brackets.push_back(std::uint32_t(block.lines.size()));
+            block.bracketHeads.push_back(LineHead(bytes + start, contentEnd - start));
+        }
         block.lines.emplace_back(text + start, contentEnd - start);
     };
     for (qsizetype piece = 0; piece < size; piece += kPiece) {
@@ -326,21 +342,33 @@ const TKX_TextLineStream::Block *TKX_TextLineStream::BlockOf(std::size_t index) 
 {
     if (!m_reading.empty() && index >= m_reading.back()->firstLine)
         return index < m_linesFetched ? m_reading.back().get() : nullptr;
-    // Lines that are not the newest block's are mostly the oldest one's: a reader that looks
-    // ahead (and holds many blocks for it) reads from the front.
-    for (const std::unique_ptr<Block> &block : m_reading)
-        if (index < block->firstLine + block->lines.size())
-            return index >= block->firstLine ? block.get() : nullptr;
+    // A reader that looks ahead (and holds many blocks for it) reads the lines of one older
+    // block after the other: mostly of the block it read last, else from the front.
+    if (m_lastFound && index >= m_lastFound->firstLine && index < m_lastFound->firstLine + m_lastFound->lines.size())
+        return m_lastFound;
+    for (const std::unique_ptr<Block> &block : m_reading) {
+        if (index < block->firstLine + block->lines.size()) {
+            if (index < block->firstLine)
+                return nullptr;
+            m_lastFound = block.get();
+            return m_lastFound;
+        }
+    }
     return nullptr;
 }
 
-std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t limit) const
+std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t limit, std::uint64_t *head) const
 {
     if (!m_streaming) {
-        for (; index < limit; ++index)
-            if (index >= m_whole.size() || m_whole[index].startsWith(u'['))
+        for (; index < limit && index < m_whole.size(); ++index) {
+            const QStringView line = m_whole[index];
+            if (line.startsWith(u'[')) {
+                if (head)
+                    *head = LineHead(line.utf16(), line.size());
                 return index;
-        return limit;
+            }
+        }
+        return std::min(index, limit);
     }
     while (index < limit) {
         const Block *block = Has(index) ? BlockOf(index) : nullptr;
@@ -348,8 +376,14 @@ std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t l
             return index;
         const auto from = std::uint32_t(index - block->firstLine);
         const auto it = std::lower_bound(block->brackets.begin(), block->brackets.end(), from);
-        if (it != block->brackets.end())
-            return std::min(limit, block->firstLine + *it);
+        if (it != block->brackets.end()) {
+            const std::size_t found = block->firstLine + *it;
+            if (found >= limit)
+                return limit;
+            if (head)
+                *head = block->bracketHeads[std::size_t(it - block->brackets.begin())];
+            return found;
+        }
         index = block->firstLine + block->lines.size();
     }
     return limit;
@@ -383,6 +417,7 @@ void TKX_TextLineStream::ReleaseBefore(std::size_t index) const
 
 void TKX_TextLineStream::BlocksChanged() const
 {
+    m_lastFound = nullptr;
     if (m_reading.empty()) {
         m_newest = nullptr;
         m_newestFirst = std::size_t(-1);

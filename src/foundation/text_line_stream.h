@@ -61,8 +61,11 @@ public:
     // The first line from index on, before limit, that begins with "[" (a section header of the
     // program's files); limit when there is none, or the number of lines when the text ends
     // before (Has denies it then). Fetches the blocks up to it; a streamed text finds the lines
-    // in a list its decoding made, without looking at the others.
-    std::size_t NextBracketLine(std::size_t index, std::size_t limit) const;
+    // in a list its decoding made, without looking at the others. head, when given, receives
+    // the line's first eight characters as bytes (the first in the lowest byte), so that the
+    // caller can tell headers apart without touching their text: an ASCII character as itself,
+    // any other (and NUL) as 0xFF, 0 beyond the line's end.
+    std::size_t NextBracketLine(std::size_t index, std::size_t limit, std::uint64_t *head = nullptr) const;
     // The lines from index (for which Has answered true) to the end of its block. They stay
     // where they are until they are released, so that other threads may read them meanwhile.
     std::span<const QStringView> LinesFrom(std::size_t index) const;
@@ -82,6 +85,7 @@ private:
         std::size_t capacity = 0;
         std::vector<QStringView> lines;
         std::vector<std::uint32_t> brackets; // its lines (from firstLine) that begin with "["
+        std::vector<std::uint64_t> bracketHeads; // their heads (NextBracketLine)
     };
 
     TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes);
@@ -115,6 +119,7 @@ private:
     mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
     mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
     mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held
+    mutable const Block *m_lastFound = nullptr;          // the block an older line was last found in
 
     // Between the decoding thread and the reader.
     mutable std::mutex m_mutex;

@@ -156,10 +156,12 @@ TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
     QByteArray bytes;
     const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
     for (int i = 0; i < 3000; ++i) {
-        const unsigned kind = random() % 7;
-        bytes += kind == 0 ? QByteArray("[Item") + QByteArray::number(i) + "_0]" : kind == 1 ? QByteArray("[")
-                 : kind == 2                                                  ? QByteArray(" [no] header")
-                                                                              : QByteArray("Key=a[b]");
+        const unsigned kind = random() % 8;
+        bytes += kind == 0   ? QByteArray("[Item") + QByteArray::number(i) + "_0]"
+                 : kind == 1 ? QByteArray("[")
+                 : kind == 2 ? QByteArray(" [no] header")
+                 : kind == 3 ? QByteArray("[\xc4rger\x80]")
+                             : QByteArray("Key=a[b]");
         bytes += ends[random() % 4];
     }
     bytes += "[last";
@@ -171,6 +173,16 @@ TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
                 return index;
         return limit;
     };
+    // The first eight characters of a line: ASCII as bytes, others 0xFF, zeros after the end.
+    const auto headOf = [&expected](std::size_t index) {
+        const QString &line = expected[qsizetype(index)];
+        std::uint64_t head = 0;
+        for (int i = 0; i < std::min<int>(int(line.size()), 8); ++i) {
+            const char16_t c = line[i].unicode();
+            head |= std::uint64_t(c == 0 || c >= 0x80 ? 0xFF : c) << (8 * i);
+        }
+        return head;
+    };
     TKX_TextLineStream whole(TKX_TextLines::FromLines(expected));
     for (const std::size_t blockBytes : {1u, 7u, 300u, 4096u}) {
         const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
@@ -179,8 +191,12 @@ TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
             stream->Release(index);
             for (const TKX_TextLineStream *lines : {static_cast<const TKX_TextLineStream *>(stream.get()), &static_cast<const TKX_TextLineStream &>(whole)}) {
                 for (const std::size_t ahead : {std::size_t(0), std::size_t(1), std::size_t(40), count}) {
-                    ASSERT_EQ(lines->NextBracketLine(index, index + ahead), nextBracket(index, index + ahead))
+                    std::uint64_t head = 1;
+                    const std::size_t found = lines->NextBracketLine(index, index + ahead, &head);
+                    ASSERT_EQ(found, nextBracket(index, index + ahead))
                         << blockBytes << " at " << index << " ahead " << ahead;
+                    if (found < std::min(count, index + ahead))
+                        ASSERT_EQ(head, headOf(found)) << blockBytes << " at " << found;
                 }
                 ASSERT_TRUE(lines->Has(index));
                 const std::span<const QStringView> span = lines->LinesFrom(index);

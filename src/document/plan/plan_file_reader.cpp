@@ -47,6 +47,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -861,6 +862,34 @@ HeaderKind HeaderKindOf(QStringView line, QString &upper)
         return HeaderKind::Note;
     if (upper.startsWith(QLatin1String("[BARTEXT")))
         return HeaderKind::BarText;
+    return HeaderKind::Other;
+}
+
+// The kind of a section header from its head (TKX_TextLineStream::NextBracketLine), as
+// HeaderKindOf tells it from the line; none when the head does not tell (a character of the
+// names is no ASCII character there).
+std::optional<HeaderKind> HeaderKindOfHead(std::uint64_t head)
+{
+    // 1: the head begins with the name, 0: it does not, -1: it cannot tell.
+    const auto begins = [head](std::string_view name) {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto c = char((head >> (8 * i)) & 0xFF);
+            if (c == char(0xFF))
+                return -1;
+            if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != name[i])
+                return 0;
+        }
+        return 1;
+    };
+    const std::pair<std::string_view, HeaderKind> kinds[] = {
+        {"[ITEM", HeaderKind::Item}, {"[NOTIZ", HeaderKind::Note}, {"[BARTEXT", HeaderKind::BarText}};
+    for (const auto &[name, kind] : kinds) {
+        const int result = begins(name);
+        if (result < 0)
+            return std::nullopt;
+        if (result > 0)
+            return kind;
+    }
     return HeaderKind::Other;
 }
 
@@ -1918,12 +1947,15 @@ private:
     {
         if (m_runKind == Batch::Items) {
             for (std::size_t header = from;;) {
-                header = m_lines.NextBracketLine(header + 1, std::numeric_limits<std::size_t>::max());
+                std::uint64_t head = 0;
+                header = m_lines.NextBracketLine(header + 1, std::numeric_limits<std::size_t>::max(), &head);
                 if (!m_lines.Has(header)) {
                     m_runOpen = false;
                     return header;
                 }
-                const HeaderKind kind = HeaderKindOf(m_lines[header], m_name);
+                // Told by the head where it can: the header's text is then not touched here.
+                const std::optional<HeaderKind> told = HeaderKindOfHead(head);
+                const HeaderKind kind = told ? *told : HeaderKindOf(m_lines[header], m_name);
                 if (kind == HeaderKind::Other) {
                     m_runOpen = false;
                     return header;

@@ -155,7 +155,8 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
     // ordinary ones: a row read before, two parents, a formatted date value, a parent named
     // after the keys it sets, bar texts and notes of other rows and out of order, rows and
     // layers that do not exist, a second header that changes the date format, a layer section
-    // among the bars, serials taken twice and none, counterparts, dates outside the frame.
+    // among the bars, serials taken twice and none, counterparts, dates outside the frame,
+    // headers in other cases and with characters beyond ASCII.
     const QByteArray text = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
                             "[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\nDTDatumVon=45658\r\n"
                             "DTDatumBis=45700\r\nZeilenZehler=12\r\n\r\n"
@@ -190,6 +191,10 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
                             "[Item10_0]\r\nDTBalkenVom=45600\r\nDTBalkenBis=45800\r\nSammelBalken=\r\n"
                             "BalkenVerst=1\r\n"
                             "[BARTEXT10_0]\r\nBalkenValue0=Ohne Leerzeile\r\n"
+                            "[item11_0]\r\nBalkenTyp=0\r\nDTBalkenVom=45670\r\nDTBalkenBis=45671\r\n\r\n"
+                            "[Notiz\xc411_0]\r\nNotizText0=Umlaut\r\n\r\n"
+                            "[BarText11_0]\r\nBalkenValue0=Klein\r\n\r\n"
+                            "[It\xe9m12_0]\r\nBalkenTyp=0\r\n\r\n"
                             "[LinkTabelle]\r\nLinkVon0=2\r\nLinkNach0=3\r\nLinkTyp0=0\r\n";
     const Apart apart = ExpectSameAsOneThread(text, "unusual sections");
     EXPECT_GT(apart.bars, 3);

@@ -1817,6 +1817,7 @@ public:
         Kind kind = Items;
         std::size_t first = 0;
         std::size_t end = 0;
+        std::size_t headers = 0; // the section headers among the lines: at most one group each
         std::vector<std::span<const QStringView>> lines;
         std::vector<ItemGroup> groups;
         std::vector<ItemRecord> records;
@@ -1943,10 +1944,11 @@ private:
     // whose reading may change what the workers read with; a run of link records is cut after
     // the record that runs over the batch size and ends at any section header. Only the section
     // headers are looked at, and the lines where a cut falls.
-    std::size_t CutNext(std::size_t from)
+    // headers: the headers between the first line and the end.
+    std::size_t CutNext(std::size_t from, std::size_t &headers)
     {
         if (m_runKind == Batch::Items) {
-            for (std::size_t header = from;;) {
+            for (std::size_t header = from;; ++headers) {
                 std::uint64_t head = 0;
                 header = m_lines.NextBracketLine(header + 1, std::numeric_limits<std::size_t>::max(), &head);
                 if (!m_lines.Has(header)) {
@@ -1983,7 +1985,8 @@ private:
     void Dispatch()
     {
         const std::size_t from = m_dispatchedEnd;
-        const std::size_t end = CutNext(from);
+        std::size_t headers = 0;
+        const std::size_t end = CutNext(from, headers);
         m_dispatchedEnd = end;
         if (end <= from) {
             m_runOpen = false;
@@ -1993,6 +1996,7 @@ private:
         batch->kind = m_runKind;
         batch->first = from;
         batch->end = end;
+        batch->headers = headers + 1; // and the one it begins with
         for (std::size_t line = from; line < end;) {
             const std::span<const QStringView> span = m_lines.LinesFrom(line);
             const std::size_t taken = std::min(span.size(), end - line);
@@ -2035,8 +2039,10 @@ private:
             batch->worker = index;
             if (batch->kind == Batch::Links)
                 ReadLinkRecordsApart(batch->lines, batch->links, batch->bytes);
-            else
+            else {
+                batch->groups.reserve(batch->headers);
                 reader->ReadItemsApart(batch->lines, batch->first, batch->groups, batch->records);
+            }
             {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 batch->done = true;

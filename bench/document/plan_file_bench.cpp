@@ -136,6 +136,6 @@ BENCHMARK(BM_PlanFileLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PlanFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileLoadWorkers)
-    ->ArgsProduct({{10000, 100000}, {-1, 1, 3, 7}})
+    ->ArgsProduct({{10000, 100000}, {-1, 1, 3, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -69,6 +69,9 @@ public:
     // The lines from index (for which Has answered true) to the end of its block. They stay
     // where they are until they are released, so that other threads may read them meanwhile.
     std::span<const QStringView> LinesFrom(std::size_t index) const;
+    // Whether the blocks are decoded on a thread of the stream's own (a large text), not by
+    // the reader as it asks for lines.
+    bool DecodesAhead() const { return m_thread.joinable(); }
     // The size of the bytes the text is decoded from (of the file when it was opened); 0 for
     // lines split already.
     qint64 SourceBytes() const { return m_sourceBytes; }

@@ -1819,6 +1819,7 @@ public:
         std::size_t end = 0;
         std::size_t headers = 0; // the section headers among the lines: at most one group each
         std::vector<std::span<const QStringView>> lines;
+        std::vector<QStringView> copied; // the lines, where they are copied
         std::vector<ItemGroup> groups;
         std::vector<ItemRecord> records;
         std::vector<LinkRecord> links;
@@ -1997,14 +1998,24 @@ private:
         batch->first = from;
         batch->end = end;
         batch->headers = headers + 1; // and the one it begins with
+        // Where the reading thread decodes the blocks itself, it would soon write into blocks
+        // whose lines a worker has just read: a batch then takes a copy of its lines instead.
+        const bool copy = !m_lines.DecodesAhead();
+        if (copy)
+            batch->copied.reserve(end - from);
         for (std::size_t line = from; line < end;) {
             const std::span<const QStringView> span = m_lines.LinesFrom(line);
             const std::size_t taken = std::min(span.size(), end - line);
             if (taken == 0)
                 break; // not at hand: cannot be, the lines up to the end were looked at
-            batch->lines.push_back(span.first(taken));
+            if (copy)
+                batch->copied.insert(batch->copied.end(), span.begin(), span.begin() + qsizetype(taken));
+            else
+                batch->lines.push_back(span.first(taken));
             line += taken;
         }
+        if (copy)
+            batch->lines.emplace_back(batch->copied);
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_todo.push_back(batch.get());

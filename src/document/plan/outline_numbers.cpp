@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer) : m_layer(layer)
@@ -55,6 +56,19 @@ void TKX_OutlineNumbers::TakePlaces() const
     m_childCounts = std::move(counts);
 }
 
+namespace {
+
+// "." and the place, without a string of its own for the number.
+void AppendPlace(QString &text, int place)
+{
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, place);
+    text += QLatin1Char('.');
+    text += QLatin1StringView(digits, written.ptr - digits);
+}
+
+} // namespace
+
 int TKX_OutlineNumbers::PlaceOf(const TKX_BarNode &bar) const
 {
     if (m_hierarchical && !m_placesTaken)
@@ -83,10 +97,28 @@ QString TKX_OutlineNumbers::Of(const TKX_BarNode &bar) const
         const TKX_CalendarLayer *active = document->GetActiveLayer();
         top = document->Chart().Table().TableCellText(0, document->GridRowOf(current->Row, active ? active->Index() : 0));
     }
-    QString text = top.isEmpty() ? QStringLiteral("1") : top;
-    for (qsizetype i = passed.size() - 1; i >= 0; --i) {
-        text += QLatin1Char('.');
-        text += QString::number(PlaceOf(*passed[i]));
+    if (top.isEmpty())
+        top = QStringLiteral("1");
+    // Siblings share their parent's number: on a chain that ends at a top bar it is made once
+    // per parent and top text. A chain that turns back on itself is numbered from where it
+    // turns, which differs per bar, so it is made in full.
+    const bool acyclic = !current->ParentBar;
+    if (acyclic && passed.size() >= 2) {
+        ParentNumber &parent = m_parentNumbers[bar.ParentBar];
+        if (parent.top.isNull() || parent.top != top) {
+            parent.top = top;
+            parent.number = top;
+            for (qsizetype i = passed.size() - 1; i >= 1; --i)
+                AppendPlace(parent.number, PlaceOf(*passed[i]));
+        }
+        QString text;
+        text.reserve(parent.number.size() + 12);
+        text += parent.number;
+        AppendPlace(text, PlaceOf(bar));
+        return text;
     }
+    QString text = top;
+    for (qsizetype i = passed.size() - 1; i >= 0; --i)
+        AppendPlace(text, PlaceOf(*passed[i]));
     return text;
 }

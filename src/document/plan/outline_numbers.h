@@ -32,4 +32,11 @@ private:
     // Open hashing: a hundred thousand places cost no allocation each.
     mutable QHash<const TKX_BarNode *, int> m_places;
     mutable QHash<const TKX_BarNode *, int> m_childCounts;
+    // A parent's number on an unbroken chain, with the top row's text it was made from.
+    struct ParentNumber
+    {
+        QString top;
+        QString number;
+    };
+    mutable QHash<const TKX_BarNode *, ParentNumber> m_parentNumbers;
 };

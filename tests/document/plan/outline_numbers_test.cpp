@@ -123,3 +123,34 @@ TEST_F(OutlineNumbersTest, ADamagedHierarchyThatLoopsStopsWhereTheLayerStops)
     for (const auto &[walk, own] : BothNumbers())
         EXPECT_EQ(walk, own);
 }
+
+TEST_F(OutlineNumbersTest, SiblingsFollowTheirTopRowsTextWhenItChangesBetweenNumbers)
+{
+    m_chart.hierarchicalNumbering = true;
+    TKX_BarNode *top = Bar(1, bkGroup);
+    TKX_BarNode *inner = Bar(2, bkGroup, top);
+    std::vector<TKX_BarNode *> leaves;
+    for (int row = 3; row <= 14; ++row)
+        leaves.push_back(Bar(row, bkStandard, inner));
+    const TKX_OutlineNumbers numbers(Work());
+    // The same numbering asked again after the table's row numbers changed, as the table does
+    // while it writes its row numbers from the top down.
+    const struct
+    {
+        QString topText;
+        QString prefix;
+    } cases[] = {
+        {QString(), QStringLiteral("1.1.")},
+        {QStringLiteral("4"), QStringLiteral("4.1.")},
+        {QStringLiteral("12"), QStringLiteral("12.1.")},
+        {QString(), QStringLiteral("1.1.")},
+    };
+    for (const auto &c : cases) {
+        m_chart.SetTableCellText(0, m_document.GridRowOf(1, 0), c.topText);
+        for (size_t i = 0; i < leaves.size(); ++i)
+            EXPECT_EQ(numbers.Of(*leaves[i]), c.prefix + QString::number(i + 1)) << c.topText.toStdString();
+        EXPECT_EQ(numbers.Of(*inner), c.prefix.chopped(1));
+        for (const auto &[walk, own] : BothNumbers())
+            EXPECT_EQ(walk, own);
+    }
+}

@@ -240,33 +240,8 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar)
 
 void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats)
 {
-    // The texts are made when first read; here they are only marked.
-    BringFieldTextsUpToDate(bar, formats, false);
-}
-
-void TKX_ValueServices::MakeBarFieldTexts(TKX_BarNode &bar, quint64 formats)
-{
-    // Without a key nothing would tell a later update that the texts are made: they are left
-    // to be marked by it. So are the texts of a bar with a value without font that gets a text
-    // (a core value's, or its own): it takes the document's default font, which only the
-    // document's own thread asks for. A value without font and text stays as it is.
-    if (formats == 0)
-        return;
-    const TKX_CalendarFieldList &values = bar.FieldValues();
-    for (int i = 0; i < values.Count(); ++i) {
-        const TKX_CalendarField &value = *values.At(i);
-        if (value.FontName().isEmpty() &&
-            (!value.Value().isEmpty() || !value.PlainText().isEmpty() ||
-             (value.DataType() != 6 && !CoreValueText(bar, CoreValueOf(bar, value.GetFieldType())).isEmpty())))
-            return;
-    }
-    BringFieldTextsUpToDate(bar, formats, true);
-}
-
-void TKX_ValueServices::BringFieldTextsUpToDate(TKX_BarNode &bar, quint64 formats, bool makeNow)
-{
-    // Values brought up to date from the same core values and formats, and unchanged since, are
-    // left as they are.
+    // The texts are made when first read; here they are only marked. Values brought up to date
+    // from the same core values and formats, and unchanged since, are left as they are.
     TKX_CalendarFieldList &values = bar.FieldValues();
     if (values.Count() == 0)
         return; // nothing to bring up to date (a value added later clears the key)
@@ -280,22 +255,31 @@ void TKX_ValueServices::BringFieldTextsUpToDate(TKX_BarNode &bar, quint64 format
             continue;
         }
         const CoreValue core = CoreValueOf(bar, value->GetFieldType());
-        if (core.form == CoreForm::None) {
+        if (core.form == CoreForm::None)
             value->KeepOwnText(bar);
-            continue;
-        }
-        if (!makeNow) {
+        else
             value->MarkCoreText(bar, false, MayBeEmpty(bar, core));
-            continue;
-        }
-        // The value's own text is kept until the text is made: where the two are the same
-        // (a file's text) the value keeps the one it holds, shared with the other values
-        // that hold it.
-        value->MarkCoreText(bar, false, true);
-        value->PlainText(); // reading the value makes what the mark left to be made
     }
-    // Making a text clears the key; the texts are those of the key's core values.
     values.SetMadeTextsKey(key);
+}
+
+void TKX_ValueServices::UpdateBarFieldTextsApart(TKX_BarNode &bar, quint64 formats)
+{
+    // Without a key the recalculation would not know the bar's values brought up to date: they
+    // are left to it. So is a bar with a value without font that gets a text (a core value's,
+    // or its own): it takes the document's default font, which only the document's own thread
+    // asks for. A value without font and text stays as it is.
+    if (formats == 0)
+        return;
+    const TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i) {
+        const TKX_CalendarField &value = *values.At(i);
+        if (value.FontName().isEmpty() &&
+            (!value.Value().isEmpty() || !value.PlainText().isEmpty() ||
+             (value.DataType() != 6 && !CoreValueText(bar, CoreValueOf(bar, value.GetFieldType())).isEmpty())))
+            return;
+    }
+    UpdateBarFieldTexts(bar, formats);
 }
 
 void TKX_ValueServices::MakePendingTexts(const TKX_BarNode &bar)

@@ -24,13 +24,12 @@ public:
     static void UpdateBarFieldTexts(TKX_BarNode &bar);
     // The same with the formats stamp given (a pass over many bars takes it once).
     static void UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats);
-    // Brings the bar's values up to date as UpdateBarFieldTexts does and makes their texts at
-    // once instead of when first read: for a bar read apart from its document (on a worker
-    // thread of a plan load), so that its texts are made there, once, and neither the
-    // document's recalculation nor the first showing of the values makes them again. formats is
-    // the stamp (FormatsStamp) of the thread that recalculates the document; with 0 nothing is
-    // done.
-    static void MakeBarFieldTexts(TKX_BarNode &bar, quint64 formats);
+    // UpdateBarFieldTexts for a bar read apart from its document (on a worker thread of a plan
+    // load), so that the recalculation at the end of the read finds its values up to date and
+    // leaves them. formats is the stamp (FormatsStamp) of the thread that recalculates the
+    // document; with 0, and for a bar with a value that would take the document's default font,
+    // nothing is done.
+    static void UpdateBarFieldTextsApart(TKX_BarNode &bar, quint64 formats);
     // The key of what the texts of the bar's core values are made from: its core values and
     // coordination text and the locale's formats (an even number); 0 when the texts depend on
     // more than that.
@@ -77,8 +76,4 @@ public:
     // Warns "Fehler beim Speichern der Datei …" with the system's text for a code other than 0.
     static void ShowSaveError(int code, const QString &fileName);
     static TDateTime NoDate() { return 0; }
-
-private:
-    // UpdateBarFieldTexts, with the marked texts made at once (makeNow).
-    static void BringFieldTextsUpToDate(TKX_BarNode &bar, quint64 formats, bool makeNow);
 };

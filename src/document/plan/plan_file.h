@@ -275,7 +275,7 @@ private:
     qsizetype m_linksReadApart = 0;
     // Set on a worker's own reader: the group its lines go into.
     bool m_apart = false;
-    // The reading thread's formats stamp, which a worker makes the texts of its bars' values by.
+    // The reading thread's formats stamp, which a worker brings its bars' values up to date by.
     quint64 m_textFormats = 0;
     ItemGroup *m_group = nullptr;
     std::vector<ItemRecord> *m_records = nullptr; // the records of its batch

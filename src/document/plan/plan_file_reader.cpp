@@ -2270,10 +2270,9 @@ void TKX_PlanFile::CloseGroupApart()
             m_group->pending = *it;
             m_pendingElsewhere.erase(it);
         }
-        // Its values' texts are made here, once, instead of on the reading thread and again
-        // when they are first shown.
+        // Its values are brought up to date here instead of on the reading thread.
         if (!m_group->fallback)
-            TKX_ValueServices::MakeBarFieldTexts(*bar, m_textFormats);
+            TKX_ValueServices::UpdateBarFieldTextsApart(*bar, m_textFormats);
     }
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;

@@ -133,10 +133,10 @@ TEST_F(ValueServicesTest, FormatsStampIsTheSameOnEveryThread)
     EXPECT_EQ(TKX_ValueServices::FormatsStamp(), here);
 }
 
-// Texts made at once for a bar read on a worker thread are those an update makes when they are
-// read, whatever the values held before; they stay known to be made, so that the recalculation
-// leaves them, and a later change of the bar still shows on the next update.
-TEST_F(ValueServicesTest, TextsMadeAtOnceAreThoseAnUpdateMakes)
+// Values of a bar read on a worker thread are brought up to date there as an update brings them,
+// whatever they held before; they stay known to be up to date, so that the recalculation leaves
+// them, and a later change of the bar still shows on the next update.
+TEST_F(ValueServicesTest, ValuesBroughtUpToDateApartAreThoseAnUpdateMakes)
 {
     const std::pair<const char *, int> columns[] = {{"von", blkStartDate}, {"Ist", blkActualStart},
                                                     {"Dauer", blkDuration}, {"Kosten", blkCosts},
@@ -181,35 +181,31 @@ TEST_F(ValueServicesTest, TextsMadeAtOnceAreThoseAnUpdateMakes)
     };
     for (const auto &c : cases) {
         TKX_BarNode *updated = NewBar(Day(3, 4, 8), 3);
-        TKX_BarNode *made = NewBar(Day(3, 4, 8), 3);
-        for (TKX_BarNode *bar : {updated, made}) {
+        TKX_BarNode *apart = NewBar(Day(3, 4, 8), 3);
+        for (TKX_BarNode *bar : {updated, apart}) {
             bar->Costs = 1234.5;
             withFonts(*bar);
             c.prepare(*bar);
         }
         TKX_ValueServices::UpdateBarFieldTexts(*updated);
-        TKX_ValueServices::MakeBarFieldTexts(*made, TKX_ValueServices::FormatsStamp());
-        const quint64 key = TKX_ValueServices::CoreTextsKey(*made);
-        EXPECT_EQ(made->FieldValues().MadeTextsKey(), key) << c.what;
-        // Made already: a start written past the setters is not shown until the next update.
-        const TDateTime start = made->StartDate;
-        made->StartDate = Day(3, 6, 8);
-        EXPECT_EQ(made->FieldByLink(blkStartDate)->PlainText(), DateToStr(start)) << c.what;
-        made->StartDate = start;
-        EXPECT_EQ(texts(*made), texts(*updated)) << c.what;
-        EXPECT_EQ(made->FieldValues().MadeTextsKey(), key) << c.what;
-        made->Costs = 7;
-        TKX_ValueServices::UpdateBarFieldTexts(*made);
-        EXPECT_EQ(made->FieldByLink(blkCosts)->PlainText(), QStringLiteral("7")) << c.what;
+        std::thread([apart] { TKX_ValueServices::UpdateBarFieldTextsApart(*apart, TKX_ValueServices::FormatsStamp()); })
+            .join();
+        const quint64 key = TKX_ValueServices::CoreTextsKey(*apart);
+        EXPECT_EQ(apart->FieldValues().MadeTextsKey(), key) << c.what;
+        EXPECT_EQ(texts(*apart), texts(*updated)) << c.what;
+        EXPECT_EQ(apart->FieldValues().MadeTextsKey(), key) << c.what;
+        apart->Costs = 7;
+        TKX_ValueServices::UpdateBarFieldTexts(*apart);
+        EXPECT_EQ(apart->FieldByLink(blkCosts)->PlainText(), QStringLiteral("7")) << c.what;
     }
     // Without a formats stamp, and for a bar with a value without font (it takes the document's
-    // default font), nothing is made nor known: the next update marks the texts.
+    // default font), nothing is done: the next update brings the values up to date.
     for (const bool stamp : {false, true}) {
         TKX_BarNode *bar = NewBar(Day(3, 4, 8), 3);
         withFonts(*bar);
         if (stamp)
             bar->FieldByLink(blkCosts)->SetFont(QString(), 8, 0, 0);
-        TKX_ValueServices::MakeBarFieldTexts(*bar, stamp ? TKX_ValueServices::FormatsStamp() : 0);
+        TKX_ValueServices::UpdateBarFieldTextsApart(*bar, stamp ? TKX_ValueServices::FormatsStamp() : 0);
         EXPECT_EQ(bar->FieldValues().MadeTextsKey(), 0u) << stamp;
         bar->StartDate = Day(3, 6, 8);
         TKX_ValueServices::UpdateBarFieldTexts(*bar);

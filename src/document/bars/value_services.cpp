@@ -22,6 +22,7 @@
 #include "foundation/prompt.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -81,10 +82,13 @@ quint64 FormatStamp()
     };
     thread_local Seen seen;
     const TKX_LocaleSettings &settings = LocaleSettings();
+    const TextFormats &was = seen.formats;
+    if (seen.valid && settings.DateSeparator == was.dateSeparator && settings.TimeSeparator == was.timeSeparator &&
+        settings.DecimalSeparator == was.decimalSeparator && settings.ShortDateFormat == was.shortDate &&
+        settings.ShortTimeFormat == was.shortTime)
+        return seen.stamp;
     TextFormats now{settings.ShortDateFormat, settings.ShortTimeFormat, settings.DateSeparator,
                     settings.TimeSeparator, settings.DecimalSeparator};
-    if (seen.valid && now == seen.formats)
-        return seen.stamp;
     seen.valid = true;
     const bool numbersOnly = OnlyNumberFields(now.shortDate, QLatin1StringView("dmy")) &&
                              OnlyNumberFields(now.shortTime, QLatin1StringView("hnmsz"));
@@ -162,7 +166,8 @@ CoreValue CoreValueOf(const TKX_BarNode &bar, int linkKind)
     }
 }
 
-QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+// The text of a core value that is a number (a date, a time, a duration, an amount).
+QString NumberText(const CoreValue &core)
 {
     switch (core.form) {
     case CoreForm::Date:
@@ -174,11 +179,37 @@ QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
     case CoreForm::Float:
         return FloatToStr(core.source);
     case CoreForm::Coordination:
-        return bar.CoordinationText;
     case CoreForm::None:
         break;
     }
     return QString();
+}
+
+QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+{
+    if (core.form == CoreForm::Coordination)
+        return bar.CoordinationText;
+    if (core.form == CoreForm::None)
+        return QString();
+    // Dates, times and durations repeat from bar to bar: the texts made last are kept by what
+    // they were made from (per thread), so that a repeated one is not made again and the values
+    // that show it share its characters.
+    const quint64 stamp = FormatStamp();
+    if (stamp == 0)
+        return NumberText(core);
+    struct Made {
+        quint64 stamp = 0;
+        quint64 bits = 0;
+        CoreForm form = CoreForm::None;
+        QString text;
+    };
+    constexpr std::size_t kKept = 512;
+    thread_local std::array<Made, kKept> made;
+    const quint64 bits = KeyBits(core.source);
+    Made &slot = made[MixKey(bits, quint64(core.form)) % kKept];
+    if (slot.stamp != stamp || slot.bits != bits || slot.form != core.form)
+        slot = {stamp, bits, core.form, NumberText(core)};
+    return slot.text;
 }
 
 // True when the value holds the plain text with the tag, as the value stores it.

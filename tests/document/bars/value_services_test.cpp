@@ -213,6 +213,36 @@ TEST_F(ValueServicesTest, ValuesBroughtUpToDateApartAreThoseAnUpdateMakes)
     }
 }
 
+// A date or time that many bars show is made once for all of them; a change of the formats makes
+// it anew.
+TEST_F(ValueServicesTest, RepeatedCoreTextsFollowTheFormats)
+{
+    AddColumn(QStringLiteral("von"), blkStartDate);
+    AddColumn(QStringLiteral("Zeit"), blkStartTime);
+    TKX_LocaleSettings &settings = LocaleSettings();
+    const TKX_LocaleSettings saved = settings;
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 3; ++i) {
+        bars.push_back(NewBar(Day(3, 4, 8), 3));
+        TKX_ValueServices::UpdateBarFieldTexts(*bars.back());
+    }
+    for (const int kind : {int(blkStartDate), int(blkStartTime)}) {
+        const QString &first = bars[0]->FieldByLink(kind)->PlainText();
+        for (const TKX_BarNode *bar : bars)
+            EXPECT_EQ(bar->FieldByLink(kind)->PlainText(), first) << kind;
+    }
+    EXPECT_EQ(bars[0]->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(bars[0]->FieldByLink(blkStartTime)->PlainText(), QStringLiteral("08:00"));
+    settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    settings.TimeSeparator = u'.';
+    for (TKX_BarNode *bar : bars) {
+        TKX_ValueServices::UpdateBarFieldTexts(*bar);
+        EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("2024-03-04"));
+        EXPECT_EQ(bar->FieldByLink(blkStartTime)->PlainText(), QStringLiteral("08.00"));
+    }
+    settings = saved;
+}
+
 // A bar whose values were brought up to date is not marked again until a value or the bar
 // changes; whatever changes, the next update shows the bar's values.
 TEST_F(ValueServicesTest, MadeTextsAreKnownUntilAValueOrTheBarChanges)

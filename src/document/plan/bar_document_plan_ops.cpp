@@ -103,6 +103,10 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         // The list is copied: a kind change or a repaired hierarchy does not change it, but bars
         // may be added by the transfer to the target/actual layer (another collection).
         const std::vector<TKX_BarNode *> bars = BarsOf(layer.Bars());
+        // Groups whose span their children changed: the span shows in their values, also when
+        // they were brought up to date already (once the pass is over, so that a group is
+        // brought up to date once, not after each of its children).
+        std::vector<TKX_BarNode *> spanned;
         for (TKX_BarNode *bar : bars) {
             // A parent below its child: the hierarchy is repaired.
             items.ChildBars(bar, children);
@@ -176,10 +180,9 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 const TDateTime start = parent->StartDate;
                 const TDateTime end = parent->EndDate;
                 items.TakeChildrenSpan(parent);
-                // The span the parent takes from its children shows in its values, also when
-                // they were brought up to date already.
-                if (parent->StartDate != start || parent->EndDate != end)
-                    TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
+                if ((parent->StartDate != start || parent->EndDate != end) &&
+                    (spanned.empty() || spanned.back() != parent))
+                    spanned.push_back(parent);
             }
             if (bar->StartDate == 0 && bar->EndDate == 0)
                 bar->Kind = bkUndated;
@@ -193,6 +196,8 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 TransferActualToSollIst(bar);
             SuppressActualTransfer = true;
         }
+        for (TKX_BarNode *parent : spanned)
+            TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
 
         if (fromFile) {
             for (TKX_BarNode *bar : bars)

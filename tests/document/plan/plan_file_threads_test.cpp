@@ -192,7 +192,7 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
                             "BalkenVerst=1\r\n"
                             "[BARTEXT10_0]\r\nBalkenValue0=Ohne Leerzeile\r\n"
                             "[item11_0]\r\nBalkenTyp=0\r\nDTBalkenVom=45670\r\nDTBalkenBis=45671\r\n\r\n"
-                            "[Notiz\xc411_0]\r\nNotizText0=Umlaut\r\n\r\n"
+                            "[Notiz\xc4" "11_0]\r\nNotizText0=Umlaut\r\n\r\n"
                             "[BarText11_0]\r\nBalkenValue0=Klein\r\n\r\n"
                             "[It\xe9m12_0]\r\nBalkenTyp=0\r\n\r\n"
                             "[LinkTabelle]\r\nLinkVon0=2\r\nLinkNach0=3\r\nLinkTyp0=0\r\n";

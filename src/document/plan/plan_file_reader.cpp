@@ -27,6 +27,7 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/link_node.h"
+#include "document/scheduling/schedule_days.h"
 #include "document/styles/legend_list.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
@@ -1018,12 +1019,12 @@ void ReadDuration(const TKX_BarDocument &document, const TKX_CalendarLayer &laye
         bar.SetDuration(days);
     if (!document.AutoWorkingStarts || !hasDays || bar.StartDate <= 0 || HasTimePart(bar.StartDate))
         return;
-    const TDateTime workStart = DateOf(bar.StartDate) + dayList->WorkStartMinute(bar.StartDate) / 1440.0;
+    const TDateTime workStart = ScheduleDays::WorkStartOf(*dayList, bar.StartDate);
     if (workStart == bar.StartDate)
         return;
     bar.StartDate = workStart;
     if (bar.EndDate > 0)
-        bar.EndDate = DateOf(bar.EndDate) + dayList->WorkEndMinute(bar.EndDate) / 1440.0;
+        bar.EndDate = ScheduleDays::WorkEndOf(*dayList, bar.EndDate);
     RecountMinutes(dayList, bar);
 }
 

@@ -169,8 +169,10 @@ int SectionEnd(const QStringList &lines, int start)
 }
 
 // The lines of a bar section with its row references mapped (dropped when the row is not in
-// the map); counterparts on other layers are not carried along.
-void AppendBarSection(QStringList &out, const QStringList &lines, int from, int to, const QHash<int, int> &rowMap)
+// the map); counterparts on other layers are not carried along. A parent row that the paste's
+// offset would shift above the first row is named as stored.
+void AppendBarSection(QStringList &out, const QStringList &lines, int from, int to, const QHash<int, int> &rowMap,
+                      int offset)
 {
     for (int i = from; i < to; ++i) {
         const QString &line = lines[i];
@@ -180,9 +182,12 @@ void AppendBarSection(QStringList &out, const QStringList &lines, int from, int 
         if (IsRowReference(key)) {
             bool ok = false;
             const int row = TKX_PlanHeader::ValueOfLine(line).trimmed().toInt(&ok);
-            if (!ok || !rowMap.contains(row))
+            if (!ok)
                 continue;
-            out << key + QLatin1Char('=') + QString::number(rowMap.value(row));
+            if (rowMap.contains(row))
+                out << key + QLatin1Char('=') + QString::number(rowMap.value(row));
+            else if (row + qint64(offset) < 1 && key.compare(QLatin1String("SammelBalken"), Qt::CaseInsensitive) == 0)
+                out << line;
             continue;
         }
         out << line;
@@ -254,7 +259,7 @@ QStringList TKX_PlanClipboard::ClipboardLines(const std::vector<TKX_BarNode *> &
             if (const auto section = ParseRowSection(sections[i].trimmed())) {
                 if (IsBarSection(section->name)) {
                     out << sections[i];
-                    AppendBarSection(out, sections, i + 1, endOfSection, rows);
+                    AppendBarSection(out, sections, i + 1, endOfSection, rows, 0);
                 } else if (section->name == QLatin1String("CALROW")) {
                     out << sections.mid(i, endOfSection - i);
                 }
@@ -444,7 +449,7 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
             if (IsBarSection(section->name) && rowMap.contains(section->row)) {
                 pasted << QStringLiteral("[%1%2_%3%4]")
                               .arg(section->name, QString::number(rowMap.value(section->row)), activeIndex, section->rest);
-                AppendBarSection(pasted, lines, i + 1, end, rowMap);
+                AppendBarSection(pasted, lines, i + 1, end, rowMap, offset);
             }
         } else if (lines[i].trimmed().compare(QLatin1String("[LinkTabelle]"), Qt::CaseInsensitive) == 0) {
             std::vector<LinkRecord> kept;

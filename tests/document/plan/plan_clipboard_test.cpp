@@ -198,6 +198,29 @@ TEST_F(PlanClipboardTest, ParentTravelsOnlyWhenCopiedToo)
     EXPECT_EQ(both[1]->Row, 21);
 }
 
+TEST_F(PlanClipboardTest, ParentRowShiftedAboveTheFirstRowIsTakenAsStored)
+{
+    // Pasted three rows up, a parent row 1 would become row -1: the bar of row 1 is the parent.
+    // A parent row shifted to a row of the plan that was not pasted is not taken.
+    TKX_BarNode *group = BarAt(1, Start(3, 4), 10, "Rohbau");
+    group->SetBarStyle(bkGroup);
+    BarAt(2, Start(3, 4), 2, "Aushub");
+    const QString dates = QStringLiteral("DTBalkenVom=%1\r\nDTBalkenBis=%2").arg(Start(3, 5)).arg(End(3, 6));
+    const QStringList lines = QStringLiteral("[System]\r\nType=Korvina Clipboard-File\r\nVersion=3.0\r\n"
+                                             "Profil=HOCHBAU.KVF\r\n\r\n"
+                                             "[Item5_0]\r\n%1\r\nSammelBalken=1\r\n\r\n"
+                                             "[Item6_0]\r\n%1\r\nSammelBalken=3\r\n\r\n")
+                                  .arg(dates)
+                                  .split(QStringLiteral("\r\n"));
+    std::vector<TKX_BarNode *> pasted;
+    ASSERT_TRUE(m_planClipboard.PasteLines(lines, 3, pasted));
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0]->Row, 3);
+    EXPECT_EQ(pasted[0]->ParentBar, group);
+    EXPECT_EQ(pasted[1]->Row, 4);
+    EXPECT_EQ(pasted[1]->ParentBar, nullptr);
+}
+
 TEST_F(PlanClipboardTest, ClipboardFileCarriesNoPasswordAndTheNextFreeName)
 {
     m_document.PasswordText = QStringLiteral("geheim");

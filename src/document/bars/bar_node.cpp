@@ -2,6 +2,7 @@
 
 #include "calendar/day_list.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/bar_node_segment.h"
 #include "document/bars/bar_services.h"
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
@@ -118,8 +119,14 @@ void TKX_BarNode::UntieFromOthers()
         }
         if (CoordinationBar)
             SetCoordinationBar(nullptr);
-        if (ParentBar)
+        if (ParentBar) {
+            // The parent's segments do not own their bars: a segment's bar that goes leaves them.
+            if (ParentBar->m_segments)
+                ParentBar->m_segments->ForgetBar(this);
             SetParentBar(nullptr);
+        }
+        if (document)
+            document->ForgetPastedSerial(this);
     }
     for (TKX_BarNode *counterpart : Counterparts) {
         auto &list = counterpart->Counterparts;
@@ -486,12 +493,25 @@ void TKX_BarNode::SetShowMultiBarText(bool show)
 
 // ---- costs ----------------------------------------------------------------------------------
 
-void TKX_BarNode::SetTotalAmount(double costs)
+bool TKX_BarNode::TakeTotalAmount(double costs)
 {
     if (costs == Costs)
-        return;
+        return false;
     Costs = costs;
     SettledPercent = (SettledAmount > 0 && costs != 0) ? SettledAmount / costs * 100 : 0;
+    return true;
+}
+
+void TKX_BarNode::TakeSettledAmount(double amount)
+{
+    SettledAmount = amount;
+    SettledPercent = Costs > 0 ? amount / Costs * 100 : 0;
+}
+
+void TKX_BarNode::SetTotalAmount(double costs)
+{
+    if (!TakeTotalAmount(costs))
+        return;
     WriteNumberValue(blkCosts, Costs);
     WriteNumberValue(blkSettledPercent, SettledPercent);
     FireBarChange(bctCosts);
@@ -499,8 +519,7 @@ void TKX_BarNode::SetTotalAmount(double costs)
 
 void TKX_BarNode::SetSettledAmount(double amount)
 {
-    SettledAmount = amount;
-    SettledPercent = Costs > 0 ? amount / Costs * 100 : 0;
+    TakeSettledAmount(amount);
     WriteNumberValue(blkSettledPercent, SettledPercent);
     WriteNumberValue(blkSettledAmount, SettledAmount);
     FireBarChange(bctSettledAmount);

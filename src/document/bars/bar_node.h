@@ -184,6 +184,12 @@ public:
     void SetShowMultiBarText(bool show);
     void SetTotalAmount(double costs);
     void SetSettledAmount(double amount);
+    // The numbers those two setters store (costs, settled amount and the settled percent made
+    // from them), without the column values and the event: for a bar that is not in its
+    // collection yet, whose values are brought up to date with the rest of it. TakeTotalAmount
+    // answers false, changing nothing, when the costs are the bar's already.
+    bool TakeTotalAmount(double costs);
+    void TakeSettledAmount(double amount);
     void SetSettledPercent(double percent);
     void SetCoordination(const QString &text);
     void ClearField(const QString &name);

@@ -90,6 +90,26 @@ TKX_BarNodeSegment *TKX_BarNodeSegmentList::AddSegmentForBar(TKX_BarNode *bar)
     return TKX_BarNodeSegment::Create(this, bar->StartDate, bar->EndDate, nullptr);
 }
 
+TKX_BarNodeSegment *TKX_BarNodeSegmentList::ListBar(TKX_BarNode *bar)
+{
+    if (!bar)
+        return nullptr;
+    for (const auto &segment : m_items)
+        if (segment->Bar == bar)
+            return segment.get();
+    auto segment = std::make_unique<TKX_BarNodeSegment>();
+    segment->List = this;
+    segment->Owner = m_owner;
+    segment->Bar = bar;
+    segment->Position = Count();
+    return m_items.emplace_back(std::move(segment)).get();
+}
+
+void TKX_BarNodeSegmentList::ForgetBar(const TKX_BarNode *bar)
+{
+    std::erase_if(m_items, [bar](const auto &segment) { return segment->Bar == bar; });
+}
+
 void TKX_BarNodeSegmentList::SplitAt(TDateTime date)
 {
     TKX_BarNode *bar = m_owner;

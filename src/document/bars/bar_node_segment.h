@@ -51,6 +51,12 @@ public:
     void SplitAt(TDateTime date);
     // A segment whose bar is a new bar spanning the bar's start and end (nothing for null).
     TKX_BarNodeSegment *AddSegmentForBar(TKX_BarNode *bar);
+    // Lists a bar that is a segment of the owner already (a bar of the owner's row read from a
+    // plan file, its dates and looks as stored) without changing it; a bar listed already is
+    // not listed again. Answers its segment (null for null).
+    TKX_BarNodeSegment *ListBar(TKX_BarNode *bar);
+    // Forgets the segments whose bar is the bar (a bar that goes).
+    void ForgetBar(const TKX_BarNode *bar);
 
 private:
     friend class TKX_BarNodeSegment;

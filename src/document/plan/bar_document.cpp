@@ -185,6 +185,12 @@ TKX_ChartHost &TKX_BarDocument::Chart() const
 
 // ---- the change notification ---------------------------------------------------------------------
 
+void TKX_BarDocument::ForgetPastedSerial(const TKX_BarNode *bar)
+{
+    if (!m_pastedSerials.isEmpty())
+        m_pastedSerials.removeIf([bar](const auto &entry) { return entry.value() == bar; });
+}
+
 void TKX_BarDocument::DocumentChanged()
 {
     if (m_updating || m_changeSuspended) {

@@ -7,6 +7,7 @@
 #include "foundation/types.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -247,6 +248,13 @@ public:
     // becomes the list's first and last day.
     void BuildDayList(TDateTime start, TDateTime end);
     TKX_LoadingErrorList &LoadingErrors() const { return *m_loadingErrors; }
+    // Bars read (a plan, a paste) under another serial than their section stored, by the
+    // stored serial's text: what the read's other sections name by that serial is theirs.
+    // Emptied when a read begins; a bar that goes leaves it.
+    const QHash<QString, TKX_BarNode *> &PastedSerials() const { return m_pastedSerials; }
+    void AddPastedSerial(const QString &storedSerial, TKX_BarNode *bar) { m_pastedSerials.insert(storedSerial, bar); }
+    void ClearPastedSerials() { m_pastedSerials.clear(); }
+    void ForgetPastedSerial(const TKX_BarNode *bar);
     // The bar filters, the legend and the styles the bars are painted in.
     TKX_FilterFileList &Filters() const { return *m_filters; }
     TLegendList &Legend() const { return *m_legend; }
@@ -498,6 +506,7 @@ private:
     bool m_pendingCurrent = false;
     QString m_privateUndoFolder;
     QStringList m_clipboardFiles;
+    QHash<QString, TKX_BarNode *> m_pastedSerials;
 
     QString m_fileName;
     QString m_fileVersion;

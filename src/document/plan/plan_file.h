@@ -169,6 +169,17 @@ private:
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
     void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
+    // What the bar keys do beyond storing their value; on a worker what they do to a bar made
+    // apart, or left to the reading thread.
+    void FoldRowOf(const TKX_BarNode &bar) const;
+    void ReadAmount(TKX_BarNode &bar, double amount, bool settled) const;
+    void ReadSerial(TKX_BarNode &bar, double serial, QStringView stored);
+    void NoteSerial(TKX_BarNode &bar, double serial, QStringView stored);
+    void ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm, TDateTime date);
+    void ReadCoordination(TKX_BarNode &bar, const QString &text);
+    // A parent named by the section (null: none found); keyedAfter: the fields the section set
+    // after naming it, which stand (ItemGroup::kLevel, kExpand, kHide).
+    void TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter);
 
     // Reading bar sections and link records on other threads (SetReadingThreads). A worker is a
     // reader of its own (m_apart) that reads a run of bar sections into groups: a bar made apart
@@ -193,8 +204,10 @@ private:
     bool NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const;
     // The group made for the section header at the line, taken; false to read it here.
     bool TakePrepared(const Lines &lines, std::size_t line, int &next);
-    bool AdoptGroup(ItemGroup &group);
-    void ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record);
+    bool AdoptGroup(ItemGroup &group, const Lines &lines);
+    void ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record, const Lines &lines);
+    // The value of the serial key a record names, in the group's lines.
+    static QStringView SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines);
 
     enum class Section {
         None,
@@ -247,6 +260,8 @@ private:
     bool m_headerDone = false;
     // A bar date outside the frame has widened it: the days follow once the bars are read.
     bool m_frameGrown = false;
+    // The read began with empty layers: the bars stand in the order of their rows.
+    bool m_barsInRowOrder = false;
     int m_activeLayer = -1;
     // Column widths of [Projektkopf] by upper-case key, expanded flags by column number.
     QHash<QString, QString> m_columnWidths;
@@ -279,4 +294,8 @@ private:
     quint64 m_textFormats = 0;
     ItemGroup *m_group = nullptr;
     std::vector<ItemRecord> *m_records = nullptr; // the records of its batch
+    std::size_t m_apartLine = 0; // the line its key is read from
+    // The project frame when the workers started.
+    TDateTime m_frameStart = 0;
+    TDateTime m_frameEnd = 0;
 };

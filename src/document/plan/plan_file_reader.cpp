@@ -7,6 +7,7 @@
 #include "document/bars/address_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/bar_node_segment.h"
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
@@ -219,6 +220,9 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     m_document.SetUpdating(true);
     m_document.Layers().BeginUpdate();
     m_readApart = m_readingThreads >= 0 && lines.SourceBytes() >= m_readingLeastBytes;
+    m_barsInRowOrder = std::all_of(m_document.Layers().begin(), m_document.Layers().end(),
+                                   [](const auto &layer) { return layer->Bars().Count() == 0; });
+    m_document.ClearPastedSerials();
     m_barsReadApart = 0;
     m_linksReadApart = 0;
     int next = 0;
@@ -704,14 +708,27 @@ TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
     return rowObject ? rowObject->GetMainBar() : nullptr;
 }
 
+namespace
+{
+
+// The date's day lies outside the frame from start to end (whole days); a plan without frame
+// has no outside.
+bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end)
+{
+    if (start <= 0 || end <= 0)
+        return false;
+    const double day = std::floor(date);
+    return day < std::floor(start) || day > std::floor(end);
+}
+
+} // namespace
+
 void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row)
 {
     TKX_BarDocument &d = m_document;
-    if (d.ProjectStart() <= 0 || d.ProjectEnd() <= 0)
+    if (!OutsideFrame(date, d.ProjectStart(), d.ProjectEnd()))
         return;
     const double day = std::floor(date);
-    if (day >= std::floor(d.ProjectStart()) && day <= std::floor(d.ProjectEnd()))
-        return;
     if (start)
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(row).arg(FormatDateLocal(date)), 8);
     else
@@ -899,11 +916,15 @@ std::optional<HeaderKind> HeaderKindOfHead(std::uint64_t head)
 // What a worker's bar section did to the document, done by the reading thread when it adds
 // the bar.
 struct TKX_PlanFile::ItemRecord {
-    enum Kind : quint8 { Frame, NextStart, Parent, Serial, RowHeight };
+    // FoldRow: the bar was not expanded (its row may be hidden); ActualDate: an actual start or
+    // forecast end outside the frame the worker knew of.
+    enum Kind : quint8 { Frame, NextStart, Parent, Serial, RowHeight, FoldRow, ActualDate };
     Kind kind;
-    bool flag = false; // Frame: a start date; Parent: no parent named
-    int number = 0;    // Frame, Parent: a row; RowHeight: the height
-    double value = 0;  // Frame, NextStart: a date; Serial: the serial
+    bool flag = false; // Frame: a start date; Parent: no parent named; ActualDate: forecast end
+    // Frame, Parent: a row; RowHeight: the height; Serial: its line, from the section's header;
+    // ActualDate: 1 for the text form
+    int number = 0;
+    double value = 0; // Frame, NextStart, ActualDate: a date; Serial: the serial
 };
 
 // A bar section read by a worker ([Item…], with its bar), or a bar-text section of that bar
@@ -968,6 +989,9 @@ struct TKX_PlanFile::ItemGroup {
     bool adopted = false;
     bool hasParent = false;
     quint8 keyedAfterParent = 0;
+    // The actual start (1) or forecast end (2) waits for the reading thread: that key and every
+    // later one of the same date are replayed there in order.
+    quint8 actualDatesLeft = 0;
     std::unique_ptr<TKX_BarNode> bar;
     TKX_BarNode *added = nullptr;
     FreshFields fresh;
@@ -1079,8 +1103,9 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     };
 
     ItemKey name = ItemKeyOf(folded);
-    // Bar texts and notes inside the bar section belong to older files only.
-    if ((name == ItemKey::OldBarText || name == ItemKey::OldNote) && !IsOldVersion(m_version))
+    // Bar texts inside the bar section belong to version 2.0 files only, notes to 1.0 and 2.0.
+    if ((name == ItemKey::OldBarText && m_version != QLatin1String("2.0")) ||
+        (name == ItemKey::OldNote && !IsOldVersion(m_version)))
         name = ItemKey::Unknown;
     if (name == ItemKey::OldNote && !(lines && next))
         name = ItemKey::Unknown;
@@ -1201,6 +1226,13 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         if (m_group)
             m_group->keyedAfterParent |= ItemGroup::kExpand;
         bar.Expand = Bool(value, true);
+        if (!bar.Expand) {
+            // Whether another bar stands first for the row is known once the bar is in it.
+            if (m_apart)
+                RecordApart({ItemRecord::FoldRow});
+            else
+                FoldRowOf(bar);
+        }
         if (bar.Kind != bkGroup && bar.Kind != bkMulti)
             bar.Expand = true;
         break;
@@ -1213,18 +1245,38 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     case ItemKey::Hidden:
         if (m_group)
             m_group->keyedAfterParent |= ItemGroup::kHide;
-        bar.Hide = Bool(value, false);
+        // What SetHide does to a bar made apart: it has no children yet whose visibility a
+        // multi bar's hiding would set (and walking the layer for them is the reading thread's).
+        if (m_apart)
+            bar.Hide = Bool(value, false);
+        else
+            bar.SetHide(Bool(value, false));
         break;
-    case ItemKey::Level:
+    case ItemKey::Level: {
         if (m_group)
             m_group->keyedAfterParent |= ItemGroup::kLevel;
-        bar.Level = quint8(std::clamp(Int(value), 0, 255));
+        const auto level = quint8(std::clamp(Int(value), 0, 255));
+        if (!m_apart) {
+            // A level of 0 takes the bar out of its group, whose dates its children give again:
+            // the index of the children has to know the parents set directly while reading.
+            if (level == 0 && bar.Level != 0 && bar.ParentBar)
+                layer->Bars().HierarchyChanged();
+            bar.SetLevel(level);
+        } else if (level == 0 && m_group->hasParent) {
+            // The parent the section named is set by the reading thread: only it can take the
+            // bar out of the group again.
+            m_group->fallback = true;
+        } else {
+            // What SetLevel does to a bar made apart: no event while loading, no parent to leave.
+            bar.Level = level;
+        }
         break;
+    }
     case ItemKey::Costs:
-        bar.Costs = StrToFloatSafe(value.trimmed());
+        ReadAmount(bar, StrToFloatSafe(value.trimmed()), false);
         break;
     case ItemKey::Settled:
-        bar.SettledAmount = StrToFloatSafe(value.trimmed());
+        ReadAmount(bar, StrToFloatSafe(value.trimmed()), true);
         break;
     case ItemKey::Kind:
         bar.Kind = TKX_BarKind(Code(value, bkTimeSpace));
@@ -1246,45 +1298,31 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             RecordApart({ItemRecord::Parent, value.trimmed().isEmpty(), Int(value), 0});
             break;
         }
-        // Undated bars keep their group too.
-        if (value.trimmed().isEmpty()) {
+        // Undated bars keep their group too: the plan writes it for them.
+        if (value.trimmed().isEmpty())
             bar.ParentBar = nullptr;
-        } else {
-            TKX_BarNode *parent = MainBarOf(layerIndex, Int(value));
-            if (parent && parent != &bar) {
-                bar.ParentBar = parent;
-                bar.Level = quint8(std::min(parent->GetNestingLevel() + 1, 255));
-                bar.Expand = true;
-                bar.Hide = false;
-                parent->Visible = true;
-            } else if (!bar.ParentBar) {
-                bar.Level = 0;
-            }
-        }
+        else
+            TakeParent(bar, MainBarOf(layerIndex, Int(value)), 0);
         break;
     case ItemKey::Serial: {
         const double serial = StrToFloatSafe(value.trimmed());
         if (m_apart)
-            RecordApart({ItemRecord::Serial, false, 0, serial});
-        else if (serial == 0)
-            bar.MakeSerial(ClockNow());
-        else if (bar.IsSerialFree(serial))
-            bar.SetSerial(serial);
+            RecordApart({ItemRecord::Serial, false, int(m_apartLine - m_group->first), serial});
+        else
+            ReadSerial(bar, serial, value);
         break;
     }
     case ItemKey::ActualStartDays:
-        bar.ActualStart = DayNumber(value);
+        ReadActualDate(bar, false, false, DayNumber(value));
         break;
     case ItemKey::ActualStartText:
-        if (bar.ActualStart == 0)
-            bar.ActualStart = ParseDate(value);
+        ReadActualDate(bar, false, true, ParseDate(value));
         break;
     case ItemKey::ForecastEndDays:
-        bar.ForecastEnd = DayNumber(value);
+        ReadActualDate(bar, true, false, DayNumber(value));
         break;
     case ItemKey::ForecastEndText:
-        if (bar.ForecastEnd == 0)
-            bar.ForecastEnd = ParseDate(value);
+        ReadActualDate(bar, true, true, ParseDate(value));
         break;
     case ItemKey::ReportDays:
         bar.ReportDate = DayNumber(value);
@@ -1300,7 +1338,7 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         bar.Currency = value.isEmpty() ? m_document.Currency : DecodeLineText(value.toString());
         break;
     case ItemKey::Coordination:
-        bar.CoordinationText = DecodeLineText(value.toString());
+        ReadCoordination(bar, DecodeLineText(value.toString()));
         break;
     case ItemKey::SiGeRelevant:
         bar.SiGeRelevant = !IsEmptyOrZero(value);
@@ -1341,6 +1379,10 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         bar.RowHeight = std::max(0, Int(value));
         break;
     case ItemKey::RtfHeight:
+        // As stored, not raised to the default row height as SetRtfHeight would: the table
+        // stores 0 for a row that needs no more than its layer's height, and the plan saves back
+        // as it was read. The bar's counterparts, which SetRtfHeight sets too, are tied to it
+        // only once the plan is read.
         bar.RtfHeight = Int(value);
         break;
     case ItemKey::NotRtfValue:
@@ -1349,6 +1391,147 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         bar.AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());
         break;
     }
+}
+
+namespace
+{
+
+// The bar has a value of the link kind that a setter writing it makes at once, from the
+// document's default font (a value without a font of its own) or through a text document
+// (formatted text): both stay on the reading thread.
+bool SetterValueNeedsReadingThread(const TKX_BarNode &bar, int linkKind)
+{
+    const TKX_CalendarField *field = bar.FieldByLink(linkKind);
+    return field && (field->FontName().isEmpty() || field->DataType() == 6);
+}
+
+} // namespace
+
+void TKX_PlanFile::FoldRowOf(const TKX_BarNode &bar) const
+{
+    // A bar that is not expanded hides its row when the layer's bar for the row (the first of
+    // its collection in that row) is another one.
+    const TKX_CalendarLayer *layer = bar.GetLayer();
+    TKX_CalendarRow *row = layer ? layer->GetRow(bar.Row) : nullptr;
+    if (!row)
+        return;
+    bool another = false;
+    if (m_barsInRowOrder) {
+        // The bars of a plan read into empty layers stand in the order of their rows: an
+        // earlier bar of the row stands right before the bar.
+        const TKX_BarNode *previous = bar.Index() > 0 ? bar.Collection().GetItem(bar.Index() - 1) : nullptr;
+        another = previous && previous->Row == bar.Row;
+    } else {
+        another = row->GetFirstBar() != &bar;
+    }
+    if (another)
+        row->SetVisible(false);
+}
+
+void TKX_PlanFile::ReadAmount(TKX_BarNode &bar, double amount, bool settled) const
+{
+    // A plan with a column of the settled percent stores the percent, which stands as stored:
+    // the setters make it from the amounts, and a percent given with costs of 0 keeps no
+    // settled amount to make it from.
+    const double percent = bar.SettledPercent;
+    if (m_apart) {
+        const bool writes = settled || amount != bar.Costs;
+        if (writes && (SetterValueNeedsReadingThread(bar, settled ? blkSettledAmount : blkCosts) ||
+                       SetterValueNeedsReadingThread(bar, blkSettledPercent))) {
+            m_group->fallback = true;
+            return;
+        }
+        // What the setters do to a bar made apart: its values are brought up to date with the
+        // rest of it, and no event fires while loading.
+        if (settled)
+            bar.TakeSettledAmount(amount);
+        else
+            bar.TakeTotalAmount(amount);
+    } else if (settled) {
+        bar.SetSettledAmount(amount);
+    } else {
+        bar.SetTotalAmount(amount);
+    }
+    if (bar.FieldByLink(blkSettledPercent))
+        bar.SettledPercent = percent;
+}
+
+void TKX_PlanFile::ReadSerial(TKX_BarNode &bar, double serial, QStringView stored)
+{
+    if (serial == 0)
+        bar.MakeSerial(ClockNow());
+    else if (bar.IsSerialFree(serial))
+        bar.SetSerial(serial);
+    NoteSerial(bar, serial, stored);
+}
+
+void TKX_PlanFile::NoteSerial(TKX_BarNode &bar, double serial, QStringView stored)
+{
+    // Other sections of the read (a paste's time-space items) name the bar by the stored serial.
+    if (bar.Serial() != serial)
+        m_document.AddPastedSerial(stored.trimmed().toString(), &bar);
+}
+
+void TKX_PlanFile::ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm, TDateTime date)
+{
+    TDateTime &target = forecast ? bar.ForecastEnd : bar.ActualStart;
+    const quint8 left = forecast ? 2 : 1;
+    // Once a key of the date is left to the reading thread, the later ones follow it there.
+    if (m_apart && (m_group->actualDatesLeft & left)) {
+        RecordApart({ItemRecord::ActualDate, forecast, textForm ? 1 : 0, date});
+        return;
+    }
+    // The text form only fills a date not given yet; no date clears it; a date is taken only
+    // inside the project frame.
+    if (textForm && target != 0)
+        return;
+    if (date == 0) {
+        target = 0;
+        return;
+    }
+    // The reading thread may widen the frame meanwhile: a worker knows the frame as it was when
+    // the workers started, and leaves a date outside that to the reading thread.
+    const bool outside = m_apart ? OutsideFrame(date, m_frameStart, m_frameEnd)
+                                 : OutsideFrame(date, m_document.ProjectStart(), m_document.ProjectEnd());
+    if (!outside) {
+        target = date;
+    } else if (m_apart) {
+        RecordApart({ItemRecord::ActualDate, forecast, textForm ? 1 : 0, date});
+        m_group->actualDatesLeft |= left;
+    }
+}
+
+void TKX_PlanFile::ReadCoordination(TKX_BarNode &bar, const QString &text)
+{
+    if (m_apart) {
+        // A coordination bar gathers the bars of the layer read before it: the reading thread
+        // reads its section. So it does one whose coordination value would take the document's
+        // default font or is formatted text.
+        if (bar.Kind == bkCoordination || (!text.isEmpty() && SetterValueNeedsReadingThread(bar, blkCoordination))) {
+            m_group->fallback = true;
+            return;
+        }
+        // What SetCoordination does to a bar made apart: no event fires while loading, and the
+        // document learns of the bar when the reading thread adds it.
+        bar.CoordinationText = text;
+        bar.SetValueByLink(blkCoordination, text);
+        return;
+    }
+    bar.SetCoordination(text);
+    // A coordination bar without a text of its own gathers nobody: every bar without one would
+    // be its member.
+    if (bar.Kind != bkCoordination || text.isEmpty())
+        return;
+    TKX_BarNodeItems &bars = bar.Collection();
+    std::vector<TKX_BarNode *> members;
+    for (const auto &other : bars)
+        if (other.get() != &bar && other->CoordinationText == text)
+            members.push_back(other.get());
+    // The coordination bar takes its members' span from the index of the members, which has to
+    // know the parents set directly while reading.
+    bars.HierarchyChanged();
+    for (TKX_BarNode *member : members)
+        member->SetCoordinationBar(&bar);
 }
 
 void TKX_PlanFile::ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value)
@@ -1840,6 +2023,9 @@ public:
             apart->m_textFormats = textFormats;
             apart->m_version = reader.m_version;
             apart->m_dateFormat = reader.m_dateFormat;
+            // The frame only grows while the bars are read: a date inside it now stays inside.
+            apart->m_frameStart = reader.m_document.ProjectStart();
+            apart->m_frameEnd = reader.m_document.ProjectEnd();
             apart->m_headerDone = true;
             apart->m_rowsSized = true;
             m_readers.push_back(std::move(apart));
@@ -2112,7 +2298,7 @@ bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
             return false;
     }
     ItemGroup *group = m_workers->GroupAt(line);
-    if (!group || !AdoptGroup(*group))
+    if (!group || !AdoptGroup(*group, lines))
         return false;
     next = int(group->end);
     return true;
@@ -2138,7 +2324,7 @@ bool TKX_PlanFile::TakeLinkRecords(const Lines &lines, int &next)
     return true;
 }
 
-bool TKX_PlanFile::AdoptGroup(ItemGroup &group)
+bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
 {
     if (group.fallback)
         return false;
@@ -2188,9 +2374,12 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group)
     PendingSlotOf(*bar) = group.pending;
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;
-    for (const ItemRecord *record = records; record != recordsEnd; ++record)
+    for (const ItemRecord *record = records; record != recordsEnd; ++record) {
         if (record != serial)
-            ReplayRecord(group, *bar, *record);
+            ReplayRecord(group, *bar, *record, lines);
+        else
+            NoteSerial(*bar, record->value, SerialText(group, *record, lines));
+    }
     for (const auto &[kind, ref] : group.refs)
         (kind == 0 ? m_counterpartRows : kind == 1 ? m_siGeParents : m_unterlageParents).push_back(ref);
     m_bar = bar;
@@ -2199,7 +2388,15 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group)
     return true;
 }
 
-void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record)
+QStringView TKX_PlanFile::SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines)
+{
+    const QStringView line = lines[group.first + std::size_t(record.number)];
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    return equals < 0 ? QStringView() : line.sliced(equals + 1);
+}
+
+void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record,
+                                const Lines &lines)
 {
     switch (record.kind) {
     case ItemRecord::Frame:
@@ -2212,32 +2409,39 @@ void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const 
         bar.GetLayer()->GetRow(group.row)->SetHeight(record.number);
         break;
     case ItemRecord::Serial:
-        if (record.value == 0)
-            bar.MakeSerial(ClockNow());
-        else if (bar.IsSerialFree(record.value))
-            bar.SetSerial(record.value);
+        ReadSerial(bar, record.value, SerialText(group, record, lines));
         break;
-    case ItemRecord::Parent: {
-        if (record.flag) {
+    case ItemRecord::Parent:
+        if (record.flag)
             bar.ParentBar = nullptr;
-            break;
-        }
-        const quint8 keyed = group.keyedAfterParent;
-        TKX_BarNode *parent = MainBarOf(group.layer, record.number);
-        if (parent && parent != &bar) {
-            bar.ParentBar = parent;
-            if (!(keyed & ItemGroup::kLevel))
-                bar.Level = quint8(std::min(parent->GetNestingLevel() + 1, 255));
-            if (!(keyed & ItemGroup::kExpand))
-                bar.Expand = true;
-            if (!(keyed & ItemGroup::kHide))
-                bar.Hide = false;
-            parent->Visible = true;
-        } else if (!bar.ParentBar && !(keyed & ItemGroup::kLevel)) {
-            bar.Level = 0;
-        }
+        else
+            TakeParent(bar, MainBarOf(group.layer, record.number), group.keyedAfterParent);
+        break;
+    case ItemRecord::FoldRow:
+        FoldRowOf(bar);
+        break;
+    case ItemRecord::ActualDate:
+        ReadActualDate(bar, record.flag, record.number != 0, record.value);
         break;
     }
+}
+
+void TKX_PlanFile::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter)
+{
+    if (parent && parent != &bar) {
+        bar.ParentBar = parent;
+        if (!(keyedAfter & ItemGroup::kLevel))
+            bar.Level = quint8(std::min(parent->GetNestingLevel() + 1, 255));
+        if (!(keyedAfter & ItemGroup::kExpand))
+            bar.Expand = true;
+        if (!(keyedAfter & ItemGroup::kHide))
+            bar.Hide = false;
+        parent->Visible = true;
+        // The pieces of an interrupted bar are bars of its row, each with a section of its own.
+        if (parent->Kind == bkTimeSpace)
+            parent->Segments().ListBar(&bar);
+    } else if (!bar.ParentBar && !(keyedAfter & ItemGroup::kLevel)) {
+        bar.Level = 0;
     }
 }
 
@@ -2353,6 +2557,7 @@ void TKX_PlanFile::ReadItemsApart(LineSpans lines, std::size_t first, std::vecto
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
             const QStringView value = equals < 0 ? QStringView() : line.sliced(equals + 1);
+            m_apartLine = at;
             if (m_section == Section::Item)
                 ReadItemKey(key, value);
             else if (m_sideBar)

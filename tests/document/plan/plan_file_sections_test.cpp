@@ -367,13 +367,23 @@ TEST_F(PlanFileSectionsTest, HandWrittenVersion10And20FilesLoadWithAllRowsBarsLi
             });
             ASSERT_NE(second, layer.Bars().end());
             EXPECT_EQ(DateOf((*second)->StartDate), Day(3, 7));
-            ASSERT_NE(shafts.BarTexts().FindByPosition(3), nullptr);
-            EXPECT_EQ(shafts.BarTexts().FindByPosition(3)->Value(), QString::fromUtf8("Maß"));
-            EXPECT_EQ(shafts.BarTexts().FindByPosition(3)->Font().Size, 10);
             ASSERT_EQ(shafts.NoteList().Count(), 1);
             EXPECT_EQ(shafts.NoteList().GetNote(0)->Date(), Day(3, 4, 10, 30));
             EXPECT_EQ(shafts.NoteList().GetNote(0)->Text(), QStringLiteral("erste\r\nzweite"));
-            EXPECT_EQ(shafts.ForeignKeys, QStringList{QStringLiteral("FREMD=x")});
+            if (QByteArray(version) == "2.0") {
+                ASSERT_NE(shafts.BarTexts().FindByPosition(3), nullptr);
+                EXPECT_EQ(shafts.BarTexts().FindByPosition(3)->Value(), QString::fromUtf8("Maß"));
+                EXPECT_EQ(shafts.BarTexts().FindByPosition(3)->Font().Size, 10);
+                EXPECT_EQ(shafts.ForeignKeys, QStringList{QStringLiteral("FREMD=x")});
+            } else {
+                // Version 1.0 files name no bar texts in the bar section: the keys are kept as
+                // they are.
+                const TKX_BarText *right = shafts.BarTexts().FindByPosition(3);
+                EXPECT_TRUE(!right || right->Value().isEmpty());
+                EXPECT_EQ(shafts.ForeignKeys,
+                          (QStringList{QString::fromUtf8("BALKENTEXT=Maß"), QStringLiteral("BALKENSCHRIFT=Arial;10;0;"),
+                                       QStringLiteral("BALKENSCHRIFTPOS=2"), QStringLiteral("FREMD=x")}));
+            }
             const auto links = LinkRows(*document);
             ASSERT_EQ(links.size(), 1u);
             EXPECT_EQ(links[0].from, 2);

@@ -171,8 +171,8 @@ int SectionEnd(const QStringList &lines, int start)
 // The lines of a bar section with its row references mapped (dropped when the row is not in
 // the map); counterparts on other layers are not carried along. A parent row that the paste's
 // offset would shift above the first row is named as stored.
-void AppendBarSection(QStringList &out, const QStringList &lines, int from, int to, const QHash<int, int> &rowMap,
-                      int offset)
+void AppendBarSection(QStringList &out, const QStringList &lines, int from, int to,
+                      const QHash<int, int> &rowMap, int offset)
 {
     for (int i = from; i < to; ++i) {
         const QString &line = lines[i];
@@ -186,7 +186,8 @@ void AppendBarSection(QStringList &out, const QStringList &lines, int from, int 
                 continue;
             if (rowMap.contains(row))
                 out << key + QLatin1Char('=') + QString::number(rowMap.value(row));
-            else if (row + qint64(offset) < 1 && key.compare(QLatin1String("SammelBalken"), Qt::CaseInsensitive) == 0)
+            else if (row + qint64(offset) < 1 &&
+                     key.compare(QLatin1String("SammelBalken"), Qt::CaseInsensitive) == 0)
                 out << line;
             continue;
         }

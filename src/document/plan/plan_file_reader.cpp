@@ -1507,7 +1507,8 @@ void TKX_PlanFile::ReadCoordination(TKX_BarNode &bar, const QString &text)
         // A coordination bar gathers the bars of the layer read before it: the reading thread
         // reads its section. So it does one whose coordination value would take the document's
         // default font or is formatted text.
-        if (bar.Kind == bkCoordination || (!text.isEmpty() && SetterValueNeedsReadingThread(bar, blkCoordination))) {
+        if (bar.Kind == bkCoordination ||
+            (!text.isEmpty() && SetterValueNeedsReadingThread(bar, blkCoordination))) {
             m_group->fallback = true;
             return;
         }

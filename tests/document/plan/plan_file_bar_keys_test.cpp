@@ -42,7 +42,8 @@ QByteArray Plan(const char *version, const QByteArray &items)
 // A bar section of the row of layer 0 with dates inside the frame and the keys given.
 QByteArray Section(int row, const QByteArray &keys)
 {
-    return "[Item" + QByteArray::number(row) + "_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45662\r\n" + keys + "\r\n";
+    return "[Item" + QByteArray::number(row) + "_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45662\r\n" + keys +
+           "\r\n";
 }
 
 // Serials taken from the clock are the same in every read.
@@ -163,7 +164,8 @@ TEST(PlanFileBarKeysTest, HiddenFlagLevelAndRtfHeightAreTakenAsStored)
          Section(1, "BalkenTyp=1") + Section(2, "BalkenEbene=4\r\nSammelBalken=1"),
          [](const TKX_BarDocument &d) { EXPECT_EQ(BarOf(d, 2).Level, 1); }},
         {"level 0 after the parent takes the bar out of its group", "3.0",
-         Section(1, "BalkenTyp=1") + Section(2, "SammelBalken=1\r\nBalkenEbene=0") + Section(3, "SammelBalken=1"),
+         Section(1, "BalkenTyp=1") + Section(2, "SammelBalken=1\r\nBalkenEbene=0") +
+             Section(3, "SammelBalken=1"),
          [](const TKX_BarDocument &d) {
              EXPECT_EQ(BarOf(d, 2).ParentBar, nullptr);
              EXPECT_EQ(BarOf(d, 2).Level, 0);
@@ -182,8 +184,8 @@ TEST(PlanFileBarKeysTest, CostsAndSettledAmountGoThroughTheirSetters)
     const auto bar = [](const TKX_BarDocument &d) -> const TKX_BarNode & { return BarOf(d, 1); };
     // The values of costs, settled amount and percent as the plan writes them.
     const auto values = [](const char *percent) {
-        return QByteArray("Spalte6=0{FONT ;Arial;8;0;}\r\nSpalte7=0{FONT ;Arial;8;0;}\r\nSpalte8=") + percent +
-               "{FONT ;Arial;8;0;}\r\n";
+        return QByteArray("Spalte6=0{FONT ;Arial;8;0;}\r\nSpalte7=0{FONT ;Arial;8;0;}\r\nSpalte8=") +
+               percent + "{FONT ;Arial;8;0;}\r\n";
     };
     const auto amounts = [bar](double costs, double settled, double percent) {
         return [bar, costs, settled, percent](const TKX_BarDocument &d) {
@@ -200,12 +202,13 @@ TEST(PlanFileBarKeysTest, CostsAndSettledAmountGoThroughTheirSetters)
         // be made from again.
         {"amounts", "3.0", Section(1, values("25") + "BalkenKosten=200\r\nBalkenAbgerechnet=50"),
          amounts(200, 50, 25)},
-        {"empty amounts", "3.0", Section(1, values("0") + "BalkenKosten=\r\nBalkenAbgerechnet="), amounts(0, 0, 0)},
+        {"empty amounts", "3.0", Section(1, values("0") + "BalkenKosten=\r\nBalkenAbgerechnet="),
+         amounts(0, 0, 0)},
         {"stored percent stands", "3.0", Section(1, values("50") + "BalkenKosten=0\r\nBalkenAbgerechnet=0"),
          amounts(0, 0, 50)},
         // A value without a font of its own takes the document's default font.
-        {"values without font", "3.0", Section(1, "BalkenKosten=200\r\nBalkenAbgerechnet=50"), amounts(200, 50, 0),
-         false},
+        {"values without font", "3.0", Section(1, "BalkenKosten=200\r\nBalkenAbgerechnet=50"),
+         amounts(200, 50, 0), false},
     });
 }
 
@@ -262,8 +265,8 @@ TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOnlyInsideTheFrame)
     };
     ExpectCases({
         {"inside", "3.0", Section(1, "DTBalkenIstStart=45661\r\nDTBalkenIstEnde=45670"), dates(45661, 45670)},
-        {"outside, by whole days", "3.0",
-         Section(1, "DTBalkenIstStart=45657,9\r\nDTBalkenIstEnde=45701,2"), dates(0, 0)},
+        {"outside, by whole days", "3.0", Section(1, "DTBalkenIstStart=45657,9\r\nDTBalkenIstEnde=45701,2"),
+         dates(0, 0)},
         {"last day of the frame with a time", "3.0",
          Section(1, "DTBalkenIstStart=45658,25\r\nDTBalkenIstEnde=45700,75"), dates(45658.25, 45700.75)},
         {"text form only while none is given", "3.0",
@@ -271,13 +274,16 @@ TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOnlyInsideTheFrame)
          dates(45661, 45663)},
         {"text form outside", "3.0", Section(1, "BalkenIstStart=05.03.2025\r\nBalkenIstEnde=x"), dates(0, 0)},
         {"empty clears", "3.0",
-         Section(1, "DTBalkenIstStart=45661\r\nDTBalkenIstStart=\r\nDTBalkenIstEnde=45670\r\nDTBalkenIstEnde=0"),
+         Section(1,
+                 "DTBalkenIstStart=45661\r\nDTBalkenIstStart=\r\nDTBalkenIstEnde=45670\r\nDTBalkenIstEnde=0"),
          dates(0, 0)},
         {"outside, then cleared", "3.0",
-         Section(1, "DTBalkenIstStart=45800\r\nDTBalkenIstStart=\r\nDTBalkenIstEnde=45800\r\nBalkenIstEnde=05.01.2025"),
+         Section(1, "DTBalkenIstStart=45800\r\nDTBalkenIstStart=\r\nDTBalkenIstEnde=45800\r\nBalkenIstEnde="
+                    "05.01.2025"),
          dates(0, 45662)},
         {"outside a frame an earlier bar widened", "3.0",
-         "[Item1_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\nDTBalkenIstStart=45720\r\nDTBalkenIstEnde=45740\r\n\r\n",
+         "[Item1_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\nDTBalkenIstStart=45720\r\nDTBalkenIstEnde="
+         "45740\r\n\r\n",
          dates(45720, 45740)},
         {"outside a frame a later bar widens", "3.0",
          Section(1, "DTBalkenIstStart=45720\r\nBalkenIstStart=05.01.2025") +
@@ -320,7 +326,8 @@ TEST(PlanFileBarKeysTest, ParentKeyListsThePiecesOfATimeSpaceBar)
         {"pieces of a time-space bar", "3.0",
          "[Item2_0]\r\nInit=1\r\nBalkenTyp=6\r\nDTBalkenVom=45660\r\nDTBalkenBis=45670\r\n\r\n"
          "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45660\r\nDTBalkenBis=45663\r\nSammelBalken=2\r\n\r\n"
-         "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45666\r\nDTBalkenBis=45670\r\nSammelBalken=2\r\nSammelBalken=2\r\n\r\n" +
+         "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45666\r\nDTBalkenBis=45670\r\nSammelBalken=2\r\nSammelBalken="
+         "2\r\n\r\n" +
              Section(3, "SammelBalken=2"),
          [](const TKX_BarDocument &d) {
              EXPECT_EQ(Layer0(d).Bars().Count(), 4);
@@ -350,10 +357,10 @@ TEST(PlanFileBarKeysTest, ParentKeyListsThePiecesOfATimeSpaceBar)
 TEST(PlanFileBarKeysTest, BarsGoneLeaveThePiecesOfTheirTimeSpaceBar)
 {
     auto document = NewDocument();
-    TKX_PlanFile(*document)
-        .ReadPlanBytes(Plan("3.0", "[Item2_0]\r\nInit=1\r\nBalkenTyp=6\r\nDTBalkenVom=45660\r\nDTBalkenBis=45670\r\n\r\n"
-                                   "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45660\r\nDTBalkenBis=45663\r\nSammelBalken=2\r\n\r\n"
-                                   "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45666\r\nDTBalkenBis=45670\r\nSammelBalken=2\r\n\r\n"));
+    TKX_PlanFile(*document).ReadPlanBytes(Plan(
+        "3.0", "[Item2_0]\r\nInit=1\r\nBalkenTyp=6\r\nDTBalkenVom=45660\r\nDTBalkenBis=45670\r\n\r\n"
+               "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45660\r\nDTBalkenBis=45663\r\nSammelBalken=2\r\n\r\n"
+               "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45666\r\nDTBalkenBis=45670\r\nSammelBalken=2\r\n\r\n"));
     TKX_BarNode *owner = Layer0(*document).GetRow(2)->BarAt(0);
     TKX_BarNode *second = Layer0(*document).GetRow(2)->BarAt(2);
     ASSERT_EQ(owner->Segments().Count(), 2);
@@ -398,11 +405,12 @@ TEST(PlanFileBarKeysTest, PastedSerialsAreEmptiedByTheNextReadAndLeftByBarsThatG
 // coordination bar with members saves back byte-identically, read by one thread or by workers.
 TEST(PlanFileBarKeysTest, PlanWithTheseKeysSavesBackAsItWasRead)
 {
-    const QByteArray plan = Plan("3.0", Section(1, "Spalte8=50{FONT ;Arial;8;0;}\r\nBalkenKosten=0\r\n"
-                                                   "BalkenHightRTF=0\r\nBalkenKoordination=K1\r\n"
-                                                   "DTBalkenIstStart=45661\r\nDTBalkenIstEnde=45664") +
-                                            Section(2, "BalkenTyp=4\r\nBalkenKoordination=K1\r\nBalkenKosten=120\r\n"
-                                                       "BalkenAbgerechnet=30"));
+    const QByteArray plan =
+        Plan("3.0", Section(1, "Spalte8=50{FONT ;Arial;8;0;}\r\nBalkenKosten=0\r\n"
+                               "BalkenHightRTF=0\r\nBalkenKoordination=K1\r\n"
+                               "DTBalkenIstStart=45661\r\nDTBalkenIstEnde=45664") +
+                        Section(2, "BalkenTyp=4\r\nBalkenKoordination=K1\r\nBalkenKosten=120\r\n"
+                                   "BalkenAbgerechnet=30"));
     const Read first = ReadPlan(plan, -1);
     for (const int workers : {-1, 2}) {
         const Read again = ReadPlan(first.saved, workers);

@@ -381,7 +381,8 @@ TEST_F(PlanFileSectionsTest, HandWrittenVersion10And20FilesLoadWithAllRowsBarsLi
                 const TKX_BarText *right = shafts.BarTexts().FindByPosition(3);
                 EXPECT_TRUE(!right || right->Value().isEmpty());
                 EXPECT_EQ(shafts.ForeignKeys,
-                          (QStringList{QString::fromUtf8("BALKENTEXT=Maß"), QStringLiteral("BALKENSCHRIFT=Arial;10;0;"),
+                          (QStringList{QString::fromUtf8("BALKENTEXT=Maß"),
+                                       QStringLiteral("BALKENSCHRIFT=Arial;10;0;"),
                                        QStringLiteral("BALKENSCHRIFTPOS=2"), QStringLiteral("FREMD=x")}));
             }
             const auto links = LinkRows(*document);

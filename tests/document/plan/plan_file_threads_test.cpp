@@ -200,6 +200,39 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
     EXPECT_GT(apart.bars, 3);
 }
 
+TEST(PlanFileThreadsTest, BarKeysLeftToTheReadingThreadReadAsByOneThread)
+{
+    // Keys whose effect a worker leaves to the reading thread, or for which it hands the section
+    // back, among ordinary ones: closed bars, a time-space bar with its pieces, actual dates
+    // outside the frame the workers started with (a later bar widens it), a level of 0 after a
+    // parent, a coordination bar with members before and after it, amounts and a coordination
+    // text whose values have no font of their own, serials taken twice.
+    const QByteArray font = "{FONT ;Arial;8;0;}";
+    const QByteArray text = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+                            "[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\nDTDatumVon=45658\r\n"
+                            "DTDatumBis=45700\r\nZeilenZehler=12\r\n\r\n[Layer0]\r\nName=Soll\r\n\r\n"
+                            "[Item1_0]\r\nBalkenTyp=1\r\nDTBalkenVom=45660\r\nDTBalkenBis=45670\r\n"
+                            "BalkenAusg=0\r\nBalkenVerst=1\r\nSerial=45000,5\r\nBalkenKoordination=K1\r\n\r\n"
+                            "[Item2_0]\r\nInit=1\r\nBalkenTyp=6\r\nDTBalkenVom=45660\r\nDTBalkenBis=45670\r\n"
+                            "DTBalkenIstStart=45720\r\nBalkenIstStart=03.01.2025\r\nDTBalkenIstEnde=45740\r\n\r\n"
+                            "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45660\r\nDTBalkenBis=45663\r\nSammelBalken=2\r\n"
+                            "BalkenTyp=3\r\nBalkenAusg=0\r\nSerial=45000,5\r\n\r\n"
+                            "[Item3_0]\r\nDTBalkenVom=45661\r\nDTBalkenBis=45662\r\nSammelBalken=1\r\n"
+                            "BalkenEbene=0\r\nBalkenKosten=10\r\nBalkenAbgerechnet=5\r\n\r\n"
+                            "[Item4_0]\r\nDTBalkenVom=45661\r\nDTBalkenBis=45750\r\nSammelBalken=1\r\n"
+                            "BalkenKoordination=K1\r\nDTBalkenIstStart=45745\r\nDTBalkenIstEnde=45800\r\n\r\n"
+                            "[Item5_0]\r\nBalkenTyp=4\r\nDTBalkenVom=45665\r\nDTBalkenBis=45666\r\n"
+                            "BalkenKoordination=K1\r\n\r\n"
+                            "[Item6_0]\r\nDTBalkenVom=45662\r\nDTBalkenBis=45664\r\nBalkenKoordination=K1\r\n"
+                            "Serial=0\r\nBalkenHightRTF=0\r\n\r\n"
+                            "[Item7_0]\r\nDTBalkenVom=45662\r\nDTBalkenBis=45664\r\nDTBalkenIstStart=45663\r\n"
+                            "BalkenIstEnde=05.01.2025\r\nBalkenKosten=7\r\nBalkenAbgerechnet=\r\n\r\n" +
+                            QByteArray("[Item8_0]\r\nSpalte1=Ende") + font + "\r\nDTBalkenVom=45662\r\n"
+                            "DTBalkenBis=45664\r\nBalkenAusg=0\r\n\r\n";
+    const Apart apart = ExpectSameAsOneThread(text, "bar keys");
+    EXPECT_GT(apart.bars, 2);
+}
+
 TEST(PlanFileThreadsTest, LinkRecordsOfAnyShapeReadAsByOneThread)
 {
     // Records with their keys in other orders, in other cases, with empty lines, lines without a

@@ -19,6 +19,7 @@
 class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_BarText;
+class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_PlanBytes;
@@ -153,7 +154,8 @@ private:
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
     void ReadItemKey(QStringView key, QStringView value, const Lines *lines = nullptr, int *next = nullptr);
-    void ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringView value);
+    // field: the bar's value of the key's column.
+    void ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, QStringView key, QStringView value);
     void ReadLinkRecord(const Lines &lines, int &next);
     struct LinkRecord;
     // Reads a line of a link record into it; true when the line ends the record (its LinkTyp).
@@ -201,7 +203,7 @@ private:
     bool TakeLinkRecords(const Lines &lines, int &next);
     void CloseGroupApart();
     void RecordApart(ItemRecord record);
-    bool NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const;
+    bool NeedsReadingThread(const TKX_CalendarField &field, QStringView value) const;
     // The group made for the section header at the line, taken; false to read it here.
     bool TakePrepared(const Lines &lines, std::size_t line, int &next);
     bool AdoptGroup(ItemGroup &group, const Lines &lines);

@@ -1110,13 +1110,18 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     if (name == ItemKey::OldNote && !(lines && next))
         name = ItemKey::Unknown;
     switch (name) {
-    case ItemKey::Column:
-        if (m_apart && NeedsReadingThread(bar, key, value)) {
+    case ItemKey::Column: {
+        // The column's value is looked up once: most bars carry a dozen of them.
+        TKX_CalendarField *field = bar.FieldValues().FindByName(key);
+        if (!field)
+            break; // a column the profile does not have
+        if (m_apart && NeedsReadingThread(*field, value)) {
             m_group->fallback = true;
             break;
         }
-        ReadColumnValue(bar, key, value);
+        ReadColumnValue(bar, *field, key, value);
         break;
+    }
     case ItemKey::OldBarText:
         ReadOldBarText(bar, key.toString().toUpper(), value.toString());
         break;
@@ -1617,13 +1622,40 @@ bool NeedsDecoding(QStringView value)
     return DecodingOf(value) != ValueDecoding::None;
 }
 
+// Formatted text is what begins with the RTF start; a text that only holds the letters "rtf"
+// ("Ortfeuerwehr") is plain text.
+bool IsFormattedValue(QStringView value)
+{
+    return value.trimmed().startsWith(u"{\\rtf", Qt::CaseInsensitive);
+}
+
+// A number of a cost column or the done percent, read as tolerantly as ever (0 for an empty
+// text); none for a text that is no number, not even one written under another locale.
+std::optional<double> ColumnNumber(const QString &text)
+{
+    const double number = StrToFloatSafe(text);
+    // The tolerant reading gives 0 for a text that is no number as well as for a zero.
+    if (number == 0 && !text.isEmpty() && !StrToFloatFixDecimal(text))
+        return std::nullopt;
+    return number;
+}
+
+// A time of day of a start or end time column, read as tolerantly as ever (0 for an empty
+// text); none for a text that is no time.
+std::optional<TDateTime> ColumnTime(const QString &text)
+{
+    const TDateTime time = StrToTimeSafe(text);
+    // The tolerant reading gives 0 for a text that is no time as well as for midnight.
+    if (time == 0 && !text.isEmpty() && !TryStrToTime(text))
+        return std::nullopt;
+    return time;
+}
+
 } // namespace
 
-void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringView rawValue)
+void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, QStringView key,
+                                   QStringView rawValue)
 {
-    TKX_CalendarField *field = bar.FieldValues().FindByName(key);
-    if (!field)
-        return; // a column the profile does not have
     // Most values hold neither a line-break mark nor the old font name: they are taken from
     // the line as they stand, without a copy.
     const QStringView trimmed = rawValue.trimmed();
@@ -1639,15 +1671,36 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringVie
         decoded.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
         value = decoded;
     }
-    if (value.trimmed().startsWith(u"{\\rtf", Qt::CaseInsensitive))
-        field->SetDataType(6);
-    field->SetStoredValue(value);
+    // A value that cannot be taken on a worker: the reading thread reads the section itself.
+    const auto leaveToReadingThread = [this] { m_group->fallback = true; };
+    if (IsFormattedValue(value)) {
+        if (field.GetDataType() == 0) {
+            // A text column holding formatted text becomes a formatted-text column, for the bars
+            // after this one as well. Workers make their bars from the profile's columns: they
+            // are stopped before it changes, and the bars they made meanwhile are read again.
+            if (m_apart)
+                return leaveToReadingThread();
+            m_workers.reset();
+            field.GetProfileField()->SetDataType(6);
+        }
+        field.SetDataType(6);
+    }
+    field.SetStoredValue(value);
 
-    const int linkKind = field->GetFieldType();
+    const int linkKind = field.GetFieldType();
     if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
         return;
-    const QString text = field->DataType() == 6 && field->GetDataType() != 6 ? QString() : field->PlainText();
-    // Numbers that are no numbers read as their defaults, dates that are no dates as none.
+    const QString text = field.DataType() == 6 && field.GetDataType() != 6 ? QString() : field.PlainText();
+    // A text that is no number or time where the column needs one is reported and not applied.
+    // Dates that are no dates read as none, whole numbers that are none as their defaults.
+    const auto conversionFailed = [&] {
+        if (m_apart)
+            return leaveToReadingThread(); // the error takes its place among the others there
+        QString message = QStringLiteral("SPALTE;ROW=") + QString::number(m_itemRow);
+        message.append(QLatin1StringView(";ITEM=")).append(key);
+        message.append(QLatin1StringView(";VALUE=")).append(value);
+        m_document.LoadingErrors().AddError(message, lecColumnValue);
+    };
     PendingDates &pending = PendingOf(bar);
     switch (linkKind) {
     case blkStartDate:
@@ -1666,28 +1719,54 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringVie
         bar.Duration = StrToIntSafe(text, 1);
         break;
     case blkCosts:
-        bar.Costs = StrToFloatSafe(text);
-        break;
     case blkSettledAmount:
-        bar.SettledAmount = StrToFloatSafe(text);
-        break;
     case blkSettledPercent:
-        bar.SettledPercent = StrToFloatSafe(text);
+        if (const std::optional<double> amount = ColumnNumber(text)) {
+            // The setters work out the settled amount and share from one another.
+            if (linkKind == blkCosts)
+                bar.SetTotalAmount(*amount);
+            else if (linkKind == blkSettledAmount)
+                bar.SetSettledAmount(*amount);
+            else
+                bar.SetSettledPercent(*amount);
+        } else {
+            conversionFailed();
+        }
         break;
     case blkCoordination:
-        if (!text.isEmpty())
-            bar.CoordinationText = text;
+        if (text.isEmpty())
+            break;
+        if (!m_apart) {
+            bar.SetCoordination(text);
+            break;
+        }
+        // What SetCoordination does to a bar made apart: its change event stays silent while
+        // the document loads, and the document hears of the bar when the reading thread adds
+        // it, as it would hear of the coordination here.
+        bar.CoordinationText = text;
+        bar.SetValueByLink(blkCoordination, text);
         break;
     case blkDurationMinutes:
         bar.DurationMinutes = StrToIntSafe(text, 1);
         break;
     case blkStartTime:
-        if (pending.start != 0)
-            pending.start = RoundToMillisecond(DateOf(pending.start) + StrToTimeSafe(text));
+    case blkEndTime: {
+        const std::optional<TDateTime> time = ColumnTime(text);
+        if (!time) {
+            conversionFailed();
+            break;
+        }
+        TDateTime &date = linkKind == blkStartTime ? pending.start : pending.end;
+        if (date != 0)
+            date = RoundToMillisecond(DateOf(date) + *time);
         break;
-    case blkEndTime:
-        if (pending.end != 0)
-            pending.end = RoundToMillisecond(DateOf(pending.end) + StrToTimeSafe(text));
+    }
+    case blkWayStart:
+    case blkWayEnd:
+    case blkWayLength:
+    case blkOutputRate:
+        // Way start, way end, way length and performance belong to the bar's time-space item;
+        // bars carry none yet.
         break;
     case blkActualStart:
         bar.ActualStart = ParseDate(text);
@@ -1699,7 +1778,10 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, QStringView key, QStringVie
         bar.ReportDate = ParseDate(text);
         break;
     case blkDonePercent:
-        bar.DonePercent = StrToFloatSafe(text);
+        if (const std::optional<double> percent = ColumnNumber(text))
+            bar.DonePercent = *percent;
+        else
+            conversionFailed();
         break;
     default:
         break;
@@ -2451,19 +2533,16 @@ void TKX_PlanFile::RecordApart(ItemRecord record)
     m_records->push_back(record);
 }
 
-bool TKX_PlanFile::NeedsReadingThread(TKX_BarNode &bar, QStringView key, QStringView value) const
+bool TKX_PlanFile::NeedsReadingThread(const TKX_CalendarField &field, QStringView value) const
 {
     // A formatted value of a column that sets the bar's dates or numbers is turned into plain
     // text through Qt's text document, which stays on the reading thread.
-    const TKX_CalendarField *field = bar.FieldValues().FindByName(key);
-    if (!field)
-        return false;
-    const int linkKind = field->GetFieldType();
+    const int linkKind = field.GetFieldType();
     if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
         return false;
     const QStringView trimmed = value.trimmed();
-    return field->DataType() == 6 || field->GetDataType() == 6 || NeedsDecoding(trimmed) ||
-           trimmed.startsWith(u"{\\rtf", Qt::CaseInsensitive);
+    return field.DataType() == 6 || field.GetDataType() == 6 || NeedsDecoding(trimmed) ||
+           IsFormattedValue(trimmed);
 }
 
 void TKX_PlanFile::CloseGroupApart()

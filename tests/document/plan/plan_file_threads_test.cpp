@@ -307,3 +307,29 @@ TEST(PlanFileThreadsTest, DamagedCopiesOfAPlanReadAsByOneThread)
         ExpectSameAsOneThread(damaged.join('\n'), "round " + std::to_string(round));
     }
 }
+
+TEST(PlanFileThreadsTest, ColumnValuesHandedBackToTheReadingThreadReadAsByOneThread)
+{
+    // Values of the building-shell example that a worker does not take: costs and a start time
+    // that are no number or time (loading errors among the bars' others), and formatted text in
+    // the firm's text column, which makes the profile's column a formatted-text column for the
+    // bars after it.
+    const QByteArray source = FileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+    ASSERT_FALSE(source.isEmpty());
+    QList<QByteArray> lines = source.split('\n');
+    int costs = 0;
+    int firms = 0;
+    int times = 0;
+    for (QByteArray &line : lines) {
+        if (line.startsWith("Spalte6=") && ++costs == 4)
+            line = "Spalte6=teuer\r";
+        else if (line.startsWith("Spalte9=") && ++firms == 20)
+            line = "Spalte9={\\rtf1\\ansi Holzbau\\par}\r";
+        else if (line.startsWith("Spalte16=") && ++times == 30)
+            line = "Spalte16=mittags{FONT ;Arial;0;0;}\r";
+    }
+    const QByteArray changed = lines.join('\n');
+    ExpectSameAsOneThread(changed, "handed back");
+    const Read alone = ReadBytes(changed, -1);
+    EXPECT_EQ(alone.errors.filter(QStringLiteral("SPALTE;")).size(), 2);
+}

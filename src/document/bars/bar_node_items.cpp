@@ -122,6 +122,7 @@ void TKX_BarNodeItems::ClearBars()
         m_items.pop_back();
     }
     m_serials.clear();
+    m_serialRun.Clear();
     m_serialSearch.valid = false;
     std::vector<std::vector<TKX_BarNode *>>().swap(m_childLists);
     m_foreignChildren.clear();
@@ -181,11 +182,20 @@ void TKX_BarNodeItems::LeaveRows()
 
 void TKX_BarNodeItems::RegisterSerial(TKX_BarNode *bar, double serial)
 {
+    if (m_serialRun.Append(serial, bar))
+        return;
+    m_hashedGreatest = m_serials.empty() ? serial : std::max(m_hashedGreatest, serial);
     m_serials.emplace(serial, bar);
 }
 
 void TKX_BarNodeItems::UnregisterSerial(TKX_BarNode *bar, double serial)
 {
+    if (m_serialRun.Remove(serial, bar)) {
+        m_serialSearch.valid = false;
+        return;
+    }
+    if (m_serials.empty())
+        return;
     auto range = m_serials.equal_range(serial);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == bar) {
@@ -241,11 +251,16 @@ TKX_BarNode *TKX_BarNodeItems::FindByRow(int row) const
 
 TKX_BarNode *TKX_BarNodeItems::FindBySerial(double serial) const
 {
-    auto range = m_serials.equal_range(serial);
     TKX_BarNode *first = nullptr;
+    const auto take = [&first](TKX_BarNode *bar) {
+        if (!first || bar->Index() < first->Index())
+            first = bar;
+        return false;
+    };
+    m_serialRun.Visit(serial, take);
+    auto range = m_serials.equal_range(serial);
     for (auto it = range.first; it != range.second; ++it)
-        if (!first || it->second->Index() < first->Index())
-            first = it->second;
+        take(it->second);
     return first;
 }
 

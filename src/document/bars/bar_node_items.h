@@ -4,6 +4,7 @@
 #include "document/scheduling/address_table.h"
 #include "document/scheduling/bar_search_list.h"
 #include "document/scheduling/schedule_result.h"
+#include "document/scheduling/serial_run.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
@@ -66,7 +67,11 @@ public:
 
     TKX_BarNode *FindByRow(int row) const;
     TKX_BarNode *FindBySerial(double serial) const;
-    bool IsSerialUsed(double serial) const { return m_serials.count(serial) > 0; }
+    bool IsSerialUsed(double serial) const
+    {
+        return m_serialRun.Contains(serial) ||
+               (!m_serials.empty() && serial <= m_hashedGreatest && m_serials.count(serial) > 0);
+    }
     // The first free serial from start: each pass that meets a taken serial moves the candidate
     // on by the number of the pass times 0.000005 days (about 0.43 s).
     double NextFreeSerial(double start);
@@ -207,8 +212,12 @@ private:
 
     TKX_CalendarLayer *m_layer;
     std::vector<std::unique_ptr<TKX_BarNode>> m_items;
-    // The bars by serial. Hashed: a node is a third smaller than a tree's, and nothing walks
-    // the serials in order.
+    // The bars by serial: those that came in ascending order of serials (a plan's bars as they
+    // are made or read) in a sorted run, the others hashed (a node is a third smaller than a
+    // tree's, and nothing walks them in order). No hashed serial is greater than
+    // m_hashedGreatest, so that a serial beyond it and the run's needs no lookup at all.
+    TKX_SerialRun<TKX_BarNode> m_serialRun;
+    double m_hashedGreatest = 0;
     std::unordered_multimap<double, TKX_BarNode *, std::hash<double>, std::equal_to<double>,
                             TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
         m_serials;

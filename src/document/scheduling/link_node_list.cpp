@@ -71,13 +71,25 @@ void TKX_LinkNodeList::CloseGaps() const
 
 TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
 {
+    // The one that took the serial first.
+    TKX_LinkNode *found = nullptr;
+    m_serialRun.Visit(serial, [&found](TKX_LinkNode *link) {
+        found = link;
+        return true;
+    });
     auto it = m_serials.lower_bound({serial, 0});
-    return it != m_serials.end() && it->first.first == serial ? it->second : nullptr;
+    if (it != m_serials.end() && it->first.first == serial &&
+        (!found || it->first.second < found->SerialEntry))
+        found = it->second;
+    return found;
 }
 
 void TKX_LinkNodeList::IndexSerial(TKX_LinkNode &link)
 {
     link.SerialEntry = m_nextSerialEntry++;
+    // Entries ascend: a link appended to the run stands there in the order of its entry too.
+    if (m_serialRun.Append(link.Serial, &link))
+        return;
     const std::pair key{link.Serial, link.SerialEntry};
     // Links made one after the other take ascending serials: they go behind the last one
     // without a search from the root.
@@ -89,6 +101,8 @@ void TKX_LinkNodeList::IndexSerial(TKX_LinkNode &link)
 
 void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
 {
+    if (m_serialRun.Remove(serial, &link))
+        return;
     auto it = m_serials.find({serial, link.SerialEntry});
     if (it != m_serials.end() && it->second == &link)
         m_serials.erase(it);
@@ -97,6 +111,8 @@ void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
 double TKX_LinkNodeList::FreeSerial(const TKX_LinkNode &link, double value)
 {
     auto takenByOther = [&](double candidate) {
+        if (m_serialRun.Visit(candidate, [&link](const TKX_LinkNode *other) { return other != &link; }))
+            return true;
         // Beyond the greatest serial nothing is taken (links made one after the other).
         if (m_serials.empty() || std::prev(m_serials.end())->first.first < candidate)
             return false;
@@ -274,6 +290,7 @@ void TKX_LinkNodeList::Clear()
             scheduler->ForgetLink(link.get());
     }
     m_serials.clear();
+    m_serialRun.Clear();
     m_search.valid = false;
     m_current = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/scheduling/link_type.h"
+#include "document/scheduling/serial_run.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
@@ -86,8 +87,11 @@ private:
     // Empty places (taken links) until the gaps are closed; closing does not reallocate.
     mutable std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
     mutable size_t m_gaps = 0;
-    // The links by serial; links of one serial in the order they took it, so that taking one
-    // out never walks the others that share it (links joined directly all carry 0).
+    // The links by serial: those that took ascending serials (links made or read one after
+    // the other) in a sorted run, the others in a tree; links of one serial in the order they
+    // took it, so that taking one out never walks the others that share it (links joined
+    // directly all carry 0).
+    TKX_SerialRun<TKX_LinkNode> m_serialRun;
     std::map<std::pair<double, quint64>, TKX_LinkNode *, std::less<std::pair<double, quint64>>,
              TKX_PoolAllocator<std::pair<const std::pair<double, quint64>, TKX_LinkNode *>>>
         m_serials;

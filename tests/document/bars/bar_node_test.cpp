@@ -103,6 +103,42 @@ TEST_F(BarNodeTest, SerialIndexFollowsFileSerialsAndDeletion)
     EXPECT_EQ(Bars().FindBySerial(a->Serial()), a);
 }
 
+// Serials given in any order, below and above the clock's, are found and counted as taken
+// until their bars go; among bars sharing a serial the first in the collection is found; a
+// serial made from a taken one walks past it.
+TEST_F(BarNodeTest, SerialsGivenInAnyOrderAreFoundUntilTheirBarsGo)
+{
+    const double serials[] = {500, 300, 90000, 300.5, 700, 200};
+    std::vector<TKX_BarNode *> bars;
+    for (double serial : serials) {
+        bars.push_back(Bars().AddBar());
+        bars.back()->SetSerial(serial);
+    }
+    for (size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(Bars().FindBySerial(serials[i]), bars[i]) << serials[i];
+        EXPECT_FALSE(bars[0]->IsSerialFree(serials[i])) << serials[i];
+    }
+    for (double free : {400.0, 800.0, 100000.0, m_clock.Now()})
+        EXPECT_TRUE(bars[0]->IsSerialFree(free)) << free;
+
+    TKX_BarNode *twin = Bars().AddBar();
+    twin->SetSerial(700);
+    EXPECT_EQ(Bars().FindBySerial(700), bars[4]);
+    Bars().DeleteBar(bars[4]);
+    EXPECT_EQ(Bars().FindBySerial(700), twin);
+    Bars().DeleteBar(bars[2]);
+    Bars().DeleteBar(bars[1]);
+    EXPECT_EQ(Bars().FindBySerial(90000), nullptr);
+    EXPECT_EQ(Bars().FindBySerial(300), nullptr);
+    EXPECT_TRUE(twin->IsSerialFree(300));
+    EXPECT_EQ(Bars().FindBySerial(300.5), bars[3]);
+
+    twin->MakeSerial(500);
+    EXPECT_DOUBLE_EQ(twin->Serial(), 500.000005);
+    EXPECT_EQ(Bars().FindBySerial(700), nullptr);
+    EXPECT_EQ(Bars().FindBySerial(500), bars[0]);
+}
+
 TEST_F(BarNodeTest, BarTurnedGroupLosesItsLinksAndCountsActualDays)
 {
     FakeLinkServices links;

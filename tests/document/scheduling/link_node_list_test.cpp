@@ -1,5 +1,6 @@
 #include "document/support/link_test_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -86,6 +87,40 @@ TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
     links[2]->Delete();
     EXPECT_EQ(list.FindBySerial(0), nullptr);
     EXPECT_EQ(list.Count(), 0);
+}
+
+// A serial written below those of links made after it is found for the link that took it
+// first; a new link's serial walks past the serials taken in either order and takes the one
+// given up.
+TEST_F(LinkNodeListTest, SerialsWrittenOutOfOrderAreFoundAndWalkedPast)
+{
+    m_document.LinkValidation = false;
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 6; ++i)
+        bars.push_back(NewBar(Start(3, 4), 1));
+    TKX_LinkNodeList &list = m_document.Links();
+    std::vector<TKX_LinkNode *> links;
+    std::vector<double> serials;
+    for (int i = 0; i < 4; ++i) {
+        links.push_back(Settled(bars[size_t(i)], bars[size_t(i + 1)]));
+        serials.push_back(links.back()->Serial);
+    }
+    ASSERT_TRUE(std::is_sorted(serials.begin(), serials.end()));
+    links[3]->Serial = serials[0];
+    list.SerialChanged(*links[3], serials[3]);
+    EXPECT_EQ(list.FindBySerial(serials[0]), links[0]);
+    EXPECT_EQ(list.FindBySerial(serials[3]), nullptr);
+    links[0]->Delete();
+    EXPECT_EQ(list.FindBySerial(serials[0]), links[3]);
+    EXPECT_EQ(list.FindBySerial(serials[1]), links[1]);
+
+    TKX_LinkNode *added = Settled(bars[4], bars[5]);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Serial, serials[3]);
+    EXPECT_EQ(list.FindBySerial(serials[3]), added);
+    links[3]->Delete();
+    EXPECT_EQ(list.FindBySerial(serials[0]), nullptr);
+    EXPECT_EQ(list.FindBySerial(serials[2]), links[2]);
 }
 
 // Clearing the plan takes every link out before the bars go; the plan takes new bars and links.

@@ -211,3 +211,70 @@ TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
         EXPECT_FALSE(stream->Has(count));
     }
 }
+
+TEST(TextLineStream, LinesDecodedAheadAreTheCodePageCharactersOfTheirBytes)
+{
+    // Lines and the text each must give, many times over with CR LF, LF and lone CR ends, so that
+    // the text is decoded ahead of the reader in blocks whose edges fall everywhere, from bytes
+    // held and from a file.
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Stra\xDF" "e \xC4\xD6\xDC\xE4\xF6\xFC", QStringLiteral("Stra\u00DFe \u00C4\u00D6\u00DC\u00E4\u00F6\u00FC")},
+        {"\x80 12,50 \x84Zitat\x93 \x96 \x85", QStringLiteral("\u20AC 12,50 \u201EZitat\u201C \u2013 \u2026")},
+        {"\x81\x8D\x8F\x90\x9D|\x8A\x8C\x8E\x9A\x9C\x9E\x9F", QStringLiteral("\u0081\u008D\u008F\u0090\u009D|\u0160\u0152\u017D\u0161\u0153\u017E\u0178")},
+        {"[Item12_0]", QStringLiteral("[Item12_0]")},
+        {"Text=\xA0\xB0\xFF" "0123456789abcdef0123456789", QStringLiteral("Text=\u00A0\u00B0\u00FF0123456789abcdef0123456789")},
+        {"x", QStringLiteral("x")},
+        {"[\xC4nderung\x99]", QStringLiteral("[\u00C4nderung\u2122]")},
+    };
+    const QByteArray ends[] = {"\r\n", "\n", "\r"};
+    QByteArray bytes;
+    QStringList expected;
+    for (int i = 0; bytes.size() < 64 * 1024; ++i) {
+        const Case &line = cases[std::size_t(i) % std::size(cases)];
+        bytes += line.bytes + ends[i % 3];
+        expected << line.text;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("text.kvd"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    for (const std::size_t blockBytes : {1u, 7u, 300u, 1000u}) {
+        for (const bool fromFile : {false, true}) {
+            const auto stream = fromFile ? TKX_TextLineStream::FromWindows1252File(path, blockBytes)
+                                         : TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
+            ASSERT_NE(stream, nullptr);
+            EXPECT_TRUE(stream->DecodesAhead()) << blockBytes;
+            EXPECT_EQ(ReadAll(*stream), expected) << blockBytes << (fromFile ? " from the file" : "");
+        }
+    }
+}
+
+TEST(TextLineStream, LinesLongerThanBlocksReadFromAFileStayWhole)
+{
+    // A file is read a little beyond a block's least size; longer lines are read on until they end.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("long.kvd"));
+    const QByteArray longLine = QByteArray(300 * 1024, 'a') + "\xE4";
+    const QByteArray bytes = "a\r\n" + longLine + "\r\nb\n" + longLine + "\r" + longLine + longLine + "\r\n\r\nc";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const QString decoded = DecodeWindows1252(longLine);
+    const QStringList expected{QStringLiteral("a"), decoded, QStringLiteral("b"), decoded, decoded + decoded,
+                               QString(), QStringLiteral("c")};
+    for (const std::size_t blockBytes : {1u, 1000u, 100u * 1024u, 1024u * 1024u}) {
+        const auto stream = TKX_TextLineStream::FromWindows1252File(path, blockBytes);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(ReadAll(*stream), expected) << blockBytes;
+        EXPECT_EQ(EveryLine(*stream), expected) << blockBytes;
+    }
+}

@@ -70,6 +70,17 @@ void WriteTextKeys(TKX_PlanBytes &out, int n, const TKX_ProfilBarText &text, con
     out.EndLine();
 }
 
+// Gives the target what a text read from a section sets, with the field name it takes.
+void TakeFields(TKX_BarText &target, const TKX_BarText &read, const QString &fieldName)
+{
+    target.SetFieldName(fieldName);
+    target.SetFont(read.Font());
+    target.SetFontColor(read.FontColor());
+    target.SetVisible(read.Visible());
+    target.SetValue(read.Value());
+    target.SetPlanField(read.PlanField());
+}
+
 } // namespace
 
 // Copies of a profile's texts as every bar made from it starts with, and how many texts such
@@ -124,6 +135,20 @@ std::shared_ptr<const TKX_BarTextTemplate> TemplateOf(const std::vector<const TK
 
 TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
 
+const TKX_Font &TKX_BarTextList::DefaultFont() const
+{
+    static const TKX_Font standard;
+    return m_defaultFont ? *m_defaultFont : standard;
+}
+
+void TKX_BarTextList::SetDefaultFont(const TKX_Font &font)
+{
+    if (font == TKX_Font())
+        m_defaultFont.reset();
+    else
+        m_defaultFont = std::make_unique<TKX_Font>(font);
+}
+
 TKX_BarTextList::~TKX_BarTextList()
 {
     ClearBarTexts();
@@ -141,7 +166,7 @@ int TKX_BarTextList::AddBarText(std::unique_ptr<TKX_BarText> text)
     std::vector<std::unique_ptr<TKX_BarText>> &items = Items();
     text->m_list = this;
     text->m_index = int(items.size());
-    text->SetFont(DefaultFont);
+    text->SetFont(DefaultFont());
     items.push_back(std::move(text));
     return Count() - 1;
 }
@@ -167,7 +192,7 @@ void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
     if (&other == this)
         return;
     Items(); // this list's pending texts first
-    if (other.m_defaultsPending && m_items.empty() && !m_defaultsPending) {
+    if (other.m_defaultsPending && other.m_items.empty() && m_items.empty() && !m_defaultsPending) {
         m_defaultsPending = true; // copies of the empty texts are the empty texts
         return;
     }
@@ -199,20 +224,82 @@ void TKX_BarTextList::AddMissingPositions()
 
 std::vector<std::unique_ptr<TKX_BarText>> &TKX_BarTextList::Items() const
 {
+    if (!m_defaultsPending && !m_shared)
+        return m_items;
+    // The texts of its own the list took while pending go to the places of the texts made.
+    std::vector<std::unique_ptr<TKX_BarText>> own = std::move(m_items);
+    m_items.clear();
+    auto *self = const_cast<TKX_BarTextList *>(this);
     if (m_defaultsPending) {
         m_defaultsPending = false;
-        auto *self = const_cast<TKX_BarTextList *>(this);
         for (int position = 1; position <= 5; ++position)
             self->AddBarText(EmptyTextAt(position));
-    } else if (m_shared) {
+    } else {
         const std::shared_ptr<const TKX_BarTextTemplate> shared = std::move(m_shared);
         m_shared.reset();
-        auto *self = const_cast<TKX_BarTextList *>(this);
         for (const auto &text : shared->texts)
             self->AppendCopy(*text);
         self->AddMissingPositions();
     }
+    for (const auto &text : own)
+        if (TKX_BarText *target = FindByPosition(text->Position()))
+            TakeFields(*target, *text, text->FieldName());
     return m_items;
+}
+
+template <typename Visit> void TKX_BarTextList::VisitTexts(Visit &&visit) const
+{
+    if (!m_defaultsPending && !m_shared) {
+        for (const auto &text : m_items)
+            visit(*text, text->Font());
+        return;
+    }
+    // The first text at each position gives way to an own text there, as Items() does.
+    std::array<bool, 6> seen = {};
+    const auto visitMade = [this, &visit, &seen](const TKX_BarText &text, const TKX_Font &font) {
+        const int position = text.Position();
+        if (position >= 0 && position <= 5 && !seen[size_t(position)]) {
+            seen[size_t(position)] = true;
+            if (const TKX_BarText *own = OwnTextAt(position)) {
+                visit(*own, own->Font());
+                return;
+            }
+        }
+        visit(text, font);
+    };
+    // The template's copies in their fonts, then an empty text in the default font for every
+    // position they leave free.
+    std::array<bool, 6> held = {};
+    if (m_shared) {
+        for (const auto &text : m_shared->texts) {
+            visitMade(*text, text->Font());
+            if (text->Position() >= 0 && text->Position() <= 5)
+                held[size_t(text->Position())] = true;
+        }
+    }
+    for (int position = 1; position <= 5; ++position)
+        if (!held[size_t(position)])
+            visitMade(EmptyTextOf(position), DefaultFont());
+}
+
+TKX_BarText *TKX_BarTextList::OwnTextAt(int position) const
+{
+    for (const auto &text : m_items)
+        if (text->Position() == position)
+            return text.get();
+    return nullptr;
+}
+
+const TKX_BarText *TKX_BarTextList::PendingTextAt(int position, TKX_Font &font) const
+{
+    const TKX_BarText *found = nullptr;
+    VisitTexts([&found, &font, position](const TKX_BarText &text, const TKX_Font &textFont) {
+        if (!found && text.Position() == position) {
+            found = &text;
+            font = textFont;
+        }
+    });
+    return found;
 }
 
 void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
@@ -306,12 +393,12 @@ int TKX_BarTextList::FirstEmptyPosition(bool &found) const
 
 void TKX_BarTextList::ForEachFilledText(const std::function<void(const TKX_BarText &)> &visit) const
 {
-    if (m_defaultsPending)
+    if (m_defaultsPending && m_items.empty())
         return; // the empty texts of every position
-    // A shared list's own empty texts of the other positions are still to be made.
-    for (const auto &text : m_shared ? m_shared->texts : m_items)
-        if (!text->FieldName().isEmpty() || !text->Value().isEmpty())
-            visit(*text);
+    VisitTexts([&visit](const TKX_BarText &text, const TKX_Font &) {
+        if (!text.FieldName().isEmpty() || !text.Value().isEmpty())
+            visit(text);
+    });
 }
 
 // ---- the plan-file section ---------------------------------------------------------------------
@@ -345,36 +432,25 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
     out.Append('_');
     out.AppendNumber(m_owner->GetLayerIndex());
     out.Append("]\r\n");
-    if (m_defaultsPending) {
+    if (m_defaultsPending && m_items.empty()) {
         // The texts the list would make: empty, in the list's default font. Their keys are the
         // same for every bar of that font, so they are made once.
         thread_local TKX_Font font;
         thread_local QByteArray keys;
-        if (keys.isEmpty() || !(DefaultFont == font)) {
+        if (keys.isEmpty() || !(DefaultFont() == font)) {
             TKX_PlanBytes bytes(1024);
             for (int position = 1; position <= 5; ++position)
-                WriteTextKeys(bytes, position - 1, EmptyTextOf(position), DefaultFont);
-            font = DefaultFont;
+                WriteTextKeys(bytes, position - 1, EmptyTextOf(position), DefaultFont());
+            font = DefaultFont();
             keys = bytes.Take();
         }
         out.Append(keys.constData(), keys.size());
-    } else if (m_shared) {
-        // Texts still shared with the profile's template: written as the made list would hold
-        // them (the template's copies in their fonts, then an empty text in the default font for
-        // every position they leave free), without making them.
-        std::array<bool, 6> held = {};
-        int n = 0;
-        for (const auto &text : m_shared->texts) {
-            WriteTextKeys(out, n++, *text, text->Font());
-            if (text->Position() >= 0 && text->Position() <= 5)
-                held[size_t(text->Position())] = true;
-        }
-        for (int position = 1; position <= 5; ++position)
-            if (!held[size_t(position)])
-                WriteTextKeys(out, n++, EmptyTextOf(position), DefaultFont);
     } else {
-        for (int n = 0; n < Count(); ++n)
-            WriteTextKeys(out, n, *m_items[size_t(n)], m_items[size_t(n)]->Font());
+        // Pending texts are written as the made list would hold them, without making them.
+        int n = 0;
+        VisitTexts([&out, &n](const TKX_BarText &text, const TKX_Font &font) {
+            WriteTextKeys(out, n++, text, font);
+        });
     }
     out.EndLine();
 }
@@ -462,59 +538,50 @@ void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
     }
 }
 
-bool TKX_BarTextList::PendingTextsHold(const TKX_BarText &read) const
+QString TKX_BarTextList::FieldNameToTake(const TKX_BarText &read, const TKX_BarText &target) const
 {
-    if (!m_defaultsPending && !m_shared)
-        return false;
-    // The pending texts: the template's copies first, then an empty text for every other
-    // position, as Items() would make them.
-    const std::vector<std::unique_ptr<TKX_BarText>> none;
-    const auto &copies = m_shared ? m_shared->texts : none;
-    const TKX_ProfilBarText *target = nullptr;
-    for (const auto &text : copies)
-        if (!target && text->Position() == read.Position())
-            target = text.get();
-    static const TKX_BarText blank;
-    TKX_Font targetFont = DefaultFont;
-    if (target) {
-        targetFont = target->Font();
-    } else if (read.Position() >= 1 && read.Position() <= 5) {
-        target = &blank;
-    } else {
-        return true; // no text at that position: reading it changes nothing
-    }
-    // The field name TakePending would give the target.
     QString fieldName = read.FieldName();
-    const bool shownElsewhere = std::any_of(copies.begin(), copies.end(), [&fieldName](const auto &text) {
-        return text->FieldName() == fieldName;
+    if (fieldName.isEmpty() || !target.FieldName().isEmpty() || read.PlanField())
+        return fieldName;
+    bool shown = false;
+    VisitTexts([&shown, &fieldName](const TKX_BarText &text, const TKX_Font &) {
+        shown = shown || text.FieldName() == fieldName;
     });
-    if (!fieldName.isEmpty() && !shownElsewhere && target->FieldName().isEmpty() && !read.PlanField())
+    if (!shown)
         fieldName.clear();
-    return fieldName == target->FieldName() && read.Font() == targetFont && read.FontColor() == target->FontColor() &&
-           read.Visible() == target->Visible() && read.Value() == target->Value() &&
-           read.PlanField() == target->PlanField();
+    return fieldName;
+}
+
+void TKX_BarTextList::TakeWhilePending(const TKX_BarText &read)
+{
+    TKX_Font font;
+    const TKX_BarText *target = PendingTextAt(read.Position(), font);
+    if (!target)
+        return; // no text at that position: reading it changes nothing
+    const QString fieldName = FieldNameToTake(read, *target);
+    // Most bars' sections repeat the texts the bar was made with.
+    if (fieldName == target->FieldName() && read.Font() == font && read.FontColor() == target->FontColor() &&
+        read.Visible() == target->Visible() && read.Value() == target->Value() &&
+        read.PlanField() == target->PlanField())
+        return;
+    TKX_BarText *own = OwnTextAt(read.Position());
+    if (!own) {
+        auto copy = std::make_unique<TKX_BarText>();
+        copy->Assign(*target);
+        copy->m_list = this;
+        own = copy.get();
+        m_items.push_back(std::move(copy));
+    }
+    TakeFields(*own, read, fieldName);
 }
 
 void TKX_BarTextList::TakePending()
 {
     std::unique_ptr<TKX_BarText> pending = std::move(m_pending);
-    // A text as the bar already holds it leaves pending texts pending: most bars' sections
-    // repeat the texts the bar was made with.
-    if (PendingTextsHold(*pending))
+    if (m_defaultsPending || m_shared) {
+        TakeWhilePending(*pending);
         return;
-    TKX_BarText *target = FindByPosition(pending->Position());
-    if (!target)
-        return;
-    QString fieldName = pending->FieldName();
-    // A column the bar shows nowhere and the target does not show is dropped, unless the bar
-    // chose it itself.
-    if (!fieldName.isEmpty() && !FindByFieldName(fieldName) && target->FieldName().isEmpty() &&
-        !pending->PlanField())
-        fieldName.clear();
-    target->SetFieldName(fieldName);
-    target->SetFont(pending->Font());
-    target->SetFontColor(pending->FontColor());
-    target->SetVisible(pending->Visible());
-    target->SetValue(pending->Value());
-    target->SetPlanField(pending->PlanField());
+    }
+    if (TKX_BarText *target = FindByPosition(pending->Position()))
+        TakeFields(*target, *pending, FieldNameToTake(*pending, *target));
 }

@@ -46,8 +46,9 @@ public:
     TKX_BarTextList &operator=(const TKX_BarTextList &) = delete;
 
     TKX_BarNode *Owner() const { return m_owner; }
-    // The font every added text starts with (Arial, 8 point, black).
-    TKX_Font DefaultFont;
+    // The font every added text starts with; Arial, 8 point, black unless set otherwise.
+    const TKX_Font &DefaultFont() const;
+    void SetDefaultFont(const TKX_Font &font);
 
     int Count() const;
     // The text at an index; null beyond the list.
@@ -101,21 +102,38 @@ private:
     void AppendCopy(const TKX_ProfilBarText &source);
     void AddMissingPositions();
     void TakePending();
-    // True when the list's texts are still pending and the text read from a section would
-    // leave them as they are.
-    bool PendingTextsHold(const TKX_BarText &read) const;
-    // The texts, the empty ones of every position made first when they are still pending.
+    // Takes a text read while the list's texts are still pending: a text that differs from the
+    // one the list would hold at its position becomes the list's own text there.
+    void TakeWhilePending(const TKX_BarText &read);
+    // Visits the texts in list order as visit(text, font): while the texts are pending, those
+    // the list would make (the font is the one the made text would have), an own text in place
+    // of the first at its position.
+    template <typename Visit> void VisitTexts(Visit &&visit) const;
+    // While pending: the first text the list would hold at the position (null for none) and
+    // the font it would have.
+    const TKX_BarText *PendingTextAt(int position, TKX_Font &font) const;
+    // The field name a text read takes over to the text at its position: a column the list
+    // shows nowhere and the target does not show is dropped, unless the bar chose it itself.
+    QString FieldNameToTake(const TKX_BarText &read, const TKX_BarText &target) const;
+    // While pending: the list's own text at the position; null when it has none.
+    TKX_BarText *OwnTextAt(int position) const;
+    // The texts, the pending ones made first (the list's own texts taking their places).
     std::vector<std::unique_ptr<TKX_BarText>> &Items() const;
 
     TKX_BarNode *m_owner;
     // A list that holds nothing but an empty text for every position (most bars: a profile
     // without bar texts) keeps them pending until anything reads or changes the list, so that
-    // a large plan does not hold five empty texts per bar.
+    // a large plan does not hold five empty texts per bar. While the texts are pending, the
+    // list holds here only the texts a section gave it that differ from the pending ones (one
+    // at most per position; a bar with one text of its own holds that one alone), else all of
+    // its texts.
     mutable std::vector<std::unique_ptr<TKX_BarText>> m_items;
-    mutable bool m_defaultsPending = false;
     // Likewise a list made from the profile's texts keeps copies of them and the empty texts
     // of the other positions pending: the copies are made from texts shared by all such bars.
     mutable std::shared_ptr<const TKX_BarTextTemplate> m_shared;
     // The text a section is reading, from its field-name key to its position key.
     std::unique_ptr<TKX_BarText> m_pending;
+    // The default font when it is not the standard one (held apart: no bar sets it).
+    std::unique_ptr<TKX_Font> m_defaultFont;
+    mutable bool m_defaultsPending = false;
 };

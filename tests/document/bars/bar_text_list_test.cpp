@@ -10,6 +10,7 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -152,7 +153,7 @@ TEST_F(BarTextTest, WithoutProfileTextsEveryPositionHasAnEmptyText)
         EXPECT_EQ(Describe(bar->BarTexts()), empty) << c.what;
         EXPECT_EQ(bar->BarTexts().GetBarText(3)->Caption(), QString::fromUtf8("über dem Balken")) << c.what;
         EXPECT_EQ(bar->BarTexts().GetBarText(2)->List(), &bar->BarTexts()) << c.what;
-        EXPECT_EQ(bar->BarTexts().GetBarText(0)->Font(), bar->BarTexts().DefaultFont) << c.what;
+        EXPECT_EQ(bar->BarTexts().GetBarText(0)->Font(), bar->BarTexts().DefaultFont()) << c.what;
     }
     // A text added comes after the five; cleared, the list is empty.
     TKX_BarNode *bar = Bars().AddBar();
@@ -230,8 +231,8 @@ TEST_F(BarTextTest, EmptyTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
     pending->SetRow(4);
     TKX_BarNode *made = Bars().AddBar();
     made->SetRow(4);
-    pending->BarTexts().DefaultFont = font;
-    made->BarTexts().DefaultFont = font;
+    pending->BarTexts().SetDefaultFont(font);
+    made->BarTexts().SetDefaultFont(font);
     ASSERT_NE(made->BarTexts().GetBarText(0), nullptr); // makes the five texts
 
     const QByteArray written = SectionBytes(*pending);
@@ -241,7 +242,7 @@ TEST_F(BarTextTest, EmptyTextsNotMadeYetWriteTheSectionTheMadeOnesWrite)
     EXPECT_EQ(written.count("BalkenValPos"), 5);
 
     // Another font: the keys follow it.
-    pending->BarTexts().DefaultFont = TKX_Font();
+    pending->BarTexts().SetDefaultFont(TKX_Font());
     TKX_PlanBytes arialBytes(64);
     pending->BarTexts().WriteSection(arialBytes);
     const QByteArray arial = arialBytes.Take();
@@ -330,6 +331,64 @@ TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
         ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + c.lines.join(QStringLiteral("\r\n")));
         EXPECT_EQ(Describe(bar->BarTexts()), c.texts) << c.name;
         EXPECT_EQ(bar->ForeignKeys, c.extraLines) << c.name;
+    }
+}
+
+// A bar whose texts are still pending keeps only the texts a section changes; reading into it
+// must give what reading into the made texts gives: the same texts, shown texts and section.
+TEST_F(BarTextTest, ReadingIntoPendingTextsGivesWhatReadingIntoMadeTextsGives)
+{
+    struct Case {
+        const char *name;
+        bool profileText; // the profile shows a column in the bar
+        QStringList lines;
+    } cases[] = {
+        {"one changed text", false, {"BalkenFieldName0=", "BalkenValue0=Text 5", "BalkenValPos0=2"}},
+        {"one changed text beside the profile's", true, {"BalkenFieldName0=", "BalkenValue0=Text 5", "BalkenValPos0=2"}},
+        {"the profile's text changed", true, {"BalkenFieldName0=Spalte1", "BalkenValue0=fest", "BalkenValPos0=0"}},
+        {"a font and colour alone", false,
+         {"BalkenFieldName0=", "BalkenSchrift0=Tahoma;10;clRed;Fett", "BalkenFarbeSchrift0=255", "BalkenValPos0=4"}},
+        {"a second text at the same position wins", true,
+         {"BalkenFieldName0=", "BalkenValue0=a", "BalkenValPos0=4", "BalkenFieldName1=", "BalkenValue1=b",
+          "BalkenValPos1=4"}},
+        {"a second text at the same position puts the first back", false,
+         {"BalkenFieldName0=", "BalkenValue0=a", "BalkenValPos0=5", "BalkenFieldName1=", "BalkenValPos1=5"}},
+        {"a column shown by a text read before stays", false,
+         {"BalkenFieldName0=Spalte1", "BalkenPlanField0=1", "BalkenValPos0=1", "BalkenFieldName1=Spalte1",
+          "BalkenValPos1=2"}},
+        {"texts as the bar holds them", true,
+         {"BalkenFieldName0=Spalte1", "BalkenVisible0=1", "BalkenValPos0=0", "BalkenFieldName1=",
+          "BalkenVisible1=1", "BalkenValPos1=4"}},
+    };
+    const auto filled = [](const TKX_BarTextList &texts) {
+        QStringList out;
+        texts.ForEachFilledText([&out](const TKX_BarText &text) {
+            out << QStringLiteral("%1:%2:%3:%4").arg(text.Position()).arg(text.FieldName(), text.Value(), FontToText(text.Font()));
+        });
+        return out;
+    };
+    // The cases without the profile's text first, then those with it.
+    std::stable_sort(std::begin(cases), std::end(cases),
+                     [](const Case &a, const Case &b) { return a.profileText < b.profileText; });
+    for (const Case &c : cases) {
+        Bars().ClearBars();
+        if (c.profileText && !m_document.Profile().FindByName(QStringLiteral("Vorgang")))
+            AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+        TKX_BarNode *pending = Bars().AddBar();
+        pending->SetRow(1);
+        TKX_BarNode *made = Bars().AddBar();
+        made->SetRow(2);
+        ASSERT_NE(made->BarTexts().GetBarText(0), nullptr) << c.name; // makes the texts
+        const QString section = c.lines.join(QStringLiteral("\r\n"));
+        ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + section + QStringLiteral("\r\n\r\n[BARTEXT2_0]\r\n") + section);
+
+        QByteArray written = SectionBytes(*pending);
+        written.replace("[BARTEXT1_0]", "[BARTEXT2_0]");
+        EXPECT_EQ(written, SectionBytes(*made)) << c.name;
+        EXPECT_EQ(filled(pending->BarTexts()), filled(made->BarTexts())) << c.name;
+        EXPECT_EQ(Describe(pending->BarTexts()), Describe(made->BarTexts())) << c.name;
+        for (int i = 0; i < made->BarTexts().Count(); ++i)
+            EXPECT_EQ(pending->BarTexts().GetBarText(i)->Font(), made->BarTexts().GetBarText(i)->Font()) << c.name;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "document/plan/chart_host.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_services.h"
+#include "document/scheduling/schedule_days.h"
 #include "foundation/clock.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
@@ -290,17 +291,13 @@ TColor TKX_BarNode::LayerKindColor(TKX_BarKind kind, bool *matches) const
 TDateTime TKX_BarNode::WorkStartOf(TDateTime date) const
 {
     const TKX_DayList *days = GetDayList();
-    if (!days || days->IsEmpty())
-        return DateOf(date);
-    return DateOf(date) + days->WorkStartMinute(date) / 1440.0;
+    return days && !days->IsEmpty() ? ScheduleDays::WorkStartOf(*days, date) : DateOf(date);
 }
 
 TDateTime TKX_BarNode::WorkEndOf(TDateTime date) const
 {
     const TKX_DayList *days = GetDayList();
-    if (!days || days->IsEmpty())
-        return DateOf(date);
-    return DateOf(date) + days->WorkEndMinute(date) / 1440.0;
+    return days && !days->IsEmpty() ? ScheduleDays::WorkEndOf(*days, date) : DateOf(date);
 }
 
 bool TKX_BarNode::SnapSwitch() const

@@ -6,6 +6,7 @@
 
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
+#include "document/scheduling/schedule_days.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
 
@@ -18,16 +19,6 @@ namespace
 qint64 DayNumber(TDateTime value)
 {
     return static_cast<qint64>(DateOf(value));
-}
-
-TDateTime WorkStartOf(const TKX_DayList &days, TDateTime value)
-{
-    return DateOf(value) + days.WorkStartMinute(value) / 1440.0;
-}
-
-TDateTime WorkEndOf(const TKX_DayList &days, TDateTime value)
-{
-    return DateOf(value) + days.WorkEndMinute(value) / 1440.0;
 }
 
 TKX_DateDecision Asking(TKX_DateDecision decision, TKX_DateQuestion question)
@@ -103,12 +94,12 @@ TKX_DateDecision TKX_DateRules::DecideStart(const TKX_DateSituation &bar, TDateT
         if (!bar.AskUser && bar.HasDocument)
             result.Failure = TKX_ScheduleRefusal::FrameExceeded;
         const bool failed = bar.Refused || result.Failure != TKX_ScheduleRefusal::None;
-        d = (*answer == prYes && !failed) ? WorkStartOf(days, DateOf(frameEnd) - 1) : bar.Start;
+        d = (*answer == prYes && !failed) ? ScheduleDays::WorkStartOf(days, DateOf(frameEnd) - 1) : bar.Start;
     }
     if (d > 0 && days.IsWorkEnd(d))
-        d = WorkStartOf(days, DateOf(d) + 1);
+        d = ScheduleDays::WorkStartOf(days, DateOf(d) + 1);
     if (d > 0 && !HasTimePart(d))
-        d = WorkStartOf(days, d);
+        d = ScheduleDays::WorkStartOf(days, d);
 
     if (d == bar.Start || DayNumber(d) < firstDay || DayNumber(d) > lastDay) {
         result.Refusal = TKX_DateRefusal::Unchanged;
@@ -129,7 +120,7 @@ TKX_DateDecision TKX_DateRules::DecideStart(const TKX_DateSituation &bar, TDateT
         }
     }
     if (!HasTimePart(d))
-        d = WorkStartOf(days, d);
+        d = ScheduleDays::WorkStartOf(days, d);
 
     const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays || bar.DurationType == TKX_DurationType::ActualWorkingDays;
     if (workingDayBar && !bar.IsGroupLike()) {
@@ -188,12 +179,12 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
     TDateTime d = date;
 
     if (days.LastWorkQuarter(d) < 96 && (!HasTimePart(d) || d == bar.Start))
-        d = WorkEndOf(days, d);
+        d = ScheduleDays::WorkEndOf(days, d);
     if (DayNumber(d) < firstDay && bar.Pending == fqNone) {
         const auto answer = FrameAnswer(bar, answers, TKX_DateQuestion::EndBeforeFrame, fqBeforeStart, result);
         if (!answer)
             return Asking(result, TKX_DateQuestion::EndBeforeFrame);
-        d = *answer == prYes ? WorkEndOf(days, frameStart) : bar.End;
+        d = *answer == prYes ? ScheduleDays::WorkEndOf(days, frameStart) : bar.End;
     } else if (DayNumber(d) > lastDay && bar.Pending == fqNone && !bar.IsGroupLike()) {
         const auto answer = FrameAnswer(bar, answers, TKX_DateQuestion::EndAfterFrame, fqAfterEnd, result);
         if (!answer)
@@ -213,7 +204,8 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
             d = days.PrevWorkingDayOrFirst(true, 1, d);
         if (bar.LinkValidation && !bar.InGroupMove && bar.Duration != 0) {
             // The bar keeps its length against the frame.
-            const TDateTime kept = days.IncDays(-bar.Duration, bar.DurationType, WorkStartOf(days, d));
+            const TDateTime kept =
+                days.IncDays(-bar.Duration, bar.DurationType, ScheduleDays::WorkStartOf(days, d));
             if (DayNumber(kept) != DayNumber(start))
                 start = kept;
         }
@@ -222,7 +214,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
         if (HasTimePart(d) && days.IsWorkStart(d))
             d = days.NextWorkTime(1, d).value_or(d);
     } else if (d > 0 && days.IsWorkStart(d)) {
-        d = WorkEndOf(days, d);
+        d = ScheduleDays::WorkEndOf(days, d);
     }
     result.Start = start;
 
@@ -254,7 +246,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
                 const TKX_DayNode *node = days.GetDay(days.IndexOfDate(day));
                 const int minutes = node ? node->WorkMinutes() : 0;
                 const int sign = later ? 1 : -1;
-                d = WorkEndOf(days, day);
+                d = ScheduleDays::WorkEndOf(days, day);
                 result.DurationDelta = sign;
                 result.MinutesDelta = sign * minutes;
             } else {
@@ -271,7 +263,7 @@ TKX_DateDecision TKX_DateRules::DecideEnd(const TKX_DateSituation &bar, TDateTim
         }
     }
     if (bar.FixedMilestone && DayNumber(d) != DayNumber(start))
-        d = WorkEndOf(days, start);
+        d = ScheduleDays::WorkEndOf(days, start);
 
     // How far the end may move later without breaking the successors.
     const int wanted = bar.End > 0 ? days.CountDays(bar.DurationType, bar.End, d) - 1 : 0;
@@ -309,8 +301,8 @@ TKX_DurationDecision TKX_DateRules::DecideDuration(const TKX_DateSituation &bar,
         // The end stays and the start is derived backwards, counted from the working start of
         // the end's day; the minutes are those of the new span, so that the start setter's
         // end lands where it is.
-        const TDateTime start =
-            WorkStartOf(dayList, dayList.IncDays(-std::max(result.Duration, 1), bar.DurationType, bar.End));
+        const TDateTime start = ScheduleDays::WorkStartOf(
+            dayList, dayList.IncDays(-std::max(result.Duration, 1), bar.DurationType, bar.End));
         result.Call = TKX_DurationDecision::Setter::Start;
         result.Date = start;
         result.KeptEnd = bar.End;

@@ -236,8 +236,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexc
 
 void TKX_CalendarField::CopyFlags(const TKX_CalendarField &other)
 {
-    CellHeight = other.CellHeight;
-    FieldIndex = other.FieldIndex;
+    SetCellHeight(other.CellHeight());
     m_dataType = other.m_dataType;
     m_state = other.m_state;
 }
@@ -443,15 +442,35 @@ const QString &TKX_CalendarField::DisplayName() const
     return slot ? slot->displayName : none;
 }
 
+int TKX_CalendarField::FieldIndex() const
+{
+    const TKX_CalendarFieldList *list = List();
+    const TKX_FieldSlot *slot = list ? list->SlotOf(*this) : nullptr;
+    return slot ? slot->fieldIndex : -1;
+}
+
 TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 {
     const TKX_CalendarFieldList *list = List();
-    if (!list || FieldIndex < 0)
+    const TKX_FieldSlot *slot = list ? list->SlotOf(*this) : nullptr;
+    if (!slot || slot->fieldIndex < 0)
         return nullptr;
     TKX_ProfilDef *profile = list->Profile();
-    if (!profile || FieldIndex >= profile->Count())
+    if (!profile || slot->fieldIndex >= profile->Count())
         return nullptr;
-    return profile->GetField(FieldIndex);
+    return profile->GetField(slot->fieldIndex);
+}
+
+int TKX_CalendarField::CellHeight() const
+{
+    const TKX_CalendarFieldList *list = List();
+    return list ? list->CellHeightAt(m_place) : 0;
+}
+
+void TKX_CalendarField::SetCellHeight(int height)
+{
+    if (TKX_CalendarFieldList *list = List())
+        list->SetCellHeightAt(m_place, qint16(std::clamp(height, -32768, 32767)));
 }
 
 int TKX_CalendarField::GetFieldType() const

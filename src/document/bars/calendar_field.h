@@ -65,8 +65,10 @@ public:
     void SetPlainText(const QString &text);
     bool Shown() const { return m_state & kShown; }
     void SetShown(bool shown) { m_state = shown ? m_state | kShown : m_state & ~kShown; }
-    // Kept up to the largest 16-bit number.
-    void SetCellHeight(int height) { CellHeight = qint16(std::clamp(height, -32768, 32767)); }
+    // The size the value's table cell needs, as the table measured it; 0 until measured. Kept
+    // up to the largest 16-bit number by the value's list: a value outside a list keeps none.
+    int CellHeight() const;
+    void SetCellHeight(int height);
 
     // The column's data type when the value was made (or as the file gave it).
     int DataType() const { return m_dataType; }
@@ -110,6 +112,9 @@ public:
     const QString &IntName() const;
     const QString &DisplayName() const;
 
+    // The index of the value's column in its list's profile; -1 for a value outside a list.
+    // The values of a column share it (the list's, TKX_CalendarFieldList::FollowColumnIndexes).
+    int FieldIndex() const;
     // The profile column at FieldIndex; null when there is none.
     TKX_ProfilField *GetProfileField() const;
     int GetFieldType() const;
@@ -198,21 +203,19 @@ private:
     static constexpr quint8 kShown = 32;
     static constexpr quint8 kHasHead = 64; // m_extra holds a head, alone or in the texts block
 
+    // A plan holds one value per column and bar: what a value holds is packed into 40 bytes.
+    // What all values of a column share (names, column index) is the list's, and so is the
+    // rarely set cell height.
+
     // A plain value's one-line text (its stored form is this text with the font's tag when
     // m_set); a formatted value's RTF (after m_head when it has one).
     QString m_text;
-    TKX_ValueFontRef m_font;
     // What few values hold, in one word: the texts block (owned), or for formatted text stored
     // as read whose shown texts are not yet taken out, the shared beginning that m_text follows
     // (with kHeadWord set; once the block is made it holds the head); 0 for neither.
     std::uintptr_t m_extra = 0;
     static constexpr std::uintptr_t kHeadWord = 1;
-
-public:
-    qint16 CellHeight = 0;
-    qint16 FieldIndex = -1;
-
-private:
+    TKX_ValueFontRef m_font;
     // Where the value stands among its list's values, which follow the word naming the list;
     // kNoPlace outside a list.
     quint16 m_place = kNoPlace;

@@ -139,6 +139,7 @@ void TKX_CalendarFieldList::MakeItems(int count)
 void TKX_CalendarFieldList::Clear()
 {
     m_madeTexts = 0;
+    m_cellHeights.reset();
     if (!m_items)
         return;
     std::destroy_n(m_items, m_count);
@@ -165,14 +166,35 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     if (!last || !LayoutMatches(*last, *profile))
         last = MakeLayout(*profile);
     m_layout = last;
-    // A value names its column in 15 bits (FieldIndex) and finds its list from its place in 16:
-    // columns past those numbers get no value.
+    // A value finds its list from its place in 16 bits: columns past that number get no value.
     MakeItems(int(std::min<size_t>(m_layout->size(), kMaxValues)));
-    for (int i = 0; i < m_count; ++i) {
-        const TKX_FieldSlot &slot = (*m_layout)[size_t(i)];
-        m_items[i].m_dataType = slot.dataType;
-        m_items[i].FieldIndex = static_cast<qint16>(slot.fieldIndex);
-    }
+    for (int i = 0; i < m_count; ++i)
+        m_items[i].m_dataType = (*m_layout)[size_t(i)].dataType;
+}
+
+void TKX_CalendarFieldList::SetCellHeightAt(int place, qint16 height)
+{
+    if (place < 0 || place >= m_count || (!m_cellHeights && height == 0))
+        return;
+    if (!m_cellHeights)
+        m_cellHeights = std::make_unique<qint16[]>(size_t(m_count));
+    m_cellHeights[size_t(place)] = height;
+}
+
+void TKX_CalendarFieldList::FollowColumnIndexes(MovedColumns &moved)
+{
+    if (!m_layout)
+        return;
+    for (const auto &[before, after] : moved.layouts)
+        if (before == m_layout) {
+            m_layout = after;
+            return;
+        }
+    auto layout = std::make_shared<TKX_FieldLayout>(*m_layout);
+    for (TKX_FieldSlot &slot : *layout)
+        slot.fieldIndex = moved.indexOf.value(slot.intName, slot.fieldIndex);
+    moved.layouts.emplace_back(m_layout, layout);
+    m_layout = std::move(layout);
 }
 
 const TKX_FieldSlot *TKX_CalendarFieldList::SlotOf(const TKX_CalendarField &value) const
@@ -191,11 +213,11 @@ void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
     MakeItems(source.m_count);
     m_profile = source.m_profile;
     m_layout = source.m_layout;
-    for (int i = 0; i < m_count; ++i) {
-        // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
+    // The stored form, with its own font tag: a text that itself holds "{FONT" stays text.
+    for (int i = 0; i < m_count; ++i)
         m_items[i] = source.m_items[i];
-        m_items[i].CellHeight = 0;
-    }
+    // The copies' cells are not measured yet.
+    m_cellHeights.reset();
 }
 
 void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)

@@ -2,7 +2,10 @@
 
 #include "document/bars/calendar_field.h"
 
+#include <QHash>
+
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TKX_BarDocument;
@@ -69,6 +72,16 @@ public:
     // The shared part of a value of this list; null for a value of another list.
     const TKX_FieldSlot *SlotOf(const TKX_CalendarField &value) const;
 
+    // The profile's columns moved: the values of each column take the index that indexOf gives
+    // for the column's internal name (a name it does not hold keeps its index). Lists that
+    // shared their columns before share them after: pass the same `moved` for all lists.
+    struct MovedColumns {
+        QHash<QString, int> indexOf;
+        std::vector<std::pair<std::shared_ptr<const TKX_FieldLayout>, std::shared_ptr<const TKX_FieldLayout>>>
+            layouts; // the columns before and after, as made so far
+    };
+    void FollowColumnIndexes(MovedColumns &moved);
+
     // The key of the bar's core values and the formats that the texts of its values were last
     // brought up to date from (TKX_ValueServices::UpdateBarFieldTexts, an even number); 0 when
     // unknown: any change of a value's text clears it.
@@ -86,6 +99,9 @@ private:
     void MakeItems(int count);
     // The list of a value at its place.
     static TKX_CalendarFieldList *ListAt(const TKX_CalendarField &value, int place);
+    // The cell height of the value at a place (TKX_CalendarField::CellHeight).
+    int CellHeightAt(int place) const { return m_cellHeights ? m_cellHeights[size_t(place)] : 0; }
+    void SetCellHeightAt(int place, qint16 height);
 
     // The values side by side, after one word naming this list: a plan holds one per column
     // and bar, and a value needs no word of its own for its list.
@@ -94,4 +110,6 @@ private:
     TKX_ProfilDef *m_profile = nullptr;
     std::shared_ptr<const TKX_FieldLayout> m_layout;
     quint64 m_madeTexts = 0;
+    // The values' cell heights, by place; null while all are 0 (only the table measures them).
+    std::unique_ptr<qint16[]> m_cellHeights;
 };

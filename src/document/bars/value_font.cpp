@@ -4,7 +4,9 @@
 
 #include <QHash>
 
+#include <bit>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -25,11 +27,61 @@ size_t qHash(const FontKey &key, size_t seed = 0)
     return qHashMulti(seed, key.name, key.size, key.color, key.style);
 }
 
-// Every font some value holds, by its parts. Fonts are looked up under the lock and freed
-// under it, so that a lookup never hands out a font whose last holder is letting it go.
+// Where the font of a number stands: number n in block k = bit_width(n + 63) - 7, at
+// n + 63 - (64 << k). Block k holds 64 << k numbers, so a few blocks hold all numbers given.
+constexpr int kBlocks = 27;
+constexpr std::uint64_t kFirstBlock = 64;
+
+struct Place {
+    int block;
+    std::uint64_t at;
+};
+
+Place PlaceOf(quint32 number)
+{
+    const std::uint64_t n = std::uint64_t(number) + kFirstBlock - 1;
+    const int block = int(std::bit_width(n)) - 7;
+    return {block, n - (kFirstBlock << block)};
+}
+
+// Every font some value holds, by its parts and by its number. Fonts are looked up under the
+// lock and freed under it, so that a lookup never hands out a font whose last holder is letting
+// it go. A font is found by its number without the lock: blocks are made under it and stay
+// where they are until the program ends, and a number's place is written before the number is
+// handed out.
 struct FontTable {
     std::mutex lock;
     QHash<FontKey, const TKX_ValueFont *> fonts;
+    std::atomic<std::atomic<const TKX_ValueFont *> *> blocks[kBlocks] = {};
+    quint32 next = 1;
+    std::vector<quint32> freed;
+
+    std::atomic<const TKX_ValueFont *> &Slot(quint32 number)
+    {
+        const Place place = PlaceOf(number);
+        return blocks[place.block].load(std::memory_order_acquire)[place.at];
+    }
+
+    // A number for a new font, its place made (under the lock). Every held font holds a value's
+    // worth of memory at least, so the numbers of 32 bits do not run out.
+    quint32 TakeNumber()
+    {
+        if (!freed.empty()) {
+            const quint32 number = freed.back();
+            freed.pop_back();
+            return number;
+        }
+        const quint32 number = next++;
+        const Place place = PlaceOf(number);
+        if (!blocks[place.block].load(std::memory_order_relaxed)) {
+            const std::uint64_t size = kFirstBlock << place.block;
+            auto *block = new std::atomic<const TKX_ValueFont *>[size];
+            for (std::uint64_t i = 0; i < size; ++i)
+                block[i].store(nullptr, std::memory_order_relaxed);
+            blocks[place.block].store(block, std::memory_order_release);
+        }
+        return number;
+    }
 };
 
 FontTable &Table()
@@ -57,18 +109,24 @@ TKX_ValueFontRef TKX_ValueFontRef::Of(const QString &name, int size, TColor colo
     constexpr int kKept = 4;
     thread_local TKX_ValueFontRef kept[kKept];
     thread_local int next = 0;
-    for (const TKX_ValueFontRef &known : kept)
-        if (known.m_font && known.m_font->Style() == style && known.m_font->Size() == size &&
-            known.m_font->Color() == color && known.m_font->Name() == name)
+    for (const TKX_ValueFontRef &known : kept) {
+        const TKX_ValueFont *font = known.Font();
+        if (font && font->Style() == style && font->Size() == size && font->Color() == color &&
+            font->Name() == name)
             return known;
+    }
     FontTable &table = Table();
     const TKX_ValueFont *font = nullptr;
     {
         std::lock_guard<std::mutex> guard(table.lock);
         const FontKey key{name, size, color, style};
         const TKX_ValueFont *&entry = table.fonts[key];
-        if (!entry)
-            entry = new TKX_ValueFont(name, size, color, style);
+        if (!entry) {
+            auto *made = new TKX_ValueFont(name, size, color, style);
+            made->m_number = table.TakeNumber();
+            table.Slot(made->m_number).store(made, std::memory_order_release);
+            entry = made;
+        }
         font = entry;
         font->m_holders.fetch_add(1, std::memory_order_relaxed);
     }
@@ -78,19 +136,24 @@ TKX_ValueFontRef TKX_ValueFontRef::Of(const QString &name, int size, TColor colo
     return result;
 }
 
-TKX_ValueFontRef::TKX_ValueFontRef(const TKX_ValueFontRef &other) noexcept : m_font(other.m_font)
+const TKX_ValueFont *TKX_ValueFontRef::Font() const
 {
-    if (m_font)
-        m_font->m_holders.fetch_add(1, std::memory_order_relaxed);
+    return m_number ? Table().Slot(m_number).load(std::memory_order_acquire) : nullptr;
+}
+
+TKX_ValueFontRef::TKX_ValueFontRef(const TKX_ValueFontRef &other) noexcept : m_number(other.m_number)
+{
+    if (const TKX_ValueFont *font = Font())
+        font->m_holders.fetch_add(1, std::memory_order_relaxed);
 }
 
 TKX_ValueFontRef &TKX_ValueFontRef::operator=(const TKX_ValueFontRef &other) noexcept
 {
-    if (m_font != other.m_font) {
-        if (other.m_font)
-            other.m_font->m_holders.fetch_add(1, std::memory_order_relaxed);
+    if (m_number != other.m_number) {
+        if (const TKX_ValueFont *font = other.Font())
+            font->m_holders.fetch_add(1, std::memory_order_relaxed);
         Release();
-        m_font = other.m_font;
+        m_number = other.m_number;
     }
     return *this;
 }
@@ -99,8 +162,8 @@ TKX_ValueFontRef &TKX_ValueFontRef::operator=(TKX_ValueFontRef &&other) noexcept
 {
     if (this != &other) {
         Release();
-        m_font = other.m_font;
-        other.m_font = nullptr;
+        m_number = other.m_number;
+        other.m_number = 0;
     }
     return *this;
 }
@@ -108,21 +171,23 @@ TKX_ValueFontRef &TKX_ValueFontRef::operator=(TKX_ValueFontRef &&other) noexcept
 const QString &TKX_ValueFontRef::Name() const
 {
     static const QString none;
-    return m_font ? m_font->Name() : none;
+    const TKX_ValueFont *font = Font();
+    return font ? font->Name() : none;
 }
 
 const QString &TKX_ValueFontRef::Tag() const
 {
     static const QString none = MakeFontTag(QString(), QString(), 0, 0, 0);
-    return m_font ? m_font->Tag() : none;
+    const TKX_ValueFont *font = Font();
+    return font ? font->Tag() : none;
 }
 
 void TKX_ValueFontRef::Release() noexcept
 {
-    const TKX_ValueFont *font = m_font;
+    const TKX_ValueFont *font = Font();
     if (!font)
         return;
-    m_font = nullptr;
+    m_number = 0;
     // While others hold the font, one holder less is all; the last holder takes the lock, so
     // that no lookup finds the font between the count reaching 0 and its removal.
     int holders = font->m_holders.load(std::memory_order_relaxed);
@@ -133,6 +198,8 @@ void TKX_ValueFontRef::Release() noexcept
     std::lock_guard<std::mutex> guard(table.lock);
     if (font->m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         table.fonts.remove(FontKey{font->Name(), font->Size(), font->Color(), font->Style()});
+        table.Slot(font->m_number).store(nullptr, std::memory_order_relaxed);
+        table.freed.push_back(font->m_number);
         delete font;
     }
 }

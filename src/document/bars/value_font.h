@@ -9,7 +9,8 @@
 // The font of a column value (name, size, colour, style bits) together with the font tag that
 // the value's stored form carries for it. A plan's values use a handful of fonts, so every font
 // is held once and shared: a value holds a TKX_ValueFontRef, which counts its holders and frees
-// the font when the last one goes.
+// the font when the last one goes. A reference is the font's number, 4 bytes instead of a
+// pointer's 8: a plan holds one per column and bar.
 class TKX_ValueFont
 {
 public:
@@ -30,6 +31,8 @@ private:
     int m_style = 0;
     QString m_tag;
     mutable std::atomic<int> m_holders{0};
+    // The font's number while it is held (never 0); freed numbers are given again.
+    quint32 m_number = 0;
 };
 
 // A shared font; an empty reference stands for no font (empty name, size 0, colour 0, no style).
@@ -42,22 +45,36 @@ public:
     static TKX_ValueFontRef Of(const QString &name, int size, TColor color, int style);
 
     TKX_ValueFontRef(const TKX_ValueFontRef &other) noexcept;
-    TKX_ValueFontRef(TKX_ValueFontRef &&other) noexcept : m_font(other.m_font) { other.m_font = nullptr; }
+    TKX_ValueFontRef(TKX_ValueFontRef &&other) noexcept : m_number(other.m_number) { other.m_number = 0; }
     TKX_ValueFontRef &operator=(const TKX_ValueFontRef &other) noexcept;
     TKX_ValueFontRef &operator=(TKX_ValueFontRef &&other) noexcept;
     ~TKX_ValueFontRef() { Release(); }
 
     const QString &Name() const;
-    int Size() const { return m_font ? m_font->Size() : 0; }
-    TColor Color() const { return m_font ? m_font->Color() : 0; }
-    int Style() const { return m_font ? m_font->Style() : 0; }
+    int Size() const
+    {
+        const TKX_ValueFont *font = Font();
+        return font ? font->Size() : 0;
+    }
+    TColor Color() const
+    {
+        const TKX_ValueFont *font = Font();
+        return font ? font->Color() : 0;
+    }
+    int Style() const
+    {
+        const TKX_ValueFont *font = Font();
+        return font ? font->Style() : 0;
+    }
     const QString &Tag() const;
 
-    bool operator==(const TKX_ValueFontRef &other) const { return m_font == other.m_font; }
+    bool operator==(const TKX_ValueFontRef &other) const { return m_number == other.m_number; }
 
 private:
-    explicit TKX_ValueFontRef(const TKX_ValueFont *font) : m_font(font) {}
+    explicit TKX_ValueFontRef(const TKX_ValueFont *font) : m_number(font->m_number) {}
+    // The font of the number; null for none.
+    const TKX_ValueFont *Font() const;
     void Release() noexcept;
 
-    const TKX_ValueFont *m_font = nullptr;
+    quint32 m_number = 0;
 };

@@ -249,9 +249,9 @@ bool TKX_TableCoupling::AutoSizeColumns()
         for (const auto &bar : first->Bars()) {
             for (const Part &part : parts) {
                 const TKX_CalendarField *value = bar->FieldValues().FindByName(part.Column->IntName());
-                if (value && value->CellHeight > part.Column->CaptionWidth() &&
-                    TKX_ValueServices::GetColumnWidth(*document, *part.Column) >= value->CellHeight)
-                    part.Column->SetCaptionWidth(value->CellHeight);
+                if (value && value->CellHeight() > part.Column->CaptionWidth() &&
+                    TKX_ValueServices::GetColumnWidth(*document, *part.Column) >= value->CellHeight())
+                    part.Column->SetCaptionWidth(value->CellHeight());
             }
         }
     }

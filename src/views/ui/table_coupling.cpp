@@ -82,7 +82,8 @@ public:
             return nullptr;
         for (int i = 0; i < values.Count(); ++i) {
             TKX_CalendarField *value = values.At(i);
-            if (value->FieldIndex >= 0 && size_t(value->FieldIndex) < m_ofKind.size() && m_ofKind[size_t(value->FieldIndex)])
+            const int index = value->FieldIndex();
+            if (index >= 0 && size_t(index) < m_ofKind.size() && m_ofKind[size_t(index)])
                 return value;
         }
         return nullptr;
@@ -469,17 +470,12 @@ void TKX_TableCoupling::SyncFieldIndexes()
     profile.SetUpdating(wasUpdating);
 
     // The bars' values find their column by its list index.
-    QHash<QString, int> indexOf;
+    TKX_CalendarFieldList::MovedColumns moved;
     for (int l = 0; l < profile.Count(); ++l)
-        indexOf.insert(profile.GetField(l)->IntName(), l);
+        moved.indexOf.insert(profile.GetField(l)->IntName(), l);
     for (const auto &layer : document->Layers())
-        for (const auto &bar : layer->Bars()) {
-            TKX_CalendarFieldList &values = bar->FieldValues();
-            for (int v = 0; v < values.Count(); ++v) {
-                TKX_CalendarField &value = *values.At(v);
-                value.FieldIndex = indexOf.value(value.IntName(), value.FieldIndex);
-            }
-        }
+        for (const auto &bar : layer->Bars())
+            bar->FieldValues().FollowColumnIndexes(moved);
 }
 
 void TKX_TableCoupling::GridColumnMoved(int, int)

@@ -138,7 +138,7 @@ TEST(CalendarFieldTest, EveryColumnGetsAValueInNumberOrder)
         list.CreateFromProfile(&profile);
         EXPECT_EQ(IntNames(list), c.want);
         for (int i = 0; i < list.Count(); ++i)
-            EXPECT_EQ(profile.GetField(list.At(i)->FieldIndex)->IntName(), list.At(i)->IntName());
+            EXPECT_EQ(profile.GetField(list.At(i)->FieldIndex())->IntName(), list.At(i)->IntName());
     }
 }
 
@@ -165,7 +165,7 @@ TEST(CalendarFieldTest, ValuesOfOneProfileShareTheirNamesAndFollowAChangedProfil
     EXPECT_EQ(IntNames(third), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte3")}));
     EXPECT_EQ(third.At(1)->DisplayName(), QStringLiteral("Drei"));
     EXPECT_EQ(third.At(0)->DataType(), 0);
-    EXPECT_EQ(third.At(1)->FieldIndex, 0);
+    EXPECT_EQ(third.At(1)->FieldIndex(), 0);
     EXPECT_EQ(IntNames(first), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte2")}));
     EXPECT_EQ(first.FindByName(QStringLiteral("spalte2")), first.At(1));
 
@@ -396,11 +396,81 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
     EXPECT_EQ(late.RichText(), normalised.RichText());
 }
 
-// A value is small: its column's names live in the list's layout, its font is shared, and texts
-// that only formatted values need are held apart.
+// A value is small: its column's names and index live in the list's layout, its font is shared
+// and named by a number, its cell height is the list's, and texts that only formatted values need
+// are held apart.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 48u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 40u);
+}
+
+// Moved columns: the values of every list follow them, lists that shared their columns share
+// them after, a column the move does not name keeps its index, and lists made from the profile
+// afterwards take the profile's indexes.
+TEST(CalendarFieldTest, ValuesFollowTheirMovedColumns)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2", "Spalte3"});
+    TKX_CalendarFieldList first;
+    first.CreateFromProfile(&profile);
+    TKX_CalendarFieldList second;
+    second.CreateFromProfile(&profile);
+    auto indexes = [](const TKX_CalendarFieldList &list) {
+        std::vector<int> result;
+        for (int i = 0; i < list.Count(); ++i)
+            result.push_back(list.At(i)->FieldIndex());
+        return result;
+    };
+    EXPECT_EQ(indexes(first), (std::vector<int>{0, 1, 2}));
+
+    TKX_CalendarFieldList::MovedColumns moved;
+    moved.indexOf.insert(QStringLiteral("Spalte1"), 2);
+    moved.indexOf.insert(QStringLiteral("Spalte3"), 0);
+    first.FollowColumnIndexes(moved);
+    second.FollowColumnIndexes(moved);
+    EXPECT_EQ(indexes(first), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(indexes(second), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(first.At(0)->GetProfileField(), profile.GetField(2));
+    EXPECT_EQ(first.At(0)->IntName().constData(), second.At(0)->IntName().constData());
+    EXPECT_EQ(IntNames(first), QStringList({QStringLiteral("Spalte1"), QStringLiteral("Spalte2"),
+                                            QStringLiteral("Spalte3")}));
+
+    TKX_CalendarFieldList copy;
+    copy.Assign(first);
+    EXPECT_EQ(indexes(copy), (std::vector<int>{2, 1, 0}));
+    TKX_CalendarFieldList later;
+    later.CreateFromProfile(&profile);
+    EXPECT_EQ(indexes(later), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(TKX_CalendarField().FieldIndex(), -1);
+}
+
+// Each value of a list keeps the cell height measured for it, up to the largest 16-bit number;
+// a value copied within the list carries it, a copied list starts unmeasured, and a value outside
+// a list keeps none.
+TEST(CalendarFieldTest, CellHeightsArePerValue)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2", "Spalte3"});
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    EXPECT_EQ(list.At(1)->CellHeight(), 0);
+    list.At(1)->SetCellHeight(450);
+    list.At(2)->SetCellHeight(100000);
+    EXPECT_EQ(list.At(0)->CellHeight(), 0);
+    EXPECT_EQ(list.At(1)->CellHeight(), 450);
+    EXPECT_EQ(list.At(2)->CellHeight(), 32767);
+
+    *list.At(0) = *list.At(1);
+    EXPECT_EQ(list.At(0)->CellHeight(), 450);
+    TKX_CalendarField apart = *list.At(1);
+    EXPECT_EQ(apart.CellHeight(), 0);
+    apart.SetCellHeight(7);
+    EXPECT_EQ(apart.CellHeight(), 0);
+
+    TKX_CalendarFieldList copy;
+    copy.Assign(list);
+    EXPECT_EQ(copy.At(2)->CellHeight(), 0);
+    EXPECT_EQ(list.At(2)->CellHeight(), 32767);
 }
 
 // Short texts (dates, times, small numbers) that values take again are held once, whichever way

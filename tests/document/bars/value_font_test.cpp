@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
 
@@ -48,6 +52,47 @@ TEST(ValueFontTest, AFontLivesWhileItIsHeld)
     moved = TKX_ValueFontRef();
     const TKX_ValueFontRef made = TKX_ValueFontRef::Of(QStringLiteral("Courier"), 100, 7, 2);
     EXPECT_EQ(made.Tag(), QStringLiteral("{FONT ;Courier;100;7;fsItalic}"));
+}
+
+// Many fonts held at once keep their parts, also where fonts let go give their place to new
+// ones, and fonts are made and let go on several threads at once.
+TEST(ValueFontTest, ManyFontsKeepTheirParts)
+{
+    auto sizeOf = [](int i) { return 1 + i % 97; };
+    auto colorOf = [](int i) { return TColor(i); };
+    std::vector<TKX_ValueFontRef> fonts;
+    for (int i = 0; i < 1000; ++i)
+        fonts.push_back(TKX_ValueFontRef::Of(QStringLiteral("Many"), sizeOf(i), colorOf(i), i % 16));
+    for (int i = 0; i < 1000; i += 2)
+        fonts[size_t(i)] = TKX_ValueFontRef();
+    for (int i = 0; i < 1000; i += 2)
+        fonts[size_t(i)] = TKX_ValueFontRef::Of(QStringLiteral("Again"), sizeOf(i), colorOf(i), i % 16);
+    for (int i = 0; i < 1000; ++i) {
+        const TKX_ValueFontRef &font = fonts[size_t(i)];
+        ASSERT_EQ(font.Name(), i % 2 ? QStringLiteral("Many") : QStringLiteral("Again")) << i;
+        EXPECT_EQ(font.Size(), sizeOf(i));
+        EXPECT_EQ(font.Color(), colorOf(i));
+        EXPECT_EQ(font.Style(), i % 16);
+        EXPECT_FALSE(i > 0 && font == fonts[size_t(i - 1)]);
+    }
+
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            std::vector<TKX_ValueFontRef> held;
+            for (int i = 0; i < 2000; ++i) {
+                const int size = 1 + (i + t * 500) % 700;
+                held.push_back(TKX_ValueFontRef::Of(QStringLiteral("Thread"), size, 0, 0));
+                if (held.back().Size() != size || held.back().Name() != QStringLiteral("Thread"))
+                    ++wrong;
+                if (i % 3 == 0)
+                    held.erase(held.begin());
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

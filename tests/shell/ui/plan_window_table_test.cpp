@@ -56,7 +56,7 @@ QStringList TableState(TfrmPlan &window)
                                .arg(bar->MergedHeight);
             const TKX_CalendarFieldList &values = bar->FieldValues();
             for (int i = 0; i < values.Count(); ++i)
-                line += QStringLiteral("|%1=%2").arg(values.At(i)->CellHeight).arg(values.At(i)->GetText());
+                line += QStringLiteral("|%1=%2").arg(values.At(i)->CellHeight()).arg(values.At(i)->GetText());
             state << line;
         }
     }

@@ -414,7 +414,7 @@ TEST_F(TableCoupling, FittedCellWidths)
     EXPECT_EQ(Coupling().FitFieldCell(Col("Vorgang"), *bar, activity), m_grid.CellNeededWidth(1, 1) + 8);
     activity.SetDisplayLength(5);
     EXPECT_EQ(Coupling().FitFieldCell(Col("Vorgang"), *bar, activity), 450) << "wider than 600 pixels";
-    EXPECT_EQ(bar->FieldValues().FindByName(activity.IntName())->CellHeight, 450);
+    EXPECT_EQ(bar->FieldValues().FindByName(activity.IntName())->CellHeight(), 450);
 }
 
 // Fitting every cell of the plan in one pass gives each value the width and each column the
@@ -442,8 +442,8 @@ TEST_F(TableCoupling, AllCellsFitAsWhenFittedOneByOne)
         for (const auto &bar : m_document.Layers().GetItem(0)->Bars()) {
             const TKX_CalendarFieldList &values = bar->FieldValues();
             for (int i = 0; i < values.Count(); ++i) {
-                lines << QStringLiteral("%1 %2 %3").arg(bar->Row).arg(values.At(i)->DisplayName()).arg(values.At(i)->CellHeight);
-                values.At(i)->CellHeight = 0;
+                lines << QStringLiteral("%1 %2 %3").arg(bar->Row).arg(values.At(i)->DisplayName()).arg(values.At(i)->CellHeight());
+                values.At(i)->SetCellHeight(0);
             }
         }
         for (int i = 0; i < profile.Count(); ++i) {

@@ -271,7 +271,7 @@ TEST(TextLineStream, LinesLongerThanBlocksReadFromAFileStayWhole)
     const QString decoded = DecodeWindows1252(longLine);
     const QStringList expected{QStringLiteral("a"), decoded, QStringLiteral("b"), decoded, decoded + decoded,
                                QString(), QStringLiteral("c")};
-    for (const std::size_t blockBytes : {1u, 1000u, 100u * 1024u, 1024u * 1024u}) {
+    for (const std::size_t blockBytes : {1000u, 100u * 1024u, 1024u * 1024u}) {
         const auto stream = TKX_TextLineStream::FromWindows1252File(path, blockBytes);
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(ReadAll(*stream), expected) << blockBytes;

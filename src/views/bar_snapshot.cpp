@@ -40,8 +40,8 @@ void MapReferences(TKX_BarNode &bar, const BarMap &map)
 {
     bar.ParentBar = Mapped(map, bar.ParentBar);
     bar.CoordinationBar = Mapped(map, bar.CoordinationBar);
-    bar.SiGeParent = Mapped(map, bar.SiGeParent);
-    bar.UnterlageParent = Mapped(map, bar.UnterlageParent);
+    bar.StoreSiGeParent(Mapped(map, bar.SiGeParent()));
+    bar.StoreUnterlageParent(Mapped(map, bar.UnterlageParent()));
 }
 } // namespace
 
@@ -66,7 +66,7 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
             TKX_BarNode *copy = shadow.AddBar();
             copy->AssignFrom(*bar, false);
             copy->SetSerial(bar->Serial());
-            copy->SiGeParent = bar->SiGeParent;
+            copy->StoreSiGeParent(bar->SiGeParent());
             liveToCopy.emplace(bar.get(), copy);
             copies.push_back(copy);
         }
@@ -117,7 +117,7 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
             target->RemoveFromDays();
             target->AssignFrom(*copy, false);
             target->SetSerial(copy->Serial());
-            target->SiGeParent = copy->SiGeParent;
+            target->StoreSiGeParent(copy->SiGeParent());
             // Back into the row (and into the collection's row order) it had.
             const int row = target->Row;
             target->Row = 0;

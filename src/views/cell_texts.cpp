@@ -229,7 +229,7 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
         value.SetValue(FloatToStr(bar.DonePercent));
         break;
     case blkCoordination:
-        value.SetValue(bar.CoordinationText);
+        value.SetValue(bar.CoordinationText());
         break;
     case blkActualStart:
     case blkForecastEnd:

@@ -87,8 +87,8 @@ TKX_LinkNode *Link(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, int wa
 // Ties two bars of one activity on different layers.
 void Counterparts(TKX_BarNode *a, TKX_BarNode *b)
 {
-    a->Counterparts.push_back(b);
-    b->Counterparts.push_back(a);
+    a->EditCounterparts().push_back(b);
+    b->EditCounterparts().push_back(a);
 }
 
 } // namespace

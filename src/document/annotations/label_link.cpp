@@ -35,13 +35,14 @@ void TKX_LabelLink::SetBar(TKX_BarNode *bar)
     if (bar == m_bar)
         return;
     if (m_bar) {
-        auto &links = m_bar->LabelLinks;
+        auto &links = m_bar->EditLabelLinks();
         links.erase(std::remove(links.begin(), links.end(), this), links.end());
     }
     m_bar = bar;
     if (m_bar) {
-        if (std::find(m_bar->LabelLinks.begin(), m_bar->LabelLinks.end(), this) == m_bar->LabelLinks.end())
-            m_bar->LabelLinks.push_back(this);
+        if (std::find(m_bar->LabelLinks().begin(), m_bar->LabelLinks().end(), this) ==
+            m_bar->LabelLinks().end())
+            m_bar->EditLabelLinks().push_back(this);
         BarSerial = m_bar->Serial();
         BarLayer = std::max(0, m_bar->GetLayerIndex());
     }

@@ -87,7 +87,7 @@ template <typename Pred> void TKX_LabelLinkList::DeleteWhere(Pred pred)
 
 void TKX_LabelLinkList::DeleteLinksOfBar(const TKX_BarNode &bar)
 {
-    if (bar.LabelLinks.empty())
+    if (bar.LabelLinks().empty())
         return;
     DeleteWhere([&bar](const TKX_LabelLink &link) { return link.Bar() == &bar; });
 }

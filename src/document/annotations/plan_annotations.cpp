@@ -38,7 +38,7 @@ void TKX_PlanAnnotations::Clear()
 void TKX_PlanAnnotations::MoveLinkedLabels(TKX_BarNode &bar)
 {
     // Moving a label may rewrite waiting times, never the bar's list: iterate a copy all the same.
-    const std::vector<TKX_LabelLink *> links = bar.LabelLinks;
+    const std::vector<TKX_LabelLink *> links = bar.LabelLinks();
     for (TKX_LabelLink *link : links) {
         TKX_Label *label = link->Label();
         if (!label || label->LabelPosition != 0)
@@ -51,7 +51,7 @@ void TKX_PlanAnnotations::MoveLinkedLabels(TKX_BarNode &bar)
 
 void TKX_PlanAnnotations::FollowBarRow(TKX_BarNode &bar)
 {
-    for (TKX_LabelLink *link : bar.LabelLinks) {
+    for (TKX_LabelLink *link : bar.LabelLinks()) {
         TKX_Label *label = link->Label();
         if (label && label->LabelPosition == 0 && bar.Row > link->WaitingRow())
             label->RowFrom = bar.Row - link->WaitingRow();

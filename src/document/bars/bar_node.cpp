@@ -91,6 +91,22 @@ void TKX_BarNode::JoinCollection(double serial)
 
 TKX_BarNode::~TKX_BarNode() = default;
 
+TKX_BarNode::RareFields::RareFields() = default;
+TKX_BarNode::RareFields::~RareFields() = default;
+
+TKX_BarNode::RareFields &TKX_BarNode::EditRare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<RareFields>();
+    return *m_rare;
+}
+
+const TKX_BarNode::RareFields &TKX_BarNode::NoRareFields()
+{
+    static const RareFields none;
+    return none;
+}
+
 void TKX_BarNode::UntieFromOthers()
 {
     TKX_BarDocument *document = GetDocument();
@@ -105,7 +121,7 @@ void TKX_BarNode::UntieFromOthers()
     // them any more. Its target/actual counterpart lets go of it all the same.
     if (!clearing)
         ClearActualValues();
-    else if (!Counterparts.empty())
+    else if (!Counterparts().empty())
         Services().RemoveSollIstCounterpart(*this);
     if (!clearing) {
         // Bars of the same collection lose every reference to this bar. While the whole
@@ -113,29 +129,32 @@ void TKX_BarNode::UntieFromOthers()
         for (const auto &other : *m_collection) {
             if (!other || other.get() == this)
                 continue;
-            if (other->SiGeParent == this)
-                other->SiGeParent = nullptr;
-            if (other->UnterlageParent == this)
-                other->UnterlageParent = nullptr;
+            if (other->SiGeParent() == this)
+                other->StoreSiGeParent(nullptr);
+            if (other->UnterlageParent() == this)
+                other->StoreUnterlageParent(nullptr);
         }
         if (CoordinationBar)
             SetCoordinationBar(nullptr);
         if (ParentBar) {
             // The parent's segments do not own their bars: a segment's bar that goes leaves them.
-            if (ParentBar->m_segments)
-                ParentBar->m_segments->ForgetBar(this);
+            if (ParentBar->m_rare && ParentBar->m_rare->Segments)
+                ParentBar->m_rare->Segments->ForgetBar(this);
             SetParentBar(nullptr);
         }
         if (document)
             document->ForgetPastedSerial(this);
     }
-    for (TKX_BarNode *counterpart : Counterparts) {
-        auto &list = counterpart->Counterparts;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (m_rare) {
+        for (TKX_BarNode *counterpart : m_rare->Counterparts) {
+            auto &list = counterpart->EditCounterparts();
+            list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        }
+        m_rare->Counterparts.clear();
     }
-    Counterparts.clear();
     Services().DeleteLabelLinksOfBar(*this);
-    LabelLinks.clear();
+    if (m_rare)
+        m_rare->LabelLinks.clear();
     // A file can name a bar of any kind as parent (a milestone keeps its kind with members): its
     // members must not keep pointing at it.
     if (!clearing && (Kind == bkGroup || Kind == bkMulti || Kind == bkCoordination || Kind == bkTimeSpace ||
@@ -349,7 +368,8 @@ void TKX_BarNode::SetBarStyle(TKX_BarKind kind)
         SetDurationType(TKX_DurationType::ActualWorkingDays);
     } else if (kind == bkUndated && oldKind != kind) {
         Services().DeleteLabelLinksOfBar(*this);
-        LabelLinks.clear();
+        if (m_rare)
+            m_rare->LabelLinks.clear();
     }
     Kind = kind;
     if (kind != bkMilestone)
@@ -533,7 +553,7 @@ void TKX_BarNode::SetSettledPercent(double percent)
 
 void TKX_BarNode::SetCoordination(const QString &text)
 {
-    CoordinationText = text;
+    StoreCoordinationText(text);
     SetValueByLink(blkCoordination, text);
     FireBarChange(bctCoordination);
     NotifyDocumentChanged();
@@ -572,23 +592,53 @@ void TKX_BarNode::WriteDateValue(TKX_BarLinkKind linkKind, TDateTime)
 
 void TKX_BarNode::AddForeignKey(const QString &line)
 {
-    if (!ForeignKeys.contains(line))
-        ForeignKeys.append(line);
+    if (!ForeignKeys().contains(line))
+        EditRare().ForeignKeys.append(line);
+}
+
+void TKX_BarNode::StoreCoordinationText(const QString &text)
+{
+    if (m_rare || !text.isEmpty())
+        EditRare().CoordinationText = text;
+}
+
+void TKX_BarNode::StoreSiGeParent(TKX_BarNode *bar)
+{
+    if (m_rare || bar)
+        EditRare().SiGeParent = bar;
+}
+
+void TKX_BarNode::StoreUnterlageParent(TKX_BarNode *bar)
+{
+    if (m_rare || bar)
+        EditRare().UnterlageParent = bar;
+}
+
+void TKX_BarNode::SetRangeDays(int days)
+{
+    if (m_rare || days != 0)
+        EditRare().RangeDays = days;
 }
 
 void TKX_BarNode::SetNodeObject(QObject *object)
 {
-    if (m_ownedNodeObject.get() != object)
-        m_ownedNodeObject.reset();
+    if (!m_rare && !object)
+        return;
+    RareFields &rare = EditRare();
+    if (rare.OwnedNodeObject.get() != object)
+        rare.OwnedNodeObject.reset();
     else
-        m_ownedNodeObject.release(); // the same object stays, no longer owned
-    m_nodeObject = object;
+        rare.OwnedNodeObject.release(); // the same object stays, no longer owned
+    rare.NodeObject = object;
 }
 
 void TKX_BarNode::SetNodeObject(std::unique_ptr<QObject> object)
 {
-    m_nodeObject = object.get();
-    m_ownedNodeObject = std::move(object);
+    if (!m_rare && !object)
+        return;
+    RareFields &rare = EditRare();
+    rare.NodeObject = object.get();
+    rare.OwnedNodeObject = std::move(object);
 }
 
 // ---- copy -----------------------------------------------------------------------------------
@@ -631,7 +681,7 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     MakeSerial(ClockNow());
     ShowBuffer = source.ShowBuffer;
     ShowMultiBarText = source.ShowMultiBarText;
-    CoordinationText = source.CoordinationText;
+    StoreCoordinationText(source.CoordinationText());
     SiGeRelevant = source.SiGeRelevant;
     Geometry.TargetRect = source.Geometry.TargetRect;
     Geometry.ActualRect = source.Geometry.ActualRect;
@@ -643,7 +693,7 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     Currency = source.Currency;
     PendingQuestion = source.PendingQuestion;
     Propagate = source.Propagate;
-    RangeDays = source.RangeDays;
+    SetRangeDays(source.RangeDays());
     IsGroupNode = source.IsGroupNode;
     FixedRow = source.FixedRow;
     FixedMove = source.FixedMove;
@@ -653,7 +703,7 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
     OldExpand = source.OldExpand;
     SetColor(source.Color);
     SetRtfHeight(source.RtfHeight);
-    UnterlageParent = source.UnterlageParent;
+    StoreUnterlageParent(source.UnterlageParent());
     if (&source != this) {
         m_notes.Clear();
         m_notes.AppendCopies(source.NoteList());

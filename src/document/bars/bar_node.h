@@ -192,6 +192,10 @@ public:
     void TakeSettledAmount(double amount);
     void SetSettledPercent(double percent);
     void SetCoordination(const QString &text);
+    const QString &CoordinationText() const { return Rare().CoordinationText; }
+    // Stores the text alone, without the column value and the events of SetCoordination
+    // (loading, copying).
+    void StoreCoordinationText(const QString &text);
     void ClearField(const QString &name);
     bool IsGroupLike() const { return Kind == bkGroup || Kind == bkMulti || Kind == bkTimeSpace; }
 
@@ -216,6 +220,8 @@ public:
     void FormatFieldValue(const TKX_CalendarField *value, const TKX_ProfilField *column,
                           const QString &rawText, QString &text) const;
     QString GetCaption() const;
+    // Keys of the bar's file section that the reader did not know, written back unchanged.
+    const QStringList &ForeignKeys() const { return Rare().ForeignKeys; }
     void AddForeignKey(const QString &line);
 
     // ---- copy -------------------------------------------------------------------------------
@@ -232,6 +238,9 @@ public:
     void GetBarTextValue(const TKX_BarText &barText, QString &text) const;
     // The enterprise attached to the bar (owned by the document's address list); null when none.
     TKX_AddressItem *AddressItem = nullptr;
+    // Leader lines that end at the bar (owned by the document's label-link list).
+    const std::vector<TKX_LabelLink *> &LabelLinks() const { return Rare().LabelLinks; }
+    std::vector<TKX_LabelLink *> &EditLabelLinks() { return EditRare().LabelLinks; }
 
     // ---- links (the link objects belong to the document's link list) ------------------------
     bool HasInLinks() const { return !InLinks.empty(); }
@@ -282,8 +291,21 @@ public:
     void SetHide(bool value);
     void SetMoving(bool moving);
     void SetCoordinationBar(TKX_BarNode *bar);
+    // The first bar of the run of bars with the same SiGe / Unterlage texts; null when none.
+    TKX_BarNode *SiGeParent() const { return Rare().SiGeParent; }
+    TKX_BarNode *UnterlageParent() const { return Rare().UnterlageParent; }
+    // These refuse the bar itself (and, for SiGe, a bar whose parent this bar is); the Store
+    // variants take any bar, as loading and copying do.
     void SetSiGeParent(TKX_BarNode *bar);
     void SetUnterlageParent(TKX_BarNode *bar);
+    void StoreSiGeParent(TKX_BarNode *bar);
+    void StoreUnterlageParent(TKX_BarNode *bar);
+    // The bars of the same activity on the other layers.
+    const std::vector<TKX_BarNode *> &Counterparts() const { return Rare().Counterparts; }
+    std::vector<TKX_BarNode *> &EditCounterparts() { return EditRare().Counterparts; }
+    // A free number for the chart.
+    int RangeDays() const { return Rare().RangeDays; }
+    void SetRangeDays(int days);
     TKX_BarNode *GetSiGeAncestor(int steps) const;
     TKX_BarNode *GetUnterlageAncestor(int steps) const;
     bool IsOwnRowBar() const;
@@ -348,8 +370,8 @@ public:
     void SetNodeObject(QObject *object);
     // An object the bar owns and frees with itself (or when another object takes its place).
     void SetNodeObject(std::unique_ptr<QObject> object);
-    QObject *NodeObject() const { return m_nodeObject; }
-    bool OwnsNodeObject() const { return m_ownedNodeObject != nullptr; }
+    QObject *NodeObject() const { return Rare().NodeObject; }
+    bool OwnsNodeObject() const { return Rare().OwnedNodeObject != nullptr; }
 
     // ---- scheduling: float, paths, moves with successors, segments --------------------------
     // How many days the bar can move earlier; reason IncomingLink (an incoming link limits) or
@@ -393,7 +415,8 @@ public:
 
     // ---- fields -----------------------------------------------------------------------------
     // Ordered by size, so that the bars of a large plan pack tightly; within a size what
-    // scheduling reads first, so that a walk over many bars touches few cache lines.
+    // scheduling reads first, so that a walk over many bars touches few cache lines. What few
+    // bars hold stands apart (see RareFields).
     TDateTime StartDate = 0;
     TDateTime EndDate = 0;
     // Written through SetParentBar / SetCoordinationBar; code that writes them directly calls
@@ -412,13 +435,7 @@ public:
     double SettledAmount = 0;
     double SettledPercent = 0;
     double StyleSerial = 0;
-    QStringList ForeignKeys;
-    QString CoordinationText;
     QString Currency;
-    std::vector<TKX_LabelLink *> LabelLinks;
-    std::vector<TKX_BarNode *> Counterparts;
-    TKX_BarNode *SiGeParent = nullptr;
-    TKX_BarNode *UnterlageParent = nullptr;
     // The running scheduling operation's marks of the bar (TKX_ScheduleOperation).
     mutable TKX_BarScheduleMarks ScheduleMarks;
     int Row = 0; // write through SetRow; direct writes are the raw "_Row"
@@ -427,7 +444,6 @@ public:
     int DisplayRow = 0;
     TColor Color = 0; // write through SetColor
     TKX_BrushStyle BrushStyle = bsSolid;
-    int RangeDays = 0;
     int RowBarHeight = 0;
     int RowHeight = 0;
     int RtfHeight = 0;
@@ -441,43 +457,61 @@ public:
     TKX_BarKind Kind = bkStandard;
     TKX_DurationType DurationType = TKX_DurationType::WorkingDays;
     quint8 Level = 0; // write through SetLevel
+    // The flags take a bit each: a plan has bars by the hundred thousand.
     // The counterpart row sync moved the bar to a counterpart's row.
-    bool RowConflict = false;
+    bool RowConflict : 1 = false;
     // The chart lets the bar change its row when it is dragged (target/actual bars made from
     // the actual values of a working-layer bar).
-    bool RowDrag = false;
+    bool RowDrag : 1 = false;
     // The row height comes from a merged-column cell.
-    bool MergedHeight = false;
-    bool FixedRow = false;
-    bool FixedMove = false;
-    bool FixedSize = false;
-    bool Visible = true;
-    bool Expand = true; // write through SetExpand
-    bool Hide = false;  // write through SetHide
-    bool IsGroupNode = false;
-    bool Selected = false; // write through SetSelected; direct writes are the raw "_Selected"
-    bool WriteParent = true;
-    bool AskUser = false;
-    bool CriticalMark = false;
-    bool WayMark = false;
-    bool FixedMilestone = false;
-    bool Printing = false;
-    bool InGroupMove = false;
-    bool Placed = false;
-    bool Stacked = false;
-    bool OldExpand = true;
-    bool ShowBuffer = true;
-    bool ShowMultiBarText = false;
-    bool SiGeRelevant = false;
-    bool Moving = false;
-    bool Propagate = true;
+    bool MergedHeight : 1 = false;
+    bool FixedRow : 1 = false;
+    bool FixedMove : 1 = false;
+    bool FixedSize : 1 = false;
+    bool Visible : 1 = true;
+    bool Expand : 1 = true; // write through SetExpand
+    bool Hide : 1 = false;  // write through SetHide
+    bool IsGroupNode : 1 = false;
+    bool Selected : 1 = false; // write through SetSelected; direct writes are the raw "_Selected"
+    bool WriteParent : 1 = true;
+    bool AskUser : 1 = false;
+    bool CriticalMark : 1 = false;
+    bool WayMark : 1 = false;
+    bool FixedMilestone : 1 = false;
+    bool Printing : 1 = false;
+    bool InGroupMove : 1 = false;
+    bool Placed : 1 = false;
+    bool Stacked : 1 = false;
+    bool OldExpand : 1 = true;
+    bool ShowBuffer : 1 = true;
+    bool ShowMultiBarText : 1 = false;
+    bool SiGeRelevant : 1 = false;
+    bool Moving : 1 = false;
+    bool Propagate : 1 = true;
 
 private:
     friend class TKX_BarNodeItems;
-    struct SegmentsDeleter {
-        void operator()(TKX_BarNodeSegmentList *list) const;
+    // What few bars hold, made on the first write: a bar without any of it costs one pointer
+    // instead of the lists, texts and pointers themselves (a plan has bars by the hundred
+    // thousand). Reading a bar without it gives the empty one.
+    struct RareFields {
+        RareFields();
+        ~RareFields();
+        std::vector<TKX_BarNode *> Counterparts;
+        std::vector<TKX_LabelLink *> LabelLinks;
+        QStringList ForeignKeys;
+        QString CoordinationText;
+        TKX_BarNode *SiGeParent = nullptr;
+        TKX_BarNode *UnterlageParent = nullptr;
+        std::unique_ptr<TKX_BarNodeSegmentList> Segments;
+        std::unique_ptr<TKX_PrintGeometry> PrintGeometry;
+        QObject *NodeObject = nullptr;
+        std::unique_ptr<QObject> OwnedNodeObject;
+        int RangeDays = 0;
     };
-    std::unique_ptr<TKX_BarNodeSegmentList, SegmentsDeleter> m_segments;
+    const RareFields &Rare() const { return m_rare ? *m_rare : NoRareFields(); }
+    RareFields &EditRare();
+    static const RareFields &NoRareFields();
     // Second half of construction, in two steps (TKX_BarNodeItems::AddBar). First what the bar
     // takes from its layer, document and profile without changing any of them: safe on any
     // thread while those stay as they are (a plan's bars are read on several).
@@ -522,19 +556,17 @@ private:
     TKX_PromptResult AskDateQuestion(const TKX_DateDecision &decision) const;
     int LinkFloatInDays(const TKX_LinkNode &link) const;
 
-    TKX_BarNodeItems *m_collection;
     int m_index = -1;
-    double m_serial = 0;
     // Days on which the bar is registered (whole day numbers; first > last when none) and the
     // stamp of that registration.
     qint32 m_firstRegisteredDay = 1;
     qint32 m_lastRegisteredDay = 0;
+    TKX_BarNodeItems *m_collection;
+    double m_serial = 0;
     quint64 m_dayStamp = 0;
     // Held in the bar itself: every bar has these, and a plan has bars by the hundred thousand.
     mutable TKX_CalendarFieldList m_fieldValues;
     mutable TKX_NoteList m_notes;
     mutable TKX_BarTextList m_barTexts;
-    QObject *m_nodeObject = nullptr;
-    std::unique_ptr<QObject> m_ownedNodeObject;
-    std::unique_ptr<TKX_PrintGeometry> m_printGeometry;
+    std::unique_ptr<RareFields> m_rare;
 };

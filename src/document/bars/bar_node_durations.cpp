@@ -220,7 +220,7 @@ void TKX_BarNode::AddToDays(TDateTime start, TDateTime end)
 
 void TKX_BarNode::SetRowHeight(int height)
 {
-    for (TKX_BarNode *counterpart : Counterparts)
+    for (TKX_BarNode *counterpart : Counterparts())
         counterpart->RowHeight = height;
     RowHeight = height;
 }

@@ -43,7 +43,7 @@ bool MatchesKeys(const TKX_BarNode &bar, const QString *keys, int keyCount, int 
 
 TKX_BarNode *KeyParent(const TKX_BarNode &bar, bool unterlage)
 {
-    return unterlage ? bar.UnterlageParent : bar.SiGeParent;
+    return unterlage ? bar.UnterlageParent() : bar.SiGeParent();
 }
 
 QString KeyPath(const TKX_BarNode &bar, bool unterlage)

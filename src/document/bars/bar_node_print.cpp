@@ -88,15 +88,16 @@ QPen Cosmetic(QPen pen)
 
 TKX_PrintGeometry &TKX_BarNode::PrintGeometry()
 {
-    if (!m_printGeometry)
-        m_printGeometry = std::make_unique<TKX_PrintGeometry>();
-    return *m_printGeometry;
+    std::unique_ptr<TKX_PrintGeometry> &geometry = EditRare().PrintGeometry;
+    if (!geometry)
+        geometry = std::make_unique<TKX_PrintGeometry>();
+    return *geometry;
 }
 
 const TKX_PrintGeometry &TKX_BarNode::PrintGeometry() const
 {
     static const TKX_PrintGeometry none;
-    return m_printGeometry ? *m_printGeometry : none;
+    return Rare().PrintGeometry ? *Rare().PrintGeometry : none;
 }
 
 void TKX_BarNode::Print(const TKX_ReportPage &page, bool onParentRow)

@@ -118,7 +118,7 @@ void TKX_BarNode::SetExpand(bool value)
     TKX_CalendarLayer *layer = GetLayer();
     TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
     chart.Canvas().BeginUpdate();
-    for (TKX_BarNode *counterpart : Counterparts)
+    for (TKX_BarNode *counterpart : Counterparts())
         counterpart->Expand = value;
 
     std::vector<TKX_BarNode *> children;
@@ -141,7 +141,7 @@ void TKX_BarNode::SetExpand(bool value)
     for (TKX_BarNode *child : children) {
         if (wasOpen)
             child->OldExpand = child->Expand;
-        for (TKX_BarNode *counterpart : child->Counterparts) {
+        for (TKX_BarNode *counterpart : child->Counterparts()) {
             if (value) {
                 if (TKX_CalendarLayer *other = counterpart->GetLayer())
                     if (TKX_CalendarRow *row = other->GetRow(Row))
@@ -285,18 +285,18 @@ void TKX_BarNode::SetCoordinationBar(TKX_BarNode *bar)
 
 void TKX_BarNode::SetSiGeParent(TKX_BarNode *bar)
 {
-    if (bar == this || bar == SiGeParent)
+    if (bar == this || bar == SiGeParent())
         return;
-    if (bar && bar->SiGeParent == this)
+    if (bar && bar->SiGeParent() == this)
         return;
-    SiGeParent = bar;
+    StoreSiGeParent(bar);
 }
 
 void TKX_BarNode::SetUnterlageParent(TKX_BarNode *bar)
 {
-    if (bar == this || bar == UnterlageParent)
+    if (bar == this || bar == UnterlageParent())
         return;
-    UnterlageParent = bar;
+    StoreUnterlageParent(bar);
 }
 
 TKX_BarNode *TKX_BarNode::GetSiGeAncestor(int steps) const
@@ -304,8 +304,8 @@ TKX_BarNode *TKX_BarNode::GetSiGeAncestor(int steps) const
     const TKX_BarNode *bar = this;
     int taken = 0;
     int guard = 0;
-    while (bar->SiGeParent && (steps <= 0 || taken < steps) && ++guard < 100000) {
-        bar = bar->SiGeParent;
+    while (bar->SiGeParent() && (steps <= 0 || taken < steps) && ++guard < 100000) {
+        bar = bar->SiGeParent();
         ++taken;
     }
     return const_cast<TKX_BarNode *>(bar);
@@ -316,8 +316,8 @@ TKX_BarNode *TKX_BarNode::GetUnterlageAncestor(int steps) const
     const TKX_BarNode *bar = this;
     int taken = 0;
     int guard = 0;
-    while (bar->UnterlageParent && (steps <= 0 || taken < steps) && ++guard < 100000) {
-        bar = bar->UnterlageParent;
+    while (bar->UnterlageParent() && (steps <= 0 || taken < steps) && ++guard < 100000) {
+        bar = bar->UnterlageParent();
         ++taken;
     }
     return const_cast<TKX_BarNode *>(bar);

@@ -9,16 +9,12 @@
 
 #include <algorithm>
 
-void TKX_BarNode::SegmentsDeleter::operator()(TKX_BarNodeSegmentList *list) const
-{
-    delete list;
-}
-
 TKX_BarNodeSegmentList &TKX_BarNode::Segments()
 {
-    if (!m_segments)
-        m_segments.reset(new TKX_BarNodeSegmentList(this));
-    return *m_segments;
+    std::unique_ptr<TKX_BarNodeSegmentList> &segments = EditRare().Segments;
+    if (!segments)
+        segments = std::make_unique<TKX_BarNodeSegmentList>(this);
+    return *segments;
 }
 
 void TKX_BarNode::SetRtfHeight(int height)
@@ -26,14 +22,14 @@ void TKX_BarNode::SetRtfHeight(int height)
     RtfHeight = height;
     if (const TKX_BarDocument *document = GetDocument())
         RtfHeight = std::max(height, document->DefaultRowHeight());
-    for (TKX_BarNode *counterpart : Counterparts)
+    for (TKX_BarNode *counterpart : Counterparts())
         counterpart->RtfHeight = height;
 }
 
 void TKX_BarNode::SetMergedHeight(bool merged)
 {
     MergedHeight = merged;
-    for (TKX_BarNode *counterpart : Counterparts)
+    for (TKX_BarNode *counterpart : Counterparts())
         counterpart->MergedHeight = merged;
 }
 

@@ -163,14 +163,28 @@ TKX_NoteList::~TKX_NoteList()
     Clear();
 }
 
+const TKX_NoteList::Notes &TKX_NoteList::Items() const
+{
+    static const Notes none;
+    return m_body ? m_body->items : none;
+}
+
+TKX_NoteList::Body &TKX_NoteList::EditBody()
+{
+    if (!m_body)
+        m_body = std::make_unique<Body>();
+    return *m_body;
+}
+
 TKX_Note *TKX_NoteList::GetNote(int index) const
 {
-    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? Items()[size_t(index)].get() : nullptr;
 }
 
 bool TKX_NoteList::HasSerial(TDateTime serial) const
 {
-    return std::any_of(m_items.begin(), m_items.end(),
+    const Notes &items = Items();
+    return std::any_of(items.begin(), items.end(),
                        [serial](const auto &note) { return note->m_serial == serial; });
 }
 
@@ -183,7 +197,7 @@ int TKX_NoteList::AddNote(std::unique_ptr<TKX_Note> note)
     note->m_list = this;
     note->m_bar = m_bar;
     note->m_index = Count();
-    m_items.push_back(std::move(note));
+    EditBody().items.push_back(std::move(note));
     return Count() - 1;
 }
 
@@ -191,7 +205,7 @@ void TKX_NoteList::AppendCopies(const TKX_NoteList &other)
 {
     if (&other == this)
         return;
-    for (const auto &source : other.m_items) {
+    for (const auto &source : other.Items()) {
         auto note = std::make_unique<TKX_Note>();
         note->Assign(*source);
         AddNote(std::move(note));
@@ -203,10 +217,11 @@ int TKX_NoteList::DeleteNote(const TKX_Note *note)
     const int index = IndexOfNote(note);
     if (index < 0)
         return 0;
-    std::unique_ptr<TKX_Note> removed = std::move(m_items[size_t(index)]);
-    m_items.erase(m_items.begin() + index);
-    if (m_readNote == removed.get())
-        m_readNote = nullptr;
+    Notes &items = m_body->items;
+    std::unique_ptr<TKX_Note> removed = std::move(items[size_t(index)]);
+    items.erase(items.begin() + index);
+    if (m_body->readNote == removed.get())
+        m_body->readNote = nullptr;
     removed->Changed();
     removed.reset();
     Renumber();
@@ -218,7 +233,7 @@ int TKX_NoteList::IndexOfNote(const TKX_Note *note) const
     if (!note || note->m_serial == 0)
         return -1;
     for (int i = 0; i < Count(); ++i)
-        if (m_items[size_t(i)]->m_serial == note->m_serial)
+        if (m_body->items[size_t(i)]->m_serial == note->m_serial)
             return i;
     return -1;
 }
@@ -230,16 +245,18 @@ bool TKX_NoteList::HasLaterTarget(const std::unique_ptr<TKX_Note> &a, const std:
 
 void TKX_NoteList::SortByTargetDate()
 {
-    std::stable_sort(m_items.begin(), m_items.end(), HasLaterTarget);
+    if (m_body)
+        std::stable_sort(m_body->items.begin(), m_body->items.end(), HasLaterTarget);
     Renumber();
 }
 
 void TKX_NoteList::SortForWriting()
 {
     // A stable sort of notes in order leaves them as they are.
-    bool inOrder = std::is_sorted(m_items.begin(), m_items.end(), HasLaterTarget);
+    const Notes &items = Items();
+    bool inOrder = std::is_sorted(items.begin(), items.end(), HasLaterTarget);
     for (int i = 0; inOrder && i < Count(); ++i)
-        inOrder = m_items[size_t(i)]->m_index == i;
+        inOrder = items[size_t(i)]->m_index == i;
     if (!inOrder)
         SortByTargetDate();
 }
@@ -247,21 +264,19 @@ void TKX_NoteList::SortForWriting()
 void TKX_NoteList::Renumber()
 {
     for (int i = 0; i < Count(); ++i)
-        m_items[size_t(i)]->m_index = i;
+        m_body->items[size_t(i)]->m_index = i;
 }
 
 void TKX_NoteList::Clear()
 {
-    m_items.clear();
-    m_readIndex = -1;
-    m_readNote = nullptr;
+    m_body.reset();
 }
 
 // ---- the plan-file section ---------------------------------------------------------------------
 
 int TKX_NoteList::WriteSection(TKX_TextFile &file)
 {
-    if (m_items.empty() || !m_bar)
+    if (Count() == 0 || !m_bar)
         return file.IoResult();
     TKX_PlanBytes out(1024);
     WriteSection(out);
@@ -270,7 +285,7 @@ int TKX_NoteList::WriteSection(TKX_TextFile &file)
 
 void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
 {
-    if (m_items.empty() || !m_bar)
+    if (Count() == 0 || !m_bar)
         return;
     out.Append("[NOTIZ");
     out.AppendNumber(m_bar->Row);
@@ -279,7 +294,7 @@ void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
     out.Append("]\r\n");
     SortForWriting();
     for (int n = 0; n < Count(); ++n) {
-        const TKX_Note &note = *m_items[size_t(n)];
+        const TKX_Note &note = *m_body->items[size_t(n)];
         // A date writes its number and its text, then the number again and its time of day.
         auto dates = [&out, n](const char *dateKey, const char *timeKey, TDateTime date) {
             if (date <= 1.0)
@@ -321,15 +336,16 @@ TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
 {
     if (index < Count())
         return GetNote(index);
-    if (index != m_readIndex || !m_readNote) {
-        m_readIndex = index;
+    Body &body = EditBody();
+    if (index != body.readIndex || !body.readNote) {
+        body.readIndex = index;
         // A note of the file has the date the file gives it: none unless a date key follows
         // (a note dated 0 is written without date keys).
         auto note = std::make_unique<TKX_Note>();
         note->m_date = 0;
-        m_readNote = GetNote(AddNote(std::move(note)));
+        body.readNote = GetNote(AddNote(std::move(note)));
     }
-    return m_readNote;
+    return body.readNote;
 }
 
 void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)

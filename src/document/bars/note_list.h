@@ -97,7 +97,7 @@ public:
     TKX_NoteList &operator=(const TKX_NoteList &) = delete;
 
     TKX_BarNode *Bar() const { return m_bar; }
-    int Count() const { return int(m_items.size()); }
+    int Count() const { return m_body ? int(m_body->items.size()) : 0; }
     // The note at an index; null beyond the list.
     TKX_Note *GetNote(int index) const;
     // Appends the note (its list, bar and index); a serial another note has already is made
@@ -140,8 +140,17 @@ private:
     // The order of SortByTargetDate: a later target date first.
     static bool HasLaterTarget(const std::unique_ptr<TKX_Note> &a, const std::unique_ptr<TKX_Note> &b);
 
-    std::vector<std::unique_ptr<TKX_Note>> m_items;
-    // The note appended for a file index beyond the list, so that its later keys find it.
-    int m_readIndex = -1;
-    TKX_Note *m_readNote = nullptr;
+    using Notes = std::vector<std::unique_ptr<TKX_Note>>;
+    // The notes, made with the first: most bars have none, and a bar without costs the pointer
+    // alone.
+    struct Body {
+        Notes items;
+        // The note appended for a file index beyond the list, so that its later keys find it.
+        int readIndex = -1;
+        TKX_Note *readNote = nullptr;
+    };
+    const Notes &Items() const;
+    Body &EditBody();
+
+    std::unique_ptr<Body> m_body;
 };

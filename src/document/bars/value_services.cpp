@@ -188,7 +188,7 @@ QString NumberText(const CoreValue &core)
 QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
 {
     if (core.form == CoreForm::Coordination)
-        return bar.CoordinationText;
+        return bar.CoordinationText();
     if (core.form == CoreForm::None)
         return QString();
     // Dates, times and durations repeat from bar to bar: the texts made last are kept by what
@@ -230,7 +230,7 @@ bool MayBeEmpty(const TKX_BarNode &bar, const CoreValue &core)
     case CoreForm::Float:
         return false;
     case CoreForm::Coordination:
-        return bar.CoordinationText.isEmpty();
+        return bar.CoordinationText().isEmpty();
     case CoreForm::Time:
     case CoreForm::None:
         break;
@@ -258,8 +258,8 @@ quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar, quint64 stamp)
                               bar.Costs, bar.SettledAmount, bar.SettledPercent, bar.DonePercent})
         key = MixKey(key, KeyBits(part));
     key = MixKey(key, (quint64(quint32(bar.Duration)) << 32) | quint32(bar.DurationMinutes));
-    key = MixKey(key, qHash(bar.CoordinationText, 0x13198A2E03707344ULL));
-    key = MixKey(key, quint64(bar.CoordinationText.size()));
+    key = MixKey(key, qHash(bar.CoordinationText(), 0x13198A2E03707344ULL));
+    key = MixKey(key, quint64(bar.CoordinationText().size()));
     key &= ~quint64(1);
     return key == 0 ? 2 : key;
 }
@@ -397,10 +397,10 @@ int TKX_ValueServices::GetColumnWidth(TKX_BarDocument &document, TKX_ProfilField
 
 QString TKX_ValueServices::LinkTextOf(const TKX_BarNode &bar)
 {
-    if (!bar.LabelLinks.empty()) {
+    if (!bar.LabelLinks().empty()) {
         // Leader lines name the info boxes they come from.
         QStringList boxes;
-        for (const TKX_LabelLink *link : bar.LabelLinks)
+        for (const TKX_LabelLink *link : bar.LabelLinks())
             if (const TKX_Label *label = link->Label())
                 boxes << QStringLiteral("IB ") + QString::number(label->GetNumber());
         QString text = QStringLiteral("von ") + boxes.join(QLatin1Char(','));

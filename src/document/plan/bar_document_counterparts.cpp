@@ -45,8 +45,8 @@ void TKX_BarDocument::LinkCounterparts(TKX_BarNode *bar)
         TKX_BarNode *main = row->GetMainBar();
         if (!main || main == bar || main->GetLayer() == ownLayer)
             continue;
-        AddOnce(main->Counterparts, bar);
-        AddOnce(bar->Counterparts, main);
+        AddOnce(main->EditCounterparts(), bar);
+        AddOnce(bar->EditCounterparts(), main);
         // Merged columns carry the same text wherever one side was empty.
         const int count = std::min(bar->FieldValues().Count(), main->FieldValues().Count());
         for (int j = 0; j < count; ++j) {
@@ -73,7 +73,7 @@ void TKX_BarDocument::TransferActualToSollIst(TKX_BarNode *bar)
     if (!layer || layer->Category != latWorkingLayer)
         return;
     TKX_BarNode *counterpart = nullptr;
-    for (TKX_BarNode *candidate : bar->Counterparts)
+    for (TKX_BarNode *candidate : bar->Counterparts())
         if (candidate->GetLayer() && candidate->GetLayer()->Category == latSollIstLayer)
             counterpart = candidate;
 
@@ -162,14 +162,14 @@ void TKX_BarDocument::RemoveSollIstCounterpart(TKX_BarNode *bar)
     if (!bar || !bar->GetLayer() || bar->GetLayer()->Category != latWorkingLayer)
         return;
     TKX_BarNode *last = nullptr;
-    const std::vector<TKX_BarNode *> counterparts = bar->Counterparts;
+    const std::vector<TKX_BarNode *> counterparts = bar->Counterparts();
     for (TKX_BarNode *counterpart : counterparts) {
         TKX_CalendarLayer *layer = counterpart->GetLayer();
         if (!layer || layer->Category != latSollIstLayer)
             continue;
         // Both sides let go of each other.
-        RemoveFrom(bar->Counterparts, counterpart);
-        RemoveFrom(counterpart->Counterparts, bar);
+        RemoveFrom(bar->EditCounterparts(), counterpart);
+        RemoveFrom(counterpart->EditCounterparts(), bar);
         if (counterpart->Kind == bkGroup || counterpart->Kind == bkMulti) {
             const std::vector<TKX_BarNode *> children = ScheduleDays::Children(layer->Bars(), counterpart, 1);
             for (TKX_BarNode *child : children)

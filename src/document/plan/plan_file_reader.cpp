@@ -963,7 +963,9 @@ struct TKX_PlanFile::ItemGroup {
         }
         void Swap(TKX_BarNode &bar)
         {
-            std::swap(expand, bar.Expand);
+            const bool barExpand = bar.Expand;
+            bar.Expand = expand;
+            expand = barExpand;
             std::swap(kind, bar.Kind);
             std::swap(rowBarHeight, bar.RowBarHeight);
             std::swap(start, bar.StartDate);
@@ -972,7 +974,9 @@ struct TKX_PlanFile::ItemGroup {
             std::swap(reportDate, bar.ReportDate);
             std::swap(forecastEnd, bar.ForecastEnd);
             std::swap(donePercent, bar.DonePercent);
-            std::swap(showBuffer, bar.ShowBuffer);
+            const bool barShowBuffer = bar.ShowBuffer;
+            bar.ShowBuffer = showBuffer;
+            showBuffer = barShowBuffer;
         }
     };
 
@@ -1519,7 +1523,7 @@ void TKX_PlanFile::ReadCoordination(TKX_BarNode &bar, const QString &text)
         }
         // What SetCoordination does to a bar made apart: no event fires while loading, and the
         // document learns of the bar when the reading thread adds it.
-        bar.CoordinationText = text;
+        bar.StoreCoordinationText(text);
         bar.SetValueByLink(blkCoordination, text);
         return;
     }
@@ -1531,7 +1535,7 @@ void TKX_PlanFile::ReadCoordination(TKX_BarNode &bar, const QString &text)
     TKX_BarNodeItems &bars = bar.Collection();
     std::vector<TKX_BarNode *> members;
     for (const auto &other : bars)
-        if (other.get() != &bar && other->CoordinationText == text)
+        if (other.get() != &bar && other->CoordinationText() == text)
             members.push_back(other.get());
     // The coordination bar takes its members' span from the index of the members, which has to
     // know the parents set directly while reading.
@@ -1743,7 +1747,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, Q
         // What SetCoordination does to a bar made apart: its change event stays silent while
         // the document loads, and the document hears of the bar when the reading thread adds
         // it, as it would hear of the coordination here.
-        bar.CoordinationText = text;
+        bar.StoreCoordinationText(text);
         bar.SetValueByLink(blkCoordination, text);
         break;
     case blkDurationMinutes:
@@ -2045,8 +2049,9 @@ void TKX_PlanFile::FinishReading()
     // other: a damaged file can name a bar of the same layer or only one side, and a one-sided
     // tie would outlive the bar it points to.
     const auto tie = [](TKX_BarNode *bar, TKX_BarNode *other) {
-        if (std::find(bar->Counterparts.begin(), bar->Counterparts.end(), other) == bar->Counterparts.end())
-            bar->Counterparts.push_back(other);
+        if (std::find(bar->Counterparts().begin(), bar->Counterparts().end(), other) ==
+            bar->Counterparts().end())
+            bar->EditCounterparts().push_back(other);
     };
     for (const RowRef &ref : m_counterpartRows) {
         TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
@@ -2057,9 +2062,9 @@ void TKX_PlanFile::FinishReading()
     }
     TKX_AnnotationSections(d).FinishReading();
     for (const RowRef &ref : m_siGeParents)
-        ref.bar->SiGeParent = MainBarOf(ref.layer, ref.row);
+        ref.bar->StoreSiGeParent(MainBarOf(ref.layer, ref.row));
     for (const RowRef &ref : m_unterlageParents)
-        ref.bar->UnterlageParent = MainBarOf(ref.layer, ref.row);
+        ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
     d.DoWhileLoad(m_bytes);
     if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())

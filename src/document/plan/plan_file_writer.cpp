@@ -634,23 +634,23 @@ void TKX_PlanFile::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNod
         Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
     Float(out, "Serial", bar.Serial());
     EncodedLine(out, "BalkenCurrency", bar.Currency);
-    EncodedLine(out, "BalkenKoordination", bar.CoordinationText);
+    EncodedLine(out, "BalkenKoordination", bar.CoordinationText());
     Flag(out, "BalkenSIGERelevant", bar.SiGeRelevant);
     Line(out, "BalkenHightRTF", bar.RtfHeight);
     if (v3) {
-        for (const TKX_BarNode *counterpart : bar.Counterparts) {
+        for (const TKX_BarNode *counterpart : bar.Counterparts()) {
             Line(out, "BalkenKinderRow", counterpart->Row);
             Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
         }
         Line(out, "VisPLayForHe", bar.RowHeight);
-        if (bar.SiGeParent)
-            Line(out, "BalkenSIGEParent", bar.SiGeParent->Row);
-        if (bar.UnterlageParent)
-            Line(out, "BalkenULParent", bar.UnterlageParent->Row);
+        if (bar.SiGeParent())
+            Line(out, "BalkenSIGEParent", bar.SiGeParent()->Row);
+        if (bar.UnterlageParent())
+            Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
         if (bar.FieldByLink(blkActivity))
             EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
-        AllLines(out, bar.ForeignKeys);
+        AllLines(out, bar.ForeignKeys());
     }
     out.EndLine();
 }

@@ -88,7 +88,7 @@ void TKX_BarNode::SyncCounterpartRows()
     if (!layer || !document)
         return;
     RowConflict = false;
-    const std::vector<TKX_BarNode *> counterparts = Counterparts;
+    const std::vector<TKX_BarNode *> counterparts = Counterparts();
     for (TKX_BarNode *counterpart : counterparts) {
         TKX_CalendarLayer *otherLayer = counterpart->GetLayer();
         if (!otherLayer || otherLayer == layer)

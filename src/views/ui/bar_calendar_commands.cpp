@@ -623,8 +623,8 @@ void TKX_BarCalendar::SiGeUngroup(QObject *)
             if (activity.isEmpty())
                 continue;
             bar->SetValueByLink(blkSiGeTrade, activity);
-            if (bar->SiGeParent && bar->SiGeParent->SiGeParent)
-                bar->SetSiGeParent(bar->SiGeParent->SiGeParent);
+            if (bar->SiGeParent() && bar->SiGeParent()->SiGeParent())
+                bar->SetSiGeParent(bar->SiGeParent()->SiGeParent());
             change.Changed();
         }
     }

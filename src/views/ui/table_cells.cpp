@@ -127,9 +127,9 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
     if (fromBar)
         TKX_CellTexts::RefreshFromBar(bar, value);
     if (kind == blkCoordination) {
-        if (bar.CoordinationText.isEmpty()) {
+        if (bar.CoordinationText().isEmpty()) {
             m_grid->RemoveBitmap(m_grid->DisplColIndex(col), gridRow);
-        } else if (const TKX_KoordBitmap *strip = m_chart.KoordBitmaps().GetBitmap(bar.CoordinationText)) {
+        } else if (const TKX_KoordBitmap *strip = m_chart.KoordBitmaps().GetBitmap(bar.CoordinationText())) {
             m_grid->AddBitmap(m_grid->DisplColIndex(col), gridRow, QPixmap::fromImage(strip->Strip),
                               Qt::AlignCenter);
         }
@@ -156,7 +156,7 @@ void TKX_TableCoupling::WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &va
     if (col < 0)
         return;
     QString cell;
-    TKX_BarNode *tied = bar.SiGeParent;
+    TKX_BarNode *tied = bar.SiGeParent();
     if (value.GetFieldType() == kSafetyRegulations && tied) {
         const TKX_CalendarField *tiedValue = tied->FieldByLink(kSafetyRegulations);
         const QString text = tiedValue ? tiedValue->GetText() : QString();

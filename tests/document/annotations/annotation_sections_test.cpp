@@ -174,7 +174,7 @@ TEST_F(AnnotationSectionsTest, ALeaderLineWithoutItsLabelIsDroppedAfterReading)
     ASSERT_EQ(other.Links().Count(), 1);
     EXPECT_EQ(other.Links().GetItem(0)->Color, 255);
     EXPECT_EQ(other.Links().GetItem(0)->BarLinkStart(), 0); // a line read never gets "now"
-    EXPECT_EQ(bar->LabelLinks.size(), 1u);
+    EXPECT_EQ(bar->LabelLinks().size(), 1u);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(LabelTest, LabelsFollowTheirBars)
     TKX_BarNode *bar = NewBar(Day(3, 4), 3);
     TKX_Label *label = NewLabel(Day(3, 6), 1);
     TKX_LabelLink *link = Links().AddLink(label, bar, 0, 0, 0, 0, 0);
-    ASSERT_EQ(bar->LabelLinks.size(), 1u);
+    ASSERT_EQ(bar->LabelLinks().size(), 1u);
     bar->SetStartDate(Day(3, 11));
     EXPECT_EQ(label->DateFrom, bar->StartDate + link->WaitingTime());
     EXPECT_EQ(link->WaitingTime(), Day(3, 6) - Day(3, 4, 8));
@@ -213,7 +213,7 @@ TEST_F(LabelTest, DeletingABarOrALabelDeletesTheirLeaderLines)
     EXPECT_EQ(label->Links().size(), 1u);
     Labels().DeleteLabel(0);
     EXPECT_EQ(Links().Count(), 0);
-    EXPECT_TRUE(other->LabelLinks.empty());
+    EXPECT_TRUE(other->LabelLinks().empty());
 }
 
 TEST_F(LabelTest, VisibleInLayerFollowsTheFoldedRowsOfItsBars)
@@ -242,11 +242,11 @@ TEST_F(LabelTest, KeptLabelsComeBackWithTheirLeaderLines)
     ASSERT_EQ(Annotations().KeptLabels().Count(), 1);
     ASSERT_EQ(Annotations().KeptLabelLinks().Count(), 1);
     // The kept copy holds no ends: the bar knows only the current line.
-    EXPECT_EQ(bar->LabelLinks.size(), 1u);
+    EXPECT_EQ(bar->LabelLinks().size(), 1u);
 
     label->SetCaption(QStringLiteral("geändert"));
     Labels().DeleteLabel(0);
-    EXPECT_TRUE(bar->LabelLinks.empty());
+    EXPECT_TRUE(bar->LabelLinks().empty());
 
     m_document.RestoreLabels();
     EXPECT_FALSE(m_document.IsUpdating());
@@ -264,7 +264,7 @@ TEST_F(LabelTest, KeptLabelsComeBackWithTheirLeaderLines)
     EXPECT_EQ(link->BarConType, 2);
     EXPECT_EQ(link->BarLinkStart(), 30);
     EXPECT_EQ(link->WaitingTime(), Day(3, 6) - bar->StartDate);
-    EXPECT_EQ(bar->LabelLinks.size(), 1u);
+    EXPECT_EQ(bar->LabelLinks().size(), 1u);
 }
 
 TEST_F(LabelTest, KeepingWhileUpdatingLeavesTheDocumentUpdating)

@@ -370,15 +370,15 @@ TEST_F(BarNodeTest, DeletedBarIsUntiedFromEverything)
     TKX_BarNode *group = NewBar(Day(3, 4), 2);
     TKX_BarNode *child = NewBar(Day(3, 5), 2);
     TKX_BarNode *other = NewBar(Day(3, 6), 2);
-    other->SiGeParent = group;
+    other->StoreSiGeParent(group);
     group->SetBarStyle(bkGroup);
     child->SetParentBar(group);
     TKX_BarNode *counterpart = m_document.Layers().GetItem(1)->Bars().AddBar();
-    counterpart->Counterparts.push_back(group);
-    group->Counterparts.push_back(counterpart);
+    counterpart->EditCounterparts().push_back(group);
+    group->EditCounterparts().push_back(counterpart);
     Bars().DeleteBar(group);
     EXPECT_EQ(child->ParentBar, nullptr);
-    EXPECT_EQ(other->SiGeParent, nullptr);
+    EXPECT_EQ(other->SiGeParent(), nullptr);
     // The target/actual counterpart goes with its working-layer bar.
     for (const auto &bar : m_document.Layers().GetItem(1)->Bars())
         EXPECT_NE(bar.get(), counterpart);
@@ -395,13 +395,13 @@ TEST_F(BarNodeTest, ClearingTheBarsTakesTheirTargetActualCounterpartsAlong)
     TKX_CalendarLayer &other = *m_document.Layers().GetItem(1);
     TKX_BarNode *counterpart = other.Bars().AddBar();
     TKX_BarNode *alone = other.Bars().AddBar();
-    counterpart->Counterparts.push_back(paired);
-    paired->Counterparts.push_back(counterpart);
+    counterpart->EditCounterparts().push_back(paired);
+    paired->EditCounterparts().push_back(counterpart);
     Bars().ClearBars();
     EXPECT_EQ(Bars().Count(), 0);
     ASSERT_EQ(other.Bars().Count(), 1);
     EXPECT_EQ(other.Bars().GetItem(0), alone);
-    EXPECT_TRUE(alone->Counterparts.empty());
+    EXPECT_TRUE(alone->Counterparts().empty());
 }
 
 TEST_F(BarNodeTest, RowsKeepTheCollectionOrdered)
@@ -586,7 +586,7 @@ TEST_F(BarNodeTest, SiGeRefreshRebuildsTheTableOnlyForSiGePlans)
         chart.updateGridRows = 0;
         second->RefreshSiGeGrouping();
         EXPECT_EQ(chart.updateGridRows, c.wantRebuilds) << c.profileType;
-        EXPECT_EQ(second->SiGeParent == first, c.wantGrouped) << c.profileType;
+        EXPECT_EQ(second->SiGeParent() == first, c.wantGrouped) << c.profileType;
         m_document.SetChart(nullptr);
     }
 }

@@ -276,7 +276,7 @@ TEST_F(BarTextTest, SectionRoundTripsByteIdentically)
     moved.replace(QStringLiteral("[BARTEXT2_0]"), QStringLiteral("[BARTEXT5_0]"));
     ReadInto(moved);
     EXPECT_EQ(WrittenText([other](TKX_TextFile &file) { other->BarTexts().WriteSection(file); }), moved);
-    EXPECT_TRUE(other->ForeignKeys.isEmpty());
+    EXPECT_TRUE(other->ForeignKeys().isEmpty());
     EXPECT_EQ(other->BarTexts().FindByPosition(4)->Font(), font);
 }
 
@@ -330,7 +330,7 @@ TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
         bar->SetRow(1);
         ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + c.lines.join(QStringLiteral("\r\n")));
         EXPECT_EQ(Describe(bar->BarTexts()), c.texts) << c.name;
-        EXPECT_EQ(bar->ForeignKeys, c.extraLines) << c.name;
+        EXPECT_EQ(bar->ForeignKeys(), c.extraLines) << c.name;
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(NoteTest, SectionRoundTripsWithLineBreaksAndWithoutDates)
     EXPECT_EQ(other->NoteList().GetNote(1)->Date(), 0);
     // Written again, the section is the same.
     EXPECT_EQ(Written(other), moved);
-    EXPECT_TRUE(other->ForeignKeys.isEmpty());
+    EXPECT_TRUE(other->ForeignKeys().isEmpty());
 }
 
 TEST_F(NoteTest, ReadingMakesSerialsUniqueAndReadsStatusAndUnknownKeys)
@@ -133,7 +133,7 @@ TEST_F(NoteTest, ReadingMakesSerialsUniqueAndReadsStatusAndUnknownKeys)
     EXPECT_DOUBLE_EQ(notes.GetNote(2)->Serial(), 45000.5 + 0.000005 + 0.000010);
     EXPECT_FALSE(notes.GetNote(0)->Status());
     EXPECT_TRUE(notes.GetNote(1)->Status());
-    EXPECT_EQ(bar->ForeignKeys, (QStringList{"NOTIZFREMD0=x", "OHNENUMMER=y"}));
+    EXPECT_EQ(bar->ForeignKeys(), (QStringList{"NOTIZFREMD0=x", "OHNENUMMER=y"}));
 }
 
 TEST_F(NoteTest, SectionsFindTheirBarByRowLayerOrTargetRow)

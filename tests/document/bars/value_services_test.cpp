@@ -27,7 +27,7 @@ TEST_F(ValueServicesTest, CoreValuesGoIntoTheirColumns)
     TKX_BarNode *bar = Bars().AddBar();
     bar->StartDate = Day(3, 4, 8);
     bar->Costs = 1234.5;
-    bar->CoordinationText = QStringLiteral("K2");
+    bar->StoreCoordinationText(QStringLiteral("K2"));
     bar->SetActivityText(QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
     TKX_ValueServices::UpdateBarFieldTexts(*bar);
     EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("04.03.2024"));
@@ -71,7 +71,7 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
         {"the bar's start time", [] {}, blkStartTime, "09:30"},
         {"the bar's duration", [bar] { bar->Duration = 12; }, blkDuration, "12"},
         {"the bar's costs", [bar] { bar->Costs = 99.25; }, blkCosts, "99,25"},
-        {"the coordination text", [bar] { bar->CoordinationText = QStringLiteral("K7"); }, blkCoordination, "K7"},
+        {"the coordination text", [bar] { bar->StoreCoordinationText(QStringLiteral("K7")); }, blkCoordination, "K7"},
         {"a typed start", [bar] { bar->FieldByLink(blkStartDate)->SetValue(QStringLiteral("x")); }, blkStartDate,
          "05.03.2024"},
         {"a stored duration", [bar] { bar->FieldByLink(blkDuration)->SetStoredValue(QStringLiteral("7")); },
@@ -166,7 +166,7 @@ TEST_F(ValueServicesTest, ValuesBroughtUpToDateApartAreThoseAnUpdateMakes)
              bar.SetActivityText(QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
              bar.FieldValues().At(bar.FieldValues().Count() - 1)->SetStoredValue(QStringLiteral("zwei|Zeilen"));
          }},
-        {"a coordination text", [](TKX_BarNode &bar) { bar.CoordinationText = QStringLiteral("K2"); }},
+        {"a coordination text", [](TKX_BarNode &bar) { bar.StoreCoordinationText(QStringLiteral("K2")); }},
     };
     const auto texts = [](const TKX_BarNode &bar) {
         QStringList all;
@@ -314,7 +314,7 @@ TEST_F(ValueServicesTest, MadeTextsFollowValuesWrittenStraightIntoTheBar)
     AddColumn(QStringLiteral("Koordination"), blkCoordination);
     TKX_BarNode *bar = NewBar(Day(3, 4, 8), 3);
     bar->ActualStart = Day(3, 5);
-    bar->CoordinationText = QStringLiteral("K0");
+    bar->StoreCoordinationText(QStringLiteral("K0"));
     auto update = [bar] { TKX_ValueServices::UpdateBarFieldTexts(*bar); };
     auto text = [bar](int kind) { return bar->FieldByLink(kind)->PlainText(); };
     update();
@@ -332,8 +332,8 @@ TEST_F(ValueServicesTest, MadeTextsFollowValuesWrittenStraightIntoTheBar)
         {"costs", [bar] { bar->Costs = 2.5; }, [bar] { bar->Costs = 0; }, blkCosts, "2,5", "0"},
         {"actual start", [bar] { bar->ActualStart = Day(3, 7); }, [bar] { bar->ActualStart = Day(3, 5); },
          blkActualStart, "07.03.2024", "05.03.2024"},
-        {"coordination", [bar] { bar->CoordinationText = QStringLiteral("K1"); },
-         [bar] { bar->CoordinationText = QStringLiteral("K0"); }, blkCoordination, "K1", "K0"},
+        {"coordination", [bar] { bar->StoreCoordinationText(QStringLiteral("K1")); },
+         [bar] { bar->StoreCoordinationText(QStringLiteral("K0")); }, blkCoordination, "K1", "K0"},
     };
     for (const Case &c : cases) {
         c.change();

@@ -239,7 +239,7 @@ TEST(PlanFileBarKeysTest, CoordinationBarGathersTheBarsOfItsTextReadBeforeIt)
              EXPECT_EQ(BarOf(d, 2).CoordinationBar, nullptr);
              EXPECT_EQ(BarOf(d, 3).CoordinationBar, coordination);
              EXPECT_EQ(BarOf(d, 5).CoordinationBar, nullptr); // read after it
-             EXPECT_EQ(BarOf(d, 4).CoordinationText, QStringLiteral("K1"));
+             EXPECT_EQ(BarOf(d, 4).CoordinationText(), QStringLiteral("K1"));
              EXPECT_EQ(ValueText(BarOf(d, 4), "Spalte9"), QStringLiteral("K1"));
              EXPECT_EQ(ValueText(BarOf(d, 2), "Spalte9"), QStringLiteral("K2"));
              // The coordination bar spans its members.
@@ -309,7 +309,7 @@ TEST(PlanFileBarKeysTest, OldBarTextsInVersion20OnlyOldNotesAlsoIn10)
         {"version 1.0", "1.0", Section(1, keys),
          [leftText](const TKX_BarDocument &d) {
              EXPECT_TRUE(leftText(d).isEmpty());
-             EXPECT_TRUE(BarOf(d, 1).ForeignKeys.contains(QStringLiteral("BALKENTEXT=Links")));
+             EXPECT_TRUE(BarOf(d, 1).ForeignKeys().contains(QStringLiteral("BALKENTEXT=Links")));
              EXPECT_EQ(BarOf(d, 1).NoteList().Count(), 1);
          }},
         {"version 3.0", "3.0", Section(1, keys),

@@ -203,10 +203,10 @@ TEST(PlanFileColumnKeysTest, CoordinationValueSetsTheTextWhenNotEmpty)
     for (const Read &read : reads) {
         EXPECT_TRUE(read.errors.isEmpty());
         const TKX_BarNode &named = BarOfRow(*read.document, 1);
-        EXPECT_EQ(named.CoordinationText, QStringLiteral("Holzbau Meier"));
+        EXPECT_EQ(named.CoordinationText(), QStringLiteral("Holzbau Meier"));
         EXPECT_EQ(StoredValue(named, 9), QStringLiteral("Holzbau Meier{FONT ;Tahoma;9;0;}"));
-        EXPECT_EQ(BarOfRow(*read.document, 2).CoordinationText, QStringLiteral("Alt"));
-        EXPECT_EQ(BarOfRow(*read.document, 3).CoordinationText, QString());
+        EXPECT_EQ(BarOfRow(*read.document, 2).CoordinationText(), QStringLiteral("Alt"));
+        EXPECT_EQ(BarOfRow(*read.document, 3).CoordinationText(), QString());
     }
 }
 

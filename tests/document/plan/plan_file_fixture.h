@@ -106,7 +106,7 @@ protected:
         b->SetActivityText(QStringLiteral("Bewehrung"));
         TKX_BarNode *c = NewBar(Start(3, 18), 5);
         c->SetActivityText(QString::fromUtf8("Decke über EG"));
-        c->CoordinationText = QStringLiteral("K|1\r\nB");
+        c->StoreCoordinationText(QStringLiteral("K|1\r\nB"));
         c->DurationType = TKX_DurationType::CalendarDays;
         TKX_BarNode *m = NewMilestone(Start(4, 2), true);
         m->SetActivityText(QStringLiteral("Rohbau fertig"));

@@ -79,7 +79,7 @@ std::vector<TextValues> Texts(const TKX_BarNode &bar)
 std::vector<std::pair<int, int>> CounterpartRows(const TKX_BarNode &bar)
 {
     std::vector<std::pair<int, int>> rows;
-    for (const TKX_BarNode *other : bar.Counterparts)
+    for (const TKX_BarNode *other : bar.Counterparts())
         rows.emplace_back(other->GetLayerIndex(), other->Row);
     return rows;
 }
@@ -148,8 +148,8 @@ protected:
 
         // The bar of the added layer is a counterpart of the first bar of layer 0.
         TKX_BarNode &other = *m_document.Layers().GetItem(2)->GetRow(2)->GetMainBar();
-        first.Counterparts.push_back(&other);
-        other.Counterparts.push_back(&first);
+        first.EditCounterparts().push_back(&other);
+        other.EditCounterparts().push_back(&first);
     }
 
     std::unique_ptr<TKX_BarDocument> SaveAndLoad(const QString &name, QByteArray *bytes = nullptr)
@@ -374,13 +374,13 @@ TEST_F(PlanFileSectionsTest, HandWrittenVersion10And20FilesLoadWithAllRowsBarsLi
                 ASSERT_NE(shafts.BarTexts().FindByPosition(3), nullptr);
                 EXPECT_EQ(shafts.BarTexts().FindByPosition(3)->Value(), QString::fromUtf8("Maß"));
                 EXPECT_EQ(shafts.BarTexts().FindByPosition(3)->Font().Size, 10);
-                EXPECT_EQ(shafts.ForeignKeys, QStringList{QStringLiteral("FREMD=x")});
+                EXPECT_EQ(shafts.ForeignKeys(), QStringList{QStringLiteral("FREMD=x")});
             } else {
                 // Version 1.0 files name no bar texts in the bar section: the keys are kept as
                 // they are.
                 const TKX_BarText *right = shafts.BarTexts().FindByPosition(3);
                 EXPECT_TRUE(!right || right->Value().isEmpty());
-                EXPECT_EQ(shafts.ForeignKeys,
+                EXPECT_EQ(shafts.ForeignKeys(),
                           (QStringList{QString::fromUtf8("BALKENTEXT=Maß"),
                                        QStringLiteral("BALKENSCHRIFT=Arial;10;0;"),
                                        QStringLiteral("BALKENSCHRIFTPOS=2"), QStringLiteral("FREMD=x")}));
@@ -610,7 +610,7 @@ TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
     const TKX_BarNode &bar = *got->Layers().GetItem(0)->GetRow(2)->GetMainBar();
     ASSERT_EQ(Notes(bar).size(), 2u);
     EXPECT_EQ(Notes(bar), Notes(*expected->Layers().GetItem(0)->GetRow(2)->GetMainBar()));
-    EXPECT_TRUE(bar.ForeignKeys.isEmpty());
+    EXPECT_TRUE(bar.ForeignKeys().isEmpty());
     EXPECT_EQ(TKX_PlanFile(*got).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false),
               TKX_PlanFile(*expected).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false));
 }

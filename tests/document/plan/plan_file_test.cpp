@@ -182,7 +182,7 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
             // Serials are written with 15 significant digits.
             EXPECT_EQ(FloatToStr(g.Serial()), FloatToStr(w.Serial()));
             EXPECT_EQ(g.FixedMilestone, w.FixedMilestone);
-            EXPECT_EQ(g.CoordinationText, w.CoordinationText);
+            EXPECT_EQ(g.CoordinationText(), w.CoordinationText());
             EXPECT_EQ(g.ParentBar ? g.ParentBar->Row : 0, w.ParentBar ? w.ParentBar->Row : 0);
             EXPECT_EQ(ValueText(g, "Spalte1"), ValueText(w, "Spalte1"));
             EXPECT_EQ(ValueText(g, "Spalte2"), ValueText(w, "Spalte2"));
@@ -347,7 +347,7 @@ TEST_F(PlanFileTest, ForeignFileWithCrLfLfOrCrLoadsFully)
         EXPECT_EQ(earth.StartDate, Start(3, 5));
         EXPECT_EQ(earth.EndDate, End(3, 7));
         EXPECT_EQ(earth.DurationType, TKX_DurationType::WorkingDays);
-        EXPECT_EQ(earth.ForeignKeys, QStringList{QStringLiteral("MEINSCHLUESSEL=42")});
+        EXPECT_EQ(earth.ForeignKeys(), QStringList{QStringLiteral("MEINSCHLUESSEL=42")});
 
         const TKX_BarNode &site = *layer.GetRow(1)->GetMainBar();
         EXPECT_EQ(site.StartDate, Start(3, 4)); // 45355,3333333333 is 4 March 2024, 8:00

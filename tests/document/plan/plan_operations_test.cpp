@@ -246,11 +246,11 @@ TEST_F(PlanOperationsTest, CounterpartsAreTiedOnceAndBothWays)
     target->SetRow(working->Row);
     m_document.LinkCounterparts(working);
     m_document.LinkCounterparts(working);
-    EXPECT_EQ(working->Counterparts, std::vector<TKX_BarNode *>{target});
-    EXPECT_EQ(target->Counterparts, std::vector<TKX_BarNode *>{working});
+    EXPECT_EQ(working->Counterparts(), std::vector<TKX_BarNode *>{target});
+    EXPECT_EQ(target->Counterparts(), std::vector<TKX_BarNode *>{working});
 
     m_document.RemoveSollIstCounterpart(working);
-    EXPECT_TRUE(working->Counterparts.empty());
+    EXPECT_TRUE(working->Counterparts().empty());
     EXPECT_EQ(SollIst().Bars().Count(), 0);
 }
 
@@ -260,7 +260,7 @@ TEST_F(PlanOperationsTest, CounterpartsFollowTheRowOfAMovedBar)
     TKX_BarNode *target = SollIst().Bars().AddBar();
     target->SetRow(working->Row);
     m_document.LinkCounterparts(working);
-    ASSERT_EQ(working->Counterparts, std::vector<TKX_BarNode *>{target});
+    ASSERT_EQ(working->Counterparts(), std::vector<TKX_BarNode *>{target});
     target->SetRow(working->Row + 5);
     working->SyncCounterpartRows();
     EXPECT_EQ(target->Row, working->Row);
@@ -286,7 +286,7 @@ TEST_F(PlanOperationsTest, CounterpartsFollowAMovedBarThatIsNoGroup)
         TKX_BarNode *target = SollIst().Bars().AddBar();
         target->SetRow(bar->Row);
         m_document.LinkCounterparts(bar);
-        ASSERT_EQ(bar->Counterparts, std::vector<TKX_BarNode *>{target}) << c.what;
+        ASSERT_EQ(bar->Counterparts(), std::vector<TKX_BarNode *>{target}) << c.what;
         const int away = bar->Row + 20;
         target->SetRow(away);
         bar->MoveWithSuccessors({.Date = Start(3, 6)});
@@ -330,7 +330,7 @@ TEST_F(PlanOperationsTest, ActualValuesGoToTheTargetActualLayer)
     EXPECT_EQ(bar->DonePercent, 100);
     EXPECT_EQ(counterpart->DonePercent, 100);
     EXPECT_DOUBLE_EQ(counterpart->StartDate, Start(3, 4));
-    EXPECT_EQ(bar->Counterparts, std::vector<TKX_BarNode *>{counterpart});
+    EXPECT_EQ(bar->Counterparts(), std::vector<TKX_BarNode *>{counterpart});
     // The chart lets the new target/actual bar change its row when it is dragged.
     EXPECT_TRUE(counterpart->RowDrag);
     EXPECT_FALSE(bar->RowDrag);
@@ -382,7 +382,7 @@ TEST_F(PlanOperationsTest, ActualTransferMarksTheGroupCounterpartForRowDrags)
     child->DonePercent = 50;
     m_document.TransferActualToSollIst(child);
     TKX_BarNode *counterpart = nullptr;
-    for (TKX_BarNode *candidate : child->Counterparts)
+    for (TKX_BarNode *candidate : child->Counterparts())
         if (candidate->GetLayer() == &SollIst())
             counterpart = candidate;
     ASSERT_NE(counterpart, nullptr);
@@ -417,13 +417,13 @@ TEST_F(PlanOperationsTest, SiGeGroupingFallsThroughToTheSecondLevel)
     TKX_BarNode *third = make("Maurer", "Mauern", "Absturz", "");
     TKX_BarNode *fourth = make("Maurer", "Mauern", "Absturz", "");
     EXPECT_TRUE(m_document.UpdateSiGeGrouping());
-    EXPECT_EQ(first->SiGeParent, nullptr);
-    EXPECT_EQ(second->SiGeParent, first);
+    EXPECT_EQ(first->SiGeParent(), nullptr);
+    EXPECT_EQ(second->SiGeParent(), first);
     EXPECT_FALSE(second->FieldByLink(14)->Shown());
     EXPECT_FALSE(second->FieldByLink(15)->Shown());
     EXPECT_TRUE(second->FieldByLink(16)->Shown());
-    EXPECT_EQ(third->SiGeParent, nullptr);
-    EXPECT_EQ(fourth->SiGeParent, third);
+    EXPECT_EQ(third->SiGeParent(), nullptr);
+    EXPECT_EQ(fourth->SiGeParent(), third);
     for (int kind : {14, 15, 16, 18})
         EXPECT_FALSE(fourth->FieldByLink(kind)->Shown()) << kind;
 }
@@ -471,7 +471,7 @@ TEST_F(PlanOperationsTest, UnterlageGroupingTiesRunsAndHidesRepeats)
     TKX_BarNode *first = make("Anlage", "Bauteil", "Arbeit 1");
     TKX_BarNode *second = make("Anlage", "Bauteil", "Arbeit 2");
     EXPECT_TRUE(m_document.UpdateUnterGrouping());
-    EXPECT_EQ(second->UnterlageParent, first);
+    EXPECT_EQ(second->UnterlageParent(), first);
     EXPECT_FALSE(second->FieldByLink(24)->Shown());
     EXPECT_FALSE(second->FieldByLink(25)->Shown());
     EXPECT_TRUE(second->FieldByLink(26)->Shown());

@@ -1414,6 +1414,14 @@ bool SetterValueNeedsReadingThread(const TKX_BarNode &bar, int linkKind)
     return field && (field->FontName().isEmpty() || field->DataType() == 6);
 }
 
+// What SetCoordination does to a bar made apart: no event fires while loading, and the
+// document learns of the bar when the reading thread adds it.
+void StoreCoordinationApart(TKX_BarNode &bar, const QString &text)
+{
+    bar.StoreCoordinationText(text);
+    bar.SetValueByLink(blkCoordination, text);
+}
+
 } // namespace
 
 void TKX_PlanFile::FoldRowOf(const TKX_BarNode &bar) const
@@ -1521,10 +1529,7 @@ void TKX_PlanFile::ReadCoordination(TKX_BarNode &bar, const QString &text)
             m_group->fallback = true;
             return;
         }
-        // What SetCoordination does to a bar made apart: no event fires while loading, and the
-        // document learns of the bar when the reading thread adds it.
-        bar.StoreCoordinationText(text);
-        bar.SetValueByLink(blkCoordination, text);
+        StoreCoordinationApart(bar, text);
         return;
     }
     bar.SetCoordination(text);
@@ -1744,11 +1749,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, Q
             bar.SetCoordination(text);
             break;
         }
-        // What SetCoordination does to a bar made apart: its change event stays silent while
-        // the document loads, and the document hears of the bar when the reading thread adds
-        // it, as it would hear of the coordination here.
-        bar.StoreCoordinationText(text);
-        bar.SetValueByLink(blkCoordination, text);
+        StoreCoordinationApart(bar, text);
         break;
     case blkDurationMinutes:
         bar.DurationMinutes = StrToIntSafe(text, 1);

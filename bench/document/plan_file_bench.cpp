@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -63,6 +64,16 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+// The CPU time of all the process's threads, in milliseconds: loading runs on several threads,
+// and what they take together is what a busy machine feels.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_PlanFileSave(benchmark::State &state)
 {
     GeneratedPlan &plan = Plan(int(state.range(0)));
@@ -79,11 +90,13 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
     const int activities = int(state.range(0));
     GeneratedPlan &plan = Plan(activities);
     double perBar = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<TKX_BarDocument>();
         document->SetDataFolder(kDataFolder);
         const size_t before = HeapInUse();
+        const double cpuBefore = ProcessCpuMs();
         state.ResumeTiming();
         {
             TKX_PlanFile reader(*document);
@@ -91,6 +104,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
             reader.ReadPlanBytes(plan.bytes);
         }
         state.PauseTiming();
+        cpuMs += ProcessCpuMs() - cpuBefore;
         // The file's decoded text and its lines are gone here; what stays is the plan itself.
         perBar = double(HeapInUse() - before) / activities;
         benchmark::DoNotOptimize(document->Layers().GetItem(0));
@@ -98,6 +112,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
         state.ResumeTiming();
     }
     state.counters["heap_bytes_per_bar"] = perBar;
+    state.counters["all_threads_cpu_ms"] = cpuMs / double(state.iterations());
 }
 
 void BM_PlanFileLoad(benchmark::State &state)

@@ -32,8 +32,8 @@ public:
 
     TKX_FieldList *Owner() const { return m_owner; }
 
-    QString IntName() const { return m_intName; }
-    QString Name() const { return m_name; }
+    const QString &IntName() const { return m_intName; }
+    const QString &Name() const { return m_name; }
     int DataType() const { return m_dataType; }
     int Length() const { return m_length; }
     int Decimals() const { return m_decimals; }

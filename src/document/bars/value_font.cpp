@@ -141,17 +141,76 @@ const TKX_ValueFont *TKX_ValueFontRef::Font() const
     return m_number ? Table().Slot(m_number).load(std::memory_order_acquire) : nullptr;
 }
 
+namespace
+{
+thread_local TKX_ValueFontHolderBatch *t_holderBatch = nullptr;
+} // namespace
+
+TKX_ValueFontHolderBatch::TKX_ValueFontHolderBatch() : m_outer(t_holderBatch)
+{
+    t_holderBatch = this;
+}
+
+TKX_ValueFontHolderBatch::~TKX_ValueFontHolderBatch()
+{
+    t_holderBatch = m_outer;
+    for (const Entry &entry : m_entries) {
+        if (entry.pending > 0)
+            entry.font->m_holders.fetch_add(entry.pending, std::memory_order_relaxed);
+        // The batch's own hold, which kept the font alive, goes like any other.
+        TKX_ValueFontRef anchor(entry.font);
+    }
+}
+
+bool TKX_ValueFontHolderBatch::Hold(const TKX_ValueFont *font)
+{
+    for (Entry &entry : m_entries)
+        if (entry.font == font) {
+            ++entry.pending;
+            return true;
+        }
+    // The first time: the batch itself holds the font, so that no holder let go elsewhere can
+    // free it while holders are counted here.
+    m_entries.push_back({font, 1});
+    font->m_holders.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool TKX_ValueFontHolderBatch::Release(const TKX_ValueFont *font)
+{
+    for (Entry &entry : m_entries)
+        if (entry.font == font) {
+            if (entry.pending == 0)
+                return false;
+            --entry.pending;
+            return true;
+        }
+    return false;
+}
+
+void TKX_ValueFontRef::Hold(const TKX_ValueFont *font) noexcept
+{
+    if (!font)
+        return;
+    if (t_holderBatch) {
+        try {
+            if (t_holderBatch->Hold(font))
+                return;
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    font->m_holders.fetch_add(1, std::memory_order_relaxed);
+}
+
 TKX_ValueFontRef::TKX_ValueFontRef(const TKX_ValueFontRef &other) noexcept : m_number(other.m_number)
 {
-    if (const TKX_ValueFont *font = Font())
-        font->m_holders.fetch_add(1, std::memory_order_relaxed);
+    Hold(Font());
 }
 
 TKX_ValueFontRef &TKX_ValueFontRef::operator=(const TKX_ValueFontRef &other) noexcept
 {
     if (m_number != other.m_number) {
-        if (const TKX_ValueFont *font = other.Font())
-            font->m_holders.fetch_add(1, std::memory_order_relaxed);
+        Hold(other.Font());
         Release();
         m_number = other.m_number;
     }
@@ -175,6 +234,12 @@ const QString &TKX_ValueFontRef::Name() const
     return font ? font->Name() : none;
 }
 
+int TKX_ValueFontRef::Holders() const
+{
+    const TKX_ValueFont *font = Font();
+    return font ? font->m_holders.load(std::memory_order_relaxed) : 0;
+}
+
 const QString &TKX_ValueFontRef::Tag() const
 {
     static const QString none = MakeFontTag(QString(), QString(), 0, 0, 0);
@@ -188,6 +253,8 @@ void TKX_ValueFontRef::Release() noexcept
     if (!font)
         return;
     m_number = 0;
+    if (t_holderBatch && t_holderBatch->Release(font))
+        return;
     // While others hold the font, one holder less is all; the last holder takes the lock, so
     // that no lookup finds the font between the count reaching 0 and its removal.
     int holders = font->m_holders.load(std::memory_order_relaxed);

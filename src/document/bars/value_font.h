@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 // The font of a column value (name, size, colour, style bits) together with the font tag that
 // the value's stored form carries for it. A plan's values use a handful of fonts, so every font
@@ -23,6 +24,7 @@ public:
 
 private:
     friend class TKX_ValueFontRef;
+    friend class TKX_ValueFontHolderBatch;
     TKX_ValueFont(const QString &name, int size, TColor color, int style);
 
     QString m_name;
@@ -67,14 +69,47 @@ public:
         return font ? font->Style() : 0;
     }
     const QString &Tag() const;
+    // How many references hold the font (0 for none); counts still kept by a holder batch on
+    // some thread are not in it yet.
+    int Holders() const;
 
     bool operator==(const TKX_ValueFontRef &other) const { return m_number == other.m_number; }
 
 private:
+    friend class TKX_ValueFontHolderBatch;
     explicit TKX_ValueFontRef(const TKX_ValueFont *font) : m_number(font->m_number) {}
+    // One holder more for the font (none for null).
+    static void Hold(const TKX_ValueFont *font) noexcept;
     // The font of the number; null for none.
     const TKX_ValueFont *Font() const;
     void Release() noexcept;
 
     quint32 m_number = 0;
+};
+
+// While one lives on a thread, the holders that thread adds to fonts and lets go again are
+// counted in it, and handed to the fonts' shared counts when it ends: threads that read a plan's
+// values side by side would otherwise all write the same one or two counts for nearly every
+// value. Every font the thread holds meanwhile stays alive until then. One at a time per thread.
+class TKX_ValueFontHolderBatch
+{
+public:
+    TKX_ValueFontHolderBatch();
+    ~TKX_ValueFontHolderBatch();
+    TKX_ValueFontHolderBatch(const TKX_ValueFontHolderBatch &) = delete;
+    TKX_ValueFontHolderBatch &operator=(const TKX_ValueFontHolderBatch &) = delete;
+
+private:
+    friend class TKX_ValueFontRef;
+    struct Entry {
+        const TKX_ValueFont *font;
+        int pending; // holders added here and not yet handed over
+    };
+    // True when the hold was counted here.
+    bool Hold(const TKX_ValueFont *font);
+    // True when a holder counted here was let go.
+    bool Release(const TKX_ValueFont *font);
+
+    std::vector<Entry> m_entries;
+    TKX_ValueFontHolderBatch *m_outer;
 };

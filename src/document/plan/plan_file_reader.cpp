@@ -12,6 +12,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/bars/value_font.h"
 #include "document/bars/value_services.h"
 #include "document/plan/activity_table.h"
 #include "document/plan/bar_document.h"
@@ -2328,6 +2329,8 @@ private:
                 ReadLinkRecordsApart(batch->lines, batch->links, batch->bytes);
             else {
                 batch->groups.reserve(batch->headers);
+                // Every value of the batch takes a font: its holders are counted once per batch.
+                const TKX_ValueFontHolderBatch fontHolders;
                 reader->ReadItemsApart(batch->lines, batch->first, batch->groups, batch->records);
             }
             {

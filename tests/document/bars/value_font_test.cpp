@@ -95,4 +95,51 @@ TEST(ValueFontTest, ManyFontsKeepTheirParts)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// Holders added and let go inside a holder batch reach the font's count when the batch ends, and
+// the font lives meanwhile although every holder outside the batches let it go.
+TEST(ValueFontTest, HoldersCountedInABatchReachTheFontWhenItEnds)
+{
+    TKX_ValueFontRef original = TKX_ValueFontRef::Of(QStringLiteral("Batch"), 9, 3, 0);
+    // Other fonts looked up after it, so that the quick lookups of this thread no longer hold it.
+    for (int size = 1; size <= 8; ++size)
+        TKX_ValueFontRef::Of(QStringLiteral("Other"), size, 0, 0);
+    ASSERT_EQ(original.Holders(), 1);
+
+    constexpr int kThreads = 4;
+    constexpr int kCopies = 1000;
+    std::vector<std::vector<TKX_ValueFontRef>> kept(kThreads);
+    std::atomic<int> started{0};
+    std::atomic<bool> letGo{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const TKX_ValueFontHolderBatch batch;
+            std::vector<TKX_ValueFontRef> copies(kCopies, original);
+            ++started;
+            while (!letGo)
+                std::this_thread::yield();
+            // Half of the copies go again inside the batch, some by assignment.
+            for (int i = 0; i < kCopies; i += 2)
+                copies[size_t(i)] = i % 4 ? TKX_ValueFontRef() : TKX_ValueFontRef::Of(QStringLiteral("Other"), 1, 0, 0);
+            for (int i = 1; i < kCopies; i += 2)
+                kept[size_t(t)].push_back(std::move(copies[size_t(i)]));
+        });
+    while (started < kThreads)
+        std::this_thread::yield();
+    original = TKX_ValueFontRef();
+    letGo = true;
+    for (std::thread &thread : threads)
+        thread.join();
+
+    const TKX_ValueFontRef &one = kept[0][0];
+    EXPECT_EQ(one.Name(), QStringLiteral("Batch"));
+    EXPECT_EQ(one.Size(), 9);
+    EXPECT_EQ(one.Holders(), kThreads * kCopies / 2);
+    // Only the references kept hold it.
+    TKX_ValueFontRef survivor = kept[1].back();
+    kept.clear();
+    EXPECT_EQ(survivor.Holders(), 1);
+    EXPECT_EQ(survivor.Color(), 3);
+}
+
 } // namespace

@@ -382,11 +382,19 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
         QLatin1String("NOTIZERLEDIGTZEIT"),  QLatin1String("DTNOTIZERLEDIGTDATUM"),
         QLatin1String("NOTIZERLEDIGTDATUM"),
     };
+    // Every name holds "NOTIZ" (after "DT" or at its start): a name lies in the key exactly where
+    // "NOTIZ" does, so the names are tried only there, a note's line taking one pass over its
+    // key instead of one per name.
+    static constexpr QLatin1String kNotiz("NOTIZ");
     int effect = Unknown;
-    for (int i = 0; i < int(names.size()); ++i) {
-        if (key.contains(names[size_t(i)])) {
-            effect = i;
-            break;
+    for (qsizetype at = key.indexOf(kNotiz); at >= 0 && effect > 0; at = key.indexOf(kNotiz, at + 1)) {
+        for (int i = 0; i < effect; ++i) {
+            const QLatin1String name = names[size_t(i)];
+            const qsizetype start = name.startsWith(QLatin1String("DT")) ? at - 2 : at;
+            if (start >= 0 && key.sliced(start).startsWith(name)) {
+                effect = i;
+                break;
+            }
         }
     }
     const int index = SectionNumber(0, key);

@@ -2,6 +2,7 @@
 
 #include "document/bars/note_list.h"
 #include "document/support/side_section_reader.h"
+#include "foundation/date_helpers.h"
 #include "foundation/text_file.h"
 
 namespace
@@ -134,6 +135,26 @@ TEST_F(NoteTest, ReadingMakesSerialsUniqueAndReadsStatusAndUnknownKeys)
     EXPECT_FALSE(notes.GetNote(0)->Status());
     EXPECT_TRUE(notes.GetNote(1)->Status());
     EXPECT_EQ(bar->ForeignKeys(), (QStringList{"NOTIZFREMD0=x", "OHNENUMMER=y"}));
+}
+
+// A key is read by the first of the note's names it contains, wherever the name stands in it:
+// a longer name before a shorter one it contains, a name that appears after another in the key.
+TEST_F(NoteTest, AKeyIsReadByTheFirstNameItContains)
+{
+    TKX_BarNode *bar = BarInRow(1);
+    ReadInto(QStringLiteral("[NOTIZ1_0]\r\n"
+                            "NotizTextNotizSerial0=45000,5\r\n"
+                            "xDTNotizSollTermin0=45010,5\r\n"
+                            "NotizErledigtDatum0=03.01.2023\r\n"
+                            "MeineNotizText0=Hallo\r\n"
+                            "DTNotiz0=1"));
+    ASSERT_EQ(bar->NoteList().Count(), 1);
+    const TKX_Note &note = *bar->NoteList().GetNote(0);
+    EXPECT_DOUBLE_EQ(note.Serial(), 45000.5);
+    EXPECT_DOUBLE_EQ(note.TargetDate(), 45010);
+    EXPECT_DOUBLE_EQ(note.DoneDate(), EncodeDate(2023, 1, 3));
+    EXPECT_EQ(note.Text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(bar->ForeignKeys(), (QStringList{"DTNOTIZ0=1"}));
 }
 
 TEST_F(NoteTest, SectionsFindTheirBarByRowLayerOrTargetRow)

@@ -2469,7 +2469,7 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
     for (const ItemRecord *record = records; record != recordsEnd; ++record) {
         if (record != serial)
             ReplayRecord(group, *bar, *record, lines);
-        else
+        else if (bar->Serial() != record->value) // the serial's text is looked up only then
             NoteSerial(*bar, record->value, SerialText(group, *record, lines));
     }
     for (const auto &[kind, ref] : group.refs)

@@ -317,6 +317,27 @@ std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::NextBlock() const
     return block;
 }
 
+bool TKX_TextLineStream::FetchDecoded(std::size_t index) const
+{
+    if (!m_thread.joinable())
+        return Fetch(index);
+    while (index >= m_linesFetched && !m_atEnd) {
+        std::unique_ptr<Block> block;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_ready.empty())
+                return false;
+            block = std::move(m_ready.front());
+            m_ready.pop_front();
+        }
+        m_changed.notify_all();
+        m_linesFetched += block->lines.size();
+        m_reading.push_back(std::move(block));
+        BlocksChanged();
+    }
+    return index < m_linesFetched;
+}
+
 bool TKX_TextLineStream::Fetch(std::size_t index) const
 {
     while (index >= m_linesFetched && !m_atEnd) {

@@ -46,6 +46,10 @@ public:
 
     // Whether the text has the line; fetches the blocks up to it.
     bool Has(std::size_t index) const { return index < m_linesFetched || Fetch(index); }
+    // Whether the line is at hand without waiting: a text decoded on a thread of its own takes
+    // the blocks that thread has decoded up to it, and answers false when the thread has not
+    // come so far yet (or the text ends before it); other texts answer as Has.
+    bool HasAtHand(std::size_t index) const { return index < m_linesFetched || FetchDecoded(index); }
     // A line for which Has answered true and that is not released. Mostly one of the newest
     // block, which is looked at first.
     QStringView operator[](std::size_t index) const
@@ -102,6 +106,8 @@ private:
     std::unique_ptr<Block> NextBlock() const;
     std::unique_ptr<Block> TakeFreeBlock() const;
     bool Fetch(std::size_t index) const;
+    // Takes the decoded blocks up to the line, without waiting for the decoding thread.
+    bool FetchDecoded(std::size_t index) const;
     QStringView Older(std::size_t index) const;
     // The block that holds a fetched line not yet released.
     const Block *BlockOf(std::size_t index) const;

@@ -96,6 +96,29 @@ TEST(TextLineStream, LinesNotReleasedStayWhileTheReaderLooksFarAhead)
     EXPECT_FALSE(stream->Has(std::size_t(expected.size())));
 }
 
+TEST(TextLineStream, LinesAtHandWithoutWaitingAreTheLinesOfTheText)
+{
+    // Asking without waiting, however far ahead, never takes a line that is not decoded and
+    // never loses one: a reader that asks so and then waits reads the whole text in order.
+    const QByteArray bytes = RandomText(256 * 1024, 31);
+    const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
+    const std::size_t count = std::size_t(expected.size());
+    for (const std::size_t blockBytes : {64u, 1024u * 1024u}) {
+        const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
+        QStringList lines;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (stream->HasAtHand(index + 700))
+                EXPECT_EQ((*stream)[index + 700], expected[qsizetype(index + 700)]) << index;
+            ASSERT_TRUE(stream->HasAtHand(index) || stream->Has(index)) << index;
+            stream->Release(index);
+            lines << (*stream)[index].toString();
+        }
+        EXPECT_EQ(lines, expected) << blockBytes;
+        EXPECT_FALSE(stream->HasAtHand(count));
+        EXPECT_FALSE(stream->Has(count));
+    }
+}
+
 TEST(TextLineStream, AStreamLeftPartWayEndsItsDecoding)
 {
     const QByteArray bytes = RandomText(512 * 1024, 9);

@@ -2192,8 +2192,7 @@ private:
             Spend(std::move(m_batches.front()));
             m_batches.pop_front();
         }
-        while (m_runOpen && m_batches.size() < m_ahead)
-            Dispatch();
+        DispatchAhead();
     }
 
     void OpenRun(Batch::Kind kind, std::size_t line)
@@ -2201,7 +2200,17 @@ private:
         m_runKind = kind;
         m_dispatchedEnd = line;
         m_runOpen = true;
-        while (m_runOpen && m_batches.size() < m_ahead)
+        DispatchAhead();
+    }
+
+    // Batches are handed out ahead of the reading thread so that the workers never run dry.
+    // Beyond one for each worker, a batch is handed out only when its lines are decoded already:
+    // the reading thread does not wait for the decoding to hand out work the workers do not need
+    // yet, while batches it could take over are done.
+    void DispatchAhead()
+    {
+        while (m_runOpen && m_batches.size() < m_ahead &&
+               (m_batches.size() < m_threads.size() || m_lines.HasAtHand(m_dispatchedEnd + 2 * m_batchLines)))
             Dispatch();
     }
 

@@ -47,6 +47,18 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
         reason = TKX_PathStop::Frame;
         return best.days;
     }
+    // A bar on the walk whose group has successors of its own, which count for it too.
+    const auto countsGroupOf = [this, caller](const TKX_BarNode &node) {
+        const TKX_BarNode *group = node.ParentBar;
+        return group && group->Kind == bkGroup && !group->OutLinks.empty() && group != caller &&
+               !(m_operation && m_operation->IsEvaluatingGroup(*group));
+    };
+    // Nothing leaves the bar (a successor just linked, while a plan is read): the walk would end
+    // at once, and only its group's successors could take it further.
+    if (bar.OutLinks.empty() && !countsGroupOf(bar)) {
+        reason = TKX_PathStop(best.reason);
+        return best.days;
+    }
 
     // Every chain from the bar along its outgoing links ends at a fixed milestone (F), at a bar
     // held by a negative link other than the one entered (M), or at a bar without successors
@@ -138,12 +150,9 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
     // Bars on the walk whose group has successors of its own: the group's evaluation counts
     // from the float reached at the bar plus the days between the bar's end and the group's.
     std::vector<TKX_BarNode *> groupMembers;
-    for (const TKX_BarNode *node : entered) {
-        TKX_BarNode *group = node->ParentBar;
-        if (group && group->Kind == bkGroup && !group->OutLinks.empty() && group != caller &&
-            !(m_operation && m_operation->IsEvaluatingGroup(*group)))
+    for (const TKX_BarNode *node : entered)
+        if (countsGroupOf(*node))
             groupMembers.push_back(const_cast<TKX_BarNode *>(node));
-    }
     if (!groupMembers.empty()) {
         Operation operation(*this);
         // Least float from this bar to every bar on the walk, in topological order.

@@ -45,6 +45,28 @@ TEST_F(BarFloatTest, PathEvaluation)
     EXPECT_EQ(reason, TKX_PathStop::Frame);
 }
 
+TEST_F(BarFloatTest, AMemberWithoutSuccessorsCountsItsGroupsSuccessors)
+{
+    // A member of a group, nothing leaving either: its days to the frame end (Monday 24 to
+    // Friday 28).
+    TKX_BarNode *group = NewBar(Start(6, 17), 3);
+    TKX_BarNode *member = NewBar(Start(6, 17), 3); // Monday 17 to Wednesday 19
+    group->SetBarStyle(bkGroup);
+    member->SetParentBar(group);
+    TKX_PathStop reason = TKX_PathStop::None;
+    EXPECT_EQ(member->EvaluatePath(nullptr, reason, 3), member->DaysToFrameEnd());
+    EXPECT_EQ(reason, TKX_PathStop::Frame);
+
+    // The group leads to a fixed milestone with a float of 1: the member's float is the days
+    // from its end to the group's (none) and the group's float.
+    TKX_BarNode *milestone = NewMilestone(Start(6, 21), true);
+    ASSERT_TRUE(Settled(group, milestone));
+    EXPECT_EQ(member->EvaluatePath(nullptr, reason, 3), 1);
+    EXPECT_EQ(reason, TKX_PathStop::FixedMilestone);
+    // Asked for by the group itself, the member does not count the group again.
+    EXPECT_EQ(member->EvaluatePath(group, reason, 3), member->DaysToFrameEnd());
+}
+
 TEST_F(BarFloatTest, PathEvaluationIsSkippedWhileThePlanShifts)
 {
     TKX_BarNode *a = NewBar(Start(6, 24), 1);

@@ -1817,8 +1817,13 @@ TKX_PlanFile::PendingDates &TKX_PlanFile::PendingSlotOf(TKX_BarNode &bar)
         if (size_t(layer) >= m_pending.size())
             m_pending.resize(size_t(layer) + 1);
         std::vector<PendingSlot> &entries = m_pending[size_t(layer)];
-        if (size_t(index) >= entries.size())
+        if (size_t(index) >= entries.size()) {
+            // A layer holds about a bar per row: room for that many at once, instead of copying
+            // the entries each time they outgrow their room.
+            if (size_t(index) >= entries.capacity())
+                entries.reserve(std::max(size_t(index) * 2, size_t(std::max(0, m_document.RowCount())) + 1));
             entries.resize(size_t(index) + 1);
+        }
         PendingSlot &slot = entries[size_t(index)];
         if (!slot.bar || slot.bar == &bar) {
             slot.bar = &bar;

@@ -162,18 +162,17 @@ TKX_ValueFontHolderBatch::~TKX_ValueFontHolderBatch()
     }
 }
 
-bool TKX_ValueFontHolderBatch::Hold(const TKX_ValueFont *font)
+void TKX_ValueFontHolderBatch::Hold(const TKX_ValueFont *font)
 {
     for (Entry &entry : m_entries)
         if (entry.font == font) {
             ++entry.pending;
-            return true;
+            return;
         }
     // The first time: the batch itself holds the font, so that no holder let go elsewhere can
     // free it while holders are counted here.
     m_entries.push_back({font, 1});
     font->m_holders.fetch_add(1, std::memory_order_relaxed);
-    return true;
 }
 
 bool TKX_ValueFontHolderBatch::Release(const TKX_ValueFont *font)
@@ -194,9 +193,10 @@ void TKX_ValueFontRef::Hold(const TKX_ValueFont *font) noexcept
         return;
     if (t_holderBatch) {
         try {
-            if (t_holderBatch->Hold(font))
-                return;
+            t_holderBatch->Hold(font);
+            return;
         } catch (const std::bad_alloc &) {
+            // Counted on the font itself instead.
         }
     }
     font->m_holders.fetch_add(1, std::memory_order_relaxed);

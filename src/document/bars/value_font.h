@@ -105,8 +105,8 @@ private:
         const TKX_ValueFont *font;
         int pending; // holders added here and not yet handed over
     };
-    // True when the hold was counted here.
-    bool Hold(const TKX_ValueFont *font);
+    // Counts the hold here.
+    void Hold(const TKX_ValueFont *font);
     // True when a holder counted here was let go.
     bool Release(const TKX_ValueFont *font);
 

@@ -60,6 +60,20 @@ namespace
 // More rows than any plan has: a damaged row count must not allocate without bound.
 constexpr int kMaxRows = 1000000;
 
+// The key (trimmed) and the value of a line, as views into it; a line without "=" has neither.
+struct KeyAndValue {
+    QStringView key;
+    QStringView value;
+};
+
+KeyAndValue SplitAtEquals(QStringView line)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    return {line.first(equals).trimmed(), line.sliced(equals + 1)};
+}
+
 int Int(QStringView value, int def = 0)
 {
     return StrToIntSafe(value, def);
@@ -242,11 +256,9 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
         }
         if (line.trimmed().isEmpty())
             continue;
-        // Key and value of the line; a line without "=" has neither. Bar sections take them as
-        // views into the line; the other sections are few and take strings.
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const QStringView keyView = equals < 0 ? QStringView() : line.first(equals).trimmed();
-        const QStringView valueView = equals < 0 ? QStringView() : line.sliced(equals + 1);
+        // Bar sections take key and value as views into the line; the other sections are few
+        // and take strings.
+        const auto [keyView, valueView] = SplitAtEquals(line);
         if (m_section == Section::Item) {
             ReadItemKey(keyView, valueView, &lines, &next);
             continue;
@@ -2496,9 +2508,7 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
 
 QStringView TKX_PlanFile::SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines)
 {
-    const QStringView line = lines[group.first + std::size_t(record.number)];
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    return equals < 0 ? QStringView() : line.sliced(equals + 1);
+    return SplitAtEquals(lines[group.first + std::size_t(record.number)]).value;
 }
 
 void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record,
@@ -2657,9 +2667,7 @@ void TKX_PlanFile::ReadItemsApart(LineSpans lines, std::size_t first, std::vecto
             m_group->bytes += line.size() + 2;
             if (m_group->fallback || line.trimmed().isEmpty())
                 continue;
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            const QStringView key = equals < 0 ? QStringView() : line.first(equals).trimmed();
-            const QStringView value = equals < 0 ? QStringView() : line.sliced(equals + 1);
+            const auto [key, value] = SplitAtEquals(line);
             m_apartLine = at;
             if (m_section == Section::Item)
                 ReadItemKey(key, value);

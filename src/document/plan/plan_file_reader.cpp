@@ -1644,6 +1644,13 @@ bool NeedsDecoding(QStringView value)
     return DecodingOf(value) != ValueDecoding::None;
 }
 
+// Whether a column of the link kind sets more of the bar than its value when read: columns of no
+// kind (0), of kind 12 and the activity text do not.
+bool SetsBarData(int linkKind)
+{
+    return linkKind != 0 && linkKind != 12 && linkKind != blkActivity;
+}
+
 // Formatted text is what begins with the RTF start; a text that only holds the letters "rtf"
 // ("Ortfeuerwehr") is plain text.
 bool IsFormattedValue(QStringView value)
@@ -1651,26 +1658,28 @@ bool IsFormattedValue(QStringView value)
     return value.trimmed().startsWith(u"{\\rtf", Qt::CaseInsensitive);
 }
 
-// A number of a cost column or the done percent, read as tolerantly as ever (0 for an empty
-// text); none for a text that is no number, not even one written under another locale.
-std::optional<double> ColumnNumber(const QString &text)
+// A column's text read as tolerantly as ever (0 for an empty text); none for a text the strict
+// reading refuses. The tolerant reading gives 0 for such a text as well as for a real 0, so
+// only a 0 is asked of the strict one.
+template <typename Strict>
+std::optional<double> CheckedColumnValue(const QString &text, double tolerant, Strict accepted)
 {
-    const double number = StrToFloatSafe(text);
-    // The tolerant reading gives 0 for a text that is no number as well as for a zero.
-    if (number == 0 && !text.isEmpty() && !StrToFloatFixDecimal(text))
+    if (tolerant == 0 && !text.isEmpty() && !accepted())
         return std::nullopt;
-    return number;
+    return tolerant;
 }
 
-// A time of day of a start or end time column, read as tolerantly as ever (0 for an empty
-// text); none for a text that is no time.
+// A number of a cost column or the done percent; none for a text that is no number, not even
+// one written under another locale.
+std::optional<double> ColumnNumber(const QString &text)
+{
+    return CheckedColumnValue(text, StrToFloatSafe(text), [&text] { return StrToFloatFixDecimal(text).has_value(); });
+}
+
+// A time of day of a start or end time column; none for a text that is no time.
 std::optional<TDateTime> ColumnTime(const QString &text)
 {
-    const TDateTime time = StrToTimeSafe(text);
-    // The tolerant reading gives 0 for a text that is no time as well as for midnight.
-    if (time == 0 && !text.isEmpty() && !TryStrToTime(text))
-        return std::nullopt;
-    return time;
+    return CheckedColumnValue(text, StrToTimeSafe(text), [&text] { return TryStrToTime(text).has_value(); });
 }
 
 } // namespace
@@ -1710,7 +1719,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, Q
     field.SetStoredValue(value);
 
     const int linkKind = field.GetFieldType();
-    if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
+    if (!SetsBarData(linkKind))
         return;
     const QString text = field.DataType() == 6 && field.GetDataType() != 6 ? QString() : field.PlainText();
     // A text that is no number or time where the column needs one is reported and not applied.
@@ -2570,8 +2579,7 @@ bool TKX_PlanFile::NeedsReadingThread(const TKX_CalendarField &field, QStringVie
 {
     // A formatted value of a column that sets the bar's dates or numbers is turned into plain
     // text through Qt's text document, which stays on the reading thread.
-    const int linkKind = field.GetFieldType();
-    if (linkKind == 0 || linkKind == 12 || linkKind == blkActivity)
+    if (!SetsBarData(field.GetFieldType()))
         return false;
     const QStringView trimmed = value.trimmed();
     return field.DataType() == 6 || field.GetDataType() == 6 || NeedsDecoding(trimmed) ||

@@ -6,16 +6,25 @@
 namespace
 {
 
-using LinkNodeListTest = LinkFixture;
+class LinkNodeListTest : public LinkFixture
+{
+protected:
+    // Bars of one day each, all on the same Monday.
+    std::vector<TKX_BarNode *> SameDayBars(int count)
+    {
+        std::vector<TKX_BarNode *> bars;
+        for (int i = 0; i < count; ++i)
+            bars.push_back(NewBar(Start(3, 4), 1));
+        return bars;
+    }
+};
 
 // Links taken out anywhere in the list leave the others in their order, found at their new
 // places by position, by IndexOf and by walking the list; new links go to the end.
 TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
 {
     m_document.LinkValidation = false;
-    std::vector<TKX_BarNode *> bars;
-    for (int i = 0; i < 301; ++i)
-        bars.push_back(NewBar(Start(3, 4), 1));
+    const std::vector<TKX_BarNode *> bars = SameDayBars(301);
     std::vector<TKX_LinkNode *> links;
     for (int i = 0; i < 300; ++i)
         links.push_back(Settled(bars[size_t(i)], bars[size_t(i + 1)]));
@@ -60,9 +69,7 @@ TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
 TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
 {
     m_document.LinkValidation = false;
-    std::vector<TKX_BarNode *> bars;
-    for (int i = 0; i < 7; ++i)
-        bars.push_back(NewBar(Start(3, 4), 1));
+    const std::vector<TKX_BarNode *> bars = SameDayBars(7);
     TKX_LinkNodeList &list = m_document.Links();
     std::vector<TKX_LinkNode *> links;
     for (int i = 0; i < 6; ++i) {
@@ -95,9 +102,7 @@ TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
 TEST_F(LinkNodeListTest, SerialsWrittenOutOfOrderAreFoundAndWalkedPast)
 {
     m_document.LinkValidation = false;
-    std::vector<TKX_BarNode *> bars;
-    for (int i = 0; i < 6; ++i)
-        bars.push_back(NewBar(Start(3, 4), 1));
+    const std::vector<TKX_BarNode *> bars = SameDayBars(6);
     TKX_LinkNodeList &list = m_document.Links();
     std::vector<TKX_LinkNode *> links;
     std::vector<double> serials;

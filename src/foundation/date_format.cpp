@@ -324,7 +324,7 @@ int CurrentYear()
 // ---- Scanning helpers shared by the locale conversions ----
 
 struct Scanner {
-    const QString &s;
+    QStringView s;
     qsizetype pos = 0;
 
     bool AtEnd() const { return pos >= s.size(); }
@@ -684,7 +684,7 @@ int ExpandTwoDigitYear(int year, const TKX_LocaleSettings &settings)
     return result;
 }
 
-std::optional<TDateTime> TryStrToDate(const QString &text, const TKX_LocaleSettings &settings)
+std::optional<TDateTime> TryStrToDate(QStringView text, const TKX_LocaleSettings &settings)
 {
     Scanner sc{text};
     const auto date = ScanDate(sc, settings);
@@ -693,7 +693,7 @@ std::optional<TDateTime> TryStrToDate(const QString &text, const TKX_LocaleSetti
     return date;
 }
 
-std::optional<TDateTime> TryStrToTime(const QString &text, const TKX_LocaleSettings &settings)
+std::optional<TDateTime> TryStrToTime(QStringView text, const TKX_LocaleSettings &settings)
 {
     Scanner sc{text};
     const auto time = ScanTime(sc, settings);
@@ -702,7 +702,7 @@ std::optional<TDateTime> TryStrToTime(const QString &text, const TKX_LocaleSetti
     return time;
 }
 
-std::optional<TDateTime> TryStrToDateTime(const QString &text, const TKX_LocaleSettings &settings)
+std::optional<TDateTime> TryStrToDateTime(QStringView text, const TKX_LocaleSettings &settings)
 {
     Scanner sc{text};
     if (const auto date = ScanDate(sc, settings)) {

@@ -41,17 +41,17 @@ QString DateTimeToStr(TDateTime value, const TKX_LocaleSettings &settings = Loca
 // year-month-day, by its first d, m or y letter). A missing year is the current year; a year of
 // one or two digits falls within the century window. Blanks around the numbers are allowed,
 // anything else is not.
-std::optional<TDateTime> TryStrToDate(const QString &text,
+std::optional<TDateTime> TryStrToDate(QStringView text,
                                       const TKX_LocaleSettings &settings = LocaleSettings());
 
 // The locale time conversion: hour, optional minutes, optional seconds (each after the time
 // separator), optional milliseconds after the decimal separator, and an optional AM/PM marker
 // (the locale's texts or "AM"/"PM") before or after. An hour alone is a full hour.
-std::optional<TDateTime> TryStrToTime(const QString &text,
+std::optional<TDateTime> TryStrToTime(QStringView text,
                                       const TKX_LocaleSettings &settings = LocaleSettings());
 
 // A date optionally followed by a time; a text that is only a time gives that time (day 0).
-std::optional<TDateTime> TryStrToDateTime(const QString &text,
+std::optional<TDateTime> TryStrToDateTime(QStringView text,
                                           const TKX_LocaleSettings &settings = LocaleSettings());
 
 // Reads a text by a pattern of the letters above. Numeric fields take up to two digits (four

@@ -117,25 +117,25 @@ TDateTime &TKX_Note::DateOf(DateKind which)
     }
 }
 
-void TKX_Note::SetDatePart(DateKind which, const QString &text)
+void TKX_Note::SetDatePart(DateKind which, QStringView text)
 {
     TDateTime &date = DateOf(which);
     date = WholeDays(TryStrToDate(text).value_or(0)) + TimeOfDay(date);
 }
 
-void TKX_Note::SetDatePartFromFloat(DateKind which, const QString &text)
+void TKX_Note::SetDatePartFromFloat(DateKind which, QStringView text)
 {
     TDateTime &date = DateOf(which);
     date = WholeDays(StrToFloatSafe(text)) + TimeOfDay(date);
 }
 
-void TKX_Note::SetTimePart(DateKind which, const QString &text)
+void TKX_Note::SetTimePart(DateKind which, QStringView text)
 {
     TDateTime &date = DateOf(which);
     date = WholeDays(date) + TimeOfDay(TryStrToTime(text).value_or(0));
 }
 
-void TKX_Note::SetSerialText(const QString &text)
+void TKX_Note::SetSerialText(QStringView text)
 {
     if (text.isEmpty())
         return;
@@ -149,7 +149,7 @@ void TKX_Note::SetSerialText(const QString &text)
     m_serial = serial;
 }
 
-void TKX_Note::SetStatusText(const QString &text)
+void TKX_Note::SetStatusText(QStringView text)
 {
     m_status = text == QLatin1String("1");
 }
@@ -348,7 +348,7 @@ TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
     return body.readNote;
 }
 
-void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
+void TKX_NoteList::ReadKey(QStringView key, QStringView value)
 {
     enum Effect {
         Serial,
@@ -370,28 +370,36 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
         DoneText,
         Unknown
     };
-    // Tested in this order, the first name the key contains decides.
-    static const std::array<QLatin1String, 17> names = {
-        QLatin1String("NOTIZSERIAL"),        QLatin1String("DTNOTIZDATUM"),
-        QLatin1String("NOTIZDATUM"),         QLatin1String("DTNOTIZZEIT"),
-        QLatin1String("NOTIZZEIT"),          QLatin1String("NOTIZSOLLNAME"),
-        QLatin1String("DTNOTIZSOLLTERMIN"),  QLatin1String("NOTIZSOLLTERMIN"),
-        QLatin1String("DTNOTIZSOLLZEIT"),    QLatin1String("NOTIZSOLLZEIT"),
-        QLatin1String("NOTIZTEXT"),          QLatin1String("NOTIZSTATUS"),
-        QLatin1String("NOTIZERLEDIGTNAME"),  QLatin1String("DTNOTIZERLEDIGTZEIT"),
-        QLatin1String("NOTIZERLEDIGTZEIT"),  QLatin1String("DTNOTIZERLEDIGTDATUM"),
-        QLatin1String("NOTIZERLEDIGTDATUM"),
+    // Tested in this order, the first name the key contains decides. Every name is "NOTIZ",
+    // with "DT" before it or not, and a rest after it: a name lies in the key exactly where
+    // "NOTIZ" does, so the names are tried only there, and only those whose rest begins with
+    // the letter that follows (a note's line takes one pass over its key, not one per name).
+    struct Name {
+        bool afterDt;
+        QLatin1String rest;
     };
-    // Every name holds "NOTIZ" (after "DT" or at its start): a name lies in the key exactly where
-    // "NOTIZ" does, so the names are tried only there, a note's line taking one pass over its
-    // key instead of one per name.
+    static const std::array<Name, 17> names = {{
+        {false, QLatin1String("SERIAL")},        {true, QLatin1String("DATUM")},
+        {false, QLatin1String("DATUM")},         {true, QLatin1String("ZEIT")},
+        {false, QLatin1String("ZEIT")},          {false, QLatin1String("SOLLNAME")},
+        {true, QLatin1String("SOLLTERMIN")},     {false, QLatin1String("SOLLTERMIN")},
+        {true, QLatin1String("SOLLZEIT")},       {false, QLatin1String("SOLLZEIT")},
+        {false, QLatin1String("TEXT")},          {false, QLatin1String("STATUS")},
+        {false, QLatin1String("ERLEDIGTNAME")},  {true, QLatin1String("ERLEDIGTZEIT")},
+        {false, QLatin1String("ERLEDIGTZEIT")},  {true, QLatin1String("ERLEDIGTDATUM")},
+        {false, QLatin1String("ERLEDIGTDATUM")},
+    }};
     static constexpr QLatin1String kNotiz("NOTIZ");
+    static constexpr QLatin1String kDt("DT");
     int effect = Unknown;
     for (qsizetype at = key.indexOf(kNotiz); at >= 0 && effect > 0; at = key.indexOf(kNotiz, at + 1)) {
+        const QStringView rest = key.sliced(at + kNotiz.size());
+        if (rest.isEmpty())
+            break;
+        const bool afterDt = at >= kDt.size() && key.sliced(at - kDt.size(), kDt.size()) == kDt;
         for (int i = 0; i < effect; ++i) {
-            const QLatin1String name = names[size_t(i)];
-            const qsizetype start = name.startsWith(QLatin1String("DT")) ? at - 2 : at;
-            if (start >= 0 && key.sliced(start).startsWith(name)) {
+            const Name &name = names[size_t(i)];
+            if (name.rest.front() == rest.front() && (afterDt || !name.afterDt) && rest.startsWith(name.rest)) {
                 effect = i;
                 break;
             }
@@ -400,10 +408,9 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
     const int index = SectionNumber(0, key);
     if (effect == Unknown || index < 0) {
         if (m_bar)
-            m_bar->AddForeignKey(key.toString() + QLatin1Char('=') + rawValue.toString());
+            m_bar->AddForeignKey(key.toString() + QLatin1Char('=') + value.toString());
         return;
     }
-    const QString value = rawValue.toString();
     TKX_Note &note = *NoteForFileIndex(index);
     switch (effect) {
     case Serial:
@@ -420,7 +427,7 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
         note.SetTimePart(TKX_Note::dkNoteDate, value);
         break;
     case TargetName:
-        note.m_targetName = value;
+        note.m_targetName = value.toString();
         break;
     case TargetDays:
     case TargetDaysAgain:
@@ -433,13 +440,13 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView rawValue)
         note.SetTimePart(TKX_Note::dkTargetDate, value);
         break;
     case Text:
-        note.m_text = DecodeLineText(value, kNoteLineBreak);
+        note.m_text = DecodeLineText(value.toString(), kNoteLineBreak);
         break;
     case Status:
         note.SetStatusText(value);
         break;
     case DoneName:
-        note.m_doneName = value;
+        note.m_doneName = value.toString();
         break;
     case DoneDays:
     case DoneDaysAgain:

@@ -58,16 +58,16 @@ public:
     // Setters of the file reader; they run no change notification.
     // The whole days of a locale short date text (day 0 when it is none) replace the date
     // part; the time of day stays.
-    void SetDatePart(DateKind which, const QString &text);
+    void SetDatePart(DateKind which, QStringView text);
     // The same with a number text, its whole days only.
-    void SetDatePartFromFloat(DateKind which, const QString &text);
+    void SetDatePartFromFloat(DateKind which, QStringView text);
     // The time of a locale time text (00:00 when it is none) replaces the time part.
-    void SetTimePart(DateKind which, const QString &text);
+    void SetTimePart(DateKind which, QStringView text);
     // The serial from a number text; one that another note of the list (or this one) has
     // already grows by n x 0.000005 until it is free. An empty text changes nothing.
-    void SetSerialText(const QString &text);
+    void SetSerialText(QStringView text);
     // "1" is done, any other text open.
-    void SetStatusText(const QString &text);
+    void SetStatusText(QStringView text);
 
 private:
     friend class TKX_NoteList;

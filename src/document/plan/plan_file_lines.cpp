@@ -8,11 +8,13 @@ int SectionNumber(int index, QStringView text)
     if (end < 0)
         end = text.size();
     int run = -1;
+    // Digits of the ASCII range only (a key's number is never written in other digits).
+    const auto isDigit = [&text](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
     for (qsizetype i = 0; i < end; ++i) {
-        if (!text[i].isDigit() || text[i].unicode() > 127)
+        if (!isDigit(i))
             continue;
         qsizetype j = i;
-        while (j < end && text[j].isDigit() && text[j].unicode() <= 127)
+        while (j < end && isDigit(j))
             ++j;
         if (++run == index) {
             bool ok = false;

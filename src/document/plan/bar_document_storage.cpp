@@ -266,11 +266,14 @@ void TKX_BarDocument::DiscardUndoBeyondSaved()
     if (m_undoPosition == m_savedUndoPosition)
         return;
     m_undoPosition = m_savedUndoPosition;
-    while (m_undoFiles.size() > m_undoPosition) {
+    // The snapshot at the saved position is the plan at that position (the state the next
+    // change is undone to): it stays, and is taken anew from the plan as it now stands (a
+    // dialog's cancel put its bars back). Only the snapshots after it go.
+    while (m_undoFiles.size() > m_undoPosition + 1) {
         const QString name = m_undoFiles.takeLast();
         if (!name.isEmpty())
             RemoveSnapshotFile(name);
     }
     m_redoCount = 0;
-    m_pendingSnapshot = false;
+    WritePendingSnapshot();
 }

@@ -160,6 +160,36 @@ TEST_F(UndoRedoTest, UndoAfterUndoneChangesBranchesOff)
     EXPECT_EQ(Text(), loaded);
 }
 
+TEST_F(UndoRedoTest, DiscardingTheStepsAfterAMarkKeepsTheMarkedStateForUndo)
+{
+    const QString loaded = Text();
+    Bars().GetItem(0)->SetDuration(5);
+    m_document.DocumentChanged();
+    const QString marked = Text();
+    m_document.MarkUndoPosition();
+    // A dialog changes the plan twice, is cancelled and puts the bars back without a change
+    // of its own.
+    Bars().GetItem(0)->SetDuration(7);
+    m_document.DocumentChanged();
+    Bars().GetItem(0)->SetDuration(9);
+    m_document.DocumentChanged();
+    m_document.SetChangeSuspended(true);
+    Bars().GetItem(0)->SetDuration(5);
+    m_document.SetChangeSuspended(false);
+    ASSERT_EQ(Text(), marked);
+    m_document.DiscardUndoBeyondSaved();
+    EXPECT_EQ(m_document.UndoPosition(), 1);
+    EXPECT_EQ(m_document.RedoCount(), 0);
+    EXPECT_EQ(m_document.Redo(), -2);
+    // The next change undoes to the marked state, and the one before it to the loaded plan.
+    Bars().GetItem(1)->SetDuration(4);
+    m_document.DocumentChanged();
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(Text(), marked);
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(Text(), loaded);
+}
+
 TEST_F(UndoRedoTest, UndoWithoutChangesAndTheFirstUndo)
 {
     const QString loaded = Text();

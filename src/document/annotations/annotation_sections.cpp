@@ -12,6 +12,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/plan_file_values.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/number_format.h"
@@ -102,7 +103,7 @@ void TKX_AnnotationSections::WriteShapeSection(int index, QStringList &lines) co
           << FloatLine("DTDateFrom", shape->DateFrom()) << Line("DateFrom", DateToStr(shape->DateFrom()))
           << FloatLine("DTDateTo", shape->DateTo()) << Line("DateTo", DateToStr(shape->DateTo()))
           << Line("RowFrom", shape->RowFrom()) << Line("RowTo", shape->RowTo())
-          << Line("Caption", shape->Caption()) << Line("Font", FontToText(shape->Font()))
+          << Line("Caption", EncodeLineText(shape->Caption())) << Line("Font", FontToText(shape->Font()))
           << Line("VAlignment", shape->VAlignment()) << Line("HAlignment", shape->HAlignment())
           << BoolLine("ShowCaption", shape->ShowCaption())
           << Line("OrderOfPaint", PaintOrderCode(shape->OrderOfPaint()))
@@ -121,8 +122,8 @@ void TKX_AnnotationSections::WriteLabelSection(int index, QStringList &lines) co
     lines << Line("Caption", EncodeCaption(label->Caption())) << Line("Color", label->Color())
           << BoolLine("Visible", label->Visible()) << Line("BrushStyle", PatternToInt(label->BrushStyle()))
           << FloatLine("DTDateFrom", label->DateFrom) << Line("DateFrom", DateToStr(label->DateFrom))
-          << Line("RowFrom", label->RowFrom) << Line("Subject", label->Subject())
-          << Line("Email", label->Email()) << BoolLine("ShowSubject", label->ShowSubject)
+          << Line("RowFrom", label->RowFrom) << Line("Subject", EncodeLineText(label->Subject()))
+          << Line("Email", EncodeLineText(label->Email())) << BoolLine("ShowSubject", label->ShowSubject)
           << BoolLine("ShowEmail", label->ShowEmail) << BoolLine("ChangeRowTo", label->ChangeRowTo)
           << BoolLine("ChangeDateTo", label->ChangeDateTo) << Line("MinDiffX", label->MinDiffX)
           << Line("MinDiffY", label->MinDiffY) << Line("DiffX", label->DiffX) << Line("DiffY", label->DiffY)
@@ -291,7 +292,7 @@ void TKX_AnnotationSections::ReadShapeKey(const QString &section, const QString 
     else if (Starts(key, "RowTo"))
         shape->SetRowTo(ToInt(value));
     else if (Starts(key, "Caption"))
-        shape->SetCaption(value);
+        shape->SetCaption(DecodeLineText(value));
     else if (Starts(key, "Font")) {
         TKX_Font font = shape->Font();
         if (TextToFont(font, value))
@@ -331,9 +332,9 @@ void TKX_AnnotationSections::ReadLabelKey(const QString &section, const QString 
     else if (Starts(key, "RowTo"))
         label->RowTo = ToInt(value);
     else if (Starts(key, "Subject"))
-        label->SetSubject(value);
+        label->SetSubject(DecodeLineText(value));
     else if (Starts(key, "Email"))
-        label->SetEmail(value);
+        label->SetEmail(DecodeLineText(value));
     else if (Starts(key, "ShowSubject"))
         label->ShowSubject = ToBool(value);
     else if (Starts(key, "ShowEmail"))

@@ -209,9 +209,10 @@ bool TKX_AnnotationSections::ReadDate(const QString &key, const QString &name, c
                                       double &date) const
 {
     // The float form under "DT" + name, the text form under the name itself; the text comes
-    // after the float and decides.
+    // after the float and decides. The float is rounded to the millisecond, so that a time read
+    // back is the time that was written, not a hair before it.
     if (Starts(key, QStringLiteral("DT") + name)) {
-        date = StrToFloatSafe(value);
+        date = RoundToMillisecond(StrToFloatSafe(value));
         return true;
     }
     if (Starts(key, name)) {

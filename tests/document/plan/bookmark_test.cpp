@@ -304,4 +304,18 @@ TEST_F(BookmarkTest, NamesWithLineBreaksAndBarsSurviveTheFile)
     }
 }
 
+TEST_F(BookmarkTest, ADayNumberWithoutADateTextComesBackToTheMillisecond)
+{
+    // Fifteen digits of 14:00 read a hair before it; without a date text the number stands.
+    m_document.SetUpdating(true);
+    ReadSections(QStringLiteral("[ColBook0]\r\nDTDateFrom=45362.5833333333\r\nDTDateTo=45366.5833333333\r\n"),
+                 [this](const QString &section, const QString &key, const QString &value) {
+                     Dates().ReadKey(SectionNumber(0, section), key, value, QStringLiteral("dd.mm.yyyy"));
+                 });
+    m_document.SetUpdating(false);
+    ASSERT_EQ(Dates().Count(), 1);
+    EXPECT_EQ(Dates().GetItem(0)->DateFrom(), Day(3, 11, 14, 0));
+    EXPECT_EQ(Dates().GetItem(0)->DateTo(), Day(3, 15, 14, 0));
+}
+
 } // namespace

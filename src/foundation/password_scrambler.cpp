@@ -1,5 +1,7 @@
 #include "foundation/password_scrambler.h"
 
+#include "foundation/text_codec.h"
+
 namespace
 {
 
@@ -32,4 +34,20 @@ QString ScramblePassword(const QString &password)
 QString UnscramblePassword(const QString &stored)
 {
     return Substitute(stored, kScrambled, kPlain);
+}
+
+QString PasswordInUpperCase(const QString &password)
+{
+    QString out = password;
+    for (QChar &c : out) {
+        const QChar upper = c.toUpper();
+        if (upper != c && FitsWindows1252(QString(upper)))
+            c = upper;
+    }
+    return out;
+}
+
+bool PasswordsMatch(const QString &typed, const QString &planPassword)
+{
+    return PasswordInUpperCase(typed) == PasswordInUpperCase(planPassword);
 }

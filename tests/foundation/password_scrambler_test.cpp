@@ -83,3 +83,48 @@ TEST(PasswordScrambler, StoredFormOfAPlanFileIsPinned)
     EXPECT_EQ(UnscramblePassword(stored), QStringLiteral(u"BAUSTELLE-\u00D6STE;#1"));
     EXPECT_EQ(ScramblePassword(QStringLiteral("GEHEIM 2024")), QStringLiteral("UHXH 3R+_+9"));
 }
+
+TEST(PasswordScrambler, ThePlanFileKeepsThePasswordInUpperCaseOfTheSameLength)
+{
+    const struct {
+        QString typed;
+        QString upper;
+    } cases[] = {
+        {QStringLiteral("geheim"), QStringLiteral("GEHEIM")},
+        {QStringLiteral(u"B\u00E4ckerei-\u00F6st 24"), QStringLiteral(u"B\u00C4CKEREI-\u00D6ST 24")},
+        {QStringLiteral(u"\u00FF\u00E9"), QStringLiteral(u"\u0178\u00C9")},
+        // No capital of one Windows-1252 character: kept, so the file can hold the password.
+        {QStringLiteral(u"stra\u00DFe\u00B5"), QStringLiteral(u"STRA\u00DFE\u00B5")},
+    };
+    for (const auto &c : cases) {
+        const QString upper = PasswordInUpperCase(c.typed);
+        EXPECT_EQ(upper, c.upper) << c.typed.toStdString();
+        EXPECT_TRUE(FitsWindows1252(upper)) << c.typed.toStdString();
+        // Every letter of the upper-case form is swapped by the table or kept as it stands.
+        EXPECT_EQ(UnscramblePassword(ScramblePassword(upper)), upper) << c.typed.toStdString();
+    }
+    // Lower-case letters are not stored in clear.
+    EXPECT_EQ(ScramblePassword(PasswordInUpperCase(QStringLiteral("geheim"))), QStringLiteral("3R+_+9"));
+}
+
+TEST(PasswordScrambler, APasswordMatchesWhateverItsLetterCase)
+{
+    const struct {
+        QString typed;
+        QString planPassword;
+        bool matches;
+    } cases[] = {
+        {QStringLiteral("geheim"), QStringLiteral("GEHEIM"), true},
+        {QStringLiteral("GeHeIm"), QStringLiteral("GEHEIM"), true},
+        // A plan of an earlier version kept the password as typed.
+        {QStringLiteral("GEHEIM"), QStringLiteral("geheim"), true},
+        {QStringLiteral(u"\u00F6st"), QStringLiteral(u"\u00D6ST"), true},
+        {QStringLiteral(u"stra\u00DFe"), QStringLiteral(u"STRA\u00DFE"), true},
+        {QStringLiteral("geheim"), QStringLiteral("GEHEIM2"), false},
+        {QStringLiteral("geheim "), QStringLiteral("GEHEIM"), false},
+        {QString(), QStringLiteral("GEHEIM"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PasswordsMatch(c.typed, c.planPassword), c.matches)
+            << c.typed.toStdString() << " / " << c.planPassword.toStdString();
+}

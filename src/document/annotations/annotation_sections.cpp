@@ -12,6 +12,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/plan_file_values.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/number_format.h"
@@ -102,7 +103,7 @@ void TKX_AnnotationSections::WriteShapeSection(int index, QStringList &lines) co
           << FloatLine("DTDateFrom", shape->DateFrom()) << Line("DateFrom", DateToStr(shape->DateFrom()))
           << FloatLine("DTDateTo", shape->DateTo()) << Line("DateTo", DateToStr(shape->DateTo()))
           << Line("RowFrom", shape->RowFrom()) << Line("RowTo", shape->RowTo())
-          << Line("Caption", shape->Caption()) << Line("Font", FontToText(shape->Font()))
+          << Line("Caption", EncodeLineText(shape->Caption())) << Line("Font", FontToText(shape->Font()))
           << Line("VAlignment", shape->VAlignment()) << Line("HAlignment", shape->HAlignment())
           << BoolLine("ShowCaption", shape->ShowCaption())
           << Line("OrderOfPaint", PaintOrderCode(shape->OrderOfPaint()))
@@ -121,8 +122,8 @@ void TKX_AnnotationSections::WriteLabelSection(int index, QStringList &lines) co
     lines << Line("Caption", EncodeCaption(label->Caption())) << Line("Color", label->Color())
           << BoolLine("Visible", label->Visible()) << Line("BrushStyle", PatternToInt(label->BrushStyle()))
           << FloatLine("DTDateFrom", label->DateFrom) << Line("DateFrom", DateToStr(label->DateFrom))
-          << Line("RowFrom", label->RowFrom) << Line("Subject", label->Subject())
-          << Line("Email", label->Email()) << BoolLine("ShowSubject", label->ShowSubject)
+          << Line("RowFrom", label->RowFrom) << Line("Subject", EncodeLineText(label->Subject()))
+          << Line("Email", EncodeLineText(label->Email())) << BoolLine("ShowSubject", label->ShowSubject)
           << BoolLine("ShowEmail", label->ShowEmail) << BoolLine("ChangeRowTo", label->ChangeRowTo)
           << BoolLine("ChangeDateTo", label->ChangeDateTo) << Line("MinDiffX", label->MinDiffX)
           << Line("MinDiffY", label->MinDiffY) << Line("DiffX", label->DiffX) << Line("DiffY", label->DiffY)
@@ -208,9 +209,10 @@ bool TKX_AnnotationSections::ReadDate(const QString &key, const QString &name, c
                                       double &date) const
 {
     // The float form under "DT" + name, the text form under the name itself; the text comes
-    // after the float and decides.
+    // after the float and decides. The float is rounded to the millisecond, so that a time read
+    // back is the time that was written, not a hair before it.
     if (Starts(key, QStringLiteral("DT") + name)) {
-        date = StrToFloatSafe(value);
+        date = RoundToMillisecond(StrToFloatSafe(value));
         return true;
     }
     if (Starts(key, name)) {
@@ -291,7 +293,7 @@ void TKX_AnnotationSections::ReadShapeKey(const QString &section, const QString 
     else if (Starts(key, "RowTo"))
         shape->SetRowTo(ToInt(value));
     else if (Starts(key, "Caption"))
-        shape->SetCaption(value);
+        shape->SetCaption(DecodeLineText(value));
     else if (Starts(key, "Font")) {
         TKX_Font font = shape->Font();
         if (TextToFont(font, value))
@@ -331,9 +333,9 @@ void TKX_AnnotationSections::ReadLabelKey(const QString &section, const QString 
     else if (Starts(key, "RowTo"))
         label->RowTo = ToInt(value);
     else if (Starts(key, "Subject"))
-        label->SetSubject(value);
+        label->SetSubject(DecodeLineText(value));
     else if (Starts(key, "Email"))
-        label->SetEmail(value);
+        label->SetEmail(DecodeLineText(value));
     else if (Starts(key, "ShowSubject"))
         label->ShowSubject = ToBool(value);
     else if (Starts(key, "ShowEmail"))

@@ -3,7 +3,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/plan_file_lines.h"
-#include "document/profiles/profil_types.h"
+#include "document/plan/plan_file_values.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 
@@ -46,7 +46,7 @@ int TKX_BookMark::WriteCommonKeys(TKX_TextFile &file) const
     file.WriteLine(QStringLiteral("Type=") + QString::number(Type));
     file.WriteLine(QStringLiteral("Color=") + QString::number(m_color));
     file.WriteLine(QStringLiteral("OrderOfPaint=") + QString::number(int(OrderOfPaint)));
-    file.WriteLine(QStringLiteral("Name=") + OneLineText(m_name));
+    file.WriteLine(QStringLiteral("Name=") + EncodeLineText(m_name));
     for (const QString &line : ExtraLines)
         file.WriteLine(line);
     return file.IoResult();
@@ -61,7 +61,7 @@ void TKX_BookMark::ReadCommonKey(const QString &key, const QString &value)
     else if (KeyStartsWith(key, QStringLiteral("ORDEROFPAINT")))
         OrderOfPaint = PaintOrderFromText(value);
     else if (KeyStartsWith(key, QStringLiteral("NAME")))
-        SetName(value);
+        SetName(DecodeLineText(value));
     else
         AddExtraLine(key + QLatin1Char('=') + value);
 }

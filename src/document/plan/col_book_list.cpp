@@ -4,6 +4,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/plan_file_lines.h"
+#include "document/plan/plan_file_values.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -253,13 +254,14 @@ int TKX_ColBookMark::WriteSection(TKX_TextFile &file, int index) const
 void TKX_ColBookMark::ReadKey(const QString &key, const QString &value, const QString &dateFormat)
 {
     // The text form follows the number and decides; a text that is no date leaves the number's.
+    // The number is rounded to the millisecond, so that a time comes back as it was written.
     if (KeyStartsWith(key, QStringLiteral("DTDATEFROM"))) {
-        SetDateFrom(StrToFloatSafe(value));
+        SetDateFrom(RoundToMillisecond(StrToFloatSafe(value)));
     } else if (KeyStartsWith(key, QStringLiteral("DATEFROM"))) {
         if (const std::optional<TDateTime> date = TryParseDateTime(value, dateFormat))
             SetDateFrom(*date);
     } else if (KeyStartsWith(key, QStringLiteral("DTDATETO"))) {
-        SetDateTo(StrToFloatSafe(value));
+        SetDateTo(RoundToMillisecond(StrToFloatSafe(value)));
     } else if (KeyStartsWith(key, QStringLiteral("DATETO"))) {
         if (const std::optional<TDateTime> date = TryParseDateTime(value, dateFormat))
             SetDateTo(*date);

@@ -401,7 +401,7 @@ void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) c
     Line(out, "Version", m_writing20 ? QStringView(u"2.0") : QStringView(u"3.0"));
     Line(out, "Computer", OneLineText(m_document.ComputerName));
     if (!m_document.PasswordText.isEmpty())
-        Line(out, "Passwort", ScramblePassword(m_document.PasswordText));
+        Line(out, "Passwort", ScramblePassword(PasswordInUpperCase(m_document.PasswordText)));
     out.EndLine();
 }
 

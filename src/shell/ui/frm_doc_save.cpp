@@ -2,6 +2,7 @@
 
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
+#include "foundation/password_scrambler.h"
 #include "foundation/prompt.h"
 #include "shell/ui/dialog_parts.h"
 
@@ -108,5 +109,6 @@ bool TfrmDocSave::AskPlanPassword(const QString &planPassword, QWidget *parent)
 {
     TfrmDocSave dialog(planPassword, parent);
     dialog.SetPasswordMode(true);
-    return dialog.exec() == QDialog::Accepted && dialog.GetPassword() == planPassword;
+    // The plan file keeps the password in upper case, so the letter case the user types is free.
+    return dialog.exec() == QDialog::Accepted && PasswordsMatch(dialog.GetPassword(), planPassword);
 }

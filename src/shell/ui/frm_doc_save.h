@@ -37,7 +37,7 @@ public:
     // none) and the plan's change notification runs. True on Ok.
     static bool ProtectPlan(TKX_BarDocument &document, QWidget *parent = nullptr);
     // Open mode for a protected plan: true only when the user confirmed the plan's password,
-    // compared with its letter case.
+    // compared without regard to letter case.
     static bool AskPlanPassword(const QString &planPassword, QWidget *parent = nullptr);
 
     // Escape and Abbrechen empty the field and change nothing.

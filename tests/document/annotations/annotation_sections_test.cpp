@@ -1,5 +1,7 @@
 #include "annotation_fixture.h"
 
+#include "document/support/line_text_cases.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/rtf_reader.h"
 
 namespace
@@ -108,6 +110,48 @@ TEST_F(AnnotationSectionsTest, LabelCaptionsKeepLineBreaksAndBars)
         EXPECT_EQ(plain.trimmed(), c.plain) << stored.toStdString();
     }
     EXPECT_EQ(TKX_AnnotationSections::EncodeCaption(QStringLiteral("x\ny")), QStringLiteral("x|y"));
+}
+
+TEST_F(AnnotationSectionsTest, ShapeCaptionsAndLabelHeaderLinesSurviveTheFile)
+{
+    for (const QString &text : LineTextCases()) {
+        SCOPED_TRACE(text.toStdString());
+        Shapes().Clear();
+        Labels().Clear();
+        Shapes().AddShape(text, 3, 7, Day(3, 4), Day(3, 15), true, bsSolid, 255);
+        TKX_Label *label = NewLabel(Day(3, 6), 2);
+        label->SetSubject(text);
+        label->SetEmail(QStringLiteral("bau@example.org") + text);
+        const QStringList lines = Written();
+        for (const QString &line : lines)
+            EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')));
+
+        ReadBackPlan other;
+        other.Read(lines);
+        ASSERT_EQ(other.Shapes().Count(), 1);
+        ASSERT_EQ(other.Labels().Count(), 1);
+        EXPECT_EQ(other.Shapes().GetItem(0)->Caption(), WithCrLfBreaks(text));
+        EXPECT_EQ(other.Labels().GetItem(0)->Subject(), WithCrLfBreaks(text));
+        EXPECT_EQ(other.Labels().GetItem(0)->Email(), QStringLiteral("bau@example.org") + WithCrLfBreaks(text));
+        EXPECT_EQ(other.Written(), lines);
+    }
+}
+
+TEST_F(AnnotationSectionsTest, DayNumbersWithoutADateTextComeBackToTheMillisecond)
+{
+    // Fifteen digits of 14:00 read a hair before it; without a date text the number stands.
+    const TDateTime two = Day(3, 4, 14, 0);
+    const QString stored = QStringLiteral("45355.5833333333");
+    ASSERT_LT(StrToFloatSafe(stored), two);
+    ReadBackPlan other;
+    other.Read({QStringLiteral("[Shape0]"), QStringLiteral("DTDateFrom=") + stored,
+                QStringLiteral("DTDateTo=") + stored, QStringLiteral("[Label0]"),
+                QStringLiteral("DTDateFrom=") + stored});
+    ASSERT_EQ(other.Shapes().Count(), 1);
+    ASSERT_EQ(other.Labels().Count(), 1);
+    EXPECT_EQ(other.Shapes().GetItem(0)->DateFrom(), two);
+    EXPECT_EQ(other.Shapes().GetItem(0)->DateTo(), two);
+    EXPECT_EQ(other.Labels().GetItem(0)->DateFrom, two);
 }
 
 TEST_F(AnnotationSectionsTest, LabelsAndLeaderLinesRoundTrip)

@@ -4,6 +4,7 @@
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/row_book_list.h"
 #include "document/support/fake_chart_host.h"
+#include "document/support/line_text_cases.h"
 #include "document/support/side_section_reader.h"
 #include "foundation/text_file.h"
 
@@ -264,6 +265,57 @@ TEST_F(BookmarkTest, DateSectionsRoundTripAndTheTextDateDecides)
     read(other.replace(QStringLiteral("DTDateFrom=45362"), QStringLiteral("DTDateFrom=45362,5"))
              .replace(QStringLiteral("DateFrom=11.03.2024"), QStringLiteral("DateFrom=12.03.2024")));
     EXPECT_EQ(Dates().GetItem(0)->DateFrom(), Day(3, 12));
+}
+
+TEST_F(BookmarkTest, NamesWithLineBreaksAndBarsSurviveTheFile)
+{
+    for (const QString &name : LineTextCases()) {
+        SCOPED_TRACE(name.toStdString());
+        Rows().Clear();
+        Dates().Clear();
+        ASSERT_TRUE(Rows().AddBookmark(name, 4, 6, 65280, false));
+        ASSERT_TRUE(Dates().AddBookmark(name, 65280, Day(3, 11), Day(3, 15), false));
+        const auto write = [this] {
+            return WrittenText([this](TKX_TextFile &file) {
+                EXPECT_EQ(Rows().WriteSection(file, 0), ioOk);
+                EXPECT_EQ(Dates().WriteSection(file, 0), ioOk);
+            });
+        };
+        const QString written = write();
+        // Every key keeps to its line: only the line ends of the file break it.
+        for (const QString &line : written.split(QStringLiteral("\r\n")))
+            EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')));
+
+        Rows().Clear();
+        Dates().Clear();
+        m_document.SetUpdating(true);
+        ReadSections(written, [this](const QString &section, const QString &key, const QString &value) {
+            if (section.startsWith(QLatin1String("[ROWBOOK")))
+                Rows().ReadKey(SectionNumber(0, section), key, value);
+            else
+                Dates().ReadKey(SectionNumber(0, section), key, value, QStringLiteral("dd.mm.yyyy"));
+        });
+        m_document.SetUpdating(false);
+        ASSERT_EQ(Rows().Count(), 1);
+        ASSERT_EQ(Dates().Count(), 1);
+        EXPECT_EQ(Rows().GetItem(0)->Name(), WithCrLfBreaks(name));
+        EXPECT_EQ(Dates().GetItem(0)->Name(), WithCrLfBreaks(name));
+        EXPECT_EQ(write(), written);
+    }
+}
+
+TEST_F(BookmarkTest, ADayNumberWithoutADateTextComesBackToTheMillisecond)
+{
+    // Fifteen digits of 14:00 read a hair before it; without a date text the number stands.
+    m_document.SetUpdating(true);
+    ReadSections(QStringLiteral("[ColBook0]\r\nDTDateFrom=45362.5833333333\r\nDTDateTo=45366.5833333333\r\n"),
+                 [this](const QString &section, const QString &key, const QString &value) {
+                     Dates().ReadKey(SectionNumber(0, section), key, value, QStringLiteral("dd.mm.yyyy"));
+                 });
+    m_document.SetUpdating(false);
+    ASSERT_EQ(Dates().Count(), 1);
+    EXPECT_EQ(Dates().GetItem(0)->DateFrom(), Day(3, 11, 14, 0));
+    EXPECT_EQ(Dates().GetItem(0)->DateTo(), Day(3, 15, 14, 0));
 }
 
 } // namespace

@@ -286,9 +286,10 @@ TEST_F(PlanStorageTest, ReadOnlyRules)
         asked = password;
         valid = false;
     };
+    // The file keeps the password in upper case, scrambled: no letter of it stands in clear.
+    EXPECT_TRUE(testsupport::readFileBytes(Path("pw.kvd")).contains("\r\nPasswort=3R+_+9\r\n"));
     ASSERT_EQ(guarded->LoadFromFile(Path("pw.kvd")), lrLoaded);
-    // The password keeps its letter case: it is compared exactly.
-    EXPECT_EQ(asked, QStringLiteral("geheim"));
+    EXPECT_EQ(asked, QStringLiteral("GEHEIM"));
     EXPECT_TRUE(guarded->IsReadOnly());
 
     m_document.PasswordText.clear();

@@ -106,17 +106,20 @@ TEST_F(PasswordDialogTest, ProtectingAPlanSetsItsPasswordAsAChange)
     EXPECT_EQ(document.ChangeCount(), 1);
 }
 
-TEST_F(PasswordDialogTest, OpenModeAcceptsOnlyTheExactPassword)
+TEST_F(PasswordDialogTest, OpenModeAcceptsThePasswordInAnyLetterCase)
 {
     const struct {
+        QString planPassword;
         QString typed;
         bool ok;
         bool valid;
     } cases[] = {
-        {QStringLiteral("Bau2024"), true, true},
-        {QStringLiteral("bau2024"), true, false},
-        {QStringLiteral("Bau202"), true, false},
-        {QStringLiteral("Bau2024"), false, false},
+        // Plans keep their password in upper case; earlier ones kept it as typed.
+        {QStringLiteral("BAU2024"), QStringLiteral("Bau2024"), true, true},
+        {QStringLiteral("BAU2024"), QStringLiteral("bau2024"), true, true},
+        {QStringLiteral("Bau2024"), QStringLiteral("BAU2024"), true, true},
+        {QStringLiteral("BAU2024"), QStringLiteral("Bau202"), true, false},
+        {QStringLiteral("BAU2024"), QStringLiteral("Bau2024"), false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -129,7 +132,7 @@ TEST_F(PasswordDialogTest, OpenModeAcceptsOnlyTheExactPassword)
             EXPECT_EQ(d.focusWidget(), d.PasswordEdit());
             Answer(d, typed, ok ? d.OkButton() : d.CancelButton());
         });
-        EXPECT_EQ(TfrmDocSave::AskPlanPassword(QStringLiteral("Bau2024")), c.valid);
+        EXPECT_EQ(TfrmDocSave::AskPlanPassword(c.planPassword), c.valid);
     }
 }
 

@@ -244,7 +244,7 @@ TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrent
         ASSERT_TRUE(Enabled(step));
         Action(step)->trigger();
         ASSERT_NE(MainBar(window, 4), before) << "the bars were read anew";
-        EXPECT_EQ(marks(), shown);
+        EXPECT_EQ(marks().toStdString(), shown.toStdString());
         EXPECT_EQ(chart.ChosenGridRows(), std::set<int>{currentRow});
         EXPECT_TRUE(chart.Table().IsFixedCellSelected(currentRow));
         EXPECT_FALSE(chart.Table().IsFixedCellSelected(chart.GridRowOf(1, 0)));

@@ -20,6 +20,7 @@
 #include "document/plan/rich_edit.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "document/styles/filter_file_list.h"
 #include "document/styles/legend_list.h"
 #include "document/styles/style_list.h"
@@ -79,6 +80,19 @@ void UntieBookMarks(const TKX_CalendarLayerItems &layers,
                 row->BookMark = nullptr;
         }
     }
+}
+
+// Whether the profile was read from the file a caller names, by a path or by a name alone (looked
+// for in the profile's folder). The profile keeps the name it was found under, without folder.
+bool IsFileOfProfile(const TKX_ProfilDef &profile, const QString &fileName)
+{
+    const QString current = profile.GetFullFileName();
+    if (current.isEmpty() || fileName.isEmpty())
+        return false;
+    const QString path = NormalizeStoredPath(fileName);
+    const QString named = FindExistingFile(path == StoredFileName(path) ? profile.Folder() + path : path);
+    const QString read = QFileInfo(current).canonicalFilePath();
+    return !named.isEmpty() && !read.isEmpty() && QFileInfo(named).canonicalFilePath() == read;
 }
 
 } // namespace
@@ -815,11 +829,23 @@ void TKX_BarDocument::SetCalendarFile(const QString &fileName)
 
 void TKX_BarDocument::LoadProfile(const QString &fileName)
 {
-    if (fileName == m_profile->FileName() && m_profile->Count() > 0)
+    if (m_profile->Count() > 0 && IsFileOfProfile(*m_profile, fileName))
         return;
+    // The columns the user folded stay folded where the profile read has them: a fold belongs
+    // to the plan, not to the profile file, so it counts no change of the profile.
+    QStringList folded;
+    for (int i = 0; i < m_profile->Count(); ++i)
+        if (!m_profile->GetField(i)->Expanded())
+            folded << m_profile->GetField(i)->IntName();
     m_profile->SetFileName(fileName);
     m_profile->LoadFromFile();
     ProfileName = m_profile->ProfilName();
+    const bool wasUpdating = m_profile->IsUpdating();
+    m_profile->SetUpdating(true);
+    for (const QString &name : folded)
+        if (TKX_ProfilField *column = m_profile->FindByIntName(name))
+            column->SetExpanded(false);
+    m_profile->SetUpdating(wasUpdating);
 }
 
 void TKX_BarDocument::SetPlanHeader(TKX_PlanHeader *header)

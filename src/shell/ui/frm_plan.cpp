@@ -452,6 +452,13 @@ void TfrmPlan::SetUpUsableWindow()
     table.RefreshFieldCells();
     table.AutoSizeColumns();
     bcalPlan->UpdateScrollBars();
+    if (!m_createdFromHeader) {
+        // A plan read from its file opens at the earliest bar of its working layer and at the
+        // table's first row.
+        if (TKX_CalendarLayer *working = document.Layers().GetItem(0))
+            bcalPlan->ScrollToBar(working->Bars().GetEarliestBar());
+        table.SetTableTopRow(1);
+    }
     m_commands->FillFilterMenu();
     // The bar table is filled when a tool window asks for it: a picture drawn, the activity text
     // read as rich text and a record per bar cost a large plan a good part of its opening.

@@ -446,9 +446,7 @@ void TKX_MainActions::ConnectEffects()
             document.Redo();
         else
             document.Undo();
-        plan.Chart().SetPopupBar(nullptr);
-        plan.Chart().UpdateScrollBars();
-        plan.Chart().Invalidate();
+        plan.Chart().ShowPlanReadAgain();
         UpdateMainActions();
     };
     onPlan("acEditUndo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, false); });

@@ -385,6 +385,10 @@ public:
     // Snapshot for the dialogs that edit the live plan.
     void SaveSnapshot();
     void RestoreSnapshot();
+    // After the plan was read again (Undo, Redo): the bar under the pointer is forgotten, the
+    // critical chain and the longest ways are marked again when they are shown, the table's
+    // current row is the one chosen row, and the chart takes the focus.
+    void ShowPlanReadAgain();
     void MarkSnapshotStale();
     TKX_BarSnapshot &Snapshot() { return m_snapshot; }
 
@@ -416,6 +420,8 @@ private:
     // After a command that changed the rows: critical chain and longest ways when on, the
     // groupings, the rows, the bookmark and shape lists.
     void RefreshTail();
+    // The critical chain and the longest ways of the active layer marked when they are shown.
+    void MarkShownChains();
     void ScrollToFirstVisibleDay(TDateTime target);
     TDateTime FirstVisibleDate() const;
     void StartJoin(TKX_ChartEditMode mode);

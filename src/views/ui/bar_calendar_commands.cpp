@@ -171,16 +171,36 @@ void TKX_BarCalendar::RefreshTail()
 {
     if (!m_document)
         return;
-    if (CriticalChainOn)
-        MarkCriticalChain(true);
-    if (TKX_CalendarLayer *active = m_document->GetActiveLayer()) {
-        if (LongestWaysOn)
-            TKX_CriticalChain(*active).MarkLongestWays(true);
-    }
+    MarkShownChains();
     m_document->UpdateUnterGrouping();
     m_document->UpdateSiGeGrouping();
     Table().UpdateGridRows();
     m_document->NotifyBookAndShapeLists();
+}
+
+void TKX_BarCalendar::MarkShownChains()
+{
+    if (CriticalChainOn)
+        MarkCriticalChain(true);
+    if (TKX_CalendarLayer *active = m_document ? m_document->GetActiveLayer() : nullptr) {
+        if (LongestWaysOn)
+            TKX_CriticalChain(*active).MarkLongestWays(true);
+    }
+}
+
+void TKX_BarCalendar::ShowPlanReadAgain()
+{
+    // The bars were read anew: the one under the pointer is gone, and so are the marks.
+    SetPopupBar(nullptr);
+    if (!m_document)
+        return;
+    MarkShownChains();
+    // The row chosen before stands for another row now: the current row is the one chosen.
+    Table().ClearGridSelection(-1, -1);
+    ChooseCurrentGridRow();
+    UpdateScrollBars();
+    Invalidate();
+    m_paintBox->setFocus();
 }
 
 void TKX_BarCalendar::MarkCriticalChain(bool on)

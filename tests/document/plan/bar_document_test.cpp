@@ -8,6 +8,8 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/row_book_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/support/fake_chart_host.h"
 #include "foundation/clock.h"
@@ -28,6 +30,28 @@ TKX_BarNode *PlaceBar(TKX_CalendarLayer &layer, int row)
     bar->Row = row;
     layer.GetRow(row)->AddBar(bar);
     return bar;
+}
+
+// Writes the profile file name into the folder (with a delimiter) with columns "Spalte1" to
+// "Spalte<columns>".
+bool WriteProfile(const QString &folder, const QString &name, int columns)
+{
+    TKX_ProfilDef profile;
+    profile.SetFolder(folder);
+    profile.SetFileName(name);
+    profile.SetProfilName(name);
+    for (int i = 1; i <= columns; ++i)
+        profile.AddField({.Name = QStringLiteral("Feld%1").arg(i), .Position = -1, .Length = 10});
+    return profile.SaveToFile();
+}
+
+// The columns in list order: "+" expanded, "-" folded.
+QString Folds(const TKX_ProfilDef &profile)
+{
+    QString text;
+    for (int i = 0; i < profile.Count(); ++i)
+        text += profile.GetField(i)->Expanded() ? QLatin1Char('+') : QLatin1Char('-');
+    return text;
 }
 
 } // namespace
@@ -630,4 +654,65 @@ TEST(BarDocument, GridRowOfFollowsOneRuleForEveryLayer)
         EXPECT_EQ(document.GridRowOf(r, 0), 2 * (r - 1)) << r;
     EXPECT_EQ(document.GridRowOf(5, 1), 9);
     EXPECT_EQ(document.GridRowOf(5, third), 10);
+}
+
+TEST(BarDocument, AnotherProfileFoldsTheFoldedColumnsItHasAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dir = folder.path() + QLatin1Char('/');
+    ASSERT_TRUE(WriteProfile(dir, QStringLiteral("P.KVF"), 3));
+    ASSERT_TRUE(WriteProfile(dir, QStringLiteral("Q.KVF"), 2));
+    TKX_BarDocument document;
+    document.SetDataFolder(folder.path());
+    document.LoadProfile(QStringLiteral("P.KVF"));
+    TKX_ProfilDef &profile = document.Profile();
+    ASSERT_EQ(Folds(profile), QStringLiteral("+++"));
+    for (const char *name : {"Spalte2", "Spalte3"})
+        profile.FindByIntName(QLatin1String(name))->SetExpanded(false);
+
+    document.LoadProfile(dir + QStringLiteral("Q.KVF"));
+    EXPECT_EQ(document.ProfileName, QStringLiteral("Q.KVF"));
+    EXPECT_EQ(Folds(profile), QStringLiteral("+-"));
+    EXPECT_FALSE(profile.IsModified()) << "a fold is the plan's, not a change of the profile file";
+
+    // Spalte3 was not in Q: nothing noted it.
+    document.LoadProfile(QStringLiteral("P.KVF"));
+    EXPECT_EQ(document.ProfileName, QStringLiteral("P.KVF"));
+    EXPECT_EQ(Folds(profile), QStringLiteral("+-+"));
+}
+
+TEST(BarDocument, TheSameProfileFileIsNotReadAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dir = folder.path() + QLatin1Char('/');
+    ASSERT_TRUE(WriteProfile(dir, QStringLiteral("P.KVF"), 3));
+    TKX_BarDocument document;
+    document.SetDataFolder(folder.path());
+    // The plan reader names the file by its path, the plan header by its name.
+    document.LoadProfile(dir + QStringLiteral("P.KVF"));
+    TKX_ProfilDef &profile = document.Profile();
+    ASSERT_EQ(profile.Count(), 3);
+    TKX_ProfilField *column = profile.FindByIntName(QStringLiteral("Spalte2"));
+    column->SetVisible(false);
+    column->SetExpanded(false);
+    for (const QString &name :
+         {dir + QStringLiteral("P.KVF"), QStringLiteral("P.KVF"), QStringLiteral("p.kvf")}) {
+        document.LoadProfile(name);
+        EXPECT_EQ(profile.FindByIntName(QStringLiteral("Spalte2")), column) << name.toStdString();
+        EXPECT_FALSE(column->Visible()) << name.toStdString();
+        EXPECT_EQ(Folds(profile), QStringLiteral("+-+")) << name.toStdString();
+    }
+
+    // A profile without columns is read again, and so is another file of the same name.
+    profile.ClearFields();
+    document.LoadProfile(QStringLiteral("P.KVF"));
+    EXPECT_EQ(profile.Count(), 3);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(WriteProfile(elsewhere.path() + QLatin1Char('/'), QStringLiteral("P.KVF"), 2));
+    profile.FindByIntName(QStringLiteral("Spalte1"))->SetVisible(false);
+    document.LoadProfile(elsewhere.path() + QStringLiteral("/P.KVF"));
+    EXPECT_TRUE(profile.FindByIntName(QStringLiteral("Spalte1"))->Visible()) << "read again";
 }

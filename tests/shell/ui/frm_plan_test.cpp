@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_file.h"
 #include "calendar/date_ruler_model.h"
+#include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/calendar_layer.h"
@@ -9,6 +10,7 @@
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/plan_lock_file.h"
+#include "document/plan/plan_storage.h"
 #include "document/profiles/formular_def.h"
 #include "document/profiles/formular_list.h"
 #include "document/profiles/printed_field.h"
@@ -169,6 +171,47 @@ TEST_F(PlanWindowTest, TheNewPlanDialogsHeaderMakesThePlan)
         << document.Profile().FileName().toStdString();
     EXPECT_TRUE(window->SettingProfile().FullFileName().endsWith(QStringLiteral("BRENT.SET")));
     EXPECT_EQ(window->TitleEdit()->text(), QStringLiteral("Rohbau Haus B"));
+}
+
+TEST_F(PlanWindowTest, AReadPlanOpensAtTheEarliestBarOfTheWorkingLayer)
+{
+    // The earliest bar of the working layer is not its first; a bar of another layer lies earlier.
+    auto fill = [](TKX_BarDocument &made) {
+        AddWeeklyBars(made, EncodeDate(2024, 6, 3));
+        made.SetUpdating(true);
+        TKX_BarNode *earliest = made.Layers().GetItem(0)->Bars().AddBar();
+        earliest->SetRow(6);
+        earliest->Duration = 2;
+        earliest->SetStartDate(EncodeDate(2024, 5, 13));
+        const int layer = made.Layers().AddLayer(
+            {.Caption = QStringLiteral("Haupt"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
+        TKX_BarNode *other = made.Layers().GetItem(layer)->Bars().AddBar();
+        other->SetRow(1);
+        other->Duration = 2;
+        other->SetStartDate(EncodeDate(2024, 4, 2));
+        made.SetUpdating(false);
+    };
+    TfrmHaupt &main = Start();
+    TfrmPlan *window = OpenMadePlan(main, QDate(2024, 3, 1), QDate(2024, 12, 31),
+                                    m_plans + QStringLiteral("/spaet.kvd"), fill);
+    ASSERT_NE(window, nullptr);
+    Settle();
+    TKX_BarDocument &document = window->BarDocument();
+    ASSERT_EQ(document.Layers().Count(), 3);
+    ASSERT_EQ(document.Layers().GetItem(2)->Bars().Count(), 1);
+    const TKX_DayList &days = *document.DayList();
+    const int left = window->Chart().HorizontalScrollPosition();
+    const int barX = days.DateToPixel(false, EncodeDate(2024, 5, 13)) - left;
+    EXPECT_GT(barX, 0) << "the earliest bar stands in view";
+    EXPECT_LT(barX, 100) << "near the chart's left edge";
+    EXPECT_LT(days.DateToPixel(false, EncodeDate(2024, 4, 2)), left)
+        << "the other layer's bar does not count";
+    EXPECT_EQ(window->Table().TopRow(), 1);
+
+    // A new plan stays at its start.
+    main.acFileNew->trigger();
+    ASSERT_NE(main.CurrentPlanForm(), window);
+    EXPECT_LE(main.CurrentPlanForm()->Chart().HorizontalScrollPosition(), 1);
 }
 
 TEST_F(PlanWindowTest, SavingAsVersion3And2RoundTrips)

@@ -18,6 +18,8 @@
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/critical_chain.h"
+#include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "platform/clipboard_port.h"
@@ -27,6 +29,7 @@
 #include "shell/ui/frm_user_address.h"
 #include "shell/ui/main_actions.h"
 #include "shell/ui/plan_window_commands.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
 #include <QAction>
@@ -39,6 +42,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -55,25 +59,18 @@ class MainActionsOnPlanTest : public PlanWindowFixture
 protected:
     // Starts the program and opens a plan of five bars "A" to "E" in rows 1 to 5, a week apart
     // from Monday 3 June 2024 (no holiday in their way), three days each: made with the new-plan road, saved
-    // and opened again as a user opens a plan.
-    TfrmPlan &OpenSmallPlan()
+    // and opened again as a user opens a plan. More can be added to the plan before it is saved.
+    TfrmPlan &OpenSmallPlan(const std::function<void(TKX_BarDocument &)> &addMore = {})
     {
         TfrmHaupt &main = m_window ? *m_window : Start();
-        AnswerNewPlan(main, QDate(2024, 3, 1), QDate(2024, 12, 31));
-        main.acFileNew->trigger();
-        TfrmPlan *created = main.CurrentPlanForm();
-        EXPECT_NE(created, nullptr);
-        TKX_BarDocument &document = created->BarDocument();
-        AddWeeklyBars(document, Day(6, 3));
-        const QString file = m_plans + QStringLiteral("/klein.kvd");
-        EXPECT_EQ(document.SaveToFile(file), TKX_SaveResult::Saved);
-        const int others = WindowCount() - 1;
-        SubWindow(*created)->close();
-        Settle();
-        main.OpenDocumentFile(file);
-        TfrmPlan *window = main.CurrentPlanForm();
+        auto fill = [&addMore](TKX_BarDocument &document) {
+            AddWeeklyBars(document, Day(6, 3));
+            if (addMore)
+                addMore(document);
+        };
+        TfrmPlan *window = OpenMadePlan(main, QDate(2024, 3, 1), QDate(2024, 12, 31),
+                                        m_plans + QStringLiteral("/klein.kvd"), fill);
         EXPECT_NE(window, nullptr);
-        EXPECT_EQ(WindowCount(), others + 1);
         // The window's date and colour dialogs answer as a user would.
         window->PlanCommands().AskNewDate = [](TDateTime given, TDateTime &newDate) {
             newDate = given + 7;
@@ -198,6 +195,68 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
         ClearSelection(window);
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrentRowAndFocusTheChart)
+{
+    // E becomes a fixed milestone right after D: D lies on its critical chain and longest way.
+    TfrmPlan &window = OpenSmallPlan([](TKX_BarDocument &document) {
+        TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+        TKX_BarNode *d = layer.GetRow(4)->GetMainBar();
+        TKX_BarNode *e = layer.GetRow(5)->GetMainBar();
+        e->SetBarStyle(bkMilestone);
+        e->FixedMilestone = true;
+        e->SetStartDate(Day(6, 27));
+        ASSERT_NE(TKX_LinkNode::Create(d, e, ltEndStart, 0, true), nullptr);
+    });
+    TKX_BarCalendar &chart = window.Chart();
+    TKX_CalendarLayer &layer = *window.BarDocument().Layers().GetItem(0);
+    // Rows 1 to 5: "c" on the critical chain, "w" on a longest way, "-" neither.
+    auto marks = [&window] {
+        QStringList rows;
+        for (int row = 1; row <= 5; ++row) {
+            const TKX_BarNode *bar = MainBar(window, row);
+            const QString text =
+                QLatin1String(bar->CriticalMark ? "c" : "") + QLatin1String(bar->WayMark ? "w" : "");
+            rows << (text.isEmpty() ? QStringLiteral("-") : text);
+        }
+        return rows.join(QLatin1Char(' '));
+    };
+    Action("acViewShowCriticalPath")->trigger();
+    ASSERT_TRUE(chart.CriticalChainOn);
+    chart.MarkLongestWays(true);
+    TKX_CriticalChain(layer).MarkLongestWays(true);
+    const QString shown = marks();
+    ASSERT_TRUE(shown.contains(QLatin1Char('c')) && shown.contains(QLatin1Char('w'))) << shown.toStdString();
+
+    const int currentRow = chart.GridRowOf(3, 0);
+    for (const char *step : {"acEditUndo", "acEditRedo"}) {
+        SCOPED_TRACE(step);
+        if (QByteArray(step) == "acEditUndo") {
+            MainBar(window, 2)->SetSelected(true);
+            Action("acAddColBarnode")->trigger();
+        }
+        chart.Table().SetTableCurrentRow(currentRow);
+        Choose(window, {1, 2});
+        window.Table().setFocus();
+        chart.SetHoverBar(MainBar(window, 3));
+        const TKX_BarNode *before = MainBar(window, 4);
+        ASSERT_TRUE(Enabled(step));
+        Action(step)->trigger();
+        ASSERT_NE(MainBar(window, 4), before) << "the bars were read anew";
+        EXPECT_EQ(marks().toStdString(), shown.toStdString());
+        EXPECT_EQ(chart.ChosenGridRows(), std::set<int>{currentRow});
+        EXPECT_TRUE(chart.Table().IsFixedCellSelected(currentRow));
+        EXPECT_FALSE(chart.Table().IsFixedCellSelected(chart.GridRowOf(1, 0)));
+        EXPECT_EQ(chart.HoverBar(), nullptr);
+        EXPECT_EQ(window.focusWidget(), chart.PaintBox());
+    }
+
+    // Marks that are not shown are not made.
+    Action("acViewShowCriticalPath")->trigger();
+    chart.MarkLongestWays(false);
+    Action("acEditUndo")->trigger();
+    EXPECT_EQ(marks(), QStringLiteral("- - - - -"));
 }
 
 TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)

@@ -8,6 +8,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
+#include "document/plan/plan_storage.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 #include "shell/program_state.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,27 @@ protected:
             header.SetSettingFile(QStringLiteral("BRENT.SET"));
             return true;
         };
+    }
+
+    // A plan from start to end made with the new-plan road and filled by fill, saved as file,
+    // closed and opened again as a user opens a plan; the window that shows it.
+    TfrmPlan *OpenMadePlan(TfrmHaupt &main, const QDate &start, const QDate &end, const QString &file,
+                           const std::function<void(TKX_BarDocument &)> &fill)
+    {
+        AnswerNewPlan(main, start, end);
+        main.acFileNew->trigger();
+        TfrmPlan *created = main.CurrentPlanForm();
+        EXPECT_NE(created, nullptr);
+        if (!created)
+            return nullptr;
+        fill(created->BarDocument());
+        EXPECT_EQ(created->BarDocument().SaveToFile(file), TKX_SaveResult::Saved);
+        const int others = WindowCount() - 1;
+        qobject_cast<QMdiSubWindow *>(created->parentWidget())->close();
+        Settle();
+        main.OpenDocumentFile(file);
+        EXPECT_EQ(WindowCount(), others + 1);
+        return main.CurrentPlanForm();
     }
 
 public:

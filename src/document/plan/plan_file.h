@@ -48,6 +48,14 @@ public:
     TKX_PlanFile &operator=(const TKX_PlanFile &) = delete;
 
     static constexpr const char *kPlanType = "Brentwick Korvina";
+    // The questions whether the project frame is to take in a bar's start or end that lies
+    // outside it (a plan read, a paste).
+    static constexpr const char *kAskFrameStart =
+        "Das Startdatum eines Vorgangs liegt außerhalb des momentanen "
+        "Projektrahmens !!!\r\nSoll der Projektrahmen angepaßt werden ?";
+    static constexpr const char *kAskFrameEnd =
+        "Das Endedatum eines Vorgangs liegt außerhalb des momentanen "
+        "Projektrahmens !!!\r\nSoll der Projektrahmen angepaßt werden ?";
 
     // ---- writing ----------------------------------------------------------------------------
     // The whole plan as the lines of a file of the given [System] type: version 3.0, or 2.0 when

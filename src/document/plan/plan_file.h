@@ -178,7 +178,13 @@ private:
     void FinishReading();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
-    void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
+    // A bar date outside the project frame: loading error 8 (start) or 9 (end), then, when ask
+    // is set and the document asks it, the frame question. Yes, or no question: the frame grows
+    // to take the date in. No: the bar is freed (FreeRefusedBar); answers false then.
+    bool CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask = true);
+    // Frees the bar the current bar section reads into, with what the read keeps of it; the rest
+    // of the section is passed over.
+    void FreeRefusedBar(TKX_BarNode &bar);
     // What the bar keys do beyond storing their value; on a worker what they do to a bar made
     // apart, or left to the reading thread.
     void FoldRowOf(const TKX_BarNode &bar) const;

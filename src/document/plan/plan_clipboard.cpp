@@ -37,10 +37,6 @@ namespace
 
 const char *const kWrongFormat = "Falsches Clipboard Dateiformat !!!";
 const char *const kSaveFailed = "Fehler beim Speichern der Datei %1 !\r\n%2";
-const char *const kAskFrameStart = "Das Startdatum eines Vorgangs liegt außerhalb des momentanen Projektrahmens "
-                                   "!!!\r\nSoll der Projektrahmen angepaßt werden ?";
-const char *const kAskFrameEnd = "Das Endedatum eines Vorgangs liegt außerhalb des momentanen Projektrahmens "
-                                 "!!!\r\nSoll der Projektrahmen angepaßt werden ?";
 const char *const kAskProfile = "Plan-Profil der Zwischenablage-Daten ist unterschiedlichdes aktuellen Plan Profils "
                                 "!\r\n\r\nWenn Sie die Daten trotzdem einfügen kann es zu Datenverlust kommen "
                                 "!\r\nDaten einfügen ?";
@@ -408,13 +404,15 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
         copiedEnd.reset();
     bool frameChanged = false;
     if (copiedStart && *copiedStart > 0 && frameStart > 0 && std::floor(*copiedStart) < std::floor(frameStart)) {
-        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kAskFrameStart), pbYes | pbNo, prYes) != prYes)
+        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(TKX_PlanFile::kAskFrameStart), pbYes | pbNo,
+                                prYes) != prYes)
             return false;
         frameStart = FirstDayOfMonth(*copiedStart);
         frameChanged = true;
     }
     if (copiedEnd && frameEnd > 0 && std::floor(*copiedEnd) > std::floor(frameEnd)) {
-        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kAskFrameEnd), pbYes | pbNo, prYes) != prYes)
+        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(TKX_PlanFile::kAskFrameEnd), pbYes | pbNo,
+                                prYes) != prYes)
             return false;
         frameEnd = LastDayOfMonth(*copiedEnd);
         frameChanged = true;

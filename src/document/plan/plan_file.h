@@ -48,6 +48,14 @@ public:
     TKX_PlanFile &operator=(const TKX_PlanFile &) = delete;
 
     static constexpr const char *kPlanType = "Brentwick Korvina";
+    // The questions whether the project frame is to take in a bar's start or end that lies
+    // outside it (a plan read, a paste).
+    static constexpr const char *kAskFrameStart =
+        "Das Startdatum eines Vorgangs liegt außerhalb des momentanen "
+        "Projektrahmens !!!\r\nSoll der Projektrahmen angepaßt werden ?";
+    static constexpr const char *kAskFrameEnd =
+        "Das Endedatum eines Vorgangs liegt außerhalb des momentanen "
+        "Projektrahmens !!!\r\nSoll der Projektrahmen angepaßt werden ?";
 
     // ---- writing ----------------------------------------------------------------------------
     // The whole plan as the lines of a file of the given [System] type: version 3.0, or 2.0 when
@@ -170,7 +178,13 @@ private:
     void FinishReading();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
-    void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);
+    // A bar date outside the project frame: loading error 8 (start) or 9 (end), then, when ask
+    // is set and the document asks it, the frame question. Yes, or no question: the frame grows
+    // to take the date in. No: the bar is freed (FreeRefusedBar); answers false then.
+    bool CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask = true);
+    // Frees the bar the current bar section reads into, with what the read keeps of it; the rest
+    // of the section is passed over.
+    void FreeRefusedBar(TKX_BarNode &bar);
     // What the bar keys do beyond storing their value; on a worker what they do to a bar made
     // apart, or left to the reading thread.
     void FoldRowOf(const TKX_BarNode &bar) const;

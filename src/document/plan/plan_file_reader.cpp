@@ -37,6 +37,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
 #include "foundation/number_format.h"
+#include "foundation/prompt.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
 #include "foundation/text_line_stream.h"
@@ -736,23 +737,56 @@ bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end)
 
 } // namespace
 
-void TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row)
+bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask)
 {
     TKX_BarDocument &d = m_document;
     if (!OutsideFrame(date, d.ProjectStart(), d.ProjectEnd()))
-        return;
+        return true;
     const double day = std::floor(date);
     if (start)
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(row).arg(FormatDateLocal(date)), 8);
     else
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;ENDDATUM;ROW=%1;DATUMENDE=%2").arg(row).arg(FormatDateLocal(date)), 9);
-    // The frame grows to take the date in; the question to the user belongs to loading. Its
-    // days are built after the bars are read: a rebuild recalculates every bar, which would
-    // catch this one half read on the reading thread and whole when a worker read it.
+    // Nobody to ask (no window, a plan built from a template) takes the date in.
+    if (ask && d.FrameQuestion &&
+        CurrentPrompt().Ask(pkInformation, QString::fromUtf8(start ? kAskFrameStart : kAskFrameEnd),
+                            pbYes | pbNo, prYes) == prNo) {
+        FreeRefusedBar(bar);
+        return false;
+    }
+    // The frame grows to take the date in. Its days are built after the bars are read: a
+    // rebuild recalculates every bar, which would catch this one half read on the reading
+    // thread and whole when a worker read it.
     d.SetProjectStart(std::min(d.ProjectStart(), day));
     d.SetProjectEnd(std::max(d.ProjectEnd(), day));
     m_frameGrown = true;
-    Q_UNUSED(bar);
+    return true;
+}
+
+void TKX_PlanFile::FreeRefusedBar(TKX_BarNode &bar)
+{
+    // The workers read with the document's bars as they stand: they stop before one goes, and
+    // start again at the next bar section.
+    m_workers.reset();
+    // The dates parked for the layer's bars stand at their numbers: those after the bar move
+    // up with them.
+    const int layer = bar.GetLayerIndex();
+    const int index = bar.Index();
+    if (layer >= 0 && size_t(layer) < m_pending.size() && index >= 0) {
+        std::vector<PendingSlot> &entries = m_pending[size_t(layer)];
+        if (size_t(index) < entries.size())
+            entries.erase(entries.begin() + index);
+    }
+    m_pendingElsewhere.remove(&bar);
+    m_pendingBar = nullptr;
+    m_pendingOfBar = nullptr;
+    for (std::vector<RowRef> *refs : {&m_counterpartRows, &m_siGeParents, &m_unterlageParents})
+        std::erase_if(*refs, [&bar](const RowRef &ref) { return ref.bar == &bar; });
+    bar.Collection().DeleteBar(&bar);
+    m_bar = nullptr;
+    // What the section says further describes the bar refused: without a row it is passed
+    // over, and does not make a bar of its remaining keys.
+    m_itemRow = 0;
 }
 
 namespace
@@ -1111,12 +1145,20 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     }
     TKX_BarNode &bar = *m_bar;
     PendingDates &pending = PendingOf(bar);
-    // The frame is the document's: a worker leaves it to the reading thread.
+    // The frame is the document's: a worker leaves a date outside the frame it knows of to the
+    // reading thread, which may have widened the frame meanwhile (it only grows). A section
+    // whose date may be refused there is read there: the question is asked in the file's order.
+    // False: the bar was refused and freed.
     const auto checkFrame = [this, &bar, row](TDateTime date, bool start) {
-        if (m_apart)
-            RecordApart({ItemRecord::Frame, start, row, date});
-        else
-            CheckFrame(bar, date, start, row);
+        if (!m_apart)
+            return CheckFrame(bar, date, start, row);
+        if (OutsideFrame(date, m_frameStart, m_frameEnd)) {
+            if (m_document.FrameQuestion)
+                m_group->fallback = true;
+            else
+                RecordApart({ItemRecord::Frame, start, row, date});
+        }
+        return true;
     };
 
     ItemKey name = ItemKeyOf(folded);
@@ -1158,7 +1200,8 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             bar.StartDate = DayNumber(value);
             if (bar.Kind == bkUndated)
                 bar.Kind = bkStandard;
-            checkFrame(bar.StartDate, true);
+            if (!checkFrame(bar.StartDate, true))
+                return;
         } else if (pending.start != 0) {
             bar.StartDate = pending.start;
         } else {
@@ -1172,15 +1215,16 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             bar.StartDate = ParseDate(value);
             if (bar.StartDate == 0)
                 bar.Kind = bkUndated;
-            else
-                checkFrame(bar.StartDate, true);
+            else if (!checkFrame(bar.StartDate, true))
+                return;
         }
         pending.start = 0;
         break;
     case ItemKey::EndDays:
         if (!IsEmptyOrZero(value)) {
             bar.EndDate = DayNumber(value);
-            checkFrame(bar.EndDate, false);
+            if (!checkFrame(bar.EndDate, false))
+                return;
         } else if (pending.end != 0) {
             bar.EndDate = pending.end;
             if (bar.StartDate > bar.EndDate)
@@ -1198,8 +1242,8 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
             bar.Kind = bkUndated;
         } else if (DateOf(bar.EndDate) != DateOf(date)) {
             // The text form carries the day only: the end keeps its time of day.
-            if (bar.EndDate == 0)
-                checkFrame(date, false);
+            if (bar.EndDate == 0 && !checkFrame(date, false))
+                return;
             bar.EndDate = date + TimeOf(bar.EndDate);
         }
         if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
@@ -2525,7 +2569,9 @@ void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const 
 {
     switch (record.kind) {
     case ItemRecord::Frame:
-        CheckFrame(bar, record.value, record.flag, record.number);
+        // A worker records a date outside the frame only where the document does not ask about
+        // it: the bar stays.
+        CheckFrame(bar, record.value, record.flag, record.number, false);
         break;
     case ItemRecord::NextStart:
         bar.GetLayer()->NextStart = record.value;

@@ -284,7 +284,16 @@ TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOnlyInsideTheFrame)
         {"outside a frame an earlier bar widened", "3.0",
          "[Item1_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\nDTBalkenIstStart=45720\r\nDTBalkenIstEnde="
          "45740\r\n\r\n",
-         dates(45720, 45740)},
+         dates(45720, 45740), false},
+        // The bar that widens the frame is read by the reading thread (the frame question may
+        // refuse it); a worker reads the next one with the frame it started with.
+        {"outside a frame the bar before widened", "3.0",
+         "[Item1_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\n\r\n" +
+             Section(2, "DTBalkenIstStart=45720\r\nDTBalkenIstEnde=45740"),
+         [](const TKX_BarDocument &d) {
+             EXPECT_EQ(BarOf(d, 2).ActualStart, 45720);
+             EXPECT_EQ(BarOf(d, 2).ForecastEnd, 45740);
+         }},
         {"outside a frame a later bar widens", "3.0",
          Section(1, "DTBalkenIstStart=45720\r\nBalkenIstStart=05.01.2025") +
              "[Item2_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\n\r\n",

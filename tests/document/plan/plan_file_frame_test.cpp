@@ -1,11 +1,52 @@
+#include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
 #include "foundation/date_helpers.h"
 #include "foundation/number_format.h"
+#include "foundation/prompt.h"
 #include "plan_file_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 using namespace planfiletest;
+
+namespace
+{
+
+// The project frame and its days run from start to end.
+void ExpectFrame(const TKX_BarDocument &document, TDateTime start, TDateTime end)
+{
+    EXPECT_EQ(document.ProjectStart(), start);
+    EXPECT_EQ(document.ProjectEnd(), end);
+    const TKX_DayList &days = *document.DayList();
+    ASSERT_GT(days.Count(), 0);
+    EXPECT_EQ(days.GetDay(0)->Date, start);
+    EXPECT_EQ(days.GetDay(days.Count() - 1)->Date, end);
+}
+
+QString DateText(TDateTime day)
+{
+    return QDate(1899, 12, 30).addDays(qint64(day)).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A bar section as the program writes it: the dates as day numbers and as texts, the times of
+// day and the duration, each of which would make a bar of a row that has none.
+QString BarSection(int row, TDateTime start, TDateTime end)
+{
+    return QStringLiteral("[Item%1_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%2\r\nBalkenVom=%3\r\n"
+                          "DTBalkenBis=%4\r\nBalkenBis=%5\r\nDTBalkenTimeVom=%6\r\n"
+                          "DTBalkenTimeBis=%7\r\nBalkenKosten=12\r\n\r\n")
+        .arg(row)
+        .arg(start)
+        .arg(DateText(start))
+        .arg(end)
+        .arg(DateText(end))
+        .arg(FloatToStr(start + 8.0 / 24))
+        .arg(FloatToStr(end + 17.0 / 24));
+}
+
+} // namespace
 
 // A bar date outside the project frame is reported and widens the frame; the frame's days are
 // built once the bars are read, so that the bar reads the same whichever thread read it.
@@ -68,17 +109,92 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
                     errors << document->LoadingErrors().GetItem(i)->Text;
                 EXPECT_EQ(errors.join(QLatin1Char('\n')).toStdString(),
                           c.errors.join(QLatin1Char('\n')).toStdString());
-                EXPECT_EQ(document->ProjectStart(), c.frameStart);
-                EXPECT_EQ(document->ProjectEnd(), c.frameEnd);
-                const TKX_DayList &days = *document->DayList();
-                ASSERT_GT(days.Count(), 0);
-                EXPECT_EQ(days.GetDay(0)->Date, c.frameStart);
-                EXPECT_EQ(days.GetDay(days.Count() - 1)->Date, c.frameEnd);
+                ExpectFrame(*document, c.frameStart, c.frameEnd);
                 const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
                 EXPECT_EQ(bar.Kind, bkStandard);
                 EXPECT_DOUBLE_EQ(bar.StartDate, c.start + (times ? 8.0 / 24 : 0));
                 EXPECT_DOUBLE_EQ(bar.EndDate, c.end + 17.0 / 24);
             }
+        }
+    }
+}
+
+// A bar date outside the frame asks whether the frame is to take it in, after its loading
+// error: Yes (or nobody to answer) widens the frame, No frees that bar alone, the rest of its
+// section included, and the plan reads on. A document that does not ask widens the frame.
+TEST(PlanFileFrameTest, TheFrameQuestionWidensTheFrameOrFreesTheBar)
+{
+    const QString askStart = QString::fromUtf8(TKX_PlanFile::kAskFrameStart);
+    const QString askEnd = QString::fromUtf8(TKX_PlanFile::kAskFrameEnd);
+    const struct Case {
+        const char *what;
+        TDateTime start, end;
+        bool ask; // the document's frame question
+        std::vector<TKX_PromptResult> answers;
+        QStringList asked;
+        int errors; // loading errors 8 and 9
+        bool kept;  // row 2 keeps its bar
+        TDateTime frameStart, frameEnd;
+    } cases[] = {
+        {"inside", 45660, 45670, true, {prNo}, {}, 0, true, 45658, 45700},
+        {"start, yes", 45650, 45670, true, {prYes}, {askStart}, 1, true, 45650, 45700},
+        {"start, no", 45650, 45670, true, {prNo}, {askStart}, 1, false, 45658, 45700},
+        {"end, yes", 45690, 45720, true, {prYes}, {askEnd}, 1, true, 45658, 45720},
+        {"end, no", 45690, 45720, true, {prNo}, {askEnd}, 1, false, 45658, 45700},
+        {"start yes, end no", 45710, 45720, true, {prYes, prNo}, {askStart, askEnd}, 2, false, 45658, 45710},
+        {"nobody answers", 45650, 45720, true, {}, {askStart, askEnd}, 2, true, 45650, 45720},
+        {"not asked", 45650, 45720, false, {prNo}, {}, 2, true, 45650, 45720},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Row 2 between two bars inside the frame; row 3 follows row 1 and starts with row 2.
+        const QByteArray bytes =
+            (QStringLiteral("[System]\r\nVersion=3.0\r\n\r\n"
+                            "[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\nDTDatumVon=45658\r\n"
+                            "DTDatumBis=45700\r\nZeilenZehler=5\r\n\r\n") +
+             BarSection(1, 45659, 45661) + BarSection(2, c.start, c.end) + BarSection(3, 45695, 45697) +
+             QStringLiteral("[LinkTabelle]\r\nLinkVon0=1\r\nLinkNach0=3\r\nLinkWert0=0\r\nLinkTyp0=2\r\n"
+                            "LinkVon1=2\r\nLinkNach1=3\r\nLinkWert1=0\r\nLinkTyp1=0\r\n\r\n"))
+                .toLatin1();
+        for (const int workers : {-1, 2}) {
+            SCOPED_TRACE(workers);
+            auto document = NewDocument();
+            document->FrameQuestion = c.ask;
+            TKX_ScriptedPrompt prompt;
+            for (const TKX_PromptResult answer : c.answers)
+                prompt.Queue(answer);
+            {
+                TKX_PromptScope scope(&prompt);
+                TKX_PlanFile reader(*document);
+                reader.SetReadingThreads(workers, 0, 1);
+                reader.ReadPlanBytes(bytes);
+            }
+            QStringList asked;
+            for (const TKX_ScriptedPrompt::Entry &entry : prompt.Log()) {
+                EXPECT_EQ(entry.kind, pkInformation);
+                EXPECT_EQ(entry.buttons, pbYes | pbNo);
+                asked << entry.text;
+            }
+            EXPECT_EQ(asked, c.asked);
+            // Every date outside the frame is reported, also one refused.
+            EXPECT_EQ(document->LoadingErrors().Count(), c.errors);
+            ExpectFrame(*document, c.frameStart, c.frameEnd);
+
+            const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+            EXPECT_EQ(layer.Bars().Count(), c.kept ? 3 : 2);
+            EXPECT_EQ(layer.GetRow(2)->HasBars(), c.kept);
+            for (const int row : {1, 3}) {
+                const TKX_BarNode *bar = layer.GetRow(row)->GetMainBar();
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->Kind, bkStandard);
+                EXPECT_DOUBLE_EQ(bar->Costs, 12);
+            }
+            EXPECT_DOUBLE_EQ(layer.GetRow(3)->GetMainBar()->StartDate, 45695 + 8.0 / 24);
+            // The link from the refused bar is not made; the other one is.
+            std::vector<LinkRow> links{{1, 3, 0, ltEndStart, 0, TKX_DurationType::WorkingDays}};
+            if (c.kept)
+                links.push_back({2, 3, 0, ltStartStart, 0, TKX_DurationType::WorkingDays});
+            EXPECT_EQ(LinkRows(*document), links);
         }
     }
 }

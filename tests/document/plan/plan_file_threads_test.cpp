@@ -8,6 +8,7 @@
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file.h"
 #include "foundation/clock.h"
+#include "foundation/prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,6 +199,80 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
                             "[LinkTabelle]\r\nLinkVon0=2\r\nLinkNach0=3\r\nLinkTyp0=0\r\n";
     const Apart apart = ExpectSameAsOneThread(text, "unusual sections");
     EXPECT_GT(apart.bars, 3);
+}
+
+namespace
+{
+
+// Refuses to widen the frame for a start and widens it for an end, and keeps what it was asked.
+class FramePrompt : public TKX_Prompt
+{
+public:
+    TKX_PromptResult Ask(TKX_PromptKind, const QString &text, int, TKX_PromptResult) override
+    {
+        asked << text;
+        return text == QString::fromUtf8(TKX_PlanFile::kAskFrameStart) ? prNo : prYes;
+    }
+    void Tell(TKX_PromptKind, const QString &) override {}
+
+    QStringList asked;
+};
+
+} // namespace
+
+TEST(PlanFileThreadsTest, FrameQuestionsAreAskedAndAnsweredAsByOneThread)
+{
+    // A plan of many bars, some of which start before the frame (refused: the bar goes) or end
+    // after it (the frame grows, so that only a later end beyond it asks again), with links
+    // among them: the same questions in the same order, and the same plan, on any thread.
+    constexpr int kRows = 300;
+    QByteArray text = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+                      "[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\nDTDatumVon=45658\r\n"
+                      "DTDatumBis=45700\r\nZeilenZehler=" +
+                      QByteArray::number(kRows) + "\r\n\r\n";
+    int refused = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        int start = 45660 + row % 20;
+        int end = start + 3;
+        if (row % 7 == 0) {
+            start = 45650 - row % 5;
+            ++refused;
+        } else if (row % 11 == 0) {
+            end = 45700 + row % 97;
+        }
+        text += QStringLiteral("[Item%1_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%2\r\nDTBalkenBis=%3\r\n"
+                               "BalkenDauer=3\r\nSerial=%4\r\n\r\n"
+                               "[BARTEXT%1_0]\r\nBalkenValue0=Text %1\r\nBalkenValPos0=2\r\n\r\n")
+                    .arg(row)
+                    .arg(start)
+                    .arg(end)
+                    .arg(45000 + row)
+                    .toLatin1();
+    }
+    text += "[LinkTabelle]\r\n";
+    for (int row = 1; row < kRows; ++row)
+        text += QStringLiteral("LinkVon%1=%2\r\nLinkNach%1=%3\r\nLinkTyp%1=0\r\n")
+                    .arg(row - 1)
+                    .arg(row)
+                    .arg(row + 1)
+                    .toLatin1();
+
+    FramePrompt prompt;
+    TKX_PromptScope scope(&prompt);
+    const Read alone = ReadBytes(text, -1);
+    const QStringList askedAlone = prompt.asked;
+    EXPECT_EQ(askedAlone.count(QString::fromUtf8(TKX_PlanFile::kAskFrameStart)), refused);
+    EXPECT_GT(askedAlone.count(QString::fromUtf8(TKX_PlanFile::kAskFrameEnd)), 1);
+    EXPECT_EQ(alone.errors.size(), askedAlone.size());
+    EXPECT_EQ(alone.version30.count("[Item"), kRows - refused);
+
+    prompt.asked.clear();
+    const Apart apart = ExpectSameAsOneThread(text, "frame questions");
+    EXPECT_GT(apart.bars, kRows / 2);
+    // ExpectSameAsOneThread reads the plan once alone and four times on threads.
+    ASSERT_EQ(prompt.asked.size(), 5 * askedAlone.size());
+    for (int read = 0; read < 5; ++read)
+        EXPECT_EQ(prompt.asked.mid(read * askedAlone.size(), askedAlone.size()), askedAlone) << read;
 }
 
 TEST(PlanFileThreadsTest, BarKeysLeftToTheReadingThreadReadAsByOneThread)

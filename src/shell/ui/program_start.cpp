@@ -168,5 +168,6 @@ int RunProgram(QApplication &app)
         window.OpenDocumentFile(QFileInfo(state.CommandLine.PlanFile).absoluteFilePath());
     // The start-up jobs, after the start dialog has gone.
     ShowTipOfDay(window, false, &splash);
+    RecoverTempFiles(window, &splash);
     return app.exec();
 }

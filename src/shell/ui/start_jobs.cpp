@@ -1,16 +1,23 @@
 #include "shell/ui/start_jobs.h"
 
+#include "document/plan/bar_document.h"
+#include "document/plan/plan_header.h"
 #include "foundation/path_macros.h"
 #include "foundation/prompt.h"
+#include "foundation/temp_files.h"
 #include "foundation/ui/info_dialog.h"
 #include "foundation/ui/tip_of_day_dlg.h"
 #include "shell/program_state.h"
 #include "shell/start_log.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_temp_files.h"
+#include "shell/ui/main_actions.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -59,3 +66,30 @@ void ShowTipOfDay(TfrmHaupt &window, bool forced, TInfoDialog *startDialog)
     state.Debug(QStringLiteral("Show Tip Of The Day - End"));
 }
 
+void RecoverTempFiles(TfrmHaupt &window, TInfoDialog *startDialog)
+{
+    TKX_ProgramState &state = window.State();
+    state.Debug(QStringLiteral("Show TempFiles - Start"));
+    TKX_TempFileList &list = state.TempFiles;
+    if (list.Count() > 0) {
+        WaitForStartDialog(startDialog);
+        TfrmTempFiles form(&window);
+        form.SetTempFileList(&list);
+        const TKX_TempFileParent *group =
+            form.exec() == QDialog::Accepted ? list.GetParent(form.ChosenGroup) : nullptr;
+        TfrmPlan *plan =
+            group ? window.OpenPlan(QDir(group->Folder()).filePath(form.ChosenFile), nullptr) : nullptr;
+        if (plan && plan->LoadResult() == 0) {
+            const QString name =
+                QStringLiteral("%1 %2.kvd")
+                    .arg(QFileInfo(form.ChosenFile).completeBaseName(), QStringLiteral("(Kopie)"));
+            // The lock written beside the snapshot would stay behind in the temporary folder.
+            plan->BarDocument().DeleteLockFile();
+            plan->PlanHeader().SetFileName(ExpandPathMacros(state.Folders().StdProject, name));
+            plan->BarDocument().DocumentChanged();
+            plan->ApplyPlanHeader();
+            window.Actions().UpdateMainActions();
+        }
+    }
+    state.Debug(QStringLiteral("Show TempFiles - End"));
+}

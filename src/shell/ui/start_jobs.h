@@ -23,3 +23,8 @@ QString TipsFileOf(const QString &sysDataFolder, const QString &programFile);
 // remembering the next tip.
 void ShowTipOfDay(TfrmHaupt &window, bool forced, TInfoDialog *startDialog = nullptr);
 
+// The recovery of undo snapshots an earlier run left behind: when the start found any, the form
+// that lists them shows (after the start dialog). A recovered snapshot opens as a plan named
+// "<plan> (Kopie).kvd" in the standard project folder and counts as changed, so that saving it
+// never writes into the temporary folder.
+void RecoverTempFiles(TfrmHaupt &window, TInfoDialog *startDialog = nullptr);

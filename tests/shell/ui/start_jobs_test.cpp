@@ -1,15 +1,22 @@
 #include "shell/ui/start_jobs.h"
 
+#include "common/test_support.h"
+#include "dialog_test_support.h"
 #include "foundation/text_codec.h"
 #include "foundation/ui/info_dialog.h"
 #include "foundation/ui/tip_of_day_dlg.h"
 #include "plan_window_fixture.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_temp_files.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +45,16 @@ protected:
     }
     QString TipsFile() const { return ProgramPath(QStringLiteral("SysData/korvina3.tip")); }
     QString StoredNext() const { return ReadTextFileLines(TipsFile()).value_or(QStringList()).value(1); }
+
+    // The building-shell example as the undo snapshot a crashed run left in the temporary folder.
+    void LeaveSnapshot(const QString &name)
+    {
+        QByteArray bytes = testsupport::readFileBytes(
+            QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+        ASSERT_TRUE(bytes.contains("Type=Brentwick Korvina\r\n"));
+        bytes.replace("Type=Brentwick Korvina\r\n", "Type=Brentwick Korvina UNDO Datei\r\n");
+        ASSERT_TRUE(testsupport::writeFileBytes(m_temp + QLatin1Char('/') + name, bytes));
+    }
 
     // Runs a job; a modal form it shows is recorded and closed at once (never waits for a user).
     ShownForm Run(const std::function<void()> &job)
@@ -138,3 +155,34 @@ TEST_F(StartJobsTest, AReadOnlySystemDataFolderShowsNoTipsButSaysWhyWhenAsked)
     EXPECT_TRUE(m_prompt.Log().front().text.contains(QStringLiteral("SysData")));
 }
 
+TEST_F(StartJobsTest, RecoveryShowsOnlyWithLeftOversAndCancelOpensNothing)
+{
+    TfrmHaupt &main = Start();
+    EXPECT_EQ(Run([&] { RecoverTempFiles(main); }).Class, QString());
+    LeaveSnapshot(QStringLiteral("Rohbau.001"));
+    ASSERT_EQ(m_state->TempFiles.Rescan(), 1);
+    const ShownForm shown = Run([&] { RecoverTempFiles(main); });
+    EXPECT_EQ(shown.Class, QStringLiteral("TfrmTempFiles"));
+    EXPECT_EQ(shown.Caption, QStringLiteral("Temporäre Dateien wiederherstellen"));
+    EXPECT_TRUE(main.PlanWindows().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(m_temp + QStringLiteral("/Rohbau.001")));
+}
+
+TEST_F(StartJobsTest, TheChosenSnapshotOpensAsAChangedCopyInTheProjectFolder)
+{
+    LeaveSnapshot(QStringLiteral("Rohbau.002"));
+    TfrmHaupt &main = Start();
+    ASSERT_EQ(m_state->TempFiles.Count(), 1);
+    OnNextDialog<TfrmTempFiles>([](TfrmTempFiles &form) {
+        EXPECT_FALSE(form.ProjectTitle()->toPlainText().isEmpty()) << "the plan header of the snapshot";
+        QTest::mouseClick(form.RecoverButton(), Qt::LeftButton);
+    });
+    RecoverTempFiles(main);
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    TfrmPlan &plan = *main.PlanWindows().front();
+    EXPECT_EQ(plan.FileName(), m_plans + QStringLiteral("/Rohbau (Kopie).kvd"));
+    EXPECT_TRUE(plan.BarDocument().IsModified());
+    EXPECT_GT(plan.BarDocument().Layers().Count(), 0);
+    EXPECT_EQ(QDir(m_temp).entryList(QDir::Files).join(QLatin1Char(' ')), QStringLiteral("Rohbau.002"))
+        << "the snapshot stays, no lock file is left beside it";
+}

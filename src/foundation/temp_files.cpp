@@ -72,6 +72,8 @@ TKX_TempFileParent::TKX_TempFileParent(TKX_TempFileList *list, const QString &pa
         item->Date = QDateTimeToDateTime(f.info.lastModified());
         m_items.push_back(std::move(item));
     }
+    if (m_list && m_list->ReadHeaders && !m_items.empty())
+        m_list->ReadHeaders(*this);
 }
 
 const TKX_TempFileItem *TKX_TempFileParent::GetItem(int index) const

@@ -2,8 +2,10 @@
 
 #include "foundation/types.h"
 
+#include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,15 @@ class TKX_TempFileParent;
 // snapshot is named after its plan with an extension of digits alone ("Plan.001") and carries
 // the undo signature within its first 257 bytes; a file without it is never listed or deleted,
 // whatever its name.
+
+// What a group knows of its plan: the plan header of its newest snapshot and the header of the
+// plan's profile. Plan and profile files are read above this library: the document library
+// derives the holder and reads it (TKX_TempFileList::ReadHeaders).
+class TKX_TempFileHeaders
+{
+public:
+    virtual ~TKX_TempFileHeaders() = default;
+};
 
 // One snapshot file.
 class TKX_TempFileItem
@@ -46,8 +57,15 @@ public:
     // Deletes every file of the group that still carries the undo signature (the group stays).
     void DeleteFiles();
 
+    // The headers of the group's plan; null when the list has no reader for them.
+    const TKX_TempFileHeaders *Headers() const { return m_headers.get(); }
+    void SetHeaders(std::unique_ptr<TKX_TempFileHeaders> headers) { m_headers = std::move(headers); }
+    // The 16 x 16 icon of the plan's profile; null until the plan header was read.
+    QImage Icon;
+
 private:
     TKX_TempFileList *m_list;
+    std::unique_ptr<TKX_TempFileHeaders> m_headers;
     QString m_folder;
     QString m_baseName;
     std::vector<std::unique_ptr<TKX_TempFileItem>> m_items;
@@ -76,8 +94,11 @@ public:
     TKX_TempFileParent *GetParent(int index) const;
     // The scanned folder with trailing "/".
     QString Folder() const { return m_folder; }
-    // The folder of the profiles (whose icons the shell shows beside the groups).
+    // The folder of the profiles, in which a group's plan names its profile.
     QString ProfileFolder;
+    // Reads the headers and the icon of a new group (set by the owner; the groups of a scan
+    // without it carry none).
+    std::function<void(TKX_TempFileParent &group)> ReadHeaders;
 
 private:
     void ScanOneFolder(const QString &folder);

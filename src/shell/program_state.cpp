@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "document/plan/temp_file_headers.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/locale_settings.h"
@@ -82,6 +83,7 @@ void TKX_ProgramState::Create(const QStringList &arguments)
 
     // Only one instance runs per user, so every snapshot found now was left by an earlier run.
     TempFiles.ProfileFolder = folders.SysData;
+    TempFiles.ReadHeaders = &TKX_TempFilePlanHeaders::Read;
     Debug(QStringLiteral("left-over undo snapshots: %1 plans").arg(TempFiles.ScanFolder(folders.Temp)));
 
     LoadStandardFont();

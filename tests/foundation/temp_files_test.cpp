@@ -59,6 +59,40 @@ TEST_F(TempFilesTest, GroupsTheSnapshotsOfEachPlanThatCarryTheSignature)
     EXPECT_EQ(list.GetParent(1), nullptr);
 }
 
+TEST_F(TempFilesTest, TheOwnersReaderDescribesEachGroupFromItsNewestSnapshot)
+{
+    // The reader stands in for the plan and profile headers, which lie above this library.
+    struct Read : TKX_TempFileHeaders {
+        QString file;
+        QString profileFolder;
+    };
+    Write(QStringLiteral("Bau.001"), kSnapshot);
+    Write(QStringLiteral("Bau.002"), kSnapshot);
+    Write(QStringLiteral("Dach.7"), kSnapshot);
+    TKX_TempFileList list;
+    list.ProfileFolder = QStringLiteral("/profile/");
+    ASSERT_EQ(list.ScanFolder(m_dir.path()), 2);
+    EXPECT_EQ(list.GetParent(0)->Headers(), nullptr) << "no reader: no headers";
+    EXPECT_TRUE(list.GetParent(0)->Icon.isNull());
+
+    QStringList calls;
+    list.ReadHeaders = [&calls](TKX_TempFileParent &group) {
+        auto read = std::make_unique<Read>();
+        read->file = QFileInfo(group.LastFilePath()).fileName();
+        read->profileFolder = group.List()->ProfileFolder;
+        calls << read->file;
+        group.SetHeaders(std::move(read));
+        group.Icon = QImage(16, 16, QImage::Format_ARGB32);
+    };
+    ASSERT_EQ(list.Rescan(), 2);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("Bau.002"), QStringLiteral("Dach.7")})) << "once per group";
+    const auto *read = static_cast<const Read *>(list.GetParent(0)->Headers());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->file, QStringLiteral("Bau.002"));
+    EXPECT_EQ(read->profileFolder, QStringLiteral("/profile/"));
+    EXPECT_EQ(list.GetParent(1)->Icon.size(), QSize(16, 16));
+}
+
 TEST_F(TempFilesTest, DeletingAGroupDeletesOnlyFilesThatStillCarryTheSignature)
 {
     Write(QStringLiteral("Bau.001"), kSnapshot);

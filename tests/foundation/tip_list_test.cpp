@@ -66,3 +66,24 @@ TEST_F(TipListTest, NextIndexIsWrittenBackToLineOne)
     }
     EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("Tipps\r\n2\r\nErster Tipp\r\nZweiter Tipp\r\n"));
 }
+
+TEST_F(TipListTest, TheShippedTipsShowAtStartEachWithTitleAndText)
+{
+    // A copy: the list writes its next index back to the file it read.
+    const QByteArray shipped = testsupport::readFileBytes(testsupport::programDataDir() + "/SysData/korvina3.tip");
+    ASSERT_FALSE(shipped.isEmpty());
+    TKX_TipList tips(Write(shipped));
+    EXPECT_EQ(tips.Load(), 0);
+    EXPECT_GE(tips.Count(), 10);
+    EXPECT_LE(tips.Count(), 15);
+    for (int i = 0; i < tips.Count(); ++i) {
+        const TKX_TipItem *tip = tips.GetItem(i);
+        EXPECT_FALSE(tip->Title.isEmpty()) << i;
+        EXPECT_FALSE(tip->Lines.isEmpty()) << i;
+        for (const QString &line : tip->Lines) {
+            EXPECT_FALSE(line.trimmed().isEmpty()) << i;
+            EXPECT_FALSE(line.contains(QLatin1Char('\\'))) << "a marker left in the text: " << line.toStdString();
+        }
+    }
+    EXPECT_EQ(tips.GetItem(0)->Title, QStringLiteral("Rückgängig und Wiederherstellen")) << "read as Windows-1252";
+}

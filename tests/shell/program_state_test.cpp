@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "document/plan/temp_file_headers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/text_codec.h"
 #include "platform/registry.h"
@@ -115,7 +116,9 @@ TEST_F(ProgramStateTest, CreateFindsTheUndoSnapshotsAnEarlierRunLeftInTheTempora
     const QStringList snapshot = {QStringLiteral("[System]"), QStringLiteral("Type=Brentwick Korvina UNDO Datei"),
                                   QStringLiteral("Version=3.0")};
     ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Rohbau.001"), snapshot));
-    ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Rohbau.002"), snapshot));
+    ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Rohbau.002"),
+                                   snapshot + QStringList{QStringLiteral("[Projektkopf]"),
+                                                          QStringLiteral("Projekt=Rohbau Nord")}));
     ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/korvina-undo-x/Neu.001"), snapshot));
     ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Fremd.001"), {QStringLiteral("[System]"),
                                                                          QStringLiteral("Type=Brentwick Korvina")}));
@@ -127,4 +130,8 @@ TEST_F(ProgramStateTest, CreateFindsTheUndoSnapshotsAnEarlierRunLeftInTheTempora
     EXPECT_EQ(state.TempFiles.GetParent(0)->Count(), 2);
     EXPECT_EQ(state.TempFiles.GetParent(1)->BaseName(), QStringLiteral("Neu"));
     EXPECT_EQ(state.TempFiles.ProfileFolder, state.Folders().SysData);
+    // Each group carries the header of its newest snapshot for the recovery to show.
+    const TKX_TempFilePlanHeaders *headers = TKX_TempFilePlanHeaders::Of(*state.TempFiles.GetParent(0));
+    ASSERT_NE(headers, nullptr);
+    EXPECT_EQ(headers->PlanHeader.Title(), QStringLiteral("Rohbau Nord"));
 }

@@ -15,6 +15,7 @@
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_user_address.h"
 #include "shell/ui/plan_window_commands.h"
+#include "shell/ui/start_jobs.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
 
@@ -340,7 +341,10 @@ void TKX_MainActions::CreateOtherMenus()
         QAction *about = Action(QStringLiteral("acHelpAbout"));
         const QList<QAction *> entries = help->actions();
         QAction *afterIndex = entries.value(entries.indexOf(Action(QStringLiteral("acHelpIndex"))) + 1);
-        auto *tip = AddPending(nullptr, "acHelpTipOfDay", "&Tipp des Tages");
+        // The tips need no plan: shown also when they are switched off at start.
+        QAction *tip = Add(nullptr, "acHelpTipOfDay", "&Tipp des Tages");
+        tip->setEnabled(true);
+        connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window, true); });
         help->insertAction(afterIndex, tip);
         help->insertSeparator(about);
         help->insertAction(about, AddPending(nullptr, "acHelpOrderAssist", "Bestell&assistent"));

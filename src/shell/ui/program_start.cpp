@@ -13,6 +13,7 @@
 #include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/message_box_prompt.h"
+#include "shell/ui/start_jobs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -165,5 +166,8 @@ int RunProgram(QApplication &app)
     InstallPlanDialogs(window);
     if (!state.CommandLine.PlanFile.isEmpty())
         window.OpenDocumentFile(QFileInfo(state.CommandLine.PlanFile).absoluteFilePath());
+    // The start-up jobs, after the start dialog has gone.
+    ShowTipOfDay(window, false, &splash);
+    RecoverTempFiles(window, &splash);
     return app.exec();
 }

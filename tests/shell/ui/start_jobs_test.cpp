@@ -1,0 +1,188 @@
+#include "shell/ui/start_jobs.h"
+
+#include "common/test_support.h"
+#include "dialog_test_support.h"
+#include "foundation/text_codec.h"
+#include "foundation/ui/info_dialog.h"
+#include "foundation/ui/tip_of_day_dlg.h"
+#include "plan_window_fixture.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_temp_files.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace
+{
+
+// The modal form a job showed, closed at once by the test.
+struct ShownForm {
+    QString Class; // empty when none showed
+    QString Caption;
+    int TipIndex = -1;
+};
+
+// The start-up jobs on the real main window with the shipped system data.
+class StartJobsTest : public PlanWindowFixture
+{
+protected:
+    // The program's tips file with three tips and that next index, in place of the shipped one.
+    void WriteTips(int next)
+    {
+        ASSERT_TRUE(WriteTextFileLines(
+            TipsFile(), {QStringLiteral("Tipps"), QString::number(next), QStringLiteral("\\tEins\\tA"),
+                         QStringLiteral("\\tZwei\\tB"), QStringLiteral("\\tDrei\\tC")}));
+    }
+    QString TipsFile() const { return ProgramPath(QStringLiteral("SysData/korvina3.tip")); }
+    QString StoredNext() const { return ReadTextFileLines(TipsFile()).value_or(QStringList()).value(1); }
+
+    // The building-shell example as the undo snapshot a crashed run left in the temporary folder.
+    void LeaveSnapshot(const QString &name)
+    {
+        QByteArray bytes = testsupport::readFileBytes(
+            QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+        ASSERT_TRUE(bytes.contains("Type=Brentwick Korvina\r\n"));
+        bytes.replace("Type=Brentwick Korvina\r\n", "Type=Brentwick Korvina UNDO Datei\r\n");
+        ASSERT_TRUE(testsupport::writeFileBytes(m_temp + QLatin1Char('/') + name, bytes));
+    }
+
+    // Runs a job; a modal form it shows is recorded and closed at once (never waits for a user).
+    ShownForm Run(const std::function<void()> &job)
+    {
+        ShownForm shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&shown] {
+            auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            shown.Class = QString::fromLatin1(form->metaObject()->className());
+            shown.Caption = form->windowTitle();
+            if (auto *tip = qobject_cast<TfrmTipOfDay *>(form))
+                shown.TipIndex = tip->ShownIndex();
+            form->reject();
+        });
+        poll.start();
+        job();
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST(TipsFileTest, IsTheSystemDataFileNamedLikeTheProgram)
+{
+    EXPECT_EQ(TipsFileOf(QStringLiteral("/opt/Korvina/SysData"), QStringLiteral("/opt/Korvina/korvina3")),
+              QStringLiteral("/opt/Korvina/SysData/korvina3.tip"));
+    EXPECT_EQ(TipsFileOf(QStringLiteral("/opt/Korvina/SysData/"), QStringLiteral("/bin/korvina3.exe")),
+              QStringLiteral("/opt/Korvina/SysData/korvina3.tip"));
+}
+
+TEST_F(StartJobsTest, AtStartTheStoredTipShowsAfterTheStartDialogAndTheNextIsRemembered)
+{
+    TfrmHaupt &main = Start();
+    WriteTips(1);
+    TInfoDialog splash;
+    splash.WaitTime = 300;
+    splash.Execute();
+    ASSERT_TRUE(splash.IsVisible());
+    bool splashGone = false;
+    const ShownForm shown = Run([&] {
+        ShowTipOfDay(main, false, &splash);
+        // The form was closed at once: had the job not waited, the start dialog would still be up.
+        splashGone = !splash.Form() || !splash.Form()->isVisible();
+    });
+    EXPECT_TRUE(splashGone);
+    EXPECT_EQ(shown.Class, QStringLiteral("TfrmTipOfDay"));
+    EXPECT_EQ(shown.TipIndex, 1);
+    EXPECT_EQ(StoredNext(), QStringLiteral("2"));
+}
+
+TEST_F(StartJobsTest, AtStartNothingShowsWhenSwitchedOffMinimisedWithAPlanOrWithoutTipsFile)
+{
+    TfrmHaupt &main = Start();
+    // No tips file: nothing at start, so a start without tips never waits for the user.
+    QFile::remove(TipsFile());
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString());
+    WriteTips(-1);
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString());
+    WriteTips(0);
+    main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString()) << "a plan is open";
+    main.MdiArea()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    main.showMinimized();
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString()) << "minimised";
+    EXPECT_EQ(StoredNext(), QStringLiteral("0"));
+}
+
+TEST_F(StartJobsTest, TheHelpMenuShowsSwitchedOffTipsFromTheFirst)
+{
+    TfrmHaupt &main = Start();
+    WriteTips(-1);
+    QAction *action = main.findChild<QAction *>(QStringLiteral("acHelpTipOfDay"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    const ShownForm shown = Run([action] { action->trigger(); });
+    EXPECT_EQ(shown.Class, QStringLiteral("TfrmTipOfDay"));
+    EXPECT_EQ(shown.TipIndex, 0);
+    EXPECT_EQ(shown.Caption, QStringLiteral("Tipp des Tages"));
+    EXPECT_EQ(StoredNext(), QStringLiteral("-1")) << "closed with the box unchecked: still off";
+}
+
+TEST_F(StartJobsTest, AReadOnlySystemDataFolderShowsNoTipsButSaysWhyWhenAsked)
+{
+    TfrmHaupt &main = Start();
+    WriteTips(0);
+    m_state->SysDataReadOnly = true;
+    m_prompt.ClearLog();
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString());
+    EXPECT_TRUE(m_prompt.Log().empty()) << "no warning at start: the start has given it already";
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main, true); }).Class, QString());
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log().front().kind, pkWarning);
+    EXPECT_TRUE(m_prompt.Log().front().text.contains(QStringLiteral("SysData")));
+}
+
+TEST_F(StartJobsTest, RecoveryShowsOnlyWithLeftOversAndCancelOpensNothing)
+{
+    TfrmHaupt &main = Start();
+    EXPECT_EQ(Run([&] { RecoverTempFiles(main); }).Class, QString());
+    LeaveSnapshot(QStringLiteral("Rohbau.001"));
+    ASSERT_EQ(m_state->TempFiles.Rescan(), 1);
+    const ShownForm shown = Run([&] { RecoverTempFiles(main); });
+    EXPECT_EQ(shown.Class, QStringLiteral("TfrmTempFiles"));
+    EXPECT_EQ(shown.Caption, QStringLiteral("Temporäre Dateien wiederherstellen"));
+    EXPECT_TRUE(main.PlanWindows().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(m_temp + QStringLiteral("/Rohbau.001")));
+}
+
+TEST_F(StartJobsTest, TheChosenSnapshotOpensAsAChangedCopyInTheProjectFolder)
+{
+    LeaveSnapshot(QStringLiteral("Rohbau.002"));
+    TfrmHaupt &main = Start();
+    ASSERT_EQ(m_state->TempFiles.Count(), 1);
+    OnNextDialog<TfrmTempFiles>([](TfrmTempFiles &form) {
+        EXPECT_FALSE(form.ProjectTitle()->toPlainText().isEmpty()) << "the plan header of the snapshot";
+        QTest::mouseClick(form.RecoverButton(), Qt::LeftButton);
+    });
+    RecoverTempFiles(main);
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    TfrmPlan &plan = *main.PlanWindows().front();
+    EXPECT_EQ(plan.FileName(), m_plans + QStringLiteral("/Rohbau (Kopie).kvd"));
+    EXPECT_TRUE(plan.BarDocument().IsModified());
+    EXPECT_GT(plan.BarDocument().Layers().Count(), 0);
+    EXPECT_EQ(QDir(m_temp).entryList(QDir::Files).join(QLatin1Char(' ')), QStringLiteral("Rohbau.002"))
+        << "the snapshot stays, no lock file is left beside it";
+}

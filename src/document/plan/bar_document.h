@@ -145,6 +145,10 @@ public:
     int SavedUndoPosition() const { return m_savedUndoPosition; }
     // ... and goes back to it, deleting the snapshots after it.
     void DiscardUndoBeyondSaved();
+    // A plan opened from a snapshot left by an earlier session takes that session's snapshots
+    // before it (oldest first) as its undo steps, and counts as restored: they are kept when it
+    // closes with changes (RestoredFromTempFiles).
+    void TakeOverUndoSnapshots(const QStringList &earlier);
 
     // ---- the plan file ----------------------------------------------------------------------
     // Loads a plan file: 0, 2 read error, -1 unknown format, -2 missing file, -3 locked by another

@@ -261,6 +261,16 @@ int TKX_BarDocument::Redo()
     return result;
 }
 
+void TKX_BarDocument::TakeOverUndoSnapshots(const QStringList &earlier)
+{
+    // The plan as it stands stays the snapshot at the position, after the earlier ones; a
+    // redo left from before has nothing to go on.
+    m_undoFiles = earlier + m_undoFiles.mid(0, m_undoPosition + 1);
+    m_undoPosition += int(earlier.size());
+    m_redoCount = 0;
+    RestoredFromTempFiles = true;
+}
+
 void TKX_BarDocument::DiscardUndoBeyondSaved()
 {
     if (m_undoPosition == m_savedUndoPosition)

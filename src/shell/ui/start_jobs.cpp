@@ -83,6 +83,11 @@ void RecoverTempFiles(TfrmHaupt &window, TInfoDialog *startDialog)
             const QString name =
                 QStringLiteral("%1 %2.kvd")
                     .arg(QFileInfo(form.ChosenFile).completeBaseName(), QStringLiteral("(Kopie)"));
+            // The group's snapshots before the chosen one are its undo steps.
+            QStringList earlier;
+            for (int i = 0; i < form.ChosenIndex && i < group->Count(); ++i)
+                earlier.append(group->GetItem(i)->FullPath);
+            plan->BarDocument().TakeOverUndoSnapshots(earlier);
             // The lock written beside the snapshot would stay behind in the temporary folder.
             plan->BarDocument().DeleteLockFile();
             plan->PlanHeader().SetFileName(ExpandPathMacros(state.Folders().StdProject, name));

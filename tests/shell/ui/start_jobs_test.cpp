@@ -186,3 +186,40 @@ TEST_F(StartJobsTest, TheChosenSnapshotOpensAsAChangedCopyInTheProjectFolder)
     EXPECT_EQ(QDir(m_temp).entryList(QDir::Files).join(QLatin1Char(' ')), QStringLiteral("Rohbau.002"))
         << "the snapshot stays, no lock file is left beside it";
 }
+
+TEST_F(StartJobsTest, TheSnapshotsBeforeTheChosenOneAreItsUndoSteps)
+{
+    LeaveSnapshot(QStringLiteral("Rohbau.001"));
+    LeaveSnapshot(QStringLiteral("Rohbau.002"));
+    const QString earlierTitle = QStringLiteral("Vor dem Absturz");
+    {
+        QByteArray bytes = testsupport::readFileBytes(m_temp + QStringLiteral("/Rohbau.001"));
+        const int at = bytes.indexOf("\r\nProjekt=") + 2;
+        const int end = bytes.indexOf("\r\n", at);
+        bytes.replace(at, end - at, "Projekt=" + earlierTitle.toLatin1());
+        ASSERT_TRUE(testsupport::writeFileBytes(m_temp + QStringLiteral("/Rohbau.001"), bytes));
+    }
+    TfrmHaupt &main = Start();
+    ASSERT_EQ(m_state->TempFiles.Count(), 1);
+    int chosen = -1;
+    OnNextDialog<TfrmTempFiles>([&chosen](TfrmTempFiles &form) {
+        QTest::mouseClick(form.RecoverButton(), Qt::LeftButton);
+        chosen = form.ChosenIndex;
+    });
+    RecoverTempFiles(main);
+    ASSERT_EQ(chosen, 1) << "the newest snapshot is chosen first";
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    TKX_BarDocument &document = main.PlanWindows().front()->BarDocument();
+    EXPECT_TRUE(document.RestoredFromTempFiles);
+    // The earlier snapshot, and the step of the change that marks the copy as modified.
+    EXPECT_EQ(document.UndoPosition(), 2);
+    const QString recovered = document.Title;
+    ASSERT_NE(recovered, earlierTitle);
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_EQ(document.Title, recovered);
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_EQ(document.Title, earlierTitle);
+    EXPECT_EQ(document.Undo(), -2);
+    ASSERT_EQ(document.Redo(), 0);
+    EXPECT_EQ(document.Title, recovered);
+}

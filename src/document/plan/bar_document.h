@@ -166,6 +166,9 @@ public:
     TDateTime FileDate = 0;
     // Set by the print flow once a print definition was used: a save under a new name copies it.
     bool PrintDefinitionUsed = false;
+    // Whether a test file could be written in the plan's folder when the plan was last loaded or
+    // saved (false before either): the print definition beside the plan is written only then.
+    bool FolderWritable = false;
 
     // ---- layers and rows --------------------------------------------------------------------
     TKX_CalendarLayerItems &Layers() const { return *m_layers; }

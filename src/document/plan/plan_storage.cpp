@@ -115,7 +115,10 @@ int TKX_PlanStorage::LoadFromFile(const QString &fileName)
 int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
 {
     TKX_BarDocument &d = m_document;
-    if (!undoMode && !LockFile(fileName)) {
+    bool lockWritten = false;
+    // A plan the document is read-only for already (the user chose to look at a plan in use
+    // elsewhere) is let in without a lock.
+    if (!undoMode && !LockFile(fileName, &lockWritten)) {
         d.LoadingErrors().AddError(QStringLiteral("Datei in Benutzung auf Computer %1").arg(m_lockHolder),
                                    lecReadOnly);
         return lrLockedElsewhere;
@@ -141,6 +144,11 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
                 lecReadOnly);
         }
         d.SetIsReadOnly(readOnly);
+        // A read-only plan holds no lock, and its window frees none when it closes: the lock
+        // taken above goes again, or every other computer would be kept out for good. A lock
+        // that was there before (another window of this computer) stays.
+        if (readOnly && lockWritten)
+            TKX_PlanLockFile::Remove(fileName);
         d.FileDate = QDateTimeToDateTime(QFileInfo(fileName).lastModified());
     }
     // The file is read block by block while its lines are read.
@@ -172,17 +180,23 @@ int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUp
 
 // ---- the lock ------------------------------------------------------------------------------------
 
-bool TKX_PlanStorage::LockFile(const QString &fileName)
+bool TKX_PlanStorage::LockFile(const QString &fileName, bool *written)
 {
     TKX_BarDocument &d = m_document;
     m_lockHolder.clear();
-    if (d.IsReadOnly() || !CanWriteToFolder(fileName))
+    if (written)
+        *written = false;
+    d.FolderWritable = CanWriteToFolder(fileName);
+    if (d.IsReadOnly() || !d.FolderWritable)
         return true;
     if (const auto holder = TKX_PlanLockFile::Read(fileName)) {
         m_lockHolder = holder->Computer;
         return holder->Computer == d.ComputerName;
     }
-    if (!TKX_PlanLockFile::Write(fileName, d.ComputerName))
+    const bool done = TKX_PlanLockFile::Write(fileName, d.ComputerName);
+    if (written)
+        *written = done;
+    if (!done)
         CurrentPrompt().Tell(pkInformation,
                              QString::fromUtf8(kLockNotWritten).arg(TKX_PlanLockFile::LockFileName(fileName)));
     return true;
@@ -259,7 +273,8 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
 
     // A folder that fails the test is named to the user; the plan is still written only where
     // the user asked, so the write itself fails and says why.
-    if (!direct && !CanWriteToFolder(fileName))
+    const bool folderWritable = direct || CanWriteToFolder(fileName);
+    if (!folderWritable)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kFolderNotWritable)
                                             .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
 
@@ -268,8 +283,11 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
     const bool written = WriteFile(fileName, !direct, error);
     if (!written)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kSaveFailed).arg(fileName, error));
-    else if (!direct)
+    else if (!direct) {
+        // The plan's folder is now the one tested (a failed save keeps the plan where it was).
+        d.FolderWritable = folderWritable;
         AfterNormalSave(fileName, previousName);
+    }
     if (direct)
         d.SetFileVersion(keptVersion);
 

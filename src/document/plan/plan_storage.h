@@ -49,8 +49,9 @@ public:
     TKX_SaveResult SaveToFile(const QString &fileName);
 
     // False when another computer holds the plan's lock. A read-only plan or a plan in a folder
-    // that cannot be written takes no lock.
-    bool LockFile(const QString &fileName);
+    // that cannot be written takes no lock. *written, when given, tells whether this call wrote
+    // the lock (not when this computer held it already).
+    bool LockFile(const QString &fileName, bool *written = nullptr);
     // Removes the lock of the plan's file, when this computer holds it.
     void DeleteLockFile();
     // Writes and deletes a small test file in the file's folder; true when that worked.

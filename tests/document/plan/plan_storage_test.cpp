@@ -276,7 +276,8 @@ TEST_F(PlanStorageTest, SaveUnderANewNameTakesAUsedPrintDefinitionAlong)
 TEST_F(PlanStorageTest, ReadOnlyRules)
 {
     // A password the plan window does not confirm, and a file without write permission, both
-    // open the plan read-only; a read-only plan takes no lock.
+    // open the plan read-only; a read-only plan leaves no lock behind, which would keep every
+    // other computer out after its window closed.
     m_document.PasswordText = QStringLiteral("geheim");
     ASSERT_EQ(m_document.SaveToFile(Path("pw.kvd")), TKX_SaveResult::Saved);
     m_document.DeleteLockFile();
@@ -290,11 +291,14 @@ TEST_F(PlanStorageTest, ReadOnlyRules)
     // The password keeps its letter case: it is compared exactly.
     EXPECT_EQ(asked, QStringLiteral("geheim"));
     EXPECT_TRUE(guarded->IsReadOnly());
+    EXPECT_FALSE(QFileInfo::exists(Path("pw.PLK")));
 
     m_document.PasswordText.clear();
     ASSERT_EQ(m_document.SaveToFile(Path("ro.kvd")), TKX_SaveResult::Saved);
-    m_document.DeleteLockFile();
     ASSERT_TRUE(QFile::setPermissions(Path("ro.kvd"), QFile::ReadOwner | QFile::ReadUser));
+    // Another window of this computer has the plan open: a read-only view leaves its lock.
+    const QByteArray held = testsupport::readFileBytes(Path("ro.PLK"));
+    ASSERT_FALSE(held.isEmpty());
     auto viewer = NewDocument();
     ASSERT_EQ(viewer->LoadFromFile(Path("ro.kvd")), lrLoaded);
     EXPECT_TRUE(viewer->IsReadOnly());
@@ -302,6 +306,10 @@ TEST_F(PlanStorageTest, ReadOnlyRules)
     EXPECT_EQ(viewer->LoadingErrors().GetItem(0)->Text,
               QStringLiteral("FILE;Die Datei ist auf READONLY gesetzt und kann somit nur betrachtet werden!"));
     EXPECT_EQ(viewer->Layers().GetItem(0)->Bars().Count(), 3);
+    EXPECT_EQ(testsupport::readFileBytes(Path("ro.PLK")), held);
+    m_document.DeleteLockFile();
+    ASSERT_EQ(NewDocument()->LoadFromFile(Path("ro.kvd")), lrLoaded);
+    EXPECT_FALSE(QFileInfo::exists(Path("ro.PLK")));
     QFile::setPermissions(Path("ro.kvd"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -310,6 +318,22 @@ TEST_F(PlanStorageTest, FolderTest)
     EXPECT_TRUE(TKX_BarDocument::CanWriteToFolder(Path("x.kvd")));
     EXPECT_FALSE(TKX_BarDocument::CanWriteToFolder(Path("fehlt/x.kvd")));
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PlanStorageTest, TheFolderTestOfLoadAndSaveIsKept)
+{
+    auto document = NewDocument();
+    EXPECT_FALSE(document->FolderWritable); // never loaded or saved
+    ASSERT_EQ(m_document.SaveToFile(Path("Rohbau.kvd")), TKX_SaveResult::Saved);
+    EXPECT_TRUE(m_document.FolderWritable);
+    m_document.DeleteLockFile();
+    ASSERT_EQ(document->LoadFromFile(Path("Rohbau.kvd")), lrLoaded);
+    EXPECT_TRUE(document->FolderWritable);
+    // A save that failed leaves the plan, and so its folder's result, where it was.
+    ASSERT_EQ(document->SaveToFile(Path("fehlt/Rohbau.kvd")), TKX_SaveResult::Failed);
+    EXPECT_TRUE(document->FolderWritable);
+    EXPECT_TRUE(document->LockFile(Path("fehlt/Rohbau.kvd")));
+    EXPECT_FALSE(document->FolderWritable);
 }
 
 TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)

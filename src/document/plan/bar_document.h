@@ -175,6 +175,12 @@ public:
     // The first active layer, else layer 0; null without layers.
     TKX_CalendarLayer *GetActiveLayer() const;
     int RowCount() const { return m_rowCount; }
+    // The last row the layer uses: the largest row of its bars and of the plan's labels and
+    // shapes; on the active layer a row further down with a height of its own when there is
+    // one. -1 when nothing uses a row or there is no such layer.
+    int GetLastUsedRow(int layerIndex) const;
+    // The largest row of any bar in any layer; -1 without bars.
+    int GetMaxBarRow() const;
     // Grows every layer or frees the rows beyond n (with their bars); drops the row bookmarks
     // beyond n with one OnRowBookListChanged.
     void SetRowCount(int n);

@@ -268,8 +268,9 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
     } else {
         d.SetFileVersion(QStringLiteral("3.0"));
     }
+    // The steps: [System], [Projektkopf], the rows and the link table.
     if (!undoMode && d.OnBeforeLoad)
-        d.OnBeforeLoad(QStringLiteral("speichere Datei (%1)").arg(fileName), d.RowCount() + 3);
+        d.OnBeforeLoad(QStringLiteral("speichere Datei (%1)").arg(fileName), d.GetLastUsedRow(0) + 3);
 
     // A folder that fails the test is named to the user; the plan is still written only where
     // the user asked, so the write itself fails and says why.
@@ -280,7 +281,8 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
 
     const QString previousName = d.FileName();
     QString error;
-    const bool written = WriteFile(fileName, !direct, error);
+    qint64 steps = 0;
+    const bool written = WriteFile(fileName, !direct, error, undoMode ? nullptr : &steps);
     if (!written)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kSaveFailed).arg(fileName, error));
     else if (!direct) {
@@ -292,17 +294,17 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
         d.SetFileVersion(keptVersion);
 
     if (!undoMode && d.OnAfterLoad)
-        d.OnAfterLoad(d.RowCount() + 3);
+        d.OnAfterLoad(steps);
     return written ? TKX_SaveResult::Saved : TKX_SaveResult::Failed;
 }
 
-bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QString &error)
+bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QString &error, qint64 *steps)
 {
     TKX_BarDocument &d = m_document;
     const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(TKX_PlanFile::kPlanType);
     // The version chosen at the question decides the format (snapshots are always 3.0).
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
-    const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20);
+    const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20, steps);
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -73,7 +73,8 @@ private:
     bool IsDirectSave(const QString &fileName) const;
     // The version to write, or empty when the user cancelled.
     QString ChooseVersion() const;
-    bool WriteFile(const QString &fileName, bool withBackup, QString &error);
+    // steps, when given, counts the steps of the writing as the progress tells them.
+    bool WriteFile(const QString &fileName, bool withBackup, QString &error, qint64 *steps);
     void AfterNormalSave(const QString &fileName, const QString &previousName);
 
     TKX_BarDocument &m_document;

@@ -336,6 +336,30 @@ TEST_F(PlanStorageTest, TheFolderTestOfLoadAndSaveIsKept)
     EXPECT_FALSE(document->FolderWritable);
 }
 
+TEST_F(PlanStorageTest, SaveTellsItsProgressStepByStep)
+{
+    qint64 total = -1;
+    qint64 atEnd = -1;
+    std::vector<qint64> told;
+    m_document.OnBeforeLoad = [&total](const QString &, qint64 steps) { total = steps; };
+    m_document.OnWhileLoad = [&told](qint64 done) { told.push_back(done); };
+    m_document.OnAfterLoad = [&atEnd](qint64 done) { atEnd = done; };
+    ASSERT_EQ(m_document.SaveToFile(Path("Rohbau.kvd")), TKX_SaveResult::Saved);
+    // The three bars stand in rows 1 to 3 of the first layer; the other layer has none.
+    ASSERT_EQ(m_document.GetLastUsedRow(0), 3);
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(told, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 6}));
+    EXPECT_EQ(atEnd, 6);
+
+    // An undo snapshot tells nothing.
+    told.clear();
+    total = atEnd = -1;
+    m_document.SaveUndoSnapshot();
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(total, -1);
+    EXPECT_EQ(atEnd, -1);
+}
+
 TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)
 {
     ASSERT_EQ(m_document.SaveToFile(Path("Vorlage.kvd")), TKX_SaveResult::Saved);

@@ -40,6 +40,7 @@ const char *const kAskSaveAs30 = "Achtung, wenn Sie mit dem speichern fortfahren
 const char *const kFolderNotWritable = "Auf Verzeichnis <%1> kann nicht geschrieben werden !!!\r\nBitte wählen Sie "
                                        "unter \"Datei / Speichern unter\" ein anderes Verzeichnis aus.";
 const char *const kSaveFailed = "Fehler beim Speichern der Datei %1 !\r\n%2";
+const char *const kReadFailed = "Fehler beim öffnen der Datei";
 const char *const kLockNotWritten =
     "Kann nicht in Datei <%1> schreiben. Möglicherweise haben Sie nicht genügend Benutzerrechte!";
 
@@ -154,11 +155,17 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
     // The file is read block by block while its lines are read.
     const auto lines = TKX_TextLineStream::FromWindows1252File(fileName);
     if (!lines) {
-        d.LoadingErrors().AddError(QStringLiteral("Fehler beim öffnen der Datei"), lecOpenFailed);
+        d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
-    return ReadLinesAsPlan(*lines, wasUpdating);
+    const int result = ReadLinesAsPlan(*lines, wasUpdating);
+    // A read that failed part-way left the plan without its rest: not loaded.
+    if (lines->ReadFailed()) {
+        d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
+        return lrReadError;
+    }
+    return result;
 }
 
 int TKX_PlanStorage::ReadSnapshotBytes(QByteArrayView bytes)

@@ -2,6 +2,7 @@
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
+#include "common/failing_device.h"
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file.h"
@@ -113,6 +114,21 @@ TEST_F(PlanStorageTest, LoadResultsAndTheirLoadingErrors)
     auto there = NewDocument("BUERO-7");
     EXPECT_EQ(there->LoadFromFile(Path("belegt.kvd")), lrLoaded);
     EXPECT_EQ(there->Layers().GetItem(0)->Bars().Count(), 3);
+}
+
+TEST_F(PlanStorageTest, AReadThatFailsPartWayIsAReadError)
+{
+    const QString path = Path("Rohbau.kvd");
+    ASSERT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+    m_document.DeleteLockFile();
+    const QByteArray bytes = testsupport::readFileBytes(path);
+    const testsupport::FilesOpenedThrough failing(
+        [&bytes](const QString &) { return testsupport::FailingReadDevice::Opened(bytes, bytes.size() / 2); });
+    auto document = NewDocument();
+    EXPECT_EQ(document->LoadFromFile(path), lrReadError);
+    ASSERT_EQ(document->LoadingErrors().Count(), 1);
+    EXPECT_EQ(document->LoadingErrors().GetItem(0)->Code, lecOpenFailed);
+    EXPECT_EQ(document->LoadingErrors().GetItem(0)->Text, QString::fromUtf8("Fehler beim öffnen der Datei"));
 }
 
 TEST_F(PlanStorageTest, LoadingTakesTheLockAndClosingFreesIt)

@@ -59,6 +59,8 @@ public:
     virtual ~Source() = default;
     // The next block's bytes, valid until the next call; false at the end.
     virtual bool Next(qsizetype least, const char *&bytes, qsizetype &size) = 0;
+    // Whether Next answered false because reading failed, not at the end.
+    virtual bool Failed() const { return false; }
     // The same source from its beginning.
     virtual std::unique_ptr<Source> Anew() const = 0;
 };
@@ -87,13 +89,25 @@ private:
     qsizetype m_from = 0;
 };
 
+TKX_TextLineStream::FileOpener &FileOpenerInUse()
+{
+    static TKX_TextLineStream::FileOpener opener;
+    return opener;
+}
+
 class FileSource : public TKX_TextLineStream::Source
 {
 public:
-    explicit FileSource(const QString &path) : m_path(path), m_file(path) {}
-    bool Open() { return m_file.open(QIODevice::ReadOnly); }
+    explicit FileSource(const QString &path)
+        : m_path(path), m_file(FileOpenerInUse() ? FileOpenerInUse()(path) : std::make_unique<QFile>(path))
+    {
+    }
+    bool Open() { return m_file && (m_file->isOpen() || m_file->open(QIODevice::ReadOnly)); }
+    bool Failed() const override { return m_failed; }
     bool Next(qsizetype least, const char *&bytes, qsizetype &size) override
     {
+        if (m_failed)
+            return false;
         // The bytes after the last block move to the front.
         if (m_start > 0) {
             std::memmove(m_buffer.data(), m_buffer.data() + m_start, std::size_t(m_end - m_start));
@@ -112,8 +126,13 @@ public:
             }
             if (qsizetype(m_buffer.size()) < m_end + least)
                 m_buffer.resize(std::size_t(m_end + least));
-            const qint64 got = m_file.read(m_buffer.data() + m_end, qint64(m_buffer.size()) - m_end);
-            if (got <= 0)
+            const qint64 got = m_file->read(m_buffer.data() + m_end, qint64(m_buffer.size()) - m_end);
+            if (got < 0) {
+                // Not the end of the file: its text must not pass for the whole.
+                m_failed = true;
+                return false;
+            }
+            if (got == 0)
                 m_atEnd = true; // what could be read, as a whole read gives it
             else
                 m_end += qsizetype(got);
@@ -122,18 +141,20 @@ public:
     std::unique_ptr<Source> Anew() const override
     {
         auto source = std::make_unique<FileSource>(m_path);
+        // A file that cannot be opened again gives no text, as a failed read.
         if (!source->Open())
-            return std::make_unique<BytesSource>(QByteArrayView());
+            source->m_failed = true;
         return source;
     }
 
 private:
     const QString m_path;
-    QFile m_file;
+    std::unique_ptr<QIODevice> m_file;
     std::vector<char> m_buffer;
     qsizetype m_start = 0; // the bytes read and not yet handed out
     qsizetype m_end = 0;
     bool m_atEnd = false;
+    bool m_failed = false;
 };
 
 } // namespace
@@ -201,6 +222,11 @@ std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252File(cons
                  size);
 }
 
+TKX_TextLineStream::FileOpener TKX_TextLineStream::SetFileOpener(FileOpener opener)
+{
+    return std::exchange(FileOpenerInUse(), std::move(opener));
+}
+
 TKX_TextLineStream::~TKX_TextLineStream()
 {
     if (m_thread.joinable()) {
@@ -253,8 +279,11 @@ bool TKX_TextLineStream::FillNext(Block &block, std::size_t firstLine) const
 {
     const char *bytes = nullptr;
     qsizetype size = 0;
-    if (!m_source->Next(m_blockBytes, bytes, size))
+    if (!m_source->Next(m_blockBytes, bytes, size)) {
+        if (m_source->Failed())
+            m_readFailed.store(true, std::memory_order_release);
         return false;
+    }
     Fill(block, bytes, size);
     block.firstLine = firstLine;
     return true;
@@ -466,4 +495,6 @@ void TKX_TextLineStream::ForEachLine(const std::function<void(QStringView)> &vis
         for (const QStringView line : block.lines)
             visit(line);
     }
+    if (source->Failed())
+        m_readFailed.store(true, std::memory_order_release);
 }

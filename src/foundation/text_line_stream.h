@@ -3,9 +3,11 @@
 #include "foundation/text_lines.h"
 
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -37,9 +39,15 @@ public:
                                                                std::size_t blockBytes = kBlockBytes);
     // Reads the file's bytes block by block as the stream is read, so that they are never all
     // in memory either; null when the file cannot be opened. A file that is cut short or grows
-    // while it is read is read as far as it goes, as a whole read would.
+    // while it is read is read as far as it goes, as a whole read would; a read that fails ends
+    // the text there and is told by ReadFailed.
     static std::unique_ptr<TKX_TextLineStream> FromWindows1252File(const QString &path,
                                                                    std::size_t blockBytes = kBlockBytes);
+    // Makes the device that files are read from (not opened yet); tests give devices that fail.
+    using FileOpener = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
+    // Files are read through the opener from now on (an empty one: as QFile); answers the one
+    // before, so that it can be put back.
+    static FileOpener SetFileOpener(FileOpener opener);
     ~TKX_TextLineStream();
     TKX_TextLineStream(const TKX_TextLineStream &) = delete;
     TKX_TextLineStream &operator=(const TKX_TextLineStream &) = delete;
@@ -81,6 +89,9 @@ public:
     qint64 SourceBytes() const { return m_sourceBytes; }
     // Calls visit for every line of the whole text, independently of what is read or released.
     void ForEachLine(const std::function<void(QStringView)> &visit) const;
+    // Whether reading the file failed before its end: its text ended early there, and what was
+    // read is not the whole file.
+    bool ReadFailed() const { return m_readFailed.load(std::memory_order_acquire); }
 
     // Where the blocks' bytes come from: whole lines, in order.
     class Source;
@@ -125,6 +136,7 @@ private:
     mutable std::deque<std::unique_ptr<Block>> m_reading; // blocks the reader has, in order
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
     mutable bool m_atEnd = false;
+    mutable std::atomic<bool> m_readFailed = false; // set by whichever thread read the failure
     mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
     mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
     mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held

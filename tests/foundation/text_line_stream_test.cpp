@@ -1,5 +1,6 @@
 #include "foundation/text_line_stream.h"
 
+#include "common/failing_device.h"
 #include "foundation/text_codec.h"
 #include "line_end_cases.h"
 
@@ -299,5 +300,44 @@ TEST(TextLineStream, LinesLongerThanBlocksReadFromAFileStayWhole)
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(ReadAll(*stream), expected) << blockBytes;
         EXPECT_EQ(EveryLine(*stream), expected) << blockBytes;
+    }
+}
+
+TEST(TextLineStream, AReadThatFailsPartWayEndsTheTextAndIsTold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("text.kvd"));
+    const QByteArray bytes = RandomText(4096, 5);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const QStringList whole = SplitTextLines(DecodeWindows1252(bytes));
+    const struct {
+        std::size_t blockBytes;
+        qint64 failAt;
+        bool decodesAhead; // blocks of 16 bytes make the file long enough for the decoding thread
+    } cases[] = {
+        {256, bytes.size() / 2, false}, {16, bytes.size() / 2, true}, {256, 0, false}, {16, 0, false},
+        {256, bytes.size(), false},     {16, bytes.size(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blockBytes << " " << c.failAt);
+        const bool fails = c.failAt < bytes.size();
+        const testsupport::FilesOpenedThrough failing(
+            [&](const QString &) { return testsupport::FailingReadDevice::Opened(bytes, c.failAt); });
+        const auto stream = TKX_TextLineStream::FromWindows1252File(path, c.blockBytes);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->DecodesAhead(), c.decodesAhead);
+        const QStringList read = ReadAll(*stream);
+        EXPECT_EQ(stream->ReadFailed(), fails);
+        if (fails)
+            EXPECT_LT(read.size(), whole.size());
+        EXPECT_EQ(read, whole.mid(0, read.size())) << "the lines before the failure are those of the file";
+        // A pass over every line, which reads the file anew, tells it as well.
+        const auto again = TKX_TextLineStream::FromWindows1252File(path, 256);
+        EveryLine(*again);
+        EXPECT_EQ(again->ReadFailed(), fails);
     }
 }

@@ -7,7 +7,10 @@
 #include "calendar/day_list.h"
 #include "calendar/day_list_host.h"
 #include "calendar/day_node.h"
+#include "document/annotations/label.h"
+#include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -368,6 +371,39 @@ TKX_CalendarLayer *TKX_BarDocument::GetActiveLayer() const
             return layer.get();
     }
     return m_layers->GetItem(0);
+}
+
+int TKX_BarDocument::GetLastUsedRow(int layerIndex) const
+{
+    if (layerIndex < 0 || layerIndex >= m_layers->Count())
+        return -1;
+    const TKX_CalendarLayer &layer = *m_layers->GetItem(layerIndex);
+    int last = -1;
+    for (const auto &bar : layer.Bars())
+        last = std::max(last, bar->Row);
+    // Labels and shapes belong to the plan, not to a layer: they hold their rows in every one.
+    const TKX_LabelList &labels = m_annotations->Labels();
+    for (int i = 0; i < labels.Count(); ++i)
+        last = std::max(last, labels.GetItem(i)->RowTo);
+    const TKX_ShapeList &shapes = m_annotations->Shapes();
+    for (int i = 0; i < shapes.Count(); ++i)
+        last = std::max(last, shapes.GetItem(i)->RowTo());
+    if (last <= 0 || &layer != GetActiveLayer() || m_rowCount < last)
+        return last;
+    // Rows below that the user gave a height of their own count as used.
+    for (int row = m_rowCount; row > last; --row)
+        if (layer.GetRowHeight(row) != layer.ActRowHeight())
+            return row;
+    return last;
+}
+
+int TKX_BarDocument::GetMaxBarRow() const
+{
+    int last = -1;
+    for (const auto &layer : *m_layers)
+        for (const auto &bar : layer->Bars())
+            last = std::max(last, bar->Row);
+    return last;
 }
 
 void TKX_BarDocument::SetRowCount(int n)

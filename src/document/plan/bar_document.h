@@ -170,12 +170,21 @@ public:
     TDateTime FileDate = 0;
     // Set by the print flow once a print definition was used: a save under a new name copies it.
     bool PrintDefinitionUsed = false;
+    // Whether a test file could be written in the plan's folder when the plan was last loaded or
+    // saved (false before either): the print definition beside the plan is written only then.
+    bool FolderWritable = false;
 
     // ---- layers and rows --------------------------------------------------------------------
     TKX_CalendarLayerItems &Layers() const { return *m_layers; }
     // The first active layer, else layer 0; null without layers.
     TKX_CalendarLayer *GetActiveLayer() const;
     int RowCount() const { return m_rowCount; }
+    // The last row the layer uses: the largest row of its bars and of the plan's labels and
+    // shapes; on the active layer a row further down with a height of its own when there is
+    // one. -1 when nothing uses a row or there is no such layer.
+    int GetLastUsedRow(int layerIndex) const;
+    // The largest row of any bar in any layer; -1 without bars.
+    int GetMaxBarRow() const;
     // Grows every layer or frees the rows beyond n (with their bars); drops the row bookmarks
     // beyond n with one OnRowBookListChanged.
     void SetRowCount(int n);

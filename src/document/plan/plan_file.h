@@ -65,8 +65,10 @@ public:
     QStringList WritePlan(const QString &type, bool version20);
     // The same as the file's bytes (Windows-1252, every line followed by CR LF), built in one
     // buffer; WritePlan and WritePlanText read these back, so characters that Windows-1252
-    // cannot hold are '?' in all three, as in the file.
-    QByteArray WritePlanBytes(const QString &type, bool version20);
+    // cannot hold are '?' in all three, as in the file. With steps given, the document's
+    // OnWhileLoad gets *steps counted up by one after [System], after [Projektkopf], after each
+    // row of a layer written and after the link table, and once more at the end.
+    QByteArray WritePlanBytes(const QString &type, bool version20, qint64 *steps = nullptr);
     // The bytes as text.
     QString WritePlanText(const QString &type, bool version20);
     // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
@@ -253,6 +255,7 @@ private:
 
     TKX_BarDocument &m_document;
     bool m_writing20 = false;
+    qint64 *m_steps = nullptr; // the save's step counter while it reports its progress
     int m_writingThreads = 0;
     int m_barsPerThread = kBarsPerWritingThread;
     // The version [System] names; empty when it names none.

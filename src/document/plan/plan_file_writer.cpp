@@ -282,21 +282,32 @@ QString TKX_PlanFile::WritePlanText(const QString &type, bool version20)
     return DecodeWindows1252(WritePlanBytes(type, version20));
 }
 
-QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20)
+QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20, qint64 *steps)
 {
     m_writing20 = version20;
+    m_steps = steps;
+    const auto step = [this] {
+        if (m_steps)
+            m_document.DoWhileLoad(++*m_steps);
+    };
     // Room for the whole file at once.
     qsizetype barCount = 0;
     for (const auto &layerItem : m_document.Layers())
         barCount += layerItem->Bars().Count();
     TKX_PlanBytes out(barCount * kBytesPerBar + 16384);
     WriteSystemSection(out, type);
+    step();
     WriteHeaderSection(out);
+    step();
     WriteLayers(out, barCount);
     if (!m_writing20)
         WritePlanSideSections(out);
     WriteLinkTable(out);
+    step();
     WriteClosingSideSections(out);
+    if (m_steps)
+        m_document.DoWhileLoad(*m_steps);
+    m_steps = nullptr;
     return out.Take();
 }
 
@@ -306,6 +317,8 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
     // bars.
     std::vector<LayerPiece> pieces;
     pieces.reserve(size_t(barCount) + m_document.Layers().Count());
+    // For the progress: per row written, the number of pieces written by its end.
+    std::vector<std::size_t> rowEnds;
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
     for (const auto &layerItem : m_document.Layers()) {
         const TKX_CalendarLayer &layer = *layerItem;
@@ -327,6 +340,9 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
             if (!rows[size_t(row)].empty() || (!m_writing20 && layer.GetRow(row)->OwnSettings()))
                 lastUsed = row;
         for (int row = 1; row <= lastUsed; ++row) {
+            // A row is written once the pieces gathered before the next one are.
+            if (m_steps && row > 1)
+                rowEnds.push_back(pieces.size());
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
             if (!m_writing20 && rowObject->OwnSettings())
                 pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
@@ -347,6 +363,8 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
                     break;
             }
         }
+        if (m_steps && lastUsed > 0)
+            rowEnds.push_back(pieces.size());
     }
     const auto write = [this](TKX_PlanBytes &to, const LayerPiece &piece) {
         if (piece.layer)
@@ -362,12 +380,19 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
     // Version 2.0 makes a bar's texts from the profile's while it writes them: it is written on
     // this thread, as are plans too small to gain from more, each bar made ready as it comes.
     const std::size_t parts = m_writing20 ? 1 : PartsFor(written, m_writingThreads, m_barsPerThread);
+    std::size_t rowsReported = 0;
+    const auto reportRows = [&](std::size_t piecesWritten) {
+        for (; rowsReported < rowEnds.size() && rowEnds[rowsReported] <= piecesWritten; ++rowsReported)
+            m_document.DoWhileLoad(++*m_steps);
+    };
     if (parts <= 1) {
-        for (const LayerPiece &piece : pieces) {
-            if (piece.bar)
-                PrepareBar(*piece.bar);
-            write(out, piece);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].bar)
+                PrepareBar(*pieces[i].bar);
+            write(out, pieces[i]);
+            reportRows(i + 1);
         }
+        reportRows(pieces.size());
         return;
     }
     // Everything the bars' sections read is made first, in the file's order (so that serials
@@ -388,9 +413,14 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
     for (std::size_t k = 0; k < ends.size(); ++k)
         partBytes.push_back(std::make_unique<TKX_PlanBytes>(out.FreeRoom() + share * qsizetype(k), share));
     RunParts(ends.size(), [&](std::size_t k) {
-        for (std::size_t i = k == 0 ? 0 : ends[k - 1]; i < ends[k]; ++i)
+        for (std::size_t i = k == 0 ? 0 : ends[k - 1]; i < ends[k]; ++i) {
             write(*partBytes[k], pieces[i]);
+            // The first part is written on this thread, which alone may tell the progress.
+            if (k == 0)
+                reportRows(i + 1);
+        }
     });
+    reportRows(pieces.size());
     out.AppendParts(partBytes);
 }
 

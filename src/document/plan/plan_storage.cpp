@@ -40,6 +40,7 @@ const char *const kAskSaveAs30 = "Achtung, wenn Sie mit dem speichern fortfahren
 const char *const kFolderNotWritable = "Auf Verzeichnis <%1> kann nicht geschrieben werden !!!\r\nBitte wählen Sie "
                                        "unter \"Datei / Speichern unter\" ein anderes Verzeichnis aus.";
 const char *const kSaveFailed = "Fehler beim Speichern der Datei %1 !\r\n%2";
+const char *const kReadFailed = "Fehler beim öffnen der Datei";
 const char *const kLockNotWritten =
     "Kann nicht in Datei <%1> schreiben. Möglicherweise haben Sie nicht genügend Benutzerrechte!";
 
@@ -115,7 +116,10 @@ int TKX_PlanStorage::LoadFromFile(const QString &fileName)
 int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
 {
     TKX_BarDocument &d = m_document;
-    if (!undoMode && !LockFile(fileName)) {
+    bool lockWritten = false;
+    // A plan the document is read-only for already (the user chose to look at a plan in use
+    // elsewhere) is let in without a lock.
+    if (!undoMode && !LockFile(fileName, &lockWritten)) {
         d.LoadingErrors().AddError(QStringLiteral("Datei in Benutzung auf Computer %1").arg(m_lockHolder),
                                    lecReadOnly);
         return lrLockedElsewhere;
@@ -141,16 +145,27 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
                 lecReadOnly);
         }
         d.SetIsReadOnly(readOnly);
+        // A read-only plan holds no lock, and its window frees none when it closes: the lock
+        // taken above goes again, or every other computer would be kept out for good. A lock
+        // that was there before (another window of this computer) stays.
+        if (readOnly && lockWritten)
+            TKX_PlanLockFile::Remove(fileName);
         d.FileDate = QDateTimeToDateTime(QFileInfo(fileName).lastModified());
     }
     // The file is read block by block while its lines are read.
     const auto lines = TKX_TextLineStream::FromWindows1252File(fileName);
     if (!lines) {
-        d.LoadingErrors().AddError(QStringLiteral("Fehler beim öffnen der Datei"), lecOpenFailed);
+        d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
-    return ReadLinesAsPlan(*lines, wasUpdating);
+    const int result = ReadLinesAsPlan(*lines, wasUpdating);
+    // A read that failed part-way left the plan without its rest: not loaded.
+    if (lines->ReadFailed()) {
+        d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
+        return lrReadError;
+    }
+    return result;
 }
 
 int TKX_PlanStorage::ReadSnapshotBytes(QByteArrayView bytes)
@@ -172,17 +187,23 @@ int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUp
 
 // ---- the lock ------------------------------------------------------------------------------------
 
-bool TKX_PlanStorage::LockFile(const QString &fileName)
+bool TKX_PlanStorage::LockFile(const QString &fileName, bool *written)
 {
     TKX_BarDocument &d = m_document;
     m_lockHolder.clear();
-    if (d.IsReadOnly() || !CanWriteToFolder(fileName))
+    if (written)
+        *written = false;
+    d.FolderWritable = CanWriteToFolder(fileName);
+    if (d.IsReadOnly() || !d.FolderWritable)
         return true;
     if (const auto holder = TKX_PlanLockFile::Read(fileName)) {
         m_lockHolder = holder->Computer;
         return holder->Computer == d.ComputerName;
     }
-    if (!TKX_PlanLockFile::Write(fileName, d.ComputerName))
+    const bool done = TKX_PlanLockFile::Write(fileName, d.ComputerName);
+    if (written)
+        *written = done;
+    if (!done)
         CurrentPrompt().Tell(pkInformation,
                              QString::fromUtf8(kLockNotWritten).arg(TKX_PlanLockFile::LockFileName(fileName)));
     return true;
@@ -254,37 +275,43 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
     } else {
         d.SetFileVersion(QStringLiteral("3.0"));
     }
+    // The steps: [System], [Projektkopf], the rows and the link table.
     if (!undoMode && d.OnBeforeLoad)
-        d.OnBeforeLoad(QStringLiteral("speichere Datei (%1)").arg(fileName), d.RowCount() + 3);
+        d.OnBeforeLoad(QStringLiteral("speichere Datei (%1)").arg(fileName), d.GetLastUsedRow(0) + 3);
 
     // A folder that fails the test is named to the user; the plan is still written only where
     // the user asked, so the write itself fails and says why.
-    if (!direct && !CanWriteToFolder(fileName))
+    const bool folderWritable = direct || CanWriteToFolder(fileName);
+    if (!folderWritable)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kFolderNotWritable)
                                             .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
 
     const QString previousName = d.FileName();
     QString error;
-    const bool written = WriteFile(fileName, !direct, error);
+    qint64 steps = 0;
+    const bool written = WriteFile(fileName, !direct, error, undoMode ? nullptr : &steps);
     if (!written)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kSaveFailed).arg(fileName, error));
-    else if (!direct)
+    else if (!direct) {
+        // The plan's folder is now the one tested (a failed save keeps the plan where it was).
+        d.FolderWritable = folderWritable;
         AfterNormalSave(fileName, previousName);
+    }
     if (direct)
         d.SetFileVersion(keptVersion);
 
     if (!undoMode && d.OnAfterLoad)
-        d.OnAfterLoad(d.RowCount() + 3);
+        d.OnAfterLoad(steps);
     return written ? TKX_SaveResult::Saved : TKX_SaveResult::Failed;
 }
 
-bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QString &error)
+bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QString &error, qint64 *steps)
 {
     TKX_BarDocument &d = m_document;
     const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(TKX_PlanFile::kPlanType);
     // The version chosen at the question decides the format (snapshots are always 3.0).
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
-    const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20);
+    const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20, steps);
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly)) {

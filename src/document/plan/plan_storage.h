@@ -49,8 +49,9 @@ public:
     TKX_SaveResult SaveToFile(const QString &fileName);
 
     // False when another computer holds the plan's lock. A read-only plan or a plan in a folder
-    // that cannot be written takes no lock.
-    bool LockFile(const QString &fileName);
+    // that cannot be written takes no lock. *written, when given, tells whether this call wrote
+    // the lock (not when this computer held it already).
+    bool LockFile(const QString &fileName, bool *written = nullptr);
     // Removes the lock of the plan's file, when this computer holds it.
     void DeleteLockFile();
     // Writes and deletes a small test file in the file's folder; true when that worked.
@@ -72,7 +73,8 @@ private:
     bool IsDirectSave(const QString &fileName) const;
     // The version to write, or empty when the user cancelled.
     QString ChooseVersion() const;
-    bool WriteFile(const QString &fileName, bool withBackup, QString &error);
+    // steps, when given, counts the steps of the writing as the progress tells them.
+    bool WriteFile(const QString &fileName, bool withBackup, QString &error, qint64 *steps);
     void AfterNormalSave(const QString &fileName, const QString &previousName);
 
     TKX_BarDocument &m_document;

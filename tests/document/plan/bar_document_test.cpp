@@ -1,5 +1,8 @@
 #include "calendar/day_list.h"
 #include "common/test_support.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
@@ -715,4 +718,40 @@ TEST(BarDocument, TheSameProfileFileIsNotReadAgain)
     profile.FindByIntName(QStringLiteral("Spalte1"))->SetVisible(false);
     document.LoadProfile(elsewhere.path() + QStringLiteral("/P.KVF"));
     EXPECT_TRUE(profile.FindByIntName(QStringLiteral("Spalte1"))->Visible()) << "read again";
+}
+
+TEST(BarDocument, LastUsedRowAndLargestBarRow)
+{
+    TKX_BarDocument document;
+    document.SetRowCount(50);
+    TKX_CalendarLayer *work = document.Layers().GetItem(0);
+    TKX_CalendarLayer *other = document.Layers().GetItem(1);
+    ASSERT_EQ(document.GetActiveLayer(), work);
+    EXPECT_EQ(document.GetLastUsedRow(0), -1);
+    EXPECT_EQ(document.GetMaxBarRow(), -1);
+    EXPECT_EQ(document.GetLastUsedRow(2), -1);
+    EXPECT_EQ(document.GetLastUsedRow(-1), -1);
+
+    PlaceBar(*work, 12);
+    PlaceBar(*work, 3);
+    PlaceBar(*other, 7);
+    EXPECT_EQ(document.GetLastUsedRow(0), 12);
+    EXPECT_EQ(document.GetLastUsedRow(1), 7);
+    EXPECT_EQ(document.GetMaxBarRow(), 12);
+
+    // Rows below the last bar with a height of their own count as used on the active layer only.
+    for (const TKX_CalendarLayer *layer : {work, other})
+        for (int row = 13; row <= 20; ++row)
+            layer->GetRow(row)->SetHeightValue(layer->ActRowHeight() + 8);
+    EXPECT_EQ(document.GetLastUsedRow(0), 20);
+    EXPECT_EQ(document.GetLastUsedRow(1), 7);
+
+    // Labels and shapes are the plan's: their last rows count on every layer, not as bar rows.
+    document.Annotations().Labels().AddLabelWithValues(QStringLiteral("Hinweis"), 22, 24, 45000, 45010, true,
+                                                       bsSolid, -1);
+    EXPECT_EQ(document.GetLastUsedRow(0), 24);
+    EXPECT_EQ(document.GetLastUsedRow(1), 24);
+    document.Annotations().Shapes().AddShape(QStringLiteral("Kran"), 25, 31, 45000, 45010, true, bsSolid, -1);
+    EXPECT_EQ(document.GetLastUsedRow(1), 31);
+    EXPECT_EQ(document.GetMaxBarRow(), 12);
 }

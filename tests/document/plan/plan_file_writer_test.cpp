@@ -85,6 +85,40 @@ TEST_F(PlanFileWriterTest, BarsWrittenOnSeveralThreadsGiveTheBytesOfOne)
     }
 }
 
+// The progress counts a step for [System], [Projektkopf], each row of a layer and the link
+// table, and tells the count once more at the end, however many threads write the bars; a
+// writing that is not asked for it tells nothing.
+TEST_F(PlanFileWriterTest, ProgressCountsEveryRowOfEveryLayer)
+{
+    BuildPlan();
+    qint64 rows = 0;
+    for (const auto &layer : m_document.Layers()) {
+        int last = 0;
+        for (const auto &bar : layer->Bars())
+            last = std::max(last, bar->Row);
+        rows += last;
+    }
+    ASSERT_GT(m_document.Layers().Count(), 2);
+    std::vector<qint64> told;
+    m_document.OnWhileLoad = [&told](qint64 done) { told.push_back(done); };
+    const QByteArray quiet = Written(m_document, 1);
+    EXPECT_TRUE(told.empty());
+
+    std::vector<qint64> expected;
+    for (qint64 step = 1; step <= rows + 3; ++step)
+        expected.push_back(step);
+    expected.push_back(rows + 3);
+    for (const int threads : {1, 3}) {
+        told.clear();
+        TKX_PlanFile writer(m_document);
+        writer.SetWritingThreads(threads, 1);
+        qint64 steps = 0;
+        EXPECT_EQ(writer.WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false, &steps), quiet);
+        EXPECT_EQ(steps, rows + 3) << threads << " threads";
+        EXPECT_EQ(told, expected) << threads << " threads";
+    }
+}
+
 // A save that takes every bar's values as brought up to date writes what a save that brings
 // them all up to date again writes.
 TEST_F(PlanFileWriterTest, ValuesKnownToBeUpToDateAreWrittenAsMadeAnew)

@@ -2,6 +2,7 @@
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
+#include "common/failing_device.h"
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file.h"
@@ -113,6 +114,21 @@ TEST_F(PlanStorageTest, LoadResultsAndTheirLoadingErrors)
     auto there = NewDocument("BUERO-7");
     EXPECT_EQ(there->LoadFromFile(Path("belegt.kvd")), lrLoaded);
     EXPECT_EQ(there->Layers().GetItem(0)->Bars().Count(), 3);
+}
+
+TEST_F(PlanStorageTest, AReadThatFailsPartWayIsAReadError)
+{
+    const QString path = Path("Rohbau.kvd");
+    ASSERT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+    m_document.DeleteLockFile();
+    const QByteArray bytes = testsupport::readFileBytes(path);
+    const testsupport::FilesOpenedThrough failing(
+        [&bytes](const QString &) { return testsupport::FailingReadDevice::Opened(bytes, bytes.size() / 2); });
+    auto document = NewDocument();
+    EXPECT_EQ(document->LoadFromFile(path), lrReadError);
+    ASSERT_EQ(document->LoadingErrors().Count(), 1);
+    EXPECT_EQ(document->LoadingErrors().GetItem(0)->Code, lecOpenFailed);
+    EXPECT_EQ(document->LoadingErrors().GetItem(0)->Text, QString::fromUtf8("Fehler beim öffnen der Datei"));
 }
 
 TEST_F(PlanStorageTest, LoadingTakesTheLockAndClosingFreesIt)
@@ -276,7 +292,8 @@ TEST_F(PlanStorageTest, SaveUnderANewNameTakesAUsedPrintDefinitionAlong)
 TEST_F(PlanStorageTest, ReadOnlyRules)
 {
     // A password the plan window does not confirm, and a file without write permission, both
-    // open the plan read-only; a read-only plan takes no lock.
+    // open the plan read-only; a read-only plan leaves no lock behind, which would keep every
+    // other computer out after its window closed.
     m_document.PasswordText = QStringLiteral("geheim");
     ASSERT_EQ(m_document.SaveToFile(Path("pw.kvd")), TKX_SaveResult::Saved);
     m_document.DeleteLockFile();
@@ -291,11 +308,14 @@ TEST_F(PlanStorageTest, ReadOnlyRules)
     ASSERT_EQ(guarded->LoadFromFile(Path("pw.kvd")), lrLoaded);
     EXPECT_EQ(asked, QStringLiteral("GEHEIM"));
     EXPECT_TRUE(guarded->IsReadOnly());
+    EXPECT_FALSE(QFileInfo::exists(Path("pw.PLK")));
 
     m_document.PasswordText.clear();
     ASSERT_EQ(m_document.SaveToFile(Path("ro.kvd")), TKX_SaveResult::Saved);
-    m_document.DeleteLockFile();
     ASSERT_TRUE(QFile::setPermissions(Path("ro.kvd"), QFile::ReadOwner | QFile::ReadUser));
+    // Another window of this computer has the plan open: a read-only view leaves its lock.
+    const QByteArray held = testsupport::readFileBytes(Path("ro.PLK"));
+    ASSERT_FALSE(held.isEmpty());
     auto viewer = NewDocument();
     ASSERT_EQ(viewer->LoadFromFile(Path("ro.kvd")), lrLoaded);
     EXPECT_TRUE(viewer->IsReadOnly());
@@ -303,6 +323,10 @@ TEST_F(PlanStorageTest, ReadOnlyRules)
     EXPECT_EQ(viewer->LoadingErrors().GetItem(0)->Text,
               QStringLiteral("FILE;Die Datei ist auf READONLY gesetzt und kann somit nur betrachtet werden!"));
     EXPECT_EQ(viewer->Layers().GetItem(0)->Bars().Count(), 3);
+    EXPECT_EQ(testsupport::readFileBytes(Path("ro.PLK")), held);
+    m_document.DeleteLockFile();
+    ASSERT_EQ(NewDocument()->LoadFromFile(Path("ro.kvd")), lrLoaded);
+    EXPECT_FALSE(QFileInfo::exists(Path("ro.PLK")));
     QFile::setPermissions(Path("ro.kvd"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -311,6 +335,46 @@ TEST_F(PlanStorageTest, FolderTest)
     EXPECT_TRUE(TKX_BarDocument::CanWriteToFolder(Path("x.kvd")));
     EXPECT_FALSE(TKX_BarDocument::CanWriteToFolder(Path("fehlt/x.kvd")));
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PlanStorageTest, TheFolderTestOfLoadAndSaveIsKept)
+{
+    auto document = NewDocument();
+    EXPECT_FALSE(document->FolderWritable); // never loaded or saved
+    ASSERT_EQ(m_document.SaveToFile(Path("Rohbau.kvd")), TKX_SaveResult::Saved);
+    EXPECT_TRUE(m_document.FolderWritable);
+    m_document.DeleteLockFile();
+    ASSERT_EQ(document->LoadFromFile(Path("Rohbau.kvd")), lrLoaded);
+    EXPECT_TRUE(document->FolderWritable);
+    // A save that failed leaves the plan, and so its folder's result, where it was.
+    ASSERT_EQ(document->SaveToFile(Path("fehlt/Rohbau.kvd")), TKX_SaveResult::Failed);
+    EXPECT_TRUE(document->FolderWritable);
+    EXPECT_TRUE(document->LockFile(Path("fehlt/Rohbau.kvd")));
+    EXPECT_FALSE(document->FolderWritable);
+}
+
+TEST_F(PlanStorageTest, SaveTellsItsProgressStepByStep)
+{
+    qint64 total = -1;
+    qint64 atEnd = -1;
+    std::vector<qint64> told;
+    m_document.OnBeforeLoad = [&total](const QString &, qint64 steps) { total = steps; };
+    m_document.OnWhileLoad = [&told](qint64 done) { told.push_back(done); };
+    m_document.OnAfterLoad = [&atEnd](qint64 done) { atEnd = done; };
+    ASSERT_EQ(m_document.SaveToFile(Path("Rohbau.kvd")), TKX_SaveResult::Saved);
+    // The three bars stand in rows 1 to 3 of the first layer; the other layer has none.
+    ASSERT_EQ(m_document.GetLastUsedRow(0), 3);
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(told, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 6}));
+    EXPECT_EQ(atEnd, 6);
+
+    // An undo snapshot tells nothing.
+    told.clear();
+    total = atEnd = -1;
+    m_document.SaveUndoSnapshot();
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(total, -1);
+    EXPECT_EQ(atEnd, -1);
 }
 
 TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)

@@ -86,6 +86,9 @@ public:
     void ReadPlanLines(const TKX_TextLineStream &lines);
     // Reads the file; false (with loading error 12) when it cannot be read.
     bool LoadFromFile(const QString &fileName);
+    // An undo snapshot is a state of the plan that is open: its profile, calendar, working times
+    // and column widths are those in memory, and are neither loaded again nor checked.
+    void SetUndoMode(bool undoMode) { m_undoMode = undoMode; }
     // The bar sections of a version 3.0 plan read from at least `leastBytes` bytes (a file or
     // bytes; lines split already count as 0 bytes) are read on `workers` threads beside the
     // reading one, which adds the bars they made in the file's order: the plan is the same as
@@ -260,6 +263,7 @@ private:
     TKX_BarNode *m_bar = nullptr;
     TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
+    bool m_undoMode = false;
     // A bar date outside the frame has widened it: the days follow once the bars are read.
     bool m_frameGrown = false;
     // The read began with empty layers: the bars stand in the order of their rows.

@@ -566,6 +566,19 @@ void TKX_PlanFile::CompleteHeader()
         return;
     m_headerDone = true;
     TKX_BarDocument &d = m_document;
+    const bool framed = d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart();
+    if (m_undoMode) {
+        // Only the frame can differ from the plan in memory: a change of the frame undone
+        // needs the days of the frame it goes back to.
+        const TKX_DayList *days = d.DayList();
+        const bool sameDays = days && days->Count() > 0 && days->GetDay(0)->Date == d.ProjectStart() &&
+                              days->GetDay(days->Count() - 1)->Date == d.ProjectEnd();
+        if (framed && !sameDays)
+            d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+        m_columnWidths.clear();
+        m_expandFlags.clear();
+        return;
+    }
     const QString folder = d.DataFolder();
     if (!d.ProfileFile.isEmpty()) {
         const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, d.ProfileFile);
@@ -593,7 +606,7 @@ void TKX_PlanFile::CompleteHeader()
             d.SetCalendarFileValue(calendar);
         }
     }
-    if (d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart())
+    if (framed)
         d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
     ApplyColumnKeys();
 }

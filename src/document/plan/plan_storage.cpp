@@ -150,21 +150,23 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
-    return ReadLinesAsPlan(*lines, wasUpdating);
+    return ReadLinesAsPlan(*lines, wasUpdating, undoMode);
 }
 
 int TKX_PlanStorage::ReadSnapshotBytes(QByteArrayView bytes)
 {
     const bool wasUpdating = m_document.IsUpdating();
     m_document.SetUpdating(true);
-    return ReadLinesAsPlan(*TKX_TextLineStream::FromWindows1252(bytes), wasUpdating);
+    return ReadLinesAsPlan(*TKX_TextLineStream::FromWindows1252(bytes), wasUpdating, true);
 }
 
-int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating)
+int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating, bool undoMode)
 {
     TKX_BarDocument &d = m_document;
     d.ClearPlan();
-    TKX_PlanFile(d).ReadPlanLines(lines);
+    TKX_PlanFile reader(d);
+    reader.SetUndoMode(undoMode);
+    reader.ReadPlanLines(lines);
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;

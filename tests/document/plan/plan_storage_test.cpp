@@ -2,6 +2,8 @@
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
+#include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file.h"
@@ -310,6 +312,39 @@ TEST_F(PlanStorageTest, FolderTest)
     EXPECT_TRUE(TKX_BarDocument::CanWriteToFolder(Path("x.kvd")));
     EXPECT_FALSE(TKX_BarDocument::CanWriteToFolder(Path("fehlt/x.kvd")));
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarOrProfileAgain)
+{
+    // The files the plan names are gone: a snapshot of the plan open here needs none of them.
+    m_document.SetDataFolder(m_dir.path());
+    m_document.SetCalendarFileValue(QStringLiteral("fehlt.cal"));
+    m_document.ProfileFile = QStringLiteral("FEHLT.KVF");
+    m_document.SetProjectEnd(Day(9, 30));
+    QByteArray bytes = TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+    ASSERT_TRUE(testsupport::writeFileBytes(Path("snapshot.tmp"), bytes));
+    const int columns = m_document.Profile().Count();
+
+    // Read as a plan, the same bytes name both.
+    auto plan = NewDocument();
+    plan->SetDataFolder(m_dir.path());
+    TKX_PlanFile(*plan).ReadPlanBytes(bytes);
+    ASSERT_EQ(plan->LoadingErrors().Count(), 2);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(0)->Code, lecProfileMissing);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(1)->Code, lecCalendarMissing);
+
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile);
+        m_document.BuildDayList(Day(3, 1), Day(6, 28));
+        TKX_PlanStorage storage(m_document);
+        EXPECT_EQ(fromFile ? storage.ReadPlanFile(Path("snapshot.tmp"), true) : storage.ReadSnapshotBytes(bytes),
+                  lrLoaded);
+        EXPECT_EQ(m_document.LoadingErrors().Count(), 0);
+        EXPECT_EQ(m_document.Layers().GetItem(0)->Bars().Count(), 3);
+        EXPECT_EQ(m_document.Profile().Count(), columns);
+        // The frame the snapshot goes back to has its days.
+        EXPECT_EQ(m_document.DayList()->GetDay(m_document.DayList()->Count() - 1)->Date, Day(9, 30));
+    }
 }
 
 TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)

@@ -153,6 +153,8 @@ private:
     void ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next);
     void ReadHeaderKey(const QString &key, const QString &value);
     void CompleteHeader();
+    void CompleteProfile();
+    void CompleteCalendar();
     void ApplyColumnKeys();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);

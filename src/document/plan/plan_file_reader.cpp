@@ -1,5 +1,6 @@
 #include "document/plan/plan_file.h"
 
+#include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
 #include "document/annotations/annotation_sections.h"
 #include "document/annotations/graphic_list.h"
@@ -42,6 +43,7 @@
 #include "foundation/text_line_stream.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -579,36 +581,61 @@ void TKX_PlanFile::CompleteHeader()
         m_expandFlags.clear();
         return;
     }
-    const QString folder = d.DataFolder();
-    if (!d.ProfileFile.isEmpty()) {
-        const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, d.ProfileFile);
-        if (path.isEmpty())
-            d.LoadingErrors().AddError(
-                QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
-                               "Standardprofildatei geöffnet.")
-                    .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
-                6);
-        else
-            d.LoadProfile(path);
-    }
-    const QString calendar = d.CalendarFile();
-    if (!calendar.isEmpty()) {
-        const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
-        if (path.isEmpty()) {
-            d.LoadingErrors().AddError(
-                QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
-                               "Standardkalender geöffnet.")
-                    .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
-                7);
-        } else {
-            d.SetCalendarFileValue(QString());
-            d.SetCalendarFile(path);
-            d.SetCalendarFileValue(calendar);
-        }
-    }
+    CompleteProfile();
+    CompleteCalendar();
     if (framed)
         d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
     ApplyColumnKeys();
+}
+
+void TKX_PlanFile::CompleteProfile()
+{
+    TKX_BarDocument &d = m_document;
+    if (d.ProfileFile.isEmpty())
+        return;
+    const QString folder = d.DataFolder();
+    const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, d.ProfileFile);
+    if (!path.isEmpty()) {
+        d.LoadProfile(path);
+        return;
+    }
+    d.LoadingErrors().AddError(
+        QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
+                       "Standardprofildatei geöffnet.")
+            .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
+        lecProfileMissing);
+    const QString standard = folder.isEmpty() ? QString() : FindInFolder(folder, QLatin1String(TKX_ProfilDef::kFallbackFileName));
+    if (standard.isEmpty())
+        return;
+    d.ProfileFile = QFileInfo(standard).fileName();
+    d.LoadProfile(standard);
+}
+
+void TKX_PlanFile::CompleteCalendar()
+{
+    TKX_BarDocument &d = m_document;
+    const QString folder = d.DataFolder();
+    QString calendar = d.CalendarFile();
+    // A plan without calendar name opens with the standard calendar; a document that knows none
+    // keeps the calendar it has.
+    if (calendar.isEmpty() && d.StandardCalendar.isEmpty())
+        return;
+    QString path = calendar.isEmpty() || folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
+    if (path.isEmpty()) {
+        d.LoadingErrors().AddError(
+            QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
+                           "Standardkalender geöffnet.")
+                .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
+            lecCalendarMissing);
+        calendar = StoredFileName(d.StandardCalendar);
+        path = calendar.isEmpty() || folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
+        if (path.isEmpty())
+            return;
+    }
+    // Loaded again also under the same name: the file may have changed since.
+    d.SetCalendarFileValue(QString());
+    d.SetCalendarFile(path);
+    d.SetCalendarFileValue(calendar);
 }
 
 // ---- [Layer<n>] and [CalRow<row>_<layer>] ------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "calendar/calendar_file.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
@@ -472,4 +473,97 @@ TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
     m_document.SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenVom=09.07.2099\r\nDTBalkenBis=")));
     EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenTimeVom=07:05\r\n")));
+}
+
+namespace
+{
+
+// A plan file of a header section alone, with the frame of the fixture and the keys given.
+QString HeaderPlan(const QString &keys)
+{
+    return QStringLiteral("[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\n"
+                          "DTDatumVon=45352\r\nDTDatumBis=45471\r\n") +
+           keys + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+// Plans read with the data folder of the program: the calendar and the standard profile of
+// the installation lie in it.
+class PlanHeaderCompletionTest : public PlanFileTest
+{
+protected:
+    PlanHeaderCompletionTest()
+    {
+        const QString data = testsupport::programDataDir() + QStringLiteral("/SysData/");
+        for (const char *name : {"D_BW.cal", "ZIVIZAV.KVF"})
+            EXPECT_TRUE(testsupport::writeFileBytes(m_dir.filePath(QString::fromLatin1(name)),
+                                                    testsupport::readFileBytes(data + QString::fromLatin1(name))));
+        m_document.SetDataFolder(m_dir.path());
+    }
+
+    std::unique_ptr<TKX_BarDocument> NewLoadingDocument() const
+    {
+        auto document = NewDocument();
+        document->SetDataFolder(m_dir.path());
+        return document;
+    }
+
+    static std::vector<std::pair<int, QString>> Errors(const TKX_BarDocument &document)
+    {
+        std::vector<std::pair<int, QString>> errors;
+        for (int i = 0; i < document.LoadingErrors().Count(); ++i)
+            errors.emplace_back(document.LoadingErrors().GetItem(i)->Code, document.LoadingErrors().GetItem(i)->Text);
+        return errors;
+    }
+
+    QString Native(const char *name) const
+    {
+        return QDir::toNativeSeparators(m_dir.path() + QLatin1Char('/') + QString::fromLatin1(name));
+    }
+};
+
+TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne)
+{
+    const QString missing = QStringLiteral(
+        "CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem Standardkalender geöffnet.");
+    const struct {
+        const char *calendar;
+        const char *standard;
+        QString error; // empty: none
+        QString taken; // the calendar file afterwards
+    } cases[] = {
+        {"fehlt.cal", "D_BW.cal", missing.arg(Native("fehlt.cal")), QStringLiteral("D_BW.cal")},
+        {"", "D_BW.cal", missing.arg(Native("")), QStringLiteral("D_BW.cal")},
+        {"d_bw.CAL", "", QString(), QStringLiteral("d_bw.CAL")},
+        // A document that knows no standard calendar keeps its own, as it would with no file.
+        {"", "", QString(), QString()},
+        {"fehlt.cal", "", missing.arg(Native("fehlt.cal")), QStringLiteral("fehlt.cal")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.calendar << " / " << c.standard);
+        auto loaded = NewLoadingDocument();
+        loaded->StandardCalendar = QString::fromLatin1(c.standard);
+        TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("Kalender=") + QString::fromLatin1(c.calendar)));
+        const auto errors = Errors(*loaded);
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            EXPECT_EQ(errors, (std::vector<std::pair<int, QString>>{{lecCalendarMissing, c.error}}));
+        }
+        EXPECT_EQ(loaded->CalendarFile(), c.taken);
+        const bool fromFile = c.taken.compare(QLatin1String("D_BW.cal"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(loaded->Calendar().Name(), fromFile ? QString::fromUtf8("Baden-Württemberg") : QString());
+    }
+
+    auto loaded = NewLoadingDocument();
+    TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
+    EXPECT_EQ(Errors(*loaded), (std::vector<std::pair<int, QString>>{
+                                   {lecProfileMissing,
+                                    QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan "
+                                                   "wird mit der Standardprofildatei geöffnet.")
+                                        .arg(Native("FEHLT.KVF"))}}));
+    EXPECT_EQ(loaded->ProfileFile, QStringLiteral("ZIVIZAV.KVF"));
+    EXPECT_EQ(loaded->Profile().ProfilName(), QStringLiteral("Zivizavenplan Standard"));
+    EXPECT_EQ(loaded->ProfileName, QStringLiteral("Zivizavenplan Standard"));
 }

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -155,6 +157,7 @@ private:
     void CompleteHeader();
     void CompleteProfile();
     void CompleteCalendar();
+    void CompleteWorkingTimes();
     void ApplyColumnKeys();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
@@ -266,6 +269,8 @@ private:
     TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
     bool m_undoMode = false;
+    // The working-time texts of weekdays 1 to 7 that [Projektkopf] carried (ARBEITSZEIT<n>).
+    std::array<std::optional<QString>, 7> m_workingTimes;
     // A bar date outside the frame has widened it: the days follow once the bars are read.
     bool m_frameGrown = false;
     // The read began with empty layers: the bars stand in the order of their rows.

@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
+#include "calendar/working_day.h"
 #include "document/annotations/annotation_sections.h"
 #include "document/annotations/graphic_list.h"
 #include "document/annotations/plan_annotations.h"
@@ -125,6 +126,20 @@ bool StartsWith(const QString &text, const char *prefix)
 bool IsOldVersion(const QString &version)
 {
     return version == QLatin1String("1.0") || version == QLatin1String("2.0");
+}
+
+// The working time of a plan's day that neither the plan nor its calendar gives: 8:00 to 12:00
+// and 13:00 to 18:00.
+QString UsualWorkingTimes()
+{
+    TKX_WorkingSlots mask{};
+    const auto work = [&mask](int firstSlot, int lastSlot) {
+        for (int slot = firstSlot; slot <= lastSlot; ++slot)
+            mask[size_t(slot - 1)] = 1;
+    };
+    work(33, 48);
+    work(53, 72);
+    return SlotsToTimesText(mask);
 }
 
 qint64 RowKey(int layer, int row)
@@ -517,8 +532,18 @@ void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
         const int number = QStringView(key).sliced(12).toInt(&ok);
         if (ok)
             m_expandFlags.emplace_back(number, value);
+    } else if (key.startsWith(QLatin1String("ARBEITSZEIT")) && key.size() > 11) {
+        // The weekday is the one character after the name.
+        const int weekday = key[11].unicode() - '0';
+        if (weekday < 1 || weekday > 7)
+            return;
+        m_workingTimes[size_t(weekday - 1)] = value;
+        if (TKX_PlanHeader *header = d.PlanHeader()) {
+            header->WorkingDay(weekday).TakeWorkingTimes(value);
+            header->OwnWorkingTimes = true;
+        }
     }
-    // Any other key (working times of the plan header, the bar range) is not the document's.
+    // Any other key (the bar range) is not the document's.
 }
 
 void TKX_PlanFile::ApplyColumnKeys()
@@ -583,6 +608,7 @@ void TKX_PlanFile::CompleteHeader()
     }
     CompleteProfile();
     CompleteCalendar();
+    CompleteWorkingTimes();
     if (framed)
         d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
     ApplyColumnKeys();
@@ -636,6 +662,40 @@ void TKX_PlanFile::CompleteCalendar()
     d.SetCalendarFileValue(QString());
     d.SetCalendarFile(path);
     d.SetCalendarFileValue(calendar);
+}
+
+void TKX_PlanFile::CompleteWorkingTimes()
+{
+    TKX_BarDocument &d = m_document;
+    TKX_PlanHeader *header = d.PlanHeader();
+    const bool carried = std::any_of(m_workingTimes.begin(), m_workingTimes.end(),
+                                     [](const std::optional<QString> &text) { return text.has_value(); });
+    if (header)
+        header->OwnWorkingTimes = carried;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        TKX_WorkingDay *calendarDay = d.Calendar().WorkingDay(weekday);
+        if (!carried) {
+            // The header mirrors the calendar; a day the calendar leaves empty works the usual hours.
+            if (header) {
+                const QString text = calendarDay ? WorkingTimesText(*calendarDay) : QString();
+                header->WorkingDay(weekday).TakeWorkingTimes(text.isEmpty() ? UsualWorkingTimes() : text);
+            }
+            continue;
+        }
+        const std::optional<QString> &planned = m_workingTimes[size_t(weekday - 1)];
+        if (!planned || !calendarDay)
+            continue;
+        const QString text = SlotsToTimesText(TKX_WorkingDay::ParseSlots(*planned));
+        if (text == WorkingTimesText(*calendarDay))
+            continue;
+        // The plan's own working times win over the calendar's.
+        d.LoadingErrors().AddError(
+            QStringLiteral("CALENDAR;Die Arbeitszeit für Tag %1 welche in der Plandatei gespeichert ist "
+                           "unterscheidet sich von der Arbeitszeit welche in Ihrem Kalender eingetragen ist!")
+                .arg(weekday),
+            lecWorkingTimeDiffers);
+        calendarDay->TakeWorkingTimes(text);
+    }
 }
 
 // ---- [Layer<n>] and [CalRow<row>_<layer>] ------------------------------------------------------

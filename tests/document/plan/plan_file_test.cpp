@@ -1,4 +1,6 @@
 #include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
+#include "calendar/working_day.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
@@ -13,6 +15,7 @@
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
+#include "document/plan/plan_header.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
@@ -478,6 +481,9 @@ TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
 namespace
 {
 
+const QString kOwnTimes = QStringLiteral("7:00 - 12:00; 13:00 - 15:30");
+const QString kCalendarTimes = QStringLiteral("8:00 - 12:00; 13:00 - 17:00");
+
 // A plan file of a header section alone, with the frame of the fixture and the keys given.
 QString HeaderPlan(const QString &keys)
 {
@@ -522,6 +528,82 @@ protected:
         return QDir::toNativeSeparators(m_dir.path() + QLatin1Char('/') + QString::fromLatin1(name));
     }
 };
+
+TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverTheCalendar)
+{
+    BuildPlan();
+    m_document.SetCalendarFileValue(QStringLiteral("D_BW.cal"));
+    TKX_PlanHeader header;
+    m_document.SetPlanHeader(&header);
+    header.WorkingDay(4).TakeWorkingTimes(kOwnTimes);
+    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    QStringList written;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        written << QStringLiteral("ARBEITSZEIT%1=%2").arg(weekday).arg(weekday == 4 ? kOwnTimes : kCalendarTimes);
+    const qsizetype active = lines.indexOf(QStringLiteral("ACTIVELAYER=0"));
+    ASSERT_GT(active, 0);
+    EXPECT_EQ(lines.mid(active + 1, 8), written + QStringList{QString()});
+    // Version 2.0 knows no working times of its own.
+    EXPECT_FALSE(TKX_PlanFile(m_document).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), true)
+                     .contains(QStringLiteral("ARBEITSZEIT")));
+
+    const QString differs = QStringLiteral(
+        "CALENDAR;Die Arbeitszeit für Tag 4 welche in der Plandatei gespeichert ist unterscheidet sich von der "
+        "Arbeitszeit welche in Ihrem Kalender eingetragen ist!");
+    for (const bool withHeader : {true, false}) {
+        SCOPED_TRACE(withHeader);
+        auto loaded = NewLoadingDocument();
+        TKX_PlanHeader loadedHeader;
+        if (withHeader)
+            loaded->SetPlanHeader(&loadedHeader);
+        TKX_PlanFile(*loaded).ReadPlan(lines);
+        EXPECT_EQ(Errors(*loaded), (std::vector<std::pair<int, QString>>{{lecWorkingTimeDiffers, differs}}));
+        // The calendar's day takes the plan's working time, and the days follow it.
+        EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(4)), kOwnTimes);
+        EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(3)), kCalendarTimes);
+        EXPECT_EQ(WorkingTimesText(*loaded->DayList()->WorkingDays().DayOf(4)), kOwnTimes);
+        if (withHeader) {
+            EXPECT_TRUE(loadedHeader.OwnWorkingTimes);
+            EXPECT_EQ(WorkingTimesText(loadedHeader.WorkingDay(4)), kOwnTimes);
+            const QStringList again = TKX_PlanFile(*loaded).WritePlan();
+            EXPECT_EQ(again.mid(again.indexOf(QStringLiteral("ACTIVELAYER=0")) + 1, 7), written);
+        }
+        loaded->SetPlanHeader(nullptr);
+    }
+    m_document.SetPlanHeader(nullptr);
+}
+
+TEST_F(PlanHeaderCompletionTest, WithoutOwnWorkingTimesTheHeaderTakesTheCalendars)
+{
+    // Keys of no weekday, and a weekday equal to the calendar's, are no working times that differ.
+    const struct {
+        const char *keys;
+        bool own;
+    } cases[] = {
+        {"", false},
+        {"ARBEITSZEIT0=1:00 - 2:00\r\nARBEITSZEIT8=1:00 - 2:00\r\nARBEITSZEIT=1:00 - 2:00", false},
+        {"ARBEITSZEIT2=8:00 - 12:00; 13:00 - 17:00", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto loaded = NewLoadingDocument();
+        TKX_PlanHeader header;
+        loaded->SetPlanHeader(&header);
+        for (int weekday = 1; weekday <= 7; ++weekday)
+            header.WorkingDay(weekday).TakeWorkingTimes(kOwnTimes);
+        header.OwnWorkingTimes = !c.own;
+        TKX_PlanFile(*loaded).ReadPlanText(
+            HeaderPlan(QStringLiteral("Kalender=D_BW.cal\r\n") + QString::fromLatin1(c.keys)));
+        EXPECT_TRUE(Errors(*loaded).empty());
+        EXPECT_EQ(header.OwnWorkingTimes, c.own);
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            if (!c.own || weekday == 2)
+                EXPECT_EQ(WorkingTimesText(header.WorkingDay(weekday)), kCalendarTimes) << weekday;
+            EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(weekday)), kCalendarTimes) << weekday;
+        }
+        loaded->SetPlanHeader(nullptr);
+    }
+}
 
 TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne)
 {

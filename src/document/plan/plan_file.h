@@ -176,6 +176,8 @@ private:
     PendingDates &PendingOf(TKX_BarNode &bar);
     PendingDates &PendingSlotOf(TKX_BarNode &bar);
     void FinishReading();
+    // The attached plan header takes the head values of the plan read.
+    void UpdatePlanHeader();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
     void CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row);

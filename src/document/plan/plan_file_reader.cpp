@@ -24,6 +24,7 @@
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
+#include "document/plan/month_bounds.h"
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
 #include "document/plan/plan_header.h"
@@ -810,6 +811,42 @@ TKX_BarNode *TKX_PlanFile::SideSectionBar(const QString &section) const
     if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
         layerIndex = 0;
     return MainBarOf(layerIndex, SectionNumber(0, section));
+}
+
+void TKX_PlanFile::UpdatePlanHeader()
+{
+    TKX_BarDocument &d = m_document;
+    TKX_PlanHeader *header = d.PlanHeader();
+    if (!header || d.CalendarFile().isEmpty())
+        return;
+    if (d.SettingFile.isEmpty())
+        d.SettingFile = QStringLiteral("brent.set"); // a name in the data folder, as the file stores it
+    if (header->WithoutEndDate) {
+        // A plan that names no end ends with the month of its last bar.
+        if (const auto range = d.GetBarDateRange(); range && range->End > 0) {
+            const TDateTime end = LastDayOfMonth(range->End);
+            if (end >= d.ProjectStart())
+                d.BuildDayList(d.ProjectStart(), end);
+        }
+        header->WithoutEndDate = false;
+    }
+    const TKX_DayList *days = d.DayList();
+    const bool hasDays = days && days->Count() > 0;
+    const bool wasLoading = header->Loading;
+    header->Loading = true;
+    header->SetSettingFile(d.SettingFile);
+    header->SetProjectLeader(d.ProjectLeader);
+    header->SetProjectActive(d.ProjectActive);
+    header->SetComment(d.Comment);
+    header->SetTitle(d.Title);
+    header->SetStartDate(hasDays ? days->GetDay(0)->Date : d.ProjectStart());
+    header->SetEndDate(hasDays ? days->GetDay(days->Count() - 1)->Date : d.ProjectEnd());
+    header->SetCalendarFile(d.CalendarFile());
+    header->SetProfileFile(d.ProfileFile);
+    header->SetPassword(d.PasswordText);
+    if (m_activeLayer >= 0)
+        header->ActiveLayerIndex = m_activeLayer;
+    header->Loading = wasLoading;
 }
 
 TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
@@ -2195,6 +2232,7 @@ void TKX_PlanFile::FinishReading()
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
     d.DoWhileLoad(m_bytes);
+    UpdatePlanHeader();
     if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())
         for (const auto &layer : d.Layers())
             layer->SetActive(layer->Index() == m_activeLayer);

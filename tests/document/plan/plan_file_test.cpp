@@ -597,8 +597,7 @@ TEST_F(PlanHeaderCompletionTest, WithoutOwnWorkingTimesTheHeaderTakesTheCalendar
         EXPECT_TRUE(Errors(*loaded).empty());
         EXPECT_EQ(header.OwnWorkingTimes, c.own);
         for (int weekday = 1; weekday <= 7; ++weekday) {
-            if (!c.own || weekday == 2)
-                EXPECT_EQ(WorkingTimesText(header.WorkingDay(weekday)), kCalendarTimes) << weekday;
+            EXPECT_EQ(WorkingTimesText(header.WorkingDay(weekday)), kCalendarTimes) << weekday;
             EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(weekday)), kCalendarTimes) << weekday;
         }
         loaded->SetPlanHeader(nullptr);
@@ -648,4 +647,50 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
     EXPECT_EQ(loaded->ProfileFile, QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(loaded->Profile().ProfilName(), QStringLiteral("Zivizavenplan Standard"));
     EXPECT_EQ(loaded->ProfileName, QStringLiteral("Zivizavenplan Standard"));
+}
+
+TEST_F(PlanHeaderCompletionTest, AfterReadingTheHeaderTakesTheHeadValuesAndAnOpenEndEndsWithTheLastBarsMonth)
+{
+    BuildPlan();
+    m_document.SetCalendarFileValue(QStringLiteral("D_BW.cal"));
+    m_document.ProjectActive = true;
+    // A plan whose file named no end: the header's reading gave it ten years.
+    m_document.SetProjectEnd(Day(3, 1) + 3700);
+    m_document.Layers().GetItem(1)->SetActive(true);
+    const int activeLayer = m_document.GetActiveLayer()->Index();
+    ASSERT_NE(activeLayer, 0);
+    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    ASSERT_TRUE(lines.contains(QStringLiteral("SETTINGFILE=")));
+    const TDateTime lastBarEnd = m_document.GetBarDateRange()->End;
+    ASSERT_GE(lastBarEnd, Day(4, 1));
+    ASSERT_LT(lastBarEnd, Day(4, 30));
+
+    for (const bool openEnd : {true, false}) {
+        SCOPED_TRACE(openEnd);
+        auto loaded = NewLoadingDocument();
+        TKX_PlanHeader header;
+        loaded->SetPlanHeader(&header);
+        loaded->PasswordText = QStringLiteral("GEHEIM"); // as the type check of the file found it
+        header.WithoutEndDate = openEnd;
+        TKX_PlanFile(*loaded).ReadPlan(lines);
+        EXPECT_TRUE(Errors(*loaded).empty());
+        const TDateTime end = openEnd ? Day(4, 30) : Day(3, 1) + 3700;
+        EXPECT_EQ(loaded->ProjectEnd(), end);
+        EXPECT_EQ(loaded->DayList()->GetDay(loaded->DayList()->Count() - 1)->Date, end);
+        EXPECT_FALSE(header.WithoutEndDate);
+        EXPECT_FALSE(header.Loading);
+        EXPECT_EQ(header.StartDate(), Day(3, 1));
+        EXPECT_EQ(header.EndDate(), end);
+        EXPECT_EQ(loaded->SettingFile, QStringLiteral("brent.set"));
+        EXPECT_EQ(header.SettingFile(), QStringLiteral("brent.set"));
+        EXPECT_EQ(header.Title(), m_document.Title);
+        EXPECT_EQ(header.ProjectLeader(), m_document.ProjectLeader);
+        EXPECT_EQ(header.Comment(), m_document.Comment);
+        EXPECT_TRUE(header.ProjectActive());
+        EXPECT_EQ(header.CalendarFile(), QStringLiteral("D_BW.cal"));
+        EXPECT_EQ(header.Password(), QStringLiteral("GEHEIM"));
+        EXPECT_EQ(header.ActiveLayerIndex, activeLayer);
+        EXPECT_EQ(loaded->GetActiveLayer()->Index(), activeLayer);
+        loaded->SetPlanHeader(nullptr);
+    }
 }

@@ -631,7 +631,8 @@ void TKX_PlanFile::CompleteProfile()
                        "Standardprofildatei geöffnet.")
             .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
         lecProfileMissing);
-    const QString standard = folder.isEmpty() ? QString() : FindInFolder(folder, QLatin1String(TKX_ProfilDef::kFallbackFileName));
+    const QString standard =
+        folder.isEmpty() ? QString() : FindInFolder(folder, QLatin1String(TKX_ProfilDef::kFallbackFileName));
     if (standard.isEmpty())
         return;
     d.ProfileFile = QFileInfo(standard).fileName();

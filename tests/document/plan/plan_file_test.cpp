@@ -503,8 +503,9 @@ protected:
     {
         const QString data = testsupport::programDataDir() + QStringLiteral("/SysData/");
         for (const char *name : {"D_BW.cal", "ZIVIZAV.KVF"})
-            EXPECT_TRUE(testsupport::writeFileBytes(m_dir.filePath(QString::fromLatin1(name)),
-                                                    testsupport::readFileBytes(data + QString::fromLatin1(name))));
+            EXPECT_TRUE(
+                testsupport::writeFileBytes(m_dir.filePath(QString::fromLatin1(name)),
+                                            testsupport::readFileBytes(data + QString::fromLatin1(name))));
         m_document.SetDataFolder(m_dir.path());
     }
 
@@ -519,7 +520,8 @@ protected:
     {
         std::vector<std::pair<int, QString>> errors;
         for (int i = 0; i < document.LoadingErrors().Count(); ++i)
-            errors.emplace_back(document.LoadingErrors().GetItem(i)->Code, document.LoadingErrors().GetItem(i)->Text);
+            errors.emplace_back(document.LoadingErrors().GetItem(i)->Code,
+                                document.LoadingErrors().GetItem(i)->Text);
         return errors;
     }
 
@@ -539,17 +541,19 @@ TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverThe
     const QStringList lines = TKX_PlanFile(m_document).WritePlan();
     QStringList written;
     for (int weekday = 1; weekday <= 7; ++weekday)
-        written << QStringLiteral("ARBEITSZEIT%1=%2").arg(weekday).arg(weekday == 4 ? kOwnTimes : kCalendarTimes);
+        written
+            << QStringLiteral("ARBEITSZEIT%1=%2").arg(weekday).arg(weekday == 4 ? kOwnTimes : kCalendarTimes);
     const qsizetype active = lines.indexOf(QStringLiteral("ACTIVELAYER=0"));
     ASSERT_GT(active, 0);
     EXPECT_EQ(lines.mid(active + 1, 8), written + QStringList{QString()});
     // Version 2.0 knows no working times of its own.
-    EXPECT_FALSE(TKX_PlanFile(m_document).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), true)
+    EXPECT_FALSE(TKX_PlanFile(m_document)
+                     .WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), true)
                      .contains(QStringLiteral("ARBEITSZEIT")));
 
-    const QString differs = QStringLiteral(
-        "CALENDAR;Die Arbeitszeit für Tag 4 welche in der Plandatei gespeichert ist unterscheidet sich von der "
-        "Arbeitszeit welche in Ihrem Kalender eingetragen ist!");
+    const QString differs = QStringLiteral("CALENDAR;Die Arbeitszeit für Tag 4 welche in der Plandatei "
+                                           "gespeichert ist unterscheidet sich von der "
+                                           "Arbeitszeit welche in Ihrem Kalender eingetragen ist!");
     for (const bool withHeader : {true, false}) {
         SCOPED_TRACE(withHeader);
         auto loaded = NewLoadingDocument();
@@ -606,8 +610,8 @@ TEST_F(PlanHeaderCompletionTest, WithoutOwnWorkingTimesTheHeaderTakesTheCalendar
 
 TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne)
 {
-    const QString missing = QStringLiteral(
-        "CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem Standardkalender geöffnet.");
+    const QString missing = QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der "
+                                           "Plan wird mit dem Standardkalender geöffnet.");
     const struct {
         const char *calendar;
         const char *standard;
@@ -625,7 +629,8 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
         SCOPED_TRACE(testing::Message() << c.calendar << " / " << c.standard);
         auto loaded = NewLoadingDocument();
         loaded->StandardCalendar = QString::fromLatin1(c.standard);
-        TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("Kalender=") + QString::fromLatin1(c.calendar)));
+        TKX_PlanFile(*loaded).ReadPlanText(
+            HeaderPlan(QStringLiteral("Kalender=") + QString::fromLatin1(c.calendar)));
         const auto errors = Errors(*loaded);
         if (c.error.isEmpty()) {
             EXPECT_TRUE(errors.empty());
@@ -639,11 +644,12 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
 
     auto loaded = NewLoadingDocument();
     TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
-    EXPECT_EQ(Errors(*loaded), (std::vector<std::pair<int, QString>>{
-                                   {lecProfileMissing,
-                                    QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan "
-                                                   "wird mit der Standardprofildatei geöffnet.")
-                                        .arg(Native("FEHLT.KVF"))}}));
+    EXPECT_EQ(Errors(*loaded),
+              (std::vector<std::pair<int, QString>>{
+                  {lecProfileMissing,
+                   QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan "
+                                  "wird mit der Standardprofildatei geöffnet.")
+                       .arg(Native("FEHLT.KVF"))}}));
     EXPECT_EQ(loaded->ProfileFile, QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(loaded->Profile().ProfilName(), QStringLiteral("Zivizavenplan Standard"));
     EXPECT_EQ(loaded->ProfileName, QStringLiteral("Zivizavenplan Standard"));

@@ -323,7 +323,8 @@ TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarProfileOrWorkingTi
     m_document.SetCalendarFileValue(QStringLiteral("fehlt.cal"));
     m_document.ProfileFile = QStringLiteral("FEHLT.KVF");
     m_document.SetProjectEnd(Day(9, 30));
-    QByteArray bytes = TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+    QByteArray bytes =
+        TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
     ASSERT_TRUE(bytes.contains("ACTIVELAYER=0\r\n"));
     bytes.replace("ACTIVELAYER=0\r\n", "ACTIVELAYER=0\r\nARBEITSZEIT4=7:00 - 12:00\r\n");
     ASSERT_TRUE(testsupport::writeFileBytes(Path("snapshot.tmp"), bytes));
@@ -343,7 +344,8 @@ TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarProfileOrWorkingTi
         SCOPED_TRACE(fromFile);
         m_document.BuildDayList(Day(3, 1), Day(6, 28));
         TKX_PlanStorage storage(m_document);
-        EXPECT_EQ(fromFile ? storage.ReadPlanFile(Path("snapshot.tmp"), true) : storage.ReadSnapshotBytes(bytes),
+        EXPECT_EQ(fromFile ? storage.ReadPlanFile(Path("snapshot.tmp"), true)
+                           : storage.ReadSnapshotBytes(bytes),
                   lrLoaded);
         EXPECT_EQ(m_document.LoadingErrors().Count(), 0);
         EXPECT_EQ(m_document.Layers().GetItem(0)->Bars().Count(), 3);

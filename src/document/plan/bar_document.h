@@ -294,6 +294,9 @@ public:
     void SetCalendarFile(const QString &fileName);
     // Stores the name without any effect.
     void SetCalendarFileValue(const QString &fileName) { m_calendarFile = fileName; }
+    // The user's standard calendar (a file name in the data folder): a plan whose calendar is
+    // missing opens with it. Empty when the document knows none.
+    QString StandardCalendar;
     // Loads the plan's column profile when it is another file or the profile has no columns.
     void LoadProfile(const QString &fileName);
     // Reads the profile file again (after it was edited): hidden columns stay hidden, every bar

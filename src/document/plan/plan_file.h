@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -96,6 +98,9 @@ public:
     void ReadPlanLines(const TKX_TextLineStream &lines);
     // Reads the file; false (with loading error 12) when it cannot be read.
     bool LoadFromFile(const QString &fileName);
+    // An undo snapshot is a state of the plan that is open: its profile, calendar, working times
+    // and column widths are those in memory, and are neither loaded again nor checked.
+    void SetUndoMode(bool undoMode) { m_undoMode = undoMode; }
     // The bar sections of a version 3.0 plan read from at least `leastBytes` bytes (a file or
     // bytes; lines split already count as 0 bytes) are read on `workers` threads beside the
     // reading one, which adds the bars they made in the file's order: the plan is the same as
@@ -160,6 +165,9 @@ private:
     void ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next);
     void ReadHeaderKey(const QString &key, const QString &value);
     void CompleteHeader();
+    void CompleteProfile();
+    void CompleteCalendar();
+    void CompleteWorkingTimes();
     void ApplyColumnKeys();
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
@@ -178,6 +186,8 @@ private:
     PendingDates &PendingOf(TKX_BarNode &bar);
     PendingDates &PendingSlotOf(TKX_BarNode &bar);
     void FinishReading();
+    // The attached plan header takes the head values of the plan read.
+    void UpdatePlanHeader();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
     TDateTime ParseDate(QStringView text) const;
     // A bar date outside the project frame: loading error 8 (start) or 9 (end), then, when ask
@@ -277,6 +287,9 @@ private:
     TKX_BarNode *m_bar = nullptr;
     TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
+    bool m_undoMode = false;
+    // The working-time texts of weekdays 1 to 7 that [Projektkopf] carried (ARBEITSZEIT<n>).
+    std::array<std::optional<QString>, 7> m_workingTimes;
     // A bar date outside the frame has widened it: the days follow once the bars are read.
     bool m_frameGrown = false;
     // The read began with empty layers: the bars stand in the order of their rows.

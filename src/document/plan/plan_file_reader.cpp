@@ -1,6 +1,8 @@
 #include "document/plan/plan_file.h"
 
+#include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
+#include "calendar/working_day.h"
 #include "document/annotations/annotation_sections.h"
 #include "document/annotations/graphic_list.h"
 #include "document/annotations/plan_annotations.h"
@@ -22,6 +24,7 @@
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
+#include "document/plan/month_bounds.h"
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
 #include "document/plan/plan_header.h"
@@ -43,6 +46,7 @@
 #include "foundation/text_line_stream.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -124,6 +128,20 @@ bool StartsWith(const QString &text, const char *prefix)
 bool IsOldVersion(const QString &version)
 {
     return version == QLatin1String("1.0") || version == QLatin1String("2.0");
+}
+
+// The working time of a plan's day that neither the plan nor its calendar gives: 8:00 to 12:00
+// and 13:00 to 18:00.
+QString UsualWorkingTimes()
+{
+    TKX_WorkingSlots mask{};
+    const auto work = [&mask](int firstSlot, int lastSlot) {
+        for (int slot = firstSlot; slot <= lastSlot; ++slot)
+            mask[size_t(slot - 1)] = 1;
+    };
+    work(33, 48);
+    work(53, 72);
+    return SlotsToTimesText(mask);
 }
 
 qint64 RowKey(int layer, int row)
@@ -516,8 +534,18 @@ void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
         const int number = QStringView(key).sliced(12).toInt(&ok);
         if (ok)
             m_expandFlags.emplace_back(number, value);
+    } else if (key.startsWith(QLatin1String("ARBEITSZEIT")) && key.size() > 11) {
+        // The weekday is the one character after the name.
+        const int weekday = key[11].unicode() - '0';
+        if (weekday < 1 || weekday > 7)
+            return;
+        m_workingTimes[size_t(weekday - 1)] = value;
+        if (TKX_PlanHeader *header = d.PlanHeader()) {
+            header->WorkingDay(weekday).TakeWorkingTimes(value);
+            header->OwnWorkingTimes = true;
+        }
     }
-    // Any other key (working times of the plan header, the bar range) is not the document's.
+    // Any other key (the bar range) is not the document's.
 }
 
 void TKX_PlanFile::ApplyColumnKeys()
@@ -567,36 +595,110 @@ void TKX_PlanFile::CompleteHeader()
         return;
     m_headerDone = true;
     TKX_BarDocument &d = m_document;
-    const QString folder = d.DataFolder();
-    if (!d.ProfileFile.isEmpty()) {
-        const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, d.ProfileFile);
-        if (path.isEmpty())
-            d.LoadingErrors().AddError(
-                QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
-                               "Standardprofildatei geöffnet.")
-                    .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
-                6);
-        else
-            d.LoadProfile(path);
+    const bool framed = d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart();
+    if (m_undoMode) {
+        // Only the frame can differ from the plan in memory: a change of the frame undone
+        // needs the days of the frame it goes back to.
+        const TKX_DayList *days = d.DayList();
+        const bool sameDays = days && days->Count() > 0 && days->GetDay(0)->Date == d.ProjectStart() &&
+                              days->GetDay(days->Count() - 1)->Date == d.ProjectEnd();
+        if (framed && !sameDays)
+            d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+        m_columnWidths.clear();
+        m_expandFlags.clear();
+        return;
     }
-    const QString calendar = d.CalendarFile();
-    if (!calendar.isEmpty()) {
-        const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
-        if (path.isEmpty()) {
-            d.LoadingErrors().AddError(
-                QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
-                               "Standardkalender geöffnet.")
-                    .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
-                7);
-        } else {
-            d.SetCalendarFileValue(QString());
-            d.SetCalendarFile(path);
-            d.SetCalendarFileValue(calendar);
-        }
-    }
-    if (d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart())
+    CompleteProfile();
+    CompleteCalendar();
+    CompleteWorkingTimes();
+    if (framed)
         d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
     ApplyColumnKeys();
+}
+
+void TKX_PlanFile::CompleteProfile()
+{
+    TKX_BarDocument &d = m_document;
+    if (d.ProfileFile.isEmpty())
+        return;
+    const QString folder = d.DataFolder();
+    const QString path = folder.isEmpty() ? QString() : FindInFolder(folder, d.ProfileFile);
+    if (!path.isEmpty()) {
+        d.LoadProfile(path);
+        return;
+    }
+    d.LoadingErrors().AddError(
+        QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
+                       "Standardprofildatei geöffnet.")
+            .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
+        lecProfileMissing);
+    const QString standard =
+        folder.isEmpty() ? QString() : FindInFolder(folder, QLatin1String(TKX_ProfilDef::kFallbackFileName));
+    if (standard.isEmpty())
+        return;
+    d.ProfileFile = QFileInfo(standard).fileName();
+    d.LoadProfile(standard);
+}
+
+void TKX_PlanFile::CompleteCalendar()
+{
+    TKX_BarDocument &d = m_document;
+    const QString folder = d.DataFolder();
+    QString calendar = d.CalendarFile();
+    // A plan without calendar name opens with the standard calendar; a document that knows none
+    // keeps the calendar it has.
+    if (calendar.isEmpty() && d.StandardCalendar.isEmpty())
+        return;
+    QString path = calendar.isEmpty() || folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
+    if (path.isEmpty()) {
+        d.LoadingErrors().AddError(
+            QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
+                           "Standardkalender geöffnet.")
+                .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
+            lecCalendarMissing);
+        calendar = StoredFileName(d.StandardCalendar);
+        path = calendar.isEmpty() || folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
+        if (path.isEmpty())
+            return;
+    }
+    // Loaded again also under the same name: the file may have changed since.
+    d.SetCalendarFileValue(QString());
+    d.SetCalendarFile(path);
+    d.SetCalendarFileValue(calendar);
+}
+
+void TKX_PlanFile::CompleteWorkingTimes()
+{
+    TKX_BarDocument &d = m_document;
+    TKX_PlanHeader *header = d.PlanHeader();
+    const bool carried = std::any_of(m_workingTimes.begin(), m_workingTimes.end(),
+                                     [](const std::optional<QString> &text) { return text.has_value(); });
+    if (header)
+        header->OwnWorkingTimes = carried;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        TKX_WorkingDay *calendarDay = d.Calendar().WorkingDay(weekday);
+        if (!carried) {
+            // The header mirrors the calendar; a day the calendar leaves empty works the usual hours.
+            if (header) {
+                const QString text = calendarDay ? WorkingTimesText(*calendarDay) : QString();
+                header->WorkingDay(weekday).TakeWorkingTimes(text.isEmpty() ? UsualWorkingTimes() : text);
+            }
+            continue;
+        }
+        const std::optional<QString> &planned = m_workingTimes[size_t(weekday - 1)];
+        if (!planned || !calendarDay)
+            continue;
+        const QString text = SlotsToTimesText(TKX_WorkingDay::ParseSlots(*planned));
+        if (text == WorkingTimesText(*calendarDay))
+            continue;
+        // The plan's own working times win over the calendar's.
+        d.LoadingErrors().AddError(
+            QStringLiteral("CALENDAR;Die Arbeitszeit für Tag %1 welche in der Plandatei gespeichert ist "
+                           "unterscheidet sich von der Arbeitszeit welche in Ihrem Kalender eingetragen ist!")
+                .arg(weekday),
+            lecWorkingTimeDiffers);
+        calendarDay->TakeWorkingTimes(text);
+    }
 }
 
 // ---- [Layer<n>] and [CalRow<row>_<layer>] ------------------------------------------------------
@@ -711,6 +813,42 @@ TKX_BarNode *TKX_PlanFile::SideSectionBar(const QString &section) const
     if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
         layerIndex = 0;
     return MainBarOf(layerIndex, SectionNumber(0, section));
+}
+
+void TKX_PlanFile::UpdatePlanHeader()
+{
+    TKX_BarDocument &d = m_document;
+    TKX_PlanHeader *header = d.PlanHeader();
+    if (!header || d.CalendarFile().isEmpty())
+        return;
+    if (d.SettingFile.isEmpty())
+        d.SettingFile = QStringLiteral("brent.set"); // a name in the data folder, as the file stores it
+    if (header->WithoutEndDate) {
+        // A plan that names no end ends with the month of its last bar.
+        if (const auto range = d.GetBarDateRange(); range && range->End > 0) {
+            const TDateTime end = LastDayOfMonth(range->End);
+            if (end >= d.ProjectStart())
+                d.BuildDayList(d.ProjectStart(), end);
+        }
+        header->WithoutEndDate = false;
+    }
+    const TKX_DayList *days = d.DayList();
+    const bool hasDays = days && days->Count() > 0;
+    const bool wasLoading = header->Loading;
+    header->Loading = true;
+    header->SetSettingFile(d.SettingFile);
+    header->SetProjectLeader(d.ProjectLeader);
+    header->SetProjectActive(d.ProjectActive);
+    header->SetComment(d.Comment);
+    header->SetTitle(d.Title);
+    header->SetStartDate(hasDays ? days->GetDay(0)->Date : d.ProjectStart());
+    header->SetEndDate(hasDays ? days->GetDay(days->Count() - 1)->Date : d.ProjectEnd());
+    header->SetCalendarFile(d.CalendarFile());
+    header->SetProfileFile(d.ProfileFile);
+    header->SetPassword(d.PasswordText);
+    if (m_activeLayer >= 0)
+        header->ActiveLayerIndex = m_activeLayer;
+    header->Loading = wasLoading;
 }
 
 TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
@@ -2139,6 +2277,7 @@ void TKX_PlanFile::FinishReading()
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
     d.DoWhileLoad(m_bytes);
+    UpdatePlanHeader();
     if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())
         for (const auto &layer : d.Layers())
             layer->SetActive(layer->Index() == m_activeLayer);

@@ -1,6 +1,7 @@
 #include "document/plan/plan_file.h"
 
 #include "calendar/day_list.h"
+#include "calendar/working_day.h"
 #include "document/annotations/annotation_sections.h"
 #include "document/annotations/graphic_list.h"
 #include "document/annotations/plan_annotations.h"
@@ -21,6 +22,7 @@
 #include "document/plan/col_book_list.h"
 #include "document/plan/plan_bytes.h"
 #include "document/plan/plan_file_values.h"
+#include "document/plan/plan_header.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/profiles/profil_types.h"
@@ -492,6 +494,14 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
     if (!m_writing20) {
         const TKX_CalendarLayer *active = d.GetActiveLayer();
         Line(out, "ACTIVELAYER", active ? active->Index() : 0);
+        // The plan's own working times are those its header keeps.
+        if (const TKX_PlanHeader *header = d.PlanHeader()) {
+            for (int weekday = 1; weekday <= 7; ++weekday) {
+                out.AppendKey("ARBEITSZEIT", weekday);
+                out.AppendText(WorkingTimesText(header->WorkingDay(weekday)));
+                out.EndLine();
+            }
+        }
     }
     out.EndLine();
 }

@@ -89,6 +89,8 @@ public:
     QString FurtherText;
     // The working time of weekday 1 (Sunday) ... 7 as the plan keeps it.
     TKX_WorkingDay &WorkingDay(int weekday) const;
+    // The plan file read last carried working times of its own (they win over the calendar's).
+    bool OwnWorkingTimes = false;
     int ChangeCount() const { return m_changeCount; }
     void Changed() { ++m_changeCount; }
 

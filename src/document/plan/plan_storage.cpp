@@ -159,7 +159,7 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
-    const int result = ReadLinesAsPlan(*lines, wasUpdating);
+    const int result = ReadLinesAsPlan(*lines, wasUpdating, undoMode);
     // A read that failed part-way left the plan without its rest: not loaded.
     if (lines->ReadFailed()) {
         d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
@@ -172,14 +172,16 @@ int TKX_PlanStorage::ReadSnapshotBytes(QByteArrayView bytes)
 {
     const bool wasUpdating = m_document.IsUpdating();
     m_document.SetUpdating(true);
-    return ReadLinesAsPlan(*TKX_TextLineStream::FromWindows1252(bytes), wasUpdating);
+    return ReadLinesAsPlan(*TKX_TextLineStream::FromWindows1252(bytes), wasUpdating, true);
 }
 
-int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating)
+int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating, bool undoMode)
 {
     TKX_BarDocument &d = m_document;
     d.ClearPlan();
-    TKX_PlanFile(d).ReadPlanLines(lines);
+    TKX_PlanFile reader(d);
+    reader.SetUndoMode(undoMode);
+    reader.ReadPlanLines(lines);
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;

@@ -100,6 +100,8 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     // The document's folders come first: binding the chart loads the standard calendar from the
     // data folder, and loading takes the first undo snapshot in the temporary folder.
     m_document->ComputerName = state.ComputerName;
+    m_document->StandardCalendar = state.UserSettings.ReadString(
+        TKX_UserSettings::kStandard, QStringLiteral("Kalender"), kDefaultCalendar);
     m_document->SetDataFolder(WithTrailingSlash(state.Folders().SysData));
     if (!state.Folders().Temp.isEmpty()) {
         m_document->SetUndoFolder(state.Folders().Temp);

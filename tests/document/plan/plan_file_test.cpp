@@ -1,3 +1,6 @@
+#include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
+#include "calendar/working_day.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
@@ -12,6 +15,7 @@
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
+#include "document/plan/plan_header.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
@@ -472,4 +476,227 @@ TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
     m_document.SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenVom=09.07.2099\r\nDTBalkenBis=")));
     EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenTimeVom=07:05\r\n")));
+}
+
+namespace
+{
+
+const QString kOwnTimes = QStringLiteral("7:00 - 12:00; 13:00 - 15:30");
+const QString kCalendarTimes = QStringLiteral("8:00 - 12:00; 13:00 - 17:00");
+
+// A plan file of a header section alone, with the frame of the fixture and the keys given.
+QString HeaderPlan(const QString &keys)
+{
+    return QStringLiteral("[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\n"
+                          "DTDatumVon=45352\r\nDTDatumBis=45471\r\n") +
+           keys + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+// Plans read with the data folder of the program: the calendar and the standard profile of
+// the installation lie in it.
+class PlanHeaderCompletionTest : public PlanFileTest
+{
+protected:
+    PlanHeaderCompletionTest()
+    {
+        const QString data = testsupport::programDataDir() + QStringLiteral("/SysData/");
+        for (const char *name : {"D_BW.cal", "ZIVIZAV.KVF"})
+            EXPECT_TRUE(
+                testsupport::writeFileBytes(m_dir.filePath(QString::fromLatin1(name)),
+                                            testsupport::readFileBytes(data + QString::fromLatin1(name))));
+        m_document.SetDataFolder(m_dir.path());
+    }
+
+    std::unique_ptr<TKX_BarDocument> NewLoadingDocument() const
+    {
+        auto document = NewDocument();
+        document->SetDataFolder(m_dir.path());
+        return document;
+    }
+
+    static std::vector<std::pair<int, QString>> Errors(const TKX_BarDocument &document)
+    {
+        std::vector<std::pair<int, QString>> errors;
+        for (int i = 0; i < document.LoadingErrors().Count(); ++i)
+            errors.emplace_back(document.LoadingErrors().GetItem(i)->Code,
+                                document.LoadingErrors().GetItem(i)->Text);
+        return errors;
+    }
+
+    QString Native(const char *name) const
+    {
+        return QDir::toNativeSeparators(m_dir.path() + QLatin1Char('/') + QString::fromLatin1(name));
+    }
+};
+
+TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverTheCalendar)
+{
+    BuildPlan();
+    m_document.SetCalendarFileValue(QStringLiteral("D_BW.cal"));
+    TKX_PlanHeader header;
+    m_document.SetPlanHeader(&header);
+    header.WorkingDay(4).TakeWorkingTimes(kOwnTimes);
+    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    QStringList written;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        written
+            << QStringLiteral("ARBEITSZEIT%1=%2").arg(weekday).arg(weekday == 4 ? kOwnTimes : kCalendarTimes);
+    const qsizetype active = lines.indexOf(QStringLiteral("ACTIVELAYER=0"));
+    ASSERT_GT(active, 0);
+    EXPECT_EQ(lines.mid(active + 1, 8), written + QStringList{QString()});
+    // Version 2.0 knows no working times of its own.
+    EXPECT_FALSE(TKX_PlanFile(m_document)
+                     .WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), true)
+                     .contains(QStringLiteral("ARBEITSZEIT")));
+
+    const QString differs = QStringLiteral("CALENDAR;Die Arbeitszeit für Tag 4 welche in der Plandatei "
+                                           "gespeichert ist unterscheidet sich von der "
+                                           "Arbeitszeit welche in Ihrem Kalender eingetragen ist!");
+    for (const bool withHeader : {true, false}) {
+        SCOPED_TRACE(withHeader);
+        auto loaded = NewLoadingDocument();
+        TKX_PlanHeader loadedHeader;
+        if (withHeader)
+            loaded->SetPlanHeader(&loadedHeader);
+        TKX_PlanFile(*loaded).ReadPlan(lines);
+        EXPECT_EQ(Errors(*loaded), (std::vector<std::pair<int, QString>>{{lecWorkingTimeDiffers, differs}}));
+        // The calendar's day takes the plan's working time, and the days follow it.
+        EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(4)), kOwnTimes);
+        EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(3)), kCalendarTimes);
+        EXPECT_EQ(WorkingTimesText(*loaded->DayList()->WorkingDays().DayOf(4)), kOwnTimes);
+        if (withHeader) {
+            EXPECT_TRUE(loadedHeader.OwnWorkingTimes);
+            EXPECT_EQ(WorkingTimesText(loadedHeader.WorkingDay(4)), kOwnTimes);
+            const QStringList again = TKX_PlanFile(*loaded).WritePlan();
+            EXPECT_EQ(again.mid(again.indexOf(QStringLiteral("ACTIVELAYER=0")) + 1, 7), written);
+        }
+        loaded->SetPlanHeader(nullptr);
+    }
+    m_document.SetPlanHeader(nullptr);
+}
+
+TEST_F(PlanHeaderCompletionTest, WithoutOwnWorkingTimesTheHeaderTakesTheCalendars)
+{
+    // Keys of no weekday, and a weekday equal to the calendar's, are no working times that differ.
+    const struct {
+        const char *keys;
+        bool own;
+    } cases[] = {
+        {"", false},
+        {"ARBEITSZEIT0=1:00 - 2:00\r\nARBEITSZEIT8=1:00 - 2:00\r\nARBEITSZEIT=1:00 - 2:00", false},
+        {"ARBEITSZEIT2=8:00 - 12:00; 13:00 - 17:00", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto loaded = NewLoadingDocument();
+        TKX_PlanHeader header;
+        loaded->SetPlanHeader(&header);
+        for (int weekday = 1; weekday <= 7; ++weekday)
+            header.WorkingDay(weekday).TakeWorkingTimes(kOwnTimes);
+        header.OwnWorkingTimes = !c.own;
+        TKX_PlanFile(*loaded).ReadPlanText(
+            HeaderPlan(QStringLiteral("Kalender=D_BW.cal\r\n") + QString::fromLatin1(c.keys)));
+        EXPECT_TRUE(Errors(*loaded).empty());
+        EXPECT_EQ(header.OwnWorkingTimes, c.own);
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            EXPECT_EQ(WorkingTimesText(header.WorkingDay(weekday)), kCalendarTimes) << weekday;
+            EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(weekday)), kCalendarTimes) << weekday;
+        }
+        loaded->SetPlanHeader(nullptr);
+    }
+}
+
+TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne)
+{
+    const QString missing = QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der "
+                                           "Plan wird mit dem Standardkalender geöffnet.");
+    const struct {
+        const char *calendar;
+        const char *standard;
+        QString error; // empty: none
+        QString taken; // the calendar file afterwards
+    } cases[] = {
+        {"fehlt.cal", "D_BW.cal", missing.arg(Native("fehlt.cal")), QStringLiteral("D_BW.cal")},
+        {"", "D_BW.cal", missing.arg(Native("")), QStringLiteral("D_BW.cal")},
+        {"d_bw.CAL", "", QString(), QStringLiteral("d_bw.CAL")},
+        // A document that knows no standard calendar keeps its own, as it would with no file.
+        {"", "", QString(), QString()},
+        {"fehlt.cal", "", missing.arg(Native("fehlt.cal")), QStringLiteral("fehlt.cal")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.calendar << " / " << c.standard);
+        auto loaded = NewLoadingDocument();
+        loaded->StandardCalendar = QString::fromLatin1(c.standard);
+        TKX_PlanFile(*loaded).ReadPlanText(
+            HeaderPlan(QStringLiteral("Kalender=") + QString::fromLatin1(c.calendar)));
+        const auto errors = Errors(*loaded);
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            EXPECT_EQ(errors, (std::vector<std::pair<int, QString>>{{lecCalendarMissing, c.error}}));
+        }
+        EXPECT_EQ(loaded->CalendarFile(), c.taken);
+        const bool fromFile = c.taken.compare(QLatin1String("D_BW.cal"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(loaded->Calendar().Name(), fromFile ? QString::fromUtf8("Baden-Württemberg") : QString());
+    }
+
+    auto loaded = NewLoadingDocument();
+    TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
+    EXPECT_EQ(Errors(*loaded),
+              (std::vector<std::pair<int, QString>>{
+                  {lecProfileMissing,
+                   QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan "
+                                  "wird mit der Standardprofildatei geöffnet.")
+                       .arg(Native("FEHLT.KVF"))}}));
+    EXPECT_EQ(loaded->ProfileFile, QStringLiteral("ZIVIZAV.KVF"));
+    EXPECT_EQ(loaded->Profile().ProfilName(), QStringLiteral("Zivizavenplan Standard"));
+    EXPECT_EQ(loaded->ProfileName, QStringLiteral("Zivizavenplan Standard"));
+}
+
+TEST_F(PlanHeaderCompletionTest, AfterReadingTheHeaderTakesTheHeadValuesAndAnOpenEndEndsWithTheLastBarsMonth)
+{
+    BuildPlan();
+    m_document.SetCalendarFileValue(QStringLiteral("D_BW.cal"));
+    m_document.ProjectActive = true;
+    // A plan whose file named no end: the header's reading gave it ten years.
+    m_document.SetProjectEnd(Day(3, 1) + 3700);
+    m_document.Layers().GetItem(1)->SetActive(true);
+    const int activeLayer = m_document.GetActiveLayer()->Index();
+    ASSERT_NE(activeLayer, 0);
+    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    ASSERT_TRUE(lines.contains(QStringLiteral("SETTINGFILE=")));
+    const TDateTime lastBarEnd = m_document.GetBarDateRange()->End;
+    ASSERT_GE(lastBarEnd, Day(4, 1));
+    ASSERT_LT(lastBarEnd, Day(4, 30));
+
+    for (const bool openEnd : {true, false}) {
+        SCOPED_TRACE(openEnd);
+        auto loaded = NewLoadingDocument();
+        TKX_PlanHeader header;
+        loaded->SetPlanHeader(&header);
+        loaded->PasswordText = QStringLiteral("GEHEIM"); // as the type check of the file found it
+        header.WithoutEndDate = openEnd;
+        TKX_PlanFile(*loaded).ReadPlan(lines);
+        EXPECT_TRUE(Errors(*loaded).empty());
+        const TDateTime end = openEnd ? Day(4, 30) : Day(3, 1) + 3700;
+        EXPECT_EQ(loaded->ProjectEnd(), end);
+        EXPECT_EQ(loaded->DayList()->GetDay(loaded->DayList()->Count() - 1)->Date, end);
+        EXPECT_FALSE(header.WithoutEndDate);
+        EXPECT_FALSE(header.Loading);
+        EXPECT_EQ(header.StartDate(), Day(3, 1));
+        EXPECT_EQ(header.EndDate(), end);
+        EXPECT_EQ(loaded->SettingFile, QStringLiteral("brent.set"));
+        EXPECT_EQ(header.SettingFile(), QStringLiteral("brent.set"));
+        EXPECT_EQ(header.Title(), m_document.Title);
+        EXPECT_EQ(header.ProjectLeader(), m_document.ProjectLeader);
+        EXPECT_EQ(header.Comment(), m_document.Comment);
+        EXPECT_TRUE(header.ProjectActive());
+        EXPECT_EQ(header.CalendarFile(), QStringLiteral("D_BW.cal"));
+        EXPECT_EQ(header.Password(), QStringLiteral("GEHEIM"));
+        EXPECT_EQ(header.ActiveLayerIndex, activeLayer);
+        EXPECT_EQ(loaded->GetActiveLayer()->Index(), activeLayer);
+        loaded->SetPlanHeader(nullptr);
+    }
 }

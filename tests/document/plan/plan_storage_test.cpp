@@ -2,6 +2,9 @@
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
+#include "calendar/calendar_file.h"
+#include "calendar/day_list.h"
+#include "calendar/working_day.h"
 #include "common/failing_device.h"
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
@@ -375,6 +378,47 @@ TEST_F(PlanStorageTest, SaveTellsItsProgressStepByStep)
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(total, -1);
     EXPECT_EQ(atEnd, -1);
+}
+
+TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarProfileOrWorkingTimesAgain)
+{
+    // The files the plan names are gone, and the plan keeps working times of its own: a snapshot
+    // of the plan open here needs none of them.
+    m_document.SetDataFolder(m_dir.path());
+    m_document.SetCalendarFileValue(QStringLiteral("fehlt.cal"));
+    m_document.ProfileFile = QStringLiteral("FEHLT.KVF");
+    m_document.SetProjectEnd(Day(9, 30));
+    QByteArray bytes =
+        TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+    ASSERT_TRUE(bytes.contains("ACTIVELAYER=0\r\n"));
+    bytes.replace("ACTIVELAYER=0\r\n", "ACTIVELAYER=0\r\nARBEITSZEIT4=7:00 - 12:00\r\n");
+    ASSERT_TRUE(testsupport::writeFileBytes(Path("snapshot.tmp"), bytes));
+    const int columns = m_document.Profile().Count();
+    const QString calendarTimes = WorkingTimesText(*m_document.Calendar().WorkingDay(4));
+
+    // Read as a plan, the same bytes name all three.
+    auto plan = NewDocument();
+    plan->SetDataFolder(m_dir.path());
+    TKX_PlanFile(*plan).ReadPlanBytes(bytes);
+    ASSERT_EQ(plan->LoadingErrors().Count(), 3);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(0)->Code, lecProfileMissing);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(1)->Code, lecCalendarMissing);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(2)->Code, lecWorkingTimeDiffers);
+
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile);
+        m_document.BuildDayList(Day(3, 1), Day(6, 28));
+        TKX_PlanStorage storage(m_document);
+        EXPECT_EQ(fromFile ? storage.ReadPlanFile(Path("snapshot.tmp"), true)
+                           : storage.ReadSnapshotBytes(bytes),
+                  lrLoaded);
+        EXPECT_EQ(m_document.LoadingErrors().Count(), 0);
+        EXPECT_EQ(m_document.Layers().GetItem(0)->Bars().Count(), 3);
+        EXPECT_EQ(m_document.Profile().Count(), columns);
+        EXPECT_EQ(WorkingTimesText(*m_document.Calendar().WorkingDay(4)), calendarTimes);
+        // The frame the snapshot goes back to has its days.
+        EXPECT_EQ(m_document.DayList()->GetDay(m_document.DayList()->Count() - 1)->Date, Day(9, 30));
+    }
 }
 
 TEST_F(PlanStorageTest, NewPlanFromAModelMovesItsBarsToTheChosenStart)

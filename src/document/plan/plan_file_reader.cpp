@@ -216,6 +216,12 @@ bool TKX_PlanFile::LoadFromFile(const QString &fileName)
     // The name first: pictures stored beside the plan are looked for in its folder.
     m_document.SetFileName(fileName);
     ReadLines(*lines);
+    // A read that failed part-way left the plan without its rest.
+    if (lines->ReadFailed()) {
+        m_document.LoadingErrors().AddError(
+            QStringLiteral("FILE;Die Datei <%1> konnte nicht gelesen werden.").arg(fileName), 12);
+        return false;
+    }
     return true;
 }
 
@@ -886,7 +892,8 @@ bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     else
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;ENDDATUM;ROW=%1;DATUMENDE=%2").arg(row).arg(FormatDateLocal(date)), 9);
     // Nobody to ask (no window, a plan built from a template) takes the date in.
-    if (ask && d.FrameQuestion &&
+    // A snapshot of the plan open here is its own state: nothing to ask.
+    if (ask && d.FrameQuestion && !m_undoMode &&
         CurrentPrompt().Ask(pkInformation, QString::fromUtf8(start ? kAskFrameStart : kAskFrameEnd),
                             pbYes | pbNo, prYes) == prNo) {
         FreeRefusedBar(bar);
@@ -2276,6 +2283,10 @@ void TKX_PlanFile::FinishReading()
     for (const RowRef &ref : m_unterlageParents)
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
+    // Plans of the SiGe and Unterlage profiles group their bars by the values of their columns,
+    // also where no chart shows the plan.
+    d.UpdateUnterGrouping();
+    d.UpdateSiGeGrouping();
     d.DoWhileLoad(m_bytes);
     UpdatePlanHeader();
     if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())

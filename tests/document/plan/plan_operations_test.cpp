@@ -3,6 +3,7 @@
 #include "document/bars/bar_node_segment.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/plan_file.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/date_format.h"
 
@@ -390,6 +391,30 @@ TEST_F(PlanOperationsTest, ActualTransferMarksTheGroupCounterpartForRowDrags)
     EXPECT_EQ(counterpart->ParentBar->Row, group->Row);
     EXPECT_TRUE(counterpart->RowDrag);
     EXPECT_TRUE(counterpart->ParentBar->RowDrag);
+}
+
+// A SiGe plan read without a chart to show it has its bars grouped all the same.
+TEST_F(PlanOperationsTest, ASiGePlanIsGroupedWhenItIsRead)
+{
+    m_document.Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    for (int kind : {14, 15, 16, 17, 18})
+        m_document.Profile().AddField(
+            {.Name = QStringLiteral("K%1").arg(kind), .Position = -1, .Length = 10, .Link = kind, .AutoSize = true});
+    for (int i = 0; i < 2; ++i) {
+        TKX_BarNode *bar = NewBar(Start(3, 4 + i), 1);
+        bar->FieldValues().CreateFromProfile(&m_document.Profile());
+        bar->SetValueByLink(14, QStringLiteral("Maurer"));
+        bar->SetValueByLink(15, QStringLiteral("Mauern"));
+        bar->SetValueByLink(16, QStringLiteral("Absturz"));
+    }
+    const QByteArray bytes =
+        TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    ASSERT_FALSE(bytes.contains("BalkenSIGEParent=1")) << "not grouped when written";
+    TKX_PlanFile(m_document).ReadPlanBytes(bytes);
+    const TKX_BarNodeItems &bars = m_document.Layers().GetItem(0)->Bars();
+    ASSERT_EQ(bars.Count(), 2);
+    EXPECT_EQ(bars.GetItem(0)->SiGeParent(), nullptr);
+    EXPECT_EQ(bars.GetItem(1)->SiGeParent(), bars.GetItem(0));
 }
 
 // With every level continuing but no level holding a value, the SiGe grouping ties the bar at

@@ -132,6 +132,11 @@ TEST_F(PlanStorageTest, AReadThatFailsPartWayIsAReadError)
     ASSERT_EQ(document->LoadingErrors().Count(), 1);
     EXPECT_EQ(document->LoadingErrors().GetItem(0)->Code, lecOpenFailed);
     EXPECT_EQ(document->LoadingErrors().GetItem(0)->Text, QString::fromUtf8("Fehler beim öffnen der Datei"));
+    // The plan file's own reader of a named file tells it too.
+    auto direct = NewDocument();
+    EXPECT_FALSE(TKX_PlanFile(*direct).LoadFromFile(path));
+    ASSERT_EQ(direct->LoadingErrors().Count(), 1);
+    EXPECT_EQ(direct->LoadingErrors().GetItem(0)->Code, lecOpenFailed);
 }
 
 TEST_F(PlanStorageTest, LoadingTakesTheLockAndClosingFreesIt)

@@ -414,6 +414,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // After a paste: the table rows of the pasted rows chosen as one block and brought into view.
+    void ShowPastedRows(const std::vector<TKX_BarNode *> &pasted);
     void RegisterCommands();
     // False (and the user told why) when the plan may not be changed.
     bool CanChangePlan() const;

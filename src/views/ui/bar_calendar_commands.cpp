@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -337,6 +338,34 @@ void TKX_BarCalendar::PasteBars(QObject *)
     const int row = std::max(1, DocumentRowOf(m_currentGridRow));
     change.Changed(TKX_PlanClipboard(*m_document).PasteFromClipboard(row, pasted));
     RefreshTail();
+    ShowPastedRows(pasted);
+}
+
+void TKX_BarCalendar::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
+{
+    const TKX_CalendarLayer *active = m_document->GetActiveLayer();
+    if (pasted.empty() || !active)
+        return;
+    int first = std::numeric_limits<int>::max();
+    int last = 0;
+    for (const TKX_BarNode *bar : pasted) {
+        first = std::min(first, bar->Row);
+        last = std::max(last, bar->Row);
+    }
+    // The table rows of the new rows are chosen as one block, from the first to the last.
+    const std::vector<int> chosen(m_chosenGridRows.begin(), m_chosenGridRows.end());
+    for (const int gridRow : chosen)
+        SelectGridRow(gridRow, false);
+    const int firstGridRow = m_document->GridRowOf(first, active->Index());
+    const int lastGridRow = m_document->GridRowOf(last, active->Index());
+    for (int gridRow = firstGridRow; gridRow <= lastGridRow; ++gridRow)
+        SelectGridRow(gridRow, true);
+    // ... and brought into view, from the block's first row on, when any of it lies outside.
+    const int visible = std::max(m_visibleTableRows, PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight()));
+    if (firstGridRow < m_topRow || lastGridRow >= m_topRow + visible) {
+        SetTopGridRow(std::max(1, firstGridRow));
+        ScrollBoxChange(TKX_ScrollAxis::Vertical);
+    }
 }
 
 void TKX_BarCalendar::DeleteBars(QObject *)

@@ -197,6 +197,28 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(MainActionsOnPlanTest, PastedRowsAreChosenInTheTableAsOneBlock)
+{
+    TfrmPlan &window = OpenSmallPlan();
+    TKX_BarCalendar &chart = window.Chart();
+    MainBar(window, 1)->SetSelected(true);
+    MainBar(window, 3)->SetSelected(true);
+    chart.CopyBars(nullptr);
+    ClearSelection(window);
+    Choose(window, {4});
+    chart.SetTableCurrentRow(chart.GridRowOf(6, 0));
+    Action("acEditPaste")->trigger();
+    ASSERT_NE(MainBar(window, 6), nullptr);
+    ASSERT_NE(MainBar(window, 8), nullptr);
+    // Rows 6 and 8 came in; the block runs from the first to the last, the row chosen before
+    // is no longer chosen.
+    std::set<int> block;
+    for (int gridRow = chart.GridRowOf(6, 0); gridRow <= chart.GridRowOf(8, 0); ++gridRow)
+        block.insert(gridRow);
+    EXPECT_EQ(chart.ChosenGridRows(), block);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrentRowAndFocusTheChart)
 {
     // E becomes a fixed milestone right after D: D lies on its critical chain and longest way.

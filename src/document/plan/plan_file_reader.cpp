@@ -891,8 +891,8 @@ bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(row).arg(FormatDateLocal(date)), 8);
     else
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;ENDDATUM;ROW=%1;DATUMENDE=%2").arg(row).arg(FormatDateLocal(date)), 9);
-    // Nobody to ask (no window, a plan built from a template) takes the date in.
-    // A snapshot of the plan open here is its own state: nothing to ask.
+    // Nobody to ask (no window, a plan built from a template) takes the date in, and a snapshot
+    // of the plan open here is its own state: nothing to ask.
     if (ask && d.FrameQuestion && !m_undoMode &&
         CurrentPrompt().Ask(pkInformation, QString::fromUtf8(start ? kAskFrameStart : kAskFrameEnd),
                             pbYes | pbNo, prYes) == prNo) {
@@ -1298,7 +1298,7 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         if (!m_apart)
             return CheckFrame(bar, date, start, row);
         if (OutsideFrame(date, m_frameStart, m_frameEnd)) {
-            if (m_document.FrameQuestion)
+            if (m_document.FrameQuestion && !m_undoMode)
                 m_group->fallback = true;
             else
                 RecordApart({ItemRecord::Frame, start, row, date});
@@ -2336,6 +2336,7 @@ public:
             // The frame only grows while the bars are read: a date inside it now stays inside.
             apart->m_frameStart = reader.m_document.ProjectStart();
             apart->m_frameEnd = reader.m_document.ProjectEnd();
+            apart->m_undoMode = reader.m_undoMode;
             apart->m_headerDone = true;
             apart->m_rowsSized = true;
             m_readers.push_back(std::move(apart));

@@ -1,5 +1,6 @@
 #include "document/plan/temp_file_headers.h"
 
+#include "foundation/file_lookup.h"
 #include "foundation/path_macros.h"
 
 void TKX_TempFilePlanHeaders::Read(TKX_TempFileParent &group)
@@ -10,7 +11,8 @@ void TKX_TempFilePlanHeaders::Read(TKX_TempFileParent &group)
     const QString folder = group.List() ? group.List()->ProfileFolder : QString();
     // Without a profile folder the name would be looked up in the working folder.
     if (headers->HeaderRead && !folder.isEmpty()) {
-        headers->ProfilHeader.SetFileName(ExpandPathMacros(folder, headers->PlanHeader.ProfileFile()));
+        // The snapshot names its profile; only a name in the profile folder is looked at.
+        headers->ProfilHeader.SetFileName(ExpandPathMacros(folder, StoredFileName(headers->PlanHeader.ProfileFile())));
         headers->ProfilHeader.ReadHeader();
         group.Icon = headers->ProfilHeader.Icon();
     }

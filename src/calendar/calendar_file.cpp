@@ -148,11 +148,11 @@ bool TKX_CalendarFile::LoadFromFile(const QString &path)
         if (!day)
             continue;
         // A key that is there says exactly when the day works, an empty one that it does not;
-        // only a missing key leaves the day as it is (a fresh day at its default time).
+        // a missing key gives the default working time, also when another file was read before.
         if (const std::optional<QString> text = m_holidays.WorkTimeText(weekday))
             day->TakeWorkingTimes(*text);
         else
-            day->SetWorkingTimes(QString());
+            day->TakeDefaultWorkingTimes();
     }
     m_fileName = path;
     m_loading = false;

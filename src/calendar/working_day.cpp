@@ -119,6 +119,14 @@ void TKX_WorkingDay::TakeWorkingTimes(const QString &text)
     Take(text, mask);
 }
 
+void TKX_WorkingDay::TakeDefaultWorkingTimes()
+{
+    const TKX_WorkingSlots mask = DefaultWorkingSlots();
+    if (m_text.isEmpty() && mask == m_slots)
+        return;
+    Take(QString(), mask);
+}
+
 void TKX_WorkingDay::Assign(const TKX_WorkingDay &other)
 {
     m_dayName = other.m_dayName;

@@ -57,6 +57,9 @@ public:
     // Takes a working-time text as the day's working time, also when it equals Text: an empty
     // text leaves the day without working time. Counts a change only when text or mask differ.
     void TakeWorkingTimes(const QString &text);
+    // Brings the day back to the working time of a new day (no text, the default mask), as a
+    // calendar file without the day's key gives it. Counts a change only when something differs.
+    void TakeDefaultWorkingTimes();
 
     // Copies the name and the working time of another day. The mask is copied exactly, also
     // when the other day has no working time at all.

@@ -25,6 +25,26 @@ void TKX_UserSettings::Open(const QString &localSetFolder, const QString &sysDat
     setDefault("EXEDir", ProgramFolder());
 }
 
+QStringList TKX_UserSettings::RecentFiles() const
+{
+    QStringList names;
+    const int count = m_ini.ReadCount(kRecentFiles, QStringLiteral("Count"));
+    for (int i = 0; i < count; ++i) {
+        const QString name = m_ini.ReadString(kRecentFiles, QString::number(i));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+void TKX_UserSettings::WriteRecentFiles(const QStringList &names)
+{
+    m_ini.EraseSection(kRecentFiles);
+    m_ini.WriteInteger(kRecentFiles, QStringLiteral("Count"), int(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        m_ini.WriteString(kRecentFiles, QString::number(i), names.at(i));
+}
+
 bool TKX_UserSettings::HasKey(const QString &section, const QString &key) const
 {
     return !m_ini.ReadString(section, key).isEmpty();

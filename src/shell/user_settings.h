@@ -3,6 +3,7 @@
 #include "foundation/ini_file.h"
 
 #include <QString>
+#include <QStringList>
 
 // The options of section "Grundeinstellungen" that every document window applies, with their
 // defaults for absent keys.
@@ -26,6 +27,7 @@ class TKX_UserSettings
 public:
     inline static const QString kStandard = QStringLiteral("Standard");
     inline static const QString kBasic = QStringLiteral("Grundeinstellungen");
+    inline static const QString kRecentFiles = QStringLiteral("MRUFiles");
 
     TKX_UserSettings() = default;
 
@@ -45,6 +47,12 @@ public:
     bool HasKey(const QString &section, const QString &key) const;
 
     TKX_BasicSettings Basic() const;
+
+    // The recently used files as stored, most recent first, without empty entries. A damaged
+    // count reads no more entries than the section has lines.
+    QStringList RecentFiles() const;
+    // Replaces the stored list of recently used files.
+    void WriteRecentFiles(const QStringList &names);
 
     // Writes the file atomically; false with the reason in *error when it fails (the old file
     // stays).

@@ -90,7 +90,8 @@ void TKX_GroupList::ReadFrom(const TKX_IniFile &ini)
 {
     Clear();
     const QString section = QLatin1String(kStyleGroupsSection);
-    const int count = ini.ReadInteger(section, kGroupCount, 0);
+    // A damaged count reads no more groups than the section has lines.
+    const int count = ini.ReadCount(section, kGroupCount);
     for (int i = 0; i < count; ++i)
         AddGroup(ini.ReadString(section, CaptionKey(i)));
     if (m_items.empty())
@@ -130,7 +131,7 @@ bool TKX_GroupList::EraseGroupSection(const QString &folder, const QString &capt
 const TKX_StyleList *TKX_GroupList::CommonSectionReader(const TKX_IniFile &ini) const
 {
     for (const auto &group : m_items)
-        if (ini.ReadInteger(group->Caption, kStylesCount, 0) == 0)
+        if (ini.ReadCount(group->Caption, kStylesCount) == 0)
             return group.get();
     return nullptr;
 }

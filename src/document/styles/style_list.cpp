@@ -167,10 +167,11 @@ void TKX_StyleList::ReadFrom(const TKX_IniFile &ini)
 {
     Clear();
     QString section = Caption;
-    int count = ini.ReadInteger(section, kStylesCount, 0);
+    // A damaged count reads no more styles than the section has lines.
+    int count = ini.ReadCount(section, kStylesCount);
     if (count == 0 && ReadsCommonSection(ini)) {
         section = QLatin1String(kCommonStylesSection);
-        count = ini.ReadInteger(section, kStylesCount, 0);
+        count = ini.ReadCount(section, kStylesCount);
     }
     for (int i = 0; i < count; ++i) {
         auto style = std::make_unique<TKX_Style>();

@@ -29,7 +29,6 @@
 namespace {
 
 const QString kNoname = QStringLiteral("Noname");
-const QString kMruSection = QStringLiteral("MRUFiles");
 constexpr int kMaxRecentFiles = 40;
 
 const QString kUnknownError = QStringLiteral(
@@ -385,25 +384,16 @@ void TfrmHaupt::AddRecentFile(const QString &fileName)
 void TfrmHaupt::LoadRecentFiles()
 {
     m_recentFiles.clear();
-    const TKX_UserSettings &settings = m_state.UserSettings;
-    if (settings.HasKey(kMruSection, QStringLiteral("Count"))) {
-        const int count = settings.ReadInteger(kMruSection, QStringLiteral("Count"), 0);
-        for (int i = count - 1; i >= 0; --i) {
-            const QString name = settings.ReadString(kMruSection, QString::number(i));
-            if (!name.isEmpty() && QFileInfo(name).isFile())
-                AddRecentFile(name);
-        }
-    }
+    const QStringList stored = m_state.UserSettings.RecentFiles();
+    for (auto name = stored.crbegin(); name != stored.crend(); ++name)
+        if (QFileInfo(*name).isFile())
+            AddRecentFile(*name);
     FillRecentMenu();
 }
 
 void TfrmHaupt::SaveRecentFiles()
 {
-    TKX_UserSettings &settings = m_state.UserSettings;
-    settings.Ini().EraseSection(kMruSection);
-    settings.WriteInteger(kMruSection, QStringLiteral("Count"), int(m_recentFiles.size()));
-    for (int i = 0; i < m_recentFiles.size(); ++i)
-        settings.WriteString(kMruSection, QString::number(i), m_recentFiles.at(i));
+    m_state.UserSettings.WriteRecentFiles(m_recentFiles);
 }
 
 void TfrmHaupt::FillRecentMenu()

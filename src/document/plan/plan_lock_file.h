@@ -4,25 +4,40 @@
 
 #include <optional>
 
-// The lock file that keeps a second computer from editing a plan: beside the plan, the plan's
+// The lock file that keeps a second writer from editing a plan: beside the plan, the plan's
 // name with the extension ".PLK", an INI text with [System] LockedAt (the locale's date-time
-// text) and Computer (the computer that holds the plan). A lock of this computer is accepted
-// (after a crash it is still there); a lock of another computer keeps the plan closed.
+// text), Computer (the computer that holds the plan), User and Process (the account and the
+// process id of the program that holds it). A lock of another computer keeps the plan closed;
+// on this computer a lock is taken over only when it is this user's and its process has ended
+// (a crash left it behind), so that a second instance or another user here cannot write too.
 class TKX_PlanLockFile
 {
 public:
     struct Holder {
         QString Computer;
         QString LockedAt;
+        QString User;
+        qint64 Process = 0; // 0 when the lock names none (written by an older program)
     };
 
     // The lock file of a plan file: its extension replaced by ".PLK" (appended when it has none).
     static QString LockFileName(const QString &planFile);
     // The holder named in the plan's lock file; none when there is no lock file.
     static std::optional<Holder> Read(const QString &planFile);
-    // Writes the lock for the computer, stamped with the clock's now; false (with the reason in
-    // *error) when it cannot be written.
+    // Writes the lock for the computer, this user and this process, stamped with the clock's
+    // now; false (with the reason in *error) when it cannot be written.
     static bool Write(const QString &planFile, const QString &computer, QString *error = nullptr);
+    // Writes a lock naming the holder's computer, user and process (LockedAt is the clock's now).
+    static bool Write(const QString &planFile, const Holder &holder, QString *error = nullptr);
     // Removes the plan's lock file; true when none is left.
     static bool Remove(const QString &planFile);
+
+    // The holder this process writes for the computer.
+    static Holder OfThisProcess(const QString &computer);
+    // The lock was written by this process for the computer.
+    static bool IsOwn(const Holder &holder, const QString &computer);
+    // The lock names the computer and this user, and the process it names runs no more.
+    static bool IsLeftBehind(const Holder &holder, const QString &computer);
+    // Whether a process of that id runs on this computer.
+    static bool ProcessRuns(qint64 process);
 };

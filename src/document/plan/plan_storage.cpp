@@ -200,7 +200,13 @@ bool TKX_PlanStorage::LockFile(const QString &fileName, bool *written)
         return true;
     if (const auto holder = TKX_PlanLockFile::Read(fileName)) {
         m_lockHolder = holder->Computer;
-        return holder->Computer == d.ComputerName;
+        // Another window of this program holds it already.
+        if (TKX_PlanLockFile::IsOwn(*holder, d.ComputerName))
+            return true;
+        // Another program here (a second instance, another user) still writes it; only a lock
+        // that this user's ended program left behind is taken over, and then made ours.
+        if (!TKX_PlanLockFile::IsLeftBehind(*holder, d.ComputerName))
+            return false;
     }
     const bool done = TKX_PlanLockFile::Write(fileName, d.ComputerName);
     if (written)
@@ -216,10 +222,10 @@ void TKX_PlanStorage::DeleteLockFile()
     const TKX_BarDocument &d = m_document;
     if (d.IsReadOnly() || d.FileName().isEmpty())
         return;
-    // Only our own lock goes: a plan refused because another computer holds it must not free
-    // that computer's plan when its window closes.
+    // Only our own lock goes: a plan refused because another computer or another program here
+    // holds it must not free that holder's plan when its window closes.
     const auto holder = TKX_PlanLockFile::Read(d.FileName());
-    if (holder && holder->Computer == d.ComputerName)
+    if (holder && TKX_PlanLockFile::IsOwn(*holder, d.ComputerName))
         TKX_PlanLockFile::Remove(d.FileName());
 }
 

@@ -48,11 +48,12 @@ public:
     // leave the plan's name and modified state alone.
     TKX_SaveResult SaveToFile(const QString &fileName);
 
-    // False when another computer holds the plan's lock. A read-only plan or a plan in a folder
-    // that cannot be written takes no lock. *written, when given, tells whether this call wrote
-    // the lock (not when this computer held it already).
+    // False when another computer, or another program on this one that still runs, holds the
+    // plan's lock. A read-only plan or a plan in a folder that cannot be written takes no lock.
+    // *written, when given, tells whether this call wrote the lock (not when this program held
+    // it already).
     bool LockFile(const QString &fileName, bool *written = nullptr);
-    // Removes the lock of the plan's file, when this computer holds it.
+    // Removes the lock of the plan's file, when this program holds it.
     void DeleteLockFile();
     // Writes and deletes a small test file in the file's folder; true when that worked.
     static bool CanWriteToFolder(const QString &fileName);

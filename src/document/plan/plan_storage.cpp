@@ -12,15 +12,16 @@
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/plan_lock_file.h"
+#include "document/plan/plan_save_disk.h"
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_scheduler.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
 #include "foundation/file_name_helpers.h"
-#include "foundation/text_line_stream.h"
 #include "foundation/prompt.h"
 #include "foundation/text_codec.h"
+#include "foundation/text_line_stream.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,12 +41,61 @@ const char *const kAskSaveAs30 = "Achtung, wenn Sie mit dem speichern fortfahren
 const char *const kFolderNotWritable = "Auf Verzeichnis <%1> kann nicht geschrieben werden !!!\r\nBitte wählen Sie "
                                        "unter \"Datei / Speichern unter\" ein anderes Verzeichnis aus.";
 const char *const kSaveFailed = "Fehler beim Speichern der Datei %1 !\r\n%2";
+const char *const kDiskFull = "Auf dem Datenträger ist nicht genug Speicherplatz frei.";
+const char *const kBackupMissing =
+    "Die Datei %1 wurde gespeichert, aber ohne Sicherungskopie: die Sicherungskopie "
+    "%2 konnte nicht angelegt werden.\r\n%3";
 const char *const kReadFailed = "Fehler beim öffnen der Datei";
 const char *const kLockNotWritten =
     "Kann nicht in Datei <%1> schreiben. Möglicherweise haben Sie nicht genügend Benutzerrechte!";
 
 const char *const kProfilesDiffer = "Das gewählte Profil und das der Vorlagedatei unterscheiden sich. Dies kann zu "
                                     "einem Datenverlust in der neuen Datei führen !";
+
+// The reason a write of so many bytes into the folder failed: a full disk is named as such (the
+// system's own text for it is often lost on the way, and then reads "Unknown error").
+QString WriteFailure(const TKX_PlanSaveDisk &disk, const QString &folder, qint64 needed,
+                     const QString &systemText)
+{
+    const qint64 free = disk.FreeBytes ? disk.FreeBytes(folder) : -1;
+    if (free >= 0 && free < needed)
+        return QString::fromUtf8(kDiskFull);
+    return systemText;
+}
+
+// Copies a file through the disk's devices; false with the reason when the copy is not complete.
+bool CopyFile(const TKX_PlanSaveDisk &disk, const QString &from, const QString &to, QString &error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return false;
+    }
+    const QString folder = QFileInfo(to).absolutePath();
+    const std::unique_ptr<QFile> target = disk.OpenCopy(to);
+    if (!target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = WriteFailure(disk, folder, source.size(), target->errorString());
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            error = source.errorString();
+            return false;
+        }
+        if (target->write(chunk) != chunk.size()) {
+            error = WriteFailure(disk, folder, source.size(), target->errorString());
+            return false;
+        }
+    }
+    if (!target->flush()) {
+        error = WriteFailure(disk, folder, source.size(), target->errorString());
+        return false;
+    }
+    target->close();
+    target->setPermissions(source.permissions());
+    return true;
+}
 
 bool IsPlanKind(int kind)
 {
@@ -296,11 +346,14 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
 
     const QString previousName = d.FileName();
     QString error;
+    m_backupMissing.clear();
     qint64 steps = 0;
     const bool written = WriteFile(fileName, !direct, error, undoMode ? nullptr : &steps);
     if (!written)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kSaveFailed).arg(fileName, error));
-    else if (!direct) {
+    else if (!m_backupMissing.isEmpty())
+        CurrentPrompt().Tell(pkWarning, m_backupMissing);
+    if (written && !direct) {
         // The plan's folder is now the one tested (a failed save keeps the plan where it was).
         d.FolderWritable = folderWritable;
         AfterNormalSave(fileName, previousName);
@@ -321,35 +374,46 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
     const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20, steps);
 
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
+    const TKX_PlanSaveDisk &disk = CurrentPlanSaveDisk();
+    const QString folder = QFileInfo(fileName).absolutePath();
+    const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
+    if (!out->open(QIODevice::WriteOnly)) {
+        error = WriteFailure(disk, folder, bytes.size(), out->errorString());
         return false;
     }
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        error = out.errorString();
-        out.cancelWriting();
+    if (out->write(bytes) != bytes.size() || !out->flush()) {
+        error = WriteFailure(disk, folder, bytes.size(), out->errorString());
+        out->cancelWriting();
         return false;
     }
     // The previous file becomes the backup copy only once the new one is complete: copied aside
-    // now, put in place of the older backup after the new file replaced it.
+    // now, put in place of the older backup after the new file replaced it. A copy that does not
+    // fit leaves the save without backup, which the user is told.
     const QString backup = BackupFileName(fileName);
     QString copy;
     if (withBackup && QFileInfo(fileName).isFile()) {
         copy = backup + QStringLiteral(".part");
         QFile::remove(copy);
-        if (!QFile::copy(fileName, copy))
+        QString copyError;
+        if (!CopyFile(disk, fileName, copy, copyError)) {
+            QFile::remove(copy);
             copy.clear();
+            m_backupMissing = QString::fromUtf8(kBackupMissing).arg(fileName, backup, copyError);
+        }
     }
-    if (!out.commit()) {
-        error = out.errorString();
+    if (!out->commit()) {
+        error = WriteFailure(disk, folder, bytes.size(), out->errorString());
         if (!copy.isEmpty())
             QFile::remove(copy);
+        m_backupMissing.clear();
         return false;
     }
     if (!copy.isEmpty()) {
         QFile::remove(backup);
-        QFile::rename(copy, backup);
+        if (!QFile::rename(copy, backup)) {
+            QFile::remove(copy);
+            m_backupMissing = QString::fromUtf8(kBackupMissing).arg(fileName, backup, QString());
+        }
     }
     return true;
 }

@@ -43,9 +43,10 @@ public:
 
     // Saves the plan under the name as given (extension and letter case kept). A normal save
     // asks the version question, makes the backup copy of the previous file only once the new
-    // one is complete, and renews the lock; a snapshot (the document's SavingSnapshot) and an
-    // auto-save file (extension ".$$$") are written without questions, backup and lock, and
-    // leave the plan's name and modified state alone.
+    // one is complete (telling the user when that copy cannot be made, the save stands), and
+    // renews the lock; a snapshot (the document's SavingSnapshot) and an auto-save file
+    // (extension ".$$$") are written without questions, backup and lock, and leave the plan's
+    // name and modified state alone.
     TKX_SaveResult SaveToFile(const QString &fileName);
 
     // False when another computer, or another program on this one that still runs, holds the
@@ -81,4 +82,5 @@ private:
 
     TKX_BarDocument &m_document;
     QString m_lockHolder;
+    QString m_backupMissing; // what the user is told when the last save made no backup copy
 };

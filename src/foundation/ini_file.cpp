@@ -50,7 +50,7 @@ void TKX_IniFile::ReindexSections()
 {
     m_sectionIndex.clear();
     for (int i = static_cast<int>(m_sections.size()) - 1; i >= 0; --i)
-        if (i > 0 || !m_sections[i]->name.isEmpty())
+        if (!m_sections[i]->headerless)
             m_sectionIndex.insert(m_sections[i]->name.toLower(), i);
 }
 
@@ -110,6 +110,7 @@ void TKX_IniFile::LoadFromLines(const QStringList &lines)
         if (!current) {
             m_sections.push_back(std::make_unique<Section>());
             current = m_sections.back().get();
+            current->headerless = true;
         }
         const qsizetype eq = raw.indexOf(u'=');
         Line line;
@@ -130,7 +131,8 @@ QStringList TKX_IniFile::ToLines() const
 {
     QStringList out;
     for (const auto &s : m_sections) {
-        if (!(s.get() == m_sections.front().get() && s->name.isEmpty()))
+        // A header without a name ("[]") is a header all the same and is written back.
+        if (!s->headerless)
             out.append(QLatin1Char('[') + s->name + QLatin1Char(']'));
         for (const Line &l : s->lines)
             out.append(l.key.isEmpty() ? l.value : l.key + QLatin1Char('=') + l.value);
@@ -216,7 +218,7 @@ QStringList TKX_IniFile::ReadSections() const
 {
     QStringList out;
     for (int i = 0; i < static_cast<int>(m_sections.size()); ++i)
-        if (i > 0 || !m_sections[i]->name.isEmpty())
+        if (!m_sections[i]->headerless)
             out.append(m_sections[i]->name);
     return out;
 }

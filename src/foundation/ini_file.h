@@ -93,6 +93,7 @@ private:
     };
     struct Section {
         QString name; // as written in the file; empty for lines before the first section
+        bool headerless = false; // the lines before the first section header
         std::vector<Line> lines;
         QHash<QString, int> index; // lower-case key -> first line with it
         void Reindex();

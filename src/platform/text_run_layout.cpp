@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 
 namespace
 {
@@ -60,16 +61,22 @@ TKX_TextRunMeasure LayOutRun(const TKX_GridTextRun &run, qreal textWidth)
         QTextLayout layout(paragraph, run.Font);
         layout.setTextOption(option);
         layout.beginLayout();
+        // The document steps from line to line by the line's height with the font's leading, also
+        // a negative one (a font whose line gap is below zero stands its lines closer), rounded up;
+        // the paragraph's last line ends at its full height, where a negative leading counts not.
+        qreal lastLineRest = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            // The document counts the font's leading into a line's height.
             line.setLeadingIncluded(true);
             line.setLineWidth(wrapped ? textWidth : kUnbounded);
-            measure.Height += line.height();
+            const qreal step = std::ceil(line.ascent() + line.descent() + line.leading());
+            measure.Height += step;
+            lastLineRest = line.height() - step;
             measure.IdealWidth = std::max(measure.IdealWidth, line.naturalTextWidth());
             if (wrapped && line.naturalTextWidth() > textWidth)
                 measure.Overflows = true;
         }
         layout.endLayout();
+        measure.Height += lastLineRest;
     }
     return measure;
 }

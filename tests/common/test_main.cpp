@@ -13,6 +13,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Only the fonts the set-up installs, whatever else the machine has: measures and pictures
+    // must not change with the fonts of the machine that runs the tests.
+    qputenv("FONTCONFIG_FILE", KORVINA_SOURCE_DIR "/tests/fontconfig/fonts.conf");
+
     QTemporaryDir home;
     if (home.isValid()) {
         const QByteArray path = QDir(home.path()).absolutePath().toLocal8Bit();

@@ -16,8 +16,9 @@ namespace
 // Saved states and table slots beyond these come only from broken or hostile files.
 constexpr std::size_t kMaxSavedStates = 1024;
 constexpr quint32 kMaxObjects = 65535;
-// A bitmap larger than this many pixels is not decoded.
-constexpr qint64 kMaxDibPixels = 64LL * 1024 * 1024;
+// A bitmap larger than this many pixels (64 MB of colour) is not decoded.
+constexpr qint64 kMaxDibPixels = 16LL * 1024 * 1024;
+constexpr double kMaxPenWidth = 32767;
 // Glyphs are not rendered larger than this many device pixels.
 constexpr double kMaxTextPixels = 4096;
 
@@ -245,8 +246,8 @@ void TKX_MetafileCanvas::CreatePen(quint32 index, int style, double width, const
     object.kind = Kind::Pen;
     QPen pen(color);
     pen.setStyle(PenStyle(style));
-    // Qt refuses widths beyond 2^23; such a pen covers any page anyway.
-    width = std::isfinite(width) ? qMin(width, double(1 << 22)) : 0;
+    // Qt refuses pen widths from 32768 on.
+    width = std::isfinite(width) ? qMin(width, kMaxPenWidth) : 0;
     pen.setCosmetic(cosmetic || width <= 0);
     pen.setWidthF(cosmetic || width <= 0 ? 0 : width);
     // End caps and joins of geometric pens; round is the default of the device context.

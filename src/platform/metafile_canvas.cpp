@@ -127,8 +127,10 @@ namespace
 {
 
 // Length of a bitmap's header with its colour table (and colour masks); -1 when the header
-// cannot be read or describes an unreasonably large bitmap.
-qsizetype DibInfoSize(const QByteArray &info, bool *bottomUp)
+// cannot be read or describes an unreasonably large bitmap. leastBits tells how many bytes of
+// bits it takes at the least to fill the bitmap, so that a header cannot claim a large bitmap
+// for a few bytes.
+qsizetype DibInfoSize(const QByteArray &info, bool *bottomUp, qint64 *leastBits)
 {
     const TKX_MetafileBytes header(info);
     const quint32 headerSize = header.U32(0);
@@ -153,7 +155,9 @@ qsizetype DibInfoSize(const QByteArray &info, bool *bottomUp)
     if (width <= 0 || height == 0 || std::abs(height) > kMaxDibPixels ||
         width * std::abs(height) > kMaxDibPixels)
         return -1;
-    if (bitCount <= 8 && bitCount > 0 && (colours == 0 || colours > (1u << bitCount)))
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return -1;
+    if (bitCount <= 8 && (colours == 0 || colours > (1u << bitCount)))
         colours = 1u << bitCount;
     else if (bitCount > 8 && colours > 256)
         return -1;
@@ -162,6 +166,20 @@ qsizetype DibInfoSize(const QByteArray &info, bool *bottomUp)
         size += compression == 3 ? 12 : 16;
     if (size > info.size())
         return -1;
+    const qint64 pixels = width * std::abs(height);
+    switch (compression) {
+    case 0:
+    case 3:
+    case 6:
+        *leastBits = ((width * bitCount + 31) / 32) * 4 * std::abs(height);
+        break;
+    case 1:
+    case 2: // a run of two bytes gives at most 255 pixels
+        *leastBits = pixels / 255 * 2;
+        break;
+    default: // bitmaps in other formats are not read
+        return -1;
+    }
     if (bottomUp)
         *bottomUp = height > 0;
     return qsizetype(size);
@@ -171,8 +189,9 @@ qsizetype DibInfoSize(const QByteArray &info, bool *bottomUp)
 
 QImage DecodeDib(const QByteArray &info, const QByteArray &bits, bool *bottomUp)
 {
-    const qsizetype infoSize = DibInfoSize(info, bottomUp);
-    if (infoSize < 0)
+    qint64 leastBits = 0;
+    const qsizetype infoSize = DibInfoSize(info, bottomUp, &leastBits);
+    if (infoSize < 0 || bits.size() < leastBits)
         return {};
     // Qt reads device-independent bitmaps as the bitmap files they are the body of.
     const qint64 offset = 14 + infoSize;
@@ -194,7 +213,8 @@ QImage DecodeDib(const QByteArray &info, const QByteArray &bits, bool *bottomUp)
 
 QImage DecodePackedDib(const QByteArray &dib, bool *bottomUp)
 {
-    const qsizetype infoSize = DibInfoSize(dib, bottomUp);
+    qint64 leastBits = 0;
+    const qsizetype infoSize = DibInfoSize(dib, bottomUp, &leastBits);
     if (infoSize < 0)
         return {};
     return DecodeDib(dib.left(infoSize), dib.mid(infoSize), bottomUp);

@@ -1,4 +1,5 @@
 #include "platform/metafile.h"
+#include "platform/metafile_canvas.h"
 
 #include "common/metafile_writer.h"
 
@@ -334,6 +335,26 @@ TEST(Metafile, HostileNumbersDrawNothingOutsideTheTarget)
 {
     const QImage image = Render(EmfHostile().Bytes());
     EXPECT_TRUE(NothingOutside(image));
+}
+
+TEST(Metafile, ABitmapMustBringItsBits)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(kYellow);
+    const QByteArray info = test_metafile::DibHeader(image);
+    const QByteArray bits = test_metafile::DibBits(image);
+    bool bottomUp = false;
+    const QImage decoded = DecodeDib(info, bits, &bottomUp);
+    ASSERT_EQ(decoded.size(), QSize(300, 200));
+    EXPECT_TRUE(bottomUp);
+    EXPECT_TRUE(Near(decoded.pixelColor(150, 100), kYellow));
+    EXPECT_EQ(DecodePackedDib(info + bits).size(), QSize(300, 200));
+    // A header that claims more rows than the bits hold, or a format of no bitmap.
+    EXPECT_TRUE(DecodeDib(info, bits.left(bits.size() - 1)).isNull());
+    EXPECT_TRUE(DecodeDib(info, bits.left(4)).isNull());
+    QByteArray jpeg = info;
+    qToLittleEndian<quint32>(4, jpeg.data() + 16);
+    EXPECT_TRUE(DecodeDib(jpeg, bits).isNull());
 }
 
 // The fuzz target's seed corpus is what these writers write; KORVINA_WRITE_CORPUS=1 writes it

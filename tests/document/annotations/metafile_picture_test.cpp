@@ -175,6 +175,27 @@ TEST_F(MetafilePictureTest, AReleasedMetafileIsLoadedAgainForTheNextPage)
     EXPECT_TRUE(Near(page.pixelColor(32, 20), Qt::white));
 }
 
+TEST_F(MetafilePictureTest, PlanPicturesInMetafilesLoadFromTheSection)
+{
+    const QString path = Write(QStringLiteral("plan-logo.emf"), EnhancedLogo());
+    TKX_GraphicList pictures;
+    const QStringList lines = {QStringLiteral("GrafikTitel0=Logo"), QStringLiteral("GrafikFile0=") + path,
+                               QStringLiteral("GrafikWidth0=60"),   QStringLiteral("GrafikHeight0=30"),
+                               QStringLiteral("GrafikBitWidth0=1"), QStringLiteral("GrafikBitHeight0=1")};
+    int index = 0;
+    pictures.ReadSection(lines, index);
+    ASSERT_EQ(pictures.Count(), 1);
+    const TKX_GraphicItem *logo = pictures.GetItem(0);
+    EXPECT_TRUE(logo->Loaded());
+    EXPECT_EQ(logo->ImageKind(), TKX_GraphicItem::gkMetafile);
+    // The stored pixel size gives way to the metafile's at 96 dots per inch.
+    EXPECT_EQ(logo->BitWidth(), 227);
+    EXPECT_EQ(logo->BitHeight(), 113);
+    QStringList written;
+    pictures.WriteSection(written);
+    EXPECT_TRUE(written.contains(QStringLiteral("GrafikBitWidth0=227")));
+}
+
 struct UnreadableMetafile {
     const char *name;
     QByteArray bytes;

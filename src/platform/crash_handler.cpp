@@ -11,7 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int kMaxFrames = 64;
@@ -131,7 +132,8 @@ void Handler(int sig)
         }
     }
     // End as the signal would have ended the process without us.
-    struct sigaction dfl {};
+    struct sigaction dfl {
+    };
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     ::sigaction(sig, &dfl, nullptr);
@@ -149,16 +151,17 @@ bool CopyInto(char *target, size_t size, const QByteArray &text)
 
 } // namespace
 
-namespace crash_handler {
+namespace crash_handler
+{
 
 bool Install(const QString &logFolder, const QString &programName, const QString &title,
              const QString &version)
 {
     if (logFolder.isEmpty() || !QDir().mkpath(logFolder))
         return false;
-    const QString path = QDir(logFolder).absoluteFilePath(programName + QLatin1String(kReportPrefix) +
-                                                          QString::number(::getpid()) +
-                                                          QLatin1String(kReportSuffix));
+    const QString path =
+        QDir(logFolder).absoluteFilePath(programName + QLatin1String(kReportPrefix) +
+                                         QString::number(::getpid()) + QLatin1String(kReportSuffix));
     const QByteArray programLine = QStringLiteral("Program: %1 %2").arg(title, version).toUtf8();
     if (!CopyInto(g_reportPath, sizeof(g_reportPath), QFile::encodeName(path)) ||
         !CopyInto(g_programLine, sizeof(g_programLine), programLine.left(sizeof(g_programLine) - 2) + "\n"))
@@ -174,11 +177,13 @@ bool Install(const QString &logFolder, const QString &programName, const QString
     ::sigaltstack(&stack, nullptr);
 
     for (size_t i = 0; i < kSignals.size(); ++i) {
-        struct sigaction action {};
+        struct sigaction action {
+        };
         action.sa_handler = Handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_ONSTACK;
-        struct sigaction previous {};
+        struct sigaction previous {
+        };
         if (::sigaction(kSignals[i], &action, &previous) != 0)
             return false;
         if (!g_installed)
@@ -211,10 +216,9 @@ QString ReportFilePath()
 QStringList PendingCrashReports(const QString &logFolder, const QString &programName)
 {
     QDir dir(logFolder);
-    const QFileInfoList files =
-        dir.entryInfoList({programName + QLatin1String(kReportPrefix) + QLatin1String("*") +
-                           QLatin1String(kReportSuffix)},
-                          QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList files = dir.entryInfoList(
+        {programName + QLatin1String(kReportPrefix) + QLatin1String("*") + QLatin1String(kReportSuffix)},
+        QDir::Files, QDir::Time | QDir::Reversed);
     QStringList result;
     for (const QFileInfo &info : files)
         result << info.absoluteFilePath();

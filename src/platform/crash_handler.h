@@ -19,7 +19,8 @@
 // everything it needs (file name, program line) is prepared when it is installed, and it writes
 // with plain system calls. Reports are named "<program>-crash-<pid>.txt"; the next start finds
 // them with PendingCrashReports and takes them away once shown.
-namespace crash_handler {
+namespace crash_handler
+{
 
 inline constexpr const char *kReportPrefix = "-crash-";
 inline constexpr const char *kReportSuffix = ".txt";

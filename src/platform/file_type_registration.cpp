@@ -7,7 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 enum class Written { Same, Changed, Failed };
 
@@ -107,7 +108,8 @@ bool TKX_FileTypeRegistration::Register(const QString &programFile) const
     const Written desktop = WriteWhenChanged(DesktopFile(), DesktopText(programFile).toUtf8());
     if (RefreshDatabases) {
         if (mime == Written::Changed)
-            RunTool(QStringLiteral("update-mime-database"), QDir::cleanPath(QFileInfo(MimeFile()).absolutePath() + QStringLiteral("/..")));
+            RunTool(QStringLiteral("update-mime-database"),
+                    QDir::cleanPath(QFileInfo(MimeFile()).absolutePath() + QStringLiteral("/..")));
         if (desktop == Written::Changed)
             RunTool(QStringLiteral("update-desktop-database"), QFileInfo(DesktopFile()).absolutePath());
     }

@@ -34,7 +34,10 @@ public:
     int Threads() const { return m_threads; }
 
     // Parts for `count` items of `perPart` each (the last may hold fewer).
-    static size_t PartsOf(size_t count, size_t perPart) { return perPart ? (count + perPart - 1) / perPart : 0; }
+    static size_t PartsOf(size_t count, size_t perPart)
+    {
+        return perPart ? (count + perPart - 1) / perPart : 0;
+    }
 
 private:
     struct Shared {

@@ -132,7 +132,8 @@ QVariant TKX_MemTable::Converted(int field, const QVariant &value) const
 
 void TKX_MemTable::SetValue(int field, const QVariant &value)
 {
-    if (m_current < 0 || field < 0 || field >= FieldCount() || m_fields[size_t(field)].Type == TKX_FieldType::AutoInc)
+    if (m_current < 0 || field < 0 || field >= FieldCount() ||
+        m_fields[size_t(field)].Type == TKX_FieldType::AutoInc)
         return;
     if (m_state == dsBrowse)
         Edit();
@@ -155,7 +156,8 @@ void TKX_MemTable::Append()
     CheckBrowse();
     Record record(m_fields.size());
     for (size_t i = 0; i < m_fields.size(); ++i)
-        record[i] = m_fields[i].Type == TKX_FieldType::AutoInc ? QVariant(m_nextAutoInc++) : Converted(int(i), QVariant());
+        record[i] = m_fields[i].Type == TKX_FieldType::AutoInc ? QVariant(m_nextAutoInc++)
+                                                               : Converted(int(i), QVariant());
     m_records.push_back(std::move(record));
     m_order.push_back(int(m_records.size()) - 1);
     m_current = RecordCount() - 1;

@@ -123,7 +123,7 @@ private:
     std::vector<int> m_order;      // record positions in index order
     std::vector<int> m_index;      // field indexes of the sort index
     QStringList m_indexNames;
-    Record m_saved;                // the record before Edit, for Cancel
+    Record m_saved; // the record before Edit, for Cancel
     int m_current = -1;
     int m_nextAutoInc = 1;
     int m_disabled = 0;

@@ -10,7 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 const QString kCriticalSection = QStringLiteral(".OneInstance.CriticalSection");
 const QString kDefault = QStringLiteral(".OneInstance.Default");
@@ -42,7 +43,8 @@ QString TKX_OneInstance::DefaultFolder()
     if (folder.isEmpty()) {
         folder = QDir::tempPath() + QStringLiteral("/korvina-") + qEnvironmentVariable("USER");
         QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return folder;
 }

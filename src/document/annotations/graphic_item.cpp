@@ -3,6 +3,16 @@
 #include "document/annotations/picture_importer.h"
 #include "foundation/file_lookup.h"
 
+#include <QPainter>
+
+namespace
+{
+
+// Metafiles are measured like bitmaps at the reference screen resolution.
+constexpr double kScreenDotsPerInch = 96.0;
+
+} // namespace
+
 TKX_GraphicItem::TKX_GraphicItem(TKX_GraphicList *list) : m_list(list) {}
 
 void TKX_GraphicItem::Assign(const TKX_GraphicItem &other)
@@ -34,10 +44,12 @@ bool TKX_GraphicItem::LoadPicture()
         m_fileSize = TKX_PictureImporter::FileSize(path);
         if (ImportPicture(path, GrayScale()) == 0) {
             // The stored pixel size gives way to the image's.
-            SetBitWidth(m_image.width());
-            SetBitHeight(m_image.height());
-            if (m_image.height() > 0)
-                m_aspectRatio = double(m_image.width()) / m_image.height();
+            const QSize size =
+                m_kind == gkMetafile ? m_metafile.PixelSize(kScreenDotsPerInch) : m_image.size();
+            SetBitWidth(size.width());
+            SetBitHeight(size.height());
+            if (size.height() > 0)
+                m_aspectRatio = double(size.width()) / size.height();
             result = true;
         } else {
             m_fileHeader = TKX_PictureImporter::FileHeader(path);
@@ -50,14 +62,23 @@ bool TKX_GraphicItem::LoadPicture()
 int TKX_GraphicItem::ImportPicture(const QString &path, bool grey)
 {
     QImage image;
-    m_importError = TKX_PictureImporter::Import(path, grey, image);
+    TKX_Metafile metafile;
+    m_importError = TKX_PictureImporter::Import(path, grey, image, &metafile);
     if (m_importError != 0)
         return -1;
     m_kind = gkNoImage;
+    if (!metafile.IsNull()) {
+        m_kind = gkMetafile;
+        m_image = QImage();
+        m_metafile = metafile;
+        m_placementBox = metafile.Box();
+        return 0;
+    }
     if (image.isNull())
         return -1;
     m_kind = gkBitmap;
     m_image = image;
+    m_metafile.Clear();
     return 0;
 }
 
@@ -72,7 +93,18 @@ void TKX_GraphicItem::ReleaseHandle()
     if (!m_loaded)
         return;
     m_image = QImage();
+    m_metafile.Clear();
     m_loaded = false;
+}
+
+void TKX_GraphicItem::Draw(QPainter &painter, const QRectF &target) const
+{
+    if (!m_loaded)
+        return;
+    if (m_kind == gkMetafile)
+        m_metafile.Play(painter, target);
+    else if (m_kind == gkBitmap && !m_image.isNull())
+        painter.drawImage(target, m_image);
 }
 
 QString TKX_GraphicItem::ImportErrorText() const

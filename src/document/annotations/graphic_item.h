@@ -1,10 +1,13 @@
 #pragma once
 
 #include "document/profiles/formular_picture.h"
+#include "platform/metafile.h"
 
 #include <QImage>
 #include <QString>
 
+class QPainter;
+class QRectF;
 class TKX_GraphicList;
 
 // One picture placed on printed pages: the stored settings of a picture (its file, its place
@@ -17,7 +20,7 @@ public:
     // What the last import gave.
     enum Kind : int {
         gkBitmap = 0,
-        gkMetafile = 1, // not produced: Qt reads no metafiles
+        gkMetafile = 1, // a Windows or enhanced metafile
         gkNoImage = 2,  // the import answered success without an image
     };
 
@@ -45,9 +48,16 @@ public:
     void CopyToBitmap(QImage &bitmap) const;
     // Frees the image; it is loaded again by its next user.
     void ReleaseHandle();
+    // Draws the loaded image (bitmap or metafile) stretched onto the target; nothing when no
+    // image is loaded.
+    void Draw(QPainter &painter, const QRectF &target) const;
 
     Kind ImageKind() const { return m_kind; }
+    // The bitmap of a bitmap picture (null for a metafile).
     const QImage &Image() const { return m_image; }
+    // The metafile of a metafile picture and its placement box from the file's header.
+    const TKX_Metafile &Metafile() const { return m_metafile; }
+    const TKX_PlacementBox &PlacementBox() const { return m_placementBox; }
     bool Loaded() const { return m_loaded; }
     double AspectRatio() const { return m_aspectRatio; }
     qint64 FileSize() const { return m_fileSize; }
@@ -62,6 +72,8 @@ private:
     double m_aspectRatio = 1.0;
     qint64 m_fileSize = 0;
     QImage m_image;
+    TKX_Metafile m_metafile;
+    TKX_PlacementBox m_placementBox;
     int m_importError = 0;
     QString m_fileHeader;
     bool m_loaded = false;

@@ -1,6 +1,7 @@
 #include "document/annotations/graphic_list.h"
 
 #include "document/annotations/graphic_item.h"
+#include "document/annotations/graphic_object.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/formular_picture.h"
 #include "document/profiles/profil_types.h"
@@ -9,6 +10,7 @@
 #include "foundation/number_format.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 namespace
 {
@@ -116,6 +118,15 @@ void TKX_GraphicList::ReleaseHandles()
 {
     for (const auto &picture : m_items)
         picture->ReleaseHandle();
+}
+
+void TKX_GraphicList::DrawOnPage(QPainter &painter, const TKX_PageMetrics &page) const
+{
+    for (const auto &picture : m_items) {
+        if (!picture->Loaded() && !picture->LoadPicture())
+            continue;
+        picture->Draw(painter, PicturePlaceOnPage(*picture, &page));
+    }
 }
 
 void TKX_GraphicList::WriteSection(QStringList &lines) const

@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class TKX_BarDocument;
 class TKX_FormularPictureList;
 class TKX_GraphicItem;
+class TKX_PageMetrics;
 
 // The pictures of a plan (stored in its [Grafik] section), or the loaded logos of a print form
 // for printing; owns them.
@@ -39,6 +41,9 @@ public:
     void Changed() {}
     // Frees the loaded images; their users load them again.
     void ReleaseHandles();
+    // Draws every picture at its place on the page, the painter working in millimetres of page
+    // coordinates; a picture not loaded is loaded first, one that cannot be loaded is left out.
+    void DrawOnPage(QPainter &painter, const TKX_PageMetrics &page) const;
 
     // [Grafik] with the pictures that have a file name, numbered from 0 without gaps; nothing
     // when the list is empty.

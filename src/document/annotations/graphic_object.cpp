@@ -15,16 +15,30 @@ struct Page {
     double width = 0, height = 0, left = 0, right = 0, top = 0, bottom = 0;
 };
 
-Page PageOf(const TKX_GraphicObjectList *list)
+Page PageOf(const TKX_PageMetrics *metrics)
 {
-    const TKX_PageMetrics *metrics = list ? list->PrintingObject() : nullptr;
     if (!metrics)
         return {};
     return {metrics->PageWidth(),   metrics->PageHeight(), metrics->LeftMargin(),
             metrics->RightMargin(), metrics->TopMargin(),  metrics->BottomMargin()};
 }
 
+Page PageOf(const TKX_GraphicObjectList *list)
+{
+    return PageOf(list ? list->PrintingObject() : nullptr);
+}
+
 } // namespace
+
+QRectF PicturePlaceOnPage(const TKX_FormularPicture &picture, const TKX_PageMetrics *metrics)
+{
+    const Page page = PageOf(metrics);
+    const double left =
+        picture.LeftRef() == 1 ? picture.Left() + (page.width - page.right) : picture.Left() + page.left;
+    const double top =
+        picture.TopRef() == 1 ? page.height - page.bottom - picture.Top() : page.top - picture.Top();
+    return {left, top, picture.Width(), picture.Height()};
+}
 
 TKX_BaseGraphicObject::TKX_BaseGraphicObject(TKX_GraphicObjectList *list) : m_list(list) {}
 
@@ -90,14 +104,11 @@ void TKX_BaseGraphicObject::SyncFromPicture()
     const TKX_GraphicItem *picture = Picture();
     if (Detached || !picture)
         return;
-    const Page page = PageOf(m_list);
-    // The picture's left runs rightwards from the chosen vertical margin line, its top upwards
-    // from the chosen horizontal one.
-    m_left =
-        picture->LeftRef() == 1 ? picture->Left() + (page.width - page.right) : picture->Left() + page.left;
-    m_top = picture->TopRef() == 1 ? page.height - page.bottom - picture->Top() : page.top - picture->Top();
-    m_width = picture->Width();
-    m_height = picture->Height();
+    const QRectF place = PicturePlaceOnPage(*picture, m_list ? m_list->PrintingObject() : nullptr);
+    m_left = place.left();
+    m_top = place.top();
+    m_width = place.width();
+    m_height = place.height();
     UpdatePixels();
 }
 

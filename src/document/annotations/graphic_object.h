@@ -2,8 +2,17 @@
 
 #include "document/annotations/annotation_rect.h"
 
+#include <QRectF>
+
+class TKX_FormularPicture;
 class TKX_GraphicItem;
 class TKX_GraphicObjectList;
+class TKX_PageMetrics;
+
+// The picture's place on the page in millimetres of page coordinates: its left runs rightwards
+// from the chosen vertical margin line, its top upwards from the chosen horizontal one. A page
+// of nothing (no printing side) has all margins at 0.
+QRectF PicturePlaceOnPage(const TKX_FormularPicture &picture, const TKX_PageMetrics *page);
 
 // A picture's place on the previewed page: millimetres of page coordinates (from the page's
 // top-left corner, downwards and to the right) and pixels of the preview at its zoom. It takes

@@ -1,16 +1,42 @@
 #include "document/annotations/picture_importer.h"
 
 #include "foundation/text_codec.h"
+#include "platform/metafile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
 constexpr qint64 kHeaderBytes = 256;
+
+// Opens the path only when it is a regular file at the moment of opening: a name that was
+// swapped for a pipe or a device after it was looked at must not block or stream forever.
+bool OpenRegularFile(QFile &file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -20,20 +46,30 @@ qint64 TKX_PictureImporter::FileSize(const QString &path)
     return !path.isEmpty() && info.isFile() ? info.size() : -1;
 }
 
-int TKX_PictureImporter::Import(const QString &path, bool grey, QImage &image)
+int TKX_PictureImporter::Import(const QString &path, bool grey, QImage &image, TKX_Metafile *metafile)
 {
     const qint64 size = FileSize(path);
     if (size < 0)
         return ieNoFile;
     if (size > MaxFileBytes)
         return ieTooLarge;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return ieNoFile;
     // Read at most one byte beyond the limit: the file may have grown since it was looked at.
     QByteArray bytes = file.read(MaxFileBytes + 1);
     if (bytes.size() > MaxFileBytes)
         return ieTooLarge;
+    if (metafile) {
+        switch (metafile->Read(bytes)) {
+        case TKX_Metafile::mrRead:
+            return ieNone;
+        case TKX_Metafile::mrDamaged:
+            return ieDamaged;
+        case TKX_Metafile::mrNotAMetafile:
+            break;
+        }
+    }
     QImageReader::setAllocationLimit(AllocationLimitMB);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -63,8 +99,8 @@ QString TKX_PictureImporter::FileHeader(const QString &path)
 {
     if (FileSize(path) < 0)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return {};
     const QStringList lines = SplitTextLines(DecodeWindows1252(file.read(kHeaderBytes)));
     for (QString line : lines) {

@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QString>
 
-// Reads picture files for the plan's pictures and the print forms' logos through Qt's image
-// readers. Only regular files of bounded size are opened, and Qt's image allocation limit is
-// set, so that no file can make the program allocate without bound. Formats Qt cannot read
-// (Windows and enhanced metafiles among them) give an import error like a damaged file.
+class TKX_Metafile;
+
+// Reads picture files for the plan's pictures and the print forms' logos: Windows and enhanced
+// metafiles through our own metafile reader, every other format through Qt's image readers.
+// Only regular files of bounded size are opened, and Qt's image allocation limit is set, so
+// that no file can make the program allocate without bound.
 class TKX_PictureImporter
 {
 public:
@@ -24,8 +26,9 @@ public:
     static constexpr qint64 MaxFileBytes = 128LL * 1024 * 1024;
     static constexpr int AllocationLimitMB = 256;
 
-    // Reads the file into a 24-bit image (in grey when asked); answers the error number.
-    static int Import(const QString &path, bool grey, QImage &image);
+    // Reads the file into a 24-bit image (in grey when asked), or a metafile into the metafile;
+    // answers the error number. Without a metafile to fill, metafiles are an unknown format.
+    static int Import(const QString &path, bool grey, QImage &image, TKX_Metafile *metafile = nullptr);
     // The first non-empty line of the file's beginning as text, for the import error message.
     static QString FileHeader(const QString &path);
     // Size of the regular file at the path; -1 when there is none.

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"kaputt.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'),
                               TKX_PictureImporter::ieDamaged},
                       BadFile{"zeichnung.wmf", QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(60, '\0'),
-                              TKX_PictureImporter::ieUnknownFormat},
+                              TKX_PictureImporter::ieDamaged},
                       BadFile{"text.bmp", QByteArray("Kopfzeile\r\nmehr"),
                               TKX_PictureImporter::ieUnknownFormat}));
 

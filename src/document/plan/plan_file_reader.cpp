@@ -340,6 +340,8 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     }
     if (m_section == Section::Header)
         CompleteHeader();
+    m_cutShort =
+        !lines.EndsWithEmptyLine() || !m_headerRead || (m_version == QLatin1String("3.0") && !m_layerRead);
     m_workers.reset();
     if (m_section != Section::LinkTable)
         ApplyPendingDates(); // a file without link table
@@ -374,10 +376,12 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         m_section = Section::System;
     } else if (name == QLatin1String("[PROJEKTKOPF]")) {
         m_section = Section::Header;
+        m_headerRead = true;
     } else if (name == QLatin1String("[LINKTABELLE]")) {
         if (m_section != Section::LinkTable)
             ApplyPendingDates();
         m_section = Section::LinkTable;
+        m_linksMet = true;
     } else if (name == QLatin1String("[LEGENDE]") || name == QLatin1String("[GRAFIK]") ||
                name == QLatin1String("[ADDRESSITEMS]")) {
         m_section = Section::Skipped;
@@ -408,14 +412,40 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         }
     } else if (name.startsWith(QLatin1String("[LAYER"))) {
         m_section = Section::Layer;
+        m_layerRead = true;
     } else if (name.startsWith(QLatin1String("[CALROW"))) {
         m_section = Section::Row;
     } else {
-        // [PrivateLinkTabelle], the time-space items (this program keeps no time-space list)
-        // and unknown sections: their lines are passed over up to the next section header,
-        // which is read as usual.
+        // [PrivateLinkTabelle], the time-space items and the time-space diagram's settings
+        // (this program keeps no time-space list yet) and unknown sections: their lines up to
+        // the next section header are kept as they stand, and written back on saving.
         m_section = Section::Skipped;
+        KeepSection(header, lines, next);
     }
+}
+
+void TKX_PlanFile::KeepSection(QStringView header, const Lines &lines, int &next)
+{
+    QStringList &kept = m_linksMet ? m_document.KeptSectionsAtEnd : m_document.KeptSectionsBeforeLinks;
+    kept.append(header.toString());
+    while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next)) &&
+           !lines[size_t(next)].startsWith(QLatin1Char('['))) {
+        const QStringView line = lines[size_t(next)];
+        kept.append(line.toString());
+        m_bytes += line.size() + 2;
+        ++next;
+    }
+}
+
+void TKX_PlanFile::ReportCutShort()
+{
+    if (!m_cutShort)
+        return;
+    m_document.LoadingErrors().AddError(
+        QStringLiteral("FILE;Die Datei ist unvollständig oder beschädigt und kann somit nur betrachtet "
+                       "werden!"),
+        lecReadOnly);
+    m_document.SetIsReadOnly(true);
 }
 
 void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)

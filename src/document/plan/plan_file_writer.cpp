@@ -744,6 +744,8 @@ void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
     QStringList annotations;
     TKX_AnnotationSections(m_document).WriteSections(annotations);
     AllLines(out, annotations);
+    // Where the time-space items stand: the sections this program keeps without reading them.
+    AllLines(out, d.KeptSectionsBeforeLinks);
     if (d.AddressList().Count() > 0)
         AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
 }
@@ -805,4 +807,6 @@ void TKX_PlanFile::WriteClosingSideSections(TKX_PlanBytes &out) const
     if (m_document.Annotations().Pictures().Count() > 0)
         m_document.Annotations().Pictures().WriteSection(lines);
     AllLines(out, lines);
+    if (!m_writing20)
+        AllLines(out, m_document.KeptSectionsAtEnd);
 }

@@ -144,6 +144,15 @@ QString UsualWorkingTimes()
     return SlotsToTimesText(mask);
 }
 
+// A file's path in a folder as the loading errors name it: one separator between them, also
+// when the folder ends with one.
+QString PathInFolder(QString folder, const QString &name)
+{
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    return QDir::toNativeSeparators(folder + QLatin1Char('/') + name);
+}
+
 qint64 RowKey(int layer, int row)
 {
     return (qint64(layer) << 32) | quint32(row);
@@ -666,8 +675,17 @@ void TKX_PlanFile::CompleteProfile()
     d.LoadingErrors().AddError(
         QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
                        "Standardprofildatei geöffnet.")
-            .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
+            .arg(PathInFolder(folder, d.ProfileFile)),
         lecProfileMissing);
+    // The standard profile's columns are not the plan's: a save would drop every value of the
+    // plan's own columns and name the wrong profile. The plan is only looked at.
+    if (!m_undoMode) {
+        d.LoadingErrors().AddError(
+            QStringLiteral("FILE;Ohne seine Profildatei kann der Plan nur betrachtet werden, damit beim "
+                           "Speichern keine Spaltenwerte verloren gehen!"),
+            lecReadOnly);
+        d.SetIsReadOnly(true);
+    }
     const QString standard =
         folder.isEmpty() ? QString() : FindInFolder(folder, QLatin1String(TKX_ProfilDef::kFallbackFileName));
     if (standard.isEmpty())
@@ -690,7 +708,7 @@ void TKX_PlanFile::CompleteCalendar()
         d.LoadingErrors().AddError(
             QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
                            "Standardkalender geöffnet.")
-                .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
+                .arg(PathInFolder(folder, calendar)),
             lecCalendarMissing);
         calendar = StoredFileName(d.StandardCalendar);
         path = calendar.isEmpty() || folder.isEmpty() ? QString() : FindInFolder(folder, calendar);

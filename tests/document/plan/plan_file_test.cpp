@@ -649,7 +649,10 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
                   {lecProfileMissing,
                    QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan "
                                   "wird mit der Standardprofildatei geöffnet.")
-                       .arg(Native("FEHLT.KVF"))}}));
+                       .arg(Native("FEHLT.KVF"))},
+                  {lecReadOnly, QStringLiteral("FILE;Ohne seine Profildatei kann der Plan nur betrachtet werden, "
+                                               "damit beim Speichern keine Spaltenwerte verloren gehen!")}}));
+    EXPECT_TRUE(loaded->IsReadOnly());
     EXPECT_EQ(loaded->ProfileFile, QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(loaded->Profile().ProfilName(), QStringLiteral("Zivizavenplan Standard"));
     EXPECT_EQ(loaded->ProfileName, QStringLiteral("Zivizavenplan Standard"));

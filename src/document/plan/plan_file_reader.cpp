@@ -1853,21 +1853,22 @@ void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lin
 namespace
 {
 
-// What reading a column value as the line holds it changes: nothing; only every "|" into a
-// line break (no backslash stands before a "|"); or more (escaped marks, the font name
-// "MS Sans Serif" in any case as Qt folds it, which reads as "Arial").
+// What reading a column value as the line holds it changes: nothing; only every "|" of
+// formatted text into a line break; or more (the font name "MS Sans Serif" in any case as Qt
+// folds it, which reads as "Arial"). A plain text keeps its "|" as read: it shows as a line
+// break and is written back as it stands.
 enum class ValueDecoding { None, LineBreaks, Full };
 
 ValueDecoding DecodingOf(QStringView value)
 {
     static constexpr QStringView kOldFont = u"MS Sans Serif";
+    const bool formatted = value.startsWith(u"{\\rtf", Qt::CaseInsensitive);
     ValueDecoding found = ValueDecoding::None;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value[i].unicode();
         if (c == kLineBreakBar.front().unicode()) {
-            if (i > 0 && value[i - 1] == u'\\')
-                return ValueDecoding::Full;
-            found = ValueDecoding::LineBreaks;
+            if (formatted)
+                found = ValueDecoding::LineBreaks;
         } else if ((c == u'M' || c == u'm') && value.sliced(i).startsWith(kOldFont, Qt::CaseInsensitive)) {
             return ValueDecoding::Full;
         }
@@ -1935,7 +1936,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, Q
     const bool keptAsStored = decoding == ValueDecoding::LineBreaks && trimmed.startsWith(u"{\\rtf") &&
                               TKX_CalendarField::IsStoredRtf(trimmed);
     if (decoding != ValueDecoding::None && !keptAsStored) {
-        decoded = DecodeLineText(trimmed.toString());
+        decoded = IsFormattedValue(trimmed) ? DecodeLineText(trimmed.toString()) : trimmed.toString();
         decoded.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
         value = decoded;
     }

@@ -2286,8 +2286,8 @@ void TKX_PlanFile::MakeLink(const LinkRecord &record)
     if (!from || !to || from->Kind == bkUndated || to->Kind == bkUndated || from->StartDate == 0 ||
         from->EndDate == 0)
         return;
-    const TColor color = record.color == -1 ? layer->ColVerknuepfung : record.color;
-    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, color, true);
+    // A colour of -1 follows the layer's link colour, also after the layer's changes: it is kept.
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);
     if (!link || !link->FromBar || !link->ToBar)
         return;
     link->BarConTypeFrom = record.conTypeFrom;

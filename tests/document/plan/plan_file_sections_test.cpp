@@ -657,7 +657,8 @@ TEST_F(PlanFileSectionsTest, LinkRecordKeysAreKnownByTheirBeginningInAnyCase)
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], (LinkRow{c.from, c.to, 0, c.type, c.wait, c.durationType}));
         const TKX_LinkNode &link = *document->Layers().GetItem(0)->GetRow(c.from)->GetMainBar()->OutLinks.front();
-        EXPECT_EQ(link.Color, c.color >= 0 ? c.color : document->Layers().GetItem(0)->ColVerknuepfung);
+        // -1 stays: the link follows its layer's link colour.
+        EXPECT_EQ(link.Color, c.color >= 0 ? c.color : -1);
         EXPECT_EQ(link.BarConTypeFrom, c.conTypeFrom);
         EXPECT_EQ(link.BarConTypeTo, c.conTypeTo);
         EXPECT_EQ(link.BarConValueFrom, c.conValueFrom);

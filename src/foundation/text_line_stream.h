@@ -92,6 +92,9 @@ public:
     // Whether reading the file failed before its end: its text ended early there, and what was
     // read is not the whole file.
     bool ReadFailed() const { return m_readFailed.load(std::memory_order_acquire); }
+    // Whether the last line read from the text so far is empty; once the whole text is read,
+    // whether the text ends with an empty line.
+    bool EndsWithEmptyLine() const { return m_lastLineEmpty.load(std::memory_order_acquire); }
 
     // Where the blocks' bytes come from: whole lines, in order.
     class Source;
@@ -137,6 +140,7 @@ private:
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
     mutable bool m_atEnd = false;
     mutable std::atomic<bool> m_readFailed = false; // set by whichever thread read the failure
+    mutable std::atomic<bool> m_lastLineEmpty = false; // of the newest block made
     mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
     mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
     mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held

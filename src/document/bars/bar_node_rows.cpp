@@ -36,6 +36,10 @@ void TKX_BarNode::SetRow(int row)
         return;
     TKX_BarDocument *document = GetDocument();
     TKX_CalendarLayer *layer = GetLayer();
+    // A bar never stands beyond the plan's rows, where no row holds it and no table row shows
+    // it: the plan grows to the bar's row.
+    if (document && layer && row > document->RowCount())
+        document->SetRowCount(row);
     TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
 
     // A provisional rectangle; painting places the bar again from its row object.

@@ -311,6 +311,12 @@ public:
     QString ProfileFile;
     QString PasswordText;
     bool ProjectActive = false;
+    // Sections of the plan file that this program does not read (the time-space items and the
+    // time-space diagram's settings among them), line for line as read, so that a save writes
+    // them back unchanged: those that stood before the link table after the label links, the
+    // others after the pictures. A new or cleared plan has none.
+    QStringList KeptSectionsBeforeLinks;
+    QStringList KeptSectionsAtEnd;
 
     TKX_PlanHeader *PlanHeader() const { return m_planHeader; }
     // Attaches a header (null detaches): a document with a title pushes its values into the

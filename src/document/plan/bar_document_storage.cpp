@@ -136,6 +136,8 @@ void TKX_BarDocument::ClearPlan()
     m_annotations->Clear();
     m_addressList->Clear();
     m_legend->Clear();
+    KeptSectionsBeforeLinks.clear();
+    KeptSectionsAtEnd.clear();
     // Every link goes at once, before the bars, which then have none to take out one by one.
     Links().Clear();
     m_layers->ClearLayers();

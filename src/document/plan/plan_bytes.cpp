@@ -126,51 +126,24 @@ char *TKX_PlanBytes::AppendDigits(char *to, qint64 value)
     return std::to_chars(to, to + kNumberSize, value).ptr;
 }
 
-namespace
-{
-
-// The run of backslashes that ends the bytes written from begin up to end: the backslashes of
-// the text right before the current character (other characters never encode to one).
-qsizetype TrailingBackslashes(const char *begin, const char *end)
-{
-    const char *at = end;
-    while (at > begin && at[-1] == '\\')
-        --at;
-    return end - at;
-}
-
-// The run before a line break or a literal mark written a second time, so that the reader
-// takes it for backslashes and not for an escape.
-char *DoubleBackslashRun(const char *begin, char *end)
-{
-    const qsizetype run = TrailingBackslashes(begin, end);
-    std::memset(end, '\\', size_t(run));
-    return end + run;
-}
-
-} // namespace
-
 void TKX_PlanBytes::AppendLineText(QStringView text, QStringView mark)
 {
     // At most two bytes per character: a line break becomes the mark (CR LF two characters, a
-    // lone one a mark of at most two), a backslash may be doubled, a literal mark gains one.
+    // lone one a mark of at most two). Everything else is written as it stands: the file has no
+    // escape, so a literal mark reads back as a line break.
     Reserve(2 * text.size() + mark.size() + 1);
-    char *const begin = m_data + m_size;
-    char *out = begin;
+    char *out = m_data + m_size;
     const char16_t *chars = text.utf16();
     const qsizetype n = text.size();
-    const char16_t markFirst = mark.front().unicode();
-    const auto writeMark = [&out, mark]() { out = EncodeWindows1252Into(mark, out); };
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        // Eight printable ASCII characters none of which begins the mark go over as they are.
+        // Eight printable ASCII characters go over as they are.
         if (i + 8 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
             // Signed compares: characters from 0x8000 on count as below the blank.
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E))),
-                _mm_cmpeq_epi16(v, _mm_set1_epi16(short(markFirst))));
+            const __m128i special =
+                _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
             if (_mm_movemask_epi8(special) == 0) {
                 _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
                 out += 8;
@@ -180,18 +153,12 @@ void TKX_PlanBytes::AppendLineText(QStringView text, QStringView mark)
         }
 #endif
         const char16_t c = chars[i];
-        if (c >= 0x20 && c < 0x7F && c != markFirst) {
+        if (c >= 0x20 && c < 0x7F) {
             *out++ = char(c);
             ++i;
         } else if (c == u'\r' || c == u'\n') {
             i += c == u'\r' && i + 1 < n && chars[i + 1] == u'\n' ? 2 : 1;
-            out = DoubleBackslashRun(begin, out);
-            writeMark();
-        } else if (c == markFirst && text.sliced(i).startsWith(mark)) {
-            i += mark.size();
-            out = DoubleBackslashRun(begin, out);
-            *out++ = '\\';
-            writeMark();
+            out = EncodeWindows1252Into(mark, out);
         } else if (c == 0) {
             ++i;
         } else {

@@ -40,9 +40,8 @@ public:
     void AppendText(QStringView text);
     // A text on one line: its line breaks become spaces (CR LF one space), as OneLineText.
     void AppendOneLine(QStringView text);
-    // A text escaped onto one line as EncodeLineText escapes it (line breaks become the mark, a
-    // literal mark and the backslashes before it are escaped, NUL characters dropped), encoded
-    // in the same pass.
+    // A text on one line as EncodeLineText makes it (line breaks become the mark, NUL characters
+    // are dropped), encoded in the same pass.
     void AppendLineText(QStringView text, QStringView mark);
     void AppendNumber(qint64 value)
     {

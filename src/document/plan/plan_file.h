@@ -101,6 +101,13 @@ public:
     // An undo snapshot is a state of the plan that is open: its profile, calendar, working times
     // and column widths are those in memory, and are neither loaded again nor checked.
     void SetUndoMode(bool undoMode) { m_undoMode = undoMode; }
+    // Whether the last read ended before the plan did: its text does not end with the empty
+    // line that closes a section, or it lacks the head section (a 3.0 plan: any layer). Such a
+    // plan is read as far as it goes.
+    bool CutShort() const { return m_cutShort; }
+    // A plan read from a file that was cut short is damaged: loading error 13 says so and the
+    // plan opens read-only, so that no save replaces the whole file by the part that was read.
+    void ReportCutShort();
     // The bar sections of a version 3.0 plan read from at least `leastBytes` bytes (a file or
     // bytes; lines split already count as 0 bytes) are read on `workers` threads beside the
     // reading one, which adds the bars they made in the file's order: the plan is the same as
@@ -160,6 +167,8 @@ private:
     void StartSection(QStringView header, const Lines &lines, int &next);
     void SizeRowsOfOldFile(const Lines &lines);
     void ReadSideSection(const Lines &lines, int &next);
+    // A section this program does not read, kept with the document as it stands.
+    void KeepSection(QStringView header, const Lines &lines, int &next);
     void ReadSystemKey(const QString &key, const QString &value);
     void ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value);
     void ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next);
@@ -287,6 +296,10 @@ private:
     TKX_BarNode *m_bar = nullptr;
     TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
+    bool m_headerRead = false; // [Projektkopf] was met
+    bool m_layerRead = false; // a [Layer<n>] section was met
+    bool m_linksMet = false; // [LinkTabelle] was met
+    bool m_cutShort = false;
     bool m_undoMode = false;
     // The working-time texts of weekdays 1 to 7 that [Projektkopf] carried (ARBEITSZEIT<n>).
     std::array<std::optional<QString>, 7> m_workingTimes;

@@ -144,6 +144,15 @@ QString UsualWorkingTimes()
     return SlotsToTimesText(mask);
 }
 
+// A file's path in a folder as the loading errors name it: one separator between them, also
+// when the folder ends with one.
+QString PathInFolder(QString folder, const QString &name)
+{
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    return QDir::toNativeSeparators(folder + QLatin1Char('/') + name);
+}
+
 qint64 RowKey(int layer, int row)
 {
     return (qint64(layer) << 32) | quint32(row);
@@ -340,6 +349,8 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     }
     if (m_section == Section::Header)
         CompleteHeader();
+    m_cutShort =
+        !lines.EndsWithEmptyLine() || !m_headerRead || (m_version == QLatin1String("3.0") && !m_layerRead);
     m_workers.reset();
     if (m_section != Section::LinkTable)
         ApplyPendingDates(); // a file without link table
@@ -374,10 +385,12 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         m_section = Section::System;
     } else if (name == QLatin1String("[PROJEKTKOPF]")) {
         m_section = Section::Header;
+        m_headerRead = true;
     } else if (name == QLatin1String("[LINKTABELLE]")) {
         if (m_section != Section::LinkTable)
             ApplyPendingDates();
         m_section = Section::LinkTable;
+        m_linksMet = true;
     } else if (name == QLatin1String("[LEGENDE]") || name == QLatin1String("[GRAFIK]") ||
                name == QLatin1String("[ADDRESSITEMS]")) {
         m_section = Section::Skipped;
@@ -408,14 +421,40 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
         }
     } else if (name.startsWith(QLatin1String("[LAYER"))) {
         m_section = Section::Layer;
+        m_layerRead = true;
     } else if (name.startsWith(QLatin1String("[CALROW"))) {
         m_section = Section::Row;
     } else {
-        // [PrivateLinkTabelle], the time-space items (this program keeps no time-space list)
-        // and unknown sections: their lines are passed over up to the next section header,
-        // which is read as usual.
+        // [PrivateLinkTabelle], the time-space items and the time-space diagram's settings
+        // (this program keeps no time-space list yet) and unknown sections: their lines up to
+        // the next section header are kept as they stand, and written back on saving.
         m_section = Section::Skipped;
+        KeepSection(header, lines, next);
     }
+}
+
+void TKX_PlanFile::KeepSection(QStringView header, const Lines &lines, int &next)
+{
+    QStringList &kept = m_linksMet ? m_document.KeptSectionsAtEnd : m_document.KeptSectionsBeforeLinks;
+    kept.append(header.toString());
+    while (next < std::numeric_limits<int>::max() && lines.Has(size_t(next)) &&
+           !lines[size_t(next)].startsWith(QLatin1Char('['))) {
+        const QStringView line = lines[size_t(next)];
+        kept.append(line.toString());
+        m_bytes += line.size() + 2;
+        ++next;
+    }
+}
+
+void TKX_PlanFile::ReportCutShort()
+{
+    if (!m_cutShort)
+        return;
+    m_document.LoadingErrors().AddError(
+        QStringLiteral("FILE;Die Datei ist unvollständig oder beschädigt und kann somit nur betrachtet "
+                       "werden!"),
+        lecReadOnly);
+    m_document.SetIsReadOnly(true);
 }
 
 void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
@@ -636,8 +675,17 @@ void TKX_PlanFile::CompleteProfile()
     d.LoadingErrors().AddError(
         QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan wird mit der "
                        "Standardprofildatei geöffnet.")
-            .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + d.ProfileFile)),
+            .arg(PathInFolder(folder, d.ProfileFile)),
         lecProfileMissing);
+    // The standard profile's columns are not the plan's: a save would drop every value of the
+    // plan's own columns and name the wrong profile. The plan is only looked at.
+    if (!m_undoMode) {
+        d.LoadingErrors().AddError(
+            QStringLiteral("FILE;Ohne seine Profildatei kann der Plan nur betrachtet werden, damit beim "
+                           "Speichern keine Spaltenwerte verloren gehen!"),
+            lecReadOnly);
+        d.SetIsReadOnly(true);
+    }
     const QString standard =
         folder.isEmpty() ? QString() : FindInFolder(folder, QLatin1String(TKX_ProfilDef::kFallbackFileName));
     if (standard.isEmpty())
@@ -660,7 +708,7 @@ void TKX_PlanFile::CompleteCalendar()
         d.LoadingErrors().AddError(
             QStringLiteral("CALENDAR;Die Kalenderdatei <%1> wurde nicht gefunden !!! Der Plan wird mit dem "
                            "Standardkalender geöffnet.")
-                .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + calendar)),
+                .arg(PathInFolder(folder, calendar)),
             lecCalendarMissing);
         calendar = StoredFileName(d.StandardCalendar);
         path = calendar.isEmpty() || folder.isEmpty() ? QString() : FindInFolder(folder, calendar);
@@ -1805,21 +1853,22 @@ void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lin
 namespace
 {
 
-// What reading a column value as the line holds it changes: nothing; only every "|" into a
-// line break (no backslash stands before a "|"); or more (escaped marks, the font name
-// "MS Sans Serif" in any case as Qt folds it, which reads as "Arial").
+// What reading a column value as the line holds it changes: nothing; only every "|" of
+// formatted text into a line break; or more (the font name "MS Sans Serif" in any case as Qt
+// folds it, which reads as "Arial"). A plain text keeps its "|" as read: it shows as a line
+// break and is written back as it stands.
 enum class ValueDecoding { None, LineBreaks, Full };
 
 ValueDecoding DecodingOf(QStringView value)
 {
     static constexpr QStringView kOldFont = u"MS Sans Serif";
+    const bool formatted = value.startsWith(u"{\\rtf", Qt::CaseInsensitive);
     ValueDecoding found = ValueDecoding::None;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value[i].unicode();
         if (c == kLineBreakBar.front().unicode()) {
-            if (i > 0 && value[i - 1] == u'\\')
-                return ValueDecoding::Full;
-            found = ValueDecoding::LineBreaks;
+            if (formatted)
+                found = ValueDecoding::LineBreaks;
         } else if ((c == u'M' || c == u'm') && value.sliced(i).startsWith(kOldFont, Qt::CaseInsensitive)) {
             return ValueDecoding::Full;
         }
@@ -1887,7 +1936,7 @@ void TKX_PlanFile::ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, Q
     const bool keptAsStored = decoding == ValueDecoding::LineBreaks && trimmed.startsWith(u"{\\rtf") &&
                               TKX_CalendarField::IsStoredRtf(trimmed);
     if (decoding != ValueDecoding::None && !keptAsStored) {
-        decoded = DecodeLineText(trimmed.toString());
+        decoded = IsFormattedValue(trimmed) ? DecodeLineText(trimmed.toString()) : trimmed.toString();
         decoded.replace(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), Qt::CaseInsensitive);
         value = decoded;
     }
@@ -2237,8 +2286,8 @@ void TKX_PlanFile::MakeLink(const LinkRecord &record)
     if (!from || !to || from->Kind == bkUndated || to->Kind == bkUndated || from->StartDate == 0 ||
         from->EndDate == 0)
         return;
-    const TColor color = record.color == -1 ? layer->ColVerknuepfung : record.color;
-    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, color, true);
+    // A colour of -1 follows the layer's link colour, also after the layer's changes: it is kept.
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);
     if (!link || !link->FromBar || !link->ToBar)
         return;
     link->BarConTypeFrom = record.conTypeFrom;

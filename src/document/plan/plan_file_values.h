@@ -14,16 +14,13 @@ inline constexpr QStringView kLineBreakBar = u"|";
 inline constexpr QStringView kNoteLineBreak = u"^\u00B0";
 
 // A text as one file line: every line break (CR LF, a lone CR or a lone LF) becomes the mark,
-// NUL characters go. A literal mark is written with a backslash before it, and a run of
-// backslashes right before a mark of the result is doubled, so that every text reads back
-// unchanged; texts without the mark and without line breaks are written as they stand.
+// NUL characters go; everything else stands as it is. The file has no escape: a mark the text
+// holds reads back as a line break.
 QString EncodeLineText(const QString &text, QStringView mark = kLineBreakBar);
 // The same text handed to append in pieces, so that a writer can put it straight where it
 // goes: append(QStringView) is called with the runs of the result in order.
 template <typename Append> void EncodeLineTextPieces(QStringView text, QStringView mark, Append &&append);
-// The inverse: the mark becomes CR LF; before a mark, an odd run of 2n+1 backslashes stands for
-// n backslashes and a literal mark, an even run of 2n for n backslashes and a line break. Texts
-// of other writers without these escapes read as before (every mark a line break).
+// The inverse: every mark becomes CR LF; nothing else changes.
 QString DecodeLineText(const QString &text, QStringView mark = kLineBreakBar);
 
 // True when the text is formatted text: it begins (after blanks) with the RTF header "{\rtf",
@@ -57,40 +54,20 @@ TDateTime RoundToMillisecond(TDateTime value);
 
 template <typename Append> void EncodeLineTextPieces(QStringView text, QStringView mark, Append &&append)
 {
-    static constexpr QStringView kBackslashes = u"\\\\\\\\\\\\\\\\";
     qsizetype start = 0; // the text from here on is not handed over yet
-    qsizetype backslashes = 0; // run of backslashes handed over just before the current position
-    const auto takeUpTo = [&](qsizetype end) {
-        if (end > start)
-            append(text.sliced(start, end - start));
-    };
-    const auto escapeRun = [&]() {
-        // The run stands before a mark: doubled so that the reader takes it as backslashes.
-        for (; backslashes > 0; backslashes -= std::min(backslashes, kBackslashes.size()))
-            append(kBackslashes.first(std::min(backslashes, kBackslashes.size())));
-    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u'\r' || c == u'\n') {
-            takeUpTo(i);
+        if (c != u'\r' && c != u'\n' && c != 0)
+            continue;
+        if (i > start)
+            append(text.sliced(start, i - start));
+        if (c != 0) {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            escapeRun();
             append(mark);
-            start = i + 1;
-        } else if (c == mark.front().unicode() && text.sliced(i).startsWith(mark)) {
-            takeUpTo(i);
-            escapeRun();
-            append(QStringView(u"\\"));
-            append(mark);
-            i += mark.size() - 1;
-            start = i + 1;
-        } else if (c == 0) {
-            takeUpTo(i);
-            start = i + 1;
-        } else {
-            backslashes = c == u'\\' ? backslashes + 1 : 0;
         }
+        start = i + 1;
     }
-    takeUpTo(text.size());
+    if (text.size() > start)
+        append(text.sliced(start));
 }

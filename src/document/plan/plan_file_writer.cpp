@@ -329,30 +329,35 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
         const int layerIndex = layer.Index();
         if (!m_writing20)
             pieces.push_back({&layer, nullptr, nullptr, 0, layerIndex});
-        // The bars of each row in collection order, gathered once.
+        // The rows up to the last one the layer uses: a bar that stands beyond the layer's
+        // rows is written too (and the row count saved covers it), never dropped.
         const int rowCount = layer.GetRowCount();
-        std::vector<std::vector<TKX_BarNode *>> rows(size_t(rowCount) + 1);
+        int lastUsed = std::max(0, m_document.GetLastUsedRow(layerIndex));
+        if (!m_writing20)
+            for (int row = rowCount; row > lastUsed; --row)
+                if (layer.GetRow(row)->OwnSettings()) {
+                    lastUsed = row;
+                    break;
+                }
+        // The bars of each row in collection order, gathered once.
+        std::vector<std::vector<TKX_BarNode *>> rows(size_t(std::max(rowCount, lastUsed)) + 1);
         for (int i = 0; i < layer.Bars().Count(); ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(i);
-            if (bar->Row >= 1 && bar->Row <= rowCount)
+            if (bar->Row >= 1 && bar->Row <= lastUsed)
                 rows[size_t(bar->Row)].push_back(bar);
         }
-        int lastUsed = 0;
-        for (int row = rowCount; row >= 1 && lastUsed == 0; --row)
-            if (!rows[size_t(row)].empty() || (!m_writing20 && layer.GetRow(row)->OwnSettings()))
-                lastUsed = row;
         for (int row = 1; row <= lastUsed; ++row) {
             // A row is written once the pieces gathered before the next one are.
             if (m_steps && row > 1)
                 rowEnds.push_back(pieces.size());
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
-            if (!m_writing20 && rowObject->OwnSettings())
+            if (!m_writing20 && rowObject && rowObject->OwnSettings())
                 pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
             if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
                 continue;
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
             // one per segment; version 2.0 every bar of the row, each under its own header.
-            TKX_BarNode *main = rowObject->GetMainBar();
+            TKX_BarNode *main = rowObject ? rowObject->GetMainBar() : nullptr;
             const bool allBars = m_writing20 || (main && main->Kind == bkTimeSpace);
             // The main bar (multi or time-space bar) first.
             if (main)
@@ -488,7 +493,8 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
         Line(out, "SETTINGFILE", StoredFileName(d.SettingFile));
         EncodedLine(out, "PROJLEADER", d.ProjectLeader);
         EncodedLine(out, "COMMENT", d.Comment);
-        Line(out, "ZEILENZEHLER", d.RowCount());
+        // The bars read back only into rows the count covers.
+        Line(out, "ZEILENZEHLER", std::max(d.RowCount(), d.GetMaxBarRow()));
     }
     Line(out, "SplitterPos", d.SplitterPos);
     if (!m_writing20) {
@@ -738,6 +744,8 @@ void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
     QStringList annotations;
     TKX_AnnotationSections(m_document).WriteSections(annotations);
     AllLines(out, annotations);
+    // Where the time-space items stand: the sections this program keeps without reading them.
+    AllLines(out, d.KeptSectionsBeforeLinks);
     if (d.AddressList().Count() > 0)
         AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
 }
@@ -799,4 +807,6 @@ void TKX_PlanFile::WriteClosingSideSections(TKX_PlanBytes &out) const
     if (m_document.Annotations().Pictures().Count() > 0)
         m_document.Annotations().Pictures().WriteSection(lines);
     AllLines(out, lines);
+    if (!m_writing20)
+        AllLines(out, m_document.KeptSectionsAtEnd);
 }

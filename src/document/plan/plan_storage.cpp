@@ -209,12 +209,16 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
         d.SetUpdating(wasUpdating);
         return lrReadError;
     }
+    const bool readOnlyBefore = d.IsReadOnly();
     const int result = ReadLinesAsPlan(*lines, wasUpdating, undoMode);
     // A read that failed part-way left the plan without its rest: not loaded.
     if (lines->ReadFailed()) {
         d.LoadingErrors().AddError(QString::fromUtf8(kReadFailed), lecOpenFailed);
         return lrReadError;
     }
+    // A plan that the read found damaged opens read-only: it keeps no lock either.
+    if (!undoMode && d.IsReadOnly() && !readOnlyBefore && lockWritten)
+        TKX_PlanLockFile::Remove(fileName);
     return result;
 }
 
@@ -232,6 +236,9 @@ int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUp
     TKX_PlanFile reader(d);
     reader.SetUndoMode(undoMode);
     reader.ReadPlanLines(lines);
+    // A read that failed is a read error, not a damaged file.
+    if (!undoMode && !lines.ReadFailed())
+        reader.ReportCutShort();
     d.SetUpdating(wasUpdating);
     d.LinkValidation = true;
     return lrLoaded;

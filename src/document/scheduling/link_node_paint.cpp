@@ -7,6 +7,7 @@
 #include "document/bars/bar_fill.h"
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/report_page.h"
 #include "foundation/color_table.h"
@@ -36,6 +37,9 @@ TColor LineColor(const TKX_LinkNode &link)
         return clRed;
     if (link.MinuteFlag)
         return clGreen;
+    // -1: the link takes the link colour of its source bar's layer.
+    if (link.Color == -1 && link.FromBar && link.FromBar->GetLayer())
+        return link.FromBar->GetLayer()->ColVerknuepfung;
     return link.Color;
 }
 

@@ -116,11 +116,12 @@ TEST(PlanBytesTest, LineTextIsEscapedAsTheTextEscaperDoes)
         {u"", u"|", ""},
         {u"Fundament", u"|", "Fundament"},
         {u"a\r\nb\rc\nd", u"|", "a|b|c|d"},
-        {u"x|y", u"|", "x\\|y"},
-        {u"ab\\\\\r\n", u"|", "ab\\\\\\\\|"},
-        {u"C:\\|\\x", u"|", "C:\\\\\\|\\x"},
+        // No escapes: a literal mark and backslashes are written as they stand.
+        {u"x|y", u"|", "x|y"},
+        {u"ab\\\\\r\n", u"|", "ab\\\\|"},
+        {u"C:\\|\\x", u"|", "C:\\|\\x"},
         {u"Öl \u20AC \u4E2D \U0001F600", u"|", "\xD6l \x80 ? ??"},
-        {u"a^\u00B0b^c\r\n", u"^\u00B0", "a\\^\xB0" "b^c^\xB0"},
+        {u"a^\u00B0b^c\r\n", u"^\u00B0", "a^\xB0" "b^c^\xB0"},
         {u"{\\rtf1\\ansi\\deff0\\par\r\n}\r\n", u"|", "{\\rtf1\\ansi\\deff0\\par|}|"},
     };
     for (const Case &c : cases) {

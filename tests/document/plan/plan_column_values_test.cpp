@@ -56,9 +56,11 @@ TEST(PlanColumnValuesTest, ValuesReadToTheirTextsFontAndKind)
          "Arial", 8, 0},
         {"old font name in the text, any case", "Schrift ms sans SERIF{FONT ;Tahoma;8;0;}",
          "Schrift Arial{FONT ;Tahoma;8;0;}", "Schrift Arial", "Tahoma", 8, 0},
-        {"line break mark", "Zeile 1|Zeile 2{FONT ;Arial;8;0;}", "Zeile 1 Zeile 2{FONT ;Arial;8;0;}",
-         "Zeile 1 Zeile 2", "Arial", 8, 0},
-        {"escaped mark", "a\\|b{FONT ;Arial;8;0;}", "a|b{FONT ;Arial;8;0;}", "a|b", "Arial", 8, 0},
+        // A plain text keeps its line-break marks as read; a backslash is text.
+        {"line break mark", "Zeile 1|Zeile 2{FONT ;Arial;8;0;}", "Zeile 1|Zeile 2{FONT ;Arial;8;0;}",
+         "Zeile 1|Zeile 2", "Arial", 8, 0},
+        {"backslash before a mark", "a\\|b{FONT ;Arial;8;0;}", "a\\|b{FONT ;Arial;8;0;}", "a\\|b", "Arial", 8,
+         0},
         {"blanks around the text", "  Kies   {FONT ;Arial;8;0;}  ", "Kies{FONT ;Arial;8;0;}", "Kies", "Arial",
          8, 0},
         {"an earlier tag is text", "x{FONT y{FONT ;Arial;7;0;}", "x{FONT y{FONT ;Arial;7;0;}", "x{FONT y",
@@ -73,8 +75,9 @@ TEST(PlanColumnValuesTest, ValuesReadToTheirTextsFontAndKind)
         {"formatted text with line break marks alone",
          "  {\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tahoma;}}|\\f0 Zwei\\par|}|",
          "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n\\f0 Zwei\\par\r\n}\r\n", "Zwei", "Arial", 8, 6},
-        {"formatted text with an escaped mark", "{\\rtf1\\ansi a\\|b\\par}", "{\\rtf1\\ansi a\r\nb\\par}",
-         "ab", "Arial", 8, 6},
+        // The mark of formatted text is a line break also after a backslash.
+        {"formatted text with a backslash before a mark", "{\\rtf1\\ansi a\\|b\\par}",
+         "{\\rtf1\\ansi a\\\r\nb\\par}", "a b", "Arial", 8, 6},
     };
     std::vector<QByteArray> lines;
     for (const Case &c : cases)

@@ -89,7 +89,7 @@ protected:
     // umlauts and line breaks in its texts, links of every type with gaps, and a second layer.
     void BuildPlan()
     {
-        m_document.Title = QString::fromUtf8("Rohbau Müller | Bauteil Ä");
+        m_document.Title = QString::fromUtf8("Rohbau Müller / Bauteil Ä");
         m_document.Comment = QStringLiteral("Zeile 1\r\nZeile 2");
         m_document.ProjectLeader = QString::fromUtf8("Jörg Weiß");
         m_document.SetProjectStart(Day(3, 1));
@@ -106,7 +106,7 @@ protected:
         b->SetActivityText(QStringLiteral("Bewehrung"));
         TKX_BarNode *c = NewBar(Start(3, 18), 5);
         c->SetActivityText(QString::fromUtf8("Decke über EG"));
-        c->StoreCoordinationText(QStringLiteral("K|1\r\nB"));
+        c->StoreCoordinationText(QStringLiteral("K\\1\r\nB"));
         c->DurationType = TKX_DurationType::CalendarDays;
         TKX_BarNode *m = NewMilestone(Start(4, 2), true);
         m->SetActivityText(QStringLiteral("Rohbau fertig"));

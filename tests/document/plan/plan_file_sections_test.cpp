@@ -102,7 +102,7 @@ protected:
         TKX_BarNode &first = *layer.GetRow(2)->GetMainBar();
         auto note = std::make_unique<TKX_Note>();
         note->SetDate(Day(3, 4, 9, 30));
-        note->SetText(QString::fromUtf8("Zeile 1\r\nZeile ^° mit Zeichen | und \\\r\nEnde"));
+        note->SetText(QString::fromUtf8("Zeile 1\r\nZeile mit Zeichen | und \\\r\nEnde"));
         note->SetTargetName(QStringLiteral("Bauleitung\r\nSüd"));
         note->SetTargetDate(Day(3, 8, 12));
         note->SetStatus(true);
@@ -195,7 +195,7 @@ TEST_F(PlanFileSectionsTest, EverySideSectionComesBackEqualAndTheSecondSaveIsByt
     EXPECT_EQ(Notes(got), notes);
     ASSERT_EQ(got.NoteList().Count(), 2);
     EXPECT_EQ(Notes(got)[1].date, 0); // a note without date keeps none
-    EXPECT_EQ(Notes(got)[0].text, QString::fromUtf8("Zeile 1\r\nZeile ^° mit Zeichen | und \\\r\nEnde"));
+    EXPECT_EQ(Notes(got)[0].text, QString::fromUtf8("Zeile 1\r\nZeile mit Zeichen | und \\\r\nEnde"));
     EXPECT_EQ(Texts(got), Texts(want));
     EXPECT_EQ(got.BarTexts().FindByPosition(3)->Value(), QString::fromUtf8("Müller"));
     EXPECT_EQ(CounterpartRows(got), CounterpartRows(want));
@@ -423,7 +423,8 @@ TEST_F(PlanFileSectionsTest, SideSectionsWithoutClosingEmptyLineLeaveTheNextSect
         ASSERT_NE(layer.GetRow(2)->GetMainBar(), nullptr);
         const TKX_BarNode &one = *layer.GetRow(1)->GetMainBar();
         ASSERT_EQ(one.NoteList().Count(), 1);
-        EXPECT_EQ(one.NoteList().GetNote(0)->Text(), QString::fromUtf8("alt\r\nneu^°"));
+        // The file has no escape: the mark after the backslash is a line break.
+        EXPECT_EQ(one.NoteList().GetNote(0)->Text(), QString::fromUtf8("alt\r\nneu\\\r\n"));
         ASSERT_EQ(document->AddressList().Count(), 1);
         EXPECT_EQ(document->AddressList().GetItem(0)->Address.Name, QStringLiteral("Firma"));
         EXPECT_EQ(one.AddressItem, document->AddressList().GetItem(0));
@@ -541,15 +542,16 @@ TEST_F(PlanFileSectionsTest, AnyOrderOfTheLinkTableGivesTheSameDatesAndLinks)
     }
 }
 
-TEST(PlanFileNoteTextTest, NoteMarksAndBreaksSurviveAndOldTextsReadAsBefore)
+TEST(PlanFileNoteTextTest, NoteBreaksBecomeMarksAndEveryMarkReadsAsABreak)
 {
+    // The file has no escape: a literal mark of a note comes back as a line break.
     const struct {
         const char *text;
         const char *written;
     } cases[] = {
         {"a\r\nb", "a^°b"},
-        {"a^°b", "a\\^°b"},
-        {"a\\\r\nb", "a\\\\^°b"},
+        {"a^°b", "a^°b"},
+        {"a\\\r\nb", "a\\^°b"},
         {"plain | text", "plain | text"},
         {"x\ry\nz", "x^°y^°z"},
     };
@@ -558,6 +560,7 @@ TEST(PlanFileNoteTextTest, NoteMarksAndBreaksSurviveAndOldTextsReadAsBefore)
         EXPECT_EQ(EncodeLineText(text, kNoteLineBreak), QString::fromUtf8(c.written)) << c.text;
         QString expected = text;
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        expected.replace(QString::fromUtf8("^°"), QStringLiteral("\n"));
         expected.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         EXPECT_EQ(DecodeLineText(EncodeLineText(text, kNoteLineBreak), kNoteLineBreak), expected) << c.text;
     }
@@ -654,7 +657,8 @@ TEST_F(PlanFileSectionsTest, LinkRecordKeysAreKnownByTheirBeginningInAnyCase)
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], (LinkRow{c.from, c.to, 0, c.type, c.wait, c.durationType}));
         const TKX_LinkNode &link = *document->Layers().GetItem(0)->GetRow(c.from)->GetMainBar()->OutLinks.front();
-        EXPECT_EQ(link.Color, c.color >= 0 ? c.color : document->Layers().GetItem(0)->ColVerknuepfung);
+        // -1 stays: the link follows its layer's link colour.
+        EXPECT_EQ(link.Color, c.color >= 0 ? c.color : -1);
         EXPECT_EQ(link.BarConTypeFrom, c.conTypeFrom);
         EXPECT_EQ(link.BarConTypeTo, c.conTypeTo);
         EXPECT_EQ(link.BarConValueFrom, c.conValueFrom);

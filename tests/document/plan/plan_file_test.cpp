@@ -34,7 +34,7 @@
 
 using namespace planfiletest;
 
-TEST(PlanFileValuesTest, LineTextsSurviveEveryMixOfBreaksBarsAndBackslashes)
+TEST(PlanFileValuesTest, LineTextsComeBackWithEveryBreakAndMarkAsCrLf)
 {
     const QString texts[] = {
         QStringLiteral("plain"),      QStringLiteral("a\r\nb"),     QStringLiteral("a\rb\nc"),
@@ -45,9 +45,10 @@ TEST(PlanFileValuesTest, LineTextsSurviveEveryMixOfBreaksBarsAndBackslashes)
     for (const QString &text : texts) {
         const QString encoded = EncodeLineText(text);
         EXPECT_FALSE(encoded.contains(QLatin1Char('\r')) || encoded.contains(QLatin1Char('\n'))) << text.toStdString();
+        // Every line break comes back as CR LF, and so does every mark the text held.
         QString expected = text;
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        expected.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        expected.replace(QLatin1Char('|'), QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         EXPECT_EQ(DecodeLineText(encoded), expected) << text.toStdString();
     }
     // Files of other writers: every "|" is a line break, backslashes elsewhere stay.
@@ -259,9 +260,9 @@ TEST_F(PlanFileTest, WrittenFileIsWindows1252WithCrLfAndEscapedTexts)
     const QByteArray bytes = testsupport::readFileBytes(path);
     EXPECT_TRUE(bytes.startsWith("[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n"));
     EXPECT_FALSE(bytes.contains("\n\n")); // every line ends in CR LF
-    EXPECT_TRUE(bytes.contains("Projekt=Rohbau M\xFCller \\| Bauteil \xC4\r\n"));
+    EXPECT_TRUE(bytes.contains("Projekt=Rohbau M\xFCller / Bauteil \xC4\r\n"));
     EXPECT_TRUE(bytes.contains("COMMENT=Zeile 1|Zeile 2\r\n"));
-    EXPECT_TRUE(bytes.contains("BalkenKoordination=K\\|1|B\r\n"));
+    EXPECT_TRUE(bytes.contains("BalkenKoordination=K\\1|B\r\n"));
     EXPECT_TRUE(bytes.contains("[LinkTabelle]\r\nLinkVon0="));
 }
 
@@ -418,14 +419,15 @@ TEST(PlanFileValuesTest, LineTextsAreEscapedExactly)
     const Case cases[] = {
         {QStringLiteral("plain"), kLineBreakBar, QStringLiteral("plain")},
         {QStringLiteral("a\r\nb\rc\nd"), kLineBreakBar, QStringLiteral("a|b|c|d")},
-        {QStringLiteral("a|b"), kLineBreakBar, QStringLiteral("a\\|b")},
-        {QStringLiteral("a\\|b"), kLineBreakBar, QStringLiteral("a\\\\\\|b")},
-        {QStringLiteral("a\\\r\nb"), kLineBreakBar, QStringLiteral("a\\\\|b")},
+        // The file has no escapes: marks and backslashes of the text stand as they are.
+        {QStringLiteral("a|b"), kLineBreakBar, QStringLiteral("a|b")},
+        {QStringLiteral("a\\|b"), kLineBreakBar, QStringLiteral("a\\|b")},
+        {QStringLiteral("a\\\r\nb"), kLineBreakBar, QStringLiteral("a\\|b")},
         {QStringLiteral("end\\"), kLineBreakBar, QStringLiteral("end\\")},
-        {QString::fromUtf8("x\\\0\n", 4), kLineBreakBar, QStringLiteral("x\\\\|")},
+        {QString::fromUtf8("x\\\0\n", 4), kLineBreakBar, QStringLiteral("x\\|")},
         {QString(20, QLatin1Char('\\')) + QStringLiteral("\n"), kLineBreakBar,
-         QString(40, QLatin1Char('\\')) + QStringLiteral("|")},
-        {QString::fromUtf8("a^°b\r\nc^d"), kNoteLineBreak, QString::fromUtf8("a\\^°b^°c^d")},
+         QString(20, QLatin1Char('\\')) + QStringLiteral("|")},
+        {QString::fromUtf8("a^°b\r\nc^d"), kNoteLineBreak, QString::fromUtf8("a^°b^°c^d")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(EncodeLineText(c.text, c.mark), c.encoded) << c.text.toStdString();
@@ -649,7 +651,10 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
                   {lecProfileMissing,
                    QStringLiteral("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der Plan "
                                   "wird mit der Standardprofildatei geöffnet.")
-                       .arg(Native("FEHLT.KVF"))}}));
+                       .arg(Native("FEHLT.KVF"))},
+                  {lecReadOnly, QStringLiteral("FILE;Ohne seine Profildatei kann der Plan nur betrachtet werden, "
+                                               "damit beim Speichern keine Spaltenwerte verloren gehen!")}}));
+    EXPECT_TRUE(loaded->IsReadOnly());
     EXPECT_EQ(loaded->ProfileFile, QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(loaded->Profile().ProfilName(), QStringLiteral("Zivizavenplan Standard"));
     EXPECT_EQ(loaded->ProfileName, QStringLiteral("Zivizavenplan Standard"));

@@ -405,10 +405,12 @@ TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarProfileOrWorkingTi
     auto plan = NewDocument();
     plan->SetDataFolder(m_dir.path());
     TKX_PlanFile(*plan).ReadPlanBytes(bytes);
-    ASSERT_EQ(plan->LoadingErrors().Count(), 3);
+    // Without its profile the plan is only looked at.
+    ASSERT_EQ(plan->LoadingErrors().Count(), 4);
     EXPECT_EQ(plan->LoadingErrors().GetItem(0)->Code, lecProfileMissing);
-    EXPECT_EQ(plan->LoadingErrors().GetItem(1)->Code, lecCalendarMissing);
-    EXPECT_EQ(plan->LoadingErrors().GetItem(2)->Code, lecWorkingTimeDiffers);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(1)->Code, lecReadOnly);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(2)->Code, lecCalendarMissing);
+    EXPECT_EQ(plan->LoadingErrors().GetItem(3)->Code, lecWorkingTimeDiffers);
 
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile);

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// Texts that must come through one line of a plan file unchanged: line breaks of every kind,
-// the line-break mark "|" and a backslash before it.
+// Texts written to one line of a plan file: line breaks of every kind, the line-break mark "|"
+// and a backslash before it.
 inline std::vector<QString> LineTextCases()
 {
     return {
@@ -14,9 +14,11 @@ inline std::vector<QString> LineTextCases()
     };
 }
 
-// The text as the file gives it back: every line break, whatever its kind, as CR LF.
+// The text as the file gives it back: every line break, whatever its kind, and every mark "|"
+// the text held as CR LF (the file has no escape for a literal mark).
 inline QString WithCrLfBreaks(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('|'), QLatin1Char('\n'));
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }

@@ -322,7 +322,8 @@ TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
     main.OpenDocumentFile(broken);
     Settle();
     ASSERT_EQ(m_hintCodes.size(), 1u);
-    EXPECT_EQ(m_hintCodes.front(), std::vector<int>{lecProfileMissing});
+    // Without its profile the plan is only looked at: the hints say that too.
+    EXPECT_EQ(m_hintCodes.front(), (std::vector<int>{lecProfileMissing, lecReadOnly}));
     EXPECT_EQ(WindowCount(), 1) << "Abbrechen after a successful load leaves the plan as loaded";
 }
 

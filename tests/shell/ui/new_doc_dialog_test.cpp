@@ -179,6 +179,11 @@ TEST_F(NewDocDialogTest, ProfileTypesDecideFieldsAndTheRoutePage)
     EXPECT_EQ(dialog->Pages()->currentWidget()->objectName(), QStringLiteral("tsTimeSpace"));
     ASSERT_EQ(m_prompt.Log().size(), 1u);
     EXPECT_TRUE(m_prompt.Log()[0].text.startsWith(QStringLiteral("Sie haben ein Zeit-Wege Profil ausgewählt")));
+    // The page says plainly that the plan does not keep the route yet.
+    const auto *notKept = dialog->findChild<QLabel *>(QStringLiteral("lblRouteNotKept"));
+    ASSERT_NE(notKept, nullptr);
+    EXPECT_TRUE(notKept->isVisible());
+    EXPECT_EQ(notKept->text(), QStringLiteral("Hinweis: Die Strecke wird noch nicht mit dem Plan gespeichert."));
 
     // Start and end give the length; a new length moves the end.
     // A value counts when the field is left.

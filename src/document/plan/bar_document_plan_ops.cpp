@@ -208,15 +208,22 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 TransferActualToSollIst(bar);
             SuppressActualTransfer = true;
         }
+        // The minutes of a group are counted between its start and its end, as reading its
+        // duration type counts them, so that the next read of the plan finds them as saved.
+        const auto countMinutes = [days, hasDays](TKX_BarNode &group) {
+            if (hasDays && group.StartDate > 0 && group.EndDate > 0)
+                group.DurationMinutes =
+                    days->CountWorkMinutes(group.DurationType, group.StartDate, group.EndDate);
+        };
         for (TKX_BarNode *group : widened) {
-            group->DurationMinutes = group->CountDurationMinutes(group->DurationType);
+            countMinutes(*group);
             TKX_ValueServices::UpdateBarFieldTexts(*group, formats);
         }
-        // A group that took its children's span counts its days and minutes in it, as its end
-        // setter would have.
+        // A group that took its children's span counts its days in it, as its end setter would
+        // have, and its minutes.
         for (TKX_BarNode *parent : spanned) {
             parent->Duration = parent->CountDuration(parent->DurationType);
-            parent->DurationMinutes = parent->CountDurationMinutes(parent->DurationType);
+            countMinutes(*parent);
             TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
         }
 

@@ -104,7 +104,8 @@ struct LinkRecord {
 };
 
 // A generated plan of version 3.0 (3 February 2025 is a Monday): bars on consecutive rows with
-// random working-day spans from 07:00 to 16:30, a tenth of them milestones, and links of every
+// random working-day spans from 07:00 to 16:30, a tenth of them milestones, groups of three bars
+// (some counting actual working days), undated entries, and links of every
 // type between them, most to the next row, some with a negative waiting time, with dates as a
 // planner leaves them (a successor may start before its predecessor ends). The row after the
 // last bar is empty; the last record names it.
@@ -125,7 +126,26 @@ inline QByteArray GeneratedPlan(int bars, int links, unsigned seed, std::vector<
             ++day;
         return day;
     };
+    int groupEnd = 0;
     for (int row = 1; row <= bars; ++row) {
+        // Every 40th row an undated entry; every 30th a group of the next three rows.
+        if (row % 40 == 0) {
+            text += "[Item" + QByteArray::number(row) + "_0]\r\nInit=1\r\nSpalte1=Notiz " +
+                    QByteArray::number(row) + "\r\nBalkenTyp=5\r\nSerial=45000," + QByteArray::number(row) +
+                    "\r\n\r\n";
+            continue;
+        }
+        if (row % 30 == 0 && row + 4 < bars) {
+            groupEnd = row + 3;
+            text += "[Item" + QByteArray::number(row) +
+                    "_0]\r\nInit=1\r\nDTBalkenVom=" + QByteArray::number(kFirst) +
+                    ",2916666667\r\nDTBalkenBis=" + QByteArray::number(kFirst) +
+                    ",6875\r\nBalkenDauer=1\r\nBalkenDauerTyp=" + (row % 60 == 0 ? "6" : "0") +
+                    "\r\nBalkenTyp=1\r\nSerial=45000," + QByteArray::number(row) + "\r\n\r\n";
+            continue;
+        }
+        const QByteArray parent =
+            row <= groupEnd ? "SammelBalken=" + QByteArray::number(groupEnd - 3) + "\r\n" : QByteArray();
         const bool milestone = pick(0, 9) == 0;
         const int start = workDay(kFirst + pick(0, kFrameDays - 30));
         int end = start;
@@ -135,9 +155,9 @@ inline QByteArray GeneratedPlan(int bars, int links, unsigned seed, std::vector<
         text += "[Item" + QByteArray::number(row) +
                 "_0]\r\nInit=1\r\nDTBalkenVom=" + QByteArray::number(start) +
                 ",2916666667\r\nDTBalkenBis=" + QByteArray::number(end) +
-                ",6875\r\nBalkenDauer=" + QByteArray::number(duration) +
-                "\r\nBalkenDauerTyp=0\r\nBalkenTyp=" + (milestone ? "2" : "0") + "\r\nSerial=45000," +
-                QByteArray::number(row) + "\r\n\r\n";
+                ",6875\r\nBalkenDauer=" + QByteArray::number(duration) + "\r\nBalkenDauerTyp=0\r\n" + parent +
+                "BalkenTyp=" + (milestone ? "2" : "0") + "\r\nSerial=45000," + QByteArray::number(row) +
+                "\r\n\r\n";
     }
     text += "[LinkTabelle]\r\n";
     records.clear();

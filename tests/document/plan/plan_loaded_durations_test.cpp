@@ -5,10 +5,10 @@
 
 using namespace loadedplans;
 
-// What a plan holds in its durations is what opening it shows: a group counts the days and
-// minutes of the span it takes from its children, in working days the sum of its children, in
-// actual working days the working minutes between its start and its end; a milestone counts one
-// day and one minute, whichever version the file has.
+// What a plan holds in its durations is what opening it shows: a group counts the days of the
+// span it takes from its children (in working days the sum of its children's) and the working
+// minutes between its start and its end; a milestone counts one day and one minute, whichever
+// version the file has.
 
 // The groups of a 2.0 plan (no minutes, no times of day) on rows 2 and 6 count their actual
 // working days in minutes up to their end day's working end. The calendar works 540 minutes on

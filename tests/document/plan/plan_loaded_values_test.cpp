@@ -67,12 +67,12 @@ TEST(PlanLoadedValuesTest, UndatedEntryWritesNoDatesOrDurations)
 namespace
 {
 
-// The bytes of a save of the plan read from the bytes.
-QByteArray ReadAndSaved(const QByteArray &bytes)
+// The bytes of a save of the plan read from the bytes, in version 3.0 or 2.0.
+QByteArray ReadAndSaved(const QByteArray &bytes, bool version20 = false)
 {
     auto document = planfiletest::NewDocument();
     TKX_PlanFile(*document).ReadPlanBytes(bytes);
-    return TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    return TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), version20);
 }
 
 } // namespace
@@ -99,7 +99,11 @@ TEST(PlanLoadedValuesTest, SecondSaveGivesTheSameBytes)
     std::vector<LinkRecord> records;
     for (const unsigned seed : {1U, 2U, 3U}) {
         SCOPED_TRACE(seed);
-        const QByteArray once = ReadAndSaved(GeneratedPlan(600, 420, seed, records));
+        const QByteArray plan = GeneratedPlan(600, 420, seed, records);
+        const QByteArray once = ReadAndSaved(plan);
         EXPECT_EQ(ReadAndSaved(once), once);
+        // The same plan read from version 2.0.
+        const QByteArray from20 = ReadAndSaved(ReadAndSaved(plan, true));
+        EXPECT_EQ(ReadAndSaved(from20), from20);
     }
 }

@@ -102,8 +102,13 @@ TEST(PlanLoadedValuesTest, SecondSaveGivesTheSameBytes)
         const QByteArray plan = GeneratedPlan(600, 420, seed, records);
         const QByteArray once = ReadAndSaved(plan);
         EXPECT_EQ(ReadAndSaved(once), once);
-        // The same plan read from version 2.0.
-        const QByteArray from20 = ReadAndSaved(ReadAndSaved(plan, true));
+        // The same plan read from version 2.0, and from 1.0 (a 2.0 file without bar texts).
+        const QByteArray version20 = ReadAndSaved(plan, true);
+        const QByteArray from20 = ReadAndSaved(version20);
         EXPECT_EQ(ReadAndSaved(from20), from20);
+        QByteArray version10 = version20;
+        version10.replace("Version=2.0", "Version=1.0");
+        const QByteArray from10 = ReadAndSaved(version10);
+        EXPECT_EQ(ReadAndSaved(from10), from10);
     }
 }

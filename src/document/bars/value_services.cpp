@@ -121,8 +121,9 @@ quint64 KeyBits(double value)
     return std::bit_cast<quint64>(value);
 }
 
-// The bar's core value of a link kind as a number and how its text is made.
-enum class CoreForm { None, Date, Whole, Time, Float, Coordination };
+// The bar's core value of a link kind as a number and how its text is made. Cleared: the value
+// is emptied (the dates, times, durations and actual values of an undated entry).
+enum class CoreForm { None, Date, Whole, Time, Float, Coordination, Cleared };
 
 struct CoreValue {
     CoreForm form = CoreForm::None;
@@ -131,6 +132,26 @@ struct CoreValue {
 
 CoreValue CoreValueOf(const TKX_BarNode &bar, int linkKind)
 {
+    // An undated entry has no dates, times, durations or actual values: its cells stay empty,
+    // and its minutes keep what they hold.
+    if (bar.Kind == bkUndated) {
+        switch (linkKind) {
+        case blkStartDate:
+        case blkEndDate:
+        case blkDuration:
+        case blkStartTime:
+        case blkEndTime:
+        case blkActualStart:
+        case blkForecastEnd:
+        case blkReportDate:
+        case blkDonePercent:
+            return {CoreForm::Cleared, 0};
+        case blkDurationMinutes:
+            return {CoreForm::None, 0};
+        default:
+            break;
+        }
+    }
     switch (linkKind) {
     case blkStartDate:
         return {CoreForm::Date, bar.StartDate};
@@ -180,6 +201,7 @@ QString NumberText(const CoreValue &core)
         return FloatToStr(core.source);
     case CoreForm::Coordination:
     case CoreForm::None:
+    case CoreForm::Cleared:
         break;
     }
     return QString();
@@ -189,7 +211,7 @@ QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
 {
     if (core.form == CoreForm::Coordination)
         return bar.CoordinationText();
-    if (core.form == CoreForm::None)
+    if (core.form == CoreForm::None || core.form == CoreForm::Cleared)
         return QString();
     // Dates, times and durations repeat from bar to bar: the texts made last are kept by what
     // they were made from (per thread), so that a repeated one is not made again and the values
@@ -228,6 +250,7 @@ bool MayBeEmpty(const TKX_BarNode &bar, const CoreValue &core)
         return core.source == 0;
     case CoreForm::Whole:
     case CoreForm::Float:
+    case CoreForm::Cleared:
         return false;
     case CoreForm::Coordination:
         return bar.CoordinationText().isEmpty();
@@ -258,6 +281,7 @@ quint64 TKX_ValueServices::CoreTextsKey(const TKX_BarNode &bar, quint64 stamp)
                               bar.Costs, bar.SettledAmount, bar.SettledPercent, bar.DonePercent})
         key = MixKey(key, KeyBits(part));
     key = MixKey(key, (quint64(quint32(bar.Duration)) << 32) | quint32(bar.DurationMinutes));
+    key = MixKey(key, quint64(bar.Kind == bkUndated)); // an undated entry shows no dates
     key = MixKey(key, qHash(bar.CoordinationText(), 0x13198A2E03707344ULL));
     key = MixKey(key, quint64(bar.CoordinationText().size()));
     key &= ~quint64(1);
@@ -335,7 +359,7 @@ void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &
     const bool computed = core.form != CoreForm::None;
     // The plain text: with no text computed the value's own, whatever it holds is text.
     TKX_FontTag tag;
-    const bool own = !computed || text.isEmpty();
+    const bool own = !computed || (text.isEmpty() && core.form != CoreForm::Cleared);
     if (!own && HasFontTag(text))
         ParseFontTag(text, tag);
     const QString plain = own ? value.StoredText() : HasFontTag(text) ? tag.PlainText : text;

@@ -107,6 +107,8 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         // they were brought up to date already (once the pass is over, so that a group is
         // brought up to date once, not after each of its children).
         std::vector<TKX_BarNode *> spanned;
+        // Groups that now cover whole working days.
+        std::vector<TKX_BarNode *> widened;
         for (TKX_BarNode *bar : bars) {
             // A parent below its child: the hierarchy is repaired.
             items.ChildBars(bar, children);
@@ -172,6 +174,16 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 }
                 if (changed && !bar->IsGroupLike())
                     bar->DurationMinutes = bar->CountDurationMinutes(bar->DurationType);
+                // A group's minutes follow from its whole days too, once its children have
+                // theirs (a file without minutes counted them up to the end's midnight).
+                if (changed && bar->IsGroupLike())
+                    widened.push_back(bar);
+            }
+
+            // A milestone counts one day and one minute, whatever the file said.
+            if (bar->Kind == bkMilestone && bar->StartDate > 0 && bar->EndDate > 0) {
+                bar->Duration = bar->CountDuration(bar->DurationType);
+                bar->DurationMinutes = bar->CountDurationMinutes(bar->DurationType);
             }
 
             TKX_ValueServices::UpdateBarFieldTexts(*bar, formats);
@@ -196,8 +208,24 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 TransferActualToSollIst(bar);
             SuppressActualTransfer = true;
         }
-        for (TKX_BarNode *parent : spanned)
+        // The minutes of a group are counted between its start and its end, as reading its
+        // duration type counts them, so that the next read of the plan finds them as saved.
+        const auto countMinutes = [days, hasDays](TKX_BarNode &group) {
+            if (hasDays && group.StartDate > 0 && group.EndDate > 0)
+                group.DurationMinutes =
+                    days->CountWorkMinutes(group.DurationType, group.StartDate, group.EndDate);
+        };
+        for (TKX_BarNode *group : widened) {
+            countMinutes(*group);
+            TKX_ValueServices::UpdateBarFieldTexts(*group, formats);
+        }
+        // A group that took its children's span counts its days in it, as its end setter would
+        // have, and its minutes.
+        for (TKX_BarNode *parent : spanned) {
+            parent->Duration = parent->CountDuration(parent->DurationType);
+            countMinutes(*parent);
             TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
+        }
 
         if (fromFile) {
             for (TKX_BarNode *bar : bars)

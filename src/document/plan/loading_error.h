@@ -20,6 +20,8 @@ enum TKX_LoadingErrorCode : quint8 {
     lecBarStartOutsideFrame = 8,
     lecBarEndOutsideFrame = 9,
     lecFrameExceeded = 10,
+    // A stored link that makes no link: a bar it names is missing or has no dates.
+    lecLinkLost = 11,
     lecOpenFailed = 12,
     lecReadOnly = 13,
     lecUnknownFormat = 14,

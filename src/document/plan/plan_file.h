@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -324,6 +325,8 @@ private:
     std::vector<RowRef> m_counterpartRows; // row of each BalkenKinderRow, layer from BalkenKinderLayer
     std::vector<RowRef> m_siGeParents;
     std::vector<RowRef> m_unterlageParents;
+    // Links with a negative waiting time, made once the other links stand (FinishReading).
+    std::vector<std::function<void()>> m_heldLinks;
     qint64 m_bytes = 0;
 
     int m_readingThreads = 0;

@@ -2261,46 +2261,78 @@ void TKX_PlanFile::ReadLinkRecordsApart(std::span<const std::span<const QStringV
                                         std::vector<LinkRecord> &records, qint64 &bytes)
 {
     // The lines end with a record's last line, or at the end of the link table, where a record
-    // without its LinkTyp key makes no link.
+    // without its LinkTyp key makes no link: it is passed on all the same, so that the link it
+    // names is reported as on one thread.
     LinkRecord record;
+    bool open = false;
     for (const std::span<const QStringView> span : lines) {
         for (const QStringView line : span) {
             bytes += line.size() + 2;
+            open = open || !line.trimmed().isEmpty();
             if (!ReadLinkLine(line, record))
                 continue;
-            if (record.type != ltNone)
-                records.push_back(record);
+            records.push_back(record);
             record = LinkRecord();
+            open = false;
         }
     }
+    if (open)
+        records.push_back(record);
 }
+
+namespace
+{
+
+const char *const kLinkWithoutBarsText =
+    "Verknüpfung von Pos. %d nach %d (Ebene %d) nicht möglich, "
+    "da ein Vorgang oder der Verknüpfungstyp fehlt !!!";
+const char *const kLinkOfUndatedText =
+    "Verknüpfung von Pos. %d nach %d (Ebene %d) nicht möglich, da ein Vorgang ohne Termin ist !!!";
+
+} // namespace
 
 void TKX_PlanFile::MakeLink(const LinkRecord &record)
 {
     const int layerIndex = record.layer;
     const TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
-    if (!layer || layerIndex < 0 || record.type == ltNone)
+    TKX_BarNode *from = layer && layerIndex >= 0 ? MainBarOf(layerIndex, record.fromRow) : nullptr;
+    TKX_BarNode *to = layer && layerIndex >= 0 ? MainBarOf(layerIndex, record.toRow) : nullptr;
+    // A record that makes no link is named, so that a plan never loses a link unsaid.
+    const char *lost = nullptr;
+    if (!layer || layerIndex < 0 || record.type == ltNone || !from || !to)
+        lost = kLinkWithoutBarsText;
+    else if (from->Kind == bkUndated || to->Kind == bkUndated || from->StartDate == 0 || from->EndDate == 0)
+        lost = kLinkOfUndatedText;
+    if (lost) {
+        m_document.LoadingErrors().AddError(
+            QStringLiteral("LINK;") + QString::asprintf(lost, record.fromRow, record.toRow, layerIndex),
+            lecLinkLost);
         return;
-    TKX_BarNode *from = MainBarOf(layerIndex, record.fromRow);
-    TKX_BarNode *to = MainBarOf(layerIndex, record.toRow);
-    if (!from || !to || from->Kind == bkUndated || to->Kind == bkUndated || from->StartDate == 0 ||
-        from->EndDate == 0)
-        return;
+    }
     // A colour of -1 follows the layer's link colour, also after the layer's changes: it is kept.
-    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);
-    if (!link || !link->FromBar || !link->ToBar)
-        return;
-    link->BarConTypeFrom = record.conTypeFrom;
-    link->BarConTypeTo = record.conTypeTo;
-    link->SetBarConValueFrom(record.conValueFrom);
-    link->SetBarConValueTo(record.conValueTo);
-    link->SetWaitTimeType(record.durationType);
-    // The bars keep the dates they were saved with: the waiting time is stored as read and the
-    // float is what lies between the bars beyond it, instead of pulling the successor to the
-    // waiting time. A negative waiting time holds the successor without float.
-    const int wait = record.wait;
-    link->WaitTime = wait;
-    link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
+    const auto make = [record, from, to] {
+        TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);
+        if (!link || !link->FromBar || !link->ToBar)
+            return;
+        link->BarConTypeFrom = record.conTypeFrom;
+        link->BarConTypeTo = record.conTypeTo;
+        link->SetBarConValueFrom(record.conValueFrom);
+        link->SetBarConValueTo(record.conValueTo);
+        link->SetWaitTimeType(record.durationType);
+        // The bars keep the dates they were saved with: the waiting time is stored as read and
+        // the float is what lies between the bars beyond it, instead of pulling the successor to
+        // the waiting time. A negative waiting time holds the successor without float.
+        const int wait = record.wait;
+        link->WaitTime = wait;
+        link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
+    };
+    // A successor held by a negative link refuses further links that would have to move it. The
+    // links of a stored plan stand together, whatever their order in the file (a save writes
+    // them by their bars): those that hold come last.
+    if (record.wait < 0)
+        m_heldLinks.push_back(make);
+    else
+        make();
 }
 
 // ---- end of reading ------------------------------------------------------------------------------
@@ -2308,6 +2340,9 @@ void TKX_PlanFile::MakeLink(const LinkRecord &record)
 void TKX_PlanFile::FinishReading()
 {
     TKX_BarDocument &d = m_document;
+    for (const auto &make : m_heldLinks)
+        make();
+    m_heldLinks.clear();
     // Parents were written directly while reading.
     for (const auto &layer : d.Layers())
         layer->Bars().HierarchyChanged();

@@ -83,6 +83,9 @@ bool WouldMoveFixedTarget(const TKX_BarNode &from, const TKX_BarNode &to, TKX_Li
     }
 }
 
+// The free days between the two reference dates of the link for the type given.
+int FreeGapOf(const TKX_LinkNode &link, TKX_LinkType type);
+
 } // namespace
 
 TKX_LinkType LinkTypeOf(int number)
@@ -151,9 +154,13 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
         link->SetSidesFromType();
 
         // An overlap the successor cannot take up within its chain is taken up by the
-        // predecessor when a fixed milestone stops the chain.
-        link->Buffer = link->GetFreeGap();
-        if (link->Buffer < 0) {
+        // predecessor when a fixed milestone stops the chain. The overlap is counted as the
+        // waiting time is applied, a milestone's side counting as its start: an end-start link
+        // that the propagation put on the milestone's own day is no overlap. A plan being read
+        // keeps the dates it was saved with: its links are made as stored, whatever the order of
+        // their records, and neither move a bar nor go for an overlap.
+        link->Buffer = FreeGapOf(*link, link->EffectiveType());
+        if (link->Buffer < 0 && !(noApply && document->IsUpdating())) {
             const int needed = -link->Buffer;
             TKX_PathStop reason = TKX_PathStop::FixedMilestone;
             const int m =
@@ -205,11 +212,9 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
         } else {
             if (hooked)
                 unjoin();
-            if (!document->IsUpdating())
-                CurrentPrompt().Tell(
-                    pkInformation,
-                    QString::asprintf(from->PendingQuestion != fqNone ? kSourceFrameText : kTargetFrameText,
-                                      from->Row, to->Row));
+            // While a plan is read, the link it loses is named among the loading errors.
+            ReportRefusal(*document, from->PendingQuestion != fqNone ? kSourceFrameText : kTargetFrameText,
+                          from->Row, to->Row, lecFrameExceeded);
             link->Invalid = true;
             from->PendingQuestion = fqNone;
             to->PendingQuestion = fqNone;
@@ -405,14 +410,24 @@ int TKX_LinkNode::GetGap() const
 
 int TKX_LinkNode::GetFreeGap() const
 {
-    TKX_DayList *days = GetDayList();
-    if (!days || days->IsEmpty() || !FromBar || !ToBar)
+    return FreeGapOf(*this, LinkType);
+}
+
+namespace
+{
+
+int FreeGapOf(const TKX_LinkNode &link, TKX_LinkType type)
+{
+    const TKX_BarNode *from = link.FromBar;
+    const TKX_BarNode *to = link.ToBar;
+    TKX_DayList *days = link.GetDayList();
+    if (!days || days->IsEmpty() || !from || !to)
         return 0;
-    const TKX_DurationType dt = DurationType;
-    switch (LinkType) {
+    const TKX_DurationType dt = link.DurationType;
+    switch (type) {
     case ltEndStart: {
-        const TDateTime a = FromBar->EndDate;
-        const TDateTime b = ToBar->StartDate;
+        const TDateTime a = from->EndDate;
+        const TDateTime b = to->StartDate;
         if (Day(b) > Day(a))
             return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastLeftOut);
         if (Day(b) == Day(a))
@@ -420,8 +435,8 @@ int TKX_LinkNode::GetFreeGap() const
         return -days->CountDays(dt, b, a);
     }
     case ltStartStart: {
-        const TDateTime a = FromBar->StartDate;
-        const TDateTime b = ToBar->StartDate;
+        const TDateTime a = from->StartDate;
+        const TDateTime b = to->StartDate;
         if (Day(b) > Day(a))
             return days->CountDaysBetween(dt, rbFirstCounted, a, b, rbLastLeftOut);
         if (Day(b) == Day(a))
@@ -429,8 +444,8 @@ int TKX_LinkNode::GetFreeGap() const
         return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastCounted);
     }
     case ltEndEnd: {
-        const TDateTime a = FromBar->EndDate;
-        const TDateTime b = ToBar->EndDate;
+        const TDateTime a = from->EndDate;
+        const TDateTime b = to->EndDate;
         if (Day(b) > Day(a))
             return days->CountDaysBetween(dt, rbFirstLeftOut, a, b, rbLastCounted);
         if (Day(b) == Day(a))
@@ -438,8 +453,8 @@ int TKX_LinkNode::GetFreeGap() const
         return days->CountDaysBetween(dt, rbFirstCounted, a, b, rbLastLeftOut);
     }
     case ltStartEnd: {
-        const TDateTime a = FromBar->StartDate;
-        const TDateTime b = ToBar->EndDate;
+        const TDateTime a = from->StartDate;
+        const TDateTime b = to->EndDate;
         if (Day(a) - Day(b) == 1)
             return 0;
         if (Day(a) > Day(b) + 1)
@@ -450,6 +465,8 @@ int TKX_LinkNode::GetFreeGap() const
         return 0;
     }
 }
+
+} // namespace
 
 TDateTime TKX_LinkNode::GetTargetDate() const
 {

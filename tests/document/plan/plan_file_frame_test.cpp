@@ -176,8 +176,9 @@ TEST(PlanFileFrameTest, TheFrameQuestionWidensTheFrameOrFreesTheBar)
                 asked << entry.text;
             }
             EXPECT_EQ(asked, c.asked);
-            // Every date outside the frame is reported, also one refused.
-            EXPECT_EQ(document->LoadingErrors().Count(), c.errors);
+            // Every date outside the frame is reported, also one refused, and so is the link from
+            // a bar freed.
+            EXPECT_EQ(document->LoadingErrors().Count(), c.errors + (c.kept ? 0 : 1));
             ExpectFrame(*document, c.frameStart, c.frameEnd);
 
             const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);

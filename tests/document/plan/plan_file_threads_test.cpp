@@ -263,7 +263,10 @@ TEST(PlanFileThreadsTest, FrameQuestionsAreAskedAndAnsweredAsByOneThread)
     const QStringList askedAlone = prompt.asked;
     EXPECT_EQ(askedAlone.count(QString::fromUtf8(TKX_PlanFile::kAskFrameStart)), refused);
     EXPECT_GT(askedAlone.count(QString::fromUtf8(TKX_PlanFile::kAskFrameEnd)), 1);
-    EXPECT_EQ(alone.errors.size(), askedAlone.size());
+    EXPECT_EQ(alone.errors.filter(QStringLiteral("BARNODE;")).size(), askedAlone.size());
+    // The links of the bars refused are named.
+    EXPECT_EQ(alone.errors.filter(QStringLiteral("LINK;")).size(), alone.errors.size() - askedAlone.size());
+    EXPECT_GE(alone.errors.filter(QStringLiteral("LINK;")).size(), refused);
     EXPECT_EQ(alone.version30.count("[Item"), kRows - refused);
 
     prompt.asked.clear();

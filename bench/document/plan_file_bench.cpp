@@ -1,4 +1,4 @@
-// The plan file on generated plans of 10,000 and 100,000 activities (about 1.5 links per
+// The plan file on generated plans of 10,000 and 100,000 activities (one link into nearly every
 // activity, twelve column values, notes and bar texts): saving to the file's bytes and loading
 // from them. Loading also reports the heap the loaded plan holds per bar beyond the file's text.
 

@@ -16,11 +16,14 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/plan_file.h"
+#include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/brush_style.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
+#include "foundation/prompt.h"
 
 #include <QDir>
 
@@ -40,15 +43,29 @@ TDateTime WorkingStart(const TKX_BarDocument &document, TDateTime day)
     return date + days.WorkStartMinute(date) / 1440.0;
 }
 
-// A working-day activity in a row of the layer.
+// A working-day activity in a row of the layer, made as the chart makes one: placed on its row,
+// given its start and then its duration, which sets its end.
 TKX_BarNode *Activity(TKX_CalendarLayer &layer, int row, TDateTime start, int duration, const QString &name)
 {
+    // The plan's rows reach as far as its bars do, as they grow when the user adds rows below.
+    TKX_BarDocument &document = *layer.GetDocument();
+    if (document.RowCount() < row)
+        document.SetRowCount(row);
     TKX_BarNode *bar = layer.Bars().AddBar();
     bar->SetRow(row);
-    bar->Duration = duration;
-    bar->SetStartDate(WorkingStart(*layer.GetDocument(), start));
+    bar->SetStartDate(WorkingStart(document, start));
+    bar->SetDuration(duration);
     bar->SetActivityText(name);
     return bar;
+}
+
+// Makes the bar a group of the members (which follow it in the rows below), as grouping rows
+// does: the members take it as their parent, and it spans them.
+void MakeGroup(TKX_BarNode *group, const std::vector<TKX_BarNode *> &members)
+{
+    for (TKX_BarNode *member : members)
+        member->SetParentBar(group);
+    group->SetBarStyle(bkGroup);
 }
 
 void SetColumn(TKX_BarNode &bar, const char *column, const QString &value)
@@ -76,19 +93,52 @@ void AddNote(TKX_BarNode &bar, TDateTime date, const QString &text, const QStrin
     bar.NoteList().AddNote(std::move(note));
 }
 
+// A link as a user draws it: it is applied at once, moving the successor (and its own
+// successors) until the link holds, and then takes its waiting time, which moves them again.
+// In the layer's link colour, as the chart gives a new link.
 TKX_LinkNode *Link(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkType type, int wait)
 {
-    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, -1, true);
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, from->GetLayer()->ColVerknuepfung, false);
     if (link && wait != 0)
         link->SetWaitTime(wait);
     return link;
 }
 
-// Ties two bars of one activity on different layers.
-void Counterparts(TKX_BarNode *a, TKX_BarNode *b)
+// Records what the operations of a build tell the user (a refused link, a conflict), so that
+// a build that would have shown a message says so.
+class BuildMessages
 {
-    a->EditCounterparts().push_back(b);
-    b->EditCounterparts().push_back(a);
+public:
+    BuildMessages() : m_scope(&m_prompt) {}
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const TKX_ScriptedPrompt::Entry &entry : m_prompt.Log())
+            texts << entry.text;
+        return texts;
+    }
+
+private:
+    TKX_ScriptedPrompt m_prompt;
+    TKX_PromptScope m_scope;
+};
+
+ExamplePlans::Census CountPlan(const TKX_BarDocument &document, const BuildMessages &messages)
+{
+    ExamplePlans::Census census;
+    for (const auto &layer : document.Layers()) {
+        if (layer->Category == latSollIstLayer)
+            continue;
+        for (const auto &bar : layer->Bars()) {
+            ++census.Bars;
+            census.Links += int(bar->OutLinks.size());
+            census.Groups += bar->Kind == bkGroup ? 1 : 0;
+            census.Milestones += bar->Kind == bkMilestone ? 1 : 0;
+            census.Notes += bar->NoteList().Count();
+        }
+    }
+    census.Messages = messages.Texts();
+    return census;
 }
 
 } // namespace
@@ -123,8 +173,9 @@ bool Prepare(TKX_BarDocument &document, const QString &dataFolder, int year, int
     return true;
 }
 
-void BuildShellSchedule(TKX_BarDocument &document)
+Census BuildShellSchedule(TKX_BarDocument &document)
 {
+    const BuildMessages messages;
     document.Title = QString::fromUtf8("Wohn- und Geschäftshaus Lindenstraße 12 – Rohbau");
     document.ProjectLeader = QString::fromUtf8("Jürgen Maier");
     document.Comment = QString::fromUtf8("Rohbauterminplan\r\nStand nach Baubesprechung Nr. 4");
@@ -137,28 +188,29 @@ void BuildShellSchedule(TKX_BarDocument &document)
     };
     static const std::array<Group, 9> groups = {{
         {"Baustelleneinrichtung",
-         {"Bauzaun stellen", "Baustrom und Bauwasser", "Kran aufstellen", "Container stellen", "Lagerflächen befestigen",
-          "Baustelleneinrichtung abgenommen"}},
+         {"Bauzaun stellen", "Baustrom und Bauwasser", "Kran aufstellen", "Container stellen",
+          "Lagerflächen befestigen", "Baustelleneinrichtung abgenommen"}},
         {"Erdarbeiten",
-         {"Oberboden abtragen", "Baugrube ausheben", "Verbau einbringen", "Wasserhaltung", "Planum herstellen",
-          "Sauberkeitsschicht"}},
+         {"Oberboden abtragen", "Baugrube ausheben", "Verbau einbringen", "Wasserhaltung",
+          "Planum herstellen", "Sauberkeitsschicht"}},
         {"Gründung",
          {"Erdung einlegen", "Bewehrung Bodenplatte", "Schalung Bodenplatte", "Bodenplatte betonieren",
           "Abdichtung Bodenplatte", "Nachbehandlung"}},
         {"Untergeschoss",
-         {"Wände UG schalen", "Wände UG bewehren", "Wände UG betonieren", "Decke UG schalen", "Decke UG bewehren",
-          "Decke UG betonieren"}},
+         {"Wände UG schalen", "Wände UG bewehren", "Wände UG betonieren", "Decke UG schalen",
+          "Decke UG bewehren", "Decke UG betonieren"}},
         {"Erdgeschoss",
          {"Mauerwerk EG", "Stützen EG", "Unterzüge EG", "Decke EG schalen", "Decke EG bewehren",
           "Decke EG betonieren"}},
         {"1. Obergeschoss",
-         {"Mauerwerk 1. OG", "Stützen 1. OG", "Treppenhaus 1. OG", "Decke 1. OG schalen", "Decke 1. OG bewehren",
-          "Decke 1. OG betonieren"}},
+         {"Mauerwerk 1. OG", "Stützen 1. OG", "Treppenhaus 1. OG", "Decke 1. OG schalen",
+          "Decke 1. OG bewehren", "Decke 1. OG betonieren"}},
         {"2. Obergeschoss",
-         {"Mauerwerk 2. OG", "Stützen 2. OG", "Treppenhaus 2. OG", "Decke 2. OG schalen", "Decke 2. OG bewehren",
-          "Decke 2. OG betonieren"}},
+         {"Mauerwerk 2. OG", "Stützen 2. OG", "Treppenhaus 2. OG", "Decke 2. OG schalen",
+          "Decke 2. OG bewehren", "Decke 2. OG betonieren"}},
         {"Dach",
-         {"Attika mauern", "Dachabdichtung", "Dachentwässerung", "Blitzschutz", "Lichtkuppeln", "Dach dicht"}},
+         {"Attika mauern", "Dachabdichtung", "Dachentwässerung", "Blitzschutz", "Lichtkuppeln",
+          "Dach dicht"}},
         {"Abschluss",
          {"Gerüst abbauen", "Kran abbauen", "Baustelle räumen", "Rohbauabnahme", "Mängel beseitigen",
           "Rohbau fertig"}},
@@ -171,6 +223,7 @@ void BuildShellSchedule(TKX_BarDocument &document)
     TKX_BarNode *previousLast = nullptr;
     TKX_BarNode *previousFirst = nullptr;
     std::vector<TKX_BarNode *> all;
+    std::vector<std::pair<TKX_BarNode *, std::vector<TKX_BarNode *>>> grouped;
     for (size_t g = 0; g < groups.size(); ++g) {
         const Group &group = groups[g];
         TKX_BarNode *groupBar = Activity(target, ++row, day, 5, QString::fromUtf8(group.name));
@@ -179,41 +232,48 @@ void BuildShellSchedule(TKX_BarDocument &document)
         for (size_t a = 0; a < group.activities.size(); ++a) {
             const bool last = a + 1 == group.activities.size();
             const int duration = last ? 1 : int(2 + (g + a) % 4);
-            TKX_BarNode *bar = Activity(target, ++row, start, duration, QString::fromUtf8(group.activities[a]));
-            bar->SetParentBar(groupBar);
+            TKX_BarNode *bar =
+                Activity(target, ++row, start, duration, QString::fromUtf8(group.activities[a]));
             SetColumn(*bar, "Spalte1", QStringLiteral("%1.%2").arg(g + 1).arg(a + 1));
             SetColumn(*bar, "Spalte9", QString::fromUtf8(companies[(g + a) % companies.size()]));
             if (last)
                 bar->SetBarStyle(bkMilestone);
-            bar->Costs = 1500.0 * double(duration) + 250.0 * double(a);
+            bar->SetTotalAmount(1500.0 * double(duration) + 250.0 * double(a));
             members.push_back(bar);
             all.push_back(bar);
             start = bar->EndDate + 1;
         }
-        groupBar->SetBarStyle(bkGroup);
+        grouped.emplace_back(groupBar, members);
         SetColumn(*groupBar, "Spalte1", QString::number(g + 1));
-        // Within a group one after the other, the first two of every group start together.
-        for (size_t a = 1; a < members.size(); ++a)
-            Link(members[a - 1], members[a], a == 1 ? ltStartStart : ltEndStart, a == 3 ? 1 : 0);
-        // Between groups: the next group starts two days after this one, ends after it, and
-        // every third group may not end before the previous one started.
-        if (previousFirst) {
+        // One after the other within a group, the first two starting together. Each activity
+        // follows one link alone: a link holds its successor exactly its waiting time after the
+        // predecessor, so two links into one activity would pull it two ways. The next group
+        // starts two days after this one; its last work ends a day after this one's, or, in
+        // every third group, three days after this one started.
+        if (previousFirst)
             Link(previousFirst, members.front(), ltStartStart, 2);
-            Link(previousLast, members.back(), ltEndEnd, 1);
-            if (g % 3 == 0)
-                Link(previousFirst, members[members.size() - 2], ltStartEnd, 3);
+        for (size_t a = 1; a < members.size(); ++a) {
+            if (a == 4 && previousFirst && g % 3 == 0)
+                Link(previousFirst, members[a], ltStartEnd, 3);
+            else if (a == 4 && previousFirst)
+                Link(previousLast, members[a], ltEndEnd, 1);
+            else
+                Link(members[a - 1], members[a], a == 1 ? ltStartStart : ltEndStart, a == 3 ? 1 : 0);
         }
         previousFirst = members.front();
-        previousLast = members.back();
+        previousLast = members[4];
         day = members[2]->StartDate + 2;
     }
+    for (const auto &[groupBar, members] : grouped)
+        MakeGroup(groupBar, members);
 
     // Notes, bar texts and an address.
-    AddNote(*all[1], all[1]->StartDate, QString::fromUtf8("Netzbetreiber informiert.\r\nZählerschrank am Tor."),
+    AddNote(*all[1], all[1]->StartDate,
+            QString::fromUtf8("Netzbetreiber informiert.\r\nZählerschrank am Tor."),
             QStringLiteral("Bauleitung"), all[1]->EndDate);
     AddNote(*all[8], all[8]->StartDate,
-            QString::fromUtf8("Grundwasser höher als im Gutachten | Pumpen ^° prüfen"), QStringLiteral("Erdbau"),
-            all[8]->StartDate + 3);
+            QString::fromUtf8("Grundwasser höher als im Gutachten | Pumpen ^° prüfen"),
+            QStringLiteral("Erdbau"), all[8]->StartDate + 3);
     AddNote(*all[20], 0, QString::fromUtf8("Betonsorte C30/37 nach Statik"), QString(), 0);
     for (size_t i = 0; i < all.size(); i += 7)
         RightText(*all[i], all[i]->FieldValues().FindByName(QStringLiteral("Spalte9"))->PlainText());
@@ -227,28 +287,30 @@ void BuildShellSchedule(TKX_BarDocument &document)
 
     // A shape over the earthworks and a label at the crane.
     const TDateTime shapeFrom = DateOf(all[6]->StartDate);
-    document.Annotations().Shapes().AddShape(QStringLiteral("Grundwasser"), 9, 14, shapeFrom, shapeFrom + 14, true,
-                                             bsBDiagonal, 0xFFCC99);
-    document.Annotations().Labels().AddLabelWithValues(QString::fromUtf8("Kranstandort\r\nmit Statiker klären"), 4, 4,
-                                                       DateOf(all[2]->EndDate) + 2, DateOf(all[2]->EndDate) + 2,
-                                                       true, bsSolid, 0xCCFFFF);
-    document.ColBookMarks().AddBookmark(QStringLiteral("Baubesprechung 4"), 0xFF0000, DateOf(all[10]->StartDate),
-                                        DateOf(all[10]->StartDate), false);
+    document.Annotations().Shapes().AddShape(QStringLiteral("Grundwasser"), 9, 14, shapeFrom, shapeFrom + 14,
+                                             true, bsBDiagonal, 0xFFCC99);
+    document.Annotations().Labels().AddLabelWithValues(
+        QString::fromUtf8("Kranstandort\r\nmit Statiker klären"), 4, 4, DateOf(all[2]->EndDate) + 2,
+        DateOf(all[2]->EndDate) + 2, true, bsSolid, 0xCCFFFF);
+    document.ColBookMarks().AddBookmark(QStringLiteral("Baubesprechung 4"), 0xFF0000,
+                                        DateOf(all[10]->StartDate), DateOf(all[10]->StartDate), false);
 
     // The actual layer: the first activities as they ran, tied to their targets.
     TKX_CalendarLayer &actual = *document.Layers().AddItem();
     actual.Name = QStringLiteral("Ist");
     for (size_t i = 0; i < 12; ++i) {
         const TKX_BarNode *planned = all[i];
-        TKX_BarNode *done = Activity(actual, planned->Row, planned->StartDate + double(i % 3), planned->Duration + 1,
-                                     planned->GetActivityPlainText());
-        Counterparts(const_cast<TKX_BarNode *>(planned), done);
+        TKX_BarNode *done = Activity(actual, planned->Row, planned->StartDate + double(i % 3),
+                                     planned->Duration + 1, planned->GetActivityPlainText());
+        document.LinkCounterparts(done);
     }
     document.Recalculate(true);
+    return CountPlan(document, messages);
 }
 
-void BuildSafetyPlan(TKX_BarDocument &document)
+Census BuildSafetyPlan(TKX_BarDocument &document)
 {
+    const BuildMessages messages;
     document.Title = QString::fromUtf8("SiGe-Plan Kita Am Mühlbach");
     document.ProjectLeader = QString::fromUtf8("Dr. Anna Öttinger (SiGeKo)");
     document.Comment = QStringLiteral("Sicherheits- und Gesundheitsschutzplan");
@@ -278,34 +340,39 @@ void BuildSafetyPlan(TKX_BarDocument &document)
     std::vector<TKX_BarNode *> bars;
     int row = 1;
     for (const Measure &measure : measures) {
-        TKX_BarNode *bar = Activity(layer, ++row, base + measure.offset, measure.duration,
-                                    QString::fromUtf8(measure.name));
-        bar->SetParentBar(group);
+        TKX_BarNode *bar =
+            Activity(layer, ++row, base + measure.offset, measure.duration, QString::fromUtf8(measure.name));
         bar->SiGeRelevant = true;
         if (measure.duration == 1)
             bar->SetBarStyle(bkMilestone);
         bars.push_back(bar);
     }
-    group->SetBarStyle(bkGroup);
+    MakeGroup(group, bars);
     Link(bars[2], bars[3], ltStartStart, 0);
     Link(bars[4], bars[5], ltEndStart, 1);
-    Link(bars[8], bars[9], ltEndStart, 0);
-    Link(bars[9], bars[10], ltEndStart, 0);
+    // The inspections are milestones: each follows the one before by twenty working days from
+    // start to start, which reads the same whichever side of a milestone a link is taken at.
+    Link(bars[8], bars[9], ltStartStart, 20);
+    Link(bars[9], bars[10], ltStartStart, 20);
     AddNote(*bars[4], bars[4]->StartDate, QString::fromUtf8("Prüfprotokoll des Gerüstbauers anfordern."),
             QString::fromUtf8("Gerüstbau Öztürk"), bars[4]->EndDate);
-    AddNote(*bars[8], bars[8]->StartDate, QString::fromUtf8("Mängel:\r\n- Leiter ohne Sicherung\r\n- Helme fehlen"),
+    AddNote(*bars[8], bars[8]->StartDate,
+            QString::fromUtf8("Mängel:\r\n- Leiter ohne Sicherung\r\n- Helme fehlen"),
             QStringLiteral("Bauleitung"), bars[8]->StartDate + 2);
     document.RowBookMarks().AddBookmark(QStringLiteral("Begehungen"), 10, 12, 0x00A000, false);
     document.Recalculate(true);
+    return CountPlan(document, messages);
 }
 
-void BuildGeneratedPlan(TKX_BarDocument &document, int activities)
+Census BuildGeneratedPlan(TKX_BarDocument &document, int activities)
 {
+    const BuildMessages messages;
     document.Title = QStringLiteral("Generierter Plan mit %1 Vorgängen").arg(activities);
     TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
     if (document.RowCount() < activities)
         document.SetRowCount(activities);
-    static const std::array<const char *, 6> trades = {"Erdbau", "Rohbau", "Zimmerei", "Dach", "Fassade", "Ausbau"};
+    static const std::array<const char *, 6> trades = {"Erdbau", "Rohbau",  "Zimmerei",
+                                                       "Dach",   "Fassade", "Ausbau"};
     const TDateTime base = DateOf(document.ProjectStart()) + 7;
     int row = 0;
     for (int g = 0; row < activities; ++g) {
@@ -315,14 +382,14 @@ void BuildGeneratedPlan(TKX_BarDocument &document, int activities)
         std::vector<TKX_BarNode *> members;
         for (int j = 0; j < 19 && row < activities; ++j) {
             const int n = row + 1;
-            TKX_BarNode *bar = Activity(layer, ++row, groupStart + double(j * 4), 1 + j % 3,
-                                        QStringLiteral("Vorgang %1 %2").arg(n).arg(QLatin1String(trades[size_t(j % 6)])));
-            bar->SetParentBar(group);
+            TKX_BarNode *bar =
+                Activity(layer, ++row, groupStart + double(j * 4), 1 + j % 3,
+                         QStringLiteral("Vorgang %1 %2").arg(n).arg(QLatin1String(trades[size_t(j % 6)])));
             SetColumn(*bar, "Spalte1", QString::number(n));
             SetColumn(*bar, "Spalte6", QString::number(1000 + n % 977));
             SetColumn(*bar, "Spalte9", QString::fromUtf8("Firma Müller %1").arg(n % 50));
             SetColumn(*bar, "Spalte10", QStringLiteral("Bemerkung %1").arg(n));
-            bar->Costs = 1000 + n % 977;
+            bar->SetTotalAmount(1000 + n % 977);
             if (n % 10 == 0)
                 AddNote(*bar, bar->StartDate, QStringLiteral("Hinweis zu Vorgang %1\r\nzweite Zeile").arg(n),
                         QStringLiteral("Bauleitung"), bar->EndDate);
@@ -330,19 +397,36 @@ void BuildGeneratedPlan(TKX_BarDocument &document, int activities)
                 RightText(*bar, QStringLiteral("Text %1").arg(n));
             members.push_back(bar);
         }
-        group->SetBarStyle(bkGroup);
-        // About 1.5 links per activity: a chain, start-start every other bar, end-end every
-        // sixth.
-        for (size_t j = 0; j < members.size(); ++j) {
-            if (j + 1 < members.size())
-                Link(members[j], members[j + 1], ltEndStart, 0);
-            if (j % 2 == 0 && j + 2 < members.size())
-                Link(members[j], members[j + 2], ltStartStart, 1);
-            if (j % 6 == 0 && j + 3 < members.size())
-                Link(members[j], members[j + 3], ltEndEnd, 0);
+        MakeGroup(group, members);
+        // One link into every activity but the first of a group (a link holds its successor
+        // exactly its waiting time after the predecessor, so a second one would pull it two
+        // ways): end-start from the one before, start-start a day after the one two before,
+        // end-end with the one three before on every sixth, start-end on the fourth of six.
+        // Made front to back, each moves only its successor, which has no links on yet.
+        for (size_t j = 1; j < members.size(); ++j) {
+            if (j % 6 == 0)
+                Link(members[j - 3], members[j], ltEndEnd, 0);
+            else if (j % 6 == 4)
+                Link(members[j - 1], members[j], ltStartEnd, 2);
+            else if (j % 2 == 0)
+                Link(members[j - 2], members[j], ltStartStart, 1);
+            else
+                Link(members[j - 1], members[j], ltEndStart, 0);
         }
     }
     document.Recalculate(true);
+    return CountPlan(document, messages);
+}
+
+bool Save(TKX_BarDocument &document, const QString &path, QString *error)
+{
+    // The plan header carries what every plan the program saves has beside its bars: the
+    // working times of the week (taken from the calendar when it is attached).
+    TKX_PlanHeader header;
+    document.SetPlanHeader(&header);
+    const bool saved = TKX_PlanFile(document).SaveToFile(path, error);
+    document.SetPlanHeader(nullptr);
+    return saved;
 }
 
 } // namespace ExamplePlans

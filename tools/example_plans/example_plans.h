@@ -3,24 +3,54 @@
 #include "foundation/clock.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <cmath>
 
 class TKX_BarDocument;
 
-// The sample plans shipped in examples/, built through the document's own operations so that
-// the files are what the program writes. The benchmarks build their large plans here too.
+// The sample plans shipped in examples/, built through the operations a user's edits go
+// through (bars placed and dated, rows grouped, links applied so that they move their
+// successors), so that the files are plans the program could have made and written. The benchmarks build
+// their large plans here too.
 namespace ExamplePlans
 {
 
 // A clock that moves on by one second each time it is asked: every bar and note gets a serial
-// of its own without searching for a free one, and the same build gives the same file.
+// of its own without searching for a free one, and the same build gives the same file. Its
+// times are whole milliseconds, as the system clock's are, so that they read back as written.
 class TickingClock : public TKX_Clock
 {
 public:
-    explicit TickingClock(TDateTime start) : m_now(start) {}
-    TDateTime Now() const override { return m_now += 1.0 / 86400.0; }
+    explicit TickingClock(TDateTime start)
+        : m_day(std::floor(start)), m_ms(std::llround((start - std::floor(start)) * kMsPerDay))
+    {
+    }
+    TDateTime Now() const override
+    {
+        m_ms += 1000;
+        if (m_ms >= kMsPerDay) {
+            m_ms -= kMsPerDay;
+            m_day += 1;
+        }
+        return m_day + double(m_ms) / kMsPerDay;
+    }
 
 private:
-    mutable TDateTime m_now;
+    static constexpr qint64 kMsPerDay = 86400000;
+    mutable double m_day;
+    mutable qint64 m_ms;
+};
+
+// What a build made, outside the target/actual layer (whose bars the plan file does not hold),
+// and the messages its operations told the user (none for a plan that editing could make).
+struct Census {
+    int Bars = 0;
+    int Links = 0;
+    int Groups = 0;
+    int Milestones = 0;
+    int Notes = 0;
+    QStringList Messages;
 };
 
 // Prepares an empty document as the program opens a new plan: the data folder, the default
@@ -32,12 +62,16 @@ bool Prepare(TKX_BarDocument &document, const QString &dataFolder, int year, int
 // A building-shell schedule: about 60 activities in groups, links of every type with waiting
 // times, notes, bar texts, a shape, a label, a target layer and an actual layer whose bars are
 // counterparts of the target bars.
-void BuildShellSchedule(TKX_BarDocument &document);
+Census BuildShellSchedule(TKX_BarDocument &document);
 // A small health-and-safety plan: site measures in groups with notes and a bookmark.
-void BuildSafetyPlan(TKX_BarDocument &document);
-// A generated plan of the given number of activities in groups of twenty, with about 1.5 links
-// per activity, twelve column values per bar, a note on every tenth bar and a bar text on every
-// fifth. The same count gives the same plan.
-void BuildGeneratedPlan(TKX_BarDocument &document, int activities);
+Census BuildSafetyPlan(TKX_BarDocument &document);
+// A generated plan of the given number of activities in groups of twenty, with one link into
+// every activity but the first of its group (links of all four types), twelve column values per
+// bar, a note on every tenth bar and a bar text on every fifth. The same count gives the same
+// plan.
+Census BuildGeneratedPlan(TKX_BarDocument &document, int activities);
+
+// Saves the plan as the program does, with a plan header attached for the time of the save.
+bool Save(TKX_BarDocument &document, const QString &path, QString *error = nullptr);
 
 } // namespace ExamplePlans

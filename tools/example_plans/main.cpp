@@ -4,7 +4,6 @@
 #include "example_plans.h"
 
 #include "document/plan/bar_document.h"
-#include "document/plan/plan_file.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 
@@ -26,36 +25,43 @@ int main(int argc, char **argv)
     const QString output = QString::fromLocal8Bit(argv[1]);
     const QString data = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
-    // Serials and notes are the same on every run, so the files only change when the program
-    // writes differently.
-    ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
-    TKX_ClockScope clockScope(&clock);
 
     struct Example {
         const char *file;
         int year;
         int months;
-        std::function<void(TKX_BarDocument &)> build;
+        std::function<ExamplePlans::Census(TKX_BarDocument &)> build;
     };
     const Example examples[] = {
         {"rohbau-lindenstrasse.kvd", 2025, 12, ExamplePlans::BuildShellSchedule},
         {"sige-kita-muehlbach.kvd", 2025, 12, ExamplePlans::BuildSafetyPlan},
-        {"generiert-10000.kvd", 2025, 36, [](TKX_BarDocument &d) { ExamplePlans::BuildGeneratedPlan(d, 10000); }},
+        {"generiert-10000.kvd", 2025, 36,
+         [](TKX_BarDocument &d) { return ExamplePlans::BuildGeneratedPlan(d, 10000); }},
     };
     for (const Example &example : examples) {
+        // Serials and notes are the same on every run and for each example alone (the tests
+        // build them one by one), so the files only change when the program writes differently.
+        ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
+        TKX_ClockScope clockScope(&clock);
         TKX_BarDocument document;
         if (!ExamplePlans::Prepare(document, data, example.year, example.months)) {
             std::fprintf(stderr, "korvina_examples: profile or calendar missing in %s\n", argv[2]);
             return 1;
         }
-        example.build(document);
+        const ExamplePlans::Census made = example.build(document);
+        // A plan whose building told the user something is no plan editing makes.
+        for (const QString &message : made.Messages)
+            std::fprintf(stderr, "korvina_examples: %s: %s\n", example.file, qPrintable(message));
+        if (!made.Messages.isEmpty())
+            return 1;
         QString error;
         const QString path = QDir(output).filePath(QString::fromLatin1(example.file));
-        if (!TKX_PlanFile(document).SaveToFile(path, &error)) {
+        if (!ExamplePlans::Save(document, path, &error)) {
             std::fprintf(stderr, "korvina_examples: %s: %s\n", qPrintable(path), qPrintable(error));
             return 1;
         }
-        std::printf("%s\n", qPrintable(path));
+        std::printf("%s: %d bars, %d links, %d groups, %d milestones, %d notes\n", qPrintable(path),
+                    made.Bars, made.Links, made.Groups, made.Milestones, made.Notes);
     }
     return 0;
 }

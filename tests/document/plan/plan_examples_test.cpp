@@ -11,6 +11,9 @@
 #include "document/scheduling/link_node.h"
 #include "foundation/text_codec.h"
 
+#include "common/test_support.h"
+#include "document/support/plan_consistency.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -23,51 +26,111 @@ namespace
 
 struct Example {
     const char *file;
-    int bars;
-    int notes;
     int layers;
+    // What the example tool built (outside the target/actual layer, which the file does not
+    // hold): bars, links, groups, milestones, notes.
+    planconsistency::Census made;
+};
+
+const Example kExamples[] = {
+    {"rohbau-lindenstrasse.kvd", 3, {75, 53, 9, 9, 3}}, // target, target/actual and actual layer
+    {"sige-kita-muehlbach.kvd", 2, {13, 4, 1, 6, 2}},
+    {"generiert-10000.kvd", 2, {10000, 9000, 500, 0, 1000}},
+};
+
+QString ExamplePath(const char *file)
+{
+    return QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QString::fromLatin1(file);
+}
+
+// A plan window's document on the computer that built the examples, with the data folder the
+// program installs.
+struct ExamplePlan : planconsistency::PlanWithHeader {
+    ExamplePlan() : PlanWithHeader(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"))
+    {
+        document.ComputerName = QStringLiteral("KORVINA");
+    }
+};
+
+// Loads the bytes; every loading error fails the test.
+void LoadExample(TKX_BarDocument &document, const QByteArray &bytes)
+{
+    TKX_PlanFile(document).ReadPlanBytes(bytes);
+    for (int i = 0; i < document.LoadingErrors().Count(); ++i)
+        ADD_FAILURE() << document.LoadingErrors().GetItem(i)->Text.toStdString();
+}
+
+QByteArray SaveBytes(TKX_BarDocument &document)
+{
+    return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+}
+
+class PlanExampleFileTest : public ::testing::TestWithParam<Example>
+{
 };
 
 } // namespace
 
-// The sample plans shipped in examples/ load without a single loading error, with the data
-// folder the program installs.
-TEST(PlanExamplesTest, EveryShippedExampleLoadsWithoutLoadingErrors)
+// The sample plans shipped in examples/ load without a single loading error and hold exactly
+// what the example tool built: every link keeps its waiting time and every group spans its
+// children.
+TEST_P(PlanExampleFileTest, LoadsWhatTheToolBuiltConsistently)
 {
-    const QDir examples(QStringLiteral(KORVINA_SOURCE_DIR "/examples"));
-    const QString data = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
-    const Example expected[] = {
-        {"rohbau-lindenstrasse.kvd", 62, 3, 3}, // target, target/actual and actual layer
-        {"sige-kita-muehlbach.kvd", 13, 2, 2},
-        {"generiert-10000.kvd", 10000, 1000, 2},
-    };
-    ASSERT_EQ(examples.entryList({QStringLiteral("*.kvd")}, QDir::Files).size(), qsizetype(std::size(expected)));
-    for (const Example &example : expected) {
-        SCOPED_TRACE(example.file);
-        TKX_BarDocument document;
-        document.SetDataFolder(data);
-        ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(examples.filePath(QString::fromLatin1(example.file))));
-        for (int i = 0; i < document.LoadingErrors().Count(); ++i)
-            ADD_FAILURE() << document.LoadingErrors().GetItem(i)->Text.toStdString();
-        int bars = 0;
+    const Example &example = GetParam();
+    const QByteArray bytes = testsupport::readFileBytes(ExamplePath(example.file));
+    ASSERT_FALSE(bytes.isEmpty());
+    ExamplePlan plan;
+    TKX_BarDocument &document = plan.document;
+    LoadExample(document, bytes);
+    const planconsistency::Census census = planconsistency::Count(document);
+    EXPECT_EQ(census.bars, example.made.bars);
+    EXPECT_EQ(census.links, example.made.links);
+    EXPECT_EQ(census.groups, example.made.groups);
+    EXPECT_EQ(census.milestones, example.made.milestones);
+    EXPECT_EQ(census.notes, example.made.notes);
+    EXPECT_EQ(document.Layers().Count(), example.layers);
+    EXPECT_EQ(planconsistency::BrokenLinks(document).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(planconsistency::GroupsNotSpanning(document).join(QLatin1Char('\n')).toStdString(), "");
+    if (QLatin1String(example.file).startsWith(QLatin1String("rohbau"))) {
         std::set<int> linkTypes;
-        int notes = 0;
         for (const auto &layer : document.Layers())
-            for (const auto &bar : layer->Bars()) {
-                ++bars;
-                notes += bar->NoteList().Count();
+            for (const auto &bar : layer->Bars())
                 for (const TKX_LinkNode *link : bar->OutLinks)
                     linkTypes.insert(int(link->LinkType));
-            }
-        EXPECT_EQ(bars, example.bars);
-        EXPECT_EQ(notes, example.notes);
-        EXPECT_EQ(document.Layers().Count(), example.layers);
-        EXPECT_FALSE(linkTypes.empty());
-        if (QLatin1String(example.file).startsWith(QLatin1String("rohbau"))) {
-            EXPECT_EQ(linkTypes, (std::set<int>{int(ltEndStart), int(ltStartStart), int(ltEndEnd), int(ltStartEnd)}));
-            EXPECT_EQ(document.Annotations().Shapes().Count(), 1);
-        }
+        EXPECT_EQ(linkTypes,
+                  (std::set<int>{int(ltEndStart), int(ltStartStart), int(ltEndEnd), int(ltStartEnd)}));
+        EXPECT_EQ(document.Annotations().Shapes().Count(), 1);
     }
+}
+
+// An example opened and saved unchanged gives its own bytes back, and so does the copy saved
+// from that.
+TEST_P(PlanExampleFileTest, SavesItsOwnBytesAfterLoading)
+{
+    const Example &example = GetParam();
+    const QByteArray bytes = testsupport::readFileBytes(ExamplePath(example.file));
+    ASSERT_FALSE(bytes.isEmpty());
+    ExamplePlan first;
+    LoadExample(first.document, bytes);
+    const QByteArray saved = SaveBytes(first.document);
+    ExamplePlan second;
+    LoadExample(second.document, saved);
+    EXPECT_TRUE(SaveBytes(second.document) == saved) << "the second save differs from the first";
+    EXPECT_TRUE(saved == bytes) << "the save differs from the file read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, PlanExampleFileTest, ::testing::ValuesIn(kExamples),
+    [](const ::testing::TestParamInfo<Example> &info) {
+        return std::string(QString::fromLatin1(info.param.file).section(QLatin1Char('-'), 0, 0).toLatin1());
+    });
+
+// Exactly the examples above are shipped.
+TEST(PlanExamplesFolderTest, HoldsTheExamplesTested)
+{
+    const QDir examples(QStringLiteral(KORVINA_SOURCE_DIR "/examples"));
+    EXPECT_EQ(examples.entryList({QStringLiteral("*.kvd")}, QDir::Files).size(),
+              qsizetype(std::size(kExamples)));
 }
 
 namespace
@@ -87,7 +150,8 @@ QString RespelledKeys(const QString &text)
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const bool folded = section.startsWith(QLatin1String("[ITEM")) ||
-                            section.startsWith(QLatin1String("[BARTEXT")) || section == QLatin1String("[LINKTABELLE]");
+                            section.startsWith(QLatin1String("[BARTEXT")) ||
+                            section == QLatin1String("[LINKTABELLE]");
         if (equals <= 0 || !(folded || section.startsWith(QLatin1String("[NOTIZ"))))
             continue;
         QString key = line.first(equals);
@@ -122,6 +186,6 @@ TEST(PlanExamplesTest, KeysInAnyCaseLoadTheSamePlan)
         return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
     };
     const QByteArray expected = load(text);
-    EXPECT_EQ(expected.count("\r\n[Item"), 62);
+    EXPECT_EQ(expected.count("\r\n[Item"), 75);
     EXPECT_TRUE(load(respelled) == expected);
 }

@@ -141,7 +141,7 @@ TEST(PlanFileThreadsTest, ShippedExamplesAndFuzzCorpusReadAsByOneThread)
         const Apart apart = ExpectSameAsOneThread(bytes, file.toStdString());
         if (file.endsWith(QLatin1String("generiert-10000.kvd"))) {
             EXPECT_EQ(apart.bars, 10000); // every bar made on a worker
-            EXPECT_GT(apart.links, 10000);
+            EXPECT_GT(apart.links, 6000); // most of its 9,000 link records read on a worker
         }
         if (file.endsWith(QLatin1String("rohbau-lindenstrasse.kvd"))) {
             EXPECT_GT(apart.bars, 0);

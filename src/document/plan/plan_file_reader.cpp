@@ -16,6 +16,7 @@
 #include "document/bars/note_list.h"
 #include "document/bars/value_font.h"
 #include "document/bars/value_services.h"
+#include "document/bars/value_thread_shares.h"
 #include "document/plan/activity_table.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -2570,6 +2571,8 @@ private:
                 // Every value of the batch takes a font: its holders are counted once per batch.
                 const TKX_ValueFontHolderBatch fontHolders;
                 reader->ReadItemsApart(batch->lines, batch->first, batch->groups, batch->records);
+                // The reading thread frees the bars it does not take while this one goes on.
+                DropValueThreadShares();
             }
             {
                 std::lock_guard<std::mutex> guard(m_mutex);

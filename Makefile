@@ -1,5 +1,6 @@
 # The two commands of the README: `make run` builds and starts the program,
-# `make test` builds and runs every test (and replays the fuzz corpora). Both install missing
+# `make test` builds and runs every test (and replays the fuzz corpora), `make test-tsan` the
+# tests that start threads under ThreadSanitizer. Each installs missing
 # Debian packages first. `make fuzz` builds the fuzz targets with clang and runs each for
 # FUZZ_TIME seconds.
 JOBS ?= $(shell nproc)
@@ -7,11 +8,12 @@ RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 BENCH_DIR ?= build/bench
 FUZZ_DIR ?= build/fuzz
+TSAN_DIR ?= build/tsan
 FUZZ_TIME ?= 30
 # A compiler cache, when the machine has one, makes rebuilds in several work trees cheap.
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps run run-empty build test bench fuzz clean
+.PHONY: deps run run-empty build test test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -37,6 +39,12 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_SANITIZE=ON -DKORVINA_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The tests that start threads, built apart with ThreadSanitizer: a race fails the run.
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_TSAN=ON -DKORVINA_TESTS=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target threads_tests
+	cd $(TSAN_DIR) && ctest --output-on-failure -L threads -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON

@@ -65,3 +65,17 @@ function(korvina_bench name)
   add_executable(${name}_bench ${_sources})
   target_link_libraries(${name}_bench PRIVATE benchmark::benchmark_main ${ARG_DEPS})
 endfunction()
+
+# The tests of a library that start threads, built apart for the race detector (KORVINA_TSAN):
+# SOURCES are files of tests/<name>/. CTest runs them with the label "threads".
+function(korvina_threads_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${name}/)
+  add_executable(${name}_threads_tests ${ARG_SOURCES})
+  target_link_libraries(${name}_threads_tests PRIVATE korvina_test_main ${ARG_DEPS})
+  add_test(NAME ${name}_threads COMMAND ${name}_threads_tests)
+  set_tests_properties(${name}_threads PROPERTIES
+    LABELS threads
+    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:history_size=7:second_deadlock_stack=1;KORVINA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KORVINA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+  set_property(GLOBAL APPEND PROPERTY KORVINA_THREADS_TESTS ${name}_threads_tests)
+endfunction()

@@ -3,6 +3,7 @@
 #include "document/bars/bar_node.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/value_services.h"
+#include "document/bars/value_thread_shares.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/chart_host.h"
 #include "document/profiles/profil_def.h"
@@ -49,6 +50,17 @@ QString OneLine(const QString &text)
     return result.trimmed();
 }
 
+// What the values made on this thread share with the texts made before them: the short lines
+// of SharedLine and the formatted text StoreRtf stored last with the beginning it shares
+// (DropValueThreadShares lets them go).
+struct ThreadShares {
+    static constexpr size_t kKeptLines = 256;
+    std::array<QString, kKeptLines> lines;
+    TKX_TextHeadRef rtfHead;
+    QString rtf;
+};
+thread_local ThreadShares t_shares;
+
 // The text as one line (OneLine); a short line the same as one made before on this thread
 // shares its characters with it: dates, times and small numbers repeat from bar to bar, and a
 // plan's values hold each of them once instead of once per bar. own: the text as a string of
@@ -57,15 +69,14 @@ QString SharedLine(QStringView text, const QString *own = nullptr)
 {
     constexpr qsizetype kShort = 12;
     // Lines are kept by their hash: a line keeps its place while other lines come and go.
-    constexpr size_t kKept = 256;
+    constexpr size_t kKept = ThreadShares::kKeptLines;
     if (text.contains(u'\r'))
         return OneLine(own ? *own : text.toString());
     const QStringView line = text.trimmed();
     const bool whole = own && line.size() == own->size();
     if (line.size() > kShort || line.isEmpty())
         return whole ? *own : line.toString();
-    thread_local std::array<QString, kKept> kept;
-    QString &known = kept[qHash(line) & (kKept - 1)];
+    QString &known = t_shares.lines[qHash(line) & (kKept - 1)];
     if (known != line)
         known = whole ? *own : line.toString();
     return known;
@@ -194,6 +205,11 @@ bool IsTagged(const QString &value, const QString &plain, const QString &tag)
 }
 
 } // namespace
+
+void DropValueThreadShares()
+{
+    t_shares = ThreadShares();
+}
 
 TKX_CalendarField::TKX_CalendarField(const TKX_CalendarField &other)
 {
@@ -620,35 +636,32 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
     // The texts of one writer share their beginning: what this text has in common with the
     // formatted text stored before it is held once for all that begin with it.
     constexpr qsizetype kShortestHead = 32;
-    struct Last {
-        TKX_TextHeadRef head;
-        QString text;
-    };
-    thread_local Last last;
-    if (last.head) {
+    TKX_TextHeadRef &lastHead = t_shares.rtfHead;
+    QString &lastText = t_shares.rtf;
+    if (lastHead) {
         // Mostly the text begins with the head of the ones before: only its rest is made.
-        const Agreement at = AgreeAsKept(stored, last.head.Text());
-        if (at.kept == last.head.Text().size()) {
-            SetHead(last.head);
+        const Agreement at = AgreeAsKept(stored, lastHead.Text());
+        if (at.kept == lastHead.Text().size()) {
+            SetHead(lastHead);
             m_text = WithLineBreaks(stored.sliced(at.stored));
             return;
         }
     }
     const QString rtf = WithLineBreaks(stored);
-    const QString &head = last.head.Text();
-    if (!(last.head && rtf.startsWith(head))) {
+    const QString &head = lastHead.Text();
+    if (!(lastHead && rtf.startsWith(head))) {
         const qsizetype common =
-            std::mismatch(rtf.cbegin(), rtf.cend(), last.text.cbegin(), last.text.cend()).first - rtf.cbegin();
-        last.text = rtf;
+            std::mismatch(rtf.cbegin(), rtf.cend(), lastText.cbegin(), lastText.cend()).first - rtf.cbegin();
+        lastText = rtf;
         if (common < kShortestHead) {
             SetHead(TKX_TextHeadRef());
             m_text = rtf;
             return;
         }
-        last.head = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
+        lastHead = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
     }
-    SetHead(last.head);
-    m_text = QStringView(rtf).sliced(last.head.Text().size()).toString();
+    SetHead(lastHead);
+    m_text = QStringView(rtf).sliced(lastHead.Text().size()).toString();
 }
 
 void TKX_CalendarField::MakeRtfTexts(const QString *plainOfRtf)

@@ -18,6 +18,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
+#include "document/plan/frame_bound.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/rich_edit.h"
@@ -802,6 +803,10 @@ void TKX_BarDocument::FreeRichEdit()
 
 void TKX_BarDocument::BuildDayList(TDateTime start, TDateTime end)
 {
+    // A day for every day of a frame of thousands of years costs seconds and hundreds of
+    // megabytes: whatever asks for one gets the longest frame a plan may have.
+    if (FrameTooLong(start, end))
+        end = LongestFrameEnd(start);
     if (!m_dayList) {
         m_dayList = std::make_unique<TKX_DayList>();
         m_dayList->SetHost(m_dayListHost.get());

@@ -16,6 +16,7 @@
 #include "document/bars/note_list.h"
 #include "document/bars/value_font.h"
 #include "document/bars/value_services.h"
+#include "document/bars/value_thread_shares.h"
 #include "document/plan/activity_table.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -23,6 +24,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/frame_bound.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/month_bounds.h"
 #include "document/plan/plan_file_lines.h"
@@ -640,6 +642,7 @@ void TKX_PlanFile::CompleteHeader()
         return;
     m_headerDone = true;
     TKX_BarDocument &d = m_document;
+    CutTooLongFrame(d);
     const bool framed = d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart();
     if (m_undoMode) {
         // Only the frame can differ from the plan in memory: a change of the frame undone
@@ -939,6 +942,12 @@ bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(row).arg(FormatDateLocal(date)), 8);
     else
         d.LoadingErrors().AddError(QStringLiteral("BARNODE;ENDDATUM;ROW=%1;DATUMENDE=%2").arg(row).arg(FormatDateLocal(date)), 9);
+    // A date that would make the frame longer than any plan is not taken in: the bar stays with
+    // its dates as read, so that nothing of the file is lost, and the loading errors say so.
+    if (FrameTooLong(std::min(d.ProjectStart(), day), std::max(d.ProjectEnd(), day))) {
+        ReportFrameNotWidened(d, row, date);
+        return true;
+    }
     // Nobody to ask (no window, a plan built from a template) takes the date in, and a snapshot
     // of the plan open here is its own state: nothing to ask.
     if (ask && d.FrameQuestion && !m_undoMode &&
@@ -2646,6 +2655,8 @@ private:
                 // Every value of the batch takes a font: its holders are counted once per batch.
                 const TKX_ValueFontHolderBatch fontHolders;
                 reader->ReadItemsApart(batch->lines, batch->first, batch->groups, batch->records);
+                // The reading thread frees the bars it does not take while this one goes on.
+                DropValueThreadShares();
             }
             {
                 std::lock_guard<std::mutex> guard(m_mutex);

@@ -95,9 +95,12 @@ TDateTime TKX_FileDateFormat::Parse(QStringView text) const
         while (fits && runs < 3) {
             const qsizetype begin = i;
             int number = 0;
-            while (i < input.size() && input[i] >= u'0' && input[i] <= u'9')
-                number = number * 10 + (input[i++].unicode() - u'0');
-            const int digits = int(i - begin);
+            // A run longer than a year's four digits is no date: its digits are counted, not
+            // added up, so a damaged file's long run cannot overflow the number.
+            for (; i < input.size() && input[i] >= u'0' && input[i] <= u'9'; ++i)
+                if (i - begin < 4)
+                    number = number * 10 + (input[i].unicode() - u'0');
+            const qsizetype digits = i - begin;
             const int field = m_field[runs];
             fits = digits >= m_letters[runs] && (field == 2 ? digits == 4 : digits >= 1 && digits <= 2);
             value[field] = number;

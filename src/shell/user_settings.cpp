@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 void TKX_UserSettings::Open(const QString &localSetFolder, const QString &sysDataFolder)
 {
     const QString file = ExpandPathMacros(localSetFolder, QLatin1String(kMacroApplIni));
@@ -85,7 +87,10 @@ void TKX_UserSettings::WriteString(const QString &section, const QString &key, c
 TKX_BasicSettings TKX_UserSettings::Basic() const
 {
     TKX_BasicSettings b;
-    b.AnzahlZeilen = ReadInteger(kBasic, QStringLiteral("AnzahlZeilen"), b.AnzahlZeilen);
+    // Within the range the settings dialog offers: a damaged value must not make every plan
+    // opened afterwards take millions of rows.
+    b.AnzahlZeilen = std::clamp(ReadInteger(kBasic, QStringLiteral("AnzahlZeilen"), b.AnzahlZeilen),
+                                kMinPlanRows, kMaxPlanRows);
     b.BufferAuto = ReadBool(kBasic, QStringLiteral("BufferAuto"), b.BufferAuto);
     b.ACMNotActiveLayer = ReadBool(kBasic, QStringLiteral("ACMNotActiveLayer"), b.ACMNotActiveLayer);
     b.ArbeitsfreieZeigen = ReadBool(kBasic, QStringLiteral("ArbeitsfreieZeigen"), b.ArbeitsfreieZeigen);

@@ -28,6 +28,9 @@ public:
     inline static const QString kStandard = QStringLiteral("Standard");
     inline static const QString kBasic = QStringLiteral("Grundeinstellungen");
     inline static const QString kRecentFiles = QStringLiteral("MRUFiles");
+    // The range of the row count of new plans ("AnzahlZeilen").
+    static constexpr int kMinPlanRows = 5;
+    static constexpr int kMaxPlanRows = 50000;
 
     TKX_UserSettings() = default;
 

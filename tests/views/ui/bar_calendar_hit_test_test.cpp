@@ -276,7 +276,7 @@ TEST_F(ChartHitTest, PressChoosesTheModeFromTheHoverResult)
     EXPECT_TRUE(m_bar->Selected);
 }
 
-TEST_F(ChartHitTest, MouseOnThePaintBoxMovesAndStretchesAndReleases)
+TEST_F(ChartHitTest, PressOnThePaintBoxStartsSizingOrMovingAndReleaseEndsIt)
 {
     const auto [left, right] = Extent(*m_bar);
     const TKX_CalendarRow &row = *Layer(0).GetRow(2);

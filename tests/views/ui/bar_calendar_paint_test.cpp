@@ -127,6 +127,30 @@ TEST_F(ChartPaint, ScreenshotOfASmallPlan)
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/bar_calendar.png")));
     EXPECT_EQ(shot.size(), m_chart.size());
+
+    // The picture shows the plan: every bar of the working layer fills the rectangle the
+    // document gives it, and the day beside it in the same row is free.
+    const QPoint box = m_chart.PaintBox()->mapTo(&m_chart, QPoint(0, 0));
+    const int scroll = m_chart.HorizontalScrollPosition();
+    const TKX_DayList &days = *m_document.DayList();
+    int probed = 0;
+    for (const auto &bar : Layer(0).Bars()) {
+        SCOPED_TRACE(bar->Row);
+        const QRect rect(
+            QPoint(days.DateToPixel(false, bar->StartDate) - scroll, bar->Geometry.BarRect.top()),
+            QPoint(days.DateToPixel(true, bar->EndDate) - scroll, bar->Geometry.BarRect.bottom()));
+        ASSERT_GT(rect.width(), 10);
+        ASSERT_GT(rect.height(), 4);
+        const QRgb fill = shot.pixel(box + rect.center());
+        EXPECT_NE(fill, shot.pixel(box + QPoint(rect.left() - 6, rect.center().y()))) << "left of the bar";
+        EXPECT_NE(fill, shot.pixel(box + QPoint(rect.right() + 6, rect.center().y()))) << "right of the bar";
+        EXPECT_NE(fill, shot.pixel(box + QPoint(rect.center().x(), rect.top() - 3))) << "above the bar";
+        EXPECT_EQ(shot.pixel(box + QPoint(rect.left() + 3, rect.center().y())), fill) << "the bar's start";
+        EXPECT_EQ(shot.pixel(box + QPoint(rect.right() - 3, rect.center().y())), fill) << "the bar's end";
+        EXPECT_EQ(fill, TColorToQColor(bar->Color).rgb());
+        ++probed;
+    }
+    EXPECT_EQ(probed, 3);
 }
 
 TEST_F(ChartPaint, TheShapeFramePreviewsWholeDaysAndRows)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(RecentFilesSettings, DamagedCountReadsOnlyTheEntriesThatAreThere)
+TEST(UserSettingsCounts, DamagedCountReadsOnlyTheEntriesThatAreThere)
 {
     TKX_UserSettings settings;
     settings.Ini().LoadFromLines({"[Standard]", "Kalender=D_BW.CAL", "[MRUFiles]", "Count=2000000000",
@@ -11,14 +11,14 @@ TEST(RecentFilesSettings, DamagedCountReadsOnlyTheEntriesThatAreThere)
               QStringList({QStringLiteral("/plaene/neubau.kvd"), QStringLiteral("/plaene/umbau.kvd")}));
 }
 
-TEST(RecentFilesSettings, CountBelowTheEntriesReadsOnlyTheCountedOnes)
+TEST(UserSettingsCounts, CountBelowTheEntriesReadsOnlyTheCountedOnes)
 {
     TKX_UserSettings settings;
     settings.Ini().LoadFromLines({"[MRUFiles]", "Count=1", "0=/a.kvd", "1=/b.kvd"});
     EXPECT_EQ(settings.RecentFiles(), QStringList({QStringLiteral("/a.kvd")}));
 }
 
-TEST(RecentFilesSettings, WrittenListReadsBackInOrder)
+TEST(UserSettingsCounts, WrittenListReadsBackInOrder)
 {
     TKX_UserSettings settings;
     settings.Ini().LoadFromLines({"[MRUFiles]", "Count=3", "0=/alt1.kvd", "1=/alt2.kvd", "2=/alt3.kvd"});
@@ -26,4 +26,19 @@ TEST(RecentFilesSettings, WrittenListReadsBackInOrder)
     settings.WriteRecentFiles(names);
     EXPECT_EQ(settings.RecentFiles(), names);
     EXPECT_EQ(settings.Ini().ToLines(), QStringList({"[MRUFiles]", "Count=2", "0=/neu.kvd", "1=/alt1.kvd"}));
+}
+
+TEST(UserSettingsCounts, RowCountOfNewPlansStaysInTheDialogsRange)
+{
+    const struct {
+        const char *value;
+        int rows;
+    } cases[] = {
+        {"2000000000", 50000}, {"50001", 50000}, {"800", 800}, {"5", 5}, {"0", 5}, {"-7", 5}, {"x", 500}};
+    for (const auto &c : cases) {
+        TKX_UserSettings settings;
+        settings.Ini().LoadFromLines(
+            {"[Grundeinstellungen]", QStringLiteral("AnzahlZeilen=") + QLatin1String(c.value)});
+        EXPECT_EQ(settings.Basic().AnzahlZeilen, c.rows) << c.value;
+    }
 }

@@ -367,12 +367,18 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
     std::vector<int> newRows;
     int offset = 0;
     bool offsetSet = false;
+    // Bar sections of the file (a time-space row has one per bar).
+    int barSections = 0;
     for (const QString &line : lines) {
         if (!line.startsWith(QLatin1Char('[')))
             continue;
         const auto section = ParseRowSection(line.trimmed());
-        if (!section || section->name != QLatin1String("ITEM") || rowMap.contains(section->row))
+        if (!section || section->name != QLatin1String("ITEM"))
             continue;
+        if (rowMap.contains(section->row)) {
+            ++barSections;
+            continue;
+        }
         if (!offsetSet) {
             offset = row - section->row;
             offsetSet = true;
@@ -382,6 +388,7 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
             continue;
         rowMap.insert(section->row, newRow);
         newRows.push_back(newRow);
+        ++barSections;
     }
     if (newRows.empty())
         return false;
@@ -423,6 +430,10 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
         d.BuildDayList(frameStart, frameEnd);
     }
 
+    // Two empty rows at the end of the plan for every bar section pasted: the rows that the
+    // block below pushes down always find rows to go to, and the plan keeps room below the
+    // pasted rows as it had before.
+    d.SetRowCount(d.RowCount() + 2 * barSections);
     // Empty rows for the block of the new rows, in every layer.
     const int top = *std::min_element(newRows.begin(), newRows.end());
     const int bottom = *std::max_element(newRows.begin(), newRows.end());

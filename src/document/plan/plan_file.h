@@ -202,8 +202,9 @@ private:
     TDateTime ParseDate(QStringView text) const;
     // A bar date outside the project frame: loading error 8 (start) or 9 (end), then, when ask
     // is set and the document asks it, the frame question. Yes, or no question: the frame grows
-    // to take the date in. No: the bar is freed (FreeRefusedBar); answers false then.
-    bool CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask = true);
+    // to take the date in. No: the bar is freed (FreeRefusedBar), or only the date refused when
+    // freeRefused is clear; answers false then.
+    bool CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask = true, bool freeRefused = true);
     // Frees the bar the current bar section reads into, with what the read keeps of it; the rest
     // of the section is passed over.
     void FreeRefusedBar(TKX_BarNode &bar);

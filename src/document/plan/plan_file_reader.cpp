@@ -932,7 +932,30 @@ bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end)
 
 } // namespace
 
-bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask)
+namespace
+{
+
+// A start or end whose time of day lies outside working time goes to the working start or end of
+// its day, for bars counted in working time (duration types 0 and 6). A date without a time of
+// day stands for its day and is kept, so that such a plan reads back as it was saved; so are a
+// day without working time and a day the plan's days do not reach yet.
+void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start)
+{
+    TDateTime &date = start ? bar.StartDate : bar.EndDate;
+    const int type = int(bar.DurationType);
+    if (!days || days->IsEmpty() || date <= 0 || !HasTimePart(date) || (type != 0 && type != 6) ||
+        days->IsWorkTime(true, false, date))
+        return;
+    const int first = days->WorkStartMinute(date);
+    const int last = days->WorkEndMinute(date);
+    if (last <= first)
+        return;
+    date = DateOf(date) + (start ? first : last) / 1440.0;
+}
+
+} // namespace
+
+bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask, bool freeRefused)
 {
     TKX_BarDocument &d = m_document;
     if (!OutsideFrame(date, d.ProjectStart(), d.ProjectEnd()))
@@ -953,7 +976,8 @@ bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     if (ask && d.FrameQuestion && !m_undoMode &&
         CurrentPrompt().Ask(pkInformation, QString::fromUtf8(start ? kAskFrameStart : kAskFrameEnd),
                             pbYes | pbNo, prYes) == prNo) {
-        FreeRefusedBar(bar);
+        if (freeRefused)
+            FreeRefusedBar(bar);
         return false;
     }
     // The frame grows to take the date in. Its days are built after the bars are read: a
@@ -1454,20 +1478,28 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
         break;
     }
     case ItemKey::StartTimeDays:
-        if (!IsEmptyOrZero(value))
+        if (!IsEmptyOrZero(value)) {
             bar.StartDate = DayNumber(value);
+            MoveIntoWorkingTime(m_document.DayList(), bar, true);
+        }
         break;
     case ItemKey::StartTimeText:
-        if (bar.StartDate > 0 && !HasTimePart(bar.StartDate))
+        if (bar.StartDate > 0 && !HasTimePart(bar.StartDate)) {
             bar.StartDate = RoundToMillisecond(bar.StartDate + StrToTimeSafe(value.trimmed().toString()));
+            MoveIntoWorkingTime(m_document.DayList(), bar, true);
+        }
         break;
     case ItemKey::EndTimeDays:
-        if (!IsEmptyOrZero(value))
+        if (!IsEmptyOrZero(value)) {
             bar.EndDate = DayNumber(value);
+            MoveIntoWorkingTime(m_document.DayList(), bar, false);
+        }
         break;
     case ItemKey::EndTimeText:
-        if (bar.EndDate > 0 && !HasTimePart(bar.EndDate))
+        if (bar.EndDate > 0 && !HasTimePart(bar.EndDate)) {
             bar.EndDate = RoundToMillisecond(DateOf(bar.EndDate) + StrToTimeSafe(value.trimmed().toString()));
+            MoveIntoWorkingTime(m_document.DayList(), bar, false);
+        }
         break;
     case ItemKey::Duration:
         if (value.trimmed().isEmpty()) {
@@ -1772,8 +1804,17 @@ void TKX_PlanFile::ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm
     if (!outside) {
         target = date;
     } else if (m_apart) {
+        // The question is asked in the file's order: the section is read by the reading thread.
+        if (m_document.FrameQuestion && !m_undoMode) {
+            m_group->fallback = true;
+            return;
+        }
         RecordApart({ItemRecord::ActualDate, forecast, textForm ? 1 : 0, date});
         m_group->actualDatesLeft |= left;
+    } else if (CheckFrame(bar, date, !forecast, bar.Row, true, false)) {
+        // An actual date outside the frame is told as a loading problem and widens the frame as a
+        // bar date does; kept out of it by the user, only the date is refused, not the bar.
+        target = date;
     }
 }
 

@@ -15,6 +15,8 @@
 #include "document/plan/plan_save_disk.h"
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_scheduler.h"
+#include "document/plan/chart_host.h"
+#include "foundation/busy_feedback.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -28,6 +30,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+
+#include <optional>
 
 namespace
 {
@@ -133,9 +137,46 @@ bool IsWriteProtected(const QString &fileName)
 
 // ---- loading -------------------------------------------------------------------------------------
 
+namespace
+{
+
+// The chart's table rows stay as they are and the chart paints nothing while a plan is read into
+// it: the rows are rebuilt and the chart painted once, after the read, whatever its result.
+class ChartUpdateScope
+{
+public:
+    explicit ChartUpdateScope(TKX_ChartHost &chart) : m_chart(chart)
+    {
+        m_chart.Table().SetGridRowsLocked(true);
+        m_chart.Canvas().BeginUpdate();
+    }
+    ~ChartUpdateScope()
+    {
+        UnlockRows();
+        m_chart.Canvas().EndUpdate();
+    }
+    ChartUpdateScope(const ChartUpdateScope &) = delete;
+    ChartUpdateScope &operator=(const ChartUpdateScope &) = delete;
+
+    // The rows may be rebuilt from the plan read; the chart still paints nothing.
+    void UnlockRows()
+    {
+        if (m_locked)
+            m_chart.Table().SetGridRowsLocked(false);
+        m_locked = false;
+    }
+
+private:
+    TKX_ChartHost &m_chart;
+    bool m_locked = true;
+};
+
+} // namespace
+
 int TKX_PlanStorage::LoadFromFile(const QString &fileName)
 {
     TKX_BarDocument &d = m_document;
+    const TKX_BusyScope busy(d.Chart().Interaction());
     // A refusal left by an earlier action does not stop the loading.
     d.LinkScheduler().ClearRefusal();
     d.SetFileName(fileName);
@@ -144,6 +185,7 @@ int TKX_PlanStorage::LoadFromFile(const QString &fileName)
         d.LoadingErrors().AddError(QStringLiteral("Datei nicht vorhanden"), lecFileMissing);
         return lrFileMissing;
     }
+    ChartUpdateScope chartUpdate(d.Chart());
     d.SuppressActualTransfer = true;
     if (d.OnBeforeLoad)
         d.OnBeforeLoad(QStringLiteral("lade Datei (%1)").arg(fileName), QFileInfo(fileName).size());
@@ -156,6 +198,7 @@ int TKX_PlanStorage::LoadFromFile(const QString &fileName)
         d.LoadingErrors().AddError(QStringLiteral("Unbekanntes Dateiformat"), lecUnknownFormat);
 
     d.SuppressActualTransfer = false;
+    chartUpdate.UnlockRows();
     if (result != lrUnknownFormat && result != lrLockedElsewhere)
         d.RebuildGrid();
     if (d.OnAfterLoad)
@@ -340,6 +383,11 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
     } else {
         d.SetFileVersion(QStringLiteral("3.0"));
     }
+    // The question is answered; the writing shows the busy cursor. A snapshot is taken on every
+    // change and shows none.
+    std::optional<TKX_BusyScope> busy;
+    if (!undoMode)
+        busy.emplace(d.Chart().Interaction());
     // The steps: [System], [Projektkopf], the rows and the link table.
     if (!undoMode && d.OnBeforeLoad)
         d.OnBeforeLoad(QStringLiteral("speichere Datei (%1)").arg(fileName), d.GetLastUsedRow(0) + 3);

@@ -255,7 +255,7 @@ TEST(PlanFileBarKeysTest, CoordinationBarGathersTheBarsOfItsTextReadBeforeIt)
     });
 }
 
-TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOnlyInsideTheFrame)
+TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOutsideTheFrameWidenIt)
 {
     const auto dates = [](TDateTime actualStart, TDateTime forecastEnd) {
         return [actualStart, forecastEnd](const TKX_BarDocument &d) {
@@ -265,14 +265,16 @@ TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOnlyInsideTheFrame)
     };
     ExpectCases({
         {"inside", "3.0", Section(1, "DTBalkenIstStart=45661\r\nDTBalkenIstEnde=45670"), dates(45661, 45670)},
+        // Outside the frame: told, and the frame widened (nobody is asked here), never dropped.
         {"outside, by whole days", "3.0", Section(1, "DTBalkenIstStart=45657,9\r\nDTBalkenIstEnde=45701,2"),
-         dates(0, 0)},
+         dates(45657.9, 45701.2), false},
         {"last day of the frame with a time", "3.0",
          Section(1, "DTBalkenIstStart=45658,25\r\nDTBalkenIstEnde=45700,75"), dates(45658.25, 45700.75)},
         {"text form only while none is given", "3.0",
          Section(1, "DTBalkenIstStart=45661\r\nBalkenIstStart=05.01.2025\r\nBalkenIstEnde=06.01.2025"),
          dates(45661, 45663)},
-        {"text form outside", "3.0", Section(1, "BalkenIstStart=05.03.2025\r\nBalkenIstEnde=x"), dates(0, 0)},
+        {"text form outside", "3.0", Section(1, "BalkenIstStart=05.03.2025\r\nBalkenIstEnde=x"), dates(45721, 0),
+         false},
         {"empty clears", "3.0",
          Section(1,
                  "DTBalkenIstStart=45661\r\nDTBalkenIstStart=\r\nDTBalkenIstEnde=45670\r\nDTBalkenIstEnde=0"),
@@ -280,24 +282,26 @@ TEST(PlanFileBarKeysTest, ActualStartAndForecastEndOnlyInsideTheFrame)
         {"outside, then cleared", "3.0",
          Section(1, "DTBalkenIstStart=45800\r\nDTBalkenIstStart=\r\nDTBalkenIstEnde=45800\r\nBalkenIstEnde="
                     "05.01.2025"),
-         dates(0, 45662)},
+         dates(0, 45800), false},
         {"outside a frame an earlier bar widened", "3.0",
          "[Item1_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\nDTBalkenIstStart=45720\r\nDTBalkenIstEnde="
          "45740\r\n\r\n",
          dates(45720, 45740), false},
         // The bar that widens the frame is read by the reading thread (the frame question may
-        // refuse it); a worker reads the next one with the frame it started with.
+        // refuse it); so is the next one, whose dates lie outside the frame the workers started
+        // with (the question may be asked for them in the file's order).
         {"outside a frame the bar before widened", "3.0",
          "[Item1_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\n\r\n" +
              Section(2, "DTBalkenIstStart=45720\r\nDTBalkenIstEnde=45740"),
          [](const TKX_BarDocument &d) {
              EXPECT_EQ(BarOf(d, 2).ActualStart, 45720);
              EXPECT_EQ(BarOf(d, 2).ForecastEnd, 45740);
-         }},
+         },
+         false},
         {"outside a frame a later bar widens", "3.0",
          Section(1, "DTBalkenIstStart=45720\r\nBalkenIstStart=05.01.2025") +
              "[Item2_0]\r\nDTBalkenVom=45660\r\nDTBalkenBis=45750\r\n\r\n",
-         dates(45662, 0)},
+         dates(45720, 0), false},
     });
 }
 

@@ -1,0 +1,122 @@
+#include "document/plan/calendar_row.h"
+#include "document/plan/loading_error.h"
+#include "foundation/date_helpers.h"
+#include "foundation/number_format.h"
+#include "foundation/prompt.h"
+#include "plan_file_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace planfiletest;
+
+namespace
+{
+
+// Frame from Wednesday 1 January (45658) to Wednesday 12 February 2025 (45700); working time
+// Monday to Friday 8:00-12:00 and 13:00-17:00.
+constexpr TDateTime kFriday = 45660;  // 3 January
+constexpr TDateTime kMonday = 45663;  // 6 January
+constexpr TDateTime kTuesday = 45664; // 7 January
+
+QString Float(TDateTime value)
+{
+    return FloatToStr(value);
+}
+
+QByteArray PlanBytes()
+{
+    const QString text =
+        QStringLiteral(
+            "[System]\r\nVersion=3.0\r\n\r\n"
+            "[Projektkopf]\r\nDTDatumVon=45658\r\nDTDatumBis=45700\r\nZeilenZehler=10\r\n\r\n"
+            // Before the working start and after the working end.
+            "[Item1_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%1\r\nDTBalkenBis=%2\r\nDTBalkenTimeVom=%3\r\n"
+            "DTBalkenTimeBis=%4\r\n\r\n"
+            // Inside working time, and in the lunch break.
+            "[Item2_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%5\r\nDTBalkenBis=%6\r\nDTBalkenTimeVom=%7\r\n"
+            "DTBalkenTimeBis=%8\r\n\r\n"
+            // The text forms of the times.
+            "[Item3_0]\r\nBalkenFarbe=255\r\nBalkenVom=03.01.2025\r\nBalkenBis=06.01.2025\r\n"
+            "BalkenTimeVom=06:30\r\nBalkenTimeBis=21:00\r\n\r\n"
+            // An actual start before the frame (widened), a forecast end after it (kept out).
+            "[Item4_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%5\r\nDTBalkenBis=%6\r\nDTBalkenIstStart=45650\r\n"
+            "DTBalkenIstEnde=45720\r\nBalkenTyp=0\r\n\r\n")
+            .arg(Float(kFriday), Float(kMonday), Float(kFriday + 6.0 / 24), Float(kMonday + 19.0 / 24),
+                 Float(kMonday), Float(kTuesday), Float(kMonday + 9.5 / 24), Float(kTuesday + 12.5 / 24));
+    return text.toLatin1();
+}
+
+QStringList Errors(const TKX_BarDocument &document)
+{
+    QStringList errors;
+    for (int i = 0; i < document.LoadingErrors().Count(); ++i)
+        errors << QStringLiteral("%1 %2")
+                      .arg(document.LoadingErrors().GetItem(i)->Code)
+                      .arg(document.LoadingErrors().GetItem(i)->Text);
+    return errors;
+}
+
+} // namespace
+
+// Times of day outside working time go to the working start and end of their days; an actual
+// start and a forecast end outside the frame are told as loading problems and asked about:
+// Yes widens the frame, No keeps the frame and refuses the date, never the bar. Read on the
+// reading thread alone or by workers, the plan is the same.
+TEST(PlanFileWorkingTimesTest, TimesGoIntoWorkingTimeAndActualDatesOutsideTheFrameAreAsked)
+{
+    for (const int workers : {-1, 2}) {
+        SCOPED_TRACE(workers);
+        auto document = NewDocument();
+        TKX_ScriptedPrompt prompt;
+        prompt.Queue(prYes);
+        prompt.Queue(prNo);
+        {
+            TKX_PromptScope scope(&prompt);
+            TKX_PlanFile reader(*document);
+            reader.SetReadingThreads(workers, 0, 1);
+            reader.ReadPlanBytes(PlanBytes());
+        }
+        const auto bar = [&document](int row) -> const TKX_BarNode & {
+            return *document->Layers().GetItem(0)->GetRow(row)->GetMainBar();
+        };
+        EXPECT_DOUBLE_EQ(bar(1).StartDate, kFriday + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(1).EndDate, kMonday + 17.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(2).StartDate, kMonday + 9.5 / 24);
+        EXPECT_DOUBLE_EQ(bar(2).EndDate, kTuesday + 17.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(3).StartDate, kFriday + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(3).EndDate, kMonday + 17.0 / 24);
+
+        EXPECT_EQ(bar(4).ActualStart, 45650);
+        EXPECT_EQ(bar(4).ForecastEnd, 0);
+        EXPECT_EQ(document->ProjectStart(), 45650);
+        EXPECT_EQ(document->ProjectEnd(), 45700);
+        EXPECT_EQ(
+            Errors(*document).join(QLatin1Char('\n')).toStdString(),
+            (QStringList{QStringLiteral("8 BARNODE;STARTDATUM;ROW=4;DATUMSTART=") + FormatDateLocal(45650),
+                         QStringLiteral("9 BARNODE;ENDDATUM;ROW=4;DATUMENDE=") + FormatDateLocal(45720)})
+                .join(QLatin1Char('\n'))
+                .toStdString());
+        ASSERT_EQ(prompt.Log().size(), 2u);
+        EXPECT_TRUE(prompt.Log()[0].text.startsWith(QStringLiteral("Das Startdatum eines Vorgangs")));
+        EXPECT_TRUE(prompt.Log()[1].text.startsWith(QStringLiteral("Das Endedatum eines Vorgangs")));
+    }
+}
+
+// Without a question (a plan built from a model), the frame takes the actual dates in.
+TEST(PlanFileWorkingTimesTest, WithoutTheQuestionTheFrameTakesActualDatesIn)
+{
+    for (const int workers : {-1, 2}) {
+        SCOPED_TRACE(workers);
+        auto document = NewDocument();
+        document->FrameQuestion = false;
+        TKX_PlanFile reader(*document);
+        reader.SetReadingThreads(workers, 0, 1);
+        reader.ReadPlanBytes(PlanBytes());
+        const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(4)->GetMainBar();
+        EXPECT_EQ(bar.ActualStart, 45650);
+        EXPECT_EQ(bar.ForecastEnd, 45720);
+        EXPECT_EQ(document->ProjectStart(), 45650);
+        EXPECT_EQ(document->ProjectEnd(), 45720);
+        EXPECT_EQ(document->LoadingErrors().Count(), 2);
+    }
+}

@@ -395,3 +395,13 @@ TEST_F(MainWindowTest, WithoutAHelpViewerTheStartSaysNothingAndHelpDoesNothing)
     ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.chm")), {QStringLiteral("Hilfe")}));
     EXPECT_FALSE(TKX_HelpViewer::Instance().ShowHelpFile());
 }
+
+TEST_F(MainWindowTest, TheProgressBarShowsOnlyWhileSomethingRuns)
+{
+    auto window = Start();
+    EXPECT_FALSE(window->StatusProgress()->isVisible()) << "no 0 % when nothing runs";
+    window->StatusProgress()->setValue(40);
+    EXPECT_TRUE(window->StatusProgress()->isVisible());
+    window->StatusProgress()->setValue(0);
+    EXPECT_FALSE(window->StatusProgress()->isVisible());
+}

@@ -1,19 +1,12 @@
 #include "foundation/help_system.h"
 
-#include "foundation/prompt.h"
 #include "platform/help_viewer.h"
 
 bool LoadHelpSystem()
 {
-    if (TKX_HelpViewer::Instance().Load())
-        return true;
-    CurrentPrompt().Tell(
-        pkWarning,
-        QStringLiteral("Das Windows HTML-Hilfesystem ist auf Ihrem PC nicht installiert!!!\r\n"
-                       "Die Hilfefunktionen im Progamm können leider nicht benutzt werden.\r\n"
-                       "Aktualisieren Sie Ihren Microsoft Internet Explorer, oder installieren Sie "
-                       "das HTMLHelp Package von Microsoft."));
-    return false;
+    // Without a viewer the help commands do nothing; the start goes on without a word, as a
+    // missing viewer is nothing the user can mend in this program.
+    return TKX_HelpViewer::Instance().Load();
 }
 
 void ShowHelpContents()

@@ -2,8 +2,8 @@
 
 // The program's help: the help file shown by the desktop's viewer (platform/help_viewer.h).
 
-// Looks for the viewer once at start; without it warns that help cannot be used and the help
-// commands do nothing. Answers whether help can be shown.
+// Looks for the viewer once at start; without it the help commands do nothing (no warning).
+// Answers whether help can be shown.
 bool LoadHelpSystem();
 
 // The help file's contents, its full-text search and its index: the viewer shows the help file,

@@ -102,8 +102,18 @@ const LocaleEntry *FindLocale(const QLocale &locale)
     return nullptr;
 }
 
-// The program's version record (the file version of the release and its flags).
-constexpr int kVersionRecord[8] = {3, 0, 0, 0, 0, 0, 0, 0};
+#ifndef KORVINA_TEST_BUILD
+#define KORVINA_TEST_BUILD 0
+#endif
+#ifndef KORVINA_BETA_BUILD
+#define KORVINA_BETA_BUILD 0
+#endif
+
+// The program's version record (the file version of the release and its flags), as the build
+// sets it.
+constexpr int kVersionRecord[8] = {
+    KORVINA_VERSION_MAJOR, KORVINA_VERSION_MINOR, KORVINA_VERSION_PATCH, KORVINA_VERSION_TWEAK, 0, 0,
+    KORVINA_BETA_BUILD,    KORVINA_TEST_BUILD};
 
 QString WithDelimiter(const QString &folder)
 {

@@ -123,18 +123,27 @@ bool TKX_TempFileList::IsUndoSnapshot(const QString &path)
 
 int TKX_TempFileList::ScanFolder(const QString &folder)
 {
+    return ScanFolders(folder.isEmpty() ? QStringList() : QStringList{folder});
+}
+
+int TKX_TempFileList::ScanFolders(const QStringList &folders)
+{
+    const QStringList scanned = folders; // may be m_folders itself (Rescan)
     m_groups.clear();
-    m_folder = folder;
-    if (!m_folder.isEmpty() && !m_folder.endsWith(QLatin1Char('/')) && !m_folder.endsWith(QLatin1Char('\\')))
-        m_folder += QLatin1Char('/');
-    if (m_folder.isEmpty())
-        return 0;
-    ScanOneFolder(m_folder);
-    const QStringList privateFolders =
-        QDir(m_folder).entryList({QLatin1String(kPrivateFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot,
-                                 QDir::Name);
-    for (const QString &name : privateFolders)
-        ScanOneFolder(m_folder + name + QLatin1Char('/'));
+    m_folders.clear();
+    for (QString folder : scanned) {
+        if (folder.isEmpty())
+            continue;
+        if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        m_folders.append(folder);
+        ScanOneFolder(folder);
+        const QStringList privateFolders =
+            QDir(folder).entryList({QLatin1String(kPrivateFolderPrefix) + QLatin1Char('*')},
+                                   QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : privateFolders)
+            ScanOneFolder(folder + name + QLatin1Char('/'));
+    }
     return Count();
 }
 

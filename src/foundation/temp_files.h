@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -87,13 +88,15 @@ public:
 
     // Scans the folder; answers the number of groups.
     int ScanFolder(const QString &folder);
-    // Scans the last folder again.
-    int Rescan() { return ScanFolder(m_folder); }
+    // Scans each folder in turn into one list; answers the number of groups.
+    int ScanFolders(const QStringList &folders);
+    // Scans the last folders again.
+    int Rescan() { return ScanFolders(m_folders); }
     int Count() const { return int(m_groups.size()); }
     // The group at an index; null out of range.
     TKX_TempFileParent *GetParent(int index) const;
-    // The scanned folder with trailing "/".
-    QString Folder() const { return m_folder; }
+    // The (first) scanned folder with trailing "/".
+    QString Folder() const { return m_folders.value(0); }
     // The folder of the profiles, in which a group's plan names its profile.
     QString ProfileFolder;
     // Reads the headers and the icon of a new group (set by the owner; the groups of a scan
@@ -103,6 +106,6 @@ public:
 private:
     void ScanOneFolder(const QString &folder);
 
-    QString m_folder;
+    QStringList m_folders;
     std::vector<std::unique_ptr<TKX_TempFileParent>> m_groups;
 };

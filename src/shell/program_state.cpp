@@ -81,10 +81,10 @@ void TKX_ProgramState::Create(const QStringList &arguments)
     ProgramSettings.FixMissingFolders();
     ProjectDataPresent = QFileInfo::exists(ExpandPathMacros(folders.Data, QStringLiteral("Project.DAT")));
 
-    // Only one instance runs per user, so every snapshot found now was left by an earlier run.
     TempFiles.ProfileFolder = folders.SysData;
     TempFiles.ReadHeaders = &TKX_TempFilePlanHeaders::Read;
-    Debug(QStringLiteral("left-over undo snapshots: %1 plans").arg(TempFiles.ScanFolder(folders.Temp)));
+    Debug(QStringLiteral("left-over undo snapshots: %1 plans")
+              .arg(TempFiles.ScanFolders(UndoSessions.LeftOverFolders())));
 
     LoadStandardFont();
     CountrySetting.LoadFromFile(ExpandPathMacros(folders.SysData, QStringLiteral("country.cnt")), Language);
@@ -117,6 +117,7 @@ bool TKX_ProgramState::Finish(QString *error)
 {
     TKX_Registry registry;
     registry.WriteInteger(RegistryKey(), QLatin1String(kRegHandleValue), 0);
+    UndoSessions.Close();
     QString reason;
     const bool saved = UserSettings.Save(&reason);
     Debug(saved ? QStringLiteral("user settings written") : QStringLiteral("user settings not written: ") + reason);

@@ -4,6 +4,7 @@
 #include "foundation/debug_file.h"
 #include "foundation/font.h"
 #include "foundation/temp_files.h"
+#include "foundation/undo_sessions.h"
 #include "shell/command_line.h"
 #include "shell/program_settings.h"
 #include "shell/user_settings.h"
@@ -46,8 +47,9 @@ public:
     // handle), writes the saved Recent setting and reads the sister programs' folders.
     void PublishWindow(qint64 handle);
 
-    // The end steps that need no window: the registry handle cleared, the per-user settings
-    // written. False, with the reason in *error, when the settings file could not be written.
+    // The end steps that need no window: the registry handle cleared, this run's undo folder
+    // removed, the per-user settings written. False, with the reason in *error, when the settings file could
+    // not be written.
     bool Finish(QString *error = nullptr);
 
     // The standard font := per-user [Grundeinstellungen] StdFont ("Arial;8;clBlack;" when
@@ -83,8 +85,10 @@ public:
     TKX_SysCountrySetting CountrySetting;
     // "korvina3.chm" in the program's folder.
     QString HelpFile;
-    // The undo snapshots an earlier run left in the temporary folder (after a crash), grouped by
-    // plan, for the recovery at start.
+    // The folder of this run's undo snapshots in the user's cache, and those runs left behind.
+    TKX_UndoSessions UndoSessions;
+    // The undo snapshots an earlier run left behind (after a crash), grouped by plan, for the
+    // recovery at start; never those of a program that still runs.
     TKX_TempFileList TempFiles;
 
     const TKX_ProgramFolders &Folders() const { return ProgramSettings.Folders(); }

@@ -72,11 +72,15 @@ TEST(InfoDialogTest, ShowsTheVersionRecordAndNoBuildMarksForARelease)
 {
     TInfoDialog info;
     info.Execute();
-    EXPECT_EQ(TInfoDialog::FileVersion(), QStringLiteral("3.0.0.0"));
+    QStringList parts = QStringLiteral(KORVINA_PROJECT_VERSION).split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts << QStringLiteral("0");
+    const QString version = parts.join(QLatin1Char('.'));
+    EXPECT_EQ(TInfoDialog::FileVersion(), version);
     EXPECT_FALSE(Child<QLabel>(info, "lblTestversion")->isVisible());
     EXPECT_FALSE(Child<QLabel>(info, "lblBetaversion")->isVisible());
     bool found = false;
     for (QLabel *label : info.Form()->findChildren<QLabel *>(QStringLiteral("value")))
-        found = found || label->text() == QStringLiteral("3.0.0.0");
+        found = found || label->text() == version;
     EXPECT_TRUE(found);
 }

@@ -82,9 +82,12 @@ TEST(SystemInfo, ReplaceInRtfKeepsTheLastParagraph)
     EXPECT_EQ(ReplaceInRtf(QStringLiteral("a; b"), QStringLiteral("; "), crlf), QStringLiteral("a; b"));
 }
 
-TEST(SystemInfo, VersionRecord)
+TEST(SystemInfo, VersionRecordIsTheBuildsProjectVersion)
 {
-    const int expected[] = {3, 0, 0, 0, 0, 0, 0, 0};
+    const QStringList parts = QStringLiteral(KORVINA_PROJECT_VERSION).split(QLatin1Char('.'));
+    int expected[] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        expected[i] = parts[i].toInt();
     for (int field = 0; field < 8; ++field)
         EXPECT_EQ(GetExeVersionField(field), expected[field]) << field;
     EXPECT_EQ(GetExeVersionField(8), -1);

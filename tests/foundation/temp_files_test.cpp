@@ -136,3 +136,21 @@ TEST_F(TempFilesTest, SignatureAndExtensionRules)
     EXPECT_TRUE(TKX_TempFileList::IsUndoSnapshot(m_dir.filePath(QStringLiteral("klein.1"))));
     EXPECT_FALSE(TKX_TempFileList::IsUndoSnapshot(m_dir.filePath(QStringLiteral("fehlt.1"))));
 }
+
+TEST_F(TempFilesTest, SeveralFoldersMakeOneListAndARescanReadsThemAllAgain)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    Write(QStringLiteral("Bau.001"), kSnapshot);
+    QDir(other.path()).mkpath(QStringLiteral("korvina-undo-x1"));
+    QFile dach(other.filePath(QStringLiteral("korvina-undo-x1/Dach.001")));
+    ASSERT_TRUE(dach.open(QIODevice::WriteOnly));
+    dach.write(kSnapshot);
+    dach.close();
+    TKX_TempFileList list;
+    ASSERT_EQ(list.ScanFolders({m_dir.path(), other.path()}), 2);
+    EXPECT_EQ(list.GetParent(0)->BaseName(), QStringLiteral("Bau"));
+    EXPECT_EQ(list.GetParent(1)->BaseName(), QStringLiteral("Dach"));
+    Write(QStringLiteral("Keller.001"), kSnapshot);
+    EXPECT_EQ(list.Rescan(), 3);
+}

@@ -57,3 +57,35 @@ TEST(CommandLineTest, PlanFileIsTheFirstArgumentNotBeginningWithASlash)
     EXPECT_EQ(line.PlanFile, QStringLiteral("Erster.kvd"));
     EXPECT_TRUE(ParseCommandLine({QStringLiteral("/EXPL")}).PlanFile.isEmpty());
 }
+
+TEST(CommandLineTest, AnArgumentThatNamesAFileIsThePlanAlsoWithAnAbsolutePath)
+{
+    QTemporaryDir dir;
+    // A folder whose name begins like a switch: the file in it is still a file.
+    QDir(dir.path()).mkpath(QStringLiteral("Explorer"));
+    const QString plan = dir.filePath(QStringLiteral("Explorer/Plan.kvd"));
+    QFile f(plan);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(plan.startsWith(QLatin1Char('/')));
+
+    struct Case {
+        QStringList args;
+        QString plan;
+        bool viewer;
+        bool debug;
+    } cases[] = {
+        {{plan}, plan, false, false},
+        {{QStringLiteral("/DEBU"), plan}, plan, false, true},
+        {{QStringLiteral("/EXPL"), QStringLiteral("/unbekannt/x.kvd"), plan}, plan, true, false},
+        {{QStringLiteral("/WINDOWS"), plan}, plan, false, false},
+        {{QStringLiteral("fehlt.kvd"), plan}, QStringLiteral("fehlt.kvd"), false, false},
+    };
+    for (const Case &c : cases) {
+        const TKX_CommandLine line = ParseCommandLine(c.args);
+        const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(line.PlanFile, c.plan) << what;
+        EXPECT_EQ(line.ViewerMode, c.viewer) << what;
+        EXPECT_EQ(line.DebugSwitch, c.debug) << what;
+    }
+}

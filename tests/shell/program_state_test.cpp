@@ -106,10 +106,15 @@ TEST(LocaleSeparatorTest, EqualThousandSeparatorIsDropped)
     EXPECT_EQ(settings.ThousandSeparator, QChar(u'.'));
 }
 
-TEST_F(ProgramStateTest, CreateFindsTheUndoSnapshotsAnEarlierRunLeftInTheTemporaryFolder)
+TEST_F(ProgramStateTest, CreateFindsTheUndoSnapshotsAnEarlierRunLeftInTheUsersCache)
 {
-    const QString temp = ProgramPath(QStringLiteral("Temp"));
+    // The user's cache is the test's own; a run that crashed left its session folder there.
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", (m_root + QStringLiteral("/cache")).toLocal8Bit());
+    const QString temp = m_root + QStringLiteral("/cache/korvina3/undo/session-alt");
     ASSERT_TRUE(QDir().mkpath(temp + QStringLiteral("/korvina-undo-x")));
+    // The shared temporary folder is no place for snapshots: one there is not offered.
+    ASSERT_TRUE(QDir().mkpath(ProgramPath(QStringLiteral("Temp"))));
     ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
                                    {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
                                     QStringLiteral("Temp=%APPL%\\Temp")}));
@@ -122,9 +127,11 @@ TEST_F(ProgramStateTest, CreateFindsTheUndoSnapshotsAnEarlierRunLeftInTheTempora
     ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/korvina-undo-x/Neu.001"), snapshot));
     ASSERT_TRUE(WriteTextFileLines(temp + QStringLiteral("/Fremd.001"), {QStringLiteral("[System]"),
                                                                          QStringLiteral("Type=Brentwick Korvina")}));
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("Temp/Geteilt.001")), snapshot));
 
     TKX_ProgramState state;
     state.Create({});
+    qputenv("XDG_CACHE_HOME", savedCache);
     ASSERT_EQ(state.TempFiles.Count(), 2) << "a file without the undo signature is no left-over";
     EXPECT_EQ(state.TempFiles.GetParent(0)->BaseName(), QStringLiteral("Rohbau"));
     EXPECT_EQ(state.TempFiles.GetParent(0)->Count(), 2);

@@ -34,9 +34,13 @@ void TFlickerFreePaintBox::Repaint()
     repaint();
 }
 
-QImage TFlickerFreePaintBox::PaintToImage()
+QImage TFlickerFreePaintBox::PaintToImage(qreal pixelRatio)
 {
-    QImage image(size(), QImage::Format_RGB32);
+    // One image pixel per device pixel: at a scale factor above 1 the picture is drawn finer,
+    // not drawn small and blown up.
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(m_color);
     if (!m_paintLocked && HasPaintHandler()) {
         QPainter painter(&image);
@@ -51,8 +55,8 @@ void TFlickerFreePaintBox::paintEvent(QPaintEvent *)
 {
     if (m_paintLocked || !HasPaintHandler())
         return;
-    const QImage image = PaintToImage();
     QPainter painter(this);
+    const QImage image = PaintToImage(painter.device()->devicePixelRatioF());
     painter.drawImage(0, 0, image);
     if (m_autoScrolling)
         painter.drawImage(m_origin, OriginMark());

@@ -59,8 +59,10 @@ public:
 
     // Paints at once through the off-screen image.
     void Repaint();
-    // Paints the picture OnPaint draws into an image of the box's size (what the screen shows).
-    QImage PaintToImage();
+    // Paints the picture OnPaint draws into an image of the box's size (what the screen shows),
+    // with that many image pixels per logical pixel (the screen's device pixel ratio when
+    // painting); OnPaint draws in logical pixels either way.
+    QImage PaintToImage(qreal pixelRatio = 1.0);
 
     bool IsAutoScrolling() const { return m_autoScrolling; }
     QPoint AutoScrollOrigin() const { return m_origin; }

@@ -156,7 +156,6 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     setObjectName(QStringLiteral("frmHaupt"));
     m_state.Create(arguments);
     setWindowTitle(TKX_ProgramState::kTitle);
-    resize(1024, 700);
 
     m_splDock = new QSplitter(Qt::Horizontal, this);
     m_splDock->setObjectName(QStringLiteral("splDock"));
@@ -199,6 +198,22 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     TKX_HelpViewer::Instance().SetHelpFile(m_state.HelpFile);
 
     m_state.Debug(QStringLiteral("restore window position"));
+    // Without a stored place (the first start) the window fills the screen's free area, as
+    // desktop programs do (maximised, so that its frame fits too; restored it keeps three
+    // quarters of the area in the middle); a stored place wins whenever there is one.
+    const TKX_FormPosition stored = ReadFormPosition(m_state.UserSettings, objectName(), DesktopRect());
+    const bool placeStored = stored.Left || stored.Top || stored.Width || stored.Height || stored.Maximized;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!placeStored && primary) {
+        const QRect area = primary->availableGeometry();
+        const QSize normal = area.size() * 3 / 4;
+        setGeometry(QRect(area.topLeft() + QPoint((area.width() - normal.width()) / 2,
+                                                  (area.height() - normal.height()) / 2),
+                          normal));
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        resize(1024, 700);
+    }
     LoadFormPos(this);
     RestoreBarPositions();
     acViewProjects->setVisible(m_state.ProjectDataPresent);
@@ -456,6 +471,10 @@ void TfrmHaupt::CreateStatusBar()
     m_bpProgress->setFixedWidth(kProgressWidth);
     m_bpProgress->setRange(0, 100);
     m_bpProgress->setValue(0);
+    // The bar shows only while something runs: a progress of 0 is none.
+    m_bpProgress->hide();
+    connect(m_bpProgress, &QProgressBar::valueChanged, m_bpProgress,
+            [this](int value) { m_bpProgress->setVisible(value > 0); });
     m_bsComputerName = new QLabel(bar);
     m_bsComputerName->setObjectName(QStringLiteral("bsComputerName"));
     m_bsComputerName->setFixedWidth(ScaledWidth(kComputerNameWidth));

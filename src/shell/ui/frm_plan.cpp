@@ -103,10 +103,11 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     m_document->StandardCalendar = state.UserSettings.ReadString(
         TKX_UserSettings::kStandard, QStringLiteral("Kalender"), kDefaultCalendar);
     m_document->SetDataFolder(WithTrailingSlash(state.Folders().SysData));
-    if (!state.Folders().Temp.isEmpty()) {
-        m_document->SetUndoFolder(state.Folders().Temp);
+    if (!state.Folders().Temp.isEmpty())
         m_document->ClipboardFolder = WithTrailingSlash(state.Folders().Temp);
-    }
+    // Undo snapshots hold whole plans: they go into this user's own folder, not a shared one.
+    const QString undoFolder = state.UndoSessions.Folder();
+    m_document->SetUndoFolder(undoFolder.isEmpty() ? state.Folders().Temp : undoFolder);
     m_document->Currency = state.CountrySetting.Currency;
     m_document->RowBookMarks().NamePrefix = QStringLiteral("Zeilen-Lesezeichen");
     m_document->ColBookMarks().NamePrefix = QStringLiteral("Spalten-Lesezeichen");
@@ -189,7 +190,13 @@ TfrmPlan::~TfrmPlan()
     bcalPlan->SetBarDocument(nullptr);
     agrPlan->Document = nullptr;
     m_document->SetPlanHeader(nullptr);
+    // The document's snapshots go with it, all of them (also those of earlier names of the
+    // plan), unless a recovered plan is closed unsaved: its snapshots stay to be recovered again.
+    const QString undoFolder = m_document->PrivateUndoFolder();
+    const bool keep = m_document->RestoredFromTempFiles && m_document->ChangeCount() != 0;
     m_document.reset();
+    if (!keep && !undoFolder.isEmpty())
+        QDir(undoFolder).removeRecursively();
 }
 
 void TfrmPlan::CreateControls()

@@ -23,11 +23,13 @@
 #include "views/ui/bar_calendar.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -35,8 +37,10 @@
 #include <QRandomGenerator>
 #include <QSplitter>
 #include <QStyle>
+#include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -206,10 +210,24 @@ void TfrmPlan::ShowHint(const QString &hint)
 {
     if (!hint.isEmpty()) {
         lblHint->setText(hint);
+        lblHint->setToolTip(hint);
         pnlHint->show();
         imgBanner->hide();
+        // The panel above the table holds a line or two; a longer hint (name, dates, calendar
+        // week) shows whole beside the pointer as well.
+        pnlBCal2->layout()->activate();
+        pnlHint->layout()->activate();
+        const QRect room = lblHint->contentsRect();
+        const QRect needed = lblHint->fontMetrics().boundingRect(
+            QRect(0, 0, std::max(room.width(), 1), 100000), Qt::TextWordWrap | Qt::AlignLeft, hint);
+        if (needed.height() > room.height() || needed.width() > room.width())
+            QToolTip::showText(QCursor::pos(), hint, bcalPlan);
+        else
+            QToolTip::hideText();
         return;
     }
+    QToolTip::hideText();
+    lblHint->setToolTip(QString());
     pnlHint->hide();
     const QStringList &texts = BannerTexts();
     m_bannerText = texts.at(int(QRandomGenerator::global()->bounded(texts.size())));

@@ -332,6 +332,11 @@ void TKX_MainActions::CreateOtherMenus()
     AddPending(nullptr, "acExtraASLibPlan", "AS &Unternehmer Import")->setVisible(false);
 
     QMenu *windows = MainMenu(m_window, "mnuFenster", "&Fenster");
+    // The window menu stands last before Help, whenever it was made.
+    if (QMenu *help = FindMenu(m_window, "mnuHilfe")) {
+        m_window.menuBar()->removeAction(windows->menuAction());
+        m_window.menuBar()->insertMenu(help->menuAction(), windows);
+    }
     Add(windows, "acWinOverlapped", "Über&lappend");
     Add(windows, "acWinTiledVert", "&Nebeneinander");
     Add(windows, "acWinTiledHorz", "Übereinander");

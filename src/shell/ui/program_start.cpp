@@ -1,6 +1,9 @@
 #include "shell/ui/program_start.h"
 
+#include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "foundation/crash_report_settings.h"
 #include "foundation/help_system.h"
 #include "foundation/ui/info_dialog.h"
@@ -10,16 +13,26 @@
 #include "shell/ui/dlg_loading_error.h"
 #include "shell/ui/frm_crash_report.h"
 #include "shell/ui/frm_doc_save.h"
-#include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_new_doc.h"
+#include "shell/ui/frm_plan.h"
 #include "shell/ui/message_box_prompt.h"
 #include "shell/ui/start_jobs.h"
+#include "views/ui/adv_string_grid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -43,6 +56,57 @@ void ShowCrashReports(TfrmHaupt &window)
         dialog.exec();
     }
 }
+
+// The start as the build's start test sees it: every modal dialog the start shows is written to
+// the standard output (a message box with its text) and closed, and at the end the columns of
+// the active plan's table and of its profile.
+class StartCheck : public QObject
+{
+public:
+    StartCheck()
+    {
+        m_poll.setInterval(50);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { CloseModal(); });
+        m_poll.start();
+    }
+
+    int Report(TfrmHaupt &window)
+    {
+        CloseModal();
+        QTextStream out(stdout);
+        TfrmPlan *plan = window.CurrentPlanForm();
+        if (!plan) {
+            out << "plan: none" << Qt::endl;
+            return 1;
+        }
+        const TKX_ProfilDef &profile = plan->BarDocument().Profile();
+        int shown = 0;
+        for (int i = 0; i < profile.Count(); ++i)
+            if (profile.GetField(i) && profile.GetField(i)->Visible())
+                ++shown;
+        out << "plan: " << plan->FileName() << Qt::endl;
+        out << "profile columns: " << shown << Qt::endl;
+        // The table's fixed row-header column is no column of the profile.
+        out << "table columns: " << plan->Table().ColCount() - plan->Table().FixedCols() << Qt::endl;
+        return 0;
+    }
+
+private:
+    void CloseModal()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QTextStream out(stdout);
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            out << "message: " << box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+        else
+            out << "dialog: " << dialog->windowTitle() << Qt::endl;
+        dialog->reject();
+    }
+
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -95,7 +159,8 @@ QImage StartPicture()
     gradient.setColorAt(1, QColor(0, 0, 255));
     painter.fillRect(picture.rect(), gradient);
     // A few bars of a schedule, the program's subject.
-    const QColor bars[] = {QColor(255, 200, 0), QColor(0, 200, 120), QColor(230, 60, 60), QColor(255, 255, 255)};
+    const QColor bars[] = {QColor(255, 200, 0), QColor(0, 200, 120), QColor(230, 60, 60),
+                           QColor(255, 255, 255)};
     for (int i = 0; i < 4; ++i)
         painter.fillRect(24 + i * 28, 150 + i * 18, 70, 10, bars[i]);
     painter.setPen(Qt::white);
@@ -108,14 +173,28 @@ QImage StartPicture()
     return picture;
 }
 
+bool InstallQtTranslations(QTranslator &translator)
+{
+    // Qt's own texts (standard buttons, file dialogs) in the program's language.
+    if (!translator.load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
 int RunProgram(QApplication &app)
 {
+    // Set by the build's start test only: the start reports instead of waiting for a user.
+    std::unique_ptr<StartCheck> check;
+    if (qEnvironmentVariableIsSet("KORVINA_START_CHECK"))
+        check = std::make_unique<StartCheck>();
+
     const QString title = TKX_ProgramState::kTitle;
     ApplyCrashReportSettings(title, TInfoDialog::FileVersion(), QString());
+    QTranslator qtTexts;
+    InstallQtTranslations(qtTexts);
 
     TKX_MessageBoxPrompt prompt;
     TKX_PromptScope promptScope(&prompt);
-    LoadHelpSystem();
 
     TKX_OneInstance oneInstance(title);
     const bool first = oneInstance.Claim();
@@ -124,7 +203,7 @@ int RunProgram(QApplication &app)
     TfrmHaupt window(state, app.arguments().mid(1));
     if (!first) {
         // Another instance runs: it comes to the front; this one shows nothing and ends without
-        // the window's exit steps. Its arguments are not passed on.
+        // the window's exit steps.
         state.Debug(QStringLiteral("another instance runs; ending"));
         oneInstance.SendRequest(TKX_OneInstance::kActivateRequest);
         // A plan the desktop asked this start to open goes to the running instance.
@@ -132,6 +211,9 @@ int RunProgram(QApplication &app)
             oneInstance.SendRequest(OpenRequestOf(state.CommandLine.PlanFile));
         return 0;
     }
+    // Only the instance that runs looks for the help viewer: a start that hands over never
+    // waits for it.
+    LoadHelpSystem();
     oneInstance.OnActivate = [&window] { window.BringToFront(); };
     // The desktop's open requests (a later start with a plan file) open the plan here.
     oneInstance.OnRequest = [&state, &window](const QString &request) {
@@ -159,15 +241,11 @@ int RunProgram(QApplication &app)
     window.FormShow();
     window.repaint();
 
-    // The printer check, the plan file type and the start-up jobs follow here as they are built.
     ShowCrashReports(window);
-    window.SetStartActionsEnabled(true);
     RegisterPlanFileType(QCoreApplication::applicationFilePath());
     InstallPlanDialogs(window);
-    if (!state.CommandLine.PlanFile.isEmpty())
-        window.OpenDocumentFile(QFileInfo(state.CommandLine.PlanFile).absoluteFilePath());
-    // The start-up jobs, after the start dialog has gone.
-    ShowTipOfDay(window, false, &splash);
-    RecoverTempFiles(window, &splash);
+    RunStartJobs(window, &splash);
+    if (check)
+        return check->Report(window);
     return app.exec();
 }

@@ -37,6 +37,16 @@ void WaitForStartDialog(TInfoDialog *startDialog)
     QCoreApplication::processEvents();
 }
 
+void RunStartJobs(TfrmHaupt &window, TInfoDialog *startDialog)
+{
+    const QString plan = window.State().CommandLine.PlanFile;
+    if (!plan.isEmpty())
+        window.OpenDocumentFile(QFileInfo(plan).absoluteFilePath());
+    ShowTipOfDay(window, false, startDialog);
+    RecoverTempFiles(window, startDialog);
+    window.SetStartActionsEnabled(true);
+}
+
 QString TipsFileOf(const QString &sysDataFolder, const QString &programFile)
 {
     return ExpandPathMacros(sysDataFolder,

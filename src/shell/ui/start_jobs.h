@@ -8,6 +8,10 @@ class TInfoDialog;
 // The one-time jobs the main window runs after it is shown, before New, Open and Exit are
 // enabled; some of them the menus run again later.
 
+// The start after the window is shown: the plan named on the command line opens, the start-up
+// jobs run in their order, and only then are New, Open and Exit enabled.
+void RunStartJobs(TfrmHaupt &window, TInfoDialog *startDialog = nullptr);
+
 // Waits while the start dialog is shown (at most two minutes), handling events meanwhile, so that
 // no dialog of a start job hides behind it. Returns at once without a start dialog.
 void WaitForStartDialog(TInfoDialog *startDialog);

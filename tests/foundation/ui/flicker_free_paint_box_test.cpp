@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -195,3 +197,93 @@ TEST_F(PaintBoxTest, KeysGoToTheBoxTabIncluded)
 }
 
 } // namespace
+
+namespace
+{
+
+// A paint box that writes a word in black on white, as the chart writes its texts.
+void PaintWord(TFlickerFreePaintBox &box)
+{
+    box.resize(120, 40);
+    box.SetColor(Qt::white);
+    QObject::connect(&box, &TFlickerFreePaintBox::OnPaint, &box, [](QPainter &painter) {
+        QFont font = painter.font();
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(4, 4, 112, 32), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Rohbau"));
+    });
+}
+
+// Edge pixels of a text at twice the scale: in a picture drawn at one pixel per logical pixel and
+// blown up, every aligned 2 x 2 block is one colour; a picture drawn at the device's pixels
+// has finer edges, inside the blocks.
+int SplitBlocks(const QImage &picture)
+{
+    int split = 0;
+    for (int y = 0; y + 1 < picture.height(); y += 2)
+        for (int x = 0; x + 1 < picture.width(); x += 2) {
+            const QRgb c = picture.pixel(x, y);
+            if (picture.pixel(x + 1, y) != c || picture.pixel(x, y + 1) != c ||
+                picture.pixel(x + 1, y + 1) != c)
+                ++split;
+        }
+    return split;
+}
+
+} // namespace
+
+TEST(PaintBoxScaleTest, DrawsFinerAtTwiceTheDevicePixels)
+{
+    TFlickerFreePaintBox box;
+    PaintWord(box);
+    const QImage single = box.PaintToImage();
+    const QImage fine = box.PaintToImage(2);
+    ASSERT_EQ(single.size(), QSize(120, 40));
+    ASSERT_EQ(fine.size(), QSize(240, 80));
+    EXPECT_EQ(fine.devicePixelRatio(), 2.0);
+    const QImage blownUp = single.scaled(single.size() * 2);
+    EXPECT_EQ(SplitBlocks(blownUp), 0);
+    EXPECT_GT(SplitBlocks(fine), 20) << "the text's edges lie between the blown-up pixels";
+}
+
+// Run only as the child of the test below, under a scale factor of 2: writes what the box shows.
+TEST(PaintBoxScaleChild, DISABLED_GrabsTheBox)
+{
+    const QString target = qEnvironmentVariable("KORVINA_SCALE_CHILD_PICTURE");
+    if (target.isEmpty())
+        GTEST_SKIP();
+    TFlickerFreePaintBox box;
+    PaintWord(box);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QPixmap shown = box.grab();
+    ASSERT_EQ(shown.devicePixelRatio(), 2.0);
+    ASSERT_TRUE(shown.toImage().save(target));
+}
+
+TEST(PaintBoxScaleTest, TheScreenPictureIsSharpAtAScaleFactorOfTwo)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("box.png"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVINA_SCALE_CHILD_PICTURE"), picture);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PaintBoxScaleChild.DISABLED_GrabsTheBox")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const QImage shown(picture);
+    ASSERT_EQ(shown.size(), QSize(240, 80));
+
+    TFlickerFreePaintBox box;
+    PaintWord(box);
+    const QImage blownUp = box.PaintToImage().scaled(QSize(240, 80));
+    EXPECT_EQ(SplitBlocks(blownUp), 0);
+    EXPECT_GT(SplitBlocks(shown.convertToFormat(QImage::Format_RGB32)), 20)
+        << "the box paints at the screen's device pixels";
+}

@@ -381,7 +381,7 @@ TEST_F(MainWindowTest, HelpCommandsShowTheHelpFileBesideTheProgram)
     TKX_HelpViewer::Instance().SetOpener(nullptr);
 }
 
-TEST_F(MainWindowTest, WithoutAHelpViewerTheStartWarnsAndHelpDoesNothing)
+TEST_F(MainWindowTest, WithoutAHelpViewerTheStartSaysNothingAndHelpDoesNothing)
 {
     QTemporaryDir emptyPath;
     const QByteArray savedPath = qgetenv("PATH");
@@ -390,11 +390,18 @@ TEST_F(MainWindowTest, WithoutAHelpViewerTheStartWarnsAndHelpDoesNothing)
     const bool loaded = LoadHelpSystem();
     qputenv("PATH", savedPath);
     EXPECT_FALSE(loaded);
-    ASSERT_EQ(m_prompt.Log().size(), 1u);
-    EXPECT_EQ(m_prompt.Log().front().kind, pkWarning);
-    EXPECT_TRUE(m_prompt.Log().front().text.startsWith(
-        QStringLiteral("Das Windows HTML-Hilfesystem ist auf Ihrem PC nicht installiert!!!\r\n")));
+    EXPECT_TRUE(m_prompt.Log().empty()) << "no warning about programs of another system";
     TKX_HelpViewer::Instance().SetHelpFile(ProgramPath(QStringLiteral("korvina3.chm")));
     ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.chm")), {QStringLiteral("Hilfe")}));
     EXPECT_FALSE(TKX_HelpViewer::Instance().ShowHelpFile());
+}
+
+TEST_F(MainWindowTest, TheProgressBarShowsOnlyWhileSomethingRuns)
+{
+    auto window = Start();
+    EXPECT_FALSE(window->StatusProgress()->isVisible()) << "no 0 % when nothing runs";
+    window->StatusProgress()->setValue(40);
+    EXPECT_TRUE(window->StatusProgress()->isVisible());
+    window->StatusProgress()->setValue(0);
+    EXPECT_FALSE(window->StatusProgress()->isVisible());
 }

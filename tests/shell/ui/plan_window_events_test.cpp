@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolTip>
 #include <QUrl>
 
 #include <cmath>
@@ -214,4 +215,25 @@ TEST_F(PlanWindowEventsTest, ARightClickOnATableRowOpensTheGridPopupWithTheGroup
     QTest::mousePress(table.viewport(), Qt::RightButton, Qt::NoModifier, point);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(window.BarDocument().ChangeCount(), changes) << "a popup changes nothing";
+}
+
+TEST_F(PlanWindowEventsTest, AHintTooLongForThePanelShowsWholeBesideThePointer)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    const QString shortHint = QStringLiteral("Aushub");
+    window.Chart().OnHintChange(shortHint);
+    EXPECT_EQ(window.HintLabel()->text(), shortHint);
+    EXPECT_FALSE(QToolTip::isVisible()) << "a hint that fits needs no second place";
+
+    // A bar's caption: its name, its dates and its calendar week, one to a line.
+    const QString hint = QStringLiteral("Mauerwerk Erdgeschoss mit Ringbalken\r\nvon 12.03.2024\r\nbis 20.03.2024\r\n"
+                                        "Dauer 7 Arbeitstage\r\nKW 11 bis KW 12");
+    window.Chart().OnHintChange(hint);
+    EXPECT_EQ(window.HintLabel()->text(), hint);
+    EXPECT_EQ(window.HintLabel()->toolTip(), hint);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), hint);
+
+    window.Chart().OnHintChange(QString());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 }

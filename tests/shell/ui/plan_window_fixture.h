@@ -44,14 +44,21 @@ protected:
         ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
                                        {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\"),
                                         QStringLiteral("Temp=") + m_temp, QStringLiteral("StdProject=") + m_plans}));
+        // The user's cache, where the undo snapshots go, is the test's own too.
+        m_savedCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", (m_root + QStringLiteral("/cache")).toLocal8Bit());
     }
 
     void TearDown() override
     {
         m_window.reset();
         m_state.reset();
+        qputenv("XDG_CACHE_HOME", m_savedCache);
         ShellFixture::TearDown();
     }
+
+    // The folder of the undo snapshots' session folders.
+    QString UndoRoot() const { return m_root + QStringLiteral("/cache/korvina3/undo"); }
 
     TfrmHaupt &Start(const QStringList &userSettings = {})
     {
@@ -61,6 +68,8 @@ protected:
         }
         m_state = std::make_unique<TKX_ProgramState>();
         m_window = std::make_unique<TfrmHaupt>(*m_state, QStringList{});
+        // A first start fills the screen; the plan tests work on a window of a known size.
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
         m_window->resize(1280, 800);
         TKX_PlanDialogs &dialogs = m_window->PlanDialogs;
         dialogs.LoadingHints = [this](QWidget *, TKX_BarDocument &document, int &modalResult) {
@@ -182,6 +191,7 @@ protected:
 
     QString m_plans;
     QString m_temp;
+    QByteArray m_savedCache;
     std::unique_ptr<TKX_ProgramState> m_state;
     std::unique_ptr<TfrmHaupt> m_window;
     std::vector<std::vector<int>> m_hintCodes;

@@ -120,6 +120,40 @@ TEST_F(ProgramProcessTest, SecondStartBringsTheFirstToTheFrontAndEnds)
     EXPECT_TRUE(m_first.state() == QProcess::Running);
 }
 
+TEST_F(ProgramProcessTest, ASecondStartHandsAPlanByItsAbsolutePathOverAtOnceAlsoWithoutHelpViewer)
+{
+    const QString exe = ProgramPath(QStringLiteral("korvina3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVINA3_EXE), exe));
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("korvina3.set")),
+                                   {QStringLiteral("[Path]"), QStringLiteral("LocalSet=%APPL%\\Lokal\\")}));
+    const QString debugLog =
+        PathMacroFolder(QStringLiteral("%LOCALSET%")) + QStringLiteral("/korvina3/korvina3.dbg");
+    QFile::remove(debugLog);
+    const QString plan = m_root + QStringLiteral("/Projekte/Zweiter Plan.kvd");
+    QDir().mkpath(m_root + QStringLiteral("/Projekte"));
+    ASSERT_TRUE(WriteTextFileLines(plan, {QStringLiteral("[System]")}));
+
+    m_first.setProcessEnvironment(Environment());
+    m_first.start(exe, {QStringLiteral("/DEBU")});
+    ASSERT_TRUE(m_first.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([] { return Handle().value_or(0) != 0; }, 60000))
+        << "the first instance shows its window";
+
+    // The second start finds no help viewer on its path: it neither asks nor waits.
+    QProcessEnvironment env = Environment();
+    const QString noViewer = m_root + QStringLiteral("/leer");
+    QDir().mkpath(noViewer);
+    env.insert(QStringLiteral("PATH"), noViewer);
+    m_second.setProcessEnvironment(env);
+    m_second.start(exe, {plan});
+    ASSERT_TRUE(m_second.waitForFinished(30000)) << "the second start ends by itself";
+    EXPECT_EQ(m_second.exitCode(), 0);
+
+    const QString request = QStringLiteral("request: [FileOpen(\"%1\")]").arg(plan);
+    EXPECT_TRUE(WaitFor([&] { return ReadTextFile(debugLog).value_or(QString()).contains(request); }, 20000))
+        << "the running program is asked to open the plan";
+}
+
 // Run only as the child of the test below: installs the crash reporter and crashes.
 TEST(CrashChild, DISABLED_CrashesOnPurpose)
 {

@@ -46,14 +46,18 @@ protected:
     QString TipsFile() const { return ProgramPath(QStringLiteral("SysData/korvina3.tip")); }
     QString StoredNext() const { return ReadTextFileLines(TipsFile()).value_or(QStringList()).value(1); }
 
-    // The building-shell example as the undo snapshot a crashed run left in the temporary folder.
+    // The session folder of a run that crashed: no lock, so no program runs in it.
+    QString LeftOver() const { return UndoRoot() + QStringLiteral("/session-abgestuerzt"); }
+
+    // The building-shell example as the undo snapshot a crashed run left in its undo folder.
     void LeaveSnapshot(const QString &name)
     {
+        QDir().mkpath(LeftOver());
         QByteArray bytes = testsupport::readFileBytes(
             QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
         ASSERT_TRUE(bytes.contains("Type=Brentwick Korvina\r\n"));
         bytes.replace("Type=Brentwick Korvina\r\n", "Type=Brentwick Korvina UNDO Datei\r\n");
-        ASSERT_TRUE(testsupport::writeFileBytes(m_temp + QLatin1Char('/') + name, bytes));
+        ASSERT_TRUE(testsupport::writeFileBytes(LeftOver() + QLatin1Char('/') + name, bytes));
     }
 
     // Runs a job; a modal form it shows is recorded and closed at once (never waits for a user).
@@ -160,12 +164,12 @@ TEST_F(StartJobsTest, RecoveryShowsOnlyWithLeftOversAndCancelOpensNothing)
     TfrmHaupt &main = Start();
     EXPECT_EQ(Run([&] { RecoverTempFiles(main); }).Class, QString());
     LeaveSnapshot(QStringLiteral("Rohbau.001"));
-    ASSERT_EQ(m_state->TempFiles.Rescan(), 1);
+    ASSERT_EQ(m_state->TempFiles.ScanFolders(m_state->UndoSessions.LeftOverFolders()), 1);
     const ShownForm shown = Run([&] { RecoverTempFiles(main); });
     EXPECT_EQ(shown.Class, QStringLiteral("TfrmTempFiles"));
     EXPECT_EQ(shown.Caption, QStringLiteral("Temporäre Dateien wiederherstellen"));
     EXPECT_TRUE(main.PlanWindows().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(m_temp + QStringLiteral("/Rohbau.001")));
+    EXPECT_TRUE(QFileInfo::exists(LeftOver() + QStringLiteral("/Rohbau.001")));
 }
 
 TEST_F(StartJobsTest, TheChosenSnapshotOpensAsAChangedCopyInTheProjectFolder)
@@ -183,7 +187,7 @@ TEST_F(StartJobsTest, TheChosenSnapshotOpensAsAChangedCopyInTheProjectFolder)
     EXPECT_EQ(plan.FileName(), m_plans + QStringLiteral("/Rohbau (Kopie).kvd"));
     EXPECT_TRUE(plan.BarDocument().IsModified());
     EXPECT_GT(plan.BarDocument().Layers().Count(), 0);
-    EXPECT_EQ(QDir(m_temp).entryList(QDir::Files).join(QLatin1Char(' ')), QStringLiteral("Rohbau.002"))
+    EXPECT_EQ(QDir(LeftOver()).entryList(QDir::Files).join(QLatin1Char(' ')), QStringLiteral("Rohbau.002"))
         << "the snapshot stays, no lock file is left beside it";
 }
 
@@ -193,11 +197,11 @@ TEST_F(StartJobsTest, TheSnapshotsBeforeTheChosenOneAreItsUndoSteps)
     LeaveSnapshot(QStringLiteral("Rohbau.002"));
     const QString earlierTitle = QStringLiteral("Vor dem Absturz");
     {
-        QByteArray bytes = testsupport::readFileBytes(m_temp + QStringLiteral("/Rohbau.001"));
+        QByteArray bytes = testsupport::readFileBytes(LeftOver() + QStringLiteral("/Rohbau.001"));
         const int at = bytes.indexOf("\r\nProjekt=") + 2;
         const int end = bytes.indexOf("\r\n", at);
         bytes.replace(at, end - at, "Projekt=" + earlierTitle.toLatin1());
-        ASSERT_TRUE(testsupport::writeFileBytes(m_temp + QStringLiteral("/Rohbau.001"), bytes));
+        ASSERT_TRUE(testsupport::writeFileBytes(LeftOver() + QStringLiteral("/Rohbau.001"), bytes));
     }
     TfrmHaupt &main = Start();
     ASSERT_EQ(m_state->TempFiles.Count(), 1);

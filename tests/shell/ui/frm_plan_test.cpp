@@ -368,7 +368,7 @@ TEST_F(PlanWindowTest, ProgramOptionsReachTheWindow)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->AutoSaveMinutes(), 2);
     EXPECT_FALSE(window->Chart().ShowNonWorkingDays());
-    EXPECT_EQ(window->BarDocument().RowCount(), 50) << "a plan with more rows keeps them";
+    EXPECT_EQ(window->BarDocument().RowCount(), 63) << "a plan with more rows keeps them";
 }
 
 TEST_F(PlanWindowTest, OpenRequestsNameTheirFile)

@@ -181,6 +181,9 @@ private:
     static bool ReadLinkLine(QStringView line, LinkRecord &record);
     static bool EndsLinkRecord(QStringView line);
     void MakeLink(const LinkRecord &record);
+    // The link of a record whose bars are known.
+    void MakeLinkOf(const LinkRecord &record, const TKX_CalendarLayer *layer, TKX_BarNode *from,
+                    TKX_BarNode *to);
     void ApplyPendingDates();
     TKX_BarNode *SideSectionBar(const QString &section) const;
     struct PendingDates;

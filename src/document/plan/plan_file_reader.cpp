@@ -2260,30 +2260,34 @@ void TKX_PlanFile::MakeLink(const LinkRecord &record)
             lecLinkLost);
         return;
     }
-    const TColor color = record.color == -1 ? layer->ColVerknuepfung : record.color;
-    const auto make = [record, from, to, color] {
-        TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, color, true);
-        if (!link || !link->FromBar || !link->ToBar)
-            return;
-        link->BarConTypeFrom = record.conTypeFrom;
-        link->BarConTypeTo = record.conTypeTo;
-        link->SetBarConValueFrom(record.conValueFrom);
-        link->SetBarConValueTo(record.conValueTo);
-        link->SetWaitTimeType(record.durationType);
-        // The bars keep the dates they were saved with: the waiting time is stored as read and
-        // the float is what lies between the bars beyond it, instead of pulling the successor to
-        // the waiting time. A negative waiting time holds the successor without float.
-        const int wait = record.wait;
-        link->WaitTime = wait;
-        link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
-    };
     // A successor held by a negative link refuses further links that would have to move it. The
     // links of a stored plan stand together, whatever their order in the file (a save writes
     // them by their bars): those that hold come last.
-    if (record.wait < 0)
-        m_heldLinks.push_back(make);
-    else
-        make();
+    if (record.wait < 0) {
+        m_heldLinks.push_back([this, record, layer, from, to] { MakeLinkOf(record, layer, from, to); });
+        return;
+    }
+    MakeLinkOf(record, layer, from, to);
+}
+
+void TKX_PlanFile::MakeLinkOf(const LinkRecord &record, const TKX_CalendarLayer *layer, TKX_BarNode *from,
+                              TKX_BarNode *to)
+{
+    const TColor color = record.color == -1 ? layer->ColVerknuepfung : record.color;
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, color, true);
+    if (!link || !link->FromBar || !link->ToBar)
+        return;
+    link->BarConTypeFrom = record.conTypeFrom;
+    link->BarConTypeTo = record.conTypeTo;
+    link->SetBarConValueFrom(record.conValueFrom);
+    link->SetBarConValueTo(record.conValueTo);
+    link->SetWaitTimeType(record.durationType);
+    // The bars keep the dates they were saved with: the waiting time is stored as read and the
+    // float is what lies between the bars beyond it, instead of pulling the successor to the
+    // waiting time. A negative waiting time holds the successor without float.
+    const int wait = record.wait;
+    link->WaitTime = wait;
+    link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
 }
 
 // ---- end of reading ------------------------------------------------------------------------------

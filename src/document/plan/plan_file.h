@@ -190,6 +190,8 @@ private:
     static bool ReadLinkLine(QStringView line, LinkRecord &record);
     static bool EndsLinkRecord(QStringView line);
     void MakeLink(const LinkRecord &record);
+    // The link of a record whose bars are known.
+    void MakeLinkOf(const LinkRecord &record, TKX_BarNode *from, TKX_BarNode *to);
     void ApplyPendingDates();
     TKX_BarNode *SideSectionBar(const QString &section) const;
     struct PendingDates;

@@ -2359,30 +2359,33 @@ void TKX_PlanFile::MakeLink(const LinkRecord &record)
             lecLinkLost);
         return;
     }
-    // A colour of -1 follows the layer's link colour, also after the layer's changes: it is kept.
-    const auto make = [record, from, to] {
-        TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);
-        if (!link || !link->FromBar || !link->ToBar)
-            return;
-        link->BarConTypeFrom = record.conTypeFrom;
-        link->BarConTypeTo = record.conTypeTo;
-        link->SetBarConValueFrom(record.conValueFrom);
-        link->SetBarConValueTo(record.conValueTo);
-        link->SetWaitTimeType(record.durationType);
-        // The bars keep the dates they were saved with: the waiting time is stored as read and
-        // the float is what lies between the bars beyond it, instead of pulling the successor to
-        // the waiting time. A negative waiting time holds the successor without float.
-        const int wait = record.wait;
-        link->WaitTime = wait;
-        link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
-    };
     // A successor held by a negative link refuses further links that would have to move it. The
     // links of a stored plan stand together, whatever their order in the file (a save writes
     // them by their bars): those that hold come last.
-    if (record.wait < 0)
-        m_heldLinks.push_back(make);
-    else
-        make();
+    if (record.wait < 0) {
+        m_heldLinks.push_back([this, record, from, to] { MakeLinkOf(record, from, to); });
+        return;
+    }
+    MakeLinkOf(record, from, to);
+}
+
+void TKX_PlanFile::MakeLinkOf(const LinkRecord &record, TKX_BarNode *from, TKX_BarNode *to)
+{
+    // A colour of -1 follows the layer's link colour, also after the layer's changes: it is kept.
+    TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);
+    if (!link || !link->FromBar || !link->ToBar)
+        return;
+    link->BarConTypeFrom = record.conTypeFrom;
+    link->BarConTypeTo = record.conTypeTo;
+    link->SetBarConValueFrom(record.conValueFrom);
+    link->SetBarConValueTo(record.conValueTo);
+    link->SetWaitTimeType(record.durationType);
+    // The bars keep the dates they were saved with: the waiting time is stored as read and the
+    // float is what lies between the bars beyond it, instead of pulling the successor to the
+    // waiting time. A negative waiting time holds the successor without float.
+    const int wait = record.wait;
+    link->WaitTime = wait;
+    link->Buffer = wait < 0 ? 0 : std::max(0, link->GetFreeGap() - wait);
 }
 
 // ---- end of reading ------------------------------------------------------------------------------

@@ -199,6 +199,8 @@ void TKX_BarCalendar::ShowPlanReadAgain()
     // The row chosen before stands for another row now: the current row is the one chosen.
     Table().ClearGridSelection(-1, -1);
     ChooseCurrentGridRow();
+    // The outline numbers of the bars read anew.
+    Table().UpdateRowNumbers();
     UpdateScrollBars();
     Invalidate();
     m_paintBox->setFocus();

@@ -337,7 +337,8 @@ void TKX_BarCalendar::PasteBars(QObject *)
     TKX_BusyScope busy(*this);
     OneChange change(*m_document);
     std::vector<TKX_BarNode *> pasted;
-    const int row = std::max(1, DocumentRowOf(m_currentGridRow));
+    // At the table's current row (the chart's own rows stand in only without a table).
+    const int row = std::max(1, DocumentRowOf(Table().TableCurrentRow()));
     change.Changed(TKX_PlanClipboard(*m_document).PasteFromClipboard(row, pasted));
     RefreshTail();
     ShowPastedRows(pasted);

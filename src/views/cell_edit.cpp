@@ -5,7 +5,9 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/duration_helpers.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/move_request.h"
 #include "foundation/conversion_helpers.h"
+#include "foundation/date_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
@@ -48,6 +50,25 @@ bool SetDate(TKX_BarNode &bar, int kind, TDateTime date)
     default:
         return false;
     }
+}
+
+// A start typed for a bar with dates moves the bar with its successors to that day (at the day's
+// working start), and the bar keeps its length; a bar without an end takes the start as it is.
+// The same day typed again changes nothing.
+void TakeTypedStart(TKX_BarNode &bar, TDateTime typed)
+{
+    if (bar.StartDate <= 0 || bar.EndDate <= 0) {
+        bar.SetStartDate(typed);
+        return;
+    }
+    if (DateOf(typed) == DateOf(bar.StartDate))
+        return;
+    const int duration = bar.Duration;
+    TKX_MoveRequest request;
+    request.Date = DateOf(typed);
+    request.Direction = typed > bar.StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier;
+    bar.MoveWithSuccessors(request);
+    bar.SetDuration(duration);
 }
 
 bool SetAmount(TKX_BarNode &bar, int kind, double amount)
@@ -143,7 +164,10 @@ TKX_CellEditResult TKX_CellEdit::Apply(TKX_BarNode &bar, const TKX_ProfilField &
             if (TKX_CalendarField *value = bar.FieldValues().FindByDisplayName(column.Name()); accepted && value)
                 value->SetValue(QString());
         } else if (const std::optional<TDateTime> date = ReadDate(trimmed)) {
-            SetDate(bar, kind, *date);
+            if (kind == blkStartDate)
+                TakeTypedStart(bar, *date);
+            else
+                SetDate(bar, kind, *date);
         } else {
             accepted = false;
         }

@@ -16,10 +16,12 @@
 #include "foundation/font.h"
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/chart_ruler_document.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/chart_cursors.h"
 #include "views/ui/table_coupling.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -127,7 +129,19 @@ TKX_AdvStringGrid *TKX_BarCalendar::AdvStringGrid() const
 
 void TKX_BarCalendar::SetAdvStringGrid(TKX_AdvStringGrid *grid)
 {
+    if (TKX_AdvStringGrid *old = AdvStringGrid())
+        old->viewport()->removeEventFilter(this);
     m_table->SetAdvStringGrid(grid);
+    // The vertical range counts the table rows in view: it follows the table's height.
+    if (grid)
+        grid->viewport()->installEventFilter(this);
+}
+
+bool TKX_BarCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && AdvStringGrid() && watched == AdvStringGrid()->viewport())
+        UpdateScrollBars();
+    return TFlickerFreePaintBox::eventFilter(watched, event);
 }
 
 TKX_DateRulerModel &TKX_BarCalendar::Ruler() const

@@ -222,6 +222,8 @@ public:
     // Visible rows of the active layer from row 1 through the row at the top table row.
     int VisibleRowsToTop() const;
     int TopGridRow() const { return m_topRow; }
+    // True while the chart moves its rows and the table's with them.
+    bool IsScrolling() const { return m_scrolling; }
 
     // ---- days and time slots ----------------------------------------------------------------
     // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
@@ -412,6 +414,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // After a paste: the table rows of the pasted rows chosen as one block and brought into view.

@@ -199,6 +199,8 @@ void TKX_BarCalendar::ShowPlanReadAgain()
     // The row chosen before stands for another row now: the current row is the one chosen.
     Table().ClearGridSelection(-1, -1);
     ChooseCurrentGridRow();
+    // The outline numbers of the bars read anew.
+    Table().UpdateRowNumbers();
     UpdateScrollBars();
     Invalidate();
     m_paintBox->setFocus();
@@ -335,7 +337,8 @@ void TKX_BarCalendar::PasteBars(QObject *)
     TKX_BusyScope busy(*this);
     OneChange change(*m_document);
     std::vector<TKX_BarNode *> pasted;
-    const int row = std::max(1, DocumentRowOf(m_currentGridRow));
+    // At the table's current row (the chart's own rows stand in only without a table).
+    const int row = std::max(1, DocumentRowOf(Table().TableCurrentRow()));
     change.Changed(TKX_PlanClipboard(*m_document).PasteFromClipboard(row, pasted));
     RefreshTail();
     ShowPastedRows(pasted);

@@ -492,6 +492,8 @@ TKX_BarNode *TKX_BarCalendar::CommitRange()
         m_document->Undo();
         return nullptr;
     }
+    // The table shows the new bar's values (its duration, start and end among them).
+    Table().UpdateBarCells(bar);
     Table().UpdateRowNumbers();
     return bar;
 }

@@ -149,6 +149,7 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnRTFResize = nullptr;
     m_grid->OnGetBarNodeType = nullptr;
     m_grid->OnColumnMoved = nullptr;
+    m_grid->OnTopLeftChanged = nullptr;
     m_grid->RichEditPopup()->clear();
 }
 
@@ -238,6 +239,7 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnModifyRowBookMark = [this](int) { RefreshVisibleTableRows(); };
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };
     m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
+    m_grid->OnTopLeftChanged = [this] { GridTopLeftChanged(); };
     m_grid->OnGetBarNodeType = [this](int, int row) {
         TKX_BarDocument *document = Document();
         TKX_CalendarRow *calendarRow = document ? document->GetRowAtGridRow(row) : nullptr;
@@ -846,6 +848,15 @@ void TKX_TableCoupling::SetTableTopRow(int row)
 int TKX_TableCoupling::TableVisibleRowCount() const
 {
     return m_grid ? m_grid->VisibleRowCount() : m_chart.VisibleTableRows();
+}
+
+void TKX_TableCoupling::GridTopLeftChanged()
+{
+    // The chart moving the table itself is answered by nobody.
+    if (!m_grid || m_chart.IsScrolling() || m_grid->TopRow() == m_chart.TopGridRow())
+        return;
+    m_chart.SetTopGridRow(m_grid->TopRow());
+    m_chart.PaintBox()->update();
 }
 
 void TKX_TableCoupling::SetTopGridRow(int gridRow)

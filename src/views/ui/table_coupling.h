@@ -81,6 +81,9 @@ public:
     void SyncFieldIndexes();
     // The table's column-moved event: the profile follows the table and the document is told.
     void GridColumnMoved(int fromIndex, int toIndex);
+    // The table scrolled its rows itself (Ctrl+End, Ctrl+Home, a step beyond the rows in view):
+    // the chart shows the same rows.
+    void GridTopLeftChanged();
     void RebindFieldValues();
     bool IsColumnShown(const TKX_ProfilField &column) const;
     int ColumnOfCaption(const QString &caption) const override;

@@ -169,7 +169,7 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
              MainBar(w, 2)->SetSelected(true);
              w.Chart().CopyBars(nullptr);
              MainBar(w, 2)->SetSelected(false);
-             w.Chart().SetTableCurrentRow(w.Chart().GridRowOf(6, 0));
+             w.Chart().Table().SetTableCurrentRow(w.Chart().GridRowOf(6, 0));
          },
          "A0 B7 C14 D21 E28 B7 bm0" + c},
     };
@@ -206,7 +206,7 @@ TEST_F(MainActionsOnPlanTest, PastedRowsAreChosenInTheTableAsOneBlock)
     chart.CopyBars(nullptr);
     ClearSelection(window);
     Choose(window, {4});
-    chart.SetTableCurrentRow(chart.GridRowOf(6, 0));
+    chart.Table().SetTableCurrentRow(chart.GridRowOf(6, 0));
     Action("acEditPaste")->trigger();
     ASSERT_NE(MainBar(window, 6), nullptr);
     ASSERT_NE(MainBar(window, 8), nullptr);

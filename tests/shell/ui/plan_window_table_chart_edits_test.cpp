@@ -1,0 +1,245 @@
+#include "plan_window_fixture.h"
+
+#include "calendar/day_list.h"
+#include "document/plan/calendar_row.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "foundation/ui/flicker_free_paint_box.h"
+#include "foundation/ui/ph_scroll_box.h"
+#include "platform/ui/grid_inplace_edit.h"
+#include "shell/ui/main_actions.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/table_coupling.h"
+
+#include <QAction>
+
+namespace
+{
+
+// The building-shell example as a planner edits it in the real window: the table interleaves
+// the active layer's rows (table rows 1, 3, 5 ...) with the rows of a second layer below them.
+// Row 1 is the group "Baustelleneinrichtung" (03.03.-25.03.2025), row 2 "Bauzaun stellen"
+// (03.03.-04.03.), row 3 "Baustrom und Bauwasser" (05.03.-07.03., after row 2), row 7
+// "Baustelleneinrichtung abgenommen"; row 51 is the first empty row.
+class PlanWindowTableChartEditsTest : public PlanWindowFixture
+{
+protected:
+    TfrmPlan &Open()
+    {
+        TfrmPlan &window = OpenExamplePlan();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    static int ColumnOf(TfrmPlan &window, int linkKind)
+    {
+        const TKX_ProfilDef &profile = window.BarDocument().Profile();
+        for (int i = 0; i < profile.Count(); ++i)
+            if (profile.GetField(i)->Link() == linkKind)
+                return window.Chart().TableCoupling().TableColumnOf(*profile.GetField(i));
+        return -1;
+    }
+
+    static TKX_CalendarLayer &Working(TfrmPlan &window) { return *window.BarDocument().Layers().GetItem(0); }
+
+    static QString NameAt(TfrmPlan &window, int row)
+    {
+        const TKX_BarNode *bar = Working(window).GetRow(row)->GetMainBar();
+        return bar ? bar->GetActivityPlainText() : QString();
+    }
+
+    // Types into a cell as a user does: F2, the text over the old one, Enter.
+    static void Type(TfrmPlan &window, int column, int gridRow, const QString &text)
+    {
+        TKX_AdvStringGrid &table = window.Table();
+        table.setFocus();
+        table.FocusCell(column, gridRow);
+        QTest::keyClick(&table, Qt::Key_F2);
+        ASSERT_TRUE(table.InplaceEditor()->isVisible());
+        table.InplaceEditor()->selectAll();
+        QTest::keyClicks(table.InplaceEditor(), text);
+        QTest::keyClick(table.InplaceEditor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // Draws a bar in the chart from the day first to the day last in an empty row, brought
+    // into view first.
+    static void Draw(TfrmPlan &window, int row, TDateTime first, TDateTime last)
+    {
+        TKX_BarDocument &document = window.BarDocument();
+        TKX_BarCalendar &chart = window.Chart();
+        window.Table().SetTopRow(document.GridRowOf(row, 0));
+        QCoreApplication::processEvents();
+        const TKX_CalendarRow &target = *Working(window).GetRow(row);
+        const int y = target.TopOffset - chart.TopRowOffset() + target.Height() / 2;
+        const auto x = [&](TDateTime day) {
+            return document.DayList()->DateToPixel(false, day) - chart.HorizontalScrollPosition() + 5;
+        };
+        QWidget *box = chart.PaintBox();
+        ASSERT_GT(y, 0);
+        ASSERT_LT(y, box->height());
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(x(first), y));
+        QTest::mouseMove(box, QPoint(x(first) + 10, y));
+        QTest::mouseMove(box, QPoint(x(last), y));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(x(last), y));
+        QCoreApplication::processEvents();
+    }
+
+    QAction *Action(const char *name) const { return m_window->Actions().Action(QLatin1String(name)); }
+
+    void Trigger(const char *name) const
+    {
+        Action(name)->trigger();
+        QCoreApplication::processEvents();
+    }
+};
+
+constexpr TDateTime k20March = 45736; // Thursday 20 March 2025
+constexpr TDateTime k24March = 45740; // Monday
+
+} // namespace
+
+// A bar drawn in an empty row shows its duration, start and end in the table at once.
+TEST_F(PlanWindowTableChartEditsTest, ABarDrawnInTheChartShowsItsValuesInTheTable)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    ASSERT_FALSE(Working(window).GetRow(51)->HasBars());
+    const int undo = document.UndoPosition();
+
+    Draw(window, 51, k20March, k24March);
+    const TKX_BarNode *bar = Working(window).GetRow(51)->GetMainBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->StartDate, k20March + 8.0 / 24);
+    EXPECT_DOUBLE_EQ(bar->EndDate, k24March + 17.0 / 24);
+    const int gridRow = document.GridRowOf(51, 0);
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 3), gridRow), QStringLiteral("3 at"));
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 1), gridRow), QStringLiteral("20.03.2025"));
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 2), gridRow), QStringLiteral("24.03.2025"));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+}
+
+// A start typed for a bar moves it with its successor; table and document agree, and one undo
+// step takes it all back.
+TEST_F(PlanWindowTableChartEditsTest, ATypedStartMovesTheBarAndItsSuccessor)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    const int start = ColumnOf(window, 1);
+    const int end = ColumnOf(window, 2);
+    const int undo = document.UndoPosition();
+
+    Type(window, start, 3, QStringLiteral("10.03.2025"));
+    const TKX_BarNode &fence = *Working(window).GetRow(2)->GetMainBar();
+    const TKX_BarNode &power = *Working(window).GetRow(3)->GetMainBar();
+    EXPECT_DOUBLE_EQ(fence.StartDate, 45726 + 8.0 / 24);
+    EXPECT_DOUBLE_EQ(fence.EndDate, 45727 + 17.0 / 24);
+    // The successor starts with it.
+    EXPECT_DOUBLE_EQ(power.StartDate, 45726 + 8.0 / 24);
+    EXPECT_EQ(window.Table().Cells(start, 3), QStringLiteral("10.03.2025"));
+    EXPECT_EQ(window.Table().Cells(end, 3), QStringLiteral("11.03.2025"));
+    EXPECT_EQ(window.Table().Cells(start, 5), QStringLiteral("10.03.2025"));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+
+    Trigger("acEditUndo");
+    EXPECT_EQ(window.Table().Cells(start, 3), QStringLiteral("03.03.2025"));
+    EXPECT_EQ(window.Table().Cells(start, 5), QStringLiteral("05.03.2025"));
+}
+
+// Cut takes the row's bar and its cells; Paste puts it at the table's current row, and the rows
+// from there on move down by one.
+TEST_F(PlanWindowTableChartEditsTest, PasteAfterCutLandsAtTheChosenRow)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    const int activity = ColumnOf(window, 13);
+    const int undo = document.UndoPosition();
+
+    window.Table().setFocus();
+    window.Table().FocusCell(activity, 5);
+    Trigger("acEditCut");
+    EXPECT_FALSE(Working(window).GetRow(3)->HasBars());
+    for (const int column : {ColumnOf(window, 3), ColumnOf(window, 1), ColumnOf(window, 2)})
+        EXPECT_TRUE(window.Table().Cells(column, 5).isEmpty()) << column;
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+
+    window.Table().FocusCell(activity, 13);
+    Trigger("acEditPaste");
+    EXPECT_EQ(NameAt(window, 1), QStringLiteral("Baustelleneinrichtung"));
+    EXPECT_EQ(NameAt(window, 7), QStringLiteral("Baustrom und Bauwasser"));
+    EXPECT_EQ(NameAt(window, 8), QStringLiteral("Baustelleneinrichtung abgenommen"));
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 1), 13), QStringLiteral("05.03.2025"));
+    EXPECT_EQ(document.UndoPosition(), undo + 2);
+}
+
+// Every edit is one undo step, and the outline numbers stand right after each undo and redo.
+TEST_F(PlanWindowTableChartEditsTest, EveryEditIsOneUndoStepAndTheNumbersStayOutlined)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    const int activity = ColumnOf(window, 13);
+    ASSERT_EQ(window.Table().Cells(0, 3), QStringLiteral("1.1"));
+
+    Type(window, activity, 3, QStringLiteral("Zaun"));
+    Type(window, activity, 7, QStringLiteral("Kran"));
+    Draw(window, 51, k20March, k24March);
+    EXPECT_EQ(NameAt(window, 2), QStringLiteral("Zaun"));
+    EXPECT_EQ(NameAt(window, 4), QStringLiteral("Kran"));
+    ASSERT_TRUE(Working(window).GetRow(51)->HasBars());
+
+    const struct Step {
+        const char *action;
+        const char *row2, *row4;
+        bool drawn;
+    } steps[] = {
+        {"acEditUndo", "Zaun", "Kran", false},
+        {"acEditUndo", "Zaun", "Kran aufstellen", false},
+        {"acEditUndo", "Bauzaun stellen", "Kran aufstellen", false},
+        {"acEditRedo", "Zaun", "Kran aufstellen", false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.action);
+        Trigger(step.action);
+        EXPECT_EQ(NameAt(window, 2), QString::fromUtf8(step.row2));
+        EXPECT_EQ(NameAt(window, 4), QString::fromUtf8(step.row4));
+        EXPECT_EQ(document.RowCount() >= 51 && Working(window).GetRow(51)->HasBars(), step.drawn);
+        EXPECT_EQ(window.Table().Cells(0, 1), QStringLiteral("1"));
+        EXPECT_EQ(window.Table().Cells(0, 3), QStringLiteral("1.1"));
+        EXPECT_EQ(window.Table().Cells(0, 5), QStringLiteral("1.2"));
+    }
+    EXPECT_EQ(document.UndoPosition(), 1);
+}
+
+// The chart scrolls over all 10,000 activities of the large example, and Ctrl+End and Ctrl+Home
+// in the table take the chart along.
+TEST_F(PlanWindowTableChartEditsTest, ChartAndTableShowTheSameRowsToTheLastActivity)
+{
+    TfrmHaupt &main = Start();
+    main.OpenDocumentFile(Example(QStringLiteral("generiert-10000.kvd")));
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    TKX_BarCalendar &chart = window->Chart();
+    TKX_AdvStringGrid &table = window->Table();
+    ASSERT_EQ(window->BarDocument().RowCount(), 10000);
+    // One visible layer: as many table rows in view as document rows.
+    const int visible = table.VisibleRowCount();
+    ASSERT_GT(visible, 10);
+    EXPECT_EQ(chart.VisibleTableRows(), visible);
+    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Max(), 10000 - visible + 1);
+
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.Row(), 10000);
+    EXPECT_EQ(chart.TopGridRow(), table.TopRow());
+    EXPECT_GE(chart.TopGridRow() + visible, window->BarDocument().GridRowOf(10000, 0));
+    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Position(), chart.VisibleRowsToTop());
+
+    QTest::keyClick(&table, Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.Row(), 1);
+    EXPECT_EQ(table.TopRow(), 1);
+    EXPECT_EQ(chart.TopGridRow(), 1);
+}

@@ -826,7 +826,8 @@ void TKX_PlanFile::ReadLayerKey(const QString &section, const QString &key, cons
     else if (is("ISShade"))
         layer->ISShade = Bool(value);
     else if (is("LastEditDate"))
-        layer->LastEditDate = DayNumber(value);
+        // A moment kept as the number it was written with: rounding it would change the file.
+        layer->LastEditDate = StrToFloatSafe(value.trimmed());
     else {
         const QString line = key.toUpper() + QLatin1Char('=') + value;
         if (!layer->ForeignKeys.contains(line))

@@ -298,18 +298,7 @@ namespace
 struct Version {
     const char *name;
     QByteArray Generated::*bytes;
-    // A fault that keeps this version's round trip from holding until it is mended; empty when
-    // none does.
-    const char *waitsFor;
 };
-
-// A milestone is saved with 1 minute and read back from a 3.0 file with a working day's minutes.
-constexpr const char *kWaitsForMilestoneMinutes =
-    "waits for the mend of milestone minutes: a milestone counts 1 minute whichever file it was read from";
-// Besides that, a group read from a 2.0 or 1.0 file has its minutes one working day short.
-constexpr const char *kWaitsForOlderVersionMinutes =
-    "waits for the mends of milestone minutes and of group minutes after opening a 2.0 or 1.0 plan "
-    "(one working day short)";
 
 class PlanGeneratedVersionTest : public ::testing::TestWithParam<Version>
 {
@@ -331,8 +320,6 @@ TEST_P(PlanGeneratedVersionTest, SecondSaveGivesTheSameBytes)
     EXPECT_EQ(census.groups, generated.census.groups);
     EXPECT_EQ(census.milestones, generated.census.milestones);
     EXPECT_EQ(census.notes, generated.census.notes);
-    if (*version.waitsFor)
-        GTEST_SKIP() << version.waitsFor;
     const QByteArray saved = Save(first.document, false);
     Plan second;
     Load(second, saved);
@@ -344,9 +331,9 @@ TEST_P(PlanGeneratedVersionTest, SecondSaveGivesTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, PlanGeneratedVersionTest,
-                         ::testing::Values(Version{"v30", &Generated::v30, kWaitsForMilestoneMinutes},
-                                           Version{"v20", &Generated::v20, kWaitsForOlderVersionMinutes},
-                                           Version{"v10", &Generated::v10, kWaitsForOlderVersionMinutes}),
+                         ::testing::Values(Version{"v30", &Generated::v30},
+                                           Version{"v20", &Generated::v20},
+                                           Version{"v10", &Generated::v10}),
                          [](const ::testing::TestParamInfo<Version> &info) {
                              return std::string(info.param.name);
                          });

@@ -460,6 +460,8 @@ void TfrmPlan::SetUpUsableWindow()
     AlignTableToChart();
     table.RefreshFieldCells();
     table.AutoSizeColumns();
+    // With the columns' widths known the table pane can take its width.
+    ApplyTableShare();
     bcalPlan->UpdateScrollBars();
     if (!m_createdFromHeader) {
         // A plan read from its file opens at the earliest bar of its working layer and at the
@@ -595,6 +597,7 @@ void TfrmPlan::resizeEvent(QResizeEvent *event)
 void TfrmPlan::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    ApplyTableShare();
     AlignTableToChart();
     if (!m_activatedOnce) {
         m_activatedOnce = true;

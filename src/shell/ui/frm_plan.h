@@ -146,6 +146,8 @@ private:
     void SplitterMoved();
     // The table takes its share of the window's width again.
     void ApplyTableShare();
+    // Widens the table pane of a plan without a share set by the user to its columns.
+    void FitTablePane();
     void HookProgress();
     void RunLoadingLoop();
     void SetUpUsableWindow();

@@ -330,6 +330,21 @@ void TfrmPlan::ProjectEndChanged()
     bcalPlan->Invalidate();
 }
 
+void TfrmPlan::FitTablePane()
+{
+    // Until the user sets a share with the splitter, the table is wide enough for all its
+    // columns (its durations and dates too), as long as the chart keeps a third of the window.
+    if (agrPlan->ColCount() == 0 || width() <= 0)
+        return;
+    int needed = 2 * agrPlan->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int col = 0; col < agrPlan->ColCount(); ++col)
+        needed += agrPlan->ColWidths(col);
+    const int handle = splPlan->handleWidth();
+    const int grid = std::min(needed, width() * 2 / 3);
+    if (grid > splPlan->sizes().value(0))
+        splPlan->setSizes({grid, std::max(0, width() - grid - handle)});
+}
+
 void TfrmPlan::SplitterMoved()
 {
     const int left = splPlan->sizes().value(0);
@@ -343,8 +358,12 @@ void TfrmPlan::SplitterMoved()
 
 void TfrmPlan::ApplyTableShare()
 {
-    if (!splPlan->isVisible() || m_tableOnly || m_document->TableShare <= 0)
+    if (!splPlan->isVisible() || m_tableOnly)
         return;
+    if (m_document->TableShare <= 0) {
+        FitTablePane();
+        return;
+    }
     const int handle = splPlan->handleWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int grid = int(std::lround(double(width()) * m_document->TableShare / 100.0));

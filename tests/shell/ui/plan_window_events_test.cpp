@@ -226,8 +226,9 @@ TEST_F(PlanWindowEventsTest, AHintTooLongForThePanelShowsWholeBesideThePointer)
     EXPECT_FALSE(QToolTip::isVisible()) << "a hint that fits needs no second place";
 
     // A bar's caption: its name, its dates and its calendar week, one to a line.
-    const QString hint = QStringLiteral("Mauerwerk Erdgeschoss mit Ringbalken\r\nvon 12.03.2024\r\nbis 20.03.2024\r\n"
-                                        "Dauer 7 Arbeitstage\r\nKW 11 bis KW 12");
+    const QString hint =
+        QStringLiteral("Mauerwerk Erdgeschoss mit Ringbalken\r\nvon 12.03.2024\r\nbis 20.03.2024\r\n"
+                       "Dauer 7 Arbeitstage\r\nKW 11 bis KW 12");
     window.Chart().OnHintChange(hint);
     EXPECT_EQ(window.HintLabel()->text(), hint);
     EXPECT_EQ(window.HintLabel()->toolTip(), hint);

@@ -446,6 +446,11 @@ void TKX_PlanFile::KeepSection(QStringView header, const Lines &lines, int &next
         m_bytes += line.size() + 2;
         ++next;
     }
+    // A plan without links ends with the link table's closing empty line, which the writer puts
+    // after the sections kept before it: a kept section that runs to the end does not keep it
+    // too, or every save would add one.
+    if (!m_linksMet && !lines.Has(size_t(next)) && kept.size() > 1 && kept.last().isEmpty())
+        kept.removeLast();
 }
 
 void TKX_PlanFile::ReportCutShort()

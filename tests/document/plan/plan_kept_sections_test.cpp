@@ -36,3 +36,16 @@ TEST_F(PlanRoundTripTest, SectionsTheReaderDoesNotKnowAreWrittenBackUnchanged)
     EXPECT_TRUE(loaded->KeptSectionsBeforeLinks.isEmpty());
     EXPECT_TRUE(loaded->KeptSectionsAtEnd.isEmpty());
 }
+
+TEST_F(PlanRoundTripTest, AKeptSectionAtTheEndOfAPlanWithoutLinksComesBackAsItWasSaved)
+{
+    // Without links the file ends with the kept section and the empty link table's closing line,
+    // which must not pile up from save to save.
+    BuildPlan();
+    const QString plan = Text(Written(m_document));
+    const QString input = plan.left(plan.indexOf(QStringLiteral("[LinkTabelle]"))) +
+                          QStringLiteral("[TimeSpaceItems]\r\nCount=0\r\n\r\n");
+    const QByteArray first = ReadAndWrite(Bytes(input));
+    EXPECT_EQ(Text(first), input);
+    EXPECT_EQ(Text(ReadAndWrite(first)), input);
+}

@@ -42,6 +42,8 @@ namespace
 constexpr int kNodeColumnBit = 64;
 constexpr int kSecondFixedColumn = 44;
 constexpr int kRowNumberColumn = 43;
+// The point size of the texts in the rows of the layers that are not active.
+constexpr int kPassiveRowFontSize = 6;
 
 // Shows the wait cursor until the scope ends, whatever happens in between.
 class WaitCursor
@@ -240,6 +242,16 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };
     m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
     m_grid->OnTopLeftChanged = [this] { GridTopLeftChanged(); };
+    // The rows of the layers that are not active are low: their texts take a small font so that
+    // they stand whole in them; a cell merged over the layers' rows keeps the table's font.
+    m_grid->OnGetCellColor = [this](int row, int col, TKX_GridDrawState, QBrush &, QFont &font, QColor &) {
+        if (col < m_grid->FixedCols() || row < m_grid->FixedRows() || m_grid->IsMergedCell(col, row))
+            return;
+        const TKX_BarDocument *document = Document();
+        const TKX_CalendarRow *shown = document ? document->GetRowAtGridRow(row) : nullptr;
+        if (shown && shown->Layer() && !shown->Layer()->Active())
+            font.setPointSize(kPassiveRowFontSize);
+    };
     m_grid->OnGetBarNodeType = [this](int, int row) {
         TKX_BarDocument *document = Document();
         TKX_CalendarRow *calendarRow = document ? document->GetRowAtGridRow(row) : nullptr;

@@ -783,6 +783,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         numbers.emplace(*active);
     }
     RowNumberValues rowNumberValues;
+    int numberColumn = -2; // the table column of the number values, looked up once
     int running = 1;
     for (int r = 1; r <= document->RowCount() && m_chart.RowNumbering().ByBars; ++r, n += v) {
         TKX_CalendarRow *row = active->GetRow(r);
@@ -795,8 +796,18 @@ void TKX_TableCoupling::UpdateRowNumbers()
                     row->SetVisible(false);
             }
         }
+        // The number column of the row's activity repeats the number of column 0.
+        const auto showNumber = [&] {
+            if (row->HasBars())
+                if (const TKX_CalendarField *value = rowNumberValues.Of(*row->GetMainBar())) {
+                    if (numberColumn < -1)
+                        numberColumn = ColumnOfCaption(value->DisplayName());
+                    SetTableCellText(numberColumn, n, m_grid->AllCells(0, n));
+                }
+        };
         if (!hierarchical) {
             m_grid->SetAllCells(0, n, QString::number(r));
+            showNumber();
             continue;
         }
         TKX_BarNode *found = firstOfRow[size_t(r)];
@@ -810,6 +821,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         if (found)
             if (TKX_CalendarField *value = rowNumberValues.Of(*found))
                 value->SetValue(m_grid->AllCells(0, n));
+        showNumber();
     }
     m_chart.PaintBox()->update();
 }

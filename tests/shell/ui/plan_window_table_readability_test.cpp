@@ -1,5 +1,6 @@
 #include "plan_window_fixture.h"
 
+#include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "platform/ui/grid_inplace_edit.h"
@@ -91,4 +92,45 @@ TEST_F(PlanWindowTableReadabilityTest, TheSubRowTextFitsItsRow)
     // The letters' baseline stands above the row's bottom line, with their descenders room too.
     EXPECT_LE(lines.back(), cell.bottom() - 1);
     EXPECT_GE(int(lines.size()), QFontMetrics(subFont).ascent() - 3);
+}
+
+// The "Nr." column shows each activity's outline number, as the fixed column does, also after
+// an undo.
+TEST_F(PlanWindowTableReadabilityTest, TheNumberColumnShowsTheOutlineNumbers)
+{
+    TfrmPlan &window = Open();
+    TKX_AdvStringGrid &table = window.Table();
+    const int number = ColumnOfKind(window, 43);
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(table.Cells(number, 0), QStringLiteral("Nr."));
+    const auto expectNumbers = [&] {
+        const struct {
+            int gridRow;
+            const char *text;
+        } cases[] = {{1, "1"}, {3, "1.1"}, {5, "1.2"}, {13, "1.6"}, {15, "2"}, {17, "2.1"}, {2, ""}, {4, ""}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.gridRow);
+            EXPECT_EQ(table.Cells(number, c.gridRow), QString::fromUtf8(c.text));
+            if (*c.text)
+                EXPECT_EQ(table.Cells(number, c.gridRow), table.Cells(0, c.gridRow));
+        }
+    };
+    expectNumbers();
+
+    // A typed name and its undo: the numbers stand as before.
+    const int activity = ColumnOfKind(window, 13);
+    table.setFocus();
+    table.FocusCell(activity, 3);
+    QTest::keyClick(&table, Qt::Key_F2);
+    ASSERT_TRUE(table.InplaceEditor()->isVisible());
+    table.InplaceEditor()->selectAll();
+    QTest::keyClicks(table.InplaceEditor(), QStringLiteral("Zaun"));
+    QTest::keyClick(table.InplaceEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.BarDocument().Layers().GetItem(0)->GetRow(2)->GetMainBar()->GetActivityPlainText(),
+              QStringLiteral("Zaun"));
+    expectNumbers();
+    m_window->Actions().Action(QLatin1String("acEditUndo"))->trigger();
+    QCoreApplication::processEvents();
+    expectNumbers();
 }

@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -1677,7 +1678,15 @@ void TKX_StringGrid::PaintCell(QPainter &painter, int col, int row, const QRect 
             OnGetAlignment(row, col, horizontal, vertical);
         painter.setFont(cellFont);
         painter.setPen(fontColor);
-        DrawCellText(painter, col, row, rect.adjusted(2, 2, -3, -3), text, horizontal | vertical, selected);
+        // A row too low for a line of its font and the margins gives up the margins, not the
+        // lower part of the line.
+        QRect textRect = rect.adjusted(2, 2, -3, -3);
+        const int lineHeight = QFontMetrics(cellFont).height();
+        if (textRect.height() < lineHeight) {
+            textRect.setTop(rect.top() + std::max(0, (rect.height() - 1 - lineHeight) / 2));
+            textRect.setBottom(std::max(textRect.top(), rect.bottom() - 1));
+        }
+        DrawCellText(painter, col, row, textRect, text, horizontal | vertical, selected);
     }
 
     // Grid lines lie inside the cell, on its right and bottom edge.

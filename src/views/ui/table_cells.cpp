@@ -15,6 +15,7 @@
 #include "document/plan/rich_edit.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -138,6 +139,11 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
     const TKX_ProfilField *column = value.GetProfileField();
     if (value.GetDataType() == kFormattedText && column && column->Expanded()) {
         WriteFormattedText(bar, value, col, gridRow);
+    } else if (column && column->Link() == lkShownNumber) {
+        // The number column repeats the activity row's number, which the numbering put into the
+        // value; the rows of the other layers carry none.
+        if (bar.GetLayer() && bar.GetLayer() == ActiveLayer())
+            m_grid->SetAllCells(col, gridRow, value.GetText());
     } else if (const std::optional<QString> text = TKX_CellTexts::CellText(bar, value, writer)) {
         const bool duration = IsDurationKind(kind);
         if (duration)

@@ -42,6 +42,8 @@ namespace
 constexpr int kNodeColumnBit = 64;
 constexpr int kSecondFixedColumn = 44;
 constexpr int kRowNumberColumn = 43;
+// The point size of the texts in the rows of the layers that are not active.
+constexpr int kPassiveRowFontSize = 6;
 
 // Shows the wait cursor until the scope ends, whatever happens in between.
 class WaitCursor
@@ -240,6 +242,16 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };
     m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
     m_grid->OnTopLeftChanged = [this] { GridTopLeftChanged(); };
+    // The rows of the layers that are not active are low: their texts take a small font so that
+    // they stand whole in them; a cell merged over the layers' rows keeps the table's font.
+    m_grid->OnGetCellColor = [this](int row, int col, TKX_GridDrawState, QBrush &, QFont &font, QColor &) {
+        if (col < m_grid->FixedCols() || row < m_grid->FixedRows() || m_grid->IsMergedCell(col, row))
+            return;
+        const TKX_BarDocument *document = Document();
+        const TKX_CalendarRow *shown = document ? document->GetRowAtGridRow(row) : nullptr;
+        if (shown && shown->Layer() && !shown->Layer()->Active())
+            font.setPointSize(kPassiveRowFontSize);
+    };
     m_grid->OnGetBarNodeType = [this](int, int row) {
         TKX_BarDocument *document = Document();
         TKX_CalendarRow *calendarRow = document ? document->GetRowAtGridRow(row) : nullptr;
@@ -771,6 +783,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         numbers.emplace(*active);
     }
     RowNumberValues rowNumberValues;
+    int numberColumn = -2; // the table column of the number values, looked up once
     int running = 1;
     for (int r = 1; r <= document->RowCount() && m_chart.RowNumbering().ByBars; ++r, n += v) {
         TKX_CalendarRow *row = active->GetRow(r);
@@ -783,8 +796,18 @@ void TKX_TableCoupling::UpdateRowNumbers()
                     row->SetVisible(false);
             }
         }
+        // The number column of the row's activity repeats the number of column 0.
+        const auto showNumber = [&] {
+            if (row->HasBars())
+                if (const TKX_CalendarField *value = rowNumberValues.Of(*row->GetMainBar())) {
+                    if (numberColumn < -1)
+                        numberColumn = ColumnOfCaption(value->DisplayName());
+                    SetTableCellText(numberColumn, n, m_grid->AllCells(0, n));
+                }
+        };
         if (!hierarchical) {
             m_grid->SetAllCells(0, n, QString::number(r));
+            showNumber();
             continue;
         }
         TKX_BarNode *found = firstOfRow[size_t(r)];
@@ -798,6 +821,7 @@ void TKX_TableCoupling::UpdateRowNumbers()
         if (found)
             if (TKX_CalendarField *value = rowNumberValues.Of(*found))
                 value->SetValue(m_grid->AllCells(0, n));
+        showNumber();
     }
     m_chart.PaintBox()->update();
 }

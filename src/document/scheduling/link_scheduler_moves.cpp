@@ -74,6 +74,9 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     const bool wasMoving = scheduler.MoveInProgress();
     scheduler.SetMoveInProgress(true);
     ++m_moveDepth;
+    const TKX_BarNode *placed = m_placedBar;
+    if (request.TakeDate)
+        m_placedBar = &bar;
     const bool interactive = mode == 2;
     const bool documentSnap = document->StartAtWHours;
 
@@ -149,6 +152,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     --m_moveDepth;
     if (m_moveDepth == 0)
         scheduler.RunQueuedChecks();
+    m_placedBar = placed;
     if (IsRefused() && interactive) {
         layer->Recording().Restore();
         document->RecordingLinks().Restore();

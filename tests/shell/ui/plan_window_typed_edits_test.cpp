@@ -53,3 +53,28 @@ TEST_F(PlanWindowTypedEditsTest, AStartTypedForABarWithAPredecessorIsTaken)
     EXPECT_EQ(window.Table().Cells(start, 5), QStringLiteral("03.03.2025"));
     EXPECT_EQ(window.Table().Cells(start, 7), QStringLiteral("06.03.2025"));
 }
+
+// Undoing a bar drawn into an empty row of the 500-row example gives back all 500 rows, and
+// the table shows them.
+TEST_F(PlanWindowTypedEditsTest, UndoingADrawnBarKeepsEveryRow)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    ASSERT_EQ(document.RowCount(), 500);
+    int row = 51;
+    while (row < 500 && Working(window).GetRow(row)->HasBars())
+        ++row;
+    ASSERT_LT(row, 500);
+    const int tableRows = window.Table().RowCount();
+    const int undo = document.UndoPosition();
+
+    Draw(window, row, 45736, 45740);
+    ASSERT_TRUE(Working(window).GetRow(row)->HasBars());
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+
+    Trigger("acEditUndo");
+    EXPECT_EQ(document.RowCount(), 500);
+    EXPECT_FALSE(Working(window).GetRow(row)->HasBars());
+    EXPECT_EQ(window.Table().RowCount(), tableRows);
+    EXPECT_EQ(document.UndoPosition(), undo);
+}

@@ -67,6 +67,7 @@ void TakeTypedStart(TKX_BarNode &bar, TDateTime typed)
     TKX_MoveRequest request;
     request.Date = DateOf(typed);
     request.Direction = typed > bar.StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier;
+    request.TakeDate = true;
     bar.MoveWithSuccessors(request);
     bar.SetDuration(duration);
 }

@@ -191,8 +191,13 @@ int TKX_BarDocument::LoadSnapshot(const QString &fileName, const QByteArray *byt
     const qint64 size = bytes ? bytes->size() : QFileInfo(fileName).size();
     if (OnBeforeLoad)
         OnBeforeLoad(QStringLiteral("Änderung rückgängig machen"), size);
+    // A snapshot read back may name fewer rows than the plan had (its empty rows at the end):
+    // the plan keeps them, so that the rows below the last bar do not vanish on Undo or Redo.
+    const int rows = RowCount();
     const int result = bytes ? TKX_PlanStorage(*this).ReadSnapshotBytes(*bytes)
                              : TKX_PlanStorage(*this).ReadPlanFile(fileName, true);
+    if (RowCount() < rows)
+        SetRowCount(rows);
     SuppressActualTransfer = false;
     RebuildGrid();
     if (OnAfterLoad)

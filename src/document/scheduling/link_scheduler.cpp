@@ -233,6 +233,12 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
                                          .arg(link->WaitTime);
                 CurrentPrompt().Tell(pkWarning, text);
                 m_document.LinkConflict = true;
+            } else if (&bar == m_placedBar && link->WaitTime >= 0 && link->GetGap() >= link->WaitTime) {
+                // The bar stands as late as its predecessor demands or later: it keeps its
+                // place (a date typed or dragged later is taken) and the link's float grows.
+                link->Buffer = std::max(0, link->GetFreeGap() - link->WaitTime);
+                if (link->FromBar)
+                    link->FromBar->UpdateBounds();
             } else {
                 link->SetWaitTime(link->GetWaitTime());
             }

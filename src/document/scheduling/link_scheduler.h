@@ -136,6 +136,9 @@ private:
     bool m_moveInProgress = false;
     int m_operationDepth = 0;
     int m_moveDepth = 0;
+    // The bar whose move was asked to take its date (a start typed into the table): its
+    // incoming links let it stand later than they demand while it moves.
+    const TKX_BarNode *m_placedBar = nullptr;
     std::unique_ptr<TKX_ScheduleOperation> m_operation;
     TKX_ScheduleRefusal m_refusal = TKX_ScheduleRefusal::None;
     bool m_runningQueue = false;

@@ -74,6 +74,9 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     const bool wasMoving = scheduler.MoveInProgress();
     scheduler.SetMoveInProgress(true);
     ++m_moveDepth;
+    const TKX_BarNode *placed = m_placedBar;
+    if (request.TakeDate)
+        m_placedBar = &bar;
     const bool interactive = mode == 2;
     const bool documentSnap = document->StartAtWHours;
 
@@ -149,6 +152,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     --m_moveDepth;
     if (m_moveDepth == 0)
         scheduler.RunQueuedChecks();
+    m_placedBar = placed;
     if (IsRefused() && interactive) {
         layer->Recording().Restore();
         document->RecordingLinks().Restore();
@@ -164,7 +168,8 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
     TKX_DayList *dayList = bar.GetDayList();
     const bool startBased = direction != 0 && mode == 0;
     const bool timeScale = bar.IsTimeScale(drsTimeRows);
-    const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays || bar.DurationType == TKX_DurationType::ActualWorkingDays;
+    const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays ||
+                               bar.DurationType == TKX_DurationType::ActualWorkingDays;
 
     TDateTime target = date;
     if (date == 0) {
@@ -278,20 +283,28 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
         }
         bar.Duration = keptDuration;
     } else {
+        // The other end is counted from the minutes the bar had before the move: the setter of
+        // the moved end has already counted them afresh.
         if (startBased) {
             bar.SetStartDate(target);
-            bar.EndDate = dayList->IncWorkMinutes(bar.DurationMinutes, bar.DurationType, bar.StartDate)
-                              .value_or(bar.StartDate);
+            bar.EndDate =
+                dayList->IncWorkMinutes(keptMinutes, bar.DurationType, bar.StartDate).value_or(bar.StartDate);
             if ((HasNoTime(bar.EndDate) || dayList->IsWorkStart(bar.EndDate)) && snap && !timeScale)
                 bar.SetEndDate(ScheduleDays::WorkEndOf(*dayList, bar.EndDate));
         } else {
             bar.SetEndDate(target);
-            bar.StartDate = dayList->IncWorkMinutes(-bar.DurationMinutes, bar.DurationType, bar.EndDate)
-                                .value_or(bar.EndDate);
+            bar.StartDate =
+                dayList->IncWorkMinutes(-keptMinutes, bar.DurationType, bar.EndDate).value_or(bar.EndDate);
             if ((HasNoTime(bar.StartDate) || dayList->IsWorkEnd(bar.StartDate)) && snap && !timeScale)
                 bar.SetStartDate(ScheduleDays::WorkStartOf(*dayList, bar.StartDate));
         }
-        bar.DurationMinutes = keptMinutes;
+        // A snap of an end onto its day's working start or end lengthens the bar: its minutes are
+        // then those its dates span, so that dates, duration and minutes agree.
+        const int spanned = dayList->CountWorkMinutes(bar.DurationType, bar.StartDate, bar.EndDate);
+        bar.DurationMinutes = spanned > keptMinutes ? spanned : keptMinutes;
+        // The days are those the dates now touch: the setter counted them before the other end
+        // was written.
+        bar.Duration = dayList->CountDays(bar.DurationType, bar.StartDate, bar.EndDate);
     }
     const int result = WholeDays(startBased ? target - bar.StartDate : target - bar.EndDate);
     bar.PendingQuestion = fqNone;
@@ -352,8 +365,8 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     if (offset && direction > 0) {
         // Moving later, the group's end stays short of the frame end.
         const TDateTime frameEnd = dayList->GetEndDateTime();
-        if (calendarOffset != 0 &&
-            Day(dayList->IncDays(calendarOffset, TKX_DurationType::CalendarDays, bar.EndDate)) > Day(frameEnd))
+        if (calendarOffset != 0 && Day(dayList->IncDays(calendarOffset, TKX_DurationType::CalendarDays,
+                                                        bar.EndDate)) > Day(frameEnd))
             calendarOffset = dayList->CountDays(TKX_DurationType::CalendarDays, bar.EndDate, frameEnd) - 1;
         if (workingOffset != 0 &&
             Day(dayList->IncDays(workingOffset, TKX_DurationType::WorkingDays, bar.EndDate)) > Day(frameEnd))
@@ -370,15 +383,21 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
                 continue;
             TDateTime newStart = 0;
             if (child->DurationType == TKX_DurationType::CalendarDays)
-                newStart = calendarOffset != 0
-                               ? dayList->IncDays(calendarOffset, TKX_DurationType::CalendarDays, child->StartDate)
-                               : dayList->IncWorkMinutes(calendarMinutes, TKX_DurationType::CalendarDays, child->StartDate)
-                                     .value_or(child->StartDate);
+                newStart =
+                    calendarOffset != 0
+                        ? dayList->IncDays(calendarOffset, TKX_DurationType::CalendarDays, child->StartDate)
+                        : dayList
+                              ->IncWorkMinutes(calendarMinutes, TKX_DurationType::CalendarDays,
+                                               child->StartDate)
+                              .value_or(child->StartDate);
             else
-                newStart = workingOffset != 0
-                               ? dayList->IncDays(workingOffset, TKX_DurationType::WorkingDays, child->StartDate)
-                               : dayList->IncWorkMinutes(workingMinutes, TKX_DurationType::WorkingDays, child->StartDate)
-                                     .value_or(child->StartDate);
+                newStart =
+                    workingOffset != 0
+                        ? dayList->IncDays(workingOffset, TKX_DurationType::WorkingDays, child->StartDate)
+                        : dayList
+                              ->IncWorkMinutes(workingMinutes, TKX_DurationType::WorkingDays,
+                                               child->StartDate)
+                              .value_or(child->StartDate);
             if (child->HasWholeWorkingDays())
                 newStart = ScheduleDays::WorkStartOf(*dayList, newStart);
             // Each child is moved by its start, whichever end the group moved by.

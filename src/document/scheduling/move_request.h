@@ -25,4 +25,7 @@ struct TKX_MoveRequest {
     TKX_MoveDirection Direction = TKX_MoveDirection::Later;
     bool Snap = true;
     TKX_MoveMode Mode = TKX_MoveMode::Normal;
+    // The date is the user's: the bar may stand later than its predecessors demand, and the
+    // float of those links grows instead of the bar being pulled back to them.
+    bool TakeDate = false;
 };

@@ -54,3 +54,11 @@ TEST_F(PlanReadSaveTest, NoAddressSectionWithoutSearchTextOrAddresses)
         FirstSave(Plan("3.0", "[AddressItems]\r\nSearchString=\r\nBarnodeSerial0=123\r\n\r\n"));
     EXPECT_FALSE(first.contains("[AddressItems]"));
 }
+
+TEST_F(PlanReadSaveTest, OlderNoteKeepsItsSerial)
+{
+    const QByteArray first =
+        FirstSave(Plan("1.0", "[Item3]\r\nBalkenVom=04.03.2024\r\nBalkenBis=05.03.2024\r\n"
+                              "NotizDatum=04.03.2024\r\nNotizZeit=10:00\r\nNotizText=a\r\n\r\n"));
+    EXPECT_TRUE(first.contains("\r\nNotizSerial0=45700,5\r\n"));
+}

@@ -222,7 +222,11 @@ void TKX_AddressList::Clear()
 
 int TKX_AddressList::WriteSection(TKX_TextFile &file) const
 {
-    if (m_items.empty())
+    // Items whose bars are gone are not written; a section left with nothing but the search
+    // text is written only when there is a search text, so that reading it back gives the same.
+    const bool anyBar =
+        std::any_of(m_items.begin(), m_items.end(), [this](const auto &item) { return HasBar(item.get()); });
+    if (!anyBar && SearchString.isEmpty())
         return file.IoResult();
     file.WriteLine(QStringLiteral("[AddressItems]"));
     file.WriteLine(QStringLiteral("SearchString=") + OneLineText(SearchString));

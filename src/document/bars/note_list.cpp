@@ -142,8 +142,9 @@ void TKX_Note::SetSerialText(QStringView text)
     double serial = StrToFloatSafe(text);
     // A serial the list holds already is made unique as bar serials are; waiting for the clock
     // to move on would never end under a fixed clock.
+    // The serial the note was given when it was made does not count against the stored one.
     if (m_list) {
-        for (int n = 1; m_list->HasSerial(serial); ++n)
+        for (int n = 1; m_list->HasSerial(serial, this); ++n)
             serial += n * kSerialStep;
     }
     m_serial = serial;
@@ -181,11 +182,12 @@ TKX_Note *TKX_NoteList::GetNote(int index) const
     return index >= 0 && index < Count() ? Items()[size_t(index)].get() : nullptr;
 }
 
-bool TKX_NoteList::HasSerial(TDateTime serial) const
+bool TKX_NoteList::HasSerial(TDateTime serial, const TKX_Note *except) const
 {
     const Notes &items = Items();
-    return std::any_of(items.begin(), items.end(),
-                       [serial](const auto &note) { return note->m_serial == serial; });
+    return std::any_of(items.begin(), items.end(), [serial, except](const auto &note) {
+        return note.get() != except && note->m_serial == serial;
+    });
 }
 
 int TKX_NoteList::AddNote(std::unique_ptr<TKX_Note> note)
@@ -379,14 +381,22 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
         QLatin1String rest;
     };
     static const std::array<Name, 17> names = {{
-        {false, QLatin1String("SERIAL")},        {true, QLatin1String("DATUM")},
-        {false, QLatin1String("DATUM")},         {true, QLatin1String("ZEIT")},
-        {false, QLatin1String("ZEIT")},          {false, QLatin1String("SOLLNAME")},
-        {true, QLatin1String("SOLLTERMIN")},     {false, QLatin1String("SOLLTERMIN")},
-        {true, QLatin1String("SOLLZEIT")},       {false, QLatin1String("SOLLZEIT")},
-        {false, QLatin1String("TEXT")},          {false, QLatin1String("STATUS")},
-        {false, QLatin1String("ERLEDIGTNAME")},  {true, QLatin1String("ERLEDIGTZEIT")},
-        {false, QLatin1String("ERLEDIGTZEIT")},  {true, QLatin1String("ERLEDIGTDATUM")},
+        {false, QLatin1String("SERIAL")},
+        {true, QLatin1String("DATUM")},
+        {false, QLatin1String("DATUM")},
+        {true, QLatin1String("ZEIT")},
+        {false, QLatin1String("ZEIT")},
+        {false, QLatin1String("SOLLNAME")},
+        {true, QLatin1String("SOLLTERMIN")},
+        {false, QLatin1String("SOLLTERMIN")},
+        {true, QLatin1String("SOLLZEIT")},
+        {false, QLatin1String("SOLLZEIT")},
+        {false, QLatin1String("TEXT")},
+        {false, QLatin1String("STATUS")},
+        {false, QLatin1String("ERLEDIGTNAME")},
+        {true, QLatin1String("ERLEDIGTZEIT")},
+        {false, QLatin1String("ERLEDIGTZEIT")},
+        {true, QLatin1String("ERLEDIGTDATUM")},
         {false, QLatin1String("ERLEDIGTDATUM")},
     }};
     static constexpr QLatin1String kNotiz("NOTIZ");
@@ -399,7 +409,8 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
         const bool afterDt = at >= kDt.size() && key.sliced(at - kDt.size(), kDt.size()) == kDt;
         for (int i = 0; i < effect; ++i) {
             const Name &name = names[size_t(i)];
-            if (name.rest.front() == rest.front() && (afterDt || !name.afterDt) && rest.startsWith(name.rest)) {
+            if (name.rest.front() == rest.front() && (afterDt || !name.afterDt) &&
+                rest.startsWith(name.rest)) {
                 effect = i;
                 break;
             }

@@ -71,7 +71,7 @@ public:
 
 private:
     friend class TKX_NoteList;
-class TKX_PlanBytes;
+    class TKX_PlanBytes;
     TDateTime &DateOf(DateKind which);
 
     TKX_BarNode *m_bar = nullptr;
@@ -117,8 +117,8 @@ public:
     void Renumber();
     // Frees all notes.
     void Clear();
-    // True when a note of the list has exactly that serial.
-    bool HasSerial(TDateTime serial) const;
+    // Whether a note other than except has the serial.
+    bool HasSerial(TDateTime serial, const TKX_Note *except = nullptr) const;
 
     // ---- the plan-file section --------------------------------------------------------------
     // Sorts the notes by target date and writes "[NOTIZ<row>_<layer>]" of the bar with the

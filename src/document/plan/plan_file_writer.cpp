@@ -23,10 +23,10 @@
 #include "document/plan/plan_bytes.h"
 #include "document/plan/plan_file_values.h"
 #include "document/plan/plan_header.h"
+#include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/profiles/profil_types.h"
-#include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node.h"
 #include "document/styles/legend_list.h"
 #include "foundation/clock.h"
@@ -123,7 +123,8 @@ bool IsWrittenLinkKind(int linkKind, bool version20)
 {
     if (linkKind == 42 || linkKind == 43 || linkKind == 44)
         return false;
-    return !(version20 && (linkKind == blkDurationMinutes || linkKind == blkStartTime || linkKind == blkEndTime));
+    return !(version20 &&
+             (linkKind == blkDurationMinutes || linkKind == blkStartTime || linkKind == blkEndTime));
 }
 
 // A side list writes its section straight into the plan's bytes.
@@ -227,8 +228,8 @@ void TKX_PlanFile::DateLine(TKX_PlanBytes &out, const char *key, TDateTime value
     int year = 0;
     int month = 0;
     int day = 0;
-    if ((m_writing20 || m_document.SaveShortDateFormat == u"dd.mm.yyyy") && DecodeDate(value, year, month, day) &&
-        year >= 1000 && year <= 9999) {
+    if ((m_writing20 || m_document.SaveShortDateFormat == u"dd.mm.yyyy") &&
+        DecodeDate(value, year, month, day) && year >= 1000 && year <= 9999) {
         char text[10];
         TwoDigits(text, day);
         text[2] = '.';
@@ -266,7 +267,8 @@ void TKX_PlanFile::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value
 
 bool TKX_PlanFile::SaveToFile(const QString &fileName, QString *error)
 {
-    return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20), error);
+    return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20),
+                           error);
 }
 
 QStringList TKX_PlanFile::WritePlan(const QString &type)
@@ -383,7 +385,8 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
             WriteBarSideSections(to, *piece.bar, piece.rowNum, piece.layerIndex);
         }
     };
-    const qsizetype written = std::count_if(pieces.begin(), pieces.end(), [](const LayerPiece &piece) { return piece.bar; });
+    const qsizetype written =
+        std::count_if(pieces.begin(), pieces.end(), [](const LayerPiece &piece) { return piece.bar; });
     // Version 2.0 makes a bar's texts from the profile's while it writes them: it is written on
     // this thread, as are plans too small to gain from more, each bar made ready as it comes.
     const std::size_t parts = m_writing20 ? 1 : PartsFor(written, m_writingThreads, m_barsPerThread);
@@ -447,7 +450,8 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
     const TKX_BarDocument &d = m_document;
     const TKX_DayList *days = d.DayList();
     const bool hasDays = days && !days->IsEmpty();
-    const TDateTime start = d.ProjectStart() != 0 ? d.ProjectStart() : (hasDays ? days->GetStartDateTime() : 0);
+    const TDateTime start =
+        d.ProjectStart() != 0 ? d.ProjectStart() : (hasDays ? days->GetStartDateTime() : 0);
     const TDateTime end = d.ProjectEnd() != 0 ? d.ProjectEnd() : (hasDays ? days->GetEndDateTime() : 0);
     TDateTime barStart = 0;
     TDateTime barEnd = 0;
@@ -531,7 +535,8 @@ void TKX_PlanFile::WriteColumnKeys(TKX_PlanBytes &out) const
     }
     const int next = profile.GetNextColumnNumber();
     for (int n = 1; n < next; ++n)
-        if (const TKX_ProfilField *column = profile.FindByIntName(QLatin1String("Spalte") % QString::number(n))) {
+        if (const TKX_ProfilField *column =
+                profile.FindByIntName(QLatin1String("Spalte") % QString::number(n))) {
             out.Append("ExpandSpalte");
             out.AppendNumber(n);
             out.Append(column->Expanded() ? "=1\r\n" : "=0\r\n");
@@ -746,7 +751,8 @@ void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
     AllLines(out, annotations);
     // Where the time-space items stand: the sections this program keeps without reading them.
     AllLines(out, d.KeptSectionsBeforeLinks);
-    if (d.AddressList().Count() > 0)
+    // A search text without items is written too, so that it comes back.
+    if (d.AddressList().Count() > 0 || !d.AddressList().SearchString.isEmpty())
         AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
 }
 
@@ -768,7 +774,8 @@ void TKX_PlanFile::WriteLinkTable(TKX_PlanBytes &out) const
                     out.Append("[LinkTabelle]\r\n");
                 // The record's number is the same in each of its keys: its digits are made once.
                 char number[16];
-                const qsizetype numberLength = std::to_chars(number, number + sizeof number, n++).ptr - number;
+                const qsizetype numberLength =
+                    std::to_chars(number, number + sizeof number, n++).ptr - number;
                 const auto key = [&out, &number, numberLength](std::string_view name, int value) {
                     char line[64];
                     char *at = std::copy(name.begin(), name.end(), line);

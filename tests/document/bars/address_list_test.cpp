@@ -208,7 +208,10 @@ TEST_F(AddressTest, SectionSkipsItemsOfDeletedBarsAndNumbersWithoutGaps)
             .arg(serial);
     EXPECT_EQ(Written(), expected);
 
+    // Without items the search text alone is written, so that it comes back; without it nothing.
     Addresses().Clear();
+    EXPECT_EQ(Written(), QStringLiteral("[AddressItems]\r\nSearchString=Maler\r\n\r\n"));
+    Addresses().SearchString.clear();
     EXPECT_EQ(Written(), QString());
 }
 

@@ -373,10 +373,10 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         {"acViewZoomToHHours", none, zoom, "170", "251"},
         {"acViewZoomToQHours", none, zoom, "251", "650"},
         // The whole plan period, the bars, the selected bar.
-        // The table pane is wide enough for its few columns already.
-        {"acViewZoomAll", none, zoom, "650", "2.85246"},
-        {"acViewZoomExtents", none, zoom, "2.85246", "25.5152"},
-        {"acViewZoomSelected", selectB, zoom, "25.5152", "168.4"},
+        // The chart beside a table pane wide enough for all its columns.
+        {"acViewZoomAll", none, zoom, "650", "1.89836"},
+        {"acViewZoomExtents", none, zoom, "1.89836", "16.697"},
+        {"acViewZoomSelected", selectB, zoom, "16.697", "110.2"},
         {"acViewZoomRectangle", none, [flag](TfrmPlan &w) { return flag(w.Chart().ZoomRectangleArmed()); },
          "0", "1"},
         {"acViewZoomDays", none, zoom, QString(), "12"},

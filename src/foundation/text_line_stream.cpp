@@ -166,7 +166,6 @@ TKX_TextLineStream::TKX_TextLineStream(TKX_TextLines lines) : m_whole(std::move(
     m_atEnd = true;
     m_newest = m_whole.begin();
     m_newestFirst = 0;
-    m_lastLineEmpty = !m_whole.empty() && m_whole[m_whole.size() - 1].isEmpty();
 }
 
 TKX_TextLineStream::TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes)
@@ -272,6 +271,7 @@ void TKX_TextLineStream::Fill(Block &block, const char *bytes, qsizetype size)
             start = at + 1;
         });
     }
+    block.endsWithLineBreak = start >= size;
     if (start < size)
         addLine(size);
 }
@@ -287,8 +287,7 @@ bool TKX_TextLineStream::FillNext(Block &block, std::size_t firstLine) const
     }
     Fill(block, bytes, size);
     block.firstLine = firstLine;
-    if (!block.lines.empty())
-        m_lastLineEmpty.store(block.lines.back().isEmpty(), std::memory_order_release);
+    m_lastLineEnded.store(block.endsWithLineBreak, std::memory_order_release);
     return true;
 }
 

@@ -92,9 +92,10 @@ public:
     // Whether reading the file failed before its end: its text ended early there, and what was
     // read is not the whole file.
     bool ReadFailed() const { return m_readFailed.load(std::memory_order_acquire); }
-    // Whether the last line read from the text so far is empty; once the whole text is read,
-    // whether the text ends with an empty line.
-    bool EndsWithEmptyLine() const { return m_lastLineEmpty.load(std::memory_order_acquire); }
+    // Whether the last line read from the text so far ended with its line break; once the whole
+    // text is read, whether the text ends with one (a text cut in the middle of a line does not).
+    // Lines handed over already split count as ended.
+    bool EndsWithLineBreak() const { return m_lastLineEnded.load(std::memory_order_acquire); }
 
     // Where the blocks' bytes come from: whole lines, in order.
     class Source;
@@ -107,6 +108,7 @@ private:
         std::vector<QStringView> lines;
         std::vector<std::uint32_t> brackets; // its lines (from firstLine) that begin with "["
         std::vector<std::uint64_t> bracketHeads; // their heads (NextBracketLine)
+        bool endsWithLineBreak = true; // its last line ended with a line break
     };
 
     TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes);
@@ -140,7 +142,7 @@ private:
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
     mutable bool m_atEnd = false;
     mutable std::atomic<bool> m_readFailed = false; // set by whichever thread read the failure
-    mutable std::atomic<bool> m_lastLineEmpty = false; // of the newest block made
+    mutable std::atomic<bool> m_lastLineEnded = true; // of the newest block made
     mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
     mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
     mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held

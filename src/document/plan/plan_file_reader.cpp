@@ -352,7 +352,7 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     if (m_section == Section::Header)
         CompleteHeader();
     m_cutShort =
-        !lines.EndsWithEmptyLine() || !m_headerRead || (m_version == QLatin1String("3.0") && !m_layerRead);
+        !lines.EndsWithLineBreak() || !m_headerRead || (m_version == QLatin1String("3.0") && !m_layerRead);
     m_workers.reset();
     if (m_section != Section::LinkTable)
         ApplyPendingDates(); // a file without link table

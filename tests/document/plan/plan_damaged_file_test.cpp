@@ -25,7 +25,10 @@ TEST_F(PlanOpeningTest, APlanCutShortIsReportedAsDamagedAndOpensReadOnly)
     } cases[] = {
         {"whole", whole, false},
         {"mid-line", whole.first(links + 20), true},
-        {"at a line end", whole.first(whole.indexOf("\r\n", links + 20) + 2), true},
+        // A cut at a line end cannot be told from a file that ends there: many plans end with
+        // their last key line, without an empty line after it.
+        {"at a line end", whole.first(whole.indexOf("\r\n", links + 20) + 2), false},
+        {"without its closing empty line", whole.first(whole.size() - 2), false},
         {"inside a bar section", whole.first(secondItem + 30), true},
         {"after the head", whole.first(whole.indexOf("[Layer0]")), true},
         {"inside the head", whole.first(200), true},

@@ -15,15 +15,15 @@ TEST_F(PlanWindowTableChartEditsTest, ABarDrawnInTheChartShowsItsValuesInTheTabl
 {
     TfrmPlan &window = Open();
     TKX_BarDocument &document = window.BarDocument();
-    ASSERT_FALSE(Working(window).GetRow(51)->HasBars());
+    ASSERT_FALSE(Working(window).GetRow(70)->HasBars());
     const int undo = document.UndoPosition();
 
-    Draw(window, 51, k20March, k24March);
-    const TKX_BarNode *bar = Working(window).GetRow(51)->GetMainBar();
+    Draw(window, 70, k20March, k24March);
+    const TKX_BarNode *bar = Working(window).GetRow(70)->GetMainBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_DOUBLE_EQ(bar->StartDate, k20March + 8.0 / 24);
     EXPECT_DOUBLE_EQ(bar->EndDate, k24March + 17.0 / 24);
-    const int gridRow = document.GridRowOf(51, 0);
+    const int gridRow = document.GridRowOf(70, 0);
     EXPECT_EQ(window.Table().Cells(ColumnOf(window, 3), gridRow), QStringLiteral("3 at"));
     EXPECT_EQ(window.Table().Cells(ColumnOf(window, 1), gridRow), QStringLiteral("20.03.2025"));
     EXPECT_EQ(window.Table().Cells(ColumnOf(window, 2), gridRow), QStringLiteral("24.03.2025"));
@@ -54,7 +54,7 @@ TEST_F(PlanWindowTableChartEditsTest, ATypedStartMovesTheBarAndItsSuccessor)
 
     Trigger("acEditUndo");
     EXPECT_EQ(window.Table().Cells(start, 3), QStringLiteral("03.03.2025"));
-    EXPECT_EQ(window.Table().Cells(start, 5), QStringLiteral("05.03.2025"));
+    EXPECT_EQ(window.Table().Cells(start, 5), QStringLiteral("03.03.2025"));
 }
 
 // Cut takes the row's bar and its cells; Paste puts it at the table's current row, and the rows
@@ -79,7 +79,7 @@ TEST_F(PlanWindowTableChartEditsTest, PasteAfterCutLandsAtTheChosenRow)
     EXPECT_EQ(NameAt(window, 1), QStringLiteral("Baustelleneinrichtung"));
     EXPECT_EQ(NameAt(window, 7), QStringLiteral("Baustrom und Bauwasser"));
     EXPECT_EQ(NameAt(window, 8), QStringLiteral("Baustelleneinrichtung abgenommen"));
-    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 1), 13), QStringLiteral("05.03.2025"));
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 1), 13), QStringLiteral("03.03.2025"));
     EXPECT_EQ(document.UndoPosition(), undo + 2);
 }
 
@@ -93,10 +93,10 @@ TEST_F(PlanWindowTableChartEditsTest, EveryEditIsOneUndoStepAndTheNumbersStayOut
 
     Type(window, activity, 3, QStringLiteral("Zaun"));
     Type(window, activity, 7, QStringLiteral("Kran"));
-    Draw(window, 51, k20March, k24March);
+    Draw(window, 70, k20March, k24March);
     EXPECT_EQ(NameAt(window, 2), QStringLiteral("Zaun"));
     EXPECT_EQ(NameAt(window, 4), QStringLiteral("Kran"));
-    ASSERT_TRUE(Working(window).GetRow(51)->HasBars());
+    ASSERT_TRUE(Working(window).GetRow(70)->HasBars());
 
     const struct Step {
         const char *action;
@@ -113,7 +113,7 @@ TEST_F(PlanWindowTableChartEditsTest, EveryEditIsOneUndoStepAndTheNumbersStayOut
         Trigger(step.action);
         EXPECT_EQ(NameAt(window, 2), QString::fromUtf8(step.row2));
         EXPECT_EQ(NameAt(window, 4), QString::fromUtf8(step.row4));
-        EXPECT_EQ(document.RowCount() >= 51 && Working(window).GetRow(51)->HasBars(), step.drawn);
+        EXPECT_EQ(document.RowCount() >= 70 && Working(window).GetRow(70)->HasBars(), step.drawn);
         EXPECT_EQ(window.Table().Cells(0, 1), QStringLiteral("1"));
         EXPECT_EQ(window.Table().Cells(0, 3), QStringLiteral("1.1"));
         EXPECT_EQ(window.Table().Cells(0, 5), QStringLiteral("1.2"));

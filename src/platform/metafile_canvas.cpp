@@ -1,4 +1,5 @@
 #include "platform/metafile_canvas.h"
+#include "platform/windows_pen_style.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -49,20 +50,7 @@ bool Finite(const QTransform &t)
 
 Qt::PenStyle PenStyle(int style)
 {
-    switch (style & 0x0F) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    case 5:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
+    return WindowsPenStyle(style & 0x0F);
 }
 
 Qt::BrushStyle HatchStyle(int hatch)

@@ -15,6 +15,7 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/app_settings.h"
 #include "foundation/color_table.h"
+#include "platform/windows_pen_style.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "views/grid_line.h"
@@ -27,25 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-// The pen styles as settings files number them.
-Qt::PenStyle PenStyleOf(int style)
-{
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    case 5:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
-}
 
 QString SectionOfCategory(TKX_LayerType category)
 {
@@ -129,7 +111,7 @@ void TfrmPlan::ApplySettingProfile(const QString &fileName)
                 continue;
             l.line.SetVisible(settings.FindItem(section, QStringLiteral("Visible")).AsBoolean());
             l.line.Pen.setColor(TColorToQColor(TColor(settings.FindItem(section, QStringLiteral("Color")).AsInteger())));
-            l.line.Pen.setStyle(PenStyleOf(settings.FindItem(section, QStringLiteral("Typ")).AsInteger()));
+            l.line.Pen.setStyle(WindowsPenStyle(settings.FindItem(section, QStringLiteral("Typ")).AsInteger()));
         }
 
         const QString colors = QStringLiteral("PlnScrColors");

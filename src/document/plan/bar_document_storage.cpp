@@ -3,8 +3,8 @@
 
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/address_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/kept_snapshots.h"
 #include "document/plan/plan_file.h"

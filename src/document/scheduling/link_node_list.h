@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/scheduling/link_type.h"
+#include "document/core/link_type.h"
 #include "document/scheduling/serial_run.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"

@@ -1,6 +1,6 @@
 #include "document/plan/bar_document.h"
-#include "document/plan/kept_snapshots.h"
-#include "document/plan/undo_file_names.h"
+#include "document/undo/kept_snapshots.h"
+#include "document/undo/undo_file_names.h"
 #include "foundation/background_file_writer.h"
 
 #include "calendar/calendar_file.h"

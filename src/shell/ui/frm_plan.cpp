@@ -22,6 +22,7 @@
 #include "document/plan/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/undo/undo_snapshots.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -108,6 +109,7 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     // Undo snapshots hold whole plans: they go into this user's own folder, not a shared one.
     const QString undoFolder = state.UndoSessions.Folder();
     m_document->SetUndoFolder(undoFolder.isEmpty() ? state.Folders().Temp : undoFolder);
+    m_document->UndoSnapshots().ShareFileNames(state.UndoFileNames);
     m_document->Currency = state.CountrySetting.Currency;
     m_document->RowBookMarks().NamePrefix = QStringLiteral("Zeilen-Lesezeichen");
     m_document->ColBookMarks().NamePrefix = QStringLiteral("Spalten-Lesezeichen");

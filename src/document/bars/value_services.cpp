@@ -9,6 +9,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/link_services.h"
 #include "document/plan/plan_header.h"
@@ -477,8 +478,8 @@ void TKX_ValueServices::SetBufferAuto(TKX_BarDocument &document, bool on)
     document.BufferAuto = on;
     for (const auto &layer : document.Layers())
         for (const auto &bar : layer->Bars()) {
-            bar->SetInLinksAutoBuffer(on);
-            bar->SetOutLinksAutoBuffer(on);
+            SetInLinksAutoBuffer(*bar, on);
+            SetOutLinksAutoBuffer(*bar, on);
         }
 }
 
@@ -499,7 +500,7 @@ TKX_ScheduleResult TKX_ValueServices::SetLinkValidation(TKX_BarDocument &documen
     for (int rowNum = std::min(lastRow, layer->GetRowCount()); rowNum >= 1; --rowNum)
         if (TKX_CalendarRow *row = layer->GetRow(rowNum))
             if (TKX_BarNode *main = row->GetMainBar())
-                main->CheckLinks();
+                CheckLinks(*main);
     return scheduler.Result();
 }
 

@@ -289,10 +289,6 @@ public:
     QString StandardCalendar;
     // Loads the plan's column profile when it is another file or the profile has no columns.
     void LoadProfile(const QString &fileName);
-    // Reads the profile file again (after it was edited): hidden columns stay hidden, every bar
-    // keeps its values by column name and takes its default bar texts from the reloaded profile,
-    // keeping what was set on the bar's own texts. One change.
-    void ReloadProfile();
     QString Title;
     QString ProjectLeader;
     QString Comment;
@@ -353,16 +349,6 @@ public:
     bool LinkValidation = true;
     bool LinkConflict = false;
 
-    // ---- annotations ------------------------------------------------------------------------
-    // Replace the kept copy by copies of the current labels and leader lines, and back. Both
-    // run muted.
-    void KeepLabels();
-    void RestoreLabels();
-    // Shift the shapes, or the labels that no leader line ties to a bar, by whole days (the
-    // whole-plan moves); true when every item was shifted.
-    bool ShiftShapes(TKX_ShapeList &shapes, int days);
-    bool ShiftLabels(TKX_LabelList &labels, int days);
-
     // ---- events -----------------------------------------------------------------------------
     std::function<void(TKX_BarDocument *sender)> OnModify;
     std::function<void(int layerNum, int oldLayerNum, TKX_Event kind)> OnLayerChanged;
@@ -421,8 +407,6 @@ public:
     TKX_ChangesRecorderList &ChangesRecorder() const;
     // True when some bar of the active layer has incoming links.
     bool HasLinks() const;
-    // Creates links of a type with waiting time 0 between consecutive bars of the list.
-    void ChainBars(const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward);
 
     // ---- whole-plan operations --------------------------------------------------------------
     // Re-applies the stored dates of all bars (after loading, or after the day list changed).
@@ -439,9 +423,6 @@ public:
     int GetPlanType() const;
     bool UpdateUnterGrouping();
     bool UpdateSiGeGrouping();
-    // Asks message (with the reason text of the letter and the date) as Yes/No; answers the
-    // prompt's result.
-    TKX_PromptResult ConfirmLimitedDate(const QString &message, TKX_PathStop reason, TDateTime date);
 
     // ---- counterparts and actual values -----------------------------------------------------
     void LinkCounterparts(TKX_BarNode *bar);

@@ -6,6 +6,7 @@
 #include "calendar/date_section.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/profile_reload.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -203,7 +204,7 @@ void TfrmPlan::ApplyMainSettings()
 void TfrmPlan::FillUserAddressFields(bool keepDocument)
 {
     if (!keepDocument)
-        m_document->ReloadProfile();
+        ReloadProfile(*m_document);
     const TKX_FormularList &forms = m_document->Profile().Formulars();
     for (int f = 0; f < forms.Count(); ++f) {
         const TKX_FormularDef *form = forms.GetFormular(f);

@@ -3,15 +3,15 @@
 
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/address_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/col_book_list.h"
-#include "document/plan/kept_snapshots.h"
 #include "document/plan/plan_file.h"
 #include "document/plan/plan_storage.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/styles/legend_list.h"
+#include "document/undo/kept_snapshots.h"
 #include "foundation/background_file_writer.h"
 #include "foundation/text_codec.h"
 

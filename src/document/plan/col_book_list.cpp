@@ -1,8 +1,8 @@
 #include "document/plan/col_book_list.h"
 
 #include "calendar/day_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/plan_file_lines.h"
 #include "document/plan/plan_file_values.h"
 #include "foundation/clock.h"

@@ -1,6 +1,6 @@
 #include "document/plan/plan_storage.h"
 
-#include "document/plan/kept_snapshots.h"
+#include "document/undo/kept_snapshots.h"
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"

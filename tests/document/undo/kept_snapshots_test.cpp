@@ -1,4 +1,4 @@
-#include "document/plan/kept_snapshots.h"
+#include "document/undo/kept_snapshots.h"
 
 #include <gtest/gtest.h>
 

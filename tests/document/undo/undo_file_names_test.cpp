@@ -1,4 +1,4 @@
-#include "document/plan/undo_file_names.h"
+#include "document/undo/undo_file_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/scheduling/address_table.h"
+#include "foundation/address_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/plan/chart_host.h"
+#include "document/charthost/chart_host.h"
 
 #include "document/plan/calendar_layer.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/plan/activity_table.h"
-#include "document/plan/chart_canvas.h"
-#include "document/plan/chart_interaction.h"
-#include "document/plan/text_measuring.h"
+#include "document/charthost/activity_table.h"
+#include "document/charthost/chart_canvas.h"
+#include "document/charthost/chart_interaction.h"
+#include "document/charthost/text_measuring.h"
 
 // The bar chart that shows a plan document, as the document sees it: four small interfaces by
 // role (canvas and scrolling, activity table, text measuring, running interaction). The chart

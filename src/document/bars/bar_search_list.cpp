@@ -1,8 +1,8 @@
-#include "document/scheduling/bar_search_list.h"
+#include "document/bars/bar_search_list.h"
 
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/calendar_field.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_row.h"
 

@@ -1,4 +1,4 @@
-#include "document/scheduling/serial_run.h"
+#include "foundation/serial_run.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/plan_file_lines.h"
+#include "document/planfile/plan_file_lines.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 

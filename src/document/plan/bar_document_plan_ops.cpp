@@ -16,7 +16,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/col_book_list.h"
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_types.h"
 #include "document/scheduling/link_node_list.h"

@@ -18,7 +18,6 @@
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
-#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/recording_link_list.h"
 #include "document/scheduling/schedule_days.h"

@@ -417,6 +417,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void SelectCurrentRowWhenNoneSelected(TKX_CalendarLayer &active);
     // After a paste: the table rows of the pasted rows chosen as one block and brought into view.
     void ShowPastedRows(const std::vector<TKX_BarNode *> &pasted);
     void RegisterCommands();

@@ -1,8 +1,8 @@
 #include "platform/ui/string_grid.h"
 
 #include "platform/grid_rich_text_codec.h"
-#include "platform/helped_parts.h"
 #include "platform/text_run_layout.h"
+#include "platform/work_pool.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "platform/ui/grid_rich_edit.h"
 
@@ -15,8 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -104,8 +102,6 @@ TKX_StringGrid::~TKX_StringGrid()
     // The measuring threads read the codec, which may go before the grid: texts not begun are
     // left, those being measured waited for.
     m_richBatch.reset();
-    if (m_measureThreads)
-        m_measureThreads->waitForDone();
 }
 
 // ---- size and layout ---------------------------------------------------------------------------
@@ -1206,9 +1202,8 @@ struct TKX_StringGrid::RichBatch {
     std::vector<QString> texts;
     std::vector<RichMeasure> measures;
     std::vector<char> measured;
-    // Declared last: it ends first, before the measures its threads write. Its threads stay in
-    // the grid's pool: ending them would make each new thread look its fonts up anew.
-    std::unique_ptr<TKX_HelpedParts> parts;
+    // Declared last: it ends first, before the measures its threads write.
+    std::unique_ptr<TKX_PoolParts> parts;
 };
 
 void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
@@ -1218,7 +1213,8 @@ void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
     // its own, and takes the texts left when it wants the measures.
     constexpr size_t kFewTexts = 64;
     constexpr size_t kTextsPerPart = 32;
-    const int threads = QThread::idealThreadCount() - 1;
+    const size_t parts = TKX_PoolParts::PartsOf(texts.size(), kTextsPerPart);
+    const int threads = TKX_PoolParts::ThreadsFor(MeasurePool(), parts);
     if (!m_codec || threads < 1 || texts.size() < kFewTexts)
         return;
     // Texts measured already, and texts that are not formatted, are told apart by the threads
@@ -1230,25 +1226,32 @@ void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
     const size_t count = batch->texts.size();
     batch->measures.resize(count);
     batch->measured.assign(count, 0);
-    const size_t parts = TKX_HelpedParts::PartsOf(count, kTextsPerPart);
     batch->fonts.push_back(batch->font);
-    for (size_t t = 0; t < std::min(size_t(threads), parts); ++t)
+    for (int t = 0; t < threads; ++t)
         batch->fonts.push_back(UnsharedFont(batch->font));
-    if (!m_measureThreads)
-        m_measureThreads = std::make_unique<QThreadPool>();
-    m_measureThreads->setMaxThreadCount(threads);
     RichBatch *shared = batch.get();
     // The caller, which may read the kept measures, passes over the texts measured already: their
     // measures are kept as they are anyway.
     const QHash<QString, RichMeasure> &kept = m_richMeasures;
-    batch->parts = std::make_unique<TKX_HelpedParts>(
-        *m_measureThreads, threads, parts, [shared, count, &kept](size_t part, int runner) {
+    batch->parts = std::make_unique<TKX_PoolParts>(
+        MeasurePool(), parts, [shared, count, &kept](size_t part, int runner) {
             const QFont &font = shared->fonts[size_t(runner)];
             for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
                 if (runner != 0 || !kept.contains(shared->texts[i]))
                     shared->measured[i] = MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
         });
     m_richBatch = std::move(batch);
+}
+
+void TKX_StringGrid::SetMeasurePool(TKX_WorkPool &pool)
+{
+    TakeRichMeasures();
+    m_measurePool = &pool;
+}
+
+TKX_WorkPool &TKX_StringGrid::MeasurePool() const
+{
+    return m_measurePool ? *m_measurePool : TKX_WorkPool::Shared();
 }
 
 qsizetype TKX_StringGrid::MeasuresKept() const
@@ -1368,25 +1371,22 @@ int TKX_StringGrid::FixedColNeededWidth(int col, int lastRow) const
     // its own, the caller taking parts too. The widest is the widest whoever measured it;
     // formatted texts are measured here, where their measures are kept.
     constexpr int kRowsPerPart = 1024;
-    const int threads = QThread::idealThreadCount() - 1;
     const size_t rows = size_t(lastRow + 1);
+    const size_t parts = TKX_PoolParts::PartsOf(rows, kRowsPerPart);
+    const int threads = TKX_PoolParts::ThreadsFor(MeasurePool(), parts);
     if (threads < 1 || rows < 4 * size_t(kRowsPerPart)) {
         int width = 0;
         for (int row = 0; row <= lastRow; ++row)
             width = std::max(width, CellNeededWidth(col, row));
         return width;
     }
-    const size_t parts = TKX_HelpedParts::PartsOf(rows, kRowsPerPart);
     std::vector<QFont> fonts{m_fixedFont};
-    for (size_t t = 0; t < std::min(size_t(threads), parts); ++t)
+    for (int t = 0; t < threads; ++t)
         fonts.push_back(UnsharedFont(m_fixedFont));
     std::vector<int> widths(parts, 0);
     std::vector<std::vector<int>> richRows(parts);
     const size_t realCol = size_t(m_displayToReal[size_t(col)]);
-    if (!m_measureThreads)
-        m_measureThreads = std::make_unique<QThreadPool>();
-    m_measureThreads->setMaxThreadCount(threads);
-    TKX_HelpedParts measuring(*m_measureThreads, threads, parts, [&](size_t part, int runner) {
+    TKX_PoolParts measuring(MeasurePool(), parts, [&](size_t part, int runner) {
         const QFontMetrics metrics(fonts[size_t(runner)]);
         const int from = int(part) * kRowsPerPart;
         const int to = std::min(lastRow, from + kRowsPerPart - 1);

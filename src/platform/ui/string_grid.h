@@ -19,10 +19,10 @@
 #include <vector>
 
 class QTextDocument;
-class QThreadPool;
 class TKX_GridInplaceEdit;
 class TKX_GridRichEdit;
 class TKX_GridRichTextCodec;
+class TKX_WorkPool;
 
 enum TKX_GridOption : unsigned {
     goFixedVertLine = 0x01, // vertical lines between fixed cells
@@ -289,6 +289,10 @@ public:
     // measures it kept.
     void BeginRichMeasures(std::vector<QString> texts);
     int TakeRichMeasures();
+    // The pool whose threads measure ahead (the program's by default); one without helpers
+    // measures every text on the caller, with the same measures.
+    void SetMeasurePool(TKX_WorkPool &pool);
+    TKX_WorkPool &MeasurePool() const;
     // Fits a column to the widest of rows 0 through lastRow (negative: all rows); with
     // growOnly it never gets narrower.
     void AutoSizeCol(int col, int lastRow = -1, bool growOnly = false);
@@ -483,11 +487,10 @@ private:
     mutable QHash<QString, RichMeasure> m_richMeasures;
     // The widths plain scrolling cells need, by text: a table repeats its dates and numbers.
     mutable QHash<QString, int> m_plainWidths;
-    // The batch being measured ahead, and the threads that measure it (declared after the batch,
-    // so that they are waited for before it goes).
+    // The batch being measured ahead.
     struct RichBatch;
     std::unique_ptr<RichBatch> m_richBatch;
-    mutable std::unique_ptr<QThreadPool> m_measureThreads;
+    TKX_WorkPool *m_measurePool = nullptr;
 
     int m_col = 1;
     int m_row = 1;

@@ -1,29 +1,53 @@
 #include "platform/work_pool.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
 
-TKX_WorkPool::TKX_WorkPool(int helpers)
-    : m_helpers(std::max(helpers, 0))
-{
-}
+TKX_WorkPool::TKX_WorkPool(int helpers) : m_helpers(std::max(helpers, 0)) {}
 
 TKX_WorkPool::~TKX_WorkPool()
 {
+    EndThreads();
+}
+
+void TKX_WorkPool::EndThreads()
+{
+    std::vector<std::thread> threads;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        threads.swap(m_threads);
     }
     m_wake.notify_all();
-    for (std::thread &thread : m_threads)
+    for (std::thread &thread : threads)
         thread.join();
+    std::lock_guard lock(m_mutex);
+    m_stop = false;
+    m_idle = 0;
 }
+
+namespace
+{
+void EndSharedThreads()
+{
+    TKX_WorkPool::Shared().EndThreads();
+}
+} // namespace
 
 TKX_WorkPool &TKX_WorkPool::Shared()
 {
     // Ends with the program, after every document: its threads are idle by then and are joined.
     static TKX_WorkPool pool(int(std::max(1u, std::thread::hardware_concurrency())) - 1);
+    // Its threads end with the application object, while Qt can still take their data back.
+    static const bool ending = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(EndSharedThreads);
+        return true;
+    }();
+    (void)ending;
     return pool;
 }
 
@@ -186,6 +210,7 @@ void TKX_PoolParts::Run(TKX_WorkPool &pool, std::size_t parts, const Work &work,
             work(part, 0);
         return;
     }
-    TKX_PoolParts running(pool, parts, [&work](std::size_t part, int runner) { work(part, runner); }, threads);
+    TKX_PoolParts running(
+        pool, parts, [&work](std::size_t part, int runner) { work(part, runner); }, threads);
     running.Finish();
 }

@@ -1,5 +1,4 @@
-// The chart component: its owned parts, properties, the binding to a document, the row mapping
-// and the day and slot rectangles.
+// The chart component: its owned parts, properties and the binding to a document.
 
 #include "views/ui/bar_calendar.h"
 
@@ -196,17 +195,6 @@ void TKX_BarCalendar::RulerDaysRebuilt()
     Invalidate();
 }
 
-TKX_DayList *TKX_BarCalendar::Days() const
-{
-    return m_document ? Ruler().DayList() : nullptr;
-}
-
-const TKX_DayNode *TKX_BarCalendar::FirstDay() const
-{
-    const TKX_DayList *days = Days();
-    return days && !days->IsEmpty() ? days->GetDay(0) : nullptr;
-}
-
 TKX_CalendarLayer *TKX_BarCalendar::LayerAt(int index) const
 {
     if (!m_document || index < 0 || index >= m_document->Layers().Count())
@@ -354,63 +342,7 @@ int TKX_BarCalendar::PaintBoxHeight() const
     return m_paintBox->height();
 }
 
-void TKX_BarCalendar::BeginBusy()
-{
-    if (m_busyDepth++ == 0 && qGuiApp)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void TKX_BarCalendar::EndBusy()
-{
-    if (m_busyDepth > 0 && --m_busyDepth == 0 && qGuiApp)
-        QGuiApplication::restoreOverrideCursor();
-}
-
 // ---- row mapping ----------------------------------------------------------------------------
-
-int TKX_BarCalendar::GridRowOf(int row, int layerIndex) const
-{
-    return m_document ? m_document->GridRowOf(row, layerIndex) : 0;
-}
-
-int TKX_BarCalendar::DocumentRowOf(int gridRow) const
-{
-    return m_document ? m_document->DocumentRowOf(gridRow) : 1;
-}
-
-int TKX_BarCalendar::GridRowOfVisibleRow(int count) const
-{
-    if (count == 0 || !m_document)
-        return GridRowOf(1, 0);
-    const TKX_CalendarLayer *layer = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
-    if (!layer || layer->GetRowCount() == 0)
-        return GridRowOf(1, 0);
-    int visible = 0;
-    int rowNum = layer->GetRowCount();
-    for (int r = 1; r <= layer->GetRowCount(); ++r) {
-        if (layer->GetRow(r)->Visible() && ++visible >= count) {
-            rowNum = r;
-            break;
-        }
-    }
-    return GridRowOf(rowNum, layer->Index());
-}
-
-int TKX_BarCalendar::VisibleRowsToTop() const
-{
-    if (!m_document)
-        return 0;
-    const TKX_CalendarRow *top = m_document->GetRowAtGridRow(m_topRow);
-    const TKX_CalendarLayer *layer = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
-    if (!top || !layer)
-        return 0;
-    int visible = 0;
-    for (int r = 1; r <= std::min(top->RowNum(), layer->GetRowCount()); ++r) {
-        if (layer->GetRow(r)->Visible())
-            ++visible;
-    }
-    return visible;
-}
 
 void TKX_BarCalendar::SetTopGridRow(int gridRow)
 {
@@ -431,38 +363,6 @@ void TKX_BarCalendar::DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect
     rect.setCoords(int(std::lround(day.X - scrollPos)), 0, 0, 0);
     rect.setRight(int(std::lround(day.X - scrollPos + day.Width)));
     rect.setBottom(m_scrollBox->Client()->height());
-}
-
-int TKX_BarCalendar::SlotsPerDay(const TKX_DayNode &day, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days ? std::max(1, days->WorkUnitsPerDay(day, unit)) : 1;
-}
-
-int TKX_BarCalendar::SlotsPerDay(TDateTime date, TKX_DaySlot slot) const
-{
-    const TKX_DayList *days = Days();
-    if (!days || days->IsEmpty())
-        return 1;
-    return SlotsPerDay(*days->GetDay(days->IndexOfDate(date)), int(slot));
-}
-
-bool TKX_BarCalendar::IsNonWorkingSlot(const TKX_DayNode &day, int slot, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days && days->IsFreeUnit(day, slot, unit);
-}
-
-int TKX_BarCalendar::FirstShownSlot(const TKX_DayNode &day, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days ? days->FirstWorkUnit(day, unit) : 0;
-}
-
-bool TKX_BarCalendar::IsShownSlot(const TKX_DayNode &day, int slot, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days && days->FirstWorkUnit(day, unit) <= slot && slot <= days->LastWorkUnit(day, unit);
 }
 
 void TKX_BarCalendar::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const
@@ -514,46 +414,6 @@ int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
     if (y > bottom)
         side = 2;
     return side;
-}
-
-// ---- text measuring -------------------------------------------------------------------------
-
-int TKX_BarCalendar::CanvasTextHeight(const QString &text, const QFont &font) const
-{
-    return QFontMetrics(font).boundingRect(text.isEmpty() ? QStringLiteral(" ") : text).height();
-}
-
-int TKX_BarCalendar::CanvasTextWidth(const QString &text) const
-{
-    return QFontMetrics(m_paintBox->font()).horizontalAdvance(text);
-}
-
-void TKX_BarCalendar::SetCanvasFontStyle(int styleBits)
-{
-    QFont font = m_paintBox->font();
-    font.setBold(styleBits & fsBold);
-    font.setItalic(styleBits & fsItalic);
-    font.setUnderline(styleBits & fsUnderline);
-    font.setStrikeOut(styleBits & fsStrikeOut);
-    m_paintBox->setFont(font);
-}
-
-void TKX_BarCalendar::DrawRichText(const QString &text, QPainter &painter, const QRect &rect)
-{
-    QTextDocument edit;
-    TKX_BarDocument::LoadRichEditText(edit, text, !TKX_BarDocument::IsRtfText(text));
-    const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
-    const int margin = 2 * dpi / 96;
-    const QRectF area(0, 0, rect.width() - 2 * margin, rect.height() - 2 * margin);
-    if (area.width() <= 0 || area.height() <= 0)
-        return;
-    edit.setDocumentMargin(0);
-    edit.setTextWidth(area.width());
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.translate(rect.left() + margin, rect.top() + margin);
-    edit.drawContents(&painter, area);
-    painter.restore();
 }
 
 // ---- cursors --------------------------------------------------------------------------------

@@ -44,88 +44,6 @@ bool IsFrameMode(TKX_ChartEditMode mode)
 }
 } // namespace
 
-// ---- rows under a y position ----------------------------------------------------------------
-
-TKX_CalendarRow *TKX_BarCalendar::RowAtY(int &layerIndex, int y) const
-{
-    if (!m_document || m_document->RowCount() < 1)
-        return nullptr;
-    const TKX_CalendarLayerItems &layers = m_document->Layers();
-    // The rows' offsets grow with the row number (and, within a row, with the layer), so the
-    // last document row whose first visible layer's row starts at or above y is the only one
-    // whose bands can hold y.
-    const TKX_CalendarLayer *first = nullptr;
-    for (const auto &layer : layers) {
-        if (layer->Visible()) {
-            first = layer.get();
-            break;
-        }
-    }
-    if (!first)
-        return nullptr;
-    const int count = std::min(m_document->RowCount(), first->GetRowCount());
-    int lo = 1;
-    int hi = count;
-    int found = 0;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (first->GetRow(mid)->TopOffset <= y) {
-            found = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    if (found == 0)
-        return nullptr;
-    for (const auto &layer : layers) {
-        if (!layer->Visible() || found > layer->GetRowCount())
-            continue;
-        TKX_CalendarRow *row = layer->GetRow(found);
-        if (row && row->Visible() && row->TopOffset <= y && y < row->GetBottom()) {
-            layerIndex = layer->Index();
-            return row;
-        }
-    }
-    return nullptr;
-}
-
-TKX_CalendarRow *TKX_BarCalendar::RowAtY(int y) const
-{
-    int layerIndex = -1;
-    return RowAtY(layerIndex, y);
-}
-
-int TKX_BarCalendar::RowNumberAtY(int &layerIndex, int y) const
-{
-    const TKX_CalendarRow *row = RowAtY(layerIndex, y);
-    return row ? row->RowNum() : 0;
-}
-
-int TKX_BarCalendar::TopRowOffset() const
-{
-    if (!m_document || m_topRow <= 1)
-        return 0;
-    int gridRow = m_topRow - 1;
-    if (m_table->HasTable() && m_table->TableRowCount() < m_topRow)
-        gridRow = std::max(1, m_table->TableRowCount() - 1);
-    const TKX_CalendarLayer *layer = m_document->GetLayerAtGridRow(gridRow);
-    const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
-    if (!layer || !row) {
-        // A top row the document cannot show: the row of table row 1 stands at the top.
-        layer = m_document->GetLayerAtGridRow(1);
-        row = m_document->GetRowAtGridRow(1);
-        if (!layer || !row)
-            return 0;
-    }
-    if (row->Visible())
-        return row->GetBottom();
-    int r = row->RowNum();
-    while (r < std::min(m_document->RowCount(), layer->GetRowCount()) && !layer->GetRow(r)->Visible())
-        ++r;
-    return layer->GetRow(r)->TopOffset;
-}
-
 // ---- the hover test -------------------------------------------------------------------------
 
 int TKX_BarCalendar::BarBandTop(const TKX_BarNode &bar, int &bottom) const
@@ -230,19 +148,6 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
         hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
     }
     return hover;
-}
-
-bool TKX_BarCalendar::IsHourRulerShown(int flags) const
-{
-    const TKX_DayList *days = Days();
-    const TKX_DayNode *first = FirstDay();
-    if (!days || !first)
-        return false;
-    const TKX_DateRulerStyle style = Ruler().Style();
-    const double w = days->DayWidth();
-    return ((flags & drsHour) && (style & drsHour) && w >= first->ZoomLimits[0]) ||
-           ((flags & drsHalfHour) && (style & drsHalfHour) && w >= first->ZoomLimits[1]) ||
-           ((flags & drsQuaterHour) && (style & drsQuaterHour) && w >= first->ZoomLimits[2]);
 }
 
 bool TKX_BarCalendar::IsWithin(double center, double value, double tolerance)

@@ -86,7 +86,7 @@ void TKX_PlanWindowCommands::DispatchPlanCommand(QObject *sender, int code)
     const bool bulk = !OpensDialog(code);
     if (bulk)
         m_chart.BeginUpdate();
-    const int topRow = m_chart.TopGridRow();
+    const int topRow = m_chart.Rows().TopGridRow();
     if (TKX_PopupCaptionObject *entry = m_chart.EditCommands().FindByCode(code))
         entry->Execute(sender);
     m_chart.SetTopGridRow(topRow);

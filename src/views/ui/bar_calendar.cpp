@@ -56,8 +56,8 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     m_holdTimer.setSingleShot(true);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
         // Held long enough on an unselected bar: the bar moves.
-        if (m_movedBar && m_editMode == TKX_ChartEditMode::Idle) {
-            m_editMode = TKX_ChartEditMode::MovingBar;
+        if (m_input.MovedBar && m_input.Mode == TKX_ChartEditMode::Idle) {
+            m_input.Mode = TKX_ChartEditMode::MovingBar;
             SetPaintBoxCursor(ccHandGrab);
         }
     });
@@ -80,6 +80,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     inner->setSpacing(0);
     m_ruler = new TKX_DateRuler(m_scrollBox->Client());
     m_paintBox = new TFlickerFreePaintBox(m_scrollBox->Client());
+    m_measurer.SetCanvas(m_paintBox);
     inner->addWidget(m_ruler);
     inner->addWidget(m_paintBox, 1);
     Ruler().SetChart(this);
@@ -158,16 +159,20 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
         if (&m_document->Chart() == this)
             m_document->SetChart(nullptr);
         m_rulerDocument.reset();
-        m_activeLayer = nullptr;
-        m_hoverBar = nullptr;
-        m_hoverLabel = nullptr;
+        m_rows.SetActiveLayer(nullptr);
+        m_input.HoverBar = nullptr;
+        m_input.HoverLabel = nullptr;
         m_document = nullptr;
+        m_rows.SetDocument(nullptr);
+        m_timeGrid.Bind(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
         m_table->DocumentChanged();
     }
     if (!document)
         return;
     m_document = document;
+    m_rows.SetDocument(document);
+    m_timeGrid.Bind(&Ruler());
     m_document->SetChart(this);
     m_rulerDocument = std::make_unique<TKX_ChartRulerDocument>(*document);
     // The document's calendar and day list replace the ruler's own.
@@ -344,14 +349,19 @@ int TKX_BarCalendar::PaintBoxHeight() const
 
 // ---- row mapping ----------------------------------------------------------------------------
 
+int TKX_BarCalendar::TopRowOffset() const
+{
+    return m_rows.TopRowOffset(m_table->HasTable() ? m_table->TableRowCount() : -1);
+}
+
 void TKX_BarCalendar::SetTopGridRow(int gridRow)
 {
-    if (gridRow == m_topRow)
+    if (gridRow == m_rows.TopGridRow())
         return;
     if (OnTopRowChange)
-        OnTopRowChange(m_topRow, DocumentRowOf(gridRow));
-    m_topRow = gridRow;
-    m_scrollBox->VertScrollBar().SetPosition(VisibleRowsToTop());
+        OnTopRowChange(m_rows.TopGridRow(), m_rows.DocumentRowOf(gridRow));
+    m_rows.SetTopGridRow(gridRow);
+    m_scrollBox->VertScrollBar().SetPosition(m_rows.VisibleRowsToTop());
 }
 
 // ---- days and time slots --------------------------------------------------------------------
@@ -367,12 +377,12 @@ void TKX_BarCalendar::DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect
 
 void TKX_BarCalendar::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days)
         return;
     rect = QRect();
     const int first = days->FirstWorkUnit(day, unit);
-    const int u = SlotsPerDay(day, unit);
+    const int u = m_timeGrid.SlotsPerDay(day, unit);
     int g = slot < first ? 0 : slot - first;
     if (unit == tuQuarterHour)
         --g;
@@ -420,6 +430,6 @@ int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
 
 void TKX_BarCalendar::SetPaintBoxCursor(TKX_ChartCursor cursor)
 {
-    m_cursor = cursor;
+    m_input.Cursor = cursor;
     m_paintBox->setCursor(ChartCursor(cursor));
 }

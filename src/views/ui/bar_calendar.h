@@ -11,7 +11,10 @@
 #include "views/grid_line.h"
 #include "views/numbering.h"
 #include "views/popup_caption_list.h"
-#include "views/zoom_history.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_text_measurer.h"
+#include "views/ui/chart_time_grid.h"
 
 #include <QPoint>
 #include <QRect>
@@ -73,8 +76,6 @@ class TKX_BarCalendar : public TFlickerFreePaintBox,
                         public TKX_ChartHost,
                         public TKX_ChartCanvas,
                         public TKX_ActivityTable,
-                        public TKX_TextMeasuring,
-                        public TKX_ChartInteraction,
                         public TKX_RulerChart
 {
     Q_OBJECT
@@ -87,8 +88,8 @@ public:
     // The activity table role: the table coupling once a table is coupled, else the chart's own
     // rows (the chosen rows and the current row that the row commands work on).
     TKX_ActivityTable &Table() override;
-    TKX_TextMeasuring &Measuring() override { return *this; }
-    TKX_ChartInteraction &Interaction() override { return *this; }
+    TKX_TextMeasuring &Measuring() override { return m_measurer; }
+    TKX_ChartInteraction &Interaction() override { return m_input; }
 
     // ---- binding ----------------------------------------------------------------------------
     TKX_BarDocument *BarDocument() const { return m_document; }
@@ -124,7 +125,6 @@ public:
     TKX_PopupCaptionList &RowCommands() { return m_rowCommands; }
     TKX_PopupCaptionList &GroupCommands() { return m_groupCommands; }
     TKX_PopupCaptionList &RulerCommands() { return m_rulerCommands; }
-    const TKX_ZoomHistory &ZoomHistory() const { return m_zoomHistory; }
     // The coordination symbols drawn so far, by their texts.
     TKX_KoordBitmapList &KoordBitmaps() { return m_koordBitmaps; }
     // The node-cell marks the table draws (open and closed multi and group bars, notes, the
@@ -212,34 +212,23 @@ public:
     std::function<void()> OnStartEditCell;
     std::function<void()> OnEndEditCell;
 
-    // ---- row mapping (one rule with the document) --------------------------------------------
-    // Table row of a document row on a layer; 0 without a document.
-    int GridRowOf(int row, int layerIndex) const;
-    // Document row of a table row; 1 without a document, 0 for the header row.
-    int DocumentRowOf(int gridRow) const;
-    // The table row of the count-th visible row of the active layer (0: the first row).
-    int GridRowOfVisibleRow(int count) const;
-    // Visible rows of the active layer from row 1 through the row at the top table row.
-    int VisibleRowsToTop() const;
-    int TopGridRow() const { return m_topRow; }
-    // True while the chart moves its rows and the table's with them.
-    bool IsScrolling() const { return m_scrolling; }
+    // ---- row mapping (one rule with the document, shared with the table) ---------------------
+    TKX_ChartRowMap &Rows() { return m_rows; }
+    const TKX_ChartRowMap &Rows() const { return m_rows; }
 
     // ---- days and time slots ----------------------------------------------------------------
     // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
     // rect stays as it is without a document.
     void DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const;
-    int SlotsPerDay(const TKX_DayNode &day, int unit) const;
-    bool IsNonWorkingSlot(const TKX_DayNode &day, int slot, int unit) const;
-    int FirstShownSlot(const TKX_DayNode &day, int unit) const;
-    bool IsShownSlot(const TKX_DayNode &day, int slot, int unit) const;
     void SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const;
     // The side of the paint box the pointer (screen coordinates) lies beyond: 0 inside, 1
     // right, 2 below, 3 left, 4 above (later tests win).
     int PointerOutsideSide(QPoint globalPos) const;
 
     // ---- zoom and scrolling -----------------------------------------------------------------
-    double ZoomFactor() const { return m_zoomFactor; }
+    // The days, their time slots and the zoom factor with its history.
+    TKX_ChartTimeGrid &TimeGrid() { return m_timeGrid; }
+    const TKX_ChartTimeGrid &TimeGrid() const { return m_timeGrid; }
     void SetZoomFactor(double width) override;
     void UpdateScrollBars() override;
     void ZoomIn();
@@ -265,30 +254,19 @@ public:
     void RepaintVisibleArea() override;
 
     // ---- hit tests --------------------------------------------------------------------------
-    // The visible row of a visible layer whose band holds row-space y (top inclusive, bottom
-    // exclusive); null without one. Logarithmic in the number of rows.
-    TKX_CalendarRow *RowAtY(int &layerIndex, int y) const;
-    TKX_CalendarRow *RowAtY(int y) const override;
-    int RowNumberAtY(int &layerIndex, int y) const;
+    TKX_CalendarRow *RowAtY(int y) const override { return m_rows.RowAtY(y); }
     int TopRowOffset() const override;
     // What lies under a paint-box client point with the modifiers held; also sets the hover bar
     // and label.
     TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
     // The edit mode a left press at the point chooses (from the hover result of that point).
     TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
-    TKX_BarNode *HoverBar() const { return m_hoverBar; }
-    void SetHoverBar(TKX_BarNode *bar) { SetPopupBar(bar); }
-    TKX_Label *HoverLabel() const { return m_hoverLabel; }
     void StartZoomRectangle(bool on);
-    bool ZoomRectangleArmed() const { return m_zoomRectangleArmed; }
-    // True when a time row asked for (64 hour, 128 half hour, 256 quarter hour) is shown and the
-    // day width reaches its threshold.
-    bool IsHourRulerShown(int flags) const;
     static bool IsWithin(double center, double value, double tolerance);
-    // The cursor now shown by the paint box.
-    TKX_ChartCursor CurrentCursor() const { return m_cursor; }
-    void SetEditMode(TKX_ChartEditMode mode) { m_editMode = mode; }
     void CancelMouseAction();
+    // The input and drag state: edit mode, pointer, hover bar and label, the running drag.
+    TKX_ChartInputState &Input() { return m_input; }
+    const TKX_ChartInputState &Input() const { return m_input; }
 
     // ---- painting ---------------------------------------------------------------------------
     void PaintChart(QPainter &painter);
@@ -315,16 +293,14 @@ public:
     void MarkLongestWays(bool on) override { LongestWaysOn = on; }
     int PaintBoxWidth() const override;
     int PaintBoxHeight() const override;
-    TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
-    void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
+    TKX_CalendarLayer *ActiveLayer() const override { return m_rows.ActiveLayer(); }
+    void SetActiveLayer(TKX_CalendarLayer *layer) override { m_rows.SetActiveLayer(layer); }
 
     // ---- activity table role (rows without a coupled table; see Table()) --------------------
     void SetTopGridRow(int gridRow) override;
     void SetGridRowsLocked(bool locked) override { m_gridRowsLocked = locked; }
-    int TableVisibleRowCount() const override { return m_visibleTableRows; }
+    int TableVisibleRowCount() const override { return m_rows.VisibleTableRows(); }
     bool GridRowsLocked() const { return m_gridRowsLocked; }
-    // Table rows shown at once (the coupled table's count, kept by UpdateScrollBars).
-    int VisibleTableRows() const { return m_visibleTableRows; }
     // The table rows chosen in the row-number column and the current table row. Until a table
     // is coupled to the chart, the chart keeps them itself, so that the row commands work on
     // the rows chosen through SelectGridRow.
@@ -394,23 +370,9 @@ public:
     void MarkSnapshotStale();
     TKX_BarSnapshot &Snapshot() { return m_snapshot; }
 
-    // ---- text measuring role ----------------------------------------------------------------
-    int CanvasTextHeight(const QString &text, const QFont &font) const override;
-    int CanvasTextWidth(const QString &text) const override;
-    void SetCanvasFontStyle(int styleBits) override;
-    int SlotsPerDay(TDateTime day, TKX_DaySlot slot) const override;
-    // Renders a rich (RTF) or plain text into the rectangle, with an inner margin of 2 pixels
-    // at 96 dpi.
-    void DrawRichText(const QString &text, QPainter &painter, const QRect &rect) override;
-
-    // ---- interaction role -------------------------------------------------------------------
-    TKX_ChartEditMode EditMode() const override { return m_editMode; }
-    TKX_BarNode *DraggedBar() const override { return m_movedBar; }
-    void ResetDragOffset() override { m_dragShift = 0; }
-    int DragShift() const { return m_dragShift; }
-    void SetPopupBar(TKX_BarNode *bar) override { m_hoverBar = bar; }
-    void BeginBusy() override;
-    void EndBusy() override;
+    // ---- busy feedback of the ruler role ------------------------------------------------------
+    void BeginBusy() override { m_input.BeginBusy(); }
+    void EndBusy() override { m_input.EndBusy(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -435,8 +397,6 @@ private:
     // coordination bars stay when asked. True when any bar went.
     bool FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool keepCoordination);
 
-    TKX_DayList *Days() const;
-    const TKX_DayNode *FirstDay() const;
     int ClientWidthWithBar() const;
     TKX_CalendarLayer *LayerAt(int index) const;
     void SetPaintBoxCursor(TKX_ChartCursor cursor);
@@ -509,7 +469,6 @@ private:
     TKX_PopupCaptionList m_rowCommands;
     TKX_PopupCaptionList m_groupCommands;
     TKX_PopupCaptionList m_rulerCommands;
-    TKX_ZoomHistory m_zoomHistory;
     TKX_KoordBitmapList m_koordBitmaps;
     TKX_BarSnapshot m_snapshot;
     std::set<int> m_chosenGridRows;
@@ -532,34 +491,10 @@ private:
     bool m_gridRowsLocked = false;
     bool m_paintSuspended = false;
     int m_updateDepth = 0;
-    int m_busyDepth = 0;
 
-    double m_zoomFactor = 0;
-    int m_topRow = 1;
-    int m_visibleTableRows = 0;
-    int m_dragShift = 0;
-    bool m_scrolling = false;
-    TKX_CalendarLayer *m_activeLayer = nullptr;
+    TKX_ChartRowMap m_rows;
 
-    // Interaction state.
-    TKX_ChartEditMode m_editMode = TKX_ChartEditMode::Idle;
-    TKX_ChartCursor m_cursor = ccDefault;
-    TKX_BarNode *m_hoverBar = nullptr;
-    TKX_Label *m_hoverLabel = nullptr;
-    TKX_Label *m_draggedLabel = nullptr;
-    TKX_BarNode *m_linkSource = nullptr;
-    TKX_BarNode *m_movedBar = nullptr;
-    QPoint m_pressPoint;
-    QPoint m_currentPoint;
-    QPoint m_linkStart; // content coordinates
-    QRect m_dragFrame{-1, 0, 0, 0};
-    TDateTime m_pressDate = 0;
-    TDateTime m_newStart = 0;
-    TDateTime m_newEnd = 0;
-    int m_targetRow = 0;
-    int m_targetLayer = 0;
-    bool m_zoomRectangleArmed = false;
-    int m_pressRow = 0;
-    int m_pressLayer = -1;
-    QString m_hint;
+    TKX_ChartInputState m_input;
+    TKX_ChartTimeGrid m_timeGrid;
+    TKX_ChartTextMeasurer m_measurer{m_timeGrid};
 };

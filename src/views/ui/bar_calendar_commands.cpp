@@ -192,7 +192,7 @@ void TKX_BarCalendar::MarkShownChains()
 void TKX_BarCalendar::ShowPlanReadAgain()
 {
     // The bars were read anew: the one under the pointer is gone, and so are the marks.
-    SetPopupBar(nullptr);
+    m_input.SetPopupBar(nullptr);
     if (!m_document)
         return;
     MarkShownChains();
@@ -289,7 +289,7 @@ bool TKX_BarCalendar::FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool 
         doomed.push_back(main);
     }
     if (!doomed.empty())
-        m_hoverBar = nullptr;
+        m_input.HoverBar = nullptr;
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
         layer.Bars().DeleteBar(*it);
     return !doomed.empty();
@@ -314,7 +314,7 @@ void TKX_BarCalendar::CutBars(QObject *)
                 }
             }
         }
-        m_hoverBar = nullptr;
+        m_input.HoverBar = nullptr;
         change.Changed(TKX_PlanClipboard(*m_document).CutSelectedToClipboard());
         Repaint();
         Table().EndTableUpdate();
@@ -338,7 +338,7 @@ void TKX_BarCalendar::PasteBars(QObject *)
     OneChange change(*m_document);
     std::vector<TKX_BarNode *> pasted;
     // At the table's current row (the chart's own rows stand in only without a table).
-    const int row = std::max(1, DocumentRowOf(Table().TableCurrentRow()));
+    const int row = std::max(1, m_rows.DocumentRowOf(Table().TableCurrentRow()));
     change.Changed(TKX_PlanClipboard(*m_document).PasteFromClipboard(row, pasted));
     RefreshTail();
     ShowPastedRows(pasted);
@@ -364,8 +364,8 @@ void TKX_BarCalendar::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
     for (int gridRow = firstGridRow; gridRow <= lastGridRow; ++gridRow)
         SelectGridRow(gridRow, true);
     // ... and brought into view, from the block's first row on, when any of it lies outside.
-    const int visible = std::max(m_visibleTableRows, PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight()));
-    if (firstGridRow < m_topRow || lastGridRow >= m_topRow + visible) {
+    const int visible = std::max(m_rows.VisibleTableRows(), PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight()));
+    if (firstGridRow < m_rows.TopGridRow() || lastGridRow >= m_rows.TopGridRow() + visible) {
         SetTopGridRow(std::max(1, firstGridRow));
         ScrollBoxChange(TKX_ScrollAxis::Vertical);
     }
@@ -433,7 +433,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
         }
     }
     m_document->ClearRowSelections();
-    if (m_document->OnRowBookListChanged && !m_scrolling)
+    if (m_document->OnRowBookListChanged && !m_rows.IsScrolling())
         m_document->OnRowBookListChanged(m_document);
     if (!m_joinPending)
         active->Bars().DeselectAll();
@@ -445,7 +445,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
     for (int r = 1; r <= active->GetRowCount(); ++r) {
         const TKX_BarNode *main = active->GetRow(r)->GetMainBar();
         if (main && main->Selected) {
-            Table().SetTableCurrentRow(GridRowOf(r, active->Index()));
+            Table().SetTableCurrentRow(m_rows.GridRowOf(r, active->Index()));
             break;
         }
     }
@@ -471,7 +471,7 @@ void TKX_BarCalendar::DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, c
     Table().ClearGridSelection(-1, -1);
     for (int row : wanted) {
         if (row >= 1 && row <= active->GetRowCount())
-            SelectGridRow(GridRowOf(row, active->Index()));
+            SelectGridRow(m_rows.GridRowOf(row, active->Index()));
     }
     DeleteSelectedRows(nullptr);
 }
@@ -485,7 +485,7 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
     if (!active)
         return;
     OneChange change(*m_document);
-    m_hoverBar = nullptr;
+    m_input.HoverBar = nullptr;
     {
         UpdatingScope updating(*m_document);
         Table().BeginTableUpdate();
@@ -565,7 +565,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
         i = j + 1;
     }
     m_document->ClearRowSelections();
-    if (m_document->OnRowBookListChanged && !m_scrolling)
+    if (m_document->OnRowBookListChanged && !m_rows.IsScrolling())
         m_document->OnRowBookListChanged(m_document);
     if (!m_joinPending)
         active->Bars().DeselectAll();
@@ -604,10 +604,10 @@ void TKX_BarCalendar::StartJoin(TKX_ChartEditMode mode)
 {
     if (!CanChangePlan())
         return;
-    m_editMode = mode;
+    m_input.Mode = mode;
     m_joinPending = true;
     if (SelectBarsOfSelectedRows() == 99999) {
-        m_editMode = TKX_ChartEditMode::Idle;
+        m_input.Mode = TKX_ChartEditMode::Idle;
         m_joinPending = false;
     }
     m_document->NotifyBookAndShapeLists();
@@ -627,7 +627,7 @@ void TKX_BarCalendar::StartSiGeJoin(QObject *)
 {
     if (!CanChangePlan())
         return;
-    m_editMode = TKX_ChartEditMode::SiGeTarget;
+    m_input.Mode = TKX_ChartEditMode::SiGeTarget;
     m_joinPending = true;
     for (int g : m_chosenGridRows) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
@@ -705,7 +705,7 @@ bool TKX_BarCalendar::CanUngroupFrom(int kind)
     TKX_BarNode *bar = m_rowCommands.PopupBar;
     if (!passes(bar))
         return false;
-    SelectGridRow(GridRowOf(bar->Row, bar->GetLayerIndex()));
+    SelectGridRow(m_rows.GridRowOf(bar->Row, bar->GetLayerIndex()));
     return true;
 }
 
@@ -723,7 +723,7 @@ bool TKX_BarCalendar::CanGroupInto()
     TKX_BarNode *bar = m_rowCommands.PopupBar;
     if (!bar || bar->Kind == bkCoordination)
         return false;
-    SelectGridRow(GridRowOf(bar->Row, bar->GetLayerIndex()));
+    SelectGridRow(m_rows.GridRowOf(bar->Row, bar->GetLayerIndex()));
     return true;
 }
 
@@ -739,7 +739,7 @@ void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
         return;
     // A row of another layer stands for the active layer's row of the same number.
     if (row->Layer() != active) {
-        gridRow = GridRowOf(row->RowNum(), active->Index());
+        gridRow = m_rows.GridRowOf(row->RowNum(), active->Index());
         row = active->GetRow(row->RowNum());
         if (!row)
             return;
@@ -841,7 +841,7 @@ void TKX_BarCalendar::SetBarColor(QObject *)
         return;
     std::vector<TKX_BarNode *> bars;
     m_document->GetSelectedBars(bars);
-    TKX_BarNode *first = bars.empty() ? m_hoverBar : bars.front();
+    TKX_BarNode *first = bars.empty() ? m_input.HoverBar : bars.front();
     if (!first)
         return;
     TColor color = first->Color;
@@ -867,7 +867,7 @@ void TKX_BarCalendar::AddRowBookmark(QObject *)
 {
     if (!CanChangePlan())
         return;
-    const int row = DocumentRowOf(m_currentGridRow);
+    const int row = m_rows.DocumentRowOf(m_currentGridRow);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     const TKX_CalendarRow *object = active ? active->GetRow(row) : nullptr;
     if (!object || object->BookMark)
@@ -917,19 +917,19 @@ void TKX_BarCalendar::ShowBarSettings(QObject *)
                 bars.push_back(bar.get());
         }
     }
-    if (!m_hoverBar && bars.empty())
+    if (!m_input.HoverBar && bars.empty())
         return;
-    if (!m_hoverBar) {
+    if (!m_input.HoverBar) {
         if (TKX_CalendarRow *row = Table().CurrentRowObject())
-            m_hoverBar = row->GetMainBar();
+            m_input.HoverBar = row->GetMainBar();
     }
     if (OnSettingChange)
-        OnSettingChange(bars, m_hoverBar);
+        OnSettingChange(bars, m_input.HoverBar);
 }
 
 TDateTime TKX_BarCalendar::FirstVisibleDate() const
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return 0;
     const int index = std::clamp(days->IndexOfPixel(HorizontalScrollPosition()), 0, days->Count() - 1);
@@ -938,7 +938,7 @@ TDateTime TKX_BarCalendar::FirstVisibleDate() const
 
 void TKX_BarCalendar::ScrollToFirstVisibleDay(TDateTime target)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days)
         return;
     const int maximum = m_scrollBox->HorzScrollBar().Max();
@@ -948,7 +948,7 @@ void TKX_BarCalendar::ScrollToFirstVisibleDay(TDateTime target)
 
 void TKX_BarCalendar::NavToday(int dayCount)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return;
     const TDateTime now = ClockNow();
@@ -961,8 +961,8 @@ void TKX_BarCalendar::NavToday(int dayCount)
     }
     int position = days->DateToPixel(false, target);
     if (dayCount == 0) {
-        if (IsHourRulerShown(448))
-            position = days->DateToPixel(false, now) - int(std::lround(m_zoomFactor / 2));
+        if (m_timeGrid.IsHourRulerShown(448))
+            position = days->DateToPixel(false, now) - int(std::lround(m_timeGrid.ZoomFactor() / 2));
         else
             position = days->DateToPixel(false, now - 5);
     }
@@ -972,19 +972,19 @@ void TKX_BarCalendar::NavToday(int dayCount)
 
 void TKX_BarCalendar::NavWeeks(int weeks)
 {
-    if (Days())
+    if (m_timeGrid.Days())
         ScrollToFirstVisibleDay(FirstVisibleDate() + 7.0 * weeks);
 }
 
 void TKX_BarCalendar::NavMonths(int months)
 {
-    if (Days())
+    if (m_timeGrid.Days())
         ScrollToFirstVisibleDay(IncMonthClamped(months, FirstVisibleDate()));
 }
 
 void TKX_BarCalendar::NavYears(int years)
 {
-    if (Days())
+    if (m_timeGrid.Days())
         ScrollToFirstVisibleDay(IncMonthClamped(12 * years, FirstVisibleDate()));
 }
 

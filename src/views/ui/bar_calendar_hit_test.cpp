@@ -57,20 +57,20 @@ int TKX_BarCalendar::BarBandTop(const TKX_BarNode &bar, int &bottom) const
 TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers modifiers)
 {
     TKX_ChartHover hover;
-    m_hoverBar = nullptr;
-    m_hoverLabel = nullptr;
-    TKX_DayList *days = Days();
+    m_input.HoverBar = nullptr;
+    m_input.HoverLabel = nullptr;
+    TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return hover;
     const int x = point.x();
     const int y = std::max(point.y(), 1);
     const int scroll = HorizontalScrollPosition();
     const TDateTime date = days->PixelToDate(x + scroll);
-    hover.Row = RowNumberAtY(hover.LayerIndex, y + TopRowOffset());
-    const bool hoverMode = m_editMode == TKX_ChartEditMode::Idle || m_editMode == TKX_ChartEditMode::Pointing;
+    hover.Row = m_rows.RowNumberAtY(hover.LayerIndex, y + TopRowOffset());
+    const bool hoverMode = m_input.Mode == TKX_ChartEditMode::Idle || m_input.Mode == TKX_ChartEditMode::Pointing;
     TKX_CalendarLayer *layer = LayerAt(hover.LayerIndex);
 
-    if (hoverMode && !m_zoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
+    if (hoverMode && !m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
         std::vector<TKX_BarNode *> bars;
         // The bars of that row at the pointer's date, through the row's bar lists (not the day's
         // registrations, which grow with the plan).
@@ -86,14 +86,14 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
             const int top = BarBandTop(*bar, bottom);
             if (y < top - 1 || y > bottom + 1)
                 continue;
-            m_hoverBar = hover.Bar = bar;
+            m_input.HoverBar = hover.Bar = bar;
             const TKX_CalendarLayer *barLayer = bar->GetLayer();
-            if (modifiers.testFlag(Qt::ShiftModifier) || m_editMode == TKX_ChartEditMode::Pointing) {
+            if (modifiers.testFlag(Qt::ShiftModifier) || m_input.Mode == TKX_ChartEditMode::Pointing) {
                 hover.Cursor = ccHandPoint;
                 hover.Zone = TKX_BarZone::Middle;
                 break;
             }
-            const bool editable = barLayer && (barLayer == m_activeLayer || m_document->ACMNotActiveLayer) &&
+            const bool editable = barLayer && (barLayer == m_rows.ActiveLayer() || m_document->ACMNotActiveLayer) &&
                                   barLayer->Category != latSollIstLayer;
             if (!editable)
                 break;
@@ -118,10 +118,10 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
         }
     }
 
-    if (hoverMode && !m_zoomRectangleArmed && !m_hoverBar) {
+    if (hoverMode && !m_input.ZoomRectangleArmed && !m_input.HoverBar) {
         if (TKX_Label *label = m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
-            m_hoverLabel = hover.Label = label;
-            if (m_editMode == TKX_ChartEditMode::Idle) {
+            m_input.HoverLabel = hover.Label = label;
+            if (m_input.Mode == TKX_ChartEditMode::Idle) {
                 const TKX_Rect &box = label->Box;
                 const TKX_LabelHandle handle =
                     TKX_LabelHandle::At(x, y, box.Left, box.Top, box.Right, box.Bottom);
@@ -132,8 +132,8 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
     }
 
     // Drop targets of the join and SiGe modes.
-    const TKX_CalendarLayer *active = m_activeLayer;
-    if ((m_editMode == TKX_ChartEditMode::JoinMulti || m_editMode == TKX_ChartEditMode::JoinGroup) &&
+    const TKX_CalendarLayer *active = m_rows.ActiveLayer();
+    if ((m_input.Mode == TKX_ChartEditMode::JoinMulti || m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
         active) {
         int firstSelected = 99999;
         for (const auto &bar : active->Bars()) {
@@ -142,7 +142,7 @@ TKX_ChartHover TKX_BarCalendar::HoverTest(QPoint point, Qt::KeyboardModifiers mo
         }
         hover.DropTarget = hover.Row > 0 && hover.Row < firstSelected;
         hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
-    } else if (m_editMode == TKX_ChartEditMode::SiGeTarget && active) {
+    } else if (m_input.Mode == TKX_ChartEditMode::SiGeTarget && active) {
         const TKX_CalendarRow *row = hover.Row > 0 ? active->GetRow(hover.Row) : nullptr;
         hover.DropTarget = row && row->HasBars() && !row->Bars().front()->Selected;
         hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
@@ -157,21 +157,15 @@ bool TKX_BarCalendar::IsWithin(double center, double value, double tolerance)
 
 void TKX_BarCalendar::StartZoomRectangle(bool on)
 {
-    m_zoomRectangleArmed = on;
+    m_input.ZoomRectangleArmed = on;
     SetPaintBoxCursor(ccZoomWindow);
 }
 
 void TKX_BarCalendar::CancelMouseAction()
 {
     m_holdTimer.stop();
-    m_editMode = TKX_ChartEditMode::Idle;
+    m_input.CancelDrag();
     m_joinPending = false;
-    m_movedBar = nullptr;
-    m_linkSource = nullptr;
-    m_draggedLabel = nullptr;
-    m_dragFrame = QRect(-1, 0, 0, 0);
-    m_targetRow = 0;
-    m_newStart = 0;
     SetPaintBoxCursor(ccDefault);
     Invalidate();
 }
@@ -182,42 +176,42 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
 {
     using M = TKX_ChartEditMode;
     if (!m_document)
-        return m_editMode;
+        return m_input.Mode;
     bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     TKX_ChartCursor cursor = hover.Cursor;
     TKX_BarNode *bar = hover.Bar;
 
-    if (m_zoomRectangleArmed && m_editMode == M::Idle) {
-        m_editMode = M::ZoomRectangle;
-        return m_editMode;
+    if (m_input.ZoomRectangleArmed && m_input.Mode == M::Idle) {
+        m_input.Mode = M::ZoomRectangle;
+        return m_input.Mode;
     }
-    if (m_editMode == M::ShapeTool) {
-        m_pressRow = hover.Row;
-        m_editMode = M::ShapeFrame;
-        return m_editMode;
+    if (m_input.Mode == M::ShapeTool) {
+        m_input.PressRow = hover.Row;
+        m_input.Mode = M::ShapeFrame;
+        return m_input.Mode;
     }
-    if (m_editMode == M::LabelTool) {
+    if (m_input.Mode == M::LabelTool) {
         m_document->DocumentChanged();
-        m_editMode = M::LabelFrame;
-        return m_editMode;
+        m_input.Mode = M::LabelFrame;
+        return m_input.Mode;
     }
-    if (m_editMode == M::Pointing) {
+    if (m_input.Mode == M::Pointing) {
         // The press completes the link line (the link itself is the mouse handling's); the
         // Shift state ends with it.
-        m_editMode = M::Idle;
-        m_linkSource = nullptr;
+        m_input.Mode = M::Idle;
+        m_input.LinkSource = nullptr;
         shift = false;
-        return m_editMode;
+        return m_input.Mode;
     }
-    if (shift && m_editMode == M::Idle) {
+    if (shift && m_input.Mode == M::Idle) {
         if (bar && ctrl) {
-            m_editMode = M::RowRangeSelect;
+            m_input.Mode = M::RowRangeSelect;
         } else if (bar) {
             const TKX_CalendarLayer *layer = bar->GetLayer();
-            if (layer == m_activeLayer && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
-                m_editMode = M::Pointing;
-                m_linkSource = bar;
+            if (layer == m_rows.ActiveLayer() && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
+                m_input.Mode = M::Pointing;
+                m_input.LinkSource = bar;
             }
         } else {
             if (!ctrl) {
@@ -226,45 +220,45 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
                         if (item->Selected)
                             item->SetSelected(false);
             }
-            m_editMode = M::FrameSelect;
+            m_input.Mode = M::FrameSelect;
         }
-        return m_editMode;
+        return m_input.Mode;
     }
-    if (m_editMode == M::LabelMove || m_editMode == M::LabelResize) {
+    if (m_input.Mode == M::LabelMove || m_input.Mode == M::LabelResize) {
         // Its release was lost: the label shows again and the press goes on from the empty-place
         // step as a new one.
-        m_draggedLabel = nullptr;
-        m_editMode = M::Idle;
+        m_input.DraggedLabel = nullptr;
+        m_input.Mode = M::Idle;
     }
-    if (m_editMode == M::Idle && !ctrl && cursor == ccDefault) {
+    if (m_input.Mode == M::Idle && !ctrl && cursor == ccDefault) {
         // The row's bars, whatever their dates (the row search of the layer's hit test): a row
         // holding a bar is no empty place, one holding only its undated entry is.
         TKX_CalendarLayer *layer = LayerAt(hover.LayerIndex);
         TKX_BarNode *inRow = layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
         if (hover.Row > 0 && layer && (!inRow || inRow->Kind == bkUndated) && layer->Enabled &&
-            (layer == m_activeLayer || m_document->ACMNotActiveLayer)) {
+            (layer == m_rows.ActiveLayer() || m_document->ACMNotActiveLayer)) {
             StartRange(hover, inRow);
         } else {
             SetPaintBoxCursor(ccNoDrop);
         }
-        return m_editMode;
+        return m_input.Mode;
     }
     if (ctrl && bar) {
         bar->SetSelected(!bar->Selected);
-        return m_editMode;
+        return m_input.Mode;
     }
-    if (bar && m_editMode == M::Idle) {
+    if (bar && m_input.Mode == M::Idle) {
         const bool coordination = bar->Kind == bkCoordination;
         if (cursor == ccHandFlat && bar->Selected) {
             if (!coordination)
-                m_editMode = M::MovingSelection;
+                m_input.Mode = M::MovingSelection;
         } else if (cursor == ccHandFlat) {
             if (!coordination) {
-                if (m_activeLayer)
-                    for (const auto &item : m_activeLayer->Bars())
+                if (m_rows.ActiveLayer())
+                    for (const auto &item : m_rows.ActiveLayer()->Bars())
                         if (item->Selected)
                             item->SetSelected(false);
-                m_movedBar = bar;
+                m_input.MovedBar = bar;
                 m_holdTimer.start();
             }
         } else if ((cursor == ccSizeL || cursor == ccSizeR) && !coordination) {
@@ -272,24 +266,24 @@ TKX_ChartEditMode TKX_BarCalendar::PressEditMode(const TKX_ChartHover &hover, Qt
                 for (const auto &item : layer->Bars())
                     if (item->Selected)
                         item->SetSelected(false);
-            m_movedBar = bar;
-            m_editMode = cursor == ccSizeL ? M::SizingStart : M::SizingEnd;
+            m_input.MovedBar = bar;
+            m_input.Mode = cursor == ccSizeL ? M::SizingStart : M::SizingEnd;
         }
-        return m_editMode;
+        return m_input.Mode;
     }
-    if (hover.Label && m_editMode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
+    if (hover.Label && m_input.Mode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
         cursor != ccSizeL && cursor != ccSizeR) {
-        m_draggedLabel = hover.Label;
-        m_editMode = cursor == ccSizeAll ? M::LabelMove : M::LabelResize;
+        m_input.DraggedLabel = hover.Label;
+        m_input.Mode = cursor == ccSizeAll ? M::LabelMove : M::LabelResize;
     }
-    return m_editMode;
+    return m_input.Mode;
 }
 
 // ---- drawing a new bar over a range ---------------------------------------------------------
 
 TDateTime TKX_BarCalendar::PointerDate(int x) const
 {
-    TKX_DayList *days = Days();
+    TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return 0;
     const int pixel = x + HorizontalScrollPosition();
@@ -307,11 +301,11 @@ void TKX_BarCalendar::StartRange(const TKX_ChartHover &hover, TKX_BarNode *undat
         for (const auto &item : layer->Bars())
             if (item->Selected)
                 item->SetSelected(false);
-    m_movedBar = undated;
-    m_newStart = m_newEnd = m_pressDate;
-    m_pressRow = m_targetRow = hover.Row;
-    m_pressLayer = m_targetLayer = hover.LayerIndex;
-    m_editMode = TKX_ChartEditMode::PressEmpty;
+    m_input.MovedBar = undated;
+    m_input.NewStart = m_input.NewEnd = m_input.PressDate;
+    m_input.PressRow = m_input.TargetRow = hover.Row;
+    m_input.PressLayer = m_input.TargetLayer = hover.LayerIndex;
+    m_input.Mode = TKX_ChartEditMode::PressEmpty;
     m_tickCount = 0;
     m_tickTimer.start();
     Invalidate();
@@ -323,46 +317,46 @@ void TKX_BarCalendar::DragRange(QPoint pos)
     const TDateTime pointer = PointerDate(pos.x());
     if (pointer == 0)
         return;
-    const TDateTime first = std::min(m_pressDate, pointer);
-    const TDateTime last = std::max(m_pressDate, pointer);
-    if (first != m_newStart || last != m_newEnd) {
-        m_newStart = first;
-        m_newEnd = last;
-        m_targetRow = m_pressRow;
-        m_targetLayer = m_pressLayer;
+    const TDateTime first = std::min(m_input.PressDate, pointer);
+    const TDateTime last = std::max(m_input.PressDate, pointer);
+    if (first != m_input.NewStart || last != m_input.NewEnd) {
+        m_input.NewStart = first;
+        m_input.NewEnd = last;
+        m_input.TargetRow = m_input.PressRow;
+        m_input.TargetLayer = m_input.PressLayer;
         Invalidate();
     }
     if (OnSelectMove)
-        OnSelectMove(PressedRow(), m_pressDate, pointer);
+        OnSelectMove(PressedRow(), m_input.PressDate, pointer);
 }
 
 TKX_CalendarRow *TKX_BarCalendar::PressedRow() const
 {
-    const TKX_CalendarLayer *layer = LayerAt(m_pressLayer);
-    return layer ? layer->GetRow(m_pressRow) : nullptr;
+    const TKX_CalendarLayer *layer = LayerAt(m_input.PressLayer);
+    return layer ? layer->GetRow(m_input.PressRow) : nullptr;
 }
 
 TKX_BarNode *TKX_BarCalendar::CommitRange()
 {
-    m_editMode = TKX_ChartEditMode::Idle;
-    TKX_CalendarLayer *layer = LayerAt(m_pressLayer);
+    m_input.Mode = TKX_ChartEditMode::Idle;
+    TKX_CalendarLayer *layer = LayerAt(m_input.PressLayer);
     TKX_CalendarRow *row = PressedRow();
-    TKX_DayList *days = Days();
-    if (!row || !days || days->IsEmpty() || m_newStart == 0)
+    TKX_DayList *days = m_timeGrid.Days();
+    if (!row || !days || days->IsEmpty() || m_input.NewStart == 0)
         return nullptr;
     TKX_BarNode *bar = nullptr;
-    if (m_movedBar && m_movedBar->Kind == bkUndated) {
+    if (m_input.MovedBar && m_input.MovedBar->Kind == bkUndated) {
         // The undated entry of the row takes the range and becomes a standard bar.
         m_document->DocumentChanged();
-        bar = row->GetMainBar() ? row->GetMainBar() : m_movedBar;
+        bar = row->GetMainBar() ? row->GetMainBar() : m_input.MovedBar;
         bar->SetBarStyle(bkStandard);
     } else {
         bar = layer->Bars().AddBar();
     }
     bar->SetColor(layer->ColStandardbalken);
-    TDateTime start = std::min(m_newStart, m_newEnd);
-    TDateTime end = std::max(m_newStart, m_newEnd);
-    const bool wholeDays = m_startAtWHours && !IsHourRulerShown(drsHour);
+    TDateTime start = std::min(m_input.NewStart, m_input.NewEnd);
+    TDateTime end = std::max(m_input.NewStart, m_input.NewEnd);
+    const bool wholeDays = m_startAtWHours && !m_timeGrid.IsHourRulerShown(drsHour);
     auto workEnd = [days](TDateTime date) { return std::trunc(date) + days->WorkEndMinute(date) / 1440.0; };
     if (wholeDays) {
         end = workEnd(end);
@@ -370,7 +364,7 @@ TKX_BarNode *TKX_BarCalendar::CommitRange()
         if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
             bar->SetDuration(days->CountDays(bar->DurationType, start, end));
     }
-    bar->SetRow(m_pressRow);
+    bar->SetRow(m_input.PressRow);
     m_document->LinkCounterparts(bar);
     // A refusal stands for the rest of the step, so the last setter's result answers for all.
     TKX_ScheduleResult result = bar->SetStartDate(start);
@@ -411,139 +405,139 @@ void TKX_BarCalendar::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mo
     pos.setY(std::max(pos.y(), 1));
     if (!m_document || m_document->IsUpdating() || m_paintSuspended)
         return;
-    m_currentPoint = pos;
-    if (m_document->IsReadOnly() || (m_activeLayer && !m_activeLayer->Enabled)) {
+    m_input.CurrentPoint = pos;
+    if (m_document->IsReadOnly() || (m_rows.ActiveLayer() && !m_rows.ActiveLayer()->Enabled)) {
         SetPaintBoxCursor(ccNoDrop);
         return;
     }
     if (m_holdTimer.isActive()) {
         // A move before the hold time ends starts the move at once.
         m_holdTimer.stop();
-        m_editMode = M::MovingBar;
+        m_input.Mode = M::MovingBar;
     }
-    if (m_editMode == M::PressEmpty) {
+    if (m_input.Mode == M::PressEmpty) {
         // A press on an empty place turns into a range when the pointer leaves the press by more
         // than 5 pixels or the press was held for 21 ticks.
         if (!m_tickTimer.isActive())
             m_tickCount = 0;
-        if (!IsWithin(m_pressPoint.x(), pos.x(), 5) || !IsWithin(m_pressPoint.y(), pos.y(), 5) ||
+        if (!IsWithin(m_input.PressPoint.x(), pos.x(), 5) || !IsWithin(m_input.PressPoint.y(), pos.y(), 5) ||
             m_tickCount >= 21) {
-            m_editMode = M::RangeSelect;
+            m_input.Mode = M::RangeSelect;
             m_tickTimer.stop();
             m_tickCount = 0;
         }
     }
-    if (m_editMode == M::RangeSelect)
+    if (m_input.Mode == M::RangeSelect)
         DragRange(pos);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (ctrl && m_editMode == M::MovingBar)
-        m_editMode = M::CopyingBar;
-    else if (ctrl && m_editMode == M::MovingSelection)
-        m_editMode = M::CopyingSelection;
-    else if (!ctrl && m_editMode == M::CopyingBar)
-        m_editMode = M::MovingBar;
-    else if (!ctrl && m_editMode == M::CopyingSelection)
-        m_editMode = M::MovingSelection;
+    if (ctrl && m_input.Mode == M::MovingBar)
+        m_input.Mode = M::CopyingBar;
+    else if (ctrl && m_input.Mode == M::MovingSelection)
+        m_input.Mode = M::CopyingSelection;
+    else if (!ctrl && m_input.Mode == M::CopyingBar)
+        m_input.Mode = M::MovingBar;
+    else if (!ctrl && m_input.Mode == M::CopyingSelection)
+        m_input.Mode = M::MovingSelection;
 
-    if (IsFrameMode(m_editMode)) {
-        m_dragFrame = QRect(m_pressPoint, pos).normalized();
+    if (IsFrameMode(m_input.Mode)) {
+        m_input.DragFrame = QRect(m_input.PressPoint, pos).normalized();
         m_paintBox->update();
     }
-    if (m_zoomRectangleArmed) {
+    if (m_input.ZoomRectangleArmed) {
         SetPaintBoxCursor(ccZoomWindow);
-    } else if (m_editMode == M::ShapeFrame || m_editMode == M::ShapeTool) {
+    } else if (m_input.Mode == M::ShapeFrame || m_input.Mode == M::ShapeTool) {
         SetPaintBoxCursor(ccCreateShape);
-    } else if (m_editMode == M::LabelFrame || m_editMode == M::LabelTool) {
+    } else if (m_input.Mode == M::LabelFrame || m_input.Mode == M::LabelTool) {
         SetPaintBoxCursor(ccCreateLabel);
-    } else if (m_editMode == M::MovingBar || m_editMode == M::MovingSelection) {
+    } else if (m_input.Mode == M::MovingBar || m_input.Mode == M::MovingSelection) {
         SetPaintBoxCursor(ccHandGrab);
-    } else if (m_editMode == M::CopyingBar || m_editMode == M::CopyingSelection) {
+    } else if (m_input.Mode == M::CopyingBar || m_input.Mode == M::CopyingSelection) {
         SetPaintBoxCursor(ccHandCopy);
-    } else if (m_editMode == M::Idle || m_editMode == M::Pointing || m_editMode == M::JoinMulti ||
-               m_editMode == M::JoinGroup || m_editMode == M::SiGeTarget) {
+    } else if (m_input.Mode == M::Idle || m_input.Mode == M::Pointing || m_input.Mode == M::JoinMulti ||
+               m_input.Mode == M::JoinGroup || m_input.Mode == M::SiGeTarget) {
         const TKX_ChartHover hover = HoverTest(pos, modifiers);
-        SetPaintBoxCursor(m_editMode == M::Pointing ? ccHandPoint : hover.Cursor);
-        if (m_editMode == M::Pointing)
+        SetPaintBoxCursor(m_input.Mode == M::Pointing ? ccHandPoint : hover.Cursor);
+        if (m_input.Mode == M::Pointing)
             m_paintBox->update();
     }
-    if (OnMouseMove && Days())
-        OnMouseMove(modifiers, pos.x(), pos.y(), Days()->PixelToDate(pos.x() + HorizontalScrollPosition()));
+    if (OnMouseMove && m_timeGrid.Days())
+        OnMouseMove(modifiers, pos.x(), pos.y(), m_timeGrid.Days()->PixelToDate(pos.x() + HorizontalScrollPosition()));
     // The hover bar's caption, reported when it changes: an empty hint too, so that whoever shows
     // it can put back what stood there before.
-    ReportHint(m_hoverBar ? m_hoverBar->GetCaption() : QString());
+    ReportHint(m_input.HoverBar ? m_input.HoverBar->GetCaption() : QString());
 }
 
 void TKX_BarCalendar::ReportHint(const QString &hint)
 {
-    if (hint == m_hint)
+    if (hint == m_input.Hint)
         return;
-    m_hint = hint;
+    m_input.Hint = hint;
     if (OnHintChange)
-        OnHintChange(m_hint);
+        OnHintChange(m_input.Hint);
 }
 
 void TKX_BarCalendar::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     m_tickCount = 0;
-    if (!m_document || m_document->IsUpdating() || (m_activeLayer && !m_activeLayer->Enabled) ||
+    if (!m_document || m_document->IsUpdating() || (m_rows.ActiveLayer() && !m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
-    if (m_editMode != TKX_ChartEditMode::Pointing)
-        m_pressPoint = pos;
-    m_currentPoint = pos;
-    m_linkStart = QPoint(pos.x() + HorizontalScrollPosition(), pos.y() + TopRowOffset());
-    m_pressDate = PointerDate(pos.x());
+    if (m_input.Mode != TKX_ChartEditMode::Pointing)
+        m_input.PressPoint = pos;
+    m_input.CurrentPoint = pos;
+    m_input.LinkStart = QPoint(pos.x() + HorizontalScrollPosition(), pos.y() + TopRowOffset());
+    m_input.PressDate = PointerDate(pos.x());
     const TKX_ChartHover hover = HoverTest(pos, modifiers);
     PressEditMode(hover, modifiers);
-    if (IsFrameMode(m_editMode))
-        m_dragFrame = QRect(pos, pos);
+    if (IsFrameMode(m_input.Mode))
+        m_input.DragFrame = QRect(pos, pos);
 }
 
 void TKX_BarCalendar::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
 {
     using M = TKX_ChartEditMode;
     m_holdTimer.stop();
-    if (!m_document || m_document->IsUpdating() || (m_activeLayer && !m_activeLayer->Enabled) ||
+    if (!m_document || m_document->IsUpdating() || (m_rows.ActiveLayer() && !m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
-    if (m_editMode == M::PressEmpty) {
+    if (m_input.Mode == M::PressEmpty) {
         // Held long enough it draws a bar over the pressed day; else it was a click.
         if (m_tickCount > 20) {
-            m_editMode = M::RangeSelect;
+            m_input.Mode = M::RangeSelect;
         } else {
             m_tickTimer.stop();
-            m_editMode = M::Idle;
+            m_input.Mode = M::Idle;
         }
         m_tickCount = 0;
     }
     pos.setX(std::max(pos.x(), 0));
     pos.setY(std::max(pos.y(), 1));
-    if (m_editMode == M::RangeSelect) {
+    if (m_input.Mode == M::RangeSelect) {
         TDateTime pointer = PointerDate(pos.x());
         if (pointer == 0)
-            pointer = m_pressDate;
+            pointer = m_input.PressDate;
         if (OnSelectEnd)
-            OnSelectEnd(PressedRow(), m_pressDate, pointer);
+            OnSelectEnd(PressedRow(), m_input.PressDate, pointer);
         CommitRange();
-        m_movedBar = nullptr;
-        m_newStart = 0;
-        m_targetRow = 0;
+        m_input.MovedBar = nullptr;
+        m_input.NewStart = 0;
+        m_input.TargetRow = 0;
         Invalidate();
         return;
     }
-    if (m_editMode == M::ZoomRectangle) {
-        const QRect frame = QRect(m_pressPoint, pos).normalized();
-        m_editMode = M::Idle;
+    if (m_input.Mode == M::ZoomRectangle) {
+        const QRect frame = QRect(m_input.PressPoint, pos).normalized();
+        m_input.Mode = M::Idle;
         ZoomToRectangle(frame.left(), frame.right());
     }
     // The tool and join modes stay armed; every drag ends here.
-    if (m_editMode != M::ShapeTool && m_editMode != M::LabelTool && m_editMode != M::JoinMulti &&
-        m_editMode != M::JoinGroup && m_editMode != M::SiGeTarget && m_editMode != M::Pointing) {
-        const bool wasDrag = IsDragMode(m_editMode) || IsFrameMode(m_editMode);
-        m_editMode = M::Idle;
-        m_movedBar = nullptr;
-        m_draggedLabel = nullptr;
-        m_dragFrame = QRect(-1, 0, 0, 0);
+    if (m_input.Mode != M::ShapeTool && m_input.Mode != M::LabelTool && m_input.Mode != M::JoinMulti &&
+        m_input.Mode != M::JoinGroup && m_input.Mode != M::SiGeTarget && m_input.Mode != M::Pointing) {
+        const bool wasDrag = IsDragMode(m_input.Mode) || IsFrameMode(m_input.Mode);
+        m_input.Mode = M::Idle;
+        m_input.MovedBar = nullptr;
+        m_input.DraggedLabel = nullptr;
+        m_input.DragFrame = QRect(-1, 0, 0, 0);
         if (wasDrag)
             Invalidate();
     }

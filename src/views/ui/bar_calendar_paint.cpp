@@ -145,7 +145,7 @@ void TKX_BarCalendar::PaintChart(QPainter &painter)
 {
     if (!m_document)
         return;
-    TKX_DayList *days = Days();
+    TKX_DayList *days = m_timeGrid.Days();
     const bool noLayers = m_document->Layers().GetVisibleCount() == 0;
     if (!noLayers && days && !days->IsEmpty()) {
         m_document->Layers().UpdateRowOffsets();
@@ -158,7 +158,7 @@ void TKX_BarCalendar::PaintChart(QPainter &painter)
         frame.FirstDay = days->IndexOfPixel(frame.Scroll);
         frame.LastDay = days->IndexOfPixel(frame.Scroll + frame.Width);
         frame.TopOffset = TopRowOffset();
-        frame.FirstRow = DocumentRowOf(m_topRow);
+        frame.FirstRow = m_rows.DocumentRowOf(m_rows.TopGridRow());
         frame.Today = Ruler().Today();
         if (frame.FirstDay < 0 || frame.LastDay < 0) {
             painter.restore();
@@ -237,7 +237,7 @@ void TKX_BarCalendar::PaintAfterPaintRows(QPainter &painter, const PaintFrame &f
         m_rowLine.SetEndPoint({frame.Width, bottom});
         if (Fits(row.OrderOfPaint(), pass) && row.Color() != m_color && row.PaintState == gpsAfterPaint)
             FillRect(painter, Edges(0, bottom - row.Height(), frame.Width, bottom), row.Color());
-        if (&layer == m_activeLayer && row.BookMark) {
+        if (&layer == m_rows.ActiveLayer() && row.BookMark) {
             const int h = row.Height();
             const int m = bottom + h / 2 - h;
             FillRect(painter, Edges(0, m - 1, frame.Width, m + 2), row.BookMark->Color());
@@ -275,7 +275,7 @@ void TKX_BarCalendar::FillSlots(QPainter &painter, const TKX_DayNode &day, int u
 {
     const TColor color = Ruler().ColorNotWorkingH();
     for (int slot = 1; slot <= slotCount; ++slot) {
-        if (!IsNonWorkingSlot(day, slot, unit))
+        if (!m_timeGrid.IsNonWorkingSlot(day, slot, unit))
             continue;
         QRect rect;
         SlotRect(day, slot, rect, unit, scrollPos);
@@ -286,7 +286,7 @@ void TKX_BarCalendar::FillSlots(QPainter &painter, const TKX_DayNode &day, int u
 
 void TKX_BarCalendar::PaintDayShading(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     const TKX_DateRulerStyle style = Ruler().Style();
     const double w = days->DayWidth();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
@@ -332,7 +332,7 @@ void TKX_BarCalendar::PaintElapsedTime(QPainter &painter, const PaintFrame &fram
 {
     if (pass == 1 || !m_showElapsedTime)
         return;
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
         const TKX_DayNode &day = *days->GetDay(i);
         if (day.Kind != dkWorkingDay || day.Date >= frame.Today)
@@ -346,7 +346,7 @@ void TKX_BarCalendar::PaintElapsedTime(QPainter &painter, const PaintFrame &fram
 
 void TKX_BarCalendar::PaintColumnBookmarks(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
         const TKX_DayNode &day = *days->GetDay(i);
         if (!day.ColBookmark || !Fits(gBehind, pass))
@@ -370,7 +370,7 @@ void TKX_BarCalendar::PaintColumnBookmarks(QPainter &painter, const PaintFrame &
             hour = days->WorkStartMinute(day.Date) / 60;
         const int lastQuarter = (hour + 1) * 4;
         const bool lastWorks = !days->IsFreeUnit(day, lastQuarter, tuQuarterHour);
-        if (lastWorks || m_showNonWorkingHours || IsNonWorkingSlot(day, hour, tuHour)) {
+        if (lastWorks || m_showNonWorkingHours || m_timeGrid.IsNonWorkingSlot(day, hour, tuHour)) {
             QRect slot;
             SlotRect(day, hour, slot, tuHour, frame.Scroll);
             if (slot.right() > slot.left())
@@ -382,13 +382,13 @@ void TKX_BarCalendar::PaintColumnBookmarks(QPainter &painter, const PaintFrame &
 void TKX_BarCalendar::TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit,
                                 int slotCount, TKX_GridLine &line)
 {
-    const TKX_DayList *days = Days();
-    const int u = SlotsPerDay(day, unit);
-    const int first = FirstShownSlot(day, unit);
+    const TKX_DayList *days = m_timeGrid.Days();
+    const int u = m_timeGrid.SlotsPerDay(day, unit);
+    const int first = m_timeGrid.FirstShownSlot(day, unit);
     const int quartersPerSlot = unit == tuHour ? 4 : unit == tuHalfHour ? 2 : 1;
     for (int i = 1; i <= slotCount; ++i) {
         const bool works = days->IsWorkTime(false, false, day.Date + (i * quartersPerSlot - 1) / 96.0);
-        if (!works && !m_showNonWorkingHours && !IsNonWorkingSlot(day, i, unit))
+        if (!works && !m_showNonWorkingHours && !m_timeGrid.IsNonWorkingSlot(day, i, unit))
             continue;
         const int g = i - first;
         if (g <= 0)
@@ -400,7 +400,7 @@ void TKX_BarCalendar::TimeLines(QPainter &painter, const TKX_DayNode &day, const
 
 void TKX_BarCalendar::PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     const TKX_DateRulerStyle style = Ruler().Style();
     const double w = days->DayWidth();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
@@ -483,30 +483,30 @@ void TKX_BarCalendar::PaintLinks(QPainter &painter)
 void TKX_BarCalendar::PaintFeedback(QPainter &painter)
 {
     using M = TKX_ChartEditMode;
-    if (m_editMode == M::Pointing && m_linkSource) {
-        DrawRubberLine(painter, m_pressPoint, m_currentPoint);
-        DrawArrowHead(painter, m_pressPoint, m_currentPoint, true);
-    } else if ((m_editMode == M::FrameSelect || m_editMode == M::ZoomRectangle ||
-                m_editMode == M::LabelFrame) &&
-               m_dragFrame.left() >= 0) {
-        DrawFocusFrame(painter, m_dragFrame.left(), m_dragFrame.top(), m_dragFrame.right(),
-                       m_dragFrame.bottom());
-    } else if (m_editMode == M::ShapeFrame && m_dragFrame.left() >= 0) {
+    if (m_input.Mode == M::Pointing && m_input.LinkSource) {
+        DrawRubberLine(painter, m_input.PressPoint, m_input.CurrentPoint);
+        DrawArrowHead(painter, m_input.PressPoint, m_input.CurrentPoint, true);
+    } else if ((m_input.Mode == M::FrameSelect || m_input.Mode == M::ZoomRectangle ||
+                m_input.Mode == M::LabelFrame) &&
+               m_input.DragFrame.left() >= 0) {
+        DrawFocusFrame(painter, m_input.DragFrame.left(), m_input.DragFrame.top(), m_input.DragFrame.right(),
+                       m_input.DragFrame.bottom());
+    } else if (m_input.Mode == M::ShapeFrame && m_input.DragFrame.left() >= 0) {
         PaintShapePreview(painter);
     }
-    if ((m_editMode == M::LabelMove || m_editMode == M::LabelResize) && m_draggedLabel &&
-        m_draggedLabel->RowFrom > 0)
-        DrawLabelFrame(painter, m_draggedLabel->RowFrom, m_editMode == M::LabelMove,
-                       m_draggedLabel->DateFrom);
-    if (m_newStart > 0 && m_targetRow > 0)
-        DrawTargetFrame(painter, m_targetRow, clRed, m_targetLayer, m_newEnd, m_newStart);
+    if ((m_input.Mode == M::LabelMove || m_input.Mode == M::LabelResize) && m_input.DraggedLabel &&
+        m_input.DraggedLabel->RowFrom > 0)
+        DrawLabelFrame(painter, m_input.DraggedLabel->RowFrom, m_input.Mode == M::LabelMove,
+                       m_input.DraggedLabel->DateFrom);
+    if (m_input.NewStart > 0 && m_input.TargetRow > 0)
+        DrawTargetFrame(painter, m_input.TargetRow, clRed, m_input.TargetLayer, m_input.NewEnd, m_input.NewStart);
 }
 
 void TKX_BarCalendar::PaintShapePreview(QPainter &painter) const
 {
     // The shape the frame would create: whole days from the frame's left to its right edge, the
     // rows from the pressed one to the one under the frame's lower edge.
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     const TKX_CalendarLayerItems &layers = m_document->Layers();
     const TKX_CalendarLayer *first = layers.GetVisibleLayer(1);
     const TKX_CalendarLayer *last = LayerAt(layers.GetLastVisibleIndex());
@@ -514,10 +514,10 @@ void TKX_BarCalendar::PaintShapePreview(QPainter &painter) const
         return;
     const int scroll = HorizontalScrollPosition();
     const int offset = TopRowOffset();
-    const QRect frame = m_dragFrame.normalized();
+    const QRect frame = m_input.DragFrame.normalized();
     int layerIndex = -1;
-    const int lowerRow = RowNumberAtY(layerIndex, frame.bottom() + offset);
-    const TKX_CalendarRow *top = first->GetRow(m_pressRow);
+    const int lowerRow = m_rows.RowNumberAtY(layerIndex, frame.bottom() + offset);
+    const TKX_CalendarRow *top = first->GetRow(m_input.PressRow);
     const TKX_CalendarRow *bottom = last->GetRow(lowerRow);
     if (!top || !bottom)
         return;
@@ -540,7 +540,7 @@ void TKX_BarCalendar::DrawTargetFrame(QPainter &painter, int row, TColor color, 
                                       TDateTime start) const
 {
     const TKX_CalendarLayer *layer = LayerAt(layerIndex);
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!layer || !days || row > layer->GetRowCount())
         return;
     const int scroll = HorizontalScrollPosition();
@@ -552,10 +552,10 @@ void TKX_BarCalendar::DrawTargetFrame(QPainter &painter, int row, TColor color, 
         right = start >= end ? m_paintBox->width() : 0;
     if (row <= 0)
         return;
-    const int b = layer == m_activeLayer ? layer->ActBarHeight() : layer->PasBarHeight();
+    const int b = layer == m_rows.ActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
     int top;
-    if (m_movedBar && m_movedBar->Row > 0) {
-        top = m_movedBar->Geometry.BarRect.top();
+    if (m_input.MovedBar && m_input.MovedBar->Row > 0) {
+        top = m_input.MovedBar->Geometry.BarRect.top();
     } else {
         const TKX_CalendarRow *target = layer->GetRow(row);
         top = target->TopOffset + (target->Height() / 2 - b / 2) - TopRowOffset() + 1;
@@ -567,8 +567,8 @@ void TKX_BarCalendar::DrawTargetFrame(QPainter &painter, int row, TColor color, 
 
 void TKX_BarCalendar::DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const
 {
-    const TKX_Label *label = m_draggedLabel ? m_draggedLabel : m_hoverLabel;
-    const TKX_DayList *days = Days();
+    const TKX_Label *label = m_input.DraggedLabel ? m_input.DraggedLabel : m_input.HoverLabel;
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!label || !days)
         return;
     QRect rect;

@@ -1,7 +1,6 @@
-// The row mapping of the chart: table rows and document rows.
+// The row mapping of the chart: table rows and document rows, and the rows under a y position.
 
-#include "views/ui/bar_calendar.h"
-#include "views/ui/table_coupling.h"
+#include "views/ui/chart_row_map.h"
 
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -10,21 +9,26 @@
 
 #include <algorithm>
 
-int TKX_BarCalendar::GridRowOf(int row, int layerIndex) const
+const TKX_CalendarLayer *TKX_ChartRowMap::CountingLayer() const
+{
+    return m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+}
+
+int TKX_ChartRowMap::GridRowOf(int row, int layerIndex) const
 {
     return m_document ? m_document->GridRowOf(row, layerIndex) : 0;
 }
 
-int TKX_BarCalendar::DocumentRowOf(int gridRow) const
+int TKX_ChartRowMap::DocumentRowOf(int gridRow) const
 {
     return m_document ? m_document->DocumentRowOf(gridRow) : 1;
 }
 
-int TKX_BarCalendar::GridRowOfVisibleRow(int count) const
+int TKX_ChartRowMap::GridRowOfVisibleRow(int count) const
 {
     if (count == 0 || !m_document)
         return GridRowOf(1, 0);
-    const TKX_CalendarLayer *layer = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+    const TKX_CalendarLayer *layer = CountingLayer();
     if (!layer || layer->GetRowCount() == 0)
         return GridRowOf(1, 0);
     int visible = 0;
@@ -38,12 +42,12 @@ int TKX_BarCalendar::GridRowOfVisibleRow(int count) const
     return GridRowOf(rowNum, layer->Index());
 }
 
-int TKX_BarCalendar::VisibleRowsToTop() const
+int TKX_ChartRowMap::VisibleRowsToTop() const
 {
     if (!m_document)
         return 0;
     const TKX_CalendarRow *top = m_document->GetRowAtGridRow(m_topRow);
-    const TKX_CalendarLayer *layer = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+    const TKX_CalendarLayer *layer = CountingLayer();
     if (!top || !layer)
         return 0;
     int visible = 0;
@@ -56,7 +60,7 @@ int TKX_BarCalendar::VisibleRowsToTop() const
 
 // ---- rows under a y position ----------------------------------------------------------------
 
-TKX_CalendarRow *TKX_BarCalendar::RowAtY(int &layerIndex, int y) const
+TKX_CalendarRow *TKX_ChartRowMap::RowAtY(int &layerIndex, int y) const
 {
     if (!m_document || m_document->RowCount() < 1)
         return nullptr;
@@ -100,25 +104,25 @@ TKX_CalendarRow *TKX_BarCalendar::RowAtY(int &layerIndex, int y) const
     return nullptr;
 }
 
-TKX_CalendarRow *TKX_BarCalendar::RowAtY(int y) const
+TKX_CalendarRow *TKX_ChartRowMap::RowAtY(int y) const
 {
     int layerIndex = -1;
     return RowAtY(layerIndex, y);
 }
 
-int TKX_BarCalendar::RowNumberAtY(int &layerIndex, int y) const
+int TKX_ChartRowMap::RowNumberAtY(int &layerIndex, int y) const
 {
     const TKX_CalendarRow *row = RowAtY(layerIndex, y);
     return row ? row->RowNum() : 0;
 }
 
-int TKX_BarCalendar::TopRowOffset() const
+int TKX_ChartRowMap::TopRowOffset(int tableRowCount) const
 {
     if (!m_document || m_topRow <= 1)
         return 0;
     int gridRow = m_topRow - 1;
-    if (m_table->HasTable() && m_table->TableRowCount() < m_topRow)
-        gridRow = std::max(1, m_table->TableRowCount() - 1);
+    if (tableRowCount >= 0 && tableRowCount < m_topRow)
+        gridRow = std::max(1, tableRowCount - 1);
     const TKX_CalendarLayer *layer = m_document->GetLayerAtGridRow(gridRow);
     const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
     if (!layer || !row) {

@@ -1,36 +1,37 @@
 // The chart's text measuring: texts measured and laid out on the chart's canvas.
 
-#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_text_measurer.h"
 
-#include "calendar/day_list.h"
 #include "document/plan/bar_document.h"
 #include "foundation/font.h"
+#include "views/ui/chart_time_grid.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextDocument>
+#include <QWidget>
 
-int TKX_BarCalendar::CanvasTextHeight(const QString &text, const QFont &font) const
+int TKX_ChartTextMeasurer::CanvasTextHeight(const QString &text, const QFont &font) const
 {
     return QFontMetrics(font).boundingRect(text.isEmpty() ? QStringLiteral(" ") : text).height();
 }
 
-int TKX_BarCalendar::CanvasTextWidth(const QString &text) const
+int TKX_ChartTextMeasurer::CanvasTextWidth(const QString &text) const
 {
-    return QFontMetrics(m_paintBox->font()).horizontalAdvance(text);
+    return QFontMetrics(m_canvas->font()).horizontalAdvance(text);
 }
 
-void TKX_BarCalendar::SetCanvasFontStyle(int styleBits)
+void TKX_ChartTextMeasurer::SetCanvasFontStyle(int styleBits)
 {
-    QFont font = m_paintBox->font();
+    QFont font = m_canvas->font();
     font.setBold(styleBits & fsBold);
     font.setItalic(styleBits & fsItalic);
     font.setUnderline(styleBits & fsUnderline);
     font.setStrikeOut(styleBits & fsStrikeOut);
-    m_paintBox->setFont(font);
+    m_canvas->setFont(font);
 }
 
-void TKX_BarCalendar::DrawRichText(const QString &text, QPainter &painter, const QRect &rect)
+void TKX_ChartTextMeasurer::DrawRichText(const QString &text, QPainter &painter, const QRect &rect)
 {
     QTextDocument edit;
     TKX_BarDocument::LoadRichEditText(edit, text, !TKX_BarDocument::IsRtfText(text));
@@ -46,4 +47,9 @@ void TKX_BarCalendar::DrawRichText(const QString &text, QPainter &painter, const
     painter.translate(rect.left() + margin, rect.top() + margin);
     edit.drawContents(&painter, area);
     painter.restore();
+}
+
+int TKX_ChartTextMeasurer::SlotsPerDay(TDateTime day, TKX_DaySlot slot) const
+{
+    return m_timeGrid.SlotsPerDay(day, slot);
 }

@@ -871,13 +871,13 @@ void TKX_TableCoupling::SetTableTopRow(int row)
 
 int TKX_TableCoupling::TableVisibleRowCount() const
 {
-    return m_grid ? m_grid->VisibleRowCount() : m_chart.VisibleTableRows();
+    return m_grid ? m_grid->VisibleRowCount() : m_chart.Rows().VisibleTableRows();
 }
 
 void TKX_TableCoupling::GridTopLeftChanged()
 {
     // The chart moving the table itself is answered by nobody.
-    if (!m_grid || m_chart.IsScrolling() || m_grid->TopRow() == m_chart.TopGridRow())
+    if (!m_grid || m_chart.Rows().IsScrolling() || m_grid->TopRow() == m_chart.Rows().TopGridRow())
         return;
     m_chart.SetTopGridRow(m_grid->TopRow());
     m_chart.PaintBox()->update();

@@ -69,14 +69,14 @@ TEST_F(ChartHitTest, RowAtYFindsTheBandOfEveryVisibleRow)
         int expectedLayer = -7;
         int layer = -7;
         TKX_CalendarRow *expected = walk(y, expectedLayer);
-        EXPECT_EQ(m_chart.RowAtY(layer, y), expected) << y;
+        EXPECT_EQ(m_chart.Rows().RowAtY(layer, y), expected) << y;
         EXPECT_EQ(layer, expectedLayer) << y;
     }
     // A pointer exactly on a row's bottom belongs to the next row.
     const TKX_CalendarRow &row = *Layer(0).GetRow(2);
     int layer = -1;
-    EXPECT_EQ(m_chart.RowAtY(layer, row.GetBottom()), Layer(1).GetRow(2));
-    EXPECT_EQ(m_chart.RowNumberAtY(layer, row.TopOffset), 2);
+    EXPECT_EQ(m_chart.Rows().RowAtY(layer, row.GetBottom()), Layer(1).GetRow(2));
+    EXPECT_EQ(m_chart.Rows().RowNumberAtY(layer, row.TopOffset), 2);
     EXPECT_EQ(layer, 0);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ChartHitTest, HoverNamesRowLayerBarAndZone)
         EXPECT_EQ(hover.Bar, m_bar) << c.x;
         EXPECT_EQ(hover.Zone, c.zone) << c.x;
         EXPECT_EQ(hover.Cursor, c.cursor) << c.x;
-        EXPECT_EQ(m_chart.HoverBar(), m_bar);
+        EXPECT_EQ(m_chart.Input().HoverBar, m_bar);
     }
     // Beside the bar and with Shift held.
     const TKX_ChartHover beside = m_chart.HoverTest({right + 30, y}, Qt::NoModifier);
@@ -134,7 +134,7 @@ TEST_F(ChartHitTest, BarsOfOtherLayersAreFoundButNotEditable)
         EXPECT_EQ(hover.Cursor, ccDefault) << c.layer;
         // The press then hits no editable place: no-drop, no mode.
         EXPECT_EQ(m_chart.PressEditMode(hover, Qt::NoModifier), TKX_ChartEditMode::Idle) << c.layer;
-        EXPECT_EQ(m_chart.CurrentCursor(), ccNoDrop) << c.layer;
+        EXPECT_EQ(m_chart.Input().Cursor, ccNoDrop) << c.layer;
     }
     // With edits on other layers allowed the main layer's bar gets its zones.
     m_document.ACMNotActiveLayer = true;
@@ -213,7 +213,7 @@ TEST_F(ChartHitTest, JoinModesMarkRowsAboveTheSelectionAsDropTargets)
     TKX_BarNode *selected = NewBar(0, 6, Day(3, 18), 3);
     selected->SetSelected(true);
     Paint();
-    m_chart.SetEditMode(TKX_ChartEditMode::JoinMulti);
+    m_chart.Input().Mode = TKX_ChartEditMode::JoinMulti;
     const TKX_ChartHover above = m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(3)), Qt::NoModifier);
     EXPECT_EQ(above.Row, 3);
     EXPECT_TRUE(above.DropTarget);
@@ -223,7 +223,7 @@ TEST_F(ChartHitTest, JoinModesMarkRowsAboveTheSelectionAsDropTargets)
     EXPECT_EQ(below.Cursor, ccNoDrop);
 
     // SiGe grouping targets a row whose first bar is not selected.
-    m_chart.SetEditMode(TKX_ChartEditMode::SiGeTarget);
+    m_chart.Input().Mode = TKX_ChartEditMode::SiGeTarget;
     EXPECT_TRUE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(2)), Qt::NoModifier).DropTarget);
     EXPECT_FALSE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(6)), Qt::NoModifier).DropTarget);
     EXPECT_FALSE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(9)), Qt::NoModifier).DropTarget);
@@ -283,23 +283,23 @@ TEST_F(ChartHitTest, PressOnThePaintBoxStartsSizingOrMovingAndReleaseEndsIt)
     const int y = row.TopOffset + row.Height() / 2 - m_chart.TopRowOffset();
     QWidget *box = m_chart.PaintBox();
     Move({right - 2, y});
-    EXPECT_EQ(m_chart.CurrentCursor(), ccSizeR);
+    EXPECT_EQ(m_chart.Input().Cursor, ccSizeR);
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {right - 2, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::SizingEnd);
-    EXPECT_EQ(m_chart.DraggedBar(), m_bar);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::SizingEnd);
+    EXPECT_EQ(m_chart.Input().DraggedBar(), m_bar);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {right + 10, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
 
     // A press in the middle of an unselected bar waits for the hold time; a move before it
     // starts moving the bar at once.
     Move({left + 25, y});
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {left + 25, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     Move({left + 40, y}, Qt::LeftButton);
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::MovingBar);
-    EXPECT_EQ(m_chart.CurrentCursor(), ccHandGrab);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    EXPECT_EQ(m_chart.Input().Cursor, ccHandGrab);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {left + 40, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
 }
 
 TEST_F(ChartHitTest, TopRowOffsetFollowsTheTopRow)
@@ -364,11 +364,11 @@ TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
 
     // A click: released within 5 pixels and before 21 ticks, it creates nothing.
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), row5, 3));
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::PressEmpty);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::PressEmpty);
     Move(PointOf(Day(3, 19), row5, 7), Qt::LeftButton);
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::PressEmpty);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::PressEmpty);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), row5, 7));
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     EXPECT_EQ(Layer(0).Bars().Count(), count);
     EXPECT_EQ(selectEnds, 0);
 
@@ -382,11 +382,11 @@ TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
         const TKX_CalendarRow &row = *Layer(0).GetRow(c.row);
         QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(c.from, row, 3));
         Move(PointOf(c.to, row, 3), Qt::LeftButton);
-        EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::RangeSelect) << c.row;
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RangeSelect) << c.row;
         // The proposed range shows in the pressed row, whatever row the pointer is over.
         Move(PointOf(c.to, *Layer(0).GetRow(9), 3), Qt::LeftButton);
         QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(c.to, *Layer(0).GetRow(9), 3));
-        EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
         TKX_BarNode *bar = Layer(0).Bars().FindByRow(c.row);
         ASSERT_NE(bar, nullptr) << c.row;
         EXPECT_EQ(bar->Kind, bkStandard);

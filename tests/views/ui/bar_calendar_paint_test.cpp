@@ -158,9 +158,9 @@ TEST_F(ChartPaint, TheShapeFramePreviewsWholeDaysAndRows)
     QWidget *box = m_chart.PaintBox();
     const QPoint from = PointOf(Day(3, 19), *Layer(0).GetRow(4), 5);
     const QPoint to = PointOf(Day(3, 21), *Layer(0).GetRow(6), 5);
-    m_chart.SetEditMode(TKX_ChartEditMode::ShapeTool);
+    m_chart.Input().Mode = TKX_ChartEditMode::ShapeTool;
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
-    ASSERT_EQ(m_chart.EditMode(), TKX_ChartEditMode::ShapeFrame);
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::ShapeFrame);
     QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &move);
     const QImage image = m_chart.PaintBox()->PaintToImage();

@@ -580,7 +580,7 @@ void TKX_MainActions::FitTable(TKX_PlanWindowCommands &plan, bool columns)
     TKX_TableCoupling &table = chart.TableCoupling();
     if (!table.HasTable())
         return;
-    TKX_BusyScope busy(chart);
+    TKX_BusyScope busy(chart.Input());
     QLabel *status = m_window.StatusText();
     status->setText(columns ? QStringLiteral("Optimale Spaltenbreite wird berechnet ...")
                             : QStringLiteral("Optimale Zeilenhöhe wird berechnet ..."));

@@ -83,7 +83,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     m_measurer.SetCanvas(m_paintBox);
     inner->addWidget(m_ruler);
     inner->addWidget(m_paintBox, 1);
-    Ruler().SetChart(this);
+    Ruler().SetChart(&m_rulerRole);
     Ruler().SetStyle(m_visibleRulers & (drsM | drsW | drsD));
     m_paintBox->setMouseTracking(true);
     m_paintBox->setFocusPolicy(Qt::StrongFocus);
@@ -109,7 +109,7 @@ TKX_BarCalendar::~TKX_BarCalendar()
     // The ruler goes back to days of its own without telling the document.
     Ruler().SetChart(nullptr);
     if (m_document) {
-        if (&m_document->Chart() == this)
+        if (&m_document->Chart() == &m_host)
             m_document->SetChart(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
     }
@@ -119,7 +119,7 @@ TKX_ActivityTable &TKX_BarCalendar::Table()
 {
     if (m_table->HasTable())
         return *m_table;
-    return *this;
+    return m_ownRows;
 }
 
 TKX_AdvStringGrid *TKX_BarCalendar::AdvStringGrid() const
@@ -156,7 +156,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
     if (document == m_document)
         return;
     if (m_document) {
-        if (&m_document->Chart() == this)
+        if (&m_document->Chart() == &m_host)
             m_document->SetChart(nullptr);
         m_rulerDocument.reset();
         m_rows.SetActiveLayer(nullptr);
@@ -173,7 +173,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
     m_document = document;
     m_rows.SetDocument(document);
     m_timeGrid.Bind(&Ruler());
-    m_document->SetChart(this);
+    m_document->SetChart(&m_host);
     m_rulerDocument = std::make_unique<TKX_ChartRulerDocument>(*document);
     // The document's calendar and day list replace the ruler's own.
     m_document->SetCalendarFileValue(QString());
@@ -192,12 +192,6 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
 TKX_RulerDocument *TKX_BarCalendar::RulerDocument() const
 {
     return m_rulerDocument.get();
-}
-
-void TKX_BarCalendar::RulerDaysRebuilt()
-{
-    UpdateScrollBars();
-    Invalidate();
 }
 
 TKX_CalendarLayer *TKX_BarCalendar::LayerAt(int index) const

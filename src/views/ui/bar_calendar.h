@@ -1,7 +1,5 @@
 #pragma once
 
-#include "calendar/date_ruler_host.h"
-#include "document/plan/chart_host.h"
 #include "document/scheduling/link_type.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/ui/flicker_free_paint_box.h"
@@ -12,6 +10,7 @@
 #include "views/numbering.h"
 #include "views/popup_caption_list.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/chart_text_measurer.h"
 #include "views/ui/chart_time_grid.h"
@@ -72,11 +71,7 @@ struct TKX_ChartHover {
 // activity table, text measuring and running interaction in one object) and the chart of its
 // date ruler. It zooms (the day width, with a history), scrolls by days and rows, paints the
 // plan in one or two passes, and knows what lies under the pointer.
-class TKX_BarCalendar : public TFlickerFreePaintBox,
-                        public TKX_ChartHost,
-                        public TKX_ChartCanvas,
-                        public TKX_ActivityTable,
-                        public TKX_RulerChart
+class TKX_BarCalendar : public TFlickerFreePaintBox
 {
     Q_OBJECT
 public:
@@ -84,20 +79,21 @@ public:
     ~TKX_BarCalendar() override;
 
     // ---- chart host roles -------------------------------------------------------------------
-    TKX_ChartCanvas &Canvas() override { return *this; }
+    // The chart as its document sees it; each role is answered by a part.
+    TKX_ChartHost &Host() { return m_host; }
+    TKX_ChartCanvas &Canvas() { return m_canvas; }
     // The activity table role: the table coupling once a table is coupled, else the chart's own
     // rows (the chosen rows and the current row that the row commands work on).
-    TKX_ActivityTable &Table() override;
-    TKX_TextMeasuring &Measuring() override { return m_measurer; }
-    TKX_ChartInteraction &Interaction() override { return m_input; }
+    TKX_ActivityTable &Table();
+    TKX_ChartOwnRows &OwnRows() { return m_ownRows; }
+    TKX_TextMeasuring &Measuring() { return m_measurer; }
 
     // ---- binding ----------------------------------------------------------------------------
     TKX_BarDocument *BarDocument() const { return m_document; }
     // Binds the chart to the document (its calendar and day list, layer 0 active); null
     // unbinds it.
     void SetBarDocument(TKX_BarDocument *document);
-    TKX_RulerDocument *RulerDocument() const override;
-    void RulerDaysRebuilt() override;
+    TKX_RulerDocument *RulerDocument() const;
 
     // ---- the activity table -------------------------------------------------------------------
     TKX_TableCoupling &TableCoupling() const { return *m_table; }
@@ -215,6 +211,8 @@ public:
     // ---- row mapping (one rule with the document, shared with the table) ---------------------
     TKX_ChartRowMap &Rows() { return m_rows; }
     const TKX_ChartRowMap &Rows() const { return m_rows; }
+    // Makes a table row the chart's top row (OnTopRowChange first, then the vertical scroll bar).
+    void SetTopGridRow(int gridRow);
 
     // ---- days and time slots ----------------------------------------------------------------
     // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
@@ -229,8 +227,8 @@ public:
     // The days, their time slots and the zoom factor with its history.
     TKX_ChartTimeGrid &TimeGrid() { return m_timeGrid; }
     const TKX_ChartTimeGrid &TimeGrid() const { return m_timeGrid; }
-    void SetZoomFactor(double width) override;
-    void UpdateScrollBars() override;
+    void SetZoomFactor(double width);
+    void UpdateScrollBars();
     void ZoomIn();
     void ZoomOut();
     void ZoomAll();
@@ -244,18 +242,18 @@ public:
     // Zooms to the dragged rectangle (left and right in paint-box pixels, left <= right).
     void ZoomToRectangle(int left, int right);
     void ShowPeriodStart();
-    void ScrollToBar(TKX_BarNode *bar) override;
+    void ScrollToBar(TKX_BarNode *bar);
     void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
-    int HorizontalScrollPosition() const override;
-    void SetHorizontalScrollPosition(int position) override;
+    int HorizontalScrollPosition() const;
+    void SetHorizontalScrollPosition(int position);
     int VerticalScrollPosition() const;
-    void SetVerticalScrollPosition(int position) override;
-    void ScrollBoxChange(TKX_ScrollAxis axis) override;
-    void RepaintVisibleArea() override;
+    void SetVerticalScrollPosition(int position);
+    void ScrollBoxChange(TKX_ScrollAxis axis);
+    void RepaintVisibleArea();
 
     // ---- hit tests --------------------------------------------------------------------------
-    TKX_CalendarRow *RowAtY(int y) const override { return m_rows.RowAtY(y); }
-    int TopRowOffset() const override;
+    TKX_CalendarRow *RowAtY(int y) const { return m_rows.RowAtY(y); }
+    int TopRowOffset() const;
     // What lies under a paint-box client point with the modifiers held; also sets the hover bar
     // and label.
     TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
@@ -270,13 +268,13 @@ public:
 
     // ---- painting ---------------------------------------------------------------------------
     void PaintChart(QPainter &painter);
-    void Repaint() override;
-    void Invalidate() override;
-    void InvalidateArea(const QRect &rect) override;
-    void SetPaintSuspended(bool suspended) override;
+    void Repaint();
+    void Invalidate();
+    void InvalidateArea(const QRect &rect);
+    void SetPaintSuspended(bool suspended);
     bool PaintSuspended() const { return m_paintSuspended; }
-    void BeginUpdate() override;
-    void EndUpdate() override;
+    void BeginUpdate();
+    void EndUpdate();
     void DrawFocusFrame(QPainter &painter, int left, int top, int right, int bottom) const;
     void DrawTargetFrame(QPainter &painter, int row, TColor color, int layerIndex, TDateTime end,
                          TDateTime start) const;
@@ -284,34 +282,22 @@ public:
     void DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const;
 
     // ---- chart canvas role ------------------------------------------------------------------
-    std::optional<TKX_DateRulerStyle> RulerStyle() const override;
-    bool BuffersHatched() const override { return m_buffBarColor; }
-    TColor BufferColor() const override { return m_bufferColor; }
-    const QImage *CompletedMilestonePicture() const override { return &m_marks.CheckMark(); }
+    std::optional<TKX_DateRulerStyle> RulerStyle() const;
+    bool BuffersHatched() const { return m_buffBarColor; }
+    TColor BufferColor() const { return m_bufferColor; }
+    const QImage &CheckMarkBitmap() const { return m_marks.CheckMark(); }
     // Marks (or clears) the critical chain of the active layer and repaints.
-    void MarkCriticalChain(bool on) override;
-    void MarkLongestWays(bool on) override { LongestWaysOn = on; }
-    int PaintBoxWidth() const override;
-    int PaintBoxHeight() const override;
-    TKX_CalendarLayer *ActiveLayer() const override { return m_rows.ActiveLayer(); }
-    void SetActiveLayer(TKX_CalendarLayer *layer) override { m_rows.SetActiveLayer(layer); }
+    void MarkCriticalChain(bool on);
+    void MarkLongestWays(bool on) { LongestWaysOn = on; }
+    int PaintBoxWidth() const;
+    int PaintBoxHeight() const;
+    TKX_CalendarLayer *ActiveLayer() const { return m_rows.ActiveLayer(); }
+    void SetActiveLayer(TKX_CalendarLayer *layer) { m_rows.SetActiveLayer(layer); }
 
-    // ---- activity table role (rows without a coupled table; see Table()) --------------------
-    void SetTopGridRow(int gridRow) override;
-    void SetGridRowsLocked(bool locked) override { m_gridRowsLocked = locked; }
-    int TableVisibleRowCount() const override { return m_rows.VisibleTableRows(); }
-    bool GridRowsLocked() const { return m_gridRowsLocked; }
-    // The table rows chosen in the row-number column and the current table row. Until a table
-    // is coupled to the chart, the chart keeps them itself, so that the row commands work on
-    // the rows chosen through SelectGridRow.
-    int TableRowCount() const override;
-    int TableCurrentRow() const override { return m_currentGridRow; }
-    void SetTableCurrentRow(int gridRow) override { m_currentGridRow = gridRow; }
-    TKX_CalendarRow *CurrentRowObject() const override;
-    bool IsFixedCellSelected(int gridRow) const override { return m_chosenGridRows.count(gridRow) > 0; }
-    void ClearGridSelection(int from, int to) override;
+    // ---- rows chosen without a coupled table (see OwnRows()) -----------------------------------
+    // Chooses (or unchooses) a table row, in the coupled table too.
     void SelectGridRow(int gridRow, bool chosen = true);
-    const std::set<int> &ChosenGridRows() const { return m_chosenGridRows; }
+    const std::set<int> &ChosenGridRows() const { return m_ownRows.Chosen(); }
 
     // ---- commands (the five command tables' handlers) ----------------------------------------
     // Clipboard and deletion.
@@ -325,7 +311,7 @@ public:
     // them as DeleteSelectedRows does.
     void DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, const std::vector<int> &rows = {});
     // Rows.
-    void InsertRowsAtSelection() override;
+    void InsertRowsAtSelection();
     void InsertDocumentRows(int row, int extra);
     // The table's current row is chosen when it is not (after rows were inserted or deleted).
     void ChooseCurrentGridRow();
@@ -370,9 +356,6 @@ public:
     void MarkSnapshotStale();
     TKX_BarSnapshot &Snapshot() { return m_snapshot; }
 
-    // ---- busy feedback of the ruler role ------------------------------------------------------
-    void BeginBusy() override { m_input.BeginBusy(); }
-    void EndBusy() override { m_input.EndBusy(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -471,8 +454,6 @@ private:
     TKX_PopupCaptionList m_rulerCommands;
     TKX_KoordBitmapList m_koordBitmaps;
     TKX_BarSnapshot m_snapshot;
-    std::set<int> m_chosenGridRows;
-    int m_currentGridRow = 1;
     bool m_joinPending = false;
     TKX_ChartMarks m_marks;
 
@@ -488,7 +469,6 @@ private:
     bool m_buffBarColor = false;
     TColor m_bufferColor = 0;
     TKX_DateRulerStyle m_visibleRulers = 511;
-    bool m_gridRowsLocked = false;
     bool m_paintSuspended = false;
     int m_updateDepth = 0;
 
@@ -497,4 +477,8 @@ private:
     TKX_ChartInputState m_input;
     TKX_ChartTimeGrid m_timeGrid;
     TKX_ChartTextMeasurer m_measurer{m_timeGrid};
+    TKX_ChartOwnRows m_ownRows{*this};
+    TKX_ChartCanvasRole m_canvas{*this};
+    TKX_ChartRulerRole m_rulerRole{*this};
+    TKX_ChartHostRole m_host{*this};
 };

@@ -216,35 +216,14 @@ void TKX_BarCalendar::MarkCriticalChain(bool on)
 
 // ---- table rows chosen without a coupled table ----------------------------------------------
 
-int TKX_BarCalendar::TableRowCount() const
-{
-    return m_document ? m_document->GridRowCount() : 0;
-}
-
-TKX_CalendarRow *TKX_BarCalendar::CurrentRowObject() const
-{
-    return m_document ? m_document->GetRowAtGridRow(m_currentGridRow) : nullptr;
-}
-
 void TKX_BarCalendar::SelectGridRow(int gridRow, bool chosen)
 {
     if (chosen)
-        m_chosenGridRows.insert(gridRow);
+        m_ownRows.Chosen().insert(gridRow);
     else
-        m_chosenGridRows.erase(gridRow);
+        m_ownRows.Chosen().erase(gridRow);
     if (TKX_AdvStringGrid *grid = AdvStringGrid(); grid && gridRow >= 1 && gridRow < grid->RowCount())
         grid->SetRowSelect(gridRow, chosen);
-}
-
-void TKX_BarCalendar::ClearGridSelection(int from, int to)
-{
-    if (m_chosenGridRows.empty())
-        return;
-    if (from < 0)
-        from = 1;
-    if (to < 0)
-        to = TableRowCount() - 1;
-    m_chosenGridRows.erase(m_chosenGridRows.lower_bound(from), m_chosenGridRows.upper_bound(to));
 }
 
 int TKX_BarCalendar::SelectBarsOfSelectedRows()
@@ -253,7 +232,7 @@ int TKX_BarCalendar::SelectBarsOfSelectedRows()
     if (!m_document)
         return lowest;
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    for (int g : m_chosenGridRows) {
+    for (int g : m_ownRows.Chosen()) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
         if (!row || row->Layer() != active || !row->HasBars())
             continue;
@@ -299,7 +278,7 @@ void TKX_BarCalendar::CutBars(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (!active)
         return;
@@ -334,7 +313,7 @@ void TKX_BarCalendar::PasteBars(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     OneChange change(*m_document);
     std::vector<TKX_BarNode *> pasted;
     // At the table's current row (the chart's own rows stand in only without a table).
@@ -356,7 +335,7 @@ void TKX_BarCalendar::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
         last = std::max(last, bar->Row);
     }
     // The table rows of the new rows are chosen as one block, from the first to the last.
-    const std::vector<int> chosen(m_chosenGridRows.begin(), m_chosenGridRows.end());
+    const std::vector<int> chosen(m_ownRows.Chosen().begin(), m_ownRows.Chosen().end());
     for (const int gridRow : chosen)
         SelectGridRow(gridRow, false);
     const int firstGridRow = m_document->GridRowOf(first, active->Index());
@@ -375,7 +354,7 @@ void TKX_BarCalendar::DeleteBars(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (!active)
         return;
@@ -450,7 +429,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
         }
     }
     Table().EndTableUpdate();
-    SetGridRowsLocked(false);
+    m_ownRows.SetGridRowsLocked(false);
     RefreshTail();
 }
 
@@ -480,7 +459,7 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (!active)
         return;
@@ -490,7 +469,7 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
         UpdatingScope updating(*m_document);
         Table().BeginTableUpdate();
         std::vector<TKX_CalendarRow *> rows;
-        for (int g : m_chosenGridRows) {
+        for (int g : m_ownRows.Chosen()) {
             if (TKX_CalendarRow *row = m_document->GetRowAtGridRow(g))
                 rows.push_back(row);
         }
@@ -541,7 +520,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
     if (!active)
         return;
     OneChange change(*m_document);
-    SetGridRowsLocked(true);
+    m_ownRows.SetGridRowsLocked(true);
     Table().BeginTableUpdate();
     m_document->CollectSelectedRows();
     // Runs of consecutive positions, each filled with as many empty rows above it; the
@@ -571,7 +550,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
         active->Bars().DeselectAll();
     Table().ClearGridSelection(-1, -1);
     Table().EndTableUpdate();
-    SetGridRowsLocked(false);
+    m_ownRows.SetGridRowsLocked(false);
     Table().UpdateGridRows(false, true);
     // The bars of the chosen rows are selected (none are chosen after the insert), and the
     // current row is chosen.
@@ -582,7 +561,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
 void TKX_BarCalendar::ChooseCurrentGridRow()
 {
     const int current = Table().TableCurrentRow();
-    if (current >= 1 && current < Table().TableRowCount() && m_chosenGridRows.count(current) == 0)
+    if (current >= 1 && current < Table().TableRowCount() && m_ownRows.Chosen().count(current) == 0)
         SelectGridRow(current);
 }
 
@@ -629,7 +608,7 @@ void TKX_BarCalendar::StartSiGeJoin(QObject *)
         return;
     m_input.Mode = TKX_ChartEditMode::SiGeTarget;
     m_joinPending = true;
-    for (int g : m_chosenGridRows) {
+    for (int g : m_ownRows.Chosen()) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
         if (TKX_BarNode *main = row ? row->GetMainBar() : nullptr; main && !main->Selected)
             main->SetSelected(true);
@@ -666,7 +645,7 @@ void TKX_BarCalendar::SiGeUngroup(QObject *)
     if (!CanChangePlan())
         return;
     OneChange change(*m_document);
-    for (auto it = m_chosenGridRows.rbegin(); it != m_chosenGridRows.rend(); ++it) {
+    for (auto it = m_ownRows.Chosen().rbegin(); it != m_ownRows.Chosen().rend(); ++it) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(*it);
         if (!row)
             continue;
@@ -693,8 +672,8 @@ bool TKX_BarCalendar::CanUngroupFrom(int kind)
     auto passes = [kind](const TKX_BarNode *bar) {
         return bar && bar->ParentBar && bar->ParentBar->Kind == kind && bar->ParentBar->Expand;
     };
-    if (!m_chosenGridRows.empty()) {
-        for (int g : m_chosenGridRows) {
+    if (!m_ownRows.Chosen().empty()) {
+        for (int g : m_ownRows.Chosen()) {
             if (const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g)) {
                 if (std::any_of(row->Bars().begin(), row->Bars().end(), passes))
                     return true;
@@ -713,8 +692,8 @@ bool TKX_BarCalendar::CanGroupInto()
 {
     if (!m_document)
         return false;
-    if (!m_chosenGridRows.empty()) {
-        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(*m_chosenGridRows.begin());
+    if (!m_ownRows.Chosen().empty()) {
+        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(*m_ownRows.Chosen().begin());
         if (!row)
             return false;
         const TKX_BarNode *main = row->GetMainBar();
@@ -745,7 +724,7 @@ void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
             return;
     }
     Table().SetTableCurrentRow(gridRow);
-    if (m_chosenGridRows.count(gridRow) == 0) {
+    if (m_ownRows.Chosen().count(gridRow) == 0) {
         if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
             // The passive selection colours: a row chosen for its popup, not bars selected.
             grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
@@ -798,7 +777,7 @@ void TKX_BarCalendar::MoveDates(QObject *)
         return;
     TKX_BarNode *bar = active->Bars().GetEarliestSelected();
     if (!bar) {
-        for (int g : m_chosenGridRows) {
+        for (int g : m_ownRows.Chosen()) {
             TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
             TKX_BarNode *main = row && row->Layer() == active ? row->GetMainBar() : nullptr;
             if (main && main->Kind != bkCoordination) {
@@ -867,7 +846,7 @@ void TKX_BarCalendar::AddRowBookmark(QObject *)
 {
     if (!CanChangePlan())
         return;
-    const int row = m_rows.DocumentRowOf(m_currentGridRow);
+    const int row = m_rows.DocumentRowOf(m_ownRows.TableCurrentRow());
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     const TKX_CalendarRow *object = active ? active->GetRow(row) : nullptr;
     if (!object || object->BookMark)
@@ -883,7 +862,7 @@ void TKX_BarCalendar::ChainSelectedBars(QObject *sender)
     if (!CanChangePlan())
         return;
     std::vector<TKX_BarNode *> bars;
-    for (int g : m_chosenGridRows) {
+    for (int g : m_ownRows.Chosen()) {
         if (const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g))
             bars.insert(bars.end(), row->Bars().begin(), row->Bars().end());
     }

@@ -43,7 +43,7 @@ TEST_F(FontBarTest, TheBarsFontGoesToTheSelectedRowsAsOneUndoStep)
     TKX_BarNode *bar = MainBar(window, 2);
     ASSERT_NE(bar, nullptr);
     ASSERT_FALSE(AllBold(*bar));
-    chart.ClearGridSelection(-1, -1);
+    chart.OwnRows().ClearGridSelection(-1, -1);
     chart.SelectGridRow(chart.Rows().GridRowOf(2, 0));
     const int undo = document.UndoPosition();
 
@@ -87,7 +87,7 @@ TEST_F(FontBarTest, AFontTheRowsAlreadyHaveIsNoChange)
     TfrmPlan &window = OpenExamplePlan();
     TKX_BarDocument &document = window.BarDocument();
     TKX_BarCalendar &chart = window.Chart();
-    chart.ClearGridSelection(-1, -1);
+    chart.OwnRows().ClearGridSelection(-1, -1);
     chart.SelectGridRow(chart.Rows().GridRowOf(2, 0));
     const int undo = document.UndoPosition();
     const int changes = document.ChangeCount();

@@ -162,7 +162,7 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
         {"acEditBarDelete", chooseB, "A0 B* C14 D21 E28 - bm0" + c},
         {"acEditTerminMove", selectB, "A0 B14 C14 D21 E28 - bm0" + c},
         {"acAddColBarnode", selectB, "A0 B7 C14 D21 E28 - bm0 cff00"},
-        {"acAddRowBookmark", [](TfrmPlan &w) { w.Chart().SetTableCurrentRow(w.Chart().Rows().GridRowOf(3, 0)); },
+        {"acAddRowBookmark", [](TfrmPlan &w) { w.Chart().OwnRows().SetTableCurrentRow(w.Chart().Rows().GridRowOf(3, 0)); },
          "A0 B7 C14 D21 E28 - bm1" + c},
         {"acEditPaste",
          [](TfrmPlan &w) {

@@ -17,7 +17,7 @@ class ChartBinding : public ChartFixture
 TEST_F(ChartBinding, TheDocumentTalksToTheChart)
 {
     EXPECT_TRUE(m_document.Chart().IsBound());
-    EXPECT_EQ(&m_document.Chart(), static_cast<TKX_ChartHost *>(&m_chart));
+    EXPECT_EQ(&m_document.Chart(), &m_chart.Host());
     EXPECT_EQ(m_chart.Ruler().DayList(), m_document.DayList());
     EXPECT_EQ(m_document.ProjectStart(), Day(3, 1));
     EXPECT_EQ(m_document.ProjectEnd(), Day(12, 31));

@@ -360,43 +360,6 @@ void TKX_BarCalendar::SetTopGridRow(int gridRow)
 
 // ---- days and time slots --------------------------------------------------------------------
 
-void TKX_BarCalendar::DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const
-{
-    if (!m_document)
-        return;
-    rect.setCoords(int(std::lround(day.X - scrollPos)), 0, 0, 0);
-    rect.setRight(int(std::lround(day.X - scrollPos + day.Width)));
-    rect.setBottom(m_scrollBox->Client()->height());
-}
-
-void TKX_BarCalendar::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const
-{
-    const TKX_DayList *days = m_timeGrid.Days();
-    if (!days)
-        return;
-    rect = QRect();
-    const int first = days->FirstWorkUnit(day, unit);
-    const int u = m_timeGrid.SlotsPerDay(day, unit);
-    int g = slot < first ? 0 : slot - first;
-    if (unit == tuQuarterHour)
-        --g;
-    if (g < 0)
-        return;
-    const double x = day.X - scrollPos;
-    const double w = day.Width / u;
-    int bottom = m_paintBox->height();
-    if (m_document) {
-        const int lastVisible = m_document->Layers().GetLastVisibleIndex();
-        if (const TKX_CalendarLayer *layer = LayerAt(lastVisible)) {
-            if (const TKX_CalendarRow *row = layer->GetRow(m_document->RowCount()))
-                bottom = std::min(bottom, row->GetBottom() - TopRowOffset());
-        }
-    }
-    rect.setCoords(int(std::lround(x + w * g)), 0, 0, 0);
-    rect.setRight(int(std::lround(x + w * (g + 1))));
-    rect.setBottom(bottom);
-}
-
 int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
 {
     if (!m_document)
@@ -426,4 +389,41 @@ void TKX_BarCalendar::SetPaintBoxCursor(TKX_ChartCursor cursor)
 {
     m_input.Cursor = cursor;
     m_paintBox->setCursor(ChartCursor(cursor));
+}
+
+// ---- invalidation and suspension ------------------------------------------------------------
+
+void TKX_BarCalendar::Repaint()
+{
+    m_paintBox->Repaint();
+}
+
+void TKX_BarCalendar::Invalidate()
+{
+    m_paintBox->update();
+}
+
+void TKX_BarCalendar::InvalidateArea(const QRect &rect)
+{
+    m_paintBox->update(rect);
+}
+
+void TKX_BarCalendar::SetPaintSuspended(bool suspended)
+{
+    m_paintSuspended = suspended;
+}
+
+void TKX_BarCalendar::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        m_paintBox->SetPaintLocked(true);
+}
+
+void TKX_BarCalendar::EndUpdate()
+{
+    if (m_updateDepth > 0 && --m_updateDepth == 0) {
+        m_paintBox->SetPaintLocked(false);
+        UpdateScrollBars();
+        Invalidate();
+    }
 }

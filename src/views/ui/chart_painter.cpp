@@ -4,7 +4,6 @@
 
 #include "views/ui/bar_calendar.h"
 
-
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
@@ -27,6 +26,7 @@
 #include "foundation/color_shading.h"
 #include "foundation/color_table.h"
 #include "foundation/drawing_helpers.h"
+#include "foundation/ui/ph_scroll_box.h"
 
 #include <QPainter>
 
@@ -77,41 +77,43 @@ QRect Edges(int left, int top, int right, int bottom)
 }
 } // namespace
 
-// ---- invalidation and suspension ------------------------------------------------------------
+// ---- days and time slots ----------------------------------------------------------------------
 
-void TKX_BarCalendar::Repaint()
+void TKX_BarCalendar::DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const
 {
-    m_paintBox->Repaint();
+    if (!m_document)
+        return;
+    rect.setCoords(int(std::lround(day.X - scrollPos)), 0, 0, 0);
+    rect.setRight(int(std::lround(day.X - scrollPos + day.Width)));
+    rect.setBottom(m_scrollBox->Client()->height());
 }
 
-void TKX_BarCalendar::Invalidate()
+void TKX_BarCalendar::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const
 {
-    m_paintBox->update();
-}
-
-void TKX_BarCalendar::InvalidateArea(const QRect &rect)
-{
-    m_paintBox->update(rect);
-}
-
-void TKX_BarCalendar::SetPaintSuspended(bool suspended)
-{
-    m_paintSuspended = suspended;
-}
-
-void TKX_BarCalendar::BeginUpdate()
-{
-    if (m_updateDepth++ == 0)
-        m_paintBox->SetPaintLocked(true);
-}
-
-void TKX_BarCalendar::EndUpdate()
-{
-    if (m_updateDepth > 0 && --m_updateDepth == 0) {
-        m_paintBox->SetPaintLocked(false);
-        UpdateScrollBars();
-        Invalidate();
+    const TKX_DayList *days = m_timeGrid.Days();
+    if (!days)
+        return;
+    rect = QRect();
+    const int first = days->FirstWorkUnit(day, unit);
+    const int u = m_timeGrid.SlotsPerDay(day, unit);
+    int g = slot < first ? 0 : slot - first;
+    if (unit == tuQuarterHour)
+        --g;
+    if (g < 0)
+        return;
+    const double x = day.X - scrollPos;
+    const double w = day.Width / u;
+    int bottom = m_paintBox->height();
+    if (m_document) {
+        const int lastVisible = m_document->Layers().GetLastVisibleIndex();
+        if (const TKX_CalendarLayer *layer = LayerAt(lastVisible)) {
+            if (const TKX_CalendarRow *row = layer->GetRow(m_document->RowCount()))
+                bottom = std::min(bottom, row->GetBottom() - TopRowOffset());
+        }
     }
+    rect.setCoords(int(std::lround(x + w * g)), 0, 0, 0);
+    rect.setRight(int(std::lround(x + w * (g + 1))));
+    rect.setBottom(bottom);
 }
 
 // ---- the paint procedure --------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// The chart component: its owned parts, properties and the binding to a document.
+// The chart component: its owned parts, properties, the binding to a document, the pointer and
+// invalidation.
 
 #include "views/ui/bar_calendar.h"
 
@@ -91,7 +92,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(m_scrollBox, &TphScrollBox::OnChange, this,
             [this](TphScrollBar *, int kind) { ScrollBoxChange(TKX_ScrollAxis(kind)); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnPaint, this,
-            [this](QPainter &painter) { PaintChart(painter); });
+            [this](QPainter &painter) { m_painter.PaintChart(painter); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnMouseMove, this, &TKX_BarCalendar::HandleMouseMove);
     connect(m_paintBox, &TFlickerFreePaintBox::OnMouseDown, this, &TKX_BarCalendar::HandleMouseDown);
     connect(m_paintBox, &TFlickerFreePaintBox::OnMouseUp, this, &TKX_BarCalendar::HandleMouseUp);
@@ -358,7 +359,7 @@ void TKX_BarCalendar::SetTopGridRow(int gridRow)
     m_scrollBox->VertScrollBar().SetPosition(m_rows.VisibleRowsToTop());
 }
 
-// ---- days and time slots --------------------------------------------------------------------
+// ---- the pointer ----------------------------------------------------------------------------
 
 int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
 {

@@ -10,6 +10,7 @@
 #include "views/numbering.h"
 #include "views/popup_caption_list.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_painter.h"
 #include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/chart_text_measurer.h"
@@ -214,11 +215,7 @@ public:
     // Makes a table row the chart's top row (OnTopRowChange first, then the vertical scroll bar).
     void SetTopGridRow(int gridRow);
 
-    // ---- days and time slots ----------------------------------------------------------------
-    // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
-    // rect stays as it is without a document.
-    void DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const;
-    void SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const;
+    // ---- the pointer ------------------------------------------------------------------------
     // The side of the paint box the pointer (screen coordinates) lies beyond: 0 inside, 1
     // right, 2 below, 3 left, 4 above (later tests win).
     int PointerOutsideSide(QPoint globalPos) const;
@@ -267,7 +264,7 @@ public:
     const TKX_ChartInputState &Input() const { return m_input; }
 
     // ---- painting ---------------------------------------------------------------------------
-    void PaintChart(QPainter &painter);
+    TKX_ChartPainter &Painter() { return m_painter; }
     void Repaint();
     void Invalidate();
     void InvalidateArea(const QRect &rect);
@@ -275,11 +272,6 @@ public:
     bool PaintSuspended() const { return m_paintSuspended; }
     void BeginUpdate();
     void EndUpdate();
-    void DrawFocusFrame(QPainter &painter, int left, int top, int right, int bottom) const;
-    void DrawTargetFrame(QPainter &painter, int row, TColor color, int layerIndex, TDateTime end,
-                         TDateTime start) const;
-    // The dotted red frame of the label being placed or moved.
-    void DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const;
 
     // ---- chart canvas role ------------------------------------------------------------------
     std::optional<TKX_DateRulerStyle> RulerStyle() const;
@@ -405,27 +397,6 @@ private:
     void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
 
-    // Painters; pass 0 behind, 1 in front, 2 the one pass of the standard mode.
-    struct PaintFrame;
-    void PaintRowBackgrounds(QPainter &painter, const PaintFrame &frame, TKX_PaintState state, int pass,
-                             bool testOrder);
-    void PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintRowLines(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintDayShading(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintElapsedTime(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintColumnBookmarks(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintShapes(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintBars(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintLabels(QPainter &painter, int pass, bool leaderLines);
-    void PaintLinks(QPainter &painter);
-    void PaintFeedback(QPainter &painter);
-    void PaintShapePreview(QPainter &painter) const;
-    void FillSlots(QPainter &painter, const TKX_DayNode &day, int unit, int slotCount, int scrollPos);
-    void TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit, int slotCount,
-                   TKX_GridLine &line);
-    template <typename Visit> void WalkRows(const PaintFrame &frame, Visit visit) const;
-
     TKX_BarDocument *m_document = nullptr;
     std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
     // The document painter of the paint running now: bars first, then the links touching them.
@@ -481,4 +452,7 @@ private:
     TKX_ChartCanvasRole m_canvas{*this};
     TKX_ChartRulerRole m_rulerRole{*this};
     TKX_ChartHostRole m_host{*this};
+    TKX_ChartPainter m_painter{*this};
+    // The painting part reads the chart's state as it stands.
+    friend class TKX_ChartPainter;
 };

@@ -83,15 +83,15 @@ TEST_F(ChartBinding, SlotRectanglesStartAtTheFirstShownSlot)
     const TKX_DayNode &day = *days.GetDay(days.IndexOfDate(Day(3, 4)));
     const int scroll = m_chart.HorizontalScrollPosition();
     QRect dayRect;
-    m_chart.DayRect(day, scroll, dayRect);
+    m_chart.Painter().DayRect(day, scroll, dayRect);
     EXPECT_EQ(dayRect.left(), int(std::lround(day.X - scroll)));
     EXPECT_EQ(dayRect.right(), int(std::lround(day.X - scroll + day.Width)));
 
     const int first = m_chart.TimeGrid().FirstShownSlot(day, tuQuarterHour);
     QRect rect(1, 2, 3, 4);
-    m_chart.SlotRect(day, first, rect, tuQuarterHour, scroll);
+    m_chart.Painter().SlotRect(day, first, rect, tuQuarterHour, scroll);
     EXPECT_TRUE(rect.isNull()) << "the first working quarter hour has no rectangle";
-    m_chart.SlotRect(day, first + 1, rect, tuQuarterHour, scroll);
+    m_chart.Painter().SlotRect(day, first + 1, rect, tuQuarterHour, scroll);
     EXPECT_EQ(rect.left(), dayRect.left());
     const int u = m_chart.TimeGrid().SlotsPerDay(day, tuQuarterHour);
     EXPECT_EQ(rect.right(), int(std::lround(day.X - scroll + day.Width / u)));

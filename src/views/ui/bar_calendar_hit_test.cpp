@@ -155,12 +155,6 @@ bool TKX_BarCalendar::IsWithin(double center, double value, double tolerance)
     return center - tolerance <= value && value <= center + tolerance;
 }
 
-void TKX_BarCalendar::StartZoomRectangle(bool on)
-{
-    m_input.ZoomRectangleArmed = on;
-    SetPaintBoxCursor(ccZoomWindow);
-}
-
 void TKX_BarCalendar::CancelMouseAction()
 {
     m_holdTimer.stop();

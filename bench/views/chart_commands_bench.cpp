@@ -69,7 +69,7 @@ struct CommandPlan {
         }
         document.SetUpdating(false);
         chart.show();
-        chart.ZoomDays();
+        chart.Zoom().ZoomDays();
         if (undo)
             document.EnableUndo();
     }

@@ -97,8 +97,8 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(m_paintBox, &TFlickerFreePaintBox::OnMouseDown, this, &TKX_BarCalendar::HandleMouseDown);
     connect(m_paintBox, &TFlickerFreePaintBox::OnMouseUp, this, &TKX_BarCalendar::HandleMouseUp);
     connect(m_paintBox, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { ReportHint(QString()); });
-    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { ZoomIn(); });
-    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { ZoomOut(); });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { m_zoom.ZoomIn(); });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { m_zoom.ZoomOut(); });
     connect(m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
     RegisterCommands();
 }

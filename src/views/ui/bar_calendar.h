@@ -15,6 +15,7 @@
 #include "views/ui/chart_row_map.h"
 #include "views/ui/chart_text_measurer.h"
 #include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QPoint>
 #include <QRect>
@@ -226,19 +227,8 @@ public:
     const TKX_ChartTimeGrid &TimeGrid() const { return m_timeGrid; }
     void SetZoomFactor(double width);
     void UpdateScrollBars();
-    void ZoomIn();
-    void ZoomOut();
-    void ZoomAll();
-    void ZoomExtents();
-    void ZoomSelected();
-    void ZoomPrevious(int index = -1);
-    void ZoomDays();
-    void ZoomHours();
-    void ZoomHalfHours();
-    void ZoomQuarterHours();
-    // Zooms to the dragged rectangle (left and right in paint-box pixels, left <= right).
-    void ZoomToRectangle(int left, int right);
-    void ShowPeriodStart();
+    // The zoom commands.
+    TKX_ChartZoom &Zoom() { return m_zoom; }
     void ScrollToBar(TKX_BarNode *bar);
     void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
     int HorizontalScrollPosition() const;
@@ -256,7 +246,6 @@ public:
     TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
     // The edit mode a left press at the point chooses (from the hover result of that point).
     TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
-    void StartZoomRectangle(bool on);
     static bool IsWithin(double center, double value, double tolerance);
     void CancelMouseAction();
     // The input and drag state: edit mode, pointer, hover bar and label, the running drag.
@@ -376,11 +365,6 @@ private:
     TKX_CalendarLayer *LayerAt(int index) const;
     void SetPaintBoxCursor(TKX_ChartCursor cursor);
     void ClampHorizontalPosition();
-    void AfterZoomCommand();
-    // Zooms to a width taken from the first day's thresholds and shows the period's start.
-    void ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits));
-    void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
-    void ShowRowsWithBars();
     int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
     // The date of the day under a paint-box x (at the unit under it while a time row is shown).
     TDateTime PointerDate(int x) const;
@@ -453,6 +437,8 @@ private:
     TKX_ChartRulerRole m_rulerRole{*this};
     TKX_ChartHostRole m_host{*this};
     TKX_ChartPainter m_painter{*this};
-    // The painting part reads the chart's state as it stands.
+    TKX_ChartZoom m_zoom{*this};
+    // The painting and zoom parts work on the chart's state as it stands.
     friend class TKX_ChartPainter;
+    friend class TKX_ChartZoom;
 };

@@ -522,7 +522,7 @@ void TKX_BarCalendar::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifier
     if (m_input.Mode == M::ZoomRectangle) {
         const QRect frame = QRect(m_input.PressPoint, pos).normalized();
         m_input.Mode = M::Idle;
-        ZoomToRectangle(frame.left(), frame.right());
+        m_zoom.ZoomToRectangle(frame.left(), frame.right());
     }
     // The tool and join modes stay armed; every drag ends here.
     if (m_input.Mode != M::ShapeTool && m_input.Mode != M::LabelTool && m_input.Mode != M::JoinMulti &&

@@ -1,6 +1,8 @@
 // The chart's zoom commands: zooming in and out, to the whole period, to the bars, to a
 // dragged rectangle, to fixed day, hour and quarter-hour widths, and back through the history.
 
+#include "views/ui/chart_zoom.h"
+
 #include "views/ui/bar_calendar.h"
 
 #include "calendar/day_list.h"
@@ -16,79 +18,79 @@
 #include <algorithm>
 #include <cmath>
 
-void TKX_BarCalendar::AfterZoomCommand()
+void TKX_ChartZoom::AfterZoomCommand()
 {
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
 }
 
-void TKX_BarCalendar::ZoomIn()
+void TKX_ChartZoom::ZoomIn()
 {
-    const TKX_DayList *days = m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.m_timeGrid.Days();
     if (!days || days->DayWidth() >= ZoomInLimit)
         return;
-    SetZoomFactor(days->DayWidth() * ZoomStep);
+    m_chart.SetZoomFactor(days->DayWidth() * ZoomStep);
     AfterZoomCommand();
 }
 
-void TKX_BarCalendar::ZoomOut()
+void TKX_ChartZoom::ZoomOut()
 {
-    const TKX_DayList *days = m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.m_timeGrid.Days();
     if (!days || days->DayWidth() <= 0)
         return;
-    SetZoomFactor(days->DayWidth() / ZoomStep);
+    m_chart.SetZoomFactor(days->DayWidth() / ZoomStep);
     AfterZoomCommand();
 }
 
-void TKX_BarCalendar::ZoomAll()
+void TKX_ChartZoom::ZoomAll()
 {
-    const TKX_DayList *days = m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.m_timeGrid.Days();
     // A one-day plan has nothing to spread over the window (and no n - 1 to divide by).
     if (!days || days->Count() <= 1)
         return;
-    SetHorizontalScrollPosition(0);
-    SetZoomFactor(double(ClientWidthWithBar()) / (days->Count() - 1));
+    m_chart.SetHorizontalScrollPosition(0);
+    m_chart.SetZoomFactor(double(m_chart.ClientWidthWithBar()) / (days->Count() - 1));
     AfterZoomCommand();
 }
 
-void TKX_BarCalendar::ZoomToDates(TDateTime first, TDateTime last, bool withTable)
+void TKX_ChartZoom::ZoomToDates(TDateTime first, TDateTime last, bool withTable)
 {
-    TKX_DayList *days = m_timeGrid.Days();
-    if (first != 0 && last != 0 && m_paintBox->width() > 0) {
+    TKX_DayList *days = m_chart.m_timeGrid.Days();
+    if (first != 0 && last != 0 && m_chart.m_paintBox->width() > 0) {
         const int span = days->IndexOfDate(last) - days->IndexOfDate(first) + 3;
-        SetZoomFactor(double(m_paintBox->width()) / span);
-        SetHorizontalScrollPosition(std::max(0, days->DateToPixel(false, first) - 10));
-        ClampHorizontalPosition();
+        m_chart.SetZoomFactor(double(m_chart.m_paintBox->width()) / span);
+        m_chart.SetHorizontalScrollPosition(std::max(0, days->DateToPixel(false, first) - 10));
+        m_chart.ClampHorizontalPosition();
     }
     if (withTable)
         ShowRowsWithBars();
     AfterZoomCommand();
 }
 
-void TKX_BarCalendar::ShowRowsWithBars()
+void TKX_ChartZoom::ShowRowsWithBars()
 {
     // When no row in view carries a bar, the first table row whose row carries one comes to the
     // top.
-    const int last = m_rows.TopGridRow() + std::max(m_rows.VisibleTableRows(), 1);
-    for (int g = m_rows.TopGridRow(); g <= last; ++g) {
-        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
+    const int last = m_chart.m_rows.TopGridRow() + std::max(m_chart.m_rows.VisibleTableRows(), 1);
+    for (int g = m_chart.m_rows.TopGridRow(); g <= last; ++g) {
+        const TKX_CalendarRow *row = m_chart.m_document->GetRowAtGridRow(g);
         if (row && row->HasBars())
             return;
     }
-    const int count = m_document->GridRowCount();
+    const int count = m_chart.m_document->GridRowCount();
     for (int g = 1; g < count; ++g) {
-        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
+        const TKX_CalendarRow *row = m_chart.m_document->GetRowAtGridRow(g);
         if (row && row->HasBars()) {
-            SetTopGridRow(m_rows.GridRowOf(row->RowNum(), row->Layer()->Index()));
-            ScrollBoxChange(TKX_ScrollAxis::Vertical);
+            m_chart.SetTopGridRow(m_chart.m_rows.GridRowOf(row->RowNum(), row->Layer()->Index()));
+            m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
             return;
         }
     }
 }
 
-void TKX_BarCalendar::ZoomExtents()
+void TKX_ChartZoom::ZoomExtents()
 {
-    const TKX_CalendarLayer *layer = m_rows.ActiveLayer();
-    if (!m_timeGrid.Days() || !layer)
+    const TKX_CalendarLayer *layer = m_chart.m_rows.ActiveLayer();
+    if (!m_chart.m_timeGrid.Days() || !layer)
         return;
     TDateTime first = 100000;
     TDateTime last = 0;
@@ -101,10 +103,10 @@ void TKX_BarCalendar::ZoomExtents()
     ZoomToDates(first == 100000 ? 0 : first, last, true);
 }
 
-void TKX_BarCalendar::ZoomSelected()
+void TKX_ChartZoom::ZoomSelected()
 {
-    const TKX_CalendarLayer *layer = m_rows.ActiveLayer();
-    if (!m_timeGrid.Days() || !layer)
+    const TKX_CalendarLayer *layer = m_chart.m_rows.ActiveLayer();
+    if (!m_chart.m_timeGrid.Days() || !layer)
         return;
     TDateTime first = 100000;
     TDateTime last = 0;
@@ -123,75 +125,75 @@ void TKX_BarCalendar::ZoomSelected()
     ZoomToDates(first, last, true);
 }
 
-void TKX_BarCalendar::ZoomPrevious(int index)
+void TKX_ChartZoom::ZoomPrevious(int index)
 {
-    if (!m_timeGrid.Days())
+    if (!m_chart.m_timeGrid.Days())
         return;
-    const int i = index == -1 ? m_timeGrid.ZoomHistory().Index() : index;
-    if (i < 0 || i >= m_timeGrid.ZoomHistory().Count())
+    const int i = index == -1 ? m_chart.m_timeGrid.ZoomHistory().Index() : index;
+    if (i < 0 || i >= m_chart.m_timeGrid.ZoomHistory().Count())
         return; // nothing to go back to
-    SetHorizontalScrollPosition(0);
-    m_timeGrid.ZoomHistory().SetRestoring(true);
-    const std::optional<double> factor = m_timeGrid.ZoomHistory().TakePrevious(i);
-    SetZoomFactor(*factor);
-    m_timeGrid.ZoomHistory().SetRestoring(false);
+    m_chart.SetHorizontalScrollPosition(0);
+    m_chart.m_timeGrid.ZoomHistory().SetRestoring(true);
+    const std::optional<double> factor = m_chart.m_timeGrid.ZoomHistory().TakePrevious(i);
+    m_chart.SetZoomFactor(*factor);
+    m_chart.m_timeGrid.ZoomHistory().SetRestoring(false);
     AfterZoomCommand();
 }
 
-void TKX_BarCalendar::ZoomDays()
+void TKX_ChartZoom::ZoomDays()
 {
-    if (!m_timeGrid.FirstDay())
+    if (!m_chart.m_timeGrid.FirstDay())
         return;
-    SetZoomFactor(ZoomDaysWidth);
+    m_chart.SetZoomFactor(ZoomDaysWidth);
     ShowPeriodStart();
 }
 
-void TKX_BarCalendar::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
+void TKX_ChartZoom::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
 {
-    if (const TKX_DayNode *first = m_timeGrid.FirstDay()) {
-        SetZoomFactor(width(first->ZoomLimits));
+    if (const TKX_DayNode *first = m_chart.m_timeGrid.FirstDay()) {
+        m_chart.SetZoomFactor(width(first->ZoomLimits));
         ShowPeriodStart();
     }
 }
 
-void TKX_BarCalendar::ZoomHours()
+void TKX_ChartZoom::ZoomHours()
 {
     ZoomToFixedWidth(ZoomHoursWidth);
 }
 
-void TKX_BarCalendar::ZoomHalfHours()
+void TKX_ChartZoom::ZoomHalfHours()
 {
     ZoomToFixedWidth(ZoomHalfHoursWidth);
 }
 
-void TKX_BarCalendar::ZoomQuarterHours()
+void TKX_ChartZoom::ZoomQuarterHours()
 {
     ZoomToFixedWidth(ZoomQuarterHoursWidth);
 }
 
-void TKX_BarCalendar::ShowPeriodStart()
+void TKX_ChartZoom::ShowPeriodStart()
 {
-    if (!m_document)
+    if (!m_chart.m_document)
         return;
-    SetHorizontalScrollPosition(1);
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    m_chart.SetHorizontalScrollPosition(1);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
 }
 
-void TKX_BarCalendar::ZoomToRectangle(int left, int right)
+void TKX_ChartZoom::ZoomToRectangle(int left, int right)
 {
-    TKX_DayList *days = m_timeGrid.Days();
-    if (!days || m_paintBox->width() <= 0 || right - left == 0)
+    TKX_DayList *days = m_chart.m_timeGrid.Days();
+    if (!days || m_chart.m_paintBox->width() <= 0 || right - left == 0)
         return;
-    const TDateTime date = days->PixelToDate(HorizontalScrollPosition() + left);
-    SetZoomFactor(days->DayWidth() / (double(right - left) / m_paintBox->width()));
-    SetHorizontalScrollPosition(days->DateToPixel(false, date));
-    ClampHorizontalPosition();
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-    m_input.ZoomRectangleArmed = false;
+    const TDateTime date = days->PixelToDate(m_chart.HorizontalScrollPosition() + left);
+    m_chart.SetZoomFactor(days->DayWidth() / (double(right - left) / m_chart.m_paintBox->width()));
+    m_chart.SetHorizontalScrollPosition(days->DateToPixel(false, date));
+    m_chart.ClampHorizontalPosition();
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    m_chart.m_input.ZoomRectangleArmed = false;
 }
 
-void TKX_BarCalendar::StartZoomRectangle(bool on)
+void TKX_ChartZoom::StartZoomRectangle(bool on)
 {
-    m_input.ZoomRectangleArmed = on;
-    SetPaintBoxCursor(ccZoomWindow);
+    m_chart.m_input.ZoomRectangleArmed = on;
+    m_chart.SetPaintBoxCursor(ccZoomWindow);
 }

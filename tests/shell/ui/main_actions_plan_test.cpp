@@ -289,7 +289,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
     QMdiSubWindow *sub = SubWindow(window);
     QMdiArea &area = *m_window->MdiArea();
     const QString initial = State(window);
-    chart.ZoomDays();
+    chart.Zoom().ZoomDays();
     ASSERT_EQ(chart.TimeGrid().ZoomFactor(), 12.0);
     const int undo = document.UndoPosition();
     const int changes = document.ChangeCount();
@@ -414,7 +414,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         EXPECT_EQ(document.UndoPosition(), undo);
         EXPECT_EQ(State(window), initial);
         chart.CancelMouseAction();
-        chart.StartZoomRectangle(false);
+        chart.Zoom().StartZoomRectangle(false);
         ClearSelection(window);
     }
     EXPECT_EQ(document.ChangeCount(), changes);

@@ -208,7 +208,7 @@ TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
 {
     PlanWindow &plan = OpenPlan();
     TKX_BarCalendar &chart = plan.Chart();
-    chart.ZoomDays();
+    chart.Zoom().ZoomDays();
     const double zoom = chart.TimeGrid().ZoomFactor();
     Action("acViewZoomIn")->trigger();
     EXPECT_GT(chart.TimeGrid().ZoomFactor(), zoom);

@@ -19,7 +19,7 @@ protected:
     ChartHitTest()
     {
         Layer(1).SetVisible(true);
-        m_chart.ZoomDays();
+        m_chart.Zoom().ZoomDays();
         // Monday 11 to Friday 15 March on row 2 of the working layer: 5 days of 12 pixels.
         m_bar = NewBar(0, 2, Day(3, 11), 5);
         m_other = NewBar(1, 4, Day(3, 11), 5);

@@ -23,7 +23,7 @@ protected:
     {
         // The target/actual layer shown below the working layer.
         Layer(1).SetVisible(true);
-        m_chart.ZoomDays();
+        m_chart.Zoom().ZoomDays();
         NewBar(0, 1, Day(3, 4), 4);
         NewBar(0, 2, Day(3, 11), 5);
         NewBar(0, 3, Day(3, 18), 3);
@@ -33,7 +33,7 @@ protected:
                                               Day(3, 14), false);
         m_chart.MarkCriticalChain(true);
         m_chart.UpdateScrollBars();
-        m_chart.ShowPeriodStart();
+        m_chart.Zoom().ShowPeriodStart();
     }
 
     // A pixel of the paint box in the middle of a day, at a y position.

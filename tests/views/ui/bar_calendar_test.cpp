@@ -78,7 +78,7 @@ TEST_F(ChartBinding, RowMappingIsTheDocumentsRule)
 
 TEST_F(ChartBinding, SlotRectanglesStartAtTheFirstShownSlot)
 {
-    m_chart.ZoomQuarterHours();
+    m_chart.Zoom().ZoomQuarterHours();
     const TKX_DayList &days = *m_document.DayList();
     const TKX_DayNode &day = *days.GetDay(days.IndexOfDate(Day(3, 4)));
     const int scroll = m_chart.HorizontalScrollPosition();

@@ -41,7 +41,7 @@ TEST(TableScreen, TheExamplesFirstScreenLinesUp)
     chart->Ruler().SetDateStart(start);
     chart->SetBarDocument(&document);
     chart->SetAdvStringGrid(grid);
-    chart->ZoomDays();
+    chart->Zoom().ZoomDays();
     chart->TableCoupling().SetCalendarFont(chart->CalendarFontText);
     chart->TableCoupling().UpdateColumns();
     chart->TableCoupling().UpdateGridRows();

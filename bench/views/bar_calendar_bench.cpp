@@ -122,7 +122,7 @@ void BM_HoverTest(benchmark::State &state)
     Plan &plan = PlanOf(int(state.range(0)));
     int y = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plan.chart.HoverTest(QPoint(300, y), Qt::NoModifier));
+        benchmark::DoNotOptimize(plan.chart.Mouse().HoverTest(QPoint(300, y), Qt::NoModifier));
         y = y % 700 + 7;
     }
 }

@@ -270,7 +270,7 @@ bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
 void TfrmPlan::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
-        bcalPlan->CancelMouseAction();
+        bcalPlan->Mouse().CancelMouseAction();
     QWidget::keyReleaseEvent(event);
 }
 

@@ -93,10 +93,19 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
             [this](TphScrollBar *, int kind) { ScrollBoxChange(TKX_ScrollAxis(kind)); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnPaint, this,
             [this](QPainter &painter) { m_painter.PaintChart(painter); });
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseMove, this, &TKX_BarCalendar::HandleMouseMove);
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseDown, this, &TKX_BarCalendar::HandleMouseDown);
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseUp, this, &TKX_BarCalendar::HandleMouseUp);
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { ReportHint(QString()); });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseMove, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                m_mouse.HandleMouseMove(buttons, modifiers, pos);
+            });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                m_mouse.HandleMouseDown(button, modifiers, pos);
+            });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                m_mouse.HandleMouseUp(button, modifiers, pos);
+            });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { m_mouse.ReportHint(QString()); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { m_zoom.ZoomIn(); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { m_zoom.ZoomOut(); });
     connect(m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });

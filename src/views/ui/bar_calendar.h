@@ -10,6 +10,7 @@
 #include "views/numbering.h"
 #include "views/popup_caption_list.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
 #include "views/ui/chart_painter.h"
 #include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"
@@ -51,21 +52,6 @@ class TKX_LinkedObject : public QObject
 public:
     TKX_LinkType LinkType = TKX_LinkType::EndStart;
     bool Forward = true;
-};
-
-// What lies under the pointer in the chart: the document row and layer, the bar with the zone
-// of the bar, or the label with its handle, and the cursor that shows it. The press handler
-// chooses the edit mode from this result alone.
-struct TKX_ChartHover {
-    int Row = 0;         // document row; 0 when the pointer is over no row
-    int LayerIndex = -1; // layer of that row; -1 when none
-    TKX_BarNode *Bar = nullptr;
-    TKX_BarZone Zone = TKX_BarZone::None;
-    TKX_Label *Label = nullptr;
-    int LabelHandle = -1; // 0-8 on a label (see TKX_LabelHandle), -1 otherwise
-    // The row accepts the selection of a join or SiGe mode (the pointer is a drop target).
-    bool DropTarget = false;
-    TKX_ChartCursor Cursor = ccDefault;
 };
 
 // The interactive bar chart of one plan: the bars, links, labels and background shapes of a plan
@@ -241,13 +227,8 @@ public:
     // ---- hit tests --------------------------------------------------------------------------
     TKX_CalendarRow *RowAtY(int y) const { return m_rows.RowAtY(y); }
     int TopRowOffset() const;
-    // What lies under a paint-box client point with the modifiers held; also sets the hover bar
-    // and label.
-    TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
-    // The edit mode a left press at the point chooses (from the hover result of that point).
-    TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
-    static bool IsWithin(double center, double value, double tolerance);
-    void CancelMouseAction();
+    // The mouse part: what lies under the pointer, the mode a press chooses, the drags.
+    TKX_ChartMouse &Mouse() { return m_mouse; }
     // The input and drag state: edit mode, pointer, hover bar and label, the running drag.
     TKX_ChartInputState &Input() { return m_input; }
     const TKX_ChartInputState &Input() const { return m_input; }
@@ -365,21 +346,6 @@ private:
     TKX_CalendarLayer *LayerAt(int index) const;
     void SetPaintBoxCursor(TKX_ChartCursor cursor);
     void ClampHorizontalPosition();
-    int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
-    // The date of the day under a paint-box x (at the unit under it while a time row is shown).
-    TDateTime PointerDate(int x) const;
-    // Modes 20 and 1: a press on an empty place of a row, held or dragged into a date range, and
-    // the new bar over that range at the release.
-    void StartRange(const TKX_ChartHover &hover, TKX_BarNode *undated);
-    void DragRange(QPoint pos);
-    TKX_BarNode *CommitRange();
-    // The row of the press on an empty place (the pressed layer's), null when none.
-    TKX_CalendarRow *PressedRow() const;
-    void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
-    // Fires OnHintChange when the hint differs from the one reported last (empty included).
-    void ReportHint(const QString &hint);
-    void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
-    void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
 
     TKX_BarDocument *m_document = nullptr;
     std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
@@ -438,7 +404,9 @@ private:
     TKX_ChartHostRole m_host{*this};
     TKX_ChartPainter m_painter{*this};
     TKX_ChartZoom m_zoom{*this};
-    // The painting and zoom parts work on the chart's state as it stands.
+    TKX_ChartMouse m_mouse{*this};
+    // The painting, zoom and mouse parts work on the chart's state as it stands.
     friend class TKX_ChartPainter;
     friend class TKX_ChartZoom;
+    friend class TKX_ChartMouse;
 };

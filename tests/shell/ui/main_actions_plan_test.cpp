@@ -413,7 +413,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         EXPECT_EQ(test.view(window).toStdString(), test.after.toStdString());
         EXPECT_EQ(document.UndoPosition(), undo);
         EXPECT_EQ(State(window), initial);
-        chart.CancelMouseAction();
+        chart.Mouse().CancelMouseAction();
         chart.Zoom().StartZoomRectangle(false);
         ClearSelection(window);
     }

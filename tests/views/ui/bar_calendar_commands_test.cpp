@@ -247,7 +247,7 @@ TEST_F(ChartCommandsTest, JoinsStartOnlyWithABarToJoin)
     EXPECT_TRUE(m_chart.JoinPending());
     EXPECT_TRUE(MainBar(3)->Selected);
     EXPECT_FALSE(MainBar(2)->Selected);
-    m_chart.CancelMouseAction();
+    m_chart.Mouse().CancelMouseAction();
     EXPECT_FALSE(m_chart.JoinPending());
 }
 

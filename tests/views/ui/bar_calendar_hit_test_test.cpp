@@ -96,7 +96,7 @@ TEST_F(ChartHitTest, HoverNamesRowLayerBarAndZone)
          {Case{left + 1, TKX_BarZone::Start, ccSizeL}, Case{left + 11, TKX_BarZone::Start, ccSizeL},
           Case{left + 12, TKX_BarZone::Middle, ccHandFlat}, Case{right - 13, TKX_BarZone::Middle, ccHandFlat},
           Case{right - 12, TKX_BarZone::End, ccSizeR}, Case{right - 1, TKX_BarZone::End, ccSizeR}}) {
-        const TKX_ChartHover hover = m_chart.HoverTest({c.x, y}, Qt::NoModifier);
+        const TKX_ChartHover hover = m_chart.Mouse().HoverTest({c.x, y}, Qt::NoModifier);
         EXPECT_EQ(hover.Row, 2) << c.x;
         EXPECT_EQ(hover.LayerIndex, 0) << c.x;
         EXPECT_EQ(hover.Bar, m_bar) << c.x;
@@ -105,11 +105,11 @@ TEST_F(ChartHitTest, HoverNamesRowLayerBarAndZone)
         EXPECT_EQ(m_chart.Input().HoverBar, m_bar);
     }
     // Beside the bar and with Shift held.
-    const TKX_ChartHover beside = m_chart.HoverTest({right + 30, y}, Qt::NoModifier);
+    const TKX_ChartHover beside = m_chart.Mouse().HoverTest({right + 30, y}, Qt::NoModifier);
     EXPECT_EQ(beside.Bar, nullptr);
     EXPECT_EQ(beside.Row, 2);
     EXPECT_EQ(beside.Cursor, ccDefault);
-    EXPECT_EQ(m_chart.HoverTest({left + 20, y}, Qt::ShiftModifier).Cursor, ccHandPoint);
+    EXPECT_EQ(m_chart.Mouse().HoverTest({left + 20, y}, Qt::ShiftModifier).Cursor, ccHandPoint);
 }
 
 TEST_F(ChartHitTest, BarsOfOtherLayersAreFoundButNotEditable)
@@ -126,20 +126,20 @@ TEST_F(ChartHitTest, BarsOfOtherLayersAreFoundButNotEditable)
     };
     for (const Case &c : {Case{third, passive}, Case{1, m_other}}) {
         const TKX_CalendarRow &row = *Layer(c.layer).GetRow(4);
-        const TKX_ChartHover hover = m_chart.HoverTest(PointOf(Day(3, 13), row), Qt::NoModifier);
+        const TKX_ChartHover hover = m_chart.Mouse().HoverTest(PointOf(Day(3, 13), row), Qt::NoModifier);
         EXPECT_EQ(hover.Row, 4) << c.layer;
         EXPECT_EQ(hover.LayerIndex, c.layer);
         EXPECT_EQ(hover.Bar, c.bar) << c.layer;
         EXPECT_EQ(hover.Zone, TKX_BarZone::None) << c.layer;
         EXPECT_EQ(hover.Cursor, ccDefault) << c.layer;
         // The press then hits no editable place: no-drop, no mode.
-        EXPECT_EQ(m_chart.PressEditMode(hover, Qt::NoModifier), TKX_ChartEditMode::Idle) << c.layer;
+        EXPECT_EQ(m_chart.Mouse().PressEditMode(hover, Qt::NoModifier), TKX_ChartEditMode::Idle) << c.layer;
         EXPECT_EQ(m_chart.Input().Cursor, ccNoDrop) << c.layer;
     }
     // With edits on other layers allowed the main layer's bar gets its zones.
     m_document.ACMNotActiveLayer = true;
     const TKX_ChartHover hover =
-        m_chart.HoverTest(PointOf(Day(3, 13), *Layer(third).GetRow(4)), Qt::NoModifier);
+        m_chart.Mouse().HoverTest(PointOf(Day(3, 13), *Layer(third).GetRow(4)), Qt::NoModifier);
     EXPECT_EQ(hover.Zone, TKX_BarZone::Middle);
     EXPECT_EQ(hover.Cursor, ccHandFlat);
 }
@@ -196,16 +196,16 @@ TEST_F(ChartHitTest, HoverOverALabelNamesItsHandle)
     const TKX_Rect box = label->Box;
     ASSERT_GT(box.Width(), 0);
     const TKX_ChartHover middle =
-        m_chart.HoverTest({box.Left + box.Width() / 2, box.Top + box.Height() / 2}, Qt::NoModifier);
+        m_chart.Mouse().HoverTest({box.Left + box.Width() / 2, box.Top + box.Height() / 2}, Qt::NoModifier);
     EXPECT_EQ(middle.Bar, nullptr);
     EXPECT_EQ(middle.Label, label);
     EXPECT_EQ(middle.LabelHandle, 8);
     EXPECT_EQ(middle.Cursor, ccSizeAll);
-    EXPECT_EQ(m_chart.PressEditMode(middle, Qt::NoModifier), TKX_ChartEditMode::LabelMove);
-    m_chart.CancelMouseAction();
-    const TKX_ChartHover corner = m_chart.HoverTest({box.Right - 1, box.Bottom - 1}, Qt::NoModifier);
+    EXPECT_EQ(m_chart.Mouse().PressEditMode(middle, Qt::NoModifier), TKX_ChartEditMode::LabelMove);
+    m_chart.Mouse().CancelMouseAction();
+    const TKX_ChartHover corner = m_chart.Mouse().HoverTest({box.Right - 1, box.Bottom - 1}, Qt::NoModifier);
     EXPECT_EQ(corner.LabelHandle, 7);
-    EXPECT_EQ(m_chart.PressEditMode(corner, Qt::NoModifier), TKX_ChartEditMode::LabelResize);
+    EXPECT_EQ(m_chart.Mouse().PressEditMode(corner, Qt::NoModifier), TKX_ChartEditMode::LabelResize);
 }
 
 TEST_F(ChartHitTest, JoinModesMarkRowsAboveTheSelectionAsDropTargets)
@@ -214,19 +214,19 @@ TEST_F(ChartHitTest, JoinModesMarkRowsAboveTheSelectionAsDropTargets)
     selected->SetSelected(true);
     Paint();
     m_chart.Input().Mode = TKX_ChartEditMode::JoinMulti;
-    const TKX_ChartHover above = m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(3)), Qt::NoModifier);
+    const TKX_ChartHover above = m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(3)), Qt::NoModifier);
     EXPECT_EQ(above.Row, 3);
     EXPECT_TRUE(above.DropTarget);
     EXPECT_EQ(above.Cursor, ccArrowMulti);
-    const TKX_ChartHover below = m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(8)), Qt::NoModifier);
+    const TKX_ChartHover below = m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(8)), Qt::NoModifier);
     EXPECT_FALSE(below.DropTarget);
     EXPECT_EQ(below.Cursor, ccNoDrop);
 
     // SiGe grouping targets a row whose first bar is not selected.
     m_chart.Input().Mode = TKX_ChartEditMode::SiGeTarget;
-    EXPECT_TRUE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(2)), Qt::NoModifier).DropTarget);
-    EXPECT_FALSE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(6)), Qt::NoModifier).DropTarget);
-    EXPECT_FALSE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(9)), Qt::NoModifier).DropTarget);
+    EXPECT_TRUE(m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(2)), Qt::NoModifier).DropTarget);
+    EXPECT_FALSE(m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(6)), Qt::NoModifier).DropTarget);
+    EXPECT_FALSE(m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(9)), Qt::NoModifier).DropTarget);
 }
 
 TEST_F(ChartHitTest, PressChoosesTheModeFromTheHoverResult)
@@ -263,16 +263,16 @@ TEST_F(ChartHitTest, PressChoosesTheModeFromTheHoverResult)
          TKX_ChartEditMode::PressEmpty},
     };
     for (const Case &c : cases) {
-        m_chart.CancelMouseAction();
+        m_chart.Mouse().CancelMouseAction();
         m_bar->SetSelected(c.selected);
-        const TKX_ChartHover hover = m_chart.HoverTest(c.point, c.modifiers);
-        EXPECT_EQ(m_chart.PressEditMode(hover, c.modifiers), c.mode) << c.name;
+        const TKX_ChartHover hover = m_chart.Mouse().HoverTest(c.point, c.modifiers);
+        EXPECT_EQ(m_chart.Mouse().PressEditMode(hover, c.modifiers), c.mode) << c.name;
     }
     // Ctrl toggles the selection and starts nothing.
-    m_chart.CancelMouseAction();
+    m_chart.Mouse().CancelMouseAction();
     m_bar->SetSelected(false);
-    const TKX_ChartHover hover = m_chart.HoverTest({left + 25, y}, Qt::ControlModifier);
-    EXPECT_EQ(m_chart.PressEditMode(hover, Qt::ControlModifier), TKX_ChartEditMode::Idle);
+    const TKX_ChartHover hover = m_chart.Mouse().HoverTest({left + 25, y}, Qt::ControlModifier);
+    EXPECT_EQ(m_chart.Mouse().PressEditMode(hover, Qt::ControlModifier), TKX_ChartEditMode::Idle);
     EXPECT_TRUE(m_bar->Selected);
 }
 

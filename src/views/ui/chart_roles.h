@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/date_ruler_host.h"
-#include "document/plan/chart_host.h"
+#include "document/charthost/chart_host.h"
 
 #include <set>
 

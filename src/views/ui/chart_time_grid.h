@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/plan/text_measuring.h"
+#include "document/charthost/text_measuring.h"
 #include "foundation/types.h"
 #include "views/zoom_history.h"
 

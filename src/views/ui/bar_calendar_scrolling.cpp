@@ -187,7 +187,7 @@ void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_Ro
         ClampHorizontalPosition();
         ScrollBoxChange(TKX_ScrollAxis::Horizontal);
     } else if (dateCount > 1 && first != 0 && last != 0) {
-        ZoomToDates(first, last, false);
+        m_zoom.ZoomToDates(first, last, false);
     }
     if (rowCount == 0)
         return;

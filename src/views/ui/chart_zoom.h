@@ -30,12 +30,14 @@ public:
     // The next left drag on the chart zooms to its rectangle (the zoom cursor shows).
     void StartZoomRectangle(bool on);
     void ShowPeriodStart();
+    // Zooms to the dates (none when either is 0); with the table, brings a row with bars into
+    // view when none is.
+    void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
 
 private:
     void AfterZoomCommand();
     // Zooms to a width taken from the first day's thresholds and shows the period's start.
     void ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits));
-    void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
     void ShowRowsWithBars();
 
     TKX_BarCalendar &m_chart;

@@ -16,6 +16,7 @@ protected:
     ChartRowMapping()
     {
         m_document.SetRowCount(6);
+        Layer(1).SetVisible(true);
         Layer(1).SetActive(false);
         Layer(0).SetActive(true);
         m_document.Layers().UpdateRowOffsets();

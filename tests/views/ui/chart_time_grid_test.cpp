@@ -70,8 +70,9 @@ TEST_F(ChartTimeGridAlone, TheBoundRulersDaysAndTheirSlots)
         EXPECT_EQ(m_grid.SlotsPerDay(Day(4), c.unit), c.perDay) << c.unit;
         EXPECT_EQ(m_grid.SlotsPerDay(EncodeDateTime(2024, 3, 4, 0, 0, 0), c.slot), c.perDay) << c.unit;
         EXPECT_EQ(m_grid.FirstShownSlot(Day(4), c.unit), 0) << c.unit;
+        EXPECT_TRUE(m_grid.IsShownSlot(Day(4), 0, c.unit)) << c.unit;
         EXPECT_TRUE(m_grid.IsShownSlot(Day(4), c.perDay - 1, c.unit)) << c.unit;
-        EXPECT_FALSE(m_grid.IsShownSlot(Day(4), c.perDay, c.unit)) << c.unit;
+        EXPECT_FALSE(m_grid.IsShownSlot(Day(4), -1, c.unit)) << c.unit;
     }
 }
 

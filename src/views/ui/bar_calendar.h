@@ -55,10 +55,11 @@ public:
 };
 
 // The interactive bar chart of one plan: the bars, links, labels and background shapes of a plan
-// document over a date ruler, in a scroll box. It is the document's chart host (canvas,
-// activity table, text measuring and running interaction in one object) and the chart of its
-// date ruler. It zooms (the day width, with a history), scrolls by days and rows, paints the
-// plan in one or two passes, and knows what lies under the pointer.
+// document over a date ruler, in a scroll box. The widget owns the parts that do the work — the
+// row mapping shared with the table (Rows), the time grid and zoom factor (TimeGrid), the zoom
+// commands (Zoom), the painting (Painter), the mouse handling (Mouse) and its input and drag
+// state (Input), the text measuring (Measuring) — and the parts that answer the document's
+// chart-host roles (Host) and the date ruler's chart role. It scrolls by days and rows.
 class TKX_BarCalendar : public TFlickerFreePaintBox
 {
     Q_OBJECT

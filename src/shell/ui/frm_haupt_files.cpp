@@ -227,7 +227,7 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
                 TKX_PlanStorage(created->BarDocument()).NewFromTemplate(header->FileName(), created->PlanHeader());
                 created->ApplyPlanHeader();
                 created->BarDocument().RebuildGrid();
-                created->Chart().ZoomDays();
+                created->Chart().Zoom().ZoomDays();
             }
             window = created;
         } else {

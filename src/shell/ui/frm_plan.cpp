@@ -147,7 +147,7 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     } else {
         m_header->SetFileName(fileName);
     }
-    bcalPlan->ZoomDays();
+    bcalPlan->Zoom().ZoomDays();
 
     if (header) {
         // Like every plan's side files, the settings file is taken from the system data folder.

@@ -270,7 +270,7 @@ bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
 void TfrmPlan::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
-        bcalPlan->CancelMouseAction();
+        bcalPlan->Mouse().CancelMouseAction();
     QWidget::keyReleaseEvent(event);
 }
 
@@ -298,7 +298,7 @@ void TfrmPlan::ProjectStartChanged()
         const QSignalBlocker block(bdcProjectStart);
         bdcProjectStart->setDate(DateTimeToQDate(m_header->StartDate()));
     }
-    bcalPlan->SetZoomFactor(bcalPlan->ZoomFactor());
+    bcalPlan->SetZoomFactor(bcalPlan->TimeGrid().ZoomFactor());
 }
 
 void TfrmPlan::ProjectEndChanged()
@@ -326,7 +326,7 @@ void TfrmPlan::ProjectEndChanged()
         document.DocumentChanged();
     }
     bcalPlan->Invalidate();
-    bcalPlan->SetZoomFactor(bcalPlan->ZoomFactor());
+    bcalPlan->SetZoomFactor(bcalPlan->TimeGrid().ZoomFactor());
     bcalPlan->Invalidate();
 }
 

@@ -490,17 +490,17 @@ void TKX_MainActions::ConnectEffects()
         std::function<void(TKX_BarCalendar &)> run;
     };
     const Zoom zooms[] = {
-        {"acViewZoomIn", [](TKX_BarCalendar &c) { c.ZoomIn(); }},
-        {"acViewZoomOut", [](TKX_BarCalendar &c) { c.ZoomOut(); }},
-        {"acViewZoomAll", [](TKX_BarCalendar &c) { c.ZoomAll(); }},
-        {"acViewZoomExtents", [](TKX_BarCalendar &c) { c.ZoomExtents(); }},
-        {"acViewZoomSelected", [](TKX_BarCalendar &c) { c.ZoomSelected(); }},
-        {"acViewZoomRectangle", [](TKX_BarCalendar &c) { c.StartZoomRectangle(true); }},
-        {"acViewZoomDays", [](TKX_BarCalendar &c) { c.ZoomDays(); }},
-        {"acViewZoomToHours", [](TKX_BarCalendar &c) { c.ZoomHours(); }},
-        {"acViewZoomToHHours", [](TKX_BarCalendar &c) { c.ZoomHalfHours(); }},
-        {"acViewZoomToQHours", [](TKX_BarCalendar &c) { c.ZoomQuarterHours(); }},
-        {"acViewZoomPrevious", [](TKX_BarCalendar &c) { c.ZoomPrevious(-1); }},
+        {"acViewZoomIn", [](TKX_BarCalendar &c) { c.Zoom().ZoomIn(); }},
+        {"acViewZoomOut", [](TKX_BarCalendar &c) { c.Zoom().ZoomOut(); }},
+        {"acViewZoomAll", [](TKX_BarCalendar &c) { c.Zoom().ZoomAll(); }},
+        {"acViewZoomExtents", [](TKX_BarCalendar &c) { c.Zoom().ZoomExtents(); }},
+        {"acViewZoomSelected", [](TKX_BarCalendar &c) { c.Zoom().ZoomSelected(); }},
+        {"acViewZoomRectangle", [](TKX_BarCalendar &c) { c.Zoom().StartZoomRectangle(true); }},
+        {"acViewZoomDays", [](TKX_BarCalendar &c) { c.Zoom().ZoomDays(); }},
+        {"acViewZoomToHours", [](TKX_BarCalendar &c) { c.Zoom().ZoomHours(); }},
+        {"acViewZoomToHHours", [](TKX_BarCalendar &c) { c.Zoom().ZoomHalfHours(); }},
+        {"acViewZoomToQHours", [](TKX_BarCalendar &c) { c.Zoom().ZoomQuarterHours(); }},
+        {"acViewZoomPrevious", [](TKX_BarCalendar &c) { c.Zoom().ZoomPrevious(-1); }},
     };
     for (const Zoom &zoom : zooms) {
         const auto run = zoom.run;
@@ -580,7 +580,7 @@ void TKX_MainActions::FitTable(TKX_PlanWindowCommands &plan, bool columns)
     TKX_TableCoupling &table = chart.TableCoupling();
     if (!table.HasTable())
         return;
-    TKX_BusyScope busy(chart);
+    TKX_BusyScope busy(chart.Input());
     QLabel *status = m_window.StatusText();
     status->setText(columns ? QStringLiteral("Optimale Spaltenbreite wird berechnet ...")
                             : QStringLiteral("Optimale Zeilenhöhe wird berechnet ..."));

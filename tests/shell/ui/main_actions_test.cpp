@@ -97,9 +97,9 @@ public:
 
     void Choose(std::initializer_list<int> rows)
     {
-        m_chart->ClearGridSelection(-1, -1);
+        m_chart->OwnRows().ClearGridSelection(-1, -1);
         for (int row : rows)
-            m_chart->SelectGridRow(m_chart->GridRowOf(row, 0));
+            m_chart->SelectGridRow(m_chart->Rows().GridRowOf(row, 0));
     }
 
 private:
@@ -172,7 +172,7 @@ TEST_F(MainActionsTest, EveryEditingActionChangesThePlanAndUndoBringsItBack)
          "A0 B14 C14 D21 E28 - bm0" + c},
         {"acAddColBarnode", [](PlanWindow &p) { p.MainBar(2)->SetSelected(true); },
          "A0 B7 C14 D21 E28 - bm0 cff00"},
-        {"acAddRowBookmark", [](PlanWindow &p) { p.Chart().SetTableCurrentRow(p.Chart().GridRowOf(3, 0)); },
+        {"acAddRowBookmark", [](PlanWindow &p) { p.Chart().OwnRows().SetTableCurrentRow(p.Chart().Rows().GridRowOf(3, 0)); },
          "A0 B7 C14 D21 E28 - bm1" + c},
     };
     for (const Case &test : cases) {
@@ -208,12 +208,12 @@ TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
 {
     PlanWindow &plan = OpenPlan();
     TKX_BarCalendar &chart = plan.Chart();
-    chart.ZoomDays();
-    const double zoom = chart.ZoomFactor();
+    chart.Zoom().ZoomDays();
+    const double zoom = chart.TimeGrid().ZoomFactor();
     Action("acViewZoomIn")->trigger();
-    EXPECT_GT(chart.ZoomFactor(), zoom);
+    EXPECT_GT(chart.TimeGrid().ZoomFactor(), zoom);
     Action("acViewZoomPrevious")->trigger();
-    EXPECT_DOUBLE_EQ(chart.ZoomFactor(), zoom);
+    EXPECT_DOUBLE_EQ(chart.TimeGrid().ZoomFactor(), zoom);
 
     const int position = chart.HorizontalScrollPosition();
     Action("acNavWeekPlus")->trigger();

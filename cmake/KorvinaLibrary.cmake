@@ -58,6 +58,13 @@ function(korvina_library name)
   endif()
 endfunction()
 
+# The sanitizers' settings of every test run: a leak fails the test, except for the objects the
+# suppression file names, which live as long as the process.
+set(KORVINA_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+
 # One test executable per library: every *.cpp in tests/<name>/ and its topic subfolders.
 function(korvina_tests name)
   cmake_parse_arguments(ARG "" "SOURCE_DIR" "DEPS;EXCLUDE" ${ARGN})
@@ -70,7 +77,7 @@ function(korvina_tests name)
   korvina_precompile(${name}_tests ${KORVINA_PCH_UI_HEADERS} ${KORVINA_PCH_TEST_HEADERS})
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;KORVINA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KORVINA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+    ENVIRONMENT "${KORVINA_SANITIZER_ENV};KORVINA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KORVINA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
 endfunction()
 
 # One benchmark executable per library: every *.cpp in bench/<name>/.

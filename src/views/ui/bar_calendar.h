@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar/date_ruler_host.h"
-#include "document/plan/chart_host.h"
-#include "document/scheduling/link_type.h"
+#include "document/charthost/chart_host.h"
+#include "document/core/link_type.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/ui/flicker_free_paint_box.h"
 #include "views/bar_snapshot.h"
@@ -417,6 +417,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void SelectCurrentRowWhenNoneSelected(TKX_CalendarLayer &active);
     // After a paste: the table rows of the pasted rows chosen as one block and brought into view.
     void ShowPastedRows(const std::vector<TKX_BarNode *> &pasted);
     void RegisterCommands();

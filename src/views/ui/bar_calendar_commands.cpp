@@ -21,7 +21,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/plan_clipboard.h"
+#include "document/planfile/plan_clipboard.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/critical_chain.h"
@@ -306,14 +306,7 @@ void TKX_BarCalendar::CutBars(QObject *)
     {
         OneChange change(*m_document);
         Table().BeginTableUpdate();
-        if (active->Bars().GetSelectedCount() == 0) {
-            if (TKX_CalendarRow *row = Table().CurrentRowObject(); row && row->Layer() == active) {
-                for (TKX_BarNode *bar : row->Bars()) {
-                    if (bar->Kind != bkCoordination)
-                        bar->SetSelected(true);
-                }
-            }
-        }
+        SelectCurrentRowWhenNoneSelected(*active);
         m_hoverBar = nullptr;
         change.Changed(TKX_PlanClipboard(*m_document).CutSelectedToClipboard());
         Repaint();
@@ -322,10 +315,26 @@ void TKX_BarCalendar::CutBars(QObject *)
     }
 }
 
+// Without a chosen bar, Cut and Copy take the bars of the table's current row: a planner who
+// puts the cursor on an activity and copies expects that activity on the clipboard.
+void TKX_BarCalendar::SelectCurrentRowWhenNoneSelected(TKX_CalendarLayer &active)
+{
+    if (active.Bars().GetSelectedCount() != 0)
+        return;
+    if (TKX_CalendarRow *row = Table().CurrentRowObject(); row && row->Layer() == &active) {
+        for (TKX_BarNode *bar : row->Bars()) {
+            if (bar->Kind != bkCoordination)
+                bar->SetSelected(true);
+        }
+    }
+}
+
 void TKX_BarCalendar::CopyBars(QObject *)
 {
     if (!m_document)
         return;
+    if (TKX_CalendarLayer *active = m_document->GetActiveLayer())
+        SelectCurrentRowWhenNoneSelected(*active);
     TKX_PlanClipboard(*m_document).CopySelectedToClipboard();
     m_document->NotifyBookAndShapeLists();
 }

@@ -24,8 +24,10 @@
 #include "document/planfile/plan_clipboard.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
+#include "document/scheduling/selection_move.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
@@ -806,7 +808,7 @@ void TKX_BarCalendar::MoveDates(QObject *)
         return;
     OneChange change(*m_document);
     active->PlanShift = true;
-    change.Changed(active->MoveSelectionTo(newStart) != 0);
+    change.Changed(MoveSelectionTo(*active, newStart) != 0);
 }
 
 void TKX_BarCalendar::JumpToBar(QObject *)
@@ -887,7 +889,7 @@ void TKX_BarCalendar::ChainSelectedBars(QObject *sender)
     {
         UpdatingScope updating(*m_document);
         Table().BeginTableUpdate();
-        m_document->ChainBars(bars, type, forward);
+        ChainBars(*m_document, bars, type, forward);
         Table().EndTableUpdate();
     }
     change.Changed();

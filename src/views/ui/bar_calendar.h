@@ -104,7 +104,6 @@ public:
     TKX_GridLine &HalfHourLine() { return m_halfHourLine; }
     TKX_GridLine &QuotHourLine() { return m_quotHourLine; }
     TKX_Numbering &RowNumbering() { return m_numbering; }
-    using TKX_ActivityTable::RowNumbering;
     // The five command tables: edit, chart, row, grouping and ruler commands.
     TKX_PopupCaptionList &EditCommands() { return m_editCommands; }
     TKX_PopupCaptionList &ChartCommands() { return m_chartCommands; }

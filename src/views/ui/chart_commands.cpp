@@ -179,98 +179,6 @@ void TKX_BarCalendar::RefreshTail()
     m_document->NotifyBookAndShapeLists();
 }
 
-void TKX_BarCalendar::MarkShownChains()
-{
-    if (CriticalChainOn)
-        MarkCriticalChain(true);
-    if (TKX_CalendarLayer *active = m_document ? m_document->GetActiveLayer() : nullptr) {
-        if (LongestWaysOn)
-            TKX_CriticalChain(*active).MarkLongestWays(true);
-    }
-}
-
-void TKX_BarCalendar::ShowPlanReadAgain()
-{
-    // The bars were read anew: the one under the pointer is gone, and so are the marks.
-    SetPopupBar(nullptr);
-    if (!m_document)
-        return;
-    MarkShownChains();
-    // The row chosen before stands for another row now: the current row is the one chosen.
-    Table().ClearGridSelection(-1, -1);
-    ChooseCurrentGridRow();
-    // The outline numbers of the bars read anew.
-    Table().UpdateRowNumbers();
-    UpdateScrollBars();
-    Invalidate();
-    m_paintBox->setFocus();
-}
-
-void TKX_BarCalendar::MarkCriticalChain(bool on)
-{
-    CriticalChainOn = on;
-    if (TKX_CalendarLayer *active = m_document ? m_document->GetActiveLayer() : nullptr)
-        TKX_CriticalChain(*active).MarkCriticalChain(on);
-    Invalidate();
-}
-
-// ---- table rows chosen without a coupled table ----------------------------------------------
-
-int TKX_BarCalendar::TableRowCount() const
-{
-    return m_document ? m_document->GridRowCount() : 0;
-}
-
-TKX_CalendarRow *TKX_BarCalendar::CurrentRowObject() const
-{
-    return m_document ? m_document->GetRowAtGridRow(m_currentGridRow) : nullptr;
-}
-
-void TKX_BarCalendar::SelectGridRow(int gridRow, bool chosen)
-{
-    if (chosen)
-        m_chosenGridRows.insert(gridRow);
-    else
-        m_chosenGridRows.erase(gridRow);
-    if (TKX_AdvStringGrid *grid = AdvStringGrid(); grid && gridRow >= 1 && gridRow < grid->RowCount())
-        grid->SetRowSelect(gridRow, chosen);
-}
-
-void TKX_BarCalendar::ClearGridSelection(int from, int to)
-{
-    if (m_chosenGridRows.empty())
-        return;
-    if (from < 0)
-        from = 1;
-    if (to < 0)
-        to = TableRowCount() - 1;
-    m_chosenGridRows.erase(m_chosenGridRows.lower_bound(from), m_chosenGridRows.upper_bound(to));
-}
-
-int TKX_BarCalendar::SelectBarsOfSelectedRows()
-{
-    int lowest = 99999;
-    if (!m_document)
-        return lowest;
-    TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    for (int g : m_chosenGridRows) {
-        TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
-        if (!row || row->Layer() != active || !row->HasBars())
-            continue;
-        TKX_BarNode *main = row->GetMainBar();
-        if (!main)
-            continue;
-        if (main->Kind == bkCoordination || main->Kind == bkUndated) {
-            main->SetSelected(false);
-            continue;
-        }
-        if (!main->Selected)
-            main->SetSelected(true);
-        lowest = std::min(lowest, row->RowNum());
-    }
-    return lowest;
-}
-
 // ---- clipboard and deletion -----------------------------------------------------------------
 
 bool TKX_BarCalendar::FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool keepCoordination)
@@ -579,13 +487,6 @@ void TKX_BarCalendar::InsertRowsAtSelection()
     ChooseCurrentGridRow();
 }
 
-void TKX_BarCalendar::ChooseCurrentGridRow()
-{
-    const int current = Table().TableCurrentRow();
-    if (current >= 1 && current < Table().TableRowCount() && m_chosenGridRows.count(current) == 0)
-        SelectGridRow(current);
-}
-
 void TKX_BarCalendar::InsertDocumentRows(int row, int extra)
 {
     if (!m_document)
@@ -727,67 +628,7 @@ bool TKX_BarCalendar::CanGroupInto()
     return true;
 }
 
-// ---- the table's popup and current cell ------------------------------------------------------
-
-void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
-{
-    if (!m_document || gridRow < 1)
-        return;
-    TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
-    if (!active || !row)
-        return;
-    // A row of another layer stands for the active layer's row of the same number.
-    if (row->Layer() != active) {
-        gridRow = GridRowOf(row->RowNum(), active->Index());
-        row = active->GetRow(row->RowNum());
-        if (!row)
-            return;
-    }
-    Table().SetTableCurrentRow(gridRow);
-    if (m_chosenGridRows.count(gridRow) == 0) {
-        if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
-            // The passive selection colours: a row chosen for its popup, not bars selected.
-            grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
-            grid->SetSelectionTextColor(Qt::black);
-            grid->SelectionRTFKeep = true;
-        }
-        for (const auto &layer : m_document->Layers())
-            layer->Bars().DeselectAll();
-        Table().ClearGridSelection(-1, -1);
-        Invalidate();
-        SelectGridRow(gridRow);
-    }
-    if (m_rowCommands.OnPopup)
-        m_rowCommands.PopupBar = nullptr;
-    if (m_editCommands.OnPopup) {
-        m_editCommands.PopupBar = row->HasBars() ? row->GetMainBar() : nullptr;
-        m_editCommands.PopupRowBookMark = row->BookMark;
-        m_editCommands.PopupValue = 0;
-        m_editCommands.PopupColBookMark = nullptr;
-        m_editCommands.OnPopup(screen.x(), screen.y());
-    }
-}
-
-void TKX_BarCalendar::CurrentCellChanging(int col, int gridRow)
-{
-    if (!m_document || gridRow <= 0)
-        return;
-    TKX_CalendarField *value = nullptr;
-    const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
-    if (TKX_BarNode *main = row && row->HasBars() ? row->GetMainBar() : nullptr) {
-        value = main->FieldValues().FindByDisplayName(Table().TableCellText(col, 0));
-        if (value && value->FontSize() == 0) {
-            TKX_Font calendarFont;
-            if (TextToFont(calendarFont, CalendarFontText))
-                value->SetFont(value->FontName(), calendarFont.Size, value->FontColor(), value->FontStyle());
-        }
-    }
-    if (OnFontChanged)
-        OnFontChanged(value);
-}
-
-// ---- dates, navigation and bar settings -----------------------------------------------------
+// ---- dates and bar settings -----------------------------------------------------
 
 void TKX_BarCalendar::MoveDates(QObject *)
 {
@@ -925,84 +766,4 @@ void TKX_BarCalendar::ShowBarSettings(QObject *)
     }
     if (OnSettingChange)
         OnSettingChange(bars, m_hoverBar);
-}
-
-TDateTime TKX_BarCalendar::FirstVisibleDate() const
-{
-    const TKX_DayList *days = Days();
-    if (!days || days->IsEmpty())
-        return 0;
-    const int index = std::clamp(days->IndexOfPixel(HorizontalScrollPosition()), 0, days->Count() - 1);
-    return days->GetDay(index)->Date;
-}
-
-void TKX_BarCalendar::ScrollToFirstVisibleDay(TDateTime target)
-{
-    const TKX_DayList *days = Days();
-    if (!days)
-        return;
-    const int maximum = m_scrollBox->HorzScrollBar().Max();
-    SetHorizontalScrollPosition(std::clamp(days->DateToPixel(false, target), 0, std::max(0, maximum)));
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-}
-
-void TKX_BarCalendar::NavToday(int dayCount)
-{
-    const TKX_DayList *days = Days();
-    if (!days || days->IsEmpty())
-        return;
-    const TDateTime now = ClockNow();
-    TDateTime target = now;
-    if (dayCount == 0) {
-        if (now < days->GetStartDateTime() || now > days->GetEndDateTime())
-            return;
-    } else {
-        target = FirstVisibleDate() + dayCount;
-    }
-    int position = days->DateToPixel(false, target);
-    if (dayCount == 0) {
-        if (IsHourRulerShown(448))
-            position = days->DateToPixel(false, now) - int(std::lround(m_zoomFactor / 2));
-        else
-            position = days->DateToPixel(false, now - 5);
-    }
-    SetHorizontalScrollPosition(std::max(0, position));
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-}
-
-void TKX_BarCalendar::NavWeeks(int weeks)
-{
-    if (Days())
-        ScrollToFirstVisibleDay(FirstVisibleDate() + 7.0 * weeks);
-}
-
-void TKX_BarCalendar::NavMonths(int months)
-{
-    if (Days())
-        ScrollToFirstVisibleDay(IncMonthClamped(months, FirstVisibleDate()));
-}
-
-void TKX_BarCalendar::NavYears(int years)
-{
-    if (Days())
-        ScrollToFirstVisibleDay(IncMonthClamped(12 * years, FirstVisibleDate()));
-}
-
-// ---- snapshot -------------------------------------------------------------------------------
-
-void TKX_BarCalendar::SaveSnapshot()
-{
-    if (m_document)
-        m_snapshot.SaveSnapshot(*m_document);
-}
-
-void TKX_BarCalendar::RestoreSnapshot()
-{
-    if (m_document)
-        m_snapshot.RestoreSnapshot(*m_document);
-}
-
-void TKX_BarCalendar::MarkSnapshotStale()
-{
-    m_snapshot.MarkSnapshotStale(m_document);
 }

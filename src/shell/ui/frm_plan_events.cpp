@@ -21,6 +21,7 @@
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -141,8 +142,8 @@ void TfrmPlan::HookEvents()
         });
     }
     // The popups of the edit and row command tables; a right click on a table row opens it.
-    bcalPlan->EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
-    bcalPlan->RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
+    bcalPlan->Commands().EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
+    bcalPlan->Commands().RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
     agrPlan->viewport()->installEventFilter(this);
     // The header above the table is as high as the date ruler, so that the rows line up.
     bcalPlan->OnDateRulerChanged = [this](int height) { pnlBCal->setFixedHeight(height); };
@@ -181,10 +182,10 @@ void TfrmPlan::ShowGridPopup(int x, int y)
     TKX_MainActions &actions = m_main.Actions();
     if (!m_document->IsReadOnly()) {
         const std::pair<const char *, bool> grouping[] = {
-            {"acEditMultiDown", bcalPlan->CanGroupInto()},
-            {"acEditCollectDown", bcalPlan->CanGroupInto()},
-            {"acEditMultiUp", bcalPlan->CanUngroupFrom(bkMulti)},
-            {"acEditCollectUp", bcalPlan->CanUngroupFrom(bkGroup)},
+            {"acEditMultiDown", bcalPlan->Commands().CanGroupInto()},
+            {"acEditCollectDown", bcalPlan->Commands().CanGroupInto()},
+            {"acEditMultiUp", bcalPlan->Commands().CanUngroupFrom(bkMulti)},
+            {"acEditCollectUp", bcalPlan->Commands().CanUngroupFrom(bkGroup)},
         };
         for (const auto &[name, enabled] : grouping)
             actions.Action(QLatin1String(name))->setEnabled(enabled);

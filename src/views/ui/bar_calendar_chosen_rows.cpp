@@ -2,8 +2,9 @@
 // the marks shown again after a command or after the plan was read again, navigation by days,
 // weeks, months and years, and the bar snapshot of the dialogs that edit the live plan.
 
-#include "views/ui/bar_calendar.h"
 #include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
@@ -118,6 +119,11 @@ int TKX_BarCalendar::SelectBarsOfSelectedRows()
     return lowest;
 }
 
+void TKX_BarCalendar::InsertRowsAtSelection()
+{
+    m_commands->InsertRows();
+}
+
 void TKX_BarCalendar::ChooseCurrentGridRow()
 {
     const int current = Table().TableCurrentRow();
@@ -156,14 +162,16 @@ void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
         Invalidate();
         SelectGridRow(gridRow);
     }
-    if (m_rowCommands.OnPopup)
-        m_rowCommands.PopupBar = nullptr;
-    if (m_editCommands.OnPopup) {
-        m_editCommands.PopupBar = row->HasBars() ? row->GetMainBar() : nullptr;
-        m_editCommands.PopupRowBookMark = row->BookMark;
-        m_editCommands.PopupValue = 0;
-        m_editCommands.PopupColBookMark = nullptr;
-        m_editCommands.OnPopup(screen.x(), screen.y());
+    TKX_PopupCaptionList &rowCommands = m_commands->RowCommands();
+    if (rowCommands.OnPopup)
+        rowCommands.PopupBar = nullptr;
+    TKX_PopupCaptionList &editCommands = m_commands->EditCommands();
+    if (editCommands.OnPopup) {
+        editCommands.PopupBar = row->HasBars() ? row->GetMainBar() : nullptr;
+        editCommands.PopupRowBookMark = row->BookMark;
+        editCommands.PopupValue = 0;
+        editCommands.PopupColBookMark = nullptr;
+        editCommands.OnPopup(screen.x(), screen.y());
     }
 }
 

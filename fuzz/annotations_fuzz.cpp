@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 
-#include "document/annotations/annotation_sections.h"
+#include "document/planfile/annotation_sections.h"
 #include "document/annotations/graphic_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/plan/bar_document.h"

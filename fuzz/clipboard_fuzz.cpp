@@ -8,7 +8,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/plan_clipboard.h"
+#include "document/planfile/plan_clipboard.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 #include "platform/clipboard_port.h"

@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 
 #include "document/plan/bar_document.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

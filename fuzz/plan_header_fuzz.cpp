@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 
 #include "document/plan/bar_document.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "document/plan/plan_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -7,8 +7,8 @@
 
 #include "document/plan/bar_document.h"
 #include "document/plan/loading_error.h"
-#include "document/plan/plan_file.h"
-#include "document/plan/plan_file_values.h"
+#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_values.h"
 #include "foundation/clock.h"
 
 #include <cstdio>

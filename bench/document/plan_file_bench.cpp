@@ -5,7 +5,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_line_stream.h"

@@ -2,22 +2,22 @@
 // rows in view and the links that touch them, on plans of 1,000 and 100,000 bars with one and a
 // half links per bar. The cost must follow the screen, not the plan.
 
+#include "../common/settled_links.h"
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/plan_painter.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
-#include "../common/settled_links.h"
 
 #include <benchmark/benchmark.h>
 

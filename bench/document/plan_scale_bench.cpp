@@ -18,7 +18,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"

@@ -3,7 +3,7 @@
 // 10,000-activity example and a generated plan of 100,000 activities.
 
 #include "document/plan/bar_document.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/path_macros.h"

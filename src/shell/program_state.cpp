@@ -1,6 +1,6 @@
 #include "shell/program_state.h"
 
-#include "document/plan/temp_file_headers.h"
+#include "document/planfile/temp_file_headers.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/locale_settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/scheduling/link_type.h"
+#include "document/core/link_type.h"
 
 // The chart's commands. Their numbers are the codes the chart's command tables and the main
 // window's actions have always used; they stay as they are.

@@ -6,7 +6,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "document/support/plan_consistency.h"
 #include "foundation/date_helpers.h"
 

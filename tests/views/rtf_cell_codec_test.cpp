@@ -7,7 +7,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "platform/text_run_layout.h"
 
 #include <QApplication>

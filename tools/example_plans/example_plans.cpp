@@ -16,7 +16,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/col_book_list.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node.h"

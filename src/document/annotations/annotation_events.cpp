@@ -1,7 +1,7 @@
 #include "document/annotations/annotation_events.h"
 
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/chart_host.h"
 
 namespace annotation_events
 {

@@ -1,11 +1,11 @@
 #include "document/annotations/annotation_scrolling.h"
 
 #include "calendar/day_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 #include "document/annotations/label_list.h"
 #include "document/annotations/label_text.h"
 #include "document/bars/bar_node.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/rich_edit.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -4,11 +4,11 @@
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
-#include "document/plan/plan_file_lines.h"
+#include "document/planfile/plan_file_lines.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 

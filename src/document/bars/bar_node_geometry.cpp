@@ -6,9 +6,9 @@
 
 #include "calendar/date_ruler_style.h"
 #include "calendar/day_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/plan/chart_host.h"
 #include "foundation/date_helpers.h"
 
 #include <algorithm>

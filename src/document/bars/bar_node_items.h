@@ -1,10 +1,10 @@
 #pragma once
 
 #include "calendar/day_node.h"
-#include "document/scheduling/address_table.h"
-#include "document/scheduling/bar_search_list.h"
-#include "document/scheduling/schedule_result.h"
-#include "document/scheduling/serial_run.h"
+#include "document/bars/bar_search_list.h"
+#include "document/core/schedule_result.h"
+#include "foundation/address_table.h"
+#include "foundation/serial_run.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 

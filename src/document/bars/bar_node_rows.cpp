@@ -6,11 +6,11 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
 #include "foundation/date_helpers.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "document/bars/bar_node.h"
 
 #include "document/bars/calendar_field_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/chart_host.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"

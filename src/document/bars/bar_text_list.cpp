@@ -1,8 +1,8 @@
 #include "document/bars/bar_text_list.h"
 
 #include "document/bars/bar_node.h"
-#include "document/plan/plan_bytes.h"
-#include "document/plan/plan_file_lines.h"
+#include "document/planfile/plan_bytes.h"
+#include "document/planfile/plan_file_lines.h"
 #include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"

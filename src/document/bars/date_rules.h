@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/bars/bar_node.h"
-#include "document/scheduling/schedule_result.h"
+#include "document/core/schedule_result.h"
 #include "foundation/prompt.h"
 #include "foundation/types.h"
 

@@ -2,9 +2,9 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/plan_bytes.h"
-#include "document/plan/plan_file_lines.h"
-#include "document/plan/plan_file_values.h"
+#include "document/planfile/plan_bytes.h"
+#include "document/planfile/plan_file_lines.h"
+#include "document/planfile/plan_file_values.h"
 #include "document/profiles/profil_types.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/scheduling/schedule_result.h"
+#include "document/core/schedule_result.h"
 #include "foundation/types.h"
 
 #include <QString>

@@ -5,14 +5,14 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/commands/change_scope.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
-#include "document/plan/plan_clipboard.h"
 #include "document/plan/row_book_list.h"
+#include "document/planfile/plan_clipboard.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/prompt.h"
@@ -129,6 +129,19 @@ bool FreeMainBarsOfSelectedRows(TKX_BarDocument &document, TKX_CalendarLayer &la
     return !doomed.empty();
 }
 
+// Without a selected bar of the layer, Cut and Copy take the bars of the table's current row
+// (its coordination bar excepted): a planner who puts the cursor on an activity and copies
+// expects that activity on the clipboard.
+void SelectRowWhenNoneSelected(TKX_CalendarLayer &active, TKX_CalendarRow *currentRow)
+{
+    if (active.Bars().GetSelectedCount() != 0 || !currentRow || currentRow->Layer() != &active)
+        return;
+    for (TKX_BarNode *bar : currentRow->Bars()) {
+        if (bar->Kind != bkCoordination)
+            bar->SetSelected(true);
+    }
+}
+
 } // namespace
 
 QString ReadOnlyText()
@@ -141,18 +154,15 @@ QString ReadOnlyText()
 Result CutBars(TKX_BarDocument &document, TKX_CalendarRow *currentRow)
 {
     return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
-        if (active.Bars().GetSelectedCount() == 0 && currentRow && currentRow->Layer() == &active) {
-            for (TKX_BarNode *bar : currentRow->Bars()) {
-                if (bar->Kind != bkCoordination)
-                    bar->SetSelected(true);
-            }
-        }
+        SelectRowWhenNoneSelected(active, currentRow);
         change.Changed(TKX_PlanClipboard(document).CutSelectedToClipboard());
     });
 }
 
-bool CopyBars(TKX_BarDocument &document)
+bool CopyBars(TKX_BarDocument &document, TKX_CalendarRow *currentRow)
 {
+    if (TKX_CalendarLayer *active = document.GetActiveLayer())
+        SelectRowWhenNoneSelected(*active, currentRow);
     return TKX_PlanClipboard(document).CopySelectedToClipboard();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/bars/bar_node.h"
-#include "document/scheduling/link_type.h"
+#include "document/core/link_type.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -41,8 +41,9 @@ QString ReadOnlyText();
 // selected, the bars of currentRow (a row of the active layer; others are ignored) are cut,
 // its coordination bar excepted.
 Result CutBars(TKX_BarDocument &document, TKX_CalendarRow *currentRow);
-// Copies the selected bars to the clipboard; true when they were copied. Not an edit.
-bool CopyBars(TKX_BarDocument &document);
+// Copies the selected bars to the clipboard, or the bars of currentRow as CutBars takes them;
+// true when they were copied. Not an edit: the plan is not changed.
+bool CopyBars(TKX_BarDocument &document, TKX_CalendarRow *currentRow);
 // Pastes the clipboard's bars from the row on.
 PasteResult PasteBars(TKX_BarDocument &document, int row);
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/core/link_type.h"
+#include "document/core/path_stop.h"
 #include "document/plan/calendar_layer_types.h"
-#include "document/scheduling/link_type.h"
-#include "document/scheduling/path_stop.h"
 #include "foundation/prompt.h"
 #include "foundation/types.h"
 

@@ -9,10 +9,10 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/value_services.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
 #include "document/scheduling/schedule_days.h"
 
 #include <algorithm>

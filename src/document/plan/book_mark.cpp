@@ -1,9 +1,9 @@
 #include "document/plan/book_mark.h"
 
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/chart_host.h"
-#include "document/plan/plan_file_lines.h"
-#include "document/plan/plan_file_values.h"
+#include "document/planfile/plan_file_lines.h"
+#include "document/planfile/plan_file_values.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 

@@ -5,10 +5,10 @@
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/bar_services.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
 
 #include <algorithm>
 #include <map>

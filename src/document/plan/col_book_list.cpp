@@ -1,10 +1,10 @@
 #include "document/plan/col_book_list.h"
 
 #include "calendar/day_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/chart_host.h"
-#include "document/plan/plan_file_lines.h"
-#include "document/plan/plan_file_values.h"
+#include "document/planfile/plan_file_lines.h"
+#include "document/planfile/plan_file_values.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"

@@ -1,11 +1,11 @@
 #include "document/plan/row_book_list.h"
 
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/chart_host.h"
-#include "document/plan/plan_file_lines.h"
+#include "document/planfile/plan_file_lines.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/text_file.h"
 

@@ -4,10 +4,10 @@
 #include "document/bars/bar_node.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
 #include "document/bars/bar_node_items.h"
-#include "document/scheduling/address_table.h"
+#include "document/plan/bar_document.h"
 #include "document/scheduling/link_services.h"
+#include "foundation/address_table.h"
 #include "foundation/date_helpers.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/plan/chart_host.h"
 #include "document/scheduling/link_node.h"
-#include "document/scheduling/address_table.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/schedule_days.h"
+#include "foundation/address_table.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/scheduling/address_table.h"
+#include "foundation/address_table.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/loading_error.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar/day_node.h"
-#include "document/scheduling/link_type.h"
-#include "document/scheduling/schedule_marks.h"
+#include "document/core/link_type.h"
+#include "document/core/schedule_marks.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/scheduling/link_type.h"
-#include "document/scheduling/serial_run.h"
+#include "document/core/link_type.h"
+#include "foundation/serial_run.h"
 #include "foundation/slot_pool.h"
 #include "foundation/types.h"
 

@@ -6,9 +6,9 @@
 
 #include "document/bars/bar_fill.h"
 #include "document/bars/bar_node.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/report_page.h"
 #include "foundation/color_table.h"
 #include "foundation/date_helpers.h"

@@ -2,11 +2,11 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/charthost/chart_canvas.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/plan/chart_canvas.h"
-#include "document/plan/chart_host.h"
 #include "document/plan/counterpart_services.h"
 #include "document/plan/loading_error.h"
 #include "document/scheduling/changes_recorder.h"

@@ -7,10 +7,10 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/scheduling/address_table.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/schedule_days.h"
+#include "foundation/address_table.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "calendar/day_node.h"
-#include "document/scheduling/link_type.h"
-#include "document/scheduling/move_request.h"
-#include "document/scheduling/path_stop.h"
-#include "document/scheduling/schedule_result.h"
+#include "document/core/link_type.h"
+#include "document/core/move_request.h"
+#include "document/core/path_stop.h"
+#include "document/core/schedule_result.h"
 #include "foundation/types.h"
 
 #include <QString>

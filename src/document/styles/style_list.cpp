@@ -1,7 +1,7 @@
 #include "document/styles/style_list.h"
 
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/chart_host.h"
 #include "document/styles/group_list.h"
 #include "document/styles/side_file.h"
 #include "document/styles/swatch_painter.h"

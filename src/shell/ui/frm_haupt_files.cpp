@@ -4,7 +4,7 @@
 
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_plan.h"

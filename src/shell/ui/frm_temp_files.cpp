@@ -1,6 +1,6 @@
 #include "shell/ui/frm_temp_files.h"
 
-#include "document/plan/temp_file_headers.h"
+#include "document/planfile/temp_file_headers.h"
 #include "document/profiles/profil_types.h"
 #include "foundation/date_format.h"
 #include "foundation/help_system.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar/date_ruler_host.h"
-#include "document/plan/chart_host.h"
-#include "document/scheduling/link_type.h"
+#include "document/charthost/chart_host.h"
+#include "document/core/link_type.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/ui/flicker_free_paint_box.h"
 #include "views/bar_snapshot.h"

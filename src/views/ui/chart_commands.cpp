@@ -159,7 +159,7 @@ void TKX_ChartCommands::Copy()
     TKX_BarDocument *document = Document();
     if (!document)
         return;
-    plan_commands::CopyBars(*document);
+    plan_commands::CopyBars(*document, Table().CurrentRowObject());
     document->NotifyBookAndShapeLists();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/plan/chart_interaction.h"
+#include "document/charthost/chart_interaction.h"
 #include "views/chart_command.h"
 #include "views/popup_caption_list.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/day_node.h"
-#include "document/plan/activity_table.h"
+#include "document/charthost/activity_table.h"
 #include "foundation/types.h"
 #include "views/rtf_cell_codec.h"
 

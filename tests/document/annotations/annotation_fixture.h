@@ -2,7 +2,7 @@
 
 #include "../support/bar_test_fixture.h"
 
-#include "document/annotations/annotation_sections.h"
+#include "document/planfile/annotation_sections.h"
 #include "document/annotations/label.h"
 #include "document/annotations/label_link.h"
 #include "document/annotations/label_link_list.h"

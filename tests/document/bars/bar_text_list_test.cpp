@@ -3,7 +3,7 @@
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
-#include "document/plan/plan_bytes.h"
+#include "document/planfile/plan_bytes.h"
 #include "document/profiles/profil_field.h"
 #include "document/support/fake_chart_host.h"
 #include "document/support/side_section_reader.h"

@@ -7,7 +7,6 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/profiles/profil_def.h"
 #include "document/support/fake_chart_host.h"
-#include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/conversion_helpers.h"
 

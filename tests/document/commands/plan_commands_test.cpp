@@ -7,8 +7,8 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
-#include "document/plan/plan_file.h"
 #include "document/plan/row_book_list.h"
+#include "document/planfile/plan_file.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
@@ -342,7 +342,7 @@ TEST_F(PlanCommandsTest, CopyLeavesThePlanAndItsUndoAsTheyWere)
     MainBar(2)->SetSelected(true);
     const int steps = Document().UndoPosition();
     const QByteArray before = Saved();
-    EXPECT_TRUE(plan_commands::CopyBars(Document()));
+    EXPECT_TRUE(plan_commands::CopyBars(Document(), RowObject(5)));
     EXPECT_EQ(Document().UndoPosition(), steps);
     EXPECT_TRUE(Saved() == before);
     EXPECT_TRUE(m_clipboard.BarFilePath().has_value());

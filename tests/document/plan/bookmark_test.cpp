@@ -1,7 +1,7 @@
 #include "document/support/bar_test_fixture.h"
 
 #include "document/plan/col_book_list.h"
-#include "document/plan/plan_file_lines.h"
+#include "document/planfile/plan_file_lines.h"
 #include "document/plan/row_book_list.h"
 #include "document/support/fake_chart_host.h"
 #include "document/support/line_text_cases.h"

@@ -3,7 +3,7 @@
 #include "document/bars/bar_node_segment.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/date_format.h"
 

@@ -1,11 +1,11 @@
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 
-#include "document/plan/kept_snapshots.h"
+#include "document/undo/kept_snapshots.h"
 
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
 #include "common/test_support.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 #include "foundation/text_codec.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/plan/chart_host.h"
+#include "document/charthost/chart_host.h"
 
 #include <QString>
 

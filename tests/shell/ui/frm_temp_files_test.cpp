@@ -2,7 +2,7 @@
 
 #include "common/test_support.h"
 #include "dialog_test_support.h"
-#include "document/plan/temp_file_headers.h"
+#include "document/planfile/temp_file_headers.h"
 #include "document/support/undo_snapshot.h"
 #include "foundation/temp_files.h"
 #include "foundation/text_codec.h"

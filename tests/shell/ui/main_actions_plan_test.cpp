@@ -14,7 +14,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/plan_header.h"
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"

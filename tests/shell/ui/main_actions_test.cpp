@@ -9,7 +9,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/support/test_columns.h"

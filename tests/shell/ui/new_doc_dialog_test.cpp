@@ -3,7 +3,7 @@
 #include "common/test_support.h"
 #include "dialog_test_support.h"
 #include "document/plan/plan_header.h"
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "document/support/bar_test_fixture.h"
 #include "shell/program_settings.h"
 #include "shell/user_settings.h"

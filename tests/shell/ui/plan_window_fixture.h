@@ -8,7 +8,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 #include "shell/program_state.h"

@@ -1,6 +1,6 @@
 #include "plan_window_fixture.h"
 
-#include "document/plan/plan_storage.h"
+#include "document/planfile/plan_storage.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"

@@ -83,6 +83,62 @@ TEST_F(PlanWindowTableChartEditsTest, PasteAfterCutLandsAtTheChosenRow)
     EXPECT_EQ(document.UndoPosition(), undo + 2);
 }
 
+// Copy and paste into an empty row below the activities puts the activity there, with its
+// name and dates in the table, as one undo step.
+TEST_F(PlanWindowTableChartEditsTest, CopyAndPasteIntoAnEmptyRowShowsTheActivityThere)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    const int activity = ColumnOf(window, 13);
+    ASSERT_FALSE(Working(window).GetRow(70)->HasBars());
+
+    window.Table().setFocus();
+    window.Table().FocusCell(activity, 5);
+    Trigger("acEditCopy");
+    const int undo = document.UndoPosition();
+    const int gridRow = document.GridRowOf(70, 0);
+    window.Table().FocusCell(activity, gridRow);
+    Trigger("acEditPaste");
+
+    EXPECT_EQ(NameAt(window, 70), QStringLiteral("Baustrom und Bauwasser"));
+    EXPECT_EQ(NameAt(window, 3), QStringLiteral("Baustrom und Bauwasser"));
+    // The name cell holds formatted text.
+    EXPECT_TRUE(window.Table().Cells(activity, gridRow).contains(QStringLiteral("Baustrom und Bauwasser")));
+    // Without its predecessor, which was not copied, the pasted activity is recalculated to the
+    // project start, keeping its three working days.
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 1), gridRow), QStringLiteral("03.03.2025"));
+    EXPECT_EQ(window.Table().Cells(ColumnOf(window, 2), gridRow), QStringLiteral("05.03.2025"));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+}
+
+// The target/actual layer only mirrors the progress of a working bar: when the bar is cut, its
+// mirror goes with it. A second working layer's bar in the same row is that layer's own activity
+// and stays, since the cut neither selected nor copied it.
+TEST_F(PlanWindowTableChartEditsTest, CutTakesTheTargetActualMirrorAlongAndLeavesOtherLayers)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    TKX_CalendarLayer &sollIst = *document.Layers().GetSollIstLayer();
+    TKX_CalendarLayer &second = *document.Layers().GetItem(2);
+    TKX_BarNode &power = *Working(window).GetRow(3)->GetMainBar();
+    power.SetActualStart(45721 + 8.0 / 24);
+    power.SetReportDate(45722);
+    power.SetDonePercent(50);
+    ASSERT_TRUE(sollIst.GetRow(3)->HasBars());
+    ASSERT_TRUE(second.GetRow(3)->HasBars());
+
+    window.Table().setFocus();
+    window.Table().FocusCell(ColumnOf(window, 13), 5);
+    Trigger("acEditCut");
+
+    EXPECT_FALSE(Working(window).GetRow(3)->HasBars());
+    EXPECT_FALSE(sollIst.GetRow(3)->HasBars());
+    // The group's own mirror stays with the group, which was not cut.
+    EXPECT_EQ(sollIst.Bars().Count(), 1);
+    EXPECT_TRUE(sollIst.GetRow(1)->HasBars());
+    EXPECT_TRUE(second.GetRow(3)->HasBars());
+}
+
 // Every edit is one undo step, and the outline numbers stand right after each undo and redo.
 TEST_F(PlanWindowTableChartEditsTest, EveryEditIsOneUndoStepAndTheNumbersStayOutlined)
 {

@@ -1,7 +1,7 @@
 #include "chart_fixture.h"
 
 #include "calendar/day_node.h"
-#include "document/plan/chart_host.h"
+#include "document/charthost/chart_host.h"
 #include "foundation/font.h"
 
 #include <QImage>

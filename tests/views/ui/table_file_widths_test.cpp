@@ -1,7 +1,7 @@
 #include "table_fixture.h"
 
 #include "document/bars/value_services.h"
-#include "document/plan/plan_file.h"
+#include "document/planfile/plan_file.h"
 
 namespace
 {

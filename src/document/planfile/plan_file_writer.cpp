@@ -1,0 +1,819 @@
+#include "document/planfile/plan_file.h"
+
+#include "calendar/day_list.h"
+#include "calendar/working_day.h"
+#include "document/planfile/annotation_sections.h"
+#include "document/annotations/graphic_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/bars/address_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
+#include "document/bars/value_services.h"
+#include "document/charthost/activity_table.h"
+#include "document/charthost/chart_host.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/col_book_list.h"
+#include "document/planfile/plan_bytes.h"
+#include "document/planfile/plan_file_values.h"
+#include "document/plan/plan_header.h"
+#include "document/plan/row_book_list.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "document/profiles/profil_types.h"
+#include "document/scheduling/link_node.h"
+#include "document/styles/legend_list.h"
+#include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
+#include "foundation/file_lookup.h"
+#include "foundation/font.h"
+#include "foundation/locale_settings.h"
+#include "foundation/number_format.h"
+#include "foundation/password_scrambler.h"
+#include "foundation/run_parts.h"
+#include "foundation/text_codec.h"
+#include "foundation/text_file.h"
+
+#include <QStringBuilder>
+#include <QThread>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace
+{
+
+// Lines are appended to one buffer of the file's bytes (Windows-1252), each with its CR LF: a
+// plan has a million of them, and a string of its own per line would cost an allocation each.
+void Line(TKX_PlanBytes &out, const char *key, QStringView value)
+{
+    out.Append(key);
+    out.Append('=');
+    out.AppendText(value);
+    out.EndLine();
+}
+
+void EncodedLine(TKX_PlanBytes &out, const char *key, QStringView value)
+{
+    out.Append(key);
+    out.Append('=');
+    out.AppendLineText(value, kLineBreakBar);
+    out.EndLine();
+}
+
+void Line(TKX_PlanBytes &out, const char *key, int value)
+{
+    out.Append(key);
+    out.Append('=');
+    out.AppendNumber(value);
+    out.EndLine();
+}
+
+void Flag(TKX_PlanBytes &out, const char *key, bool value)
+{
+    out.Append(key);
+    out.Append(value ? "=1\r\n" : "=0\r\n");
+}
+
+void Float(TKX_PlanBytes &out, const char *key, double value)
+{
+    // Whole numbers below 1e15 are written as FloatToStr writes them, without its detour over
+    // printf: most stored floats (costs, amounts, whole day numbers) are whole.
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        out.Append(key);
+        out.Append('=');
+        out.AppendNumber(qint64(value));
+        out.EndLine();
+        return;
+    }
+    const char16_t separator = LocaleSettings().DecimalSeparator.unicode();
+    if (separator == 0 || separator >= 0x80) {
+        Line(out, key, FloatToStr(value));
+        return;
+    }
+    char text[kFloatCharsSize];
+    const int length = FloatToChars(value, text, char(separator));
+    out.Append(key);
+    out.Append('=');
+    out.Append(text, length);
+    out.EndLine();
+}
+
+void AllLines(TKX_PlanBytes &out, const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        out.AppendText(line);
+        out.EndLine();
+    }
+}
+
+// Column values not written: the link text and the two roles after it are computed; version
+// 2.0 has no minute and time columns either.
+bool IsWrittenLinkKind(int linkKind, bool version20)
+{
+    if (linkKind == 42 || linkKind == 43 || linkKind == 44)
+        return false;
+    return !(version20 &&
+             (linkKind == blkDurationMinutes || linkKind == blkStartTime || linkKind == blkEndTime));
+}
+
+// A side list writes its section straight into the plan's bytes.
+template <typename Write> void AppendSection(TKX_PlanBytes &out, Write write)
+{
+    TKX_TextFile file;
+    file.OpenWriteTo([&out](const QString &line) {
+        out.AppendText(line);
+        out.EndLine();
+    });
+    write(file);
+}
+
+// Bar text positions as the version 2.0 bar keys store them: in 0, left 1, right 2; above and
+// below, which the old keys had no code for, keep the codes of the bar-text section (4, 5).
+int Position20(int position)
+{
+    switch (position) {
+    case 1:
+        return 1;
+    case 2:
+        return 0;
+    case 3:
+        return 2;
+    case 4:
+        return 4;
+    case 5:
+        return 5;
+    default:
+        return 3;
+    }
+}
+
+// Room for a bar with its side sections in the file (the generated plans take about 2,650 bytes).
+constexpr qsizetype kBytesPerBar = 2800;
+
+// A piece of the layers' part of the file: a layer's section, a row's own settings, or a bar
+// with its side sections.
+struct LayerPiece {
+    const TKX_CalendarLayer *layer = nullptr;
+    const TKX_CalendarRow *row = nullptr;
+    TKX_BarNode *bar = nullptr;
+    int rowNum = 0;
+    int layerIndex = 0;
+};
+
+// How many threads write the bars: at most the maximum (0: as many as this process may run at
+// once, up to four), each taking at least barsEach bars.
+std::size_t PartsFor(qsizetype bars, int maximum, int barsEach)
+{
+    constexpr int kMaxParts = 4;
+    const int threads = maximum > 0 ? maximum : std::min(QThread::idealThreadCount(), kMaxParts);
+    return std::size_t(std::clamp<qsizetype>(bars / std::max(barsEach, 1), 1, std::max(threads, 1)));
+}
+
+} // namespace
+
+TKX_PlanFile::TKX_PlanFile(TKX_BarDocument &document) : m_document(document) {}
+
+TKX_PlanFile::~TKX_PlanFile() = default;
+
+void TKX_PlanFile::SetWritingThreads(int maximum, int barsEach)
+{
+    m_writingThreads = maximum;
+    m_barsPerThread = barsEach;
+}
+
+QString TKX_PlanFile::DateText(TDateTime value) const
+{
+    // Version 2.0 files name no date format: their readers take "dd.mm.yyyy".
+    if (value <= 0)
+        return QString();
+    return FormatDateTime(m_writing20 ? QStringLiteral("dd.mm.yyyy") : m_document.SaveShortDateFormat, value);
+}
+
+QString TKX_PlanFile::TimeText(TDateTime value) const
+{
+    return TimeToShortText(value);
+}
+
+namespace
+{
+
+void TwoDigits(char *to, int value)
+{
+    to[0] = char('0' + value / 10 % 10);
+    to[1] = char('0' + value % 10);
+}
+
+} // namespace
+
+void TKX_PlanFile::DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
+{
+    out.Append(key);
+    out.Append('=');
+    if (value <= 0) {
+        out.EndLine();
+        return;
+    }
+    // A plan has several dates per bar: the usual pattern is written from the date's parts.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if ((m_writing20 || m_document.SaveShortDateFormat == u"dd.mm.yyyy") &&
+        DecodeDate(value, year, month, day) && year >= 1000 && year <= 9999) {
+        char text[10];
+        TwoDigits(text, day);
+        text[2] = '.';
+        TwoDigits(text + 3, month);
+        text[5] = '.';
+        TwoDigits(text + 6, year / 100);
+        TwoDigits(text + 8, year % 100);
+        out.Append(text, 10);
+    } else {
+        out.AppendText(DateText(value));
+    }
+    out.EndLine();
+}
+
+void TKX_PlanFile::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
+{
+    out.Append(key);
+    out.Append('=');
+    if (LocaleSettings().ShortTimeFormat == u"hh:nn") {
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int msec = 0;
+        DecodeTime(value, hour, minute, second, msec);
+        char text[5];
+        TwoDigits(text, hour);
+        text[2] = ':';
+        TwoDigits(text + 3, minute);
+        out.Append(text, 5);
+    } else {
+        out.AppendText(TimeText(value));
+    }
+    out.EndLine();
+}
+
+bool TKX_PlanFile::SaveToFile(const QString &fileName, QString *error)
+{
+    return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20),
+                           error);
+}
+
+QStringList TKX_PlanFile::WritePlan(const QString &type)
+{
+    return WritePlan(type, m_document.SaveAs20);
+}
+
+QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
+{
+    return SplitTextLines(WritePlanText(type, version20));
+}
+
+QString TKX_PlanFile::WritePlanText(const QString &type, bool version20)
+{
+    return DecodeWindows1252(WritePlanBytes(type, version20));
+}
+
+QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20, qint64 *steps)
+{
+    m_writing20 = version20;
+    m_steps = steps;
+    const auto step = [this] {
+        if (m_steps)
+            m_document.DoWhileLoad(++*m_steps);
+    };
+    // Room for the whole file at once.
+    qsizetype barCount = 0;
+    for (const auto &layerItem : m_document.Layers())
+        barCount += layerItem->Bars().Count();
+    TKX_PlanBytes out(barCount * kBytesPerBar + 16384);
+    WriteSystemSection(out, type);
+    step();
+    WriteHeaderSection(out);
+    step();
+    WriteLayers(out, barCount);
+    if (!m_writing20)
+        WritePlanSideSections(out);
+    WriteLinkTable(out);
+    step();
+    WriteClosingSideSections(out);
+    if (m_steps)
+        m_document.DoWhileLoad(*m_steps);
+    m_steps = nullptr;
+    return out.Take();
+}
+
+void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
+{
+    // The pieces in the file's order: each layer's section, then its rows' own settings and
+    // bars.
+    std::vector<LayerPiece> pieces;
+    pieces.reserve(size_t(barCount) + m_document.Layers().Count());
+    // For the progress: per row written, the number of pieces written by its end.
+    std::vector<std::size_t> rowEnds;
+    const TKX_CalendarLayer *active = m_document.GetActiveLayer();
+    for (const auto &layerItem : m_document.Layers()) {
+        const TKX_CalendarLayer &layer = *layerItem;
+        if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
+            continue;
+        const int layerIndex = layer.Index();
+        if (!m_writing20)
+            pieces.push_back({&layer, nullptr, nullptr, 0, layerIndex});
+        // The rows up to the last one the layer uses: a bar that stands beyond the layer's
+        // rows is written too (and the row count saved covers it), never dropped.
+        const int rowCount = layer.GetRowCount();
+        int lastUsed = std::max(0, m_document.GetLastUsedRow(layerIndex));
+        if (!m_writing20)
+            for (int row = rowCount; row > lastUsed; --row)
+                if (layer.GetRow(row)->OwnSettings()) {
+                    lastUsed = row;
+                    break;
+                }
+        // The bars of each row in collection order, gathered once.
+        std::vector<std::vector<TKX_BarNode *>> rows(size_t(std::max(rowCount, lastUsed)) + 1);
+        for (int i = 0; i < layer.Bars().Count(); ++i) {
+            TKX_BarNode *bar = layer.Bars().GetItem(i);
+            if (bar->Row >= 1 && bar->Row <= lastUsed)
+                rows[size_t(bar->Row)].push_back(bar);
+        }
+        for (int row = 1; row <= lastUsed; ++row) {
+            // A row is written once the pieces gathered before the next one are.
+            if (m_steps && row > 1)
+                rowEnds.push_back(pieces.size());
+            const TKX_CalendarRow *rowObject = layer.GetRow(row);
+            if (!m_writing20 && rowObject && rowObject->OwnSettings())
+                pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
+            if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
+                continue;
+            // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
+            // one per segment; version 2.0 every bar of the row, each under its own header.
+            TKX_BarNode *main = rowObject ? rowObject->GetMainBar() : nullptr;
+            const bool allBars = m_writing20 || (main && main->Kind == bkTimeSpace);
+            // The main bar (multi or time-space bar) first.
+            if (main)
+                pieces.push_back({nullptr, nullptr, main, row, layerIndex});
+            for (TKX_BarNode *bar : rows[size_t(row)]) {
+                if (main && (bar == main || !allBars))
+                    continue;
+                pieces.push_back({nullptr, nullptr, bar, row, layerIndex});
+                if (!allBars)
+                    break;
+            }
+        }
+        if (m_steps && lastUsed > 0)
+            rowEnds.push_back(pieces.size());
+    }
+    const auto write = [this](TKX_PlanBytes &to, const LayerPiece &piece) {
+        if (piece.layer)
+            WriteLayerSection(to, *piece.layer);
+        else if (piece.row)
+            WriteRowSection(to, *piece.row, piece.layerIndex);
+        else {
+            WritePreparedItemSection(to, *piece.bar, piece.rowNum, piece.layerIndex);
+            WriteBarSideSections(to, *piece.bar, piece.rowNum, piece.layerIndex);
+        }
+    };
+    const qsizetype written =
+        std::count_if(pieces.begin(), pieces.end(), [](const LayerPiece &piece) { return piece.bar; });
+    // Version 2.0 makes a bar's texts from the profile's while it writes them: it is written on
+    // this thread, as are plans too small to gain from more, each bar made ready as it comes.
+    const std::size_t parts = m_writing20 ? 1 : PartsFor(written, m_writingThreads, m_barsPerThread);
+    std::size_t rowsReported = 0;
+    const auto reportRows = [&](std::size_t piecesWritten) {
+        for (; rowsReported < rowEnds.size() && rowEnds[rowsReported] <= piecesWritten; ++rowsReported)
+            m_document.DoWhileLoad(++*m_steps);
+    };
+    if (parts <= 1) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].bar)
+                PrepareBar(*pieces[i].bar);
+            write(out, pieces[i]);
+            reportRows(i + 1);
+        }
+        reportRows(pieces.size());
+        return;
+    }
+    // Everything the bars' sections read is made first, in the file's order (so that serials
+    // made now come in the same order as ever); writing them then only reads.
+    for (const LayerPiece &piece : pieces)
+        if (piece.bar)
+            PrepareBar(*piece.bar);
+    // Ranges of about as many bars each, written on threads of their own (the first on this
+    // one) into equal shares of the free room of the file's bytes, then moved together there.
+    std::vector<std::size_t> ends;
+    qsizetype bars = 0;
+    for (std::size_t i = 0; i < pieces.size() && ends.size() + 1 < parts; ++i)
+        if (pieces[i].bar && ++bars * qsizetype(parts) >= written * qsizetype(ends.size() + 1))
+            ends.push_back(i + 1);
+    ends.push_back(pieces.size());
+    const qsizetype share = out.FreeCapacity() / qsizetype(ends.size()) / 64 * 64;
+    std::vector<std::unique_ptr<TKX_PlanBytes>> partBytes;
+    for (std::size_t k = 0; k < ends.size(); ++k)
+        partBytes.push_back(std::make_unique<TKX_PlanBytes>(out.FreeRoom() + share * qsizetype(k), share));
+    RunParts(ends.size(), [&](std::size_t k) {
+        for (std::size_t i = k == 0 ? 0 : ends[k - 1]; i < ends[k]; ++i) {
+            write(*partBytes[k], pieces[i]);
+            // The first part is written on this thread, which alone may tell the progress.
+            if (k == 0)
+                reportRows(i + 1);
+        }
+    });
+    reportRows(pieces.size());
+    out.AppendParts(partBytes);
+}
+
+void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const
+{
+    out.Append("[System]\r\n");
+    Line(out, "Type", type);
+    Line(out, "Version", m_writing20 ? QStringView(u"2.0") : QStringView(u"3.0"));
+    Line(out, "Computer", OneLineText(m_document.ComputerName));
+    if (!m_document.PasswordText.isEmpty())
+        Line(out, "Passwort", ScramblePassword(PasswordInUpperCase(m_document.PasswordText)));
+    out.EndLine();
+}
+
+void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
+{
+    const TKX_BarDocument &d = m_document;
+    const TKX_DayList *days = d.DayList();
+    const bool hasDays = days && !days->IsEmpty();
+    const TDateTime start =
+        d.ProjectStart() != 0 ? d.ProjectStart() : (hasDays ? days->GetStartDateTime() : 0);
+    const TDateTime end = d.ProjectEnd() != 0 ? d.ProjectEnd() : (hasDays ? days->GetEndDateTime() : 0);
+    TDateTime barStart = 0;
+    TDateTime barEnd = 0;
+    if (!m_writing20) {
+        const auto barRange = d.GetBarDateRange();
+        barStart = barRange ? barRange->Start : 0;
+        barEnd = barRange ? barRange->End : 0;
+    } else if (const TKX_CalendarLayer *active = d.GetActiveLayer()) {
+        // Version 2.0 holds the active layer only, and so does its bar range.
+        for (const auto &bar : active->Bars()) {
+            if (bar->Kind == bkUndated || bar->StartDate <= 0)
+                continue;
+            barStart = barStart == 0 ? bar->StartDate : std::min(barStart, bar->StartDate);
+            barEnd = std::max(barEnd, bar->EndDate);
+        }
+    }
+
+    out.Append("[Projektkopf]\r\n");
+    Flag(out, "ProjektAktiv", d.ProjectActive);
+    EncodedLine(out, "Projekt", d.Title);
+    if (!m_writing20)
+        Line(out, "SHORTDATEFORMAT", d.SaveShortDateFormat);
+    Float(out, "DTDatumVon", start);
+    DateLine(out, "DatumVon", start);
+    Float(out, "DTDatumBis", end);
+    DateLine(out, "DatumBis", end);
+    Line(out, "Kalender", StoredFileName(d.CalendarFile()));
+    if (m_writing20)
+        Line(out, "TagesBreite", int(std::nearbyint(d.DayWidth)));
+    else
+        Float(out, "TagesBreite", d.DayWidth);
+    EncodedLine(out, "ProfilName", d.ProfileName);
+    Line(out, "ProfilDatei", StoredFileName(d.ProfileFile).toUpper());
+    Flag(out, "ShowPuffer", d.ShowBuffer);
+    Flag(out, "ShowIst", d.ShowActual);
+    Flag(out, "ShowMBText", d.ShowMultiBarTexts);
+    Float(out, "DTProjektVon", barStart);
+    DateLine(out, "ProjektVon", barStart);
+    Float(out, "DTProjektBis", barEnd);
+    DateLine(out, "ProjektBis", barEnd);
+    WriteColumnKeys(out);
+    if (!m_writing20) {
+        Line(out, "SETTINGFILE", StoredFileName(d.SettingFile));
+        EncodedLine(out, "PROJLEADER", d.ProjectLeader);
+        EncodedLine(out, "COMMENT", d.Comment);
+        // The bars read back only into rows the count covers.
+        Line(out, "ZEILENZEHLER", std::max(d.RowCount(), d.GetMaxBarRow()));
+    }
+    Line(out, "SplitterPos", d.SplitterPos);
+    if (!m_writing20) {
+        const TKX_CalendarLayer *active = d.GetActiveLayer();
+        Line(out, "ACTIVELAYER", active ? active->Index() : 0);
+        // The plan's own working times are those its header keeps.
+        if (const TKX_PlanHeader *header = d.PlanHeader()) {
+            for (int weekday = 1; weekday <= 7; ++weekday) {
+                out.AppendKey("ARBEITSZEIT", weekday);
+                out.AppendText(WorkingTimesText(header->WorkingDay(weekday)));
+                out.EndLine();
+            }
+        }
+    }
+    out.EndLine();
+}
+
+void TKX_PlanFile::WriteColumnKeys(TKX_PlanBytes &out) const
+{
+    // The width of every column as the table shows it (or as the column stores it), then the
+    // expanded flag of every column by its number.
+    TKX_BarDocument &d = m_document;
+    TKX_ProfilDef &profile = d.Profile();
+    const TKX_ActivityTable &table = d.Chart().Table();
+    for (int i = 0; i < profile.Count(); ++i) {
+        TKX_ProfilField &column = *profile.GetField(i);
+        const int shown = table.HasTable() ? table.TableColumnWidth(column) : -1;
+        const int width = shown >= 0 ? shown : TKX_ValueServices::GetColumnWidth(d, column);
+        out.Append("Breite");
+        out.AppendText(column.IntName());
+        out.Append('=');
+        out.AppendNumber(width);
+        out.EndLine();
+    }
+    const int next = profile.GetNextColumnNumber();
+    for (int n = 1; n < next; ++n)
+        if (const TKX_ProfilField *column =
+                profile.FindByIntName(QLatin1String("Spalte") % QString::number(n))) {
+            out.Append("ExpandSpalte");
+            out.AppendNumber(n);
+            out.Append(column->Expanded() ? "=1\r\n" : "=0\r\n");
+        }
+}
+
+void TKX_PlanFile::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const
+{
+    out.Append("[Layer");
+    out.AppendNumber(layer.Index());
+    out.Append("]\r\n");
+    Line(out, "OrderOfPaint", int(layer.OrderOfPaint()));
+    EncodedLine(out, "Name", layer.Name);
+    Line(out, "ImageIndex", layer.ImageIndex);
+    Flag(out, "ShowMBText", layer.ShowMultiText());
+    Flag(out, "ShowBuffer", layer.ShowBuffer());
+    Flag(out, "CollectMove", layer.CollectMove);
+    Line(out, "StdBarColor", layer.ColStandardbalken);
+    Line(out, "ColBarColor", layer.ColSammelbalken);
+    Line(out, "MulBarColor", layer.ColMultibalken);
+    Line(out, "MilBarColor", layer.ColMeilenstein);
+    Line(out, "VerknColor", layer.ColVerknuepfung);
+    Line(out, "StdTextResPos", layer.StdTextResPos);
+    Line(out, "BarPaintMode", layer.BarPaintMode);
+    Line(out, "Parent", layer.ParentID);
+    Line(out, "Category", int(layer.Category));
+    Flag(out, "Visible", layer.Visible());
+    Line(out, "Color", layer.Color());
+    Line(out, "LayerNum", layer.LayerNum());
+    Line(out, "ActBarHeight", layer.ActBarHeight());
+    Line(out, "ActRowHeight", layer.ActRowHeight());
+    Line(out, "PasBarHeight", layer.PasBarHeight());
+    Line(out, "PasRowHeight", layer.PasRowHeight());
+    Flag(out, "Enabled", layer.Enabled);
+    EncodedLine(out, "Caption", layer.Caption);
+    Flag(out, "ISShade", layer.ISShade);
+    Float(out, "LastEditDate", layer.LastEditDate);
+    AllLines(out, layer.ForeignKeys);
+    out.EndLine();
+}
+
+void TKX_PlanFile::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const
+{
+    out.Append("[CalRow");
+    out.AppendNumber(row.RowNum());
+    out.Append('_');
+    out.AppendNumber(layerIndex);
+    out.Append("]\r\n");
+    Line(out, "OrderOfPaint", int(row.OrderOfPaint()));
+    Flag(out, "OwnSettings", row.OwnSettings());
+    Flag(out, "Visible", row.Visible());
+    Line(out, "Color", row.Color());
+    Line(out, "Height", row.Height());
+    AllLines(out, row.ForeignKeys);
+}
+
+void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const
+{
+    PrepareBar(bar);
+    WritePreparedItemSection(out, bar, row, layerIndex);
+}
+
+void TKX_PlanFile::PrepareBar(TKX_BarNode &bar) const
+{
+    // The core values go into their columns, so that every column shows what is stored, and
+    // what is still to be made of the values' texts is made.
+    TKX_ValueServices::UpdateBarFieldTexts(bar);
+    TKX_ValueServices::MakePendingTexts(bar);
+    if (bar.Serial() == 0)
+        bar.MakeSerial(ClockNow());
+    bar.NoteList().SortForWriting();
+}
+
+void TKX_PlanFile::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row,
+                                            int layerIndex) const
+{
+    const bool v3 = !m_writing20;
+    out.Append("[Item");
+    out.AppendNumber(row);
+    if (v3) {
+        out.Append('_');
+        out.AppendNumber(layerIndex);
+    }
+    out.Append("]\r\nInit=1\r\n");
+
+    const TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i) {
+        const TKX_CalendarField &value = *values.At(i);
+        if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
+            continue;
+        // Version 2.0 holds no formatted text: its plain text stands in.
+        const QString stored = value.Value();
+        const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
+        out.AppendText(value.IntName());
+        out.Append('=');
+        out.AppendLineText(text, kLineBreakBar);
+        out.EndLine();
+    }
+
+    const bool dated = bar.Kind != bkUndated;
+    if (dated) {
+        Line(out, "BalkenFarbe", bar.Color);
+        Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
+        if (v3)
+            Float(out, "DTBalkenVom", bar.StartDate);
+        DateLine(out, "BalkenVom", bar.StartDate);
+        if (v3)
+            Float(out, "DTBalkenBis", bar.EndDate);
+        DateLine(out, "BalkenBis", bar.EndDate);
+        if (v3) {
+            Float(out, "DTBalkenTimeVom", bar.StartDate);
+            TimeLine(out, "BalkenTimeVom", bar.StartDate);
+            Float(out, "DTBalkenTimeBis", bar.EndDate);
+            TimeLine(out, "BalkenTimeBis", bar.EndDate);
+        }
+        Line(out, "BalkenDauer", bar.Duration);
+        if (v3)
+            Line(out, "BalkenDauerMin", bar.DurationMinutes);
+        Line(out, "BalkenDauerTyp", int(bar.DurationType));
+        const auto date = [&](const char *dtKey, const char *key, TDateTime value) {
+            if (value <= 0)
+                return;
+            if (v3)
+                Float(out, dtKey, value);
+            DateLine(out, key, value);
+        };
+        date("DTBalkenIstStart", "BalkenIstStart", bar.ActualStart);
+        date("DTBalkenIstEnde", "BalkenIstEnde", bar.ForecastEnd);
+        date("DTBalkenIstRueck", "BalkenIstRueck", bar.ReportDate);
+        Float(out, "BalkenIstErledigt", bar.DonePercent);
+    }
+    // The parent of an undated bar is written too, so that it stays in its group.
+    if (bar.ParentBar && bar.WriteParent)
+        Line(out, "SammelBalken", bar.ParentBar->Row);
+    Line(out, "BalkenTyp", int(bar.Kind));
+    Flag(out, "BalkenAusg", bar.Expand);
+    Flag(out, "BalkenOldAusg", bar.OldExpand);
+    Flag(out, "BalkenSicht", bar.Visible);
+    Flag(out, "BalkenVerst", bar.Hide);
+    Line(out, "BalkenEbene", int(bar.Level));
+    Float(out, "BalkenKosten", bar.Costs);
+    Float(out, "BalkenAbgerechnet", bar.SettledAmount);
+    if (!v3)
+        WriteBarTextKeys20(out, bar);
+    if (bar.Row != 0)
+        Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
+    Float(out, "Serial", bar.Serial());
+    EncodedLine(out, "BalkenCurrency", bar.Currency);
+    EncodedLine(out, "BalkenKoordination", bar.CoordinationText());
+    Flag(out, "BalkenSIGERelevant", bar.SiGeRelevant);
+    Line(out, "BalkenHightRTF", bar.RtfHeight);
+    if (v3) {
+        for (const TKX_BarNode *counterpart : bar.Counterparts()) {
+            Line(out, "BalkenKinderRow", counterpart->Row);
+            Line(out, "BalkenKinderLayer", counterpart->GetLayerIndex());
+        }
+        Line(out, "VisPLayForHe", bar.RowHeight);
+        if (bar.SiGeParent())
+            Line(out, "BalkenSIGEParent", bar.SiGeParent()->Row);
+        if (bar.UnterlageParent())
+            Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
+        if (bar.FieldByLink(blkActivity))
+            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
+        Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
+        AllLines(out, bar.ForeignKeys());
+    }
+    out.EndLine();
+}
+
+void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const
+{
+    // One triple per bar text that has a value: the value of its column when the bar has that
+    // column, else the text's own value.
+    const TKX_BarTextList &texts = bar.BarTexts();
+    for (int i = 0; i < texts.Count(); ++i) {
+        const TKX_BarText &text = *texts.GetBarText(i);
+        QString value = text.Value();
+        if (!text.FieldName().isEmpty())
+            if (const TKX_CalendarField *field = bar.FieldValues().FindByName(text.FieldName()))
+                value = field->PlainText();
+        if (value.isEmpty())
+            continue;
+        EncodedLine(out, "BalkenText", value);
+        Line(out, "BalkenSchrift", FontToText(text.Font()));
+        Line(out, "BalkenSchriftPos", Position20(text.Position()));
+    }
+}
+
+void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int, int) const
+{
+    // The bar's notes ([NOTIZ<row>_<layer>], both versions), then its bar texts
+    // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).
+    if (bar.NoteList().Count() > 0)
+        bar.NoteList().WriteSection(out);
+    if (!m_writing20)
+        bar.BarTexts().WriteSection(out);
+}
+
+void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
+{
+    // After the rows of the last layer: [ColBook<n>], [RowBook<n>], [Shape<n>], [Label<n>],
+    // [LLabelLink<n>] and [AddressItems].
+    const TKX_BarDocument &d = m_document;
+    AppendSection(out, [&d](TKX_TextFile &file) {
+        for (int i = 0; i < d.ColBookMarks().Count(); ++i)
+            d.ColBookMarks().WriteSection(file, i);
+        for (int i = 0; i < d.RowBookMarks().Count(); ++i)
+            d.RowBookMarks().WriteSection(file, i);
+    });
+    QStringList annotations;
+    TKX_AnnotationSections(m_document).WriteSections(annotations);
+    AllLines(out, annotations);
+    // Where the time-space items stand: the sections this program keeps without reading them.
+    AllLines(out, d.KeptSectionsBeforeLinks);
+    // A search text without items is written too, so that it comes back.
+    if (d.AddressList().Count() > 0 || !d.AddressList().SearchString.isEmpty())
+        AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
+}
+
+void TKX_PlanFile::WriteLinkTable(TKX_PlanBytes &out) const
+{
+    int n = 0;
+    const TKX_CalendarLayer *active = m_document.GetActiveLayer();
+    for (const auto &layerItem : m_document.Layers()) {
+        const TKX_CalendarLayer &layer = *layerItem;
+        // Version 2.0 holds the links of the active layer only.
+        if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
+            continue;
+        for (int i = 0; i < layer.Bars().Count(); ++i) {
+            const TKX_BarNode *bar = layer.Bars().GetItem(i);
+            for (const TKX_LinkNode *link : bar->OutLinks) {
+                if (!link->FromBar || !link->ToBar)
+                    continue;
+                if (n == 0)
+                    out.Append("[LinkTabelle]\r\n");
+                // The record's number is the same in each of its keys: its digits are made once.
+                char number[16];
+                const qsizetype numberLength =
+                    std::to_chars(number, number + sizeof number, n++).ptr - number;
+                const auto key = [&out, &number, numberLength](std::string_view name, int value) {
+                    char line[64];
+                    char *at = std::copy(name.begin(), name.end(), line);
+                    at = std::copy(number, number + numberLength, at);
+                    *at++ = '=';
+                    at = std::to_chars(at, line + sizeof line - 2, value).ptr;
+                    *at++ = '\r';
+                    *at++ = '\n';
+                    out.Append(line, at - line);
+                };
+                key("LinkVon", link->FromBar->Row);
+                key("LinkNach", link->ToBar->Row);
+                key("LinkWert", link->WaitTime);
+                if (!m_writing20) {
+                    key("BarConTypeFrom", link->BarConTypeFrom);
+                    key("BarConTypeTo", link->BarConTypeTo);
+                    key("BarConValueFrom", link->BarConValueFrom);
+                    key("BarConValueTo", link->BarConValueTo);
+                    key("LINKDAUERTYPE", int(link->DurationType));
+                    key("LinkLayer", layer.Index());
+                }
+                key("LinkColor", link->Color);
+                key("LinkTyp", LinkTypeToFileCode(int(link->LinkType)));
+            }
+        }
+    }
+    out.EndLine();
+}
+
+void TKX_PlanFile::WriteClosingSideSections(TKX_PlanBytes &out) const
+{
+    // After the link table: the legend, then the pictures.
+    QStringList lines;
+    if (m_document.Legend().Count() > 0)
+        m_document.Legend().WriteSection(lines);
+    if (m_document.Annotations().Pictures().Count() > 0)
+        m_document.Annotations().Pictures().WriteSection(lines);
+    AllLines(out, lines);
+    if (!m_writing20)
+        AllLines(out, m_document.KeptSectionsAtEnd);
+}

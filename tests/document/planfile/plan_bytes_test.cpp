@@ -1,0 +1,150 @@
+#include "document/planfile/plan_bytes.h"
+
+#include "document/planfile/plan_file_values.h"
+#include "foundation/text_codec.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(PlanBytesTest, GrowsPastItsFirstCapacityAndKeepsEveryPieceInOrder)
+{
+    TKX_PlanBytes bytes(1); // the smallest buffer: every kind of piece has to grow it
+    QByteArray expected;
+    for (int i = 0; i < 200; ++i) {
+        bytes.Append("Key");
+        bytes.Append('=');
+        bytes.AppendNumber(i - 100);
+        bytes.AppendText(QString::fromUtf8("Öl €"));
+        bytes.EndLine();
+        expected += "Key=" + QByteArray::number(i - 100) + QByteArray("\xD6l \x80\r\n");
+    }
+    bytes.AppendText(QString(300, QLatin1Char('x')));
+    expected += QByteArray(300, 'x');
+    EXPECT_EQ(bytes.Take(), expected);
+    EXPECT_TRUE(bytes.Take().isEmpty());
+}
+
+// Parts written into shares of the free room come together in order, also when some of them
+// outgrew their share (and hold their bytes elsewhere) or the whole outgrows its buffer.
+TEST(PlanBytesTest, PartsLentTheFreeRoomComeTogetherInOrder)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> lengths; // bytes each part writes into a share of 64
+        qsizetype capacity;
+    } cases[] = {
+        {"all within their shares", {60, 64, 1}, 256},
+        {"empty parts", {0, 10, 0}, 256},
+        {"the first outgrows its share", {100, 20, 30}, 256},
+        {"the middle one outgrows its share", {64, 200, 64}, 256},
+        {"the last outgrows its share", {5, 6, 70}, 256},
+        {"every part and the whole outgrow their room", {300, 400, 500}, 256},
+    };
+    for (const Case &c : cases) {
+        TKX_PlanBytes bytes(c.capacity);
+        bytes.Append("head\r\n");
+        QByteArray expected("head\r\n");
+        ASSERT_GE(bytes.FreeCapacity(), 64 * qsizetype(c.lengths.size())) << c.what;
+        std::vector<std::unique_ptr<TKX_PlanBytes>> parts;
+        for (std::size_t k = 0; k < c.lengths.size(); ++k)
+            parts.push_back(std::make_unique<TKX_PlanBytes>(bytes.FreeRoom() + 64 * qsizetype(k), 64));
+        for (std::size_t k = 0; k < c.lengths.size(); ++k) {
+            for (int i = 0; i < c.lengths[k]; ++i) {
+                const char piece = char('a' + (int(k) * 7 + i) % 26);
+                parts[k]->Append(piece);
+                expected += piece;
+            }
+        }
+        bytes.AppendParts(parts);
+        bytes.Append("tail");
+        expected += "tail";
+        EXPECT_EQ(bytes.Take(), expected) << c.what;
+    }
+}
+
+TEST(PlanBytesTest, OneLineTextTurnsEveryLineBreakIntoOneSpace)
+{
+    TKX_PlanBytes bytes(16);
+    bytes.AppendOneLine(u"a\r\nb\rc\nd\r\n\r\ne\r");
+    EXPECT_EQ(bytes.Take(), QByteArray("a b c d  e "));
+}
+
+TEST(PlanBytesTest, ALargeBufferIsReusedOnlyOnceItsBytesAreLetGo)
+{
+    // Large enough for the buffer to be kept for the next write.
+    constexpr qsizetype kSize = 3000000;
+    const auto write = [](char fill) {
+        TKX_PlanBytes bytes(kSize);
+        const QByteArray piece(1000, fill);
+        for (qsizetype written = 0; written < kSize; written += piece.size())
+            bytes.Append(piece.constData(), piece.size());
+        return bytes.Take();
+    };
+    const QByteArray first = write('a');
+    const char *firstData = first.constData();
+    // While the first bytes are held, the next write must not touch them.
+    QByteArray second = write('b');
+    EXPECT_NE(second.constData(), firstData);
+    EXPECT_EQ(first, QByteArray(kSize, 'a'));
+    EXPECT_EQ(second, QByteArray(kSize, 'b'));
+    // Let go, the memory of the last write serves the next one.
+    const char *secondData = second.constData();
+    second = QByteArray();
+    const QByteArray third = write('c');
+    EXPECT_EQ(third.constData(), secondData);
+    EXPECT_EQ(third, QByteArray(kSize, 'c'));
+    EXPECT_EQ(first, QByteArray(kSize, 'a'));
+}
+
+TEST(PlanBytesTest, LineTextIsEscapedAsTheTextEscaperDoes)
+{
+    const auto written = [](QStringView text, QStringView mark) {
+        TKX_PlanBytes bytes(1);
+        bytes.AppendLineText(text, mark);
+        return bytes.Take();
+    };
+    struct Case {
+        const char16_t *text;
+        const char16_t *mark;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {u"", u"|", ""},
+        {u"Fundament", u"|", "Fundament"},
+        {u"a\r\nb\rc\nd", u"|", "a|b|c|d"},
+        // No escapes: a literal mark and backslashes are written as they stand.
+        {u"x|y", u"|", "x|y"},
+        {u"ab\\\\\r\n", u"|", "ab\\\\|"},
+        {u"C:\\|\\x", u"|", "C:\\|\\x"},
+        {u"Öl \u20AC \u4E2D \U0001F600", u"|", "\xD6l \x80 ? ??"},
+        {u"a^\u00B0b^c\r\n", u"^\u00B0", "a^\xB0" "b^c^\xB0"},
+        {u"{\\rtf1\\ansi\\deff0\\par\r\n}\r\n", u"|", "{\\rtf1\\ansi\\deff0\\par|}|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(written(c.text, c.mark), QByteArray(c.bytes));
+    }
+    // Every text of up to four characters from the characters that matter, alone and after a
+    // run of plain characters that puts them at every place of a block of eight.
+    const char16_t alphabet[] = {u'a', u'\\', u'|', u'\r', u'\n', u'^', u'\u00B0', u'\0', u'\u20AC', u'\t'};
+    constexpr int kSize = int(std::size(alphabet));
+    QStringList texts;
+    for (int length = 0, count = 1; length <= 4; ++length, count *= kSize)
+        for (int code = 0; code < count; ++code) {
+            QString text;
+            for (int i = 0, rest = code; i < length; ++i, rest /= kSize)
+                text += QChar(alphabet[rest % kSize]);
+            texts.append(QString(code % 13, u'x') + text + QStringLiteral("yyyyyyyy"));
+            texts.append(text);
+        }
+    for (const QStringView mark : {QStringView(u"|"), QStringView(u"^\u00B0")})
+        for (const QString &text : texts)
+            if (written(text, mark) != EncodeWindows1252(EncodeLineText(text, mark))) {
+                ADD_FAILURE() << "text " << text.toStdString() << " mark " << mark.toString().toStdString();
+                return;
+            }
+}

@@ -1,0 +1,134 @@
+#include "../support/link_test_fixture.h"
+#include "common/test_support.h"
+#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_save_disk.h"
+#include "document/planfile/plan_storage.h"
+#include "foundation/text_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+// A disk that holds only so many more bytes: every write beyond them fails as a full disk does
+// (the system's text is lost on the way, as it often is).
+namespace
+{
+
+template <class File> class FullDiskFile : public File
+{
+public:
+    FullDiskFile(const QString &path, std::shared_ptr<qint64> room) : File(path), m_room(std::move(room)) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (size > *m_room) {
+            this->setErrorString(QStringLiteral("Unknown error"));
+            return -1;
+        }
+        *m_room -= size;
+        return File::writeData(data, size);
+    }
+
+private:
+    std::shared_ptr<qint64> m_room;
+};
+
+TKX_PlanSaveDisk DiskWithRoom(const std::shared_ptr<qint64> &room)
+{
+    TKX_PlanSaveDisk disk;
+    disk.OpenPlan = [room](const QString &path) -> std::unique_ptr<QSaveFile> {
+        return std::make_unique<FullDiskFile<QSaveFile>>(path, room);
+    };
+    disk.OpenCopy = [room](const QString &path) -> std::unique_ptr<QFile> {
+        return std::make_unique<FullDiskFile<QFile>>(path, room);
+    };
+    disk.FreeBytes = [room](const QString &) { return *room; };
+    return disk;
+}
+
+class PlanSaveFullDiskTest : public LinkFixture
+{
+protected:
+    PlanSaveFullDiskTest()
+    {
+        m_document.ComputerName = QStringLiteral("BAU-PC1");
+        m_document.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
+        m_document.SetProjectStart(Day(3, 1));
+        m_document.SetProjectEnd(Day(6, 28));
+        NewBar(Start(3, 4), 3)->SetActivityText(QStringLiteral("Baugrube ausheben"));
+    }
+
+    QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QByteArray PlanBytes() { return EncodeWindows1252(JoinCrLf(TKX_PlanFile(m_document).WritePlan())); }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/fulldisk-XXXXXX")};
+};
+
+} // namespace
+
+TEST_F(PlanSaveFullDiskTest, AFullDiskIsNamedAndTheOldFileStays)
+{
+    const QString path = Path("Rohbau.kvd");
+    ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
+    m_document.DocumentChanged();
+    const auto room = std::make_shared<qint64>(PlanBytes().size() / 2);
+    TKX_PlanSaveDiskScope disk(DiskWithRoom(room));
+    m_prompt.ClearLog();
+
+    EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Failed);
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log()[0].kind, pkWarning);
+    EXPECT_EQ(m_prompt.Log()[0].text,
+              QString::fromUtf8("Fehler beim Speichern der Datei %1 !\r\nAuf dem Datenträger ist nicht genug "
+                                "Speicherplatz frei.")
+                  .arg(path));
+    EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("alter Stand"));
+    EXPECT_TRUE(m_document.IsModified());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("Rohbau.kvd")}));
+}
+
+TEST_F(PlanSaveFullDiskTest, ASaveWhoseBackupDoesNotFitSaysSo)
+{
+    const QString path = Path("Rohbau.kvd");
+    const QByteArray old(4000, 'x');
+    ASSERT_TRUE(testsupport::writeFileBytes(path, old));
+    ASSERT_TRUE(testsupport::writeFileBytes(Path("Rohbau.~vd"), "ganz alter Stand"));
+    m_document.DocumentChanged();
+    const QByteArray bytes = PlanBytes();
+    // The new plan fits; the copy of the old file does not.
+    const auto room = std::make_shared<qint64>(bytes.size() + old.size() / 2);
+    TKX_PlanSaveDiskScope disk(DiskWithRoom(room));
+    m_prompt.ClearLog();
+
+    EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+    EXPECT_EQ(testsupport::readFileBytes(path), bytes);
+    EXPECT_FALSE(m_document.IsModified());
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_EQ(m_prompt.Log()[0].kind, pkWarning);
+    EXPECT_EQ(m_prompt.Log()[0].text,
+              QString::fromUtf8(
+                  "Die Datei %1 wurde gespeichert, aber ohne Sicherungskopie: die Sicherungskopie %2 "
+                  "konnte nicht angelegt werden.\r\nAuf dem Datenträger ist nicht genug Speicherplatz "
+                  "frei.")
+                  .arg(path, Path("Rohbau.~vd")));
+    // The older backup stays as it was; no piece of the failed copy is left.
+    EXPECT_EQ(testsupport::readFileBytes(Path("Rohbau.~vd")), QByteArray("ganz alter Stand"));
+    EXPECT_FALSE(QFileInfo::exists(Path("Rohbau.~vd.part")));
+}
+
+TEST_F(PlanSaveFullDiskTest, ADiskWithRoomSavesWithBackupAndNoWord)
+{
+    const QString path = Path("Rohbau.kvd");
+    ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
+    m_document.DocumentChanged();
+    const auto room = std::make_shared<qint64>(1 << 20);
+    TKX_PlanSaveDiskScope disk(DiskWithRoom(room));
+    m_prompt.ClearLog();
+
+    EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+    EXPECT_TRUE(m_prompt.Log().empty());
+    EXPECT_EQ(testsupport::readFileBytes(Path("Rohbau.~vd")), QByteArray("alter Stand"));
+}

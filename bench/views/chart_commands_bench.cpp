@@ -15,6 +15,7 @@
 #include "foundation/date_helpers.h"
 #include "platform/clipboard_port.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include "bench_application.h"
 
@@ -82,7 +83,7 @@ struct CommandPlan {
         const bool bulk = code != 12 && code != 15;
         if (bulk)
             chart.BeginUpdate();
-        chart.EditCommands().FindByCode(code)->Execute(nullptr);
+        chart.Commands().Run(TKX_ChartCommand(code));
         if (bulk)
             chart.EndUpdate();
     }

@@ -1,17 +1,17 @@
 #include "views/popup_caption_list.h"
 
-void TKX_PopupCaptionObject::Execute(QObject *sender) const
+void TKX_PopupCaptionObject::Execute(const TKX_ChartCommandParameters &parameters) const
 {
     if (m_handler)
-        m_handler(sender);
+        m_handler(parameters);
 }
 
-void TKX_PopupCaptionList::AddCommand(int code, TKX_PopupCaptionObject::Handler handler)
+void TKX_PopupCaptionList::AddCommand(TKX_ChartCommand code, TKX_PopupCaptionObject::Handler handler)
 {
     m_items.push_back(std::make_unique<TKX_PopupCaptionObject>(this, code, std::move(handler)));
 }
 
-TKX_PopupCaptionObject *TKX_PopupCaptionList::FindByCode(int code) const
+TKX_PopupCaptionObject *TKX_PopupCaptionList::FindByCode(TKX_ChartCommand code) const
 {
     TKX_PopupCaptionObject *found = nullptr;
     for (const auto &item : m_items) {

@@ -1,36 +1,37 @@
 #pragma once
 
+#include "views/chart_command.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QObject;
 class TKX_BarNode;
 class TKX_ColBookMark;
 class TKX_RowBookMark;
 
 class TKX_PopupCaptionList;
 
-// One entry of a chart command table: a command code and the handler that runs it. The handler
-// takes the object that sent the command (the main window's action).
+// One entry of a chart command table: a command and the handler that runs it with the command's
+// parameters.
 class TKX_PopupCaptionObject
 {
 public:
-    using Handler = std::function<void(QObject *sender)>;
-    TKX_PopupCaptionObject(TKX_PopupCaptionList *owner, int code, Handler handler)
+    using Handler = std::function<void(const TKX_ChartCommandParameters &parameters)>;
+    TKX_PopupCaptionObject(TKX_PopupCaptionList *owner, TKX_ChartCommand code, Handler handler)
         : m_owner(owner), m_code(code), m_handler(std::move(handler))
     {
     }
 
     TKX_PopupCaptionList *Owner() const { return m_owner; }
-    int Code() const { return m_code; }
+    TKX_ChartCommand Code() const { return m_code; }
     const Handler &CommandHandler() const { return m_handler; }
     // Runs the handler, when there is one.
-    void Execute(QObject *sender) const;
+    void Execute(const TKX_ChartCommandParameters &parameters = {}) const;
 
 private:
     TKX_PopupCaptionList *m_owner;
-    int m_code;
+    TKX_ChartCommand m_code;
     Handler m_handler;
 };
 
@@ -44,9 +45,9 @@ public:
     TKX_PopupCaptionList(const TKX_PopupCaptionList &) = delete;
     TKX_PopupCaptionList &operator=(const TKX_PopupCaptionList &) = delete;
 
-    void AddCommand(int code, TKX_PopupCaptionObject::Handler handler);
+    void AddCommand(TKX_ChartCommand code, TKX_PopupCaptionObject::Handler handler);
     // The last entry with the code; null when none (a caller must not run through it then).
-    TKX_PopupCaptionObject *FindByCode(int code) const;
+    TKX_PopupCaptionObject *FindByCode(TKX_ChartCommand code) const;
     int Count() const { return int(m_items.size()); }
     TKX_PopupCaptionObject *Item(int index) const { return m_items[size_t(index)].get(); }
     // Frees the entries from the last to the first.

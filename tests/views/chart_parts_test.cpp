@@ -10,20 +10,22 @@
 
 TEST(PopupCaptionList, FindByCodeAnswersTheLastEntryOrNull)
 {
+    using C = TKX_ChartCommand;
     TKX_PopupCaptionList table;
     std::vector<int> ran;
-    table.AddCommand(1, [&](QObject *) { ran.push_back(1); });
-    table.AddCommand(12, [&](QObject *) { ran.push_back(12); });
-    table.AddCommand(12, [&](QObject *) { ran.push_back(120); });
-    EXPECT_EQ(table.FindByCode(14), nullptr);
-    ASSERT_NE(table.FindByCode(12), nullptr);
-    table.FindByCode(12)->Execute(nullptr);
-    table.FindByCode(1)->Execute(nullptr);
-    EXPECT_EQ(ran, (std::vector<int>{120, 1}));
-    EXPECT_EQ(table.FindByCode(12)->Owner(), &table);
+    table.AddCommand(C::Cut, [&](const TKX_ChartCommandParameters &) { ran.push_back(1); });
+    table.AddCommand(C::MoveDates, [&](const TKX_ChartCommandParameters &) { ran.push_back(12); });
+    table.AddCommand(C::MoveDates,
+                     [&](const TKX_ChartCommandParameters &p) { ran.push_back(p.Forward ? 120 : 121); });
+    EXPECT_EQ(table.FindByCode(C::Note), nullptr);
+    ASSERT_NE(table.FindByCode(C::MoveDates), nullptr);
+    table.FindByCode(C::MoveDates)->Execute({.Forward = false});
+    table.FindByCode(C::Cut)->Execute();
+    EXPECT_EQ(ran, (std::vector<int>{121, 1}));
+    EXPECT_EQ(table.FindByCode(C::MoveDates)->Owner(), &table);
     table.Clear();
     EXPECT_EQ(table.Count(), 0);
-    EXPECT_EQ(table.FindByCode(1), nullptr);
+    EXPECT_EQ(table.FindByCode(C::Cut), nullptr);
 }
 
 TEST(GridLine, ChangesAskForARepaintAndHiddenLinesDrawNothing)

@@ -21,6 +21,7 @@
 #include "shell/user_address.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -140,8 +141,8 @@ void TfrmPlan::HookEvents()
         });
     }
     // The popups of the edit and row command tables; a right click on a table row opens it.
-    bcalPlan->EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
-    bcalPlan->RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
+    bcalPlan->Commands().EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
+    bcalPlan->Commands().RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
     agrPlan->viewport()->installEventFilter(this);
     // The header above the table is as high as the date ruler, so that the rows line up.
     bcalPlan->OnDateRulerChanged = [this](int height) { pnlBCal->setFixedHeight(height); };
@@ -179,8 +180,8 @@ void TfrmPlan::ShowGridPopup(int x, int y)
     // The popup's grouping commands follow what the selection allows.
     const TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (active && active->Enabled)
-        m_host.ShowRowPopup(QPoint(x, y), bcalPlan->CanGroupInto(), bcalPlan->CanUngroupFrom(bkMulti),
-                            bcalPlan->CanUngroupFrom(bkGroup));
+        m_host.ShowRowPopup(QPoint(x, y), bcalPlan->Commands().CanGroupInto(),
+                            bcalPlan->Commands().CanUngroupFrom(bkMulti), bcalPlan->Commands().CanUngroupFrom(bkGroup));
 }
 
 void TfrmPlan::SetLayerVisible(int layerIndex, bool visible)

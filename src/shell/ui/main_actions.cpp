@@ -341,11 +341,11 @@ TKX_PlanWindowCommands *TKX_MainActions::ActivePlan() const
     return port ? &port->PlanCommands() : nullptr;
 }
 
-void TKX_MainActions::CommandToPlan(QObject *sender, int code)
+void TKX_MainActions::CommandToPlan(QObject * /*sender*/, int code)
 {
     if (TKX_PlanWindowCommands *plan = ActivePlan()) {
         plan->EndEditing();
-        plan->DispatchPlanCommand(sender, code);
+        plan->DispatchPlanCommand(TKX_ChartCommand(code));
         UpdateMainActions();
     }
 }

@@ -15,6 +15,7 @@
 #include "shell/ui/frm_filter_value.h"
 #include "shell/ui/frm_termin_move.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QColorDialog>
 #include <QCursor>
@@ -30,10 +31,10 @@ namespace
 {
 const QString kAutoSaveSuffix = QStringLiteral(".$$$");
 
-// Codes whose handlers open dialogs: they run outside a bulk change.
-bool OpensDialog(int code)
+// Commands that open dialogs: they run outside a bulk change.
+bool OpensDialog(TKX_ChartCommand command)
 {
-    return code == 12 || code == 15;
+    return command == TKX_ChartCommand::MoveDates || command == TKX_ChartCommand::BarColor;
 }
 
 TKX_CalendarLayer *SollIstLayer(const TKX_BarDocument &document)
@@ -81,14 +82,14 @@ TKX_PlanWindowCommands::~TKX_PlanWindowCommands()
 
 // ---- commands -------------------------------------------------------------------------------
 
-void TKX_PlanWindowCommands::DispatchPlanCommand(QObject *sender, int code)
+void TKX_PlanWindowCommands::DispatchPlanCommand(TKX_ChartCommand command,
+                                                 const TKX_ChartCommandParameters &parameters)
 {
-    const bool bulk = !OpensDialog(code);
+    const bool bulk = !OpensDialog(command);
     if (bulk)
         m_chart.BeginUpdate();
     const int topRow = m_chart.Rows().TopGridRow();
-    if (TKX_PopupCaptionObject *entry = m_chart.EditCommands().FindByCode(code))
-        entry->Execute(sender);
+    m_chart.Commands().Run(command, parameters);
     m_chart.SetTopGridRow(topRow);
     if (bulk)
         m_chart.EndUpdate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/types.h"
+#include "views/chart_command.h"
 
 #include <QObject>
 #include <QString>
@@ -28,9 +29,10 @@ public:
     TKX_BarDocument &Document() const { return m_document; }
     TKX_BarCalendar &Chart() const { return m_chart; }
 
-    // Runs a chart command by its code: inside a chart bulk change (not for 12 and 15, which
-    // open dialogs), keeping the table's top row; a code without an entry runs nothing.
-    void DispatchPlanCommand(QObject *sender, int code);
+    // Runs a chart command: inside a chart bulk change (not for the date move and the bar
+    // colour, which open dialogs), keeping the table's top row; a command without an entry
+    // runs nothing.
+    void DispatchPlanCommand(TKX_ChartCommand command, const TKX_ChartCommandParameters &parameters = {});
     bool IsPlanReadOnly() const;
     // The chart ends an open cell editor.
     void EndEditing();

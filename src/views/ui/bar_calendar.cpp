@@ -17,6 +17,7 @@
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/chart_ruler_document.h"
 #include "views/ui/adv_string_grid.h"
+#include "views/ui/chart_commands.h"
 #include "views/ui/chart_cursors.h"
 #include "views/ui/table_coupling.h"
 
@@ -109,7 +110,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { m_zoom.ZoomIn(); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { m_zoom.ZoomOut(); });
     connect(m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
-    RegisterCommands();
+    m_commands = std::make_unique<TKX_ChartCommands>(*this);
 }
 
 TKX_BarCalendar::~TKX_BarCalendar()

@@ -8,7 +8,6 @@
 #include "views/chart_marks.h"
 #include "views/grid_line.h"
 #include "views/numbering.h"
-#include "views/popup_caption_list.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_painter.h"
@@ -29,6 +28,7 @@
 
 class TKX_PlanPainter;
 class TKX_AdvStringGrid;
+class TKX_ChartCommands;
 class TKX_TableCoupling;
 
 class TKX_BarDocument;
@@ -44,15 +44,6 @@ class TKX_Label;
 class TKX_RowBookList;
 class TphScrollBox;
 struct TKX_DayNode;
-
-// The parameters of the chaining command (code 25) when its sender carries them: the link type
-// and whether each bar links to the next (forward) or to the one before.
-class TKX_LinkedObject : public QObject
-{
-public:
-    TKX_LinkType LinkType = TKX_LinkType::EndStart;
-    bool Forward = true;
-};
 
 // The interactive bar chart of one plan: the bars, links, labels and background shapes of a plan
 // document over a date ruler, in a scroll box. The widget owns the parts that do the work — the
@@ -104,12 +95,8 @@ public:
     TKX_GridLine &HalfHourLine() { return m_halfHourLine; }
     TKX_GridLine &QuotHourLine() { return m_quotHourLine; }
     TKX_Numbering &RowNumbering() { return m_numbering; }
-    // The five command tables: edit, chart, row, grouping and ruler commands.
-    TKX_PopupCaptionList &EditCommands() { return m_editCommands; }
-    TKX_PopupCaptionList &ChartCommands() { return m_chartCommands; }
-    TKX_PopupCaptionList &RowCommands() { return m_rowCommands; }
-    TKX_PopupCaptionList &GroupCommands() { return m_groupCommands; }
-    TKX_PopupCaptionList &RulerCommands() { return m_rulerCommands; }
+    // The commands part: the command tables and the commands.
+    TKX_ChartCommands &Commands() const { return *m_commands; }
     // The coordination symbols drawn so far, by their texts.
     TKX_KoordBitmapList &KoordBitmaps() { return m_koordBitmaps; }
     // The node-cell marks the table draws (open and closed multi and group bars, notes, the
@@ -262,33 +249,14 @@ public:
     void SelectGridRow(int gridRow, bool chosen = true);
     const std::set<int> &ChosenGridRows() const { return m_ownRows.Chosen(); }
 
-    // ---- commands (the five command tables' handlers) ----------------------------------------
-    // Clipboard and deletion.
-    void CutBars(QObject *sender);
-    void CopyBars(QObject *sender);
-    void PasteBars(QObject *sender);
-    void DeleteBars(QObject *sender);
-    void DeleteSelectedRows(QObject *sender);
-    void DeleteBarsOnly(QObject *sender);
-    // Chooses exactly the active layer's rows of the bars (or rows) of the list and deletes
-    // them as DeleteSelectedRows does.
-    void DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, const std::vector<int> &rows = {});
-    // Rows.
+    // ---- chosen rows, the table's popup, navigation, snapshot --------------------------------
+    // Runs the commands part's row insertion.
     void InsertRowsAtSelection();
-    void InsertDocumentRows(int row, int extra);
     // The table's current row is chosen when it is not (after rows were inserted or deleted).
     void ChooseCurrentGridRow();
     // Selects the main bars of the chosen table rows; the smallest document row of a selected
     // bar, 99999 when none.
     int SelectBarsOfSelectedRows();
-    // Grouping.
-    void StartMultiJoin(QObject *sender);
-    void StartGroupJoin(QObject *sender);
-    void StartSiGeJoin(QObject *sender);
-    void UngroupSelected(QObject *sender);
-    void SiGeUngroup(QObject *sender);
-    bool CanUngroupFrom(int kind);
-    bool CanGroupInto();
     // A right click on table row gridRow (screen point): the row of the active layer with that
     // number becomes the current, selected row, and the edit table's popup context (its main
     // bar and row bookmark) is set and its OnPopup fired at the point.
@@ -298,13 +266,10 @@ public:
     void CurrentCellChanging(int col, int gridRow);
     // The table waits for the target bar of a join (the table's join flag).
     bool JoinPending() const { return m_joinPending; }
-    // Dates, navigation and bar settings.
-    void MoveDates(QObject *sender);
-    void JumpToBar(QObject *sender);
-    void SetBarColor(QObject *sender);
-    void AddRowBookmark(QObject *sender);
-    void ChainSelectedBars(QObject *sender);
-    void ShowBarSettings(QObject *sender);
+    void SetJoinPending(bool pending) { m_joinPending = pending; }
+    // The critical chain and the longest ways of the active layer marked when they are shown.
+    void MarkShownChains();
+    // Navigation.
     void NavToday(int days);
     void NavWeeks(int weeks);
     void NavMonths(int months);
@@ -325,24 +290,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void SelectCurrentRowWhenNoneSelected(TKX_CalendarLayer &active);
-    // After a paste: the table rows of the pasted rows chosen as one block and brought into view.
-    void ShowPastedRows(const std::vector<TKX_BarNode *> &pasted);
-    void RegisterCommands();
-    // False (and the user told why) when the plan may not be changed.
-    bool CanChangePlan() const;
-    // After a command that changed the rows: critical chain and longest ways when on, the
-    // groupings, the rows, the bookmark and shape lists.
-    void RefreshTail();
-    // The critical chain and the longest ways of the active layer marked when they are shown.
-    void MarkShownChains();
     void ScrollToFirstVisibleDay(TDateTime target);
     TDateTime FirstVisibleDate() const;
-    void StartJoin(TKX_ChartEditMode mode);
-    // Frees the main bar of every selected row of the layer that holds bars (its cells
-    // cleared, a closed group opened first so that its children keep rows of their own);
-    // coordination bars stay when asked. True when any bar went.
-    bool FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool keepCoordination);
 
     int ClientWidthWithBar() const;
     TKX_CalendarLayer *LayerAt(int index) const;
@@ -370,11 +319,7 @@ private:
     TKX_GridLine m_halfHourLine;
     TKX_GridLine m_quotHourLine;
     TKX_Numbering m_numbering;
-    TKX_PopupCaptionList m_editCommands;
-    TKX_PopupCaptionList m_chartCommands;
-    TKX_PopupCaptionList m_rowCommands;
-    TKX_PopupCaptionList m_groupCommands;
-    TKX_PopupCaptionList m_rulerCommands;
+    std::unique_ptr<TKX_ChartCommands> m_commands;
     TKX_KoordBitmapList m_koordBitmaps;
     TKX_BarSnapshot m_snapshot;
     bool m_joinPending = false;

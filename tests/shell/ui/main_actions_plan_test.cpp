@@ -31,6 +31,7 @@
 #include "shell/ui/plan_window_commands.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QAction>
 #include <QLabel>
@@ -167,7 +168,7 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
         {"acEditPaste",
          [](TfrmPlan &w) {
              MainBar(w, 2)->SetSelected(true);
-             w.Chart().CopyBars(nullptr);
+             w.Chart().Commands().Copy();
              MainBar(w, 2)->SetSelected(false);
              w.Chart().Table().SetTableCurrentRow(w.Chart().Rows().GridRowOf(6, 0));
          },
@@ -203,7 +204,7 @@ TEST_F(MainActionsOnPlanTest, PastedRowsAreChosenInTheTableAsOneBlock)
     TKX_BarCalendar &chart = window.Chart();
     MainBar(window, 1)->SetSelected(true);
     MainBar(window, 3)->SetSelected(true);
-    chart.CopyBars(nullptr);
+    chart.Commands().Copy();
     ClearSelection(window);
     Choose(window, {4});
     chart.Table().SetTableCurrentRow(chart.Rows().GridRowOf(6, 0));
@@ -468,7 +469,7 @@ TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnc
         Choose(window, {2, 3});
         MainBar(window, 2)->SetSelected(true);
         const size_t before = Messages().size();
-        window.PlanCommands().DispatchPlanCommand(nullptr, test.code);
+        window.PlanCommands().DispatchPlanCommand(TKX_ChartCommand(test.code));
         ASSERT_EQ(Messages().size(), before + size_t(test.messages));
         if (test.messages == 1)
             EXPECT_EQ(Messages().back().text, kReadOnlyText);

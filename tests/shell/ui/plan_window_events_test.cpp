@@ -13,6 +13,7 @@
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -201,7 +202,7 @@ TEST_F(PlanWindowEventsTest, ARightClickOnATableRowOpensTheGridPopupWithTheGroup
     EXPECT_EQ(popup->pos(), table.viewport()->mapToGlobal(point));
     EXPECT_EQ(table.Row(), gridRow);
     EXPECT_TRUE(table.RowSelect(gridRow));
-    EXPECT_EQ(chart.EditCommands().PopupBar, layer.GetRow(row)->GetMainBar());
+    EXPECT_EQ(chart.Commands().EditCommands().PopupBar, layer.GetRow(row)->GetMainBar());
     const std::pair<const char *, bool> grouping[] = {{"acEditMultiDown", true},
                                                       {"acEditCollectDown", true},
                                                       {"acEditMultiUp", false},

@@ -7,8 +7,8 @@
 #include "document/scheduling/link_node_list.h"
 #include "document/support/test_columns.h"
 #include "platform/clipboard_port.h"
+#include "views/ui/chart_commands.h"
 
-#include <QAction>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -51,11 +51,14 @@ protected:
             m_chart.SelectGridRow(m_chart.Rows().GridRowOf(row, layer));
     }
 
-    void Run(int code, QObject *sender = nullptr)
+    TKX_ChartCommands &Commands() { return m_chart.Commands(); }
+
+    // Runs the edit table's entry of the command with the number.
+    void Run(int code, const TKX_ChartCommandParameters &parameters = {})
     {
-        TKX_PopupCaptionObject *entry = m_chart.EditCommands().FindByCode(code);
+        TKX_PopupCaptionObject *entry = Commands().EditCommands().FindByCode(TKX_ChartCommand(code));
         ASSERT_NE(entry, nullptr) << code;
-        entry->Execute(sender);
+        entry->Execute(parameters);
     }
 
     QTemporaryDir m_dir;
@@ -67,16 +70,16 @@ protected:
 TEST_F(ChartCommandsTest, TheTablesHoldTheirCodesAndCodeFourteenHasNoEntry)
 {
     const std::vector<int> editCodes{1, 2, 3, 4, 6, 5, 7, 8, 9, 10, 11, 12, 13, 15, 16, 25, 26, 27};
-    ASSERT_EQ(m_chart.EditCommands().Count(), int(editCodes.size()));
+    ASSERT_EQ(Commands().EditCommands().Count(), int(editCodes.size()));
     for (int i = 0; i < int(editCodes.size()); ++i)
-        EXPECT_EQ(m_chart.EditCommands().Item(i)->Code(), editCodes[size_t(i)]);
-    EXPECT_EQ(m_chart.EditCommands().FindByCode(14), nullptr);
-    EXPECT_EQ(m_chart.ChartCommands().Count(), 9);
-    EXPECT_EQ(m_chart.RowCommands().Count(), 3);
-    EXPECT_EQ(m_chart.GroupCommands().Count(), 2);
-    EXPECT_EQ(m_chart.RulerCommands().Count(), 1);
+        EXPECT_EQ(int(Commands().EditCommands().Item(i)->Code()), editCodes[size_t(i)]);
+    EXPECT_EQ(Commands().EditCommands().FindByCode(TKX_ChartCommand::Note), nullptr);
+    EXPECT_EQ(Commands().ChartCommands().Count(), 9);
+    EXPECT_EQ(Commands().RowCommands().Count(), 3);
+    EXPECT_EQ(Commands().GroupCommands().Count(), 2);
+    EXPECT_EQ(Commands().RulerCommands().Count(), 1);
     // Entries without effect run nothing.
-    m_chart.RowCommands().FindByCode(18)->Execute(nullptr);
+    Commands().RowCommands().FindByCode(TKX_ChartCommand::RowEntry18)->Execute();
     EXPECT_EQ(Rows(), "A B C D E - - -");
 }
 
@@ -210,7 +213,7 @@ TEST_F(ChartCommandsTest, AReadOnlyPlanChangesNothingAndSaysWhyOnce)
     EXPECT_TRUE(m_prompt.Log().empty());
 }
 
-TEST_F(ChartCommandsTest, UngroupingLeavesOnlyParentsOfTheKindTheSenderNames)
+TEST_F(ChartCommandsTest, UngroupingLeavesOnlyParentsOfTheKindTheCommandNames)
 {
     TKX_BarNode *group = NewBar(0, 6, Day(3, 4), 1);
     group->SetBarStyle(bkGroup);
@@ -218,11 +221,9 @@ TEST_F(ChartCommandsTest, UngroupingLeavesOnlyParentsOfTheKindTheSenderNames)
     multi->SetBarStyle(bkMulti);
     MainBar(2)->SetParentBar(group);
     MainBar(3)->SetParentBar(multi);
-    QAction collectUp(nullptr);
-    collectUp.setObjectName(QStringLiteral("acEditCollectUp"));
 
     Choose({2, 3});
-    Run(11, &collectUp);
+    Run(11);
     EXPECT_EQ(MainBar(2)->ParentBar, nullptr);
     EXPECT_EQ(MainBar(3)->ParentBar, multi);
 
@@ -289,9 +290,7 @@ TEST_F(ChartCommandsTest, ColourBookmarkAndChainAreOneStepEach)
     EXPECT_EQ(m_document.RowBookMarks().GetItem(0)->RowFrom(), 4);
 
     Choose({1, 2});
-    TKX_LinkedObject startStart;
-    startStart.LinkType = TKX_LinkType::StartStart;
-    Run(25, &startStart);
+    Run(25, {.LinkType = TKX_LinkType::StartStart, .Forward = true});
     ASSERT_EQ(MainBar(1)->OutLinks.size(), 1u);
     EXPECT_EQ(MainBar(1)->OutLinks[0]->ToBar, MainBar(2));
     EXPECT_EQ(MainBar(1)->OutLinks[0]->LinkType, TKX_LinkType::StartStart);

@@ -1,0 +1,429 @@
+#include "document/commands/plan_commands.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/loading_error.h"
+#include "document/plan/row_book_list.h"
+#include "document/planfile/plan_file.h"
+#include "document/scheduling/link_node.h"
+#include "foundation/date_helpers.h"
+#include "foundation/prompt.h"
+#include "platform/clipboard_port.h"
+
+#include "common/test_support.h"
+#include "document/support/bar_test_fixture.h"
+#include "document/support/plan_consistency.h"
+#include "document/support/test_columns.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+
+TDateTime Date(int day, int month)
+{
+    return QDateToDateTime(QDate(2025, month, day));
+}
+
+// The folder of the undo snapshots, made before the plan and removed after it.
+struct UndoFolder {
+    QTemporaryDir m_dir;
+};
+
+// The example building-site plan (63 rows of seven groups on the working layer, the actual
+// dates of rows 1 to 14 on the actual layer), opened as a plan window opens it, with undo
+// snapshots and an in-memory clipboard.
+class PlanCommandsTest : protected UndoFolder, public ::testing::Test
+{
+protected:
+    explicit PlanCommandsTest(const char *example = "rohbau-lindenstrasse.kvd")
+        : m_plan(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData")), m_clipboardScope(&m_clipboard)
+    {
+        TKX_BarDocument &document = Document();
+        document.ComputerName = QStringLiteral("KORVINA");
+        document.ClipboardFolder = m_dir.path();
+        document.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
+        TKX_PlanFile(document).ReadPlanBytes(testsupport::readFileBytes(
+            QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QString::fromLatin1(example)));
+        EXPECT_EQ(document.LoadingErrors().Count(), 0);
+        document.EnableUndo();
+    }
+
+    TKX_BarDocument &Document() { return m_plan.document; }
+    TKX_CalendarLayer &Layer(int index = 0) { return *Document().Layers().GetItem(index); }
+    TKX_CalendarRow *RowObject(int row, int layer = 0) { return Layer(layer).GetRow(row); }
+    TKX_BarNode *MainBar(int row, int layer = 0) { return RowObject(row, layer)->GetMainBar(); }
+
+    // A row as "activity dd.mm.-dd.mm." of its main bar, "-" without one.
+    std::string Row(int row, int layer = 0)
+    {
+        const TKX_BarNode *bar = MainBar(row, layer);
+        if (!bar)
+            return "-";
+        return (bar->GetActivityPlainText() + QLatin1Char(' ') +
+                DateTimeToQDate(bar->StartDate).toString(QStringLiteral("dd.MM.")) + QLatin1Char('-') +
+                DateTimeToQDate(bar->EndDate).toString(QStringLiteral("dd.MM.")))
+            .toStdString();
+    }
+    // The activity texts of the rows from..to, "-" for a row without a bar.
+    std::string Texts(int from, int to, int layer = 0)
+    {
+        QStringList texts;
+        for (int row = from; row <= to; ++row) {
+            const TKX_BarNode *bar = MainBar(row, layer);
+            texts << (bar ? bar->GetActivityPlainText() : QStringLiteral("-"));
+        }
+        return texts.join(QLatin1String(" | ")).toStdString();
+    }
+
+    QByteArray Saved()
+    {
+        return TKX_PlanFile(Document()).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    }
+    // The first line where two saved plans differ, empty when they are the same. Undo and redo
+    // keep the layers' time of the last edit and the empty rows below the last bar, so neither
+    // the time nor the row count is compared.
+    static std::string FirstDifference(const QByteArray &a, const QByteArray &b)
+    {
+        const auto lines = [](const QByteArray &bytes) {
+            QList<QByteArray> kept;
+            for (const QByteArray &line : bytes.split('\n')) {
+                if (!line.startsWith("LastEditDate=") && !line.startsWith("ZEILENZEHLER="))
+                    kept << line;
+            }
+            return kept;
+        };
+        const QList<QByteArray> left = lines(a);
+        const QList<QByteArray> right = lines(b);
+        for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+            const QByteArray l = i < left.size() ? left[i] : QByteArray("<none>");
+            const QByteArray r = i < right.size() ? right[i] : QByteArray("<none>");
+            if (l != r)
+                return QStringLiteral("line %1: %2 | %3")
+                    .arg(i + 1)
+                    .arg(QString::fromLatin1(l), QString::fromLatin1(r))
+                    .toStdString();
+        }
+        return {};
+    }
+
+    // Runs the edit and expects it to be exactly one undo step that Undo takes back to the
+    // plan as it was; the plan after the edit is kept in m_after.
+    void ExpectOneUndoStep(const std::function<plan_commands::Result()> &edit)
+    {
+        const QByteArray before = Saved();
+        const int steps = Document().UndoPosition();
+        const plan_commands::Result result = edit();
+        EXPECT_TRUE(result.Changed);
+        EXPECT_FALSE(result.Refused);
+        EXPECT_EQ(Document().UndoPosition(), steps + 1);
+        m_after = Saved();
+        ASSERT_EQ(Document().Undo(), 0);
+        EXPECT_EQ(FirstDifference(Saved(), before), "") << "undo does not bring the plan back";
+        ASSERT_EQ(Document().Redo(), 0);
+    }
+
+    planconsistency::PlanWithHeader m_plan;
+    TKX_MemoryClipboard m_clipboard;
+    TKX_ClipboardScope m_clipboardScope;
+    QByteArray m_after;
+};
+
+} // namespace
+
+TEST_F(PlanCommandsTest, DeleteBarsEmptiesTheRowsAndTheGroupShrinksToItsOtherChildren)
+{
+    ExpectOneUndoStep([&] { return plan_commands::DeleteBars(Document(), {3, 2}); });
+    EXPECT_EQ(Texts(1, 5), "Baustelleneinrichtung | - | - | Kran aufstellen | Container stellen");
+    EXPECT_EQ(Row(1), "Baustelleneinrichtung 06.03.-24.03.");
+    EXPECT_EQ(Document().RowCount(), 63);
+    EXPECT_EQ(Texts(2, 3, 2), "Bauzaun stellen | Baustrom und Bauwasser");
+}
+
+TEST_F(PlanCommandsTest, DeleteRowsAsksForOtherLayersAndDoesWhatTheAnswerSays)
+{
+    struct Case {
+        TKX_PromptResult answer;
+        bool changed;
+        const char *working;
+        const char *actual;
+        const char *end;
+    };
+    const Case cases[] = {
+        {prAll, true, "Baustelleneinrichtung | Kran aufstellen | Container stellen",
+         "Kran aufstellen | Container stellen", "- | -"},
+        {prYes, true, "Baustelleneinrichtung | - | -", "Bauzaun stellen | Baustrom und Bauwasser",
+         "Mängel beseitigen | Rohbau fertig"},
+        {prNo, false, "Baustelleneinrichtung | Bauzaun stellen | Baustrom und Bauwasser",
+         "Bauzaun stellen | Baustrom und Bauwasser", "Mängel beseitigen | Rohbau fertig"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        TKX_ScriptedPrompt prompt;
+        TKX_PromptScope scope(&prompt);
+        prompt.Queue(c.answer);
+        const QByteArray before = Saved();
+        const int steps = Document().UndoPosition();
+        const plan_commands::Result result = plan_commands::DeleteRows(Document(), {2, 3});
+        ASSERT_EQ(prompt.Log().size(), 1u);
+        EXPECT_EQ(prompt.Log()[0].text,
+                  QStringLiteral("Möchten Sie die Zeile nur in diesem Layer löschen ? \r\n"
+                                 "Zeile Nr.  : 2\r\nLayer Name : Arbeitslayer"));
+        EXPECT_EQ(result.Changed, c.changed);
+        EXPECT_EQ(Document().UndoPosition(), steps + (c.changed ? 1 : 0));
+        EXPECT_EQ(Texts(1, 3), c.working);
+        EXPECT_EQ(Texts(2, 3, 2), c.actual);
+        EXPECT_EQ(Texts(62, 63), c.end);
+        EXPECT_EQ(Document().RowCount(), 63);
+        if (c.changed) {
+            ASSERT_EQ(Document().Undo(), 0);
+            EXPECT_TRUE(Saved() == before);
+        }
+    }
+}
+
+TEST_F(PlanCommandsTest, DeleteRowsWithoutBarsOnOtherLayersMovesTheRowsToTheEndWithoutAsking)
+{
+    TKX_ScriptedPrompt prompt;
+    TKX_PromptScope scope(&prompt);
+    ExpectOneUndoStep([&] { return plan_commands::DeleteRows(Document(), {30, 31}); });
+    EXPECT_TRUE(prompt.Log().empty());
+    EXPECT_EQ(Texts(29, 31), "Erdgeschoss | Unterzüge EG | Decke EG schalen");
+    EXPECT_EQ(Texts(61, 63), "Rohbau fertig | - | -");
+    EXPECT_EQ(Row(29), "Erdgeschoss 11.03.-31.03.");
+}
+
+TEST_F(PlanCommandsTest, ClearBarsMakesABarWithTextsUndatedAndFreeOfItsGroupAndLinks)
+{
+    ExpectOneUndoStep([&] { return plan_commands::ClearBars(Document(), {RowObject(10)}); });
+    const TKX_BarNode *bar = MainBar(10);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetActivityPlainText(), "Baugrube ausheben");
+    EXPECT_EQ(int(bar->Kind), int(bkUndated));
+    EXPECT_EQ(bar->ParentBar, nullptr);
+    EXPECT_TRUE(bar->InLinks.empty());
+    EXPECT_TRUE(bar->OutLinks.empty());
+    EXPECT_EQ(Row(8), "Erdarbeiten 05.03.-25.03.");
+    EXPECT_EQ(Row(11), "Verbau einbringen 11.03.-17.03.");
+}
+
+TEST_F(PlanCommandsTest, InsertRowsPutsAsManyEmptyRowsAboveEachRunAsItHolds)
+{
+    struct Case {
+        std::vector<int> rows;
+        const char *texts;
+    };
+    const Case cases[] = {
+        {{2, 3},
+         "Baustelleneinrichtung | - | - | Bauzaun stellen | Baustrom und Bauwasser | Kran aufstellen"},
+        {{4, 2},
+         "Baustelleneinrichtung | - | Bauzaun stellen | Baustrom und Bauwasser | - | Kran aufstellen"},
+    };
+    for (const Case &c : cases) {
+        // Undo keeps the empty rows below the last bar: the plan grows by the inserted rows.
+        const int rows = Document().RowCount();
+        ExpectOneUndoStep([&] { return plan_commands::InsertRows(Document(), c.rows); });
+        EXPECT_EQ(Texts(1, 6), c.texts);
+        EXPECT_EQ(Document().RowCount(), rows + 2);
+        EXPECT_EQ(Texts(64, 65), "Mängel beseitigen | Rohbau fertig");
+        EXPECT_EQ(Texts(2, 5, 2), Texts(2, 5));
+        ASSERT_EQ(Document().Undo(), 0);
+    }
+}
+
+TEST_F(PlanCommandsTest, InsertRowsBelowOpensRowsUnderTheRow)
+{
+    ExpectOneUndoStep([&] { return plan_commands::InsertRowsBelow(Document(), 3, 1); });
+    EXPECT_EQ(Texts(3, 6), "Baustrom und Bauwasser | - | - | Kran aufstellen");
+    EXPECT_EQ(Document().RowCount(), 65);
+}
+
+TEST_F(PlanCommandsTest, LeaveParentTakesOnlyBarsOutOfAParentOfTheKind)
+{
+    const int steps = Document().UndoPosition();
+    EXPECT_FALSE(plan_commands::LeaveParent(Document(), {2, 3}, bkMulti).Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_EQ(MainBar(2)->ParentBar, MainBar(1));
+    ExpectOneUndoStep([&] { return plan_commands::LeaveParent(Document(), {2, 3}, bkGroup); });
+    EXPECT_EQ(MainBar(2)->ParentBar, nullptr);
+    EXPECT_EQ(MainBar(3)->ParentBar, nullptr);
+    EXPECT_EQ(MainBar(4)->ParentBar, MainBar(1));
+    EXPECT_EQ(Row(1), "Baustelleneinrichtung 06.03.-24.03.");
+}
+
+// The links are made with a waiting time of 0; once they are all made, their successors follow
+// them.
+TEST_F(PlanCommandsTest, ChainBarsLinksEachBarToTheNextOrToTheOneBefore)
+{
+    const auto linksTo = [](const TKX_BarNode *from, const TKX_BarNode *to) {
+        return std::count_if(from->OutLinks.begin(), from->OutLinks.end(), [to](const TKX_LinkNode *link) {
+            return link->ToBar == to && link->LinkType == TKX_LinkType::EndStart && link->WaitTime == 0;
+        });
+    };
+    ExpectOneUndoStep([&] {
+        return plan_commands::ChainBars(Document(), {MainBar(12), MainBar(14), MainBar(19)},
+                                        TKX_LinkType::EndStart, true);
+    });
+    EXPECT_EQ(linksTo(MainBar(12), MainBar(14)), 1);
+    EXPECT_EQ(linksTo(MainBar(14), MainBar(19)), 1);
+    EXPECT_EQ(Row(12), "Wasserhaltung 19.03.-20.03.");
+    EXPECT_EQ(Row(14), "Sauberkeitsschicht 25.03.-25.03.");
+    EXPECT_EQ(Row(19), "Bodenplatte betonieren 25.03.-27.03.");
+    ExpectOneUndoStep([&] {
+        return plan_commands::ChainBars(Document(), {MainBar(21), MainBar(28)}, TKX_LinkType::EndStart,
+                                        false);
+    });
+    EXPECT_EQ(linksTo(MainBar(28), MainBar(21)), 1);
+    EXPECT_EQ(linksTo(MainBar(21), MainBar(28)), 0);
+    const int steps = Document().UndoPosition();
+    EXPECT_FALSE(plan_commands::ChainBars(Document(), {MainBar(2)}, TKX_LinkType::EndStart, true).Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+}
+
+TEST_F(PlanCommandsTest, MoveDatesMovesTheSelectedBarsToTheNewStart)
+{
+    MainBar(2)->SetSelected(true);
+    ExpectOneUndoStep([&] { return plan_commands::MoveDates(Document(), Date(10, 3)); });
+    EXPECT_EQ(Row(2), "Bauzaun stellen 10.03.-11.03.");
+    EXPECT_EQ(Row(1), "Baustelleneinrichtung 03.03.-24.03.");
+}
+
+TEST_F(PlanCommandsTest, SetBarColorChangesOnlyBarsOfAnotherColour)
+{
+    ExpectOneUndoStep([&] {
+        return plan_commands::SetBarColor(Document(), {MainBar(2), MainBar(7)}, 0x00FF00);
+    });
+    EXPECT_EQ(MainBar(2)->Color, 0x00FF00);
+    EXPECT_EQ(MainBar(7)->Color, 0x00FF00);
+    EXPECT_EQ(MainBar(3)->Color, 16711680);
+    const int steps = Document().UndoPosition();
+    EXPECT_FALSE(plan_commands::SetBarColor(Document(), {MainBar(2)}, 0x00FF00).Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+}
+
+TEST_F(PlanCommandsTest, AddRowBookmarkMarksTheRowOnce)
+{
+    ExpectOneUndoStep([&] { return plan_commands::AddRowBookmark(Document(), 5); });
+    ASSERT_NE(RowObject(5)->BookMark, nullptr);
+    EXPECT_EQ(Document().RowBookMarks().Count(), 1);
+    const int steps = Document().UndoPosition();
+    EXPECT_FALSE(plan_commands::AddRowBookmark(Document(), 5).Changed);
+    EXPECT_FALSE(plan_commands::AddRowBookmark(Document(), 99).Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+}
+
+TEST_F(PlanCommandsTest, CutAndPasteMoveTheCurrentRowsBarsInTwoSteps)
+{
+    const int steps = Document().UndoPosition();
+    const plan_commands::Result cut = plan_commands::CutBars(Document(), RowObject(6));
+    EXPECT_TRUE(cut.Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps + 1);
+    EXPECT_EQ(Texts(5, 7), "Container stellen | - | Baustelleneinrichtung abgenommen");
+    const plan_commands::PasteResult pasted = plan_commands::PasteBars(Document(), 6);
+    EXPECT_TRUE(pasted.Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps + 2);
+    ASSERT_EQ(pasted.Pasted.size(), 1u);
+    EXPECT_EQ(pasted.Pasted[0], MainBar(6));
+    EXPECT_EQ(Row(6), "Lagerflächen befestigen 20.03.-21.03.");
+}
+
+TEST_F(PlanCommandsTest, CopyLeavesThePlanAndItsUndoAsTheyWere)
+{
+    MainBar(2)->SetSelected(true);
+    const int steps = Document().UndoPosition();
+    const QByteArray before = Saved();
+    EXPECT_TRUE(plan_commands::CopyBars(Document(), RowObject(5)));
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_TRUE(Saved() == before);
+    EXPECT_TRUE(m_clipboard.BarFilePath().has_value());
+}
+
+// A read-only plan refuses every edit with the message and stays as it was.
+TEST_F(PlanCommandsTest, AReadOnlyPlanRefusesEveryEdit)
+{
+    MainBar(2)->SetSelected(true);
+    Document().SetIsReadOnly(true);
+    TKX_BarDocument &d = Document();
+    const std::vector<std::pair<const char *, std::function<plan_commands::Result()>>> edits{
+        {"cut", [&] { return plan_commands::CutBars(d, RowObject(2)); }},
+        {"paste", [&] { return plan_commands::Result(plan_commands::PasteBars(d, 2)); }},
+        {"delete bars", [&] { return plan_commands::DeleteBars(d, {2}); }},
+        {"delete rows", [&] { return plan_commands::DeleteRows(d, {2}); }},
+        {"clear bars", [&] { return plan_commands::ClearBars(d, {RowObject(2)}); }},
+        {"insert rows", [&] { return plan_commands::InsertRows(d, {2}); }},
+        {"insert below", [&] { return plan_commands::InsertRowsBelow(d, 2, 0); }},
+        {"leave parent", [&] { return plan_commands::LeaveParent(d, {2}, bkGroup); }},
+        {"leave health and safety parent", [&] { return plan_commands::LeaveSiGeParent(d, {RowObject(2)}); }},
+        {"chain",
+         [&] {
+             return plan_commands::ChainBars(d, {MainBar(2), MainBar(3)}, TKX_LinkType::EndStart, true);
+         }},
+        {"move dates", [&] { return plan_commands::MoveDates(d, Date(10, 3)); }},
+        {"colour", [&] { return plan_commands::SetBarColor(d, {MainBar(2)}, 0x00FF00); }},
+        {"bookmark", [&] { return plan_commands::AddRowBookmark(d, 2); }},
+    };
+    const QByteArray before = Saved();
+    const int steps = d.UndoPosition();
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const plan_commands::Result result = edit();
+        EXPECT_TRUE(result.Refused);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_EQ(result.Message, plan_commands::ReadOnlyText());
+    }
+    EXPECT_EQ(d.UndoPosition(), steps);
+    EXPECT_TRUE(Saved() == before);
+}
+
+// A small plan of three measures (the second without an activity text) with activity and trade
+// columns, the third one below the second in the health-and-safety grouping, the second below
+// the first.
+class SiGeCommandsTest : protected UndoFolder, public BarFixture
+{
+protected:
+    SiGeCommandsTest()
+    {
+        AddTestColumns(m_document, {{"Vorgang", blkActivity}, {"Gewerk", blkSiGeTrade}});
+        m_document.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
+        const char *const activities[] = {"Baustelle absichern", "", "Gerüst prüfen"};
+        for (int i = 0; i < 3; ++i)
+            NewBar(Day(3, 4 + 7 * i), 2)->SetActivityText(QString::fromUtf8(activities[i]));
+        Bar(2)->SetSiGeParent(Bar(1));
+        Bar(3)->SetSiGeParent(Bar(2));
+        m_document.EnableUndo();
+    }
+    TKX_BarNode *Bar(int row) const { return Layer().GetRow(row)->GetMainBar(); }
+    std::string Trade(int row) const
+    {
+        return Bar(row)->GetValueTextByLink(blkSiGeTrade, true).toStdString();
+    }
+};
+
+// A bar with an activity text takes it as its trade and leaves its parent for the parent's
+// parent; a bar without one stays as it is.
+TEST_F(SiGeCommandsTest, LeaveSiGeParentGivesTheBarsTheirActivityAsTrade)
+{
+    const int steps = m_document.UndoPosition();
+    const plan_commands::Result result =
+        plan_commands::LeaveSiGeParent(m_document, {Layer().GetRow(2), Layer().GetRow(3)});
+    EXPECT_TRUE(result.Changed);
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+    EXPECT_EQ(Trade(1), "");
+    EXPECT_EQ(Trade(2), "");
+    EXPECT_EQ(Trade(3), "Gerüst prüfen");
+    EXPECT_EQ(Bar(2)->SiGeParent(), Bar(1));
+    EXPECT_EQ(Bar(3)->SiGeParent(), Bar(1));
+    const int again = m_document.UndoPosition();
+    EXPECT_FALSE(plan_commands::LeaveSiGeParent(m_document, {Layer().GetRow(2)}).Changed);
+    EXPECT_EQ(m_document.UndoPosition(), again);
+}

@@ -1,7 +1,7 @@
 // The plan file on several threads: each input is read by the reading thread alone and with
-// workers taking a section at a time, and written by one thread and by several taking a bar
-// each; both ways must give the same bytes and the same loading errors. The plan saved is then
-// read and saved twice more, and the last two saves must give the same bytes.
+// workers taking a section at a time, then written; both ways must give the same bytes and the
+// same loading errors. The plan saved is then read and saved twice more, and the last two saves
+// must give the same bytes.
 
 #include "fuzz_support.h"
 
@@ -35,7 +35,7 @@ struct Result {
     QStringList errors;
 };
 
-// threaded: workers read a section at a time, and several threads write a bar each.
+// threaded: workers read a section at a time.
 Result ReadAndWrite(const QByteArray &bytes, bool threaded)
 {
     TickingClock clock;
@@ -51,7 +51,6 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
         result.errors << document.LoadingErrors().GetItem(i)->Text;
     const QString type = QString::fromLatin1(TKX_PlanFile::kPlanType);
     TKX_PlanFile writer(document);
-    writer.SetWritingThreads(threaded ? 3 : 1, 1);
     result.version30 = writer.WritePlanBytes(type, false);
     result.version20 = writer.WritePlanBytes(type, true);
     return result;

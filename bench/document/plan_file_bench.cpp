@@ -74,32 +74,19 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void SavePlan(benchmark::State &state, int threads, int barsEach)
+void BM_PlanFileSave(benchmark::State &state)
 {
     GeneratedPlan &plan = Plan(int(state.range(0)));
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = ProcessCpuMs();
-        TKX_PlanFile writer(plan.document);
-        writer.SetWritingThreads(threads, barsEach);
-        const QByteArray bytes = writer.WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        const QByteArray bytes =
+            TKX_PlanFile(plan.document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
         benchmark::DoNotOptimize(bytes.data());
         cpuMs += ProcessCpuMs() - cpuBefore;
     }
     state.counters["file_MB"] = double(plan.bytes.size()) / 1e6;
     state.counters["all_threads_cpu_ms"] = cpuMs / double(state.iterations());
-}
-
-void BM_PlanFileSave(benchmark::State &state)
-{
-    SavePlan(state, 0, TKX_PlanFile::kBarsPerWritingThread);
-}
-
-// The same with the bars written by up to the given number of threads whatever the plan's size
-// (1: this thread alone).
-void BM_PlanFileSaveThreads(benchmark::State &state)
-{
-    SavePlan(state, int(state.range(1)), 1);
 }
 
 // Loading as the program does: large plans read their bar sections on several threads.
@@ -167,10 +154,6 @@ void BM_PlanFileLines(benchmark::State &state)
 
 BENCHMARK(BM_PlanFileLines)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileSave)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlanFileSaveThreads)
-    ->ArgsProduct({{1000, 5000, 10000}, {1, 2, 4}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 BENCHMARK(BM_PlanFileLoad)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileLoadWorkers)
     ->ArgsProduct({{1000, 5000, 10000, 100000}, {-1, 1, 3, 5, 6, 7}})

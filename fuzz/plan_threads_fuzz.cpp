@@ -1,14 +1,22 @@
 // The plan file on several threads: each input is read by the reading thread alone and with
-// workers taking a section at a time, then written; both ways must give the same bytes and the
-// same loading errors. The plan saved is then read and saved twice more, and the last two saves
+// workers taking a section at a time, then written. Both reads must give the same model (layers,
+// rows, bars with their dates, values and links) and the same loading errors, and both first
+// saves the same bytes. The plan saved is then read and saved twice more, and the last two saves
 // must give the same bytes.
 
 #include "fuzz_support.h"
 
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file.h"
 #include "document/planfile/plan_file_values.h"
+#include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
 
 #include <cstdio>
@@ -30,10 +38,62 @@ private:
 };
 
 struct Result {
+    QStringList model;
     QByteArray version30;
     QByteArray version20;
     QStringList errors;
 };
+
+QString Number(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// The model as read, a line per layer, bar and link: what the workers of a threaded read make.
+QStringList ModelOf(const TKX_BarDocument &document)
+{
+    QStringList model;
+    model << QStringLiteral("rows %1").arg(document.RowCount());
+    const TKX_CalendarLayerItems &layers = document.Layers();
+    for (int l = 0; l < layers.Count(); ++l) {
+        const TKX_CalendarLayer *layer = layers.GetItem(l);
+        const TKX_BarNodeItems &bars = layer->Bars();
+        model << QStringLiteral("layer %1: %2 rows, %3 bars")
+                     .arg(l)
+                     .arg(layer->GetRowCount())
+                     .arg(bars.Count());
+        for (int b = 0; b < bars.Count(); ++b) {
+            const TKX_BarNode &bar = *bars.GetItem(b);
+            QStringList line{Number(bar.Serial()),
+                             QString::number(int(bar.Kind)),
+                             QString::number(bar.Row),
+                             Number(bar.StartDate),
+                             Number(bar.EndDate),
+                             QString::number(bar.Duration),
+                             QString::number(bar.DurationMinutes),
+                             Number(bar.ActualStart),
+                             Number(bar.ReportDate),
+                             Number(bar.ForecastEnd),
+                             Number(bar.DonePercent),
+                             Number(bar.Costs),
+                             QString::number(bar.Color),
+                             bar.Currency,
+                             bar.CoordinationText()};
+            const TKX_CalendarFieldList &values = bar.FieldValues();
+            for (int v = 0; v < values.Count(); ++v)
+                line << values.GetItem(v)->Value();
+            model << line.join(u'|');
+            for (const TKX_LinkNode *link : bar.OutLinks)
+                model << QStringLiteral("  link %1 -> %2 type %3 wait %4 buffer %5")
+                             .arg(Number(link->Serial))
+                             .arg(link->ToBar ? Number(link->ToBar->Serial()) : QStringLiteral("-"))
+                             .arg(int(link->LinkType))
+                             .arg(link->WaitTime)
+                             .arg(link->Buffer);
+        }
+    }
+    return model;
+}
 
 // threaded: workers read a section at a time.
 Result ReadAndWrite(const QByteArray &bytes, bool threaded)
@@ -47,6 +107,7 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
         reader.ReadPlanBytes(bytes, threaded ? 256 : 0);
     }
     Result result;
+    result.model = ModelOf(document);
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         result.errors << document.LoadingErrors().GetItem(i)->Text;
     const QString type = QString::fromLatin1(TKX_PlanFile::kPlanType);
@@ -69,16 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = InputBytes(data, size);
     const Result alone = ReadAndWrite(bytes, false);
     const Result threads = ReadAndWrite(bytes, true);
+    if (threads.model != alone.model)
+        Fail("the models read differ between one thread and several");
     if (threads.errors != alone.errors)
         Fail("the loading errors differ between one thread and several");
     if (threads.version30 != alone.version30)
         Fail("the version 3.0 bytes differ between one thread and several");
     if (threads.version20 != alone.version20)
         Fail("the version 2.0 bytes differ between one thread and several");
-    // A plan saved, read and saved again gives the same bytes. The first save of a damaged input
-    // may still change on its first way back (an address section with no address, a note's
-    // serial, the minutes of a duration): the bytes are compared from the second save on, where
-    // the plan must have come to rest.
+    // Apart from the threads: a plan saved, read and saved again gives the same bytes. The first
+    // save of a damaged input may still change on its first way back (an address section with no
+    // address, a note's serial, the minutes of a duration): the bytes are compared from the second
+    // save on, where the plan must have come to rest.
     const QByteArray second = ReadAndWrite(alone.version30, true).version30;
     if (ReadAndWrite(second, false).version30 != second)
         Fail("a saved plan read and saved again gives other bytes");

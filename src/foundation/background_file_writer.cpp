@@ -1,17 +1,19 @@
 #include "foundation/background_file_writer.h"
 
+#include "platform/work_pool.h"
+
 #include <QFile>
 #include <QSaveFile>
 
+TKX_BackgroundFileWriter::TKX_BackgroundFileWriter(TKX_WorkPool &pool) : m_pool(pool) {}
+
+TKX_BackgroundFileWriter::TKX_BackgroundFileWriter() : TKX_BackgroundFileWriter(TKX_WorkPool::Shared()) {}
+
 TKX_BackgroundFileWriter::~TKX_BackgroundFileWriter()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
+    // Jobs still queued are done before the writer goes: their files are expected.
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_running; });
 }
 
 void TKX_BackgroundFileWriter::Write(const QString &fileName, QByteArray bytes)
@@ -31,15 +33,26 @@ void TKX_BackgroundFileWriter::Remove(const QString &fileName)
 
 void TKX_BackgroundFileWriter::Post(Job job)
 {
+    if (m_pool.Helpers() == 0) {
+        // The one-thread path: done here, after the jobs before it (none is queued on this path).
+        const bool failed = !Do(job);
+        std::lock_guard lock(m_mutex);
+        ++m_posted;
+        ++m_done;
+        if (failed)
+            ++m_failed;
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_lastJobOf.insert(job.fileName, ++m_posted);
         m_jobs.push_back(std::move(job));
-        // The thread starts with the first job: most documents never write a file here.
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { Run(); });
+        // A pool job runs while there are jobs: most documents never write a file here.
+        if (m_running)
+            return;
+        m_running = true;
     }
-    m_wake.notify_one();
+    m_pool.Start([this] { Run(); });
 }
 
 void TKX_BackgroundFileWriter::Wait()
@@ -64,35 +77,36 @@ int TKX_BackgroundFileWriter::FailedWrites() const
     return m_failed;
 }
 
+bool TKX_BackgroundFileWriter::Do(Job &job)
+{
+    if (job.remove) {
+        QFile::remove(job.fileName);
+        return true;
+    }
+    if (job.produce)
+        job.bytes = job.produce();
+    QSaveFile file(job.fileName);
+    const bool written =
+        !job.bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(job.bytes) == job.bytes.size();
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit()) {
+        QFile::remove(job.fileName);
+        return false;
+    }
+    return true;
+}
+
 void TKX_BackgroundFileWriter::Run()
 {
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-        // Jobs still queued are done before the thread ends: their files are expected.
-        if (m_jobs.empty())
-            return;
+    while (!m_jobs.empty()) {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
 
-        bool failed = false;
-        if (job.remove) {
-            QFile::remove(job.fileName);
-        } else {
-            if (job.produce)
-                job.bytes = job.produce();
-            QSaveFile file(job.fileName);
-            const bool written = !job.bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
-                                 file.write(job.bytes) == job.bytes.size();
-            if (!written)
-                file.cancelWriting();
-            if (!written || !file.commit()) {
-                QFile::remove(job.fileName);
-                failed = true;
-            }
-        }
+        const bool failed = !Do(job);
         job = Job();
 
         lock.lock();
@@ -105,4 +119,7 @@ void TKX_BackgroundFileWriter::Run()
             m_lastJobOf.clear();
         m_idle.notify_all();
     }
+    // The writer may go once this is seen: nothing of it is touched after the lock is let go.
+    m_running = false;
+    m_idle.notify_all();
 }

@@ -5,13 +5,15 @@
 #include <QString>
 
 #include <condition_variable>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <mutex>
-#include <thread>
 
-// Writes and removes files on a thread of its own, in the order they were handed over, so that
-// the caller does not wait for the disk.
+class TKX_WorkPool;
+
+// Writes and removes files on a thread of a work pool, in the order they were handed over, so that
+// the caller does not wait for the disk. On a pool without helpers the jobs are done in place, as
+// they are handed over, with the same files as a result.
 //
 // Ordering: the jobs run one after another in the order given, so a later write of a name wins
 // over an earlier one and a removal comes after the writes before it. Every file is written to
@@ -19,11 +21,13 @@
 // of that name sees the old file, none, or the whole new file, never a part, also after a crash
 // in the middle. A write that fails removes the file of that name, so that an older file never
 // passes for the new one. Wait() returns once every job handed over before it is done; the
-// destructor does the same before it ends the thread.
+// destructor does the same before it goes.
 class TKX_BackgroundFileWriter
 {
 public:
-    TKX_BackgroundFileWriter() = default;
+    // Writes on the threads of that pool (the program's by default).
+    explicit TKX_BackgroundFileWriter(TKX_WorkPool &pool);
+    TKX_BackgroundFileWriter();
     ~TKX_BackgroundFileWriter();
     TKX_BackgroundFileWriter(const TKX_BackgroundFileWriter &) = delete;
     TKX_BackgroundFileWriter &operator=(const TKX_BackgroundFileWriter &) = delete;
@@ -49,7 +53,12 @@ private:
         bool remove = false;
     };
     void Post(Job job);
+    // Does the jobs queued until none is left; the pool's job while the writer has work.
     void Run();
+    // Does one job; false when it failed.
+    static bool Do(Job &job);
+
+    TKX_WorkPool &m_pool;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -60,8 +69,8 @@ private:
     quint64 m_posted = 0;
     quint64 m_done = 0;
     QHash<QString, quint64> m_lastJobOf;
+    // A job of the pool does the jobs queued (from the first queued until none is left).
+    bool m_running = false;
     bool m_busy = false;
-    bool m_stop = false;
     int m_failed = 0;
-    std::thread m_thread;
 };

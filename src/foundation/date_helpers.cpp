@@ -380,13 +380,6 @@ int CompareDateToRange(TDateTime value, TDateTime from, TDateTime to)
 namespace
 {
 
-// The local date pattern; it takes on the locale's date separator each time it is used.
-QString &LocalDatePattern()
-{
-    static QString pattern = QStringLiteral("dd.mm.yyyy");
-    return pattern;
-}
-
 bool IsDateLetter(QChar c)
 {
     switch (c.unicode()) {
@@ -435,11 +428,11 @@ std::optional<int> FieldValue(const QString &text)
 
 QString FormatDateLocal(TDateTime value)
 {
-    QString &pattern = LocalDatePattern();
-    pattern = ApplyDateSeparator(pattern);
     if (value == 0)
         return QString();
-    return FormatDateTime(pattern, value);
+    // Made anew each time from the fixed pattern: the locale's separator of the moment, whatever
+    // separator was in use before, and nothing shared by the threads that format dates.
+    return FormatDateTime(ApplyDateSeparator(QStringLiteral("dd.mm.yyyy")), value);
 }
 
 QString TimeToShortText(TDateTime value)

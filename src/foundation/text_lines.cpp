@@ -1,7 +1,7 @@
 #include "foundation/text_lines.h"
 
 #include "foundation/line_ends.h"
-#include "foundation/run_parts.h"
+#include "platform/work_pool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +51,7 @@ template <typename Char> std::vector<Chunk> ChunksOf(const Char *text, qsizetype
 // Counts the lines of every chunk and numbers their first lines; answers the total.
 template <typename Char> std::size_t CountLines(const Char *text, qsizetype size, std::vector<Chunk> &chunks)
 {
-    RunParts(chunks.size(), [&](std::size_t k) {
+    TKX_PoolParts::Run(TKX_WorkPool::Shared(), chunks.size(), [&](std::size_t k, int) {
         Chunk &chunk = chunks[k];
         std::size_t lines = 0;
         ForEachLineEnd(text, chunk.begin, chunk.end, chunk.end, [&lines](qsizetype, qsizetype) { ++lines; });
@@ -91,8 +91,8 @@ void SplitChunk(const Char *text, const char16_t *base, const Chunk &chunk, QStr
 } // namespace
 
 TKX_TextLines::TKX_TextLines(TKX_TextLines &&other) noexcept
-    : m_views(std::move(other.m_views)),
-      m_lines(std::exchange(other.m_lines, nullptr)), m_count(std::exchange(other.m_count, 0))
+    : m_views(std::move(other.m_views)), m_lines(std::exchange(other.m_lines, nullptr)),
+      m_count(std::exchange(other.m_count, 0))
 {
 }
 
@@ -117,7 +117,7 @@ TKX_TextLines TKX_TextLines::FromText(QStringView text)
     const char16_t *chars = text.utf16();
     std::vector<Chunk> chunks = ChunksOf(chars, text.size(), kBytesPerThread / 2);
     lines.Allocate(CountLines(chars, text.size(), chunks));
-    RunParts(chunks.size(), [&](std::size_t k) {
+    TKX_PoolParts::Run(TKX_WorkPool::Shared(), chunks.size(), [&](std::size_t k, int) {
         SplitChunk(chars, chars, chunks[k], lines.m_lines + chunks[k].firstLine, [](qsizetype, qsizetype) {});
     });
     return lines;

@@ -2,20 +2,15 @@
 
 #include "document/bars/calendar_field.h"
 #include "foundation/rtf_reader.h"
-#include "platform/helped_parts.h"
-
-#include <QThread>
-#include <QThreadPool>
+#include "platform/work_pool.h"
 
 #include <algorithm>
 
-TKX_FormattedTextsAhead::TKX_FormattedTextsAhead() = default;
+TKX_FormattedTextsAhead::TKX_FormattedTextsAhead(TKX_WorkPool &pool) : m_pool(pool) {}
 
-TKX_FormattedTextsAhead::~TKX_FormattedTextsAhead()
-{
-    // The batch goes before the pool, which would otherwise wait for every text of it.
-    m_running.reset();
-}
+TKX_FormattedTextsAhead::TKX_FormattedTextsAhead() : TKX_FormattedTextsAhead(TKX_WorkPool::Shared()) {}
+
+TKX_FormattedTextsAhead::~TKX_FormattedTextsAhead() = default;
 
 void TKX_FormattedTextsAhead::Add(TKX_CalendarField &value)
 {
@@ -29,9 +24,12 @@ void TKX_FormattedTextsAhead::Add(TKX_CalendarField &value)
 bool TKX_FormattedTextsAhead::Start()
 {
     Finish();
-    const int threads = QThread::idealThreadCount() - 1;
+    // Small parts, so that the caller finishing the batch is soon done with those left; the caller
+    // goes on on a core of its own meanwhile.
+    constexpr size_t kTextsPerPart = 32;
     const size_t count = m_adding.values.size();
-    if (threads < 1 || count < std::max<size_t>(FewestTexts, 1)) {
+    const size_t parts = TKX_PoolParts::PartsOf(count, kTextsPerPart);
+    if (TKX_PoolParts::ThreadsFor(m_pool, parts) < 1 || count < std::max<size_t>(FewestTexts, 1)) {
         m_adding.values.clear();
         m_adding.rtfs.clear();
         return false;
@@ -40,18 +38,11 @@ bool TKX_FormattedTextsAhead::Start()
     batch->values.swap(m_adding.values);
     batch->rtfs.swap(m_adding.rtfs);
     batch->texts.resize(count);
-    if (!m_threads)
-        m_threads = std::make_unique<QThreadPool>();
-    m_threads->setMaxThreadCount(threads);
-    // Small parts, so that the caller finishing the batch is soon done with those left; the caller
-    // goes on on a core of its own meanwhile.
-    constexpr size_t kTextsPerPart = 32;
     Batch *shared = batch.get();
-    batch->parts = std::make_unique<TKX_HelpedParts>(
-        *m_threads, threads, TKX_HelpedParts::PartsOf(count, kTextsPerPart), [shared, count](size_t part, int) {
-            for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
-                shared->texts[i] = RtfToPlainText(shared->rtfs[i]);
-        });
+    batch->parts = std::make_unique<TKX_PoolParts>(m_pool, parts, [shared, count](size_t part, int) {
+        for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
+            shared->texts[i] = RtfToPlainText(shared->rtfs[i]);
+    });
     m_running = std::move(batch);
     return true;
 }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-class QThreadPool;
 class TKX_CalendarField;
-class TKX_HelpedParts;
+class TKX_PoolParts;
+class TKX_WorkPool;
 
 // Takes the shown texts of formatted values out of their RTF on other threads, a batch ahead of
 // the code that reads them: the caller adds the values it will read next, starts the batch, goes
@@ -15,10 +15,13 @@ class TKX_HelpedParts;
 // made from a copy of its RTF alone, so the threads touch no value; the texts are handed to the
 // values on the caller's thread, in the order they were added. A value whose RTF changed in
 // between makes its texts itself when asked, so what the values show never depends on timing.
-// Finishing does the texts no thread has begun on the caller's thread.
+// Finishing does the texts no thread has begun on the caller's thread. On a pool without helpers
+// nothing is made ahead: every value makes its texts itself, with the same result.
 class TKX_FormattedTextsAhead
 {
 public:
+    // Makes the texts on the threads of that pool (the program's by default).
+    explicit TKX_FormattedTextsAhead(TKX_WorkPool &pool);
     TKX_FormattedTextsAhead();
     // Waits for the texts of a batch being made; texts not begun are left to their values.
     ~TKX_FormattedTextsAhead();
@@ -44,9 +47,9 @@ private:
         std::vector<QString> rtfs;
         std::vector<QString> texts;
         // Declared last: it ends first, before the texts its threads write.
-        std::unique_ptr<TKX_HelpedParts> parts;
+        std::unique_ptr<TKX_PoolParts> parts;
     };
+    TKX_WorkPool &m_pool;
     Batch m_adding;
     std::unique_ptr<Batch> m_running;
-    std::unique_ptr<QThreadPool> m_threads;
 };

@@ -1,6 +1,7 @@
 #include "foundation/background_file_writer.h"
 
 #include "common/test_support.h"
+#include "platform/work_pool.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,13 +11,23 @@
 #include <chrono>
 #include <future>
 
+// The writer on a pool with helper threads and on one without, where it writes in place: both
+// leave the same files.
+class BackgroundFileWriterPaths : public ::testing::TestWithParam<int>
+{
+protected:
+    TKX_WorkPool pool{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(OneThreadAndSeveral, BackgroundFileWriterPaths, ::testing::Values(0, 2));
+
 // Writes and removals happen in the order given; the last job on a name decides what is there.
-TEST(BackgroundFileWriterTest, DoesItsJobsInTheOrderGiven)
+TEST_P(BackgroundFileWriterPaths, DoesItsJobsInTheOrderGiven)
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("Plan.001"));
     const QString b = dir.filePath(QStringLiteral("Plan.002"));
-    TKX_BackgroundFileWriter writer;
+    TKX_BackgroundFileWriter writer(pool);
     writer.Write(a, QByteArray("eins"));
     writer.Write(b, QByteArray("zwei"));
     writer.Write(a, [] { return QByteArray("drei"); });
@@ -33,12 +44,12 @@ TEST(BackgroundFileWriterTest, DoesItsJobsInTheOrderGiven)
 }
 
 // A write that fails leaves no file of that name: an older one never passes for the new one.
-TEST(BackgroundFileWriterTest, AFailedWriteRemovesTheOlderFileOfItsName)
+TEST_P(BackgroundFileWriterPaths, AFailedWriteRemovesTheOlderFileOfItsName)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("Plan.001"));
     ASSERT_TRUE(testsupport::writeFileBytes(name, "alt"));
-    TKX_BackgroundFileWriter writer;
+    TKX_BackgroundFileWriter writer(pool);
     writer.Write(name, [] { return QByteArray(); });
     writer.Write(dir.filePath(QStringLiteral("fehlt/Plan.002")), QByteArray("neu"));
     writer.Wait();
@@ -48,17 +59,18 @@ TEST(BackgroundFileWriterTest, AFailedWriteRemovesTheOlderFileOfItsName)
 }
 
 // Jobs still queued when the writer goes are done before it has gone.
-TEST(BackgroundFileWriterTest, FinishesItsJobsBeforeItGoes)
+TEST_P(BackgroundFileWriterPaths, FinishesItsJobsBeforeItGoes)
 {
     QTemporaryDir dir;
     {
-        TKX_BackgroundFileWriter writer;
+        TKX_BackgroundFileWriter writer(pool);
         for (int i = 1; i <= 20; ++i)
             writer.Write(dir.filePath(QStringLiteral("Plan.%1").arg(i, 3, 10, QLatin1Char('0'))),
                          QByteArray(100000, char('a' + i % 26)));
     }
     for (int i = 1; i <= 20; ++i)
-        EXPECT_EQ(testsupport::readFileBytes(dir.filePath(QStringLiteral("Plan.%1").arg(i, 3, 10, QLatin1Char('0')))),
+        EXPECT_EQ(testsupport::readFileBytes(
+                      dir.filePath(QStringLiteral("Plan.%1").arg(i, 3, 10, QLatin1Char('0')))),
                   QByteArray(100000, char('a' + i % 26)));
 }
 
@@ -70,7 +82,8 @@ TEST(BackgroundFileWriterTest, WaitForAFileWaitsForItsJobsOnly)
     const QString b = dir.filePath(QStringLiteral("Plan.002"));
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    TKX_BackgroundFileWriter writer;
+    TKX_WorkPool pool(1);
+    TKX_BackgroundFileWriter writer(pool);
     writer.Write(a, QByteArray("eins"));
     writer.Write(b, QByteArray("zwei"));
     writer.Write(a, QByteArray("drei"));
@@ -92,9 +105,10 @@ TEST(BackgroundFileWriterTest, WaitForAFileWaitsForItsJobsOnly)
 }
 
 // A writer that was never given a job waits for nothing and ends without a thread.
-TEST(BackgroundFileWriterTest, WaitWithoutJobsReturnsAtOnce)
+TEST_P(BackgroundFileWriterPaths, WaitWithoutJobsReturnsAtOnce)
 {
-    TKX_BackgroundFileWriter writer;
+    TKX_BackgroundFileWriter writer(pool);
     writer.Wait();
     EXPECT_EQ(writer.FailedWrites(), 0);
+    EXPECT_EQ(pool.ThreadCount(), 0);
 }

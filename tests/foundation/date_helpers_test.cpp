@@ -218,6 +218,24 @@ TEST(DateHelpers, SortKeysAndLocalTexts)
     EXPECT_EQ(FormatDateLocal(D(2024, 3, 5)), QStringLiteral("05.03.2024"));
 }
 
+// The local date depends on the separator of the moment alone, not on those used before: no
+// separator gives the pattern's own.
+TEST(DateHelpers, LocalDateTextsFollowOnlyTheSeparatorOfTheMoment)
+{
+    struct Case {
+        char16_t separator;
+        const char *text;
+    };
+    for (const Case &c : {Case{u'/', "05/03/2024"}, Case{u'\0', "05.03.2024"}, Case{u'-', "05-03-2024"},
+                          Case{u'.', "05.03.2024"}}) {
+        SCOPED_TRACE(c.text);
+        TKX_LocaleSettings settings;
+        settings.DateSeparator = QChar(c.separator);
+        TKX_LocaleSettingsScope scope(settings);
+        EXPECT_EQ(FormatDateLocal(D(2024, 3, 5)), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(DateHelpers, ApplyDateSeparatorReplacesThePatternsSeparator)
 {
     TKX_LocaleSettings slash;

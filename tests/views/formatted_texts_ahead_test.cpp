@@ -4,8 +4,7 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
-
-#include <QThread>
+#include "platform/work_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,8 @@ namespace
 // code-page character, a text that shows nothing, a text without header.
 QString StoredRtf(int i)
 {
-    static const QString header = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs16 ");
+    static const QString header =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs16 ");
     switch (i % 5) {
     case 0:
         return header + QStringLiteral("Vorgang %1\\par|}").arg(i);
@@ -60,39 +60,43 @@ protected:
 };
 
 // The texts made on other threads are those each value makes when first asked, also for values
-// whose RTF changed or whose texts were asked for between adding and finishing.
+// whose RTF changed or whose texts were asked for between adding and finishing. Without helper
+// threads nothing is made ahead and the values show the same.
 TEST_F(FormattedTextsAhead, ValuesShowWhatTheyShowWhenTheyMakeTheirTextsThemselves)
 {
-    if (QThread::idealThreadCount() < 2)
-        GTEST_SKIP() << "one core: nothing is made ahead";
-    constexpr int kCount = 300;
-    auto ahead = Values(kCount);
-    auto own = Values(kCount);
-    TKX_FormattedTextsAhead texts;
-    for (auto &list : ahead)
-        texts.Add(*list->At(0));
-    // Changed after adding: a new RTF, a plain text; asked for already.
-    for (auto *lists : {&ahead, &own}) {
-        (*lists)[7]->At(0)->SetStoredValue(StoredRtf(1000));
-        (*lists)[8]->At(0)->SetValue(QStringLiteral("Beton"));
-        (void)(*lists)[9]->At(0)->PlainText();
+    for (int helpers : {0, 1, 3}) {
+        SCOPED_TRACE(helpers);
+        constexpr int kCount = 300;
+        auto ahead = Values(kCount);
+        auto own = Values(kCount);
+        TKX_WorkPool pool(helpers);
+        TKX_FormattedTextsAhead texts(pool);
+        for (auto &list : ahead)
+            texts.Add(*list->At(0));
+        // Changed after adding: a new RTF, a plain text; asked for already.
+        for (auto *lists : {&ahead, &own}) {
+            (*lists)[7]->At(0)->SetStoredValue(StoredRtf(1000));
+            (*lists)[8]->At(0)->SetValue(QStringLiteral("Beton"));
+            (void)(*lists)[9]->At(0)->PlainText();
+        }
+        EXPECT_EQ(texts.Start(), helpers > 0);
+        const int handed = texts.Finish();
+        EXPECT_EQ(handed, helpers > 0 ? kCount : 0);
+        EXPECT_EQ(texts.Finish(), 0) << "a batch is handed once";
+        for (int i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(i);
+            const TKX_CalendarField &value = *ahead[i]->At(0);
+            const TKX_CalendarField &reference = *own[i]->At(0);
+            // The value whose RTF changed after it was added makes its texts itself.
+            if (helpers > 0)
+                EXPECT_EQ(value.RtfToTakeOut().isEmpty(), i != 7);
+            EXPECT_EQ(value.PlainText(), reference.PlainText());
+            EXPECT_EQ(value.RichText(), reference.RichText());
+            EXPECT_EQ(value.Value(), reference.Value());
+        }
+        EXPECT_EQ(ahead[2]->At(0)->RichText(), QStringLiteral("Straße 2\r\nEcke"));
+        EXPECT_EQ(ahead[7]->At(0)->PlainText(), QStringLiteral("Vorgang 1000"));
     }
-    EXPECT_TRUE(texts.Start());
-    const int handed = texts.Finish();
-    EXPECT_EQ(handed, kCount);
-    EXPECT_EQ(texts.Finish(), 0) << "a batch is handed once";
-    for (int i = 0; i < kCount; ++i) {
-        SCOPED_TRACE(i);
-        const TKX_CalendarField &value = *ahead[i]->At(0);
-        const TKX_CalendarField &reference = *own[i]->At(0);
-        // The value whose RTF changed after it was added makes its texts itself.
-        EXPECT_EQ(value.RtfToTakeOut().isEmpty(), i != 7);
-        EXPECT_EQ(value.PlainText(), reference.PlainText());
-        EXPECT_EQ(value.RichText(), reference.RichText());
-        EXPECT_EQ(value.Value(), reference.Value());
-    }
-    EXPECT_EQ(ahead[2]->At(0)->RichText(), QStringLiteral("Straße 2\r\nEcke"));
-    EXPECT_EQ(ahead[7]->At(0)->PlainText(), QStringLiteral("Vorgang 1000"));
 }
 
 // A value takes the texts handed to it only while its texts are still to be made from that very

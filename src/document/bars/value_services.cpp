@@ -1,14 +1,15 @@
 #include "document/bars/value_services.h"
 
-#include "document/plan/bar_document.h"
 #include "document/annotations/label.h"
 #include "document/annotations/label_link.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/link_services.h"
 #include "document/plan/plan_header.h"
@@ -26,7 +27,6 @@
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <mutex>
 #include <system_error>
 
 namespace
@@ -70,11 +70,37 @@ struct TextFormats {
     bool operator==(const TextFormats &) const = default;
 };
 
-// The stamp naming one state of the formats, the same on every thread (keys made on a worker
-// thread or a writing thread hold on the thread that shows the texts); 0 when the texts depend
-// on more (names of days or months, a 12-hour marker).
+// One step of the key: the part mixed into the key so far (a multiply-xorshift mix, so that
+// any change of a part changes the whole key).
+quint64 MixKey(quint64 key, quint64 part)
+{
+    key = (key ^ part) * 0x9E3779B97F4A7C15ULL;
+    return key ^ (key >> 29);
+}
+
+quint64 MixText(quint64 key, const QString &text)
+{
+    key = MixKey(key, quint64(text.size()));
+    for (QChar c : text)
+        key = MixKey(key, c.unicode());
+    return key;
+}
+
+// The stamp naming one state of the formats, made from the formats alone so that it is the same
+// on every thread (keys made on a worker thread or a writing thread hold on the thread that shows
+// the texts) and needs no list shared by them; 0 when the texts depend on more (names of days or
+// months, a 12-hour marker).
+quint64 StampOf(const TextFormats &formats)
+{
+    quint64 stamp = MixText(MixText(0x5EED, formats.shortDate), formats.shortTime);
+    for (QChar c : {formats.dateSeparator, formats.timeSeparator, formats.decimalSeparator})
+        stamp = MixKey(stamp, c.unicode());
+    return stamp ? stamp : 1;
+}
+
 quint64 FormatStamp()
 {
+    // The last formats this thread saw, so that the stamp is made again only when they change.
     struct Seen {
         bool valid = false;
         TextFormats formats;
@@ -83,37 +109,18 @@ quint64 FormatStamp()
     thread_local Seen seen;
     const TKX_LocaleSettings &settings = LocaleSettings();
     const TextFormats &was = seen.formats;
-    if (seen.valid && settings.DateSeparator == was.dateSeparator && settings.TimeSeparator == was.timeSeparator &&
-        settings.DecimalSeparator == was.decimalSeparator && settings.ShortDateFormat == was.shortDate &&
-        settings.ShortTimeFormat == was.shortTime)
+    if (seen.valid && settings.DateSeparator == was.dateSeparator &&
+        settings.TimeSeparator == was.timeSeparator && settings.DecimalSeparator == was.decimalSeparator &&
+        settings.ShortDateFormat == was.shortDate && settings.ShortTimeFormat == was.shortTime)
         return seen.stamp;
     TextFormats now{settings.ShortDateFormat, settings.ShortTimeFormat, settings.DateSeparator,
                     settings.TimeSeparator, settings.DecimalSeparator};
     seen.valid = true;
     const bool numbersOnly = OnlyNumberFields(now.shortDate, QLatin1StringView("dmy")) &&
                              OnlyNumberFields(now.shortTime, QLatin1StringView("hnmsz"));
-    seen.stamp = 0;
-    if (numbersOnly) {
-        // The states seen so far, each named by its place: few (a program changes its formats
-        // rarely), so that a look through them is cheap.
-        static std::mutex mutex;
-        static std::vector<TextFormats> known;
-        std::lock_guard<std::mutex> guard(mutex);
-        auto it = std::find(known.begin(), known.end(), now);
-        if (it == known.end())
-            it = known.insert(known.end(), now);
-        seen.stamp = quint64(it - known.begin()) + 1;
-    }
+    seen.stamp = numbersOnly ? StampOf(now) : 0;
     seen.formats = std::move(now);
     return seen.stamp;
-}
-
-// One step of the key: the part mixed into the key so far (a multiply-xorshift mix, so that
-// any change of a part changes the whole key).
-quint64 MixKey(quint64 key, quint64 part)
-{
-    key = (key ^ part) * 0x9E3779B97F4A7C15ULL;
-    return key ^ (key >> 29);
 }
 
 quint64 KeyBits(double value)
@@ -331,7 +338,8 @@ void TKX_ValueServices::UpdateBarFieldTextsApart(TKX_BarNode &bar, quint64 forma
         const TKX_CalendarField &value = *values.At(i);
         if (value.FontName().isEmpty() &&
             (!value.Value().isEmpty() || !value.PlainText().isEmpty() ||
-             (value.DataType() != 6 && !CoreValueText(bar, CoreValueOf(bar, value.GetFieldType())).isEmpty())))
+             (value.DataType() != 6 &&
+              !CoreValueText(bar, CoreValueOf(bar, value.GetFieldType())).isEmpty())))
             return;
     }
     UpdateBarFieldTexts(bar, formats);
@@ -363,7 +371,8 @@ void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &
     if (!own && HasFontTag(text))
         ParseFontTag(text, tag);
     const QString plain = own ? value.StoredText() : HasFontTag(text) ? tag.PlainText : text;
-    if (plain.isEmpty() && value.Value().isEmpty() && value.PlainText().isEmpty() && value.RichText().isEmpty())
+    if (plain.isEmpty() && value.Value().isEmpty() && value.PlainText().isEmpty() &&
+        value.RichText().isEmpty())
         return; // storing an empty text only clears the texts, which are empty already
     // A value that holds the text with its tag already is left alone.
     const QString fontTag = value.OwnFontTag();
@@ -477,8 +486,8 @@ void TKX_ValueServices::SetBufferAuto(TKX_BarDocument &document, bool on)
     document.BufferAuto = on;
     for (const auto &layer : document.Layers())
         for (const auto &bar : layer->Bars()) {
-            bar->SetInLinksAutoBuffer(on);
-            bar->SetOutLinksAutoBuffer(on);
+            SetInLinksAutoBuffer(*bar, on);
+            SetOutLinksAutoBuffer(*bar, on);
         }
 }
 
@@ -499,7 +508,7 @@ TKX_ScheduleResult TKX_ValueServices::SetLinkValidation(TKX_BarDocument &documen
     for (int rowNum = std::min(lastRow, layer->GetRowCount()); rowNum >= 1; --rowNum)
         if (TKX_CalendarRow *row = layer->GetRow(rowNum))
             if (TKX_BarNode *main = row->GetMainBar())
-                main->CheckLinks();
+                CheckLinks(*main);
     return scheduler.Result();
 }
 

@@ -1,10 +1,10 @@
 #include "platform/ui/string_grid.h"
 
 #include "platform/grid_rich_text_codec.h"
-#include "platform/helped_parts.h"
 #include "platform/text_run_layout.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "platform/ui/grid_rich_edit.h"
+#include "platform/ui/grid_text_measurer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -15,8 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -26,48 +24,6 @@
 namespace
 {
 
-const TKX_GridRichTextCodec &PlainCodec()
-{
-    static const TKX_GridRichTextCodec codec;
-    return codec;
-}
-
-int FirstWordAdvance(const QString &plain, const QFontMetrics &metrics)
-{
-    // The first word between blanks (leading blanks skipped), taken out without splitting the
-    // whole text into words.
-    qsizetype start = 0;
-    while (start < plain.size() && plain[start] == u' ')
-        ++start;
-    qsizetype end = plain.indexOf(u' ', start);
-    if (end < 0)
-        end = plain.size();
-    return metrics.horizontalAdvance(start == 0 && end == plain.size() ? plain : plain.mid(start, end - start)) + 5;
-}
-
-// The widest line of a plain text.
-int PlainWidth(const QString &text, const QFontMetrics &metrics)
-{
-    // Most cells hold one line: measured as it stands, without splitting it into copies.
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
-        return metrics.horizontalAdvance(text);
-    int width = 0;
-    for (const QString &line : text.split(u'\n'))
-        width = std::max(width, metrics.horizontalAdvance(QString(line).remove(u'\r')));
-    return width;
-}
-
-// A copy of a font that shares nothing with it: a font keeps the engines it was last drawn with,
-// and each thread must look up its own.
-QFont UnsharedFont(const QFont &font)
-{
-    QFont own(font);
-    own.setKerning(!font.kerning());
-    own.setKerning(font.kerning());
-    own.setResolveMask(font.resolveMask());
-    return own;
-}
-
 int ClampToInt(int64_t value)
 {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN / 2, INT_MAX / 2));
@@ -75,8 +31,12 @@ int ClampToInt(int64_t value)
 
 } // namespace
 
-TKX_StringGrid::TKX_StringGrid(QWidget *parent) : QAbstractScrollArea(parent)
+TKX_StringGrid::TKX_StringGrid(QWidget *parent)
+    : QAbstractScrollArea(parent),
+      m_measurer(std::make_unique<TKX_GridTextMeasurer>(
+          [this] { return std::max<qsizetype>(65536, 8 * qsizetype(RowCount())); }))
 {
+    m_measurer->SetFont(font());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,11 +61,6 @@ TKX_StringGrid::TKX_StringGrid(QWidget *parent) : QAbstractScrollArea(parent)
 TKX_StringGrid::~TKX_StringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TKX_StringGrid::FocusChanged);
-    // The measuring threads read the codec, which may go before the grid: texts not begun are
-    // left, those being measured waited for.
-    m_richBatch.reset();
-    if (m_measureThreads)
-        m_measureThreads->waitForDone();
 }
 
 // ---- size and layout ---------------------------------------------------------------------------
@@ -300,22 +255,18 @@ void TKX_StringGrid::SetFixedFont(const QFont &font)
 
 void TKX_StringGrid::SetRichTextCodec(const TKX_GridRichTextCodec *codec)
 {
-    // A batch measured with the old codec is of no use, and its threads still read that codec.
-    TakeRichMeasures();
-    if (codec != m_codec)
-        m_richMeasures.clear();
-    m_codec = codec;
+    m_measurer->SetCodec(codec);
     viewport()->update();
 }
 
 const TKX_GridRichTextCodec &TKX_StringGrid::RichTextCodec() const
 {
-    return m_codec ? *m_codec : PlainCodec();
+    return m_measurer->Codec();
 }
 
 bool TKX_StringGrid::IsRich(const QString &text) const
 {
-    return m_codec && m_codec->IsRichText(text);
+    return m_measurer->IsRich(text);
 }
 
 // ---- cells -------------------------------------------------------------------------------------
@@ -1142,172 +1093,29 @@ bool TKX_StringGrid::eventFilter(QObject *watched, QEvent *event)
 
 // ---- measuring ---------------------------------------------------------------------------------
 
-std::unique_ptr<QTextDocument> TKX_StringGrid::ReadRich(const QString &text) const
-{
-    // A fresh document each time: one that has been laid out lays itself out again at every
-    // insertion while the next text is read into it.
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    document->setDefaultFont(font());
-    document->setDocumentMargin(0);
-    RichTextCodec().ToDocument(text, *document);
-    return document;
-}
-
-bool TKX_StringGrid::MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
-                                RichMeasure &measure)
-{
-    // Most cell texts are one run of plain words: laid out as the document would lay them out,
-    // without reading them into one.
-    TKX_GridTextRun run;
-    if (!codec.SingleRun(text, font, run) || !CanLayOutRunAlone(run))
-        return false;
-    const TKX_TextRunMeasure laid = LayOutRun(run, -1);
-    measure.IdealWidth = laid.IdealWidth;
-    measure.Height = laid.Height;
-    measure.SingleRun = true;
-    measure.FirstWord = FirstWordAdvance(run.Plain, QFontMetrics(font));
-    return true;
-}
-
-TKX_StringGrid::RichMeasure &TKX_StringGrid::KeepRichMeasure(const QString &text,
-                                                             const RichMeasure &measure) const
-{
-    // Texts edited away stay behind; the measures are dropped now and then rather than kept
-    // in step with every cell.
-    if (m_richMeasures.size() >= MeasuresKept())
-        m_richMeasures.clear();
-    return m_richMeasures.insert(text, measure).value();
-}
-
-TKX_StringGrid::RichMeasure &TKX_StringGrid::MeasureRich(const QString &text,
-                                                         std::unique_ptr<QTextDocument> *read) const
-{
-    auto found = m_richMeasures.find(text);
-    if (found != m_richMeasures.end())
-        return found.value();
-    RichMeasure measure;
-    if (!MeasureRun(RichTextCodec(), text, font(), measure)) {
-        std::unique_ptr<QTextDocument> document = ReadRich(text);
-        measure.IdealWidth = document->idealWidth();
-        measure.Height = document->size().height();
-        if (read)
-            *read = std::move(document);
-    }
-    return KeepRichMeasure(text, measure);
-}
-
-struct TKX_StringGrid::RichBatch {
-    const TKX_GridRichTextCodec *codec = nullptr;
-    QFont font;
-    // The font each thread measures in: the grid's own for the caller, copies that share
-    // nothing with it for the pool's threads.
-    std::vector<QFont> fonts;
-    std::vector<QString> texts;
-    std::vector<RichMeasure> measures;
-    std::vector<char> measured;
-    // Declared last: it ends first, before the measures its threads write. Its threads stay in
-    // the grid's pool: ending them would make each new thread look its fonts up anew.
-    std::unique_ptr<TKX_HelpedParts> parts;
-};
-
 void TKX_StringGrid::BeginRichMeasures(std::vector<QString> texts)
 {
-    TakeRichMeasures();
-    // Starting threads pays for a good number of texts only; the caller goes on on a core of
-    // its own, and takes the texts left when it wants the measures.
-    constexpr size_t kFewTexts = 64;
-    constexpr size_t kTextsPerPart = 32;
-    const int threads = QThread::idealThreadCount() - 1;
-    if (!m_codec || threads < 1 || texts.size() < kFewTexts)
-        return;
-    // Texts measured already, and texts that are not formatted, are told apart by the threads
-    // and when the measures are kept, not here, where the caller waits.
-    auto batch = std::make_unique<RichBatch>();
-    batch->codec = m_codec;
-    batch->font = font();
-    batch->texts = std::move(texts);
-    const size_t count = batch->texts.size();
-    batch->measures.resize(count);
-    batch->measured.assign(count, 0);
-    const size_t parts = TKX_HelpedParts::PartsOf(count, kTextsPerPart);
-    batch->fonts.push_back(batch->font);
-    for (size_t t = 0; t < std::min(size_t(threads), parts); ++t)
-        batch->fonts.push_back(UnsharedFont(batch->font));
-    if (!m_measureThreads)
-        m_measureThreads = std::make_unique<QThreadPool>();
-    m_measureThreads->setMaxThreadCount(threads);
-    RichBatch *shared = batch.get();
-    // The caller, which may read the kept measures, passes over the texts measured already: their
-    // measures are kept as they are anyway.
-    const QHash<QString, RichMeasure> &kept = m_richMeasures;
-    batch->parts = std::make_unique<TKX_HelpedParts>(
-        *m_measureThreads, threads, parts, [shared, count, &kept](size_t part, int runner) {
-            const QFont &font = shared->fonts[size_t(runner)];
-            for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
-                if (runner != 0 || !kept.contains(shared->texts[i]))
-                    shared->measured[i] = MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
-        });
-    m_richBatch = std::move(batch);
-}
-
-qsizetype TKX_StringGrid::MeasuresKept() const
-{
-    return std::max<qsizetype>(65536, 8 * qsizetype(RowCount()));
+    m_measurer->BeginRichMeasures(std::move(texts));
 }
 
 int TKX_StringGrid::TakeRichMeasures()
 {
-    if (!m_richBatch)
-        return 0;
-    m_richBatch->parts->Finish();
-    const std::unique_ptr<RichBatch> batch = std::move(m_richBatch);
-    // Measured in another font or by another codec than the grid's now: of no use.
-    if (batch->codec != m_codec || batch->font != font())
-        return 0;
-    // A text measured meanwhile keeps its measures (and the height at its last width).
-    int kept = 0;
-    for (size_t i = 0; i < batch->texts.size(); ++i) {
-        if (!batch->measured[i])
-            continue;
-        if (m_richMeasures.size() >= MeasuresKept())
-            m_richMeasures.clear();
-        const qsizetype before = m_richMeasures.size();
-        RichMeasure &measure = m_richMeasures[batch->texts[i]];
-        if (m_richMeasures.size() > before) {
-            measure = batch->measures[i];
-            ++kept;
-        }
-    }
-    return kept;
+    return m_measurer->TakeRichMeasures();
+}
+
+void TKX_StringGrid::SetMeasurePool(TKX_WorkPool &pool)
+{
+    m_measurer->SetPool(pool);
+}
+
+TKX_WorkPool &TKX_StringGrid::MeasurePool() const
+{
+    return m_measurer->Pool();
 }
 
 int TKX_StringGrid::RichTextHeight(const QString &text, int textWidth) const
 {
-    std::unique_ptr<QTextDocument> document;
-    RichMeasure &measure = MeasureRich(text, &document);
-    // A text whose widest line fits, with a pixel to spare, wraps nowhere: its unwrapped height
-    // is its height at that width.
-    if (measure.IdealWidth + 1 <= textWidth)
-        return int(std::ceil(measure.Height));
-    if (measure.WrapWidth != textWidth) {
-        int height = -1;
-        TKX_GridTextRun run;
-        if (measure.SingleRun && RichTextCodec().SingleRun(text, font(), run)) {
-            const TKX_TextRunMeasure laid = LayOutRun(run, textWidth);
-            if (!laid.Overflows)
-                height = int(std::ceil(laid.Height));
-        }
-        if (height < 0) {
-            if (!document)
-                document = ReadRich(text);
-            document->setTextWidth(textWidth);
-            height = int(std::ceil(document->size().height()));
-        }
-        measure.WrapHeight = height;
-        measure.WrapWidth = textWidth;
-    }
-    return measure.WrapHeight;
+    return m_measurer->RichTextHeight(text, textWidth);
 }
 
 int TKX_StringGrid::CellNeededWidth(int col, int row) const
@@ -1316,17 +1124,11 @@ int TKX_StringGrid::CellNeededWidth(int col, int row) const
     int width = 0;
     if (IsRich(text)) {
         // Laid out with the document's default margin of 4 pixels on either side.
-        width = int(std::ceil(MeasureRich(text).IdealWidth + 8));
+        width = int(std::ceil(m_measurer->MeasureRich(text).IdealWidth + 8));
     } else if (col < m_fixedCols || row < m_fixedRows) {
-        width = PlainWidth(text, QFontMetrics(m_fixedFont));
+        width = TKX_GridTextMeasurer::PlainWidth(text, QFontMetrics(m_fixedFont));
     } else {
-        auto found = m_plainWidths.constFind(text);
-        if (found == m_plainWidths.constEnd()) {
-            if (m_plainWidths.size() >= MeasuresKept())
-                m_plainWidths.clear();
-            found = m_plainWidths.insert(text, PlainWidth(text, QFontMetrics(font())));
-        }
-        width = found.value();
+        width = m_measurer->KeptPlainWidth(text);
     }
     return width + 2 * GridLineWidth() + 4;
 }
@@ -1337,13 +1139,10 @@ int TKX_StringGrid::FirstWordWidth(int col, int row) const
     const bool fixed = col < m_fixedCols || row < m_fixedRows;
     const QFontMetrics metrics(fixed ? m_fixedFont : font());
     if (!IsRich(text))
-        return FirstWordAdvance(text, metrics);
+        return TKX_GridTextMeasurer::FirstWordAdvance(text, metrics);
     if (fixed)
-        return FirstWordAdvance(RichTextCodec().PlainText(text), metrics);
-    RichMeasure &measure = MeasureRich(text);
-    if (measure.FirstWord < 0)
-        measure.FirstWord = FirstWordAdvance(RichTextCodec().PlainText(text), metrics);
-    return measure.FirstWord;
+        return TKX_GridTextMeasurer::FirstWordAdvance(RichTextCodec().PlainText(text), metrics);
+    return m_measurer->RichFirstWordWidth(text, metrics);
 }
 
 void TKX_StringGrid::AutoSizeCol(int col, int lastRow, bool growOnly)
@@ -1363,53 +1162,21 @@ void TKX_StringGrid::AutoSizeCol(int col, int lastRow, bool growOnly)
 
 int TKX_StringGrid::FixedColNeededWidth(int col, int lastRow) const
 {
-    // A fixed column's texts (the row numbers of a table) seldom repeat, so no width is kept for
-    // them: a long column's plain texts are measured on the pool's threads, each with a font of
-    // its own, the caller taking parts too. The widest is the widest whoever measured it;
-    // formatted texts are measured here, where their measures are kept.
-    constexpr int kRowsPerPart = 1024;
-    const int threads = QThread::idealThreadCount() - 1;
-    const size_t rows = size_t(lastRow + 1);
-    if (threads < 1 || rows < 4 * size_t(kRowsPerPart)) {
-        int width = 0;
-        for (int row = 0; row <= lastRow; ++row)
-            width = std::max(width, CellNeededWidth(col, row));
-        return width;
-    }
-    const size_t parts = TKX_HelpedParts::PartsOf(rows, kRowsPerPart);
-    std::vector<QFont> fonts{m_fixedFont};
-    for (size_t t = 0; t < std::min(size_t(threads), parts); ++t)
-        fonts.push_back(UnsharedFont(m_fixedFont));
-    std::vector<int> widths(parts, 0);
-    std::vector<std::vector<int>> richRows(parts);
+    if (lastRow < 0)
+        return 0;
+    // Formatted texts are measured here, where their measures are kept.
     const size_t realCol = size_t(m_displayToReal[size_t(col)]);
-    if (!m_measureThreads)
-        m_measureThreads = std::make_unique<QThreadPool>();
-    m_measureThreads->setMaxThreadCount(threads);
-    TKX_HelpedParts measuring(*m_measureThreads, threads, parts, [&](size_t part, int runner) {
-        const QFontMetrics metrics(fonts[size_t(runner)]);
-        const int from = int(part) * kRowsPerPart;
-        const int to = std::min(lastRow, from + kRowsPerPart - 1);
-        int width = 0;
-        for (int row = from; row <= to; ++row) {
+    std::vector<int> formattedRows;
+    const int widest = m_measurer->WidestPlainText(
+        lastRow + 1,
+        [&](int row) -> const QString * {
             const std::vector<QString> &texts = m_cells[size_t(row)];
-            if (realCol >= texts.size())
-                continue;
-            const QString &text = texts[realCol];
-            if (IsRich(text))
-                richRows[part].push_back(row);
-            else
-                width = std::max(width, PlainWidth(text, metrics));
-        }
-        widths[part] = width;
-    });
-    measuring.Finish();
-    int width = 0;
-    for (size_t part = 0; part < parts; ++part) {
-        for (int row : richRows[part])
-            width = std::max(width, CellNeededWidth(col, row));
-        width = std::max(width, widths[part] + 2 * GridLineWidth() + 4);
-    }
+            return realCol < texts.size() ? &texts[realCol] : nullptr;
+        },
+        m_fixedFont, formattedRows);
+    int width = widest + 2 * GridLineWidth() + 4;
+    for (int row : formattedRows)
+        width = std::max(width, CellNeededWidth(col, row));
     return width;
 }
 
@@ -1720,10 +1487,8 @@ void TKX_StringGrid::PaintCell(QPainter &painter, int col, int row, const QRect 
 
 void TKX_StringGrid::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        m_richMeasures.clear();
-        m_plainWidths.clear();
-    }
+    if (event->type() == QEvent::FontChange)
+        m_measurer->SetFont(font());
     QAbstractScrollArea::changeEvent(event);
 }
 

@@ -19,10 +19,11 @@
 #include <vector>
 
 class QTextDocument;
-class QThreadPool;
 class TKX_GridInplaceEdit;
 class TKX_GridRichEdit;
 class TKX_GridRichTextCodec;
+class TKX_GridTextMeasurer;
+class TKX_WorkPool;
 
 enum TKX_GridOption : unsigned {
     goFixedVertLine = 0x01, // vertical lines between fixed cells
@@ -289,6 +290,10 @@ public:
     // measures it kept.
     void BeginRichMeasures(std::vector<QString> texts);
     int TakeRichMeasures();
+    // The pool whose threads measure ahead (the program's by default); one without helpers
+    // measures every text on the caller, with the same measures.
+    void SetMeasurePool(TKX_WorkPool &pool);
+    TKX_WorkPool &MeasurePool() const;
     // Fits a column to the widest of rows 0 through lastRow (negative: all rows); with
     // growOnly it never gets narrower.
     void AutoSizeCol(int col, int lastRow = -1, bool growOnly = false);
@@ -418,32 +423,8 @@ private:
     void PaintCell(QPainter &painter, int col, int row, const QRect &rect);
     int SizingEdgeAt(const QPoint &pos) const;
     bool IsRich(const QString &text) const;
-    // What a formatted text measures in the grid's font, laid out without wrapping and without
-    // margin; the height at the last wrapping width asked for; the first word's width; whether
-    // it is one run that is laid out without a document.
-    struct RichMeasure {
-        qreal IdealWidth = 0;
-        qreal Height = 0;
-        int WrapWidth = -1;
-        int WrapHeight = 0;
-        int FirstWord = -1;
-        bool SingleRun = false;
-    };
-    // The measures of a text. A text measured in a document hands that document to read when
-    // given, for laying it out again at a width.
-    RichMeasure &MeasureRich(const QString &text, std::unique_ptr<QTextDocument> *read = nullptr) const;
-    // The measures of a text of one run, in a font; false for any other text. Safe on any
-    // thread with a font of the thread's own.
-    static bool MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
-                           RichMeasure &measure);
     // The width the widest of a fixed column's rows 0 through lastRow needs (see CellNeededWidth).
     int FixedColNeededWidth(int col, int lastRow) const;
-    // How many measures of texts the grid keeps before it drops them all.
-    qsizetype MeasuresKept() const;
-    // Keeps a text's measures, dropping all now and then (see MeasureRich).
-    RichMeasure &KeepRichMeasure(const QString &text, const RichMeasure &measure) const;
-    // A formatted text read into a document in the grid's font, without margin or wrapping.
-    std::unique_ptr<QTextDocument> ReadRich(const QString &text) const;
     void RemapRows(const std::function<int(int)> &newRowOf);
     void FocusChanged(QWidget *old, QWidget *now);
     bool OwnsFocusWidget(QWidget *widget) const;
@@ -479,15 +460,9 @@ private:
     QColor m_selectionTextColor = Qt::white;
     QColor m_fontColor = Qt::black;
     QFont m_fixedFont;
-    const TKX_GridRichTextCodec *m_codec = nullptr;
-    mutable QHash<QString, RichMeasure> m_richMeasures;
-    // The widths plain scrolling cells need, by text: a table repeats its dates and numbers.
-    mutable QHash<QString, int> m_plainWidths;
-    // The batch being measured ahead, and the threads that measure it (declared after the batch,
-    // so that they are waited for before it goes).
-    struct RichBatch;
-    std::unique_ptr<RichBatch> m_richBatch;
-    mutable std::unique_ptr<QThreadPool> m_measureThreads;
+    // Measures the cells' texts in the grid's font, with the grid's codec (its measures are kept
+    // while it does not change).
+    std::unique_ptr<TKX_GridTextMeasurer> m_measurer;
 
     int m_col = 1;
     int m_row = 1;

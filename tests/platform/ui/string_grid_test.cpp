@@ -2,6 +2,7 @@
 #include "platform/ui/grid_inplace_edit.h"
 #include "platform/ui/grid_rich_edit.h"
 #include "platform/ui/string_grid.h"
+#include "platform/work_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -546,61 +547,68 @@ TEST_F(StringGridTest, FirstWordOfAPlainCell)
 
 // A long fixed column (the row numbers of a large table) is measured on several threads: its
 // width is that of its widest cell measured on the spot, wherever that cell lies and whatever
-// it holds, down to the limit row.
+// it holds, down to the limit row, on one thread as on several.
 TEST_F(StringGridTest, ALongFixedColumnFitsItsWidestCellAsMeasuredOnTheSpot)
 {
-    HtmlCodec codec;
-    grid.SetRichTextCodec(&codec);
-    QFont fixed = grid.font();
-    fixed.setPointSize(fixed.pointSize() + 3);
-    grid.SetFixedFont(fixed);
-    const int rows = 9000;
-    grid.SetRowCount(rows);
-    auto numberOf = [](int row) {
-        return row % 7 == 0 ? QStringLiteral("%1.%2.%3").arg(row / 49).arg(row / 7 % 7).arg(row % 11) : QString::number(row);
-    };
-    struct Case {
-        const char *what;
-        int row;
-        QString text;
-        int lastRow;
-    };
-    const QString longPlain = QStringLiteral("1.2.3.4.5.6.7.8.9.10");
-    const QString rich = HtmlCodec::Marker + "<span style='font-size:30pt'>Groß 12.4</span>";
-    const std::vector<Case> cases{
-        {"numbers alone", -1, QString(), -1},
-        {"the widest in the header row", 0, longPlain + " Nr.", -1},
-        {"the widest in the last row", rows - 1, longPlain, -1},
-        {"the widest on two lines", 5000, "1\r\n" + longPlain + "1", -1},
-        {"the widest formatted", 6001, rich, -1},
-        {"the widest behind the limit row", 8800, longPlain + longPlain, 8000},
-        {"an empty column", -2, QString(), -1},
-    };
-    const QFontMetrics metrics(fixed);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (int row = 0; row < rows; ++row)
-            grid.SetCells(0, row, c.row == -2 ? QString() : numberOf(row));
-        if (c.row >= 0)
-            grid.SetCells(0, c.row, c.text);
-        int widest = 0;
-        const int last = c.lastRow < 0 ? rows - 1 : c.lastRow;
-        for (int row = 0; row <= last; ++row)
-            widest = std::max(widest, grid.CellNeededWidth(0, row));
-        grid.AutoSizeCol(0, c.lastRow);
-        EXPECT_EQ(grid.ColWidths(0), widest);
-        if (c.row == rows - 1) {
-            EXPECT_EQ(widest, metrics.horizontalAdvance(longPlain) + 6);
+    for (int helpers : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(helpers) + " helpers");
+        TKX_WorkPool pool(helpers);
+        grid.SetMeasurePool(pool);
+        HtmlCodec codec;
+        grid.SetRichTextCodec(&codec);
+        QFont fixed = grid.font();
+        fixed.setPointSize(fixed.pointSize() + 3);
+        grid.SetFixedFont(fixed);
+        const int rows = 9000;
+        grid.SetRowCount(rows);
+        auto numberOf = [](int row) {
+            return row % 7 == 0 ? QStringLiteral("%1.%2.%3").arg(row / 49).arg(row / 7 % 7).arg(row % 11)
+                                : QString::number(row);
+        };
+        struct Case {
+            const char *what;
+            int row;
+            QString text;
+            int lastRow;
+        };
+        const QString longPlain = QStringLiteral("1.2.3.4.5.6.7.8.9.10");
+        const QString rich = HtmlCodec::Marker + "<span style='font-size:30pt'>Groß 12.4</span>";
+        const std::vector<Case> cases{
+            {"numbers alone", -1, QString(), -1},
+            {"the widest in the header row", 0, longPlain + " Nr.", -1},
+            {"the widest in the last row", rows - 1, longPlain, -1},
+            {"the widest on two lines", 5000, "1\r\n" + longPlain + "1", -1},
+            {"the widest formatted", 6001, rich, -1},
+            {"the widest behind the limit row", 8800, longPlain + longPlain, 8000},
+            {"an empty column", -2, QString(), -1},
+        };
+        const QFontMetrics metrics(fixed);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            for (int row = 0; row < rows; ++row)
+                grid.SetCells(0, row, c.row == -2 ? QString() : numberOf(row));
+            if (c.row >= 0)
+                grid.SetCells(0, c.row, c.text);
+            int widest = 0;
+            const int last = c.lastRow < 0 ? rows - 1 : c.lastRow;
+            for (int row = 0; row <= last; ++row)
+                widest = std::max(widest, grid.CellNeededWidth(0, row));
+            grid.AutoSizeCol(0, c.lastRow);
+            EXPECT_EQ(grid.ColWidths(0), widest);
+            if (c.row == rows - 1) {
+                EXPECT_EQ(widest, metrics.horizontalAdvance(longPlain) + 6);
+            }
+            if (c.row == -2) {
+                EXPECT_EQ(widest, 6);
+            }
         }
-        if (c.row == -2) {
-            EXPECT_EQ(widest, 6);
-        }
+        // Growing only keeps a wider column.
+        grid.SetColWidths(0, 900);
+        grid.AutoSizeCol(0, -1, true);
+        EXPECT_EQ(grid.ColWidths(0), 900);
+        grid.SetRichTextCodec(nullptr);
+        grid.SetMeasurePool(TKX_WorkPool::Shared());
     }
-    // Growing only keeps a wider column.
-    grid.SetColWidths(0, 900);
-    grid.AutoSizeCol(0, -1, true);
-    EXPECT_EQ(grid.ColWidths(0), 900);
-    grid.SetRichTextCodec(nullptr);
 }
 
 // A formatted text laid out in a fresh document: its widest line with the document's default
@@ -653,9 +661,11 @@ TEST_F(StringGridTest, FormattedCellsMeasureAsAFreshLayoutDoes)
                 EXPECT_EQ(grid.CellNeededWidth(2, i + 1), DirectIdealWidth(codec, text, grid.font()) + 6);
             }
             for (int width : widths)
-                EXPECT_EQ(grid.RichTextHeight(text, width), DirectHeight(codec, text, grid.font(), width)) << width;
+                EXPECT_EQ(grid.RichTextHeight(text, width), DirectHeight(codec, text, grid.font(), width))
+                    << width;
             for (int width : {400, 45, 45, 1})
-                EXPECT_EQ(grid.RichTextHeight(text, width), DirectHeight(codec, text, grid.font(), width)) << width;
+                EXPECT_EQ(grid.RichTextHeight(text, width), DirectHeight(codec, text, grid.font(), width))
+                    << width;
             EXPECT_EQ(grid.CellNeededWidth(2, i + 1), DirectIdealWidth(codec, text, grid.font()) + 6);
             const QFontMetrics metrics(grid.font());
             const QString word = codec.PlainText(text).section(u' ', 0, 0, QString::SectionSkipEmpty);
@@ -663,7 +673,8 @@ TEST_F(StringGridTest, FormattedCellsMeasureAsAFreshLayoutDoes)
         }
     }
     grid.SetRichTextCodec(nullptr);
-    EXPECT_EQ(grid.CellNeededWidth(2, 5), QFontMetrics(grid.font()).horizontalAdvance(HtmlCodec::Marker + "Wort") + 6);
+    EXPECT_EQ(grid.CellNeededWidth(2, 5),
+              QFontMetrics(grid.font()).horizontalAdvance(HtmlCodec::Marker + "Wort") + 6);
 }
 
 // Plain cells of the same text need the same width, measured in the font the grid has now;
@@ -687,10 +698,12 @@ TEST_F(StringGridTest, PlainCellWidthsFollowTheFont)
         const QFontMetrics metrics(grid.font());
         EXPECT_EQ(grid.CellNeededWidth(2, 3), metrics.horizontalAdvance("03.02.2025") + 6) << round;
         EXPECT_EQ(grid.CellNeededWidth(3, 7), metrics.horizontalAdvance("03.02.2025") + 6) << round;
-        EXPECT_EQ(grid.CellNeededWidth(2, 4), metrics.horizontalAdvance("zweite, längere Zeile") + 6) << round;
+        EXPECT_EQ(grid.CellNeededWidth(2, 4), metrics.horizontalAdvance("zweite, längere Zeile") + 6)
+            << round;
         EXPECT_EQ(grid.CellNeededWidth(3, 8), metrics.horizontalAdvance("Wandputz") + 6)
             << round << ": a lone CR is no line end";
-        EXPECT_EQ(grid.CellNeededWidth(2, 0), QFontMetrics(fixed).horizontalAdvance("03.02.2025") + 6) << round;
+        EXPECT_EQ(grid.CellNeededWidth(2, 0), QFontMetrics(fixed).horizontalAdvance("03.02.2025") + 6)
+            << round;
     }
 }
 

@@ -1,8 +1,8 @@
 // The plan file on several threads: each input is read by the reading thread alone and with
-// workers taking a section at a time, and written by one thread and by several taking a bar
-// each. Both reads must give the same model (layers, rows, bars with their dates, values and
-// links) and the same loading errors, and both first saves the same bytes. The plan saved is then
-// read and saved twice more, and the last two saves must give the same bytes.
+// workers taking a section at a time, then written. Both reads must give the same model (layers,
+// rows, bars with their dates, values and links) and the same loading errors, and both first
+// saves the same bytes. The plan saved is then read and saved twice more, and the last two saves
+// must give the same bytes.
 
 #include "fuzz_support.h"
 
@@ -95,7 +95,7 @@ QStringList ModelOf(const TKX_BarDocument &document)
     return model;
 }
 
-// threaded: workers read a section at a time, and several threads write a bar each.
+// threaded: workers read a section at a time.
 Result ReadAndWrite(const QByteArray &bytes, bool threaded)
 {
     TickingClock clock;
@@ -112,7 +112,6 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
         result.errors << document.LoadingErrors().GetItem(i)->Text;
     const QString type = QString::fromLatin1(TKX_PlanFile::kPlanType);
     TKX_PlanFile writer(document);
-    writer.SetWritingThreads(threaded ? 3 : 1, 1);
     result.version30 = writer.WritePlanBytes(type, false);
     result.version20 = writer.WritePlanBytes(type, true);
     return result;

@@ -1,6 +1,6 @@
-// The plan file on generated plans of 10,000 and 100,000 activities (one link into nearly every
+// The plan file on generated plans of 1,000 to 100,000 activities (one link into nearly every
 // activity, twelve column values, notes and bar texts): saving to the file's bytes and loading
-// from them. Loading also reports the heap the loaded plan holds per bar beyond the file's text.
+// from them; 1,000 to 10,000 activities are the sizes planners use. Loading also reports the heap the loaded plan holds per bar beyond the file's text.
 
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -77,11 +77,16 @@ double ProcessCpuMs()
 void BM_PlanFileSave(benchmark::State &state)
 {
     GeneratedPlan &plan = Plan(int(state.range(0)));
+    double cpuMs = 0;
     for (auto _ : state) {
-        const QByteArray bytes = TKX_PlanFile(plan.document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        const double cpuBefore = ProcessCpuMs();
+        const QByteArray bytes =
+            TKX_PlanFile(plan.document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
         benchmark::DoNotOptimize(bytes.data());
+        cpuMs += ProcessCpuMs() - cpuBefore;
     }
     state.counters["file_MB"] = double(plan.bytes.size()) / 1e6;
+    state.counters["all_threads_cpu_ms"] = cpuMs / double(state.iterations());
 }
 
 // Loading as the program does: large plans read their bar sections on several threads.
@@ -147,10 +152,10 @@ void BM_PlanFileLines(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PlanFileLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlanFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlanFileLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanFileLines)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanFileSave)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanFileLoad)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlanFileLoadWorkers)
-    ->ArgsProduct({{10000, 100000}, {-1, 1, 3, 5, 6, 7}})
+    ->ArgsProduct({{1000, 5000, 10000, 100000}, {-1, 1, 3, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

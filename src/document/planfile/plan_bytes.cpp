@@ -56,38 +56,11 @@ TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity)
     PreferHugePages(m_data, std::size_t(m_capacity));
 }
 
-TKX_PlanBytes::TKX_PlanBytes(char *memory, qsizetype capacity) : m_data(memory), m_capacity(capacity) {}
-
-void TKX_PlanBytes::AppendParts(const std::vector<std::unique_ptr<TKX_PlanBytes>> &parts)
-{
-    // A part that outgrew its share holds its bytes in a buffer of its own, and appending it
-    // would overwrite the shares after it (or move the whole buffer): then every part still in
-    // the free room is copied out first.
-    const bool inPlace = std::all_of(parts.begin(), parts.end(), [](const auto &part) { return part->m_bytes.isNull(); });
-    for (const auto &part : parts) {
-        if (!inPlace && part->m_bytes.isNull()) {
-            part->m_bytes = QByteArray(part->m_data, part->m_size);
-            part->m_data = part->m_bytes.data();
-            part->m_capacity = part->m_size;
-        }
-    }
-    for (const auto &part : parts) {
-        if (inPlace) {
-            // Each share begins at or after the end of the bytes moved so far.
-            if (part->m_data != m_data + m_size)
-                std::memmove(m_data + m_size, part->m_data, size_t(part->m_size));
-            m_size += part->m_size;
-        } else {
-            Append(part->m_data, part->m_size);
-        }
-    }
-}
-
 void TKX_PlanBytes::Grow(qsizetype more)
 {
     const qsizetype capacity = std::max(m_size + more, 2 * m_capacity);
     if (m_bytes.isNull()) {
-        // Lent memory is left for a buffer of its own.
+        // The buffer was taken (Take): the bytes get a new one.
         QByteArray bytes(capacity, Qt::Uninitialized);
         std::memcpy(bytes.data(), m_data, size_t(m_size));
         m_bytes = std::move(bytes);

@@ -16,10 +16,6 @@ class TKX_PlanBytes
 {
 public:
     explicit TKX_PlanBytes(qsizetype capacity);
-    // Writes into memory lent to it (a part of a file written on another thread into the free
-    // room of the whole, AppendPart); when the memory runs out, the bytes move into a buffer
-    // of their own.
-    TKX_PlanBytes(char *memory, qsizetype capacity);
     TKX_PlanBytes(const TKX_PlanBytes &) = delete;
     TKX_PlanBytes &operator=(const TKX_PlanBytes &) = delete;
 
@@ -56,12 +52,6 @@ public:
         Append('=');
     }
     void EndLine() { Append("\r\n", 2); }
-    // The room after the bytes written so far, which parts of the file may be lent.
-    char *FreeRoom() const { return m_data + m_size; }
-    qsizetype FreeCapacity() const { return m_capacity - m_size; }
-    // Appends the bytes of the parts of the file that were lent the free room in this order,
-    // one share after the other; what they wrote there moves down to the end of the bytes.
-    void AppendParts(const std::vector<std::unique_ptr<TKX_PlanBytes>> &parts);
 
     // The bytes written, which leave the buffer empty.
     QByteArray Take();

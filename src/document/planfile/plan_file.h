@@ -77,12 +77,6 @@ public:
     // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
     // false with the reason in *error.
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
-    // The bars of a version 3.0 file are written by up to `maximum` threads at once (0: as many
-    // as the process may run, at most four), each taking at least `barsEach` bars; the bytes
-    // are the same for any number. Below 10,000 bars a thread of its own gains nothing that
-    // starting it and the other threads of the program (the undo snapshot writer) do not cost.
-    static constexpr int kBarsPerWritingThread = 10000;
-    void SetWritingThreads(int maximum, int barsEach = kBarsPerWritingThread);
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
@@ -144,11 +138,10 @@ private:
     void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
     // Makes what writing the bar's sections reads and would otherwise make on the way: the
     // texts of its column values, its serial, the order of its notes. Afterwards writing the
-    // bar (WritePreparedItemSection, WriteBarSideSections) changes nothing, so that bars can be
-    // written on several threads at once.
+    // bar (WritePreparedItemSection, WriteBarSideSections) only reads it.
     void PrepareBar(TKX_BarNode &bar) const;
     void WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
-    // The layers' sections, their rows' and bars' ones (v3.0: the bars on several threads).
+    // The layers' sections, their rows' and bars' ones.
     void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
     void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
     void WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
@@ -279,8 +272,6 @@ private:
     TKX_BarDocument &m_document;
     bool m_writing20 = false;
     qint64 *m_steps = nullptr; // the save's step counter while it reports its progress
-    int m_writingThreads = 0;
-    int m_barsPerThread = kBarsPerWritingThread;
     // The version [System] names; empty when it names none.
     QString m_version;
     bool m_rowsSized = false;

@@ -38,12 +38,10 @@
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/password_scrambler.h"
-#include "foundation/run_parts.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
 
 #include <QStringBuilder>
-#include <QThread>
 
 #include <algorithm>
 #include <charconv>
@@ -171,26 +169,11 @@ struct LayerPiece {
     int layerIndex = 0;
 };
 
-// How many threads write the bars: at most the maximum (0: as many as this process may run at
-// once, up to four), each taking at least barsEach bars.
-std::size_t PartsFor(qsizetype bars, int maximum, int barsEach)
-{
-    constexpr int kMaxParts = 4;
-    const int threads = maximum > 0 ? maximum : std::min(QThread::idealThreadCount(), kMaxParts);
-    return std::size_t(std::clamp<qsizetype>(bars / std::max(barsEach, 1), 1, std::max(threads, 1)));
-}
-
 } // namespace
 
 TKX_PlanFile::TKX_PlanFile(TKX_BarDocument &document) : m_document(document) {}
 
 TKX_PlanFile::~TKX_PlanFile() = default;
-
-void TKX_PlanFile::SetWritingThreads(int maximum, int barsEach)
-{
-    m_writingThreads = maximum;
-    m_barsPerThread = barsEach;
-}
 
 QString TKX_PlanFile::DateText(TDateTime value) const
 {
@@ -385,53 +368,20 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
             WriteBarSideSections(to, *piece.bar, piece.rowNum, piece.layerIndex);
         }
     };
-    const qsizetype written =
-        std::count_if(pieces.begin(), pieces.end(), [](const LayerPiece &piece) { return piece.bar; });
-    // Version 2.0 makes a bar's texts from the profile's while it writes them: it is written on
-    // this thread, as are plans too small to gain from more, each bar made ready as it comes.
-    const std::size_t parts = m_writing20 ? 1 : PartsFor(written, m_writingThreads, m_barsPerThread);
     std::size_t rowsReported = 0;
     const auto reportRows = [&](std::size_t piecesWritten) {
         for (; rowsReported < rowEnds.size() && rowEnds[rowsReported] <= piecesWritten; ++rowsReported)
             m_document.DoWhileLoad(++*m_steps);
     };
-    if (parts <= 1) {
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (pieces[i].bar)
-                PrepareBar(*pieces[i].bar);
-            write(out, pieces[i]);
-            reportRows(i + 1);
-        }
-        reportRows(pieces.size());
-        return;
+    // One thread writes the bars, each made ready as it comes: a plan of 10,000 activities (the
+    // larger of the sizes planners use) takes about a tenth of a second of processor time.
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].bar)
+            PrepareBar(*pieces[i].bar);
+        write(out, pieces[i]);
+        reportRows(i + 1);
     }
-    // Everything the bars' sections read is made first, in the file's order (so that serials
-    // made now come in the same order as ever); writing them then only reads.
-    for (const LayerPiece &piece : pieces)
-        if (piece.bar)
-            PrepareBar(*piece.bar);
-    // Ranges of about as many bars each, written on threads of their own (the first on this
-    // one) into equal shares of the free room of the file's bytes, then moved together there.
-    std::vector<std::size_t> ends;
-    qsizetype bars = 0;
-    for (std::size_t i = 0; i < pieces.size() && ends.size() + 1 < parts; ++i)
-        if (pieces[i].bar && ++bars * qsizetype(parts) >= written * qsizetype(ends.size() + 1))
-            ends.push_back(i + 1);
-    ends.push_back(pieces.size());
-    const qsizetype share = out.FreeCapacity() / qsizetype(ends.size()) / 64 * 64;
-    std::vector<std::unique_ptr<TKX_PlanBytes>> partBytes;
-    for (std::size_t k = 0; k < ends.size(); ++k)
-        partBytes.push_back(std::make_unique<TKX_PlanBytes>(out.FreeRoom() + share * qsizetype(k), share));
-    RunParts(ends.size(), [&](std::size_t k) {
-        for (std::size_t i = k == 0 ? 0 : ends[k - 1]; i < ends[k]; ++i) {
-            write(*partBytes[k], pieces[i]);
-            // The first part is written on this thread, which alone may tell the progress.
-            if (k == 0)
-                reportRows(i + 1);
-        }
-    });
     reportRows(pieces.size());
-    out.AppendParts(partBytes);
 }
 
 void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const

@@ -28,44 +28,6 @@ TEST(PlanBytesTest, GrowsPastItsFirstCapacityAndKeepsEveryPieceInOrder)
     EXPECT_TRUE(bytes.Take().isEmpty());
 }
 
-// Parts written into shares of the free room come together in order, also when some of them
-// outgrew their share (and hold their bytes elsewhere) or the whole outgrows its buffer.
-TEST(PlanBytesTest, PartsLentTheFreeRoomComeTogetherInOrder)
-{
-    struct Case {
-        const char *what;
-        std::vector<int> lengths; // bytes each part writes into a share of 64
-        qsizetype capacity;
-    } cases[] = {
-        {"all within their shares", {60, 64, 1}, 256},
-        {"empty parts", {0, 10, 0}, 256},
-        {"the first outgrows its share", {100, 20, 30}, 256},
-        {"the middle one outgrows its share", {64, 200, 64}, 256},
-        {"the last outgrows its share", {5, 6, 70}, 256},
-        {"every part and the whole outgrow their room", {300, 400, 500}, 256},
-    };
-    for (const Case &c : cases) {
-        TKX_PlanBytes bytes(c.capacity);
-        bytes.Append("head\r\n");
-        QByteArray expected("head\r\n");
-        ASSERT_GE(bytes.FreeCapacity(), 64 * qsizetype(c.lengths.size())) << c.what;
-        std::vector<std::unique_ptr<TKX_PlanBytes>> parts;
-        for (std::size_t k = 0; k < c.lengths.size(); ++k)
-            parts.push_back(std::make_unique<TKX_PlanBytes>(bytes.FreeRoom() + 64 * qsizetype(k), 64));
-        for (std::size_t k = 0; k < c.lengths.size(); ++k) {
-            for (int i = 0; i < c.lengths[k]; ++i) {
-                const char piece = char('a' + (int(k) * 7 + i) % 26);
-                parts[k]->Append(piece);
-                expected += piece;
-            }
-        }
-        bytes.AppendParts(parts);
-        bytes.Append("tail");
-        expected += "tail";
-        EXPECT_EQ(bytes.Take(), expected) << c.what;
-    }
-}
-
 TEST(PlanBytesTest, OneLineTextTurnsEveryLineBreakIntoOneSpace)
 {
     TKX_PlanBytes bytes(16);

@@ -46,11 +46,9 @@ protected:
         return document;
     }
 
-    static QByteArray Written(TKX_BarDocument &document, int threads)
+    static QByteArray Written(TKX_BarDocument &document)
     {
-        TKX_PlanFile writer(document);
-        writer.SetWritingThreads(threads, 1);
-        return writer.WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
     }
 
     static QStringList Serials(const TKX_BarDocument &document)
@@ -63,31 +61,28 @@ protected:
     }
 };
 
-// However many threads write the bars, the file's bytes are the same, and so is what writing
-// made of the plan on the way (serials, the notes' order).
-TEST_F(PlanFileWriterTest, BarsWrittenOnSeveralThreadsGiveTheBytesOfOne)
+// What writing makes of a plan changed since it was read (serials of the bars without one, the
+// notes' order) is written, and the same plan changed the same way writes the same bytes.
+TEST_F(PlanFileWriterTest, ChangedPlanWritesItsNewSerialsAndNotes)
 {
     BuildPlanWithNotes();
-    const QByteArray saved = Written(m_document, 1);
+    const QByteArray saved = Written(m_document);
     ASSERT_TRUE(saved.contains("[NOTIZ4_0]\r\n"));
 
     auto reference = ChangedCopy(saved);
-    const QByteArray want = Written(*reference, 1);
+    const QByteArray want = Written(*reference);
     EXPECT_NE(want, saved); // the new note and serials are written
     EXPECT_TRUE(want.indexOf("NotizText0=neu\r\n") > want.indexOf("[NOTIZ4_0]"));
-    for (const int threads : {2, 3, 4, 8}) {
-        auto document = ChangedCopy(saved);
-        EXPECT_TRUE(Written(*document, threads) == want) << threads << " threads";
-        EXPECT_EQ(Serials(*document), Serials(*reference)) << threads << " threads";
-        EXPECT_EQ(document->Layers().GetItem(0)->Bars().GetItem(3)->NoteList().GetNote(0)->Text(),
-                  QStringLiteral("neu"))
-            << threads << " threads";
-    }
+    auto document = ChangedCopy(saved);
+    EXPECT_TRUE(Written(*document) == want);
+    EXPECT_EQ(Serials(*document), Serials(*reference));
+    EXPECT_EQ(document->Layers().GetItem(0)->Bars().GetItem(3)->NoteList().GetNote(0)->Text(),
+              QStringLiteral("neu"));
 }
 
 // The progress counts a step for [System], [Projektkopf], each row of a layer and the link
-// table, and tells the count once more at the end, however many threads write the bars; a
-// writing that is not asked for it tells nothing.
+// table, and tells the count once more at the end; a writing that is not asked for it tells
+// nothing.
 TEST_F(PlanFileWriterTest, ProgressCountsEveryRowOfEveryLayer)
 {
     BuildPlan();
@@ -101,22 +96,18 @@ TEST_F(PlanFileWriterTest, ProgressCountsEveryRowOfEveryLayer)
     ASSERT_GT(m_document.Layers().Count(), 2);
     std::vector<qint64> told;
     m_document.OnWhileLoad = [&told](qint64 done) { told.push_back(done); };
-    const QByteArray quiet = Written(m_document, 1);
+    const QByteArray quiet = Written(m_document);
     EXPECT_TRUE(told.empty());
 
     std::vector<qint64> expected;
     for (qint64 step = 1; step <= rows + 3; ++step)
         expected.push_back(step);
     expected.push_back(rows + 3);
-    for (const int threads : {1, 3}) {
-        told.clear();
-        TKX_PlanFile writer(m_document);
-        writer.SetWritingThreads(threads, 1);
-        qint64 steps = 0;
-        EXPECT_EQ(writer.WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false, &steps), quiet);
-        EXPECT_EQ(steps, rows + 3) << threads << " threads";
-        EXPECT_EQ(told, expected) << threads << " threads";
-    }
+    qint64 steps = 0;
+    EXPECT_EQ(TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false, &steps),
+              quiet);
+    EXPECT_EQ(steps, rows + 3);
+    EXPECT_EQ(told, expected);
 }
 
 // A save that takes every bar's values as brought up to date writes what a save that brings
@@ -124,16 +115,16 @@ TEST_F(PlanFileWriterTest, ProgressCountsEveryRowOfEveryLayer)
 TEST_F(PlanFileWriterTest, ValuesKnownToBeUpToDateAreWrittenAsMadeAnew)
 {
     BuildPlanWithNotes();
-    const QByteArray first = Written(m_document, 1);
+    const QByteArray first = Written(m_document);
     auto loaded = NewDocument();
     TKX_PlanFile(*loaded).ReadPlanBytes(first);
-    const QByteArray kept = Written(*loaded, 4);
+    const QByteArray kept = Written(*loaded);
     for (const auto &layer : loaded->Layers())
         for (const auto &bar : layer->Bars()) {
             EXPECT_NE(bar->FieldValues().MadeTextsKey(), 0u);
             bar->FieldValues().SetMadeTextsKey(0);
         }
-    EXPECT_TRUE(Written(*loaded, 4) == kept);
+    EXPECT_TRUE(Written(*loaded) == kept);
     EXPECT_TRUE(kept == first);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"

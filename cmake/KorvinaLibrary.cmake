@@ -1,3 +1,18 @@
+# Precompiled headers: the Qt, standard and test headers nearly every file of a target includes
+# are parsed once per target instead of once per file, which takes about a third off each
+# compile of the test build. KORVINA_PCH=OFF checks that every file includes what it uses.
+option(KORVINA_PCH "Precompile the common headers of each library, test and benchmark" ON)
+set(KORVINA_PCH_HEADERS
+  <QByteArray> <QColor> <QDir> <QFile> <QFileInfo> <QFont> <QHash> <QImage> <QList> <QPainter>
+  <QString> <QStringList> <algorithm> <array> <cmath> <functional> <memory> <optional> <vector>)
+set(KORVINA_PCH_UI_HEADERS <QApplication> <QWidget>)
+set(KORVINA_PCH_TEST_HEADERS <gtest/gtest.h> <QTemporaryDir>)
+function(korvina_precompile target)
+  if(KORVINA_PCH)
+    target_precompile_headers(${target} PRIVATE ${KORVINA_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # One static library per subsystem. Sources are picked up from the folder and its topic
 # subfolders, so that adding a class needs no edit here. A `ui/` subfolder becomes the separate
 # `<name>_ui` library, the only place where QtWidgets may be used. SOURCE_DIR builds a library
@@ -32,14 +47,23 @@ function(korvina_library name)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui ${ARG_QT} ${ARG_DEPS})
+  korvina_precompile(${name})
 
   file(GLOB _ui_sources CONFIGURE_DEPENDS
        ${_dir}/ui/*.cpp ${_dir}/ui/*.h)
   if(_ui_sources)
     add_library(${name}_ui STATIC ${_ui_sources})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ARG_UI_DEPS})
+    korvina_precompile(${name}_ui ${KORVINA_PCH_UI_HEADERS})
   endif()
 endfunction()
+
+# The sanitizers' settings of every test run: a leak fails the test, except for the objects the
+# suppression file names, which live as long as the process.
+set(KORVINA_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 
 # One test executable per library: every *.cpp in tests/<name>/ and its topic subfolders.
 function(korvina_tests name)
@@ -50,9 +74,10 @@ function(korvina_tests name)
   endif()
   add_executable(${name}_tests ${_sources})
   target_link_libraries(${name}_tests PRIVATE korvina_test_main ${ARG_DEPS})
+  korvina_precompile(${name}_tests ${KORVINA_PCH_UI_HEADERS} ${KORVINA_PCH_TEST_HEADERS})
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;KORVINA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KORVINA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+    ENVIRONMENT "${KORVINA_SANITIZER_ENV};KORVINA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KORVINA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
 endfunction()
 
 # One benchmark executable per library: every *.cpp in bench/<name>/.
@@ -64,6 +89,7 @@ function(korvina_bench name)
   endif()
   add_executable(${name}_bench ${_sources})
   target_link_libraries(${name}_bench PRIVATE benchmark::benchmark_main ${ARG_DEPS})
+  korvina_precompile(${name}_bench)
 endfunction()
 
 # The tests of a library that start threads, built apart for the race detector (KORVINA_TSAN):

@@ -63,7 +63,7 @@ struct Plan {
         }
         document.SetUpdating(false);
         chart.show();
-        chart.ZoomDays();
+        chart.Zoom().ZoomDays();
         chart.UpdateScrollBars();
     }
 };
@@ -92,9 +92,9 @@ void BM_ZoomStep(benchmark::State &state)
     bool in = true;
     for (auto _ : state) {
         if (in)
-            plan.chart.ZoomIn();
+            plan.chart.Zoom().ZoomIn();
         else
-            plan.chart.ZoomOut();
+            plan.chart.Zoom().ZoomOut();
         in = !in;
     }
 }
@@ -103,7 +103,7 @@ BENCHMARK(BM_ZoomStep)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_ScrollOneScreen(benchmark::State &state)
 {
     Plan &plan = PlanOf(int(state.range(0)));
-    plan.chart.ZoomDays();
+    plan.chart.Zoom().ZoomDays();
     const int max = plan.chart.ScrollBox()->HorzScrollBar().Max();
     int position = 0;
     for (auto _ : state) {
@@ -122,7 +122,7 @@ void BM_HoverTest(benchmark::State &state)
     Plan &plan = PlanOf(int(state.range(0)));
     int y = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plan.chart.HoverTest(QPoint(300, y), Qt::NoModifier));
+        benchmark::DoNotOptimize(plan.chart.Mouse().HoverTest(QPoint(300, y), Qt::NoModifier));
         y = y % 700 + 7;
     }
 }

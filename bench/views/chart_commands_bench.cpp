@@ -69,7 +69,7 @@ struct CommandPlan {
         }
         document.SetUpdating(false);
         chart.show();
-        chart.ZoomDays();
+        chart.Zoom().ZoomDays();
         if (undo)
             document.EnableUndo();
     }
@@ -89,9 +89,9 @@ struct CommandPlan {
 
     void ChooseRows(int first, int count)
     {
-        chart.ClearGridSelection(-1, -1);
+        chart.OwnRows().ClearGridSelection(-1, -1);
         for (int row = first; row < first + count; ++row)
-            chart.SelectGridRow(chart.GridRowOf(row, 0));
+            chart.SelectGridRow(chart.Rows().GridRowOf(row, 0));
     }
 };
 
@@ -152,7 +152,7 @@ void BM_CutAndPaste100Rows(benchmark::State &state)
         }
         state.ResumeTiming();
         plan.Run(1);
-        plan.chart.SetTableCurrentRow(plan.chart.GridRowOf(kBars + 500, 0));
+        plan.chart.OwnRows().SetTableCurrentRow(plan.chart.Rows().GridRowOf(kBars + 500, 0));
         plan.Run(3);
         state.PauseTiming();
         plan.document.Undo();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/undo/undo_file_names.h"
 #include "foundation/currency_list.h"
 #include "foundation/debug_file.h"
 #include "foundation/font.h"
@@ -12,6 +13,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 struct TKX_LocaleSettings;
 
@@ -87,6 +90,8 @@ public:
     QString HelpFile;
     // The folder of this run's undo snapshots in the user's cache, and those runs left behind.
     TKX_UndoSessions UndoSessions;
+    // The base names of the open plans' undo snapshots, which share the session folder.
+    std::shared_ptr<TKX_UndoFileNames> UndoFileNames = std::make_shared<TKX_UndoFileNames>();
     // The undo snapshots an earlier run left behind (after a crash), grouped by plan, for the
     // recovery at start; never those of a program that still runs.
     TKX_TempFileList TempFiles;

@@ -15,7 +15,8 @@ export XDG_RUNTIME_DIR=$work/run
 export KORVINA_REGISTRY_FILE=$work/registry.ini
 export QT_QPA_PLATFORM=offscreen
 export KORVINA_START_CHECK=1
-export ASAN_OPTIONS=detect_leaks=0
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/leak_suppressions.txt
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/plans"
 chmod 700 "$XDG_RUNTIME_DIR"
 

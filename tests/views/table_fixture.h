@@ -81,7 +81,7 @@ protected:
                 if (!layer->Visible())
                     continue;
                 const TKX_CalendarRow *row = layer->GetRow(r);
-                const int t = m_chart.GridRowOf(r, layer->Index());
+                const int t = m_chart.Rows().GridRowOf(r, layer->Index());
                 if (!row->Visible()) {
                     EXPECT_EQ(m_grid.RowHeights(t), 0) << "row " << r << " layer " << layer->Index();
                     continue;

@@ -45,3 +45,12 @@ private:
     std::unique_ptr<TKX_ShapeList> m_shapes;
     std::unique_ptr<TKX_GraphicList> m_pictures;
 };
+
+// The document's operations on its annotations as a whole. Replace the kept copy by copies of the
+// current labels and leader lines, and back; both run muted.
+void KeepLabels(TKX_BarDocument &document);
+void RestoreLabels(TKX_BarDocument &document);
+// Shift the shapes, or the labels that no leader line ties to a bar, by whole days (the
+// whole-plan moves); true when every item was shifted.
+bool ShiftShapes(TKX_ShapeList &shapes, int days);
+bool ShiftLabels(TKX_LabelList &labels, int days);

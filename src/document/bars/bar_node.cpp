@@ -238,6 +238,11 @@ TKX_LinkServices &TKX_BarNode::Links() const
     return m_collection->LinkServices();
 }
 
+TKX_MoveResult TKX_BarNode::MoveWithSuccessors(const TKX_MoveRequest &request)
+{
+    return Links().MoveWithSuccessors(*this, request);
+}
+
 TKX_BarServices &TKX_BarNode::Services() const
 {
     return m_collection->BarServices();

@@ -244,19 +244,9 @@ public:
 
     // ---- links (the link objects belong to the document's link list) ------------------------
     bool HasInLinks() const { return !InLinks.empty(); }
-    bool HasOutLinkTo(const TKX_BarNode *bar) const;
-    bool IsReachedFrom(const TKX_BarNode *bar);
-    void MarkInnerLinks(bool on);
-    bool HasFixingInLink() const;
-    bool HasNegativeInLink(const TKX_LinkNode *link) const;
-    int GetBuffer() const;
-    TKX_DurationType GetBufferDurationType() const;
-    int GetInBuffer() const;
-    void CheckLinks();
-    void SetInLinksAutoBuffer(bool on);
-    void SetOutLinksAutoBuffer(bool on);
-    TDateTime StartBeforeInBuffer(TDateTime start, TDateTime end) const;
-    bool IsTimeScale(int scales) const;
+    // What the links mean for the bar is the scheduler's (scheduling/bar_links.h).
+    // Whether new dates snap to working hours (the document's switch; on without a document).
+    bool SnapSwitch() const;
 
     // ---- dates and durations ----------------------------------------------------------------
     // The date setters answer the result of the running scheduling operation: refused when this
@@ -373,33 +363,13 @@ public:
     QObject *NodeObject() const { return Rare().NodeObject; }
     bool OwnsNodeObject() const { return Rare().OwnedNodeObject != nullptr; }
 
-    // ---- scheduling: float, paths, moves with successors, segments --------------------------
-    // How many days the bar can move earlier; reason IncomingLink (an incoming link limits) or
-    // Frame.
-    int GetStartFloat(TKX_PathStop &reason) const;
-    // How many days the bar can move later (or be extended) before a chain of successors stops
-    // it; reason is the nearest stop. caller is the bar whose group asks (null otherwise).
-    int EvaluatePath(TKX_BarNode *caller, TKX_PathStop &reason, int days);
-    // Whether the bar can move days later; when not, start and end give the latest possible
-    // dates.
-    bool TestMoveRange(int days, TDateTime &start, TDateTime &end, bool keepFixed);
-    // Days of the bar's duration type after its end day up to the project end's day.
-    int DaysToFrameEnd() const;
-    // Moves the bar with its children and successors as the request asks. Answers whether the
-    // move was refused and the days between the date reached and the target.
+    // ---- scheduling: moves with successors, segments ----------------------------------------
+    // The float of a bar and what a move asks of it are the scheduler's (scheduling/bar_float.h,
+    // scheduling/bar_moves.h).
+    // Moves the bar with its children and successors as the request asks (the link services'
+    // work). Answers whether the move was refused and the days between the date reached and the
+    // target.
     TKX_MoveResult MoveWithSuccessors(const TKX_MoveRequest &request);
-    // Pushes predecessors back where negative links hold their targets.
-    TKX_ScheduleResult PushBackForFixedLinks();
-    // Moves the bar earlier by gap days of the link type's reference, with its predecessors.
-    TKX_ScheduleResult PushBack(int gap, TKX_LinkType linkType);
-    // The earliest date a move by days (from from towards target) may reach.
-    TDateTime LimitMoveByFloat(int days, TDateTime target, TDateTime from);
-    // The least float of the incoming links plus that of each parent above.
-    int GetInBufferChain() const;
-    // The bar or a parent above it has an incoming link that ends at its start side.
-    bool HasStartLinkInChain() const;
-    // Moves the counterparts to the bar's row, or the bar to theirs on a conflict.
-    void SyncCounterpartRows();
     // The RTF height, at least the document's default row height; every counterpart gets height.
     void SetRtfHeight(int height);
     // The row height comes from a merged-column cell (also on every counterpart).
@@ -535,7 +505,6 @@ private:
     // The working start / end of the date's day (the date itself without a day list).
     TDateTime WorkStartOf(TDateTime date) const;
     TDateTime WorkEndOf(TDateTime date) const;
-    bool SnapSwitch() const;
     // Writes the bar's own value of a link kind (the one passed) into the column value of that
     // kind; its text is made from the bar when first read.
     void WriteNumberValue(TKX_BarLinkKind linkKind, double value);
@@ -554,7 +523,6 @@ private:
     void ApplyDurationDecision(const TKX_DurationDecision &decision);
     // Asks the question a date decision raises.
     TKX_PromptResult AskDateQuestion(const TKX_DateDecision &decision) const;
-    int LinkFloatInDays(const TKX_LinkNode &link) const;
 
     int m_index = -1;
     // Days on which the bar is registered (whole day numbers; first > last when none) and the

@@ -13,6 +13,8 @@
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/scheduling/bar_float.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
@@ -168,7 +170,7 @@ TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
     bar.AskUser = AskUser;
     bar.Loading = IsLoading();
     bar.Snap = SnapSwitch();
-    bar.HourScale = IsTimeScale(drsHour);
+    bar.HourScale = IsTimeScale(*this, drsHour);
     bar.SelectionMove = m_collection->SelectionMove;
     bar.AutoWorkingStarts = document && document->AutoWorkingStarts;
     bar.AutoWorkingEndsPlus = !document || document->AutoWorkingEndsPlus;
@@ -202,7 +204,7 @@ TKX_PromptResult TKX_BarNode::AskDateQuestion(const TKX_DateDecision &decision) 
     case TKX_DateQuestion::LimitedEnd:
         // The document words the reason as the sentence the user reads.
         if (TKX_BarDocument *document = GetDocument())
-            return document->ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), decision.Reason, decision.Limit);
+            return ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), decision.Reason, decision.Limit);
         return prYes;
     case TKX_DateQuestion::None:
         break;
@@ -231,7 +233,7 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
     }
     const bool loading = IsLoading();
     TKX_DateSituation situation = DateSituation(*days);
-    situation.MilestoneLimit = [this](TDateTime d) { return StartBeforeInBuffer(d, StartDate); };
+    situation.MilestoneLimit = [this](TDateTime d) { return StartBeforeInBuffer(*this, d, StartDate); };
     const TKX_DateDecision decision = TKX_DateRules::Settle(
         [&](const TKX_DateAnswers &answers) { return TKX_DateRules::DecideStart(situation, date, answers); },
         [this](const TKX_DateDecision &asked) { return AskDateQuestion(asked); });
@@ -268,7 +270,7 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
         if (Propagate)
             RefreshRectFromDates();
         if (Propagate && !Links().MoveInProgress())
-            CheckLinks();
+            CheckLinks(*this);
         if (!loading && Propagate)
             FireBarChange(bctStart);
         RepaintPredecessors();
@@ -371,7 +373,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
                 DurationMinutes = -std::abs(DurationMinutes);
                 // Counted from the working start of the end's day: counted from the end's own
                 // time the start would land on a working end and lose a day.
-                if (!snap && !IsTimeScale(drsTimeRows))
+                if (!snap && !IsTimeScale(*this, drsTimeRows))
                     SetStartDate(days->IncDays(Duration, DurationType, WorkStartOf(EndDate)));
                 else
                     SetStartDate(
@@ -387,7 +389,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
                 StartDate = WorkStartOf(d);
         }
         if (Propagate && !Links().MoveInProgress()) {
-            CheckLinks();
+            CheckLinks(*this);
             // The layer-wide conflict test only when this operation moved a bar with links: a
             // plan-wide change of unlinked bars would otherwise scan the layer once per bar.
             if (layer && m_collection->JournalTouchesLinks() && Links().CheckAllLinks(*layer)) {

@@ -9,6 +9,7 @@
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/scheduling/bar_links.h"
 #include "foundation/date_helpers.h"
 
 #include <algorithm>
@@ -57,9 +58,9 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
             Geometry.ActualRect.setRight(Geometry.ActualRect.left());
     }
 
-    const int buffer = GetBuffer();
+    const int buffer = GetBuffer(*this);
     if (buffer > 0 && ShowBuffer && haveDays) {
-        const TKX_DurationType type = GetBufferDurationType();
+        const TKX_DurationType type = GetBufferDurationType(*this);
         TDateTime date = days->IncDays(buffer, type, DateOf(EndDate) + 1);
         if (!HasTimePart(date))
             date += TimeOf(EndDate);

@@ -8,6 +8,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
@@ -676,7 +677,7 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
             if (bar == dragged) {
                 if (rowOffset != 0)
                     chart.Table().ClearRowCells(row, true);
-                if (newStart != 0 && !bar->HasFixingInLink())
+                if (newStart != 0 && !HasFixingInLink(*bar))
                     move(*bar, newStart);
                 bar->Moving = false;
                 continue;
@@ -687,7 +688,7 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
                     bar->SetRow(bar->Row + rowOffset);
             }
             if (days != 0 && bar->StartDate > 0 && bar->EndDate > 0 && bar->Kind != bkUndated &&
-                !(bar->ParentBar && bar->ParentBar->Selected) && !bar->HasFixingInLink())
+                !(bar->ParentBar && bar->ParentBar->Selected) && !HasFixingInLink(*bar))
                 move(*bar, newStart);
             bar->Moving = false;
             remembered.push_back(bar);

@@ -1,4 +1,4 @@
-#include "document/plan/bar_document.h"
+#include "document/bars/profile_reload.h"
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -7,6 +7,7 @@
 #include "document/charthost/activity_table.h"
 #include "document/charthost/chart_canvas.h"
 #include "document/charthost/chart_host.h"
+#include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/plan_header.h"
@@ -45,34 +46,36 @@ void RebuildBarTexts(TKX_BarNode &bar, const TKX_ProfilDef &profile)
 
 } // namespace
 
-void TKX_BarDocument::ReloadProfile()
+void ReloadProfile(TKX_BarDocument &document)
 {
+    TKX_ProfilDef &profile = document.Profile();
     QStringList hidden;
-    for (int i = 0; i < m_profile->Count(); ++i)
-        if (!m_profile->GetField(i)->Visible())
-            hidden << m_profile->GetField(i)->IntName();
+    for (int i = 0; i < profile.Count(); ++i)
+        if (!profile.GetField(i)->Visible())
+            hidden << profile.GetField(i)->IntName();
 
-    const QString fileName = m_planHeader ? m_planHeader->ProfileFile() : m_profile->FileName();
-    m_profile->ClearFields();
-    LoadProfile(fileName);
+    const TKX_PlanHeader *header = document.PlanHeader();
+    const QString fileName = header ? header->ProfileFile() : profile.FileName();
+    profile.ClearFields();
+    document.LoadProfile(fileName);
     for (const QString &name : hidden)
-        if (TKX_ProfilField *column = m_profile->FindByIntName(name))
+        if (TKX_ProfilField *column = profile.FindByIntName(name))
             column->SetVisible(false);
 
-    TKX_ChartHost &chart = Chart();
+    TKX_ChartHost &chart = document.Chart();
     chart.Table().UpdateColumns();
     chart.Canvas().RepaintVisibleArea();
 
     // Every layer's bars: values of a layer left on the old columns would be read against the
     // reloaded profile's column numbers.
-    for (const auto &layer : Layers()) {
+    for (const auto &layer : document.Layers()) {
         for (const auto &bar : layer->Bars()) {
-            TKX_ValueServices::RebuildFieldValues(*this, *bar);
-            RebuildBarTexts(*bar, *m_profile);
+            TKX_ValueServices::RebuildFieldValues(document, *bar);
+            RebuildBarTexts(*bar, profile);
             chart.Table().UpdateBarCells(bar.get());
         }
     }
     chart.Table().UpdateGridRows();
-    DocumentChanged();
+    document.DocumentChanged();
     chart.Canvas().Repaint();
 }

@@ -9,11 +9,12 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/bar_links.h"
+#include "document/scheduling/link_scheduler.h"
+#include "document/scheduling/link_services.h"
 #include "document/plan/plan_header.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
-#include "document/scheduling/link_scheduler.h"
-#include "document/scheduling/link_services.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
@@ -485,8 +486,8 @@ void TKX_ValueServices::SetBufferAuto(TKX_BarDocument &document, bool on)
     document.BufferAuto = on;
     for (const auto &layer : document.Layers())
         for (const auto &bar : layer->Bars()) {
-            bar->SetInLinksAutoBuffer(on);
-            bar->SetOutLinksAutoBuffer(on);
+            SetInLinksAutoBuffer(*bar, on);
+            SetOutLinksAutoBuffer(*bar, on);
         }
 }
 
@@ -507,7 +508,7 @@ TKX_ScheduleResult TKX_ValueServices::SetLinkValidation(TKX_BarDocument &documen
     for (int rowNum = std::min(lastRow, layer->GetRowCount()); rowNum >= 1; --rowNum)
         if (TKX_CalendarRow *row = layer->GetRow(rowNum))
             if (TKX_BarNode *main = row->GetMainBar())
-                main->CheckLinks();
+                CheckLinks(*main);
     return scheduler.Result();
 }
 

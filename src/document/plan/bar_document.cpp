@@ -1,7 +1,5 @@
 #include "document/plan/bar_document.h"
-#include "document/undo/kept_snapshots.h"
-#include "document/undo/undo_file_names.h"
-#include "foundation/background_file_writer.h"
+#include "document/undo/undo_snapshots.h"
 
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
@@ -36,7 +34,6 @@
 #include "foundation/path_macros.h"
 #include "foundation/prompt.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -130,9 +127,8 @@ TKX_BarDocument::TKX_BarDocument()
     m_styles = std::make_unique<TKX_StyleList>(this);
     m_annotations = std::make_unique<TKX_PlanAnnotations>(this);
     m_dayListHost = std::make_unique<DayListHost>(*this);
-    m_undoFolder = ExpandPathMacros(QStringLiteral("%TEMP%"));
-    m_undoWriter = std::make_unique<TKX_BackgroundFileWriter>();
-    m_keptSnapshots = std::make_unique<TKX_KeptSnapshots>();
+    m_undo = std::make_unique<TKX_UndoSnapshots>();
+    m_undo->SetFolder(ExpandPathMacros(QStringLiteral("%TEMP%")));
     m_layers = std::make_unique<TKX_CalendarLayerItems>(this);
     CreateDefaultLayers();
     m_updating = false;
@@ -188,10 +184,8 @@ TKX_BarDocument::~TKX_BarDocument()
     m_layers->ClearLayers();
     m_dayList.reset();
     RemoveUndoFiles();
-    m_undoWriter->Wait();
-    if (!m_privateUndoFolder.isEmpty())
-        QDir().rmdir(m_privateUndoFolder); // only when empty: kept snapshots keep their folder
-    ReleaseUndoBaseName(this);
+    // The snapshots wait for their writes and give up their folder and name when they go.
+    m_undo->Wait();
     FreeRichEdit();
     m_chart = nullptr;
 }
@@ -214,11 +208,11 @@ void TKX_BarDocument::DocumentChanged()
     if (m_updating || m_changeSuspended) {
         // A change that is not announced on its own: the pending snapshot no longer holds the
         // plan as it stands.
-        m_pendingCurrent = false;
+        m_undo->MarkPendingStale();
         return;
     }
     SaveUndoSnapshot();
-    m_redoCount = 0;
+    m_undo->SetRedoCount(0);
     ++m_changeCount;
     if (OnModify)
         OnModify(this);
@@ -241,101 +235,95 @@ TKX_BarDocument &TKX_BarDocument::SetChangeSuspended(bool suspended)
 
 // ---- undo snapshots ------------------------------------------------------------------------------
 
+QString TKX_BarDocument::UndoFolder() const
+{
+    return m_undo->Folder();
+}
+
+void TKX_BarDocument::SetUndoFolder(const QString &folder)
+{
+    m_undo->SetFolder(folder);
+}
+
 QString TKX_BarDocument::UndoFileName(int position) const
 {
-    QString folder = m_undoFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
-    const QString name = StoredFileName(m_fileName);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = ClaimUndoBaseName(this, dot >= 0 ? name.left(dot) : name);
-    return folder + base + QLatin1Char('.') + QStringLiteral("%1").arg(position, 3, 10, QLatin1Char('0'));
+    return m_undo->FileName(position);
 }
 
-void TKX_BarDocument::WritePendingSnapshot(std::function<QByteArray()> produce)
+int TKX_BarDocument::UndoPosition() const
 {
-    const int position = m_undoPosition + 1;
-    const QString name = UndoFileName(position);
-    if (m_undoFiles.size() < position)
-        m_undoFiles.append(name);
-    else
-        m_undoFiles[position - 1] = name;
-    m_pendingSnapshot = true;
-    m_pendingCurrent = true;
-    if (!m_snapshotEncoder)
-        return;
-    if (produce) {
-        // Bytes made on the writing thread are read back from their file.
-        m_keptSnapshots->Forget(name);
-        m_undoWriter->Write(name, std::move(produce));
-        return;
-    }
-    SavingSnapshot = true;
-    QByteArray bytes = m_snapshotEncoder(*this);
-    SavingSnapshot = false;
-    if (bytes.isEmpty()) {
-        m_pendingSnapshot = false;
-        // An older file of that number must not pass for this snapshot.
-        RemoveSnapshotFile(name);
-        return;
-    }
-    m_keptSnapshots->Keep(name, bytes);
-    m_undoWriter->Write(name, std::move(bytes));
+    return m_undo->Position();
 }
 
-void TKX_BarDocument::RemoveSnapshotFile(const QString &fileName)
+int TKX_BarDocument::RedoCount() const
 {
-    m_keptSnapshots->Forget(fileName);
-    m_undoWriter->Remove(fileName);
+    return m_undo->RedoCount();
+}
+
+void TKX_BarDocument::SetRedoCount(int count)
+{
+    m_undo->SetRedoCount(count);
+}
+
+const QStringList &TKX_BarDocument::UndoFiles() const
+{
+    return m_undo->Files();
+}
+
+QString TKX_BarDocument::PrivateUndoFolder() const
+{
+    return m_undo->PrivateFolder();
+}
+
+void TKX_BarDocument::MarkUndoPosition()
+{
+    m_undo->MarkPosition();
+}
+
+int TKX_BarDocument::SavedUndoPosition() const
+{
+    return m_undo->SavedPosition();
 }
 
 void TKX_BarDocument::SetSnapshotEncoder(TKX_SnapshotEncoder encoder)
 {
-    m_snapshotEncoder = std::move(encoder);
+    InstallSnapshotEncoder(std::move(encoder));
     TakeUndoBaseline();
+}
+
+void TKX_BarDocument::InstallSnapshotEncoder(TKX_SnapshotEncoder encoder)
+{
+    if (encoder) {
+        // The plan writer knows a snapshot from a save by the flag.
+        m_undo->SetEncoder([this, encoder = std::move(encoder)] {
+            SavingSnapshot = true;
+            QByteArray bytes = encoder(*this);
+            SavingSnapshot = false;
+            return bytes;
+        });
+    } else {
+        m_undo->SetEncoder(nullptr);
+    }
 }
 
 void TKX_BarDocument::TakeUndoBaseline()
 {
-    WritePendingSnapshot();
+    m_undo->TakeBaseline();
 }
 
 void TKX_BarDocument::WaitForUndoFiles()
 {
-    m_undoWriter->Wait();
+    m_undo->Wait();
 }
 
 int TKX_BarDocument::SaveUndoSnapshot()
 {
-    // The pending snapshot holds the plan before the change being announced. Without one (no
-    // baseline was taken) the snapshot of this change is missing rather than wrong: a file of
-    // that name left from elsewhere must not be taken for it.
-    int result = 0;
-    if (!m_pendingSnapshot) {
-        const QString name = UndoFileName(m_undoPosition + 1);
-        if (m_undoFiles.size() <= m_undoPosition)
-            m_undoFiles.append(name);
-        else
-            m_undoFiles[m_undoPosition] = name;
-        // Only a document that writes snapshots owns files of that name in its folder.
-        if (m_snapshotEncoder)
-            RemoveSnapshotFile(name);
-        result = 1;
-    }
-    ++m_undoPosition;
-    WritePendingSnapshot();
-    return result;
+    return m_undo->Commit();
 }
 
 void TKX_BarDocument::RemoveUndoFiles()
 {
-    const bool keep = RestoredFromTempFiles && m_changeCount != 0;
-    while (!m_undoFiles.isEmpty()) {
-        const QString name = m_undoFiles.takeLast();
-        if (!keep && !name.isEmpty())
-            m_undoWriter->Remove(name);
-    }
-    m_keptSnapshots->Clear();
+    m_undo->RemoveFiles(RestoredFromTempFiles && m_changeCount != 0);
 }
 
 void TKX_BarDocument::DeleteClipboardFilesOfThisComputer()
@@ -825,6 +813,7 @@ void TKX_BarDocument::BuildDayList(TDateTime start, TDateTime end)
 void TKX_BarDocument::SetFileName(const QString &name)
 {
     m_fileName = name;
+    m_undo->SetPlanFileName(name);
     HeaderLoadingScope scope(m_planHeader);
     if (m_planHeader)
         m_planHeader->SetFileName(name);

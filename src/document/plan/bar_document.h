@@ -18,7 +18,6 @@
 
 class QTextDocument;
 class TKX_AddressList;
-class TKX_BackgroundFileWriter;
 class TKX_BarNode;
 enum TBarChangeType : int;
 class TKX_CalendarFile;
@@ -30,7 +29,6 @@ class TKX_ChartHost;
 class TKX_ColBookList;
 class TKX_DayList;
 class TKX_FilterFileList;
-class TKX_KeptSnapshots;
 class TKX_LabelList;
 class TKX_LinkNodeList;
 class TKX_LinkScheduler;
@@ -43,6 +41,7 @@ class TKX_RecordingLinkList;
 class TKX_RichEdit;
 class TKX_RowBookList;
 class TKX_StyleList;
+class TKX_UndoSnapshots;
 class TKX_ShapeList;
 struct TKX_ReportPage;
 class QFont;
@@ -54,20 +53,9 @@ enum class TKX_SaveResult;
 // printouts and exchanges work on it; the bar chart binds itself through the chart host
 // interface (SetChart) and everything works without one.
 //
-// Undo: the notification runs after a change. The document keeps the snapshot of the plan as it
-// stood after the previous notification (the "pending" snapshot, encoded right after each
-// notification for the next snapshot file); DocumentChanged commits that file as the snapshot
-// of the change it announces, so snapshot n always holds the plan as it was before change n and
-// every change is undone in one step. Callers change first and notify afterwards; a new plan
-// takes its baseline with TakeUndoBaseline. After a load the file just read is the baseline,
-// and after an undo or redo the snapshot just read: neither is encoded again.
-//
-// The plan is encoded on the caller's thread; the bytes go to their file on a thread of the
-// document's own, in the order taken (see TKX_BackgroundFileWriter). Every snapshot file under
-// its name is complete; a snapshot whose write has not ended yet is simply not there (recovery
-// after a crash finds the ones before it). Saving and closing wait for the writes handed over
-// before them; undo and redo read the latest snapshots from memory and otherwise wait for the
-// writes of the snapshot they read.
+// Undo: the notification runs after a change and commits the undo snapshot of the change it
+// announces (TKX_UndoSnapshots), so every change is undone in one step. Callers change first and
+// notify afterwards; a new plan takes its baseline with TakeUndoBaseline.
 class TKX_BarDocument
 {
 public:
@@ -100,6 +88,8 @@ public:
     void ResetChangeCount() { m_changeCount = 0; }
 
     // ---- undo snapshots ---------------------------------------------------------------------
+    // The plan's undo snapshots (see TKX_UndoSnapshots); the members below forward to them.
+    TKX_UndoSnapshots &UndoSnapshots() { return *m_undo; }
     // The bytes of a snapshot file of the plan (empty when it cannot be encoded); installed by
     // the plan file code (and by tests).
     using TKX_SnapshotEncoder = std::function<QByteArray(TKX_BarDocument &document)>;
@@ -107,8 +97,8 @@ public:
     void SetSnapshotEncoder(TKX_SnapshotEncoder encoder);
     // Blocks until every snapshot file handed over to the writing thread is written (or removed).
     void WaitForUndoFiles();
-    QString UndoFolder() const { return m_undoFolder; }
-    void SetUndoFolder(const QString &folder) { m_undoFolder = folder; }
+    QString UndoFolder() const;
+    void SetUndoFolder(const QString &folder);
     // Commits the pending snapshot (the plan before the change being announced) as the next
     // snapshot and writes the current plan as the new pending one. Answers 0, or 1 when there
     // was no pending snapshot to commit.
@@ -117,11 +107,11 @@ public:
     void TakeUndoBaseline();
     // Name of the snapshot file with the given number.
     QString UndoFileName(int position) const;
-    int UndoPosition() const { return m_undoPosition; }
-    int RedoCount() const { return m_redoCount; }
-    void SetRedoCount(int count) { m_redoCount = count; }
+    int UndoPosition() const;
+    int RedoCount() const;
+    void SetRedoCount(int count);
     // The snapshot files in the order taken (the pending one included).
-    const QStringList &UndoFiles() const { return m_undoFiles; }
+    const QStringList &UndoFiles() const;
     // Keeps the snapshot files when a restored plan with unsaved changes is closed.
     bool RestoredFromTempFiles = false;
     // Makes the plan writer the snapshot encoder, with the snapshots in a folder of this
@@ -130,7 +120,7 @@ public:
     // does it; the plan window calls it for a new plan.
     void EnableUndo(const QString &loadedFile = QString());
     // The document's own snapshot folder; empty until EnableUndo.
-    QString PrivateUndoFolder() const { return m_privateUndoFolder; }
+    QString PrivateUndoFolder() const;
     // Replaces the plan by the snapshot (name, lock and read-only state stay); the read's result.
     int LoadUndoSnapshot(const QString &fileName);
     // The memory for the bytes of the latest snapshots, which undo and redo read in place of
@@ -141,8 +131,8 @@ public:
     int Undo();
     int Redo();
     // Remembers the current position (when the plan is saved) ...
-    void MarkUndoPosition() { m_savedUndoPosition = m_undoPosition; }
-    int SavedUndoPosition() const { return m_savedUndoPosition; }
+    void MarkUndoPosition();
+    int SavedUndoPosition() const;
     // ... and goes back to it, deleting the snapshots after it.
     void DiscardUndoBeyondSaved();
     // A plan opened from a snapshot left by an earlier session takes that session's snapshots
@@ -299,10 +289,6 @@ public:
     QString StandardCalendar;
     // Loads the plan's column profile when it is another file or the profile has no columns.
     void LoadProfile(const QString &fileName);
-    // Reads the profile file again (after it was edited): hidden columns stay hidden, every bar
-    // keeps its values by column name and takes its default bar texts from the reloaded profile,
-    // keeping what was set on the bar's own texts. One change.
-    void ReloadProfile();
     QString Title;
     QString ProjectLeader;
     QString Comment;
@@ -363,16 +349,6 @@ public:
     bool LinkValidation = true;
     bool LinkConflict = false;
 
-    // ---- annotations ------------------------------------------------------------------------
-    // Replace the kept copy by copies of the current labels and leader lines, and back. Both
-    // run muted.
-    void KeepLabels();
-    void RestoreLabels();
-    // Shift the shapes, or the labels that no leader line ties to a bar, by whole days (the
-    // whole-plan moves); true when every item was shifted.
-    bool ShiftShapes(TKX_ShapeList &shapes, int days);
-    bool ShiftLabels(TKX_LabelList &labels, int days);
-
     // ---- events -----------------------------------------------------------------------------
     std::function<void(TKX_BarDocument *sender)> OnModify;
     std::function<void(int layerNum, int oldLayerNum, TKX_Event kind)> OnLayerChanged;
@@ -431,8 +407,6 @@ public:
     TKX_ChangesRecorderList &ChangesRecorder() const;
     // True when some bar of the active layer has incoming links.
     bool HasLinks() const;
-    // Creates links of a type with waiting time 0 between consecutive bars of the list.
-    void ChainBars(const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward);
 
     // ---- whole-plan operations --------------------------------------------------------------
     // Re-applies the stored dates of all bars (after loading, or after the day list changed).
@@ -449,9 +423,6 @@ public:
     int GetPlanType() const;
     bool UpdateUnterGrouping();
     bool UpdateSiGeGrouping();
-    // Asks message (with the reason text of the letter and the date) as Yes/No; answers the
-    // prompt's result.
-    TKX_PromptResult ConfirmLimitedDate(const QString &message, TKX_PathStop reason, TDateTime date);
 
     // ---- counterparts and actual values -----------------------------------------------------
     void LinkCounterparts(TKX_BarNode *bar);
@@ -466,18 +437,12 @@ public:
 
 private:
     void CreateDefaultLayers();
+    // Installs the encoder, without a baseline.
+    void InstallSnapshotEncoder(TKX_SnapshotEncoder encoder);
     int LoadSnapshotAt(int position);
-    // Whether the snapshot with the number can be read: kept in memory, or its file is there
-    // (once the writes of that file handed over are done).
-    bool HasSnapshotAt(int position);
     // Replaces the plan by the snapshot, read from the bytes when given, else from its file.
     int LoadSnapshot(const QString &fileName, const QByteArray *bytes);
     void RemoveUndoFiles();
-    // Removes the snapshot file of that name (after the writes before) and forgets its bytes.
-    void RemoveSnapshotFile(const QString &fileName);
-    // Names the next snapshot file as the pending one and hands its bytes over: produced on the
-    // writing thread (the baseline from a plan file), else encoded here.
-    void WritePendingSnapshot(std::function<QByteArray()> produce = nullptr);
     void DeleteClipboardFilesOfThisComputer();
     void PushValuesToHeader();
 
@@ -513,20 +478,7 @@ private:
     int m_defaultRowHeight = 22;
     int m_defaultBarHeight = 12;
 
-    TKX_SnapshotEncoder m_snapshotEncoder;
-    std::unique_ptr<TKX_BackgroundFileWriter> m_undoWriter;
-    // The latest snapshots' bytes, so that undo and redo of recent changes wait for no file.
-    std::unique_ptr<TKX_KeptSnapshots> m_keptSnapshots;
-    QString m_undoFolder;
-    QStringList m_undoFiles;
-    int m_undoPosition = 0;
-    int m_redoCount = 0;
-    int m_savedUndoPosition = 0;
-    bool m_pendingSnapshot = false;
-    // The pending snapshot holds the plan as it stands: nothing was changed since it was taken
-    // (no notification, not even a muted one).
-    bool m_pendingCurrent = false;
-    QString m_privateUndoFolder;
+    std::unique_ptr<TKX_UndoSnapshots> m_undo;
     QStringList m_clipboardFiles;
     QHash<QString, TKX_BarNode *> m_pastedSerials;
 

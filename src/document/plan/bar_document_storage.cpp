@@ -6,19 +6,16 @@
 #include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
 #include "document/planfile/plan_file.h"
 #include "document/planfile/plan_storage.h"
-#include "document/undo/kept_snapshots.h"
-#include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/styles/legend_list.h"
-#include "foundation/background_file_writer.h"
+#include "document/undo/undo_snapshots.h"
 #include "foundation/text_codec.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace
 {
@@ -93,10 +90,7 @@ int TKX_BarDocument::LoadFromFile(const QString &fileName)
     if (result == lrLoaded) {
         // A new plan starts a new history.
         RemoveUndoFiles();
-        m_undoPosition = 0;
-        m_redoCount = 0;
-        m_savedUndoPosition = 0;
-        m_pendingSnapshot = false;
+        m_undo->Restart();
         m_changeCount = 0;
         EnableUndo(fileName);
     }
@@ -149,24 +143,14 @@ void TKX_BarDocument::ClearPlan()
 
 void TKX_BarDocument::EnableUndo(const QString &loadedFile)
 {
-    if (m_privateUndoFolder.isEmpty()) {
-        // Snapshots hold whole plans: they go into a folder that only this user can read, one
-        // per document, so that two plans never share (or overwrite) snapshots.
-        QDir().mkpath(m_undoFolder);
-        QTemporaryDir folder(QDir(m_undoFolder).filePath(QStringLiteral("korvina-undo-XXXXXX")));
-        if (folder.isValid()) {
-            folder.setAutoRemove(false);
-            m_privateUndoFolder = folder.path();
-            m_undoFolder = m_privateUndoFolder;
-        }
-    }
-    m_snapshotEncoder = [](TKX_BarDocument &document) {
+    m_undo->MakePrivateFolder();
+    InstallSnapshotEncoder([](TKX_BarDocument &document) {
         return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
-    };
+    });
     // The plan as just read is the file it was read from: the baseline is that file under the
     // snapshot's type, copied on the writing thread instead of the plan being written anew.
     if (!loadedFile.isEmpty() && IsPlanFileOfVersion30(loadedFile)) {
-        WritePendingSnapshot([loadedFile] { return PlanFileAsSnapshot(loadedFile); });
+        m_undo->WritePending([loadedFile] { return PlanFileAsSnapshot(loadedFile); });
         return;
     }
     TakeUndoBaseline();
@@ -174,7 +158,7 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
 
 void TKX_BarDocument::SetKeptSnapshotBudget(qsizetype bytes)
 {
-    m_keptSnapshots = std::make_unique<TKX_KeptSnapshots>(bytes);
+    m_undo->SetKeptBudget(bytes);
 }
 
 int TKX_BarDocument::LoadUndoSnapshot(const QString &fileName)
@@ -206,29 +190,15 @@ int TKX_BarDocument::LoadSnapshot(const QString &fileName, const QByteArray *byt
     return result;
 }
 
-bool TKX_BarDocument::HasSnapshotAt(int position)
-{
-    const QString name = m_undoFiles.value(position - 1);
-    if (name.isEmpty())
-        return false;
-    if (m_keptSnapshots->Find(name))
-        return true;
-    // Only its own writes: the ones handed over after it (the snapshot of the plan as it
-    // stands, just taken) need not end first.
-    m_undoWriter->WaitFor(name);
-    return QFileInfo(name).isFile();
-}
-
 int TKX_BarDocument::LoadSnapshotAt(int position)
 {
-    const QString name = m_undoFiles.value(position - 1);
     // Kept bytes are those handed to the file's write, which need not have ended: the ones
     // written later in this session go after it.
-    const QByteArray *kept = m_keptSnapshots->Find(name);
+    const QByteArray *kept = m_undo->KeptAt(position);
     const QByteArray bytes = kept ? *kept : QByteArray();
-    if (!kept && !HasSnapshotAt(position))
+    if (!kept && !m_undo->HasAt(position))
         return -2;
-    const int result = LoadSnapshot(name, kept ? &bytes : nullptr);
+    const int result = LoadSnapshot(m_undo->NameAt(position), kept ? &bytes : nullptr);
     // The plan now differs from what the last notification announced.
     ++m_changeCount;
     if (OnModify)
@@ -238,59 +208,34 @@ int TKX_BarDocument::LoadSnapshotAt(int position)
 
 int TKX_BarDocument::Undo()
 {
-    const int position = m_undoPosition;
-    if (position <= 0 || !HasSnapshotAt(position))
+    const int position = m_undo->Position();
+    if (position <= 0 || !m_undo->HasAt(position))
         return -2;
-    // The plan as it stands becomes the snapshot after this one, for Redo: the pending snapshot
-    // when nothing changed since it was taken, else the plan is encoded anew (changes made under
-    // a muted notification included).
-    if (!m_pendingSnapshot || !m_pendingCurrent)
-        WritePendingSnapshot();
+    // The plan as it stands becomes the snapshot after this one, for Redo (changes made under a
+    // muted notification included).
+    m_undo->KeepPendingForRedo();
     const int result = LoadSnapshotAt(position);
-    m_undoPosition = position - 1;
-    ++m_redoCount;
-    // The pending snapshot (the next position) is now the file just loaded.
-    m_pendingSnapshot = true;
-    m_pendingCurrent = true;
+    m_undo->SteppedBack();
     return result;
 }
 
 int TKX_BarDocument::Redo()
 {
-    const int position = m_undoPosition;
-    if (m_redoCount <= 0 || !HasSnapshotAt(position + 2))
+    const int position = m_undo->Position();
+    if (m_undo->RedoCount() <= 0 || !m_undo->HasAt(position + 2))
         return -2;
     const int result = LoadSnapshotAt(position + 2);
-    m_undoPosition = position + 1;
-    --m_redoCount;
-    m_pendingSnapshot = true;
-    m_pendingCurrent = true;
+    m_undo->SteppedForward();
     return result;
 }
 
 void TKX_BarDocument::TakeOverUndoSnapshots(const QStringList &earlier)
 {
-    // The plan as it stands stays the snapshot at the position, after the earlier ones; a
-    // redo left from before has nothing to go on.
-    m_undoFiles = earlier + m_undoFiles.mid(0, m_undoPosition + 1);
-    m_undoPosition += int(earlier.size());
-    m_redoCount = 0;
+    m_undo->TakeOver(earlier);
     RestoredFromTempFiles = true;
 }
 
 void TKX_BarDocument::DiscardUndoBeyondSaved()
 {
-    if (m_undoPosition == m_savedUndoPosition)
-        return;
-    m_undoPosition = m_savedUndoPosition;
-    // The snapshot at the saved position is the plan at that position (the state the next
-    // change is undone to): it stays, and is taken anew from the plan as it now stands (a
-    // dialog's cancel put its bars back). Only the snapshots after it go.
-    while (m_undoFiles.size() > m_undoPosition + 1) {
-        const QString name = m_undoFiles.takeLast();
-        if (!name.isEmpty())
-            RemoveSnapshotFile(name);
-    }
-    m_redoCount = 0;
-    WritePendingSnapshot();
+    m_undo->DiscardBeyondSaved();
 }

@@ -11,6 +11,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_services.h"
+#include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/clock.h"
 #include "foundation/color_shading.h"
@@ -911,4 +912,18 @@ void TKX_CalendarLayer::MoveNewRows(int index, int lastRowNum)
     std::rotate(m_rows.begin() + index, m_rows.begin() + lastRowNum, m_rows.end());
     RenumberRows(index, firstNumber);
     RecomputeOffsetsFrom(index);
+}
+
+// ---- scheduling ----------------------------------------------------------------------------------
+
+void TKX_CalendarLayer::RecordingDeleter::operator()(TKX_RecordingBarList *list) const
+{
+    delete list;
+}
+
+TKX_RecordingBarList &TKX_CalendarLayer::Recording()
+{
+    if (!m_recording)
+        m_recording.reset(new TKX_RecordingBarList(this));
+    return *m_recording;
 }

@@ -174,8 +174,6 @@ public:
     // ---- scheduling -------------------------------------------------------------------------
     // The bars recorded for the running interactive move.
     TKX_RecordingBarList &Recording();
-    // Moves the selected bars so that the earliest starts at date; answers the shift applied.
-    int MoveSelectionTo(TDateTime date);
 
 private:
     friend class TKX_CalendarLayerItems;

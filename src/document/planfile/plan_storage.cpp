@@ -16,6 +16,7 @@
 #include "document/planfile/plan_save_disk.h"
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_scheduler.h"
+#include "document/scheduling/selection_move.h"
 #include "foundation/busy_feedback.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
@@ -554,14 +555,14 @@ bool TKX_PlanStorage::NewFromTemplate(const QString &fileName, TKX_PlanHeader &h
             d.OnBeforeLoad(QStringLiteral("Verschiebe den Termin ..."), 100);
         d.DoWhileLoad(30);
         active->PlanShift = true;
-        const int shift = active->MoveSelectionTo(target);
+        const int shift = MoveSelectionTo(*active, target);
         d.DoWhileLoad(40);
         if (shift != 0) {
-            d.ShiftShapes(d.Annotations().Shapes(), shift);
+            ShiftShapes(d.Annotations().Shapes(), shift);
             d.DoWhileLoad(60);
             d.ShiftColBooks(shift);
             d.DoWhileLoad(80);
-            d.ShiftLabels(d.Annotations().Labels(), shift);
+            ShiftLabels(d.Annotations().Labels(), shift);
             d.DoWhileLoad(90);
         }
     }

@@ -1,53 +1,54 @@
-// A bar's float: how far it can move earlier (the float before it) and its days to the frame end.
-// How far later a chain of successors lets it go and the move-range test of a drag are worked out
-// by the scheduler behind the link services.
-
-#include "document/bars/bar_node.h"
+#include "document/scheduling/bar_float.h"
 
 #include "calendar/day_list.h"
-#include "document/plan/bar_document.h"
-#include "document/plan/calendar_layer.h"
-#include "document/scheduling/critical_chain.h"
-#include "document/scheduling/link_node.h"
-#include "document/scheduling/link_services.h"
-#include "document/scheduling/schedule_days.h"
+#include "document/bars/bar_node.h"
+#include "document/scheduling/bar_links.h"
+#include "foundation/date_format.h"
 
-#include <algorithm>
-#include <climits>
-#include <unordered_map>
-#include <unordered_set>
-
-using namespace ScheduleDays;
-
-int TKX_BarNode::DaysToFrameEnd() const
+int DaysToFrameEnd(const TKX_BarNode &bar)
 {
-    const TKX_DayList *days = GetDayList();
+    const TKX_DayList *days = bar.GetDayList();
     if (!days || days->IsEmpty())
         return 0;
-    return days->CountDaysBetween(DurationType, rbFirstLeftOut, EndDate, days->GetEndDateTime(),
+    return days->CountDaysBetween(bar.DurationType, rbFirstLeftOut, bar.EndDate, days->GetEndDateTime(),
                                   rbLastCounted);
 }
 
-int TKX_BarNode::GetStartFloat(TKX_PathStop &reason) const
+int GetStartFloat(const TKX_BarNode &bar, TKX_PathStop &reason)
 {
-    if (HasInLinks()) {
+    if (bar.HasInLinks()) {
         reason = TKX_PathStop::IncomingLink;
-        return GetInBuffer();
+        return GetInBuffer(bar);
     }
     reason = TKX_PathStop::Frame;
-    const TKX_DayList *days = GetDayList();
+    const TKX_DayList *days = bar.GetDayList();
     if (!days || days->IsEmpty())
         return 0;
-    return days->CountDaysBetween(DurationType, rbFirstCounted, days->GetStartDateTime(), StartDate,
+    return days->CountDaysBetween(bar.DurationType, rbFirstCounted, days->GetStartDateTime(), bar.StartDate,
                                   rbLastLeftOut);
 }
 
-int TKX_BarNode::EvaluatePath(TKX_BarNode *caller, TKX_PathStop &reason, int days)
+TKX_PromptResult ConfirmLimitedDate(const QString &message, TKX_PathStop reason, TDateTime date)
 {
-    return Links().PathFloat(*this, caller, reason, days);
-}
-
-bool TKX_BarNode::TestMoveRange(int days, TDateTime &start, TDateTime &end, bool keepFixed)
-{
-    return Links().TestMoveRange(*this, days, start, end, keepFixed);
+    QString reasonText;
+    if (reason == TKX_PathStop::FixedMilestone)
+        reasonText =
+            QString::fromUtf8("weil ein fixierter Meilenstein in der Verknüpfungskette dies verhindert!\r\n");
+    else if (reason == TKX_PathStop::NegativeLink)
+        reasonText =
+            QString::fromUtf8("weil eine negative Verknüpfung in der Verknüpfungskette dies verhindert!\r\n");
+    else if (reason == TKX_PathStop::Frame)
+        reasonText = QString::fromUtf8("weil dadurch der Projektzeitrahmen überschritten würde!\r\n");
+    // The message carries two "%s": the reason text and the date.
+    QString text = message;
+    const QString args[2] = {reasonText, DateToStr(date)};
+    int from = 0;
+    for (const QString &arg : args) {
+        const int at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, arg);
+        from = at + int(arg.size());
+    }
+    return CurrentPrompt().Ask(pkConfirmation, text, pbYes | pbNo, prYes);
 }

@@ -1,114 +1,81 @@
-// A bar's side of its moves: the moves with successors and the push-back of predecessors are
-// handed to the scheduler behind the link services; the bar keeps the limit the float before it
-// puts on a move and the counterpart row sync after a move.
+#include "document/scheduling/bar_moves.h"
 
-#include "document/bars/bar_node.h"
-
-#include "calendar/date_ruler_style.h"
 #include "calendar/day_list.h"
-#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_node.h"
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/scheduling/changes_recorder.h"
-#include "document/scheduling/critical_chain.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_node.h"
-#include "document/scheduling/link_scheduler.h"
-#include "document/scheduling/recording_bar_list.h"
-#include "document/scheduling/recording_link_list.h"
-#include "document/scheduling/schedule_days.h"
-#include "foundation/prompt.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <unordered_set>
-
-using namespace ScheduleDays;
-
-// ---- the move (worked out by the scheduler behind the link services) ----------------------------
-
-TKX_MoveResult TKX_BarNode::MoveWithSuccessors(const TKX_MoveRequest &request)
-{
-    return Links().MoveWithSuccessors(*this, request);
-}
-
-TKX_ScheduleResult TKX_BarNode::PushBackForFixedLinks()
-{
-    return Links().PushBackForFixedLinks(*this);
-}
-
-TKX_ScheduleResult TKX_BarNode::PushBack(int gap, TKX_LinkType linkType)
-{
-    return Links().PushBack(*this, gap, linkType);
-}
+#include <vector>
 
 // ---- float before a bar -------------------------------------------------------------------------
 
-TDateTime TKX_BarNode::LimitMoveByFloat(int days, TDateTime target, TDateTime from)
+TDateTime LimitMoveByFloat(const TKX_BarNode &bar, int days, TDateTime target, TDateTime from)
 {
-    TKX_DayList *dayList = GetDayList();
+    TKX_DayList *dayList = bar.GetDayList();
     if (!dayList || dayList->IsEmpty())
         return target;
     int c = std::abs(days);
-    if (days < 0 && HasStartLinkInChain()) {
-        c = GetInBuffer();
-        if (ParentBar)
-            c += ParentBar->GetInBufferChain() +
-                 dayList->CountDays(DurationType, StartDate, ParentBar->StartDate) - 1;
+    if (days < 0 && HasStartLinkInChain(bar)) {
+        c = GetInBuffer(bar);
+        if (bar.ParentBar)
+            c += GetInBufferChain(*bar.ParentBar) +
+                 dayList->CountDays(bar.DurationType, bar.StartDate, bar.ParentBar->StartDate) - 1;
     }
     if (c < std::abs(days))
-        return dayList->IncDays(-(c + 1), DurationType, from);
+        return dayList->IncDays(-(c + 1), bar.DurationType, from);
     return target;
 }
 
-int TKX_BarNode::GetInBufferChain() const
+int GetInBufferChain(const TKX_BarNode &first)
 {
     int sum = 0;
-    for (const TKX_BarNode *bar = this; bar; bar = bar->ParentBar)
-        sum += bar->GetInBuffer();
+    for (const TKX_BarNode *bar = &first; bar; bar = bar->ParentBar)
+        sum += GetInBuffer(*bar);
     return sum;
 }
 
-bool TKX_BarNode::HasStartLinkInChain() const
+bool HasStartLinkInChain(const TKX_BarNode &first)
 {
-    for (const TKX_BarNode *bar = this; bar; bar = bar->ParentBar)
+    for (const TKX_BarNode *bar = &first; bar; bar = bar->ParentBar)
         for (const TKX_LinkNode *link : bar->InLinks)
             if (link->ToSide == lsStart)
                 return true;
     return false;
 }
 
-void TKX_BarNode::SyncCounterpartRows()
+void SyncCounterpartRows(TKX_BarNode &bar)
 {
-    TKX_CalendarLayer *layer = GetLayer();
-    TKX_BarDocument *document = GetDocument();
+    TKX_CalendarLayer *layer = bar.GetLayer();
+    TKX_BarDocument *document = bar.GetDocument();
     if (!layer || !document)
         return;
-    RowConflict = false;
-    const std::vector<TKX_BarNode *> counterparts = Counterparts();
+    bar.RowConflict = false;
+    const std::vector<TKX_BarNode *> counterparts = bar.Counterparts();
     for (TKX_BarNode *counterpart : counterparts) {
         TKX_CalendarLayer *otherLayer = counterpart->GetLayer();
         if (!otherLayer || otherLayer == layer)
             continue;
-        TKX_CalendarRow *otherRow = otherLayer->GetRow(Row);
-        TKX_CalendarRow *ownRow = layer->GetRow(Row);
+        TKX_CalendarRow *otherRow = otherLayer->GetRow(bar.Row);
+        TKX_CalendarRow *ownRow = layer->GetRow(bar.Row);
         const TKX_BarNode *first = ownRow && ownRow->HasBars() ? ownRow->BarAt(0) : nullptr;
         const bool conflict = otherRow && otherRow->HasBars() && first && !first->Selected &&
-                              !first->ParentBar && first != this;
+                              !first->ParentBar && first != &bar;
         if (conflict) {
             int action = 0;
             if (document->OnBarNodeSiblingError)
                 document->OnBarNodeSiblingError(otherRow, otherLayer->Index(), action);
-            if (action == 0 && Expand) {
-                SetRow(counterpart->Row);
-                document->Chart().Table().SetCurrentRowObject(layer->GetRow(Row));
-                RowConflict = true;
+            if (action == 0 && bar.Expand) {
+                bar.SetRow(counterpart->Row);
+                document->Chart().Table().SetCurrentRowObject(layer->GetRow(bar.Row));
+                bar.RowConflict = true;
             }
-        } else if (counterpart->Row != Row) {
-            counterpart->SetRow(Row);
+        } else if (counterpart->Row != bar.Row) {
+            counterpart->SetRow(bar.Row);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/loading_error.h"
+#include "document/scheduling/bar_float.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/recording_bar_list.h"
@@ -129,13 +131,13 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
         refuse(kSelfText, lecLinkToSelf);
     if (to == from->ParentBar || from == to->ParentBar)
         refuse(kOwnGroupText, lecLinkToOwnGroup);
-    if (from->HasOutLinkTo(to))
+    if (HasOutLinkTo(*from, to))
         refuse(kExistsText, lecLinkExists);
-    if (from != to && from->IsReachedFrom(to))
+    if (from != to && IsReachedFrom(*from, to))
         refuse(kRecursiveText, lecLinkRecursive);
     if (from->Kind == bkMulti || to->Kind == bkMulti)
         refuse(kMultiText, lecLinkMultiBar);
-    if (to->HasFixingInLink() && WouldMoveFixedTarget(*from, *to, type))
+    if (HasFixingInLink(*to) && WouldMoveFixedTarget(*from, *to, type))
         refuse(kFixedTargetText, lecLinkToFixedTarget);
 
     auto link = std::make_unique<TKX_LinkNode>();
@@ -170,7 +172,7 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
                     to->PendingQuestion = fqBeforeStart;
                 } else {
                     TKX_PathStop startReason = TKX_PathStop::None;
-                    const int e = from->GetStartFloat(startReason);
+                    const int e = GetStartFloat(*from, startReason);
                     if (m + e < needed)
                         from->PendingQuestion = fqAfterEnd;
                     else
@@ -661,7 +663,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
     // start-side links demand, and that link decides whether it is placed by its start or its
     // end. A link that ends at the successor's end weighs no start demands.
     bool byStart = toStart;
-    if (!Near(c, c0, 1e-4) && !ToBar->HasFixingInLink() && WaitTime >= 0 && toStart) {
+    if (!Near(c, c0, 1e-4) && !HasFixingInLink(*ToBar) && WaitTime >= 0 && toStart) {
         // The demands of the first incoming links are kept for the second rule below (nothing
         // moves in between).
         std::array<TDateTime, 8> targets{};
@@ -715,7 +717,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
             reached = gapAt(c);
         }
         const bool moves =
-            !Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(ToBar->HasFixingInLink() && WaitTime >= 0);
+            !Near(c, c0, 1e-3) && !ToBar->FixedMilestone && !(HasFixingInLink(*ToBar) && WaitTime >= 0);
         if (moves)
             document->LinkScheduler().MoveWithSuccessors(
                 *ToBar, {.Date = c,

@@ -12,6 +12,9 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/bar_float.h"
+#include "document/scheduling/bar_links.h"
+#include "document/scheduling/bar_moves.h"
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
@@ -83,14 +86,14 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
         const TDateTime frameStart = dayList->GetStartDateTime();
         if (date > 0 && Day(date) < Day(frameStart)) {
             date = frameStart;
-            if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), TKX_PathStop::Frame, date) !=
+            if (ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), TKX_PathStop::Frame, date) !=
                 prYes)
                 date = oldStart;
         }
         if (date > 0) {
             const int moved = date >= oldStart ? dayList->CountDays(bar.DurationType, oldStart, date) - 1
                                                : -(dayList->CountDays(bar.DurationType, date, oldStart) - 1);
-            if (moved > bar.GetBuffer()) {
+            if (moved > GetBuffer(bar)) {
                 TKX_PathStop reason = TKX_PathStop::None;
                 const int possible = PathFloat(bar, nullptr, reason, moved);
                 if (possible < moved) {
@@ -101,7 +104,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
                             date = dayList->PrevWorkingDayOrFirst(
                                 documentSnap, 1, dayList->IncDays(possible, bar.DurationType, oldStart) + 1);
                     }
-                    if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), reason, date) != prYes)
+                    if (ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), reason, date) != prYes)
                         date = oldStart;
                 }
             }
@@ -146,7 +149,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
             if (link->FromBar)
                 link->FromBar->Invalidate();
         if ((bar.Kind != bkGroup && !bar.ParentBar) || interactive)
-            bar.SyncCounterpartRows();
+            SyncCounterpartRows(bar);
     }
     --m_moveDepth;
     if (m_moveDepth == 0)
@@ -166,7 +169,7 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     const bool startBased = direction != 0 && mode == 0;
-    const bool timeScale = bar.IsTimeScale(drsTimeRows);
+    const bool timeScale = IsTimeScale(bar, drsTimeRows);
     const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays ||
                                bar.DurationType == TKX_DurationType::ActualWorkingDays;
 
@@ -325,7 +328,7 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     for (const TKX_BarNode *child : children)
         remembered.emplace_back(child->StartDate, child->EndDate);
     const bool inGroupMove = bar.InGroupMove;
-    bar.MarkInnerLinks(true);
+    MarkInnerLinks(bar, true);
     const bool validation = document->LinkValidation;
     document->LinkValidation = false;
 
@@ -427,7 +430,7 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
         }
     }
 
-    bar.MarkInnerLinks(inGroupMove);
+    MarkInnerLinks(bar, inGroupMove);
     document->LinkValidation = validation;
     // The successors of the children follow now that the links count again.
     if (validation && !IsRefused())
@@ -481,7 +484,7 @@ TKX_ScheduleResult TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
             TKX_BarNode *node = run.node;
             TKX_BarNode *target = link->ToBar;
             const int gap = MissingGap(*link);
-            if (target->HasFixingInLink() && gap > 0)
+            if (HasFixingInLink(*target) && gap > 0)
                 pushBack(*node, *link, gap);
             if (seen.insert(target).second)
                 runs.push_back({target, target->OutLinks});
@@ -489,7 +492,7 @@ TKX_ScheduleResult TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
         }
         TKX_BarNode *node = run.node;
         runs.pop_back();
-        if (!node->HasFixingInLink())
+        if (!HasFixingInLink(*node))
             continue;
         for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(node->InLinks)) {
             state.ResetLinkVisits(*link);

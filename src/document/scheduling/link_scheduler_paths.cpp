@@ -7,6 +7,7 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/scheduling/bar_float.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/schedule_days.h"
@@ -41,7 +42,7 @@ bool HeldOtherThan(const TKX_BarNode &bar, const TKX_LinkNode *entered)
 
 int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_PathStop &reason, int days)
 {
-    PathResult best{bar.DaysToFrameEnd(), 'P'};
+    PathResult best{DaysToFrameEnd(bar), 'P'};
     const TKX_CalendarLayer *layer = bar.GetLayer();
     if ((!bar.ParentBar && bar.OutLinks.empty()) || (layer && layer->PlanShift) || !bar.GetDayList()) {
         reason = TKX_PathStop::Frame;
@@ -77,7 +78,7 @@ int TKX_LinkScheduler::PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_Path
             return true;
         }
         if (node.OutLinks.empty()) {
-            result = {node.DaysToFrameEnd(), 'P'};
+            result = {DaysToFrameEnd(node), 'P'};
             return true;
         }
         return false;

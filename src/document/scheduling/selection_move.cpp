@@ -1,16 +1,14 @@
-// What a layer does for the scheduling engine: the recording of an interactive move, the move of
-// the selected bars to a date, the float between the children of a group and the link marks.
-
-#include "document/plan/calendar_layer.h"
+#include "document/scheduling/selection_move.h"
 
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/scheduling/bar_float.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
-#include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/schedule_days.h"
 #include "foundation/prompt.h"
 
@@ -37,35 +35,23 @@ bool Movable(const TKX_BarNode *bar)
 
 } // namespace
 
-void TKX_CalendarLayer::RecordingDeleter::operator()(TKX_RecordingBarList *list) const
+int MoveSelectionTo(TKX_CalendarLayer &layer, TDateTime date)
 {
-    delete list;
-}
-
-TKX_RecordingBarList &TKX_CalendarLayer::Recording()
-{
-    if (!m_recording)
-        m_recording.reset(new TKX_RecordingBarList(this));
-    return *m_recording;
-}
-
-int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
-{
-    TKX_BarDocument *document = GetDocument();
+    TKX_BarDocument *document = layer.GetDocument();
     TKX_DayList *days = document ? document->DayList() : nullptr;
     if (!document || !days || days->IsEmpty())
         return 0;
     struct ShiftMarkScope {
         TKX_CalendarLayer &layer;
         ~ShiftMarkScope() { layer.PlanShift = false; }
-    } shiftScope{*this};
+    } shiftScope{layer};
 
     const TDateTime target = Day(date);
     TKX_BarNode *first = nullptr;
     TKX_BarNode *last = nullptr;
     bool calendarDays = false;
     std::vector<TKX_BarNode *> selected;
-    for (TKX_BarNode *bar : BarsOf(Bars())) {
+    for (TKX_BarNode *bar : BarsOf(layer.Bars())) {
         if (!bar->Selected)
             continue;
         selected.push_back(bar);
@@ -111,7 +97,7 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
     if (limit + 1 < shift) {
         from = days->IncDays(int(limit + 1), kind, from);
         shift = calendarDays ? limit : limit + 1;
-        if (document->ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), limitReason, from) == prNo)
+        if (ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), limitReason, from) == prNo)
             return 0;
     }
 
@@ -135,7 +121,7 @@ int TKX_CalendarLayer::MoveSelectionTo(TDateTime date)
                                  : -days->CountDays(TKX_DurationType::WorkingDays, frameStart, first->StartDate);
         }
     }
-    Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
+    layer.Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
     document->DocumentChanged();
     // The shift actually applied, in days.
     return int(std::llround(Day(first->StartDate) - Day(firstStart)));

@@ -1,44 +1,26 @@
 #include "document/undo/undo_file_names.h"
 
-#include <QHash>
-
-namespace {
-
-struct Claim {
-    QString wanted;
-    QString granted;
-};
-
-QHash<const void *, Claim> &claims()
+bool TKX_UndoFileNames::IsTaken(const QString &name, const void *except) const
 {
-    // Never destroyed: a plan that closes while the program ends still gives its name back.
-    static auto *table = new QHash<const void *, Claim>;
-    return *table;
-}
-
-bool isTaken(const QString &name, const void *except)
-{
-    for (auto it = claims().cbegin(); it != claims().cend(); ++it)
+    for (auto it = m_claims.cbegin(); it != m_claims.cend(); ++it)
         if (it.key() != except && it->granted.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-} // namespace
-
-QString ClaimUndoBaseName(const void *owner, const QString &wanted)
+QString TKX_UndoFileNames::Claim(const void *claimant, const QString &wanted)
 {
-    auto it = claims().find(owner);
-    if (it != claims().end() && it->wanted.compare(wanted, Qt::CaseInsensitive) == 0)
+    auto it = m_claims.find(claimant);
+    if (it != m_claims.end() && it->wanted.compare(wanted, Qt::CaseInsensitive) == 0)
         return it->granted;
     QString granted = wanted;
-    for (int n = 2; isTaken(granted, owner); ++n)
+    for (int n = 2; IsTaken(granted, claimant); ++n)
         granted = wanted + QStringLiteral("_%1").arg(n);
-    claims().insert(owner, Claim{wanted, granted});
+    m_claims.insert(claimant, Granted{wanted, granted});
     return granted;
 }
 
-void ReleaseUndoBaseName(const void *owner)
+void TKX_UndoFileNames::Release(const void *claimant)
 {
-    claims().remove(owner);
+    m_claims.remove(claimant);
 }

@@ -1,16 +1,28 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Undo snapshots of all open plans lie in one folder, named after their plan ("Bau.001", ...).
 // Two open plans of the same name (two new plans, or plans of one name from two folders) would
-// overwrite each other's snapshots, so each open plan claims its base name; a second claimant
-// of a name gets "<name>_2", "<name>_3", ... The names keep the "<name>.<nnn>" form that the
-// recovery of left-over snapshots looks for.
+// overwrite each other's snapshots, so each open plan claims its base name from the table that
+// the plans sharing the folder share; a second claimant of a name gets "<name>_2", "<name>_3",
+// ... The names keep the "<name>.<nnn>" form that the recovery of left-over snapshots looks for.
+class TKX_UndoFileNames
+{
+public:
+    // The unique base name for the claimant; asking again with the same wanted name gives the
+    // same answer, asking with another name releases the old claim first.
+    QString Claim(const void *claimant, const QString &wanted);
+    // Gives up the claimant's claim (when its plan closes).
+    void Release(const void *claimant);
 
-// The unique base name for the owner; asking again with the same wanted name gives the same
-// answer, asking with another name releases the old claim first.
-QString ClaimUndoBaseName(const void *owner, const QString &wanted);
+private:
+    struct Granted {
+        QString wanted;
+        QString granted;
+    };
+    bool IsTaken(const QString &name, const void *except) const;
 
-// Gives up the owner's claim (when its plan closes).
-void ReleaseUndoBaseName(const void *owner);
+    QHash<const void *, Granted> m_claims;
+};

@@ -9,6 +9,7 @@
 #include "platform/help_viewer.h"
 #include "shell/form_position.h"
 #include "shell/program_state.h"
+#include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
@@ -103,19 +106,7 @@ bool IsToolWindow(const QWidget *window)
     return window && window->property("tag").toInt() == kDockTag;
 }
 
-// The keys of the edit commands, taken off while a cell is edited.
-const QKeySequence kCutKey(Qt::CTRL | Qt::Key_X);
-const QKeySequence kCopyKey(Qt::CTRL | Qt::Key_C);
-const QKeySequence kPasteKey(Qt::CTRL | Qt::Key_V);
-const QKeySequence kDeleteKey(Qt::Key_Delete);
-
-QAction *NewAction(QObject *owner, const char *name, const char *caption, const QKeySequence &shortcut = {})
-{
-    auto *action = new QAction(QString::fromUtf8(caption), owner);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    return action;
-}
+using I = TKX_MainActionId;
 
 // A colour box entry's picture: the colour, outlined in black.
 QIcon ColorSwatch(TColor color)
@@ -216,7 +207,6 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     }
     LoadFormPos(this);
     RestoreBarPositions();
-    acViewProjects->setVisible(m_state.ProjectDataPresent);
     LoadStandardFont();
     LoadRecentFiles();
     UserAddress = TKX_UserAddress::Load(m_state.UserSettings);
@@ -226,6 +216,12 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
 
 TfrmHaupt::~TfrmHaupt()
 {
+    // The action rule and the document windows ask this window as their host: they go while it
+    // is still whole.
+    delete m_actions;
+    m_actions = nullptr;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        delete sub;
     for (ToolSlot &slot : m_tools)
         delete slot.Window;
 }
@@ -236,14 +232,9 @@ void TfrmHaupt::CreateActions()
     // join them in their places (File, Edit, View, Options, SiGe, Extras, Window, Help).
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
     file->setObjectName(QStringLiteral("mnuDatei"));
-    acFileNew = new QAction(QStringLiteral("&Neu"), this);
-    acFileNew->setObjectName(QStringLiteral("acFileNew"));
-    acFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    acFileOpen = new QAction(QStringLiteral("Ö&ffnen"), this);
-    acFileOpen->setObjectName(QStringLiteral("acFileOpen"));
-    acFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    acExit = new QAction(QStringLiteral("B&eenden"), this);
-    acExit->setObjectName(QStringLiteral("acExit"));
+    acFileNew = MakeMainAction(I::FileNew, this);
+    acFileOpen = MakeMainAction(I::FileOpen, this);
+    acExit = MakeMainAction(I::Exit, this);
     connect(acExit, &QAction::triggered, this, &QWidget::close);
     CreateFileActions(file);
     file->addAction(acExit);
@@ -252,24 +243,22 @@ void TfrmHaupt::CreateActions()
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
     view->setObjectName(QStringLiteral("mnuAnsicht"));
-    acViewProjects = view->addAction(QStringLiteral("&Projektverwaltung"));
-    acViewProjects->setObjectName(QStringLiteral("acViewProjects"));
-    acViewProjects->setCheckable(true);
+    acViewProjects = MakeMainAction(I::ViewProjects, this);
+    view->addAction(acViewProjects);
 
     struct Def {
         TKX_ToolWindowKind kind;
-        const char *action;
-        const char *caption;
+        TKX_MainActionId action;
         const char *name;
         const char *flag;
         int width;
         int image;
     };
     static const Def defs[] = {
-        {TKX_ToolWindowKind::Layers, "acViewLayers", "&Layerverwaltung", "frmLayer", "LayerForm", 220, 1},
-        {TKX_ToolWindowKind::Bookmarks, "acViewBookmarks", "Lese&zeichenverwaltung", "frmBookmark", "BookmarkForm", 250, 2},
-        {TKX_ToolWindowKind::Styles, "acViewStyles", "Stilverwaltung", "frmStyle", "StyleForm", 245, 3},
-        {TKX_ToolWindowKind::Shapes, "acViewShapes", "Hintergrundverwaltung", "frmShape", "ShapeForm", 220, 4},
+        {TKX_ToolWindowKind::Layers, I::ViewLayers, "frmLayer", "LayerForm", 220, 1},
+        {TKX_ToolWindowKind::Bookmarks, I::ViewBookmarks, "frmBookmark", "BookmarkForm", 250, 2},
+        {TKX_ToolWindowKind::Styles, I::ViewStyles, "frmStyle", "StyleForm", 245, 3},
+        {TKX_ToolWindowKind::Shapes, I::ViewShapes, "frmShape", "ShapeForm", 220, 4},
     };
     for (const Def &def : defs) {
         ToolSlot &slot = Slot(def.kind);
@@ -277,46 +266,37 @@ void TfrmHaupt::CreateActions()
         slot.FlagKey = QLatin1String(def.flag);
         slot.Width = def.width;
         slot.TabImage = def.image;
-        slot.Action = view->addAction(QString::fromUtf8(def.caption));
-        slot.Action->setObjectName(QLatin1String(def.action));
-        slot.Action->setCheckable(true);
-        slot.Action->setEnabled(false);
+        slot.Action = MakeMainAction(def.action, this);
+        view->addAction(slot.Action);
         const TKX_ToolWindowKind kind = def.kind;
         connect(slot.Action, &QAction::toggled, this, [this, kind](bool checked) { ExecuteToolWindowAction(kind, checked); });
     }
     view->addSeparator();
-    acViewZoomIn = NewAction(this, "acViewZoomIn", "Zoom +",
-                             QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus));
-    acViewZoomOut = NewAction(this, "acViewZoomOut", "Zoom -",
-                              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
+    acViewZoomIn = MakeMainAction(I::ViewZoomIn, this);
+    acViewZoomOut = MakeMainAction(I::ViewZoomOut, this);
     view->addAction(acViewZoomIn);
     view->addAction(acViewZoomOut);
 
     // The navigation menu stands in no bar: its commands are reached by their keys.
     auto *navigation = new QMenu(QStringLiteral("&Navigation"), this);
     navigation->setObjectName(QStringLiteral("mnuNavigation"));
-    acNavWeekPlus = NewAction(this, "acNavWeekPlus", "eine Woche vor", QKeySequence(Qt::CTRL | Qt::Key_W));
-    acNavMonthPlus = NewAction(this, "acNavMonthPlus", "einen Monat vor", QKeySequence(Qt::CTRL | Qt::Key_M));
-    acNavYearPlus = NewAction(this, "acNavYearPlus", "ein Jahr vor", QKeySequence(Qt::CTRL | Qt::Key_J));
-    acNavYearMinus =
-        NewAction(this, "acNavYearMinus", "ein Jahr zurück", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
-    acNavMonthMinus = NewAction(this, "acNavMonthMinus", "einen Monat zurück",
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
-    acNavWeekMinus = NewAction(this, "acNavWeekMinus", "eine Woche zurück",
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    acNavWeekPlus = MakeMainAction(I::NavWeekPlus, this);
+    acNavMonthPlus = MakeMainAction(I::NavMonthPlus, this);
+    acNavYearPlus = MakeMainAction(I::NavYearPlus, this);
+    acNavYearMinus = MakeMainAction(I::NavYearMinus, this);
+    acNavMonthMinus = MakeMainAction(I::NavMonthMinus, this);
+    acNavWeekMinus = MakeMainAction(I::NavWeekMinus, this);
     for (QAction *action : {acNavWeekPlus, acNavMonthPlus, acNavYearPlus, acNavYearMinus, acNavMonthMinus,
                             acNavWeekMinus, acViewZoomIn, acViewZoomOut}) {
         navigation->addAction(action);
         addAction(action);
-        // The chart's commands: off until a plan is shown.
-        action->setEnabled(false);
     }
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("mnuHilfe"));
-    acHelpContents = NewAction(this, "acHelpContents", "Inhal&t");
-    acHelpSeek = NewAction(this, "acHelpSeek", "&Suche über Schlüsselwort");
-    acHelpIndex = NewAction(this, "acHelpIndex", "&Hilfeindex");
+    acHelpContents = MakeMainAction(I::HelpContents, this);
+    acHelpSeek = MakeMainAction(I::HelpSeek, this);
+    acHelpIndex = MakeMainAction(I::HelpIndex, this);
     help->addAction(acHelpContents);
     help->addAction(acHelpSeek);
     help->addAction(acHelpIndex);
@@ -324,8 +304,8 @@ void TfrmHaupt::CreateActions()
     connect(acHelpSeek, &QAction::triggered, this, [] { ShowHelpSearch(); });
     connect(acHelpIndex, &QAction::triggered, this, [] { ShowHelpIndex(); });
     help->addSeparator();
-    acHelpAbout = help->addAction(QStringLiteral("&Info über ..."));
-    acHelpAbout->setObjectName(QStringLiteral("acHelpAbout"));
+    acHelpAbout = MakeMainAction(I::HelpAbout, this);
+    help->addAction(acHelpAbout);
     connect(acHelpAbout, &QAction::triggered, this, [this] {
         if (OnAbout)
             OnAbout();
@@ -347,20 +327,17 @@ void TfrmHaupt::CreateEditActions()
 {
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     edit->setObjectName(QStringLiteral("mnuBearbeiten"));
-    acEditUndo = NewAction(this, "acEditUndo", "&Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    acEditRedo =
-        NewAction(this, "acEditRedo", "&Wiederherstellen", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    acEditCut = NewAction(this, "acEditCut", "&Ausschneiden", kCutKey);
-    acEditCopy = NewAction(this, "acEditCopy", "&Kopieren", kCopyKey);
-    acEditPaste = NewAction(this, "acEditPaste", "&Einfügen", kPasteKey);
-    acEditDelete = NewAction(this, "acEditDelete", "&Löschen", kDeleteKey);
+    acEditUndo = MakeMainAction(I::EditUndo, this);
+    acEditRedo = MakeMainAction(I::EditRedo, this);
+    acEditCut = MakeMainAction(I::EditCut, this);
+    acEditCopy = MakeMainAction(I::EditCopy, this);
+    acEditPaste = MakeMainAction(I::EditPaste, this);
+    acEditDelete = MakeMainAction(I::EditDelete, this);
     m_tbBearbeiten = new QToolBar(QStringLiteral("Bearbeiten"), this);
     m_tbBearbeiten->setObjectName(QStringLiteral("tbBearbeiten"));
     for (QAction *action : {acEditUndo, acEditRedo, acEditCut, acEditCopy, acEditPaste, acEditDelete}) {
         edit->addAction(action);
         m_tbBearbeiten->addAction(action);
-        // The plan's commands: off until a plan is shown.
-        action->setEnabled(false);
         if (action == acEditRedo || action == acEditPaste) {
             edit->addSeparator();
             m_tbBearbeiten->addSeparator();
@@ -376,10 +353,10 @@ void TfrmHaupt::ClearEditShortCuts()
 
 void TfrmHaupt::RestoreEditShortCuts()
 {
-    acEditCut->setShortcut(kCutKey);
-    acEditCopy->setShortcut(kCopyKey);
-    acEditPaste->setShortcut(kPasteKey);
-    acEditDelete->setShortcut(kDeleteKey);
+    const std::pair<QAction *, TKX_MainActionId> keyed[] = {
+        {acEditCut, I::EditCut}, {acEditCopy, I::EditCopy}, {acEditPaste, I::EditPaste}, {acEditDelete, I::EditDelete}};
+    for (const auto &[action, id] : keyed)
+        action->setShortcut(QKeySequence(MainActionRow(id).Shortcut));
 }
 
 void TfrmHaupt::CreateFontBar()
@@ -405,21 +382,19 @@ void TfrmHaupt::CreateFontBar()
     m_tbSchriftart->addWidget(m_bcFontSize);
     m_tbSchriftart->addWidget(m_bccFontColor);
     m_tbSchriftart->addSeparator();
-    bbFontBold = NewAction(this, "bbFontBold", "Fett");
-    bbFontItalic = NewAction(this, "bbFontItalic", "Kursiv");
-    bbFontUnderline = NewAction(this, "bbFontUnderline", "Unterstrichen");
-    for (QAction *action : {bbFontBold, bbFontItalic, bbFontUnderline}) {
-        action->setCheckable(true);
+    bbFontBold = MakeMainAction(I::FontBold, this);
+    bbFontItalic = MakeMainAction(I::FontItalic, this);
+    bbFontUnderline = MakeMainAction(I::FontUnderline, this);
+    for (QAction *action : {bbFontBold, bbFontItalic, bbFontUnderline})
         m_tbSchriftart->addAction(action);
-    }
     m_tbSchriftart->addSeparator();
     auto *alignment = new QActionGroup(this);
     alignment->setExclusive(true);
-    bbAlignLeft = NewAction(alignment, "bbAlignLeft", "Linksbündig");
-    bbAlignCenter = NewAction(alignment, "bbAlignCenter", "Zentriert");
-    bbAlignRight = NewAction(alignment, "bbAlignRight", "Rechtsbündig");
+    bbAlignLeft = MakeMainAction(I::AlignLeft, this);
+    bbAlignCenter = MakeMainAction(I::AlignCenter, this);
+    bbAlignRight = MakeMainAction(I::AlignRight, this);
     for (QAction *action : {bbAlignLeft, bbAlignCenter, bbAlignRight}) {
-        action->setCheckable(true);
+        alignment->addAction(action);
         m_tbSchriftart->addAction(action);
     }
     addToolBar(m_tbBearbeiten);
@@ -519,11 +494,59 @@ void TfrmHaupt::resizeEvent(QResizeEvent *event)
     UpdateStatusWidths();
 }
 
+// ---- The document windows' host ---------------------------------------------------------------
+
+void TfrmHaupt::SetStatusText(const QString &text)
+{
+    m_bsStatus->setText(text);
+}
+
+QString TfrmHaupt::CurrentStatusText() const
+{
+    return m_bsStatus->text();
+}
+
+void TfrmHaupt::SetProgress(int percent)
+{
+    m_bpProgress->setValue(percent);
+    m_bpProgress->repaint();
+}
+
+int TfrmHaupt::CurrentProgress() const
+{
+    return m_bpProgress->value();
+}
+
+void TfrmHaupt::SuspendUndoRedo()
+{
+    m_actions->SuspendUndoRedo();
+}
+
+void TfrmHaupt::ResumeUndoRedo()
+{
+    m_actions->ResumeUndoRedo();
+}
+
+void TfrmHaupt::RefreshActions()
+{
+    m_actions->UpdateMainActions();
+}
+
+void TfrmHaupt::RefreshViewStates()
+{
+    m_actions->ShowViewStates();
+}
+
+void TfrmHaupt::ShowRowPopup(const QPoint &at, bool canGroupInto, bool canUngroupMulti, bool canUngroupGroup)
+{
+    m_actions->UpdateForPopup({canGroupInto, canUngroupMulti, canUngroupGroup});
+    m_actions->GridPopupMenu()->popup(at);
+}
+
 void TfrmHaupt::SetStartActionsEnabled(bool enabled)
 {
-    acFileNew->setEnabled(enabled);
-    acFileOpen->setEnabled(enabled);
-    acExit->setEnabled(enabled);
+    m_startFinished = enabled;
+    m_actions->UpdateMainActions();
 }
 
 void TfrmHaupt::FormShow()
@@ -601,7 +624,12 @@ void TfrmHaupt::SetToolWindowFactory(TKX_ToolWindowKind kind, ToolWindowFactory 
 {
     ToolSlot &slot = Slot(kind);
     slot.Factory = std::move(factory);
-    slot.Action->setEnabled(static_cast<bool>(slot.Factory));
+    m_actions->UpdateMainActions();
+}
+
+bool TfrmHaupt::ToolWindowAvailable(TKX_ToolWindowKind kind) const
+{
+    return static_cast<bool>(Slot(kind).Factory);
 }
 
 QAction *TfrmHaupt::ToolWindowAction(TKX_ToolWindowKind kind) const

@@ -2,6 +2,8 @@
 
 #include "foundation/font.h"
 #include "shell/ui/plan_dialogs.h"
+#include "shell/ui/plan_window_host.h"
+#include "shell/ui/start_jobs.h"
 #include "shell/user_address.h"
 
 #include <QMainWindow>
@@ -37,7 +39,7 @@ enum class TKX_ToolWindowKind { Layers, Bookmarks, Styles, Shapes };
 // The main window: an MDI frame whose children are the document windows, with the dock area of
 // the tool windows on its left, the status bar, and the start and end steps that need a window.
 // Other windows reach the program's shared state through it (State()).
-class TfrmHaupt : public QMainWindow
+class TfrmHaupt : public QMainWindow, public TKX_PlanWindowHost
 {
     Q_OBJECT
 public:
@@ -46,7 +48,7 @@ public:
     TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWidget *parent = nullptr);
     ~TfrmHaupt() override;
 
-    TKX_ProgramState &State() { return m_state; }
+    TKX_ProgramState &State() override { return m_state; }
     QMdiArea *MdiArea() const { return m_mdiArea; }
 
     // The steps when the window is shown: registry values, the tool windows open at the last
@@ -54,8 +56,11 @@ public:
     void FormShow();
     // Restores the window when minimised, else brings it to the front (asked by a later start).
     void BringToFront();
-    // The New, Open and Exit commands, off while the program starts.
+    // What the start-up jobs need of this window.
+    TKX_StartContext StartContext();
+    // The program start has finished its jobs (New, Open and Exit are off until then).
     void SetStartActionsEnabled(bool enabled);
+    bool StartFinished() const { return m_startFinished; }
 
     // ---- Tool windows and the dock area ----
     using ToolWindowFactory = std::function<QWidget *(QWidget *owner)>;
@@ -63,6 +68,8 @@ public:
     // without a factory keeps its action disabled.
     void SetToolWindowFactory(TKX_ToolWindowKind kind, ToolWindowFactory factory);
     QAction *ToolWindowAction(TKX_ToolWindowKind kind) const;
+    // A factory for the tool window is registered.
+    bool ToolWindowAvailable(TKX_ToolWindowKind kind) const;
     QWidget *ToolWindow(TKX_ToolWindowKind kind) const;
     // The view action's handler: opens (docked or floating as the window's settings say) or
     // brings to the front when checked, closes when unchecked.
@@ -90,8 +97,8 @@ public:
     // Takes the shortcuts off Cut, Copy, Paste and Delete while a cell or value field is edited,
     // so that the keys reach the editor; RestoreEditShortCuts puts Ctrl+X, Ctrl+C, Ctrl+V and Del
     // back.
-    void ClearEditShortCuts();
-    void RestoreEditShortCuts();
+    void ClearEditShortCuts() override;
+    void RestoreEditShortCuts() override;
 
     // ---- Standard font and the font tool bar ----
     // The standard font from the per-user settings, shown in the font tool bar.
@@ -112,9 +119,9 @@ public:
     void ShowFontInBar(const TKX_Font &font);
     // The bar mirrors the font of the value in the table's current cell; with none, the
     // standard font.
-    void MirrorFieldFont(const TKX_CalendarField *value);
+    void MirrorFieldFont(const TKX_CalendarField *value) override;
     // The bar mirrors the rich-text editor's selection and its paragraph alignment.
-    void MirrorRichSelection(const QTextCharFormat &format, Qt::Alignment alignment);
+    void MirrorRichSelection(const QTextCharFormat &format, Qt::Alignment alignment) override;
 
     // ---- Plans: opening, creating, saving (frm_haupt_files.cpp) ----
     // The dialogs the plan roads open; the program start plugs in the real ones.
@@ -135,7 +142,7 @@ public:
     // yet, is no plan file, is a restored copy, or "Speichern unter" was chosen.
     void SaveDocument(TfrmPlan *window);
     // The save command ("Speichern"): SaveDocument, then "Speichern unter" is off again.
-    void SavePlan(TfrmPlan *window);
+    void SavePlan(TfrmPlan *window) override;
     // The plan-properties dialog road ("Eigenschaften") on the active plan.
     void EditPlanProperties();
     // The document window that is active, else null.
@@ -157,7 +164,7 @@ public:
     // The path inside an open request; empty when it is none.
     static QString FileOfOpenRequest(const QString &request);
     // Called by a document window that goes.
-    void PlanWindowClosed(TfrmPlan *window);
+    void PlanWindowClosed(TfrmPlan *window) override;
 
     QAction *acFileSave = nullptr;
     QAction *acFileSaveAs = nullptr;
@@ -204,6 +211,19 @@ public:
 
     // The plan actions of the menus and tool bars with their enable rule.
     TKX_MainActions &Actions() const { return *m_actions; }
+
+    // ---- The document windows' host ----
+    const TKX_PlanDialogs &Dialogs() const override { return PlanDialogs; }
+    const TKX_UserAddress &OwnAddress() const override { return UserAddress; }
+    void SetStatusText(const QString &text) override;
+    QString CurrentStatusText() const override;
+    void SetProgress(int percent) override;
+    int CurrentProgress() const override;
+    void SuspendUndoRedo() override;
+    void ResumeUndoRedo() override;
+    void RefreshActions() override;
+    void RefreshViewStates() override;
+    void ShowRowPopup(const QPoint &at, bool canGroupInto, bool canUngroupMulti, bool canUngroupGroup) override;
 
     // Asked for the about box; the program start installs it.
     std::function<void()> OnAbout;
@@ -275,4 +295,5 @@ private:
     QMenu *m_mnuWindow = nullptr;
     QList<QAction *> m_windowEntries;
     bool m_shown = false;
+    bool m_startFinished = false;
 };

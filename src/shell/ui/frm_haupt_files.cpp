@@ -8,6 +8,7 @@
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/bar_calendar.h"
 
@@ -59,15 +60,10 @@ QList<QUrl> SidebarUrls(const QString &recentFolder, const QString &projectFolde
 
 void TfrmHaupt::CreateFileActions(QMenu *file)
 {
-    acFileSave = new QAction(QStringLiteral("&Speichern"), this);
-    acFileSave->setObjectName(QStringLiteral("acFileSave"));
-    acFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    acFileSaveAs = new QAction(QStringLiteral("Speichern &unter"), this);
-    acFileSaveAs->setObjectName(QStringLiteral("acFileSaveAs"));
-    acFileClose = new QAction(QStringLiteral("Sch&ließen"), this);
-    acFileClose->setObjectName(QStringLiteral("acFileClose"));
-    acFileProperties = new QAction(QStringLiteral("Ei&genschaften"), this);
-    acFileProperties->setObjectName(QStringLiteral("acFileProperties"));
+    acFileSave = MakeMainAction(TKX_MainActionId::FileSave, this);
+    acFileSaveAs = MakeMainAction(TKX_MainActionId::FileSaveAs, this);
+    acFileClose = MakeMainAction(TKX_MainActionId::FileClose, this);
+    acFileProperties = MakeMainAction(TKX_MainActionId::FileProperties, this);
     for (QAction *action : {acFileNew, acFileOpen, acFileClose}) {
         file->addAction(action);
     }
@@ -122,6 +118,21 @@ void TfrmHaupt::CreateFileActions(QMenu *file)
 }
 
 // ---- Finding and opening ---------------------------------------------------------------------
+
+TKX_StartContext TfrmHaupt::StartContext()
+{
+    TKX_StartContext context;
+    context.State = &m_state;
+    context.Owner = this;
+    if (QAction *tip = m_actions->Action(QStringLiteral("acHelpTipOfDay")))
+        context.TipCaption = tip->text().remove(QLatin1Char('&'));
+    context.OpenDocumentFile = [this](const QString &fileName) { OpenDocumentFile(fileName); };
+    context.OpenPlan = [this](const QString &fileName) { return OpenPlan(fileName, nullptr); };
+    context.Busy = [this] { return IsOpening() || !PlanWindows().isEmpty() || isMinimized(); };
+    context.Finished = [this] { SetStartActionsEnabled(true); };
+    context.RefreshActions = [this] { RefreshActions(); };
+    return context;
+}
 
 QList<TfrmPlan *> TfrmHaupt::PlanWindows() const
 {
@@ -227,7 +238,7 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
                 TKX_PlanStorage(created->BarDocument()).NewFromTemplate(header->FileName(), created->PlanHeader());
                 created->ApplyPlanHeader();
                 created->BarDocument().RebuildGrid();
-                created->Chart().ZoomDays();
+                created->Chart().Zoom().ZoomDays();
             }
             window = created;
         } else {
@@ -235,10 +246,6 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
             sub->show();
             window = nullptr;
         }
-        if (acEditUndo)
-            acEditUndo->setEnabled(false);
-        if (acEditRedo)
-            acEditRedo->setEnabled(false);
     } else if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
         if (sub->isMinimized())
             sub->showNormal();

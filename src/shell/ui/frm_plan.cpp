@@ -22,6 +22,7 @@
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/undo/undo_snapshots.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -30,9 +31,9 @@
 #include "platform/ui/string_grid.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
-#include "shell/ui/frm_haupt.h"
-#include "shell/ui/main_actions.h"
 #include "shell/ui/plan_dialogs.h"
+#include "shell/ui/plan_window_host.h"
+#include "shell/user_address.h"
 #include "views/ui/table_coupling.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
@@ -87,13 +88,13 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QStrin
 
 } // namespace
 
-TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString &fileName, QWidget *parent)
-    : QWidget(parent), m_main(main), m_settings(std::make_unique<TKX_AppSettings>()),
+TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const QString &fileName, QWidget *parent)
+    : QWidget(parent), m_host(host), m_settings(std::make_unique<TKX_AppSettings>()),
       m_header(std::make_unique<TKX_PlanHeader>()), m_document(std::make_unique<TKX_BarDocument>())
 {
     setObjectName(QStringLiteral("frmPlan"));
     setAttribute(Qt::WA_DeleteOnClose);
-    TKX_ProgramState &state = m_main.State();
+    TKX_ProgramState &state = m_host.State();
     m_header->SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     m_header->SetCalendarFile(kDefaultCalendar);
 
@@ -108,6 +109,7 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     // Undo snapshots hold whole plans: they go into this user's own folder, not a shared one.
     const QString undoFolder = state.UndoSessions.Folder();
     m_document->SetUndoFolder(undoFolder.isEmpty() ? state.Folders().Temp : undoFolder);
+    m_document->UndoSnapshots().ShareFileNames(state.UndoFileNames);
     m_document->Currency = state.CountrySetting.Currency;
     m_document->RowBookMarks().NamePrefix = QStringLiteral("Zeilen-Lesezeichen");
     m_document->ColBookMarks().NamePrefix = QStringLiteral("Spalten-Lesezeichen");
@@ -117,8 +119,8 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     m_document->SetUpdating(true);
     m_document->SetShowBarTexts(true);
     m_document->OnPassword = [this](const QString &password, bool &valid) {
-        if (m_main.PlanDialogs.Password)
-            m_main.PlanDialogs.Password(this, password, valid);
+        if (m_host.Dialogs().Password)
+            m_host.Dialogs().Password(this, password, valid);
     };
     CreateControls();
     m_commands = std::make_unique<TKX_PlanWindowCommands>(*m_document, *bcalPlan);
@@ -126,7 +128,7 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     m_commands->TempFolder = state.Folders().Temp;
     m_commands->OnFilterStateChanged = [this] {
         bsFilter->setText(m_commands->FilterStatusText());
-        m_main.Actions().UpdateMainActions();
+        m_host.RefreshActions();
     };
     m_toolTables = std::make_unique<TKX_PlanToolTables>(*m_document);
     HookEvents();
@@ -145,7 +147,7 @@ TfrmPlan::TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString 
     } else {
         m_header->SetFileName(fileName);
     }
-    bcalPlan->ZoomDays();
+    bcalPlan->Zoom().ZoomDays();
 
     if (header) {
         // Like every plan's side files, the settings file is taken from the system data folder.
@@ -342,28 +344,26 @@ void TfrmPlan::HookProgress()
     auto total = std::make_shared<qint64>(0);
     m_document->OnBeforeLoad = [this, total](const QString &status, qint64 size) {
         *total = std::max<qint64>(size, 1);
-        m_main.StatusText()->setText(status);
-        m_main.StatusProgress()->setValue(0);
-        m_main.Actions().SuspendUndoRedo();
+        m_host.SetStatusText(status);
+        m_host.SetProgress(0);
+        m_host.SuspendUndoRedo();
     };
     m_document->OnWhileLoad = [this, total](qint64 done) {
         const int percent = int(std::min<qint64>(100, done * 100 / std::max<qint64>(*total, 1)));
-        if (percent != m_main.StatusProgress()->value()) {
-            m_main.StatusProgress()->setValue(percent);
-            m_main.StatusProgress()->repaint();
-        }
+        if (percent != m_host.CurrentProgress())
+            m_host.SetProgress(percent);
     };
     m_document->OnAfterLoad = [this](qint64) {
         setWindowTitle(m_header->FileName());
         // After a save the plan is the same: its tool tables stay.
-        if (!m_main.StatusText()->text().contains(QLatin1String("speiche"))) {
+        if (!m_host.CurrentStatusText().contains(QLatin1String("speiche"))) {
             m_toolTables->FillLayerTable();
             m_toolTables->FillBookmarkTable();
             m_toolTables->FillShapeTable();
         }
-        m_main.StatusProgress()->setValue(0);
-        m_main.StatusText()->clear();
-        m_main.Actions().ResumeUndoRedo();
+        m_host.SetProgress(0);
+        m_host.SetStatusText(QString());
+        m_host.ResumeUndoRedo();
     };
 }
 
@@ -377,7 +377,7 @@ void TfrmPlan::RunLoadingLoop()
         if (readOnlyAsked)
             m_document->SetIsReadOnly(true);
         int button = 0;
-        const auto &dialog = m_main.PlanDialogs.LoadingHints;
+        const auto &dialog = m_host.Dialogs().LoadingHints;
         if (!dialog || !dialog(this, *m_document, button))
             return;
         switch (button) {
@@ -436,7 +436,7 @@ void TfrmPlan::SetUpUsableWindow()
     // layers, which take them now.
     if (!m_createdFromHeader)
         ApplyMainSettings();
-    agrPlan->setFont(m_main.State().StandardFont.ToQFont());
+    agrPlan->setFont(m_host.State().StandardFont.ToQFont());
 
     const bool readOnly = document.IsReadOnly();
     bdcProjectStart->setEnabled(!readOnly);
@@ -613,7 +613,7 @@ void TfrmPlan::showEvent(QShowEvent *event)
 
 void TfrmPlan::closeEvent(QCloseEvent *event)
 {
-    if (m_loadResult == lrLoaded && !m_commands->CloseQuery([this] { m_main.SavePlan(this); })) {
+    if (m_loadResult == lrLoaded && !m_commands->CloseQuery([this] { m_host.SavePlan(this); })) {
         event->ignore();
         return;
     }
@@ -621,7 +621,7 @@ void TfrmPlan::closeEvent(QCloseEvent *event)
         m_closed = true;
         if (m_loadResult == lrLoaded)
             m_commands->RemoveAutoSaveFile();
-        m_main.PlanWindowClosed(this);
+        m_host.PlanWindowClosed(this);
     }
     event->accept();
 }

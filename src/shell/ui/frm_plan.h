@@ -15,7 +15,6 @@ class QLineEdit;
 class QDateEdit;
 class QSplitter;
 class QToolButton;
-class TfrmHaupt;
 class TKX_AdvStringGrid;
 class TKX_AppSettings;
 class TKX_BarCalendar;
@@ -23,9 +22,11 @@ class TKX_BarDocument;
 class TKX_CalendarLayer;
 class TKX_PlanHeader;
 class TKX_PlanToolTables;
+class TKX_PlanWindowHost;
 class TKX_SettingFileHeader;
 
-// The document window: one per open plan, shown as an MDI child of the main window. It owns the
+// The document window: one per open plan, shown as an MDI child of the main window, which it
+// reaches only through its host interface. It owns the
 // plan document and everything that shows it: the plan header, the bar chart with its activity
 // table, the plan's settings profile and the header of that settings file.
 //
@@ -38,10 +39,11 @@ class TfrmPlan : public QWidget, public TKX_PlanWindowPort
     Q_OBJECT
 public:
     // header: the properties of a new plan (its FileName counts), or null to open fileName.
-    TfrmPlan(TfrmHaupt &main, const TKX_PlanHeader *header, const QString &fileName, QWidget *parent = nullptr);
+    TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const QString &fileName,
+             QWidget *parent = nullptr);
     ~TfrmPlan() override;
 
-    TfrmHaupt &Main() const { return m_main; }
+    TKX_PlanWindowHost &Host() const { return m_host; }
     TKX_BarDocument &BarDocument() const { return *m_document; }
     TKX_PlanHeader &PlanHeader() const { return *m_header; }
     TKX_BarCalendar &Chart() const { return *bcalPlan; }
@@ -157,7 +159,7 @@ private:
     void ShowSettingFileField();
     QString SysDataFile(const QString &fileName) const;
 
-    TfrmHaupt &m_main;
+    TKX_PlanWindowHost &m_host;
     std::unique_ptr<TKX_AppSettings> m_settings;
     std::unique_ptr<TKX_SettingFileHeader> m_settingFileHeader;
     // The header outlives the document it is attached to; the window detaches it first.

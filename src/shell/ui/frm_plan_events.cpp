@@ -17,12 +17,11 @@
 #include "platform/ui/grid_rich_edit.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
-#include "shell/ui/frm_haupt.h"
-#include "shell/ui/main_actions.h"
+#include "shell/ui/plan_window_host.h"
+#include "shell/user_address.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -121,23 +120,23 @@ QImage TfrmPlan::BannerImage(const QString &text)
 void TfrmPlan::HookEvents()
 {
     // The cell editor gets the editing keys while it is open.
-    bcalPlan->OnStartEditCell = [this] { m_main.ClearEditShortCuts(); };
-    bcalPlan->OnEndEditCell = [this] { m_main.RestoreEditShortCuts(); };
+    bcalPlan->OnStartEditCell = [this] { m_host.ClearEditShortCuts(); };
+    bcalPlan->OnEndEditCell = [this] { m_host.RestoreEditShortCuts(); };
     bcalPlan->OnHintChange = [this](const QString &hint) { ShowHint(hint); };
     // The font tool bar mirrors the current cell's value, or the rich editor's selection.
     agrPlan->OnCellChanging = [this](int, int, int newRow, int newCol, bool &) {
         bcalPlan->CurrentCellChanging(newCol, newRow);
     };
-    bcalPlan->OnFontChanged = [this](TKX_CalendarField *value) { m_main.MirrorFieldFont(value); };
+    bcalPlan->OnFontChanged = [this](TKX_CalendarField *value) { m_host.MirrorFieldFont(value); };
     if (TKX_GridRichEdit *editor = agrPlan->InplaceRichEditor()) {
         connect(editor, &QTextEdit::currentCharFormatChanged, this,
                 [this, editor](const QTextCharFormat &format) {
                     if (editor->isVisible())
-                        m_main.MirrorRichSelection(format, editor->alignment());
+                        m_host.MirrorRichSelection(format, editor->alignment());
                 });
         connect(editor, &QTextEdit::cursorPositionChanged, this, [this, editor] {
             if (editor->isVisible())
-                m_main.MirrorRichSelection(editor->currentCharFormat(), editor->alignment());
+                m_host.MirrorRichSelection(editor->currentCharFormat(), editor->alignment());
         });
     }
     // The popups of the edit and row command tables; a right click on a table row opens it.
@@ -177,21 +176,11 @@ void TfrmPlan::HookEvents()
 
 void TfrmPlan::ShowGridPopup(int x, int y)
 {
-    QCoreApplication::processEvents();
-    TKX_MainActions &actions = m_main.Actions();
-    if (!m_document->IsReadOnly()) {
-        const std::pair<const char *, bool> grouping[] = {
-            {"acEditMultiDown", bcalPlan->CanGroupInto()},
-            {"acEditCollectDown", bcalPlan->CanGroupInto()},
-            {"acEditMultiUp", bcalPlan->CanUngroupFrom(bkMulti)},
-            {"acEditCollectUp", bcalPlan->CanUngroupFrom(bkGroup)},
-        };
-        for (const auto &[name, enabled] : grouping)
-            actions.Action(QLatin1String(name))->setEnabled(enabled);
-    }
+    // The popup's grouping commands follow what the selection allows.
     const TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (active && active->Enabled)
-        actions.GridPopupMenu()->popup(QPoint(x, y));
+        m_host.ShowRowPopup(QPoint(x, y), bcalPlan->CanGroupInto(), bcalPlan->CanUngroupFrom(bkMulti),
+                            bcalPlan->CanUngroupFrom(bkGroup));
 }
 
 void TfrmPlan::SetLayerVisible(int layerIndex, bool visible)
@@ -203,7 +192,7 @@ void TfrmPlan::SetLayerVisible(int layerIndex, bool visible)
     }
     const TKX_CalendarLayer *layer = m_document->Layers().GetItem(layerIndex);
     if (layer && layer->Category == latSollIstLayer)
-        m_main.Actions().Action(QStringLiteral("acViewShowSollIst"))->setChecked(visible);
+        m_host.RefreshViewStates();
 }
 
 void TfrmPlan::ShowHint(const QString &hint)
@@ -237,16 +226,16 @@ void TfrmPlan::ShowHint(const QString &hint)
 
 QUrl TfrmPlan::BannerUrl() const
 {
-    return QUrl(m_main.State().Contacts.WebAddress + BannerLanguagePath(kProgramCountryCode));
+    return QUrl(m_host.State().Contacts.WebAddress + BannerLanguagePath(kProgramCountryCode));
 }
 
 bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
 {
     const bool editor = watched == edProjectTitle || watched == bdcProjectStart || watched == bdcProjectEnd;
     if (editor && event->type() == QEvent::FocusIn) {
-        m_main.ClearEditShortCuts();
+        m_host.ClearEditShortCuts();
     } else if (editor && event->type() == QEvent::FocusOut) {
-        m_main.RestoreEditShortCuts();
+        m_host.RestoreEditShortCuts();
         if (watched == edProjectTitle)
             ApplyPlanHeader();
     } else if (watched->parent() == agrPlan && event->type() == QEvent::MouseButtonPress) {
@@ -270,7 +259,7 @@ bool TfrmPlan::eventFilter(QObject *watched, QEvent *event)
 void TfrmPlan::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
-        bcalPlan->CancelMouseAction();
+        bcalPlan->Mouse().CancelMouseAction();
     QWidget::keyReleaseEvent(event);
 }
 
@@ -298,7 +287,7 @@ void TfrmPlan::ProjectStartChanged()
         const QSignalBlocker block(bdcProjectStart);
         bdcProjectStart->setDate(DateTimeToQDate(m_header->StartDate()));
     }
-    bcalPlan->SetZoomFactor(bcalPlan->ZoomFactor());
+    bcalPlan->SetZoomFactor(bcalPlan->TimeGrid().ZoomFactor());
 }
 
 void TfrmPlan::ProjectEndChanged()
@@ -326,7 +315,7 @@ void TfrmPlan::ProjectEndChanged()
         document.DocumentChanged();
     }
     bcalPlan->Invalidate();
-    bcalPlan->SetZoomFactor(bcalPlan->ZoomFactor());
+    bcalPlan->SetZoomFactor(bcalPlan->TimeGrid().ZoomFactor());
     bcalPlan->Invalidate();
 }
 

@@ -6,6 +6,7 @@
 #include "calendar/date_section.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/profile_reload.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -17,7 +18,8 @@
 #include "foundation/color_table.h"
 #include "platform/windows_pen_style.h"
 #include "shell/program_state.h"
-#include "shell/ui/frm_haupt.h"
+#include "shell/ui/plan_window_host.h"
+#include "shell/user_address.h"
 #include "views/grid_line.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
@@ -156,7 +158,7 @@ void TfrmPlan::ApplySettingProfile(const QString &fileName)
 void TfrmPlan::ApplyLayerSettings(TKX_CalendarLayer &layer, const QString &section)
 {
     TakeLayerValues(*m_settings, layer, section);
-    const int lowest = std::abs(QFontMetrics(m_main.State().StandardFont.ToQFont()).height()) + 10;
+    const int lowest = std::abs(QFontMetrics(m_host.State().StandardFont.ToQFont()).height()) + 10;
     if (layer.ActRowHeight() < lowest)
         layer.SetActRowHeight(lowest);
     layer.ImageIndex = ImageIndexOfSection(section);
@@ -164,7 +166,7 @@ void TfrmPlan::ApplyLayerSettings(TKX_CalendarLayer &layer, const QString &secti
 
 void TfrmPlan::ApplyMainSettings()
 {
-    TKX_ProgramState &state = m_main.State();
+    TKX_ProgramState &state = m_host.State();
     const TKX_BasicSettings basic = state.UserSettings.Basic();
     TKX_BarDocument &document = *m_document;
 
@@ -203,7 +205,7 @@ void TfrmPlan::ApplyMainSettings()
 void TfrmPlan::FillUserAddressFields(bool keepDocument)
 {
     if (!keepDocument)
-        m_document->ReloadProfile();
+        ReloadProfile(*m_document);
     const TKX_FormularList &forms = m_document->Profile().Formulars();
     for (int f = 0; f < forms.Count(); ++f) {
         const TKX_FormularDef *form = forms.GetFormular(f);
@@ -214,7 +216,7 @@ void TfrmPlan::FillUserAddressFields(bool keepDocument)
             for (int i = 0; i < items.Count(); ++i) {
                 TKX_PrintedField *item = items.GetPrintedField(i);
                 if (item->Kind() >= pkName && item->Kind() <= pkEMail)
-                    item->SetValue(m_main.UserAddress.Parts[size_t(item->Kind() - pkName)]);
+                    item->SetValue(m_host.OwnAddress().Parts[size_t(item->Kind() - pkName)]);
             }
         }
     }

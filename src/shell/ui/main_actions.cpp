@@ -1,5 +1,7 @@
 #include "shell/ui/main_actions.h"
 
+#include "shell/ui/main_action_table.h"
+
 #include "document/bars/bar_node_items.h"
 #include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
@@ -34,7 +36,7 @@
 
 namespace
 {
-const QString kPendingHint = QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung.");
+using I = TKX_MainActionId;
 const QString kLabelsHide = QStringLiteral("Alle Infoboxen &unsichtbar schalten");
 const QString kLabelsShow = QStringLiteral("Alle Infoboxen &sichtbar schalten");
 
@@ -58,61 +60,6 @@ QMenu *MainMenu(TfrmHaupt &window, const char *name, const char *caption)
     return menu;
 }
 
-// The chart commands that need a writable plan; the code each sends.
-struct CodeAction {
-    const char *name;
-    int code;
-};
-const CodeAction kCodeActions[] = {
-    {"acEditCut", 1},         {"acEditCopy", 2},        {"acEditPaste", 3},       {"acEditNewLine", 5},
-    {"acEditBarDelete", 7},   {"acEditMultiDown", 8},   {"acEditMultiUp", 9},     {"acEditCollectDown", 10},
-    {"acEditCollectUp", 11},  {"acEditTerminMove", 12}, {"acNavJumpBarNode", 13}, {"acEditNote", 14},
-    {"acAddColBarnode", 15},  {"acAddRowBookmark", 16}, {"acEditSigeDown", 26},   {"acEditSiGeUp", 27},
-};
-
-const char *const kWritableActions[] = {
-    "acEditCut",         "acEditCopy",          "acEditPaste",        "acEditDelete",      "acEditSelectAll",
-    "acEditDeleteLines", "acEditNewLine",       "acEditBarDelete",    "acEditOptColWidth", "acEditOptRowHeight",
-    "acEditMultiDown",   "acEditMultiUp",       "acEditCollectDown",  "acEditCollectUp",   "acEditTerminMove",
-    "acEditLabelAdd",    "acEditLegend",        "acEditMessage",      "acAddColBarnode",   "acAddRowBookmark",
-    "acViewLabelsVisible", "acOptDocSave",      "acSiGeGrafics",
-};
-
-const char *const kActiveActions[] = {
-    "acNavWeekPlus",       "acNavMonthPlus",       "acNavYearPlus",         "acNavWeekMinus",
-    "acNavMonthMinus",     "acNavYearMinus",       "acNavToday",            "acNavJumpBarNode",
-    "acViewShowLinks",     "acViewShowBuffer",     "acViewShowBarText",     "acViewShowMultiText",
-    "acViewShowElapTime",  "acViewShowSollIst",    "acViewShowCriticalPath", "acViewFilterAct",
-    "acViewZoomIn",        "acViewZoomOut",        "acViewZoomAll",         "acViewZoomExtents",
-    "acViewZoomSelected",  "acViewZoomRectangle",  "acViewZoomDays",        "acViewZoomToHours",
-    "acViewZoomToHHours",  "acViewZoomToQHours",   "acViewZoomPrevious",    "acWinOverlapped",
-    "acWinTiledVert",      "acWinTiledHorz",       "acWinMinimizeAll",
-};
-
-// Hidden in viewer mode.
-const char *const kViewerHidden[] = {
-    "acFileNew",  "acFileOpen",   "acFileSaveAs",      "acFileImport",  "acFileExport",  "acEditCut",
-    "acEditCopy", "acEditPaste",  "acEditDelete",      "acEditDeleteLines", "acEditNewLine", "acEditBarDelete",
-};
-
-const char *const kGroupingActions[] = {"acEditMultiDown", "acEditMultiUp", "acEditCollectDown", "acEditCollectUp"};
-
-// Hidden for a window that shows only a table.
-const char *const kChartOnlyActions[] = {
-    "acEditBarDelete",      "acEditMultiDown",     "acEditMultiUp",        "acEditCollectDown",
-    "acEditCollectUp",      "acEditTerminMove",    "acEditLegend",         "acEditMessage",
-    "acEditLabelAdd",       "acViewShowLinks",     "acViewShowBuffer",     "acViewShowMultiText",
-    "acViewShowBarText",    "acViewShowElapTime",  "acViewShowSollIst",    "acViewZoomIn",
-    "acViewZoomOut",        "acViewZoomPrevious",  "acViewZoomExtents",    "acViewZoomRectangle",
-    "acViewZoomSelected",   "acViewZoomToHours",   "acViewZoomToHHours",   "acViewZoomToQHours",
-    "acViewZoomAll",        "acViewZoomDays",      "acViewLabelsVisible",  "acViewShowCriticalPath",
-    "acNavToday",
-};
-bool IsChartOnly(const char *name)
-{
-    return std::any_of(std::begin(kChartOnlyActions), std::end(kChartOnlyActions),
-                       [name](const char *chartOnly) { return qstrcmp(chartOnly, name) == 0; });
-}
 } // namespace
 
 TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window(window)
@@ -135,6 +82,15 @@ TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window
     UpdateMainActions();
 }
 
+std::vector<QAction *> TKX_MainActions::PendingActions() const
+{
+    std::vector<QAction *> pending;
+    for (const TKX_MainActionRow &row : MainActionTable())
+        if (row.Pending)
+            pending.push_back(Action(QLatin1String(row.Name)));
+    return pending;
+}
+
 QAction *TKX_MainActions::Action(const QString &name) const
 {
     const auto it = m_actions.find(name);
@@ -143,12 +99,9 @@ QAction *TKX_MainActions::Action(const QString &name) const
     return m_window.findChild<QAction *>(name);
 }
 
-QAction *TKX_MainActions::Add(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut)
+QAction *TKX_MainActions::Add(QMenu *menu, TKX_MainActionId id)
 {
-    auto *action = new QAction(QString::fromUtf8(caption), &m_window);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    action->setEnabled(false);
+    QAction *action = MakeMainAction(id, &m_window);
     if (menu)
         menu->addAction(action);
     else
@@ -157,52 +110,44 @@ QAction *TKX_MainActions::Add(QMenu *menu, const char *name, const char *caption
     return action;
 }
 
-QAction *TKX_MainActions::AddPending(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut)
-{
-    QAction *action = Add(menu, name, caption, shortcut);
-    action->setStatusTip(kPendingHint);
-    m_pending.push_back(action);
-    return action;
-}
-
 void TKX_MainActions::CreateEditActions()
 {
     QMenu *edit = FindMenu(m_window, "mnuBearbeiten");
-    Add(edit, "acEditSelectAll", "Alles &markieren", QKeySequence(Qt::CTRL | Qt::Key_A));
+    Add(edit, I::EditSelectAll);
     edit->addSeparator();
-    Add(edit, "acEditDeleteLines", "&Zeile(n) löschen", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    Add(edit, "acEditNewLine", "&Neue Zeile", QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    Add(edit, "acEditBarDelete", "n&ur Balken löschen");
+    Add(edit, I::EditDeleteLines);
+    Add(edit, I::EditNewLine);
+    Add(edit, I::EditBarDelete);
     edit->addSeparator();
-    Add(edit, "acEditOptColWidth", "&Optimale Spaltenbreite einstellen");
-    Add(edit, "acEditOptRowHeight", "Optimale Zeilen&höhe einstellen");
+    Add(edit, I::EditOptColWidth);
+    Add(edit, I::EditOptRowHeight);
     edit->addSeparator();
-    Add(edit, "acEditMultiDown", "In Multivorgang eingliedern");
-    Add(edit, "acEditMultiUp", "Aus Multivorgang ausgliedern");
+    Add(edit, I::EditMultiDown);
+    Add(edit, I::EditMultiUp);
     edit->addSeparator();
-    Add(edit, "acEditCollectDown", "In Sammelvorgang eingliedern");
-    Add(edit, "acEditCollectUp", "Aus Sammelvorgang ausgliedern");
+    Add(edit, I::EditCollectDown);
+    Add(edit, I::EditCollectUp);
     edit->addSeparator();
-    Add(edit, "acEditSigeDown", "In Struktur eingliedern");
-    Add(edit, "acEditSiGeUp", "Aus Struktur ausgliedern");
+    Add(edit, I::EditSigeDown);
+    Add(edit, I::EditSiGeUp);
     edit->addSeparator();
-    Add(edit, "acEditTerminMove", "Termin &verschieben");
+    Add(edit, I::EditTerminMove);
     edit->addSeparator();
-    AddPending(edit, "acEditFilter", "&Filter ...");
-    AddPending(edit, "acEditLegend", "Le&gende ...");
-    AddPending(edit, "acSiGeGrafics", "&Plangrafiken");
-    AddPending(edit, "acEditMessage", "Rüc&kmeldung Soll-Ist Werte ...");
+    Add(edit, I::EditFilter);
+    Add(edit, I::EditLegend);
+    Add(edit, I::SiGeGrafics);
+    Add(edit, I::EditMessage);
     // In no menu: the tool bar, the grid popup and the keys reach them.
-    AddPending(nullptr, "acEditLabelAdd", "&Infobox hinzufügen");
-    AddPending(nullptr, "acEditNote", "Vorgangs&notizen");
-    AddPending(nullptr, "acAddBarProperties", "&Eigenschaften");
-    Add(nullptr, "acAddColBarnode", "Balken&farbe einstellen");
-    Add(nullptr, "acAddRowBookmark", "Zeilen-Lesezeichen erstellen");
-    AddPending(nullptr, "acAddKoordination", "&Koordination (SiGe Planung)");
-    AddPending(nullptr, "acTSOrderUp", "Objekt um eine Position nach vorn");
-    AddPending(nullptr, "acTSOrderDown", "Objekt um eine Position nach hinten");
-    AddPending(nullptr, "acTSOrderFront", "Objekt in den Vordergrund");
-    AddPending(nullptr, "acTSOrderBack", "Objekt in den Hintergrund");
+    Add(nullptr, I::EditLabelAdd);
+    Add(nullptr, I::EditNote);
+    Add(nullptr, I::AddBarProperties);
+    Add(nullptr, I::AddColBarnode);
+    Add(nullptr, I::AddRowBookmark);
+    Add(nullptr, I::AddKoordination);
+    Add(nullptr, I::TSOrderUp);
+    Add(nullptr, I::TSOrderDown);
+    Add(nullptr, I::TSOrderFront);
+    Add(nullptr, I::TSOrderBack);
     if (QToolBar *bar = m_window.findChild<QToolBar *>(QStringLiteral("tbBearbeiten"))) {
         bar->addSeparator();
         bar->addAction(Action(QStringLiteral("acEditLabelAdd")));
@@ -213,42 +158,36 @@ void TKX_MainActions::CreateViewActions()
 {
     QMenu *view = FindMenu(m_window, "mnuAnsicht");
     view->addSeparator();
-    auto check = [this, view](const char *name, const char *caption) {
-        QAction *action = Add(view, name, caption);
-        action->setCheckable(true);
-        return action;
-    };
-    check("acViewShowLinks", "&Verknüpfungen anzeigen");
-    check("acViewShowBuffer", "Pufferzeiten anzeigen");
-    check("acViewShowBarText", "Balkentexte anzeigen");
-    check("acViewShowMultiText", "Vorgangstext bei Multivorgang anzeigen");
-    check("acViewShowElapTime", "abgelaufene Zeit anzeigen");
-    Add(view, "acViewLabelsVisible", "Alle Infoboxen &sichtbar schalten");
-    QAction *tree = AddPending(view, "acViewSiGeTreeMode", "SiGe-Plan als Baumstruktur anzeigen");
-    tree->setCheckable(true);
-    tree->setChecked(true);
+    Add(view, I::ViewShowLinks);
+    Add(view, I::ViewShowBuffer);
+    Add(view, I::ViewShowBarText);
+    Add(view, I::ViewShowMultiText);
+    Add(view, I::ViewShowElapTime);
+    Add(view, I::ViewLabelsVisible);
+    // The tree display is the chart's default.
+    Add(view, I::ViewSiGeTreeMode)->setChecked(true);
     view->addSeparator();
-    check("acViewShowSollIst", "Soll-Ist Darstellung");
-    check("acViewShowCriticalPath", "Kritischer &Pfad anzeigen");
+    Add(view, I::ViewShowSollIst);
+    Add(view, I::ViewShowCriticalPath);
     view->addSeparator();
     // Zoom + and Zoom - stand in the menu already; the other zoom commands follow them.
-    Add(view, "acViewZoomAll", "Zoom alles");
-    Add(view, "acViewZoomPrevious", "&vorige Zoomansicht");
-    Add(view, "acViewZoomExtents", "Zoom &Objekte");
-    Add(view, "acViewZoomSelected", "Zoom Auswahl");
-    Add(view, "acViewZoomRectangle", "Zoom Rechteck");
-    Add(view, "acViewZoomDays", "Zoom Tage");
-    Add(view, "acViewZoomToHours", "Zoom Stunden");
-    Add(view, "acViewZoomToHHours", "Zoom halbe Stunde");
-    Add(view, "acViewZoomToQHours", "Zoom viertel Stunde");
+    Add(view, I::ViewZoomAll);
+    Add(view, I::ViewZoomPrevious);
+    Add(view, I::ViewZoomExtents);
+    Add(view, I::ViewZoomSelected);
+    Add(view, I::ViewZoomRectangle);
+    Add(view, I::ViewZoomDays);
+    Add(view, I::ViewZoomToHours);
+    Add(view, I::ViewZoomToHHours);
+    Add(view, I::ViewZoomToQHours);
     view->addSeparator();
     // Checked while the window's filter is on; its button opens the window's filter menu.
-    Add(view, "acViewFilterAct", "&Filter aktivieren", QKeySequence(Qt::CTRL | Qt::Key_F))->setCheckable(true);
+    Add(view, I::ViewFilterAct);
 
     // Navigation: jump and today join the moves (reached by their keys and the today button).
     QMenu *navigation = FindMenu(m_window, "mnuNavigation");
-    QAction *jump = Add(nullptr, "acNavJumpBarNode", "zum Balken springen", QKeySequence(Qt::CTRL | Qt::Key_B));
-    QAction *today = Add(nullptr, "acNavToday", "Heute", QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction *jump = Add(nullptr, I::NavJumpBarNode);
+    QAction *today = Add(nullptr, I::NavToday);
     if (navigation) {
         const QList<QAction *> moves = navigation->actions();
         navigation->insertAction(moves.value(0), jump);
@@ -294,42 +233,42 @@ void TKX_MainActions::CreateOtherMenus()
             file->removeAction(action);
             file->insertAction(exitAction, action);
         };
-        before(AddPending(file, "acFileImport", "&Importieren ..."));
-        before(AddPending(file, "acFileExport", "&Exportieren ..."));
+        before(Add(file, I::FileImport));
+        before(Add(file, I::FileExport));
         file->insertSeparator(exitAction);
-        before(AddPending(file, "acFilePreview", "Seiten&ansicht ..."));
-        before(AddPending(file, "acFilePrint", "&Drucken ...", QKeySequence(Qt::CTRL | Qt::Key_P)));
+        before(Add(file, I::FilePreview));
+        before(Add(file, I::FilePrint));
         file->insertSeparator(exitAction);
-        QAction *assistant = AddPending(file, "acFileStartAssist", "&Startassistent ...");
+        QAction *assistant = Add(file, I::FileStartAssist);
         file->removeAction(assistant);
         file->insertAction(file->actions().value(0), assistant);
     }
 
     QMenu *options = MainMenu(m_window, "mnuOptionen", "&Optionen");
-    AddPending(options, "acOptProfiles", "&Profile ...");
-    AddPending(options, "acOptCalendar", "&Kalender ...");
-    AddPending(options, "acOptPathFavorites", "Pfad&favoriten ...");
+    Add(options, I::OptProfiles);
+    Add(options, I::OptCalendar);
+    Add(options, I::OptPathFavorites);
     options->addSeparator();
-    Add(options, "acOptDocSave", "Dokument &schützen");
+    Add(options, I::OptDocSave);
     options->addSeparator();
-    AddPending(options, "acOptSettings", "&Einstellungen ...");
+    Add(options, I::OptSettings);
     options->addSeparator();
     // The own address needs no plan.
-    Add(options, "acOptUserAddress", "Adresse erfassen")->setEnabled(true);
+    Add(options, I::OptUserAddress);
 
     QMenu *sige = MainMenu(m_window, "mnuSiGe", "Si&Ge Planung");
-    AddPending(sige, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan");
+    Add(sige, I::SiGeFromZVZ);
     sige->addSeparator();
-    AddPending(sige, "acSiGeStart", "&Salvana Gefährdungskatalog ...");
+    Add(sige, I::SiGeStart);
     sige->addSeparator();
-    AddPending(sige, "acSiGeCoAssist", "&Koordinationsassistent...");
-    AddPending(sige, "acSiGeBuildSum", "gem. genutzte Schutzeinrichtungen");
+    Add(sige, I::SiGeCoAssist);
+    Add(sige, I::SiGeBuildSum);
 
     QMenu *extras = MainMenu(m_window, "mnuExtras", "&Extras");
-    AddPending(extras, "acExtraProCheck", "&Verimo Prüfprogramm ...");
+    Add(extras, I::ExtraProCheck);
     extras->addSeparator();
-    AddPending(extras, "acExtraASLibMenu", "AS &Unternehmer Recherche");
-    AddPending(nullptr, "acExtraASLibPlan", "AS &Unternehmer Import")->setVisible(false);
+    Add(extras, I::ExtraASLibMenu);
+    Add(nullptr, I::ExtraASLibPlan);
 
     QMenu *windows = MainMenu(m_window, "mnuFenster", "&Fenster");
     // The window menu stands last before Help, whenever it was made.
@@ -337,35 +276,34 @@ void TKX_MainActions::CreateOtherMenus()
         m_window.menuBar()->removeAction(windows->menuAction());
         m_window.menuBar()->insertMenu(help->menuAction(), windows);
     }
-    Add(windows, "acWinOverlapped", "Über&lappend");
-    Add(windows, "acWinTiledVert", "&Nebeneinander");
-    Add(windows, "acWinTiledHorz", "Übereinander");
-    Add(windows, "acWinMinimizeAll", "&Alle verkleinern");
+    Add(windows, I::WinOverlapped);
+    Add(windows, I::WinTiledVert);
+    Add(windows, I::WinTiledHorz);
+    Add(windows, I::WinMinimizeAll);
 
     if (QMenu *help = FindMenu(m_window, "mnuHilfe")) {
         QAction *about = Action(QStringLiteral("acHelpAbout"));
         const QList<QAction *> entries = help->actions();
         QAction *afterIndex = entries.value(entries.indexOf(Action(QStringLiteral("acHelpIndex"))) + 1);
         // The tips need no plan: shown also when they are switched off at start.
-        QAction *tip = Add(nullptr, "acHelpTipOfDay", "&Tipp des Tages");
-        tip->setEnabled(true);
-        connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window, true); });
+        QAction *tip = Add(nullptr, I::HelpTipOfDay);
+        connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window.StartContext(), true); });
         help->insertAction(afterIndex, tip);
         help->insertSeparator(about);
-        help->insertAction(about, AddPending(nullptr, "acHelpOrderAssist", "Bestell&assistent"));
+        help->insertAction(about, Add(nullptr, I::HelpOrderAssist));
         help->insertSeparator(about);
-        help->insertAction(about, AddPending(nullptr, "acHelpVersionCheck", "&Versionsprüfung"));
-        help->insertAction(about, AddPending(nullptr, "acHelpDiagnose", "&Diagnose"));
-        help->insertAction(about, AddPending(nullptr, "acHelpNetViewer", "&Netviewer starten"));
+        help->insertAction(about, Add(nullptr, I::HelpVersionCheck));
+        help->insertAction(about, Add(nullptr, I::HelpDiagnose));
+        help->insertAction(about, Add(nullptr, I::HelpNetViewer));
     }
 }
 
 void TKX_MainActions::CreateGridPopup()
 {
     // The bar dialog's pages (properties, bar text, notes, links) open with the bar dialog.
-    AddPending(nullptr, "bbBarText", "&Balkentext");
-    AddPending(nullptr, "bbNote", "&Notizen");
-    AddPending(nullptr, "bbLinks", "&Verknüpfungen");
+    Add(nullptr, I::BarText);
+    Add(nullptr, I::BarNote);
+    Add(nullptr, I::BarLinks);
     m_pmGrid = new QMenu(&m_window);
     m_pmGrid->setObjectName(QStringLiteral("pmGrid"));
     // clang-format off
@@ -427,17 +365,21 @@ void TKX_MainActions::Confirmed(QAction *action, int code, const QString &questi
 
 void TKX_MainActions::ConnectEffects()
 {
-    for (const CodeAction &entry : kCodeActions) {
-        QAction *action = Action(QLatin1String(entry.name));
-        if (!action)
-            continue;
-        const int code = entry.code;
-        connect(action, &QAction::triggered, this, [this, action, code] { CommandToPlan(action, code); });
+    // The chart commands, after the row's question when it has one; a pending action says that
+    // it is not there yet.
+    for (const TKX_MainActionRow &row : MainActionTable()) {
+        QAction *action = Action(QLatin1String(row.Name));
+        if (row.Pending) {
+            connect(action, &QAction::triggered, this, [] {
+                CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kPendingActionHint));
+            });
+        } else if (row.Command != 0 && row.Question) {
+            Confirmed(action, row.Command, QString::fromUtf8(row.Question));
+        } else if (row.Command != 0) {
+            const int code = row.Command;
+            connect(action, &QAction::triggered, this, [this, action, code] { CommandToPlan(action, code); });
+        }
     }
-    Confirmed(Action(QStringLiteral("acEditDelete")), 4,
-              QStringLiteral("Wollen Sie die markierten Balken wirklich löschen?"));
-    Confirmed(Action(QStringLiteral("acEditDeleteLines")), 6,
-              QStringLiteral("Wollen Sie die markierten Zeilen wirklich löschen?"));
 
     // Direct calls on the active window's chart and plan, after its cell editing ended.
     auto onPlan = [this](const char *name, std::function<void(TKX_PlanWindowCommands &, QAction &)> effect) {
@@ -490,17 +432,17 @@ void TKX_MainActions::ConnectEffects()
         std::function<void(TKX_BarCalendar &)> run;
     };
     const Zoom zooms[] = {
-        {"acViewZoomIn", [](TKX_BarCalendar &c) { c.ZoomIn(); }},
-        {"acViewZoomOut", [](TKX_BarCalendar &c) { c.ZoomOut(); }},
-        {"acViewZoomAll", [](TKX_BarCalendar &c) { c.ZoomAll(); }},
-        {"acViewZoomExtents", [](TKX_BarCalendar &c) { c.ZoomExtents(); }},
-        {"acViewZoomSelected", [](TKX_BarCalendar &c) { c.ZoomSelected(); }},
-        {"acViewZoomRectangle", [](TKX_BarCalendar &c) { c.StartZoomRectangle(true); }},
-        {"acViewZoomDays", [](TKX_BarCalendar &c) { c.ZoomDays(); }},
-        {"acViewZoomToHours", [](TKX_BarCalendar &c) { c.ZoomHours(); }},
-        {"acViewZoomToHHours", [](TKX_BarCalendar &c) { c.ZoomHalfHours(); }},
-        {"acViewZoomToQHours", [](TKX_BarCalendar &c) { c.ZoomQuarterHours(); }},
-        {"acViewZoomPrevious", [](TKX_BarCalendar &c) { c.ZoomPrevious(-1); }},
+        {"acViewZoomIn", [](TKX_BarCalendar &c) { c.Zoom().ZoomIn(); }},
+        {"acViewZoomOut", [](TKX_BarCalendar &c) { c.Zoom().ZoomOut(); }},
+        {"acViewZoomAll", [](TKX_BarCalendar &c) { c.Zoom().ZoomAll(); }},
+        {"acViewZoomExtents", [](TKX_BarCalendar &c) { c.Zoom().ZoomExtents(); }},
+        {"acViewZoomSelected", [](TKX_BarCalendar &c) { c.Zoom().ZoomSelected(); }},
+        {"acViewZoomRectangle", [](TKX_BarCalendar &c) { c.Zoom().StartZoomRectangle(true); }},
+        {"acViewZoomDays", [](TKX_BarCalendar &c) { c.Zoom().ZoomDays(); }},
+        {"acViewZoomToHours", [](TKX_BarCalendar &c) { c.Zoom().ZoomHours(); }},
+        {"acViewZoomToHHours", [](TKX_BarCalendar &c) { c.Zoom().ZoomHalfHours(); }},
+        {"acViewZoomToQHours", [](TKX_BarCalendar &c) { c.Zoom().ZoomQuarterHours(); }},
+        {"acViewZoomPrevious", [](TKX_BarCalendar &c) { c.Zoom().ZoomPrevious(-1); }},
     };
     for (const Zoom &zoom : zooms) {
         const auto run = zoom.run;
@@ -527,16 +469,17 @@ void TKX_MainActions::ConnectEffects()
     onPlan("acViewShowElapTime", [](TKX_PlanWindowCommands &plan, QAction &action) {
         plan.Chart().SetShowElapsedTime(action.isChecked());
     });
-    onPlan("acViewShowSollIst", [](TKX_PlanWindowCommands &plan, QAction &action) {
-        action.setChecked(plan.ToggleSollIstLayer(action.isChecked()));
+    onPlan("acViewShowSollIst", [this](TKX_PlanWindowCommands &plan, QAction &action) {
+        plan.ToggleSollIstLayer(action.isChecked());
+        ShowViewState(MainActionRow(I::ViewShowSollIst), plan);
     });
-    onPlan("acViewShowCriticalPath", [](TKX_PlanWindowCommands &plan, QAction &action) {
+    onPlan("acViewShowCriticalPath", [this](TKX_PlanWindowCommands &plan, QAction &) {
         plan.Chart().MarkCriticalChain(!plan.Chart().CriticalChainOn);
-        action.setChecked(plan.Chart().CriticalChainOn);
+        ShowViewState(MainActionRow(I::ViewShowCriticalPath), plan);
     });
-    onPlan("acViewFilterAct", [](TKX_PlanWindowCommands &plan, QAction &action) {
+    onPlan("acViewFilterAct", [this](TKX_PlanWindowCommands &plan, QAction &) {
         plan.DeactivateFilter();
-        action.setChecked(plan.FilterActive());
+        ShowViewState(MainActionRow(I::ViewFilterAct), plan);
     });
     onPlan("acViewLabelsVisible", [this](TKX_PlanWindowCommands &plan, QAction &) {
         plan.SetLabelsVisible(!plan.LabelsVisible());
@@ -580,7 +523,7 @@ void TKX_MainActions::FitTable(TKX_PlanWindowCommands &plan, bool columns)
     TKX_TableCoupling &table = chart.TableCoupling();
     if (!table.HasTable())
         return;
-    TKX_BusyScope busy(chart);
+    TKX_BusyScope busy(chart.Input());
     QLabel *status = m_window.StatusText();
     status->setText(columns ? QStringLiteral("Optimale Spaltenbreite wird berechnet ...")
                             : QStringLiteral("Optimale Zeilenhöhe wird berechnet ..."));
@@ -643,95 +586,115 @@ void TKX_MainActions::BindPlan(TKX_PlanWindowCommands &plan)
 
 void TKX_MainActions::SuspendUndoRedo()
 {
-    if (m_undoSuspended++ > 0)
-        return;
-    QAction *undo = Action(QStringLiteral("acEditUndo"));
-    QAction *redo = Action(QStringLiteral("acEditRedo"));
-    m_savedUndo = undo->isEnabled();
-    m_savedRedo = redo->isEnabled();
-    undo->setEnabled(false);
-    redo->setEnabled(false);
+    // Also while plans are opened: the load runs inside the opening.
+    ++m_undoSuspended;
+    Apply(Facts());
 }
 
 void TKX_MainActions::ResumeUndoRedo()
 {
-    if (m_undoSuspended == 0 || --m_undoSuspended > 0)
+    if (m_undoSuspended == 0)
         return;
-    Action(QStringLiteral("acEditUndo"))->setEnabled(m_savedUndo);
-    Action(QStringLiteral("acEditRedo"))->setEnabled(m_savedRedo);
+    --m_undoSuspended;
+    Apply(Facts());
+}
+
+TKX_ActionFacts TKX_MainActions::Facts() const
+{
+    TKX_ActionFacts facts;
+    const TKX_ProgramState &state = m_window.State();
+    facts.Started = m_window.StartFinished();
+    facts.Viewer = state.ViewerMode;
+    facts.ProjectData = state.ProjectDataPresent;
+    facts.UndoSuspended = m_undoSuspended > 0;
+    facts.LayersWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Layers);
+    facts.BookmarksWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Bookmarks);
+    facts.StylesWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Styles);
+    facts.ShapesWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Shapes);
+    if (TKX_PlanWindowCommands *plan = ActivePlan()) {
+        // Plan types: 1 health-and-safety, 2 documentation.
+        const int type = plan->Document().GetPlanType();
+        facts.Plan = true;
+        facts.Writable = !plan->IsPlanReadOnly();
+        facts.SiGePlan = type == 1 || type == 2;
+        facts.DocumentationPlan = type == 2;
+        facts.UndoSteps = plan->Document().UndoPosition() > 0;
+        facts.RedoSteps = plan->Document().RedoCount() > 0;
+        facts.DateDialog = bool(plan->Chart().OnTerminChange);
+        facts.ColorDialog = bool(plan->Chart().OnColorChange);
+        facts.TableOnly = plan->TableOnly;
+    }
+    return facts;
 }
 
 void TKX_MainActions::UpdateMainActions()
 {
     if (Opening)
         return;
-    TKX_PlanWindowCommands *plan = ActivePlan();
-    const bool active = plan != nullptr;
-    const bool writable = active && !plan->IsPlanReadOnly();
-    const bool viewer = m_window.State().ViewerMode;
-    auto pending = [this](const QAction *action) {
-        return std::find(m_pending.begin(), m_pending.end(), action) != m_pending.end();
-    };
-    auto enable = [this, &pending](const char *name, bool on) {
-        if (QAction *action = Action(QLatin1String(name)))
-            action->setEnabled(on && !pending(action));
-    };
+    Apply(Facts());
+}
 
-    // File.
-    enable("acFileClose", active);
-    for (const char *name : {"acFileSave", "acFileSaveAs", "acFileProperties", "acFileExport"})
-        enable(name, writable);
-    // No printer module yet: preview and print stay off.
-    enable("acFilePreview", false);
-    enable("acFilePrint", false);
+void TKX_MainActions::UpdateForPopup(const TKX_ActionFacts::Selection &selection)
+{
+    TKX_ActionFacts facts = Facts();
+    facts.Grouping = selection;
+    Apply(facts);
+}
 
-    // Undo and Redo by the plan's counts.
-    if (m_undoSuspended == 0) {
-        enable("acEditUndo", active && plan->Document().UndoPosition() > 0);
-        enable("acEditRedo", active && plan->Document().RedoCount() > 0);
+void TKX_MainActions::Apply(const TKX_ActionFacts &facts)
+{
+    for (const TKX_MainActionRow &row : MainActionTable()) {
+        QAction *action = Action(QLatin1String(row.Name));
+        action->setEnabled(ActionEnabled(row, facts));
+        if (const std::optional<bool> visible = ActionVisible(row, facts))
+            action->setVisible(*visible);
     }
-    for (const char *name : kWritableActions)
-        enable(name, writable);
-    // Moving dates and the bar colour ask the window's dialogs; without them they wait.
-    if (writable) {
-        enable("acEditTerminMove", bool(plan->Chart().OnTerminChange));
-        enable("acAddColBarnode", bool(plan->Chart().OnColorChange));
-    }
-    for (const char *name : kActiveActions)
-        enable(name, active);
-    m_window.FontBar()->setEnabled(writable);
-    m_window.FontColorBox()->setEnabled(writable);
+    m_window.FontBar()->setEnabled(facts.Plan && facts.Writable);
+    m_window.FontColorBox()->setEnabled(facts.Plan && facts.Writable);
 
-    // Health-and-safety structure commands: only for health-and-safety and documentation plans.
-    const int type = active ? plan->Document().GetPlanType() : 0;
-    const bool sigePlan = type == 1 || type == 2;
-    for (const char *name : {"acEditSigeDown", "acEditSiGeUp"}) {
-        Action(QLatin1String(name))->setVisible(sigePlan);
-        enable(name, writable && sigePlan);
+    TKX_PlanWindowCommands *plan = facts.Plan ? ActivePlan() : nullptr;
+    if (plan) {
+        Action(QStringLiteral("acViewLabelsVisible"))->setText(plan->LabelsVisible() ? kLabelsHide : kLabelsShow);
     }
-
-    if (active) {
-        QAction *labels = Action(QStringLiteral("acViewLabelsVisible"));
-        labels->setText(plan->LabelsVisible() ? kLabelsHide : kLabelsShow);
-    }
-
-    // A window with a chart shows the chart actions a table-only window hid; viewer mode and
-    // the table-only window then hide theirs.
-    if (active) {
-        for (const char *name : kChartOnlyActions)
-            Action(QLatin1String(name))->setVisible(!plan->TableOnly);
-    }
-    for (const char *name : kViewerHidden) {
-        if (QAction *action = Action(QLatin1String(name)))
-            action->setVisible(!viewer && !(active && plan->TableOnly && IsChartOnly(name)));
-    }
-    if (active && type != 2) {
-        for (const char *name : kGroupingActions)
-            Action(QLatin1String(name))->setVisible(!viewer && !plan->TableOnly);
-    }
+    // The filter button opens the window's filter menu and shows whether a filter is on.
     QAction *filter = Action(QStringLiteral("acViewFilterAct"));
-    filter->setMenu(active ? plan->FilterMenu() : nullptr);
-    filter->setChecked(active && plan->FilterActive());
+    filter->setMenu(plan ? plan->FilterMenu() : nullptr);
+    filter->setChecked(plan && plan->FilterActive());
+}
+
+void TKX_MainActions::ShowViewState(const TKX_MainActionRow &row, TKX_PlanWindowCommands &plan)
+{
+    const TKX_CalendarLayer *layer = plan.Document().GetActiveLayer();
+    bool on = false;
+    switch (row.Check) {
+    case TKX_ActionCheck::None:
+        return;
+    case TKX_ActionCheck::Buffer:
+        on = layer && layer->ShowBuffer();
+        break;
+    case TKX_ActionCheck::MultiText:
+        on = layer && layer->ShowMultiText();
+        break;
+    case TKX_ActionCheck::BarTexts:
+        on = plan.Document().ShowBarTexts();
+        break;
+    case TKX_ActionCheck::ElapsedTime:
+        on = plan.Chart().ShowElapsedTime();
+        break;
+    case TKX_ActionCheck::CriticalPath:
+        on = plan.Chart().CriticalChainOn;
+        break;
+    case TKX_ActionCheck::SollIst:
+        on = plan.SollIstVisible();
+        break;
+    case TKX_ActionCheck::Links:
+        on = plan.LinksVisible();
+        break;
+    case TKX_ActionCheck::Filter:
+        on = plan.FilterActive();
+        break;
+    }
+    Action(QLatin1String(row.Name))->setChecked(on);
 }
 
 void TKX_MainActions::ShowViewStates()
@@ -739,13 +702,6 @@ void TKX_MainActions::ShowViewStates()
     TKX_PlanWindowCommands *plan = ActivePlan();
     if (!plan)
         return;
-    const TKX_CalendarLayer *layer = plan->Document().GetActiveLayer();
-    auto check = [this](const char *name, bool on) { Action(QLatin1String(name))->setChecked(on); };
-    check("acViewShowBuffer", layer && layer->ShowBuffer());
-    check("acViewShowMultiText", layer && layer->ShowMultiText());
-    check("acViewShowBarText", plan->Document().ShowBarTexts());
-    check("acViewShowElapTime", plan->Chart().ShowElapsedTime());
-    check("acViewShowCriticalPath", plan->Chart().CriticalChainOn);
-    check("acViewShowSollIst", plan->SollIstVisible());
-    check("acViewShowLinks", plan->LinksVisible());
+    for (const TKX_MainActionRow &row : MainActionTable())
+        ShowViewState(row, *plan);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QKeySequence>
+#include "shell/ui/main_action_table.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,11 +16,12 @@ class TfrmHaupt;
 class TKX_PlanWindowCommands;
 
 // The main window's plan actions in their menus and tool bars (Edit, View, Navigation, Options,
-// SiGe, Extras, Window, Help, the additional and time-space actions), the one rule that enables,
-// shows and checks them on every change of the active window, and their effects: command codes
-// to the active document window's dispatcher, direct calls on its chart and plan, or (for the
-// dialogs and subsystems that come later) nothing yet: those actions stand in their places with
-// caption and shortcut, disabled, with a status hint saying so.
+// SiGe, Extras, Window, Help, the additional and time-space actions), the one update loop that
+// enables and shows every action of the main window from the action table on every change of the
+// active window, and their effects: command codes to the active document window's dispatcher,
+// direct calls on its chart and plan, or (for the dialogs and subsystems that come later) the
+// message that they are not there yet: those actions stand in their places with caption and
+// shortcut, disabled, with a status hint saying so.
 class TKX_MainActions : public QObject
 {
     Q_OBJECT
@@ -29,11 +31,16 @@ public:
     // The action with that object name; null when there is none.
     QAction *Action(const QString &name) const;
     // The actions that wait for a later dialog or subsystem.
-    const std::vector<QAction *> &PendingActions() const { return m_pending; }
+    std::vector<QAction *> PendingActions() const;
 
-    // The enable/show/check rule (on every change of the active window, after opening or
-    // restoring a plan, after an undo step).
+    // The update loop: enables and shows every action of the table from the facts of the moment
+    // (on every change of the active window, after opening or restoring a plan, after a command
+    // and an undo step).
     void UpdateMainActions();
+    // The same before the grid popup opens, with what the chart's selection allows.
+    void UpdateForPopup(const TKX_ActionFacts::Selection &selection);
+    // The facts the conditions are judged on now.
+    TKX_ActionFacts Facts() const;
     // Set while plans are opened: the rule waits.
     bool Opening = false;
     // The active document window's commands; null when no plan is active.
@@ -41,13 +48,14 @@ public:
     // Ends cell editing and passes the code to the active document window.
     void CommandToPlan(QObject *sender, int code);
     // Undo and Redo off while the document window runs an edit mode of its own or loads, and
-    // back. Calls nest: only the outermost pair remembers and restores the enabled states.
+    // back. Calls nest: only the outermost resume gives them back.
     void SuspendUndoRedo();
     void ResumeUndoRedo();
     // Binds a document window's undo state to the Undo and Redo actions (the window calls it
     // when it is created).
     void BindPlan(TKX_PlanWindowCommands &plan);
-    // Checked states of the view actions from the active window (activation).
+    // Checked states of the view actions from the active window (activation, and after a
+    // layer's visibility changed elsewhere).
     void ShowViewStates();
 
     QToolBar *ViewBar() const { return m_tbAnsicht; }
@@ -55,9 +63,10 @@ public:
     QMenu *GridPopupMenu() const { return m_pmGrid; }
 
 private:
-    QAction *Add(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {});
-    // An action whose dialog or subsystem comes later: disabled, with the status hint.
-    QAction *AddPending(QMenu *menu, const char *name, const char *caption, const QKeySequence &shortcut = {});
+    // Makes the action of that row and adds it to the menu (to the window without one).
+    QAction *Add(QMenu *menu, TKX_MainActionId id);
+    void Apply(const TKX_ActionFacts &facts);
+    void ShowViewState(const TKX_MainActionRow &row, TKX_PlanWindowCommands &plan);
     void CreateEditActions();
     void CreateViewActions();
     void CreateOtherMenus();
@@ -72,11 +81,8 @@ private:
     void FitTable(TKX_PlanWindowCommands &plan, bool columns);
 
     TfrmHaupt &m_window;
-    std::vector<QAction *> m_pending;
     std::map<QString, QAction *> m_actions;
     QToolBar *m_tbAnsicht = nullptr;
     QMenu *m_pmGrid = nullptr;
     int m_undoSuspended = 0;
-    bool m_savedUndo = false;
-    bool m_savedRedo = false;
 };

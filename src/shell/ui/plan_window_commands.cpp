@@ -86,7 +86,7 @@ void TKX_PlanWindowCommands::DispatchPlanCommand(QObject *sender, int code)
     const bool bulk = !OpensDialog(code);
     if (bulk)
         m_chart.BeginUpdate();
-    const int topRow = m_chart.TopGridRow();
+    const int topRow = m_chart.Rows().TopGridRow();
     if (TKX_PopupCaptionObject *entry = m_chart.EditCommands().FindByCode(code))
         entry->Execute(sender);
     m_chart.SetTopGridRow(topRow);
@@ -101,8 +101,8 @@ bool TKX_PlanWindowCommands::IsPlanReadOnly() const
 
 void TKX_PlanWindowCommands::EndEditing()
 {
-    if (m_chart.IsEditingCell())
-        m_chart.EndCellEditing();
+    if (m_chart.OwnRows().IsEditingCell())
+        m_chart.OwnRows().EndCellEditing();
 }
 
 // ---- view switches --------------------------------------------------------------------------
@@ -128,7 +128,7 @@ void TKX_PlanWindowCommands::SetLinksVisible(bool visible)
 {
     for (const auto &link : m_document.Links())
         link->Visible = visible;
-    m_chart.RefreshTable();
+    m_chart.OwnRows().RefreshTable();
     m_chart.Invalidate();
     m_chart.DateRuler()->update();
 }
@@ -197,7 +197,7 @@ bool TKX_PlanWindowCommands::AutoSave()
         return false;
     if (m_document.IsUpdating())
         return false;
-    TKX_BusyScope busy(m_chart);
+    TKX_BusyScope busy(m_chart.Input());
     return m_document.SaveToFile(AutoSaveFileName()) == TKX_SaveResult::Saved;
 }
 

@@ -244,8 +244,10 @@ int RunProgram(QApplication &app)
     ShowCrashReports(window);
     RegisterPlanFileType(QCoreApplication::applicationFilePath());
     InstallPlanDialogs(window);
-    RunStartJobs(window, &splash);
-    if (check)
-        return check->Report(window);
+    // The start check reports once the start-up jobs are done (from the event loop).
+    RunStartJobs(window.StartContext(), &splash, [&app, &window, &check] {
+        if (check)
+            QTimer::singleShot(0, &app, [&app, &window, &check] { app.exit(check->Report(window)); });
+    });
     return app.exec();
 }

@@ -9,42 +9,49 @@
 #include "foundation/ui/tip_of_day_dlg.h"
 #include "shell/program_state.h"
 #include "shell/start_log.h"
-#include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_temp_files.h"
-#include "shell/ui/main_actions.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
+#include <QDialog>
 #include <QFileInfo>
 #include <QTimer>
 
-void WaitForStartDialog(TInfoDialog *startDialog)
+void AfterStartDialog(TInfoDialog *startDialog, QObject *receiver, std::function<void()> next)
 {
-    if (!startDialog)
+    auto shown = [startDialog] { return startDialog && startDialog->Form() && startDialog->Form()->isVisible(); };
+    if (!shown()) {
+        next();
         return;
-    // The window stays alive meanwhile: events go on being handled, the start dialog closes
-    // itself by its timer.
-    const QDeadlineTimer deadline(2 * 60 * 1000);
-    while (!deadline.hasExpired() && startDialog->IsVisible()) {
-        QEventLoop pause;
-        QTimer::singleShot(200, &pause, &QEventLoop::quit);
-        pause.exec();
     }
-    QCoreApplication::processEvents();
+    // The start dialog closes itself by its timer; the window stays alive meanwhile. The poll
+    // ends with the receiver.
+    auto *poll = new QTimer(receiver);
+    poll->setInterval(200);
+    const QDeadlineTimer deadline(2 * 60 * 1000);
+    QObject::connect(poll, &QTimer::timeout, receiver, [poll, shown, deadline, next = std::move(next)] {
+        if (shown() && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        next();
+    });
+    poll->start();
 }
 
-void RunStartJobs(TfrmHaupt &window, TInfoDialog *startDialog)
+void RunStartJobs(const TKX_StartContext &context, TInfoDialog *startDialog, std::function<void()> done)
 {
-    const QString plan = window.State().CommandLine.PlanFile;
+    const QString plan = context.State->CommandLine.PlanFile;
     if (!plan.isEmpty())
-        window.OpenDocumentFile(QFileInfo(plan).absoluteFilePath());
-    ShowTipOfDay(window, false, startDialog);
-    RecoverTempFiles(window, startDialog);
-    window.SetStartActionsEnabled(true);
+        context.OpenDocumentFile(QFileInfo(plan).absoluteFilePath());
+    AfterStartDialog(startDialog, context.Owner, [context, done = std::move(done)] {
+        ShowTipOfDay(context, false);
+        RecoverTempFiles(context);
+        context.Finished();
+        if (done)
+            done();
+    });
 }
 
 QString TipsFileOf(const QString &sysDataFolder, const QString &programFile)
@@ -53,42 +60,37 @@ QString TipsFileOf(const QString &sysDataFolder, const QString &programFile)
                             QFileInfo(programFile).completeBaseName() + QStringLiteral(".tip"));
 }
 
-void ShowTipOfDay(TfrmHaupt &window, bool forced, TInfoDialog *startDialog)
+void ShowTipOfDay(const TKX_StartContext &context, bool forced)
 {
-    TKX_ProgramState &state = window.State();
+    TKX_ProgramState &state = *context.State;
     state.Debug(QStringLiteral("Show Tip Of The Day - Start"));
-    if (!forced) {
-        WaitForStartDialog(startDialog);
-        if (window.IsOpening() || !window.PlanWindows().isEmpty() || window.isMinimized())
-            return;
-    }
+    if (!forced && context.Busy())
+        return;
     if (state.SysDataReadOnly) {
         if (forced)
             CurrentPrompt().Tell(pkWarning, start_log::ReadOnlyWarning(state.Folders().SysData));
         return;
     }
     TKX_TipOfDayDlg tips;
-    if (QAction *action = window.findChild<QAction *>(QStringLiteral("acHelpTipOfDay")))
-        tips.Caption = action->text().remove(QLatin1Char('&'));
+    tips.Caption = context.TipCaption;
     tips.TipsFile = TipsFileOf(state.Folders().SysData, ProgramFilePath());
     tips.ForceShow = forced;
-    tips.Execute(&window);
+    tips.Execute(context.Owner);
     state.Debug(QStringLiteral("Show Tip Of The Day - End"));
 }
 
-void RecoverTempFiles(TfrmHaupt &window, TInfoDialog *startDialog)
+void RecoverTempFiles(const TKX_StartContext &context)
 {
-    TKX_ProgramState &state = window.State();
+    TKX_ProgramState &state = *context.State;
     state.Debug(QStringLiteral("Show TempFiles - Start"));
     TKX_TempFileList &list = state.TempFiles;
     if (list.Count() > 0) {
-        WaitForStartDialog(startDialog);
-        TfrmTempFiles form(&window);
+        TfrmTempFiles form(context.Owner);
         form.SetTempFileList(&list);
         const TKX_TempFileParent *group =
             form.exec() == QDialog::Accepted ? list.GetParent(form.ChosenGroup) : nullptr;
         TfrmPlan *plan =
-            group ? window.OpenPlan(QDir(group->Folder()).filePath(form.ChosenFile), nullptr) : nullptr;
+            group ? context.OpenPlan(QDir(group->Folder()).filePath(form.ChosenFile)) : nullptr;
         if (plan && plan->LoadResult() == 0) {
             const QString name =
                 QStringLiteral("%1 %2.kvd")
@@ -103,7 +105,7 @@ void RecoverTempFiles(TfrmHaupt &window, TInfoDialog *startDialog)
             plan->PlanHeader().SetFileName(ExpandPathMacros(state.Folders().StdProject, name));
             plan->BarDocument().DocumentChanged();
             plan->ApplyPlanHeader();
-            window.Actions().UpdateMainActions();
+            context.RefreshActions();
         }
     }
     state.Debug(QStringLiteral("Show TempFiles - End"));

@@ -1,5 +1,5 @@
-// The chart component: its owned parts, properties, the binding to a document, the row mapping
-// and the day and slot rectangles.
+// The chart component: its owned parts, properties, the binding to a document, the pointer and
+// invalidation.
 
 #include "views/ui/bar_calendar.h"
 
@@ -57,8 +57,8 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     m_holdTimer.setSingleShot(true);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
         // Held long enough on an unselected bar: the bar moves.
-        if (m_movedBar && m_editMode == TKX_ChartEditMode::Idle) {
-            m_editMode = TKX_ChartEditMode::MovingBar;
+        if (m_input.MovedBar && m_input.Mode == TKX_ChartEditMode::Idle) {
+            m_input.Mode = TKX_ChartEditMode::MovingBar;
             SetPaintBoxCursor(ccHandGrab);
         }
     });
@@ -81,9 +81,10 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     inner->setSpacing(0);
     m_ruler = new TKX_DateRuler(m_scrollBox->Client());
     m_paintBox = new TFlickerFreePaintBox(m_scrollBox->Client());
+    m_measurer.SetCanvas(m_paintBox);
     inner->addWidget(m_ruler);
     inner->addWidget(m_paintBox, 1);
-    Ruler().SetChart(this);
+    Ruler().SetChart(&m_rulerRole);
     Ruler().SetStyle(m_visibleRulers & (drsM | drsW | drsD));
     m_paintBox->setMouseTracking(true);
     m_paintBox->setFocusPolicy(Qt::StrongFocus);
@@ -91,13 +92,22 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(m_scrollBox, &TphScrollBox::OnChange, this,
             [this](TphScrollBar *, int kind) { ScrollBoxChange(TKX_ScrollAxis(kind)); });
     connect(m_paintBox, &TFlickerFreePaintBox::OnPaint, this,
-            [this](QPainter &painter) { PaintChart(painter); });
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseMove, this, &TKX_BarCalendar::HandleMouseMove);
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseDown, this, &TKX_BarCalendar::HandleMouseDown);
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseUp, this, &TKX_BarCalendar::HandleMouseUp);
-    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { ReportHint(QString()); });
-    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { ZoomIn(); });
-    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { ZoomOut(); });
+            [this](QPainter &painter) { m_painter.PaintChart(painter); });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseMove, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                m_mouse.HandleMouseMove(buttons, modifiers, pos);
+            });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                m_mouse.HandleMouseDown(button, modifiers, pos);
+            });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                m_mouse.HandleMouseUp(button, modifiers, pos);
+            });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { m_mouse.ReportHint(QString()); });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { m_zoom.ZoomIn(); });
+    connect(m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { m_zoom.ZoomOut(); });
     connect(m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
     RegisterCommands();
 }
@@ -109,7 +119,7 @@ TKX_BarCalendar::~TKX_BarCalendar()
     // The ruler goes back to days of its own without telling the document.
     Ruler().SetChart(nullptr);
     if (m_document) {
-        if (&m_document->Chart() == this)
+        if (&m_document->Chart() == &m_host)
             m_document->SetChart(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
     }
@@ -119,7 +129,7 @@ TKX_ActivityTable &TKX_BarCalendar::Table()
 {
     if (m_table->HasTable())
         return *m_table;
-    return *this;
+    return m_ownRows;
 }
 
 TKX_AdvStringGrid *TKX_BarCalendar::AdvStringGrid() const
@@ -156,20 +166,24 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
     if (document == m_document)
         return;
     if (m_document) {
-        if (&m_document->Chart() == this)
+        if (&m_document->Chart() == &m_host)
             m_document->SetChart(nullptr);
         m_rulerDocument.reset();
-        m_activeLayer = nullptr;
-        m_hoverBar = nullptr;
-        m_hoverLabel = nullptr;
+        m_rows.SetActiveLayer(nullptr);
+        m_input.HoverBar = nullptr;
+        m_input.HoverLabel = nullptr;
         m_document = nullptr;
+        m_rows.SetDocument(nullptr);
+        m_timeGrid.Bind(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
         m_table->DocumentChanged();
     }
     if (!document)
         return;
     m_document = document;
-    m_document->SetChart(this);
+    m_rows.SetDocument(document);
+    m_timeGrid.Bind(&Ruler());
+    m_document->SetChart(&m_host);
     m_rulerDocument = std::make_unique<TKX_ChartRulerDocument>(*document);
     // The document's calendar and day list replace the ruler's own.
     m_document->SetCalendarFileValue(QString());
@@ -188,23 +202,6 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
 TKX_RulerDocument *TKX_BarCalendar::RulerDocument() const
 {
     return m_rulerDocument.get();
-}
-
-void TKX_BarCalendar::RulerDaysRebuilt()
-{
-    UpdateScrollBars();
-    Invalidate();
-}
-
-TKX_DayList *TKX_BarCalendar::Days() const
-{
-    return m_document ? Ruler().DayList() : nullptr;
-}
-
-const TKX_DayNode *TKX_BarCalendar::FirstDay() const
-{
-    const TKX_DayList *days = Days();
-    return days && !days->IsEmpty() ? days->GetDay(0) : nullptr;
 }
 
 TKX_CalendarLayer *TKX_BarCalendar::LayerAt(int index) const
@@ -354,144 +351,24 @@ int TKX_BarCalendar::PaintBoxHeight() const
     return m_paintBox->height();
 }
 
-void TKX_BarCalendar::BeginBusy()
-{
-    if (m_busyDepth++ == 0 && qGuiApp)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void TKX_BarCalendar::EndBusy()
-{
-    if (m_busyDepth > 0 && --m_busyDepth == 0 && qGuiApp)
-        QGuiApplication::restoreOverrideCursor();
-}
-
 // ---- row mapping ----------------------------------------------------------------------------
 
-int TKX_BarCalendar::GridRowOf(int row, int layerIndex) const
+int TKX_BarCalendar::TopRowOffset() const
 {
-    return m_document ? m_document->GridRowOf(row, layerIndex) : 0;
-}
-
-int TKX_BarCalendar::DocumentRowOf(int gridRow) const
-{
-    return m_document ? m_document->DocumentRowOf(gridRow) : 1;
-}
-
-int TKX_BarCalendar::GridRowOfVisibleRow(int count) const
-{
-    if (count == 0 || !m_document)
-        return GridRowOf(1, 0);
-    const TKX_CalendarLayer *layer = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
-    if (!layer || layer->GetRowCount() == 0)
-        return GridRowOf(1, 0);
-    int visible = 0;
-    int rowNum = layer->GetRowCount();
-    for (int r = 1; r <= layer->GetRowCount(); ++r) {
-        if (layer->GetRow(r)->Visible() && ++visible >= count) {
-            rowNum = r;
-            break;
-        }
-    }
-    return GridRowOf(rowNum, layer->Index());
-}
-
-int TKX_BarCalendar::VisibleRowsToTop() const
-{
-    if (!m_document)
-        return 0;
-    const TKX_CalendarRow *top = m_document->GetRowAtGridRow(m_topRow);
-    const TKX_CalendarLayer *layer = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
-    if (!top || !layer)
-        return 0;
-    int visible = 0;
-    for (int r = 1; r <= std::min(top->RowNum(), layer->GetRowCount()); ++r) {
-        if (layer->GetRow(r)->Visible())
-            ++visible;
-    }
-    return visible;
+    return m_rows.TopRowOffset(m_table->HasTable() ? m_table->TableRowCount() : -1);
 }
 
 void TKX_BarCalendar::SetTopGridRow(int gridRow)
 {
-    if (gridRow == m_topRow)
+    if (gridRow == m_rows.TopGridRow())
         return;
     if (OnTopRowChange)
-        OnTopRowChange(m_topRow, DocumentRowOf(gridRow));
-    m_topRow = gridRow;
-    m_scrollBox->VertScrollBar().SetPosition(VisibleRowsToTop());
+        OnTopRowChange(m_rows.TopGridRow(), m_rows.DocumentRowOf(gridRow));
+    m_rows.SetTopGridRow(gridRow);
+    m_scrollBox->VertScrollBar().SetPosition(m_rows.VisibleRowsToTop());
 }
 
-// ---- days and time slots --------------------------------------------------------------------
-
-void TKX_BarCalendar::DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const
-{
-    if (!m_document)
-        return;
-    rect.setCoords(int(std::lround(day.X - scrollPos)), 0, 0, 0);
-    rect.setRight(int(std::lround(day.X - scrollPos + day.Width)));
-    rect.setBottom(m_scrollBox->Client()->height());
-}
-
-int TKX_BarCalendar::SlotsPerDay(const TKX_DayNode &day, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days ? std::max(1, days->WorkUnitsPerDay(day, unit)) : 1;
-}
-
-int TKX_BarCalendar::SlotsPerDay(TDateTime date, TKX_DaySlot slot) const
-{
-    const TKX_DayList *days = Days();
-    if (!days || days->IsEmpty())
-        return 1;
-    return SlotsPerDay(*days->GetDay(days->IndexOfDate(date)), int(slot));
-}
-
-bool TKX_BarCalendar::IsNonWorkingSlot(const TKX_DayNode &day, int slot, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days && days->IsFreeUnit(day, slot, unit);
-}
-
-int TKX_BarCalendar::FirstShownSlot(const TKX_DayNode &day, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days ? days->FirstWorkUnit(day, unit) : 0;
-}
-
-bool TKX_BarCalendar::IsShownSlot(const TKX_DayNode &day, int slot, int unit) const
-{
-    const TKX_DayList *days = Days();
-    return days && days->FirstWorkUnit(day, unit) <= slot && slot <= days->LastWorkUnit(day, unit);
-}
-
-void TKX_BarCalendar::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const
-{
-    const TKX_DayList *days = Days();
-    if (!days)
-        return;
-    rect = QRect();
-    const int first = days->FirstWorkUnit(day, unit);
-    const int u = SlotsPerDay(day, unit);
-    int g = slot < first ? 0 : slot - first;
-    if (unit == tuQuarterHour)
-        --g;
-    if (g < 0)
-        return;
-    const double x = day.X - scrollPos;
-    const double w = day.Width / u;
-    int bottom = m_paintBox->height();
-    if (m_document) {
-        const int lastVisible = m_document->Layers().GetLastVisibleIndex();
-        if (const TKX_CalendarLayer *layer = LayerAt(lastVisible)) {
-            if (const TKX_CalendarRow *row = layer->GetRow(m_document->RowCount()))
-                bottom = std::min(bottom, row->GetBottom() - TopRowOffset());
-        }
-    }
-    rect.setCoords(int(std::lround(x + w * g)), 0, 0, 0);
-    rect.setRight(int(std::lround(x + w * (g + 1))));
-    rect.setBottom(bottom);
-}
+// ---- the pointer ----------------------------------------------------------------------------
 
 int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
 {
@@ -516,50 +393,47 @@ int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
     return side;
 }
 
-// ---- text measuring -------------------------------------------------------------------------
-
-int TKX_BarCalendar::CanvasTextHeight(const QString &text, const QFont &font) const
-{
-    return QFontMetrics(font).boundingRect(text.isEmpty() ? QStringLiteral(" ") : text).height();
-}
-
-int TKX_BarCalendar::CanvasTextWidth(const QString &text) const
-{
-    return QFontMetrics(m_paintBox->font()).horizontalAdvance(text);
-}
-
-void TKX_BarCalendar::SetCanvasFontStyle(int styleBits)
-{
-    QFont font = m_paintBox->font();
-    font.setBold(styleBits & fsBold);
-    font.setItalic(styleBits & fsItalic);
-    font.setUnderline(styleBits & fsUnderline);
-    font.setStrikeOut(styleBits & fsStrikeOut);
-    m_paintBox->setFont(font);
-}
-
-void TKX_BarCalendar::DrawRichText(const QString &text, QPainter &painter, const QRect &rect)
-{
-    QTextDocument edit;
-    TKX_BarDocument::LoadRichEditText(edit, text, !TKX_BarDocument::IsRtfText(text));
-    const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
-    const int margin = 2 * dpi / 96;
-    const QRectF area(0, 0, rect.width() - 2 * margin, rect.height() - 2 * margin);
-    if (area.width() <= 0 || area.height() <= 0)
-        return;
-    edit.setDocumentMargin(0);
-    edit.setTextWidth(area.width());
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.translate(rect.left() + margin, rect.top() + margin);
-    edit.drawContents(&painter, area);
-    painter.restore();
-}
-
 // ---- cursors --------------------------------------------------------------------------------
 
 void TKX_BarCalendar::SetPaintBoxCursor(TKX_ChartCursor cursor)
 {
-    m_cursor = cursor;
+    m_input.Cursor = cursor;
     m_paintBox->setCursor(ChartCursor(cursor));
+}
+
+// ---- invalidation and suspension ------------------------------------------------------------
+
+void TKX_BarCalendar::Repaint()
+{
+    m_paintBox->Repaint();
+}
+
+void TKX_BarCalendar::Invalidate()
+{
+    m_paintBox->update();
+}
+
+void TKX_BarCalendar::InvalidateArea(const QRect &rect)
+{
+    m_paintBox->update(rect);
+}
+
+void TKX_BarCalendar::SetPaintSuspended(bool suspended)
+{
+    m_paintSuspended = suspended;
+}
+
+void TKX_BarCalendar::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        m_paintBox->SetPaintLocked(true);
+}
+
+void TKX_BarCalendar::EndUpdate()
+{
+    if (m_updateDepth > 0 && --m_updateDepth == 0) {
+        m_paintBox->SetPaintLocked(false);
+        UpdateScrollBars();
+        Invalidate();
+    }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "calendar/date_ruler_host.h"
-#include "document/charthost/chart_host.h"
 #include "document/core/link_type.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/ui/flicker_free_paint_box.h"
@@ -11,7 +9,14 @@
 #include "views/grid_line.h"
 #include "views/numbering.h"
 #include "views/popup_caption_list.h"
-#include "views/zoom_history.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_painter.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_text_measurer.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QPoint>
 #include <QRect>
@@ -49,33 +54,13 @@ public:
     bool Forward = true;
 };
 
-// What lies under the pointer in the chart: the document row and layer, the bar with the zone
-// of the bar, or the label with its handle, and the cursor that shows it. The press handler
-// chooses the edit mode from this result alone.
-struct TKX_ChartHover {
-    int Row = 0;         // document row; 0 when the pointer is over no row
-    int LayerIndex = -1; // layer of that row; -1 when none
-    TKX_BarNode *Bar = nullptr;
-    TKX_BarZone Zone = TKX_BarZone::None;
-    TKX_Label *Label = nullptr;
-    int LabelHandle = -1; // 0-8 on a label (see TKX_LabelHandle), -1 otherwise
-    // The row accepts the selection of a join or SiGe mode (the pointer is a drop target).
-    bool DropTarget = false;
-    TKX_ChartCursor Cursor = ccDefault;
-};
-
 // The interactive bar chart of one plan: the bars, links, labels and background shapes of a plan
-// document over a date ruler, in a scroll box. It is the document's chart host (canvas,
-// activity table, text measuring and running interaction in one object) and the chart of its
-// date ruler. It zooms (the day width, with a history), scrolls by days and rows, paints the
-// plan in one or two passes, and knows what lies under the pointer.
-class TKX_BarCalendar : public TFlickerFreePaintBox,
-                        public TKX_ChartHost,
-                        public TKX_ChartCanvas,
-                        public TKX_ActivityTable,
-                        public TKX_TextMeasuring,
-                        public TKX_ChartInteraction,
-                        public TKX_RulerChart
+// document over a date ruler, in a scroll box. The widget owns the parts that do the work — the
+// row mapping shared with the table (Rows), the time grid and zoom factor (TimeGrid), the zoom
+// commands (Zoom), the painting (Painter), the mouse handling (Mouse) and its input and drag
+// state (Input), the text measuring (Measuring) — and the parts that answer the document's
+// chart-host roles (Host) and the date ruler's chart role. It scrolls by days and rows.
+class TKX_BarCalendar : public TFlickerFreePaintBox
 {
     Q_OBJECT
 public:
@@ -83,20 +68,21 @@ public:
     ~TKX_BarCalendar() override;
 
     // ---- chart host roles -------------------------------------------------------------------
-    TKX_ChartCanvas &Canvas() override { return *this; }
+    // The chart as its document sees it; each role is answered by a part.
+    TKX_ChartHost &Host() { return m_host; }
+    TKX_ChartCanvas &Canvas() { return m_canvas; }
     // The activity table role: the table coupling once a table is coupled, else the chart's own
     // rows (the chosen rows and the current row that the row commands work on).
-    TKX_ActivityTable &Table() override;
-    TKX_TextMeasuring &Measuring() override { return *this; }
-    TKX_ChartInteraction &Interaction() override { return *this; }
+    TKX_ActivityTable &Table();
+    TKX_ChartOwnRows &OwnRows() { return m_ownRows; }
+    TKX_TextMeasuring &Measuring() { return m_measurer; }
 
     // ---- binding ----------------------------------------------------------------------------
     TKX_BarDocument *BarDocument() const { return m_document; }
     // Binds the chart to the document (its calendar and day list, layer 0 active); null
     // unbinds it.
     void SetBarDocument(TKX_BarDocument *document);
-    TKX_RulerDocument *RulerDocument() const override;
-    void RulerDaysRebuilt() override;
+    TKX_RulerDocument *RulerDocument() const;
 
     // ---- the activity table -------------------------------------------------------------------
     TKX_TableCoupling &TableCoupling() const { return *m_table; }
@@ -124,7 +110,6 @@ public:
     TKX_PopupCaptionList &RowCommands() { return m_rowCommands; }
     TKX_PopupCaptionList &GroupCommands() { return m_groupCommands; }
     TKX_PopupCaptionList &RulerCommands() { return m_rulerCommands; }
-    const TKX_ZoomHistory &ZoomHistory() const { return m_zoomHistory; }
     // The coordination symbols drawn so far, by their texts.
     TKX_KoordBitmapList &KoordBitmaps() { return m_koordBitmaps; }
     // The node-cell marks the table draws (open and closed multi and group bars, notes, the
@@ -212,130 +197,70 @@ public:
     std::function<void()> OnStartEditCell;
     std::function<void()> OnEndEditCell;
 
-    // ---- row mapping (one rule with the document) --------------------------------------------
-    // Table row of a document row on a layer; 0 without a document.
-    int GridRowOf(int row, int layerIndex) const;
-    // Document row of a table row; 1 without a document, 0 for the header row.
-    int DocumentRowOf(int gridRow) const;
-    // The table row of the count-th visible row of the active layer (0: the first row).
-    int GridRowOfVisibleRow(int count) const;
-    // Visible rows of the active layer from row 1 through the row at the top table row.
-    int VisibleRowsToTop() const;
-    int TopGridRow() const { return m_topRow; }
-    // True while the chart moves its rows and the table's with them.
-    bool IsScrolling() const { return m_scrolling; }
+    // ---- row mapping (one rule with the document, shared with the table) ---------------------
+    TKX_ChartRowMap &Rows() { return m_rows; }
+    const TKX_ChartRowMap &Rows() const { return m_rows; }
+    // Makes a table row the chart's top row (OnTopRowChange first, then the vertical scroll bar).
+    void SetTopGridRow(int gridRow);
 
-    // ---- days and time slots ----------------------------------------------------------------
-    // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
-    // rect stays as it is without a document.
-    void DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const;
-    int SlotsPerDay(const TKX_DayNode &day, int unit) const;
-    bool IsNonWorkingSlot(const TKX_DayNode &day, int slot, int unit) const;
-    int FirstShownSlot(const TKX_DayNode &day, int unit) const;
-    bool IsShownSlot(const TKX_DayNode &day, int slot, int unit) const;
-    void SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const;
+    // ---- the pointer ------------------------------------------------------------------------
     // The side of the paint box the pointer (screen coordinates) lies beyond: 0 inside, 1
     // right, 2 below, 3 left, 4 above (later tests win).
     int PointerOutsideSide(QPoint globalPos) const;
 
     // ---- zoom and scrolling -----------------------------------------------------------------
-    double ZoomFactor() const { return m_zoomFactor; }
-    void SetZoomFactor(double width) override;
-    void UpdateScrollBars() override;
-    void ZoomIn();
-    void ZoomOut();
-    void ZoomAll();
-    void ZoomExtents();
-    void ZoomSelected();
-    void ZoomPrevious(int index = -1);
-    void ZoomDays();
-    void ZoomHours();
-    void ZoomHalfHours();
-    void ZoomQuarterHours();
-    // Zooms to the dragged rectangle (left and right in paint-box pixels, left <= right).
-    void ZoomToRectangle(int left, int right);
-    void ShowPeriodStart();
-    void ScrollToBar(TKX_BarNode *bar) override;
+    // The days, their time slots and the zoom factor with its history.
+    TKX_ChartTimeGrid &TimeGrid() { return m_timeGrid; }
+    const TKX_ChartTimeGrid &TimeGrid() const { return m_timeGrid; }
+    void SetZoomFactor(double width);
+    void UpdateScrollBars();
+    // The zoom commands.
+    TKX_ChartZoom &Zoom() { return m_zoom; }
+    void ScrollToBar(TKX_BarNode *bar);
     void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
-    int HorizontalScrollPosition() const override;
-    void SetHorizontalScrollPosition(int position) override;
+    int HorizontalScrollPosition() const;
+    void SetHorizontalScrollPosition(int position);
     int VerticalScrollPosition() const;
-    void SetVerticalScrollPosition(int position) override;
-    void ScrollBoxChange(TKX_ScrollAxis axis) override;
-    void RepaintVisibleArea() override;
+    void SetVerticalScrollPosition(int position);
+    void ScrollBoxChange(TKX_ScrollAxis axis);
+    void RepaintVisibleArea();
 
     // ---- hit tests --------------------------------------------------------------------------
-    // The visible row of a visible layer whose band holds row-space y (top inclusive, bottom
-    // exclusive); null without one. Logarithmic in the number of rows.
-    TKX_CalendarRow *RowAtY(int &layerIndex, int y) const;
-    TKX_CalendarRow *RowAtY(int y) const override;
-    int RowNumberAtY(int &layerIndex, int y) const;
-    int TopRowOffset() const override;
-    // What lies under a paint-box client point with the modifiers held; also sets the hover bar
-    // and label.
-    TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
-    // The edit mode a left press at the point chooses (from the hover result of that point).
-    TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
-    TKX_BarNode *HoverBar() const { return m_hoverBar; }
-    void SetHoverBar(TKX_BarNode *bar) { SetPopupBar(bar); }
-    TKX_Label *HoverLabel() const { return m_hoverLabel; }
-    void StartZoomRectangle(bool on);
-    bool ZoomRectangleArmed() const { return m_zoomRectangleArmed; }
-    // True when a time row asked for (64 hour, 128 half hour, 256 quarter hour) is shown and the
-    // day width reaches its threshold.
-    bool IsHourRulerShown(int flags) const;
-    static bool IsWithin(double center, double value, double tolerance);
-    // The cursor now shown by the paint box.
-    TKX_ChartCursor CurrentCursor() const { return m_cursor; }
-    void SetEditMode(TKX_ChartEditMode mode) { m_editMode = mode; }
-    void CancelMouseAction();
+    TKX_CalendarRow *RowAtY(int y) const { return m_rows.RowAtY(y); }
+    int TopRowOffset() const;
+    // The mouse part: what lies under the pointer, the mode a press chooses, the drags.
+    TKX_ChartMouse &Mouse() { return m_mouse; }
+    // The input and drag state: edit mode, pointer, hover bar and label, the running drag.
+    TKX_ChartInputState &Input() { return m_input; }
+    const TKX_ChartInputState &Input() const { return m_input; }
 
     // ---- painting ---------------------------------------------------------------------------
-    void PaintChart(QPainter &painter);
-    void Repaint() override;
-    void Invalidate() override;
-    void InvalidateArea(const QRect &rect) override;
-    void SetPaintSuspended(bool suspended) override;
+    TKX_ChartPainter &Painter() { return m_painter; }
+    void Repaint();
+    void Invalidate();
+    void InvalidateArea(const QRect &rect);
+    void SetPaintSuspended(bool suspended);
     bool PaintSuspended() const { return m_paintSuspended; }
-    void BeginUpdate() override;
-    void EndUpdate() override;
-    void DrawFocusFrame(QPainter &painter, int left, int top, int right, int bottom) const;
-    void DrawTargetFrame(QPainter &painter, int row, TColor color, int layerIndex, TDateTime end,
-                         TDateTime start) const;
-    // The dotted red frame of the label being placed or moved.
-    void DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const;
+    void BeginUpdate();
+    void EndUpdate();
 
     // ---- chart canvas role ------------------------------------------------------------------
-    std::optional<TKX_DateRulerStyle> RulerStyle() const override;
-    bool BuffersHatched() const override { return m_buffBarColor; }
-    TColor BufferColor() const override { return m_bufferColor; }
-    const QImage *CompletedMilestonePicture() const override { return &m_marks.CheckMark(); }
+    std::optional<TKX_DateRulerStyle> RulerStyle() const;
+    bool BuffersHatched() const { return m_buffBarColor; }
+    TColor BufferColor() const { return m_bufferColor; }
+    const QImage &CheckMarkBitmap() const { return m_marks.CheckMark(); }
     // Marks (or clears) the critical chain of the active layer and repaints.
-    void MarkCriticalChain(bool on) override;
-    void MarkLongestWays(bool on) override { LongestWaysOn = on; }
-    int PaintBoxWidth() const override;
-    int PaintBoxHeight() const override;
-    TKX_CalendarLayer *ActiveLayer() const override { return m_activeLayer; }
-    void SetActiveLayer(TKX_CalendarLayer *layer) override { m_activeLayer = layer; }
+    void MarkCriticalChain(bool on);
+    void MarkLongestWays(bool on) { LongestWaysOn = on; }
+    int PaintBoxWidth() const;
+    int PaintBoxHeight() const;
+    TKX_CalendarLayer *ActiveLayer() const { return m_rows.ActiveLayer(); }
+    void SetActiveLayer(TKX_CalendarLayer *layer) { m_rows.SetActiveLayer(layer); }
 
-    // ---- activity table role (rows without a coupled table; see Table()) --------------------
-    void SetTopGridRow(int gridRow) override;
-    void SetGridRowsLocked(bool locked) override { m_gridRowsLocked = locked; }
-    int TableVisibleRowCount() const override { return m_visibleTableRows; }
-    bool GridRowsLocked() const { return m_gridRowsLocked; }
-    // Table rows shown at once (the coupled table's count, kept by UpdateScrollBars).
-    int VisibleTableRows() const { return m_visibleTableRows; }
-    // The table rows chosen in the row-number column and the current table row. Until a table
-    // is coupled to the chart, the chart keeps them itself, so that the row commands work on
-    // the rows chosen through SelectGridRow.
-    int TableRowCount() const override;
-    int TableCurrentRow() const override { return m_currentGridRow; }
-    void SetTableCurrentRow(int gridRow) override { m_currentGridRow = gridRow; }
-    TKX_CalendarRow *CurrentRowObject() const override;
-    bool IsFixedCellSelected(int gridRow) const override { return m_chosenGridRows.count(gridRow) > 0; }
-    void ClearGridSelection(int from, int to) override;
+    // ---- rows chosen without a coupled table (see OwnRows()) -----------------------------------
+    // Chooses (or unchooses) a table row, in the coupled table too.
     void SelectGridRow(int gridRow, bool chosen = true);
-    const std::set<int> &ChosenGridRows() const { return m_chosenGridRows; }
+    const std::set<int> &ChosenGridRows() const { return m_ownRows.Chosen(); }
 
     // ---- commands (the five command tables' handlers) ----------------------------------------
     // Clipboard and deletion.
@@ -349,7 +274,7 @@ public:
     // them as DeleteSelectedRows does.
     void DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, const std::vector<int> &rows = {});
     // Rows.
-    void InsertRowsAtSelection() override;
+    void InsertRowsAtSelection();
     void InsertDocumentRows(int row, int extra);
     // The table's current row is chosen when it is not (after rows were inserted or deleted).
     void ChooseCurrentGridRow();
@@ -394,23 +319,6 @@ public:
     void MarkSnapshotStale();
     TKX_BarSnapshot &Snapshot() { return m_snapshot; }
 
-    // ---- text measuring role ----------------------------------------------------------------
-    int CanvasTextHeight(const QString &text, const QFont &font) const override;
-    int CanvasTextWidth(const QString &text) const override;
-    void SetCanvasFontStyle(int styleBits) override;
-    int SlotsPerDay(TDateTime day, TKX_DaySlot slot) const override;
-    // Renders a rich (RTF) or plain text into the rectangle, with an inner margin of 2 pixels
-    // at 96 dpi.
-    void DrawRichText(const QString &text, QPainter &painter, const QRect &rect) override;
-
-    // ---- interaction role -------------------------------------------------------------------
-    TKX_ChartEditMode EditMode() const override { return m_editMode; }
-    TKX_BarNode *DraggedBar() const override { return m_movedBar; }
-    void ResetDragOffset() override { m_dragShift = 0; }
-    int DragShift() const { return m_dragShift; }
-    void SetPopupBar(TKX_BarNode *bar) override { m_hoverBar = bar; }
-    void BeginBusy() override;
-    void EndBusy() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -436,53 +344,10 @@ private:
     // coordination bars stay when asked. True when any bar went.
     bool FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool keepCoordination);
 
-    TKX_DayList *Days() const;
-    const TKX_DayNode *FirstDay() const;
     int ClientWidthWithBar() const;
     TKX_CalendarLayer *LayerAt(int index) const;
     void SetPaintBoxCursor(TKX_ChartCursor cursor);
     void ClampHorizontalPosition();
-    void AfterZoomCommand();
-    // Zooms to a width taken from the first day's thresholds and shows the period's start.
-    void ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits));
-    void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
-    void ShowRowsWithBars();
-    int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
-    // The date of the day under a paint-box x (at the unit under it while a time row is shown).
-    TDateTime PointerDate(int x) const;
-    // Modes 20 and 1: a press on an empty place of a row, held or dragged into a date range, and
-    // the new bar over that range at the release.
-    void StartRange(const TKX_ChartHover &hover, TKX_BarNode *undated);
-    void DragRange(QPoint pos);
-    TKX_BarNode *CommitRange();
-    // The row of the press on an empty place (the pressed layer's), null when none.
-    TKX_CalendarRow *PressedRow() const;
-    void HandleMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
-    // Fires OnHintChange when the hint differs from the one reported last (empty included).
-    void ReportHint(const QString &hint);
-    void HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
-    void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
-
-    // Painters; pass 0 behind, 1 in front, 2 the one pass of the standard mode.
-    struct PaintFrame;
-    void PaintRowBackgrounds(QPainter &painter, const PaintFrame &frame, TKX_PaintState state, int pass,
-                             bool testOrder);
-    void PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintRowLines(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintDayShading(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintElapsedTime(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintColumnBookmarks(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintShapes(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintBars(QPainter &painter, const PaintFrame &frame, int pass);
-    void PaintLabels(QPainter &painter, int pass, bool leaderLines);
-    void PaintLinks(QPainter &painter);
-    void PaintFeedback(QPainter &painter);
-    void PaintShapePreview(QPainter &painter) const;
-    void FillSlots(QPainter &painter, const TKX_DayNode &day, int unit, int slotCount, int scrollPos);
-    void TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit, int slotCount,
-                   TKX_GridLine &line);
-    template <typename Visit> void WalkRows(const PaintFrame &frame, Visit visit) const;
 
     TKX_BarDocument *m_document = nullptr;
     std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
@@ -510,11 +375,8 @@ private:
     TKX_PopupCaptionList m_rowCommands;
     TKX_PopupCaptionList m_groupCommands;
     TKX_PopupCaptionList m_rulerCommands;
-    TKX_ZoomHistory m_zoomHistory;
     TKX_KoordBitmapList m_koordBitmaps;
     TKX_BarSnapshot m_snapshot;
-    std::set<int> m_chosenGridRows;
-    int m_currentGridRow = 1;
     bool m_joinPending = false;
     TKX_ChartMarks m_marks;
 
@@ -530,37 +392,23 @@ private:
     bool m_buffBarColor = false;
     TColor m_bufferColor = 0;
     TKX_DateRulerStyle m_visibleRulers = 511;
-    bool m_gridRowsLocked = false;
     bool m_paintSuspended = false;
     int m_updateDepth = 0;
-    int m_busyDepth = 0;
 
-    double m_zoomFactor = 0;
-    int m_topRow = 1;
-    int m_visibleTableRows = 0;
-    int m_dragShift = 0;
-    bool m_scrolling = false;
-    TKX_CalendarLayer *m_activeLayer = nullptr;
+    TKX_ChartRowMap m_rows;
 
-    // Interaction state.
-    TKX_ChartEditMode m_editMode = TKX_ChartEditMode::Idle;
-    TKX_ChartCursor m_cursor = ccDefault;
-    TKX_BarNode *m_hoverBar = nullptr;
-    TKX_Label *m_hoverLabel = nullptr;
-    TKX_Label *m_draggedLabel = nullptr;
-    TKX_BarNode *m_linkSource = nullptr;
-    TKX_BarNode *m_movedBar = nullptr;
-    QPoint m_pressPoint;
-    QPoint m_currentPoint;
-    QPoint m_linkStart; // content coordinates
-    QRect m_dragFrame{-1, 0, 0, 0};
-    TDateTime m_pressDate = 0;
-    TDateTime m_newStart = 0;
-    TDateTime m_newEnd = 0;
-    int m_targetRow = 0;
-    int m_targetLayer = 0;
-    bool m_zoomRectangleArmed = false;
-    int m_pressRow = 0;
-    int m_pressLayer = -1;
-    QString m_hint;
+    TKX_ChartInputState m_input;
+    TKX_ChartTimeGrid m_timeGrid;
+    TKX_ChartTextMeasurer m_measurer{m_timeGrid};
+    TKX_ChartOwnRows m_ownRows{*this};
+    TKX_ChartCanvasRole m_canvas{*this};
+    TKX_ChartRulerRole m_rulerRole{*this};
+    TKX_ChartHostRole m_host{*this};
+    TKX_ChartPainter m_painter{*this};
+    TKX_ChartZoom m_zoom{*this};
+    TKX_ChartMouse m_mouse{*this};
+    // The painting, zoom and mouse parts work on the chart's state as it stands.
+    friend class TKX_ChartPainter;
+    friend class TKX_ChartZoom;
+    friend class TKX_ChartMouse;
 };

@@ -24,8 +24,10 @@
 #include "document/planfile/plan_clipboard.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
+#include "document/scheduling/selection_move.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
@@ -192,7 +194,7 @@ void TKX_BarCalendar::MarkShownChains()
 void TKX_BarCalendar::ShowPlanReadAgain()
 {
     // The bars were read anew: the one under the pointer is gone, and so are the marks.
-    SetPopupBar(nullptr);
+    m_input.SetPopupBar(nullptr);
     if (!m_document)
         return;
     MarkShownChains();
@@ -216,35 +218,14 @@ void TKX_BarCalendar::MarkCriticalChain(bool on)
 
 // ---- table rows chosen without a coupled table ----------------------------------------------
 
-int TKX_BarCalendar::TableRowCount() const
-{
-    return m_document ? m_document->GridRowCount() : 0;
-}
-
-TKX_CalendarRow *TKX_BarCalendar::CurrentRowObject() const
-{
-    return m_document ? m_document->GetRowAtGridRow(m_currentGridRow) : nullptr;
-}
-
 void TKX_BarCalendar::SelectGridRow(int gridRow, bool chosen)
 {
     if (chosen)
-        m_chosenGridRows.insert(gridRow);
+        m_ownRows.Chosen().insert(gridRow);
     else
-        m_chosenGridRows.erase(gridRow);
+        m_ownRows.Chosen().erase(gridRow);
     if (TKX_AdvStringGrid *grid = AdvStringGrid(); grid && gridRow >= 1 && gridRow < grid->RowCount())
         grid->SetRowSelect(gridRow, chosen);
-}
-
-void TKX_BarCalendar::ClearGridSelection(int from, int to)
-{
-    if (m_chosenGridRows.empty())
-        return;
-    if (from < 0)
-        from = 1;
-    if (to < 0)
-        to = TableRowCount() - 1;
-    m_chosenGridRows.erase(m_chosenGridRows.lower_bound(from), m_chosenGridRows.upper_bound(to));
 }
 
 int TKX_BarCalendar::SelectBarsOfSelectedRows()
@@ -253,7 +234,7 @@ int TKX_BarCalendar::SelectBarsOfSelectedRows()
     if (!m_document)
         return lowest;
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    for (int g : m_chosenGridRows) {
+    for (int g : m_ownRows.Chosen()) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
         if (!row || row->Layer() != active || !row->HasBars())
             continue;
@@ -289,7 +270,7 @@ bool TKX_BarCalendar::FreeMainBarsOfSelectedRows(TKX_CalendarLayer &layer, bool 
         doomed.push_back(main);
     }
     if (!doomed.empty())
-        m_hoverBar = nullptr;
+        m_input.HoverBar = nullptr;
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
         layer.Bars().DeleteBar(*it);
     return !doomed.empty();
@@ -299,7 +280,7 @@ void TKX_BarCalendar::CutBars(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (!active)
         return;
@@ -307,7 +288,7 @@ void TKX_BarCalendar::CutBars(QObject *)
         OneChange change(*m_document);
         Table().BeginTableUpdate();
         SelectCurrentRowWhenNoneSelected(*active);
-        m_hoverBar = nullptr;
+        m_input.HoverBar = nullptr;
         change.Changed(TKX_PlanClipboard(*m_document).CutSelectedToClipboard());
         Repaint();
         Table().EndTableUpdate();
@@ -343,11 +324,11 @@ void TKX_BarCalendar::PasteBars(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     OneChange change(*m_document);
     std::vector<TKX_BarNode *> pasted;
     // At the table's current row (the chart's own rows stand in only without a table).
-    const int row = std::max(1, DocumentRowOf(Table().TableCurrentRow()));
+    const int row = std::max(1, m_rows.DocumentRowOf(Table().TableCurrentRow()));
     change.Changed(TKX_PlanClipboard(*m_document).PasteFromClipboard(row, pasted));
     RefreshTail();
     ShowPastedRows(pasted);
@@ -365,7 +346,7 @@ void TKX_BarCalendar::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
         last = std::max(last, bar->Row);
     }
     // The table rows of the new rows are chosen as one block, from the first to the last.
-    const std::vector<int> chosen(m_chosenGridRows.begin(), m_chosenGridRows.end());
+    const std::vector<int> chosen(m_ownRows.Chosen().begin(), m_ownRows.Chosen().end());
     for (const int gridRow : chosen)
         SelectGridRow(gridRow, false);
     const int firstGridRow = m_document->GridRowOf(first, active->Index());
@@ -373,8 +354,8 @@ void TKX_BarCalendar::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
     for (int gridRow = firstGridRow; gridRow <= lastGridRow; ++gridRow)
         SelectGridRow(gridRow, true);
     // ... and brought into view, from the block's first row on, when any of it lies outside.
-    const int visible = std::max(m_visibleTableRows, PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight()));
-    if (firstGridRow < m_topRow || lastGridRow >= m_topRow + visible) {
+    const int visible = std::max(m_rows.VisibleTableRows(), PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight()));
+    if (firstGridRow < m_rows.TopGridRow() || lastGridRow >= m_rows.TopGridRow() + visible) {
         SetTopGridRow(std::max(1, firstGridRow));
         ScrollBoxChange(TKX_ScrollAxis::Vertical);
     }
@@ -384,7 +365,7 @@ void TKX_BarCalendar::DeleteBars(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (!active)
         return;
@@ -442,7 +423,7 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
         }
     }
     m_document->ClearRowSelections();
-    if (m_document->OnRowBookListChanged && !m_scrolling)
+    if (m_document->OnRowBookListChanged && !m_rows.IsScrolling())
         m_document->OnRowBookListChanged(m_document);
     if (!m_joinPending)
         active->Bars().DeselectAll();
@@ -454,12 +435,12 @@ void TKX_BarCalendar::DeleteSelectedRows(QObject *)
     for (int r = 1; r <= active->GetRowCount(); ++r) {
         const TKX_BarNode *main = active->GetRow(r)->GetMainBar();
         if (main && main->Selected) {
-            Table().SetTableCurrentRow(GridRowOf(r, active->Index()));
+            Table().SetTableCurrentRow(m_rows.GridRowOf(r, active->Index()));
             break;
         }
     }
     Table().EndTableUpdate();
-    SetGridRowsLocked(false);
+    m_ownRows.SetGridRowsLocked(false);
     RefreshTail();
 }
 
@@ -480,7 +461,7 @@ void TKX_BarCalendar::DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, c
     Table().ClearGridSelection(-1, -1);
     for (int row : wanted) {
         if (row >= 1 && row <= active->GetRowCount())
-            SelectGridRow(GridRowOf(row, active->Index()));
+            SelectGridRow(m_rows.GridRowOf(row, active->Index()));
     }
     DeleteSelectedRows(nullptr);
 }
@@ -489,17 +470,17 @@ void TKX_BarCalendar::DeleteBarsOnly(QObject *)
 {
     if (!CanChangePlan())
         return;
-    TKX_BusyScope busy(*this);
+    TKX_BusyScope busy(m_input);
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     if (!active)
         return;
     OneChange change(*m_document);
-    m_hoverBar = nullptr;
+    m_input.HoverBar = nullptr;
     {
         UpdatingScope updating(*m_document);
         Table().BeginTableUpdate();
         std::vector<TKX_CalendarRow *> rows;
-        for (int g : m_chosenGridRows) {
+        for (int g : m_ownRows.Chosen()) {
             if (TKX_CalendarRow *row = m_document->GetRowAtGridRow(g))
                 rows.push_back(row);
         }
@@ -550,7 +531,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
     if (!active)
         return;
     OneChange change(*m_document);
-    SetGridRowsLocked(true);
+    m_ownRows.SetGridRowsLocked(true);
     Table().BeginTableUpdate();
     m_document->CollectSelectedRows();
     // Runs of consecutive positions, each filled with as many empty rows above it; the
@@ -574,13 +555,13 @@ void TKX_BarCalendar::InsertRowsAtSelection()
         i = j + 1;
     }
     m_document->ClearRowSelections();
-    if (m_document->OnRowBookListChanged && !m_scrolling)
+    if (m_document->OnRowBookListChanged && !m_rows.IsScrolling())
         m_document->OnRowBookListChanged(m_document);
     if (!m_joinPending)
         active->Bars().DeselectAll();
     Table().ClearGridSelection(-1, -1);
     Table().EndTableUpdate();
-    SetGridRowsLocked(false);
+    m_ownRows.SetGridRowsLocked(false);
     Table().UpdateGridRows(false, true);
     // The bars of the chosen rows are selected (none are chosen after the insert), and the
     // current row is chosen.
@@ -591,7 +572,7 @@ void TKX_BarCalendar::InsertRowsAtSelection()
 void TKX_BarCalendar::ChooseCurrentGridRow()
 {
     const int current = Table().TableCurrentRow();
-    if (current >= 1 && current < Table().TableRowCount() && m_chosenGridRows.count(current) == 0)
+    if (current >= 1 && current < Table().TableRowCount() && m_ownRows.Chosen().count(current) == 0)
         SelectGridRow(current);
 }
 
@@ -613,10 +594,10 @@ void TKX_BarCalendar::StartJoin(TKX_ChartEditMode mode)
 {
     if (!CanChangePlan())
         return;
-    m_editMode = mode;
+    m_input.Mode = mode;
     m_joinPending = true;
     if (SelectBarsOfSelectedRows() == 99999) {
-        m_editMode = TKX_ChartEditMode::Idle;
+        m_input.Mode = TKX_ChartEditMode::Idle;
         m_joinPending = false;
     }
     m_document->NotifyBookAndShapeLists();
@@ -636,9 +617,9 @@ void TKX_BarCalendar::StartSiGeJoin(QObject *)
 {
     if (!CanChangePlan())
         return;
-    m_editMode = TKX_ChartEditMode::SiGeTarget;
+    m_input.Mode = TKX_ChartEditMode::SiGeTarget;
     m_joinPending = true;
-    for (int g : m_chosenGridRows) {
+    for (int g : m_ownRows.Chosen()) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
         if (TKX_BarNode *main = row ? row->GetMainBar() : nullptr; main && !main->Selected)
             main->SetSelected(true);
@@ -675,7 +656,7 @@ void TKX_BarCalendar::SiGeUngroup(QObject *)
     if (!CanChangePlan())
         return;
     OneChange change(*m_document);
-    for (auto it = m_chosenGridRows.rbegin(); it != m_chosenGridRows.rend(); ++it) {
+    for (auto it = m_ownRows.Chosen().rbegin(); it != m_ownRows.Chosen().rend(); ++it) {
         TKX_CalendarRow *row = m_document->GetRowAtGridRow(*it);
         if (!row)
             continue;
@@ -702,8 +683,8 @@ bool TKX_BarCalendar::CanUngroupFrom(int kind)
     auto passes = [kind](const TKX_BarNode *bar) {
         return bar && bar->ParentBar && bar->ParentBar->Kind == kind && bar->ParentBar->Expand;
     };
-    if (!m_chosenGridRows.empty()) {
-        for (int g : m_chosenGridRows) {
+    if (!m_ownRows.Chosen().empty()) {
+        for (int g : m_ownRows.Chosen()) {
             if (const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g)) {
                 if (std::any_of(row->Bars().begin(), row->Bars().end(), passes))
                     return true;
@@ -714,7 +695,7 @@ bool TKX_BarCalendar::CanUngroupFrom(int kind)
     TKX_BarNode *bar = m_rowCommands.PopupBar;
     if (!passes(bar))
         return false;
-    SelectGridRow(GridRowOf(bar->Row, bar->GetLayerIndex()));
+    SelectGridRow(m_rows.GridRowOf(bar->Row, bar->GetLayerIndex()));
     return true;
 }
 
@@ -722,8 +703,8 @@ bool TKX_BarCalendar::CanGroupInto()
 {
     if (!m_document)
         return false;
-    if (!m_chosenGridRows.empty()) {
-        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(*m_chosenGridRows.begin());
+    if (!m_ownRows.Chosen().empty()) {
+        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(*m_ownRows.Chosen().begin());
         if (!row)
             return false;
         const TKX_BarNode *main = row->GetMainBar();
@@ -732,7 +713,7 @@ bool TKX_BarCalendar::CanGroupInto()
     TKX_BarNode *bar = m_rowCommands.PopupBar;
     if (!bar || bar->Kind == bkCoordination)
         return false;
-    SelectGridRow(GridRowOf(bar->Row, bar->GetLayerIndex()));
+    SelectGridRow(m_rows.GridRowOf(bar->Row, bar->GetLayerIndex()));
     return true;
 }
 
@@ -748,13 +729,13 @@ void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
         return;
     // A row of another layer stands for the active layer's row of the same number.
     if (row->Layer() != active) {
-        gridRow = GridRowOf(row->RowNum(), active->Index());
+        gridRow = m_rows.GridRowOf(row->RowNum(), active->Index());
         row = active->GetRow(row->RowNum());
         if (!row)
             return;
     }
     Table().SetTableCurrentRow(gridRow);
-    if (m_chosenGridRows.count(gridRow) == 0) {
+    if (m_ownRows.Chosen().count(gridRow) == 0) {
         if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
             // The passive selection colours: a row chosen for its popup, not bars selected.
             grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
@@ -807,7 +788,7 @@ void TKX_BarCalendar::MoveDates(QObject *)
         return;
     TKX_BarNode *bar = active->Bars().GetEarliestSelected();
     if (!bar) {
-        for (int g : m_chosenGridRows) {
+        for (int g : m_ownRows.Chosen()) {
             TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
             TKX_BarNode *main = row && row->Layer() == active ? row->GetMainBar() : nullptr;
             if (main && main->Kind != bkCoordination) {
@@ -827,7 +808,7 @@ void TKX_BarCalendar::MoveDates(QObject *)
         return;
     OneChange change(*m_document);
     active->PlanShift = true;
-    change.Changed(active->MoveSelectionTo(newStart) != 0);
+    change.Changed(MoveSelectionTo(*active, newStart) != 0);
 }
 
 void TKX_BarCalendar::JumpToBar(QObject *)
@@ -850,7 +831,7 @@ void TKX_BarCalendar::SetBarColor(QObject *)
         return;
     std::vector<TKX_BarNode *> bars;
     m_document->GetSelectedBars(bars);
-    TKX_BarNode *first = bars.empty() ? m_hoverBar : bars.front();
+    TKX_BarNode *first = bars.empty() ? m_input.HoverBar : bars.front();
     if (!first)
         return;
     TColor color = first->Color;
@@ -876,7 +857,7 @@ void TKX_BarCalendar::AddRowBookmark(QObject *)
 {
     if (!CanChangePlan())
         return;
-    const int row = DocumentRowOf(m_currentGridRow);
+    const int row = m_rows.DocumentRowOf(m_ownRows.TableCurrentRow());
     TKX_CalendarLayer *active = m_document->GetActiveLayer();
     const TKX_CalendarRow *object = active ? active->GetRow(row) : nullptr;
     if (!object || object->BookMark)
@@ -892,7 +873,7 @@ void TKX_BarCalendar::ChainSelectedBars(QObject *sender)
     if (!CanChangePlan())
         return;
     std::vector<TKX_BarNode *> bars;
-    for (int g : m_chosenGridRows) {
+    for (int g : m_ownRows.Chosen()) {
         if (const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g))
             bars.insert(bars.end(), row->Bars().begin(), row->Bars().end());
     }
@@ -908,7 +889,7 @@ void TKX_BarCalendar::ChainSelectedBars(QObject *sender)
     {
         UpdatingScope updating(*m_document);
         Table().BeginTableUpdate();
-        m_document->ChainBars(bars, type, forward);
+        ChainBars(*m_document, bars, type, forward);
         Table().EndTableUpdate();
     }
     change.Changed();
@@ -926,19 +907,19 @@ void TKX_BarCalendar::ShowBarSettings(QObject *)
                 bars.push_back(bar.get());
         }
     }
-    if (!m_hoverBar && bars.empty())
+    if (!m_input.HoverBar && bars.empty())
         return;
-    if (!m_hoverBar) {
+    if (!m_input.HoverBar) {
         if (TKX_CalendarRow *row = Table().CurrentRowObject())
-            m_hoverBar = row->GetMainBar();
+            m_input.HoverBar = row->GetMainBar();
     }
     if (OnSettingChange)
-        OnSettingChange(bars, m_hoverBar);
+        OnSettingChange(bars, m_input.HoverBar);
 }
 
 TDateTime TKX_BarCalendar::FirstVisibleDate() const
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return 0;
     const int index = std::clamp(days->IndexOfPixel(HorizontalScrollPosition()), 0, days->Count() - 1);
@@ -947,7 +928,7 @@ TDateTime TKX_BarCalendar::FirstVisibleDate() const
 
 void TKX_BarCalendar::ScrollToFirstVisibleDay(TDateTime target)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days)
         return;
     const int maximum = m_scrollBox->HorzScrollBar().Max();
@@ -957,7 +938,7 @@ void TKX_BarCalendar::ScrollToFirstVisibleDay(TDateTime target)
 
 void TKX_BarCalendar::NavToday(int dayCount)
 {
-    const TKX_DayList *days = Days();
+    const TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return;
     const TDateTime now = ClockNow();
@@ -970,8 +951,8 @@ void TKX_BarCalendar::NavToday(int dayCount)
     }
     int position = days->DateToPixel(false, target);
     if (dayCount == 0) {
-        if (IsHourRulerShown(448))
-            position = days->DateToPixel(false, now) - int(std::lround(m_zoomFactor / 2));
+        if (m_timeGrid.IsHourRulerShown(448))
+            position = days->DateToPixel(false, now) - int(std::lround(m_timeGrid.ZoomFactor() / 2));
         else
             position = days->DateToPixel(false, now - 5);
     }
@@ -981,19 +962,19 @@ void TKX_BarCalendar::NavToday(int dayCount)
 
 void TKX_BarCalendar::NavWeeks(int weeks)
 {
-    if (Days())
+    if (m_timeGrid.Days())
         ScrollToFirstVisibleDay(FirstVisibleDate() + 7.0 * weeks);
 }
 
 void TKX_BarCalendar::NavMonths(int months)
 {
-    if (Days())
+    if (m_timeGrid.Days())
         ScrollToFirstVisibleDay(IncMonthClamped(months, FirstVisibleDate()));
 }
 
 void TKX_BarCalendar::NavYears(int years)
 {
-    if (Days())
+    if (m_timeGrid.Days())
         ScrollToFirstVisibleDay(IncMonthClamped(12 * years, FirstVisibleDate()));
 }
 

@@ -311,7 +311,7 @@ void TKX_TableCoupling::GridCellValidate(int col, int row, QString &value, bool 
             AdjustRowHeight(row, false, false);
         }
     }
-    m_chart.CancelMouseAction();
+    m_chart.Mouse().CancelMouseAction();
 }
 
 // ---- live values while a bar is dragged ----------------------------------------------------------

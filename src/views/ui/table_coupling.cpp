@@ -593,7 +593,7 @@ int TKX_TableCoupling::GridColumnOfField(int fieldIndex) const
 
 void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
 {
-    if (m_chart.GridRowsLocked())
+    if (m_chart.OwnRows().GridRowsLocked())
         return;
     const WaitCursor wait;
     TKX_BarDocument *document = Document();
@@ -838,7 +838,7 @@ bool TKX_TableCoupling::RowNumbering() const
 
 void TKX_TableCoupling::SetGridRowsLocked(bool locked)
 {
-    m_chart.SetGridRowsLocked(locked);
+    m_chart.OwnRows().SetGridRowsLocked(locked);
 }
 
 int TKX_TableCoupling::TableRowCount() const
@@ -871,13 +871,13 @@ void TKX_TableCoupling::SetTableTopRow(int row)
 
 int TKX_TableCoupling::TableVisibleRowCount() const
 {
-    return m_grid ? m_grid->VisibleRowCount() : m_chart.VisibleTableRows();
+    return m_grid ? m_grid->VisibleRowCount() : m_chart.Rows().VisibleTableRows();
 }
 
 void TKX_TableCoupling::GridTopLeftChanged()
 {
     // The chart moving the table itself is answered by nobody.
-    if (!m_grid || m_chart.IsScrolling() || m_grid->TopRow() == m_chart.TopGridRow())
+    if (!m_grid || m_chart.Rows().IsScrolling() || m_grid->TopRow() == m_chart.Rows().TopGridRow())
         return;
     m_chart.SetTopGridRow(m_grid->TopRow());
     m_chart.PaintBox()->update();
@@ -895,7 +895,7 @@ int TKX_TableCoupling::TableCurrentRow() const
 
 void TKX_TableCoupling::SetTableCurrentRow(int row)
 {
-    m_chart.SetTableCurrentRow(row);
+    m_chart.OwnRows().SetTableCurrentRow(row);
     if (m_grid && row >= m_grid->FixedRows() && row < m_grid->RowCount())
         m_grid->SetRow(row);
 }
@@ -1011,7 +1011,7 @@ void TKX_TableCoupling::UpdateRowCellsAllLayers(TKX_BarNode *bar)
 void TKX_TableCoupling::ClearGridSelection(int from, int to)
 {
     // The chart's own chosen rows, which its row commands read, follow the table's.
-    m_chart.ClearGridSelection(from, to);
+    m_chart.OwnRows().ClearGridSelection(from, to);
     if (!m_grid)
         return;
     const int first = from < 0 ? m_grid->FixedRows() : from;

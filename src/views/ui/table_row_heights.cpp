@@ -63,11 +63,11 @@ int TKX_TableCoupling::PlainTextHeight(const QString &text, const QFont &font) c
 {
     // A plain text is measured on one line, so its height is its font's: measured once per font.
     if (text.contains(u'\n'))
-        return m_chart.CanvasTextHeight(text, font);
+        return m_chart.Measuring().CanvasTextHeight(text, font);
     const QString key = font.key();
     auto found = m_lineHeights.constFind(key);
     if (found == m_lineHeights.constEnd())
-        found = m_lineHeights.insert(key, m_chart.CanvasTextHeight(QStringLiteral("Ag"), font));
+        found = m_lineHeights.insert(key, m_chart.Measuring().CanvasTextHeight(QStringLiteral("Ag"), font));
     return found.value();
 }
 

@@ -237,7 +237,7 @@ TEST_F(LabelTest, KeptLabelsComeBackWithTheirLeaderLines)
     Links().AddLink(label, bar, 0, 255, 1, 2, 2)->SetBarLinkStart(30);
     const int changes = m_document.ChangeCount();
 
-    m_document.KeepLabels();
+    KeepLabels(m_document);
     EXPECT_FALSE(m_document.IsUpdating());
     ASSERT_EQ(Annotations().KeptLabels().Count(), 1);
     ASSERT_EQ(Annotations().KeptLabelLinks().Count(), 1);
@@ -248,7 +248,7 @@ TEST_F(LabelTest, KeptLabelsComeBackWithTheirLeaderLines)
     Labels().DeleteLabel(0);
     EXPECT_TRUE(bar->LabelLinks().empty());
 
-    m_document.RestoreLabels();
+    RestoreLabels(m_document);
     EXPECT_FALSE(m_document.IsUpdating());
     EXPECT_EQ(m_document.ChangeCount(), changes);
     ASSERT_EQ(Labels().Count(), 1);
@@ -270,8 +270,8 @@ TEST_F(LabelTest, KeptLabelsComeBackWithTheirLeaderLines)
 TEST_F(LabelTest, KeepingWhileUpdatingLeavesTheDocumentUpdating)
 {
     m_document.SetUpdating(true);
-    m_document.KeepLabels();
-    m_document.RestoreLabels();
+    KeepLabels(m_document);
+    RestoreLabels(m_document);
     EXPECT_TRUE(m_document.IsUpdating());
     m_document.SetUpdating(false);
 }
@@ -283,7 +283,7 @@ TEST_F(LabelTest, WholePlanShiftMovesOnlyLabelsWithoutLeaderLines)
     free->DateTo = Day(3, 8);
     TKX_Label *tied = NewLabel(Day(3, 12), 2);
     Links().AddLink(tied, bar, 0, 0, 0, 0, 0);
-    EXPECT_TRUE(m_document.ShiftLabels(Labels(), 14));
+    EXPECT_TRUE(ShiftLabels(Labels(), 14));
     EXPECT_EQ(free->DateFrom, Day(3, 20));
     EXPECT_EQ(free->DateTo, Day(3, 22));
     EXPECT_EQ(tied->DateFrom, Day(3, 12));

@@ -133,10 +133,10 @@ TEST_F(ShapeTest, HasVisibleRows)
 TEST_F(ShapeTest, WholePlanShiftMovesShapesByDays)
 {
     TKX_Shape *shape = Shapes().AddShape(QStringLiteral("s"), 2, 3, Day(3, 4), Day(3, 5), true, bsSolid, -1);
-    EXPECT_TRUE(m_document.ShiftShapes(Shapes(), -10));
+    EXPECT_TRUE(ShiftShapes(Shapes(), -10));
     EXPECT_EQ(shape->DateFrom(), Day(3, 4) - 10);
     EXPECT_EQ(shape->DateTo(), Day(3, 5) - 10);
-    EXPECT_TRUE(m_document.ShiftShapes(Shapes(), 7));
+    EXPECT_TRUE(ShiftShapes(Shapes(), 7));
     EXPECT_EQ(shape->DateFrom(), Day(3, 4) - 3);
     EXPECT_EQ(shape->DateTo(), Day(3, 5) - 3);
 }

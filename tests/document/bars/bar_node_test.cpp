@@ -3,6 +3,7 @@
 #include "document/bars/bar_services.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_services.h"
 #include "document/support/fake_chart_host.h"
 #include "document/support/link_test_fixture.h"
@@ -271,12 +272,12 @@ TEST_F(BarNodeTest, ReachedFromAGroupPredecessorThroughItsChild)
     TKX_BarNode *target = NewBar(Day(3, 11), 2);
     links.Add(start, group);
     links.Add(group, target);
-    EXPECT_TRUE(target->IsReachedFrom(child));
-    EXPECT_TRUE(target->IsReachedFrom(start));
-    EXPECT_FALSE(start->IsReachedFrom(target));
+    EXPECT_TRUE(IsReachedFrom(*target, child));
+    EXPECT_TRUE(IsReachedFrom(*target, start));
+    EXPECT_FALSE(IsReachedFrom(*start, target));
     // A circle of links ends instead of running forever.
     links.Add(target, start);
-    EXPECT_FALSE(target->IsReachedFrom(Bars().AddBar()));
+    EXPECT_FALSE(IsReachedFrom(*target, Bars().AddBar()));
     Bars().SetLinkServices(nullptr);
 }
 
@@ -336,7 +337,7 @@ TEST_F(BarNodeTest, ReachedFromAgreesWithASearchBackOnRandomPlans)
                             open.push_back(source);
                     }
                 }
-                EXPECT_EQ(bar->IsReachedFrom(other), expected)
+                EXPECT_EQ(IsReachedFrom(*bar, other), expected)
                     << "bar " << (std::find(bars.begin(), bars.end(), bar) - bars.begin()) << " from "
                     << (std::find(bars.begin(), bars.end(), other) - bars.begin());
             }
@@ -357,11 +358,11 @@ TEST_F(BarNodeTest, BuffersAreTheLeastFloatInDays)
     TKX_BarNode *bar = NewBar(Day(3, 4), 2);
     TKX_BarNode *a = NewBar(Day(3, 11), 2);
     TKX_BarNode *b = NewBar(Day(3, 11), 2);
-    EXPECT_EQ(bar->GetBuffer(), 0);
+    EXPECT_EQ(GetBuffer(*bar), 0);
     links.Add(bar, a, 5);
     links.Add(bar, b, 3);
-    EXPECT_EQ(bar->GetBuffer(), 3);
-    EXPECT_EQ(a->GetInBuffer(), 5);
+    EXPECT_EQ(GetBuffer(*bar), 3);
+    EXPECT_EQ(GetInBuffer(*a), 5);
     Bars().SetLinkServices(nullptr);
 }
 
@@ -607,11 +608,11 @@ TEST_F(BarNodeTest, GroupMoveMarksOnlyLinksBetweenItsMembers)
     b->SetParentBar(group);
     FakeLink &inside = links.Add(a, b);
     FakeLink &leaving = links.Add(b, outside);
-    group->MarkInnerLinks(true);
+    MarkInnerLinks(*group, true);
     EXPECT_TRUE(group->InGroupMove);
     EXPECT_TRUE(inside.inner);   // both ends inside, one of them one level deeper
     EXPECT_FALSE(leaving.inner); // the target lies outside the group
-    group->MarkInnerLinks(false);
+    MarkInnerLinks(*group, false);
     EXPECT_FALSE(inside.inner);
     Bars().SetLinkServices(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/profile_reload.h"
 #include "document/profiles/profil_field.h"
 #include "document/support/fake_chart_host.h"
 
@@ -73,7 +74,7 @@ TEST_F(ReloadProfileTest, BarsKeepTheirValuesAndOwnTextSettingsAndTakeTheNewDefa
     WriteProfile({{"Vorgang", 13, 5}, {"Notiz", 0, 0}, {"Kosten", 5, 0}, {"Neu", 0, 3}});
     const int changes = m_document.ChangeCount();
     const int rowRebuilds = chart.updateGridRows;
-    m_document.ReloadProfile();
+    ReloadProfile(m_document);
 
     EXPECT_EQ(m_document.ChangeCount(), changes + 1);
     EXPECT_EQ(chart.updateGridRows, rowRebuilds + 1);
@@ -116,7 +117,7 @@ TEST_F(ReloadProfileTest, WithoutAChartAndWithoutBarsOnlyTheProfileIsRead)
     m_document.SetDataFolder(m_folder.path());
     m_document.LoadProfile(QStringLiteral("P.KVF"));
     WriteProfile({{"Vorgang", 13, 0}, {"Dauer", 3, 0}});
-    m_document.ReloadProfile();
+    ReloadProfile(m_document);
     ASSERT_EQ(m_document.Profile().Count(), 2);
     EXPECT_EQ(m_document.Profile().GetField(1)->Name(), QStringLiteral("Dauer"));
 }

@@ -13,6 +13,8 @@
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/undo/undo_file_names.h"
+#include "document/undo/undo_snapshots.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/support/fake_chart_host.h"
 #include "foundation/clock.h"
@@ -577,9 +579,12 @@ TEST(BarDocument, TwoPlansOfOneNameKeepTheirOwnSnapshots)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     auto encoder = [](TKX_BarDocument &doc) { return QByteArray::number(doc.RowCount()); };
+    // The program's table of names, which its plans share.
+    const auto names = std::make_shared<TKX_UndoFileNames>();
     TKX_BarDocument first;
     TKX_BarDocument second;
     for (TKX_BarDocument *doc : {&first, &second}) {
+        doc->UndoSnapshots().ShareFileNames(names);
         doc->SetUndoFolder(folder.path());
         doc->SetFileName(QStringLiteral("NONAME.KVD"));
         doc->SetSnapshotEncoder(encoder);

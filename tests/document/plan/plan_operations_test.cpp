@@ -5,6 +5,8 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/planfile/plan_file.h"
 #include "document/profiles/profil_def.h"
+#include "document/scheduling/bar_moves.h"
+#include "document/scheduling/selection_move.h"
 #include "foundation/date_format.h"
 
 namespace
@@ -154,7 +156,7 @@ TEST_F(PlanOperationsTest, MoveSelectionBeyondTheEndStopsAtTheFrameEnd)
         last->Selected = true;
         m_prompt.ClearLog();
         m_prompt.Queue(c.answer);
-        EXPECT_EQ(Layer().MoveSelectionTo(Day(6, 24)), c.wantShift);
+        EXPECT_EQ(MoveSelectionTo(Layer(), Day(6, 24)), c.wantShift);
         ASSERT_EQ(QuestionsAsked(), 1);
         const QString text = m_prompt.Log().front().text;
         EXPECT_TRUE(
@@ -182,7 +184,7 @@ TEST_F(PlanOperationsTest, MoveSelectionBeforeTheStartAsksForTheFrame)
         second->Selected = true;
         m_prompt.ClearLog();
         m_prompt.Queue(c.answer);
-        EXPECT_EQ(Layer().MoveSelectionTo(Day(2, 26)), c.wantShift);
+        EXPECT_EQ(MoveSelectionTo(Layer(), Day(2, 26)), c.wantShift);
         ASSERT_EQ(QuestionsAsked(), 1);
         EXPECT_TRUE(m_prompt.Log().front().text.startsWith(
             QString::fromUtf8("Das Verschieben auf den gewünschten Zeitpunkt ist nicht\r\nmöglich")));
@@ -198,7 +200,7 @@ TEST_F(PlanOperationsTest, MoveSelectionLimitedByAFixedMilestone)
     a->Selected = true;
     m_prompt.ClearLog();
     m_prompt.Queue(prNo);
-    EXPECT_EQ(Layer().MoveSelectionTo(Day(3, 11)), 0);
+    EXPECT_EQ(MoveSelectionTo(Layer(), Day(3, 11)), 0);
     ASSERT_EQ(QuestionsAsked(), 1);
     const QString text = m_prompt.Log().front().text;
     EXPECT_TRUE(text.contains(QString::fromUtf8("weil ein fixierter Meilenstein")));
@@ -206,7 +208,7 @@ TEST_F(PlanOperationsTest, MoveSelectionLimitedByAFixedMilestone)
     EXPECT_DOUBLE_EQ(a->StartDate, Start(3, 4));
 
     m_prompt.Queue(prYes);
-    EXPECT_EQ(Layer().MoveSelectionTo(Day(3, 11)), 2);
+    EXPECT_EQ(MoveSelectionTo(Layer(), Day(3, 11)), 2);
     EXPECT_DOUBLE_EQ(a->StartDate, Start(3, 6));
     EXPECT_DOUBLE_EQ(milestone->StartDate, Start(3, 7));
 }
@@ -263,7 +265,7 @@ TEST_F(PlanOperationsTest, CounterpartsFollowTheRowOfAMovedBar)
     m_document.LinkCounterparts(working);
     ASSERT_EQ(working->Counterparts(), std::vector<TKX_BarNode *>{target});
     target->SetRow(working->Row + 5);
-    working->SyncCounterpartRows();
+    SyncCounterpartRows(*working);
     EXPECT_EQ(target->Row, working->Row);
     EXPECT_FALSE(working->RowConflict);
 }

@@ -1,3 +1,6 @@
+#include "document/scheduling/bar_float.h"
+#include "document/scheduling/bar_moves.h"
+#include "document/scheduling/link_services.h"
 #include "document/support/link_test_fixture.h"
 
 namespace
@@ -12,14 +15,14 @@ TEST_F(BarFloatTest, PathEvaluation)
     // A bar without successors and parent: its days to the frame end (Monday 24 to Friday 28).
     TKX_BarNode *alone = NewBar(Start(6, 17), 5);
     TKX_PathStop reason = TKX_PathStop::None;
-    EXPECT_EQ(alone->EvaluatePath(nullptr, reason, 3), 5);
+    EXPECT_EQ(alone->Links().PathFloat(*alone, nullptr, reason, 3), 5);
     EXPECT_EQ(reason, TKX_PathStop::Frame);
 
     // A chain with a float of 2 to a fixed milestone stops at it, however far the frame end.
     TKX_BarNode *a = NewBar(Start(3, 4), 1);
     TKX_BarNode *milestone = NewMilestone(Start(3, 7), true);
     ASSERT_TRUE(Settled(a, milestone));
-    EXPECT_EQ(a->EvaluatePath(nullptr, reason, 10), 2);
+    EXPECT_EQ(a->Links().PathFloat(*a, nullptr, reason, 10), 2);
     EXPECT_EQ(reason, TKX_PathStop::FixedMilestone);
 
     // Two chains with floats 5 (to a fixed milestone) and 3 (to a bar a negative link holds):
@@ -33,7 +36,7 @@ TEST_F(BarFloatTest, PathEvaluation)
     TKX_LinkNode *negative = Settled(holder, held, ltStartStart);
     ASSERT_TRUE(negative);
     negative->WaitTime = -1;
-    EXPECT_EQ(b->EvaluatePath(nullptr, reason, 10), 3);
+    EXPECT_EQ(b->Links().PathFloat(*b, nullptr, reason, 10), 3);
     EXPECT_EQ(reason, TKX_PathStop::NegativeLink);
 
     // A chain whose last bar has no successor adds that bar's days to the frame end.
@@ -41,7 +44,7 @@ TEST_F(BarFloatTest, PathEvaluation)
     TKX_BarNode *d = NewBar(Start(6, 13), 1); // float 2 (Tuesday, Wednesday)
     ASSERT_TRUE(Settled(c, d));
     // Friday 14 and the two weeks after Thursday 13 June.
-    EXPECT_EQ(c->EvaluatePath(nullptr, reason, 10), 2 + 11);
+    EXPECT_EQ(c->Links().PathFloat(*c, nullptr, reason, 10), 2 + 11);
     EXPECT_EQ(reason, TKX_PathStop::Frame);
 }
 
@@ -54,17 +57,17 @@ TEST_F(BarFloatTest, AMemberWithoutSuccessorsCountsItsGroupsSuccessors)
     group->SetBarStyle(bkGroup);
     member->SetParentBar(group);
     TKX_PathStop reason = TKX_PathStop::None;
-    EXPECT_EQ(member->EvaluatePath(nullptr, reason, 3), member->DaysToFrameEnd());
+    EXPECT_EQ(member->Links().PathFloat(*member, nullptr, reason, 3), DaysToFrameEnd(*member));
     EXPECT_EQ(reason, TKX_PathStop::Frame);
 
     // The group leads to a fixed milestone with a float of 1: the member's float is the days
     // from its end to the group's (none) and the group's float.
     TKX_BarNode *milestone = NewMilestone(Start(6, 21), true);
     ASSERT_TRUE(Settled(group, milestone));
-    EXPECT_EQ(member->EvaluatePath(nullptr, reason, 3), 1);
+    EXPECT_EQ(member->Links().PathFloat(*member, nullptr, reason, 3), 1);
     EXPECT_EQ(reason, TKX_PathStop::FixedMilestone);
     // Asked for by the group itself, the member does not count the group again.
-    EXPECT_EQ(member->EvaluatePath(group, reason, 3), member->DaysToFrameEnd());
+    EXPECT_EQ(member->Links().PathFloat(*member, group, reason, 3), DaysToFrameEnd(*member));
 }
 
 TEST_F(BarFloatTest, PathEvaluationIsSkippedWhileThePlanShifts)
@@ -73,9 +76,9 @@ TEST_F(BarFloatTest, PathEvaluationIsSkippedWhileThePlanShifts)
     TKX_BarNode *milestone = NewMilestone(Start(6, 25), true);
     ASSERT_TRUE(Settled(a, milestone));
     TKX_PathStop reason = TKX_PathStop::None;
-    EXPECT_EQ(a->EvaluatePath(nullptr, reason, 3), 0);
+    EXPECT_EQ(a->Links().PathFloat(*a, nullptr, reason, 3), 0);
     Layer().PlanShift = true;
-    EXPECT_EQ(a->EvaluatePath(nullptr, reason, 3), 4);
+    EXPECT_EQ(a->Links().PathFloat(*a, nullptr, reason, 3), 4);
     EXPECT_EQ(reason, TKX_PathStop::Frame);
     Layer().PlanShift = false;
 }
@@ -95,7 +98,7 @@ TEST_F(BarFloatTest, PathEvaluationOfAnOverlappingNetworkIsLinear)
         ASSERT_TRUE(Settled(bars[size_t(i)], bars[size_t(i + 3)], ltStartStart));
     }
     TKX_PathStop reason = TKX_PathStop::None;
-    EXPECT_EQ(bars[0]->EvaluatePath(nullptr, reason, 5), bars.back()->DaysToFrameEnd());
+    EXPECT_EQ(bars[0]->Links().PathFloat(*bars[0], nullptr, reason, 5), DaysToFrameEnd(*bars.back()));
     EXPECT_EQ(reason, TKX_PathStop::Frame);
 }
 
@@ -104,13 +107,13 @@ TEST_F(BarFloatTest, StartFloat)
     // The frame starts on Friday 1 March: Friday, Monday and Tuesday lie before Wednesday.
     TKX_BarNode *free = NewBar(Start(3, 6), 2);
     TKX_PathStop reason = TKX_PathStop::None;
-    EXPECT_EQ(free->GetStartFloat(reason), 3);
+    EXPECT_EQ(GetStartFloat(*free, reason), 3);
     EXPECT_EQ(reason, TKX_PathStop::Frame);
 
     TKX_BarNode *a = NewBar(Start(3, 4), 1);
     TKX_BarNode *b = NewBar(Start(3, 7), 1); // two days after a
     ASSERT_TRUE(Settled(a, b));
-    EXPECT_EQ(b->GetStartFloat(reason), 2);
+    EXPECT_EQ(GetStartFloat(*b, reason), 2);
     EXPECT_EQ(reason, TKX_PathStop::IncomingLink);
 }
 
@@ -120,14 +123,14 @@ TEST_F(BarFloatTest, MoveRangeWithoutLimit)
     TDateTime start = 1;
     TDateTime end = 2;
     // No incoming link on the layer: no limit, nothing touched.
-    EXPECT_TRUE(a->TestMoveRange(3, start, end, false));
+    EXPECT_TRUE(a->Links().TestMoveRange(*a, 3, start, end, false));
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 2);
     // A fixed milestone is never limited either.
     TKX_BarNode *b = NewBar(Start(3, 6), 1);
     ASSERT_TRUE(Settled(a, b));
     TKX_BarNode *milestone = NewMilestone(Start(3, 12), true);
-    EXPECT_TRUE(milestone->TestMoveRange(3, start, end, false));
+    EXPECT_TRUE(milestone->Links().TestMoveRange(*milestone, 3, start, end, false));
     EXPECT_EQ(start, 1);
 }
 
@@ -138,7 +141,7 @@ TEST_F(BarFloatTest, MoveRangeStopsAtAFixedMilestone)
     ASSERT_TRUE(Settled(a, milestone));
     TDateTime start = 0;
     TDateTime end = 0;
-    EXPECT_FALSE(a->TestMoveRange(5, start, end, false));
+    EXPECT_FALSE(a->Links().TestMoveRange(*a, 5, start, end, false));
     // The latest dates that keep the milestone's float: Wednesday.
     EXPECT_DOUBLE_EQ(start, Start(3, 6));
     EXPECT_DOUBLE_EQ(end, End(3, 6));
@@ -150,11 +153,11 @@ TEST_F(BarFloatTest, LimitMoveByTheFloatBeforeABar)
     TKX_BarNode *b = NewBar(Start(3, 7), 1); // float 2 on its incoming link
     ASSERT_TRUE(Settled(a, b));
     // Three days earlier is one more than the float allows: the earliest is two days before.
-    EXPECT_DOUBLE_EQ(b->LimitMoveByFloat(-3, Start(3, 4), b->StartDate), Start(3, 5));
-    EXPECT_DOUBLE_EQ(b->LimitMoveByFloat(-2, Start(3, 5), b->StartDate), Start(3, 5));
-    EXPECT_EQ(b->GetInBufferChain(), 2);
-    EXPECT_TRUE(b->HasStartLinkInChain());
-    EXPECT_FALSE(a->HasStartLinkInChain());
+    EXPECT_DOUBLE_EQ(LimitMoveByFloat(*b, -3, Start(3, 4), b->StartDate), Start(3, 5));
+    EXPECT_DOUBLE_EQ(LimitMoveByFloat(*b, -2, Start(3, 5), b->StartDate), Start(3, 5));
+    EXPECT_EQ(GetInBufferChain(*b), 2);
+    EXPECT_TRUE(HasStartLinkInChain(*b));
+    EXPECT_FALSE(HasStartLinkInChain(*a));
 }
 
 // A drag further than the float of the chain pushes the successors along, unless the float would
@@ -177,7 +180,7 @@ TEST_F(BarFloatTest, MoveRangeIsCutOnlyAtTheFrameEnd)
         ASSERT_TRUE(Settled(a, b));
         TDateTime start = 1;
         TDateTime end = 1;
-        EXPECT_EQ(a->TestMoveRange(20, start, end, false), c.free) << c.what;
+        EXPECT_EQ(a->Links().TestMoveRange(*a, 20, start, end, false), c.free) << c.what;
         EXPECT_DOUBLE_EQ(start, c.expectedStart) << c.what;
         EXPECT_DOUBLE_EQ(end, c.free ? 1 : c.expectedStart + 9.0 / 24) << c.what;
     }
@@ -197,7 +200,7 @@ TEST_F(BarFloatTest, MoveRangeOfExactlyTheFloatBeforeAFixedMilestone)
         ASSERT_TRUE(Settled(a, milestone));
         TDateTime start = 0;
         TDateTime end = 0;
-        EXPECT_EQ(a->TestMoveRange(c.days, start, end, false), c.free) << c.days;
+        EXPECT_EQ(a->Links().TestMoveRange(*a, c.days, start, end, false), c.free) << c.days;
         if (c.free) {
             EXPECT_DOUBLE_EQ(start, 0) << c.days;
             EXPECT_DOUBLE_EQ(end, 0) << c.days;

@@ -1,6 +1,8 @@
 #include "document/support/link_test_fixture.h"
 
 #include "document/bars/value_services.h"
+#include "document/scheduling/bar_links.h"
+#include "document/scheduling/link_services.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/recording_link_list.h"
 
@@ -50,7 +52,7 @@ TEST_F(BarMovesTest, MovedBarsEndWithTheRectanglesAndDayRegistrationsOfTheirDate
     // Wednesday that nothing moves.
     TKX_BarNode *early = NewBar(Start(3, 4), 1);
     ASSERT_TRUE(Settled(early, chain[3]));
-    ASSERT_EQ(early->GetBuffer(), 2);
+    ASSERT_EQ(GetBuffer(*early), 2);
     TKX_BarNode *resting = NewBar(Start(3, 6), 1);
     ASSERT_TRUE(chain[0]->MoveWithSuccessors({.Date = Start(3, 5)}).Result.IsDone());
     const TDateTime starts[] = {Start(3, 5), Start(3, 6), Start(3, 7), Start(3, 8)};
@@ -69,7 +71,7 @@ TEST_F(BarMovesTest, MovedBarsEndWithTheRectanglesAndDayRegistrationsOfTheirDate
     }
     // The bar that stayed has a day more of float (Tuesday to Thursday), and its rectangle shows it.
     EXPECT_DOUBLE_EQ(early->StartDate, Start(3, 4));
-    EXPECT_EQ(early->GetBuffer(), 3);
+    EXPECT_EQ(GetBuffer(*early), 3);
     EXPECT_EQ(early->Geometry.BufferRect.right(), Days().DateToPixel(true, End(3, 7)) + 1);
     // Every day lists the bars that stand on it; one that came later comes after the others.
     EXPECT_EQ(Bars().BarsOnDay(Day(3, 4)), (std::vector<TKX_BarNode *>{early}));
@@ -292,7 +294,7 @@ TEST_F(BarMovesTest, PushBackToTheFrameStartFails)
     Layer().Recording().Add(*a);
     a->StartDate = Start(3, 4); // a moved, as a drag would have done
     a->EndDate = End(3, 4);
-    EXPECT_EQ(a->PushBack(2, ltEndStart), TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
+    EXPECT_EQ(a->Links().PushBack(*a, 2, ltEndStart), TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
 }
 
 } // namespace
@@ -328,7 +330,7 @@ TEST_F(BarMovesTest, ABarHeldByANegativeLinkPushesItsPredecessorsBack)
         ASSERT_EQ(pushing->GetGap(), -1) << c.what;
 
         TKX_BarNode *runner = c.fromPredecessor ? x : s;
-        EXPECT_TRUE(runner->PushBackForFixedLinks().IsDone()) << c.what;
+        EXPECT_TRUE(runner->Links().PushBackForFixedLinks(*runner).IsDone()) << c.what;
         EXPECT_DOUBLE_EQ(p->StartDate, Start(3, 5)) << c.what;
         EXPECT_DOUBLE_EQ(p->EndDate, End(3, 5)) << c.what;
         EXPECT_EQ(pushing->GetGap(), 0) << c.what;

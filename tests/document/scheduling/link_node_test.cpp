@@ -3,6 +3,7 @@
 #include "document/support/fake_chart_host.h"
 
 #include "document/plan/loading_error.h"
+#include "document/scheduling/bar_links.h"
 
 #include <functional>
 #include <vector>
@@ -218,7 +219,7 @@ TEST_F(LinkNodeTest, NegativeWaitingTimeHoldsTheSuccessor)
     EXPECT_DOUBLE_EQ(b->StartDate, Start(3, 6));
     EXPECT_EQ(negative->GetWaitTime(), -1);
     EXPECT_EQ(negative->GetBuffer(), 0);
-    EXPECT_TRUE(b->HasFixingInLink());
+    EXPECT_TRUE(HasFixingInLink(*b));
 
     // Another predecessor does not move the held bar.
     TKX_BarNode *c = NewBar(Start(3, 4), 1);
@@ -421,8 +422,8 @@ TEST_F(LinkNodeTest, HistoryCopyDrawsTheLinksBetweenTheCopies)
     TKX_BarNode *a2 = copy->GetRow(a->Row)->Bars().front();
     TKX_BarNode *b2 = copy->GetRow(b->Row)->Bars().front();
     TKX_BarNode *c2 = copy->GetRow(c->Row)->Bars().front();
-    ASSERT_TRUE(a2->HasOutLinkTo(b2));
-    ASSERT_TRUE(b2->HasOutLinkTo(c2));
+    ASSERT_TRUE(HasOutLinkTo(*a2, b2));
+    ASSERT_TRUE(HasOutLinkTo(*b2, c2));
     ASSERT_EQ(c2->InLinks.size(), 1u);
     EXPECT_EQ(c2->InLinks.front()->LinkType, ltStartStart);
     EXPECT_EQ(b2->InLinks.front()->Buffer, ab->Buffer);
@@ -443,8 +444,8 @@ TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
             ASSERT_NE(Settled(chain[i - 1], bar), nullptr) << i;
         }
     }
-    EXPECT_TRUE(chain.back()->IsReachedFrom(chain.front()));
-    EXPECT_FALSE(chain.front()->IsReachedFrom(chain.back()));
+    EXPECT_TRUE(IsReachedFrom(*chain.back(), chain.front()));
+    EXPECT_FALSE(IsReachedFrom(*chain.front(), chain.back()));
     const int links = m_document.Links().Count();
     TKX_LinkNode *closing = TKX_LinkNode::Create(chain.back(), chain.front(), ltEndStart, 0, true);
     EXPECT_TRUE(closing == nullptr || closing->Invalid);

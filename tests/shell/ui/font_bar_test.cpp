@@ -43,8 +43,8 @@ TEST_F(FontBarTest, TheBarsFontGoesToTheSelectedRowsAsOneUndoStep)
     TKX_BarNode *bar = MainBar(window, 2);
     ASSERT_NE(bar, nullptr);
     ASSERT_FALSE(AllBold(*bar));
-    chart.ClearGridSelection(-1, -1);
-    chart.SelectGridRow(chart.GridRowOf(2, 0));
+    chart.OwnRows().ClearGridSelection(-1, -1);
+    chart.SelectGridRow(chart.Rows().GridRowOf(2, 0));
     const int undo = document.UndoPosition();
 
     m_window->bbFontBold->setChecked(true);
@@ -71,7 +71,7 @@ TEST_F(FontBarTest, AReadOnlyPlanOrAlignmentOutsideARichCellChangesNothing)
 {
     TfrmPlan &window = OpenExamplePlan();
     TKX_BarDocument &document = window.BarDocument();
-    window.Chart().SelectGridRow(window.Chart().GridRowOf(2, 0));
+    window.Chart().SelectGridRow(window.Chart().Rows().GridRowOf(2, 0));
     const int undo = document.UndoPosition();
     m_window->bbAlignCenter->trigger();
     EXPECT_EQ(document.UndoPosition(), undo);
@@ -87,8 +87,8 @@ TEST_F(FontBarTest, AFontTheRowsAlreadyHaveIsNoChange)
     TfrmPlan &window = OpenExamplePlan();
     TKX_BarDocument &document = window.BarDocument();
     TKX_BarCalendar &chart = window.Chart();
-    chart.ClearGridSelection(-1, -1);
-    chart.SelectGridRow(chart.GridRowOf(2, 0));
+    chart.OwnRows().ClearGridSelection(-1, -1);
+    chart.SelectGridRow(chart.Rows().GridRowOf(2, 0));
     const int undo = document.UndoPosition();
     const int changes = document.ChangeCount();
 
@@ -127,7 +127,7 @@ TEST_F(FontBarTest, TheBarShowsTheFontOfTheCurrentCellsValue)
     ASSERT_NE(value, nullptr);
     value->SetFont(listedName, 14, 0x0000FF, fsItalic | fsUnderline);
     const int changes = window.BarDocument().ChangeCount();
-    table.FocusCell(col, chart.GridRowOf(2, 0));
+    table.FocusCell(col, chart.Rows().GridRowOf(2, 0));
     EXPECT_EQ(names.currentText(), listedName);
     EXPECT_EQ(m_window->FontSizeBox()->currentText(), QStringLiteral("14"));
     EXPECT_EQ(TColor(m_window->FontColorBox()->currentData().toLongLong()), TColor(0x0000FF));
@@ -140,8 +140,8 @@ TEST_F(FontBarTest, TheBarShowsTheFontOfTheCurrentCellsValue)
     m_window->ShowFontInBar(TKX_Font{});
     const QString arial = names.currentText();
     value->SetFont(QStringLiteral("Keine Schrift 123"), value->FontSize(), value->FontColor(), value->FontStyle());
-    table.FocusCell(col, chart.GridRowOf(3, 0));
-    table.FocusCell(col, chart.GridRowOf(2, 0));
+    table.FocusCell(col, chart.Rows().GridRowOf(3, 0));
+    table.FocusCell(col, chart.Rows().GridRowOf(2, 0));
     EXPECT_EQ(names.currentText(), arial);
 
     // A row without bars: the standard font.
@@ -151,7 +151,7 @@ TEST_F(FontBarTest, TheBarShowsTheFontOfTheCurrentCellsValue)
         if (!layer.GetRow(row)->HasBars() && layer.GetRow(row)->Visible())
             empty = row;
     ASSERT_GT(empty, 0);
-    table.FocusCell(col, chart.GridRowOf(empty, 0));
+    table.FocusCell(col, chart.Rows().GridRowOf(empty, 0));
     EXPECT_EQ(m_window->FontSizeBox()->currentText(), QString::number(m_state->StandardFont.Size));
     EXPECT_EQ(m_window->bbFontItalic->isChecked(), m_state->StandardFont.IsItalic());
     EXPECT_EQ(m_window->bbFontUnderline->isChecked(), m_state->StandardFont.IsUnderline());

@@ -415,7 +415,7 @@ TEST_F(PlanWindowTest, ScreenshotOfTheBuildingShellPlan)
     main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
     TfrmPlan *window = main.CurrentPlanForm();
     ASSERT_NE(window, nullptr);
-    window->Chart().ShowPeriodStart();
+    window->Chart().Zoom().ShowPeriodStart();
     QCoreApplication::processEvents();
     const QImage image = main.grab().toImage();
     EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("shell_plan_window.png"))));

@@ -118,7 +118,7 @@ protected:
         TKX_BarCalendar &chart = window.Chart();
         chart.Table().ClearGridSelection(-1, -1); // the table's marks and the chart's
         for (int row : rows)
-            chart.SelectGridRow(chart.GridRowOf(row, 0));
+            chart.SelectGridRow(chart.Rows().GridRowOf(row, 0));
     }
 
     static void ClearSelection(TfrmPlan &window)
@@ -162,14 +162,14 @@ TEST_F(MainActionsOnPlanTest, EveryPlanChangingActionIsOneUndoStepThatUndoTakesB
         {"acEditBarDelete", chooseB, "A0 B* C14 D21 E28 - bm0" + c},
         {"acEditTerminMove", selectB, "A0 B14 C14 D21 E28 - bm0" + c},
         {"acAddColBarnode", selectB, "A0 B7 C14 D21 E28 - bm0 cff00"},
-        {"acAddRowBookmark", [](TfrmPlan &w) { w.Chart().SetTableCurrentRow(w.Chart().GridRowOf(3, 0)); },
+        {"acAddRowBookmark", [](TfrmPlan &w) { w.Chart().OwnRows().SetTableCurrentRow(w.Chart().Rows().GridRowOf(3, 0)); },
          "A0 B7 C14 D21 E28 - bm1" + c},
         {"acEditPaste",
          [](TfrmPlan &w) {
              MainBar(w, 2)->SetSelected(true);
              w.Chart().CopyBars(nullptr);
              MainBar(w, 2)->SetSelected(false);
-             w.Chart().Table().SetTableCurrentRow(w.Chart().GridRowOf(6, 0));
+             w.Chart().Table().SetTableCurrentRow(w.Chart().Rows().GridRowOf(6, 0));
          },
          "A0 B7 C14 D21 E28 B7 bm0" + c},
     };
@@ -206,14 +206,14 @@ TEST_F(MainActionsOnPlanTest, PastedRowsAreChosenInTheTableAsOneBlock)
     chart.CopyBars(nullptr);
     ClearSelection(window);
     Choose(window, {4});
-    chart.Table().SetTableCurrentRow(chart.GridRowOf(6, 0));
+    chart.Table().SetTableCurrentRow(chart.Rows().GridRowOf(6, 0));
     Action("acEditPaste")->trigger();
     ASSERT_NE(MainBar(window, 6), nullptr);
     ASSERT_NE(MainBar(window, 8), nullptr);
     // Rows 6 and 8 came in; the block runs from the first to the last, the row chosen before
     // is no longer chosen.
     std::set<int> block;
-    for (int gridRow = chart.GridRowOf(6, 0); gridRow <= chart.GridRowOf(8, 0); ++gridRow)
+    for (int gridRow = chart.Rows().GridRowOf(6, 0); gridRow <= chart.Rows().GridRowOf(8, 0); ++gridRow)
         block.insert(gridRow);
     EXPECT_EQ(chart.ChosenGridRows(), block);
     EXPECT_TRUE(Messages().empty());
@@ -251,7 +251,7 @@ TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrent
     const QString shown = marks();
     ASSERT_TRUE(shown.contains(QLatin1Char('c')) && shown.contains(QLatin1Char('w'))) << shown.toStdString();
 
-    const int currentRow = chart.GridRowOf(3, 0);
+    const int currentRow = chart.Rows().GridRowOf(3, 0);
     for (const char *step : {"acEditUndo", "acEditRedo"}) {
         SCOPED_TRACE(step);
         if (QByteArray(step) == "acEditUndo") {
@@ -261,7 +261,7 @@ TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrent
         chart.Table().SetTableCurrentRow(currentRow);
         Choose(window, {1, 2});
         window.Table().setFocus();
-        chart.SetHoverBar(MainBar(window, 3));
+        chart.Input().SetPopupBar(MainBar(window, 3));
         const TKX_BarNode *before = MainBar(window, 4);
         ASSERT_TRUE(Enabled(step));
         Action(step)->trigger();
@@ -269,8 +269,8 @@ TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrent
         EXPECT_EQ(marks().toStdString(), shown.toStdString());
         EXPECT_EQ(chart.ChosenGridRows(), std::set<int>{currentRow});
         EXPECT_TRUE(chart.Table().IsFixedCellSelected(currentRow));
-        EXPECT_FALSE(chart.Table().IsFixedCellSelected(chart.GridRowOf(1, 0)));
-        EXPECT_EQ(chart.HoverBar(), nullptr);
+        EXPECT_FALSE(chart.Table().IsFixedCellSelected(chart.Rows().GridRowOf(1, 0)));
+        EXPECT_EQ(chart.Input().HoverBar, nullptr);
         EXPECT_EQ(window.focusWidget(), chart.PaintBox());
     }
 
@@ -289,8 +289,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
     QMdiSubWindow *sub = SubWindow(window);
     QMdiArea &area = *m_window->MdiArea();
     const QString initial = State(window);
-    chart.ZoomDays();
-    ASSERT_EQ(chart.ZoomFactor(), 12.0);
+    chart.Zoom().ZoomDays();
+    ASSERT_EQ(chart.TimeGrid().ZoomFactor(), 12.0);
     const int undo = document.UndoPosition();
     const int changes = document.ChangeCount();
     const TKX_DayList &days = *document.DayList();
@@ -308,9 +308,9 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
     auto none = [](TfrmPlan &) {};
     auto selectB = [](TfrmPlan &w) { MainBar(w, 2)->SetSelected(true); };
     auto chooseC = [](TfrmPlan &w) { Choose(w, {3}); };
-    auto zoom = [](TfrmPlan &w) { return QString::number(w.Chart().ZoomFactor()); };
+    auto zoom = [](TfrmPlan &w) { return QString::number(w.Chart().TimeGrid().ZoomFactor()); };
     auto position = [](TfrmPlan &w) { return QString::number(w.Chart().HorizontalScrollPosition()); };
-    auto mode = [](TfrmPlan &w) { return QString::number(int(w.Chart().EditMode())); };
+    auto mode = [](TfrmPlan &w) { return QString::number(int(w.Chart().Input().EditMode())); };
     auto flag = [](bool on) { return QString::number(on); };
     // The plan's MDI child: maximised, minimised, filling the area, standing on its bottom.
     auto frame = [sub, &area](TfrmPlan &) {
@@ -377,7 +377,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         {"acViewZoomAll", none, zoom, "650", "1.89836"},
         {"acViewZoomExtents", none, zoom, "1.89836", "16.697"},
         {"acViewZoomSelected", selectB, zoom, "16.697", "110.2"},
-        {"acViewZoomRectangle", none, [flag](TfrmPlan &w) { return flag(w.Chart().ZoomRectangleArmed()); },
+        {"acViewZoomRectangle", none, [flag](TfrmPlan &w) { return flag(w.Chart().Input().ZoomRectangleArmed); },
          "0", "1"},
         {"acViewZoomDays", none, zoom, QString(), "12"},
         {"acNavToday", none, position, QString(), today},
@@ -413,8 +413,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         EXPECT_EQ(test.view(window).toStdString(), test.after.toStdString());
         EXPECT_EQ(document.UndoPosition(), undo);
         EXPECT_EQ(State(window), initial);
-        chart.CancelMouseAction();
-        chart.StartZoomRectangle(false);
+        chart.Mouse().CancelMouseAction();
+        chart.Zoom().StartZoomRectangle(false);
         ClearSelection(window);
     }
     EXPECT_EQ(document.ChangeCount(), changes);
@@ -473,7 +473,7 @@ TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnc
         if (test.messages == 1)
             EXPECT_EQ(Messages().back().text, kReadOnlyText);
         EXPECT_EQ(State(window), initial);
-        EXPECT_EQ(window.Chart().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(window.Chart().Input().EditMode(), TKX_ChartEditMode::Idle);
         EXPECT_EQ(document.UndoPosition(), undo);
         ClearSelection(window);
     }

@@ -19,6 +19,8 @@
 #include "platform/clipboard_port.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/main_action_table.h"
+#include "shell/ui/main_actions.h"
 #include "shell/ui/plan_window_commands.h"
 #include "views/ui/bar_calendar.h"
 
@@ -97,9 +99,9 @@ public:
 
     void Choose(std::initializer_list<int> rows)
     {
-        m_chart->ClearGridSelection(-1, -1);
+        m_chart->OwnRows().ClearGridSelection(-1, -1);
         for (int row : rows)
-            m_chart->SelectGridRow(m_chart->GridRowOf(row, 0));
+            m_chart->SelectGridRow(m_chart->Rows().GridRowOf(row, 0));
     }
 
 private:
@@ -172,7 +174,7 @@ TEST_F(MainActionsTest, EveryEditingActionChangesThePlanAndUndoBringsItBack)
          "A0 B14 C14 D21 E28 - bm0" + c},
         {"acAddColBarnode", [](PlanWindow &p) { p.MainBar(2)->SetSelected(true); },
          "A0 B7 C14 D21 E28 - bm0 cff00"},
-        {"acAddRowBookmark", [](PlanWindow &p) { p.Chart().SetTableCurrentRow(p.Chart().GridRowOf(3, 0)); },
+        {"acAddRowBookmark", [](PlanWindow &p) { p.Chart().OwnRows().SetTableCurrentRow(p.Chart().Rows().GridRowOf(3, 0)); },
          "A0 B7 C14 D21 E28 - bm1" + c},
     };
     for (const Case &test : cases) {
@@ -208,12 +210,12 @@ TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
 {
     PlanWindow &plan = OpenPlan();
     TKX_BarCalendar &chart = plan.Chart();
-    chart.ZoomDays();
-    const double zoom = chart.ZoomFactor();
+    chart.Zoom().ZoomDays();
+    const double zoom = chart.TimeGrid().ZoomFactor();
     Action("acViewZoomIn")->trigger();
-    EXPECT_GT(chart.ZoomFactor(), zoom);
+    EXPECT_GT(chart.TimeGrid().ZoomFactor(), zoom);
     Action("acViewZoomPrevious")->trigger();
-    EXPECT_DOUBLE_EQ(chart.ZoomFactor(), zoom);
+    EXPECT_DOUBLE_EQ(chart.TimeGrid().ZoomFactor(), zoom);
 
     const int position = chart.HorizontalScrollPosition();
     Action("acNavWeekPlus")->trigger();
@@ -370,4 +372,245 @@ TEST_F(MainActionsTest, ClosingAModifiedPlanAsksAndNoDiscards)
     EXPECT_TRUE(commands.CloseQuery(failingSave));
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Bau.kvd")));
+}
+
+namespace
+{
+// The actions of the table that are not pending, by object name.
+QStringList LiveActionNames()
+{
+    QStringList names;
+    for (const TKX_MainActionRow &row : MainActionTable())
+        if (!row.Pending)
+            names << QLatin1String(row.Name);
+    return names;
+}
+
+std::string Text(const QStringList &names)
+{
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+} // namespace
+
+TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
+{
+    QStringList described;
+    for (const TKX_MainActionRow &row : MainActionTable()) {
+        const QString name = QLatin1String(row.Name);
+        described << name;
+        QAction *action = Action(row.Name);
+        ASSERT_NE(action, nullptr) << row.Name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
+        if (row.Shortcut.key() == Qt::Key_unknown)
+            EXPECT_TRUE(action->shortcut().isEmpty()) << row.Name;
+        else
+            EXPECT_EQ(action->shortcut(), QKeySequence(row.Shortcut)) << row.Name;
+        EXPECT_EQ(action->isCheckable(), row.Checkable) << row.Name;
+        if (*row.Menu) {
+            auto *menu = m_window->findChild<QWidget *>(QLatin1String(row.Menu));
+            ASSERT_NE(menu, nullptr) << row.Menu;
+            EXPECT_TRUE(menu->actions().contains(action)) << row.Name << " in " << row.Menu;
+        }
+        EXPECT_EQ(FindMainActionRow(name), &row);
+    }
+    // Every named action of the window is a row (the window and recent-file entries have no name).
+    for (QAction *action : m_window->findChildren<QAction *>()) {
+        if (!action->objectName().isEmpty())
+            EXPECT_TRUE(described.contains(action->objectName())) << action->objectName().toStdString();
+    }
+    // The stored command numbers.
+    const std::pair<const char *, int> commands[] = {
+        {"acEditCut", 1},       {"acEditCopy", 2},         {"acEditPaste", 3},        {"acEditDelete", 4},
+        {"acEditNewLine", 5},   {"acEditDeleteLines", 6},  {"acEditBarDelete", 7},    {"acEditMultiDown", 8},
+        {"acEditMultiUp", 9},   {"acEditCollectDown", 10}, {"acEditCollectUp", 11},   {"acEditTerminMove", 12},
+        {"acNavJumpBarNode", 13}, {"acEditNote", 14},      {"acAddColBarnode", 15},   {"acAddRowBookmark", 16},
+        {"acEditSigeDown", 26}, {"acEditSiGeUp", 27},
+    };
+    int sending = 0;
+    for (const TKX_MainActionRow &row : MainActionTable())
+        sending += row.Command != 0;
+    EXPECT_EQ(sending, int(std::size(commands)));
+    for (const auto &[name, code] : commands)
+        EXPECT_EQ(FindMainActionRow(QLatin1String(name))->Command, code) << name;
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 36u);
+}
+
+TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
+{
+    // Everything holds: the start has ended, the tool windows can be made, a writable
+    // health-and-safety plan with a step to undo and one to redo, whose window answers the date
+    // and colour questions. (A hidden action counts as disabled: the project management shows.)
+    m_state->ProjectDataPresent = true;
+    m_window->SetStartActionsEnabled(true);
+    const TKX_ToolWindowKind kinds[] = {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks,
+                                        TKX_ToolWindowKind::Styles, TKX_ToolWindowKind::Shapes};
+    const TfrmHaupt::ToolWindowFactory factory = [](QWidget *) -> QWidget * { return nullptr; };
+    for (TKX_ToolWindowKind kind : kinds)
+        m_window->SetToolWindowFactory(kind, factory);
+    PlanWindow &plan = OpenPlan();
+    plan.Document().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    plan.Choose({2});
+    Action("acEditNewLine")->trigger();
+    Action("acEditNewLine")->trigger();
+    Action("acEditUndo")->trigger();
+    TKX_MainActions &actions = m_window->Actions();
+    actions.UpdateMainActions();
+    const auto dateDialog = plan.Chart().OnTerminChange;
+    const auto colorDialog = plan.Chart().OnColorChange;
+    const TKX_ActionFacts::Selection free{true, true, true};
+
+    auto enabledNames = [this] {
+        QStringList names;
+        for (const TKX_MainActionRow &row : MainActionTable())
+            if (Action(row.Name)->isEnabled())
+                names << QLatin1String(row.Name);
+        return names;
+    };
+    // The actions that name one of the conditions.
+    auto naming = [](std::uint32_t needs) {
+        QStringList names;
+        for (const TKX_MainActionRow &row : MainActionTable())
+            if (!row.Pending && (row.Needs & needs))
+                names << QLatin1String(row.Name);
+        return names;
+    };
+    ASSERT_EQ(Text(enabledNames()), Text(LiveActionNames()));
+
+    struct Case {
+        const char *condition;
+        std::uint32_t needs; // what goes off with it: the condition and those that imply it
+        std::function<void()> off;
+        std::function<void()> on;
+    };
+    auto kind = [this, factory](TKX_ToolWindowKind which, bool on) {
+        m_window->SetToolWindowFactory(which, on ? factory : TfrmHaupt::ToolWindowFactory());
+    };
+    const std::uint32_t planNeeds =
+        anPlan | anWritable | anSiGePlan | anUndoSteps | anRedoSteps | anDateDialog | anColorDialog;
+    const Case cases[] = {
+        {"started", anStarted, [&] { m_window->SetStartActionsEnabled(false); },
+         [&] { m_window->SetStartActionsEnabled(true); }},
+        {"writable", anWritable,
+         [&] {
+             plan.Document().SetIsReadOnly(true);
+             actions.UpdateMainActions();
+         },
+         [&] {
+             plan.Document().SetIsReadOnly(false);
+             actions.UpdateMainActions();
+         }},
+        {"health-and-safety plan", anSiGePlan,
+         [&] {
+             plan.Document().Profile().SetProfilType(QStringLiteral("PT_TIMESPACE"));
+             actions.UpdateMainActions();
+         },
+         [&] {
+             plan.Document().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+             actions.UpdateMainActions();
+         }},
+        {"undo steps", anUndoSteps, [&] { Action("acEditUndo")->trigger(); }, [&] { Action("acEditRedo")->trigger(); }},
+        {"redo steps", anRedoSteps, [&] { Action("acEditRedo")->trigger(); }, [&] { Action("acEditUndo")->trigger(); }},
+        {"undo free", anUndoFree, [&] { actions.SuspendUndoRedo(); }, [&] { actions.ResumeUndoRedo(); }},
+        {"date dialog", anDateDialog,
+         [&] {
+             plan.Chart().OnTerminChange = nullptr;
+             actions.UpdateMainActions();
+         },
+         [&] {
+             plan.Chart().OnTerminChange = dateDialog;
+             actions.UpdateMainActions();
+         }},
+        {"colour dialog", anColorDialog,
+         [&] {
+             plan.Chart().OnColorChange = nullptr;
+             actions.UpdateMainActions();
+         },
+         [&] {
+             plan.Chart().OnColorChange = colorDialog;
+             actions.UpdateMainActions();
+         }},
+        {"group into", anGroupInto, [&] { actions.UpdateForPopup({false, true, true}); },
+         [&] { actions.UpdateForPopup(free); }},
+        {"ungroup multi", anUngroupMulti, [&] { actions.UpdateForPopup({true, false, true}); },
+         [&] { actions.UpdateForPopup(free); }},
+        {"ungroup group", anUngroupGroup, [&] { actions.UpdateForPopup({true, true, false}); },
+         [&] { actions.UpdateForPopup(free); }},
+        {"layers window", anLayersWindow, [&] { kind(TKX_ToolWindowKind::Layers, false); },
+         [&] { kind(TKX_ToolWindowKind::Layers, true); }},
+        {"bookmarks window", anBookmarksWindow, [&] { kind(TKX_ToolWindowKind::Bookmarks, false); },
+         [&] { kind(TKX_ToolWindowKind::Bookmarks, true); }},
+        {"styles window", anStylesWindow, [&] { kind(TKX_ToolWindowKind::Styles, false); },
+         [&] { kind(TKX_ToolWindowKind::Styles, true); }},
+        {"shapes window", anShapesWindow, [&] { kind(TKX_ToolWindowKind::Shapes, false); },
+         [&] { kind(TKX_ToolWindowKind::Shapes, true); }},
+    };
+    std::uint32_t tested = 0;
+    for (const Case &test : cases) {
+        tested |= test.needs;
+        const QStringList named = naming(test.needs);
+        EXPECT_FALSE(named.isEmpty()) << test.condition;
+        QStringList expected = LiveActionNames();
+        for (const QString &name : named)
+            expected.removeAll(name);
+        test.off();
+        EXPECT_EQ(Text(enabledNames()), Text(expected)) << test.condition;
+        test.on();
+        EXPECT_EQ(Text(enabledNames()), Text(LiveActionNames())) << test.condition;
+    }
+
+    // Last: without a plan every action that needs one goes off.
+    tested |= planNeeds;
+    QStringList expected = LiveActionNames();
+    for (const QString &name : naming(planNeeds))
+        expected.removeAll(name);
+    m_window->MdiArea()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    actions.UpdateMainActions();
+    EXPECT_EQ(Text(enabledNames()), Text(expected));
+    EXPECT_EQ(tested, (1u << kActionNeedCount) - 1) << "every condition is tested";
+}
+
+TEST_F(MainActionsTest, EachShowConditionHidesTheActionsThatNameIt)
+{
+    PlanWindow &plan = OpenPlan();
+    auto shown = [this](const char *name) { return Action(name)->isVisible(); };
+    EXPECT_TRUE(shown("acEditCut"));
+    EXPECT_TRUE(shown("acEditMultiDown"));
+    EXPECT_TRUE(shown("acViewZoomAll"));
+    EXPECT_FALSE(shown("acEditSigeDown"));
+    EXPECT_FALSE(shown("acViewProjects"));
+    EXPECT_FALSE(shown("acExtraASLibPlan"));
+
+    // Viewer mode: the file and editing commands go, and the grouping unless it is a
+    // documentation plan.
+    m_state->ViewerMode = true;
+    m_window->Actions().UpdateMainActions();
+    for (const char *name : {"acFileNew", "acFileOpen", "acFileSaveAs", "acEditCut", "acEditBarDelete",
+                             "acEditMultiDown", "acEditCollectUp"})
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_TRUE(shown("acFileSave"));
+    EXPECT_TRUE(shown("acViewZoomAll"));
+    plan.Document().Profile().SetProfilType(QStringLiteral("PT_UNTER"));
+    m_window->Actions().UpdateMainActions();
+    ASSERT_EQ(plan.Document().GetPlanType(), 2);
+    EXPECT_TRUE(shown("acEditMultiDown"));
+    EXPECT_TRUE(shown("acEditSigeDown"));
+    m_state->ViewerMode = false;
+    plan.Document().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+    m_window->Actions().UpdateMainActions();
+    EXPECT_TRUE(shown("acEditSigeDown"));
+    EXPECT_TRUE(shown("acEditCut"));
+
+    // A window with only a table hides the chart's commands and keeps the others.
+    plan.PlanCommands().TableOnly = true;
+    m_window->Actions().UpdateMainActions();
+    for (const char *name : {"acEditBarDelete", "acEditMultiDown", "acViewZoomAll", "acNavToday", "acEditTerminMove"})
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_TRUE(shown("acEditCut"));
+    EXPECT_TRUE(shown("acNavWeekPlus"));
+
+    // The project management shows with its data.
+    m_state->ProjectDataPresent = true;
+    m_window->Actions().UpdateMainActions();
+    EXPECT_TRUE(shown("acViewProjects"));
 }

@@ -192,7 +192,7 @@ TEST_F(PlanWindowEventsTest, ARightClickOnATableRowOpensTheGridPopupWithTheGroup
             row = r;
     }
     ASSERT_GT(row, 0);
-    const int gridRow = chart.GridRowOf(row, 0);
+    const int gridRow = chart.Rows().GridRowOf(row, 0);
     const int changes = window.BarDocument().ChangeCount();
     table.ScrollInView(table.FixedCols(), gridRow);
     const QPoint point = table.CellRect(table.FixedCols(), gridRow).center();

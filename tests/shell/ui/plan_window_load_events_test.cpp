@@ -15,11 +15,12 @@ protected:
     QAction *Undo() const { return m_window->Actions().Action(QStringLiteral("acEditUndo")); }
     QAction *Redo() const { return m_window->Actions().Action(QStringLiteral("acEditRedo")); }
 
-    // Undo on, Redo off: states a load has to give back as they were.
-    void SetUndoOnRedoOff() const
+    // Undo on, Redo off (one change of the plan): states a load has to give back as they were.
+    void SetUndoOnRedoOff(TfrmPlan &window) const
     {
-        Undo()->setEnabled(true);
-        Redo()->setEnabled(false);
+        window.BarDocument().DocumentChanged();
+        ASSERT_TRUE(Undo()->isEnabled());
+        ASSERT_FALSE(Redo()->isEnabled());
     }
 };
 
@@ -29,7 +30,7 @@ TEST_F(PlanWindowLoadEventsTest, UndoAndRedoAreOffDuringALoadAndComeBackAsTheyWe
 {
     TfrmPlan &window = OpenExamplePlan();
     TKX_BarDocument &document = window.BarDocument();
-    SetUndoOnRedoOff();
+    SetUndoOnRedoOff(window);
 
     document.OnBeforeLoad(QStringLiteral("lade Datei (x)"), 10);
     EXPECT_FALSE(Undo()->isEnabled());
@@ -49,7 +50,7 @@ TEST_F(PlanWindowLoadEventsTest, AFailedLoadGivesUndoAndRedoBack)
     TfrmPlan &window = OpenExamplePlan();
     const QString foreign = m_plans + QStringLiteral("/fremd.kvd");
     ASSERT_TRUE(WriteTextFileLines(foreign, {QStringLiteral("kein Plan")}));
-    SetUndoOnRedoOff();
+    SetUndoOnRedoOff(window);
 
     EXPECT_NE(window.BarDocument().LoadFromFile(foreign), lrLoaded);
     EXPECT_TRUE(Undo()->isEnabled());
@@ -58,9 +59,9 @@ TEST_F(PlanWindowLoadEventsTest, AFailedLoadGivesUndoAndRedoBack)
 
 TEST_F(PlanWindowLoadEventsTest, NestedSuspensionsRestoreOnlyAtTheOutermostEnd)
 {
-    Start();
+    TfrmPlan &window = OpenExamplePlan();
     TKX_MainActions &actions = m_window->Actions();
-    SetUndoOnRedoOff();
+    SetUndoOnRedoOff(window);
 
     actions.SuspendUndoRedo();
     actions.SuspendUndoRedo();

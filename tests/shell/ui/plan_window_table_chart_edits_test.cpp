@@ -192,20 +192,20 @@ TEST_F(PlanWindowTableChartEditsTest, ChartAndTableShowTheSameRowsToTheLastActiv
     // One visible layer: as many table rows in view as document rows.
     const int visible = table.VisibleRowCount();
     ASSERT_GT(visible, 10);
-    EXPECT_EQ(chart.VisibleTableRows(), visible);
+    EXPECT_EQ(chart.Rows().VisibleTableRows(), visible);
     EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Max(), 10000 - visible + 1);
 
     table.setFocus();
     QTest::keyClick(&table, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(table.Row(), 10000);
-    EXPECT_EQ(chart.TopGridRow(), table.TopRow());
-    EXPECT_GE(chart.TopGridRow() + visible, window->BarDocument().GridRowOf(10000, 0));
-    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Position(), chart.VisibleRowsToTop());
+    EXPECT_EQ(chart.Rows().TopGridRow(), table.TopRow());
+    EXPECT_GE(chart.Rows().TopGridRow() + visible, window->BarDocument().GridRowOf(10000, 0));
+    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Position(), chart.Rows().VisibleRowsToTop());
 
     QTest::keyClick(&table, Qt::Key_Home, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(table.Row(), 1);
     EXPECT_EQ(table.TopRow(), 1);
-    EXPECT_EQ(chart.TopGridRow(), 1);
+    EXPECT_EQ(chart.Rows().TopGridRow(), 1);
 }

@@ -102,7 +102,9 @@ TEST_F(ProgramStartTest, ThePlanOfTheCommandLineOpensAtAFirstStartWithTipsAndLef
     });
     poll.start();
     EXPECT_FALSE(main.acFileNew->isEnabled());
-    RunStartJobs(main);
+    bool done = false;
+    RunStartJobs(main.StartContext(), nullptr, [&done] { done = true; });
+    EXPECT_TRUE(done) << "without a start dialog the jobs run before the call returns";
     poll.stop();
 
     ASSERT_EQ(main.PlanWindows().size(), 1);

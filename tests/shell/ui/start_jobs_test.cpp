@@ -101,10 +101,16 @@ TEST_F(StartJobsTest, AtStartTheStoredTipShowsAfterTheStartDialogAndTheNextIsRem
     splash.Execute();
     ASSERT_TRUE(splash.IsVisible());
     bool splashGone = false;
+    bool done = false;
     const ShownForm shown = Run([&] {
-        ShowTipOfDay(main, false, &splash);
-        // The form was closed at once: had the job not waited, the start dialog would still be up.
-        splashGone = !splash.Form() || !splash.Form()->isVisible();
+        AfterStartDialog(&splash, &main, [&] {
+            // The start dialog has gone before the job runs.
+            splashGone = !splash.Form() || !splash.Form()->isVisible();
+            ShowTipOfDay(main.StartContext(), false);
+            done = true;
+        });
+        EXPECT_FALSE(done) << "the job waits for the start dialog in the event loop";
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 5000));
     });
     EXPECT_TRUE(splashGone);
     EXPECT_EQ(shown.Class, QStringLiteral("TfrmTipOfDay"));
@@ -117,17 +123,17 @@ TEST_F(StartJobsTest, AtStartNothingShowsWhenSwitchedOffMinimisedWithAPlanOrWith
     TfrmHaupt &main = Start();
     // No tips file: nothing at start, so a start without tips never waits for the user.
     QFile::remove(TipsFile());
-    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString());
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main.StartContext(), false); }).Class, QString());
     WriteTips(-1);
-    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString());
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main.StartContext(), false); }).Class, QString());
     WriteTips(0);
     main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
     ASSERT_EQ(main.PlanWindows().size(), 1);
-    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString()) << "a plan is open";
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main.StartContext(), false); }).Class, QString()) << "a plan is open";
     main.MdiArea()->closeAllSubWindows();
     QCoreApplication::processEvents();
     main.showMinimized();
-    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString()) << "minimised";
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main.StartContext(), false); }).Class, QString()) << "minimised";
     EXPECT_EQ(StoredNext(), QStringLiteral("0"));
 }
 
@@ -151,9 +157,9 @@ TEST_F(StartJobsTest, AReadOnlySystemDataFolderShowsNoTipsButSaysWhyWhenAsked)
     WriteTips(0);
     m_state->SysDataReadOnly = true;
     m_prompt.ClearLog();
-    EXPECT_EQ(Run([&] { ShowTipOfDay(main, false); }).Class, QString());
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main.StartContext(), false); }).Class, QString());
     EXPECT_TRUE(m_prompt.Log().empty()) << "no warning at start: the start has given it already";
-    EXPECT_EQ(Run([&] { ShowTipOfDay(main, true); }).Class, QString());
+    EXPECT_EQ(Run([&] { ShowTipOfDay(main.StartContext(), true); }).Class, QString());
     ASSERT_EQ(m_prompt.Log().size(), 1u);
     EXPECT_EQ(m_prompt.Log().front().kind, pkWarning);
     EXPECT_TRUE(m_prompt.Log().front().text.contains(QStringLiteral("SysData")));
@@ -162,10 +168,10 @@ TEST_F(StartJobsTest, AReadOnlySystemDataFolderShowsNoTipsButSaysWhyWhenAsked)
 TEST_F(StartJobsTest, RecoveryShowsOnlyWithLeftOversAndCancelOpensNothing)
 {
     TfrmHaupt &main = Start();
-    EXPECT_EQ(Run([&] { RecoverTempFiles(main); }).Class, QString());
+    EXPECT_EQ(Run([&] { RecoverTempFiles(main.StartContext()); }).Class, QString());
     LeaveSnapshot(QStringLiteral("Rohbau.001"));
     ASSERT_EQ(m_state->TempFiles.ScanFolders(m_state->UndoSessions.LeftOverFolders()), 1);
-    const ShownForm shown = Run([&] { RecoverTempFiles(main); });
+    const ShownForm shown = Run([&] { RecoverTempFiles(main.StartContext()); });
     EXPECT_EQ(shown.Class, QStringLiteral("TfrmTempFiles"));
     EXPECT_EQ(shown.Caption, QStringLiteral("Temporäre Dateien wiederherstellen"));
     EXPECT_TRUE(main.PlanWindows().isEmpty());
@@ -181,7 +187,7 @@ TEST_F(StartJobsTest, TheChosenSnapshotOpensAsAChangedCopyInTheProjectFolder)
         EXPECT_FALSE(form.ProjectTitle()->toPlainText().isEmpty()) << "the plan header of the snapshot";
         QTest::mouseClick(form.RecoverButton(), Qt::LeftButton);
     });
-    RecoverTempFiles(main);
+    RecoverTempFiles(main.StartContext());
     ASSERT_EQ(main.PlanWindows().size(), 1);
     TfrmPlan &plan = *main.PlanWindows().front();
     EXPECT_EQ(plan.FileName(), m_plans + QStringLiteral("/Rohbau (Kopie).kvd"));
@@ -210,7 +216,7 @@ TEST_F(StartJobsTest, TheSnapshotsBeforeTheChosenOneAreItsUndoSteps)
         QTest::mouseClick(form.RecoverButton(), Qt::LeftButton);
         chosen = form.ChosenIndex;
     });
-    RecoverTempFiles(main);
+    RecoverTempFiles(main.StartContext());
     ASSERT_EQ(chosen, 1) << "the newest snapshot is chosen first";
     ASSERT_EQ(main.PlanWindows().size(), 1);
     TKX_BarDocument &document = main.PlanWindows().front()->BarDocument();
@@ -226,4 +232,28 @@ TEST_F(StartJobsTest, TheSnapshotsBeforeTheChosenOneAreItsUndoSteps)
     EXPECT_EQ(document.Undo(), -2);
     ASSERT_EQ(document.Redo(), 0);
     EXPECT_EQ(document.Title, recovered);
+}
+
+TEST_F(StartJobsTest, WithAStartDialogTheJobsGoOnFromTheEventLoopOnceItCloses)
+{
+    TfrmHaupt &main = Start();
+    main.SetStartActionsEnabled(false);
+    WriteTips(1);
+    TInfoDialog splash;
+    splash.WaitTime = 300;
+    splash.Execute();
+    ASSERT_TRUE(splash.Form() && splash.Form()->isVisible());
+    bool done = false;
+    bool waitedInCall = true;
+    const ShownForm shown = Run([&] {
+        RunStartJobs(main.StartContext(), &splash, [&done] { done = true; });
+        // The call returned at once, with the start dialog still up.
+        waitedInCall = done || !splash.Form() || !splash.Form()->isVisible();
+        EXPECT_FALSE(main.acFileNew->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 5000));
+    });
+    EXPECT_FALSE(waitedInCall);
+    EXPECT_EQ(shown.Class, QStringLiteral("TfrmTipOfDay"));
+    EXPECT_TRUE(main.acFileNew->isEnabled());
+    EXPECT_TRUE(main.acExit->isEnabled());
 }

@@ -46,9 +46,9 @@ protected:
 
     void Choose(std::initializer_list<int> rows, int layer = 0)
     {
-        m_chart.ClearGridSelection(-1, -1);
+        m_chart.OwnRows().ClearGridSelection(-1, -1);
         for (int row : rows)
-            m_chart.SelectGridRow(m_chart.GridRowOf(row, layer));
+            m_chart.SelectGridRow(m_chart.Rows().GridRowOf(row, layer));
     }
 
     void Run(int code, QObject *sender = nullptr)
@@ -98,9 +98,9 @@ TEST_F(ChartCommandsTest, EveryChangingCommandIsOneUndoStep)
         SCOPED_TRACE(c.code);
         const QString before = Rows();
         const int steps = m_document.UndoPosition();
-        m_chart.ClearGridSelection(-1, -1);
+        m_chart.OwnRows().ClearGridSelection(-1, -1);
         for (int row : c.chosen)
-            m_chart.SelectGridRow(m_chart.GridRowOf(row, 0));
+            m_chart.SelectGridRow(m_chart.Rows().GridRowOf(row, 0));
         Run(c.code);
         EXPECT_EQ(Rows(), QString::fromLatin1(c.after));
         EXPECT_EQ(m_document.UndoPosition(), steps + 1);
@@ -115,7 +115,7 @@ TEST_F(ChartCommandsTest, CutAndPasteMoveABarThroughTheClipboardInTwoSteps)
     const int steps = m_document.UndoPosition();
     Run(1);
     EXPECT_EQ(Rows(), "A - C D E - - -");
-    m_chart.SetTableCurrentRow(m_chart.GridRowOf(7, 0));
+    m_chart.OwnRows().SetTableCurrentRow(m_chart.Rows().GridRowOf(7, 0));
     Run(3);
     EXPECT_EQ(Rows(), "A - C D E - B -");
     EXPECT_EQ(m_document.UndoPosition(), steps + 2);
@@ -170,7 +170,7 @@ TEST_F(ChartCommandsTest, DeletingRowsAsksWhenAnotherLayerHasBarsThere)
         EXPECT_EQ(Rows(), QString::fromUtf8(c.layer0));
         EXPECT_EQ(MainBar(2, main) != nullptr, c.layer1Bar);
         // The choice is cleared; only the current row is chosen again.
-        EXPECT_EQ(m_chart.ChosenGridRows(), std::set<int>{m_chart.TableCurrentRow()});
+        EXPECT_EQ(m_chart.ChosenGridRows(), std::set<int>{m_chart.OwnRows().TableCurrentRow()});
         if (c.answer != prNo) {
             ASSERT_EQ(m_document.Undo(), 0);
         }
@@ -189,7 +189,7 @@ TEST_F(ChartCommandsTest, AReadOnlyPlanChangesNothingAndSaysWhyOnce)
 {
     m_document.SetIsReadOnly(true);
     MainBar(2)->SetSelected(true);
-    m_chart.SetTableCurrentRow(m_chart.GridRowOf(4, 0));
+    m_chart.OwnRows().SetTableCurrentRow(m_chart.Rows().GridRowOf(4, 0));
     for (int code : {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 25, 26, 27}) {
         SCOPED_TRACE(code);
         m_prompt.ClearLog();
@@ -238,16 +238,16 @@ TEST_F(ChartCommandsTest, JoinsStartOnlyWithABarToJoin)
     MainBar(2)->SetBarStyle(bkUndated);
     Choose({2});
     Run(8);
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     EXPECT_FALSE(m_chart.JoinPending());
 
     Choose({2, 3});
     Run(10);
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::JoinGroup);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::JoinGroup);
     EXPECT_TRUE(m_chart.JoinPending());
     EXPECT_TRUE(MainBar(3)->Selected);
     EXPECT_FALSE(MainBar(2)->Selected);
-    m_chart.CancelMouseAction();
+    m_chart.Mouse().CancelMouseAction();
     EXPECT_FALSE(m_chart.JoinPending());
 }
 
@@ -283,7 +283,7 @@ TEST_F(ChartCommandsTest, ColourBookmarkAndChainAreOneStepEach)
     EXPECT_EQ(MainBar(2)->Color, 0x00FF00);
     EXPECT_EQ(MainBar(3)->Color, 0x00FF00);
 
-    m_chart.SetTableCurrentRow(m_chart.GridRowOf(4, 0));
+    m_chart.OwnRows().SetTableCurrentRow(m_chart.Rows().GridRowOf(4, 0));
     Run(16);
     ASSERT_EQ(m_document.RowBookMarks().Count(), 1);
     EXPECT_EQ(m_document.RowBookMarks().GetItem(0)->RowFrom(), 4);
@@ -369,16 +369,16 @@ TEST_F(ChartCommandsTest, TheSnapshotRestoresBarsAndLinksBySerial)
 
 TEST_F(ChartCommandsTest, AfterRowsAreDeletedOrInsertedTheCurrentRowIsChosen)
 {
-    const int fourth = m_chart.GridRowOf(4, 0);
-    m_chart.SetTableCurrentRow(fourth);
+    const int fourth = m_chart.Rows().GridRowOf(4, 0);
+    m_chart.OwnRows().SetTableCurrentRow(fourth);
     Choose({4});
     Run(6);
     EXPECT_EQ(Rows(), "A B C E - - - -");
     // Row "E" stands at the current row now, chosen for the next command.
     EXPECT_EQ(m_chart.ChosenGridRows(), std::set<int>{fourth});
 
-    const int second = m_chart.GridRowOf(2, 0);
-    m_chart.SetTableCurrentRow(second);
+    const int second = m_chart.Rows().GridRowOf(2, 0);
+    m_chart.OwnRows().SetTableCurrentRow(second);
     Choose({2});
     Run(5);
     EXPECT_EQ(Rows(), "A - B C E - - -");

@@ -19,7 +19,7 @@ protected:
     ChartHitTest()
     {
         Layer(1).SetVisible(true);
-        m_chart.ZoomDays();
+        m_chart.Zoom().ZoomDays();
         // Monday 11 to Friday 15 March on row 2 of the working layer: 5 days of 12 pixels.
         m_bar = NewBar(0, 2, Day(3, 11), 5);
         m_other = NewBar(1, 4, Day(3, 11), 5);
@@ -69,14 +69,14 @@ TEST_F(ChartHitTest, RowAtYFindsTheBandOfEveryVisibleRow)
         int expectedLayer = -7;
         int layer = -7;
         TKX_CalendarRow *expected = walk(y, expectedLayer);
-        EXPECT_EQ(m_chart.RowAtY(layer, y), expected) << y;
+        EXPECT_EQ(m_chart.Rows().RowAtY(layer, y), expected) << y;
         EXPECT_EQ(layer, expectedLayer) << y;
     }
     // A pointer exactly on a row's bottom belongs to the next row.
     const TKX_CalendarRow &row = *Layer(0).GetRow(2);
     int layer = -1;
-    EXPECT_EQ(m_chart.RowAtY(layer, row.GetBottom()), Layer(1).GetRow(2));
-    EXPECT_EQ(m_chart.RowNumberAtY(layer, row.TopOffset), 2);
+    EXPECT_EQ(m_chart.Rows().RowAtY(layer, row.GetBottom()), Layer(1).GetRow(2));
+    EXPECT_EQ(m_chart.Rows().RowNumberAtY(layer, row.TopOffset), 2);
     EXPECT_EQ(layer, 0);
 }
 
@@ -96,20 +96,20 @@ TEST_F(ChartHitTest, HoverNamesRowLayerBarAndZone)
          {Case{left + 1, TKX_BarZone::Start, ccSizeL}, Case{left + 11, TKX_BarZone::Start, ccSizeL},
           Case{left + 12, TKX_BarZone::Middle, ccHandFlat}, Case{right - 13, TKX_BarZone::Middle, ccHandFlat},
           Case{right - 12, TKX_BarZone::End, ccSizeR}, Case{right - 1, TKX_BarZone::End, ccSizeR}}) {
-        const TKX_ChartHover hover = m_chart.HoverTest({c.x, y}, Qt::NoModifier);
+        const TKX_ChartHover hover = m_chart.Mouse().HoverTest({c.x, y}, Qt::NoModifier);
         EXPECT_EQ(hover.Row, 2) << c.x;
         EXPECT_EQ(hover.LayerIndex, 0) << c.x;
         EXPECT_EQ(hover.Bar, m_bar) << c.x;
         EXPECT_EQ(hover.Zone, c.zone) << c.x;
         EXPECT_EQ(hover.Cursor, c.cursor) << c.x;
-        EXPECT_EQ(m_chart.HoverBar(), m_bar);
+        EXPECT_EQ(m_chart.Input().HoverBar, m_bar);
     }
     // Beside the bar and with Shift held.
-    const TKX_ChartHover beside = m_chart.HoverTest({right + 30, y}, Qt::NoModifier);
+    const TKX_ChartHover beside = m_chart.Mouse().HoverTest({right + 30, y}, Qt::NoModifier);
     EXPECT_EQ(beside.Bar, nullptr);
     EXPECT_EQ(beside.Row, 2);
     EXPECT_EQ(beside.Cursor, ccDefault);
-    EXPECT_EQ(m_chart.HoverTest({left + 20, y}, Qt::ShiftModifier).Cursor, ccHandPoint);
+    EXPECT_EQ(m_chart.Mouse().HoverTest({left + 20, y}, Qt::ShiftModifier).Cursor, ccHandPoint);
 }
 
 TEST_F(ChartHitTest, BarsOfOtherLayersAreFoundButNotEditable)
@@ -126,20 +126,20 @@ TEST_F(ChartHitTest, BarsOfOtherLayersAreFoundButNotEditable)
     };
     for (const Case &c : {Case{third, passive}, Case{1, m_other}}) {
         const TKX_CalendarRow &row = *Layer(c.layer).GetRow(4);
-        const TKX_ChartHover hover = m_chart.HoverTest(PointOf(Day(3, 13), row), Qt::NoModifier);
+        const TKX_ChartHover hover = m_chart.Mouse().HoverTest(PointOf(Day(3, 13), row), Qt::NoModifier);
         EXPECT_EQ(hover.Row, 4) << c.layer;
         EXPECT_EQ(hover.LayerIndex, c.layer);
         EXPECT_EQ(hover.Bar, c.bar) << c.layer;
         EXPECT_EQ(hover.Zone, TKX_BarZone::None) << c.layer;
         EXPECT_EQ(hover.Cursor, ccDefault) << c.layer;
         // The press then hits no editable place: no-drop, no mode.
-        EXPECT_EQ(m_chart.PressEditMode(hover, Qt::NoModifier), TKX_ChartEditMode::Idle) << c.layer;
-        EXPECT_EQ(m_chart.CurrentCursor(), ccNoDrop) << c.layer;
+        EXPECT_EQ(m_chart.Mouse().PressEditMode(hover, Qt::NoModifier), TKX_ChartEditMode::Idle) << c.layer;
+        EXPECT_EQ(m_chart.Input().Cursor, ccNoDrop) << c.layer;
     }
     // With edits on other layers allowed the main layer's bar gets its zones.
     m_document.ACMNotActiveLayer = true;
     const TKX_ChartHover hover =
-        m_chart.HoverTest(PointOf(Day(3, 13), *Layer(third).GetRow(4)), Qt::NoModifier);
+        m_chart.Mouse().HoverTest(PointOf(Day(3, 13), *Layer(third).GetRow(4)), Qt::NoModifier);
     EXPECT_EQ(hover.Zone, TKX_BarZone::Middle);
     EXPECT_EQ(hover.Cursor, ccHandFlat);
 }
@@ -196,16 +196,16 @@ TEST_F(ChartHitTest, HoverOverALabelNamesItsHandle)
     const TKX_Rect box = label->Box;
     ASSERT_GT(box.Width(), 0);
     const TKX_ChartHover middle =
-        m_chart.HoverTest({box.Left + box.Width() / 2, box.Top + box.Height() / 2}, Qt::NoModifier);
+        m_chart.Mouse().HoverTest({box.Left + box.Width() / 2, box.Top + box.Height() / 2}, Qt::NoModifier);
     EXPECT_EQ(middle.Bar, nullptr);
     EXPECT_EQ(middle.Label, label);
     EXPECT_EQ(middle.LabelHandle, 8);
     EXPECT_EQ(middle.Cursor, ccSizeAll);
-    EXPECT_EQ(m_chart.PressEditMode(middle, Qt::NoModifier), TKX_ChartEditMode::LabelMove);
-    m_chart.CancelMouseAction();
-    const TKX_ChartHover corner = m_chart.HoverTest({box.Right - 1, box.Bottom - 1}, Qt::NoModifier);
+    EXPECT_EQ(m_chart.Mouse().PressEditMode(middle, Qt::NoModifier), TKX_ChartEditMode::LabelMove);
+    m_chart.Mouse().CancelMouseAction();
+    const TKX_ChartHover corner = m_chart.Mouse().HoverTest({box.Right - 1, box.Bottom - 1}, Qt::NoModifier);
     EXPECT_EQ(corner.LabelHandle, 7);
-    EXPECT_EQ(m_chart.PressEditMode(corner, Qt::NoModifier), TKX_ChartEditMode::LabelResize);
+    EXPECT_EQ(m_chart.Mouse().PressEditMode(corner, Qt::NoModifier), TKX_ChartEditMode::LabelResize);
 }
 
 TEST_F(ChartHitTest, JoinModesMarkRowsAboveTheSelectionAsDropTargets)
@@ -213,20 +213,20 @@ TEST_F(ChartHitTest, JoinModesMarkRowsAboveTheSelectionAsDropTargets)
     TKX_BarNode *selected = NewBar(0, 6, Day(3, 18), 3);
     selected->SetSelected(true);
     Paint();
-    m_chart.SetEditMode(TKX_ChartEditMode::JoinMulti);
-    const TKX_ChartHover above = m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(3)), Qt::NoModifier);
+    m_chart.Input().Mode = TKX_ChartEditMode::JoinMulti;
+    const TKX_ChartHover above = m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(3)), Qt::NoModifier);
     EXPECT_EQ(above.Row, 3);
     EXPECT_TRUE(above.DropTarget);
     EXPECT_EQ(above.Cursor, ccArrowMulti);
-    const TKX_ChartHover below = m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(8)), Qt::NoModifier);
+    const TKX_ChartHover below = m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(8)), Qt::NoModifier);
     EXPECT_FALSE(below.DropTarget);
     EXPECT_EQ(below.Cursor, ccNoDrop);
 
     // SiGe grouping targets a row whose first bar is not selected.
-    m_chart.SetEditMode(TKX_ChartEditMode::SiGeTarget);
-    EXPECT_TRUE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(2)), Qt::NoModifier).DropTarget);
-    EXPECT_FALSE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(6)), Qt::NoModifier).DropTarget);
-    EXPECT_FALSE(m_chart.HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(9)), Qt::NoModifier).DropTarget);
+    m_chart.Input().Mode = TKX_ChartEditMode::SiGeTarget;
+    EXPECT_TRUE(m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(2)), Qt::NoModifier).DropTarget);
+    EXPECT_FALSE(m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(6)), Qt::NoModifier).DropTarget);
+    EXPECT_FALSE(m_chart.Mouse().HoverTest(PointOf(Day(3, 20), *Layer(0).GetRow(9)), Qt::NoModifier).DropTarget);
 }
 
 TEST_F(ChartHitTest, PressChoosesTheModeFromTheHoverResult)
@@ -263,16 +263,16 @@ TEST_F(ChartHitTest, PressChoosesTheModeFromTheHoverResult)
          TKX_ChartEditMode::PressEmpty},
     };
     for (const Case &c : cases) {
-        m_chart.CancelMouseAction();
+        m_chart.Mouse().CancelMouseAction();
         m_bar->SetSelected(c.selected);
-        const TKX_ChartHover hover = m_chart.HoverTest(c.point, c.modifiers);
-        EXPECT_EQ(m_chart.PressEditMode(hover, c.modifiers), c.mode) << c.name;
+        const TKX_ChartHover hover = m_chart.Mouse().HoverTest(c.point, c.modifiers);
+        EXPECT_EQ(m_chart.Mouse().PressEditMode(hover, c.modifiers), c.mode) << c.name;
     }
     // Ctrl toggles the selection and starts nothing.
-    m_chart.CancelMouseAction();
+    m_chart.Mouse().CancelMouseAction();
     m_bar->SetSelected(false);
-    const TKX_ChartHover hover = m_chart.HoverTest({left + 25, y}, Qt::ControlModifier);
-    EXPECT_EQ(m_chart.PressEditMode(hover, Qt::ControlModifier), TKX_ChartEditMode::Idle);
+    const TKX_ChartHover hover = m_chart.Mouse().HoverTest({left + 25, y}, Qt::ControlModifier);
+    EXPECT_EQ(m_chart.Mouse().PressEditMode(hover, Qt::ControlModifier), TKX_ChartEditMode::Idle);
     EXPECT_TRUE(m_bar->Selected);
 }
 
@@ -283,23 +283,23 @@ TEST_F(ChartHitTest, PressOnThePaintBoxStartsSizingOrMovingAndReleaseEndsIt)
     const int y = row.TopOffset + row.Height() / 2 - m_chart.TopRowOffset();
     QWidget *box = m_chart.PaintBox();
     Move({right - 2, y});
-    EXPECT_EQ(m_chart.CurrentCursor(), ccSizeR);
+    EXPECT_EQ(m_chart.Input().Cursor, ccSizeR);
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {right - 2, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::SizingEnd);
-    EXPECT_EQ(m_chart.DraggedBar(), m_bar);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::SizingEnd);
+    EXPECT_EQ(m_chart.Input().DraggedBar(), m_bar);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {right + 10, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
 
     // A press in the middle of an unselected bar waits for the hold time; a move before it
     // starts moving the bar at once.
     Move({left + 25, y});
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {left + 25, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     Move({left + 40, y}, Qt::LeftButton);
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::MovingBar);
-    EXPECT_EQ(m_chart.CurrentCursor(), ccHandGrab);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    EXPECT_EQ(m_chart.Input().Cursor, ccHandGrab);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {left + 40, y});
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
 }
 
 TEST_F(ChartHitTest, TopRowOffsetFollowsTheTopRow)
@@ -364,11 +364,11 @@ TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
 
     // A click: released within 5 pixels and before 21 ticks, it creates nothing.
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), row5, 3));
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::PressEmpty);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::PressEmpty);
     Move(PointOf(Day(3, 19), row5, 7), Qt::LeftButton);
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::PressEmpty);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::PressEmpty);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), row5, 7));
-    EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     EXPECT_EQ(Layer(0).Bars().Count(), count);
     EXPECT_EQ(selectEnds, 0);
 
@@ -382,11 +382,11 @@ TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
         const TKX_CalendarRow &row = *Layer(0).GetRow(c.row);
         QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(c.from, row, 3));
         Move(PointOf(c.to, row, 3), Qt::LeftButton);
-        EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::RangeSelect) << c.row;
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RangeSelect) << c.row;
         // The proposed range shows in the pressed row, whatever row the pointer is over.
         Move(PointOf(c.to, *Layer(0).GetRow(9), 3), Qt::LeftButton);
         QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(c.to, *Layer(0).GetRow(9), 3));
-        EXPECT_EQ(m_chart.EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
         TKX_BarNode *bar = Layer(0).Bars().FindByRow(c.row);
         ASSERT_NE(bar, nullptr) << c.row;
         EXPECT_EQ(bar->Kind, bkStandard);

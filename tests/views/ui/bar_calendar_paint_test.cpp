@@ -23,7 +23,7 @@ protected:
     {
         // The target/actual layer shown below the working layer.
         Layer(1).SetVisible(true);
-        m_chart.ZoomDays();
+        m_chart.Zoom().ZoomDays();
         NewBar(0, 1, Day(3, 4), 4);
         NewBar(0, 2, Day(3, 11), 5);
         NewBar(0, 3, Day(3, 18), 3);
@@ -33,7 +33,7 @@ protected:
                                               Day(3, 14), false);
         m_chart.MarkCriticalChain(true);
         m_chart.UpdateScrollBars();
-        m_chart.ShowPeriodStart();
+        m_chart.Zoom().ShowPeriodStart();
     }
 
     // A pixel of the paint box in the middle of a day, at a y position.
@@ -158,9 +158,9 @@ TEST_F(ChartPaint, TheShapeFramePreviewsWholeDaysAndRows)
     QWidget *box = m_chart.PaintBox();
     const QPoint from = PointOf(Day(3, 19), *Layer(0).GetRow(4), 5);
     const QPoint to = PointOf(Day(3, 21), *Layer(0).GetRow(6), 5);
-    m_chart.SetEditMode(TKX_ChartEditMode::ShapeTool);
+    m_chart.Input().Mode = TKX_ChartEditMode::ShapeTool;
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
-    ASSERT_EQ(m_chart.EditMode(), TKX_ChartEditMode::ShapeFrame);
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::ShapeFrame);
     QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &move);
     const QImage image = m_chart.PaintBox()->PaintToImage();

@@ -17,14 +17,14 @@ class ChartBinding : public ChartFixture
 TEST_F(ChartBinding, TheDocumentTalksToTheChart)
 {
     EXPECT_TRUE(m_document.Chart().IsBound());
-    EXPECT_EQ(&m_document.Chart(), static_cast<TKX_ChartHost *>(&m_chart));
+    EXPECT_EQ(&m_document.Chart(), &m_chart.Host());
     EXPECT_EQ(m_chart.Ruler().DayList(), m_document.DayList());
     EXPECT_EQ(m_document.ProjectStart(), Day(3, 1));
     EXPECT_EQ(m_document.ProjectEnd(), Day(12, 31));
     EXPECT_EQ(m_chart.ActiveLayer(), &Layer(0));
     // The document's zoom request reaches the chart.
     m_document.Chart().Canvas().SetZoomFactor(30);
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 30);
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 30);
     EXPECT_EQ(m_document.Chart().Canvas().RulerStyle(),
               std::optional<TKX_DateRulerStyle>(m_chart.Ruler().Style()));
 
@@ -61,45 +61,45 @@ TEST_F(ChartBinding, RowMappingIsTheDocumentsRule)
         {.Caption = QStringLiteral("Haupt"), .Color = 0xFFFFFF, .ParentId = 0, .Category = latMainLayer});
     Layer(1).SetVisible(false);
     // Three layers, the middle one hidden: document row 4 on layer 2 is table row 2 x 3 + 1 + 1.
-    EXPECT_EQ(m_chart.GridRowOf(4, third), 8);
-    EXPECT_EQ(m_chart.DocumentRowOf(7), 4);
-    EXPECT_EQ(m_chart.DocumentRowOf(8), 4);
-    EXPECT_EQ(m_chart.DocumentRowOf(0), 0);
+    EXPECT_EQ(m_chart.Rows().GridRowOf(4, third), 8);
+    EXPECT_EQ(m_chart.Rows().DocumentRowOf(7), 4);
+    EXPECT_EQ(m_chart.Rows().DocumentRowOf(8), 4);
+    EXPECT_EQ(m_chart.Rows().DocumentRowOf(0), 0);
     for (int r : {1, 3, 17})
         for (int layer : {0, 1, third})
-            EXPECT_EQ(m_chart.GridRowOf(r, layer), m_document.GridRowOf(r, layer)) << r << "/" << layer;
+            EXPECT_EQ(m_chart.Rows().GridRowOf(r, layer), m_document.GridRowOf(r, layer)) << r << "/" << layer;
     // The visible rows of the active layer count from the top.
     Layer(0).GetRow(2)->SetVisible(false);
-    EXPECT_EQ(m_chart.GridRowOfVisibleRow(0), 1);
-    EXPECT_EQ(m_chart.GridRowOfVisibleRow(2), m_chart.GridRowOf(3, 0));
-    m_chart.SetTopGridRow(m_chart.GridRowOf(4, 0));
-    EXPECT_EQ(m_chart.VisibleRowsToTop(), 3);
+    EXPECT_EQ(m_chart.Rows().GridRowOfVisibleRow(0), 1);
+    EXPECT_EQ(m_chart.Rows().GridRowOfVisibleRow(2), m_chart.Rows().GridRowOf(3, 0));
+    m_chart.SetTopGridRow(m_chart.Rows().GridRowOf(4, 0));
+    EXPECT_EQ(m_chart.Rows().VisibleRowsToTop(), 3);
 }
 
 TEST_F(ChartBinding, SlotRectanglesStartAtTheFirstShownSlot)
 {
-    m_chart.ZoomQuarterHours();
+    m_chart.Zoom().ZoomQuarterHours();
     const TKX_DayList &days = *m_document.DayList();
     const TKX_DayNode &day = *days.GetDay(days.IndexOfDate(Day(3, 4)));
     const int scroll = m_chart.HorizontalScrollPosition();
     QRect dayRect;
-    m_chart.DayRect(day, scroll, dayRect);
+    m_chart.Painter().DayRect(day, scroll, dayRect);
     EXPECT_EQ(dayRect.left(), int(std::lround(day.X - scroll)));
     EXPECT_EQ(dayRect.right(), int(std::lround(day.X - scroll + day.Width)));
 
-    const int first = m_chart.FirstShownSlot(day, tuQuarterHour);
+    const int first = m_chart.TimeGrid().FirstShownSlot(day, tuQuarterHour);
     QRect rect(1, 2, 3, 4);
-    m_chart.SlotRect(day, first, rect, tuQuarterHour, scroll);
+    m_chart.Painter().SlotRect(day, first, rect, tuQuarterHour, scroll);
     EXPECT_TRUE(rect.isNull()) << "the first working quarter hour has no rectangle";
-    m_chart.SlotRect(day, first + 1, rect, tuQuarterHour, scroll);
+    m_chart.Painter().SlotRect(day, first + 1, rect, tuQuarterHour, scroll);
     EXPECT_EQ(rect.left(), dayRect.left());
-    const int u = m_chart.SlotsPerDay(day, tuQuarterHour);
+    const int u = m_chart.TimeGrid().SlotsPerDay(day, tuQuarterHour);
     EXPECT_EQ(rect.right(), int(std::lround(day.X - scroll + day.Width / u)));
-    EXPECT_TRUE(m_chart.IsShownSlot(day, first, tuQuarterHour));
-    EXPECT_FALSE(m_chart.IsShownSlot(day, first - 1, tuQuarterHour));
+    EXPECT_TRUE(m_chart.TimeGrid().IsShownSlot(day, first, tuQuarterHour));
+    EXPECT_FALSE(m_chart.TimeGrid().IsShownSlot(day, first - 1, tuQuarterHour));
     // Whole days of 24 hours when non-working hours are shown.
     m_chart.SetShowNonWorkingHours(true);
-    EXPECT_EQ(m_chart.SlotsPerDay(day, tuHour), 24);
+    EXPECT_EQ(m_chart.TimeGrid().SlotsPerDay(day, tuHour), 24);
 }
 
 TEST_F(ChartBinding, RichAndPlainTextsAreDrawnInsideTheirRectangle)
@@ -110,7 +110,7 @@ TEST_F(ChartBinding, RichAndPlainTextsAreDrawnInsideTheirRectangle)
         QImage image(200, 60, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        m_chart.DrawRichText(text, painter, QRect(50, 10, 100, 40));
+        m_chart.Measuring().DrawRichText(text, painter, QRect(50, 10, 100, 40));
         painter.end();
         bool inside = false;
         bool outside = false;
@@ -125,10 +125,10 @@ TEST_F(ChartBinding, RichAndPlainTextsAreDrawnInsideTheirRectangle)
         EXPECT_FALSE(outside) << text.toStdString();
     }
     // Text metrics on the chart's canvas.
-    EXPECT_GT(m_chart.CanvasTextWidth(QStringLiteral("Hallo")), 0);
-    const int plain = m_chart.CanvasTextWidth(QStringLiteral("Hallo Welt"));
-    m_chart.SetCanvasFontStyle(fsBold);
-    EXPECT_GT(m_chart.CanvasTextWidth(QStringLiteral("Hallo Welt")), plain);
-    EXPECT_GT(m_chart.CanvasTextHeight(QStringLiteral("Hallo"), QFont(QStringLiteral("Arial"), 20)),
-              m_chart.CanvasTextHeight(QStringLiteral("Hallo"), QFont(QStringLiteral("Arial"), 8)));
+    EXPECT_GT(m_chart.Measuring().CanvasTextWidth(QStringLiteral("Hallo")), 0);
+    const int plain = m_chart.Measuring().CanvasTextWidth(QStringLiteral("Hallo Welt"));
+    m_chart.Measuring().SetCanvasFontStyle(fsBold);
+    EXPECT_GT(m_chart.Measuring().CanvasTextWidth(QStringLiteral("Hallo Welt")), plain);
+    EXPECT_GT(m_chart.Measuring().CanvasTextHeight(QStringLiteral("Hallo"), QFont(QStringLiteral("Arial"), 20)),
+              m_chart.Measuring().CanvasTextHeight(QStringLiteral("Hallo"), QFont(QStringLiteral("Arial"), 8)));
 }

@@ -23,19 +23,19 @@ TEST_F(ChartZoom, FixedZoomsSetTheDayWidthAndTheRulerRows)
 {
     struct Case {
         const char *name;
-        void (TKX_BarCalendar::*command)();
+        void (TKX_ChartZoom::*command)();
         double width;
         TKX_DateRulerStyle rows;
     };
     const Case cases[] = {
-        {"days", &TKX_BarCalendar::ZoomDays, 12, drsM | drsW | drsD},
-        {"hours", &TKX_BarCalendar::ZoomHours, 170, drsW | drsD | drsHour},
-        {"half hours", &TKX_BarCalendar::ZoomHalfHours, 251, drsD | drsHour | drsHalfHour},
-        {"quarter hours", &TKX_BarCalendar::ZoomQuarterHours, 650, drsD | drsHour | drsQuaterHour},
+        {"days", &TKX_ChartZoom::ZoomDays, 12, drsM | drsW | drsD},
+        {"hours", &TKX_ChartZoom::ZoomHours, 170, drsW | drsD | drsHour},
+        {"half hours", &TKX_ChartZoom::ZoomHalfHours, 251, drsD | drsHour | drsHalfHour},
+        {"quarter hours", &TKX_ChartZoom::ZoomQuarterHours, 650, drsD | drsHour | drsQuaterHour},
     };
     for (const Case &c : cases) {
-        (m_chart.*c.command)();
-        EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), c.width) << c.name;
+        (m_chart.Zoom().*c.command)();
+        EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), c.width) << c.name;
         EXPECT_DOUBLE_EQ(m_document.DayList()->DayWidth(), c.width) << c.name;
         EXPECT_DOUBLE_EQ(m_document.DayWidth, c.width) << c.name;
         EXPECT_EQ(m_chart.Ruler().Style(), c.rows) << c.name;
@@ -65,38 +65,38 @@ TEST_F(ChartZoom, RulerRowsSwitchAtTheThresholds)
 
 TEST_F(ChartZoom, ZoomInAndOutStepByOneAndAHalf)
 {
-    m_chart.ZoomDays();
-    m_chart.ZoomIn();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 18);
-    m_chart.ZoomOut();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 12);
+    m_chart.Zoom().ZoomDays();
+    m_chart.Zoom().ZoomIn();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 18);
+    m_chart.Zoom().ZoomOut();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 12);
 
     m_chart.SetZoomFactor(799);
-    m_chart.ZoomIn();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 1198.5);
+    m_chart.Zoom().ZoomIn();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 1198.5);
     m_chart.SetZoomFactor(800);
-    m_chart.ZoomIn();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 800) << "at 800 zoom in does nothing";
+    m_chart.Zoom().ZoomIn();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 800) << "at 800 zoom in does nothing";
 }
 
 TEST_F(ChartZoom, ZoomAllFitsThePeriodAndANarrowRequestKeepsTheFitWidth)
 {
     const int n = m_document.DayList()->Count();
     const double w = m_chart.width() + ScrollBarExtent();
-    m_chart.ZoomDays();
-    m_chart.ZoomAll();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), w / (n - 1));
+    m_chart.Zoom().ZoomDays();
+    m_chart.Zoom().ZoomAll();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), w / (n - 1));
     EXPECT_EQ(m_chart.Ruler().Style(), drsY | drsM | drsW);
     EXPECT_EQ(m_chart.HorizontalScrollPosition(), 0);
 
     // Narrower than the fit width: the fit width w / (n + 1); the scroll-range refit then
     // stretches the days to w / (n - 1) while ZoomFactor keeps the fit value.
     m_chart.SetZoomFactor(1);
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), w / (n + 1));
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), w / (n + 1));
     EXPECT_DOUBLE_EQ(m_document.DayList()->DayWidth(), w / (n - 1));
     // A request of 0 or less is taken as 20.
     m_chart.SetZoomFactor(0);
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 20);
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 20);
 }
 
 TEST_F(ChartZoom, ZoomPreviousWalksTheHistoryBackAndStopsAtItsStart)
@@ -104,27 +104,27 @@ TEST_F(ChartZoom, ZoomPreviousWalksTheHistoryBackAndStopsAtItsStart)
     m_chart.SetZoomFactor(12);
     m_chart.SetZoomFactor(30);
     m_chart.SetZoomFactor(100);
-    m_chart.ZoomPrevious();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 30) << "the factor before the third change";
-    m_chart.ZoomPrevious();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 12) << "the factor before the second change";
-    EXPECT_EQ(m_chart.ZoomHistory().Count(), 3) << "restores add no entries";
+    m_chart.Zoom().ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 30) << "the factor before the third change";
+    m_chart.Zoom().ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 12) << "the factor before the second change";
+    EXPECT_EQ(m_chart.TimeGrid().ZoomHistory().Count(), 3) << "restores add no entries";
     // The first entry holds the width before any zoom (0 becomes 20).
-    m_chart.ZoomPrevious();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 20);
+    m_chart.Zoom().ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 20);
     // Stepped back past the first entry: nothing happens.
-    m_chart.ZoomPrevious();
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), 20);
-    EXPECT_EQ(m_chart.ZoomHistory().Index(), -1);
+    m_chart.Zoom().ZoomPrevious();
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 20);
+    EXPECT_EQ(m_chart.TimeGrid().ZoomHistory().Index(), -1);
 }
 
 TEST_F(ChartZoom, ScrollRangesFollowTheAxisAndTheRows)
 {
-    m_chart.ZoomDays();
+    m_chart.Zoom().ZoomDays();
     const TphScrollBar &horz = m_chart.ScrollBox()->HorzScrollBar();
     EXPECT_EQ(horz.Max(), m_document.DayList()->TotalWidth() + ScrollBarExtent() - m_chart.width());
     EXPECT_EQ(horz.SmallChange(), 12);
-    m_chart.ZoomHours();
+    m_chart.Zoom().ZoomHours();
     // One hour of the working span (8 to 17: nine slots) per step.
     EXPECT_EQ(horz.SmallChange(), qRound(170.0 / 9));
     const TphScrollBar &vert = m_chart.ScrollBox()->VertScrollBar();
@@ -135,7 +135,7 @@ TEST_F(ChartZoom, ScrollRangesFollowTheAxisAndTheRows)
 
 TEST_F(ChartZoom, ScrollToBarShowsItsStart41PixelsFromTheLeft)
 {
-    m_chart.ZoomDays();
+    m_chart.Zoom().ZoomDays();
     TKX_BarNode *bar = NewBar(0, 3, Day(9, 2), 5);
     m_chart.ScrollToBar(bar);
     const int start = m_document.DayList()->DateToPixel(false, bar->StartDate);
@@ -156,12 +156,12 @@ TEST_F(ChartZoom, ZoomExtentsShowsTheBarsOfTheActiveLayer)
 {
     const TKX_BarNode *first = NewBar(0, 2, Day(5, 6), 5);
     const TKX_BarNode *last = NewBar(0, 5, Day(5, 27), 5);
-    m_chart.ZoomExtents();
+    m_chart.Zoom().ZoomExtents();
     const TKX_DayList &days = *m_document.DayList();
     // Monday 6 to Friday 31 May: 25 days between and three to spare.
     const int span = days.IndexOfDate(last->EndDate) - days.IndexOfDate(first->StartDate) + 3;
     EXPECT_EQ(span, 28);
-    EXPECT_DOUBLE_EQ(m_chart.ZoomFactor(), double(m_chart.PaintBoxWidth()) / span);
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), double(m_chart.PaintBoxWidth()) / span);
     EXPECT_EQ(m_chart.HorizontalScrollPosition(), days.DateToPixel(false, first->StartDate) - 10);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ChartZoom, VerticalScrollMovesTheTopRowAndItsOffset)
     m_chart.OnTopRowChange = [&](int, int) { ++events; };
     m_chart.SetVerticalScrollPosition(5);
     m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
-    EXPECT_EQ(m_chart.TopGridRow(), 5);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 5);
     EXPECT_EQ(m_chart.TopRowOffset(), Layer(0).GetRow(5)->TopOffset);
     EXPECT_EQ(events, 1);
     // The same top row again: no event, the scroll bar stays.
@@ -194,27 +194,27 @@ TEST(ChartWithoutPeriod, OneDayPlanAndEmptyHistoryAreHarmless)
     document.BuildDayList(EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 4));
     ASSERT_EQ(document.DayList()->Count(), 1);
     const double before = document.DayList()->DayWidth();
-    chart.ZoomAll();
-    chart.ZoomPrevious();
-    chart.ZoomPrevious(5);
+    chart.Zoom().ZoomAll();
+    chart.Zoom().ZoomPrevious();
+    chart.Zoom().ZoomPrevious(5);
     chart.SetZoomFactor(50);
     EXPECT_DOUBLE_EQ(document.DayList()->DayWidth(), before);
-    EXPECT_EQ(chart.ZoomHistory().Count(), 0);
+    EXPECT_EQ(chart.TimeGrid().ZoomHistory().Count(), 0);
 }
 
 TEST(ChartWithoutDocument, OperationsAnswerTheirDefaults)
 {
     TKX_BarCalendar chart;
-    EXPECT_EQ(chart.GridRowOf(3, 0), 0);
-    EXPECT_EQ(chart.DocumentRowOf(7), 1);
+    EXPECT_EQ(chart.Rows().GridRowOf(3, 0), 0);
+    EXPECT_EQ(chart.Rows().DocumentRowOf(7), 1);
     EXPECT_EQ(chart.TopRowOffset(), 0);
     int layer = -1;
-    EXPECT_EQ(chart.RowAtY(layer, 10), nullptr);
+    EXPECT_EQ(chart.Rows().RowAtY(layer, 10), nullptr);
     EXPECT_EQ(layer, -1);
-    chart.ZoomIn();
-    chart.ZoomAll();
-    chart.ZoomPrevious();
-    EXPECT_DOUBLE_EQ(chart.ZoomFactor(), 0);
+    chart.Zoom().ZoomIn();
+    chart.Zoom().ZoomAll();
+    chart.Zoom().ZoomPrevious();
+    EXPECT_DOUBLE_EQ(chart.TimeGrid().ZoomFactor(), 0);
     EXPECT_EQ(chart.PointerOutsideSide(QPoint(5000, 5000)), 0);
     EXPECT_EQ(chart.PaintBox()->PaintToImage().pixel(5, 5), QColor(Qt::white).rgb());
 }

@@ -86,7 +86,7 @@ TEST_F(TableCoupling, OneRowPerDocumentRowAndVisibleLayer)
     ASSERT_EQ(m_document.Layers().GetVisibleCount(), 3);
     EXPECT_EQ(m_grid.RowCount(), 151);
     EXPECT_EQ(Cell("Vorgang", 1), QStringLiteral("Aushub"));
-    EXPECT_EQ(Cell("Beginn", m_chart.GridRowOf(2, 1)), DateToStr(passive->StartDate)) << "passive bars show too";
+    EXPECT_EQ(Cell("Beginn", m_chart.Rows().GridRowOf(2, 1)), DateToStr(passive->StartDate)) << "passive bars show too";
     EXPECT_EQ(m_grid.AllCells(0, 4), QStringLiteral("2"));
     EXPECT_EQ(m_grid.AllCells(0, 5), QString());
     ExpectRowsLineUp();
@@ -106,7 +106,7 @@ TEST_F(TableCoupling, RowsOfAFilteredOrCollapsedRowAreHidden)
     Activity(2, QStringLiteral("Mauern"), Day(3, 4), 5)->SetParentBar(group);
     Activity(3, QStringLiteral("Dach"), Day(3, 11), 2);
     Rebuild();
-    ASSERT_TRUE(m_grid.SetRow(m_chart.GridRowOf(3, 0)));
+    ASSERT_TRUE(m_grid.SetRow(m_chart.Rows().GridRowOf(3, 0)));
     Coupling().SaveGridPosition();
 
     group->SetExpand(false);
@@ -116,13 +116,13 @@ TEST_F(TableCoupling, RowsOfAFilteredOrCollapsedRowAreHidden)
     EXPECT_FALSE(Layer(0).GetRow(2)->Visible()) << "the child row of a closed group";
     for (int r : {2, 3})
         for (int layer : {0, 1})
-            EXPECT_EQ(m_grid.RowHeights(m_chart.GridRowOf(r, layer)), 0) << r << " " << layer;
-    EXPECT_GT(m_grid.RowHeights(m_chart.GridRowOf(1, 0)), 0);
+            EXPECT_EQ(m_grid.RowHeights(m_chart.Rows().GridRowOf(r, layer)), 0) << r << " " << layer;
+    EXPECT_GT(m_grid.RowHeights(m_chart.Rows().GridRowOf(1, 0)), 0);
     ExpectRowsLineUp();
 
     // The remembered current row was filtered out: the nearest row above that is shown.
     Coupling().RestoreGridPosition();
-    EXPECT_EQ(m_grid.Row(), m_chart.GridRowOf(1, 1));
+    EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(1, 1));
 }
 
 TEST_F(TableCoupling, RowNumbers)
@@ -186,13 +186,13 @@ TEST_F(TableCoupling, APendingRowRangeRebuildsOnlyItsRows)
     m_document.SetRowCount(30);
     Rebuild();
     for (int r : {11, 12, 22, 23})
-        m_grid.SetAllCells(Col("Vorgang"), m_chart.GridRowOf(r, 0), QStringLiteral("alt"));
+        m_grid.SetAllCells(Col("Vorgang"), m_chart.Rows().GridRowOf(r, 0), QStringLiteral("alt"));
     Coupling().PendingRowRange = {QStringLiteral("12"), QStringLiteral("22")};
     Coupling().UpdateGridRows();
-    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(11, 0)), QStringLiteral("alt"));
-    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(12, 0)), QString());
-    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(22, 0)), QString());
-    EXPECT_EQ(Cell("Vorgang", m_chart.GridRowOf(23, 0)), QStringLiteral("alt"));
+    EXPECT_EQ(Cell("Vorgang", m_chart.Rows().GridRowOf(11, 0)), QStringLiteral("alt"));
+    EXPECT_EQ(Cell("Vorgang", m_chart.Rows().GridRowOf(12, 0)), QString());
+    EXPECT_EQ(Cell("Vorgang", m_chart.Rows().GridRowOf(22, 0)), QString());
+    EXPECT_EQ(Cell("Vorgang", m_chart.Rows().GridRowOf(23, 0)), QStringLiteral("alt"));
     // A last entry beyond the rows is cut to the last row.
     Coupling().PendingRowRange = {QStringLiteral("25"), QStringLiteral("99")};
     Coupling().UpdateGridRows();
@@ -228,7 +228,7 @@ TEST_F(TableCoupling, TypedCellsReachTheBarAndShowFormatted)
 {
     TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
     Rebuild();
-    const int t = m_chart.GridRowOf(1, 0);
+    const int t = m_chart.Rows().GridRowOf(1, 0);
     EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
     EXPECT_EQ(Cell("Kosten", t), QStringLiteral("0,00 EUR"));
 
@@ -254,7 +254,7 @@ TEST_F(TableCoupling, ARefusedEditRestoresTheCell)
 {
     TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
     Rebuild();
-    const int t = m_chart.GridRowOf(1, 0);
+    const int t = m_chart.Rows().GridRowOf(1, 0);
     for (const char *typed : {"31.2.", "morgen"}) {
         m_grid.setFocus();
         ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Beginn")), t));
@@ -280,7 +280,7 @@ TEST_F(TableCoupling, AFormattedTextGrowsTheRowInTableAndChartAlike)
     NewBar(2, 3, Day(3, 6), 1);
     TKX_BarNode *bar = Layer(0).GetRow(2)->GetMainBar();
     Rebuild();
-    const int t = m_chart.GridRowOf(2, 0);
+    const int t = m_chart.Rows().GridRowOf(2, 0);
     const int before = m_grid.RowHeights(t);
     ExpectRowsLineUp();
 
@@ -309,7 +309,7 @@ TEST_F(TableCoupling, RowHeightsOfPassiveLayersAndPlainTexts)
     // One line of Arial 8 measures as the larger of the layer's height and the text + 4.
     const QFont arial(QStringLiteral("Arial"), 8);
     EXPECT_EQ(Coupling().MeasureRowHeight(Layer(0).GetRow(1), false),
-              std::max(Layer(0).ActRowHeight(), m_chart.CanvasTextHeight(QStringLiteral("Aushub"), arial) + 4));
+              std::max(Layer(0).ActRowHeight(), m_chart.Measuring().CanvasTextHeight(QStringLiteral("Aushub"), arial) + 4));
     // A row measured as 0 keeps its height; rows with their own settings keep theirs on reset.
     TKX_CalendarRow *row = Layer(0).GetRow(1);
     row->SetOwnSettings(true);
@@ -351,7 +351,7 @@ TEST_F(TableCoupling, AChosenFontReachesTheValues)
     const TKX_Font red{QStringLiteral("Arial"), 10, 0x0000FF, fsBold};
     // Rows selected as bars: every value of their bars; a row without a bar gets an entry.
     m_grid.SetRowSelect(1, true);
-    m_grid.SetRowSelect(m_chart.GridRowOf(2, 0), true);
+    m_grid.SetRowSelect(m_chart.Rows().GridRowOf(2, 0), true);
     Coupling().ApplyCellFont(red);
     const TKX_CalendarField *activity = bar->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"));
     EXPECT_EQ(activity->FontSize(), 10);
@@ -396,7 +396,7 @@ TEST_F(TableCoupling, OptimalWidthsFitTheLongestText)
     Coupling().RefreshFieldCells();
     Coupling().AutoSizeColumns();
     const int activity = m_grid.DisplColIndex(Col("Vorgang"));
-    EXPECT_GE(m_grid.ColWidths(activity), m_grid.CellNeededWidth(activity, m_chart.GridRowOf(2, 0)));
+    EXPECT_GE(m_grid.ColWidths(activity), m_grid.CellNeededWidth(activity, m_chart.Rows().GridRowOf(2, 0)));
     EXPECT_GE(m_grid.ColWidths(m_grid.DisplColIndex(Col("Beginn"))), 80) << "a date column";
     EXPECT_EQ(m_grid.ColWidths(m_grid.DisplColIndex(Col("Kosten"))), fixedWidth) << "no automatic size";
     EXPECT_EQ(m_grid.ColWidths(0), col0 + 30);
@@ -507,8 +507,8 @@ TEST_F(TableCoupling, BookmarksMergesAndMovedRows)
 
     std::vector<TKX_BarNode *> bars;
     TKX_BarNode *bar = Activity(3, QStringLiteral("Dach"), Day(3, 4), 1);
-    Coupling().AddBarsOfGridRow(m_chart.GridRowOf(3, 0), &bars);
-    Coupling().AddBarsOfGridRow(m_chart.GridRowOf(3, 0), nullptr);
+    Coupling().AddBarsOfGridRow(m_chart.Rows().GridRowOf(3, 0), &bars);
+    Coupling().AddBarsOfGridRow(m_chart.Rows().GridRowOf(3, 0), nullptr);
     EXPECT_EQ(bars, std::vector<TKX_BarNode *>{bar});
 }
 

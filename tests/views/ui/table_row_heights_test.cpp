@@ -118,7 +118,7 @@ TEST_F(RowHeights, RowsFittedInBatchesAreAsHighAsRowsFittedOneByOne)
         for (int r = 1; r <= m_document.RowCount(); ++r) {
             const TKX_CalendarRow *row = Layer(0).GetRow(r);
             const TKX_BarNode *bar = row->HasBars() ? row->GetMainBar() : nullptr;
-            const int t = m_chart.GridRowOf(r, 0);
+            const int t = m_chart.Rows().GridRowOf(r, 0);
             lines << QStringLiteral("%1: %2 %3 %4 %5")
                          .arg(r)
                          .arg(row->Height())
@@ -172,7 +172,7 @@ TEST_F(RowHeights, FormattedTextsMadeAheadShowWhatTheValuesMakeThemselves)
         QStringList lines;
         const int col = Coupling().ColumnOfCaption(QStringLiteral("Notiz"));
         for (int r = 1; r <= 150; ++r) {
-            const int t = m_chart.GridRowOf(r, 0);
+            const int t = m_chart.Rows().GridRowOf(r, 0);
             lines << QStringLiteral("%1: %2 | %3 | %4 | %5 | %6")
                          .arg(r)
                          .arg(m_grid.AllCells(col, t), notes[r - 1]->PlainText(), notes[r - 1]->RichText())

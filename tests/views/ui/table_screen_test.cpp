@@ -41,7 +41,7 @@ TEST(TableScreen, TheExamplesFirstScreenLinesUp)
     chart->Ruler().SetDateStart(start);
     chart->SetBarDocument(&document);
     chart->SetAdvStringGrid(grid);
-    chart->ZoomDays();
+    chart->Zoom().ZoomDays();
     chart->TableCoupling().SetCalendarFont(chart->CalendarFontText);
     chart->TableCoupling().UpdateColumns();
     chart->TableCoupling().UpdateGridRows();
@@ -62,7 +62,7 @@ TEST(TableScreen, TheExamplesFirstScreenLinesUp)
             const TKX_CalendarRow *row = layer->GetRow(r);
             if (!layer->Visible() || !row || !row->Visible())
                 continue;
-            const int t = chart->GridRowOf(r, layer->Index());
+            const int t = chart->Rows().GridRowOf(r, layer->Index());
             EXPECT_EQ(grid->RowOffset(t), row->TopOffset) << "row " << r << " layer " << layer->Index();
             EXPECT_EQ(grid->RowHeights(t), row->Height()) << "row " << r << " layer " << layer->Index();
             ++checked;

@@ -1,4 +1,4 @@
-// Zoom, scroll ranges, scrolling and the jumps to bars and bookmarks of the chart.
+// The day width, scroll ranges, scrolling and the jumps to bars and bookmarks of the chart.
 
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
@@ -57,15 +57,15 @@ void TKX_BarCalendar::ClampHorizontalPosition()
     bar.SetPosition(std::clamp(bar.Position(), 0, std::max(0, bar.Max())));
 }
 
-// ---- zoom -----------------------------------------------------------------------------------
+// ---- day width and scroll ranges ------------------------------------------------------------
 
 void TKX_BarCalendar::SetZoomFactor(double width)
 {
-    TKX_DayList *days = Days();
+    TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->Count() <= 1)
         return;
     double x = width > 0 ? width : 20;
-    m_zoomHistory.Record(m_zoomFactor);
+    m_timeGrid.ZoomHistory().Record(m_timeGrid.ZoomFactor());
     const TDateTime leftDate = days->PixelToDate(HorizontalScrollPosition() + 1);
     const int n = days->Count();
     const double fit = double(ClientWidthWithBar()) / (n + 1);
@@ -77,10 +77,10 @@ void TKX_BarCalendar::SetZoomFactor(double width)
     Ruler().SetDayWidth(x);
     if (days->DayWidth() != x)
         days->SetDayWidth(x);
-    m_zoomFactor = days->DayWidth();
-    m_document->DayWidth = m_zoomFactor;
+    m_timeGrid.KeepZoomFactor(days->DayWidth());
+    m_document->DayWidth = m_timeGrid.ZoomFactor();
 
-    const TKX_DateRulerStyle style = RulerStyleForDayWidth(m_zoomFactor, days->GetDay(0)->ZoomLimits);
+    const TKX_DateRulerStyle style = RulerStyleForDayWidth(m_timeGrid.ZoomFactor(), days->GetDay(0)->ZoomLimits);
     if (style != Ruler().Style()) {
         Ruler().SetStyle(style);
         if (OnDateRulerChanged && m_table->HasTable())
@@ -93,13 +93,13 @@ void TKX_BarCalendar::SetZoomFactor(double width)
     Invalidate();
     m_ruler->update();
     if (OnZoomChanged)
-        OnZoomChanged(m_zoomFactor);
+        OnZoomChanged(m_timeGrid.ZoomFactor());
     ScrollBoxChange(TKX_ScrollAxis::Horizontal);
 }
 
 void TKX_BarCalendar::UpdateScrollBars()
 {
-    TKX_DayList *days = Days();
+    TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty() || m_paintSuspended)
         return;
     const int w = ClientWidthWithBar();
@@ -119,8 +119,8 @@ void TKX_BarCalendar::UpdateScrollBars()
         const TKX_DayNode &first = *days->GetDay(0);
         for (auto [flag, unit] :
              {std::pair{int(drsHour), 0}, {int(drsHalfHour), 1}, {int(drsQuaterHour), 2}}) {
-            if (IsHourRulerShown(flag))
-                small = int(std::lround(days->DayWidth() / SlotsPerDay(first, unit)));
+            if (m_timeGrid.IsHourRulerShown(flag))
+                small = int(std::lround(days->DayWidth() / m_timeGrid.SlotsPerDay(first, unit)));
         }
         horz.SetSmallChange(std::max(1, small));
         horz.SetLargeChange(std::max(1, small));
@@ -128,12 +128,12 @@ void TKX_BarCalendar::UpdateScrollBars()
     // The rows' offsets follow the model change that asked for new ranges.
     m_document->Layers().UpdateRowOffsets();
     if (m_table->HasTable())
-        m_visibleTableRows = m_table->TableVisibleRowCount();
+        m_rows.SetVisibleTableRows(m_table->TableVisibleRowCount());
     TphScrollBar &vert = m_scrollBox->VertScrollBar();
     const int visibleLayers = std::max(1, m_document->Layers().GetVisibleCount());
-    const TKX_CalendarLayer *active = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+    const TKX_CalendarLayer *active = m_rows.ActiveLayer() ? m_rows.ActiveLayer() : m_document->GetActiveLayer();
     vert.SetMin(1);
-    vert.SetMax(std::max(1, m_document->RowCount() - m_visibleTableRows / visibleLayers + 1 -
+    vert.SetMax(std::max(1, m_document->RowCount() - m_rows.VisibleTableRows() / visibleLayers + 1 -
                                 (active ? active->GetHiddenRowCount() : 0)));
     vert.SetSmallChange(1);
     vert.SetLargeChange(10);
@@ -147,185 +147,11 @@ void TKX_BarCalendar::resizeEvent(QResizeEvent *event)
     ScrollBoxChange(TKX_ScrollAxis::Horizontal);
 }
 
-void TKX_BarCalendar::AfterZoomCommand()
-{
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-}
-
-void TKX_BarCalendar::ZoomIn()
-{
-    const TKX_DayList *days = Days();
-    if (!days || days->DayWidth() >= ZoomInLimit)
-        return;
-    SetZoomFactor(days->DayWidth() * ZoomStep);
-    AfterZoomCommand();
-}
-
-void TKX_BarCalendar::ZoomOut()
-{
-    const TKX_DayList *days = Days();
-    if (!days || days->DayWidth() <= 0)
-        return;
-    SetZoomFactor(days->DayWidth() / ZoomStep);
-    AfterZoomCommand();
-}
-
-void TKX_BarCalendar::ZoomAll()
-{
-    const TKX_DayList *days = Days();
-    // A one-day plan has nothing to spread over the window (and no n - 1 to divide by).
-    if (!days || days->Count() <= 1)
-        return;
-    SetHorizontalScrollPosition(0);
-    SetZoomFactor(double(ClientWidthWithBar()) / (days->Count() - 1));
-    AfterZoomCommand();
-}
-
-void TKX_BarCalendar::ZoomToDates(TDateTime first, TDateTime last, bool withTable)
-{
-    TKX_DayList *days = Days();
-    if (first != 0 && last != 0 && m_paintBox->width() > 0) {
-        const int span = days->IndexOfDate(last) - days->IndexOfDate(first) + 3;
-        SetZoomFactor(double(m_paintBox->width()) / span);
-        SetHorizontalScrollPosition(std::max(0, days->DateToPixel(false, first) - 10));
-        ClampHorizontalPosition();
-    }
-    if (withTable)
-        ShowRowsWithBars();
-    AfterZoomCommand();
-}
-
-void TKX_BarCalendar::ShowRowsWithBars()
-{
-    // When no row in view carries a bar, the first table row whose row carries one comes to the
-    // top.
-    const int last = m_topRow + std::max(m_visibleTableRows, 1);
-    for (int g = m_topRow; g <= last; ++g) {
-        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
-        if (row && row->HasBars())
-            return;
-    }
-    const int count = m_document->GridRowCount();
-    for (int g = 1; g < count; ++g) {
-        const TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
-        if (row && row->HasBars()) {
-            SetTopGridRow(GridRowOf(row->RowNum(), row->Layer()->Index()));
-            ScrollBoxChange(TKX_ScrollAxis::Vertical);
-            return;
-        }
-    }
-}
-
-void TKX_BarCalendar::ZoomExtents()
-{
-    const TKX_CalendarLayer *layer = m_activeLayer;
-    if (!Days() || !layer)
-        return;
-    TDateTime first = 100000;
-    TDateTime last = 0;
-    for (const auto &bar : layer->Bars()) {
-        if (bar->StartDate < first && std::trunc(bar->StartDate) != 0)
-            first = bar->StartDate;
-        if (bar->EndDate > last)
-            last = bar->EndDate;
-    }
-    ZoomToDates(first == 100000 ? 0 : first, last, true);
-}
-
-void TKX_BarCalendar::ZoomSelected()
-{
-    const TKX_CalendarLayer *layer = m_activeLayer;
-    if (!Days() || !layer)
-        return;
-    TDateTime first = 100000;
-    TDateTime last = 0;
-    bool zeroStart = false;
-    for (const auto &bar : layer->Bars()) {
-        if (!bar->Selected)
-            continue;
-        zeroStart = zeroStart || bar->StartDate == 0;
-        first = std::min(first, bar->StartDate);
-        last = std::max(last, bar->EndDate);
-    }
-    if (zeroStart || first == 100000 || first == 0 || last == 0) {
-        ZoomExtents();
-        return;
-    }
-    ZoomToDates(first, last, true);
-}
-
-void TKX_BarCalendar::ZoomPrevious(int index)
-{
-    if (!Days())
-        return;
-    const int i = index == -1 ? m_zoomHistory.Index() : index;
-    if (i < 0 || i >= m_zoomHistory.Count())
-        return; // nothing to go back to
-    SetHorizontalScrollPosition(0);
-    m_zoomHistory.SetRestoring(true);
-    const std::optional<double> factor = m_zoomHistory.TakePrevious(i);
-    SetZoomFactor(*factor);
-    m_zoomHistory.SetRestoring(false);
-    AfterZoomCommand();
-}
-
-void TKX_BarCalendar::ZoomDays()
-{
-    if (!FirstDay())
-        return;
-    SetZoomFactor(ZoomDaysWidth);
-    ShowPeriodStart();
-}
-
-void TKX_BarCalendar::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
-{
-    if (const TKX_DayNode *first = FirstDay()) {
-        SetZoomFactor(width(first->ZoomLimits));
-        ShowPeriodStart();
-    }
-}
-
-void TKX_BarCalendar::ZoomHours()
-{
-    ZoomToFixedWidth(ZoomHoursWidth);
-}
-
-void TKX_BarCalendar::ZoomHalfHours()
-{
-    ZoomToFixedWidth(ZoomHalfHoursWidth);
-}
-
-void TKX_BarCalendar::ZoomQuarterHours()
-{
-    ZoomToFixedWidth(ZoomQuarterHoursWidth);
-}
-
-void TKX_BarCalendar::ShowPeriodStart()
-{
-    if (!m_document)
-        return;
-    SetHorizontalScrollPosition(1);
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-}
-
-void TKX_BarCalendar::ZoomToRectangle(int left, int right)
-{
-    TKX_DayList *days = Days();
-    if (!days || m_paintBox->width() <= 0 || right - left == 0)
-        return;
-    const TDateTime date = days->PixelToDate(HorizontalScrollPosition() + left);
-    SetZoomFactor(days->DayWidth() / (double(right - left) / m_paintBox->width()));
-    SetHorizontalScrollPosition(days->DateToPixel(false, date));
-    ClampHorizontalPosition();
-    ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-    m_zoomRectangleArmed = false;
-}
-
 // ---- jumps ----------------------------------------------------------------------------------
 
 void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
 {
-    TKX_DayList *days = Days();
+    TKX_DayList *days = m_timeGrid.Days();
     if (!days || !bar || bar->StartDate == 0)
         return;
     const int max = m_scrollBox->HorzScrollBar().Max();
@@ -336,7 +162,7 @@ void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
 
 void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows)
 {
-    TKX_DayList *days = Days();
+    TKX_DayList *days = m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return;
     TDateTime first = 999999;
@@ -361,7 +187,7 @@ void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_Ro
         ClampHorizontalPosition();
         ScrollBoxChange(TKX_ScrollAxis::Horizontal);
     } else if (dateCount > 1 && first != 0 && last != 0) {
-        ZoomToDates(first, last, false);
+        m_zoom.ZoomToDates(first, last, false);
     }
     if (rowCount == 0)
         return;
@@ -374,7 +200,7 @@ void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_Ro
         return (r - hidden) * v;
     };
     const int half =
-        std::max(m_visibleTableRows, PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight())) / 2;
+        std::max(m_rows.VisibleTableRows(), PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight())) / 2;
     if (rowCount == 1) {
         SetTopGridRow(std::max(1, tableRow(firstRow) - half));
     } else {
@@ -394,17 +220,17 @@ void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
 {
     if (m_paintSuspended || !m_document)
         return;
-    m_scrolling = true;
+    m_rows.SetScrolling(true);
     int sign = 0;
     int shift = 0;
     if (axis == TKX_ScrollAxis::Horizontal) {
         Ruler().SetScrollBarPos(HorizontalScrollPosition());
-        m_pressPoint.setX(m_linkStart.x() - HorizontalScrollPosition());
+        m_input.PressPoint.setX(m_input.LinkStart.x() - HorizontalScrollPosition());
     } else {
         const int p = VerticalScrollPosition();
-        const int t = GridRowOfVisibleRow(p);
-        if (t != m_topRow && t >= 1) {
-            const TKX_CalendarLayer *active = m_activeLayer ? m_activeLayer : m_document->GetActiveLayer();
+        const int t = m_rows.GridRowOfVisibleRow(p);
+        if (t != m_rows.TopGridRow() && t >= 1) {
+            const TKX_CalendarLayer *active = m_rows.ActiveLayer() ? m_rows.ActiveLayer() : m_document->GetActiveLayer();
             int s = 0;
             int n = 0;
             for (const auto &layer : m_document->Layers()) {
@@ -415,8 +241,8 @@ void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
                     s += layer->PasRowHeight();
             }
             n = std::max(n, 1);
-            sign = m_topRow > t ? 1 : -1;
-            const int rowNum = sign > 0 ? (t + n - 1) / n : (m_topRow + n - 1) / n;
+            sign = m_rows.TopGridRow() > t ? 1 : -1;
+            const int rowNum = sign > 0 ? (t + n - 1) / n : (m_rows.TopGridRow() + n - 1) / n;
             if (active && rowNum >= 1 && rowNum <= active->GetRowCount())
                 s += active->GetRow(rowNum)->Height();
             // The scroll bar already stands at p: keep it there.
@@ -426,12 +252,12 @@ void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
             m_table->SetTableTopRow(t);
             shift = sign * s;
         }
-        m_pressPoint.setY(m_linkStart.y() - TopRowOffset());
-        m_dragShift = shift;
+        m_input.PressPoint.setY(m_input.LinkStart.y() - TopRowOffset());
+        m_input.DragShift = shift;
     }
-    m_scrolling = false;
+    m_rows.SetScrolling(false);
     m_paintBox->Repaint();
-    m_dragShift = 0;
+    m_input.DragShift = 0;
 }
 
 void TKX_BarCalendar::RepaintVisibleArea()

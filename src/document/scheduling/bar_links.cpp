@@ -1,11 +1,11 @@
-// A bar's side of its links: tests, buffers and the link check the date setters run. The links
-// themselves are read through the document's link services.
-
-#include "document/bars/bar_node.h"
+#include "document/scheduling/bar_links.h"
 
 #include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
+#include "document/scheduling/link_node.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/address_table.h"
 #include "foundation/date_helpers.h"
@@ -18,14 +18,14 @@ namespace
 constexpr int kNoFloat = 32767;
 } // namespace
 
-bool TKX_BarNode::HasOutLinkTo(const TKX_BarNode *bar) const
+bool HasOutLinkTo(const TKX_BarNode &bar, const TKX_BarNode *target)
 {
-    const TKX_LinkServices &links = Links();
-    return std::any_of(OutLinks.begin(), OutLinks.end(),
-                       [&](const TKX_LinkNode *link) { return links.LinkTarget(*link) == bar; });
+    const TKX_LinkServices &links = bar.Links();
+    return std::any_of(bar.OutLinks.begin(), bar.OutLinks.end(),
+                       [&](const TKX_LinkNode *link) { return links.LinkTarget(*link) == target; });
 }
 
-bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
+bool IsReachedFrom(TKX_BarNode &target, const TKX_BarNode *bar)
 {
     // Is there a chain of links from bar (or from a bar that stands for it: one of its children,
     // or a group it belongs to) to this bar? Two walks take turns: back over the incoming links
@@ -73,8 +73,8 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
         return true;
     };
     const auto seenBy = [&seen](const TKX_BarNode *node, quint8 walk) { return (seen.Get(node) & walk) != 0; };
-    std::vector<TKX_BarNode *> back{this};
-    mark(this, kBehind);
+    std::vector<TKX_BarNode *> back{&target};
+    mark(&target, kBehind);
     std::vector<const TKX_BarNode *> ahead;
     if (walkForward) {
         for (const TKX_BarNode *node = bar; node; node = node->ParentBar)
@@ -102,149 +102,161 @@ bool TKX_BarNode::IsReachedFrom(const TKX_BarNode *bar)
         ahead.pop_back();
         const TKX_LinkServices &nextLinks = next->Links();
         for (const TKX_LinkNode *link : next->OutLinks) {
-            const TKX_BarNode *target = nextLinks.LinkTarget(*link);
-            if (!target)
+            const TKX_BarNode *reached = nextLinks.LinkTarget(*link);
+            if (!reached)
                 continue;
-            if (seenBy(target, kBehind))
+            if (seenBy(reached, kBehind))
                 return true;
-            if (mark(target, kReached))
-                ahead.push_back(target);
+            if (mark(reached, kReached))
+                ahead.push_back(reached);
         }
     }
     return false;
 }
 
-void TKX_BarNode::MarkInnerLinks(bool on)
+void MarkInnerLinks(TKX_BarNode &group, bool on)
 {
-    if (InGroupMove == on)
+    if (group.InGroupMove == on)
         return;
-    InGroupMove = on;
-    if (!IsGroupLike())
+    group.InGroupMove = on;
+    if (!group.IsGroupLike())
         return;
-    TKX_CalendarLayer *layer = GetLayer();
+    TKX_CalendarLayer *layer = group.GetLayer();
     if (!layer)
         return;
     std::vector<TKX_BarNode *> children;
-    CollectWithChildren(children);
-    children.erase(std::remove(children.begin(), children.end(), this), children.end());
+    group.CollectWithChildren(children);
+    children.erase(std::remove(children.begin(), children.end(), &group), children.end());
     // A set of the members keeps this linear in the size of a large group.
     const std::unordered_set<const TKX_BarNode *> members(children.begin(), children.end());
-    TKX_LinkServices &links = Links();
+    TKX_LinkServices &links = group.Links();
     for (TKX_BarNode *child : children)
         for (TKX_LinkNode *link : child->OutLinks)
             if (members.count(links.LinkTarget(*link)) > 0)
                 links.SetLinkInner(*link, on);
 }
 
-bool TKX_BarNode::HasFixingInLink() const
+bool HasFixingInLink(const TKX_BarNode &bar)
 {
-    const TKX_LinkServices &links = Links();
-    return std::any_of(InLinks.begin(), InLinks.end(),
+    const TKX_LinkServices &links = bar.Links();
+    return std::any_of(bar.InLinks.begin(), bar.InLinks.end(),
                        [&](const TKX_LinkNode *link) { return links.LinkWaitTime(*link) < 0; });
 }
 
-bool TKX_BarNode::HasNegativeInLink(const TKX_LinkNode *link) const
+bool HasNegativeInLink(const TKX_BarNode &bar, const TKX_LinkNode *link)
 {
-    return link && std::find(InLinks.begin(), InLinks.end(), link) != InLinks.end() &&
-           Links().LinkWaitTime(*link) < 0;
+    return link && std::find(bar.InLinks.begin(), bar.InLinks.end(), link) != bar.InLinks.end() &&
+           bar.Links().LinkWaitTime(*link) < 0;
 }
 
-int TKX_BarNode::LinkFloatInDays(const TKX_LinkNode &link) const
+int LinkFloatInDays(const TKX_BarNode &bar, const TKX_LinkNode &link)
 {
     // Floats are kept in working days whatever the chart's zoom shows; a link counted in
     // minutes is turned into days of the bar's end day (the view converts for display).
-    const TKX_LinkServices &links = Links();
+    const TKX_LinkServices &links = bar.Links();
     const int value = links.LinkFloat(link);
     if (!links.LinkCountsMinutes(link))
         return value;
     int dayMinutes = 0;
-    if (const TKX_DayList *days = GetDayList(); days && !days->IsEmpty())
-        if (const TKX_DayNode *node = days->GetDay(days->IndexOfDate(EndDate)))
+    if (const TKX_DayList *days = bar.GetDayList(); days && !days->IsEmpty())
+        if (const TKX_DayNode *node = days->GetDay(days->IndexOfDate(bar.EndDate)))
             dayMinutes = node->WorkMinutes();
     return dayMinutes > 0 ? value / dayMinutes : value;
 }
 
-int TKX_BarNode::GetBuffer() const
+int GetBuffer(const TKX_BarNode &bar)
 {
-    if (OutLinks.empty())
+    if (bar.OutLinks.empty())
         return 0;
     int least = kNoFloat;
-    for (const TKX_LinkNode *link : OutLinks) {
-        least = std::min(least, LinkFloatInDays(*link));
+    for (const TKX_LinkNode *link : bar.OutLinks) {
+        least = std::min(least, LinkFloatInDays(bar, *link));
         if (least == 0)
             break;
     }
     return least;
 }
 
-TKX_DurationType TKX_BarNode::GetBufferDurationType() const
+TKX_DurationType GetBufferDurationType(const TKX_BarNode &bar)
 {
     int least = kNoFloat + 1;
     TKX_DurationType type = TKX_DurationType::WorkingDays;
-    for (const TKX_LinkNode *link : OutLinks) {
-        const int value = LinkFloatInDays(*link);
+    for (const TKX_LinkNode *link : bar.OutLinks) {
+        const int value = LinkFloatInDays(bar, *link);
         if (value < least) {
             least = value;
-            type = Links().LinkDurationType(*link);
+            type = bar.Links().LinkDurationType(*link);
         }
     }
     return type;
 }
 
-int TKX_BarNode::GetInBuffer() const
+int GetInBuffer(const TKX_BarNode &bar)
 {
-    if (InLinks.empty())
+    if (bar.InLinks.empty())
         return 0;
     int least = kNoFloat;
-    for (const TKX_LinkNode *link : InLinks)
-        least = std::min(least, LinkFloatInDays(*link));
+    for (const TKX_LinkNode *link : bar.InLinks)
+        least = std::min(least, LinkFloatInDays(bar, *link));
     return least;
 }
 
-void TKX_BarNode::CheckLinks()
+void CheckLinks(TKX_BarNode &bar)
 {
-    TKX_BarDocument *document = GetDocument();
+    TKX_BarDocument *document = bar.GetDocument();
     if (document && !document->LinkValidation)
         return;
-    if (InLinks.empty() && OutLinks.empty())
+    if (bar.InLinks.empty() && bar.OutLinks.empty())
         return;
-    Links().CheckLinks(*this);
+    bar.Links().CheckLinks(bar);
 }
 
-void TKX_BarNode::SetInLinksAutoBuffer(bool on)
+void SetInLinksAutoBuffer(TKX_BarNode &bar, bool on)
 {
-    for (TKX_LinkNode *link : InLinks)
-        Links().SetLinkAutoBuffer(*link, on);
+    for (TKX_LinkNode *link : bar.InLinks)
+        bar.Links().SetLinkAutoBuffer(*link, on);
 }
 
-void TKX_BarNode::SetOutLinksAutoBuffer(bool on)
+void SetOutLinksAutoBuffer(TKX_BarNode &bar, bool on)
 {
-    for (TKX_LinkNode *link : OutLinks)
-        Links().SetLinkAutoBuffer(*link, on);
+    for (TKX_LinkNode *link : bar.OutLinks)
+        bar.Links().SetLinkAutoBuffer(*link, on);
 }
 
-TDateTime TKX_BarNode::StartBeforeInBuffer(TDateTime start, TDateTime end) const
+TDateTime StartBeforeInBuffer(const TKX_BarNode &bar, TDateTime start, TDateTime end)
 {
-    if (!(end > start) || !HasInLinks())
+    if (!(end > start) || !bar.HasInLinks())
         return start;
-    const int buffer = GetInBuffer();
+    const int buffer = GetInBuffer(bar);
     if (buffer == 0)
         return end;
-    const TKX_DayList *days = GetDayList();
+    const TKX_DayList *days = bar.GetDayList();
     if (!days || days->IsEmpty())
         return end - buffer;
-    const bool snap = SnapSwitch();
-    const TDateTime back = days->IncDays(-buffer, DurationType, end) - 1;
-    if (DurationType != TKX_DurationType::WorkingDays || days->IsWorkingDay(back))
+    const bool snap = bar.SnapSwitch();
+    const TDateTime back = days->IncDays(-buffer, bar.DurationType, end) - 1;
+    if (bar.DurationType != TKX_DurationType::WorkingDays || days->IsWorkingDay(back))
         return back;
     const TDateTime next = days->NextWorkingDayOrLast(snap, 1, back);
-    if (days->CountDays(DurationType, next, end) <= buffer + 1)
+    if (days->CountDays(bar.DurationType, next, end) <= buffer + 1)
         return next;
     return days->PrevWorkingDayOrFirst(snap, 1, back);
 }
 
-bool TKX_BarNode::IsTimeScale(int scales) const
+bool IsTimeScale(const TKX_BarNode &bar, int scales)
 {
-    const TKX_DayList *days = GetDayList();
+    const TKX_DayList *days = bar.GetDayList();
     return days && !days->IsEmpty() && days->ShowsTimeRow(scales);
+}
+
+void ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward)
+{
+    document.LinkValidation = false;
+    for (size_t i = 0; i + 1 < bars.size(); ++i) {
+        TKX_BarNode *from = forward ? bars[i] : bars[i + 1];
+        TKX_BarNode *to = forward ? bars[i + 1] : bars[i];
+        if (TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, 0, false))
+            link->WaitTime = 0;
+    }
+    TKX_ValueServices::SetLinkValidation(document, true);
 }

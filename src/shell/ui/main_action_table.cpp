@@ -1,0 +1,224 @@
+#include "shell/ui/main_action_table.h"
+
+#include <QAction>
+#include <QString>
+
+#include <array>
+
+const char *const kPendingActionHint = "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+
+namespace
+{
+using I = TKX_MainActionId;
+using C = TKX_ActionCheck;
+
+// clang-format off
+constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows = {{
+    {I::FileStartAssist, "acFileStartAssist", "&Startassistent ...", {}, "mnuDatei", 0, anStarted, asAlways, false, C::None, true, nullptr},
+    {I::FileNew, "acFileNew", "&Neu", {Qt::CTRL | Qt::Key_N}, "mnuDatei", 0, anStarted, asNotViewer, false, C::None, false, nullptr},
+    {I::FileOpen, "acFileOpen", "Ö&ffnen", {Qt::CTRL | Qt::Key_O}, "mnuDatei", 0, anStarted, asNotViewer, false, C::None, false, nullptr},
+    {I::FileClose, "acFileClose", "Sch&ließen", {}, "mnuDatei", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::FileSave, "acFileSave", "&Speichern", {Qt::CTRL | Qt::Key_S}, "mnuDatei", 0, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::FileSaveAs, "acFileSaveAs", "Speichern &unter", {}, "mnuDatei", 0, anWritable, asNotViewer, false, C::None, false, nullptr},
+    {I::FileProperties, "acFileProperties", "Ei&genschaften", {}, "mnuDatei", 0, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::FileImport, "acFileImport", "&Importieren ...", {}, "mnuDatei", 0, anStarted, asNotViewer, false, C::None, true, nullptr},
+    {I::FileExport, "acFileExport", "&Exportieren ...", {}, "mnuDatei", 0, anWritable, asNotViewer, false, C::None, true, nullptr},
+    {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, "mnuDatei", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::FilePrint, "acFilePrint", "&Drucken ...", {Qt::CTRL | Qt::Key_P}, "mnuDatei", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::Exit, "acExit", "B&eenden", {}, "mnuDatei", 0, anStarted, asAlways, false, C::None, false, nullptr},
+    {I::EditUndo, "acEditUndo", "&Rückgängig", {Qt::CTRL | Qt::Key_Z}, "mnuBearbeiten", 0, anPlan | anUndoSteps | anUndoFree, asAlways, false, C::None, false, nullptr},
+    {I::EditRedo, "acEditRedo", "&Wiederherstellen", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, "mnuBearbeiten", 0, anPlan | anRedoSteps | anUndoFree, asAlways, false, C::None, false, nullptr},
+    {I::EditCut, "acEditCut", "&Ausschneiden", {Qt::CTRL | Qt::Key_X}, "mnuBearbeiten", 1, anWritable, asNotViewer, false, C::None, false, nullptr},
+    {I::EditCopy, "acEditCopy", "&Kopieren", {Qt::CTRL | Qt::Key_C}, "mnuBearbeiten", 2, anWritable, asNotViewer, false, C::None, false, nullptr},
+    {I::EditPaste, "acEditPaste", "&Einfügen", {Qt::CTRL | Qt::Key_V}, "mnuBearbeiten", 3, anWritable, asNotViewer, false, C::None, false, nullptr},
+    {I::EditDelete, "acEditDelete", "&Löschen", {Qt::Key_Delete}, "mnuBearbeiten", 4, anWritable, asNotViewer, false, C::None, false, "Wollen Sie die markierten Balken wirklich löschen?"},
+    {I::EditSelectAll, "acEditSelectAll", "Alles &markieren", {Qt::CTRL | Qt::Key_A}, "mnuBearbeiten", 0, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::EditDeleteLines, "acEditDeleteLines", "&Zeile(n) löschen", {Qt::CTRL | Qt::Key_Delete}, "mnuBearbeiten", 6, anWritable, asNotViewer, false, C::None, false, "Wollen Sie die markierten Zeilen wirklich löschen?"},
+    {I::EditNewLine, "acEditNewLine", "&Neue Zeile", {Qt::CTRL | Qt::Key_Insert}, "mnuBearbeiten", 5, anWritable, asNotViewer, false, C::None, false, nullptr},
+    {I::EditBarDelete, "acEditBarDelete", "n&ur Balken löschen", {}, "mnuBearbeiten", 7, anWritable, asNotViewer | asWithChart, false, C::None, false, nullptr},
+    {I::EditOptColWidth, "acEditOptColWidth", "&Optimale Spaltenbreite einstellen", {}, "mnuBearbeiten", 0, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::EditOptRowHeight, "acEditOptRowHeight", "Optimale Zeilen&höhe einstellen", {}, "mnuBearbeiten", 0, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::EditMultiDown, "acEditMultiDown", "In Multivorgang eingliedern", {}, "mnuBearbeiten", 8, anWritable | anGroupInto, asWithChart | asGroupingView, false, C::None, false, nullptr},
+    {I::EditMultiUp, "acEditMultiUp", "Aus Multivorgang ausgliedern", {}, "mnuBearbeiten", 9, anWritable | anUngroupMulti, asWithChart | asGroupingView, false, C::None, false, nullptr},
+    {I::EditCollectDown, "acEditCollectDown", "In Sammelvorgang eingliedern", {}, "mnuBearbeiten", 10, anWritable | anGroupInto, asWithChart | asGroupingView, false, C::None, false, nullptr},
+    {I::EditCollectUp, "acEditCollectUp", "Aus Sammelvorgang ausgliedern", {}, "mnuBearbeiten", 11, anWritable | anUngroupGroup, asWithChart | asGroupingView, false, C::None, false, nullptr},
+    {I::EditSigeDown, "acEditSigeDown", "In Struktur eingliedern", {}, "mnuBearbeiten", 26, anWritable | anSiGePlan, asSiGePlan, false, C::None, false, nullptr},
+    {I::EditSiGeUp, "acEditSiGeUp", "Aus Struktur ausgliedern", {}, "mnuBearbeiten", 27, anWritable | anSiGePlan, asSiGePlan, false, C::None, false, nullptr},
+    {I::EditTerminMove, "acEditTerminMove", "Termin &verschieben", {}, "mnuBearbeiten", 12, anWritable | anDateDialog, asWithChart, false, C::None, false, nullptr},
+    {I::EditFilter, "acEditFilter", "&Filter ...", {}, "mnuBearbeiten", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::EditLegend, "acEditLegend", "Le&gende ...", {}, "mnuBearbeiten", 0, anWritable, asWithChart, false, C::None, true, nullptr},
+    {I::SiGeGrafics, "acSiGeGrafics", "&Plangrafiken", {}, "mnuBearbeiten", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::EditMessage, "acEditMessage", "Rüc&kmeldung Soll-Ist Werte ...", {}, "mnuBearbeiten", 0, anWritable, asWithChart, false, C::None, true, nullptr},
+    {I::EditLabelAdd, "acEditLabelAdd", "&Infobox hinzufügen", {}, "", 0, anWritable, asWithChart, false, C::None, true, nullptr},
+    {I::EditNote, "acEditNote", "Vorgangs&notizen", {}, "", 14, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::AddBarProperties, "acAddBarProperties", "&Eigenschaften", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::AddColBarnode, "acAddColBarnode", "Balken&farbe einstellen", {}, "", 15, anWritable | anColorDialog, asAlways, false, C::None, false, nullptr},
+    {I::AddRowBookmark, "acAddRowBookmark", "Zeilen-Lesezeichen erstellen", {}, "", 16, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::AddKoordination, "acAddKoordination", "&Koordination (SiGe Planung)", {}, "", 0, anWritable | anSiGePlan, asAlways, false, C::None, true, nullptr},
+    {I::TSOrderUp, "acTSOrderUp", "Objekt um eine Position nach vorn", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::TSOrderDown, "acTSOrderDown", "Objekt um eine Position nach hinten", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::TSOrderFront, "acTSOrderFront", "Objekt in den Vordergrund", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::TSOrderBack, "acTSOrderBack", "Objekt in den Hintergrund", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::BarText, "bbBarText", "&Balkentext", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::BarNote, "bbNote", "&Notizen", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::BarLinks, "bbLinks", "&Verknüpfungen", {}, "", 0, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::ViewProjects, "acViewProjects", "&Projektverwaltung", {}, "mnuAnsicht", 0, anNone, asProjectData, true, C::None, false, nullptr},
+    {I::ViewLayers, "acViewLayers", "&Layerverwaltung", {}, "mnuAnsicht", 0, anLayersWindow, asAlways, true, C::None, false, nullptr},
+    {I::ViewBookmarks, "acViewBookmarks", "Lese&zeichenverwaltung", {}, "mnuAnsicht", 0, anBookmarksWindow, asAlways, true, C::None, false, nullptr},
+    {I::ViewStyles, "acViewStyles", "Stilverwaltung", {}, "mnuAnsicht", 0, anStylesWindow, asAlways, true, C::None, false, nullptr},
+    {I::ViewShapes, "acViewShapes", "Hintergrundverwaltung", {}, "mnuAnsicht", 0, anShapesWindow, asAlways, true, C::None, false, nullptr},
+    {I::ViewZoomIn, "acViewZoomIn", "Zoom +", {Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomOut, "acViewZoomOut", "Zoom -", {Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewShowLinks, "acViewShowLinks", "&Verknüpfungen anzeigen", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::Links, false, nullptr},
+    {I::ViewShowBuffer, "acViewShowBuffer", "Pufferzeiten anzeigen", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::Buffer, false, nullptr},
+    {I::ViewShowBarText, "acViewShowBarText", "Balkentexte anzeigen", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::BarTexts, false, nullptr},
+    {I::ViewShowMultiText, "acViewShowMultiText", "Vorgangstext bei Multivorgang anzeigen", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::MultiText, false, nullptr},
+    {I::ViewShowElapTime, "acViewShowElapTime", "abgelaufene Zeit anzeigen", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::ElapsedTime, false, nullptr},
+    {I::ViewLabelsVisible, "acViewLabelsVisible", "Alle Infoboxen &sichtbar schalten", {}, "mnuAnsicht", 0, anWritable, asWithChart, false, C::None, false, nullptr},
+    {I::ViewSiGeTreeMode, "acViewSiGeTreeMode", "SiGe-Plan als Baumstruktur anzeigen", {}, "mnuAnsicht", 0, anPlan | anSiGePlan, asAlways, true, C::None, true, nullptr},
+    {I::ViewShowSollIst, "acViewShowSollIst", "Soll-Ist Darstellung", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::SollIst, false, nullptr},
+    {I::ViewShowCriticalPath, "acViewShowCriticalPath", "Kritischer &Pfad anzeigen", {}, "mnuAnsicht", 0, anPlan, asWithChart, true, C::CriticalPath, false, nullptr},
+    {I::ViewZoomAll, "acViewZoomAll", "Zoom alles", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomPrevious, "acViewZoomPrevious", "&vorige Zoomansicht", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomExtents, "acViewZoomExtents", "Zoom &Objekte", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomSelected, "acViewZoomSelected", "Zoom Auswahl", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomRectangle, "acViewZoomRectangle", "Zoom Rechteck", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomDays, "acViewZoomDays", "Zoom Tage", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomToHours, "acViewZoomToHours", "Zoom Stunden", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomToHHours, "acViewZoomToHHours", "Zoom halbe Stunde", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewZoomToQHours, "acViewZoomToQHours", "Zoom viertel Stunde", {}, "mnuAnsicht", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::ViewFilterAct, "acViewFilterAct", "&Filter aktivieren", {Qt::CTRL | Qt::Key_F}, "mnuAnsicht", 0, anPlan, asAlways, true, C::Filter, false, nullptr},
+    {I::NavJumpBarNode, "acNavJumpBarNode", "zum Balken springen", {Qt::CTRL | Qt::Key_B}, "mnuNavigation", 13, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavWeekPlus, "acNavWeekPlus", "eine Woche vor", {Qt::CTRL | Qt::Key_W}, "mnuNavigation", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavMonthPlus, "acNavMonthPlus", "einen Monat vor", {Qt::CTRL | Qt::Key_M}, "mnuNavigation", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavYearPlus, "acNavYearPlus", "ein Jahr vor", {Qt::CTRL | Qt::Key_J}, "mnuNavigation", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavYearMinus, "acNavYearMinus", "ein Jahr zurück", {Qt::CTRL | Qt::SHIFT | Qt::Key_J}, "mnuNavigation", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavMonthMinus, "acNavMonthMinus", "einen Monat zurück", {Qt::CTRL | Qt::SHIFT | Qt::Key_M}, "mnuNavigation", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavWeekMinus, "acNavWeekMinus", "eine Woche zurück", {Qt::CTRL | Qt::SHIFT | Qt::Key_W}, "mnuNavigation", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::NavToday, "acNavToday", "Heute", {Qt::CTRL | Qt::Key_T}, "mnuNavigation", 0, anPlan, asWithChart, false, C::None, false, nullptr},
+    {I::OptProfiles, "acOptProfiles", "&Profile ...", {}, "mnuOptionen", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptCalendar, "acOptCalendar", "&Kalender ...", {}, "mnuOptionen", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptPathFavorites, "acOptPathFavorites", "Pfad&favoriten ...", {}, "mnuOptionen", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptDocSave, "acOptDocSave", "Dokument &schützen", {}, "mnuOptionen", 0, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, "mnuOptionen", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptUserAddress, "acOptUserAddress", "Adresse erfassen", {}, "mnuOptionen", 0, anNone, asAlways, false, C::None, false, nullptr},
+    {I::SiGeFromZVZ, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan", {}, "mnuSiGe", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::SiGeStart, "acSiGeStart", "&Salvana Gefährdungskatalog ...", {}, "mnuSiGe", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::SiGeCoAssist, "acSiGeCoAssist", "&Koordinationsassistent...", {}, "mnuSiGe", 0, anWritable | anSiGePlan, asAlways, false, C::None, true, nullptr},
+    {I::SiGeBuildSum, "acSiGeBuildSum", "gem. genutzte Schutzeinrichtungen", {}, "mnuSiGe", 0, anPlan | anSiGePlan, asAlways, false, C::None, true, nullptr},
+    {I::ExtraProCheck, "acExtraProCheck", "&Verimo Prüfprogramm ...", {}, "mnuExtras", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::ExtraASLibMenu, "acExtraASLibMenu", "AS &Unternehmer Recherche", {}, "mnuExtras", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::ExtraASLibPlan, "acExtraASLibPlan", "AS &Unternehmer Import", {}, "", 0, anWritable, asNever, false, C::None, true, nullptr},
+    {I::WinOverlapped, "acWinOverlapped", "Über&lappend", {}, "mnuFenster", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::WinTiledVert, "acWinTiledVert", "&Nebeneinander", {}, "mnuFenster", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::WinTiledHorz, "acWinTiledHorz", "Übereinander", {}, "mnuFenster", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::WinMinimizeAll, "acWinMinimizeAll", "&Alle verkleinern", {}, "mnuFenster", 0, anPlan, asAlways, false, C::None, false, nullptr},
+    {I::HelpContents, "acHelpContents", "Inhal&t", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, false, nullptr},
+    {I::HelpSeek, "acHelpSeek", "&Suche über Schlüsselwort", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, false, nullptr},
+    {I::HelpIndex, "acHelpIndex", "&Hilfeindex", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, false, nullptr},
+    {I::HelpTipOfDay, "acHelpTipOfDay", "&Tipp des Tages", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, false, nullptr},
+    {I::HelpOrderAssist, "acHelpOrderAssist", "Bestell&assistent", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpVersionCheck, "acHelpVersionCheck", "&Versionsprüfung", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpDiagnose, "acHelpDiagnose", "&Diagnose", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpNetViewer, "acHelpNetViewer", "&Netviewer starten", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpAbout, "acHelpAbout", "&Info über ...", {}, "mnuHilfe", 0, anNone, asAlways, false, C::None, false, nullptr},
+    {I::FontBold, "bbFontBold", "Fett", {}, "bgFontSelect", 0, anWritable, asAlways, true, C::None, false, nullptr},
+    {I::FontItalic, "bbFontItalic", "Kursiv", {}, "bgFontSelect", 0, anWritable, asAlways, true, C::None, false, nullptr},
+    {I::FontUnderline, "bbFontUnderline", "Unterstrichen", {}, "bgFontSelect", 0, anWritable, asAlways, true, C::None, false, nullptr},
+    {I::AlignLeft, "bbAlignLeft", "Linksbündig", {}, "bgFontSelect", 0, anWritable, asAlways, true, C::None, false, nullptr},
+    {I::AlignCenter, "bbAlignCenter", "Zentriert", {}, "bgFontSelect", 0, anWritable, asAlways, true, C::None, false, nullptr},
+    {I::AlignRight, "bbAlignRight", "Rechtsbündig", {}, "bgFontSelect", 0, anWritable, asAlways, true, C::None, false, nullptr},
+}};
+// clang-format on
+
+constexpr bool RowsInOrder()
+{
+    for (size_t i = 0; i < kRows.size(); ++i)
+        if (size_t(kRows[i].Id) != i)
+            return false;
+    return true;
+}
+static_assert(RowsInOrder(), "the rows stand in the order of TKX_MainActionId");
+} // namespace
+
+std::span<const TKX_MainActionRow> MainActionTable()
+{
+    return kRows;
+}
+
+const TKX_MainActionRow &MainActionRow(TKX_MainActionId id)
+{
+    return kRows[size_t(id)];
+}
+
+const TKX_MainActionRow *FindMainActionRow(const QString &name)
+{
+    for (const TKX_MainActionRow &row : kRows)
+        if (name == QLatin1String(row.Name))
+            return &row;
+    return nullptr;
+}
+
+bool ActionNeedsMet(std::uint32_t needs, const TKX_ActionFacts &facts)
+{
+    const TKX_ActionFacts::Selection all{true, true, true};
+    const TKX_ActionFacts::Selection &selection = facts.Grouping ? *facts.Grouping : all;
+    const std::pair<TKX_ActionNeed, bool> judged[] = {
+        {anStarted, facts.Started},
+        {anPlan, facts.Plan},
+        {anWritable, facts.Plan && facts.Writable},
+        {anSiGePlan, facts.Plan && facts.SiGePlan},
+        {anUndoSteps, facts.Plan && facts.UndoSteps},
+        {anRedoSteps, facts.Plan && facts.RedoSteps},
+        {anUndoFree, !facts.UndoSuspended},
+        {anDateDialog, facts.Plan && facts.DateDialog},
+        {anColorDialog, facts.Plan && facts.ColorDialog},
+        {anGroupInto, selection.GroupInto},
+        {anUngroupMulti, selection.UngroupMulti},
+        {anUngroupGroup, selection.UngroupGroup},
+        {anLayersWindow, facts.LayersWindow},
+        {anBookmarksWindow, facts.BookmarksWindow},
+        {anStylesWindow, facts.StylesWindow},
+        {anShapesWindow, facts.ShapesWindow},
+    };
+    static_assert(std::size(judged) == kActionNeedCount);
+    for (const auto &[need, holds] : judged)
+        if ((needs & need) && !holds)
+            return false;
+    return true;
+}
+
+bool ActionEnabled(const TKX_MainActionRow &row, const TKX_ActionFacts &facts)
+{
+    return !row.Pending && ActionNeedsMet(row.Needs, facts);
+}
+
+std::optional<bool> ActionVisible(const TKX_MainActionRow &row, const TKX_ActionFacts &facts)
+{
+    std::optional<bool> visible;
+    auto judge = [&visible, &row](TKX_ActionShow condition, bool judgeable, bool holds) {
+        if ((row.Show & condition) && judgeable)
+            visible = visible.value_or(true) && holds;
+    };
+    judge(asNotViewer, true, !facts.Viewer);
+    judge(asWithChart, facts.Plan, !facts.TableOnly);
+    judge(asGroupingView, facts.Plan, !facts.Viewer || facts.DocumentationPlan);
+    judge(asSiGePlan, true, facts.Plan && facts.SiGePlan);
+    judge(asProjectData, true, facts.ProjectData);
+    judge(asNever, true, false);
+    return visible;
+}
+
+QAction *MakeMainAction(TKX_MainActionId id, QObject *owner)
+{
+    const TKX_MainActionRow &row = MainActionRow(id);
+    auto *action = new QAction(QString::fromUtf8(row.Caption), owner);
+    action->setObjectName(QLatin1String(row.Name));
+    if (row.Shortcut.key() != Qt::Key_unknown)
+        action->setShortcut(QKeySequence(row.Shortcut));
+    action->setCheckable(row.Checkable);
+    action->setEnabled(false);
+    if (row.Pending)
+        action->setStatusTip(QString::fromUtf8(kPendingActionHint));
+    return action;
+}

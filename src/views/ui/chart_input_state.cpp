@@ -1,0 +1,29 @@
+// The input and drag state of the chart: the running mouse interaction and the busy feedback.
+
+#include "views/ui/chart_input_state.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+void TKX_ChartInputState::BeginBusy()
+{
+    if (m_busyDepth++ == 0 && qGuiApp)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void TKX_ChartInputState::EndBusy()
+{
+    if (m_busyDepth > 0 && --m_busyDepth == 0 && qGuiApp)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TKX_ChartInputState::CancelDrag()
+{
+    Mode = TKX_ChartEditMode::Idle;
+    MovedBar = nullptr;
+    LinkSource = nullptr;
+    DraggedLabel = nullptr;
+    DragFrame = QRect(-1, 0, 0, 0);
+    TargetRow = 0;
+    NewStart = 0;
+}

@@ -1,0 +1,199 @@
+// The chart's zoom commands: zooming in and out, to the whole period, to the bars, to a
+// dragged rectangle, to fixed day, hour and quarter-hour widths, and back through the history.
+
+#include "views/ui/chart_zoom.h"
+
+#include "views/ui/bar_calendar.h"
+
+#include "calendar/day_list.h"
+#include "calendar/day_node.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "views/ui/chart_cursors.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TKX_ChartZoom::AfterZoomCommand()
+{
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_ChartZoom::ZoomIn()
+{
+    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    if (!days || days->DayWidth() >= ZoomInLimit)
+        return;
+    m_chart.SetZoomFactor(days->DayWidth() * ZoomStep);
+    AfterZoomCommand();
+}
+
+void TKX_ChartZoom::ZoomOut()
+{
+    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    if (!days || days->DayWidth() <= 0)
+        return;
+    m_chart.SetZoomFactor(days->DayWidth() / ZoomStep);
+    AfterZoomCommand();
+}
+
+void TKX_ChartZoom::ZoomAll()
+{
+    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    // A one-day plan has nothing to spread over the window (and no n - 1 to divide by).
+    if (!days || days->Count() <= 1)
+        return;
+    m_chart.SetHorizontalScrollPosition(0);
+    m_chart.SetZoomFactor(double(m_chart.ClientWidthWithBar()) / (days->Count() - 1));
+    AfterZoomCommand();
+}
+
+void TKX_ChartZoom::ZoomToDates(TDateTime first, TDateTime last, bool withTable)
+{
+    TKX_DayList *days = m_chart.m_timeGrid.Days();
+    if (first != 0 && last != 0 && m_chart.m_paintBox->width() > 0) {
+        const int span = days->IndexOfDate(last) - days->IndexOfDate(first) + 3;
+        m_chart.SetZoomFactor(double(m_chart.m_paintBox->width()) / span);
+        m_chart.SetHorizontalScrollPosition(std::max(0, days->DateToPixel(false, first) - 10));
+        m_chart.ClampHorizontalPosition();
+    }
+    if (withTable)
+        ShowRowsWithBars();
+    AfterZoomCommand();
+}
+
+void TKX_ChartZoom::ShowRowsWithBars()
+{
+    // When no row in view carries a bar, the first table row whose row carries one comes to the
+    // top.
+    const int last = m_chart.m_rows.TopGridRow() + std::max(m_chart.m_rows.VisibleTableRows(), 1);
+    for (int g = m_chart.m_rows.TopGridRow(); g <= last; ++g) {
+        const TKX_CalendarRow *row = m_chart.m_document->GetRowAtGridRow(g);
+        if (row && row->HasBars())
+            return;
+    }
+    const int count = m_chart.m_document->GridRowCount();
+    for (int g = 1; g < count; ++g) {
+        const TKX_CalendarRow *row = m_chart.m_document->GetRowAtGridRow(g);
+        if (row && row->HasBars()) {
+            m_chart.SetTopGridRow(m_chart.m_rows.GridRowOf(row->RowNum(), row->Layer()->Index()));
+            m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
+            return;
+        }
+    }
+}
+
+void TKX_ChartZoom::ZoomExtents()
+{
+    const TKX_CalendarLayer *layer = m_chart.m_rows.ActiveLayer();
+    if (!m_chart.m_timeGrid.Days() || !layer)
+        return;
+    TDateTime first = 100000;
+    TDateTime last = 0;
+    for (const auto &bar : layer->Bars()) {
+        if (bar->StartDate < first && std::trunc(bar->StartDate) != 0)
+            first = bar->StartDate;
+        if (bar->EndDate > last)
+            last = bar->EndDate;
+    }
+    ZoomToDates(first == 100000 ? 0 : first, last, true);
+}
+
+void TKX_ChartZoom::ZoomSelected()
+{
+    const TKX_CalendarLayer *layer = m_chart.m_rows.ActiveLayer();
+    if (!m_chart.m_timeGrid.Days() || !layer)
+        return;
+    TDateTime first = 100000;
+    TDateTime last = 0;
+    bool zeroStart = false;
+    for (const auto &bar : layer->Bars()) {
+        if (!bar->Selected)
+            continue;
+        zeroStart = zeroStart || bar->StartDate == 0;
+        first = std::min(first, bar->StartDate);
+        last = std::max(last, bar->EndDate);
+    }
+    if (zeroStart || first == 100000 || first == 0 || last == 0) {
+        ZoomExtents();
+        return;
+    }
+    ZoomToDates(first, last, true);
+}
+
+void TKX_ChartZoom::ZoomPrevious(int index)
+{
+    if (!m_chart.m_timeGrid.Days())
+        return;
+    const int i = index == -1 ? m_chart.m_timeGrid.ZoomHistory().Index() : index;
+    if (i < 0 || i >= m_chart.m_timeGrid.ZoomHistory().Count())
+        return; // nothing to go back to
+    m_chart.SetHorizontalScrollPosition(0);
+    m_chart.m_timeGrid.ZoomHistory().SetRestoring(true);
+    const std::optional<double> factor = m_chart.m_timeGrid.ZoomHistory().TakePrevious(i);
+    m_chart.SetZoomFactor(*factor);
+    m_chart.m_timeGrid.ZoomHistory().SetRestoring(false);
+    AfterZoomCommand();
+}
+
+void TKX_ChartZoom::ZoomDays()
+{
+    if (!m_chart.m_timeGrid.FirstDay())
+        return;
+    m_chart.SetZoomFactor(ZoomDaysWidth);
+    ShowPeriodStart();
+}
+
+void TKX_ChartZoom::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
+{
+    if (const TKX_DayNode *first = m_chart.m_timeGrid.FirstDay()) {
+        m_chart.SetZoomFactor(width(first->ZoomLimits));
+        ShowPeriodStart();
+    }
+}
+
+void TKX_ChartZoom::ZoomHours()
+{
+    ZoomToFixedWidth(ZoomHoursWidth);
+}
+
+void TKX_ChartZoom::ZoomHalfHours()
+{
+    ZoomToFixedWidth(ZoomHalfHoursWidth);
+}
+
+void TKX_ChartZoom::ZoomQuarterHours()
+{
+    ZoomToFixedWidth(ZoomQuarterHoursWidth);
+}
+
+void TKX_ChartZoom::ShowPeriodStart()
+{
+    if (!m_chart.m_document)
+        return;
+    m_chart.SetHorizontalScrollPosition(1);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+}
+
+void TKX_ChartZoom::ZoomToRectangle(int left, int right)
+{
+    TKX_DayList *days = m_chart.m_timeGrid.Days();
+    if (!days || m_chart.m_paintBox->width() <= 0 || right - left == 0)
+        return;
+    const TDateTime date = days->PixelToDate(m_chart.HorizontalScrollPosition() + left);
+    m_chart.SetZoomFactor(days->DayWidth() / (double(right - left) / m_chart.m_paintBox->width()));
+    m_chart.SetHorizontalScrollPosition(days->DateToPixel(false, date));
+    m_chart.ClampHorizontalPosition();
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    m_chart.m_input.ZoomRectangleArmed = false;
+}
+
+void TKX_ChartZoom::StartZoomRectangle(bool on)
+{
+    m_chart.m_input.ZoomRectangleArmed = on;
+    m_chart.SetPaintBoxCursor(ccZoomWindow);
+}

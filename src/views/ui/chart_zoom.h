@@ -1,0 +1,44 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <array>
+
+class TKX_BarCalendar;
+
+// The chart's zoom part: the zoom commands of the chart — in and out by a step, the whole
+// period, the active layer's bars or its selected ones, a dragged rectangle, fixed day, hour,
+// half-hour and quarter-hour widths, and back through the zoom history. Each sets the chart's
+// day width and scroll position and brings the ruler and the table along.
+class TKX_ChartZoom
+{
+public:
+    explicit TKX_ChartZoom(TKX_BarCalendar &chart) : m_chart(chart) {}
+
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomAll();
+    void ZoomExtents();
+    void ZoomSelected();
+    void ZoomPrevious(int index = -1);
+    void ZoomDays();
+    void ZoomHours();
+    void ZoomHalfHours();
+    void ZoomQuarterHours();
+    // Zooms to the dragged rectangle (left and right in paint-box pixels, left <= right).
+    void ZoomToRectangle(int left, int right);
+    // The next left drag on the chart zooms to its rectangle (the zoom cursor shows).
+    void StartZoomRectangle(bool on);
+    void ShowPeriodStart();
+    // Zooms to the dates (none when either is 0); with the table, brings a row with bars into
+    // view when none is.
+    void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
+
+private:
+    void AfterZoomCommand();
+    // Zooms to a width taken from the first day's thresholds and shows the period's start.
+    void ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits));
+    void ShowRowsWithBars();
+
+    TKX_BarCalendar &m_chart;
+};

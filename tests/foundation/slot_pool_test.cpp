@@ -38,36 +38,36 @@ TEST(SlotPool, SlotsAreAlignedSeparateAndCarvedFromSlabs)
 {
     TKX_SlotPool pool(40, 16);
     const size_t count = pool.SlotsPerSlab() * 2 + 1;
-    std::vector<unsigned char *> slots;
+    std::vector<unsigned char *> carved;
     for (size_t i = 0; i < count; ++i) {
         auto *slot = static_cast<unsigned char *>(pool.Allocate());
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 16, 0u);
         std::memset(slot, int(i % 251), 40);
-        slots.push_back(slot);
+        carved.push_back(slot);
     }
     EXPECT_EQ(pool.LiveCount(), count);
     EXPECT_EQ(pool.SlabCount(), 3u);
-    EXPECT_EQ(std::set<unsigned char *>(slots.begin(), slots.end()).size(), count);
+    EXPECT_EQ(std::set<unsigned char *>(carved.begin(), carved.end()).size(), count);
     // No slot overlaps another: each still holds what was written into it.
     for (size_t i = 0; i < count; ++i)
         for (size_t b = 0; b < 40; ++b)
-            ASSERT_EQ(slots[i][b], i % 251) << "slot " << i;
-    for (unsigned char *slot : slots)
+            ASSERT_EQ(carved[i][b], i % 251) << "slot " << i;
+    for (unsigned char *slot : carved)
         pool.Release(slot);
 }
 
 TEST(SlotPool, TheLastReleaseReturnsEverySlab)
 {
     TKX_SlotPool pool(64, 8);
-    std::vector<void *> slots;
+    std::vector<void *> carved;
     for (size_t i = 0; i < pool.SlotsPerSlab() + 3; ++i)
-        slots.push_back(pool.Allocate());
+        carved.push_back(pool.Allocate());
     ASSERT_EQ(pool.SlabCount(), 2u);
-    for (size_t i = 1; i < slots.size(); ++i)
-        pool.Release(slots[i]);
+    for (size_t i = 1; i < carved.size(); ++i)
+        pool.Release(carved[i]);
     EXPECT_EQ(pool.LiveCount(), 1u);
     EXPECT_EQ(pool.SlabCount(), 2u);
-    pool.Release(slots[0]);
+    pool.Release(carved[0]);
     EXPECT_EQ(pool.LiveCount(), 0u);
     EXPECT_EQ(pool.SlabCount(), 0u);
     pool.Release(nullptr);
@@ -82,23 +82,23 @@ TEST(SlotPool, AFreedSlotStaysPoisonedUntilAThousandOthersWaitBehindIt)
 {
     TKX_SlotPool pool(48, 8);
     void *kept = pool.Allocate();
-    std::vector<void *> slots;
+    std::vector<void *> carved;
     for (int i = 0; i < 1025; ++i)
-        slots.push_back(pool.Allocate());
-    EXPECT_EQ(__asan_address_is_poisoned(slots[0]), 0);
-    pool.Release(slots[0]);
-    EXPECT_EQ(__asan_address_is_poisoned(slots[0]), 1);
-    EXPECT_EQ(__asan_address_is_poisoned(static_cast<char *>(slots[0]) + 47), 1);
+        carved.push_back(pool.Allocate());
+    EXPECT_EQ(__asan_address_is_poisoned(carved[0]), 0);
+    pool.Release(carved[0]);
+    EXPECT_EQ(__asan_address_is_poisoned(carved[0]), 1);
+    EXPECT_EQ(__asan_address_is_poisoned(static_cast<char *>(carved[0]) + 47), 1);
     void *next = pool.Allocate();
-    EXPECT_NE(next, slots[0]);
+    EXPECT_NE(next, carved[0]);
     EXPECT_EQ(__asan_address_is_poisoned(next), 0);
-    for (size_t i = 1; i < slots.size(); ++i)
-        pool.Release(slots[i]);
-    // Now 1,025 slots wait: the one freed first comes back first.
+    for (size_t i = 1; i < carved.size(); ++i)
+        pool.Release(carved[i]);
+    // Now 1,025 carved wait: the one freed first comes back first.
     void *reused = pool.Allocate();
-    EXPECT_EQ(reused, slots[0]);
+    EXPECT_EQ(reused, carved[0]);
     EXPECT_EQ(__asan_address_is_poisoned(reused), 0);
-    EXPECT_EQ(__asan_address_is_poisoned(slots[1]), 1);
+    EXPECT_EQ(__asan_address_is_poisoned(carved[1]), 1);
     pool.Release(reused);
     pool.Release(next);
     pool.Release(kept);

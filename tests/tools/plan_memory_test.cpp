@@ -1,0 +1,90 @@
+// What a plan leaves on the heap once it is saved and closed: opening, saving and closing the same
+// plan again and again must not keep more each time (buffers kept for the next save, caches that
+// only grow). The figures are printed for the record.
+
+#include "example_plans.h"
+
+#include "common/test_support.h"
+#include "document/plan/bar_document.h"
+#include "document/planfile/plan_file.h"
+#include "foundation/date_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator answers for the heap (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace
+{
+
+// The bytes the program holds on the heap now.
+long long HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
+    return (long long)mallinfo2().uordblks;
+#endif
+}
+
+QString DataFolder()
+{
+    return QDir(testsupport::programDataDir() + QStringLiteral("/SysData")).absolutePath();
+}
+
+// Opens the plan file, saves it under another name and closes it, as a user does.
+void OpenSaveClose(const QByteArray &bytes, const QString &savePath)
+{
+    TKX_BarDocument document;
+    document.SetDataFolder(DataFolder());
+    TKX_PlanFile(document).ReadPlanBytes(bytes);
+    ASSERT_TRUE(ExamplePlans::Save(document, savePath));
+}
+
+} // namespace
+
+TEST(PlanMemory, SavingAndClosingAPlanAgainKeepsNothingMore)
+{
+    constexpr int kActivities = 1000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Erzeugt.kvd"));
+    {
+        ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
+        TKX_ClockScope scope(&clock);
+        TKX_BarDocument document;
+        ASSERT_TRUE(ExamplePlans::Prepare(document, DataFolder(), 2025, 36));
+        ExamplePlans::BuildGeneratedPlan(document, kActivities);
+        ASSERT_TRUE(ExamplePlans::Save(document, path));
+    }
+    const QByteArray bytes = testsupport::readFileBytes(path);
+    ASSERT_GT(bytes.size(), 100000);
+
+    ExamplePlans::TickingClock clock(EncodeDateTime(2025, 3, 3, 9, 0, 0));
+    TKX_ClockScope scope(&clock);
+    // The first round fills what lives as long as the program (shared fonts, the pool's threads,
+    // Qt's caches); the rounds after it must find it all there.
+    const long long start = HeapInUse();
+    OpenSaveClose(bytes, dir.filePath(QStringLiteral("Runde0.kvd")));
+    const long long afterFirst = HeapInUse();
+    long long kept = 0;
+    constexpr int kRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        const long long before = HeapInUse();
+        OpenSaveClose(bytes, dir.filePath(QStringLiteral("Runde%1.kvd").arg(round)));
+        kept = std::max(kept, HeapInUse() - before);
+    }
+    std::printf("plan of %d activities (%lld bytes): first open, save and close keeps %lld bytes; "
+                "each one after it at most %lld bytes\n",
+                kActivities, (long long)bytes.size(), afterFirst - start, kept);
+    // A round keeps no more than a few file names and log lines: far below the plan's own size.
+    EXPECT_LT(kept, 64 * 1024);
+    EXPECT_LT(afterFirst - start, bytes.size());
+}

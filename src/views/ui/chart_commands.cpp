@@ -199,9 +199,9 @@ void TKX_ChartCommands::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
     for (int gridRow = firstGridRow; gridRow <= lastGridRow; ++gridRow)
         m_chart.SelectGridRow(gridRow, true);
     // ... and brought into view, from the block's first row on, when any of it lies outside.
-    const int visible = std::max(m_chart.VisibleTableRows(),
+    const int visible = std::max(m_chart.Rows().VisibleTableRows(),
                                  m_chart.PaintBoxHeight() / std::max(1, document.DefaultRowHeight()));
-    const int top = m_chart.TopGridRow();
+    const int top = m_chart.Rows().TopGridRow();
     if (firstGridRow < top || lastGridRow >= top + visible) {
         m_chart.SetTopGridRow(std::max(1, firstGridRow));
         m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
@@ -235,7 +235,7 @@ void TKX_ChartCommands::DeleteRows()
     TKX_OneChange change(document);
     Table().BeginTableUpdate();
     change.Changed(plan_commands::DeleteRows(document, ChosenRows()).Changed);
-    if (document.OnRowBookListChanged && !m_chart.IsScrolling())
+    if (document.OnRowBookListChanged && !m_chart.Rows().IsScrolling())
         document.OnRowBookListChanged(&document);
     if (!m_chart.JoinPending())
         active->Bars().DeselectAll();
@@ -313,7 +313,7 @@ void TKX_ChartCommands::InsertRows()
     m_chart.OwnRows().SetGridRowsLocked(true);
     Table().BeginTableUpdate();
     change.Changed(plan_commands::InsertRows(document, ChosenRows()).Changed);
-    if (document.OnRowBookListChanged && !m_chart.IsScrolling())
+    if (document.OnRowBookListChanged && !m_chart.Rows().IsScrolling())
         document.OnRowBookListChanged(&document);
     if (!m_chart.JoinPending())
         active->Bars().DeselectAll();
@@ -333,10 +333,10 @@ void TKX_ChartCommands::StartJoin(TKX_ChartEditMode mode)
 {
     if (!CanChangePlan())
         return;
-    m_chart.SetEditMode(mode);
+    m_chart.Input().Mode = mode;
     m_chart.SetJoinPending(true);
     if (m_chart.SelectBarsOfSelectedRows() == 99999) {
-        m_chart.SetEditMode(TKX_ChartEditMode::Idle);
+        m_chart.Input().Mode = TKX_ChartEditMode::Idle;
         m_chart.SetJoinPending(false);
     }
     Document()->NotifyBookAndShapeLists();
@@ -346,7 +346,7 @@ void TKX_ChartCommands::StartSiGeJoin()
 {
     if (!CanChangePlan())
         return;
-    m_chart.SetEditMode(TKX_ChartEditMode::SiGeTarget);
+    m_chart.Input().Mode = TKX_ChartEditMode::SiGeTarget;
     m_chart.SetJoinPending(true);
     for (int g : m_chart.ChosenGridRows()) {
         TKX_CalendarRow *row = Document()->GetRowAtGridRow(g);
@@ -486,7 +486,7 @@ void TKX_ChartCommands::SetBarColor()
     TKX_BarDocument &document = *Document();
     std::vector<TKX_BarNode *> bars;
     document.GetSelectedBars(bars);
-    TKX_BarNode *first = bars.empty() ? m_chart.HoverBar() : bars.front();
+    TKX_BarNode *first = bars.empty() ? m_chart.Input().HoverBar : bars.front();
     if (!first)
         return;
     TColor color = first->Color;
@@ -535,12 +535,12 @@ void TKX_ChartCommands::ShowBarSettings()
                 bars.push_back(bar.get());
         }
     }
-    if (!m_chart.HoverBar() && bars.empty())
+    if (!m_chart.Input().HoverBar && bars.empty())
         return;
-    if (!m_chart.HoverBar()) {
+    if (!m_chart.Input().HoverBar) {
         if (TKX_CalendarRow *row = Table().CurrentRowObject())
             m_chart.Input().SetPopupBar(row->GetMainBar());
     }
     if (m_chart.OnSettingChange)
-        m_chart.OnSettingChange(bars, m_chart.HoverBar());
+        m_chart.OnSettingChange(bars, m_chart.Input().HoverBar);
 }

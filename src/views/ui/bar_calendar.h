@@ -1,13 +1,10 @@
 #pragma once
 
 #include "document/core/link_type.h"
-#include "foundation/koord_bitmap_list.h"
 #include "foundation/ui/flicker_free_paint_box.h"
-#include "views/bar_snapshot.h"
 #include "views/chart_cursor.h"
 #include "views/chart_marks.h"
-#include "views/grid_line.h"
-#include "views/numbering.h"
+#include "views/ui/chart_events.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_painter.h"
@@ -19,29 +16,28 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <set>
-#include <vector>
 
-class TKX_PlanPainter;
 class TKX_AdvStringGrid;
-class TKX_ChartCommands;
-class TKX_TableCoupling;
-
 class TKX_BarDocument;
 class TKX_BarNode;
+class TKX_BarSnapshot;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_ChartCommands;
 class TKX_ColBookList;
 class TKX_DateRuler;
 class TKX_DateRulerModel;
 class TKX_DayList;
 class TKX_Label;
+class TKX_GridLine;
+class TKX_KoordBitmapList;
+class TKX_Numbering;
 class TKX_RowBookList;
+class TKX_TableCoupling;
 class TphScrollBox;
 struct TKX_DayNode;
 
@@ -51,62 +47,65 @@ struct TKX_DayNode;
 // commands (Zoom), the painting (Painter), the mouse handling (Mouse) and its input and drag
 // state (Input), the text measuring (Measuring) — and the parts that answer the document's
 // chart-host roles (Host) and the date ruler's chart role. It scrolls by days and rows.
-class TKX_BarCalendar : public TFlickerFreePaintBox
+class TKX_BarCalendar : public TFlickerFreePaintBox, public TKX_ChartEvents, public TKX_ChartStoredOptions
 {
     Q_OBJECT
 public:
     explicit TKX_BarCalendar(QWidget *parent = nullptr);
     ~TKX_BarCalendar() override;
+    // The chart's events, not the paint box signals of the same names.
+    using TKX_ChartEvents::OnMouseMove;
+    using TKX_ChartEvents::OnPaint;
 
     // ---- chart host roles -------------------------------------------------------------------
     // The chart as its document sees it; each role is answered by a part.
-    TKX_ChartHost &Host() { return m_host; }
-    TKX_ChartCanvas &Canvas() { return m_canvas; }
+    TKX_ChartHost &Host();
+    TKX_ChartCanvas &Canvas();
     // The activity table role: the table coupling once a table is coupled, else the chart's own
     // rows (the chosen rows and the current row that the row commands work on).
     TKX_ActivityTable &Table();
-    TKX_ChartOwnRows &OwnRows() { return m_ownRows; }
-    TKX_TextMeasuring &Measuring() { return m_measurer; }
+    TKX_ChartOwnRows &OwnRows();
+    TKX_TextMeasuring &Measuring();
 
     // ---- binding ----------------------------------------------------------------------------
-    TKX_BarDocument *BarDocument() const { return m_document; }
+    TKX_BarDocument *BarDocument() const;
     // Binds the chart to the document (its calendar and day list, layer 0 active); null
     // unbinds it.
     void SetBarDocument(TKX_BarDocument *document);
     TKX_RulerDocument *RulerDocument() const;
 
     // ---- the activity table -------------------------------------------------------------------
-    TKX_TableCoupling &TableCoupling() const { return *m_table; }
+    TKX_TableCoupling &TableCoupling() const;
     TKX_AdvStringGrid *AdvStringGrid() const;
     // Couples the table beside the chart (null forgets it); see TKX_TableCoupling.
     void SetAdvStringGrid(TKX_AdvStringGrid *grid);
 
     // ---- owned parts ------------------------------------------------------------------------
-    TKX_DateRuler *DateRuler() const { return m_ruler; }
+    TKX_DateRuler *DateRuler() const;
     TKX_DateRulerModel &Ruler() const;
-    TFlickerFreePaintBox *PaintBox() const { return m_paintBox; }
-    TphScrollBox *ScrollBox() const { return m_scrollBox; }
-    TKX_GridLine &DayLine() { return m_dayLine; }
-    TKX_GridLine &WeekLine() { return m_weekLine; }
-    TKX_GridLine &MonthLine() { return m_monthLine; }
-    TKX_GridLine &RowLine() { return m_rowLine; }
-    TKX_GridLine &BoldLayerLine() { return m_boldLayerLine; }
-    TKX_GridLine &HourLine() { return m_hourLine; }
-    TKX_GridLine &HalfHourLine() { return m_halfHourLine; }
-    TKX_GridLine &QuotHourLine() { return m_quotHourLine; }
-    TKX_Numbering &RowNumbering() { return m_numbering; }
+    TFlickerFreePaintBox *PaintBox() const;
+    TphScrollBox *ScrollBox() const;
+    TKX_GridLine &DayLine();
+    TKX_GridLine &WeekLine();
+    TKX_GridLine &MonthLine();
+    TKX_GridLine &RowLine();
+    TKX_GridLine &BoldLayerLine();
+    TKX_GridLine &HourLine();
+    TKX_GridLine &HalfHourLine();
+    TKX_GridLine &QuotHourLine();
+    TKX_Numbering &RowNumbering();
     // The commands part: the command tables and the commands.
-    TKX_ChartCommands &Commands() const { return *m_commands; }
+    TKX_ChartCommands &Commands() const;
     // The coordination symbols drawn so far, by their texts.
-    TKX_KoordBitmapList &KoordBitmaps() { return m_koordBitmaps; }
+    TKX_KoordBitmapList &KoordBitmaps();
     // The node-cell marks the table draws (open and closed multi and group bars, notes, the
     // health-and-safety mark).
-    const QImage &MarkBitmap(TKX_ChartMark mark) const { return m_marks.Mark(mark); }
-    int TickCount() const { return m_tickCount; }
-    void CountTick() { ++m_tickCount; }
+    const QImage &MarkBitmap(TKX_ChartMark mark) const;
+    int TickCount() const;
+    void CountTick();
 
     // ---- properties -------------------------------------------------------------------------
-    TColor ChartColor() const { return m_color; }
+    TColor ChartColor() const;
     void SetChartColor(TColor color);
     TColor ColorWeekend() const;
     void SetColorWeekend(TColor color);
@@ -116,77 +115,37 @@ public:
     void SetColorInfoDay(TColor color);
     TColor ColorHoliday() const;
     void SetColorHoliday(TColor color);
-    bool ShowNonWorkingDays() const { return m_showNonWorkingDays; }
+    bool ShowNonWorkingDays() const;
     void SetShowNonWorkingDays(bool show);
-    bool ShowNonWorkingHours() const { return m_showNonWorkingHours; }
+    bool ShowNonWorkingHours() const;
     // Passed to the date ruler (whole days of 24 hours); does not repaint.
     void SetShowNonWorkingHours(bool show);
-    bool ShowToday() const { return m_showToday; }
+    bool ShowToday() const;
     void SetShowToday(bool show);
-    bool ShowDateHint() const { return m_showDateHint; }
+    bool ShowDateHint() const;
     void SetShowDateHint(bool show);
-    bool ShowElapsedTime() const { return m_showElapsedTime; }
+    bool ShowElapsedTime() const;
     void SetShowElapsedTime(bool show);
-    bool StandardPaintMode() const { return m_standardPaintMode; }
+    bool StandardPaintMode() const;
     void SetStandardPaintMode(bool standard);
-    bool StartAtWHours() const { return m_startAtWHours; }
+    bool StartAtWHours() const;
     // Also the bound document's working-start option.
     void SetStartAtWHours(bool start);
-    TKX_DateRulerStyle VisibleRulers() const { return m_visibleRulers; }
+    TKX_DateRulerStyle VisibleRulers() const;
     // The ruler shows the month, week and day rows of the set; with a table coupled,
     // OnDateRulerChanged tells the new ruler height less the table's header row.
     void SetVisibleRulers(TKX_DateRulerStyle rulers);
-    bool Flat() const { return m_flat; }
+    bool Flat() const;
     // Ruler, chart and scroll box drawn flat (the scroll box only where the platform has flat
     // scroll bars).
     void SetFlat(bool flat);
-    bool BuffBarColor() const { return m_buffBarColor; }
-    void SetBuffBarColor(bool hatched) { m_buffBarColor = hatched; }
-    void SetBufferColor(TColor color) { m_bufferColor = color; }
-    QString CurrencyString;
-    // Stored for the document window; the chart reads neither of the two.
-    enum TKX_IntelliPan : quint8 { gipVertical, gipHorizontal, gipBoth, gipNone };
-    TKX_IntelliPan IntelliPan = gipVertical;
-    bool IntelliZoom = false;
-    // The images of the layers; stored, the chart draws nothing with them.
-    QObject *LayerImageList = nullptr;
-    bool MergeRows = false;
-    int LevelIndent = 0;
-    bool NewBarStartsAfterAbove = true;
-    bool HierarchicalNumberingOn = false;
-    QString CalendarFontText = QStringLiteral("Arial;8;clBlack;");
-    bool CriticalChainOn = false;
-    bool LongestWaysOn = false;
-    bool KeepColumnWidths = false;
-
-    // ---- events -----------------------------------------------------------------------------
-    std::function<void(TKX_PaintState state)> OnPaint;
-    std::function<void(Qt::KeyboardModifiers, int x, int y, TDateTime date)> OnMouseMove;
-    std::function<void(TKX_CalendarRow *row, TDateTime start, TDateTime current)> OnSelectMove;
-    std::function<void(TKX_CalendarRow *row, TDateTime start, TDateTime end)> OnSelectEnd;
-    std::function<void(int oldTopRow, int newTopRow)> OnTopRowChange;
-    std::function<void(const QString &hint)> OnHintChange;
-    std::function<void(int column, const QString &text)> DebugProc;
-    std::function<void(const std::vector<TKX_BarNode *> &bars)> OnSelectBarNode;
-    std::function<void(double newZoom)> OnZoomChanged;
-    std::function<void(int newHeight)> OnDateRulerChanged;
-    std::function<void(TKX_CalendarRow *row, int layerIndex)> OnDocumentRowClicked;
-    std::function<void(TKX_CalendarRow *row, int layerIndex)> OnDocumentRowDblClicked;
-    std::function<void(TDateTime minDate, TDateTime &toDate, bool &cancel)> OnTerminChange;
-    std::function<void(const std::vector<TKX_BarNode *> &bars, TKX_BarNode *focused)> OnSettingChange;
-    std::function<void(TColor &color)> OnColorChange;
-    std::function<void(TKX_Label *&label)> OnModifyLabel;
-    // A bar's child would go to a row that another bar of that layer holds.
-    std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
-    // The table's current cell moved: the main bar's value shown in that cell, null for a row
-    // without bars.
-    std::function<void(TKX_CalendarField *value)> OnFontChanged;
-    std::function<void()> OnStartEditCell;
-    std::function<void()> OnEndEditCell;
+    bool BuffBarColor() const;
+    void SetBuffBarColor(bool hatched);
+    void SetBufferColor(TColor color);
 
     // ---- row mapping (one rule with the document, shared with the table) ---------------------
-    TKX_ChartRowMap &Rows() { return m_rows; }
-    const TKX_ChartRowMap &Rows() const { return m_rows; }
+    TKX_ChartRowMap &Rows();
+    const TKX_ChartRowMap &Rows() const;
     // Makes a table row the chart's top row (OnTopRowChange first, then the vertical scroll bar).
     void SetTopGridRow(int gridRow);
 
@@ -197,12 +156,12 @@ public:
 
     // ---- zoom and scrolling -----------------------------------------------------------------
     // The days, their time slots and the zoom factor with its history.
-    TKX_ChartTimeGrid &TimeGrid() { return m_timeGrid; }
-    const TKX_ChartTimeGrid &TimeGrid() const { return m_timeGrid; }
+    TKX_ChartTimeGrid &TimeGrid();
+    const TKX_ChartTimeGrid &TimeGrid() const;
     void SetZoomFactor(double width);
     void UpdateScrollBars();
     // The zoom commands.
-    TKX_ChartZoom &Zoom() { return m_zoom; }
+    TKX_ChartZoom &Zoom();
     void ScrollToBar(TKX_BarNode *bar);
     void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
     int HorizontalScrollPosition() const;
@@ -213,41 +172,41 @@ public:
     void RepaintVisibleArea();
 
     // ---- hit tests --------------------------------------------------------------------------
-    TKX_CalendarRow *RowAtY(int y) const { return m_rows.RowAtY(y); }
+    TKX_CalendarRow *RowAtY(int y) const;
     int TopRowOffset() const;
     // The mouse part: what lies under the pointer, the mode a press chooses, the drags.
-    TKX_ChartMouse &Mouse() { return m_mouse; }
+    TKX_ChartMouse &Mouse();
     // The input and drag state: edit mode, pointer, hover bar and label, the running drag.
-    TKX_ChartInputState &Input() { return m_input; }
-    const TKX_ChartInputState &Input() const { return m_input; }
+    TKX_ChartInputState &Input();
+    const TKX_ChartInputState &Input() const;
 
     // ---- painting ---------------------------------------------------------------------------
-    TKX_ChartPainter &Painter() { return m_painter; }
+    TKX_ChartPainter &Painter();
     void Repaint();
     void Invalidate();
     void InvalidateArea(const QRect &rect);
     void SetPaintSuspended(bool suspended);
-    bool PaintSuspended() const { return m_paintSuspended; }
+    bool PaintSuspended() const;
     void BeginUpdate();
     void EndUpdate();
 
     // ---- chart canvas role ------------------------------------------------------------------
     std::optional<TKX_DateRulerStyle> RulerStyle() const;
-    bool BuffersHatched() const { return m_buffBarColor; }
-    TColor BufferColor() const { return m_bufferColor; }
-    const QImage &CheckMarkBitmap() const { return m_marks.CheckMark(); }
+    bool BuffersHatched() const;
+    TColor BufferColor() const;
+    const QImage &CheckMarkBitmap() const;
     // Marks (or clears) the critical chain of the active layer and repaints.
     void MarkCriticalChain(bool on);
     void MarkLongestWays(bool on) { LongestWaysOn = on; }
     int PaintBoxWidth() const;
     int PaintBoxHeight() const;
-    TKX_CalendarLayer *ActiveLayer() const { return m_rows.ActiveLayer(); }
-    void SetActiveLayer(TKX_CalendarLayer *layer) { m_rows.SetActiveLayer(layer); }
+    TKX_CalendarLayer *ActiveLayer() const;
+    void SetActiveLayer(TKX_CalendarLayer *layer);
 
     // ---- rows chosen without a coupled table (see OwnRows()) -----------------------------------
     // Chooses (or unchooses) a table row, in the coupled table too.
     void SelectGridRow(int gridRow, bool chosen = true);
-    const std::set<int> &ChosenGridRows() const { return m_ownRows.Chosen(); }
+    const std::set<int> &ChosenGridRows() const;
 
     // ---- chosen rows, the table's popup, navigation, snapshot --------------------------------
     // Runs the commands part's row insertion.
@@ -265,8 +224,8 @@ public:
     // shown there (taking the calendar font's size when it has none yet).
     void CurrentCellChanging(int col, int gridRow);
     // The table waits for the target bar of a join (the table's join flag).
-    bool JoinPending() const { return m_joinPending; }
-    void SetJoinPending(bool pending) { m_joinPending = pending; }
+    bool JoinPending() const;
+    void SetJoinPending(bool pending);
     // The critical chain and the longest ways of the active layer marked when they are shown.
     void MarkShownChains();
     // Navigation.
@@ -282,8 +241,7 @@ public:
     // current row is the one chosen row, and the chart takes the focus.
     void ShowPlanReadAgain();
     void MarkSnapshotStale();
-    TKX_BarSnapshot &Snapshot() { return m_snapshot; }
-
+    TKX_BarSnapshot &Snapshot();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -298,61 +256,9 @@ private:
     void SetPaintBoxCursor(TKX_ChartCursor cursor);
     void ClampHorizontalPosition();
 
-    TKX_BarDocument *m_document = nullptr;
-    std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
-    // The document painter of the paint running now: bars first, then the links touching them.
-    std::unique_ptr<TKX_PlanPainter> m_planPainter;
-    std::unique_ptr<TKX_TableCoupling> m_table;
-    TphScrollBox *m_scrollBox = nullptr;
-    TKX_DateRuler *m_ruler = nullptr;
-    TFlickerFreePaintBox *m_paintBox = nullptr;
-    QTimer m_holdTimer;
-    QTimer m_tickTimer;
-    int m_tickCount = 0;
-
-    TKX_GridLine m_dayLine;
-    TKX_GridLine m_weekLine;
-    TKX_GridLine m_monthLine;
-    TKX_GridLine m_rowLine;
-    TKX_GridLine m_boldLayerLine;
-    TKX_GridLine m_hourLine;
-    TKX_GridLine m_halfHourLine;
-    TKX_GridLine m_quotHourLine;
-    TKX_Numbering m_numbering;
-    std::unique_ptr<TKX_ChartCommands> m_commands;
-    TKX_KoordBitmapList m_koordBitmaps;
-    TKX_BarSnapshot m_snapshot;
-    bool m_joinPending = false;
-    TKX_ChartMarks m_marks;
-
-    TColor m_color = 0xFFFFFF;
-    bool m_showNonWorkingDays = true;
-    bool m_showNonWorkingHours = false;
-    bool m_showToday = true;
-    bool m_showDateHint = true;
-    bool m_showElapsedTime = false;
-    bool m_flat = false;
-    bool m_standardPaintMode = false;
-    bool m_startAtWHours = true;
-    bool m_buffBarColor = false;
-    TColor m_bufferColor = 0;
-    TKX_DateRulerStyle m_visibleRulers = 511;
-    bool m_paintSuspended = false;
-    int m_updateDepth = 0;
-
-    TKX_ChartRowMap m_rows;
-
-    TKX_ChartInputState m_input;
-    TKX_ChartTimeGrid m_timeGrid;
-    TKX_ChartTextMeasurer m_measurer{m_timeGrid};
-    TKX_ChartOwnRows m_ownRows{*this};
-    TKX_ChartCanvasRole m_canvas{*this};
-    TKX_ChartRulerRole m_rulerRole{*this};
-    TKX_ChartHostRole m_host{*this};
-    TKX_ChartPainter m_painter{*this};
-    TKX_ChartZoom m_zoom{*this};
-    TKX_ChartMouse m_mouse{*this};
-    // The painting, zoom and mouse parts work on the chart's state as it stands.
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    // The parts work on the chart's state as it stands.
     friend class TKX_ChartPainter;
     friend class TKX_ChartZoom;
     friend class TKX_ChartMouse;

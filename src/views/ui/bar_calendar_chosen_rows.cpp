@@ -4,6 +4,7 @@
 
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/bar_calendar_impl.h"
 #include "views/ui/chart_commands.h"
 
 #include "calendar/day_list.h"
@@ -31,7 +32,7 @@ void TKX_BarCalendar::MarkShownChains()
 {
     if (CriticalChainOn)
         MarkCriticalChain(true);
-    if (TKX_CalendarLayer *active = m_document ? m_document->GetActiveLayer() : nullptr) {
+    if (TKX_CalendarLayer *active = d->m_document ? d->m_document->GetActiveLayer() : nullptr) {
         if (LongestWaysOn)
             TKX_CriticalChain(*active).MarkLongestWays(true);
     }
@@ -40,8 +41,8 @@ void TKX_BarCalendar::MarkShownChains()
 void TKX_BarCalendar::ShowPlanReadAgain()
 {
     // The bars were read anew: the one under the pointer is gone, and so are the marks.
-    m_input.SetPopupBar(nullptr);
-    if (!m_document)
+    d->m_input.SetPopupBar(nullptr);
+    if (!d->m_document)
         return;
     MarkShownChains();
     // The row chosen before stands for another row now: the current row is the one chosen.
@@ -51,13 +52,13 @@ void TKX_BarCalendar::ShowPlanReadAgain()
     Table().UpdateRowNumbers();
     UpdateScrollBars();
     Invalidate();
-    m_paintBox->setFocus();
+    d->m_paintBox->setFocus();
 }
 
 void TKX_BarCalendar::MarkCriticalChain(bool on)
 {
     CriticalChainOn = on;
-    if (TKX_CalendarLayer *active = m_document ? m_document->GetActiveLayer() : nullptr)
+    if (TKX_CalendarLayer *active = d->m_document ? d->m_document->GetActiveLayer() : nullptr)
         TKX_CriticalChain(*active).MarkCriticalChain(on);
     Invalidate();
 }
@@ -67,9 +68,9 @@ void TKX_BarCalendar::MarkCriticalChain(bool on)
 void TKX_BarCalendar::SelectGridRow(int gridRow, bool chosen)
 {
     if (chosen)
-        m_ownRows.Chosen().insert(gridRow);
+        d->m_ownRows.Chosen().insert(gridRow);
     else
-        m_ownRows.Chosen().erase(gridRow);
+        d->m_ownRows.Chosen().erase(gridRow);
     if (TKX_AdvStringGrid *grid = AdvStringGrid(); grid && gridRow >= 1 && gridRow < grid->RowCount())
         grid->SetRowSelect(gridRow, chosen);
 }
@@ -77,11 +78,11 @@ void TKX_BarCalendar::SelectGridRow(int gridRow, bool chosen)
 int TKX_BarCalendar::SelectBarsOfSelectedRows()
 {
     int lowest = 99999;
-    if (!m_document)
+    if (!d->m_document)
         return lowest;
-    TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    for (int g : m_ownRows.Chosen()) {
-        TKX_CalendarRow *row = m_document->GetRowAtGridRow(g);
+    TKX_CalendarLayer *active = d->m_document->GetActiveLayer();
+    for (int g : d->m_ownRows.Chosen()) {
+        TKX_CalendarRow *row = d->m_document->GetRowAtGridRow(g);
         if (!row || row->Layer() != active || !row->HasBars())
             continue;
         TKX_BarNode *main = row->GetMainBar();
@@ -100,13 +101,13 @@ int TKX_BarCalendar::SelectBarsOfSelectedRows()
 
 void TKX_BarCalendar::InsertRowsAtSelection()
 {
-    m_commands->InsertRows();
+    d->m_commands->InsertRows();
 }
 
 void TKX_BarCalendar::ChooseCurrentGridRow()
 {
     const int current = Table().TableCurrentRow();
-    if (current >= 1 && current < Table().TableRowCount() && m_ownRows.Chosen().count(current) == 0)
+    if (current >= 1 && current < Table().TableRowCount() && d->m_ownRows.Chosen().count(current) == 0)
         SelectGridRow(current);
 }
 
@@ -114,37 +115,37 @@ void TKX_BarCalendar::ChooseCurrentGridRow()
 
 void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
 {
-    if (!m_document || gridRow < 1)
+    if (!d->m_document || gridRow < 1)
         return;
-    TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
+    TKX_CalendarLayer *active = d->m_document->GetActiveLayer();
+    TKX_CalendarRow *row = d->m_document->GetRowAtGridRow(gridRow);
     if (!active || !row)
         return;
     // A row of another layer stands for the active layer's row of the same number.
     if (row->Layer() != active) {
-        gridRow = m_rows.GridRowOf(row->RowNum(), active->Index());
+        gridRow = d->m_rows.GridRowOf(row->RowNum(), active->Index());
         row = active->GetRow(row->RowNum());
         if (!row)
             return;
     }
     Table().SetTableCurrentRow(gridRow);
-    if (m_ownRows.Chosen().count(gridRow) == 0) {
+    if (d->m_ownRows.Chosen().count(gridRow) == 0) {
         if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
             // The passive selection colours: a row chosen for its popup, not bars selected.
             grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
             grid->SetSelectionTextColor(Qt::black);
             grid->SelectionRTFKeep = true;
         }
-        for (const auto &layer : m_document->Layers())
+        for (const auto &layer : d->m_document->Layers())
             layer->Bars().DeselectAll();
         Table().ClearGridSelection(-1, -1);
         Invalidate();
         SelectGridRow(gridRow);
     }
-    TKX_PopupCaptionList &rowCommands = m_commands->RowCommands();
+    TKX_PopupCaptionList &rowCommands = d->m_commands->RowCommands();
     if (rowCommands.OnPopup)
         rowCommands.PopupBar = nullptr;
-    TKX_PopupCaptionList &editCommands = m_commands->EditCommands();
+    TKX_PopupCaptionList &editCommands = d->m_commands->EditCommands();
     if (editCommands.OnPopup) {
         editCommands.PopupBar = row->HasBars() ? row->GetMainBar() : nullptr;
         editCommands.PopupRowBookMark = row->BookMark;
@@ -156,10 +157,10 @@ void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
 
 void TKX_BarCalendar::CurrentCellChanging(int col, int gridRow)
 {
-    if (!m_document || gridRow <= 0)
+    if (!d->m_document || gridRow <= 0)
         return;
     TKX_CalendarField *value = nullptr;
-    const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
+    const TKX_CalendarRow *row = d->m_document->GetRowAtGridRow(gridRow);
     if (TKX_BarNode *main = row && row->HasBars() ? row->GetMainBar() : nullptr) {
         value = main->FieldValues().FindByDisplayName(Table().TableCellText(col, 0));
         if (value && value->FontSize() == 0) {
@@ -176,7 +177,7 @@ void TKX_BarCalendar::CurrentCellChanging(int col, int gridRow)
 
 TDateTime TKX_BarCalendar::FirstVisibleDate() const
 {
-    const TKX_DayList *days = m_timeGrid.Days();
+    const TKX_DayList *days = d->m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return 0;
     const int index = std::clamp(days->IndexOfPixel(HorizontalScrollPosition()), 0, days->Count() - 1);
@@ -185,17 +186,17 @@ TDateTime TKX_BarCalendar::FirstVisibleDate() const
 
 void TKX_BarCalendar::ScrollToFirstVisibleDay(TDateTime target)
 {
-    const TKX_DayList *days = m_timeGrid.Days();
+    const TKX_DayList *days = d->m_timeGrid.Days();
     if (!days)
         return;
-    const int maximum = m_scrollBox->HorzScrollBar().Max();
+    const int maximum = d->m_scrollBox->HorzScrollBar().Max();
     SetHorizontalScrollPosition(std::clamp(days->DateToPixel(false, target), 0, std::max(0, maximum)));
     ScrollBoxChange(TKX_ScrollAxis::Horizontal);
 }
 
 void TKX_BarCalendar::NavToday(int dayCount)
 {
-    const TKX_DayList *days = m_timeGrid.Days();
+    const TKX_DayList *days = d->m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return;
     const TDateTime now = ClockNow();
@@ -208,8 +209,8 @@ void TKX_BarCalendar::NavToday(int dayCount)
     }
     int position = days->DateToPixel(false, target);
     if (dayCount == 0) {
-        if (m_timeGrid.IsHourRulerShown(448))
-            position = days->DateToPixel(false, now) - int(std::lround(m_timeGrid.ZoomFactor() / 2));
+        if (d->m_timeGrid.IsHourRulerShown(448))
+            position = days->DateToPixel(false, now) - int(std::lround(d->m_timeGrid.ZoomFactor() / 2));
         else
             position = days->DateToPixel(false, now - 5);
     }
@@ -219,19 +220,19 @@ void TKX_BarCalendar::NavToday(int dayCount)
 
 void TKX_BarCalendar::NavWeeks(int weeks)
 {
-    if (m_timeGrid.Days())
+    if (d->m_timeGrid.Days())
         ScrollToFirstVisibleDay(FirstVisibleDate() + 7.0 * weeks);
 }
 
 void TKX_BarCalendar::NavMonths(int months)
 {
-    if (m_timeGrid.Days())
+    if (d->m_timeGrid.Days())
         ScrollToFirstVisibleDay(IncMonthClamped(months, FirstVisibleDate()));
 }
 
 void TKX_BarCalendar::NavYears(int years)
 {
-    if (m_timeGrid.Days())
+    if (d->m_timeGrid.Days())
         ScrollToFirstVisibleDay(IncMonthClamped(12 * years, FirstVisibleDate()));
 }
 
@@ -239,17 +240,17 @@ void TKX_BarCalendar::NavYears(int years)
 
 void TKX_BarCalendar::SaveSnapshot()
 {
-    if (m_document)
-        m_snapshot.SaveSnapshot(*m_document);
+    if (d->m_document)
+        d->m_snapshot.SaveSnapshot(*d->m_document);
 }
 
 void TKX_BarCalendar::RestoreSnapshot()
 {
-    if (m_document)
-        m_snapshot.RestoreSnapshot(*m_document);
+    if (d->m_document)
+        d->m_snapshot.RestoreSnapshot(*d->m_document);
 }
 
 void TKX_BarCalendar::MarkSnapshotStale()
 {
-    m_snapshot.MarkSnapshotStale(m_document);
+    d->m_snapshot.MarkSnapshotStale(d->m_document);
 }

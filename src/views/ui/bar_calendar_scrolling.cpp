@@ -1,6 +1,7 @@
 // The day width, scroll ranges, scrolling and the jumps to bars and bookmarks of the chart.
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/bar_calendar_impl.h"
 #include "views/ui/table_coupling.h"
 
 #include "calendar/date_ruler_model.h"
@@ -33,27 +34,27 @@ int TKX_BarCalendar::ClientWidthWithBar() const
 
 int TKX_BarCalendar::HorizontalScrollPosition() const
 {
-    return m_scrollBox->HorzScrollBar().Position();
+    return d->m_scrollBox->HorzScrollBar().Position();
 }
 
 void TKX_BarCalendar::SetHorizontalScrollPosition(int position)
 {
-    m_scrollBox->HorzScrollBar().SetPosition(position);
+    d->m_scrollBox->HorzScrollBar().SetPosition(position);
 }
 
 int TKX_BarCalendar::VerticalScrollPosition() const
 {
-    return m_scrollBox->VertScrollBar().Position();
+    return d->m_scrollBox->VertScrollBar().Position();
 }
 
 void TKX_BarCalendar::SetVerticalScrollPosition(int position)
 {
-    m_scrollBox->VertScrollBar().SetPosition(position);
+    d->m_scrollBox->VertScrollBar().SetPosition(position);
 }
 
 void TKX_BarCalendar::ClampHorizontalPosition()
 {
-    TphScrollBar &bar = m_scrollBox->HorzScrollBar();
+    TphScrollBar &bar = d->m_scrollBox->HorzScrollBar();
     bar.SetPosition(std::clamp(bar.Position(), 0, std::max(0, bar.Max())));
 }
 
@@ -61,11 +62,11 @@ void TKX_BarCalendar::ClampHorizontalPosition()
 
 void TKX_BarCalendar::SetZoomFactor(double width)
 {
-    TKX_DayList *days = m_timeGrid.Days();
+    TKX_DayList *days = d->m_timeGrid.Days();
     if (!days || days->Count() <= 1)
         return;
     double x = width > 0 ? width : 20;
-    m_timeGrid.ZoomHistory().Record(m_timeGrid.ZoomFactor());
+    d->m_timeGrid.ZoomHistory().Record(d->m_timeGrid.ZoomFactor());
     const TDateTime leftDate = days->PixelToDate(HorizontalScrollPosition() + 1);
     const int n = days->Count();
     const double fit = double(ClientWidthWithBar()) / (n + 1);
@@ -77,30 +78,30 @@ void TKX_BarCalendar::SetZoomFactor(double width)
     Ruler().SetDayWidth(x);
     if (days->DayWidth() != x)
         days->SetDayWidth(x);
-    m_timeGrid.KeepZoomFactor(days->DayWidth());
-    m_document->DayWidth = m_timeGrid.ZoomFactor();
+    d->m_timeGrid.KeepZoomFactor(days->DayWidth());
+    d->m_document->DayWidth = d->m_timeGrid.ZoomFactor();
 
-    const TKX_DateRulerStyle style = RulerStyleForDayWidth(m_timeGrid.ZoomFactor(), days->GetDay(0)->ZoomLimits);
+    const TKX_DateRulerStyle style = RulerStyleForDayWidth(d->m_timeGrid.ZoomFactor(), days->GetDay(0)->ZoomLimits);
     if (style != Ruler().Style()) {
         Ruler().SetStyle(style);
-        if (OnDateRulerChanged && m_table->HasTable())
-            OnDateRulerChanged(Ruler().Height() - m_table->TableRowHeight(0) - 1);
+        if (OnDateRulerChanged && d->m_table->HasTable())
+            OnDateRulerChanged(Ruler().Height() - d->m_table->TableRowHeight(0) - 1);
     }
     UpdateScrollBars();
     if (!fitted)
         SetHorizontalScrollPosition(days->DateToPixel(false, leftDate));
     ClampHorizontalPosition();
     Invalidate();
-    m_ruler->update();
+    d->m_ruler->update();
     if (OnZoomChanged)
-        OnZoomChanged(m_timeGrid.ZoomFactor());
+        OnZoomChanged(d->m_timeGrid.ZoomFactor());
     ScrollBoxChange(TKX_ScrollAxis::Horizontal);
 }
 
 void TKX_BarCalendar::UpdateScrollBars()
 {
-    TKX_DayList *days = m_timeGrid.Days();
-    if (!days || days->IsEmpty() || m_paintSuspended)
+    TKX_DayList *days = d->m_timeGrid.Days();
+    if (!days || days->IsEmpty() || d->m_paintSuspended)
         return;
     const int w = ClientWidthWithBar();
     const int n = days->Count();
@@ -109,7 +110,7 @@ void TKX_BarCalendar::UpdateScrollBars()
         days->SetDayWidth(double(w) / (n - 1));
         Ruler().SetDayWidth(days->DayWidth());
     }
-    TphScrollBar &horz = m_scrollBox->HorzScrollBar();
+    TphScrollBar &horz = d->m_scrollBox->HorzScrollBar();
     if (w > days->TotalWidth()) {
         horz.SetPosition(0);
     } else {
@@ -119,21 +120,21 @@ void TKX_BarCalendar::UpdateScrollBars()
         const TKX_DayNode &first = *days->GetDay(0);
         for (auto [flag, unit] :
              {std::pair{int(drsHour), 0}, {int(drsHalfHour), 1}, {int(drsQuaterHour), 2}}) {
-            if (m_timeGrid.IsHourRulerShown(flag))
-                small = int(std::lround(days->DayWidth() / m_timeGrid.SlotsPerDay(first, unit)));
+            if (d->m_timeGrid.IsHourRulerShown(flag))
+                small = int(std::lround(days->DayWidth() / d->m_timeGrid.SlotsPerDay(first, unit)));
         }
         horz.SetSmallChange(std::max(1, small));
         horz.SetLargeChange(std::max(1, small));
     }
     // The rows' offsets follow the model change that asked for new ranges.
-    m_document->Layers().UpdateRowOffsets();
-    if (m_table->HasTable())
-        m_rows.SetVisibleTableRows(m_table->TableVisibleRowCount());
-    TphScrollBar &vert = m_scrollBox->VertScrollBar();
-    const int visibleLayers = std::max(1, m_document->Layers().GetVisibleCount());
-    const TKX_CalendarLayer *active = m_rows.ActiveLayer() ? m_rows.ActiveLayer() : m_document->GetActiveLayer();
+    d->m_document->Layers().UpdateRowOffsets();
+    if (d->m_table->HasTable())
+        d->m_rows.SetVisibleTableRows(d->m_table->TableVisibleRowCount());
+    TphScrollBar &vert = d->m_scrollBox->VertScrollBar();
+    const int visibleLayers = std::max(1, d->m_document->Layers().GetVisibleCount());
+    const TKX_CalendarLayer *active = d->m_rows.ActiveLayer() ? d->m_rows.ActiveLayer() : d->m_document->GetActiveLayer();
     vert.SetMin(1);
-    vert.SetMax(std::max(1, m_document->RowCount() - m_rows.VisibleTableRows() / visibleLayers + 1 -
+    vert.SetMax(std::max(1, d->m_document->RowCount() - d->m_rows.VisibleTableRows() / visibleLayers + 1 -
                                 (active ? active->GetHiddenRowCount() : 0)));
     vert.SetSmallChange(1);
     vert.SetLargeChange(10);
@@ -151,10 +152,10 @@ void TKX_BarCalendar::resizeEvent(QResizeEvent *event)
 
 void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
 {
-    TKX_DayList *days = m_timeGrid.Days();
+    TKX_DayList *days = d->m_timeGrid.Days();
     if (!days || !bar || bar->StartDate == 0)
         return;
-    const int max = m_scrollBox->HorzScrollBar().Max();
+    const int max = d->m_scrollBox->HorzScrollBar().Max();
     const int position = std::max(0, std::min(days->DateToPixel(false, bar->StartDate) - 40, max) - 1);
     SetHorizontalScrollPosition(position);
     ScrollBoxChange(TKX_ScrollAxis::Horizontal);
@@ -162,7 +163,7 @@ void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
 
 void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows)
 {
-    TKX_DayList *days = m_timeGrid.Days();
+    TKX_DayList *days = d->m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return;
     TDateTime first = 999999;
@@ -182,17 +183,17 @@ void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_Ro
     if (dateCount == 1) {
         const TDateTime left = days->GetDay(days->IndexOfPixel(HorizontalScrollPosition()))->Date;
         const TDateTime right =
-            days->GetDay(days->IndexOfPixel(HorizontalScrollPosition() + m_paintBox->width()))->Date;
+            days->GetDay(days->IndexOfPixel(HorizontalScrollPosition() + d->m_paintBox->width()))->Date;
         SetHorizontalScrollPosition(std::max(0, days->DateToPixel(true, first - (right - left) / 2)));
         ClampHorizontalPosition();
         ScrollBoxChange(TKX_ScrollAxis::Horizontal);
     } else if (dateCount > 1 && first != 0 && last != 0) {
-        m_zoom.ZoomToDates(first, last, false);
+        d->m_zoom.ZoomToDates(first, last, false);
     }
     if (rowCount == 0)
         return;
-    const TKX_CalendarLayer *active = m_document->GetActiveLayer();
-    const int v = std::max(1, m_document->Layers().GetVisibleCount());
+    const TKX_CalendarLayer *active = d->m_document->GetActiveLayer();
+    const int v = std::max(1, d->m_document->Layers().GetVisibleCount());
     auto tableRow = [&](int r) {
         int hidden = 0;
         for (int i = 1; active && i <= std::min(r, active->GetRowCount()); ++i)
@@ -200,7 +201,7 @@ void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_Ro
         return (r - hidden) * v;
     };
     const int half =
-        std::max(m_rows.VisibleTableRows(), PaintBoxHeight() / std::max(1, m_document->DefaultRowHeight())) / 2;
+        std::max(d->m_rows.VisibleTableRows(), PaintBoxHeight() / std::max(1, d->m_document->DefaultRowHeight())) / 2;
     if (rowCount == 1) {
         SetTopGridRow(std::max(1, tableRow(firstRow) - half));
     } else {
@@ -218,22 +219,22 @@ void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_Ro
 
 void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
 {
-    if (m_paintSuspended || !m_document)
+    if (d->m_paintSuspended || !d->m_document)
         return;
-    m_rows.SetScrolling(true);
+    d->m_rows.SetScrolling(true);
     int sign = 0;
     int shift = 0;
     if (axis == TKX_ScrollAxis::Horizontal) {
         Ruler().SetScrollBarPos(HorizontalScrollPosition());
-        m_input.PressPoint.setX(m_input.LinkStart.x() - HorizontalScrollPosition());
+        d->m_input.PressPoint.setX(d->m_input.LinkStart.x() - HorizontalScrollPosition());
     } else {
         const int p = VerticalScrollPosition();
-        const int t = m_rows.GridRowOfVisibleRow(p);
-        if (t != m_rows.TopGridRow() && t >= 1) {
-            const TKX_CalendarLayer *active = m_rows.ActiveLayer() ? m_rows.ActiveLayer() : m_document->GetActiveLayer();
+        const int t = d->m_rows.GridRowOfVisibleRow(p);
+        if (t != d->m_rows.TopGridRow() && t >= 1) {
+            const TKX_CalendarLayer *active = d->m_rows.ActiveLayer() ? d->m_rows.ActiveLayer() : d->m_document->GetActiveLayer();
             int s = 0;
             int n = 0;
-            for (const auto &layer : m_document->Layers()) {
+            for (const auto &layer : d->m_document->Layers()) {
                 if (!layer->Visible())
                     continue;
                 ++n;
@@ -241,23 +242,23 @@ void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
                     s += layer->PasRowHeight();
             }
             n = std::max(n, 1);
-            sign = m_rows.TopGridRow() > t ? 1 : -1;
-            const int rowNum = sign > 0 ? (t + n - 1) / n : (m_rows.TopGridRow() + n - 1) / n;
+            sign = d->m_rows.TopGridRow() > t ? 1 : -1;
+            const int rowNum = sign > 0 ? (t + n - 1) / n : (d->m_rows.TopGridRow() + n - 1) / n;
             if (active && rowNum >= 1 && rowNum <= active->GetRowCount())
                 s += active->GetRow(rowNum)->Height();
             // The scroll bar already stands at p: keep it there.
             const int position = VerticalScrollPosition();
             SetTopGridRow(t);
             SetVerticalScrollPosition(position);
-            m_table->SetTableTopRow(t);
+            d->m_table->SetTableTopRow(t);
             shift = sign * s;
         }
-        m_input.PressPoint.setY(m_input.LinkStart.y() - TopRowOffset());
-        m_input.DragShift = shift;
+        d->m_input.PressPoint.setY(d->m_input.LinkStart.y() - TopRowOffset());
+        d->m_input.DragShift = shift;
     }
-    m_rows.SetScrolling(false);
-    m_paintBox->Repaint();
-    m_input.DragShift = 0;
+    d->m_rows.SetScrolling(false);
+    d->m_paintBox->Repaint();
+    d->m_input.DragShift = 0;
 }
 
 void TKX_BarCalendar::RepaintVisibleArea()

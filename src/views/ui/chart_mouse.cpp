@@ -4,6 +4,7 @@
 #include "views/ui/chart_mouse.h"
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/bar_calendar_impl.h"
 #include "views/ui/table_coupling.h"
 
 #include "calendar/date_ruler_model.h"
@@ -59,20 +60,20 @@ int TKX_ChartMouse::BarBandTop(const TKX_BarNode &bar, int &bottom) const
 TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers modifiers)
 {
     TKX_ChartHover hover;
-    m_chart.m_input.HoverBar = nullptr;
-    m_chart.m_input.HoverLabel = nullptr;
-    TKX_DayList *days = m_chart.m_timeGrid.Days();
+    m_chart.d->m_input.HoverBar = nullptr;
+    m_chart.d->m_input.HoverLabel = nullptr;
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return hover;
     const int x = point.x();
     const int y = std::max(point.y(), 1);
     const int scroll = m_chart.HorizontalScrollPosition();
     const TDateTime date = days->PixelToDate(x + scroll);
-    hover.Row = m_chart.m_rows.RowNumberAtY(hover.LayerIndex, y + m_chart.TopRowOffset());
-    const bool hoverMode = m_chart.m_input.Mode == TKX_ChartEditMode::Idle || m_chart.m_input.Mode == TKX_ChartEditMode::Pointing;
+    hover.Row = m_chart.d->m_rows.RowNumberAtY(hover.LayerIndex, y + m_chart.TopRowOffset());
+    const bool hoverMode = m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle || m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing;
     TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
 
-    if (hoverMode && !m_chart.m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
+    if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
         std::vector<TKX_BarNode *> bars;
         // The bars of that row at the pointer's date, through the row's bar lists (not the day's
         // registrations, which grow with the plan).
@@ -88,20 +89,20 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
             const int top = BarBandTop(*bar, bottom);
             if (y < top - 1 || y > bottom + 1)
                 continue;
-            m_chart.m_input.HoverBar = hover.Bar = bar;
+            m_chart.d->m_input.HoverBar = hover.Bar = bar;
             const TKX_CalendarLayer *barLayer = bar->GetLayer();
-            if (modifiers.testFlag(Qt::ShiftModifier) || m_chart.m_input.Mode == TKX_ChartEditMode::Pointing) {
+            if (modifiers.testFlag(Qt::ShiftModifier) || m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing) {
                 hover.Cursor = ccHandPoint;
                 hover.Zone = TKX_BarZone::Middle;
                 break;
             }
-            const bool editable = barLayer && (barLayer == m_chart.m_rows.ActiveLayer() || m_chart.m_document->ACMNotActiveLayer) &&
+            const bool editable = barLayer && (barLayer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer) &&
                                   barLayer->Category != latSollIstLayer;
             if (!editable)
                 break;
             const bool special = bar->Kind == bkGroup || bar->Kind == bkMilestone || bar->Kind == bkMulti ||
                                  bar->Kind == bkTimeSpace;
-            const TKX_BarZones zones = TKX_BarZones::Of(left, right, m_chart.m_paintBox->width());
+            const TKX_BarZones zones = TKX_BarZones::Of(left, right, m_chart.d->m_paintBox->width());
             if (zones.InLeftZone(x)) {
                 if (!special)
                     hover.Cursor = ccSizeL;
@@ -120,10 +121,10 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
         }
     }
 
-    if (hoverMode && !m_chart.m_input.ZoomRectangleArmed && !m_chart.m_input.HoverBar) {
-        if (TKX_Label *label = m_chart.m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
-            m_chart.m_input.HoverLabel = hover.Label = label;
-            if (m_chart.m_input.Mode == TKX_ChartEditMode::Idle) {
+    if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && !m_chart.d->m_input.HoverBar) {
+        if (TKX_Label *label = m_chart.d->m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
+            m_chart.d->m_input.HoverLabel = hover.Label = label;
+            if (m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle) {
                 const TKX_Rect &box = label->Box;
                 const TKX_LabelHandle handle =
                     TKX_LabelHandle::At(x, y, box.Left, box.Top, box.Right, box.Bottom);
@@ -134,8 +135,8 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
     }
 
     // Drop targets of the join and SiGe modes.
-    const TKX_CalendarLayer *active = m_chart.m_rows.ActiveLayer();
-    if ((m_chart.m_input.Mode == TKX_ChartEditMode::JoinMulti || m_chart.m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
+    const TKX_CalendarLayer *active = m_chart.d->m_rows.ActiveLayer();
+    if ((m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinMulti || m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
         active) {
         int firstSelected = 99999;
         for (const auto &bar : active->Bars()) {
@@ -144,7 +145,7 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
         }
         hover.DropTarget = hover.Row > 0 && hover.Row < firstSelected;
         hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
-    } else if (m_chart.m_input.Mode == TKX_ChartEditMode::SiGeTarget && active) {
+    } else if (m_chart.d->m_input.Mode == TKX_ChartEditMode::SiGeTarget && active) {
         const TKX_CalendarRow *row = hover.Row > 0 ? active->GetRow(hover.Row) : nullptr;
         hover.DropTarget = row && row->HasBars() && !row->Bars().front()->Selected;
         hover.Cursor = hover.DropTarget ? ccArrowMulti : ccNoDrop;
@@ -159,9 +160,9 @@ bool TKX_ChartMouse::IsWithin(double center, double value, double tolerance)
 
 void TKX_ChartMouse::CancelMouseAction()
 {
-    m_chart.m_holdTimer.stop();
-    m_chart.m_input.CancelDrag();
-    m_chart.m_joinPending = false;
+    m_chart.d->m_holdTimer.stop();
+    m_chart.d->m_input.CancelDrag();
+    m_chart.d->m_joinPending = false;
     m_chart.SetPaintBoxCursor(ccDefault);
     m_chart.Invalidate();
 }
@@ -171,115 +172,115 @@ void TKX_ChartMouse::CancelMouseAction()
 TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers)
 {
     using M = TKX_ChartEditMode;
-    if (!m_chart.m_document)
-        return m_chart.m_input.Mode;
+    if (!m_chart.d->m_document)
+        return m_chart.d->m_input.Mode;
     bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     TKX_ChartCursor cursor = hover.Cursor;
     TKX_BarNode *bar = hover.Bar;
 
-    if (m_chart.m_input.ZoomRectangleArmed && m_chart.m_input.Mode == M::Idle) {
-        m_chart.m_input.Mode = M::ZoomRectangle;
-        return m_chart.m_input.Mode;
+    if (m_chart.d->m_input.ZoomRectangleArmed && m_chart.d->m_input.Mode == M::Idle) {
+        m_chart.d->m_input.Mode = M::ZoomRectangle;
+        return m_chart.d->m_input.Mode;
     }
-    if (m_chart.m_input.Mode == M::ShapeTool) {
-        m_chart.m_input.PressRow = hover.Row;
-        m_chart.m_input.Mode = M::ShapeFrame;
-        return m_chart.m_input.Mode;
+    if (m_chart.d->m_input.Mode == M::ShapeTool) {
+        m_chart.d->m_input.PressRow = hover.Row;
+        m_chart.d->m_input.Mode = M::ShapeFrame;
+        return m_chart.d->m_input.Mode;
     }
-    if (m_chart.m_input.Mode == M::LabelTool) {
-        m_chart.m_document->DocumentChanged();
-        m_chart.m_input.Mode = M::LabelFrame;
-        return m_chart.m_input.Mode;
+    if (m_chart.d->m_input.Mode == M::LabelTool) {
+        m_chart.d->m_document->DocumentChanged();
+        m_chart.d->m_input.Mode = M::LabelFrame;
+        return m_chart.d->m_input.Mode;
     }
-    if (m_chart.m_input.Mode == M::Pointing) {
+    if (m_chart.d->m_input.Mode == M::Pointing) {
         // The press completes the link line (the link itself is the mouse handling's); the
         // Shift state ends with it.
-        m_chart.m_input.Mode = M::Idle;
-        m_chart.m_input.LinkSource = nullptr;
+        m_chart.d->m_input.Mode = M::Idle;
+        m_chart.d->m_input.LinkSource = nullptr;
         shift = false;
-        return m_chart.m_input.Mode;
+        return m_chart.d->m_input.Mode;
     }
-    if (shift && m_chart.m_input.Mode == M::Idle) {
+    if (shift && m_chart.d->m_input.Mode == M::Idle) {
         if (bar && ctrl) {
-            m_chart.m_input.Mode = M::RowRangeSelect;
+            m_chart.d->m_input.Mode = M::RowRangeSelect;
         } else if (bar) {
             const TKX_CalendarLayer *layer = bar->GetLayer();
-            if (layer == m_chart.m_rows.ActiveLayer() && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
-                m_chart.m_input.Mode = M::Pointing;
-                m_chart.m_input.LinkSource = bar;
+            if (layer == m_chart.d->m_rows.ActiveLayer() && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
+                m_chart.d->m_input.Mode = M::Pointing;
+                m_chart.d->m_input.LinkSource = bar;
             }
         } else {
             if (!ctrl) {
-                for (const auto &layer : m_chart.m_document->Layers())
+                for (const auto &layer : m_chart.d->m_document->Layers())
                     for (const auto &item : layer->Bars())
                         if (item->Selected)
                             item->SetSelected(false);
             }
-            m_chart.m_input.Mode = M::FrameSelect;
+            m_chart.d->m_input.Mode = M::FrameSelect;
         }
-        return m_chart.m_input.Mode;
+        return m_chart.d->m_input.Mode;
     }
-    if (m_chart.m_input.Mode == M::LabelMove || m_chart.m_input.Mode == M::LabelResize) {
+    if (m_chart.d->m_input.Mode == M::LabelMove || m_chart.d->m_input.Mode == M::LabelResize) {
         // Its release was lost: the label shows again and the press goes on from the empty-place
         // step as a new one.
-        m_chart.m_input.DraggedLabel = nullptr;
-        m_chart.m_input.Mode = M::Idle;
+        m_chart.d->m_input.DraggedLabel = nullptr;
+        m_chart.d->m_input.Mode = M::Idle;
     }
-    if (m_chart.m_input.Mode == M::Idle && !ctrl && cursor == ccDefault) {
+    if (m_chart.d->m_input.Mode == M::Idle && !ctrl && cursor == ccDefault) {
         // The row's bars, whatever their dates (the row search of the layer's hit test): a row
         // holding a bar is no empty place, one holding only its undated entry is.
         TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
         TKX_BarNode *inRow = layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
         if (hover.Row > 0 && layer && (!inRow || inRow->Kind == bkUndated) && layer->Enabled &&
-            (layer == m_chart.m_rows.ActiveLayer() || m_chart.m_document->ACMNotActiveLayer)) {
+            (layer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer)) {
             StartRange(hover, inRow);
         } else {
             m_chart.SetPaintBoxCursor(ccNoDrop);
         }
-        return m_chart.m_input.Mode;
+        return m_chart.d->m_input.Mode;
     }
     if (ctrl && bar) {
         bar->SetSelected(!bar->Selected);
-        return m_chart.m_input.Mode;
+        return m_chart.d->m_input.Mode;
     }
-    if (bar && m_chart.m_input.Mode == M::Idle) {
+    if (bar && m_chart.d->m_input.Mode == M::Idle) {
         const bool coordination = bar->Kind == bkCoordination;
         if (cursor == ccHandFlat && bar->Selected) {
             if (!coordination)
-                m_chart.m_input.Mode = M::MovingSelection;
+                m_chart.d->m_input.Mode = M::MovingSelection;
         } else if (cursor == ccHandFlat) {
             if (!coordination) {
-                if (m_chart.m_rows.ActiveLayer())
-                    for (const auto &item : m_chart.m_rows.ActiveLayer()->Bars())
+                if (m_chart.d->m_rows.ActiveLayer())
+                    for (const auto &item : m_chart.d->m_rows.ActiveLayer()->Bars())
                         if (item->Selected)
                             item->SetSelected(false);
-                m_chart.m_input.MovedBar = bar;
-                m_chart.m_holdTimer.start();
+                m_chart.d->m_input.MovedBar = bar;
+                m_chart.d->m_holdTimer.start();
             }
         } else if ((cursor == ccSizeL || cursor == ccSizeR) && !coordination) {
-            for (const auto &layer : m_chart.m_document->Layers())
+            for (const auto &layer : m_chart.d->m_document->Layers())
                 for (const auto &item : layer->Bars())
                     if (item->Selected)
                         item->SetSelected(false);
-            m_chart.m_input.MovedBar = bar;
-            m_chart.m_input.Mode = cursor == ccSizeL ? M::SizingStart : M::SizingEnd;
+            m_chart.d->m_input.MovedBar = bar;
+            m_chart.d->m_input.Mode = cursor == ccSizeL ? M::SizingStart : M::SizingEnd;
         }
-        return m_chart.m_input.Mode;
+        return m_chart.d->m_input.Mode;
     }
-    if (hover.Label && m_chart.m_input.Mode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
+    if (hover.Label && m_chart.d->m_input.Mode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
         cursor != ccSizeL && cursor != ccSizeR) {
-        m_chart.m_input.DraggedLabel = hover.Label;
-        m_chart.m_input.Mode = cursor == ccSizeAll ? M::LabelMove : M::LabelResize;
+        m_chart.d->m_input.DraggedLabel = hover.Label;
+        m_chart.d->m_input.Mode = cursor == ccSizeAll ? M::LabelMove : M::LabelResize;
     }
-    return m_chart.m_input.Mode;
+    return m_chart.d->m_input.Mode;
 }
 
 // ---- drawing a new bar over a range ---------------------------------------------------------
 
 TDateTime TKX_ChartMouse::PointerDate(int x) const
 {
-    TKX_DayList *days = m_chart.m_timeGrid.Days();
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days || days->IsEmpty())
         return 0;
     const int pixel = x + m_chart.HorizontalScrollPosition();
@@ -293,17 +294,17 @@ TDateTime TKX_ChartMouse::PointerDate(int x) const
 
 void TKX_ChartMouse::StartRange(const TKX_ChartHover &hover, TKX_BarNode *undated)
 {
-    for (const auto &layer : m_chart.m_document->Layers())
+    for (const auto &layer : m_chart.d->m_document->Layers())
         for (const auto &item : layer->Bars())
             if (item->Selected)
                 item->SetSelected(false);
-    m_chart.m_input.MovedBar = undated;
-    m_chart.m_input.NewStart = m_chart.m_input.NewEnd = m_chart.m_input.PressDate;
-    m_chart.m_input.PressRow = m_chart.m_input.TargetRow = hover.Row;
-    m_chart.m_input.PressLayer = m_chart.m_input.TargetLayer = hover.LayerIndex;
-    m_chart.m_input.Mode = TKX_ChartEditMode::PressEmpty;
-    m_chart.m_tickCount = 0;
-    m_chart.m_tickTimer.start();
+    m_chart.d->m_input.MovedBar = undated;
+    m_chart.d->m_input.NewStart = m_chart.d->m_input.NewEnd = m_chart.d->m_input.PressDate;
+    m_chart.d->m_input.PressRow = m_chart.d->m_input.TargetRow = hover.Row;
+    m_chart.d->m_input.PressLayer = m_chart.d->m_input.TargetLayer = hover.LayerIndex;
+    m_chart.d->m_input.Mode = TKX_ChartEditMode::PressEmpty;
+    m_chart.d->m_tickCount = 0;
+    m_chart.d->m_tickTimer.start();
     m_chart.Invalidate();
 }
 
@@ -313,46 +314,46 @@ void TKX_ChartMouse::DragRange(QPoint pos)
     const TDateTime pointer = PointerDate(pos.x());
     if (pointer == 0)
         return;
-    const TDateTime first = std::min(m_chart.m_input.PressDate, pointer);
-    const TDateTime last = std::max(m_chart.m_input.PressDate, pointer);
-    if (first != m_chart.m_input.NewStart || last != m_chart.m_input.NewEnd) {
-        m_chart.m_input.NewStart = first;
-        m_chart.m_input.NewEnd = last;
-        m_chart.m_input.TargetRow = m_chart.m_input.PressRow;
-        m_chart.m_input.TargetLayer = m_chart.m_input.PressLayer;
+    const TDateTime first = std::min(m_chart.d->m_input.PressDate, pointer);
+    const TDateTime last = std::max(m_chart.d->m_input.PressDate, pointer);
+    if (first != m_chart.d->m_input.NewStart || last != m_chart.d->m_input.NewEnd) {
+        m_chart.d->m_input.NewStart = first;
+        m_chart.d->m_input.NewEnd = last;
+        m_chart.d->m_input.TargetRow = m_chart.d->m_input.PressRow;
+        m_chart.d->m_input.TargetLayer = m_chart.d->m_input.PressLayer;
         m_chart.Invalidate();
     }
     if (m_chart.OnSelectMove)
-        m_chart.OnSelectMove(PressedRow(), m_chart.m_input.PressDate, pointer);
+        m_chart.OnSelectMove(PressedRow(), m_chart.d->m_input.PressDate, pointer);
 }
 
 TKX_CalendarRow *TKX_ChartMouse::PressedRow() const
 {
-    const TKX_CalendarLayer *layer = m_chart.LayerAt(m_chart.m_input.PressLayer);
-    return layer ? layer->GetRow(m_chart.m_input.PressRow) : nullptr;
+    const TKX_CalendarLayer *layer = m_chart.LayerAt(m_chart.d->m_input.PressLayer);
+    return layer ? layer->GetRow(m_chart.d->m_input.PressRow) : nullptr;
 }
 
 TKX_BarNode *TKX_ChartMouse::CommitRange()
 {
-    m_chart.m_input.Mode = TKX_ChartEditMode::Idle;
-    TKX_CalendarLayer *layer = m_chart.LayerAt(m_chart.m_input.PressLayer);
+    m_chart.d->m_input.Mode = TKX_ChartEditMode::Idle;
+    TKX_CalendarLayer *layer = m_chart.LayerAt(m_chart.d->m_input.PressLayer);
     TKX_CalendarRow *row = PressedRow();
-    TKX_DayList *days = m_chart.m_timeGrid.Days();
-    if (!row || !days || days->IsEmpty() || m_chart.m_input.NewStart == 0)
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    if (!row || !days || days->IsEmpty() || m_chart.d->m_input.NewStart == 0)
         return nullptr;
     TKX_BarNode *bar = nullptr;
-    if (m_chart.m_input.MovedBar && m_chart.m_input.MovedBar->Kind == bkUndated) {
+    if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
         // The undated entry of the row takes the range and becomes a standard bar.
-        m_chart.m_document->DocumentChanged();
-        bar = row->GetMainBar() ? row->GetMainBar() : m_chart.m_input.MovedBar;
+        m_chart.d->m_document->DocumentChanged();
+        bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
         bar->SetBarStyle(bkStandard);
     } else {
         bar = layer->Bars().AddBar();
     }
     bar->SetColor(layer->ColStandardbalken);
-    TDateTime start = std::min(m_chart.m_input.NewStart, m_chart.m_input.NewEnd);
-    TDateTime end = std::max(m_chart.m_input.NewStart, m_chart.m_input.NewEnd);
-    const bool wholeDays = m_chart.m_startAtWHours && !m_chart.m_timeGrid.IsHourRulerShown(drsHour);
+    TDateTime start = std::min(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
+    TDateTime end = std::max(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
+    const bool wholeDays = m_chart.d->m_startAtWHours && !m_chart.d->m_timeGrid.IsHourRulerShown(drsHour);
     auto workEnd = [days](TDateTime date) { return std::trunc(date) + days->WorkEndMinute(date) / 1440.0; };
     if (wholeDays) {
         end = workEnd(end);
@@ -360,8 +361,8 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
         if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
             bar->SetDuration(days->CountDays(bar->DurationType, start, end));
     }
-    bar->SetRow(m_chart.m_input.PressRow);
-    m_chart.m_document->LinkCounterparts(bar);
+    bar->SetRow(m_chart.d->m_input.PressRow);
+    m_chart.d->m_document->LinkCounterparts(bar);
     // A refusal stands for the rest of the step, so the last setter's result answers for all.
     TKX_ScheduleResult result = bar->SetStartDate(start);
     const TDateTime hour = 1.0 / 24;
@@ -382,9 +383,9 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
     }
     if (result.IsRefused()) {
         // A refused step (the user has been told why) is undone.
-        m_chart.m_document->LinkScheduler().ClearRefusal();
-        m_chart.m_paintSuspended = false;
-        m_chart.m_document->Undo();
+        m_chart.d->m_document->LinkScheduler().ClearRefusal();
+        m_chart.d->m_paintSuspended = false;
+        m_chart.d->m_document->Undo();
         return nullptr;
     }
     // The table shows the new bar's values (its duration, start and end among them).
@@ -399,141 +400,141 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
 {
     using M = TKX_ChartEditMode;
     pos.setY(std::max(pos.y(), 1));
-    if (!m_chart.m_document || m_chart.m_document->IsUpdating() || m_chart.m_paintSuspended)
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || m_chart.d->m_paintSuspended)
         return;
-    m_chart.m_input.CurrentPoint = pos;
-    if (m_chart.m_document->IsReadOnly() || (m_chart.m_rows.ActiveLayer() && !m_chart.m_rows.ActiveLayer()->Enabled)) {
+    m_chart.d->m_input.CurrentPoint = pos;
+    if (m_chart.d->m_document->IsReadOnly() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled)) {
         m_chart.SetPaintBoxCursor(ccNoDrop);
         return;
     }
-    if (m_chart.m_holdTimer.isActive()) {
+    if (m_chart.d->m_holdTimer.isActive()) {
         // A move before the hold time ends starts the move at once.
-        m_chart.m_holdTimer.stop();
-        m_chart.m_input.Mode = M::MovingBar;
+        m_chart.d->m_holdTimer.stop();
+        m_chart.d->m_input.Mode = M::MovingBar;
     }
-    if (m_chart.m_input.Mode == M::PressEmpty) {
+    if (m_chart.d->m_input.Mode == M::PressEmpty) {
         // A press on an empty place turns into a range when the pointer leaves the press by more
         // than 5 pixels or the press was held for 21 ticks.
-        if (!m_chart.m_tickTimer.isActive())
-            m_chart.m_tickCount = 0;
-        if (!IsWithin(m_chart.m_input.PressPoint.x(), pos.x(), 5) || !IsWithin(m_chart.m_input.PressPoint.y(), pos.y(), 5) ||
-            m_chart.m_tickCount >= 21) {
-            m_chart.m_input.Mode = M::RangeSelect;
-            m_chart.m_tickTimer.stop();
-            m_chart.m_tickCount = 0;
+        if (!m_chart.d->m_tickTimer.isActive())
+            m_chart.d->m_tickCount = 0;
+        if (!IsWithin(m_chart.d->m_input.PressPoint.x(), pos.x(), 5) || !IsWithin(m_chart.d->m_input.PressPoint.y(), pos.y(), 5) ||
+            m_chart.d->m_tickCount >= 21) {
+            m_chart.d->m_input.Mode = M::RangeSelect;
+            m_chart.d->m_tickTimer.stop();
+            m_chart.d->m_tickCount = 0;
         }
     }
-    if (m_chart.m_input.Mode == M::RangeSelect)
+    if (m_chart.d->m_input.Mode == M::RangeSelect)
         DragRange(pos);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (ctrl && m_chart.m_input.Mode == M::MovingBar)
-        m_chart.m_input.Mode = M::CopyingBar;
-    else if (ctrl && m_chart.m_input.Mode == M::MovingSelection)
-        m_chart.m_input.Mode = M::CopyingSelection;
-    else if (!ctrl && m_chart.m_input.Mode == M::CopyingBar)
-        m_chart.m_input.Mode = M::MovingBar;
-    else if (!ctrl && m_chart.m_input.Mode == M::CopyingSelection)
-        m_chart.m_input.Mode = M::MovingSelection;
+    if (ctrl && m_chart.d->m_input.Mode == M::MovingBar)
+        m_chart.d->m_input.Mode = M::CopyingBar;
+    else if (ctrl && m_chart.d->m_input.Mode == M::MovingSelection)
+        m_chart.d->m_input.Mode = M::CopyingSelection;
+    else if (!ctrl && m_chart.d->m_input.Mode == M::CopyingBar)
+        m_chart.d->m_input.Mode = M::MovingBar;
+    else if (!ctrl && m_chart.d->m_input.Mode == M::CopyingSelection)
+        m_chart.d->m_input.Mode = M::MovingSelection;
 
-    if (IsFrameMode(m_chart.m_input.Mode)) {
-        m_chart.m_input.DragFrame = QRect(m_chart.m_input.PressPoint, pos).normalized();
-        m_chart.m_paintBox->update();
+    if (IsFrameMode(m_chart.d->m_input.Mode)) {
+        m_chart.d->m_input.DragFrame = QRect(m_chart.d->m_input.PressPoint, pos).normalized();
+        m_chart.d->m_paintBox->update();
     }
-    if (m_chart.m_input.ZoomRectangleArmed) {
+    if (m_chart.d->m_input.ZoomRectangleArmed) {
         m_chart.SetPaintBoxCursor(ccZoomWindow);
-    } else if (m_chart.m_input.Mode == M::ShapeFrame || m_chart.m_input.Mode == M::ShapeTool) {
+    } else if (m_chart.d->m_input.Mode == M::ShapeFrame || m_chart.d->m_input.Mode == M::ShapeTool) {
         m_chart.SetPaintBoxCursor(ccCreateShape);
-    } else if (m_chart.m_input.Mode == M::LabelFrame || m_chart.m_input.Mode == M::LabelTool) {
+    } else if (m_chart.d->m_input.Mode == M::LabelFrame || m_chart.d->m_input.Mode == M::LabelTool) {
         m_chart.SetPaintBoxCursor(ccCreateLabel);
-    } else if (m_chart.m_input.Mode == M::MovingBar || m_chart.m_input.Mode == M::MovingSelection) {
+    } else if (m_chart.d->m_input.Mode == M::MovingBar || m_chart.d->m_input.Mode == M::MovingSelection) {
         m_chart.SetPaintBoxCursor(ccHandGrab);
-    } else if (m_chart.m_input.Mode == M::CopyingBar || m_chart.m_input.Mode == M::CopyingSelection) {
+    } else if (m_chart.d->m_input.Mode == M::CopyingBar || m_chart.d->m_input.Mode == M::CopyingSelection) {
         m_chart.SetPaintBoxCursor(ccHandCopy);
-    } else if (m_chart.m_input.Mode == M::Idle || m_chart.m_input.Mode == M::Pointing || m_chart.m_input.Mode == M::JoinMulti ||
-               m_chart.m_input.Mode == M::JoinGroup || m_chart.m_input.Mode == M::SiGeTarget) {
+    } else if (m_chart.d->m_input.Mode == M::Idle || m_chart.d->m_input.Mode == M::Pointing || m_chart.d->m_input.Mode == M::JoinMulti ||
+               m_chart.d->m_input.Mode == M::JoinGroup || m_chart.d->m_input.Mode == M::SiGeTarget) {
         const TKX_ChartHover hover = HoverTest(pos, modifiers);
-        m_chart.SetPaintBoxCursor(m_chart.m_input.Mode == M::Pointing ? ccHandPoint : hover.Cursor);
-        if (m_chart.m_input.Mode == M::Pointing)
-            m_chart.m_paintBox->update();
+        m_chart.SetPaintBoxCursor(m_chart.d->m_input.Mode == M::Pointing ? ccHandPoint : hover.Cursor);
+        if (m_chart.d->m_input.Mode == M::Pointing)
+            m_chart.d->m_paintBox->update();
     }
-    if (m_chart.OnMouseMove && m_chart.m_timeGrid.Days())
-        m_chart.OnMouseMove(modifiers, pos.x(), pos.y(), m_chart.m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
+    if (m_chart.OnMouseMove && m_chart.d->m_timeGrid.Days())
+        m_chart.OnMouseMove(modifiers, pos.x(), pos.y(), m_chart.d->m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
     // The hover bar's caption, reported when it changes: an empty hint too, so that whoever shows
     // it can put back what stood there before.
-    ReportHint(m_chart.m_input.HoverBar ? m_chart.m_input.HoverBar->GetCaption() : QString());
+    ReportHint(m_chart.d->m_input.HoverBar ? m_chart.d->m_input.HoverBar->GetCaption() : QString());
 }
 
 void TKX_ChartMouse::ReportHint(const QString &hint)
 {
-    if (hint == m_chart.m_input.Hint)
+    if (hint == m_chart.d->m_input.Hint)
         return;
-    m_chart.m_input.Hint = hint;
+    m_chart.d->m_input.Hint = hint;
     if (m_chart.OnHintChange)
-        m_chart.OnHintChange(m_chart.m_input.Hint);
+        m_chart.OnHintChange(m_chart.d->m_input.Hint);
 }
 
 void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
-    m_chart.m_tickCount = 0;
-    if (!m_chart.m_document || m_chart.m_document->IsUpdating() || (m_chart.m_rows.ActiveLayer() && !m_chart.m_rows.ActiveLayer()->Enabled) ||
+    m_chart.d->m_tickCount = 0;
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
-    if (m_chart.m_input.Mode != TKX_ChartEditMode::Pointing)
-        m_chart.m_input.PressPoint = pos;
-    m_chart.m_input.CurrentPoint = pos;
-    m_chart.m_input.LinkStart = QPoint(pos.x() + m_chart.HorizontalScrollPosition(), pos.y() + m_chart.TopRowOffset());
-    m_chart.m_input.PressDate = PointerDate(pos.x());
+    if (m_chart.d->m_input.Mode != TKX_ChartEditMode::Pointing)
+        m_chart.d->m_input.PressPoint = pos;
+    m_chart.d->m_input.CurrentPoint = pos;
+    m_chart.d->m_input.LinkStart = QPoint(pos.x() + m_chart.HorizontalScrollPosition(), pos.y() + m_chart.TopRowOffset());
+    m_chart.d->m_input.PressDate = PointerDate(pos.x());
     const TKX_ChartHover hover = HoverTest(pos, modifiers);
     PressEditMode(hover, modifiers);
-    if (IsFrameMode(m_chart.m_input.Mode))
-        m_chart.m_input.DragFrame = QRect(pos, pos);
+    if (IsFrameMode(m_chart.d->m_input.Mode))
+        m_chart.d->m_input.DragFrame = QRect(pos, pos);
 }
 
 void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
 {
     using M = TKX_ChartEditMode;
-    m_chart.m_holdTimer.stop();
-    if (!m_chart.m_document || m_chart.m_document->IsUpdating() || (m_chart.m_rows.ActiveLayer() && !m_chart.m_rows.ActiveLayer()->Enabled) ||
+    m_chart.d->m_holdTimer.stop();
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
-    if (m_chart.m_input.Mode == M::PressEmpty) {
+    if (m_chart.d->m_input.Mode == M::PressEmpty) {
         // Held long enough it draws a bar over the pressed day; else it was a click.
-        if (m_chart.m_tickCount > 20) {
-            m_chart.m_input.Mode = M::RangeSelect;
+        if (m_chart.d->m_tickCount > 20) {
+            m_chart.d->m_input.Mode = M::RangeSelect;
         } else {
-            m_chart.m_tickTimer.stop();
-            m_chart.m_input.Mode = M::Idle;
+            m_chart.d->m_tickTimer.stop();
+            m_chart.d->m_input.Mode = M::Idle;
         }
-        m_chart.m_tickCount = 0;
+        m_chart.d->m_tickCount = 0;
     }
     pos.setX(std::max(pos.x(), 0));
     pos.setY(std::max(pos.y(), 1));
-    if (m_chart.m_input.Mode == M::RangeSelect) {
+    if (m_chart.d->m_input.Mode == M::RangeSelect) {
         TDateTime pointer = PointerDate(pos.x());
         if (pointer == 0)
-            pointer = m_chart.m_input.PressDate;
+            pointer = m_chart.d->m_input.PressDate;
         if (m_chart.OnSelectEnd)
-            m_chart.OnSelectEnd(PressedRow(), m_chart.m_input.PressDate, pointer);
+            m_chart.OnSelectEnd(PressedRow(), m_chart.d->m_input.PressDate, pointer);
         CommitRange();
-        m_chart.m_input.MovedBar = nullptr;
-        m_chart.m_input.NewStart = 0;
-        m_chart.m_input.TargetRow = 0;
+        m_chart.d->m_input.MovedBar = nullptr;
+        m_chart.d->m_input.NewStart = 0;
+        m_chart.d->m_input.TargetRow = 0;
         m_chart.Invalidate();
         return;
     }
-    if (m_chart.m_input.Mode == M::ZoomRectangle) {
-        const QRect frame = QRect(m_chart.m_input.PressPoint, pos).normalized();
-        m_chart.m_input.Mode = M::Idle;
-        m_chart.m_zoom.ZoomToRectangle(frame.left(), frame.right());
+    if (m_chart.d->m_input.Mode == M::ZoomRectangle) {
+        const QRect frame = QRect(m_chart.d->m_input.PressPoint, pos).normalized();
+        m_chart.d->m_input.Mode = M::Idle;
+        m_chart.d->m_zoom.ZoomToRectangle(frame.left(), frame.right());
     }
     // The tool and join modes stay armed; every drag ends here.
-    if (m_chart.m_input.Mode != M::ShapeTool && m_chart.m_input.Mode != M::LabelTool && m_chart.m_input.Mode != M::JoinMulti &&
-        m_chart.m_input.Mode != M::JoinGroup && m_chart.m_input.Mode != M::SiGeTarget && m_chart.m_input.Mode != M::Pointing) {
-        const bool wasDrag = IsDragMode(m_chart.m_input.Mode) || IsFrameMode(m_chart.m_input.Mode);
-        m_chart.m_input.Mode = M::Idle;
-        m_chart.m_input.MovedBar = nullptr;
-        m_chart.m_input.DraggedLabel = nullptr;
-        m_chart.m_input.DragFrame = QRect(-1, 0, 0, 0);
+    if (m_chart.d->m_input.Mode != M::ShapeTool && m_chart.d->m_input.Mode != M::LabelTool && m_chart.d->m_input.Mode != M::JoinMulti &&
+        m_chart.d->m_input.Mode != M::JoinGroup && m_chart.d->m_input.Mode != M::SiGeTarget && m_chart.d->m_input.Mode != M::Pointing) {
+        const bool wasDrag = IsDragMode(m_chart.d->m_input.Mode) || IsFrameMode(m_chart.d->m_input.Mode);
+        m_chart.d->m_input.Mode = M::Idle;
+        m_chart.d->m_input.MovedBar = nullptr;
+        m_chart.d->m_input.DraggedLabel = nullptr;
+        m_chart.d->m_input.DragFrame = QRect(-1, 0, 0, 0);
         if (wasDrag)
             m_chart.Invalidate();
     }

@@ -5,6 +5,7 @@
 #include "views/ui/chart_painter.h"
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/bar_calendar_impl.h"
 
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
@@ -83,21 +84,21 @@ QRect Edges(int left, int top, int right, int bottom)
 
 void TKX_ChartPainter::DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const
 {
-    if (!m_chart.m_document)
+    if (!m_chart.d->m_document)
         return;
     rect.setCoords(int(std::lround(day.X - scrollPos)), 0, 0, 0);
     rect.setRight(int(std::lround(day.X - scrollPos + day.Width)));
-    rect.setBottom(m_chart.m_scrollBox->Client()->height());
+    rect.setBottom(m_chart.d->m_scrollBox->Client()->height());
 }
 
 void TKX_ChartPainter::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, int unit, int scrollPos) const
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days)
         return;
     rect = QRect();
     const int first = days->FirstWorkUnit(day, unit);
-    const int u = m_chart.m_timeGrid.SlotsPerDay(day, unit);
+    const int u = m_chart.d->m_timeGrid.SlotsPerDay(day, unit);
     int g = slot < first ? 0 : slot - first;
     if (unit == tuQuarterHour)
         --g;
@@ -105,11 +106,11 @@ void TKX_ChartPainter::SlotRect(const TKX_DayNode &day, int slot, QRect &rect, i
         return;
     const double x = day.X - scrollPos;
     const double w = day.Width / u;
-    int bottom = m_chart.m_paintBox->height();
-    if (m_chart.m_document) {
-        const int lastVisible = m_chart.m_document->Layers().GetLastVisibleIndex();
+    int bottom = m_chart.d->m_paintBox->height();
+    if (m_chart.d->m_document) {
+        const int lastVisible = m_chart.d->m_document->Layers().GetLastVisibleIndex();
         if (const TKX_CalendarLayer *layer = m_chart.LayerAt(lastVisible)) {
-            if (const TKX_CalendarRow *row = layer->GetRow(m_chart.m_document->RowCount()))
+            if (const TKX_CalendarRow *row = layer->GetRow(m_chart.d->m_document->RowCount()))
                 bottom = std::min(bottom, row->GetBottom() - m_chart.TopRowOffset());
         }
     }
@@ -124,8 +125,8 @@ template <typename Visit> void TKX_ChartPainter::WalkRows(const PaintFrame &fram
 {
     // Document rows from the first painted one, each on the visible layers in order, until a row
     // starts below the paint box.
-    const TKX_CalendarLayerItems &layers = m_chart.m_document->Layers();
-    for (int r = std::max(1, frame.FirstRow); r <= m_chart.m_document->RowCount(); ++r) {
+    const TKX_CalendarLayerItems &layers = m_chart.d->m_document->Layers();
+    for (int r = std::max(1, frame.FirstRow); r <= m_chart.d->m_document->RowCount(); ++r) {
         bool below = false;
         for (const auto &layer : layers) {
             if (!layer->Visible() || r > layer->GetRowCount())
@@ -147,22 +148,22 @@ template <typename Visit> void TKX_ChartPainter::WalkRows(const PaintFrame &fram
 
 void TKX_ChartPainter::PaintChart(QPainter &painter)
 {
-    if (!m_chart.m_document)
+    if (!m_chart.d->m_document)
         return;
-    TKX_DayList *days = m_chart.m_timeGrid.Days();
-    const bool noLayers = m_chart.m_document->Layers().GetVisibleCount() == 0;
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    const bool noLayers = m_chart.d->m_document->Layers().GetVisibleCount() == 0;
     if (!noLayers && days && !days->IsEmpty()) {
-        m_chart.m_document->Layers().UpdateRowOffsets();
+        m_chart.d->m_document->Layers().UpdateRowOffsets();
         painter.save();
-        painter.fillRect(QRect(QPoint(0, 0), m_chart.m_paintBox->size()), TColorToQColor(m_chart.m_color));
+        painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()), TColorToQColor(m_chart.d->m_color));
         PaintFrame frame;
         frame.Scroll = m_chart.HorizontalScrollPosition();
-        frame.Width = m_chart.m_paintBox->width();
-        frame.Height = m_chart.m_paintBox->height();
+        frame.Width = m_chart.d->m_paintBox->width();
+        frame.Height = m_chart.d->m_paintBox->height();
         frame.FirstDay = days->IndexOfPixel(frame.Scroll);
         frame.LastDay = days->IndexOfPixel(frame.Scroll + frame.Width);
         frame.TopOffset = m_chart.TopRowOffset();
-        frame.FirstRow = m_chart.m_rows.DocumentRowOf(m_chart.m_rows.TopGridRow());
+        frame.FirstRow = m_chart.d->m_rows.DocumentRowOf(m_chart.d->m_rows.TopGridRow());
         frame.Today = m_chart.Ruler().Today();
         if (frame.FirstDay < 0 || frame.LastDay < 0) {
             painter.restore();
@@ -170,9 +171,9 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
         }
         if (m_chart.OnPaint)
             m_chart.OnPaint(gpsBeforePaint);
-        if (m_chart.m_paintSuspended || m_chart.m_document->Layers().InUpdate()) {
+        if (m_chart.d->m_paintSuspended || m_chart.d->m_document->Layers().InUpdate()) {
             PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, false);
-        } else if (m_chart.m_standardPaintMode) {
+        } else if (m_chart.d->m_standardPaintMode) {
             PaintShapes(painter, frame, 2);
             PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, true);
             PaintAfterPaintRows(painter, frame, 2);
@@ -212,7 +213,7 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
             PaintLinks(painter);
             PaintLabels(painter, 1, true);
         }
-        if (!m_chart.m_paintSuspended && !m_chart.m_document->Layers().InUpdate())
+        if (!m_chart.d->m_paintSuspended && !m_chart.d->m_document->Layers().InUpdate())
             PaintFeedback(painter);
         // Painting never changes the scroll ranges: UpdateScrollBars runs after model changes
         // and resizes.
@@ -228,7 +229,7 @@ void TKX_ChartPainter::PaintRowBackgrounds(QPainter &painter, const PaintFrame &
                                           int pass, bool testOrder)
 {
     WalkRows(frame, [&](const TKX_CalendarLayer &, const TKX_CalendarRow &row, int y, int) {
-        if (row.Color() != m_chart.m_color && row.PaintState == state &&
+        if (row.Color() != m_chart.d->m_color && row.PaintState == state &&
             (!testOrder || Fits(row.OrderOfPaint(), pass)))
             FillRect(painter, Edges(0, y, frame.Width, y + row.Height() + 1), row.Color());
     });
@@ -237,37 +238,37 @@ void TKX_ChartPainter::PaintRowBackgrounds(QPainter &painter, const PaintFrame &
 void TKX_ChartPainter::PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass)
 {
     WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &row, int, int bottom) {
-        m_chart.m_rowLine.SetStartPoint({0, bottom});
-        m_chart.m_rowLine.SetEndPoint({frame.Width, bottom});
-        if (Fits(row.OrderOfPaint(), pass) && row.Color() != m_chart.m_color && row.PaintState == gpsAfterPaint)
+        m_chart.d->m_rowLine.SetStartPoint({0, bottom});
+        m_chart.d->m_rowLine.SetEndPoint({frame.Width, bottom});
+        if (Fits(row.OrderOfPaint(), pass) && row.Color() != m_chart.d->m_color && row.PaintState == gpsAfterPaint)
             FillRect(painter, Edges(0, bottom - row.Height(), frame.Width, bottom), row.Color());
-        if (&layer == m_chart.m_rows.ActiveLayer() && row.BookMark) {
+        if (&layer == m_chart.d->m_rows.ActiveLayer() && row.BookMark) {
             const int h = row.Height();
             const int m = bottom + h / 2 - h;
             FillRect(painter, Edges(0, m - 1, frame.Width, m + 2), row.BookMark->Color());
         }
-        if (m_chart.m_rowLine.FitsPass(pass) && bottom > 0)
-            m_chart.m_rowLine.Draw(painter);
+        if (m_chart.d->m_rowLine.FitsPass(pass) && bottom > 0)
+            m_chart.d->m_rowLine.Draw(painter);
     });
 }
 
 void TKX_ChartPainter::PaintRowLines(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_CalendarLayerItems &layers = m_chart.m_document->Layers();
+    const TKX_CalendarLayerItems &layers = m_chart.d->m_document->Layers();
     const int visible = layers.CountVisible();
     const int lastVisible = layers.GetLastVisibleIndex();
     WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &, int, int bottom) {
-        m_chart.m_rowLine.SetStartPoint({0, bottom});
-        m_chart.m_rowLine.SetEndPoint({frame.Width, bottom});
-        if (m_chart.m_rowLine.FitsPass(pass) && bottom > 0)
-            m_chart.m_rowLine.Draw(painter);
-        if (!m_chart.m_boldLayerLine.FitsPass(pass) || bottom <= 0)
+        m_chart.d->m_rowLine.SetStartPoint({0, bottom});
+        m_chart.d->m_rowLine.SetEndPoint({frame.Width, bottom});
+        if (m_chart.d->m_rowLine.FitsPass(pass) && bottom > 0)
+            m_chart.d->m_rowLine.Draw(painter);
+        if (!m_chart.d->m_boldLayerLine.FitsPass(pass) || bottom <= 0)
             return;
         const bool severalLayers = visible > 1 && layer.Index() == lastVisible;
-        const bool oneLayerNoRowLine = visible == 1 && !m_chart.m_rowLine.Visible();
+        const bool oneLayerNoRowLine = visible == 1 && !m_chart.d->m_rowLine.Visible();
         if (severalLayers || oneLayerNoRowLine) {
-            m_chart.m_boldLayerLine.Pen.setWidth(severalLayers ? 2 : 1);
-            m_chart.m_boldLayerLine.DrawAt(painter, 0, bottom, frame.Width, bottom);
+            m_chart.d->m_boldLayerLine.Pen.setWidth(severalLayers ? 2 : 1);
+            m_chart.d->m_boldLayerLine.DrawAt(painter, 0, bottom, frame.Width, bottom);
         }
     });
 }
@@ -279,7 +280,7 @@ void TKX_ChartPainter::FillSlots(QPainter &painter, const TKX_DayNode &day, int 
 {
     const TColor color = m_chart.Ruler().ColorNotWorkingH();
     for (int slot = 1; slot <= slotCount; ++slot) {
-        if (!m_chart.m_timeGrid.IsNonWorkingSlot(day, slot, unit))
+        if (!m_chart.d->m_timeGrid.IsNonWorkingSlot(day, slot, unit))
             continue;
         QRect rect;
         SlotRect(day, slot, rect, unit, scrollPos);
@@ -290,7 +291,7 @@ void TKX_ChartPainter::FillSlots(QPainter &painter, const TKX_DayNode &day, int 
 
 void TKX_ChartPainter::PaintDayShading(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     const TKX_DateRulerStyle style = m_chart.Ruler().Style();
     const double w = days->DayWidth();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
@@ -300,7 +301,7 @@ void TKX_ChartPainter::PaintDayShading(QPainter &painter, const PaintFrame &fram
         QRect rect;
         DayRect(day, frame.Scroll, rect);
         const auto &limits = day.ZoomLimits;
-        if (m_chart.m_startAtWHours) {
+        if (m_chart.d->m_startAtWHours) {
             if (w >= limits[2] && (style & drsQuaterHour))
                 FillSlots(painter, day, tuQuarterHour, 96, frame.Scroll);
             else if (w >= limits[1] && w < limits[2] && (style & drsHalfHour))
@@ -309,7 +310,7 @@ void TKX_ChartPainter::PaintDayShading(QPainter &painter, const PaintFrame &fram
                 FillSlots(painter, day, tuHour, 24, frame.Scroll);
         }
         const QRect area = Edges(rect.left(), rect.top(), rect.right(), rect.bottom());
-        if (m_chart.m_showNonWorkingDays && w > limits[5]) {
+        if (m_chart.d->m_showNonWorkingDays && w > limits[5]) {
             switch (day.Kind) {
             case dkWeekend:
                 FillRect(painter, area, m_chart.Ruler().ColorWeekend());
@@ -327,16 +328,16 @@ void TKX_ChartPainter::PaintDayShading(QPainter &painter, const PaintFrame &fram
                 break;
             }
         }
-        if (m_chart.m_showToday && day.Date == frame.Today)
+        if (m_chart.d->m_showToday && day.Date == frame.Today)
             FillRect(painter, area, m_chart.Ruler().ColorToday());
     }
 }
 
 void TKX_ChartPainter::PaintElapsedTime(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    if (pass == 1 || !m_chart.m_showElapsedTime)
+    if (pass == 1 || !m_chart.d->m_showElapsedTime)
         return;
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
         const TKX_DayNode &day = *days->GetDay(i);
         if (day.Kind != dkWorkingDay || day.Date >= frame.Today)
@@ -350,7 +351,7 @@ void TKX_ChartPainter::PaintElapsedTime(QPainter &painter, const PaintFrame &fra
 
 void TKX_ChartPainter::PaintColumnBookmarks(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
         const TKX_DayNode &day = *days->GetDay(i);
         if (!day.ColBookmark || !Fits(gBehind, pass))
@@ -374,7 +375,7 @@ void TKX_ChartPainter::PaintColumnBookmarks(QPainter &painter, const PaintFrame 
             hour = days->WorkStartMinute(day.Date) / 60;
         const int lastQuarter = (hour + 1) * 4;
         const bool lastWorks = !days->IsFreeUnit(day, lastQuarter, tuQuarterHour);
-        if (lastWorks || m_chart.m_showNonWorkingHours || m_chart.m_timeGrid.IsNonWorkingSlot(day, hour, tuHour)) {
+        if (lastWorks || m_chart.d->m_showNonWorkingHours || m_chart.d->m_timeGrid.IsNonWorkingSlot(day, hour, tuHour)) {
             QRect slot;
             SlotRect(day, hour, slot, tuHour, frame.Scroll);
             if (slot.right() > slot.left())
@@ -386,13 +387,13 @@ void TKX_ChartPainter::PaintColumnBookmarks(QPainter &painter, const PaintFrame 
 void TKX_ChartPainter::TimeLines(QPainter &painter, const TKX_DayNode &day, const QRect &rect, int unit,
                                 int slotCount, TKX_GridLine &line)
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
-    const int u = m_chart.m_timeGrid.SlotsPerDay(day, unit);
-    const int first = m_chart.m_timeGrid.FirstShownSlot(day, unit);
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    const int u = m_chart.d->m_timeGrid.SlotsPerDay(day, unit);
+    const int first = m_chart.d->m_timeGrid.FirstShownSlot(day, unit);
     const int quartersPerSlot = unit == tuHour ? 4 : unit == tuHalfHour ? 2 : 1;
     for (int i = 1; i <= slotCount; ++i) {
         const bool works = days->IsWorkTime(false, false, day.Date + (i * quartersPerSlot - 1) / 96.0);
-        if (!works && !m_chart.m_showNonWorkingHours && !m_chart.m_timeGrid.IsNonWorkingSlot(day, i, unit))
+        if (!works && !m_chart.d->m_showNonWorkingHours && !m_chart.d->m_timeGrid.IsNonWorkingSlot(day, i, unit))
             continue;
         const int g = i - first;
         if (g <= 0)
@@ -404,7 +405,7 @@ void TKX_ChartPainter::TimeLines(QPainter &painter, const TKX_DayNode &day, cons
 
 void TKX_ChartPainter::PaintTimeGrid(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     const TKX_DateRulerStyle style = m_chart.Ruler().Style();
     const double w = days->DayWidth();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
@@ -412,18 +413,18 @@ void TKX_ChartPainter::PaintTimeGrid(QPainter &painter, const PaintFrame &frame,
         QRect rect;
         DayRect(day, frame.Scroll, rect);
         const auto &limits = day.ZoomLimits;
-        if (w >= limits[2] && (style & drsQuaterHour) && m_chart.m_quotHourLine.FitsPass(pass))
-            TimeLines(painter, day, rect, tuQuarterHour, 96, m_chart.m_quotHourLine);
-        if (w >= limits[1] && (style & drsHalfHour) && m_chart.m_halfHourLine.FitsPass(pass))
-            TimeLines(painter, day, rect, tuHalfHour, 48, m_chart.m_halfHourLine);
-        if (w >= limits[0] && (style & drsHour) && m_chart.m_hourLine.FitsPass(pass))
-            TimeLines(painter, day, rect, tuHour, 24, m_chart.m_hourLine);
-        if (m_chart.m_dayLine.FitsPass(pass) && (style & drsD))
-            m_chart.m_dayLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
-        if (day.WeekdayMondayFirst == 7 && m_chart.m_weekLine.FitsPass(pass) && (style & drsW))
-            m_chart.m_weekLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
-        if (day.Day == 1 && m_chart.m_monthLine.FitsPass(pass) && (style & drsM))
-            m_chart.m_monthLine.DrawAt(painter, rect.left() - 1, rect.top(), rect.left() - 1, rect.bottom());
+        if (w >= limits[2] && (style & drsQuaterHour) && m_chart.d->m_quotHourLine.FitsPass(pass))
+            TimeLines(painter, day, rect, tuQuarterHour, 96, m_chart.d->m_quotHourLine);
+        if (w >= limits[1] && (style & drsHalfHour) && m_chart.d->m_halfHourLine.FitsPass(pass))
+            TimeLines(painter, day, rect, tuHalfHour, 48, m_chart.d->m_halfHourLine);
+        if (w >= limits[0] && (style & drsHour) && m_chart.d->m_hourLine.FitsPass(pass))
+            TimeLines(painter, day, rect, tuHour, 24, m_chart.d->m_hourLine);
+        if (m_chart.d->m_dayLine.FitsPass(pass) && (style & drsD))
+            m_chart.d->m_dayLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
+        if (day.WeekdayMondayFirst == 7 && m_chart.d->m_weekLine.FitsPass(pass) && (style & drsW))
+            m_chart.d->m_weekLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
+        if (day.Day == 1 && m_chart.d->m_monthLine.FitsPass(pass) && (style & drsM))
+            m_chart.d->m_monthLine.DrawAt(painter, rect.left() - 1, rect.top(), rect.left() - 1, rect.bottom());
     }
 }
 
@@ -432,7 +433,7 @@ void TKX_ChartPainter::PaintTimeGrid(QPainter &painter, const PaintFrame &frame,
 void TKX_ChartPainter::PaintShapes(QPainter &painter, const PaintFrame &, int pass)
 {
     // Each shape paints itself (a shape in front lays itself lightened over what lies below).
-    const TKX_ShapeList &shapes = m_chart.m_document->Annotations().Shapes();
+    const TKX_ShapeList &shapes = m_chart.d->m_document->Annotations().Shapes();
     for (int i = 0; i < shapes.Count(); ++i) {
         const TKX_Shape *shape = shapes.GetItem(i);
         if (shape->Visible() && shape->HasVisibleRows() && Fits(shape->OrderOfPaint(), pass))
@@ -450,17 +451,17 @@ void TKX_ChartPainter::PaintBars(QPainter &painter, const PaintFrame &frame, int
     // repaint costs the same for any plan size). Bars keep their rectangles in row space; the
     // painter is moved up by the top-row offset. The same painter object paints the links that
     // touch these bars afterwards.
-    m_chart.m_planPainter = std::make_unique<TKX_PlanPainter>(*m_chart.m_document);
+    m_chart.d->m_planPainter = std::make_unique<TKX_PlanPainter>(*m_chart.d->m_document);
     painter.save();
     painter.translate(0, -frame.TopOffset);
-    m_chart.m_planPainter->PaintBars(painter, pass);
+    m_chart.d->m_planPainter->PaintBars(painter, pass);
     painter.restore();
 }
 
 void TKX_ChartPainter::PaintLabels(QPainter &painter, int pass, bool leaderLines)
 {
     // Every visible label paints itself, then (in the leader-line step) its leader lines.
-    const TKX_LabelList &labels = m_chart.m_document->Annotations().Labels();
+    const TKX_LabelList &labels = m_chart.d->m_document->Annotations().Labels();
     for (int i = 0; i < labels.Count(); ++i) {
         const TKX_Label *label = labels.GetItem(i);
         if (!label->Visible() || !Fits(label->OrderOfPaint(), pass))
@@ -475,53 +476,53 @@ void TKX_ChartPainter::PaintLabels(QPainter &painter, int pass, bool leaderLines
 void TKX_ChartPainter::PaintLinks(QPainter &painter)
 {
     // Links of bars on the active layer that touch a bar painted in this paint.
-    if (!m_chart.m_planPainter)
+    if (!m_chart.d->m_planPainter)
         return;
     painter.save();
     painter.translate(0, -m_chart.TopRowOffset());
-    m_chart.m_planPainter->PaintLinks(painter);
+    m_chart.d->m_planPainter->PaintLinks(painter);
     painter.restore();
-    m_chart.m_planPainter.reset();
+    m_chart.d->m_planPainter.reset();
 }
 
 void TKX_ChartPainter::PaintFeedback(QPainter &painter)
 {
     using M = TKX_ChartEditMode;
-    if (m_chart.m_input.Mode == M::Pointing && m_chart.m_input.LinkSource) {
-        DrawRubberLine(painter, m_chart.m_input.PressPoint, m_chart.m_input.CurrentPoint);
-        DrawArrowHead(painter, m_chart.m_input.PressPoint, m_chart.m_input.CurrentPoint, true);
-    } else if ((m_chart.m_input.Mode == M::FrameSelect || m_chart.m_input.Mode == M::ZoomRectangle ||
-                m_chart.m_input.Mode == M::LabelFrame) &&
-               m_chart.m_input.DragFrame.left() >= 0) {
-        DrawFocusFrame(painter, m_chart.m_input.DragFrame.left(), m_chart.m_input.DragFrame.top(), m_chart.m_input.DragFrame.right(),
-                       m_chart.m_input.DragFrame.bottom());
-    } else if (m_chart.m_input.Mode == M::ShapeFrame && m_chart.m_input.DragFrame.left() >= 0) {
+    if (m_chart.d->m_input.Mode == M::Pointing && m_chart.d->m_input.LinkSource) {
+        DrawRubberLine(painter, m_chart.d->m_input.PressPoint, m_chart.d->m_input.CurrentPoint);
+        DrawArrowHead(painter, m_chart.d->m_input.PressPoint, m_chart.d->m_input.CurrentPoint, true);
+    } else if ((m_chart.d->m_input.Mode == M::FrameSelect || m_chart.d->m_input.Mode == M::ZoomRectangle ||
+                m_chart.d->m_input.Mode == M::LabelFrame) &&
+               m_chart.d->m_input.DragFrame.left() >= 0) {
+        DrawFocusFrame(painter, m_chart.d->m_input.DragFrame.left(), m_chart.d->m_input.DragFrame.top(), m_chart.d->m_input.DragFrame.right(),
+                       m_chart.d->m_input.DragFrame.bottom());
+    } else if (m_chart.d->m_input.Mode == M::ShapeFrame && m_chart.d->m_input.DragFrame.left() >= 0) {
         PaintShapePreview(painter);
     }
-    if ((m_chart.m_input.Mode == M::LabelMove || m_chart.m_input.Mode == M::LabelResize) && m_chart.m_input.DraggedLabel &&
-        m_chart.m_input.DraggedLabel->RowFrom > 0)
-        DrawLabelFrame(painter, m_chart.m_input.DraggedLabel->RowFrom, m_chart.m_input.Mode == M::LabelMove,
-                       m_chart.m_input.DraggedLabel->DateFrom);
-    if (m_chart.m_input.NewStart > 0 && m_chart.m_input.TargetRow > 0)
-        DrawTargetFrame(painter, m_chart.m_input.TargetRow, clRed, m_chart.m_input.TargetLayer, m_chart.m_input.NewEnd, m_chart.m_input.NewStart);
+    if ((m_chart.d->m_input.Mode == M::LabelMove || m_chart.d->m_input.Mode == M::LabelResize) && m_chart.d->m_input.DraggedLabel &&
+        m_chart.d->m_input.DraggedLabel->RowFrom > 0)
+        DrawLabelFrame(painter, m_chart.d->m_input.DraggedLabel->RowFrom, m_chart.d->m_input.Mode == M::LabelMove,
+                       m_chart.d->m_input.DraggedLabel->DateFrom);
+    if (m_chart.d->m_input.NewStart > 0 && m_chart.d->m_input.TargetRow > 0)
+        DrawTargetFrame(painter, m_chart.d->m_input.TargetRow, clRed, m_chart.d->m_input.TargetLayer, m_chart.d->m_input.NewEnd, m_chart.d->m_input.NewStart);
 }
 
 void TKX_ChartPainter::PaintShapePreview(QPainter &painter) const
 {
     // The shape the frame would create: whole days from the frame's left to its right edge, the
     // rows from the pressed one to the one under the frame's lower edge.
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
-    const TKX_CalendarLayerItems &layers = m_chart.m_document->Layers();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    const TKX_CalendarLayerItems &layers = m_chart.d->m_document->Layers();
     const TKX_CalendarLayer *first = layers.GetVisibleLayer(1);
     const TKX_CalendarLayer *last = m_chart.LayerAt(layers.GetLastVisibleIndex());
     if (!days || !first || !last)
         return;
     const int scroll = m_chart.HorizontalScrollPosition();
     const int offset = m_chart.TopRowOffset();
-    const QRect frame = m_chart.m_input.DragFrame.normalized();
+    const QRect frame = m_chart.d->m_input.DragFrame.normalized();
     int layerIndex = -1;
-    const int lowerRow = m_chart.m_rows.RowNumberAtY(layerIndex, frame.bottom() + offset);
-    const TKX_CalendarRow *top = first->GetRow(m_chart.m_input.PressRow);
+    const int lowerRow = m_chart.d->m_rows.RowNumberAtY(layerIndex, frame.bottom() + offset);
+    const TKX_CalendarRow *top = first->GetRow(m_chart.d->m_input.PressRow);
     const TKX_CalendarRow *bottom = last->GetRow(lowerRow);
     if (!top || !bottom)
         return;
@@ -531,7 +532,7 @@ void TKX_ChartPainter::PaintShapePreview(QPainter &painter) const
     const int y2 = bottom->GetBottom() - offset + 1;
     if (y2 < 0)
         return;
-    const TColor color = LightenColor(m_chart.m_document->Annotations().Shapes().DefaultColor, 90);
+    const TColor color = LightenColor(m_chart.d->m_document->Annotations().Shapes().DefaultColor, 90);
     painter.fillRect(Edges(x1, y1, x2, y2), TColorToQColor(color));
 }
 
@@ -544,7 +545,7 @@ void TKX_ChartPainter::DrawTargetFrame(QPainter &painter, int row, TColor color,
                                       TDateTime start) const
 {
     const TKX_CalendarLayer *layer = m_chart.LayerAt(layerIndex);
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!layer || !days || row > layer->GetRowCount())
         return;
     const int scroll = m_chart.HorizontalScrollPosition();
@@ -553,13 +554,13 @@ void TKX_ChartPainter::DrawTargetFrame(QPainter &painter, int row, TColor color,
     if (right == left)
         right = left + days->SubDayUnitWidth();
     if (right < 0)
-        right = start >= end ? m_chart.m_paintBox->width() : 0;
+        right = start >= end ? m_chart.d->m_paintBox->width() : 0;
     if (row <= 0)
         return;
-    const int b = layer == m_chart.m_rows.ActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
+    const int b = layer == m_chart.d->m_rows.ActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
     int top;
-    if (m_chart.m_input.MovedBar && m_chart.m_input.MovedBar->Row > 0) {
-        top = m_chart.m_input.MovedBar->Geometry.BarRect.top();
+    if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Row > 0) {
+        top = m_chart.d->m_input.MovedBar->Geometry.BarRect.top();
     } else {
         const TKX_CalendarRow *target = layer->GetRow(row);
         top = target->TopOffset + (target->Height() / 2 - b / 2) - m_chart.TopRowOffset() + 1;
@@ -571,8 +572,8 @@ void TKX_ChartPainter::DrawTargetFrame(QPainter &painter, int row, TColor color,
 
 void TKX_ChartPainter::DrawLabelFrame(QPainter &painter, int row, bool ownRect, TDateTime date) const
 {
-    const TKX_Label *label = m_chart.m_input.DraggedLabel ? m_chart.m_input.DraggedLabel : m_chart.m_input.HoverLabel;
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_Label *label = m_chart.d->m_input.DraggedLabel ? m_chart.d->m_input.DraggedLabel : m_chart.d->m_input.HoverLabel;
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!label || !days)
         return;
     QRect rect;
@@ -580,7 +581,7 @@ void TKX_ChartPainter::DrawLabelFrame(QPainter &painter, int row, bool ownRect, 
         rect = QRect(QPoint(label->DragFrame.Left, label->DragFrame.Top),
                      QPoint(label->DragFrame.Right, label->DragFrame.Bottom));
     } else {
-        const TKX_CalendarLayer *first = m_chart.m_document->Layers().GetVisibleLayer(1);
+        const TKX_CalendarLayer *first = m_chart.d->m_document->Layers().GetVisibleLayer(1);
         const TKX_CalendarRow *target = first ? first->GetRow(row) : nullptr;
         if (!target)
             return;

@@ -4,6 +4,7 @@
 #include "views/ui/chart_zoom.h"
 
 #include "views/ui/bar_calendar.h"
+#include "views/ui/bar_calendar_impl.h"
 
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
@@ -25,7 +26,7 @@ void TKX_ChartZoom::AfterZoomCommand()
 
 void TKX_ChartZoom::ZoomIn()
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days || days->DayWidth() >= ZoomInLimit)
         return;
     m_chart.SetZoomFactor(days->DayWidth() * ZoomStep);
@@ -34,7 +35,7 @@ void TKX_ChartZoom::ZoomIn()
 
 void TKX_ChartZoom::ZoomOut()
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     if (!days || days->DayWidth() <= 0)
         return;
     m_chart.SetZoomFactor(days->DayWidth() / ZoomStep);
@@ -43,7 +44,7 @@ void TKX_ChartZoom::ZoomOut()
 
 void TKX_ChartZoom::ZoomAll()
 {
-    const TKX_DayList *days = m_chart.m_timeGrid.Days();
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     // A one-day plan has nothing to spread over the window (and no n - 1 to divide by).
     if (!days || days->Count() <= 1)
         return;
@@ -54,10 +55,10 @@ void TKX_ChartZoom::ZoomAll()
 
 void TKX_ChartZoom::ZoomToDates(TDateTime first, TDateTime last, bool withTable)
 {
-    TKX_DayList *days = m_chart.m_timeGrid.Days();
-    if (first != 0 && last != 0 && m_chart.m_paintBox->width() > 0) {
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    if (first != 0 && last != 0 && m_chart.d->m_paintBox->width() > 0) {
         const int span = days->IndexOfDate(last) - days->IndexOfDate(first) + 3;
-        m_chart.SetZoomFactor(double(m_chart.m_paintBox->width()) / span);
+        m_chart.SetZoomFactor(double(m_chart.d->m_paintBox->width()) / span);
         m_chart.SetHorizontalScrollPosition(std::max(0, days->DateToPixel(false, first) - 10));
         m_chart.ClampHorizontalPosition();
     }
@@ -70,17 +71,17 @@ void TKX_ChartZoom::ShowRowsWithBars()
 {
     // When no row in view carries a bar, the first table row whose row carries one comes to the
     // top.
-    const int last = m_chart.m_rows.TopGridRow() + std::max(m_chart.m_rows.VisibleTableRows(), 1);
-    for (int g = m_chart.m_rows.TopGridRow(); g <= last; ++g) {
-        const TKX_CalendarRow *row = m_chart.m_document->GetRowAtGridRow(g);
+    const int last = m_chart.d->m_rows.TopGridRow() + std::max(m_chart.d->m_rows.VisibleTableRows(), 1);
+    for (int g = m_chart.d->m_rows.TopGridRow(); g <= last; ++g) {
+        const TKX_CalendarRow *row = m_chart.d->m_document->GetRowAtGridRow(g);
         if (row && row->HasBars())
             return;
     }
-    const int count = m_chart.m_document->GridRowCount();
+    const int count = m_chart.d->m_document->GridRowCount();
     for (int g = 1; g < count; ++g) {
-        const TKX_CalendarRow *row = m_chart.m_document->GetRowAtGridRow(g);
+        const TKX_CalendarRow *row = m_chart.d->m_document->GetRowAtGridRow(g);
         if (row && row->HasBars()) {
-            m_chart.SetTopGridRow(m_chart.m_rows.GridRowOf(row->RowNum(), row->Layer()->Index()));
+            m_chart.SetTopGridRow(m_chart.d->m_rows.GridRowOf(row->RowNum(), row->Layer()->Index()));
             m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
             return;
         }
@@ -89,8 +90,8 @@ void TKX_ChartZoom::ShowRowsWithBars()
 
 void TKX_ChartZoom::ZoomExtents()
 {
-    const TKX_CalendarLayer *layer = m_chart.m_rows.ActiveLayer();
-    if (!m_chart.m_timeGrid.Days() || !layer)
+    const TKX_CalendarLayer *layer = m_chart.d->m_rows.ActiveLayer();
+    if (!m_chart.d->m_timeGrid.Days() || !layer)
         return;
     TDateTime first = 100000;
     TDateTime last = 0;
@@ -105,8 +106,8 @@ void TKX_ChartZoom::ZoomExtents()
 
 void TKX_ChartZoom::ZoomSelected()
 {
-    const TKX_CalendarLayer *layer = m_chart.m_rows.ActiveLayer();
-    if (!m_chart.m_timeGrid.Days() || !layer)
+    const TKX_CalendarLayer *layer = m_chart.d->m_rows.ActiveLayer();
+    if (!m_chart.d->m_timeGrid.Days() || !layer)
         return;
     TDateTime first = 100000;
     TDateTime last = 0;
@@ -127,22 +128,22 @@ void TKX_ChartZoom::ZoomSelected()
 
 void TKX_ChartZoom::ZoomPrevious(int index)
 {
-    if (!m_chart.m_timeGrid.Days())
+    if (!m_chart.d->m_timeGrid.Days())
         return;
-    const int i = index == -1 ? m_chart.m_timeGrid.ZoomHistory().Index() : index;
-    if (i < 0 || i >= m_chart.m_timeGrid.ZoomHistory().Count())
+    const int i = index == -1 ? m_chart.d->m_timeGrid.ZoomHistory().Index() : index;
+    if (i < 0 || i >= m_chart.d->m_timeGrid.ZoomHistory().Count())
         return; // nothing to go back to
     m_chart.SetHorizontalScrollPosition(0);
-    m_chart.m_timeGrid.ZoomHistory().SetRestoring(true);
-    const std::optional<double> factor = m_chart.m_timeGrid.ZoomHistory().TakePrevious(i);
+    m_chart.d->m_timeGrid.ZoomHistory().SetRestoring(true);
+    const std::optional<double> factor = m_chart.d->m_timeGrid.ZoomHistory().TakePrevious(i);
     m_chart.SetZoomFactor(*factor);
-    m_chart.m_timeGrid.ZoomHistory().SetRestoring(false);
+    m_chart.d->m_timeGrid.ZoomHistory().SetRestoring(false);
     AfterZoomCommand();
 }
 
 void TKX_ChartZoom::ZoomDays()
 {
-    if (!m_chart.m_timeGrid.FirstDay())
+    if (!m_chart.d->m_timeGrid.FirstDay())
         return;
     m_chart.SetZoomFactor(ZoomDaysWidth);
     ShowPeriodStart();
@@ -150,7 +151,7 @@ void TKX_ChartZoom::ZoomDays()
 
 void TKX_ChartZoom::ZoomToFixedWidth(double (*width)(const std::array<double, 9> &limits))
 {
-    if (const TKX_DayNode *first = m_chart.m_timeGrid.FirstDay()) {
+    if (const TKX_DayNode *first = m_chart.d->m_timeGrid.FirstDay()) {
         m_chart.SetZoomFactor(width(first->ZoomLimits));
         ShowPeriodStart();
     }
@@ -173,7 +174,7 @@ void TKX_ChartZoom::ZoomQuarterHours()
 
 void TKX_ChartZoom::ShowPeriodStart()
 {
-    if (!m_chart.m_document)
+    if (!m_chart.d->m_document)
         return;
     m_chart.SetHorizontalScrollPosition(1);
     m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
@@ -181,19 +182,19 @@ void TKX_ChartZoom::ShowPeriodStart()
 
 void TKX_ChartZoom::ZoomToRectangle(int left, int right)
 {
-    TKX_DayList *days = m_chart.m_timeGrid.Days();
-    if (!days || m_chart.m_paintBox->width() <= 0 || right - left == 0)
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    if (!days || m_chart.d->m_paintBox->width() <= 0 || right - left == 0)
         return;
     const TDateTime date = days->PixelToDate(m_chart.HorizontalScrollPosition() + left);
-    m_chart.SetZoomFactor(days->DayWidth() / (double(right - left) / m_chart.m_paintBox->width()));
+    m_chart.SetZoomFactor(days->DayWidth() / (double(right - left) / m_chart.d->m_paintBox->width()));
     m_chart.SetHorizontalScrollPosition(days->DateToPixel(false, date));
     m_chart.ClampHorizontalPosition();
     m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-    m_chart.m_input.ZoomRectangleArmed = false;
+    m_chart.d->m_input.ZoomRectangleArmed = false;
 }
 
 void TKX_ChartZoom::StartZoomRectangle(bool on)
 {
-    m_chart.m_input.ZoomRectangleArmed = on;
+    m_chart.d->m_input.ZoomRectangleArmed = on;
     m_chart.SetPaintBoxCursor(ccZoomWindow);
 }

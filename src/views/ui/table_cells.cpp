@@ -20,6 +20,7 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
+#include "foundation/koord_bitmap_list.h"
 #include "foundation/number_format.h"
 #include "foundation/font.h"
 #include "views/cell_edit.h"

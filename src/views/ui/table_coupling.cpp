@@ -22,6 +22,8 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/font.h"
 #include "platform/ui/grid_rich_edit.h"
+#include "views/grid_line.h"
+#include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "calendar/ui/date_ruler.h"

@@ -17,6 +17,7 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
+#include "views/grid_line.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 

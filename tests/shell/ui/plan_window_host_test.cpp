@@ -4,6 +4,7 @@
 #include "shell/ui/plan_window_host.h"
 #include "shell/user_address.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -96,7 +97,7 @@ TEST_F(PlanWindowHostTest, ADocumentWindowWorksWithAnyHost)
     host.Calls.clear();
 
     // The chart's popup goes to the host with what the selection allows.
-    window->Chart().EditCommands().OnPopup(12, 34);
+    window->Chart().Commands().EditCommands().OnPopup(12, 34);
     ASSERT_EQ(host.Calls.size(), 1);
     EXPECT_TRUE(host.Calls.front().startsWith(QStringLiteral("popup 12,34 "))) << host.Calls.front().toStdString();
 

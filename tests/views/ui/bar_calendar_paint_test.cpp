@@ -7,6 +7,7 @@
 #include "foundation/color_shading.h"
 #include "foundation/color_table.h"
 #include "foundation/ui/ph_scroll_box.h"
+#include "views/grid_line.h"
 
 #include <QApplication>
 #include <QDir>

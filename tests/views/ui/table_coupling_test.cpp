@@ -10,6 +10,7 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "platform/ui/grid_inplace_edit.h"
+#include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/table_coupling.h"
 

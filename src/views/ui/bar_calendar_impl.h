@@ -1,0 +1,87 @@
+#pragma once
+
+// The chart's private state: the data fields and the parts it owns. Included only by the chart's
+// own source files and its parts.
+
+#include "foundation/koord_bitmap_list.h"
+#include "views/bar_snapshot.h"
+#include "views/chart_marks.h"
+#include "views/grid_line.h"
+#include "views/numbering.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_painter.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_text_measurer.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class TKX_PlanPainter;
+class TKX_TableCoupling;
+
+struct TKX_BarCalendar::Impl
+{
+    explicit Impl(TKX_BarCalendar &chart);
+    ~Impl();
+
+    TKX_BarDocument *m_document = nullptr;
+    std::unique_ptr<TKX_RulerDocument> m_rulerDocument;
+    // The document painter of the paint running now: bars first, then the links touching them.
+    std::unique_ptr<TKX_PlanPainter> m_planPainter;
+    std::unique_ptr<TKX_TableCoupling> m_table;
+    TphScrollBox *m_scrollBox = nullptr;
+    TKX_DateRuler *m_ruler = nullptr;
+    TFlickerFreePaintBox *m_paintBox = nullptr;
+    QTimer m_holdTimer;
+    QTimer m_tickTimer;
+    int m_tickCount = 0;
+
+    TKX_GridLine m_dayLine;
+    TKX_GridLine m_weekLine;
+    TKX_GridLine m_monthLine;
+    TKX_GridLine m_rowLine;
+    TKX_GridLine m_boldLayerLine;
+    TKX_GridLine m_hourLine;
+    TKX_GridLine m_halfHourLine;
+    TKX_GridLine m_quotHourLine;
+    TKX_Numbering m_numbering;
+    std::unique_ptr<TKX_ChartCommands> m_commands;
+    TKX_KoordBitmapList m_koordBitmaps;
+    TKX_BarSnapshot m_snapshot;
+    bool m_joinPending = false;
+    TKX_ChartMarks m_marks;
+
+    TColor m_color = 0xFFFFFF;
+    bool m_showNonWorkingDays = true;
+    bool m_showNonWorkingHours = false;
+    bool m_showToday = true;
+    bool m_showDateHint = true;
+    bool m_showElapsedTime = false;
+    bool m_flat = false;
+    bool m_standardPaintMode = false;
+    bool m_startAtWHours = true;
+    bool m_buffBarColor = false;
+    TColor m_bufferColor = 0;
+    TKX_DateRulerStyle m_visibleRulers = 511;
+    bool m_paintSuspended = false;
+    int m_updateDepth = 0;
+
+    TKX_ChartRowMap m_rows;
+
+    TKX_ChartInputState m_input;
+    TKX_ChartTimeGrid m_timeGrid;
+    TKX_ChartTextMeasurer m_measurer{m_timeGrid};
+    TKX_ChartOwnRows m_ownRows;
+    TKX_ChartCanvasRole m_canvas;
+    TKX_ChartRulerRole m_rulerRole;
+    TKX_ChartHostRole m_host;
+    TKX_ChartPainter m_painter;
+    TKX_ChartZoom m_zoom;
+    TKX_ChartMouse m_mouse;
+};

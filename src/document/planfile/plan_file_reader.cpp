@@ -344,7 +344,7 @@ void TKX_PlanFile::FinishReading()
             bar->Counterparts().end())
             bar->EditCounterparts().push_back(other);
     };
-    for (const RowRef &ref : m_counterpartRows) {
+    for (const RowRef &ref : m_refs.counterparts) {
         TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
         if (!other || other == ref.bar || other->GetLayer() == ref.bar->GetLayer())
             continue;
@@ -352,9 +352,9 @@ void TKX_PlanFile::FinishReading()
         tie(other, ref.bar);
     }
     TKX_AnnotationSections(d).FinishReading();
-    for (const RowRef &ref : m_siGeParents)
+    for (const RowRef &ref : m_refs.siGeParents)
         ref.bar->StoreSiGeParent(MainBarOf(ref.layer, ref.row));
-    for (const RowRef &ref : m_unterlageParents)
+    for (const RowRef &ref : m_refs.unterlageParents)
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
     // Plans of the SiGe and Unterlage profiles group their bars by the values of their columns,

@@ -9,6 +9,7 @@
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_line_stream.h"
+#include "../../tests/document/planfile/plan_reading_seam.h"
 
 #include <QGuiApplication>
 
@@ -105,7 +106,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
         state.ResumeTiming();
         {
             TKX_PlanFile reader(*document);
-            reader.SetReadingThreads(workers, leastBytes);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, leastBytes);
             reader.ReadPlanBytes(plan.bytes);
         }
         state.PauseTiming();

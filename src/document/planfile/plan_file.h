@@ -72,6 +72,8 @@ class TKX_PlanFile
 {
     // The clipboard writes the sections of the copied rows alone, as the plan writes them.
     friend class TKX_PlanClipboard;
+    // Tests set the reading threads and count what was read on them.
+    friend class TKX_PlanReadingSeam;
 
 public:
     explicit TKX_PlanFile(TKX_BarDocument &document);
@@ -115,8 +117,6 @@ public:
     void ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes = 0);
     // Reads a whole plan file given as lines (any line ends already split off).
     void ReadPlan(const QStringList &lines);
-    // Reads a whole plan file given as its text (CR LF, LF or CR line ends).
-    void ReadPlanText(const QString &text);
     // Reads a whole plan file from its lines: TKX_TextLineStream::FromWindows1252File reads a
     // file block by block while its lines are read.
     void ReadPlanLines(const TKX_TextLineStream &lines);
@@ -132,23 +132,17 @@ public:
     // A plan read from a file that was cut short is damaged: loading error 13 says so and the
     // plan opens read-only, so that no save replaces the whole file by the part that was read.
     void ReportCutShort();
-    // The bar sections of a version 3.0 plan read from at least `leastBytes` bytes (a file or
-    // bytes; lines split already count as 0 bytes) are read on `workers` workers of the
+    // The bar sections of a version 3.0 plan read from at least kBytesForReadingThreads bytes
+    // (a file or bytes; lines split already count as 0 bytes) are read on workers of the
     // program's pool beside the reading thread, which adds the bars they made in the file's
-    // order: the plan is the same as read by one thread. 0 workers: as many as the machine runs
+    // order: the plan is the same as read by one thread. As many workers as the machine runs
     // beside the reading thread (at most 7; at most 3 below kBytesForAllThreads, where more
-    // batches cost more than they gain); below 0: none. Below about 8 MB (3,000 activities) the
-    // threads gain less than starting them costs.
-    // A worker takes about batchLines lines at a time (whole sections; fewer are for tests).
+    // batches cost more than they gain). Below about 8 MB (3,000 activities) the threads gain
+    // less than starting them costs. A worker takes about kLinesPerBatch lines at a time (whole
+    // sections).
     static constexpr qint64 kBytesForReadingThreads = 8LL * 1024 * 1024;
     static constexpr qint64 kBytesForAllThreads = 64LL * 1024 * 1024;
     static constexpr int kLinesPerBatch = 12 * 1024;
-    void SetReadingThreads(int workers, qint64 leastBytes = kBytesForReadingThreads,
-                           int batchLines = kLinesPerBatch);
-    // The bars of the last read that were made on another thread.
-    qsizetype BarsReadApart() const { return m_barsReadApart; }
-    // The link records of the last read that were read on another thread.
-    qsizetype LinksReadApart() const { return m_linksReadApart; }
 
     // ---- line functions (key and value of a line: TKX_PlanHeader::KeyOfLine, ValueOfLine) ----
     // The index-th run of decimal digits (from 0) before the closing "]", -1 when there is none.
@@ -357,6 +351,8 @@ private:
     std::vector<std::function<void()>> m_heldLinks;
     qint64 m_bytes = 0;
 
+    // The workers of a read (0: as many as the machine runs; below 0: none), the bytes a read
+    // takes them from and the lines a worker takes at a time (TKX_PlanReadingSeam).
     int m_readingThreads = 0;
     qint64 m_readingLeastBytes = kBytesForReadingThreads;
     int m_batchLines = kLinesPerBatch;

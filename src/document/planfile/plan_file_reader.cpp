@@ -75,19 +75,6 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
     ReadLines(stream);
 }
 
-void TKX_PlanFile::ReadPlanText(const QString &text)
-{
-    TKX_TextLineStream stream(TKX_TextLines::FromText(text));
-    ReadLines(stream);
-}
-
-void TKX_PlanFile::SetReadingThreads(int workers, qint64 leastBytes, int batchLines)
-{
-    m_readingThreads = workers;
-    m_readingLeastBytes = leastBytes;
-    m_batchLines = std::max(1, batchLines);
-}
-
 void TKX_PlanFile::ReadLines(const Lines &lines)
 {
     const bool wasUpdating = m_document.IsUpdating();

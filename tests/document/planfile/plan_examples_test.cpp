@@ -13,6 +13,7 @@
 
 #include "common/test_support.h"
 #include "document/support/plan_consistency.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,7 +182,7 @@ TEST(PlanExamplesTest, KeysInAnyCaseLoadTheSamePlan)
     const auto load = [&data](const QString &planText) {
         TKX_BarDocument document;
         document.SetDataFolder(data);
-        TKX_PlanFile(document).ReadPlanText(planText);
+        ReadPlanText(document, planText);
         EXPECT_EQ(document.LoadingErrors().Count(), 0);
         return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
     };

@@ -13,6 +13,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "foundation/clock.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,9 @@ Read ReadPlan(const QByteArray &bytes, int workers)
     AddColumn(*read.document, "Prozent", blkSettledPercent);
     AddColumn(*read.document, "Koordination", blkCoordination);
     TKX_PlanFile reader(*read.document);
-    reader.SetReadingThreads(workers, 0, 1);
+    TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
     reader.ReadPlanBytes(bytes);
-    read.barsApart = reader.BarsReadApart();
+    read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
     read.saved = TKX_PlanFile(*read.document).WritePlanBytes(kType, false);
     return read;
 }
@@ -218,7 +219,7 @@ TEST(PlanFileBarKeysTest, SettledPercentWithoutColumnIsMadeFromTheAmounts)
     for (const int workers : {-1, 2}) {
         auto document = NewDocument();
         TKX_PlanFile reader(*document);
-        reader.SetReadingThreads(workers, 0, 1);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(Plan("3.0", Section(1, "BalkenKosten=200\r\nBalkenAbgerechnet=50")));
         EXPECT_EQ(BarOf(*document, 1).SettledPercent, 25) << workers;
     }

@@ -18,6 +18,7 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <QImage>
 
@@ -605,7 +606,7 @@ TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
     ASSERT_TRUE(respelled.contains(QString::fromUtf8("notıztext0=")));
     const auto load = [](const QString &planText) {
         auto document = NewDocument();
-        TKX_PlanFile(*document).ReadPlanText(planText);
+        ReadPlanText(*document, planText);
         return document;
     };
     const auto expected = load(text);

@@ -12,8 +12,8 @@ using namespace PlanFileReading;
 // The workers, jobs on the program's pool, and the runs of bar sections or link records handed to
 // them, in batches of whole sections or records. The reading thread hands out batches a little
 // ahead of where it reads and takes the groups of a batch once its worker is done with it; a
-// batch no worker has begun when the reading thread needs it is read by the reading thread
-// itself, so the read never waits for a thread the pool could not start. Lines of a batch stay
+// batch it needs while no worker runs is read by the reading thread itself, so the read never
+// waits for a thread the pool could not start. Lines of a batch stay
 // at hand (the reader releases only lines before where it reads): a batch holds spans of the
 // stream's blocks, which its worker reads while the reading thread goes on. Before it hands out
 // a run of bar sections, the reading thread makes the context the workers read them with.
@@ -237,12 +237,13 @@ private:
         m_batches.push_back(std::move(batch));
     }
 
-    // Waits for the batch; one that no worker has begun the reading thread reads itself.
+    // Waits for the batch; one that no worker has begun while none runs (the pool has not
+    // started them yet, or could not) the reading thread reads itself.
     void Wait(Batch &batch)
     {
         Shared &shared = *m_shared;
         std::unique_lock<std::mutex> lock(shared.mutex);
-        if (!batch.taken) {
+        if (!batch.taken && shared.active == 0) {
             batch.taken = true;
             shared.todo.erase(std::find(shared.todo.begin(), shared.todo.end(), &batch));
             lock.unlock();

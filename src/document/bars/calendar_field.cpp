@@ -437,11 +437,6 @@ void TKX_CalendarField::SetDataType(int dataType)
     StoreTexts(value, plain, rich);
 }
 
-TKX_CalendarFieldList *TKX_CalendarField::List() const
-{
-    return m_place == kNoPlace ? nullptr : TKX_CalendarFieldList::ListAt(*this, m_place);
-}
-
 const QString &TKX_CalendarField::IntName() const
 {
     static const QString none;
@@ -479,14 +474,13 @@ TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 
 int TKX_CalendarField::CellHeight() const
 {
-    const TKX_CalendarFieldList *list = List();
-    return list ? list->CellHeightAt(m_place) : 0;
+    return m_list ? m_list->CellHeightOf(*this) : 0;
 }
 
 void TKX_CalendarField::SetCellHeight(int height)
 {
-    if (TKX_CalendarFieldList *list = List())
-        list->SetCellHeightAt(m_place, qint16(std::clamp(height, -32768, 32767)));
+    if (m_list)
+        m_list->SetCellHeightOf(*this, qint16(std::clamp(height, -32768, 32767)));
 }
 
 int TKX_CalendarField::GetFieldType() const

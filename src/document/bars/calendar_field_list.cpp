@@ -114,26 +114,14 @@ std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
 
 } // namespace
 
-namespace
-{
-
-// What comes before a list's values: the list, in a word as large as a value's alignment.
-struct alignas(TKX_CalendarField) ItemsHead {
-    TKX_CalendarFieldList *list;
-};
-
-} // namespace
-
 void TKX_CalendarFieldList::MakeItems(int count)
 {
     Clear();
     if (count <= 0)
         return;
-    void *block = ::operator new(sizeof(ItemsHead) + size_t(count) * sizeof(TKX_CalendarField));
-    new (block) ItemsHead{this};
-    m_items = reinterpret_cast<TKX_CalendarField *>(static_cast<ItemsHead *>(block) + 1);
+    m_items = static_cast<TKX_CalendarField *>(::operator new(size_t(count) * sizeof(TKX_CalendarField)));
     for (; m_count < count; ++m_count)
-        new (m_items + m_count) TKX_CalendarField(quint16(m_count));
+        new (m_items + m_count) TKX_CalendarField(this);
 }
 
 void TKX_CalendarFieldList::Clear()
@@ -143,14 +131,9 @@ void TKX_CalendarFieldList::Clear()
     if (!m_items)
         return;
     std::destroy_n(m_items, m_count);
-    ::operator delete(reinterpret_cast<ItemsHead *>(m_items) - 1);
+    ::operator delete(m_items);
     m_items = nullptr;
     m_count = 0;
-}
-
-TKX_CalendarFieldList *TKX_CalendarFieldList::ListAt(const TKX_CalendarField &value, int place)
-{
-    return (reinterpret_cast<const ItemsHead *>(&value - place) - 1)->list;
 }
 
 void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
@@ -166,14 +149,14 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     if (!last || !LayoutMatches(*last, *profile))
         last = MakeLayout(*profile);
     m_layout = last;
-    // A value finds its list from its place in 16 bits: columns past that number get no value.
-    MakeItems(int(std::min<size_t>(m_layout->size(), kMaxValues)));
+    MakeItems(int(m_layout->size()));
     for (int i = 0; i < m_count; ++i)
         m_items[i].m_dataType = (*m_layout)[size_t(i)].dataType;
 }
 
-void TKX_CalendarFieldList::SetCellHeightAt(int place, qint16 height)
+void TKX_CalendarFieldList::SetCellHeightOf(const TKX_CalendarField &value, qint16 height)
 {
+    const ptrdiff_t place = &value - m_items;
     if (place < 0 || place >= m_count || (!m_cellHeights && height == 0))
         return;
     if (!m_cellHeights)

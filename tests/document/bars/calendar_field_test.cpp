@@ -226,12 +226,13 @@ TEST(CalendarFieldTest, LookupsByNameInAnyOrderFindTheFirstColumnOfTheName)
     }
 }
 
-// A profile with more columns than a list holds values gives the values it can hold, each
-// knowing its list and column; reading past them finds nothing.
-TEST(CalendarFieldTest, AProfileOfTooManyColumnsGivesTheValuesAListHolds)
+// Every column of a profile gets a value, also past the columns a 16-bit place would count;
+// each value knows its list and column, and reading past the last finds nothing.
+TEST(CalendarFieldTest, EveryColumnOfAProfileGetsAValue)
 {
+    constexpr int kColumns = 0x10000 + 2;
     TKX_ProfilDef profile;
-    for (int i = 0; i < TKX_CalendarFieldList::kMaxValues + 2; ++i) {
+    for (int i = 0; i < kColumns; ++i) {
         auto column = std::make_unique<TKX_ProfilField>(&profile);
         column->SetIntName(QStringLiteral("Spalte%1").arg(i));
         column->SetPosition(i); // placed here: adding it searches none of the others
@@ -239,13 +240,19 @@ TEST(CalendarFieldTest, AProfileOfTooManyColumnsGivesTheValuesAListHolds)
     }
     TKX_CalendarFieldList list;
     list.CreateFromProfile(&profile);
-    ASSERT_EQ(list.Count(), TKX_CalendarFieldList::kMaxValues);
-    const int last = TKX_CalendarFieldList::kMaxValues - 1;
-    EXPECT_EQ(list.At(last)->List(), &list);
-    EXPECT_EQ(list.At(last)->IntName(), QStringLiteral("Spalte%1").arg(last));
-    EXPECT_EQ(list.At(last)->GetProfileField(), profile.GetField(last));
-    EXPECT_EQ(list.GetItem(last + 1), nullptr);
-    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(last + 1)), nullptr);
+    ASSERT_EQ(list.Count(), kColumns);
+    for (const int index : {0, 0x7FFF, 0xFFFF, 0x10000, kColumns - 1}) {
+        TKX_CalendarField &value = *list.At(index);
+        EXPECT_EQ(value.List(), &list) << index;
+        EXPECT_EQ(value.IntName(), QStringLiteral("Spalte%1").arg(index));
+        EXPECT_EQ(value.GetProfileField(), profile.GetField(index)) << index;
+        value.SetCellHeight(100 + index % 1000);
+        EXPECT_EQ(value.CellHeight(), 100 + index % 1000) << index;
+    }
+    EXPECT_EQ(list.At(1)->CellHeight(), 0);
+    EXPECT_EQ(list.GetItem(kColumns), nullptr);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(kColumns)), nullptr);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(kColumns - 1)), list.At(kColumns - 1));
 }
 
 TEST(CalendarFieldTest, ValueOfADeletedColumnIsNotShown)
@@ -397,10 +404,10 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 
 // A value is small: its column's names and index live in the list's layout, its font is shared
 // and named by a number, its cell height is the list's, and texts that only formatted values need
-// are held apart.
+// are held apart; of its list it holds one pointer.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 40u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 48u);
 }
 
 // Moved columns: the values of every list follow them, lists that shared their columns share

@@ -677,22 +677,15 @@ void TKX_CalendarField::TakeDefaultFont()
 {
     if (!m_font.Name().isEmpty())
         return;
-    // The default font's text is read once while it stays the same.
-    struct Read {
-        bool valid = false;
-        QString text;
-        TKX_ValueFontRef font;
-    };
-    thread_local Read read;
-    const QString text = DefaultFontText(List());
-    if (!read.valid || read.text != text) {
-        TKX_Font font;
-        TextToFont(font, text);
-        read.font = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
-        read.text = text;
-        read.valid = true;
+    const QString text = DefaultFontText(m_list);
+    if (m_list && m_list->Document) {
+        // The document reads its default font's text once while it stays the same.
+        m_font = m_list->Document->FieldValueShares().FontOfText(text);
+        return;
     }
-    m_font = read.font;
+    TKX_Font font;
+    TextToFont(font, text);
+    m_font = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
 }
 
 void TKX_CalendarField::SetLiteralValue(const QString &text)

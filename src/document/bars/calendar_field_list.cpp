@@ -1,7 +1,10 @@
 #include "document/bars/calendar_field_list.h"
 
+#include "document/plan/bar_document.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/font.h"
 
 #include <QSet>
 
@@ -143,15 +146,44 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     m_layout.reset();
     if (!profile)
         return;
-    // The bars of a plan are made from one profile: its layout is made once and shared, and
-    // made anew only when the profile's columns changed.
-    thread_local std::shared_ptr<const TKX_FieldLayout> last;
-    if (!last || !LayoutMatches(*last, *profile))
-        last = MakeLayout(*profile);
-    m_layout = last;
+    // The bars of a plan are made from one profile: its layout is made once and shared by the
+    // document's lists, and made anew only when the profile's columns changed.
+    m_layout = Document ? Document->FieldValueShares().LayoutOf(*profile) : MakeLayout(*profile);
     MakeItems(int(m_layout->size()));
     for (int i = 0; i < m_count; ++i)
         m_items[i].m_dataType = (*m_layout)[size_t(i)].dataType;
+}
+
+std::shared_ptr<const TKX_FieldLayout> TKX_FieldValueShares::LayoutOf(const TKX_ProfilDef &profile)
+{
+    std::shared_ptr<const TKX_FieldLayout> layout;
+    {
+        std::lock_guard lock(m_mutex);
+        layout = m_layout;
+    }
+    if (layout && LayoutMatches(*layout, profile))
+        return layout;
+    layout = MakeLayout(profile);
+    std::lock_guard lock(m_mutex);
+    m_layout = layout;
+    return layout;
+}
+
+TKX_ValueFontRef TKX_FieldValueShares::FontOfText(const QString &text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fontRead && m_fontText == text)
+            return m_font;
+    }
+    TKX_Font font;
+    TextToFont(font, text);
+    TKX_ValueFontRef made = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
+    std::lock_guard lock(m_mutex);
+    m_fontRead = true;
+    m_fontText = text;
+    m_font = made;
+    return made;
 }
 
 void TKX_CalendarFieldList::SetCellHeightOf(const TKX_CalendarField &value, qint16 height)
@@ -255,14 +287,16 @@ TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
     if (!m_layout)
         return nullptr;
     const size_t count = std::min(m_layout->size(), size_t(m_count));
-    // A file names a bar's values in the order of its columns, and every bar's in the same
-    // order: the column after the one found last (on this thread) is tried first.
-    thread_local size_t next = 0;
-    if (next < count && (*m_layout)[next].firstOfName && NameIs((*m_layout)[next].intName, intName))
-        return m_items + next++;
+    // A file names a bar's values in the order of its columns: the column after the one found
+    // last in this list is tried first.
+    const size_t next = size_t(m_nextFind.load(std::memory_order_relaxed));
+    if (next < count && (*m_layout)[next].firstOfName && NameIs((*m_layout)[next].intName, intName)) {
+        m_nextFind.store(int(next + 1), std::memory_order_relaxed);
+        return m_items + next;
+    }
     for (size_t i = 0; i < count; ++i)
         if (NameIs((*m_layout)[i].intName, intName)) {
-            next = i + 1;
+            m_nextFind.store(int(i + 1), std::memory_order_relaxed);
             return m_items + i;
         }
     return nullptr;

@@ -4,7 +4,9 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,26 @@ struct TKX_FieldSlot {
     bool firstOfName = true;
 };
 using TKX_FieldLayout = std::vector<TKX_FieldSlot>;
+
+// What the values of one document share, made once for all its bars: the layout of its profile's
+// columns and the font a value without a font of its own takes. The plan reader makes bars on
+// several threads, so both are kept under a lock.
+class TKX_FieldValueShares
+{
+public:
+    // The layout of the profile's columns: the one made before while the columns are still
+    // those, else one made anew.
+    std::shared_ptr<const TKX_FieldLayout> LayoutOf(const TKX_ProfilDef &profile);
+    // The font of a font text ("Arial;8;clBlack;"), read once while the text stays the same.
+    TKX_ValueFontRef FontOfText(const QString &text);
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<const TKX_FieldLayout> m_layout;
+    bool m_fontRead = false;
+    QString m_fontText;
+    TKX_ValueFontRef m_font;
+};
 
 // The column values of one bar, one per profile column; owns its values.
 class TKX_CalendarFieldList
@@ -110,4 +132,7 @@ private:
     quint64 m_madeTexts = 0;
     // The values' cell heights, by place; null while all are 0 (only the table measures them).
     std::unique_ptr<qint16[]> m_cellHeights;
+    // A file names a bar's values in the order of its columns: FindByName tries the column after
+    // the one it found last first.
+    mutable std::atomic<int> m_nextFind{0};
 };

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace
 {
 
@@ -174,6 +178,47 @@ TEST(CalendarFieldTest, ValuesOfOneProfileShareTheirNamesAndFollowAChangedProfil
     EXPECT_EQ(IntNames(copy), IntNames(first));
     EXPECT_EQ(copy.At(1)->DisplayName(), QStringLiteral("CSpalte2"));
     EXPECT_TRUE(TKX_CalendarField().IntName().isEmpty());
+}
+
+// The lists of one document share one layout of its columns, also when lists of another
+// document are made in between and when bars are made on several threads; a changed column gives
+// the lists made afterwards a layout of their own and leaves the others theirs.
+TEST(CalendarFieldTest, ListsOfOneDocumentShareOneLayout)
+{
+    TKX_BarDocument first;
+    TKX_BarDocument second;
+    AddColumns(first.Profile(), {"Spalte1", "Spalte2"});
+    AddColumns(second.Profile(), {"Spalte1"});
+    auto listOf = [](TKX_BarDocument &document) {
+        auto list = std::make_unique<TKX_CalendarFieldList>(&document);
+        list->CreateFromProfile(&document.Profile());
+        return list;
+    };
+    // The name of the first column as the layout holds it: one string for lists sharing it.
+    auto slotName = [](const TKX_CalendarFieldList &list) { return &list.At(0)->IntName(); };
+    const auto a = listOf(first);
+    const auto b = listOf(second);
+    const auto c = listOf(first);
+    EXPECT_EQ(slotName(*a), slotName(*c));
+    EXPECT_NE(slotName(*a), slotName(*b));
+
+    std::vector<std::unique_ptr<TKX_CalendarFieldList>> made(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < made.size(); ++i)
+        threads.emplace_back([&, i] { made[i] = listOf(i % 2 ? second : first); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(slotName(*made[i]), slotName(i % 2 ? *b : *a)) << i;
+        EXPECT_EQ(made[i]->Count(), i % 2 ? 1 : 2) << i;
+    }
+
+    first.Profile().GetField(1)->SetName(QStringLiteral("Zwei"));
+    const auto d = listOf(first);
+    EXPECT_NE(slotName(*d), slotName(*a));
+    EXPECT_EQ(d->At(1)->DisplayName(), QStringLiteral("Zwei"));
+    EXPECT_EQ(a->At(1)->DisplayName(), QStringLiteral("CSpalte2"));
+    EXPECT_EQ(slotName(*listOf(first)), slotName(*d));
 }
 
 TEST(CalendarFieldTest, LookupsByNameAndKind)

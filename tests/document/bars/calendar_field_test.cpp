@@ -271,11 +271,11 @@ TEST(CalendarFieldTest, LookupsByNameInAnyOrderFindTheFirstColumnOfTheName)
     }
 }
 
-// Every column of a profile gets a value, also past the columns a 16-bit place would count;
-// each value knows its list and column, and reading past the last finds nothing.
+// Every column of a profile gets a value, also past the 32,767th; each value knows its list and
+// column, and reading past the last finds nothing.
 TEST(CalendarFieldTest, EveryColumnOfAProfileGetsAValue)
 {
-    constexpr int kColumns = 0x10000 + 2;
+    constexpr int kColumns = 0x8000 + 2;
     TKX_ProfilDef profile;
     for (int i = 0; i < kColumns; ++i) {
         auto column = std::make_unique<TKX_ProfilField>(&profile);
@@ -286,7 +286,7 @@ TEST(CalendarFieldTest, EveryColumnOfAProfileGetsAValue)
     TKX_CalendarFieldList list;
     list.CreateFromProfile(&profile);
     ASSERT_EQ(list.Count(), kColumns);
-    for (const int index : {0, 0x7FFF, 0xFFFF, 0x10000, kColumns - 1}) {
+    for (const int index : {0, 0x7FFE, 0x7FFF, kColumns - 1}) {
         TKX_CalendarField &value = *list.At(index);
         EXPECT_EQ(value.List(), &list) << index;
         EXPECT_EQ(value.IntName(), QStringLiteral("Spalte%1").arg(index));

@@ -12,6 +12,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -173,7 +174,11 @@ std::vector<TKX_PrintingObject::Slice> TKX_PrintingObject::Slices() const
 
 double TKX_PrintingObject::ColumnPixelWidth(const TKX_ProfilField &column) const
 {
-    const int width = TableColumnWidth ? TableColumnWidth(column) : column.ColWidth();
+    int width = TableColumnWidth ? TableColumnWidth(column) : -1;
+    if (width < 0 && m_document)
+        width = m_document->Chart().Table().TableColumnWidth(column);
+    if (width < 0)
+        width = column.ColWidth();
     // A column the table shows collapsed to 20 pixels prints in its display length.
     if (width == 20)
         return column.DisplayLength() + column.Decimals() + 15;

@@ -38,6 +38,14 @@ const QLocale &German()
     return locale;
 }
 
+// The weekday's short name without the locale's abbreviation dot ("Mo").
+QString ShortDayName(const QDate &day)
+{
+    QString name = German().dayName(day.dayOfWeek(), QLocale::ShortFormat);
+    name.remove(QLatin1Char('.'));
+    return name;
+}
+
 // Shortens a label from its end while it is not narrower than room.
 QString TrimTo(QString text, const QFont &font, double room)
 {
@@ -337,7 +345,8 @@ void TKX_PageRuler::PrintLinesAndTexts()
         case 0:
         case 1:
             if (MonthSize > 0) {
-                const QString label = German().toString(day, QStringLiteral("ddd. dd.MM.yyyy"));
+                const QString label = ShortDayName(day) + QLatin1String(". ") +
+                                      German().toString(day, QStringLiteral("dd.MM.yyyy"));
                 if (visible(L + 1, label, monthFont))
                     Text(L + 1, f.RulerTop, label, monthFont);
             }
@@ -350,7 +359,7 @@ void TKX_PageRuler::PrintLinesAndTexts()
             }
             if (DaySize > 0)
                 Text(L + 0.2, f.HourRowTop,
-                     QStringLiteral("%1 %2").arg(day.day(), 2).arg(German().dayName(day.dayOfWeek(), QLocale::ShortFormat)),
+                     QStringLiteral("%1 %2").arg(day.day(), 2).arg(ShortDayName(day)),
                      dayFont);
             break;
         case 3:

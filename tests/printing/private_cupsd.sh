@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops a private CUPS scheduler for the printing tests: its own configuration, spool
 # and log folders and its own socket in DIR, listening on no network port, with one raw queue
-# "korvina-test" (the default) whose jobs are written to DIR/out/job.pdf. Needs no system
-# scheduler; the one started here is stopped by "stop".
+# "korvina-test" (the default) whose jobs are written to DIR/out/job.pdf by a backend of its own
+# (the scheduler's file device writes nothing for a raw queue). Needs no system scheduler; the
+# one started here is stopped by "stop".
 #   private_cupsd.sh start DIR | stop DIR
 set -euo pipefail
 action=$1
@@ -29,7 +30,22 @@ if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
 fi
 stop
 rm -rf "$dir"
-mkdir -p "$dir"/{cache,state,spool,log,out}
+mkdir -p "$dir"/{cache,state,spool,log,out,bin/backend}
+# The scheduler's programs: the system's filters, and a backend that writes each job into the
+# output file (complete files only: written aside, then renamed).
+ln -s /usr/lib/cups/filter "$dir/bin/filter"
+ln -s /usr/lib/cups/daemon "$dir/bin/daemon"
+cat >"$dir/bin/backend/korvinafile" <<'BACKEND'
+#!/bin/sh
+if [ $# -eq 0 ]; then
+  echo 'direct korvinafile "Unknown" "Korvina test output"'
+  exit 0
+fi
+out=${DEVICE_URI#korvinafile:}
+if [ $# -ge 6 ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi
+mv "$out.part" "$out"
+BACKEND
+chmod 0755 "$dir/bin" "$dir/bin/backend" "$dir/bin/backend/korvinafile"
 # The scheduler runs its filters and backends as lp: they must reach the spool and the output.
 chmod 0777 "$dir/out" "$dir/spool"
 chmod 0755 "$dir"
@@ -65,7 +81,7 @@ TempDir $dir/spool
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
-FileDevice Yes
+ServerBin $dir/bin
 Sandboxing Relaxed
 User $user
 Group $group
@@ -80,6 +96,6 @@ if [ ! -S "$dir/cups.sock" ]; then
   exit 1
 fi
 export CUPS_SERVER=$dir/cups.sock
-lpadmin -p korvina-test -E -v "file://$dir/out/job.pdf" -m raw 2>/dev/null
+lpadmin -p korvina-test -E -v "korvinafile:$dir/out/job.pdf" -m raw 2>/dev/null
 lpadmin -d korvina-test
 lpstat -p korvina-test >/dev/null

@@ -4,16 +4,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
-
-QPageLayout SheetLayout(QSizeF sizeMm)
-{
-    const bool landscape = sizeMm.width() > sizeMm.height();
-    const QSizeF portrait = landscape ? sizeMm.transposed() : sizeMm;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
 
 QPrinterInfo FindPrinter(const QString &name)
 {
@@ -74,32 +68,24 @@ TKX_OutputOutcome PrintPagesOnPrinter(const TKX_PageWriter &pages, const TKX_Pri
     if (first > last)
         return {TKX_OutputResult::Failed, QStringLiteral("Es gibt keine Seiten auszugeben.")};
 
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(job.Title);
-    printer.setCopyCount(std::max(1, job.Copies));
-    printer.setPageLayout(SheetLayout(pages.PageSize(first - 1)));
-    QPainter painter;
-    if (!painter.begin(&printer))
+    // The pages go to the queue as one finished PDF file, handed over only when it is complete:
+    // a job begun through the printer engine cannot be withdrawn any more, and the engine does
+    // not say whether the queue took it.
+    QTemporaryDir folder;
+    if (!folder.isValid())
         return Failure(name, QStringLiteral("kann nicht gestartet werden."));
-    for (int page = first; page <= last; ++page) {
-        if (progress && !progress(page - first, last - first + 1)) {
-            // Nothing reaches the queue: the job is sent only when it ends.
-            printer.abort();
-            painter.end();
-            return {TKX_OutputResult::Cancelled, QString()};
-        }
-        if (page > first) {
-            printer.setPageLayout(SheetLayout(pages.PageSize(page - 1)));
-            if (!printer.newPage()) {
-                printer.abort();
-                painter.end();
-                return Failure(name, QStringLiteral("meldet einen Fehler."));
-            }
-        }
-        pages.RenderPage(page - 1, painter, false);
+    const QString file = folder.filePath(QStringLiteral("druck.pdf"));
+    const TKX_OutputOutcome written = WritePagesToPdf(pages, file, job.Title, first - 1, last - 1, progress);
+    if (written.Result != TKX_OutputResult::Done)
+        return written;
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), name, QStringLiteral("-n"), QString::number(std::max(1, job.Copies)),
+                                    QStringLiteral("-t"), job.Title.isEmpty() ? QStringLiteral("Korvina") : job.Title,
+                                    QStringLiteral("--"), file});
+    if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+        const QString reason = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+        return Failure(name, reason.isEmpty() ? QStringLiteral("meldet einen Fehler.")
+                                              : QStringLiteral("meldet einen Fehler: ") + reason);
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return Failure(name, QStringLiteral("meldet einen Fehler."));
     return {};
 }

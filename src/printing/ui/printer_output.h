@@ -25,8 +25,8 @@ QString DefaultPrinterName();
 // printer that is not there.
 bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm);
 
-// Prints recorded pages on a printer (through CUPS on this system): the sheet of each page, the
-// page range and copies of the job. A printer that is stopped or refuses the job is reported as
-// failed with a German message; a cancelled job is withdrawn before it reaches the queue.
+// Prints recorded pages on a printer (a CUPS queue): the sheet of each page, the page range and
+// copies of the job. A printer that is stopped or refuses the job is reported as failed with a
+// German message; a cancelled job never reaches the queue.
 TKX_OutputOutcome PrintPagesOnPrinter(const TKX_PageWriter &pages, const TKX_PrinterJob &job,
                                       const TKX_OutputProgress &progress = {});

@@ -115,7 +115,10 @@ QFont FontForDevice(QFont font, double deviceDpi)
 class RecordingEngine final : public QPaintEngine
 {
 public:
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    // Everything but blend modes: the recorded pages also go to PDF files and printers, which
+    // cannot blend, so drawing code must take its way without them (a multiplied fill would
+    // cover what lies under it there).
+    RecordingEngine() : QPaintEngine(QPaintEngine::PaintEngineFeatures(QPaintEngine::AllFeatures) & ~QPaintEngine::BlendModes) {}
 
     Page *Target = nullptr;
     const bool *PreviewOnly = nullptr;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QTemporaryDir>
 
@@ -232,6 +233,22 @@ TEST(PageWriterTest, CancelledPdfLeavesNoPartialFile)
         WritePagesToPdf(pages, dir.filePath(QStringLiteral("fehlt/x.pdf")), QStringLiteral("t"), 0, 3);
     EXPECT_EQ(failed.Result, TKX_OutputResult::Failed);
     EXPECT_FALSE(failed.Error.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Recorded pages also go to PDF files and printers, which cannot blend: the recording painter
+// must not offer blending, so that drawing code takes a way every output can draw.
+TEST(PageWriterTest, RecordingOffersOnlyWhatEveryOutputDraws)
+{
+    TKX_PageWriter pages;
+    QPainter &painter = pages.NewPage(QSizeF(20, 20));
+    ASSERT_NE(painter.paintEngine(), nullptr);
+    EXPECT_FALSE(painter.paintEngine()->hasFeature(QPaintEngine::BlendModes));
+    EXPECT_TRUE(painter.paintEngine()->hasFeature(QPaintEngine::ConstantOpacity));
+    EXPECT_TRUE(painter.paintEngine()->hasFeature(QPaintEngine::AlphaBlend));
 }
 
 } // namespace

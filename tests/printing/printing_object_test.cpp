@@ -125,6 +125,64 @@ TEST(PrintingObjectTest, PagesFollowSlicesAndBandsInOrder)
     }
 }
 
+// In the hour views the hours per page divide the range into slices of whole days.
+TEST(PrintingObjectTest, HoursPerPageDivideAnHourPrintout)
+{
+    struct Case {
+        int Hours;
+        std::vector<std::pair<TDateTime, TDateTime>> Slices;
+    };
+    const Case cases[] = {
+        {0, {{Day(2025, 3, 3), Day(2025, 3, 7)}}},
+        {24, {{Day(2025, 3, 3), Day(2025, 3, 3)}, {Day(2025, 3, 4), Day(2025, 3, 4)}, {Day(2025, 3, 5), Day(2025, 3, 5)},
+              {Day(2025, 3, 6), Day(2025, 3, 6)}, {Day(2025, 3, 7), Day(2025, 3, 7)}}},
+        {48, {{Day(2025, 3, 3), Day(2025, 3, 4)}, {Day(2025, 3, 5), Day(2025, 3, 6)}, {Day(2025, 3, 7), Day(2025, 3, 7)}}},
+    };
+    for (const Case &c : cases) {
+        PrintPlan plan(3);
+        plan.Printing.View = pvHour;
+        plan.Printing.HourProSeite = c.Hours;
+        plan.Printing.DruckVonDatum = Day(2025, 3, 3);
+        plan.Printing.DruckBisDatum = Day(2025, 3, 7);
+        TKX_PageWriter writer;
+        ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+        ASSERT_EQ(plan.Printing.Pages().size(), c.Slices.size()) << c.Hours;
+        for (size_t p = 0; p < c.Slices.size(); ++p) {
+            EXPECT_EQ(plan.Printing.Pages()[p].Dates.Start, c.Slices[p].first) << c.Hours;
+            EXPECT_EQ(plan.Printing.Pages()[p].Dates.End, c.Slices[p].second) << c.Hours;
+        }
+    }
+}
+
+// A single visible layer that is not the first prints its rows with its own heights.
+TEST(PrintingObjectTest, ASingleVisibleLayerPrintsWithItsOwnRowHeights)
+{
+    PrintPlan plan(60);
+    TKX_CalendarLayerItems &layers = plan.Document().Layers();
+    const int added = layers.AddLayer(TKX_NewLayer{});
+    ASSERT_GT(added, 0);
+    for (int i = 0; i < layers.Count(); ++i) {
+        layers.GetItem(i)->SetActive(false);
+        layers.GetItem(i)->SetVisible(false);
+    }
+    TKX_CalendarLayer *shown = layers.GetItem(added);
+    shown->SetActive(true);
+    shown->SetVisible(true);
+    for (int r = 1; r <= 60; ++r)
+        shown->SetRowHeightAt(r, r <= 30 ? 40 : 20);
+    plan.Printing.DruckVonDatum = Day(2025, 3, 1);
+    plan.Printing.DruckBisDatum = Day(2025, 3, 31);
+    TKX_PageWriter writer;
+    ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+    EXPECT_DOUBLE_EQ(plan.Printing.Bands().RowHeight(1), 40 / 96.0 * 25.4);
+    EXPECT_DOUBLE_EQ(plan.Printing.Bands().RowHeight(31), 20 / 96.0 * 25.4);
+    // 259 mm of rows a page: 24 rows of 10.58 mm, then 6 more of them and 30 of 5.29 mm.
+    ASSERT_EQ(plan.Printing.Pages().size(), 2u);
+    EXPECT_EQ(plan.Printing.Pages()[0].LastRow, 24);
+    EXPECT_EQ(plan.Printing.Pages()[1].FirstRow, 25);
+    EXPECT_EQ(plan.Printing.Pages()[1].LastRow, 60);
+}
+
 // FitToPage shrinks the scaling until all rows end above the section bottom, never below the
 // smallest scaling and never above the requested one.
 TEST(PrintingObjectTest, FitToPagePutsAllRowsOnOnePage)

@@ -25,8 +25,9 @@ fi
 
 command -v cupsd >/dev/null || PATH=$PATH:/usr/sbin
 if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
-  echo "private_cupsd: cupsd or lpadmin missing (scripts/install-deps installs them)" >&2
-  exit 1
+  # The tests that print then skip, saying why; the other tests of the programs still run.
+  echo "private_cupsd: cupsd or lpadmin missing (scripts/install-deps installs them); no queue" >&2
+  exit 0
 fi
 stop
 rm -rf "$dir"

@@ -83,6 +83,9 @@ TEST_F(PrintFlowTest, FilePrintSendsThePlanToThePrinter)
     Print();
     ASSERT_TRUE(CupsQueue::WaitForOutput());
     EXPECT_TRUE(Messages().empty());
+    // Printing changes nothing in the plan.
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.ChangeCount(), 0);
 
     TKX_SheetFrame sheet;
     ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));

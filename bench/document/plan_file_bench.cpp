@@ -6,6 +6,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_line_stream.h"
@@ -54,7 +55,7 @@ GeneratedPlan &Plan(int activities)
         plan = std::make_unique<GeneratedPlan>();
         ExamplePlans::Prepare(plan->document, kDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(plan->document, activities);
-        plan->bytes = TKX_PlanFile(plan->document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        plan->bytes = TKX_PlanFileWriter(plan->document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     }
     return *plan;
 }
@@ -81,7 +82,7 @@ void BM_PlanFileSave(benchmark::State &state)
     for (auto _ : state) {
         const double cpuBefore = ProcessCpuMs();
         const QByteArray bytes =
-            TKX_PlanFile(plan.document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+            TKX_PlanFileWriter(plan.document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
         benchmark::DoNotOptimize(bytes.data());
         cpuMs += ProcessCpuMs() - cpuBefore;
     }

@@ -1,6 +1,7 @@
 #include "../support/link_test_fixture.h"
 #include "common/test_support.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 #include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"
 #include "foundation/text_codec.h"
@@ -62,7 +63,7 @@ protected:
     }
 
     QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    QByteArray PlanBytes() { return EncodeWindows1252(JoinCrLf(TKX_PlanFile(m_document).WritePlan())); }
+    QByteArray PlanBytes() { return EncodeWindows1252(JoinCrLf(WritePlan(m_document))); }
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/fulldisk-XXXXXX")};
 };

@@ -214,13 +214,6 @@ public:
     // Extra height the texts of a closed multi bar need in its row.
     int BuildMultiBarTexts(TKX_BarNode *bar);
 
-    // ---- side sections of bars (notes and bar texts) -----------------------------------------
-    // Apply one key line (section and key in upper case) of a "[NOTIZ<row>_<layer>]" or
-    // "[BARTEXT<row>_<layer>]" section to the main bar of that row; a target row (pasting)
-    // stands for the row in the active layer. Nothing when the row has no bar.
-    void ReadNoteKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
-    void ReadBarTextKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
-
     // ---- bars -------------------------------------------------------------------------------
     TKX_BarNode *FindBarBySerial(double serial) const;
     // Earliest start and latest end of the dated bars (all layers; the active one for 2.0);

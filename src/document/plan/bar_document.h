@@ -36,6 +36,7 @@ class TLegendList;
 class TKX_LoadingErrorList;
 class TKX_PlanAnnotations;
 class TKX_PlanHeader;
+struct TKX_PlanSaveDisk;
 class TKX_ProfilDef;
 class TKX_RecordingLinkList;
 class TKX_RichEdit;
@@ -152,6 +153,10 @@ public:
     // Removes this computer's lock of the plan (the plan window, when it closes the plan).
     void DeleteLockFile();
     static bool CanWriteToFolder(const QString &fileName);
+    // The disk this plan's saves open their files on and ask for room: the real one until
+    // another is given (tests give one that runs full).
+    const TKX_PlanSaveDisk &SaveDisk();
+    void SetSaveDisk(TKX_PlanSaveDisk disk);
     // Frees the plan's contents (bars, links, rows' settings, layers, annotations, bookmarks,
     // addresses, legend) and creates the two default layers again; folders, profile, calendar
     // and the undo state stay.
@@ -477,6 +482,7 @@ private:
 
     QString m_fileName;
     QString m_fileVersion;
+    std::shared_ptr<const TKX_PlanSaveDisk> m_saveDisk; // null until a save needs it
     QString m_dataFolder;
     QString m_calendarFile;
     TDateTime m_projectStart = 0;

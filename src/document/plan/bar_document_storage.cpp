@@ -9,6 +9,7 @@
 #include "document/plan/row_book_list.h"
 #include "document/planfile/plan_file.h"
 #include "document/planfile/plan_file_writer.h"
+#include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/styles/legend_list.h"
@@ -104,6 +105,18 @@ TKX_SaveResult TKX_BarDocument::SaveToFile(const QString &fileName)
     // this save replaces.
     WaitForUndoFiles();
     return TKX_PlanStorage(*this).SaveToFile(fileName);
+}
+
+const TKX_PlanSaveDisk &TKX_BarDocument::SaveDisk()
+{
+    if (!m_saveDisk)
+        m_saveDisk = std::make_shared<const TKX_PlanSaveDisk>(TKX_PlanSaveDisk::Real());
+    return *m_saveDisk;
+}
+
+void TKX_BarDocument::SetSaveDisk(TKX_PlanSaveDisk disk)
+{
+    m_saveDisk = std::make_shared<const TKX_PlanSaveDisk>(std::move(disk));
 }
 
 bool TKX_BarDocument::LockFile(const QString &fileName)

@@ -431,7 +431,7 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
     const QByteArray bytes = TKX_PlanFileWriter(d).WritePlanBytes(type, version20, steps);
 
-    const TKX_PlanSaveDisk &disk = CurrentPlanSaveDisk();
+    const TKX_PlanSaveDisk &disk = d.SaveDisk();
     const QString folder = QFileInfo(fileName).absolutePath();
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {

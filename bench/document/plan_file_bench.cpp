@@ -9,7 +9,9 @@
 #include "document/planfile/plan_file_writer.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
+#include "foundation/text_codec.h"
 #include "foundation/text_line_stream.h"
+#include "foundation/text_lines.h"
 
 #include <QGuiApplication>
 
@@ -151,6 +153,21 @@ void BM_PlanFileLines(benchmark::State &state)
     state.counters["lines"] = double(lines);
 }
 
+// Lines split from a whole text at once, as a pasted clipboard file's text is read: the views of
+// the lines lie in one block of their own.
+void BM_PlanTextLines(benchmark::State &state)
+{
+    const GeneratedPlan &plan = Plan(int(state.range(0)));
+    const QString text = DecodeWindows1252(plan.bytes);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const TKX_TextLines split = TKX_TextLines::FromText(text);
+        benchmark::DoNotOptimize(split.begin());
+        lines = split.size();
+    }
+    state.counters["lines"] = double(lines);
+}
+
 } // namespace
 
 BENCHMARK(BM_PlanFileLines)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -160,3 +177,4 @@ BENCHMARK(BM_PlanFileLoadWorkers)
     ->ArgsProduct({{1000, 5000, 10000, 100000}, {-1, 1, 3, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_PlanTextLines)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -50,10 +50,12 @@ struct GeneratedPlan {
 // One plan per size, built once: building it is not what is measured.
 GeneratedPlan &Plan(int activities)
 {
+    // The application first, so that it outlives the plans: their fonts and text documents go
+    // before it at the program's end.
+    EnsureApplication();
     static std::map<int, std::unique_ptr<GeneratedPlan>> plans;
     std::unique_ptr<GeneratedPlan> &plan = plans[activities];
     if (!plan) {
-        EnsureApplication();
         plan = std::make_unique<GeneratedPlan>();
         ExamplePlans::Prepare(plan->document, kDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(plan->document, activities);

@@ -244,6 +244,12 @@ void TKX_PlanFileWriter::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime
     out.EndLine();
 }
 
+bool TKX_PlanFileWriter::SaveToFile(const QString &fileName, QString *error)
+{
+    return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20),
+                           error);
+}
+
 QByteArray TKX_PlanFileWriter::WritePlanBytes(const QString &type, bool version20, qint64 *steps)
 {
     m_writing20 = version20;

@@ -30,6 +30,10 @@ public:
     // [System], after [Projektkopf], after each row of a layer written and after the link table,
     // and once more at the end.
     QByteArray WritePlanBytes(const QString &type, bool version20, qint64 *steps = nullptr);
+    // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
+    // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
+    // the old file and answers false with the reason in *error.
+    bool SaveToFile(const QString &fileName, QString *error = nullptr);
 
 private:
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;

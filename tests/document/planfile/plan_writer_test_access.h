@@ -33,8 +33,5 @@ inline QStringList WritePlan(TKX_BarDocument &document, const QString &type = QS
 // reason in *error.
 inline bool SavePlanFile(TKX_BarDocument &document, const QString &fileName, QString *error = nullptr)
 {
-    return WriteFileAtomic(
-        fileName,
-        TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), document.SaveAs20),
-        error);
+    return TKX_PlanFileWriter(document).SaveToFile(fileName, error);
 }

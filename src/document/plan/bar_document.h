@@ -37,6 +37,7 @@ class TLegendList;
 class TKX_LoadingErrorList;
 class TKX_PlanAnnotations;
 class TKX_PlanHeader;
+struct TKX_PlanSaveDisk;
 class TKX_ProfilDef;
 class TKX_RecordingLinkList;
 class TKX_RichEdit;
@@ -153,6 +154,10 @@ public:
     // Removes this computer's lock of the plan (the plan window, when it closes the plan).
     void DeleteLockFile();
     static bool CanWriteToFolder(const QString &fileName);
+    // The disk this plan's saves open their files on and ask for room: the real one until
+    // another is given (tests give one that runs full).
+    const TKX_PlanSaveDisk &SaveDisk();
+    void SetSaveDisk(TKX_PlanSaveDisk disk);
     // Frees the plan's contents (bars, links, rows' settings, layers, annotations, bookmarks,
     // addresses, legend) and creates the two default layers again; folders, profile, calendar
     // and the undo state stay.
@@ -214,13 +219,6 @@ public:
     void CopyLayerSettings(const TKX_BarDocument &source);
     // Extra height the texts of a closed multi bar need in its row.
     int BuildMultiBarTexts(TKX_BarNode *bar);
-
-    // ---- side sections of bars (notes and bar texts) -----------------------------------------
-    // Apply one key line (section and key in upper case) of a "[NOTIZ<row>_<layer>]" or
-    // "[BARTEXT<row>_<layer>]" section to the main bar of that row; a target row (pasting)
-    // stands for the row in the active layer. Nothing when the row has no bar.
-    void ReadNoteKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
-    void ReadBarTextKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
 
     // ---- bars -------------------------------------------------------------------------------
     TKX_BarNode *FindBarBySerial(double serial) const;
@@ -488,6 +486,7 @@ private:
 
     QString m_fileName;
     QString m_fileVersion;
+    std::shared_ptr<const TKX_PlanSaveDisk> m_saveDisk; // null until a save needs it
     QString m_dataFolder;
     QString m_calendarFile;
     TDateTime m_projectStart = 0;

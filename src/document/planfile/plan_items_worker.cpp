@@ -26,18 +26,18 @@ void TKX_PlanItemsWorker::ReadItems(LineSpans lines, std::size_t first, std::vec
                 if (kind == HeaderKind::Item) {
                     lastItem = int(groups.size());
                     m_group = &groups.emplace_back();
-                    m_group->row = TKX_PlanFile::SectionNumber(0, m_sectionName);
-                    m_group->layer = std::max(0, TKX_PlanFile::SectionNumber(1, m_sectionName));
+                    m_group->row = SectionNumber(0, m_sectionName);
+                    m_group->layer = std::max(0, SectionNumber(1, m_sectionName));
                     m_itemRow = m_group->row;
                     m_itemLayer = m_group->layer;
                     inItem = true;
                 } else if (kind == HeaderKind::BarText && lastItem >= 0) {
                     // The bar the reading thread finds for the section is the owner's bar.
-                    int layerIndex = TKX_PlanFile::SectionNumber(1, m_sectionName);
+                    int layerIndex = SectionNumber(1, m_sectionName);
                     if (layerIndex < 0 || std::size_t(layerIndex) >= m_context.layers.size())
                         layerIndex = 0;
                     const ItemGroup &owner = groups[size_t(lastItem)];
-                    if (layerIndex == owner.layer && TKX_PlanFile::SectionNumber(0, m_sectionName) == owner.row) {
+                    if (layerIndex == owner.layer && SectionNumber(0, m_sectionName) == owner.row) {
                         TKX_BarNode *target = owner.bar.get();
                         const bool fallback = owner.fallback;
                         m_group = &groups.emplace_back();

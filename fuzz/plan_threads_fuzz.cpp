@@ -19,6 +19,7 @@
 #include "document/planfile/plan_file_values.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
+#include "../tests/document/planfile/plan_reading_seam.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +105,7 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
     TKX_BarDocument document;
     {
         TKX_PlanFile reader(document);
-        reader.SetReadingThreads(threaded ? 2 : -1, 0, 1);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, threaded ? 2 : -1, 0, 1);
         reader.ReadPlanBytes(bytes, threaded ? 256 : 0);
     }
     Result result;

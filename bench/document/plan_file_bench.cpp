@@ -12,6 +12,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_line_stream.h"
+#include "../../tests/document/planfile/plan_reading_seam.h"
 #include "foundation/text_lines.h"
 
 #include <QGuiApplication>
@@ -124,7 +125,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
         state.ResumeTiming();
         {
             TKX_PlanFile reader(*document);
-            reader.SetReadingThreads(workers, leastBytes);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, leastBytes);
             reader.ReadPlanBytes(plan.bytes);
         }
         state.PauseTiming();

@@ -126,7 +126,7 @@ LinkKey LinkKeyOfLine(QStringView line, QStringView &value)
 
 } // namespace
 
-bool TKX_PlanFile::ReadLinkLine(QStringView line, LinkRecord &record)
+bool PlanFileReading::ReadLinkLine(QStringView line, LinkRecord &record)
 {
     QStringView valueText;
     const LinkKey name = LinkKeyOfLine(line, valueText);
@@ -173,7 +173,7 @@ bool TKX_PlanFile::ReadLinkLine(QStringView line, LinkRecord &record)
     return false;
 }
 
-bool TKX_PlanFile::EndsLinkRecord(QStringView line)
+bool PlanFileReading::EndsLinkRecord(QStringView line)
 {
     QStringView value;
     return LinkKeyOfLine(line, value) == LinkKey::Type;
@@ -195,8 +195,7 @@ void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
     MakeLink(record);
 }
 
-void TKX_PlanFile::ReadLinkRecordsApart(std::span<const std::span<const QStringView>> lines,
-                                        std::vector<LinkRecord> &records, qint64 &bytes)
+void PlanFileReading::ReadLinkRecords(LineSpans lines, std::vector<LinkRecord> &records, qint64 &bytes)
 {
     // The lines end with a record's last line, or at the end of the link table, where a record
     // without its LinkTyp key makes no link: it is passed on all the same, so that the link it

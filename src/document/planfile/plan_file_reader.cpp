@@ -48,19 +48,6 @@ void TKX_PlanFile::ReadPlan(const QStringList &lines)
     ReadLines(stream);
 }
 
-void TKX_PlanFile::ReadPlanText(const QString &text)
-{
-    TKX_TextLineStream stream(TKX_TextLines::FromText(text));
-    ReadLines(stream);
-}
-
-void TKX_PlanFile::SetReadingThreads(int workers, qint64 leastBytes, int batchLines)
-{
-    m_readingThreads = workers;
-    m_readingLeastBytes = leastBytes;
-    m_batchLines = std::max(1, batchLines);
-}
-
 void TKX_PlanFile::ReadLines(const Lines &lines)
 {
     const bool wasUpdating = m_document.IsUpdating();
@@ -317,7 +304,7 @@ void TKX_PlanFile::FinishReading()
             bar->Counterparts().end())
             bar->EditCounterparts().push_back(other);
     };
-    for (const RowRef &ref : m_counterpartRows) {
+    for (const RowRef &ref : m_refs.counterparts) {
         TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
         if (!other || other == ref.bar || other->GetLayer() == ref.bar->GetLayer())
             continue;
@@ -325,9 +312,9 @@ void TKX_PlanFile::FinishReading()
         tie(other, ref.bar);
     }
     TKX_AnnotationSections(d).FinishReading();
-    for (const RowRef &ref : m_siGeParents)
+    for (const RowRef &ref : m_refs.siGeParents)
         ref.bar->StoreSiGeParent(MainBarOf(ref.layer, ref.row));
-    for (const RowRef &ref : m_unterlageParents)
+    for (const RowRef &ref : m_refs.unterlageParents)
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
     // Plans of the SiGe and Unterlage profiles group their bars by the values of their columns,

@@ -14,6 +14,7 @@
 
 #include "common/test_support.h"
 #include "document/support/plan_consistency.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,7 +183,7 @@ TEST(PlanExamplesTest, KeysInAnyCaseLoadTheSamePlan)
     const auto load = [&data](const QString &planText) {
         TKX_BarDocument document;
         document.SetDataFolder(data);
-        TKX_PlanFile(document).ReadPlanText(planText);
+        ReadPlanText(document, planText);
         EXPECT_EQ(document.LoadingErrors().Count(), 0);
         return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     };

@@ -14,6 +14,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "foundation/clock.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,9 @@ Read ReadPlan(const QByteArray &bytes, int workers)
     AddColumn(*read.document, "Prozent", blkSettledPercent);
     AddColumn(*read.document, "Koordination", blkCoordination);
     TKX_PlanFile reader(*read.document);
-    reader.SetReadingThreads(workers, 0, 1);
+    TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
     reader.ReadPlanBytes(bytes);
-    read.barsApart = reader.BarsReadApart();
+    read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
     read.saved = TKX_PlanFileWriter(*read.document).WritePlanBytes(kType, false);
     return read;
 }
@@ -219,7 +220,7 @@ TEST(PlanFileBarKeysTest, SettledPercentWithoutColumnIsMadeFromTheAmounts)
     for (const int workers : {-1, 2}) {
         auto document = NewDocument();
         TKX_PlanFile reader(*document);
-        reader.SetReadingThreads(workers, 0, 1);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(Plan("3.0", Section(1, "BalkenKosten=200\r\nBalkenAbgerechnet=50")));
         EXPECT_EQ(BarOf(*document, 1).SettledPercent, 25) << workers;
     }

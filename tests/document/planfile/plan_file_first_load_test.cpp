@@ -1,4 +1,5 @@
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(PlanFileFirstLoadTest, DayNumberDatesBeforeAnyOtherKeyAreRead)
         auto apart = NewDocument();
         {
             TKX_PlanFile reader(*apart);
-            reader.SetReadingThreads(2, 0, 1);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, 2, 0, 1);
             reader.ReadPlanBytes(bytes);
         }
         expectRead(*apart);

@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
                 auto document = NewDocument();
                 {
                     TKX_PlanFile reader(*document);
-                    reader.SetReadingThreads(workers, 0, 1);
+                    TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
                     reader.ReadPlanBytes(bytes);
                 }
                 QStringList errors;
@@ -166,7 +167,7 @@ TEST(PlanFileFrameTest, TheFrameQuestionWidensTheFrameOrFreesTheBar)
             {
                 TKX_PromptScope scope(&prompt);
                 TKX_PlanFile reader(*document);
-                reader.SetReadingThreads(workers, 0, 1);
+                TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
                 reader.ReadPlanBytes(bytes);
             }
             QStringList asked;

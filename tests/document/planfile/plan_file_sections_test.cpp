@@ -18,6 +18,7 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 #include "document/planfile/plan_writer_test_access.h"
 
 #include <QImage>
@@ -606,7 +607,7 @@ TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
     ASSERT_TRUE(respelled.contains(QString::fromUtf8("notıztext0=")));
     const auto load = [](const QString &planText) {
         auto document = NewDocument();
-        TKX_PlanFile(*document).ReadPlanText(planText);
+        ReadPlanText(*document, planText);
         return document;
     };
     const auto expected = load(text);

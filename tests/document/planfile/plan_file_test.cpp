@@ -25,6 +25,7 @@
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -598,7 +599,7 @@ TEST_F(PlanHeaderCompletionTest, WithoutOwnWorkingTimesTheHeaderTakesTheCalendar
         for (int weekday = 1; weekday <= 7; ++weekday)
             header.WorkingDay(weekday).TakeWorkingTimes(kOwnTimes);
         header.OwnWorkingTimes = !c.own;
-        TKX_PlanFile(*loaded).ReadPlanText(
+        ReadPlanText(*loaded, 
             HeaderPlan(QStringLiteral("Kalender=D_BW.cal\r\n") + QString::fromLatin1(c.keys)));
         EXPECT_TRUE(Errors(*loaded).empty());
         EXPECT_EQ(header.OwnWorkingTimes, c.own);
@@ -631,7 +632,7 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
         SCOPED_TRACE(testing::Message() << c.calendar << " / " << c.standard);
         auto loaded = NewLoadingDocument();
         loaded->StandardCalendar = QString::fromLatin1(c.standard);
-        TKX_PlanFile(*loaded).ReadPlanText(
+        ReadPlanText(*loaded, 
             HeaderPlan(QStringLiteral("Kalender=") + QString::fromLatin1(c.calendar)));
         const auto errors = Errors(*loaded);
         if (c.error.isEmpty()) {
@@ -645,7 +646,7 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
     }
 
     auto loaded = NewLoadingDocument();
-    TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
+    ReadPlanText(*loaded, HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
     EXPECT_EQ(Errors(*loaded),
               (std::vector<std::pair<int, QString>>{
                   {lecProfileMissing,

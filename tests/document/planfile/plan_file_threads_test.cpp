@@ -10,6 +10,7 @@
 #include "document/planfile/plan_file_writer.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,10 +64,10 @@ Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFi
     document.OnWhileLoad = [&read](qint64 done) { read.progress << done; };
     {
         TKX_PlanFile reader(document);
-        reader.SetReadingThreads(workers, 0, batchLines);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, batchLines);
         reader.ReadPlanBytes(bytes, blockBytes);
-        read.barsApart = reader.BarsReadApart();
-        read.linksApart = reader.LinksReadApart();
+        read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
+        read.linksApart = TKX_PlanReadingSeam::LinksReadApart(reader);
     }
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         read.errors << document.LoadingErrors().GetItem(i)->Text;

@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(PlanFileWorkingTimesTest, TimesGoIntoWorkingTimeAndActualDatesOutsideTheFra
         {
             TKX_PromptScope scope(&prompt);
             TKX_PlanFile reader(*document);
-            reader.SetReadingThreads(workers, 0, 1);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
             reader.ReadPlanBytes(PlanBytes());
         }
         const auto bar = [&document](int row) -> const TKX_BarNode & {
@@ -110,7 +111,7 @@ TEST(PlanFileWorkingTimesTest, WithoutTheQuestionTheFrameTakesActualDatesIn)
         auto document = NewDocument();
         document->FrameQuestion = false;
         TKX_PlanFile reader(*document);
-        reader.SetReadingThreads(workers, 0, 1);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(PlanBytes());
         const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(4)->GetMainBar();
         EXPECT_EQ(bar.ActualStart, 45650);

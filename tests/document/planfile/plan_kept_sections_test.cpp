@@ -1,4 +1,5 @@
 #include "plan_round_trip_fixture.h"
+#include "plan_reading_seam.h"
 
 using namespace planfiletest;
 using namespace planroundtrip;
@@ -27,7 +28,7 @@ TEST_F(PlanRoundTripTest, SectionsTheReaderDoesNotKnowAreWrittenBackUnchanged)
     {
         auto threaded = NewDocument();
         TKX_PlanFile reader(*threaded);
-        reader.SetReadingThreads(2, 0, 8);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, 2, 0, 8);
         reader.ReadPlanBytes(bytes, 256);
         EXPECT_EQ(Text(Written(*threaded)), input);
     }

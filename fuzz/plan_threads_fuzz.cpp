@@ -14,7 +14,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_file_values.h"
 #include "document/scheduling/link_node.h"
@@ -104,7 +104,7 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
     TKX_ClockScope scope(&clock);
     TKX_BarDocument document;
     {
-        TKX_PlanFile reader(document);
+        TKX_PlanFileReader reader(document);
         TKX_PlanReadingSeam::SetReadingThreads(reader, threaded ? 2 : -1, 0, 1);
         reader.ReadPlanBytes(bytes, threaded ? 256 : 0);
     }

@@ -6,7 +6,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
@@ -124,7 +124,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
         const double cpuBefore = ProcessCpuMs();
         state.ResumeTiming();
         {
-            TKX_PlanFile reader(*document);
+            TKX_PlanFileReader reader(*document);
             TKX_PlanReadingSeam::SetReadingThreads(reader, workers, leastBytes);
             reader.ReadPlanBytes(plan.bytes);
         }
@@ -142,7 +142,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
 
 void BM_PlanFileLoad(benchmark::State &state)
 {
-    LoadPlan(state, 0, TKX_PlanFile::kBytesForReadingThreads);
+    LoadPlan(state, 0, TKX_PlanFileReader::kBytesForReadingThreads);
 }
 
 // The same with a given number of workers beside the reading thread whatever the plan's size

@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_item_keys.h"
 
 // [Layer<n>], [CalRow<row>_<layer>] and [Item<row>_<layer>]: layers, rows, bars and their
@@ -8,7 +8,7 @@ using namespace PlanFileReading;
 
 // ---- [Layer<n>] and [CalRow<row>_<layer>] ------------------------------------------------------
 
-void TKX_PlanFile::ReadLayerKey(const QString &section, const QString &key, const QString &value)
+void TKX_PlanFileReader::ReadLayerKey(const QString &section, const QString &key, const QString &value)
 {
     const int number = SectionNumber(0, section);
     if (number < 0)
@@ -83,7 +83,7 @@ void TKX_PlanFile::ReadLayerKey(const QString &section, const QString &key, cons
     }
 }
 
-void TKX_PlanFile::ReadRowKey(const QString &section, const QString &key, const QString &value)
+void TKX_PlanFileReader::ReadRowKey(const QString &section, const QString &key, const QString &value)
 {
     TKX_CalendarLayer *layer = m_document.Layers().GetItem(SectionNumber(1, section));
     if (SectionNumber(1, section) < 0 || !layer)
@@ -111,7 +111,7 @@ void TKX_PlanFile::ReadRowKey(const QString &section, const QString &key, const 
 
 // ---- [Item<row>_<layer>] -------------------------------------------------------------------------
 
-TKX_BarNode *TKX_PlanFile::SideSectionBar(const QString &section) const
+TKX_BarNode *TKX_PlanFileReader::SideSectionBar(const QString &section) const
 {
     // "[NOTIZ12_0]": row 12 of layer 0; a layer that does not exist means layer 0. The section's
     // keys all go to this bar: it is found once, not once per key.
@@ -121,7 +121,7 @@ TKX_BarNode *TKX_PlanFile::SideSectionBar(const QString &section) const
     return MainBarOf(layerIndex, SectionNumber(0, section));
 }
 
-void TKX_PlanFile::UpdatePlanHeader()
+void TKX_PlanFileReader::UpdatePlanHeader()
 {
     TKX_BarDocument &d = m_document;
     TKX_PlanHeader *header = d.PlanHeader();
@@ -157,7 +157,7 @@ void TKX_PlanFile::UpdatePlanHeader()
     header->Loading = wasLoading;
 }
 
-TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
+TKX_BarNode *TKX_PlanFileReader::MainBarOf(int layerIndex, int row) const
 {
     if (layerIndex < 0)
         return nullptr;
@@ -167,7 +167,7 @@ TKX_BarNode *TKX_PlanFile::MainBarOf(int layerIndex, int row) const
 }
 
 
-bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask, bool freeRefused)
+bool TKX_PlanFileReader::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int row, bool ask, bool freeRefused)
 {
     TKX_BarDocument &d = m_document;
     if (!OutsideFrame(date, d.ProjectStart(), d.ProjectEnd()))
@@ -201,7 +201,7 @@ bool TKX_PlanFile::CheckFrame(TKX_BarNode &bar, TDateTime date, bool start, int 
     return true;
 }
 
-void TKX_PlanFile::FreeRefusedBar(TKX_BarNode &bar)
+void TKX_PlanFileReader::FreeRefusedBar(TKX_BarNode &bar)
 {
     // The workers read with the document's bars as they stand: they stop before one goes, and
     // start again at the next bar section.
@@ -228,7 +228,7 @@ void TKX_PlanFile::FreeRefusedBar(TKX_BarNode &bar)
 }
 
 
-void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *lines, int *next)
+void TKX_PlanFileReader::ReadItemKey(QStringView key, QStringView value, const Lines *lines, int *next)
 {
     const int row = m_itemRow;
     const int layerIndex = m_itemLayer;
@@ -268,22 +268,22 @@ void TKX_PlanFile::ReadItemKey(QStringView key, QStringView value, const Lines *
     if (name == ItemKey::OldNote)
         return ReadOldNote(bar, value.toString(), *lines, *next);
     m_keyRow = rowObject;
-    BarKeys<TKX_PlanFile>::Read(*this, bar, name, key, value, row, layerIndex, layer->ColStandardbalken);
+    BarKeys<TKX_PlanFileReader>::Read(*this, bar, name, key, value, row, layerIndex, layer->ColStandardbalken);
 }
 
 // ---- what the bar keys do beyond the bar ---------------------------------------------------------
 
-const TKX_DayList *TKX_PlanFile::Days() const
+const TKX_DayList *TKX_PlanFileReader::Days() const
 {
     return m_document.DayList();
 }
 
-const QString &TKX_PlanFile::Currency() const
+const QString &TKX_PlanFileReader::Currency() const
 {
     return m_document.Currency;
 }
 
-bool TKX_PlanFile::TurnColumnFormatted(TKX_CalendarField &field)
+bool TKX_PlanFileReader::TurnColumnFormatted(TKX_CalendarField &field)
 {
     // Workers make their bars from the profile's columns: they are stopped before it changes.
     m_workers.reset();
@@ -291,7 +291,7 @@ bool TKX_PlanFile::TurnColumnFormatted(TKX_CalendarField &field)
     return true;
 }
 
-void TKX_PlanFile::RefuseColumnValue(QStringView key, QStringView value)
+void TKX_PlanFileReader::RefuseColumnValue(QStringView key, QStringView value)
 {
     QString message = QStringLiteral("SPALTE;ROW=") + QString::number(m_itemRow);
     message.append(QLatin1StringView(";ITEM=")).append(key);
@@ -299,12 +299,12 @@ void TKX_PlanFile::RefuseColumnValue(QStringView key, QStringView value)
     m_document.LoadingErrors().AddError(message, lecColumnValue);
 }
 
-void TKX_PlanFile::SetCoordinationValue(TKX_BarNode &bar, const QString &text)
+void TKX_PlanFileReader::SetCoordinationValue(TKX_BarNode &bar, const QString &text)
 {
     bar.SetCoordination(text);
 }
 
-void TKX_PlanFile::ReadDuration(TKX_BarNode &bar, int days)
+void TKX_PlanFileReader::ReadDuration(TKX_BarNode &bar, int days)
 {
     // A bar with neither start nor end starts where the layer's bars go on (after its last
     // group), else on the first working day after the project start.
@@ -323,12 +323,12 @@ void TKX_PlanFile::ReadDuration(TKX_BarNode &bar, int days)
     TakeDuration(dayList, m_document.AutoWorkingStarts, bar, days);
 }
 
-void TKX_PlanFile::ReadHide(TKX_BarNode &bar, bool hide)
+void TKX_PlanFileReader::ReadHide(TKX_BarNode &bar, bool hide)
 {
     bar.SetHide(hide);
 }
 
-void TKX_PlanFile::ReadLevel(TKX_BarNode &bar, quint8 level)
+void TKX_PlanFileReader::ReadLevel(TKX_BarNode &bar, quint8 level)
 {
     // A level of 0 takes the bar out of its group, whose dates its children give again: the
     // index of the children has to know the parents set directly while reading.
@@ -337,12 +337,12 @@ void TKX_PlanFile::ReadLevel(TKX_BarNode &bar, quint8 level)
     bar.SetLevel(level);
 }
 
-void TKX_PlanFile::ReadNextStart(TKX_BarNode &bar, TDateTime start)
+void TKX_PlanFileReader::ReadNextStart(TKX_BarNode &bar, TDateTime start)
 {
     bar.GetLayer()->NextStart = start;
 }
 
-void TKX_PlanFile::ReadParent(TKX_BarNode &bar, QStringView value, int layerIndex)
+void TKX_PlanFileReader::ReadParent(TKX_BarNode &bar, QStringView value, int layerIndex)
 {
     // Undated bars keep their group too: the plan writes it for them.
     if (value.trimmed().isEmpty())
@@ -351,17 +351,17 @@ void TKX_PlanFile::ReadParent(TKX_BarNode &bar, QStringView value, int layerInde
         TakeParent(bar, MainBarOf(layerIndex, Int(value)), 0);
 }
 
-void TKX_PlanFile::ReadSerialKey(TKX_BarNode &bar, QStringView value)
+void TKX_PlanFileReader::ReadSerialKey(TKX_BarNode &bar, QStringView value)
 {
     ReadSerial(bar, StrToFloatSafe(value.trimmed()), value);
 }
 
-void TKX_PlanFile::ReadRowHeight(TKX_BarNode &, int height)
+void TKX_PlanFileReader::ReadRowHeight(TKX_BarNode &, int height)
 {
     m_keyRow->SetHeight(height);
 }
 
-void TKX_PlanFile::FoldRowOf(const TKX_BarNode &bar) const
+void TKX_PlanFileReader::FoldRowOf(const TKX_BarNode &bar) const
 {
     // A bar that is not expanded hides its row when the layer's bar for the row (the first of
     // its collection in that row) is another one.
@@ -382,7 +382,7 @@ void TKX_PlanFile::FoldRowOf(const TKX_BarNode &bar) const
         row->SetVisible(false);
 }
 
-void TKX_PlanFile::ReadAmount(TKX_BarNode &bar, double amount, bool settled) const
+void TKX_PlanFileReader::ReadAmount(TKX_BarNode &bar, double amount, bool settled) const
 {
     const double percent = bar.SettledPercent;
     if (settled)
@@ -392,7 +392,7 @@ void TKX_PlanFile::ReadAmount(TKX_BarNode &bar, double amount, bool settled) con
     KeepStoredPercent(bar, percent);
 }
 
-void TKX_PlanFile::ReadSerial(TKX_BarNode &bar, double serial, QStringView stored)
+void TKX_PlanFileReader::ReadSerial(TKX_BarNode &bar, double serial, QStringView stored)
 {
     if (serial == 0)
         bar.MakeSerial(ClockNow());
@@ -401,14 +401,14 @@ void TKX_PlanFile::ReadSerial(TKX_BarNode &bar, double serial, QStringView store
     NoteSerial(bar, serial, stored);
 }
 
-void TKX_PlanFile::NoteSerial(TKX_BarNode &bar, double serial, QStringView stored)
+void TKX_PlanFileReader::NoteSerial(TKX_BarNode &bar, double serial, QStringView stored)
 {
     // Other sections of the read (a paste's time-space items) name the bar by the stored serial.
     if (bar.Serial() != serial)
         m_document.AddPastedSerial(stored.trimmed().toString(), &bar);
 }
 
-void TKX_PlanFile::ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm, TDateTime date)
+void TKX_PlanFileReader::ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm, TDateTime date)
 {
     TDateTime &target = forecast ? bar.ForecastEnd : bar.ActualStart;
     // A date is taken only inside the project frame.
@@ -423,7 +423,7 @@ void TKX_PlanFile::ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm
     }
 }
 
-void TKX_PlanFile::ReadCoordination(TKX_BarNode &bar, const QString &text)
+void TKX_PlanFileReader::ReadCoordination(TKX_BarNode &bar, const QString &text)
 {
     bar.SetCoordination(text);
     // A coordination bar without a text of its own gathers nobody: every bar without one would

@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 #include "document/planfile/plan_items_worker.h"
 #include "platform/work_pool.h"
@@ -17,7 +17,7 @@ using namespace PlanFileReading;
 // at hand (the reader releases only lines before where it reads): a batch holds spans of the
 // stream's blocks, which its worker reads while the reading thread goes on. Before it hands out
 // a run of bar sections, the reading thread makes the context the workers read them with.
-class TKX_PlanFile::ReadingWorkers
+class TKX_PlanFileReader::ReadingWorkers
 {
 public:
     struct Batch {
@@ -38,7 +38,7 @@ public:
         std::size_t worker = 0; // the one that read it
     };
 
-    ReadingWorkers(const TKX_PlanFile &reader, const Lines &lines, int workers)
+    ReadingWorkers(const TKX_PlanFileReader &reader, const Lines &lines, int workers)
         : m_reader(reader), m_lines(lines), m_batchLines(std::size_t(reader.m_batchLines)),
           m_shared(std::make_shared<Shared>()), m_readingThread(std::this_thread::get_id())
     {
@@ -311,7 +311,7 @@ private:
         shared.done.notify_all();
     }
 
-    const TKX_PlanFile &m_reader;
+    const TKX_PlanFileReader &m_reader;
     const Lines &m_lines;
     const std::size_t m_batchLines;
     TKX_PlanItemsContext m_context;
@@ -331,7 +331,7 @@ private:
     std::vector<std::vector<std::unique_ptr<Batch>>> m_spent; // by worker
 };
 
-bool TKX_PlanFile::StartWorkers(const Lines &lines)
+bool TKX_PlanFileReader::StartWorkers(const Lines &lines)
 {
     if (m_workers)
         return true;
@@ -344,7 +344,7 @@ bool TKX_PlanFile::StartWorkers(const Lines &lines)
     return true;
 }
 
-void TKX_PlanFile::MakeItemsContext(TKX_PlanItemsContext &context) const
+void TKX_PlanFileReader::MakeItemsContext(TKX_PlanItemsContext &context) const
 {
     const TKX_BarDocument &d = m_document;
     context.layers.clear();
@@ -362,7 +362,7 @@ void TKX_PlanFile::MakeItemsContext(TKX_PlanItemsContext &context) const
     context.textFormats = TKX_ValueServices::FormatsStamp();
 }
 
-bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
+bool TKX_PlanFileReader::TakePrepared(const Lines &lines, std::size_t line, int &next)
 {
     // Right after [Projektkopf] the header is completed first (StartSection).
     if (m_section == Section::Header)
@@ -379,7 +379,7 @@ bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
     return true;
 }
 
-bool TKX_PlanFile::TakeLinkRecords(const Lines &lines, int &next)
+bool TKX_PlanFileReader::TakeLinkRecords(const Lines &lines, int &next)
 {
     if (!StartWorkers(lines))
         return false;
@@ -399,7 +399,7 @@ bool TKX_PlanFile::TakeLinkRecords(const Lines &lines, int &next)
     return true;
 }
 
-bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
+bool TKX_PlanFileReader::AdoptGroup(ItemGroup &group, const Lines &lines)
 {
     if (group.fallback)
         return false;
@@ -463,12 +463,12 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
     return true;
 }
 
-QStringView TKX_PlanFile::SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines)
+QStringView TKX_PlanFileReader::SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines)
 {
     return SplitAtEquals(lines[group.first + std::size_t(record.number)]).value;
 }
 
-void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record,
+void TKX_PlanFileReader::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record,
                                 const Lines &lines)
 {
     switch (record.kind) {
@@ -501,7 +501,7 @@ void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const 
     }
 }
 
-void TKX_PlanFile::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter)
+void TKX_PlanFileReader::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter)
 {
     if (parent && parent != &bar) {
         bar.ParentBar = parent;

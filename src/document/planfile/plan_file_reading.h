@@ -3,7 +3,7 @@
 // What the parts of the plan reader share: the line helpers, the section kinds and the records
 // that workers hand to the reading thread. Private to the reader's files.
 
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
 #include "calendar/working_day.h"

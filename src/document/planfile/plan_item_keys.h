@@ -1,6 +1,6 @@
 #pragma once
 
-// The keys of a bar section as the reading thread (TKX_PlanFile) and a worker
+// The keys of a bar section as the reading thread (TKX_PlanFileReader) and a worker
 // (TKX_PlanItemsWorker) both read them. What a key does to its bar is read here once; what it does
 // beyond the bar (the document, the rows, the order of the file) is the reader's own, in the
 // hooks each reader answers. Private to the reader's files.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_values.h"
 #include "foundation/types.h"
 

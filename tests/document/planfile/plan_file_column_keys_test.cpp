@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
@@ -80,7 +80,7 @@ Read ReadPlan(const QByteArray &plan, int workers, int batchLines = 1)
     Read read;
     read.document = ColumnDocument();
     {
-        TKX_PlanFile reader(*read.document);
+        TKX_PlanFileReader reader(*read.document);
         TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, batchLines);
         reader.ReadPlanBytes(plan);
         read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);

@@ -63,7 +63,7 @@ Read ReadPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
     document->AutoWorkingStarts = autoWorkingStarts;
     Read read;
     {
-        TKX_PlanFile reader(*document);
+        TKX_PlanFileReader reader(*document);
         if (workers > 0)
             TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(bytes);

@@ -71,14 +71,14 @@ TEST(PlanFileFirstLoadTest, DayNumberDatesBeforeAnyOtherKeyAreRead)
         const bool linked = c.bar && c.bar->kind != bkUndated;
 
         auto first = NewDocument();
-        TKX_PlanFile(*first).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*first).ReadPlanBytes(bytes);
         expectRead(*first);
         EXPECT_EQ(LinkRows(*first).size(), linked ? 1u : 0u);
 
         // Bar sections made apart on worker threads, one section per batch.
         auto apart = NewDocument();
         {
-            TKX_PlanFile reader(*apart);
+            TKX_PlanFileReader reader(*apart);
             TKX_PlanReadingSeam::SetReadingThreads(reader, 2, 0, 1);
             reader.ReadPlanBytes(bytes);
         }
@@ -86,7 +86,7 @@ TEST(PlanFileFirstLoadTest, DayNumberDatesBeforeAnyOtherKeyAreRead)
         EXPECT_EQ(LinkRows(*apart).size(), linked ? 1u : 0u);
 
         // Read again into the same document: the rows' bars take the keys once more.
-        TKX_PlanFile(*first).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*first).ReadPlanBytes(bytes);
         expectRead(*first);
     }
 }

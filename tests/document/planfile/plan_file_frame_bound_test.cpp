@@ -35,7 +35,7 @@ Read ReadPlan(const QString &text, int workers)
     TKX_ScriptedPrompt prompt;
     {
         TKX_PromptScope scope(&prompt);
-        TKX_PlanFile reader(*read.document);
+        TKX_PlanFileReader reader(*read.document);
         TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(text.toLatin1());
     }

@@ -101,7 +101,7 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
                 SCOPED_TRACE(workers);
                 auto document = NewDocument();
                 {
-                    TKX_PlanFile reader(*document);
+                    TKX_PlanFileReader reader(*document);
                     TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
                     reader.ReadPlanBytes(bytes);
                 }
@@ -166,7 +166,7 @@ TEST(PlanFileFrameTest, TheFrameQuestionWidensTheFrameOrFreesTheBar)
                 prompt.Queue(answer);
             {
                 TKX_PromptScope scope(&prompt);
-                TKX_PlanFile reader(*document);
+                TKX_PlanFileReader reader(*document);
                 TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
                 reader.ReadPlanBytes(bytes);
             }

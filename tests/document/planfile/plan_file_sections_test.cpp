@@ -161,7 +161,7 @@ protected:
         if (bytes)
             *bytes = testsupport::readFileBytes(path);
         auto loaded = NewDocument();
-        EXPECT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(path));
+        EXPECT_TRUE(TKX_PlanFileReader(*loaded).LoadFromFile(path));
         for (int i = 0; i < loaded->LoadingErrors().Count(); ++i)
             ADD_FAILURE() << loaded->LoadingErrors().GetItem(i)->Text.toStdString();
         return loaded;
@@ -174,10 +174,10 @@ protected:
         EXPECT_TRUE(testsupport::writeFileBytes(path, bytes));
         auto document = NewDocument();
         if (blockBytes == 0) {
-            EXPECT_TRUE(TKX_PlanFile(*document).LoadFromFile(path));
+            EXPECT_TRUE(TKX_PlanFileReader(*document).LoadFromFile(path));
         } else {
             document->SetFileName(path);
-            TKX_PlanFile(*document).ReadPlanBytes(bytes, blockBytes);
+            TKX_PlanFileReader(*document).ReadPlanBytes(bytes, blockBytes);
         }
         return document;
     }

@@ -73,7 +73,7 @@ TEST(PlanFileWorkingTimesTest, TimesGoIntoWorkingTimeAndActualDatesOutsideTheFra
         prompt.Queue(prNo);
         {
             TKX_PromptScope scope(&prompt);
-            TKX_PlanFile reader(*document);
+            TKX_PlanFileReader reader(*document);
             TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
             reader.ReadPlanBytes(PlanBytes());
         }
@@ -110,7 +110,7 @@ TEST(PlanFileWorkingTimesTest, WithoutTheQuestionTheFrameTakesActualDatesIn)
         SCOPED_TRACE(workers);
         auto document = NewDocument();
         document->FrameQuestion = false;
-        TKX_PlanFile reader(*document);
+        TKX_PlanFileReader reader(*document);
         TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(PlanBytes());
         const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(4)->GetMainBar();

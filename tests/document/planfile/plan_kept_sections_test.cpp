@@ -27,7 +27,7 @@ TEST_F(PlanRoundTripTest, SectionsTheReaderDoesNotKnowAreWrittenBackUnchanged)
     // Read on worker threads too, in small batches.
     {
         auto threaded = NewDocument();
-        TKX_PlanFile reader(*threaded);
+        TKX_PlanFileReader reader(*threaded);
         TKX_PlanReadingSeam::SetReadingThreads(reader, 2, 0, 8);
         reader.ReadPlanBytes(bytes, 256);
         EXPECT_EQ(Text(Written(*threaded)), input);

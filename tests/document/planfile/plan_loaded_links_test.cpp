@@ -46,7 +46,7 @@ Loaded Load(const QByteArray &bytes, int workers)
 {
     auto document = planfiletest::NewDocument();
     {
-        TKX_PlanFile reader(*document);
+        TKX_PlanFileReader reader(*document);
         if (workers > 0)
             TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 64);
         reader.ReadPlanBytes(bytes);

@@ -69,16 +69,16 @@ struct BarKeys;
 // by row) lives here, not on the bars. The reader expects a new document (one empty layer) with
 // its data folder, calendar and profile set up; it never raises: what it cannot use goes to the
 // document's loading-error list or, for unknown keys of objects, into their extra lines.
-class TKX_PlanFile
+class TKX_PlanFileReader
 {
     // Tests set the reading threads and count what was read on them.
     friend class TKX_PlanReadingSeam;
 
 public:
-    explicit TKX_PlanFile(TKX_BarDocument &document);
-    ~TKX_PlanFile();
-    TKX_PlanFile(const TKX_PlanFile &) = delete;
-    TKX_PlanFile &operator=(const TKX_PlanFile &) = delete;
+    explicit TKX_PlanFileReader(TKX_BarDocument &document);
+    ~TKX_PlanFileReader();
+    TKX_PlanFileReader(const TKX_PlanFileReader &) = delete;
+    TKX_PlanFileReader &operator=(const TKX_PlanFileReader &) = delete;
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the

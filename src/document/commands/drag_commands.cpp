@@ -176,18 +176,16 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
     return pasted;
 }
 
-Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, bool startSide, TDateTime date, bool exactTimes)
+Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime first, TDateTime second, bool exactTimes)
 {
     return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         TKX_DayList *days = bar.GetDayList();
-        if (!days || days->IsEmpty() || date <= 0)
+        if (!days || days->IsEmpty() || first <= 0 || second <= 0)
             return {};
         const TDateTime start = bar.StartDate;
         const TDateTime end = bar.EndDate;
-        TDateTime newStart = startSide ? date : start;
-        TDateTime newEnd = startSide ? end : date;
-        if (newStart > newEnd)
-            std::swap(newStart, newEnd);
+        TDateTime newStart = std::min(first, second);
+        TDateTime newEnd = std::max(first, second);
         if (!exactTimes) {
             newStart = std::trunc(newStart) + days->WorkStartMinute(newStart) / 1440.0;
             newEnd = std::trunc(newEnd) + days->WorkEndMinute(newEnd) / 1440.0;

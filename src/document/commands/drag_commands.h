@@ -36,10 +36,10 @@ Result MoveBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &tar
 // differ from the bar's own, the copy starting at the target's start (or the bar's). The copies
 // are the result's pasted bars, the copy of the bar first.
 PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &target);
-// Gives the bar the start (startSide) or the end, the other end staying where it is. Without
-// exact times the dates are days: the start takes the day's working start, the end its working
-// end, and the duration counts the working days between.
-Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, bool startSide, TDateTime date, bool exactTimes);
+// Gives the bar the dates (either order); an end that stays as it is stays where it is.
+// Without exact times the dates are days: the start takes the day's working start, the end its
+// working end, and the duration counts the working days between.
+Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start, TDateTime end, bool exactTimes);
 
 // Moves the selected bars of the active layer by rows and days (calendar days, with their
 // successors).

@@ -79,22 +79,22 @@ TEST_F(DragCommandsTest, StretchingMovesOneEndAndCountsTheWorkingDays)
 {
     struct Case {
         int row;
-        bool startSide;
-        TDateTime date;
+        TDateTime start, end;
         const char *expected;
         int duration;
     };
+    // Blitzschutz 31.03.-03.04., Rohbauabnahme 04.04.-10.04.
     const Case cases[] = {
-        {54, false, Date(7, 4), "Blitzschutz 31.03.-07.04.", 6},
-        {54, true, Date(2, 4), "Blitzschutz 02.04.-03.04.", 2},
-        // Past the other end: the ends swap.
-        {54, true, Date(8, 4), "Blitzschutz 03.04.-08.04.", 4},
-        {61, true, Date(8, 4), "Rohbauabnahme 08.04.-10.04.", 3},
+        {54, Date(31, 3), Date(7, 4), "Blitzschutz 31.03.-07.04.", 6},
+        {54, Date(2, 4), Date(3, 4), "Blitzschutz 02.04.-03.04.", 2},
+        // The start dragged past the end: the old end is the new start.
+        {54, Date(8, 4), Date(3, 4), "Blitzschutz 03.04.-08.04.", 4},
+        {61, Date(8, 4), Date(10, 4), "Rohbauabnahme 08.04.-10.04.", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
         ExpectOneUndoStep([&] {
-            return plan_commands::StretchBar(Document(), *MainBar(c.row), c.startSide, c.date, false);
+            return plan_commands::StretchBar(Document(), *MainBar(c.row), c.start, c.end, false);
         });
         EXPECT_EQ(Row(c.row), c.expected);
         EXPECT_EQ(MainBar(c.row)->Duration, c.duration);

@@ -84,6 +84,11 @@ void TKX_ChartMouse::ChartKeyDown(int key, Qt::KeyboardModifiers modifiers)
             CancelMouseAction();
         return;
     }
+    // The press of a modifier key is not always reported with its own modifier.
+    if (key == Qt::Key_Shift)
+        modifiers |= Qt::ShiftModifier;
+    else if (key == Qt::Key_Control)
+        modifiers |= Qt::ControlModifier;
     // Shift over a bar shows the link cursor at once; Ctrl switches a drag between moving and
     // copying at once: the last mouse move runs again with the keys held now.
     const bool replay = (input.HoverBar && !modifiers.testFlag(Qt::ControlModifier)) || IsBarDrag(input.Mode);

@@ -1,5 +1,8 @@
 #include "table_fixture.h"
 
+#include "document/annotations/label.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "views/ui/chart_commands.h"
@@ -8,6 +11,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace
@@ -254,4 +258,279 @@ TEST_F(ChartEditing, EscapePutsEverythingBackAsItWasBeforeThePress)
     EXPECT_TRUE(m_dach->Selected);
     EXPECT_FALSE(m_mauern->Selected);
     EXPECT_EQ(m_putzen->InLinks.size(), 1u);
+}
+
+TEST_F(ChartEditing, ALinkIsDrawnFromBarToBarAndTheHalvesHitGiveItsType)
+{
+    struct Case {
+        bool fromStart, toStart;
+        TKX_LinkType type;
+    };
+    for (const Case &c : {Case{false, true, ltEndStart}, Case{true, true, ltStartStart},
+                          Case{false, false, TKX_LinkType::EndEnd}, Case{true, false, TKX_LinkType::StartEnd}}) {
+        SCOPED_TRACE(int(c.type));
+        QWidget *box = m_chart.PaintBox();
+        const int steps = m_document.UndoPosition();
+        const QPoint from = c.fromStart ? NearStart(*m_mauern) : NearEnd(*m_mauern);
+        Move(from, Qt::NoButton, Qt::ShiftModifier);
+        EXPECT_EQ(m_chart.Input().Cursor, ccHandPoint);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, from);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Pointing);
+        // A click on an empty place leaves the line open.
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 20), Row(6)));
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Pointing);
+        const QPoint to = c.toStart ? NearStart(*m_dach) : NearEnd(*m_dach);
+        Move(to, Qt::NoButton);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+        ASSERT_EQ(m_mauern->OutLinks.size(), 2u);
+        const TKX_LinkNode *link = m_mauern->OutLinks.back();
+        EXPECT_EQ(link->ToBar, m_dach);
+        EXPECT_EQ(link->LinkType, c.type);
+        ASSERT_EQ(m_document.Undo(), 0);
+        m_chart.ShowPlanReadAgain();
+        Paint();
+        m_mauern = At(2);
+        m_putzen = At(3);
+        m_dach = At(8);
+    }
+}
+
+TEST_F(ChartEditing, AFrameSelectsTheBarsItTouchesAndTheRowRangeAllBarsOfItsRows)
+{
+    QWidget *box = m_chart.PaintBox();
+    // From before Mauern on row 1 to below Putzen: Mauern and Putzen, not Dach.
+    const QPoint from = PointOf(Day(3, 6), Row(1));
+    const QPoint to = PointOf(Day(3, 19), Row(4));
+    QTest::mousePress(box, Qt::LeftButton, Qt::ShiftModifier, from);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::FrameSelect);
+    Move(to, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::ShiftModifier, to);
+    EXPECT_TRUE(m_mauern->Selected);
+    EXPECT_TRUE(m_putzen->Selected);
+    EXPECT_FALSE(m_dach->Selected);
+    EXPECT_TRUE(m_grid.RowSelect(m_chart.Rows().GridRowOf(2, 0)));
+    EXPECT_TRUE(m_grid.RowSelect(m_chart.Rows().GridRowOf(3, 0)));
+    EXPECT_FALSE(m_grid.RowSelect(m_chart.Rows().GridRowOf(8, 0)));
+
+    // Shift+Ctrl on Putzen down to row 9: every bar of rows 3 to 9.
+    m_mauern->SetSelected(false);
+    m_putzen->SetSelected(false);
+    const QPoint onPutzen = Middle(*m_putzen);
+    Move(onPutzen, Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::mousePress(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, onPutzen);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RowRangeSelect);
+    const QPoint row9 = PointOf(Day(3, 20), Row(9));
+    Move(row9, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, row9);
+    EXPECT_FALSE(m_mauern->Selected);
+    EXPECT_TRUE(m_putzen->Selected);
+    EXPECT_TRUE(m_dach->Selected);
+}
+
+TEST_F(ChartEditing, TheZoomRectangleShowsItsDaysOverTheWholeWidth)
+{
+    QWidget *box = m_chart.PaintBox();
+    const double before = m_document.DayList()->DayWidth();
+    m_chart.Zoom().StartZoomRectangle(true);
+    Move({100, 30}, Qt::NoButton);
+    EXPECT_EQ(m_chart.Input().Cursor, ccZoomWindow);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {100, 30});
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::ZoomRectangle);
+    Move({300, 60});
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {300, 60});
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_FALSE(m_chart.Input().ZoomRectangleArmed);
+    EXPECT_NEAR(m_document.DayList()->DayWidth(), before * box->width() / 200.0, 0.5);
+}
+
+TEST_F(ChartEditing, ALabelIsMovedAndResizedAsOneUndoStepEach)
+{
+    TKX_LabelList &labels = m_document.Annotations().Labels();
+    TKX_Label *label =
+        labels.AddLabelWithValues(QStringLiteral("Hinweis"), 6, 6, Day(3, 25), Day(3, 29), true, bsSolid, -1);
+    label->SetWidth(96);
+    label->SetHeight(30);
+    label->UpdateGeometry();
+    m_document.DocumentChanged();
+    Paint();
+    QWidget *box = m_chart.PaintBox();
+    const int steps = m_document.UndoPosition();
+    const QPoint middle(label->Box.Left + 48, label->Box.Top + 15);
+    Move(middle, Qt::NoButton);
+    EXPECT_EQ(m_chart.Input().Cursor, ccSizeAll);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::LabelMove);
+    const QPoint moved = middle + QPoint(2 * DayWidth(), Row(7).TopOffset - Row(6).TopOffset);
+    Move(moved);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, moved);
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+    EXPECT_DOUBLE_EQ(label->DateFrom, Day(3, 27));
+    EXPECT_EQ(label->RowFrom, 7);
+    EXPECT_EQ(label->DiffX, 96);
+
+    Paint();
+    label->UpdateGeometry();
+    const QPoint rightEdge(label->Box.Right - 1, label->Box.Top + 15);
+    Move(rightEdge, Qt::NoButton);
+    EXPECT_EQ(m_chart.Input().Cursor, ccSizeWE);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, rightEdge);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::LabelResize);
+    Move(rightEdge + QPoint(24, 0));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, rightEdge + QPoint(24, 0));
+    EXPECT_EQ(m_document.UndoPosition(), steps + 2);
+    EXPECT_EQ(label->DiffX, 120);
+    EXPECT_DOUBLE_EQ(label->DateFrom, Day(3, 27));
+}
+
+TEST_F(ChartEditing, TheJoinActionsFinishWithADropOnARowAboveTheSelection)
+{
+    struct Case {
+        TKX_ChartEditMode mode;
+        TKX_BarKind kind;
+    };
+    for (const Case &c : {Case{TKX_ChartEditMode::JoinMulti, bkMulti}, Case{TKX_ChartEditMode::JoinGroup, bkGroup}}) {
+        SCOPED_TRACE(int(c.kind));
+        QWidget *box = m_chart.PaintBox();
+        m_chart.Table().ClearGridSelection(-1, -1);
+        m_chart.SelectGridRow(m_chart.Rows().GridRowOf(3, 0));
+        m_chart.SelectGridRow(m_chart.Rows().GridRowOf(8, 0));
+        m_chart.Commands().StartJoin(c.mode);
+        ASSERT_EQ(m_chart.Input().EditMode(), c.mode);
+        const int steps = m_document.UndoPosition();
+        // Row 5 lies below the first selected row: refused, the mode stays armed.
+        const QPoint below = PointOf(Day(3, 12), Row(5));
+        Move(below, Qt::NoButton);
+        EXPECT_EQ(m_chart.Input().Cursor, ccNoDrop);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, below);
+        EXPECT_EQ(m_chart.Input().EditMode(), c.mode);
+        EXPECT_EQ(m_document.UndoPosition(), steps);
+        const QPoint above = PointOf(Day(3, 12), Row(1));
+        Move(above, Qt::NoButton);
+        EXPECT_EQ(m_chart.Input().Cursor, ccArrowMulti);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, above);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+        ASSERT_NE(At(1), nullptr);
+        EXPECT_EQ(At(1)->Kind, c.kind);
+        EXPECT_EQ(At(3)->ParentBar, At(1));
+        EXPECT_EQ(At(8)->ParentBar, At(1));
+        EXPECT_EQ(At(2)->ParentBar, nullptr);
+        ASSERT_EQ(m_document.Undo(), 0);
+        m_chart.ShowPlanReadAgain();
+        Paint();
+    }
+}
+
+TEST_F(ChartEditing, DragsScrollAtEachEdgeByTheOvershoot)
+{
+    m_document.SetRowCount(200);
+    Rebuild();
+    m_chart.UpdateScrollBars();
+    Paint();
+    QWidget *box = m_chart.PaintBox();
+    const int width = box->width();
+    // A range drawn on row 6 towards the right edge and back to the left one.
+    m_chart.SetHorizontalScrollPosition(600);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    const QPoint from = PointOf(m_document.DayList()->PixelToDate(m_chart.HorizontalScrollPosition() + 400), Row(6));
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    struct Case {
+        int x;
+        int step;
+    };
+    for (const Case &c : {Case{width + 14, 14}, Case{width + 15, 1}, Case{width + 150, 10}, Case{-30, -2}}) {
+        const QPoint pos(c.x, from.y());
+        Move(pos);
+        ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RangeSelect);
+        EXPECT_TRUE(m_chart.Mouse().IsAutoScrolling()) << c.x;
+        const int before = m_chart.HorizontalScrollPosition();
+        m_chart.Mouse().AutoScrollStep(pos);
+        EXPECT_EQ(m_chart.HorizontalScrollPosition() - before, c.step) << c.x;
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_FALSE(m_chart.Mouse().IsAutoScrolling());
+
+    // A bar dragged down (rows only) past the bottom edge and up past the top one.
+    m_chart.SetHorizontalScrollPosition(0);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    Paint();
+    const QPoint onMauern = Middle(*m_mauern);
+    Move(onMauern, Qt::NoButton);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, onMauern);
+    Move(onMauern + QPoint(0, 8));
+    for (const Case &c : {Case{box->height() + 5, 1}, Case{-3, -1}}) {
+        const QPoint pos(onMauern.x(), c.x);
+        Move(pos);
+        const int before = m_chart.VerticalScrollPosition();
+        m_chart.Mouse().AutoScrollStep(pos);
+        EXPECT_EQ(m_chart.VerticalScrollPosition() - before, c.step) << c.x;
+    }
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(m_chart.Mouse().IsAutoScrolling());
+    EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
+}
+
+TEST_F(ChartEditing, TheWheelScrollsRowsAndZoomsWithCtrlAndKeysSwitchTheDragAtOnce)
+{
+    m_document.SetRowCount(200);
+    Rebuild();
+    m_chart.UpdateScrollBars();
+    QWidget *box = m_chart.PaintBox();
+    auto wheel = [box](int delta, Qt::KeyboardModifiers keys) {
+        QWheelEvent event(QPointF(50, 50), QPointF(box->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(m_chart.VerticalScrollPosition(), 3);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(m_chart.VerticalScrollPosition(), 0);
+    // No partial step back beyond the top row.
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(m_chart.VerticalScrollPosition(), 0);
+    const double width = m_document.DayList()->DayWidth();
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_GT(m_document.DayList()->DayWidth(), width);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(m_document.DayList()->DayWidth(), width);
+
+    // Shift over a bar shows the link cursor without a move of the mouse.
+    Paint();
+    Move(Middle(*m_mauern), Qt::NoButton);
+    EXPECT_EQ(m_chart.Input().Cursor, ccHandFlat);
+    QTest::keyPress(box, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(m_chart.Input().Cursor, ccHandPoint);
+    // Ctrl during a move turns it into a copy at once.
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, Middle(*m_mauern));
+    Move(Middle(*m_mauern) + QPoint(0, 8));
+    Move(QPoint(Middle(*m_mauern).x(), Middle(*m_mauern).y() + Row(6).TopOffset - Row(2).TopOffset));
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    QTest::keyPress(box, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::CopyingBar);
+    EXPECT_EQ(m_chart.Input().Cursor, ccHandCopy);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+}
+
+TEST_F(ChartEditing, ThePressShowsTheDayUnderThePointerAsHint)
+{
+    std::vector<QString> hints;
+    m_chart.OnHintChange = [&hints](const QString &hint) { hints.push_back(hint); };
+    QWidget *box = m_chart.PaintBox();
+    // Monday 4 March is today (the fixture's clock); Friday 8 March a bank holiday.
+    struct Case {
+        TDateTime date;
+        const char *hint;
+    };
+    for (const Case &c : {Case{Day(3, 4), "Montag, 4. März 2024 [KW10]\r\nHeute"},
+                          Case{Day(3, 8), "Freitag, 8. März 2024 [KW10]\r\nFeiertag"},
+                          Case{Day(3, 20), "Mittwoch, 20. März 2024 [KW12]"}}) {
+        hints.clear();
+        const QPoint at = PointOf(c.date, Row(10), 3);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_FALSE(hints.empty());
+        EXPECT_EQ(hints.back().toStdString(), c.hint);
+    }
 }

@@ -403,7 +403,7 @@ int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
 void TKX_BarCalendar::SetPaintBoxCursor(TKX_ChartCursor cursor)
 {
     d->m_input.Cursor = cursor;
-    d->m_paintBox->setCursor(ChartCursor(cursor));
+    d->m_paintBox->setCursor(d->m_mouse.Cursors().Cursor(cursor));
 }
 
 // ---- invalidation and suspension ------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "document/charthost/chart_interaction.h"
 #include "views/chart_cursor.h"
+#include "views/ui/chart_cursors.h"
 
 #include <QPoint>
 #include <QString>
@@ -37,6 +38,8 @@ public:
     // Takes the paint box's key, scroll-request and leave events and the chart's own key events
     // (once the paint box exists).
     void Wire();
+    // The cursors the chart shows, made once.
+    TKX_ChartCursors &Cursors() { return m_cursors; }
 
     // What lies under a paint-box client point with the modifiers held; also sets the hover bar
     // and label.
@@ -121,6 +124,7 @@ private:
     void CommitJoin(QPoint pos);
 
     TKX_BarCalendar &m_chart;
+    TKX_ChartCursors m_cursors;
     QTimer m_autoScroll;
     QPoint m_lastPos;
     Qt::KeyboardModifiers m_lastModifiers;

@@ -534,3 +534,27 @@ TEST_F(ChartEditing, ThePressShowsTheDayUnderThePointerAsHint)
         EXPECT_EQ(hints.back().toStdString(), c.hint);
     }
 }
+
+TEST(ChartCursors, TheOwnCursorsArePicturesOfTheResourcesAndTheOthersSystemShapes)
+{
+    TKX_ChartCursors cursors;
+    struct Case {
+        TKX_ChartCursor cursor;
+        Qt::CursorShape shape;
+        QPoint hotSpot;
+    };
+    for (const Case &c : {Case{ccHandFlat, Qt::BitmapCursor, {16, 16}}, Case{ccHandPoint, Qt::BitmapCursor, {12, 2}},
+                          Case{ccSizeL, Qt::BitmapCursor, {16, 16}}, Case{ccArrowMulti, Qt::BitmapCursor, {2, 2}},
+                          Case{ccZoomWindow, Qt::BitmapCursor, {11, 11}}, Case{ccPrint2, Qt::BitmapCursor, {16, 16}},
+                          Case{ccNoDrop, Qt::ForbiddenCursor, {}}, Case{ccSizeAll, Qt::SizeAllCursor, {}},
+                          Case{ccDefault, Qt::ArrowCursor, {}}}) {
+        const QCursor &cursor = cursors.Cursor(c.cursor);
+        EXPECT_EQ(cursor.shape(), c.shape) << c.cursor;
+        if (c.shape == Qt::BitmapCursor) {
+            EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32)) << c.cursor;
+            EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << c.cursor;
+        }
+        // Made once: the same object every time.
+        EXPECT_EQ(&cursors.Cursor(c.cursor), &cursor);
+    }
+}

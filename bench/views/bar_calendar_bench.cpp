@@ -12,8 +12,11 @@
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/ui/bar_calendar.h"
 
-#include "bench_application.h"
 #include "../common/settled_links.h"
+#include "bench_application.h"
+#include "document/charthost/chart_canvas.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_zoom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +110,7 @@ void BM_ScrollOneScreen(benchmark::State &state)
     const int max = plan.chart.ScrollBox()->HorzScrollBar().Max();
     int position = 0;
     for (auto _ : state) {
-        position = (position + plan.chart.PaintBoxWidth()) % std::max(1, max);
+        position = (position + plan.chart.PaintBox()->width()) % std::max(1, max);
         plan.chart.SetHorizontalScrollPosition(position);
         plan.chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
         // One screen of rows down as well.

@@ -18,6 +18,9 @@
 #include "views/ui/chart_commands.h"
 
 #include "bench_application.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_zoom.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@
 #include "document/profiles/profil_field.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "views/ui/adv_string_grid.h"
+#include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
 #include <QTest>

@@ -11,6 +11,7 @@
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,24 +4,24 @@
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
+#include "calendar/ui/date_ruler.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
-#include "document/plan/col_book_list.h"
-#include "document/plan/row_book_list.h"
-#include "document/annotations/plan_annotations.h"
-#include "document/annotations/shape_list.h"
-#include "document/styles/filter_file_list.h"
-#include "calendar/ui/date_ruler.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
+#include "document/plan/row_book_list.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/styles/filter_file_list.h"
 #include "document/undo/undo_snapshots.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
@@ -34,9 +34,11 @@
 #include "shell/ui/plan_dialogs.h"
 #include "shell/ui/plan_window_host.h"
 #include "shell/user_address.h"
-#include "views/ui/table_coupling.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_zoom.h"
+#include "views/ui/table_coupling.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -280,16 +282,16 @@ void TfrmPlan::CreateControls()
 
     bcalPlan = new TKX_BarCalendar(splPlan);
     bcalPlan->setObjectName(QStringLiteral("bcalPlan"));
-    bcalPlan->SetChartColor(0xFFFFFF);
-    bcalPlan->SetColorWeekend(0xDDDDDD);
-    bcalPlan->SetColorBankHoliday(0x8282FF);
-    bcalPlan->SetColorInfoDay(0xFFFFAA);
-    bcalPlan->SetColorHoliday(0xA0A0A0);
-    bcalPlan->SetShowNonWorkingDays(true);
-    bcalPlan->SetShowNonWorkingHours(false);
-    bcalPlan->SetShowToday(true);
-    bcalPlan->SetShowDateHint(true);
-    bcalPlan->SetShowElapsedTime(false);
+    bcalPlan->Display().SetChartColor(0xFFFFFF);
+    bcalPlan->Display().SetColorWeekend(0xDDDDDD);
+    bcalPlan->Display().SetColorBankHoliday(0x8282FF);
+    bcalPlan->Display().SetColorInfoDay(0xFFFFAA);
+    bcalPlan->Display().SetColorHoliday(0xA0A0A0);
+    bcalPlan->Display().SetShowNonWorkingDays(true);
+    bcalPlan->Display().SetShowNonWorkingHours(false);
+    bcalPlan->Display().SetShowToday(true);
+    bcalPlan->Display().SetShowDateHint(true);
+    bcalPlan->Display().SetShowElapsedTime(false);
     bcalPlan->SetStartAtWHours(true);
     bcalPlan->CurrencyString = m_document->Currency;
     bcalPlan->SetBarDocument(m_document.get());

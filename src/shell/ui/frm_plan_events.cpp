@@ -22,6 +22,8 @@
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_time_grid.h"
 
 #include <QCursor>
 #include <QDateEdit>

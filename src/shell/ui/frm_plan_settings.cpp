@@ -7,6 +7,7 @@
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/profile_reload.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -23,6 +24,7 @@
 #include "views/grid_line.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -102,10 +104,14 @@ void TfrmPlan::ApplySettingProfile(const QString &fileName)
             TKX_GridLine &line;
         };
         const LineSection lines[] = {
-            {"DayLine", bcalPlan->DayLine()},         {"WeekLine", bcalPlan->WeekLine()},
-            {"MonthLine", bcalPlan->MonthLine()},     {"HoursLine", bcalPlan->HourLine()},
-            {"HHoursLine", bcalPlan->HalfHourLine()}, {"QHoursLine", bcalPlan->QuotHourLine()},
-            {"LayerLine", bcalPlan->RowLine()},       {"BoldLayerLine", bcalPlan->BoldLayerLine()},
+            {"DayLine", bcalPlan->Display().DayLine()},
+            {"WeekLine", bcalPlan->Display().WeekLine()},
+            {"MonthLine", bcalPlan->Display().MonthLine()},
+            {"HoursLine", bcalPlan->Display().HourLine()},
+            {"HHoursLine", bcalPlan->Display().HalfHourLine()},
+            {"QHoursLine", bcalPlan->Display().QuotHourLine()},
+            {"LayerLine", bcalPlan->Display().RowLine()},
+            {"BoldLayerLine", bcalPlan->Display().BoldLayerLine()},
         };
         for (const LineSection &l : lines) {
             const QString section = QLatin1String(l.section);
@@ -122,11 +128,11 @@ void TfrmPlan::ApplySettingProfile(const QString &fileName)
                 apply(TColor(settings.FindItem(colors, QLatin1String(key)).AsInteger()));
         };
         TKX_DateRulerModel &ruler = bcalPlan->Ruler();
-        color("Background", [&](TColor c) { bcalPlan->SetChartColor(c); });
-        color("BankHoliday", [&](TColor c) { bcalPlan->SetColorBankHoliday(c); });
-        color("Holiday", [&](TColor c) { bcalPlan->SetColorHoliday(c); });
-        color("InfoDay", [&](TColor c) { bcalPlan->SetColorInfoDay(c); });
-        color("Weekend", [&](TColor c) { bcalPlan->SetColorWeekend(c); });
+        color("Background", [&](TColor c) { bcalPlan->Display().SetChartColor(c); });
+        color("BankHoliday", [&](TColor c) { bcalPlan->Display().SetColorBankHoliday(c); });
+        color("Holiday", [&](TColor c) { bcalPlan->Display().SetColorHoliday(c); });
+        color("InfoDay", [&](TColor c) { bcalPlan->Display().SetColorInfoDay(c); });
+        color("Weekend", [&](TColor c) { bcalPlan->Display().SetColorWeekend(c); });
         color("Today", [&](TColor c) { ruler.SetColorToday(c); });
         color("ElapTime", [&](TColor c) { ruler.SetColorAbgelaufeneZeit(c); });
         color("NotWorkingH", [&](TColor c) { ruler.SetColorNotWorkingH(c); });
@@ -188,13 +194,13 @@ void TfrmPlan::ApplyMainSettings()
     for (const auto &layer : document.Layers())
         if (layer->ActRowHeight() < lowest)
             layer->SetActRowHeight(lowest);
-    bcalPlan->SetBuffBarColor(true);
+    bcalPlan->Display().SetBuffBarColor(true);
 
     document.BufferAuto = basic.BufferAuto;
     for (const auto &layer : document.Layers())
         layer->SetShowBuffer(true);
     document.ACMNotActiveLayer = basic.ACMNotActiveLayer;
-    bcalPlan->SetShowNonWorkingDays(basic.ArbeitsfreieZeigen);
+    bcalPlan->Display().SetShowNonWorkingDays(basic.ArbeitsfreieZeigen);
     bcalPlan->NewBarStartsAfterAbove = basic.DateAuto;
     m_commands->SetAutoSaveInterval(basic.Autospeichern < 1 ? 0 : basic.Autospeichern);
     bcalPlan->HierarchicalNumberingOn = basic.HNumbering;

@@ -4,6 +4,7 @@
 
 #include "document/bars/bar_node_items.h"
 #include "document/bars/value_services.h"
+#include "document/charthost/chart_canvas.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -19,6 +20,10 @@
 #include "shell/ui/plan_window_commands.h"
 #include "shell/ui/start_jobs.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_zoom.h"
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
@@ -453,7 +458,7 @@ void TKX_MainActions::ConnectEffects()
     onPlan("acViewShowLinks",
            [](TKX_PlanWindowCommands &plan, QAction &action) { plan.SetLinksVisible(action.isChecked()); });
     onPlan("acViewShowBuffer", [](TKX_PlanWindowCommands &plan, QAction &action) {
-        if (TKX_CalendarLayer *layer = plan.Chart().ActiveLayer())
+        if (TKX_CalendarLayer *layer = plan.Chart().Rows().ActiveLayer())
             layer->SetShowBuffer(action.isChecked());
         plan.Chart().Invalidate();
     });
@@ -462,19 +467,19 @@ void TKX_MainActions::ConnectEffects()
         plan.Chart().Invalidate();
     });
     onPlan("acViewShowMultiText", [](TKX_PlanWindowCommands &plan, QAction &action) {
-        if (TKX_CalendarLayer *layer = plan.Chart().ActiveLayer())
+        if (TKX_CalendarLayer *layer = plan.Chart().Rows().ActiveLayer())
             layer->SetShowMultiText(action.isChecked());
         plan.Chart().Invalidate();
     });
     onPlan("acViewShowElapTime", [](TKX_PlanWindowCommands &plan, QAction &action) {
-        plan.Chart().SetShowElapsedTime(action.isChecked());
+        plan.Chart().Display().SetShowElapsedTime(action.isChecked());
     });
     onPlan("acViewShowSollIst", [this](TKX_PlanWindowCommands &plan, QAction &action) {
         plan.ToggleSollIstLayer(action.isChecked());
         ShowViewState(MainActionRow(I::ViewShowSollIst), plan);
     });
     onPlan("acViewShowCriticalPath", [this](TKX_PlanWindowCommands &plan, QAction &) {
-        plan.Chart().MarkCriticalChain(!plan.Chart().CriticalChainOn);
+        plan.Chart().Canvas().MarkCriticalChain(!plan.Chart().CriticalChainOn);
         ShowViewState(MainActionRow(I::ViewShowCriticalPath), plan);
     });
     onPlan("acViewFilterAct", [this](TKX_PlanWindowCommands &plan, QAction &) {
@@ -679,7 +684,7 @@ void TKX_MainActions::ShowViewState(const TKX_MainActionRow &row, TKX_PlanWindow
         on = plan.Document().ShowBarTexts();
         break;
     case TKX_ActionCheck::ElapsedTime:
-        on = plan.Chart().ShowElapsedTime();
+        on = plan.Chart().Display().ShowElapsedTime();
         break;
     case TKX_ActionCheck::CriticalPath:
         on = plan.Chart().CriticalChainOn;

@@ -16,6 +16,9 @@
 #include "shell/ui/frm_termin_move.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
 
 #include <QColorDialog>
 #include <QCursor>

@@ -33,26 +33,9 @@
 
 #include <cmath>
 
-namespace
-{
-QPen LinePen(TColor color, Qt::PenStyle style, int width = 1)
-{
-    QPen pen(TColorToQColor(color));
-    pen.setStyle(style);
-    pen.setWidth(width);
-    return pen;
-}
-} // namespace
-
 TKX_BarCalendar::Impl::Impl(TKX_BarCalendar &chart)
-    : m_dayLine(LinePen(clGray, Qt::DotLine), gInFront), m_weekLine(LinePen(clGray, Qt::SolidLine), gInFront),
-      m_monthLine(LinePen(clBlack, Qt::SolidLine), gInFront),
-      m_rowLine(LinePen(clGray, Qt::SolidLine), gBehind),
-      m_boldLayerLine(LinePen(clGray, Qt::SolidLine, 2), gInFront),
-      m_hourLine(LinePen(clSilver, Qt::SolidLine), gInFront),
-      m_halfHourLine(LinePen(clSilver, Qt::SolidLine), gInFront),
-      m_quotHourLine(LinePen(clSilver, Qt::SolidLine), gInFront), m_ownRows(chart), m_canvas(chart),
-      m_rulerRole(chart), m_host(chart), m_painter(chart), m_zoom(chart), m_mouse(chart)
+    : m_display(chart), m_ownRows(chart), m_canvas(chart), m_rulerRole(chart), m_host(chart),
+      m_painter(chart), m_zoom(chart), m_mouse(chart)
 {
 }
 
@@ -66,13 +49,9 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     d->m_holdTimer.setSingleShot(true);
     connect(&d->m_holdTimer, &QTimer::timeout, this, [this] { d->m_mouse.HoldTimerTimer(); });
     d->m_tickTimer.setInterval(10);
-    connect(&d->m_tickTimer, &QTimer::timeout, this, [this] { CountTick(); });
+    connect(&d->m_tickTimer, &QTimer::timeout, this, [this] { d->m_mouse.CountTick(); });
     d->m_tickTimer.start();
     resize(300, 300);
-
-    for (TKX_GridLine *line : {&d->m_dayLine, &d->m_weekLine, &d->m_monthLine, &d->m_rowLine, &d->m_boldLayerLine,
-                               &d->m_hourLine, &d->m_halfHourLine, &d->m_quotHourLine})
-        line->OnGridLineChange = [this] { Invalidate(); };
 
     d->m_scrollBox = new TphScrollBox(this);
     d->m_scrollBox->SetBorderStyle(TphScrollBox::bsNone);
@@ -88,7 +67,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     inner->addWidget(d->m_ruler);
     inner->addWidget(d->m_paintBox, 1);
     Ruler().SetChart(&d->m_rulerRole);
-    Ruler().SetStyle(d->m_visibleRulers & (drsM | drsW | drsD));
+    Ruler().SetStyle(d->m_display.VisibleRulers() & (drsM | drsW | drsD));
     d->m_paintBox->setMouseTracking(true);
     d->m_paintBox->setFocusPolicy(Qt::StrongFocus);
 
@@ -218,142 +197,11 @@ TKX_CalendarLayer *TKX_BarCalendar::LayerAt(int index) const
 
 // ---- properties -----------------------------------------------------------------------------
 
-void TKX_BarCalendar::SetChartColor(TColor color)
-{
-    if (color == d->m_color)
-        return;
-    d->m_color = color;
-    Invalidate();
-}
-
-TColor TKX_BarCalendar::ColorWeekend() const
-{
-    return Ruler().ColorWeekend();
-}
-
-void TKX_BarCalendar::SetColorWeekend(TColor color)
-{
-    Ruler().SetColorWeekend(color);
-    Invalidate();
-}
-
-TColor TKX_BarCalendar::ColorBankHoliday() const
-{
-    return Ruler().ColorBankHoliday();
-}
-
-void TKX_BarCalendar::SetColorBankHoliday(TColor color)
-{
-    Ruler().SetColorBankHoliday(color);
-    Invalidate();
-}
-
-TColor TKX_BarCalendar::ColorInfoDay() const
-{
-    return Ruler().ColorInfoDay();
-}
-
-void TKX_BarCalendar::SetColorInfoDay(TColor color)
-{
-    Ruler().SetColorInfoDay(color);
-    Invalidate();
-}
-
-TColor TKX_BarCalendar::ColorHoliday() const
-{
-    return Ruler().ColorHoliday();
-}
-
-void TKX_BarCalendar::SetColorHoliday(TColor color)
-{
-    Ruler().SetColorHoliday(color);
-    Invalidate();
-}
-
-void TKX_BarCalendar::SetShowNonWorkingDays(bool show)
-{
-    if (show == d->m_showNonWorkingDays)
-        return;
-    d->m_showNonWorkingDays = show;
-    Invalidate();
-}
-
-void TKX_BarCalendar::SetShowNonWorkingHours(bool show)
-{
-    d->m_showNonWorkingHours = show;
-    Ruler().SetShowNonWorkingHours(show);
-}
-
-void TKX_BarCalendar::SetShowToday(bool show)
-{
-    if (show == d->m_showToday)
-        return;
-    d->m_showToday = show;
-    Invalidate();
-}
-
-void TKX_BarCalendar::SetShowDateHint(bool show)
-{
-    if (show == d->m_showDateHint)
-        return;
-    d->m_showDateHint = show;
-    d->m_ruler->setToolTipDuration(show ? -1 : 0);
-    d->m_paintBox->setToolTipDuration(show ? -1 : 0);
-}
-
-void TKX_BarCalendar::SetShowElapsedTime(bool show)
-{
-    if (show == d->m_showElapsedTime)
-        return;
-    d->m_showElapsedTime = show;
-    Invalidate();
-}
-
 void TKX_BarCalendar::SetStartAtWHours(bool start)
 {
     d->m_startAtWHours = start;
     if (d->m_document)
         d->m_document->StartAtWHours = start;
-}
-
-void TKX_BarCalendar::SetVisibleRulers(TKX_DateRulerStyle rulers)
-{
-    d->m_visibleRulers = rulers;
-    Ruler().SetStyle(rulers & (drsM | drsW | drsD));
-    if (OnDateRulerChanged && d->m_table->HasTable())
-        OnDateRulerChanged(Ruler().Height() - d->m_table->TableRowHeight(0) - 1);
-}
-
-void TKX_BarCalendar::SetFlat(bool flat)
-{
-    d->m_flat = flat;
-    Ruler().SetFlat(flat);
-    d->m_ruler->update();
-    Invalidate();
-    d->m_scrollBox->SetFlat(flat);
-}
-
-void TKX_BarCalendar::SetStandardPaintMode(bool standard)
-{
-    if (standard == d->m_standardPaintMode)
-        return;
-    d->m_standardPaintMode = standard;
-    Invalidate();
-}
-
-std::optional<TKX_DateRulerStyle> TKX_BarCalendar::RulerStyle() const
-{
-    return Ruler().Style();
-}
-
-int TKX_BarCalendar::PaintBoxWidth() const
-{
-    return d->m_paintBox->width();
-}
-
-int TKX_BarCalendar::PaintBoxHeight() const
-{
-    return d->m_paintBox->height();
 }
 
 // ---- row mapping ----------------------------------------------------------------------------
@@ -371,31 +219,6 @@ void TKX_BarCalendar::SetTopGridRow(int gridRow)
         OnTopRowChange(d->m_rows.TopGridRow(), d->m_rows.DocumentRowOf(gridRow));
     d->m_rows.SetTopGridRow(gridRow);
     d->m_scrollBox->VertScrollBar().SetPosition(d->m_rows.VisibleRowsToTop());
-}
-
-// ---- the pointer ----------------------------------------------------------------------------
-
-int TKX_BarCalendar::PointerOutsideSide(QPoint globalPos) const
-{
-    if (!d->m_document)
-        return 0;
-    // The paint box lies below the ruler: the pointer's y less the ruler's height against the
-    // box's client rectangle mapped through the chart.
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const int x = globalPos.x() - origin.x();
-    const int y = globalPos.y() - d->m_ruler->height() - origin.y();
-    const int right = d->m_paintBox->width();
-    const int bottom = d->m_paintBox->height();
-    int side = 0;
-    if (x <= 0)
-        side = 3;
-    if (y <= 0)
-        side = 4;
-    if (x > right)
-        side = 1;
-    if (y > bottom)
-        side = 2;
-    return side;
 }
 
 // ---- cursors --------------------------------------------------------------------------------
@@ -488,46 +311,6 @@ TphScrollBox *TKX_BarCalendar::ScrollBox() const
     return d->m_scrollBox;
 }
 
-TKX_GridLine &TKX_BarCalendar::DayLine()
-{
-    return d->m_dayLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::WeekLine()
-{
-    return d->m_weekLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::MonthLine()
-{
-    return d->m_monthLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::RowLine()
-{
-    return d->m_rowLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::BoldLayerLine()
-{
-    return d->m_boldLayerLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::HourLine()
-{
-    return d->m_hourLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::HalfHourLine()
-{
-    return d->m_halfHourLine;
-}
-
-TKX_GridLine &TKX_BarCalendar::QuotHourLine()
-{
-    return d->m_quotHourLine;
-}
-
 TKX_Numbering &TKX_BarCalendar::RowNumbering()
 {
     return d->m_numbering;
@@ -543,84 +326,14 @@ TKX_KoordBitmapList &TKX_BarCalendar::KoordBitmaps()
     return d->m_koordBitmaps;
 }
 
-const QImage &TKX_BarCalendar::MarkBitmap(TKX_ChartMark mark) const
+TKX_ChartDisplay &TKX_BarCalendar::Display()
 {
-    return d->m_marks.Mark(mark);
-}
-
-int TKX_BarCalendar::TickCount() const
-{
-    return d->m_tickCount;
-}
-
-void TKX_BarCalendar::CountTick()
-{
-    ++d->m_tickCount;
-}
-
-TColor TKX_BarCalendar::ChartColor() const
-{
-    return d->m_color;
-}
-
-bool TKX_BarCalendar::ShowNonWorkingDays() const
-{
-    return d->m_showNonWorkingDays;
-}
-
-bool TKX_BarCalendar::ShowNonWorkingHours() const
-{
-    return d->m_showNonWorkingHours;
-}
-
-bool TKX_BarCalendar::ShowToday() const
-{
-    return d->m_showToday;
-}
-
-bool TKX_BarCalendar::ShowDateHint() const
-{
-    return d->m_showDateHint;
-}
-
-bool TKX_BarCalendar::ShowElapsedTime() const
-{
-    return d->m_showElapsedTime;
-}
-
-bool TKX_BarCalendar::StandardPaintMode() const
-{
-    return d->m_standardPaintMode;
+    return d->m_display;
 }
 
 bool TKX_BarCalendar::StartAtWHours() const
 {
     return d->m_startAtWHours;
-}
-
-TKX_DateRulerStyle TKX_BarCalendar::VisibleRulers() const
-{
-    return d->m_visibleRulers;
-}
-
-bool TKX_BarCalendar::Flat() const
-{
-    return d->m_flat;
-}
-
-bool TKX_BarCalendar::BuffBarColor() const
-{
-    return d->m_buffBarColor;
-}
-
-void TKX_BarCalendar::SetBuffBarColor(bool hatched)
-{
-    d->m_buffBarColor = hatched;
-}
-
-void TKX_BarCalendar::SetBufferColor(TColor color)
-{
-    d->m_bufferColor = color;
 }
 
 TKX_ChartRowMap &TKX_BarCalendar::Rows()
@@ -676,31 +389,6 @@ TKX_ChartPainter &TKX_BarCalendar::Painter()
 bool TKX_BarCalendar::PaintSuspended() const
 {
     return d->m_paintSuspended;
-}
-
-bool TKX_BarCalendar::BuffersHatched() const
-{
-    return d->m_buffBarColor;
-}
-
-TColor TKX_BarCalendar::BufferColor() const
-{
-    return d->m_bufferColor;
-}
-
-const QImage &TKX_BarCalendar::CheckMarkBitmap() const
-{
-    return d->m_marks.CheckMark();
-}
-
-TKX_CalendarLayer *TKX_BarCalendar::ActiveLayer() const
-{
-    return d->m_rows.ActiveLayer();
-}
-
-void TKX_BarCalendar::SetActiveLayer(TKX_CalendarLayer *layer)
-{
-    d->m_rows.SetActiveLayer(layer);
 }
 
 const std::set<int> &TKX_BarCalendar::ChosenGridRows() const

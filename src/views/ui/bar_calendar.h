@@ -1,18 +1,8 @@
 #pragma once
 
-#include "document/core/link_type.h"
 #include "foundation/ui/flicker_free_paint_box.h"
 #include "views/chart_cursor.h"
-#include "views/chart_marks.h"
 #include "views/ui/chart_events.h"
-#include "views/ui/chart_input_state.h"
-#include "views/ui/chart_mouse.h"
-#include "views/ui/chart_painter.h"
-#include "views/ui/chart_roles.h"
-#include "views/ui/chart_row_map.h"
-#include "views/ui/chart_text_measurer.h"
-#include "views/ui/chart_time_grid.h"
-#include "views/ui/chart_zoom.h"
 
 #include <QPoint>
 #include <QRect>
@@ -20,33 +10,41 @@
 #include <memory>
 #include <set>
 
+class TKX_ActivityTable;
 class TKX_AdvStringGrid;
 class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_BarSnapshot;
-class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_ChartCanvas;
 class TKX_ChartCommands;
-class TKX_ColBookList;
+class TKX_ChartDisplay;
+class TKX_ChartHost;
+class TKX_ChartInputState;
+class TKX_ChartMouse;
+class TKX_ChartOwnRows;
+class TKX_ChartPainter;
+class TKX_ChartRowMap;
+class TKX_ChartTimeGrid;
+class TKX_ChartZoom;
 class TKX_DateRuler;
 class TKX_DateRulerModel;
-class TKX_DayList;
-class TKX_Label;
-class TKX_GridLine;
 class TKX_KoordBitmapList;
 class TKX_Numbering;
-class TKX_RowBookList;
+class TKX_RulerDocument;
 class TKX_TableCoupling;
+class TKX_TextMeasuring;
 class TphScrollBox;
-struct TKX_DayNode;
+enum class TKX_ScrollAxis : quint8;
 
 // The interactive bar chart of one plan: the bars, links, labels and background shapes of a plan
 // document over a date ruler, in a scroll box. The widget owns the parts that do the work — the
 // row mapping shared with the table (Rows), the time grid and zoom factor (TimeGrid), the zoom
-// commands (Zoom), the painting (Painter), the mouse handling (Mouse) and its input and drag
-// state (Input), the text measuring (Measuring) — and the parts that answer the document's
-// chart-host roles (Host) and the date ruler's chart role. It scrolls by days and rows.
+// commands (Zoom), the look (Display), the painting (Painter), the mouse handling (Mouse) and
+// its input and drag state (Input), the text measuring (Measuring) — and the parts that answer
+// the document's chart-host roles (Host) and the date ruler's chart role. It scrolls by days and
+// rows.
 class TKX_BarCalendar : public TFlickerFreePaintBox, public TKX_ChartEvents, public TKX_ChartStoredOptions
 {
     Q_OBJECT
@@ -85,74 +83,22 @@ public:
     TKX_DateRulerModel &Ruler() const;
     TFlickerFreePaintBox *PaintBox() const;
     TphScrollBox *ScrollBox() const;
-    TKX_GridLine &DayLine();
-    TKX_GridLine &WeekLine();
-    TKX_GridLine &MonthLine();
-    TKX_GridLine &RowLine();
-    TKX_GridLine &BoldLayerLine();
-    TKX_GridLine &HourLine();
-    TKX_GridLine &HalfHourLine();
-    TKX_GridLine &QuotHourLine();
     TKX_Numbering &RowNumbering();
     // The commands part: the command tables and the commands.
     TKX_ChartCommands &Commands() const;
     // The coordination symbols drawn so far, by their texts.
     TKX_KoordBitmapList &KoordBitmaps();
-    // The node-cell marks the table draws (open and closed multi and group bars, notes, the
-    // health-and-safety mark).
-    const QImage &MarkBitmap(TKX_ChartMark mark) const;
-    int TickCount() const;
-    void CountTick();
-
-    // ---- properties -------------------------------------------------------------------------
-    TColor ChartColor() const;
-    void SetChartColor(TColor color);
-    TColor ColorWeekend() const;
-    void SetColorWeekend(TColor color);
-    TColor ColorBankHoliday() const;
-    void SetColorBankHoliday(TColor color);
-    TColor ColorInfoDay() const;
-    void SetColorInfoDay(TColor color);
-    TColor ColorHoliday() const;
-    void SetColorHoliday(TColor color);
-    bool ShowNonWorkingDays() const;
-    void SetShowNonWorkingDays(bool show);
-    bool ShowNonWorkingHours() const;
-    // Passed to the date ruler (whole days of 24 hours); does not repaint.
-    void SetShowNonWorkingHours(bool show);
-    bool ShowToday() const;
-    void SetShowToday(bool show);
-    bool ShowDateHint() const;
-    void SetShowDateHint(bool show);
-    bool ShowElapsedTime() const;
-    void SetShowElapsedTime(bool show);
-    bool StandardPaintMode() const;
-    void SetStandardPaintMode(bool standard);
+    // Colours, marks, ruler rows, paint mode and grid lines.
+    TKX_ChartDisplay &Display();
     bool StartAtWHours() const;
     // Also the bound document's working-start option.
     void SetStartAtWHours(bool start);
-    TKX_DateRulerStyle VisibleRulers() const;
-    // The ruler shows the month, week and day rows of the set; with a table coupled,
-    // OnDateRulerChanged tells the new ruler height less the table's header row.
-    void SetVisibleRulers(TKX_DateRulerStyle rulers);
-    bool Flat() const;
-    // Ruler, chart and scroll box drawn flat (the scroll box only where the platform has flat
-    // scroll bars).
-    void SetFlat(bool flat);
-    bool BuffBarColor() const;
-    void SetBuffBarColor(bool hatched);
-    void SetBufferColor(TColor color);
 
     // ---- row mapping (one rule with the document, shared with the table) ---------------------
     TKX_ChartRowMap &Rows();
     const TKX_ChartRowMap &Rows() const;
     // Makes a table row the chart's top row (OnTopRowChange first, then the vertical scroll bar).
     void SetTopGridRow(int gridRow);
-
-    // ---- the pointer ------------------------------------------------------------------------
-    // The side of the paint box the pointer (screen coordinates) lies beyond: 0 inside, 1
-    // right, 2 below, 3 left, 4 above (later tests win).
-    int PointerOutsideSide(QPoint globalPos) const;
 
     // ---- zoom and scrolling -----------------------------------------------------------------
     // The days, their time slots and the zoom factor with its history.
@@ -163,7 +109,6 @@ public:
     // The zoom commands.
     TKX_ChartZoom &Zoom();
     void ScrollToBar(TKX_BarNode *bar);
-    void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
     int HorizontalScrollPosition() const;
     void SetHorizontalScrollPosition(int position);
     int VerticalScrollPosition() const;
@@ -189,19 +134,6 @@ public:
     bool PaintSuspended() const;
     void BeginUpdate();
     void EndUpdate();
-
-    // ---- chart canvas role ------------------------------------------------------------------
-    std::optional<TKX_DateRulerStyle> RulerStyle() const;
-    bool BuffersHatched() const;
-    TColor BufferColor() const;
-    const QImage &CheckMarkBitmap() const;
-    // Marks (or clears) the critical chain of the active layer and repaints.
-    void MarkCriticalChain(bool on);
-    void MarkLongestWays(bool on) { LongestWaysOn = on; }
-    int PaintBoxWidth() const;
-    int PaintBoxHeight() const;
-    TKX_CalendarLayer *ActiveLayer() const;
-    void SetActiveLayer(TKX_CalendarLayer *layer);
 
     // ---- rows chosen without a coupled table (see OwnRows()) -----------------------------------
     // Chooses (or unchooses) a table row, in the coupled table too.
@@ -262,4 +194,5 @@ private:
     friend class TKX_ChartPainter;
     friend class TKX_ChartZoom;
     friend class TKX_ChartMouse;
+    friend class TKX_ChartCanvasRole;
 };

@@ -31,7 +31,7 @@
 void TKX_BarCalendar::MarkShownChains()
 {
     if (CriticalChainOn)
-        MarkCriticalChain(true);
+        d->m_canvas.MarkCriticalChain(true);
     if (TKX_CalendarLayer *active = d->m_document ? d->m_document->GetActiveLayer() : nullptr) {
         if (LongestWaysOn)
             TKX_CriticalChain(*active).MarkLongestWays(true);
@@ -53,14 +53,6 @@ void TKX_BarCalendar::ShowPlanReadAgain()
     UpdateScrollBars();
     Invalidate();
     d->m_paintBox->setFocus();
-}
-
-void TKX_BarCalendar::MarkCriticalChain(bool on)
-{
-    CriticalChainOn = on;
-    if (TKX_CalendarLayer *active = d->m_document ? d->m_document->GetActiveLayer() : nullptr)
-        TKX_CriticalChain(*active).MarkCriticalChain(on);
-    Invalidate();
 }
 
 // ---- table rows chosen without a coupled table ----------------------------------------------

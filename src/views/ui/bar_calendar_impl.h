@@ -6,9 +6,9 @@
 #include "foundation/koord_bitmap_list.h"
 #include "views/bar_snapshot.h"
 #include "views/chart_marks.h"
-#include "views/grid_line.h"
 #include "views/numbering.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_painter.h"
@@ -42,14 +42,7 @@ struct TKX_BarCalendar::Impl
     QTimer m_tickTimer;
     int m_tickCount = 0;
 
-    TKX_GridLine m_dayLine;
-    TKX_GridLine m_weekLine;
-    TKX_GridLine m_monthLine;
-    TKX_GridLine m_rowLine;
-    TKX_GridLine m_boldLayerLine;
-    TKX_GridLine m_hourLine;
-    TKX_GridLine m_halfHourLine;
-    TKX_GridLine m_quotHourLine;
+    TKX_ChartDisplay m_display;
     TKX_Numbering m_numbering;
     std::unique_ptr<TKX_ChartCommands> m_commands;
     TKX_KoordBitmapList m_koordBitmaps;
@@ -57,18 +50,7 @@ struct TKX_BarCalendar::Impl
     bool m_joinPending = false;
     TKX_ChartMarks m_marks;
 
-    TColor m_color = 0xFFFFFF;
-    bool m_showNonWorkingDays = true;
-    bool m_showNonWorkingHours = false;
-    bool m_showToday = true;
-    bool m_showDateHint = true;
-    bool m_showElapsedTime = false;
-    bool m_flat = false;
-    bool m_standardPaintMode = false;
     bool m_startAtWHours = true;
-    bool m_buffBarColor = false;
-    TColor m_bufferColor = 0;
-    TKX_DateRulerStyle m_visibleRulers = 511;
     bool m_paintSuspended = false;
     int m_updateDepth = 0;
 

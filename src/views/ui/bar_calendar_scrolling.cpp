@@ -1,4 +1,4 @@
-// The day width, scroll ranges, scrolling and the jumps to bars and bookmarks of the chart.
+// The day width, scroll ranges, scrolling and the jump to a bar of the chart.
 
 #include "views/ui/bar_calendar.h"
 #include "views/ui/bar_calendar_impl.h"
@@ -14,8 +14,6 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/plan/col_book_list.h"
-#include "document/plan/row_book_list.h"
 #include "foundation/ui/ph_scroll_box.h"
 
 #include <QApplication>
@@ -159,60 +157,6 @@ void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
     const int position = std::max(0, std::min(days->DateToPixel(false, bar->StartDate) - 40, max) - 1);
     SetHorizontalScrollPosition(position);
     ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-}
-
-void TKX_BarCalendar::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows)
-{
-    TKX_DayList *days = d->m_timeGrid.Days();
-    if (!days || days->IsEmpty())
-        return;
-    TDateTime first = 999999;
-    TDateTime last = 0;
-    const int dateCount = dates ? dates->Count() : 0;
-    for (int i = 0; i < dateCount; ++i) {
-        first = std::min(first, dates->GetItem(i)->DateFrom());
-        last = std::max(last, dates->GetItem(i)->DateFrom());
-    }
-    int firstRow = 9999999;
-    int lastRow = 0;
-    const int rowCount = rows ? rows->Count() : 0;
-    for (int i = 0; i < rowCount; ++i) {
-        firstRow = std::min(firstRow, rows->GetItem(i)->RowFrom());
-        lastRow = std::max(lastRow, rows->GetItem(i)->RowFrom());
-    }
-    if (dateCount == 1) {
-        const TDateTime left = days->GetDay(days->IndexOfPixel(HorizontalScrollPosition()))->Date;
-        const TDateTime right =
-            days->GetDay(days->IndexOfPixel(HorizontalScrollPosition() + d->m_paintBox->width()))->Date;
-        SetHorizontalScrollPosition(std::max(0, days->DateToPixel(true, first - (right - left) / 2)));
-        ClampHorizontalPosition();
-        ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-    } else if (dateCount > 1 && first != 0 && last != 0) {
-        d->m_zoom.ZoomToDates(first, last, false);
-    }
-    if (rowCount == 0)
-        return;
-    const TKX_CalendarLayer *active = d->m_document->GetActiveLayer();
-    const int v = std::max(1, d->m_document->Layers().GetVisibleCount());
-    auto tableRow = [&](int r) {
-        int hidden = 0;
-        for (int i = 1; active && i <= std::min(r, active->GetRowCount()); ++i)
-            hidden += active->GetRow(i)->Visible() ? 0 : 1;
-        return (r - hidden) * v;
-    };
-    const int half =
-        std::max(d->m_rows.VisibleTableRows(), PaintBoxHeight() / std::max(1, d->m_document->DefaultRowHeight())) / 2;
-    if (rowCount == 1) {
-        SetTopGridRow(std::max(1, tableRow(firstRow) - half));
-    } else {
-        const int a = tableRow(firstRow);
-        const int m = a + (tableRow(lastRow) - a) / 2;
-        if (m - half < 1)
-            SetTopGridRow(1);
-        else
-            SetTopGridRow(m - half);
-    }
-    ScrollBoxChange(TKX_ScrollAxis::Vertical);
 }
 
 // ---- scrolling ------------------------------------------------------------------------------

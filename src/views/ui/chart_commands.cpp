@@ -10,6 +10,8 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/charthost/activity_table.h"
+#include "document/charthost/chart_canvas.h"
 #include "document/commands/change_scope.h"
 #include "document/commands/plan_commands.h"
 #include "document/plan/bar_document.h"
@@ -18,6 +20,9 @@
 #include "document/plan/calendar_row.h"
 #include "foundation/prompt.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
 
 #include <algorithm>
 #include <limits>
@@ -200,7 +205,7 @@ void TKX_ChartCommands::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
         m_chart.SelectGridRow(gridRow, true);
     // ... and brought into view, from the block's first row on, when any of it lies outside.
     const int visible = std::max(m_chart.Rows().VisibleTableRows(),
-                                 m_chart.PaintBoxHeight() / std::max(1, document.DefaultRowHeight()));
+                                 m_chart.PaintBox()->height() / std::max(1, document.DefaultRowHeight()));
     const int top = m_chart.Rows().TopGridRow();
     if (firstGridRow < top || lastGridRow >= top + visible) {
         m_chart.SetTopGridRow(std::max(1, firstGridRow));

@@ -10,6 +10,7 @@
 #include "calendar/date_ruler_model.h"
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
+#include "calendar/ui/date_ruler.h"
 #include "document/annotations/label.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
@@ -649,4 +650,34 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
         input.DragFrame = QRect(-1, 0, 0, 0);
         m_chart.Invalidate();
     }
+}
+
+// ---- the pointer beyond the paint box and the press timing ------------------------------------
+
+int TKX_ChartMouse::PointerOutsideSide(QPoint globalPos) const
+{
+    if (!m_chart.d->m_document)
+        return 0;
+    // The paint box lies below the ruler: the pointer's y less the ruler's height against the
+    // box's client rectangle mapped through the chart.
+    const QPoint origin = m_chart.mapToGlobal(QPoint(0, 0));
+    const int x = globalPos.x() - origin.x();
+    const int y = globalPos.y() - m_chart.d->m_ruler->height() - origin.y();
+    const int right = m_chart.d->m_paintBox->width();
+    const int bottom = m_chart.d->m_paintBox->height();
+    int side = 0;
+    if (x <= 0)
+        side = 3;
+    if (y <= 0)
+        side = 4;
+    if (x > right)
+        side = 1;
+    if (y > bottom)
+        side = 2;
+    return side;
+}
+
+void TKX_ChartMouse::CountTick()
+{
+    ++m_chart.d->m_tickCount;
 }

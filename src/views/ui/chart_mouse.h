@@ -54,6 +54,11 @@ public:
     void HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     // Fires OnHintChange when the hint differs from the one reported last (empty included).
     void ReportHint(const QString &hint);
+    // The side of the paint box the pointer (screen coordinates) lies beyond: 0 inside, 1
+    // right, 2 below, 3 left, 4 above (later tests win).
+    int PointerOutsideSide(QPoint globalPos) const;
+    // The tick timer's handler: the ticks time how long a press is held.
+    void CountTick();
 
     // ---- keys, wheel, automatic scrolling, hints (chart_keys.cpp) ----------------------------
     // A key over the chart: Esc cancels the drag; Shift or Ctrl replay the last mouse move so

@@ -155,7 +155,8 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
     if (!noLayers && days && !days->IsEmpty()) {
         m_chart.d->m_document->Layers().UpdateRowOffsets();
         painter.save();
-        painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()), TColorToQColor(m_chart.d->m_color));
+        painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()),
+                         TColorToQColor(m_chart.d->m_display.ChartColor()));
         PaintFrame frame;
         frame.Scroll = m_chart.HorizontalScrollPosition();
         frame.Width = m_chart.d->m_paintBox->width();
@@ -173,7 +174,7 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
             m_chart.OnPaint(gpsBeforePaint);
         if (m_chart.d->m_paintSuspended || m_chart.d->m_document->Layers().InUpdate()) {
             PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, false);
-        } else if (m_chart.d->m_standardPaintMode) {
+        } else if (m_chart.d->m_display.StandardPaintMode()) {
             PaintShapes(painter, frame, 2);
             PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, true);
             PaintAfterPaintRows(painter, frame, 2);
@@ -229,7 +230,7 @@ void TKX_ChartPainter::PaintRowBackgrounds(QPainter &painter, const PaintFrame &
                                           int pass, bool testOrder)
 {
     WalkRows(frame, [&](const TKX_CalendarLayer &, const TKX_CalendarRow &row, int y, int) {
-        if (row.Color() != m_chart.d->m_color && row.PaintState == state &&
+        if (row.Color() != m_chart.d->m_display.ChartColor() && row.PaintState == state &&
             (!testOrder || Fits(row.OrderOfPaint(), pass)))
             FillRect(painter, Edges(0, y, frame.Width, y + row.Height() + 1), row.Color());
     });
@@ -238,17 +239,18 @@ void TKX_ChartPainter::PaintRowBackgrounds(QPainter &painter, const PaintFrame &
 void TKX_ChartPainter::PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass)
 {
     WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &row, int, int bottom) {
-        m_chart.d->m_rowLine.SetStartPoint({0, bottom});
-        m_chart.d->m_rowLine.SetEndPoint({frame.Width, bottom});
-        if (Fits(row.OrderOfPaint(), pass) && row.Color() != m_chart.d->m_color && row.PaintState == gpsAfterPaint)
+        m_chart.d->m_display.RowLine().SetStartPoint({0, bottom});
+        m_chart.d->m_display.RowLine().SetEndPoint({frame.Width, bottom});
+        if (Fits(row.OrderOfPaint(), pass) && row.Color() != m_chart.d->m_display.ChartColor() &&
+            row.PaintState == gpsAfterPaint)
             FillRect(painter, Edges(0, bottom - row.Height(), frame.Width, bottom), row.Color());
         if (&layer == m_chart.d->m_rows.ActiveLayer() && row.BookMark) {
             const int h = row.Height();
             const int m = bottom + h / 2 - h;
             FillRect(painter, Edges(0, m - 1, frame.Width, m + 2), row.BookMark->Color());
         }
-        if (m_chart.d->m_rowLine.FitsPass(pass) && bottom > 0)
-            m_chart.d->m_rowLine.Draw(painter);
+        if (m_chart.d->m_display.RowLine().FitsPass(pass) && bottom > 0)
+            m_chart.d->m_display.RowLine().Draw(painter);
     });
 }
 
@@ -258,17 +260,17 @@ void TKX_ChartPainter::PaintRowLines(QPainter &painter, const PaintFrame &frame,
     const int visible = layers.CountVisible();
     const int lastVisible = layers.GetLastVisibleIndex();
     WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &, int, int bottom) {
-        m_chart.d->m_rowLine.SetStartPoint({0, bottom});
-        m_chart.d->m_rowLine.SetEndPoint({frame.Width, bottom});
-        if (m_chart.d->m_rowLine.FitsPass(pass) && bottom > 0)
-            m_chart.d->m_rowLine.Draw(painter);
-        if (!m_chart.d->m_boldLayerLine.FitsPass(pass) || bottom <= 0)
+        m_chart.d->m_display.RowLine().SetStartPoint({0, bottom});
+        m_chart.d->m_display.RowLine().SetEndPoint({frame.Width, bottom});
+        if (m_chart.d->m_display.RowLine().FitsPass(pass) && bottom > 0)
+            m_chart.d->m_display.RowLine().Draw(painter);
+        if (!m_chart.d->m_display.BoldLayerLine().FitsPass(pass) || bottom <= 0)
             return;
         const bool severalLayers = visible > 1 && layer.Index() == lastVisible;
-        const bool oneLayerNoRowLine = visible == 1 && !m_chart.d->m_rowLine.Visible();
+        const bool oneLayerNoRowLine = visible == 1 && !m_chart.d->m_display.RowLine().Visible();
         if (severalLayers || oneLayerNoRowLine) {
-            m_chart.d->m_boldLayerLine.Pen.setWidth(severalLayers ? 2 : 1);
-            m_chart.d->m_boldLayerLine.DrawAt(painter, 0, bottom, frame.Width, bottom);
+            m_chart.d->m_display.BoldLayerLine().Pen.setWidth(severalLayers ? 2 : 1);
+            m_chart.d->m_display.BoldLayerLine().DrawAt(painter, 0, bottom, frame.Width, bottom);
         }
     });
 }
@@ -310,7 +312,7 @@ void TKX_ChartPainter::PaintDayShading(QPainter &painter, const PaintFrame &fram
                 FillSlots(painter, day, tuHour, 24, frame.Scroll);
         }
         const QRect area = Edges(rect.left(), rect.top(), rect.right(), rect.bottom());
-        if (m_chart.d->m_showNonWorkingDays && w > limits[5]) {
+        if (m_chart.d->m_display.ShowNonWorkingDays() && w > limits[5]) {
             switch (day.Kind) {
             case dkWeekend:
                 FillRect(painter, area, m_chart.Ruler().ColorWeekend());
@@ -328,14 +330,14 @@ void TKX_ChartPainter::PaintDayShading(QPainter &painter, const PaintFrame &fram
                 break;
             }
         }
-        if (m_chart.d->m_showToday && day.Date == frame.Today)
+        if (m_chart.d->m_display.ShowToday() && day.Date == frame.Today)
             FillRect(painter, area, m_chart.Ruler().ColorToday());
     }
 }
 
 void TKX_ChartPainter::PaintElapsedTime(QPainter &painter, const PaintFrame &frame, int pass)
 {
-    if (pass == 1 || !m_chart.d->m_showElapsedTime)
+    if (pass == 1 || !m_chart.d->m_display.ShowElapsedTime())
         return;
     const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
@@ -375,7 +377,8 @@ void TKX_ChartPainter::PaintColumnBookmarks(QPainter &painter, const PaintFrame 
             hour = days->WorkStartMinute(day.Date) / 60;
         const int lastQuarter = (hour + 1) * 4;
         const bool lastWorks = !days->IsFreeUnit(day, lastQuarter, tuQuarterHour);
-        if (lastWorks || m_chart.d->m_showNonWorkingHours || m_chart.d->m_timeGrid.IsNonWorkingSlot(day, hour, tuHour)) {
+        if (lastWorks || m_chart.d->m_display.ShowNonWorkingHours() ||
+            m_chart.d->m_timeGrid.IsNonWorkingSlot(day, hour, tuHour)) {
             QRect slot;
             SlotRect(day, hour, slot, tuHour, frame.Scroll);
             if (slot.right() > slot.left())
@@ -393,7 +396,8 @@ void TKX_ChartPainter::TimeLines(QPainter &painter, const TKX_DayNode &day, cons
     const int quartersPerSlot = unit == tuHour ? 4 : unit == tuHalfHour ? 2 : 1;
     for (int i = 1; i <= slotCount; ++i) {
         const bool works = days->IsWorkTime(false, false, day.Date + (i * quartersPerSlot - 1) / 96.0);
-        if (!works && !m_chart.d->m_showNonWorkingHours && !m_chart.d->m_timeGrid.IsNonWorkingSlot(day, i, unit))
+        if (!works && !m_chart.d->m_display.ShowNonWorkingHours() &&
+            !m_chart.d->m_timeGrid.IsNonWorkingSlot(day, i, unit))
             continue;
         const int g = i - first;
         if (g <= 0)
@@ -413,18 +417,21 @@ void TKX_ChartPainter::PaintTimeGrid(QPainter &painter, const PaintFrame &frame,
         QRect rect;
         DayRect(day, frame.Scroll, rect);
         const auto &limits = day.ZoomLimits;
-        if (w >= limits[2] && (style & drsQuaterHour) && m_chart.d->m_quotHourLine.FitsPass(pass))
-            TimeLines(painter, day, rect, tuQuarterHour, 96, m_chart.d->m_quotHourLine);
-        if (w >= limits[1] && (style & drsHalfHour) && m_chart.d->m_halfHourLine.FitsPass(pass))
-            TimeLines(painter, day, rect, tuHalfHour, 48, m_chart.d->m_halfHourLine);
-        if (w >= limits[0] && (style & drsHour) && m_chart.d->m_hourLine.FitsPass(pass))
-            TimeLines(painter, day, rect, tuHour, 24, m_chart.d->m_hourLine);
-        if (m_chart.d->m_dayLine.FitsPass(pass) && (style & drsD))
-            m_chart.d->m_dayLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
-        if (day.WeekdayMondayFirst == 7 && m_chart.d->m_weekLine.FitsPass(pass) && (style & drsW))
-            m_chart.d->m_weekLine.DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
-        if (day.Day == 1 && m_chart.d->m_monthLine.FitsPass(pass) && (style & drsM))
-            m_chart.d->m_monthLine.DrawAt(painter, rect.left() - 1, rect.top(), rect.left() - 1, rect.bottom());
+        if (w >= limits[2] && (style & drsQuaterHour) && m_chart.d->m_display.QuotHourLine().FitsPass(pass))
+            TimeLines(painter, day, rect, tuQuarterHour, 96, m_chart.d->m_display.QuotHourLine());
+        if (w >= limits[1] && (style & drsHalfHour) && m_chart.d->m_display.HalfHourLine().FitsPass(pass))
+            TimeLines(painter, day, rect, tuHalfHour, 48, m_chart.d->m_display.HalfHourLine());
+        if (w >= limits[0] && (style & drsHour) && m_chart.d->m_display.HourLine().FitsPass(pass))
+            TimeLines(painter, day, rect, tuHour, 24, m_chart.d->m_display.HourLine());
+        if (m_chart.d->m_display.DayLine().FitsPass(pass) && (style & drsD))
+            m_chart.d->m_display.DayLine().DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1,
+                                                  rect.bottom());
+        if (day.WeekdayMondayFirst == 7 && m_chart.d->m_display.WeekLine().FitsPass(pass) && (style & drsW))
+            m_chart.d->m_display.WeekLine().DrawAt(painter, rect.right() - 1, rect.top(), rect.right() - 1,
+                                                   rect.bottom());
+        if (day.Day == 1 && m_chart.d->m_display.MonthLine().FitsPass(pass) && (style & drsM))
+            m_chart.d->m_display.MonthLine().DrawAt(painter, rect.left() - 1, rect.top(), rect.left() - 1,
+                                                    rect.bottom());
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include "views/ui/chart_roles.h"
 
+#include "calendar/date_ruler_model.h"
 #include "document/plan/bar_document.h"
+#include "document/scheduling/critical_chain.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/bar_calendar_impl.h"
 #include "views/ui/table_coupling.h"
 
 // ---- canvas ---------------------------------------------------------------------------------
@@ -50,27 +53,30 @@ void TKX_ChartCanvasRole::SetZoomFactor(double width)
 
 std::optional<TKX_DateRulerStyle> TKX_ChartCanvasRole::RulerStyle() const
 {
-    return m_chart.RulerStyle();
+    return m_chart.Ruler().Style();
 }
 
 bool TKX_ChartCanvasRole::BuffersHatched() const
 {
-    return m_chart.BuffBarColor();
+    return m_chart.d->m_display.BuffBarColor();
 }
 
 TColor TKX_ChartCanvasRole::BufferColor() const
 {
-    return m_chart.BufferColor();
+    return m_chart.d->m_display.BufferColor();
 }
 
 const QImage *TKX_ChartCanvasRole::CompletedMilestonePicture() const
 {
-    return &m_chart.CheckMarkBitmap();
+    return &m_chart.d->m_marks.CheckMark();
 }
 
 void TKX_ChartCanvasRole::MarkCriticalChain(bool on)
 {
-    m_chart.MarkCriticalChain(on);
+    m_chart.CriticalChainOn = on;
+    if (TKX_CalendarLayer *active = m_chart.d->m_document ? m_chart.d->m_document->GetActiveLayer() : nullptr)
+        TKX_CriticalChain(*active).MarkCriticalChain(on);
+    m_chart.Invalidate();
 }
 
 void TKX_ChartCanvasRole::MarkLongestWays(bool on)
@@ -85,12 +91,12 @@ void TKX_ChartCanvasRole::UpdateScrollBars()
 
 int TKX_ChartCanvasRole::PaintBoxWidth() const
 {
-    return m_chart.PaintBoxWidth();
+    return m_chart.d->m_paintBox->width();
 }
 
 int TKX_ChartCanvasRole::PaintBoxHeight() const
 {
-    return m_chart.PaintBoxHeight();
+    return m_chart.d->m_paintBox->height();
 }
 
 int TKX_ChartCanvasRole::HorizontalScrollPosition() const

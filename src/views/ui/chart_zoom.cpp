@@ -14,6 +14,9 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "foundation/ui/flicker_free_paint_box.h"
 #include "views/ui/chart_cursors.h"
 
 #include <algorithm>
@@ -197,4 +200,63 @@ void TKX_ChartZoom::StartZoomRectangle(bool on)
 {
     m_chart.d->m_input.ZoomRectangleArmed = on;
     m_chart.SetPaintBoxCursor(ccZoomWindow);
+}
+
+// ---- bookmarks ------------------------------------------------------------------------------
+
+void TKX_ChartZoom::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows)
+{
+    TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    if (!days || days->IsEmpty())
+        return;
+    TDateTime first = 999999;
+    TDateTime last = 0;
+    const int dateCount = dates ? dates->Count() : 0;
+    for (int i = 0; i < dateCount; ++i) {
+        first = std::min(first, dates->GetItem(i)->DateFrom());
+        last = std::max(last, dates->GetItem(i)->DateFrom());
+    }
+    int firstRow = 9999999;
+    int lastRow = 0;
+    const int rowCount = rows ? rows->Count() : 0;
+    for (int i = 0; i < rowCount; ++i) {
+        firstRow = std::min(firstRow, rows->GetItem(i)->RowFrom());
+        lastRow = std::max(lastRow, rows->GetItem(i)->RowFrom());
+    }
+    if (dateCount == 1) {
+        const TDateTime left = days->GetDay(days->IndexOfPixel(m_chart.HorizontalScrollPosition()))->Date;
+        const TDateTime right = days->GetDay(days->IndexOfPixel(m_chart.HorizontalScrollPosition() +
+                                                                m_chart.d->m_paintBox->width()))
+                                    ->Date;
+        m_chart.SetHorizontalScrollPosition(std::max(0, days->DateToPixel(true, first - (right - left) / 2)));
+        m_chart.ClampHorizontalPosition();
+        m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
+    } else if (dateCount > 1 && first != 0 && last != 0) {
+        ZoomToDates(first, last, false);
+    }
+    if (rowCount == 0)
+        return;
+    const TKX_CalendarLayer *active = m_chart.d->m_document->GetActiveLayer();
+    const int v = std::max(1, m_chart.d->m_document->Layers().GetVisibleCount());
+    auto tableRow = [&](int r) {
+        int hidden = 0;
+        for (int i = 1; active && i <= std::min(r, active->GetRowCount()); ++i)
+            hidden += active->GetRow(i)->Visible() ? 0 : 1;
+        return (r - hidden) * v;
+    };
+    const int half =
+        std::max(m_chart.d->m_rows.VisibleTableRows(),
+                 m_chart.d->m_paintBox->height() / std::max(1, m_chart.d->m_document->DefaultRowHeight())) /
+        2;
+    if (rowCount == 1) {
+        m_chart.SetTopGridRow(std::max(1, tableRow(firstRow) - half));
+    } else {
+        const int a = tableRow(firstRow);
+        const int m = a + (tableRow(lastRow) - a) / 2;
+        if (m - half < 1)
+            m_chart.SetTopGridRow(1);
+        else
+            m_chart.SetTopGridRow(m - half);
+    }
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
 }

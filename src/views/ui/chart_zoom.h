@@ -5,11 +5,13 @@
 #include <array>
 
 class TKX_BarCalendar;
+class TKX_ColBookList;
+class TKX_RowBookList;
 
 // The chart's zoom part: the zoom commands of the chart — in and out by a step, the whole
 // period, the active layer's bars or its selected ones, a dragged rectangle, fixed day, hour,
-// half-hour and quarter-hour widths, and back through the zoom history. Each sets the chart's
-// day width and scroll position and brings the ruler and the table along.
+// half-hour and quarter-hour widths, back through the zoom history, and to bookmarks. Each sets
+// the chart's day width and scroll position and brings the ruler and the table along.
 class TKX_ChartZoom
 {
 public:
@@ -33,6 +35,9 @@ public:
     // Zooms to the dates (none when either is 0); with the table, brings a row with bars into
     // view when none is.
     void ZoomToDates(TDateTime first, TDateTime last, bool withTable);
+    // Shows the bookmarks: one date centred, several zoomed to; one row or the middle of several
+    // rows brought to the middle of the rows in view.
+    void JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowBookList *rows);
 
 private:
     void AfterZoomCommand();

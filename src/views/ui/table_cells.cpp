@@ -20,13 +20,14 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
+#include "foundation/font.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/number_format.h"
-#include "foundation/font.h"
 #include "views/cell_edit.h"
 #include "views/cell_texts.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_mouse.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -7,11 +7,13 @@
 
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
+#include "calendar/ui/date_ruler.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/value_services.h"
+#include "document/charthost/chart_canvas.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -26,7 +28,9 @@
 #include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
-#include "calendar/ui/date_ruler.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -168,7 +172,7 @@ TKX_CalendarLayer *TKX_TableCoupling::ActiveLayer() const
     TKX_BarDocument *document = Document();
     if (!document)
         return nullptr;
-    return m_chart.ActiveLayer() ? m_chart.ActiveLayer() : document->GetActiveLayer();
+    return m_chart.Rows().ActiveLayer() ? m_chart.Rows().ActiveLayer() : document->GetActiveLayer();
 }
 
 // ---- coupling ------------------------------------------------------------------------------------
@@ -203,8 +207,8 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
     grid->SetRichTextCodec(&m_codec);
     WireEvents();
     FillRichEditPopup();
-    if (m_chart.BoldLayerLine().Visible() && !grid->BoldRow)
-        grid->BoldRow = std::make_unique<TKX_GridBoldRow>(m_chart.BoldLayerLine().Pen, true);
+    if (m_chart.Display().BoldLayerLine().Visible() && !grid->BoldRow)
+        grid->BoldRow = std::make_unique<TKX_GridBoldRow>(m_chart.Display().BoldLayerLine().Pen, true);
     grid->FloatFormat = QStringLiteral("%.2n");
     if (Document())
         UpdateGridRows(false, false);

@@ -9,6 +9,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/value_services.h"
+#include "document/charthost/text_measuring.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"

@@ -8,6 +8,8 @@
 #include "document/plan/calendar_row.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
 
 #include <QAction>
 #include <QComboBox>

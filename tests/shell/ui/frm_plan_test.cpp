@@ -5,10 +5,11 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/planfile/plan_file.h"
 #include "document/plan/plan_header.h"
+#include "document/planfile/plan_file.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/formular_def.h"
@@ -20,6 +21,8 @@
 #include "views/grid_line.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -368,7 +371,7 @@ TEST_F(PlanWindowTest, ProgramOptionsReachTheWindow)
     TfrmPlan *window = main.CurrentPlanForm();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->AutoSaveMinutes(), 2);
-    EXPECT_FALSE(window->Chart().ShowNonWorkingDays());
+    EXPECT_FALSE(window->Chart().Display().ShowNonWorkingDays());
     EXPECT_EQ(window->BarDocument().RowCount(), 63) << "a plan with more rows keeps them";
 }
 
@@ -453,13 +456,13 @@ TEST_F(PlanWindowTest, TheSettingsProfileSetsLinesColoursAndLayers)
     TfrmPlan *window = main.CurrentPlanForm();
     ASSERT_NE(window, nullptr);
     TKX_BarCalendar &chart = window->Chart();
-    EXPECT_FALSE(chart.DayLine().Visible());
-    EXPECT_EQ(chart.DayLine().Pen.color(), QColor(255, 0, 0));
-    EXPECT_EQ(chart.DayLine().Pen.style(), Qt::DotLine);
-    EXPECT_TRUE(chart.WeekLine().Visible()) << "a section without Visible is left alone";
-    EXPECT_NE(chart.WeekLine().Pen.color(), QColor(255, 0, 0));
-    EXPECT_EQ(chart.ChartColor(), TColor(0xFFFFFF)) << "an empty value changes nothing";
-    EXPECT_EQ(chart.ColorWeekend(), TColor(65280));
+    EXPECT_FALSE(chart.Display().DayLine().Visible());
+    EXPECT_EQ(chart.Display().DayLine().Pen.color(), QColor(255, 0, 0));
+    EXPECT_EQ(chart.Display().DayLine().Pen.style(), Qt::DotLine);
+    EXPECT_TRUE(chart.Display().WeekLine().Visible()) << "a section without Visible is left alone";
+    EXPECT_NE(chart.Display().WeekLine().Pen.color(), QColor(255, 0, 0));
+    EXPECT_EQ(chart.Display().ChartColor(), TColor(0xFFFFFF)) << "an empty value changes nothing";
+    EXPECT_EQ(chart.Display().ColorWeekend(), TColor(65280));
     const TKX_CalendarLayer &working = *window->BarDocument().Layers().GetItem(0);
     EXPECT_EQ(working.ActRowHeight(), 40);
     EXPECT_EQ(working.ActBarHeight(), 20);

@@ -10,12 +10,14 @@
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/value_services.h"
+#include "document/charthost/activity_table.h"
+#include "document/charthost/chart_canvas.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/plan_header.h"
-#include "document/planfile/plan_storage.h"
 #include "document/plan/row_book_list.h"
+#include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/critical_chain.h"
@@ -32,6 +34,13 @@
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QAction>
 #include <QLabel>
@@ -247,7 +256,7 @@ TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrent
     };
     Action("acViewShowCriticalPath")->trigger();
     ASSERT_TRUE(chart.CriticalChainOn);
-    chart.MarkLongestWays(true);
+    chart.Canvas().MarkLongestWays(true);
     TKX_CriticalChain(layer).MarkLongestWays(true);
     const QString shown = marks();
     ASSERT_TRUE(shown.contains(QLatin1Char('c')) && shown.contains(QLatin1Char('w'))) << shown.toStdString();
@@ -277,7 +286,7 @@ TEST_F(MainActionsOnPlanTest, UndoAndRedoMarkTheShownChainsAgainChooseTheCurrent
 
     // Marks that are not shown are not made.
     Action("acViewShowCriticalPath")->trigger();
-    chart.MarkLongestWays(false);
+    chart.Canvas().MarkLongestWays(false);
     Action("acEditUndo")->trigger();
     EXPECT_EQ(marks(), QStringLiteral("- - - - -"));
 }
@@ -323,7 +332,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
             .arg(int(g == v))
             .arg(int(g.bottom() == v.bottom()));
     };
-    const bool elapsed = chart.ShowElapsedTime();
+    const bool elapsed = chart.Display().ShowElapsedTime();
     const bool buffer = document.GetActiveLayer()->ShowBuffer();
     const bool multiText = document.GetActiveLayer()->ShowMultiText();
     const bool barTexts = document.ShowBarTexts();
@@ -348,8 +357,9 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
          "1"},
         {"acViewShowCriticalPath", none, [flag](TfrmPlan &w) { return flag(w.Chart().CriticalChainOn); }, "0",
          "1"},
-        {"acViewShowElapTime", none, [flag](TfrmPlan &w) { return flag(w.Chart().ShowElapsedTime()); },
-         flag(elapsed), flag(!elapsed)},
+        {"acViewShowElapTime", none,
+         [flag](TfrmPlan &w) { return flag(w.Chart().Display().ShowElapsedTime()); }, flag(elapsed),
+         flag(!elapsed)},
         {"acViewShowBuffer", none,
          [flag](TfrmPlan &w) { return flag(w.BarDocument().GetActiveLayer()->ShowBuffer()); }, flag(buffer),
          flag(!buffer)},
@@ -378,8 +388,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         {"acViewZoomAll", none, zoom, "650", "1.89836"},
         {"acViewZoomExtents", none, zoom, "1.89836", "16.697"},
         {"acViewZoomSelected", selectB, zoom, "16.697", "110.2"},
-        {"acViewZoomRectangle", none, [flag](TfrmPlan &w) { return flag(w.Chart().Input().ZoomRectangleArmed); },
-         "0", "1"},
+        {"acViewZoomRectangle", none,
+         [flag](TfrmPlan &w) { return flag(w.Chart().Input().ZoomRectangleArmed); }, "0", "1"},
         {"acViewZoomDays", none, zoom, QString(), "12"},
         {"acNavToday", none, position, QString(), today},
         {"acNavWeekMinus", none, position, today, QString::number(today.toInt() - 7 * 12)},

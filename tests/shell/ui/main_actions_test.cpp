@@ -9,8 +9,8 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/planfile/plan_storage.h"
 #include "document/plan/row_book_list.h"
+#include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/support/test_columns.h"
 #include "foundation/clock.h"
@@ -23,6 +23,11 @@
 #include "shell/ui/main_actions.h"
 #include "shell/ui/plan_window_commands.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -229,7 +234,7 @@ TEST_F(MainActionsTest, ViewActionsWorkOnTheChart)
 
     Action("acViewShowElapTime")->setChecked(true);
     Action("acViewShowElapTime")->trigger();
-    EXPECT_EQ(chart.ShowElapsedTime(), Action("acViewShowElapTime")->isChecked());
+    EXPECT_EQ(chart.Display().ShowElapsedTime(), Action("acViewShowElapTime")->isChecked());
 
     EXPECT_EQ(Action("acViewLabelsVisible")->text(), "Alle Infoboxen &unsichtbar schalten");
     Action("acViewLabelsVisible")->trigger();

@@ -14,6 +14,7 @@
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_row_map.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,4 +1,5 @@
 #include "plan_window_edit_fixture.h"
+#include "views/ui/chart_row_map.h"
 
 namespace
 {

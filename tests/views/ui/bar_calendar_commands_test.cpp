@@ -8,6 +8,10 @@
 #include "document/support/test_columns.h"
 #include "platform/clipboard_port.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
 
 #include <QTemporaryDir>
 

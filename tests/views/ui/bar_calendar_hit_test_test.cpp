@@ -4,8 +4,14 @@
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/charthost/chart_host.h"
+#include "document/charthost/chart_interaction.h"
 #include "document/profiles/profil_def.h"
 #include "views/chart_cursor.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -328,7 +334,7 @@ TEST_F(ChartHitTest, PointerOutsideSideLetsBelowWin)
                           Case{{0, 10}, 3}, Case{{10, size.height() + 5}, 2}, Case{{-5, 10}, 3},
                           Case{{10, -5}, 4}, Case{{size.width() + 5, size.height() + 5}, 2}}) {
         const QPoint global = origin + c.offset;
-        EXPECT_EQ(m_chart.PointerOutsideSide(global), c.side) << c.offset.x() << "," << c.offset.y();
+        EXPECT_EQ(m_chart.Mouse().PointerOutsideSide(global), c.side) << c.offset.x() << "," << c.offset.y();
     }
 }
 
@@ -402,7 +408,7 @@ TEST_F(ChartHitTest, APressOnAnEmptyPlaceDrawsANewBarOverTheRange)
     const TKX_CalendarRow &row8 = *Layer(0).GetRow(8);
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 20), row8, 3));
     for (int tick = 0; tick < 21; ++tick)
-        m_chart.CountTick();
+        m_chart.Mouse().CountTick();
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 20), row8, 3));
     TKX_BarNode *held = Layer(0).Bars().FindByRow(8);
     ASSERT_NE(held, nullptr);

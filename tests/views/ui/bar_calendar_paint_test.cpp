@@ -3,11 +3,16 @@
 #include "calendar/day_node.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape_list.h"
+#include "document/charthost/chart_canvas.h"
+#include "document/charthost/chart_interaction.h"
 #include "document/plan/col_book_list.h"
 #include "foundation/color_shading.h"
 #include "foundation/color_table.h"
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/grid_line.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +37,7 @@ protected:
         NewBar(1, 2, Day(3, 12), 6);
         m_document.ColBookMarks().AddBookmark(QStringLiteral("Abnahme"), RGBColor(0, 160, 0), Day(3, 14),
                                               Day(3, 14), false);
-        m_chart.MarkCriticalChain(true);
+        m_chart.Canvas().MarkCriticalChain(true);
         m_chart.UpdateScrollBars();
         m_chart.Zoom().ShowPeriodStart();
     }
@@ -55,26 +60,30 @@ TEST_F(ChartPaint, DaysAreShadedByKindAndTodayIsMarked)
 {
     const QImage image = m_chart.PaintBox()->PaintToImage();
     const int y = EmptyY();
-    EXPECT_EQ(DayPixel(image, Day(3, 9), y), TColorToQColor(m_chart.ColorWeekend()).rgb()) << "Saturday";
-    EXPECT_EQ(DayPixel(image, Day(3, 10), y), TColorToQColor(m_chart.ColorWeekend()).rgb()) << "Sunday";
-    EXPECT_EQ(DayPixel(image, Day(3, 8), y), TColorToQColor(m_chart.ColorBankHoliday()).rgb()) << "holiday";
+    EXPECT_EQ(DayPixel(image, Day(3, 9), y), TColorToQColor(m_chart.Display().ColorWeekend()).rgb())
+        << "Saturday";
+    EXPECT_EQ(DayPixel(image, Day(3, 10), y), TColorToQColor(m_chart.Display().ColorWeekend()).rgb())
+        << "Sunday";
+    EXPECT_EQ(DayPixel(image, Day(3, 8), y), TColorToQColor(m_chart.Display().ColorBankHoliday()).rgb())
+        << "holiday";
     EXPECT_EQ(DayPixel(image, Day(3, 4), y), TColorToQColor(m_chart.Ruler().ColorToday()).rgb()) << "today";
     EXPECT_EQ(DayPixel(image, Day(3, 14), y), qRgb(0, 160, 0)) << "column bookmark";
-    EXPECT_EQ(DayPixel(image, Day(3, 13), y), TColorToQColor(m_chart.ChartColor()).rgb()) << "working day";
+    EXPECT_EQ(DayPixel(image, Day(3, 13), y), TColorToQColor(m_chart.Display().ChartColor()).rgb())
+        << "working day";
 
     // Switched off, the days stay in the chart's colour.
-    m_chart.SetShowNonWorkingDays(false);
-    m_chart.SetShowToday(false);
+    m_chart.Display().SetShowNonWorkingDays(false);
+    m_chart.Display().SetShowToday(false);
     const QImage plain = m_chart.PaintBox()->PaintToImage();
-    EXPECT_EQ(DayPixel(plain, Day(3, 9), y), TColorToQColor(m_chart.ChartColor()).rgb());
-    EXPECT_EQ(DayPixel(plain, Day(3, 4), y), TColorToQColor(m_chart.ChartColor()).rgb());
+    EXPECT_EQ(DayPixel(plain, Day(3, 9), y), TColorToQColor(m_chart.Display().ChartColor()).rgb());
+    EXPECT_EQ(DayPixel(plain, Day(3, 4), y), TColorToQColor(m_chart.Display().ChartColor()).rgb());
 }
 
 TEST_F(ChartPaint, BoldLayerLineLiesUnderEveryDocumentRow)
 {
-    m_chart.RowLine().Pen.setColor(Qt::blue);
+    m_chart.Display().RowLine().Pen.setColor(Qt::blue);
     const QImage image = m_chart.PaintBox()->PaintToImage();
-    const QRgb bold = m_chart.BoldLayerLine().Pen.color().rgb();
+    const QRgb bold = m_chart.Display().BoldLayerLine().Pen.color().rgb();
     for (int r : {4, 5, 6}) {
         const int bottom = Layer(1).GetRow(r)->GetBottom() - m_chart.TopRowOffset();
         EXPECT_EQ(DayPixel(image, Day(3, 13), bottom), bold) << r;
@@ -84,11 +93,11 @@ TEST_F(ChartPaint, BoldLayerLineLiesUnderEveryDocumentRow)
     }
     // One visible layer with the row line hidden: the bold line, one pixel wide, under every row.
     Layer(1).SetVisible(false);
-    m_chart.RowLine().SetVisible(false);
+    m_chart.Display().RowLine().SetVisible(false);
     const QImage single = m_chart.PaintBox()->PaintToImage();
     const int bottom = Layer(0).GetRow(5)->GetBottom() - m_chart.TopRowOffset();
     EXPECT_EQ(DayPixel(single, Day(3, 13), bottom), bold);
-    EXPECT_EQ(m_chart.BoldLayerLine().Pen.width(), 1);
+    EXPECT_EQ(m_chart.Display().BoldLayerLine().Pen.width(), 1);
 }
 
 TEST_F(ChartPaint, PaintingLeavesTheScrollRangesAlone)
@@ -105,11 +114,11 @@ TEST_F(ChartPaint, PaintEventsFireInOrder)
 {
     std::vector<TKX_PaintState> states;
     m_chart.OnPaint = [&](TKX_PaintState state) { states.push_back(state); };
-    m_chart.SetStandardPaintMode(true);
+    m_chart.Display().SetStandardPaintMode(true);
     m_chart.PaintBox()->PaintToImage();
     EXPECT_EQ(states, (std::vector<TKX_PaintState>{gpsBeforePaint, gpsBeforeLines, gpsAfterPaint}));
     states.clear();
-    m_chart.SetStandardPaintMode(false);
+    m_chart.Display().SetStandardPaintMode(false);
     m_chart.PaintBox()->PaintToImage();
     EXPECT_EQ(states, (std::vector<TKX_PaintState>{gpsBeforePaint, gpsAfterPaint}));
     // Without layers only the after-paint event.

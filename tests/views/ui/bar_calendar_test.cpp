@@ -3,6 +3,11 @@
 #include "calendar/day_node.h"
 #include "document/charthost/chart_host.h"
 #include "foundation/font.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_painter.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,7 +26,7 @@ TEST_F(ChartBinding, TheDocumentTalksToTheChart)
     EXPECT_EQ(m_chart.Ruler().DayList(), m_document.DayList());
     EXPECT_EQ(m_document.ProjectStart(), Day(3, 1));
     EXPECT_EQ(m_document.ProjectEnd(), Day(12, 31));
-    EXPECT_EQ(m_chart.ActiveLayer(), &Layer(0));
+    EXPECT_EQ(m_chart.Rows().ActiveLayer(), &Layer(0));
     // The document's zoom request reaches the chart.
     m_document.Chart().Canvas().SetZoomFactor(30);
     EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 30);
@@ -39,7 +44,7 @@ TEST_F(ChartBinding, TheDocumentTalksToTheChart)
 
     m_chart.SetBarDocument(nullptr);
     EXPECT_FALSE(m_document.Chart().IsBound());
-    EXPECT_EQ(m_chart.ActiveLayer(), nullptr);
+    EXPECT_EQ(m_chart.Rows().ActiveLayer(), nullptr);
 }
 
 TEST_F(ChartBinding, BindingActivatesTheWorkingLayer)
@@ -50,7 +55,7 @@ TEST_F(ChartBinding, BindingActivatesTheWorkingLayer)
     m_chart.SetBarDocument(&other);
     EXPECT_TRUE(other.Layers().GetItem(0)->Active());
     EXPECT_FALSE(other.Layers().GetItem(1)->Active());
-    EXPECT_EQ(m_chart.ActiveLayer(), other.Layers().GetItem(0));
+    EXPECT_EQ(m_chart.Rows().ActiveLayer(), other.Layers().GetItem(0));
     EXPECT_FALSE(m_document.Chart().IsBound()) << "the previous document lost its chart";
     m_chart.SetBarDocument(nullptr);
 }
@@ -98,7 +103,7 @@ TEST_F(ChartBinding, SlotRectanglesStartAtTheFirstShownSlot)
     EXPECT_TRUE(m_chart.TimeGrid().IsShownSlot(day, first, tuQuarterHour));
     EXPECT_FALSE(m_chart.TimeGrid().IsShownSlot(day, first - 1, tuQuarterHour));
     // Whole days of 24 hours when non-working hours are shown.
-    m_chart.SetShowNonWorkingHours(true);
+    m_chart.Display().SetShowNonWorkingHours(true);
     EXPECT_EQ(m_chart.TimeGrid().SlotsPerDay(day, tuHour), 24);
 }
 

@@ -2,7 +2,12 @@
 
 #include "calendar/date_ruler_style.h"
 #include "calendar/day_node.h"
+#include "document/charthost/chart_canvas.h"
 #include "foundation/ui/ph_scroll_box.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -161,7 +166,7 @@ TEST_F(ChartZoom, ZoomExtentsShowsTheBarsOfTheActiveLayer)
     // Monday 6 to Friday 31 May: 25 days between and three to spare.
     const int span = days.IndexOfDate(last->EndDate) - days.IndexOfDate(first->StartDate) + 3;
     EXPECT_EQ(span, 28);
-    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), double(m_chart.PaintBoxWidth()) / span);
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), double(m_chart.PaintBox()->width()) / span);
     EXPECT_EQ(m_chart.HorizontalScrollPosition(), days.DateToPixel(false, first->StartDate) - 10);
 }
 
@@ -215,6 +220,6 @@ TEST(ChartWithoutDocument, OperationsAnswerTheirDefaults)
     chart.Zoom().ZoomAll();
     chart.Zoom().ZoomPrevious();
     EXPECT_DOUBLE_EQ(chart.TimeGrid().ZoomFactor(), 0);
-    EXPECT_EQ(chart.PointerOutsideSide(QPoint(5000, 5000)), 0);
+    EXPECT_EQ(chart.Mouse().PointerOutsideSide(QPoint(5000, 5000)), 0);
     EXPECT_EQ(chart.PaintBox()->PaintToImage().pixel(5, 5), QColor(Qt::white).rgb());
 }

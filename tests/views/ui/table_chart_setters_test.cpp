@@ -3,6 +3,7 @@
 #include "calendar/date_ruler_style.h"
 #include "foundation/color_table.h"
 #include "foundation/ui/ph_scroll_box.h"
+#include "views/ui/chart_display.h"
 
 #include <QImage>
 
@@ -20,8 +21,8 @@ TEST_F(ChartSetters, VisibleRulersGiveTheRulerItsRowsAndTellTheTablesHeader)
     m_grid.SetFixedRowHeight(30);
     // Only the month, week and day rows are the ruler's to show; the set is kept whole.
     const TKX_DateRulerStyle rulers = drsM | drsD | drsHour;
-    m_chart.SetVisibleRulers(rulers);
-    EXPECT_EQ(m_chart.VisibleRulers(), rulers);
+    m_chart.Display().SetVisibleRulers(rulers);
+    EXPECT_EQ(m_chart.Display().VisibleRulers(), rulers);
     EXPECT_EQ(m_chart.Ruler().Style(), TKX_DateRulerStyle(drsM | drsD));
     EXPECT_EQ(m_chart.Ruler().DateSections().Count(), 2);
     ASSERT_TRUE(told.has_value());
@@ -30,18 +31,18 @@ TEST_F(ChartSetters, VisibleRulersGiveTheRulerItsRowsAndTellTheTablesHeader)
     // Without a table the ruler changes and nobody is told.
     m_chart.SetAdvStringGrid(nullptr);
     told.reset();
-    m_chart.SetVisibleRulers(drsW);
+    m_chart.Display().SetVisibleRulers(drsW);
     EXPECT_EQ(m_chart.Ruler().Style(), TKX_DateRulerStyle(drsW));
     EXPECT_FALSE(told.has_value());
 }
 
 TEST_F(ChartSetters, FlatReachesTheRuler)
 {
-    m_chart.SetFlat(true);
-    EXPECT_TRUE(m_chart.Flat());
+    m_chart.Display().SetFlat(true);
+    EXPECT_TRUE(m_chart.Display().Flat());
     EXPECT_TRUE(m_chart.Ruler().Flat());
     EXPECT_FALSE(m_chart.ScrollBox()->Flat()) << "no flat scroll bars on this platform";
-    m_chart.SetFlat(false);
+    m_chart.Display().SetFlat(false);
     EXPECT_FALSE(m_chart.Ruler().Flat());
 }
 
@@ -73,10 +74,10 @@ TEST_F(ChartSetters, ElapsedTimeIsPaintedOnlyWhenShown)
         Paint();
         return m_chart.PaintBox()->PaintToImage().pixelColor(x, y);
     };
-    m_chart.SetShowElapsedTime(false);
+    m_chart.Display().SetShowElapsedTime(false);
     EXPECT_NE(pixel(), TColorToQColor(elapsed));
-    m_chart.SetShowElapsedTime(true);
-    EXPECT_TRUE(m_chart.ShowElapsedTime());
+    m_chart.Display().SetShowElapsedTime(true);
+    EXPECT_TRUE(m_chart.Display().ShowElapsedTime());
     EXPECT_EQ(pixel(), TColorToQColor(elapsed));
 }
 

@@ -2,16 +2,18 @@
 
 #include "calendar/day_node.h"
 #include "document/bars/calendar_field.h"
-#include "foundation/conversion_helpers.h"
-#include "foundation/font.h"
-#include "foundation/date_format.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/charthost/text_measuring.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/font.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
+#include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/profiles/field_list.h"
 #include "foundation/conversion_helpers.h"
+#include "views/ui/chart_row_map.h"
 
 namespace
 {

@@ -7,6 +7,8 @@
 #include "document/planfile/plan_file.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_zoom.h"
 #include "views/ui/table_coupling.h"
 
 #include <QDir>

@@ -544,7 +544,7 @@ void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     }
     if (input.Mode == M::FrameSelect || input.Mode == M::ShapeFrame || input.Mode == M::ZoomRectangle)
         input.PressRow = hover.Row;
-    if (m_chart.ShowDateHint())
+    if (m_chart.Display().ShowDateHint())
         ReportHint(DayHintText(PointerDate(pos.x())));
     const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (input.Mode == M::Idle && plain && m_chart.OnDocumentRowClicked && hover.Row > 0)
@@ -575,7 +575,7 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     input.EdgeSide = 0;
     pos.setX(std::max(pos.x(), 0));
     pos.setY(std::max(pos.y(), 1));
-    if (m_chart.ShowDateHint())
+    if (m_chart.Display().ShowDateHint())
         ReportHint(DayHintText(PointerDate(pos.x())));
     // Ctrl decides again between moving and copying.
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);

@@ -28,6 +28,7 @@
 #include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_mouse.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"

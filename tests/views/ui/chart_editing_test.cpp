@@ -3,9 +3,14 @@
 #include "document/annotations/label.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
+#include "document/charthost/chart_canvas.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_zoom.h"
 #include "views/ui/chart_cursors.h"
 
 #include <QApplication>

@@ -14,6 +14,7 @@
 #include "views/ui/chart_cursors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -562,4 +563,62 @@ TEST(ChartCursors, TheOwnCursorsArePicturesOfTheResourcesAndTheOthersSystemShape
         // Made once: the same object every time.
         EXPECT_EQ(&cursors.Cursor(c.cursor), &cursor);
     }
+}
+
+// A drag in progress (the bar's outline at its proposed place) and an open link line, as the
+// screen shows them: screens/chart_drag.png and screens/chart_link_line.png.
+TEST_F(ChartEditing, ScreensOfADragInProgressAndOfTheLinkLine)
+{
+    QWidget *box = m_chart.PaintBox();
+    const QPoint from = Middle(*m_mauern);
+    const QPoint to(from.x() + 5 * DayWidth(), from.y() + Row(6).TopOffset - Row(2).TopOffset);
+    Move(from, Qt::NoButton);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    Move(from + QPoint(8, 0), Qt::LeftButton, Qt::AltModifier);
+    Move(to, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(m_chart.Input().TargetRow, 6);
+    const QImage drag = box->grab().toImage();
+    // The outline is drawn in red where the bar would go: in row 6, five days later.
+    const int y = Row(6).TopOffset + Row(6).Height() / 2 - m_chart.TopRowOffset();
+    auto redIn = [&](int firstDay, int lastDay) {
+        int red = 0;
+        const int left = m_document.DayList()->DateToPixel(false, Day(3, firstDay)) - m_chart.HorizontalScrollPosition();
+        const int right = m_document.DayList()->DateToPixel(true, Day(3, lastDay)) - m_chart.HorizontalScrollPosition();
+        for (int yy = y - Row(6).Height() / 2; yy < y + Row(6).Height() / 2; ++yy)
+            for (int x = left; x <= right; ++x)
+                red += drag.pixelColor(x, yy) == QColor(Qt::red) ? 1 : 0;
+        return red;
+    };
+    // Mauern 11 to 15 March, five days later: 16 to 20 March.
+    EXPECT_GT(redIn(16, 20), 20);
+    EXPECT_EQ(redIn(11, 14), 0);
+    QDir().mkpath(QStringLiteral(KORVINA_SCREENS_DIR));
+    EXPECT_TRUE(drag.save(QStringLiteral(KORVINA_SCREENS_DIR "/chart_drag.png")));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
+
+    Move(NearEnd(*m_mauern), Qt::NoButton, Qt::ShiftModifier);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, NearEnd(*m_mauern));
+    Move(NearStart(*m_dach), Qt::NoButton);
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Pointing);
+    EXPECT_TRUE(box->grab().save(QStringLiteral(KORVINA_SCREENS_DIR "/chart_link_line.png")));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_mauern->OutLinks.size(), 1u);
+}
+
+TEST_F(ChartEditing, ADragEndsCleanlyWhenThePlanIsClosedUnderIt)
+{
+    QWidget *box = m_chart.PaintBox();
+    const QPoint from = Middle(*m_mauern);
+    Move(from, Qt::NoButton);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    Move(from + QPoint(30, 0));
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    m_chart.SetBarDocument(nullptr);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_chart.Input().DraggedBar(), nullptr);
+    // The release that follows finds nothing to commit.
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
+    EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
 }

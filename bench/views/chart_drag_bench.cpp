@@ -76,7 +76,8 @@ struct Chain {
     // The middle of the first bar.
     QPoint FirstBar() const
     {
-        const int x = document.DayList()->DateToPixel(false, first->StartDate) + 18 - chart.HorizontalScrollPosition();
+        const int x =
+            document.DayList()->DateToPixel(false, first->StartDate) + 18 - chart.HorizontalScrollPosition();
         const TKX_CalendarRow *row = document.Layers().GetItem(0)->GetRow(1);
         return {x, row->TopOffset + row->Height() / 2};
     }

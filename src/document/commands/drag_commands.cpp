@@ -176,7 +176,8 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
     return pasted;
 }
 
-Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime first, TDateTime second, bool exactTimes)
+Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime first, TDateTime second,
+                  bool exactTimes)
 {
     return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         TKX_DayList *days = bar.GetDayList();
@@ -212,8 +213,8 @@ Result MoveSelection(TKX_BarDocument &document, int rowDelta, int days)
     if (!active || active->Bars().GetSelectedCount() == 0 || (rowDelta == 0 && days == 0))
         return {};
     return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
-        const TKX_ScheduleResult result =
-            active->Bars().MoveSelectedBars(rowDelta, days >= 0 ? 1 : -1, days, 0, TKX_DurationType::CalendarDays);
+        const TKX_ScheduleResult result = active->Bars().MoveSelectedBars(rowDelta, days >= 0 ? 1 : -1, days,
+                                                                          0, TKX_DurationType::CalendarDays);
         change.Changed();
         return result;
     });
@@ -233,7 +234,8 @@ PasteResult CopySelection(TKX_BarDocument &document, int rowDelta, int days)
     return pasted;
 }
 
-Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TDateTime fromDate, TDateTime toDate)
+Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TDateTime fromDate,
+                TDateTime toDate)
 {
     if (&from == &to || from.Kind == bkCoordination || to.Kind == bkCoordination)
         return RefusedWith(QString());
@@ -244,8 +246,8 @@ Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, T
         const TKX_CalendarLayer *layer = from.GetLayer();
         const bool validation = document.LinkValidation;
         document.LinkValidation = false;
-        TKX_LinkNode *link =
-            document.Links().CreateLinkAtPoints(&from, &to, layer ? layer->ColVerknuepfung : 0, toDate, fromDate);
+        TKX_LinkNode *link = document.Links().CreateLinkAtPoints(
+            &from, &to, layer ? layer->ColVerknuepfung : 0, toDate, fromDate);
         document.LinkValidation = validation;
         if (!link || link->Invalid) {
             if (link)
@@ -340,6 +342,14 @@ Result JoinSiGe(TKX_BarDocument &document, int row)
         document.UpdateUnterGrouping();
         document.UpdateSiGeGrouping();
         return {};
+    });
+}
+
+Result RunAsOneStep(TKX_BarDocument &document, const std::function<TKX_ScheduleResult()> &edit)
+{
+    return RunDrag(document, [&](TKX_OneChange &change) {
+        change.Changed();
+        return edit();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/commands/plan_commands.h"
 
+#include <functional>
 #include <vector>
 
 class TKX_BarDocument;
@@ -39,7 +40,8 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
 // Gives the bar the dates (either order); an end that stays as it is stays where it is.
 // Without exact times the dates are days: the start takes the day's working start, the end its
 // working end, and the duration counts the working days between.
-Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start, TDateTime end, bool exactTimes);
+Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start, TDateTime end,
+                  bool exactTimes);
 
 // Moves the selected bars of the active layer by rows and days (calendar days, with their
 // successors).
@@ -62,5 +64,9 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind);
 // of row: they take its parent and its trade (or plant) text; a bar without an activity text
 // takes its trade as activity text.
 Result JoinSiGe(TKX_BarDocument &document, int row);
+
+// Runs an edit the chart makes itself (a new bar drawn over a range) as one undo step, taken back
+// whole when the schedule refuses it; edit() answers the schedule's result.
+Result RunAsOneStep(TKX_BarDocument &document, const std::function<TKX_ScheduleResult()> &edit);
 
 } // namespace plan_commands

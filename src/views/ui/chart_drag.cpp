@@ -153,7 +153,8 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
     input.TargetLayer = bar->GetLayerIndex();
     if (rows && !bar->FixedRow) {
         int layerIndex = -1;
-        const int row = m_chart.d->m_rows.RowNumberAtY(layerIndex, std::max(pos.y(), 1) + m_chart.TopRowOffset());
+        const int row =
+            m_chart.d->m_rows.RowNumberAtY(layerIndex, std::max(pos.y(), 1) + m_chart.TopRowOffset());
         if (row > 0 && layerIndex == bar->GetLayerIndex()) {
             if (selection) {
                 // Every selected bar of the layer must find its row free.
@@ -165,7 +166,8 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
                     bool free = target != nullptr;
                     if (free && delta != 0)
                         for (const TKX_BarNode *other : target->Bars())
-                            free = free && (other->Kind == bkUndated || other->Selected || other->ParentBar == item.get());
+                            free = free && (other->Kind == bkUndated || other->Selected ||
+                                            other->ParentBar == item.get());
                     refused = refused || !free || (copy && delta == 0);
                 }
             } else {
@@ -275,7 +277,8 @@ void TKX_ChartMouse::CommitBarDrag()
             shown = nullptr;
         break;
     case M::CopyingSelection: {
-        const plan_commands::PasteResult pasted = plan_commands::CopySelection(*document, input.RowDelta, days);
+        const plan_commands::PasteResult pasted =
+            plan_commands::CopySelection(*document, input.RowDelta, days);
         shown = pasted.Pasted.empty() ? nullptr : pasted.Pasted.front();
         break;
     }

@@ -62,11 +62,12 @@ void TKX_ChartMouse::Wire()
     TFlickerFreePaintBox *box = m_chart.d->m_paintBox;
     QObject::connect(box, &TFlickerFreePaintBox::OnKeyDown, &m_chart,
                      [this](int key, Qt::KeyboardModifiers modifiers) { ChartKeyDown(key, modifiers); });
-    QObject::connect(box, &TFlickerFreePaintBox::OnScrollRequest, &m_chart, [this](int kind, int delta, bool *handled) {
-        const bool done = ChartScrollRequest(kind == TFlickerFreePaintBox::skHorizontal, delta);
-        if (handled)
-            *handled = done;
-    });
+    QObject::connect(
+        box, &TFlickerFreePaintBox::OnScrollRequest, &m_chart, [this](int kind, int delta, bool *handled) {
+            const bool done = ChartScrollRequest(kind == TFlickerFreePaintBox::skHorizontal, delta);
+            if (handled)
+                *handled = done;
+        });
     // A drag ends when its window loses the focus: its release may never come.
     if (qGuiApp)
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &m_chart, [this](QWindow *window) {
@@ -103,7 +104,8 @@ bool TKX_ChartMouse::ChartScrollRequest(bool horizontal, int delta)
 {
     if (!m_chart.d->m_document)
         return false;
-    TphScrollBar &bar = horizontal ? m_chart.d->m_scrollBox->HorzScrollBar() : m_chart.d->m_scrollBox->VertScrollBar();
+    TphScrollBar &bar =
+        horizontal ? m_chart.d->m_scrollBox->HorzScrollBar() : m_chart.d->m_scrollBox->VertScrollBar();
     const int position = bar.Position() + delta;
     const bool back = horizontal ? delta < 0 : delta <= 0;
     if ((back && position < 0) || (!back && position >= bar.Max()) || delta == 0)
@@ -202,8 +204,9 @@ QString TKX_ChartMouse::RangeHintText() const
         return {};
     auto dated = [days](TDateTime date) {
         const int index = days->IndexOfDate(std::trunc(date));
-    const TKX_DayNode *day = index >= 0 ? days->GetDay(index) : nullptr;
-        return HintDate(date) + QStringLiteral(" [%1%2]").arg(QStringLiteral("KW")).arg(day ? day->IsoWeek : 0);
+        const TKX_DayNode *day = index >= 0 ? days->GetDay(index) : nullptr;
+        return HintDate(date) +
+               QStringLiteral(" [%1%2]").arg(QStringLiteral("KW")).arg(day ? day->IsoWeek : 0);
     };
     const TDateTime pointer = input.PointerDate > 0 ? input.PointerDate : input.PressDate;
     return QStringLiteral("Zeile Nr.: %1\r\n").arg(input.PressRow) +

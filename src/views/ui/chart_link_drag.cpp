@@ -51,8 +51,8 @@ void TKX_ChartMouse::CompleteLink(QPoint pos)
     } else if (hover.Label) {
         // A leader line from the label to the bar.
         TKX_OneChange change(*document);
-        change.Changed(document->Annotations().LabelLinks().AddLink(hover.Label, source, source->EndDate, 0, 0, 0, 0) !=
-                       nullptr);
+        change.Changed(document->Annotations().LabelLinks().AddLink(hover.Label, source, source->EndDate, 0,
+                                                                    0, 0, 0) != nullptr);
     } else {
         // Elsewhere the line stays open.
         return;
@@ -79,8 +79,9 @@ void TKX_ChartMouse::CommitFrame(QPoint pos)
     const int offset = m_chart.TopRowOffset();
     // The press corner where the press happened, however far the view scrolled since.
     const QPoint press(input.LinkStart.x() - scroll, input.PressPoint.y());
-    const QRect frame(QPoint(std::max(std::min(press.x(), pos.x()), 1), std::max(std::min(press.y(), pos.y()), 1)),
-                      QPoint(std::max(std::max(press.x(), pos.x()), 1), std::max(std::max(press.y(), pos.y()), 1)));
+    const QRect frame(
+        QPoint(std::max(std::min(press.x(), pos.x()), 1), std::max(std::min(press.y(), pos.y()), 1)),
+        QPoint(std::max(std::max(press.x(), pos.x()), 1), std::max(std::max(press.y(), pos.y()), 1)));
     TKX_CalendarLayer *active = m_chart.d->m_rows.ActiveLayer();
     int layerIndex = -1;
     const int topRow = m_chart.d->m_rows.RowNumberAtY(layerIndex, frame.top() + offset);
@@ -119,10 +120,10 @@ void TKX_ChartMouse::CommitFrame(QPoint pos)
         break;
     case M::ShapeFrame:
         if (input.PressRow > 0 && bottomRow > 0)
-            document->Annotations().Shapes().AddShape(QString(), std::min(input.PressRow, bottomRow),
-                                                      std::max(input.PressRow, bottomRow),
-                                                      days->PixelToDate(frame.left() + scroll),
-                                                      days->PixelToDate(frame.right() + scroll), true, bsSolid, -1);
+            document->Annotations().Shapes().AddShape(
+                QString(), std::min(input.PressRow, bottomRow), std::max(input.PressRow, bottomRow),
+                days->PixelToDate(frame.left() + scroll), days->PixelToDate(frame.right() + scroll), true,
+                bsSolid, -1);
         break;
     case M::LabelFrame:
         if (topRow > 0) {
@@ -130,8 +131,8 @@ void TKX_ChartMouse::CommitFrame(QPoint pos)
             const TKX_CalendarRow *row = first ? first->GetRow(topRow) : nullptr;
             TKX_OneChange change(*document);
             change.Changed(document->Annotations().Labels().AddLabel(
-                               frame.width(), topRow, days->PixelToDate(frame.left() + scroll), frame.height(),
-                               row ? frame.top() + offset - row->TopOffset : 0) != nullptr);
+                               frame.width(), topRow, days->PixelToDate(frame.left() + scroll),
+                               frame.height(), row ? frame.top() + offset - row->TopOffset : 0) != nullptr);
         }
         break;
     default:
@@ -165,7 +166,8 @@ void TKX_ChartMouse::StartLabelDrag(TKX_Label &label, int handle, QPoint pos)
     input.LabelHeight = label.DiffY;
     input.LabelDateOffset = PointerDate(pos.x()) - label.DateFrom;
     input.LabelYOffset = pos.y() - label.Box.Top;
-    input.LabelFrame = QRect(QPoint(label.Box.Left, label.Box.Top), QPoint(label.Box.Right, label.Box.Bottom));
+    input.LabelFrame =
+        QRect(QPoint(label.Box.Left, label.Box.Top), QPoint(label.Box.Right, label.Box.Bottom));
     label.DragFrame = label.Box;
     m_chart.Invalidate();
 }
@@ -211,8 +213,9 @@ void TKX_ChartMouse::CommitLabel()
     TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     input.Mode = M::Idle;
     const QRect frame = input.LabelFrame;
-    const QRect box = label ? QRect(QPoint(label->Box.Left, label->Box.Top), QPoint(label->Box.Right, label->Box.Bottom))
-                            : QRect();
+    const QRect box =
+        label ? QRect(QPoint(label->Box.Left, label->Box.Top), QPoint(label->Box.Right, label->Box.Bottom))
+              : QRect();
     if (label && document && days && frame.isValid() && frame != box) {
         const int offset = m_chart.TopRowOffset();
         const TKX_CalendarLayer *first = document->Layers().GetVisibleLayer(1);

@@ -16,6 +16,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/commands/drag_commands.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -28,6 +29,22 @@
 
 namespace
 {
+// Ctrl held makes a move of a bar or the selection a copy, Ctrl up a copy a move.
+TKX_ChartEditMode MoveOrCopy(TKX_ChartEditMode mode, Qt::KeyboardModifiers modifiers)
+{
+    using M = TKX_ChartEditMode;
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    if (ctrl && mode == M::MovingBar)
+        return M::CopyingBar;
+    if (ctrl && mode == M::MovingSelection)
+        return M::CopyingSelection;
+    if (!ctrl && mode == M::CopyingBar)
+        return M::MovingBar;
+    if (!ctrl && mode == M::CopyingSelection)
+        return M::MovingSelection;
+    return mode;
+}
+
 bool IsFrameMode(TKX_ChartEditMode mode)
 {
     return mode == TKX_ChartEditMode::FrameSelect || mode == TKX_ChartEditMode::ZoomRectangle ||
@@ -58,10 +75,12 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
     const int scroll = m_chart.HorizontalScrollPosition();
     const TDateTime date = days->PixelToDate(x + scroll);
     hover.Row = m_chart.d->m_rows.RowNumberAtY(hover.LayerIndex, y + m_chart.TopRowOffset());
-    const bool hoverMode = m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle || m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing;
+    const bool hoverMode = m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle ||
+                           m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing;
     TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
 
-    if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
+    if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() &&
+        hover.Row > 0) {
         std::vector<TKX_BarNode *> bars;
         // The bars of that row at the pointer's date, through the row's bar lists (not the day's
         // registrations, which grow with the plan).
@@ -79,13 +98,16 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
                 continue;
             m_chart.d->m_input.HoverBar = hover.Bar = bar;
             const TKX_CalendarLayer *barLayer = bar->GetLayer();
-            if (modifiers.testFlag(Qt::ShiftModifier) || m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing) {
+            if (modifiers.testFlag(Qt::ShiftModifier) ||
+                m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing) {
                 hover.Cursor = ccHandPoint;
                 hover.Zone = TKX_BarZone::Middle;
                 break;
             }
-            const bool editable = barLayer && (barLayer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer) &&
-                                  barLayer->Category != latSollIstLayer;
+            const bool editable =
+                barLayer &&
+                (barLayer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer) &&
+                barLayer->Category != latSollIstLayer;
             if (!editable)
                 break;
             const bool special = bar->Kind == bkGroup || bar->Kind == bkMilestone || bar->Kind == bkMulti ||
@@ -110,7 +132,8 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
     }
 
     if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && !m_chart.d->m_input.HoverBar) {
-        if (TKX_Label *label = m_chart.d->m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
+        if (TKX_Label *label =
+                m_chart.d->m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
             m_chart.d->m_input.HoverLabel = hover.Label = label;
             if (m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle) {
                 const TKX_Rect &box = label->Box;
@@ -124,7 +147,8 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
 
     // Drop targets of the join and SiGe modes.
     const TKX_CalendarLayer *active = m_chart.d->m_rows.ActiveLayer();
-    if ((m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinMulti || m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
+    if ((m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinMulti ||
+         m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
         active) {
         int firstSelected = 99999;
         for (const auto &bar : active->Bars()) {
@@ -211,7 +235,8 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
                 bar->SetSelected(true);
         } else if (bar) {
             const TKX_CalendarLayer *layer = bar->GetLayer();
-            if (layer == m_chart.d->m_rows.ActiveLayer() && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
+            if (layer == m_chart.d->m_rows.ActiveLayer() && bar->Kind != bkMulti &&
+                bar->Kind != bkCoordination) {
                 m_chart.d->m_input.Mode = M::Pointing;
                 m_chart.d->m_input.LinkSource = bar;
             }
@@ -236,7 +261,8 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
         // The row's bars, whatever their dates (the row search of the layer's hit test): a row
         // holding a bar is no empty place, one holding only its undated entry is.
         TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
-        TKX_BarNode *inRow = layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
+        TKX_BarNode *inRow =
+            layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
         if (hover.Row > 0 && layer && (!inRow || inRow->Kind == bkUndated) && layer->Enabled &&
             (layer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer)) {
             StartRange(hover, inRow);
@@ -270,7 +296,8 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
     }
     if (hover.Label && m_chart.d->m_input.Mode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
         cursor != ccSizeL && cursor != ccSizeR) {
-        StartLabelDrag(*hover.Label, cursor == ccSizeAll ? 8 : hover.LabelHandle, m_chart.d->m_input.PressPoint);
+        StartLabelDrag(*hover.Label, cursor == ccSizeAll ? 8 : hover.LabelHandle,
+                       m_chart.d->m_input.PressPoint);
     }
     return m_chart.d->m_input.Mode;
 }
@@ -341,52 +368,54 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
     if (!row || !days || days->IsEmpty() || m_chart.d->m_input.NewStart == 0)
         return nullptr;
     TKX_BarNode *bar = nullptr;
-    if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
-        // The undated entry of the row takes the range and becomes a standard bar.
-        m_chart.d->m_document->DocumentChanged();
-        bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
-        bar->SetBarStyle(bkStandard);
-    } else {
-        bar = layer->Bars().AddBar();
-    }
-    bar->SetColor(layer->ColStandardbalken);
-    TDateTime start = std::min(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
-    TDateTime end = std::max(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
-    const bool wholeDays = m_chart.d->m_startAtWHours && !m_chart.d->m_timeGrid.IsHourRulerShown(drsHour);
-    auto workEnd = [days](TDateTime date) { return std::trunc(date) + days->WorkEndMinute(date) / 1440.0; };
-    if (wholeDays) {
-        end = workEnd(end);
-        start = std::trunc(start) + days->WorkStartMinute(start) / 1440.0;
-        if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
-            bar->SetDuration(days->CountDays(bar->DurationType, start, end));
-    }
-    bar->SetRow(m_chart.d->m_input.PressRow);
-    m_chart.d->m_document->LinkCounterparts(bar);
-    // A refusal stands for the rest of the step, so the last setter's result answers for all.
-    TKX_ScheduleResult result = bar->SetStartDate(start);
-    const TDateTime hour = 1.0 / 24;
-    if (bar->StartDate == start) {
-        bar->EndDate = start;
-        result = bar->SetEndDate(end == start ? end + hour : end);
-    } else {
-        // The document moved the start (onto a working day): the end keeps the dragged length.
-        end += std::abs(bar->StartDate - start);
-        if (bar->EndDate > end) {
-            if (wholeDays)
-                result = bar->SetEndDate(workEnd(bar->EndDate));
-            else if (bar->EndDate == bar->StartDate)
-                result = bar->SetEndDate(bar->EndDate + hour);
-        } else {
-            result = bar->SetEndDate(bar->EndDate == end ? end + hour : end);
-        }
-    }
-    if (result.IsRefused()) {
-        // A refused step (the user has been told why) is undone.
-        m_chart.d->m_document->LinkScheduler().ClearRefusal();
-        m_chart.d->m_paintSuspended = false;
-        m_chart.d->m_document->Undo();
+    // One undo step; a refused one (the user has been told why) is taken back whole.
+    const plan_commands::Result done =
+        plan_commands::RunAsOneStep(*m_chart.d->m_document, [&]() -> TKX_ScheduleResult {
+            if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
+                // The undated entry of the row takes the range and becomes a standard bar.
+                bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
+                bar->SetBarStyle(bkStandard);
+            } else {
+                bar = layer->Bars().AddBar();
+            }
+            bar->SetColor(layer->ColStandardbalken);
+            TDateTime start = std::min(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
+            TDateTime end = std::max(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
+            const bool wholeDays =
+                m_chart.d->m_startAtWHours && !m_chart.d->m_timeGrid.IsHourRulerShown(drsHour);
+            auto workEnd = [days](TDateTime date) {
+                return std::trunc(date) + days->WorkEndMinute(date) / 1440.0;
+            };
+            if (wholeDays) {
+                end = workEnd(end);
+                start = std::trunc(start) + days->WorkStartMinute(start) / 1440.0;
+                if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
+                    bar->SetDuration(days->CountDays(bar->DurationType, start, end));
+            }
+            bar->SetRow(m_chart.d->m_input.PressRow);
+            m_chart.d->m_document->LinkCounterparts(bar);
+            // A refusal stands for the rest of the step, so the last setter's result answers for all.
+            TKX_ScheduleResult result = bar->SetStartDate(start);
+            const TDateTime hour = 1.0 / 24;
+            if (bar->StartDate == start) {
+                bar->EndDate = start;
+                result = bar->SetEndDate(end == start ? end + hour : end);
+            } else {
+                // The document moved the start (onto a working day): the end keeps the dragged length.
+                end += std::abs(bar->StartDate - start);
+                if (bar->EndDate > end) {
+                    if (wholeDays)
+                        result = bar->SetEndDate(workEnd(bar->EndDate));
+                    else if (bar->EndDate == bar->StartDate)
+                        result = bar->SetEndDate(bar->EndDate + hour);
+                } else {
+                    result = bar->SetEndDate(bar->EndDate == end ? end + hour : end);
+                }
+            }
+            return result;
+        });
+    if (done.Refused)
         return nullptr;
-    }
     // The table shows the new bar's values (its duration, start and end among them).
     m_chart.Table().UpdateBarCells(bar);
     m_chart.Table().UpdateRowNumbers();
@@ -405,7 +434,8 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
     m_lastPos = pos;
     m_lastModifiers = modifiers;
     input.CurrentPoint = pos;
-    if (m_chart.d->m_document->IsReadOnly() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled)) {
+    if (m_chart.d->m_document->IsReadOnly() ||
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled)) {
         m_chart.SetPaintBoxCursor(ccNoDrop);
         return;
     }
@@ -432,15 +462,7 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
         ReportHint(RangeHintText());
     }
     // Ctrl decides between moving and copying on every move.
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (ctrl && input.Mode == M::MovingBar)
-        input.Mode = M::CopyingBar;
-    else if (ctrl && input.Mode == M::MovingSelection)
-        input.Mode = M::CopyingSelection;
-    else if (!ctrl && input.Mode == M::CopyingBar)
-        input.Mode = M::MovingBar;
-    else if (!ctrl && input.Mode == M::CopyingSelection)
-        input.Mode = M::MovingSelection;
+    input.Mode = MoveOrCopy(input.Mode, modifiers);
 
     switch (input.Mode) {
     case M::MovingBar:
@@ -480,8 +502,9 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
             m_chart.d->m_paintBox->update();
     }
     if (m_chart.OnMouseMove && m_chart.d->m_timeGrid.Days())
-        m_chart.OnMouseMove(modifiers, pos.x(), pos.y(),
-                            m_chart.d->m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
+        m_chart.OnMouseMove(
+            modifiers, pos.x(), pos.y(),
+            m_chart.d->m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
     if (input.Mode == M::RangeSelect)
         return;
     // The hover bar's caption, reported when it changes: an empty hint too, so that whoever shows
@@ -503,7 +526,8 @@ void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     using M = TKX_ChartEditMode;
     TKX_ChartInputState &input = m_chart.d->m_input;
     m_chart.d->m_tickCount = 0;
-    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() ||
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
     m_lastPos = pos;
@@ -559,7 +583,8 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     const bool held = m_chart.d->m_holdTimer.isActive();
     m_chart.d->m_holdTimer.stop();
     m_autoScroll.stop();
-    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() ||
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
     if (input.Mode == M::PressEmpty) {
@@ -578,15 +603,7 @@ void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     if (m_chart.Display().ShowDateHint())
         ReportHint(DayHintText(PointerDate(pos.x())));
     // Ctrl decides again between moving and copying.
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (ctrl && input.Mode == M::MovingBar)
-        input.Mode = M::CopyingBar;
-    else if (ctrl && input.Mode == M::MovingSelection)
-        input.Mode = M::CopyingSelection;
-    else if (!ctrl && input.Mode == M::CopyingBar)
-        input.Mode = M::MovingBar;
-    else if (!ctrl && input.Mode == M::CopyingSelection)
-        input.Mode = M::MovingSelection;
+    input.Mode = MoveOrCopy(input.Mode, modifiers);
 
     switch (input.Mode) {
     case M::RangeSelect: {

@@ -39,9 +39,8 @@ TEST_F(DragCommandsTest, AMovedBarTakesItsSuccessorsAlong)
 
 TEST_F(DragCommandsTest, AMovedBarTakesAFreeRowAndRefusesAnOccupiedOne)
 {
-    ExpectOneUndoStep([&] {
-        return plan_commands::MoveBar(Document(), *MainBar(61), {.Start = 0, .Row = 65});
-    });
+    ExpectOneUndoStep(
+        [&] { return plan_commands::MoveBar(Document(), *MainBar(61), {.Start = 0, .Row = 65}); });
     EXPECT_EQ(Row(61), "-");
     EXPECT_EQ(Row(65), "Rohbauabnahme 04.04.-10.04.");
     EXPECT_EQ(MainBar(65)->ParentBar, MainBar(57));
@@ -93,9 +92,8 @@ TEST_F(DragCommandsTest, StretchingMovesOneEndAndCountsTheWorkingDays)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
-        ExpectOneUndoStep([&] {
-            return plan_commands::StretchBar(Document(), *MainBar(c.row), c.start, c.end, false);
-        });
+        ExpectOneUndoStep(
+            [&] { return plan_commands::StretchBar(Document(), *MainBar(c.row), c.start, c.end, false); });
         EXPECT_EQ(Row(c.row), c.expected);
         EXPECT_EQ(MainBar(c.row)->Duration, c.duration);
         ASSERT_EQ(Document().Undo(), 0);
@@ -117,9 +115,8 @@ TEST_F(DragCommandsTest, LinksDrawnBetweenHalvesHaveTheirTypes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.type));
-        ExpectOneUndoStep([&] {
-            return plan_commands::LinkBars(Document(), *MainBar(54), *MainBar(61), c.from, c.to);
-        });
+        ExpectOneUndoStep(
+            [&] { return plan_commands::LinkBars(Document(), *MainBar(54), *MainBar(61), c.from, c.to); });
         ASSERT_EQ(MainBar(54)->OutLinks.size(), 1u);
         EXPECT_EQ(MainBar(54)->OutLinks.front()->ToBar, MainBar(61));
         EXPECT_EQ(MainBar(54)->OutLinks.front()->LinkType, c.type);
@@ -139,7 +136,8 @@ TEST_F(DragCommandsTest, ARefusedLinkLeavesThePlanAndTheHistoryAsTheyWere)
     EXPECT_TRUE(result.Refused);
     EXPECT_FALSE(result.Changed);
     ASSERT_EQ(prompt.Log().size(), 1u);
-    EXPECT_EQ(prompt.Log()[0].text.toStdString(), "Rekursive Verknüpfung nicht möglich !!! <von Pos. 61 nach 59>");
+    EXPECT_EQ(prompt.Log()[0].text.toStdString(),
+              "Rekursive Verknüpfung nicht möglich !!! <von Pos. 61 nach 59>");
     EXPECT_EQ(FirstDifference(Saved(), before), "");
     EXPECT_EQ(Document().UndoPosition(), steps);
     EXPECT_EQ(Document().RedoCount(), 0);

@@ -7,18 +7,18 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_cursors.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/chart_zoom.h"
-#include "views/ui/chart_cursors.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace
 {
@@ -43,7 +43,8 @@ protected:
     }
 
     // A pointer move over the paint box with the buttons and keys held.
-    void Move(QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    void Move(QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton,
+              Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         QWidget *box = m_chart.PaintBox();
         QMouseEvent event(QEvent::MouseMove, pos, box->mapToGlobal(pos), Qt::NoButton, buttons, keys);
@@ -58,7 +59,7 @@ protected:
         Move(from, Qt::NoButton);
         QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
         const QPoint first = to.x() != from.x() ? QPoint(from.x() + (to.x() > from.x() ? 8 : -8), from.y())
-                                                 : QPoint(from.x(), from.y() + (to.y() > from.y() ? 8 : -8));
+                                                : QPoint(from.x(), from.y() + (to.y() > from.y() ? 8 : -8));
         Move(first, Qt::LeftButton, keys);
         Move(to, Qt::LeftButton, keys);
         QTest::mouseRelease(box, Qt::LeftButton, keys, to);
@@ -74,7 +75,8 @@ protected:
     QPoint NearStart(const TKX_BarNode &bar) const { return PointOf(bar.StartDate, Row(bar.Row), 4); }
     QPoint NearEnd(const TKX_BarNode &bar) const
     {
-        const int x = m_document.DayList()->DateToPixel(true, bar.EndDate) - m_chart.HorizontalScrollPosition() - 2;
+        const int x =
+            m_document.DayList()->DateToPixel(true, bar.EndDate) - m_chart.HorizontalScrollPosition() - 2;
         return {x, Middle(bar).y()};
     }
     int DayWidth() const { return int(m_document.DayList()->DayWidth()); }
@@ -138,8 +140,9 @@ TEST_F(ChartEditing, DraggingABarMovesItWithItsSuccessorsInOneUndoStep)
         SCOPED_TRACE(c.name);
         const int steps = m_document.UndoPosition();
         const QPoint from = Middle(*m_mauern);
-        const QPoint to = c.row ? QPoint(from.x(), Middle(*m_mauern).y() + Row(c.row).TopOffset - Row(2).TopOffset)
-                                : QPoint(from.x() + c.dx * DayWidth(), from.y());
+        const QPoint to =
+            c.row ? QPoint(from.x(), Middle(*m_mauern).y() + Row(c.row).TopOffset - Row(2).TopOffset)
+                  : QPoint(from.x() + c.dx * DayWidth(), from.y());
         Drag(from, to);
         EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
         EXPECT_EQ(m_document.UndoPosition(), steps + 1);
@@ -272,8 +275,9 @@ TEST_F(ChartEditing, ALinkIsDrawnFromBarToBarAndTheHalvesHitGiveItsType)
         bool fromStart, toStart;
         TKX_LinkType type;
     };
-    for (const Case &c : {Case{false, true, ltEndStart}, Case{true, true, ltStartStart},
-                          Case{false, false, TKX_LinkType::EndEnd}, Case{true, false, TKX_LinkType::StartEnd}}) {
+    for (const Case &c :
+         {Case{false, true, ltEndStart}, Case{true, true, ltStartStart},
+          Case{false, false, TKX_LinkType::EndEnd}, Case{true, false, TKX_LinkType::StartEnd}}) {
         SCOPED_TRACE(int(c.type));
         QWidget *box = m_chart.PaintBox();
         const int steps = m_document.UndoPosition();
@@ -396,7 +400,8 @@ TEST_F(ChartEditing, TheJoinActionsFinishWithADropOnARowAboveTheSelection)
         TKX_ChartEditMode mode;
         TKX_BarKind kind;
     };
-    for (const Case &c : {Case{TKX_ChartEditMode::JoinMulti, bkMulti}, Case{TKX_ChartEditMode::JoinGroup, bkGroup}}) {
+    for (const Case &c :
+         {Case{TKX_ChartEditMode::JoinMulti, bkMulti}, Case{TKX_ChartEditMode::JoinGroup, bkGroup}}) {
         SCOPED_TRACE(int(c.kind));
         QWidget *box = m_chart.PaintBox();
         m_chart.Table().ClearGridSelection(-1, -1);
@@ -440,7 +445,8 @@ TEST_F(ChartEditing, DragsScrollAtEachEdgeByTheOvershoot)
     // A range drawn on row 6 towards the right edge and back to the left one.
     m_chart.SetHorizontalScrollPosition(600);
     m_chart.ScrollBoxChange(TKX_ScrollAxis::Horizontal);
-    const QPoint from = PointOf(m_document.DayList()->PixelToDate(m_chart.HorizontalScrollPosition() + 400), Row(6));
+    const QPoint from =
+        PointOf(m_document.DayList()->PixelToDate(m_chart.HorizontalScrollPosition() + 400), Row(6));
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
     struct Case {
         int x;
@@ -485,8 +491,8 @@ TEST_F(ChartEditing, TheWheelScrollsRowsAndZoomsWithCtrlAndKeysSwitchTheDragAtOn
     m_chart.UpdateScrollBars();
     QWidget *box = m_chart.PaintBox();
     auto wheel = [box](int delta, Qt::KeyboardModifiers keys) {
-        QWheelEvent event(QPointF(50, 50), QPointF(box->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, keys, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(50, 50), QPointF(box->mapToGlobal(QPoint(50, 50))), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, keys, Qt::NoScrollPhase, false);
         QApplication::sendEvent(box, &event);
     };
     wheel(-120, Qt::NoModifier);
@@ -549,11 +555,12 @@ TEST(ChartCursors, TheOwnCursorsArePicturesOfTheResourcesAndTheOthersSystemShape
         Qt::CursorShape shape;
         QPoint hotSpot;
     };
-    for (const Case &c : {Case{ccHandFlat, Qt::BitmapCursor, {16, 16}}, Case{ccHandPoint, Qt::BitmapCursor, {12, 2}},
-                          Case{ccSizeL, Qt::BitmapCursor, {16, 16}}, Case{ccArrowMulti, Qt::BitmapCursor, {2, 2}},
-                          Case{ccZoomWindow, Qt::BitmapCursor, {11, 11}}, Case{ccPrint2, Qt::BitmapCursor, {16, 16}},
-                          Case{ccNoDrop, Qt::ForbiddenCursor, {}}, Case{ccSizeAll, Qt::SizeAllCursor, {}},
-                          Case{ccDefault, Qt::ArrowCursor, {}}}) {
+    for (const Case &c :
+         {Case{ccHandFlat, Qt::BitmapCursor, {16, 16}}, Case{ccHandPoint, Qt::BitmapCursor, {12, 2}},
+          Case{ccSizeL, Qt::BitmapCursor, {16, 16}}, Case{ccArrowMulti, Qt::BitmapCursor, {2, 2}},
+          Case{ccZoomWindow, Qt::BitmapCursor, {11, 11}}, Case{ccPrint2, Qt::BitmapCursor, {16, 16}},
+          Case{ccNoDrop, Qt::ForbiddenCursor, {}}, Case{ccSizeAll, Qt::SizeAllCursor, {}},
+          Case{ccDefault, Qt::ArrowCursor, {}}}) {
         const QCursor &cursor = cursors.Cursor(c.cursor);
         EXPECT_EQ(cursor.shape(), c.shape) << c.cursor;
         if (c.shape == Qt::BitmapCursor) {
@@ -582,8 +589,10 @@ TEST_F(ChartEditing, ScreensOfADragInProgressAndOfTheLinkLine)
     const int y = Row(6).TopOffset + Row(6).Height() / 2 - m_chart.TopRowOffset();
     auto redIn = [&](int firstDay, int lastDay) {
         int red = 0;
-        const int left = m_document.DayList()->DateToPixel(false, Day(3, firstDay)) - m_chart.HorizontalScrollPosition();
-        const int right = m_document.DayList()->DateToPixel(true, Day(3, lastDay)) - m_chart.HorizontalScrollPosition();
+        const int left =
+            m_document.DayList()->DateToPixel(false, Day(3, firstDay)) - m_chart.HorizontalScrollPosition();
+        const int right =
+            m_document.DayList()->DateToPixel(true, Day(3, lastDay)) - m_chart.HorizontalScrollPosition();
         for (int yy = y - Row(6).Height() / 2; yy < y + Row(6).Height() / 2; ++yy)
             for (int x = left; x <= right; ++x)
                 red += drag.pixelColor(x, yy) == QColor(Qt::red) ? 1 : 0;
@@ -621,4 +630,23 @@ TEST_F(ChartEditing, ADragEndsCleanlyWhenThePlanIsClosedUnderIt)
     // The release that follows finds nothing to commit.
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
     EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
+}
+
+TEST_F(ChartEditing, ABarDrawnOverARangeIsOneUndoStep)
+{
+    QWidget *box = m_chart.PaintBox();
+    for (int round = 0; round < 2; ++round) {
+        const int steps = m_document.UndoPosition();
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 19), Row(6), 3));
+        Move(PointOf(Day(3, 21), Row(6), 3));
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 21), Row(6), 3));
+        EXPECT_EQ(m_document.UndoPosition(), steps + 1) << round;
+        EXPECT_EQ(Place(At(6)), "19.03.-21.03. row 6") << round;
+        // Undo takes back the new bar alone: the bars drawn before stay.
+        ASSERT_EQ(m_document.Undo(), 0);
+        m_chart.ShowPlanReadAgain();
+        Paint();
+        EXPECT_EQ(At(6), nullptr) << round;
+        EXPECT_EQ(Place(At(2)), "11.03.-15.03. row 2") << round;
+    }
 }

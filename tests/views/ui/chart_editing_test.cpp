@@ -3,6 +3,8 @@
 #include "document/annotations/label.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape.h"
+#include "document/annotations/shape_list.h"
 #include "document/charthost/chart_canvas.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
@@ -649,4 +651,61 @@ TEST_F(ChartEditing, ABarDrawnOverARangeIsOneUndoStep)
         EXPECT_EQ(At(6), nullptr) << round;
         EXPECT_EQ(Place(At(2)), "11.03.-15.03. row 2") << round;
     }
+}
+
+TEST_F(ChartEditing, TheShapeAndLabelToolsFinishWithAFrameAsOneUndoStepEach)
+{
+    QWidget *box = m_chart.PaintBox();
+    struct Case {
+        TKX_ChartEditMode tool;
+        TKX_ChartCursor cursor;
+    };
+    for (const Case &c : {Case{TKX_ChartEditMode::ShapeTool, ccCreateShape}, Case{TKX_ChartEditMode::LabelTool, ccCreateLabel}}) {
+        SCOPED_TRACE(int(c.tool));
+        m_chart.Input().Mode = c.tool;
+        const int steps = m_document.UndoPosition();
+        const int shapes = m_document.Annotations().Shapes().Count();
+        const int labels = m_document.Annotations().Labels().Count();
+        const QPoint from = PointOf(Day(3, 25), Row(5));
+        const QPoint to = PointOf(Day(3, 28), Row(7));
+        Move(from, Qt::NoButton);
+        EXPECT_EQ(m_chart.Input().Cursor, c.cursor);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+        Move(to);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+        const bool shape = c.tool == TKX_ChartEditMode::ShapeTool;
+        EXPECT_EQ(m_document.Annotations().Shapes().Count(), shapes + (shape ? 1 : 0));
+        EXPECT_EQ(m_document.Annotations().Labels().Count(), labels + (shape ? 0 : 1));
+        if (shape) {
+            const TKX_Shape *made = m_document.Annotations().Shapes().GetItem(shapes);
+            EXPECT_EQ(made->RowFrom(), 5);
+            EXPECT_EQ(made->RowTo(), 7);
+        } else {
+            const TKX_Label *made = m_document.Annotations().Labels().GetItem(labels);
+            EXPECT_EQ(made->RowFrom, 5);
+            EXPECT_DOUBLE_EQ(std::trunc(made->DateFrom), Day(3, 25));
+        }
+    }
+}
+
+TEST_F(ChartEditing, ADragEndsWhenItsWindowLosesTheFocus)
+{
+    m_chart.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_chart));
+    QWidget *box = m_chart.PaintBox();
+    const QPoint from = Middle(*m_mauern);
+    Move(from, Qt::NoButton);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    Move(from + QPoint(30, 0));
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
+    EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
 }

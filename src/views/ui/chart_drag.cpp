@@ -160,7 +160,7 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
                 // Every selected bar of the layer must find its row free.
                 const int delta = row - bar->Row;
                 for (const auto &item : bar->GetLayer()->Bars()) {
-                    if (!item->Selected || item->ParentBar && item->ParentBar->Selected)
+                    if (!item->Selected || (item->ParentBar && item->ParentBar->Selected))
                         continue;
                     const TKX_CalendarRow *target = bar->GetLayer()->GetRow(item->Row + delta);
                     bool free = target != nullptr;

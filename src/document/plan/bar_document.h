@@ -28,6 +28,7 @@ class TKX_ChangesRecorderList;
 class TKX_ChartHost;
 class TKX_ColBookList;
 class TKX_DayList;
+class TKX_FieldValueShares;
 class TKX_FilterFileList;
 class TKX_LabelList;
 class TKX_LinkNodeList;
@@ -244,6 +245,8 @@ public:
     // The enterprises attached to bars.
     TKX_AddressList &AddressList() const { return *m_addressList; }
     TKX_ProfilDef &Profile() const { return *m_profile; }
+    // What the column values of the plan's bars share (the layout of the profile's columns).
+    TKX_FieldValueShares &FieldValueShares() const { return *m_fieldValueShares; }
     TKX_CalendarFile &Calendar() const { return *m_calendar; }
     // The day list of the project frame; null until one is built.
     TKX_DayList *DayList() const { return m_dayList.get(); }
@@ -456,6 +459,7 @@ private:
     TKX_ChartHost *m_chart = nullptr;
     std::unique_ptr<TKX_LoadingErrorList> m_loadingErrors;
     std::unique_ptr<TKX_ProfilDef> m_profile;
+    std::unique_ptr<TKX_FieldValueShares> m_fieldValueShares;
     std::unique_ptr<TKX_CalendarFile> m_calendar;
     std::unique_ptr<TKX_RowBookList> m_rowBookMarks;
     std::unique_ptr<TKX_FilterFileList> m_filters;

@@ -24,7 +24,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::FileImport, "acFileImport", "&Importieren ...", {}, "mnuDatei", 0, anStarted, asNotViewer, false, C::None, true, nullptr},
     {I::FileExport, "acFileExport", "&Exportieren ...", {}, "mnuDatei", 0, anWritable, asNotViewer, false, C::None, true, nullptr},
     {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, "mnuDatei", 0, anPlan, asAlways, false, C::None, true, nullptr},
-    {I::FilePrint, "acFilePrint", "&Drucken ...", {Qt::CTRL | Qt::Key_P}, "mnuDatei", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::FilePrint, "acFilePrint", "&Drucken ...", {Qt::CTRL | Qt::Key_P}, "mnuDatei", 0, anPlan, asAlways, false, C::None, false, nullptr},
     {I::Exit, "acExit", "B&eenden", {}, "mnuDatei", 0, anStarted, asAlways, false, C::None, false, nullptr},
     {I::EditUndo, "acEditUndo", "&Rückgängig", {Qt::CTRL | Qt::Key_Z}, "mnuBearbeiten", 0, anPlan | anUndoSteps | anUndoFree, asAlways, false, C::None, false, nullptr},
     {I::EditRedo, "acEditRedo", "&Wiederherstellen", {Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, "mnuBearbeiten", 0, anPlan | anRedoSteps | anUndoFree, asAlways, false, C::None, false, nullptr},

@@ -18,6 +18,7 @@
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_user_address.h"
 #include "shell/ui/plan_window_commands.h"
+#include "shell/ui/print_flow.h"
 #include "shell/ui/start_jobs.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
@@ -405,6 +406,9 @@ void TKX_MainActions::ConnectEffects()
         plan.Chart().ShowPlanReadAgain();
         UpdateMainActions();
     };
+    onPlan("acFilePrint", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        TKX_PrintFlow::PrintDocument(plan.Document(), &m_window, TKX_PrintFlow::DefaultPrintRequest(plan.Document()));
+    });
     onPlan("acEditUndo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, false); });
     onPlan("acEditRedo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, true); });
     onPlan("acEditSelectAll", [](TKX_PlanWindowCommands &plan, QAction &) {

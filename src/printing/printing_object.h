@@ -1,0 +1,178 @@
+#pragma once
+
+#include "foundation/types.h"
+#include "printing/page_rows.h"
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class TKX_BarDocument;
+class TKX_CalendarLayer;
+class TKX_FormularDef;
+class TKX_PageWriter;
+class TKX_ProfilField;
+struct TKX_ReportPage;
+
+// Print views: how the date ruler divides the slice.
+enum TKX_PrintView : int {
+    pvQuarterHour = 0,
+    pvHalfHour = 1,
+    pvHour = 2,
+    pvDay = 3,
+    pvWeek = 4,
+    pvMonth = 5,
+    pvQuarter = 6,
+};
+
+// The margins of a print form and the sheet they are put on, in millimetres.
+struct TKX_SheetFrame {
+    QSizeF Sheet{210, 297};
+    // The printer's unprintable border on each side.
+    QMarginsF Unprintable;
+};
+
+// Turns one plan into printed pages on a page writer: the page frame, the fits of the scaling,
+// the page bands and date slices, the date ruler with its time grid, the table rows with their
+// cells and the bars, links, shapes and labels of the plan, which print themselves.
+//
+// Pages follow slice by slice and, within a slice, band by band. All lengths are millimetres;
+// sizes the screen gives in pixels are converted at the reference screen resolution (96 pixels
+// per inch) and scaled, never with the metrics of the screen the program runs on.
+class TKX_PrintingObject
+{
+public:
+    static constexpr double ScreenResolution = 96;
+
+    TKX_PrintingObject();
+    ~TKX_PrintingObject();
+
+    // ---- settings the print flow fills before a run ------------------------------------------
+    TDateTime DruckVonDatum = 0;
+    TDateTime DruckBisDatum = 0;
+    int MonateProSeite = 0;
+    // Hours per page in the hour views; 0 prints the whole range as one slice.
+    int HourProSeite = 0;
+    int View = pvDay;
+    double Scaling = 1;
+    double RequestedScaling = 1;
+    bool ShowLines = false;
+    bool FitToPage = false;
+    bool FooterAfterLastRow = false;
+    bool ActView = false;
+    // With ActView: the chart's visible first and last day.
+    TDateTime ChartFirstDay = 0;
+    TDateTime ChartLastDay = 0;
+    bool PrintActiveLayer = false;
+    bool FitTableWidth = true;
+    bool ShowNonWorkingDays = true;
+    int MinRulerFontSize = 2;
+    TColor ColorWeekend = 0x00E0E0E0;
+    TColor ColorBankHoliday = 0x00C0C0FF;
+    TColor ColorInfoDay = 0x00C0FFC0;
+    TColor ColorHoliday = 0x00FFE0C0;
+    TColor ColorNotWorkingH = 0x00E8E8E8;
+    QString DefaultFontText;
+    bool PageFormatFailed = false;
+
+    // The chart's grid pens (style and colour), by line kind.
+    struct GridPen {
+        int Style = 0; // Qt::PenStyle
+        TColor Color = 0;
+        bool Visible = true;
+    };
+    GridPen DayLine{1, 0x00C0C0C0}, WeekLine{1, 0x00808080}, MonthLine{1, 0}, HourLine{3, 0x00C0C0C0},
+        HalfHourLine{3, 0x00C0C0C0}, QuotHourLine{3, 0x00E0E0E0}, RowLine{1, 0x00C0C0C0};
+
+    // Width in pixels the activity table shows a column with; unset: the column's stored width.
+    std::function<int(const TKX_ProfilField &column)> TableColumnWidth;
+    // Width of the table's row-number column in pixels.
+    int RowNumberPixels = 40;
+
+    void SetBarDocument(TKX_BarDocument *document) { m_document = document; }
+    TKX_BarDocument *BarDocument() const { return m_document; }
+    void SetScaling(double factor);
+    // The dialog's view index as print view: 0, 1, 2, 4, 5, 6 stay, every other index is the day view.
+    static int ViewFromIndex(int index);
+
+    // The margins the sheet can print: each form margin raised to the unprintable border plus
+    // 3 mm on the left and 1 mm on the other sides, when it is smaller.
+    static QMarginsF CheckMargins(const TKX_FormularDef &form, const TKX_SheetFrame &sheet);
+    // True when the form's margins leave the section more than a quarter of the sheet's width
+    // and height.
+    static bool CheckPageFormat(const TKX_FormularDef &form, const TKX_SheetFrame &sheet);
+
+    // Lays out and records every page of the active print form on the writer. Answers false
+    // (PageFormatFailed set) when the page format check refuses the sheet; nothing is recorded
+    // then. progress is asked before each page with the pages done; false cancels the run.
+    bool Run(TKX_PageWriter &writer, const TKX_SheetFrame &sheet, const std::function<bool(int)> &progress = {});
+
+    // ---- what the last run laid out (for the flow, the preview and tests) --------------------
+    struct Slice {
+        TDateTime Start = 0;
+        TDateTime End = 0;
+    };
+    struct PageInfo {
+        int Band = 0; // 1-based band of the page
+        Slice Dates;
+        int FirstRow = 0;
+        int LastRow = -1;
+    };
+    const std::vector<PageInfo> &Pages() const { return m_pages; }
+    const TKX_PageRowsList &Bands() const { return m_bands; }
+    // The slices of the run, computed from the settings.
+    std::vector<Slice> Slices() const;
+    int LastRow() const { return m_lastRow; }
+
+    struct Frame {
+        QMarginsF Margins;
+        double ChartLeft = 0, ChartRight = 0;
+        double RulerTop = 0, HourRowTop = 0, DayRowTop = 0, RowsTop = 0, RulerRowHeight = 0;
+        double SectionBottom = 0, PageBottom = 0;
+        double DayWidth = 0;
+    };
+    const Frame &PageFrame() const { return m_frame; }
+    // Top of a document row on the page of a band (the sum of the band's rows above it).
+    std::optional<double> RowTop(int band, int row) const;
+
+    // A column as the run prints it: its column, its print width and its cell.
+    struct PrintedColumn {
+        const TKX_ProfilField *Column = nullptr;
+        bool RightOfChart = false;
+        double Width = 0;
+        double CellLeft = 0;
+        double CellRight = 0;
+    };
+    const std::vector<PrintedColumn> &Columns() const { return m_columns; }
+
+private:
+    struct Ruler;
+    TKX_FormularDef *ActiveForm() const;
+    std::vector<TKX_CalendarLayer *> PrintedLayers() const;
+    double PixelsToMm(double pixels) const { return pixels / ScreenResolution * 25.4 * Scaling; }
+    double ColumnPixelWidth(const TKX_ProfilField &column) const;
+    void LayoutColumns(const TKX_SheetFrame &sheet);
+    void LayoutPageFrame(const TKX_SheetFrame &sheet);
+    void FitWidth(const TKX_SheetFrame &sheet);
+    void MeasureRows(const TKX_SheetFrame &sheet);
+    void BeforePrint();
+    void PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame &sheet, int pageNumber, const TKX_PageRows &band,
+                   const Slice &slice);
+    void PrintColumnCaptions(QPainter &painter, const TKX_SheetFrame &sheet);
+    void PrintRows(QPainter &painter, TKX_ReportPage &page, const TKX_PageRows &band, const Slice &slice);
+    void PrintRowLines(QPainter &painter, const TKX_SheetFrame &sheet, const TKX_PageRows &band);
+    void PrintLinks(TKX_ReportPage &page);
+
+    TKX_BarDocument *m_document = nullptr;
+    TKX_PageRowsList m_bands;
+    std::vector<PageInfo> m_pages;
+    std::vector<PrintedColumn> m_columns;
+    Frame m_frame;
+    int m_lastRow = 0;
+    double m_rowNumberWidth = 0;
+};

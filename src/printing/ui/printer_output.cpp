@@ -1,0 +1,91 @@
+#include "printing/ui/printer_output.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QPrinterInfo FindPrinter(const QString &name)
+{
+    return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+}
+
+TKX_OutputOutcome Failure(const QString &printer, const QString &what)
+{
+    return {TKX_OutputResult::Failed, QStringLiteral("Der Drucker \"%1\" %2").arg(printer, what)};
+}
+
+} // namespace
+
+QStringList InstalledPrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString DefaultPrinterName()
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (!name.isEmpty())
+        return name;
+    const QStringList names = InstalledPrinters();
+    return names.isEmpty() ? QString() : names.first();
+}
+
+bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm)
+{
+    const QPrinterInfo info = FindPrinter(printerName.isEmpty() ? DefaultPrinterName() : printerName);
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    QPageSize size = info.defaultPageSize();
+    if (!size.isValid())
+        size = QPageSize(QPageSize::A4);
+    printer.setPageSize(size);
+    sheetMm = size.size(QPageSize::Millimeter);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    unprintableMm = layout.minimumMargins();
+    return true;
+}
+
+TKX_OutputOutcome PrintPagesOnPrinter(const TKX_PageWriter &pages, const TKX_PrinterJob &job,
+                                      const TKX_OutputProgress &progress)
+{
+    const QString name = job.PrinterName.isEmpty() ? DefaultPrinterName() : job.PrinterName;
+    if (name.isEmpty())
+        return {TKX_OutputResult::Failed, QStringLiteral("Es ist kein Drucker installiert.")};
+    const QPrinterInfo info = FindPrinter(name);
+    if (info.isNull())
+        return Failure(name, QStringLiteral("ist nicht vorhanden."));
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        return Failure(name, QStringLiteral("ist angehalten und nimmt keine Aufträge an."));
+    const int first = std::max(1, job.FirstPage);
+    const int last = job.LastPage <= 0 ? pages.PageCount() : std::min(job.LastPage, pages.PageCount());
+    if (first > last)
+        return {TKX_OutputResult::Failed, QStringLiteral("Es gibt keine Seiten auszugeben.")};
+
+    // The pages go to the queue as one finished PDF file, handed over only when it is complete:
+    // a job begun through the printer engine cannot be withdrawn any more, and the engine does
+    // not say whether the queue took it.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return Failure(name, QStringLiteral("kann nicht gestartet werden."));
+    const QString file = folder.filePath(QStringLiteral("druck.pdf"));
+    const TKX_OutputOutcome written = WritePagesToPdf(pages, file, job.Title, first - 1, last - 1, progress);
+    if (written.Result != TKX_OutputResult::Done)
+        return written;
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), name, QStringLiteral("-n"), QString::number(std::max(1, job.Copies)),
+                                    QStringLiteral("-t"), job.Title.isEmpty() ? QStringLiteral("Korvina") : job.Title,
+                                    QStringLiteral("--"), file});
+    if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+        const QString reason = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+        return Failure(name, reason.isEmpty() ? QStringLiteral("meldet einen Fehler.")
+                                              : QStringLiteral("meldet einen Fehler: ") + reason);
+    }
+    return {};
+}

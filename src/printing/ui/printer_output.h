@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/page_writer.h"
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+// What goes to a printer: the pages first to last (1-based, 0 for the last page), the copies
+// and the title the queue shows.
+struct TKX_PrinterJob {
+    QString PrinterName; // empty: the default printer
+    int FirstPage = 1;
+    int LastPage = 0;
+    int Copies = 1;
+    QString Title;
+};
+
+// The installed printers, and the default one (empty when none).
+QStringList InstalledPrinters();
+QString DefaultPrinterName();
+
+// A printer's default sheet (millimetres, portrait) and its unprintable border; false for a
+// printer that is not there.
+bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm);
+
+// Prints recorded pages on a printer (a CUPS queue): the sheet of each page, the page range and
+// copies of the job. A printer that is stopped or refuses the job is reported as failed with a
+// German message; a cancelled job never reaches the queue.
+TKX_OutputOutcome PrintPagesOnPrinter(const TKX_PageWriter &pages, const TKX_PrinterJob &job,
+                                      const TKX_OutputProgress &progress = {});

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "foundation/types.h"
+#include "platform/page_writer.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TKX_BarDocument;
+
+// What one print run puts out. The print dialog fills it; without one, a plan prints with its
+// defaults (DefaultPrintRequest).
+struct TKX_PrintRequest {
+    int View = 3;           // print view (0 quarter-hour ... 6 quarter)
+    int MonateProSeite = 1; // months per date slice in the views day to quarter
+    int HourProSeite = 0;   // hours per slice in the hour views (0: one slice)
+    TDateTime From = 0;     // first and last date printed
+    TDateTime To = 0;
+    double Scaling = 1;
+    bool FitToPage = false;
+    bool ShowLines = false;
+    bool PrintActiveLayer = false;
+    QString PrinterName; // empty: the default printer
+    int FirstPage = 1;
+    int LastPage = 0; // 0: to the last page
+    int Copies = 1;
+    QString PdfFile; // set: the pages go into this PDF file instead of a printer
+};
+
+// The print flow of the main window: lays out the plan's pages once through the printing object
+// with a cancellable progress, checks the sheet against the print form's margins and sends the
+// pages to the printer (or a PDF file). With no printer installed it says so and offers to save
+// the plan as a PDF file. Failures are told to the user, never passed over.
+class TKX_PrintFlow
+{
+public:
+    // The plan's defaults: its whole frame in the day view, one month per slice.
+    static TKX_PrintRequest DefaultPrintRequest(const TKX_BarDocument &document);
+    // True while a run is going on; a second one then does nothing.
+    static bool IsPrinting();
+    // Prints the plan; the outcome says what happened (Done also when nothing was asked for).
+    static TKX_OutputOutcome PrintDocument(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request);
+
+    // Asks for the name of the PDF file when there is no printer; empty cancels. Replaceable
+    // for scripted runs.
+    static std::function<QString(QWidget *parent, const QString &suggested)> AskPdfFileName;
+};
+
+// The texts the flow tells.
+extern const char *const kNoPrinterPdfQuestion;
+extern const char *const kPageFormatRefused;

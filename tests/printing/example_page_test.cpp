@@ -1,0 +1,195 @@
+#include "printing/printing_object.h"
+
+#include "document/annotations/label.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape.h"
+#include "document/annotations/shape_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/planfile/plan_file.h"
+#include "document/scheduling/link_node.h"
+#include "foundation/date_helpers.h"
+#include "platform/page_writer.h"
+#include "printing/pdf_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDpi = 150;
+constexpr double kMmPerPixel = 25.4 / kDpi;
+
+QPoint Pixel(QPointF mm)
+{
+    return QPoint(int(std::floor(mm.x() / kMmPerPixel)), int(std::floor(mm.y() / kMmPerPixel)));
+}
+
+bool IsWhite(QRgb rgb)
+{
+    return qRed(rgb) > 235 && qGreen(rgb) > 235 && qBlue(rgb) > 235;
+}
+
+// Ink within a radius (pixels) of a point in millimetres.
+bool InkNear(const QImage &image, QPointF mm, int radius = 2)
+{
+    const QPoint p = Pixel(mm);
+    for (int y = p.y() - radius; y <= p.y() + radius; ++y)
+        for (int x = p.x() - radius; x <= p.x() + radius; ++x)
+            if (image.valid(x, y) && !IsWhite(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+// The first page of the building-shell example, printed in the day view over the month of its
+// first bar on A3 landscape and read back from the PDF: the ruler, the table rows, the bars,
+// links, shapes and labels stand where the plan's dates and rows put them, within a millimetre.
+TEST(ExamplePageTest, TheFirstPageShowsThePlanWhereItsDatesAndRowsAre)
+{
+    TKX_BarDocument document;
+    document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
+    const auto range = document.GetBarDateRange();
+    ASSERT_TRUE(range.has_value());
+    const QDate first = DateTimeToQDate(range->Start);
+
+    TKX_PrintingObject printing;
+    printing.SetBarDocument(&document);
+    printing.DruckVonDatum = QDateToDateTime(QDate(first.year(), first.month(), 1));
+    printing.DruckBisDatum = range->End;
+    printing.MonateProSeite = 1;
+    printing.View = pvDay;
+    TKX_SheetFrame sheet;
+    sheet.Sheet = QSizeF(420, 297);
+    TKX_PageWriter writer;
+    // Page 1 only: the bars, links and labels then remember what they printed on it.
+    ASSERT_TRUE(printing.Run(writer, sheet, [](int done) { return done < 1; }));
+    ASSERT_EQ(writer.PageCount(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rohbau.pdf"));
+    ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
+    const QImage image = PdfPage(pdf, 1, kDpi, dir.path());
+    ASSERT_FALSE(image.isNull());
+    ASSERT_NEAR(image.width(), 420 / 25.4 * kDpi, 2);
+
+    const TKX_PrintingObject::Frame &frame = printing.PageFrame();
+    const TKX_PrintingObject::PageInfo &page = printing.Pages().front();
+    const auto dayX = [&](TDateTime date) { return frame.ChartLeft + (std::floor(date) - page.Dates.Start) * frame.DayWidth; };
+
+    // The ruler: the month of the page and its calendar weeks, the column captions.
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const QString month = QLocale(QLocale::German).monthName(first.month()) + QLatin1Char(' ') + QString::number(first.year());
+    EXPECT_TRUE(text.contains(month)) << month.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("KW %1").arg(QDate(first.year(), first.month(), 10).weekNumber())));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pos")));
+    // The ruler's frame lines and the first row line.
+    EXPECT_TRUE(InkNear(image, QPointF((frame.ChartLeft + frame.ChartRight) / 2, frame.RowsTop)));
+    EXPECT_TRUE(InkNear(image, QPointF(frame.ChartLeft, (frame.RowsTop + frame.SectionBottom) / 2)));
+
+    // Bars: the coloured run along each bar's middle starts and ends at its dates.
+    TKX_CalendarLayer *active = document.GetActiveLayer();
+    ASSERT_NE(active, nullptr);
+    int bars = 0;
+    for (const auto &bar : active->Bars()) {
+        if (bar->FirstPrintPage != 1 || bar->Kind != bkStandard || bar->StartDate < page.Dates.Start ||
+            bar->EndDate > page.Dates.End + 1)
+            continue;
+        const QRectF rect = bar->PrintGeometry().BarRect;
+        if (rect.width() < 3 || rect.height() < 1)
+            continue;
+        const double left = dayX(bar->StartDate);
+        const double right = dayX(bar->EndDate) + frame.DayWidth;
+        const int y = Pixel(rect.center()).y();
+        int x0 = Pixel(rect.center()).x();
+        int x1 = x0;
+        // The bar's fill is dark, also where a shape in front tints it; fills and lines of the
+        // grid are light.
+        const auto same = [&](int x) { return qGray(image.pixel(x, y)) < 150; };
+        ASSERT_TRUE(same(Pixel(rect.center()).x())) << bar->Row;
+        // Link lines and texts may cross a bar: gaps of up to four pixels do not end it.
+        const auto next = [&](int x, int step) {
+            for (int gap = 1; gap <= 5; ++gap)
+                if (image.valid(x + step * gap, y) && same(x + step * gap))
+                    return x + step * gap;
+            return x;
+        };
+        for (int n = next(x0, -1); n != x0; n = next(x0, -1))
+            x0 = n;
+        for (int n = next(x1, 1); n != x1; n = next(x1, 1))
+            x1 = n;
+        EXPECT_NEAR(x0 * kMmPerPixel, left, 1.0) << "row " << bar->Row;
+        EXPECT_NEAR((x1 + 1) * kMmPerPixel, right, 1.0) << "row " << bar->Row;
+        // Vertically within its row.
+        const std::optional<double> top = printing.RowTop(1, bar->Row);
+        ASSERT_TRUE(top.has_value());
+        EXPECT_GE(rect.top(), *top - 0.01);
+        ++bars;
+    }
+    EXPECT_GE(bars, 10);
+
+    // Links: a point in the middle of each link between two bars of the page is inked.
+    int links = 0;
+    for (const auto &bar : active->Bars())
+        for (const TKX_LinkNode *link : bar->OutLinks) {
+            if (!link || link->FromBar->FirstPrintPage != 1 || link->ToBar->FirstPrintPage != 1 ||
+                !link->IsPaintable())
+                continue;
+            const QPointF from = link->FromSide == lsEnd ? link->FromBar->PrintGeometry().BottomRight
+                                                         : link->FromBar->PrintGeometry().BottomLeft;
+            const QPointF to = link->ToSide == lsEnd ? link->ToBar->PrintGeometry().TopRight
+                                                     : link->ToBar->PrintGeometry().TopLeft;
+            EXPECT_TRUE(InkNear(image, (from + to) / 2)) << bar->Row;
+            ++links;
+        }
+    EXPECT_GE(links, 5);
+
+    // Shapes: their area carries their colour in the rows and days they cover.
+    const TKX_ShapeList &shapes = document.Annotations().Shapes();
+    int shapeCount = 0;
+    for (int i = 0; i < shapes.Count(); ++i) {
+        const TKX_Shape *shape = shapes.GetItem(i);
+        if (!shape->Visible() || shape->DateFrom() > page.Dates.End || shape->DateTo() < page.Dates.Start)
+            continue;
+        const std::optional<double> top = printing.RowTop(1, shape->RowFrom());
+        const std::optional<double> bottom = printing.RowTop(1, shape->RowTo());
+        if (!top || !bottom)
+            continue;
+        const QRectF area(QPointF(dayX(shape->DateFrom()), *top),
+                          QPointF(dayX(shape->DateTo()) + frame.DayWidth, *bottom + printing.Bands().RowHeight(shape->RowTo())));
+        // Just inside its left edge it is tinted everywhere, just outside it white but for row lines.
+        int inside = 0;
+        int outside = 0;
+        int samples = 0;
+        for (double y = area.top() + 0.3; y < area.bottom() - 0.3; y += 0.5, ++samples) {
+            inside += !IsWhite(image.pixel(Pixel(QPointF(area.left() + 0.6, y))));
+            outside += !IsWhite(image.pixel(Pixel(QPointF(area.left() - 0.6, y))));
+        }
+        EXPECT_EQ(inside, samples) << i;
+        EXPECT_LT(outside, samples / 5) << i;
+        ++shapeCount;
+    }
+    EXPECT_GE(shapeCount, 1);
+
+    // Labels: their heading stands at their date in their row.
+    const TKX_LabelList &labels = document.Annotations().Labels();
+    int labelCount = 0;
+    for (int i = 0; i < labels.Count(); ++i) {
+        const TKX_Label *label = labels.GetItem(i);
+        if (!label->Printed)
+            continue;
+        const std::optional<double> top = printing.RowTop(1, label->RowFrom);
+        ASSERT_TRUE(top.has_value());
+        EXPECT_TRUE(text.contains(QStringLiteral("IB %1").arg(label->GetNumber())));
+        EXPECT_TRUE(InkNear(image, QPointF(std::max(dayX(label->DateFrom), frame.ChartLeft) + 1, *top + 1.5), 6)) << i;
+        ++labelCount;
+    }
+    EXPECT_GE(labelCount, 1);
+}
+
+} // namespace

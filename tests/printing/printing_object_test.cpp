@@ -1,0 +1,322 @@
+#include "printing/printing_object.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/profiles/formular_def.h"
+#include "document/profiles/formular_list.h"
+#include "document/profiles/profil_def.h"
+#include "foundation/date_helpers.h"
+#include "platform/page_writer.h"
+#include "printing/pdf_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TDateTime Day(int year, int month, int day)
+{
+    return QDateToDateTime(QDate(year, month, day));
+}
+
+// A plan of rows each holding one bar, every row 22 pixels high (5.82 mm), with one print form
+// of 10 mm margins and no header or footer band: on A4 portrait its rows run from 28 mm (three
+// ruler rows of 6 mm under the top margin) to 287 mm, 44 rows a page.
+class PrintPlan
+{
+public:
+    explicit PrintPlan(int rows, int rowHeight = 22)
+    {
+        m_document.SetRowCount(rows);
+        TKX_CalendarLayer *layer = m_document.Layers().GetItem(0);
+        layer->SetActive(true);
+        m_document.SetUpdating(true);
+        for (int r = 1; r <= rows; ++r) {
+            TKX_BarNode *bar = layer->Bars().AddBar();
+            bar->SetRow(r);
+            bar->Duration = 3;
+            bar->SetStartDate(Day(2025, 3, 3));
+            layer->SetRowHeightAt(r, rowHeight);
+        }
+        m_document.SetUpdating(false);
+        TKX_FormularList &forms = m_document.Profile().Formulars();
+        Form = forms.GetFormular(forms.AddFormular(QStringLiteral("Test")));
+        forms.SetActiveFormular(Form);
+        Form->SetRandLinks(10);
+        Form->SetRandRechts(10);
+        Form->SetRandOben(10);
+        Form->SetRandUnten(10);
+        Form->SetPrintNoHeader(true);
+        Form->SetPrintNoFooter(true);
+        Printing.SetBarDocument(&m_document);
+    }
+
+    TKX_BarDocument &Document() { return m_document; }
+
+    TKX_FormularDef *Form = nullptr;
+    TKX_PrintingObject Printing;
+
+private:
+    TKX_BarDocument m_document;
+};
+
+TKX_SheetFrame A4()
+{
+    TKX_SheetFrame sheet;
+    sheet.Sheet = QSizeF(210, 297);
+    return sheet;
+}
+
+// Pages follow slice by slice and within a slice band by band; every page holds exactly its
+// band's rows and its slice's dates.
+TEST(PrintingObjectTest, PagesFollowSlicesAndBandsInOrder)
+{
+    struct Case {
+        int Rows;
+        int Months;
+        TDateTime From, To;
+        std::vector<std::pair<int, int>> Bands;
+        std::vector<std::pair<TDateTime, TDateTime>> Slices;
+    };
+    const Case cases[] = {
+        {100, 2, Day(2025, 3, 15), Day(2025, 12, 31), {{1, 44}, {45, 88}, {89, 100}},
+         {{Day(2025, 3, 15), Day(2025, 4, 30)},
+          {Day(2025, 5, 1), Day(2025, 6, 30)},
+          {Day(2025, 7, 1), Day(2025, 8, 31)},
+          {Day(2025, 9, 1), Day(2025, 10, 31)},
+          {Day(2025, 11, 1), Day(2025, 12, 31)}}},
+        {44, 1, Day(2025, 1, 1), Day(2025, 1, 31), {{1, 44}}, {{Day(2025, 1, 1), Day(2025, 1, 31)}}},
+        {45, 3, Day(2025, 2, 1), Day(2025, 6, 30), {{1, 44}, {45, 45}},
+         {{Day(2025, 2, 1), Day(2025, 4, 30)}, {Day(2025, 5, 1), Day(2025, 6, 30)}}},
+        // No months per page counts as one month.
+        {10, 0, Day(2025, 1, 1), Day(2025, 3, 15), {{1, 10}},
+         {{Day(2025, 1, 1), Day(2025, 1, 31)}, {Day(2025, 2, 1), Day(2025, 2, 28)}, {Day(2025, 3, 1), Day(2025, 3, 15)}}},
+    };
+    for (const Case &c : cases) {
+        PrintPlan plan(c.Rows);
+        plan.Printing.DruckVonDatum = c.From;
+        plan.Printing.DruckBisDatum = c.To;
+        plan.Printing.MonateProSeite = c.Months;
+        plan.Printing.View = pvWeek;
+        TKX_PageWriter writer;
+        ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+        EXPECT_DOUBLE_EQ(plan.Printing.Bands().RowHeight(1), 22 / 96.0 * 25.4);
+        const size_t expected = c.Bands.size() * c.Slices.size();
+        ASSERT_EQ(size_t(writer.PageCount()), expected) << c.Rows;
+        ASSERT_EQ(plan.Printing.Pages().size(), expected);
+        for (size_t p = 0; p < expected; ++p) {
+            const TKX_PrintingObject::PageInfo &page = plan.Printing.Pages()[p];
+            const auto &band = c.Bands[p % c.Bands.size()];
+            const auto &slice = c.Slices[p / c.Bands.size()];
+            EXPECT_EQ(page.Band, int(p % c.Bands.size()) + 1) << c.Rows << " page " << p + 1;
+            EXPECT_EQ(page.FirstRow, band.first) << c.Rows << " page " << p + 1;
+            EXPECT_EQ(page.LastRow, band.second) << c.Rows << " page " << p + 1;
+            EXPECT_EQ(page.Dates.Start, slice.first) << c.Rows << " page " << p + 1;
+            EXPECT_EQ(page.Dates.End, slice.second) << c.Rows << " page " << p + 1;
+            EXPECT_EQ(writer.PageSize(int(p)), QSizeF(210, 297));
+        }
+    }
+}
+
+// In the hour views the hours per page divide the range into slices of whole days.
+TEST(PrintingObjectTest, HoursPerPageDivideAnHourPrintout)
+{
+    struct Case {
+        int Hours;
+        std::vector<std::pair<TDateTime, TDateTime>> Slices;
+    };
+    const Case cases[] = {
+        {0, {{Day(2025, 3, 3), Day(2025, 3, 7)}}},
+        {24, {{Day(2025, 3, 3), Day(2025, 3, 3)}, {Day(2025, 3, 4), Day(2025, 3, 4)}, {Day(2025, 3, 5), Day(2025, 3, 5)},
+              {Day(2025, 3, 6), Day(2025, 3, 6)}, {Day(2025, 3, 7), Day(2025, 3, 7)}}},
+        {48, {{Day(2025, 3, 3), Day(2025, 3, 4)}, {Day(2025, 3, 5), Day(2025, 3, 6)}, {Day(2025, 3, 7), Day(2025, 3, 7)}}},
+    };
+    for (const Case &c : cases) {
+        PrintPlan plan(3);
+        plan.Printing.View = pvHour;
+        plan.Printing.HourProSeite = c.Hours;
+        plan.Printing.DruckVonDatum = Day(2025, 3, 3);
+        plan.Printing.DruckBisDatum = Day(2025, 3, 7);
+        TKX_PageWriter writer;
+        ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+        ASSERT_EQ(plan.Printing.Pages().size(), c.Slices.size()) << c.Hours;
+        for (size_t p = 0; p < c.Slices.size(); ++p) {
+            EXPECT_EQ(plan.Printing.Pages()[p].Dates.Start, c.Slices[p].first) << c.Hours;
+            EXPECT_EQ(plan.Printing.Pages()[p].Dates.End, c.Slices[p].second) << c.Hours;
+        }
+    }
+}
+
+// A single visible layer that is not the first prints its rows with its own heights.
+TEST(PrintingObjectTest, ASingleVisibleLayerPrintsWithItsOwnRowHeights)
+{
+    PrintPlan plan(60);
+    TKX_CalendarLayerItems &layers = plan.Document().Layers();
+    const int added = layers.AddLayer(TKX_NewLayer{});
+    ASSERT_GT(added, 0);
+    for (int i = 0; i < layers.Count(); ++i) {
+        layers.GetItem(i)->SetActive(false);
+        layers.GetItem(i)->SetVisible(false);
+    }
+    TKX_CalendarLayer *shown = layers.GetItem(added);
+    shown->SetActive(true);
+    shown->SetVisible(true);
+    for (int r = 1; r <= 60; ++r)
+        shown->SetRowHeightAt(r, r <= 30 ? 40 : 20);
+    plan.Printing.DruckVonDatum = Day(2025, 3, 1);
+    plan.Printing.DruckBisDatum = Day(2025, 3, 31);
+    TKX_PageWriter writer;
+    ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+    EXPECT_DOUBLE_EQ(plan.Printing.Bands().RowHeight(1), 40 / 96.0 * 25.4);
+    EXPECT_DOUBLE_EQ(plan.Printing.Bands().RowHeight(31), 20 / 96.0 * 25.4);
+    // 259 mm of rows a page: 24 rows of 10.58 mm, then 6 more of them and 30 of 5.29 mm.
+    ASSERT_EQ(plan.Printing.Pages().size(), 2u);
+    EXPECT_EQ(plan.Printing.Pages()[0].LastRow, 24);
+    EXPECT_EQ(plan.Printing.Pages()[1].FirstRow, 25);
+    EXPECT_EQ(plan.Printing.Pages()[1].LastRow, 60);
+}
+
+// FitToPage shrinks the scaling until all rows end above the section bottom, never below the
+// smallest scaling and never above the requested one.
+TEST(PrintingObjectTest, FitToPagePutsAllRowsOnOnePage)
+{
+    struct Case {
+        int Rows;
+        double Requested;
+        bool Shrinks;
+    };
+    for (const Case c : {Case{100, 1.0, true}, Case{30, 1.0, false}, Case{60, 0.8, true}}) {
+        PrintPlan plan(c.Rows);
+        plan.Printing.DruckVonDatum = Day(2025, 3, 1);
+        plan.Printing.DruckBisDatum = Day(2025, 3, 31);
+        plan.Printing.MonateProSeite = 1;
+        plan.Printing.FitToPage = true;
+        plan.Printing.SetScaling(c.Requested);
+        TKX_PageWriter writer;
+        ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+        EXPECT_EQ(writer.PageCount(), 1) << c.Rows;
+        EXPECT_LE(plan.Printing.Scaling, c.Requested);
+        EXPECT_EQ(plan.Printing.Scaling < c.Requested, c.Shrinks) << c.Rows;
+        const TKX_PrintingObject::Frame &frame = plan.Printing.PageFrame();
+        const double rowsEnd = frame.RowsTop + c.Rows * plan.Printing.Bands().RowHeight(1);
+        EXPECT_LE(rowsEnd, frame.SectionBottom) << c.Rows;
+        // Close to the bottom: the search stops within a small step of the fitting scaling.
+        if (c.Shrinks)
+            EXPECT_GT(rowsEnd, frame.SectionBottom - 3) << c.Rows;
+    }
+}
+
+// A sheet is refused when the form's margins leave a quarter of its width or height or less.
+TEST(PrintingObjectTest, MarginsThatLeaveAQuarterOfTheSheetAreRefused)
+{
+    struct Case {
+        int Left, Right, Top, Bottom;
+        QSizeF Sheet;
+        bool Passes;
+    };
+    const Case cases[] = {
+        {10, 10, 10, 10, {210, 297}, true},
+        {77, 77, 10, 10, {210, 297}, true},   // 210 - 154 - 2 = 54 mm > 52.5
+        {78, 78, 10, 10, {210, 297}, false},  // 52 mm
+        {10, 10, 84, 84, {210, 297}, true},   // 297 - 168 - 53.2 = 75.8 mm > 74.25
+        {10, 10, 85, 85, {210, 297}, false},  // 73.8 mm
+        {78, 78, 10, 10, {297, 420}, true},   // the same margins on A3
+        {150, 150, 10, 10, {420, 297}, true}, // 420 - 300 - 2 = 118 > 105
+        {158, 158, 10, 10, {420, 297}, false}, // 102 mm
+    };
+    for (const Case &c : cases) {
+        PrintPlan plan(5);
+        plan.Form->SetRandLinks(c.Left);
+        plan.Form->SetRandRechts(c.Right);
+        plan.Form->SetRandOben(c.Top);
+        plan.Form->SetRandUnten(c.Bottom);
+        TKX_SheetFrame sheet;
+        sheet.Sheet = c.Sheet;
+        EXPECT_EQ(TKX_PrintingObject::CheckPageFormat(*plan.Form, sheet), c.Passes)
+            << c.Left << " " << c.Top << " " << c.Sheet.width();
+        plan.Printing.DruckVonDatum = Day(2025, 3, 1);
+        plan.Printing.DruckBisDatum = Day(2025, 3, 31);
+        TKX_PageWriter writer;
+        EXPECT_EQ(plan.Printing.Run(writer, sheet), c.Passes);
+        EXPECT_EQ(plan.Printing.PageFormatFailed, !c.Passes);
+        EXPECT_EQ(writer.PageCount() > 0, c.Passes);
+    }
+    // The printer's unprintable border raises small margins (3 mm more on the left, 1 mm on the
+    // other sides).
+    PrintPlan plan(1);
+    plan.Form->SetRandLinks(2);
+    plan.Form->SetRandOben(0);
+    TKX_SheetFrame sheet = A4();
+    sheet.Unprintable = QMarginsF(4, 4, 4, 12);
+    EXPECT_EQ(TKX_PrintingObject::CheckMargins(*plan.Form, sheet), QMarginsF(7, 5, 10, 13));
+}
+
+// Every print view writes its ruler: the texts of its three rows as they stand on the page.
+TEST(PrintingObjectTest, EveryPrintViewWritesItsRulerTexts)
+{
+    struct Case {
+        int View;
+        TDateTime From, To;
+        int Months;
+        QStringList Present;
+        QStringList Absent;
+    };
+    const Case cases[] = {
+        {pvQuarterHour, Day(2025, 3, 3), Day(2025, 3, 3), 1,
+         {QStringLiteral("Mo. 03.03.2025"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45"),
+          QStringLiteral("09")},
+         {QStringLiteral("KW")}},
+        {pvHalfHour, Day(2025, 3, 3), Day(2025, 3, 4), 1,
+         {QStringLiteral("Mo. 03.03.2025"), QStringLiteral("Di. 04.03.2025"), QStringLiteral("30"), QStringLiteral("10")},
+         {QStringLiteral("45")}},
+        {pvHour, Day(2025, 3, 3), Day(2025, 3, 9), 1,
+         {QStringLiteral("März 2025 KW 10"), QStringLiteral("3 Mo"), QStringLiteral("9 So"), QStringLiteral("12")},
+         {QStringLiteral("Quart.")}},
+        {pvDay, Day(2025, 3, 1), Day(2025, 4, 30), 2,
+         {QStringLiteral("März 2025"), QStringLiteral("April 2025"), QStringLiteral("KW 10"), QStringLiteral("KW 18"),
+          QStringLiteral("31")},
+         {QStringLiteral("Quart.")}},
+        {pvWeek, Day(2025, 1, 1), Day(2025, 6, 30), 6,
+         {QStringLiteral("2025"), QStringLiteral("Januar"), QStringLiteral("Juni"), QStringLiteral("KW 10")},
+         {QStringLiteral("Quart."), QStringLiteral("Juni 2025")}},
+        {pvMonth, Day(2025, 1, 1), Day(2025, 12, 31), 12,
+         {QStringLiteral("2025"), QStringLiteral("1. Quart."), QStringLiteral("4. Quart."), QStringLiteral("Januar"),
+          QStringLiteral("Dezember")},
+         {QStringLiteral("KW")}},
+        {pvQuarter, Day(2025, 1, 1), Day(2026, 12, 31), 24,
+         {QStringLiteral("2025"), QStringLiteral("2026"), QStringLiteral("2. Quart."), QStringLiteral("Juli")},
+         {QStringLiteral("KW")}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        PrintPlan plan(3);
+        plan.Form->SetOrientation(1);
+        plan.Printing.View = c.View;
+        plan.Printing.DruckVonDatum = c.From;
+        plan.Printing.DruckBisDatum = c.To;
+        plan.Printing.MonateProSeite = c.Months;
+        plan.Printing.ShowLines = true;
+        TKX_PageWriter writer;
+        TKX_SheetFrame sheet;
+        sheet.Sheet = QSizeF(420, 297);
+        ASSERT_TRUE(plan.Printing.Run(writer, sheet));
+        ASSERT_EQ(writer.PageCount(), 1) << c.View;
+        const QString pdf = dir.filePath(QStringLiteral("view%1.pdf").arg(c.View));
+        ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
+        const QString text = PdfText(pdf);
+        for (const QString &present : c.Present)
+            EXPECT_TRUE(text.contains(present)) << c.View << " lacks " << present.toStdString() << "\n"
+                                                << text.toStdString();
+        for (const QString &absent : c.Absent)
+            EXPECT_FALSE(text.contains(absent)) << c.View << " has " << absent.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "shell/ui/print_flow.h"
+
+#include "document/plan/bar_document.h"
+#include "document/profiles/formular_def.h"
+#include "document/profiles/formular_list.h"
+#include "document/profiles/profil_def.h"
+#include "plan_window_fixture.h"
+#include "printing/cups_queue.h"
+#include "printing/pdf_probe.h"
+#include "printing/printing_object.h"
+#include "printing/ui/printer_output.h"
+#include "shell/ui/main_actions.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace {
+
+class PrintFlowTest : public PlanWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlanWindowFixture::SetUp();
+        if (!CupsQueue::Available())
+            GTEST_SKIP() << "no private CUPS queue (the CTest set-up starts one)";
+        CupsQueue::ClearOutput();
+        m_askPdf = TKX_PrintFlow::AskPdfFileName;
+        TKX_PrintFlow::AskPdfFileName = [this](QWidget *, const QString &suggested) {
+            m_suggested = suggested;
+            return m_pdfName;
+        };
+    }
+    void TearDown() override
+    {
+        if (m_askPdf)
+            TKX_PrintFlow::AskPdfFileName = m_askPdf;
+        PlanWindowFixture::TearDown();
+    }
+
+    void Print()
+    {
+        QAction *print = m_window->Actions().Action(QStringLiteral("acFilePrint"));
+        ASSERT_NE(print, nullptr);
+        EXPECT_TRUE(print->isEnabled());
+        print->trigger();
+    }
+    static TKX_FormularDef &Form(TKX_BarDocument &document)
+    {
+        TKX_FormularList &forms = document.Profile().Formulars();
+        return forms.GetActiveFormular() ? *forms.GetActiveFormular() : *forms.GetFormular(0);
+    }
+    // The pages the plan has on a sheet with the flow's defaults.
+    static int ExpectedPages(TKX_BarDocument &document, const TKX_SheetFrame &sheet)
+    {
+        const TKX_PrintRequest request = TKX_PrintFlow::DefaultPrintRequest(document);
+        TKX_PrintingObject printing;
+        printing.SetBarDocument(&document);
+        printing.DruckVonDatum = request.From;
+        printing.DruckBisDatum = request.To;
+        printing.View = request.View;
+        printing.MonateProSeite = request.MonateProSeite;
+        TKX_PageWriter pages;
+        EXPECT_TRUE(printing.Run(pages, sheet));
+        return pages.PageCount();
+    }
+    static QSizeF Oriented(QSizeF sheet, const TKX_FormularDef &form)
+    {
+        return (form.Orientation() == 1) == (sheet.width() > sheet.height()) ? sheet : sheet.transposed();
+    }
+
+    std::function<QString(QWidget *, const QString &)> m_askPdf;
+    QString m_pdfName;
+    QString m_suggested;
+};
+
+// The print action prints the open plan on the default printer: every page of the plan on the
+// printer's sheet in the print form's orientation, the plan's rows and ruler on the first page.
+TEST_F(PrintFlowTest, FilePrintSendsThePlanToThePrinter)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_BarDocument &document = plan.BarDocument();
+    Print();
+    ASSERT_TRUE(CupsQueue::WaitForOutput());
+    EXPECT_TRUE(Messages().empty());
+    // Printing changes nothing in the plan.
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.ChangeCount(), 0);
+
+    TKX_SheetFrame sheet;
+    ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));
+    sheet.Sheet = Oriented(sheet.Sheet, Form(document));
+    const PdfFacts facts = PdfInfo(CupsQueue::JobFile());
+    EXPECT_EQ(facts.Pages, ExpectedPages(document, sheet));
+    EXPECT_GT(facts.Pages, 1);
+    EXPECT_NEAR(facts.SheetPoints.width(), sheet.Sheet.width() / 25.4 * 72, 1);
+    EXPECT_NEAR(facts.SheetPoints.height(), sheet.Sheet.height() / 25.4 * 72, 1);
+    const QString firstPage = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"),
+                                                                    CupsQueue::JobFile(), QStringLiteral("-")});
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("Pos")));
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("KW")));
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("Baustelle")));
+}
+
+// Without a printer the flow says so and offers PDF; yes writes the plan into the chosen file,
+// no writes nothing. Nothing else is asked or told.
+TEST_F(PrintFlowTest, WithoutAPrinterThePlanCanBeSavedAsPdf)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    CupsQueue::Remove();
+    m_pdfName = m_root + QStringLiteral("/plan.pdf");
+    m_prompt.Queue(prNo);
+    Print();
+    m_prompt.Queue(prYes);
+    Print();
+    CupsQueue::Restore();
+    const auto questions = Questions();
+    ASSERT_EQ(questions.size(), 2u);
+    for (const auto &question : questions)
+        EXPECT_EQ(question.text, QString::fromUtf8(kNoPrinterPdfQuestion));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_suggested, m_plans + QStringLiteral("/rohbau-lindenstrasse.pdf"));
+    const PdfFacts facts = PdfInfo(m_pdfName);
+    // The sheet without a printer: 8.5 by 11 inches, in the form's orientation.
+    const QSizeF sheet = Oriented(QSizeF(8.5 * 72, 11 * 72), Form(plan.BarDocument()));
+    EXPECT_GT(facts.Pages, 0);
+    EXPECT_NEAR(facts.SheetPoints.width(), sheet.width(), 1);
+    EXPECT_NEAR(facts.SheetPoints.height(), sheet.height(), 1);
+    EXPECT_TRUE(CupsQueue::StaysEmpty(0));
+}
+
+// A sheet too small for the form's margins is refused with the message, and nothing printed.
+TEST_F(PrintFlowTest, MarginsTooWideForTheSheetAreRefused)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_FormularDef &form = Form(plan.BarDocument());
+    form.SetRandOben(120);
+    form.SetRandUnten(120);
+    Print();
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, pkInformation);
+    EXPECT_EQ(messages[0].text, QString::fromUtf8(kPageFormatRefused));
+    EXPECT_TRUE(CupsQueue::StaysEmpty(1000));
+}
+
+// A stopped printer is reported, never passed over.
+TEST_F(PrintFlowTest, AStoppedPrinterIsReported)
+{
+    OpenExamplePlan();
+    CupsQueue::SetEnabled(false);
+    Print();
+    CupsQueue::SetEnabled(true);
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, pkError);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("Der Drucker \"korvina-test\" ist angehalten und nimmt keine Aufträge an."));
+    EXPECT_TRUE(CupsQueue::StaysEmpty(500));
+}
+
+} // namespace

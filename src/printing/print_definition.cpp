@@ -63,6 +63,15 @@ void TKX_PrintDefinition::OrderEnds()
     }
 }
 
+TKX_PrintDefinition DefaultPrintDefinition(TDateTime planStart, TDateTime planEnd)
+{
+    TKX_PrintDefinition d;
+    d.DatumVon = std::floor(planStart);
+    d.DatumBis = std::floor(planEnd);
+    d.Monate = std::max(1, MonthSpan(d.DatumVon, d.DatumBis));
+    return d;
+}
+
 QString PrintDefinitionFileName(const QString &planFileName)
 {
     return planFileName.isEmpty() ? QString() : ReplaceExtension(planFileName, QStringLiteral(".PRD"));

@@ -48,6 +48,10 @@ struct TKX_PrintDefinition {
     void OrderEnds();
 };
 
+// The settings of a plan that has none stored: its whole period in the day view, all its months
+// on one page, the default printer.
+TKX_PrintDefinition DefaultPrintDefinition(TDateTime planStart, TDateTime planEnd);
+
 // The value of "System"/"Type" that marks a print definition file.
 extern const char *const kPrintDefinitionType;
 // The extensions of the program's own files, which print output never overwrites.

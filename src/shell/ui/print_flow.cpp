@@ -6,6 +6,7 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/prompt.h"
 #include "printing/printing_object.h"
+#include "printing/ui/frm_print_def.h"
 #include "printing/ui/printer_output.h"
 
 #include <QApplication>
@@ -74,10 +75,42 @@ std::function<QString(QWidget *, const QString &)> TKX_PrintFlow::AskPdfFileName
 
 TKX_PrintRequest TKX_PrintFlow::DefaultPrintRequest(const TKX_BarDocument &document)
 {
+    return RequestFromDefinition(DefaultPrintDefinition(document.ProjectStart(), document.ProjectEnd()));
+}
+
+TKX_PrintRequest TKX_PrintFlow::RequestFromDefinition(const TKX_PrintDefinition &definition)
+{
     TKX_PrintRequest request;
-    request.From = document.ProjectStart();
-    request.To = document.ProjectEnd();
+    request.View = definition.Darstellung;
+    request.MonateProSeite = definition.PerPage();
+    request.HourProSeite = TKX_PrintDefinition::IsHourView(definition.Darstellung) ? definition.Stunde : 0;
+    request.From = definition.DatumVon;
+    request.To = definition.DatumBis;
+    request.Scaling = definition.Skalierung / 100.0;
+    request.FitToPage = definition.FitToPage;
+    request.ShowLines = definition.Linien;
+    request.PrintActiveLayer = definition.PrintActiveLayer;
+    request.FooterAfterLastRow = definition.FooterAfterLastRow;
+    request.ActView = definition.ActView;
+    request.PrinterName = definition.DruckerName;
+    if (definition.Output == otFile)
+        request.PdfFile = GuardOutputFileName(definition.Datei);
     return request;
+}
+
+TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command)
+{
+    if (g_printing)
+        return {};
+    // A grid-only plan has no dates to restrict.
+    const bool restrictions = document.Profile().ProfilType() != QStringLiteral("PT_UNTER");
+    TfrmPrintDef dialog(parent, restrictions, true, document);
+    dialog.SetOutput(command);
+    const int result = dialog.exec();
+    document.PrintDefinitionUsed = true;
+    if (result != QDialog::Accepted)
+        return {TKX_OutputResult::Cancelled, QString()};
+    return PrintDocument(document, parent, RequestFromDefinition(dialog.Definition()));
 }
 
 bool TKX_PrintFlow::IsPrinting()
@@ -147,6 +180,10 @@ TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidge
     printing.FitToPage = request.FitToPage;
     printing.ShowLines = request.ShowLines;
     printing.PrintActiveLayer = request.PrintActiveLayer;
+    printing.FooterAfterLastRow = request.FooterAfterLastRow;
+    printing.ActView = request.ActView && request.ChartFirstDay > 0 && request.ChartLastDay >= request.ChartFirstDay;
+    printing.ChartFirstDay = request.ChartFirstDay;
+    printing.ChartLastDay = request.ChartLastDay;
     printing.FitTableWidth = true;
 
     const QString title = QStringLiteral("Korvina ") + QFileInfo(document.FileName()).fileName();

@@ -93,11 +93,14 @@ function(korvina_bench name)
 endfunction()
 
 # The tests of a library that start threads, built apart for the race detector (KORVINA_TSAN):
-# SOURCES are files of tests/<name>/. CTest runs them with the label "threads".
+# SOURCES are files of tests/<name>/. CODE are files of src/ compiled into the test itself, for
+# threaded code that lives in a library the race detector's build would otherwise compile whole
+# for one file. CTest runs them with the label "threads".
 function(korvina_threads_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;CODE;DEPS" ${ARGN})
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${name}/)
-  add_executable(${name}_threads_tests ${ARG_SOURCES})
+  list(TRANSFORM ARG_CODE PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  add_executable(${name}_threads_tests ${ARG_SOURCES} ${ARG_CODE})
   target_link_libraries(${name}_threads_tests PRIVATE korvina_test_main ${ARG_DEPS})
   add_test(NAME ${name}_threads COMMAND ${name}_threads_tests)
   set_tests_properties(${name}_threads PROPERTIES

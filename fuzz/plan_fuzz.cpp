@@ -5,13 +5,14 @@
 
 #include "document/plan/bar_document.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TKX_BarDocument document;
     TKX_PlanFile(document).ReadPlanBytes(InputBytes(data, size));
-    TKX_PlanFile(document).WritePlan();
-    document.SaveAs20 = true;
-    TKX_PlanFile(document).WritePlan();
+    const QString type = QString::fromLatin1(kPlanType);
+    TKX_PlanFileWriter(document).WritePlanBytes(type, false);
+    TKX_PlanFileWriter(document).WritePlanBytes(type, true);
     return 0;
 }

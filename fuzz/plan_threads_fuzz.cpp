@@ -15,6 +15,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_file_values.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
@@ -110,8 +111,8 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
     result.model = ModelOf(document);
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         result.errors << document.LoadingErrors().GetItem(i)->Text;
-    const QString type = QString::fromLatin1(TKX_PlanFile::kPlanType);
-    TKX_PlanFile writer(document);
+    const QString type = QString::fromLatin1(kPlanType);
+    TKX_PlanFileWriter writer(document);
     result.version30 = writer.WritePlanBytes(type, false);
     result.version20 = writer.WritePlanBytes(type, true);
     return result;

@@ -1,14 +1,18 @@
 // The plan file on generated plans of 1,000 to 100,000 activities (one link into nearly every
 // activity, twelve column values, notes and bar texts): saving to the file's bytes and loading
-// from them; 1,000 to 10,000 activities are the sizes planners use. Loading also reports the heap the loaded plan holds per bar beyond the file's text.
+// from them; 1,000 to 10,000 activities are the sizes planners use. Loading also reports the heap the loaded
+// plan holds per bar beyond the file's text.
 
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
+#include "foundation/text_codec.h"
 #include "foundation/text_line_stream.h"
+#include "foundation/text_lines.h"
 
 #include <QGuiApplication>
 
@@ -17,6 +21,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -45,16 +50,28 @@ struct GeneratedPlan {
 };
 
 // One plan per size, built once: building it is not what is measured.
-GeneratedPlan &Plan(int activities)
+std::map<int, std::unique_ptr<GeneratedPlan>> &Plans()
 {
     static std::map<int, std::unique_ptr<GeneratedPlan>> plans;
-    std::unique_ptr<GeneratedPlan> &plan = plans[activities];
+    return plans;
+}
+
+GeneratedPlan &Plan(int activities)
+{
+    std::unique_ptr<GeneratedPlan> &plan = Plans()[activities];
     if (!plan) {
         EnsureApplication();
         plan = std::make_unique<GeneratedPlan>();
         ExamplePlans::Prepare(plan->document, kDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(plan->document, activities);
-        plan->bytes = TKX_PlanFile(plan->document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        plan->bytes =
+            TKX_PlanFileWriter(plan->document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        // Statics go at the program's end in the reverse order they were made, and the map of
+        // plans was made before what the plans use to their end (the shared work pool, the chart
+        // host of a plan in no window, the application): an exit handler registered once those
+        // exist frees the plans while they are still there.
+        static const bool freedAtExit = std::atexit([] { Plans().clear(); }) == 0;
+        (void)freedAtExit;
     }
     return *plan;
 }
@@ -70,7 +87,9 @@ double ProcessCpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    const auto ms = [](const timeval &time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -81,7 +100,7 @@ void BM_PlanFileSave(benchmark::State &state)
     for (auto _ : state) {
         const double cpuBefore = ProcessCpuMs();
         const QByteArray bytes =
-            TKX_PlanFile(plan.document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+            TKX_PlanFileWriter(plan.document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
         benchmark::DoNotOptimize(bytes.data());
         cpuMs += ProcessCpuMs() - cpuBefore;
     }
@@ -150,12 +169,52 @@ void BM_PlanFileLines(benchmark::State &state)
     state.counters["lines"] = double(lines);
 }
 
+// Lines split from a whole text at once, as a pasted clipboard file's text is read: the views of
+// the lines lie in one block of their own.
+void BM_PlanTextLines(benchmark::State &state)
+{
+    const GeneratedPlan &plan = Plan(int(state.range(0)));
+    const QString text = DecodeWindows1252(plan.bytes);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const TKX_TextLines split = TKX_TextLines::FromText(text);
+        benchmark::DoNotOptimize(split.begin());
+        lines = split.size();
+    }
+    state.counters["lines"] = double(lines);
+}
+
 } // namespace
 
-BENCHMARK(BM_PlanFileLines)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlanFileSave)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlanFileLoad)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanFileLines)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_PlanFileSave)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_PlanFileLoad)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_PlanFileLoadWorkers)
     ->ArgsProduct({{1000, 5000, 10000, 100000}, {-1, 1, 3, 5, 6, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_PlanTextLines)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

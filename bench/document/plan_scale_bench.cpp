@@ -19,6 +19,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
@@ -350,7 +351,7 @@ void BM_FreshLoadChild(benchmark::State &state)
         TKX_BarDocument built;
         ExamplePlans::Prepare(built, kDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(built, activities);
-        bytes = TKX_PlanFile(built).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        bytes = TKX_PlanFileWriter(built).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     }
     double perBar = 0;
     int bars = 0;

@@ -3,7 +3,7 @@
 // 10,000-activity example and a generated plan of 100,000 activities.
 
 #include "document/plan/bar_document.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/path_macros.h"
@@ -87,7 +87,7 @@ struct Program {
         TKX_BarDocument document;
         ExamplePlans::Prepare(document, kSource + QStringLiteral("/data/SysData"), 2025, 36);
         ExamplePlans::BuildGeneratedPlan(document, activities);
-        WriteTextFileLines(file, TKX_PlanFile(document).WritePlan());
+        WriteFileAtomic(file, TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false));
         return file;
     }
 };

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -18,9 +16,6 @@ namespace
 
 // Decoding and splitting go in pieces that stay in the cache between the two.
 constexpr qsizetype kPiece = 32 * 1024;
-// Blocks decoded ahead of the reader: enough that the reader never waits while the decoding
-// thread keeps up, few enough that memory stays small.
-constexpr std::size_t kBlocksAhead = 8;
 
 // Where a block of the bytes ends that holds at least least of them: just after the first
 // line end from there on (a CR LF stays whole; a lone CR ends the block's last line as it ends
@@ -168,46 +163,19 @@ TKX_TextLineStream::TKX_TextLineStream(TKX_TextLines lines) : m_whole(std::move(
     m_newestFirst = 0;
 }
 
-TKX_TextLineStream::TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes)
+TKX_TextLineStream::TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes,
+                                       qint64 sourceBytes)
     : m_streaming(true), m_source(std::move(source)),
-      m_blockBytes(qsizetype(std::clamp<std::size_t>(blockBytes, 1, std::size_t(1) << 30)))
+      m_blockBytes(qsizetype(std::clamp<std::size_t>(blockBytes, 1, std::size_t(1) << 30))),
+      m_sourceBytes(sourceBytes)
 {
-}
-
-std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::Start(std::unique_ptr<TKX_TextLineStream> stream,
-                                                              qint64 size)
-{
-    // A text of up to 32 blocks (a plan of about ten thousand activities) is decoded as it is
-    // read: a thread and its switches would cost more than the few milliseconds it saves.
-    constexpr qint64 kBlocksInReader = 32;
-    stream->m_sourceBytes = size;
-    if (size > kBlocksInReader * stream->m_blockBytes) {
-        // The first block is decoded here, so that the reader does not wait for the thread to
-        // get going; the thread goes on with the next ones.
-        std::unique_ptr<Block> first = stream->TakeFreeBlock();
-        if (!stream->FillNext(*first, 0)) {
-            stream->m_atEnd = true;
-            return stream;
-        }
-        stream->m_nextFirstLine = first->lines.size();
-        stream->m_linesFetched = first->lines.size();
-        stream->m_reading.push_back(std::move(first));
-        stream->BlocksChanged();
-        try {
-            stream->m_thread = std::thread(&TKX_TextLineStream::Produce, stream.get());
-        } catch (const std::system_error &) {
-        } catch (const std::bad_alloc &) {
-        }
-    }
-    return stream;
 }
 
 std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252(QByteArrayView bytes,
                                                                         std::size_t blockBytes)
 {
-    return Start(std::unique_ptr<TKX_TextLineStream>(
-                     new TKX_TextLineStream(std::make_unique<BytesSource>(bytes), blockBytes)),
-                 bytes.size());
+    return std::unique_ptr<TKX_TextLineStream>(
+        new TKX_TextLineStream(std::make_unique<BytesSource>(bytes), blockBytes, bytes.size()));
 }
 
 std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252File(const QString &path,
@@ -216,10 +184,9 @@ std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252File(cons
     auto source = std::make_unique<FileSource>(path);
     if (!source->Open())
         return nullptr;
-    // The size the file has now decides on the thread; it is read to its end all the same.
+    // The size the file has now; it is read to its end all the same.
     const qint64 size = QFileInfo(path).size();
-    return Start(std::unique_ptr<TKX_TextLineStream>(new TKX_TextLineStream(std::move(source), blockBytes)),
-                 size);
+    return std::unique_ptr<TKX_TextLineStream>(new TKX_TextLineStream(std::move(source), blockBytes, size));
 }
 
 TKX_TextLineStream::FileOpener TKX_TextLineStream::SetFileOpener(FileOpener opener)
@@ -227,17 +194,7 @@ TKX_TextLineStream::FileOpener TKX_TextLineStream::SetFileOpener(FileOpener open
     return std::exchange(FileOpenerInUse(), std::move(opener));
 }
 
-TKX_TextLineStream::~TKX_TextLineStream()
-{
-    if (m_thread.joinable()) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-}
+TKX_TextLineStream::~TKX_TextLineStream() = default;
 
 void TKX_TextLineStream::Fill(Block &block, const char *bytes, qsizetype size)
 {
@@ -282,91 +239,28 @@ bool TKX_TextLineStream::FillNext(Block &block, std::size_t firstLine) const
     qsizetype size = 0;
     if (!m_source->Next(m_blockBytes, bytes, size)) {
         if (m_source->Failed())
-            m_readFailed.store(true, std::memory_order_release);
+            m_readFailed = true;
         return false;
     }
     Fill(block, bytes, size);
     block.firstLine = firstLine;
-    m_lastLineEnded.store(block.endsWithLineBreak, std::memory_order_release);
+    m_lastLineEnded = block.endsWithLineBreak;
     return true;
-}
-
-std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::TakeFreeBlock() const
-{
-    if (m_free.empty())
-        return std::make_unique<Block>();
-    std::unique_ptr<Block> block = std::move(m_free.back());
-    m_free.pop_back();
-    return block;
-}
-
-void TKX_TextLineStream::Produce()
-{
-    std::size_t firstLine = m_nextFirstLine;
-    for (;;) {
-        std::unique_ptr<Block> block;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kBlocksAhead; });
-            if (m_stop)
-                return;
-            block = TakeFreeBlock();
-        }
-        const bool more = FillNext(*block, firstLine);
-        {
-            const std::lock_guard lock(m_mutex);
-            if (more) {
-                firstLine += block->lines.size();
-                m_ready.push_back(std::move(block));
-            } else {
-                m_produced = true;
-            }
-        }
-        m_changed.notify_all();
-        if (!more)
-            return;
-    }
 }
 
 std::unique_ptr<TKX_TextLineStream::Block> TKX_TextLineStream::NextBlock() const
 {
-    if (m_thread.joinable()) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_ready.empty() || m_produced; });
-        if (m_ready.empty())
-            return nullptr;
-        std::unique_ptr<Block> block = std::move(m_ready.front());
-        m_ready.pop_front();
-        lock.unlock();
-        m_changed.notify_all();
-        return block;
+    std::unique_ptr<Block> block;
+    if (m_free.empty()) {
+        block = std::make_unique<Block>();
+    } else {
+        block = std::move(m_free.back());
+        m_free.pop_back();
     }
-    std::unique_ptr<Block> block = TakeFreeBlock();
     if (!FillNext(*block, m_nextFirstLine))
         return nullptr;
     m_nextFirstLine += block->lines.size();
     return block;
-}
-
-bool TKX_TextLineStream::FetchDecoded(std::size_t index) const
-{
-    if (!m_thread.joinable())
-        return Fetch(index);
-    while (index >= m_linesFetched && !m_atEnd) {
-        std::unique_ptr<Block> block;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_ready.empty())
-                return false;
-            block = std::move(m_ready.front());
-            m_ready.pop_front();
-        }
-        m_changed.notify_all();
-        m_linesFetched += block->lines.size();
-        m_reading.push_back(std::move(block));
-        BlocksChanged();
-    }
-    return index < m_linesFetched;
 }
 
 bool TKX_TextLineStream::Fetch(std::size_t index) const
@@ -396,7 +290,8 @@ const TKX_TextLineStream::Block *TKX_TextLineStream::BlockOf(std::size_t index) 
         return index < m_linesFetched ? m_reading.back().get() : nullptr;
     // A reader that looks ahead (and holds many blocks for it) reads the lines of one older
     // block after the other: mostly of the block it read last, else from the front.
-    if (m_lastFound && index >= m_lastFound->firstLine && index < m_lastFound->firstLine + m_lastFound->lines.size())
+    if (m_lastFound && index >= m_lastFound->firstLine &&
+        index < m_lastFound->firstLine + m_lastFound->lines.size())
         return m_lastFound;
     for (const std::unique_ptr<Block> &block : m_reading) {
         if (index < block->firstLine + block->lines.size()) {
@@ -409,7 +304,8 @@ const TKX_TextLineStream::Block *TKX_TextLineStream::BlockOf(std::size_t index) 
     return nullptr;
 }
 
-std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t limit, std::uint64_t *head) const
+std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t limit,
+                                                std::uint64_t *head) const
 {
     if (!m_streaming) {
         for (; index < limit && index < m_whole.size(); ++index) {
@@ -444,7 +340,8 @@ std::size_t TKX_TextLineStream::NextBracketLine(std::size_t index, std::size_t l
 std::span<const QStringView> TKX_TextLineStream::LinesFrom(std::size_t index) const
 {
     if (!m_streaming)
-        return index < m_whole.size() ? std::span(m_whole.begin() + index, m_whole.end()) : std::span<const QStringView>();
+        return index < m_whole.size() ? std::span(m_whole.begin() + index, m_whole.end())
+                                      : std::span<const QStringView>();
     const Block *block = BlockOf(index);
     if (!block)
         return {};
@@ -455,16 +352,12 @@ void TKX_TextLineStream::ReleaseBefore(std::size_t index) const
 {
     bool freed = false;
     while (!m_reading.empty() && m_reading.front()->firstLine + m_reading.front()->lines.size() <= index) {
-        std::unique_ptr<Block> block = std::move(m_reading.front());
+        m_free.push_back(std::move(m_reading.front()));
         m_reading.pop_front();
-        const std::lock_guard lock(m_mutex);
-        m_free.push_back(std::move(block));
         freed = true;
     }
-    if (freed) {
+    if (freed)
         BlocksChanged();
-        m_changed.notify_all();
-    }
 }
 
 void TKX_TextLineStream::BlocksChanged() const
@@ -498,5 +391,5 @@ void TKX_TextLineStream::ForEachLine(const std::function<void(QStringView)> &vis
             visit(line);
     }
     if (source->Failed())
-        m_readFailed.store(true, std::memory_order_release);
+        m_readFailed = true;
 }

@@ -7,25 +7,24 @@
 #include <QString>
 #include <QStringView>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 // The lines of a text read front to back, numbered from 0 (the lines TKX_TextLines gives). From
 // a file's Windows-1252 bytes the text is decoded and split in blocks of about a megabyte, each
-// ending at a line end, on a thread of its own that stays a few blocks ahead of the reader and
-// reuses the blocks the reader has passed: a large file never has its whole decoded text in
-// memory, and decoding overlaps reading. A line stays valid until the reader releases it. The
-// text is fixed, so asking for lines and releasing them is const: which blocks are at hand is
-// the stream's own business.
+// ending at a line end, as the reader asks for their lines, reusing the blocks the reader has
+// passed: a large file never has its whole decoded text in memory. A line stays valid until the
+// reader releases it. The text is fixed, so asking for lines and releasing them is const: which
+// blocks are at hand is the stream's own business.
+//
+// The blocks are decoded on the reading thread: decoding a plan of 10,000 activities (the
+// larger of the sizes planners use) takes a few milliseconds, and a thread decoding ahead bought
+// nothing measurable at that size.
 class TKX_TextLineStream
 {
 public:
@@ -54,10 +53,9 @@ public:
 
     // Whether the text has the line; fetches the blocks up to it.
     bool Has(std::size_t index) const { return index < m_linesFetched || Fetch(index); }
-    // Whether the line is at hand without waiting: a text decoded on a thread of its own takes
-    // the blocks that thread has decoded up to it, and answers false when the thread has not
-    // come so far yet (or the text ends before it); other texts answer as Has.
-    bool HasAtHand(std::size_t index) const { return index < m_linesFetched || FetchDecoded(index); }
+    // Whether the line is at hand without waiting for another thread: the blocks are decoded
+    // by the reader, so it answers as Has.
+    bool HasAtHand(std::size_t index) const { return Has(index); }
     // A line for which Has answered true and that is not released. Mostly one of the newest
     // block, which is looked at first.
     QStringView operator[](std::size_t index) const
@@ -81,9 +79,9 @@ public:
     // The lines from index (for which Has answered true) to the end of its block. They stay
     // where they are until they are released, so that other threads may read them meanwhile.
     std::span<const QStringView> LinesFrom(std::size_t index) const;
-    // Whether the blocks are decoded on a thread of the stream's own (a large text), not by
-    // the reader as it asks for lines.
-    bool DecodesAhead() const { return m_thread.joinable(); }
+    // Whether the blocks are decoded on a thread of the stream's own rather than by the reader
+    // as it asks for lines: never, so a block the reader has passed is soon filled again.
+    static constexpr bool DecodesAhead() { return false; }
     // The size of the bytes the text is decoded from (of the file when it was opened); 0 for
     // lines split already.
     qint64 SourceBytes() const { return m_sourceBytes; }
@@ -91,11 +89,11 @@ public:
     void ForEachLine(const std::function<void(QStringView)> &visit) const;
     // Whether reading the file failed before its end: its text ended early there, and what was
     // read is not the whole file.
-    bool ReadFailed() const { return m_readFailed.load(std::memory_order_acquire); }
+    bool ReadFailed() const { return m_readFailed; }
     // Whether the last line read from the text so far ended with its line break; once the whole
     // text is read, whether the text ends with one (a text cut in the middle of a line does not).
     // Lines handed over already split count as ended.
-    bool EndsWithLineBreak() const { return m_lastLineEnded.load(std::memory_order_acquire); }
+    bool EndsWithLineBreak() const { return m_lastLineEnded; }
 
     // Where the blocks' bytes come from: whole lines, in order.
     class Source;
@@ -106,24 +104,18 @@ private:
         std::unique_ptr<char16_t[]> text;
         std::size_t capacity = 0;
         std::vector<QStringView> lines;
-        std::vector<std::uint32_t> brackets; // its lines (from firstLine) that begin with "["
+        std::vector<std::uint32_t> brackets;     // its lines (from firstLine) that begin with "["
         std::vector<std::uint64_t> bracketHeads; // their heads (NextBracketLine)
-        bool endsWithLineBreak = true; // its last line ended with a line break
+        bool endsWithLineBreak = true;           // its last line ended with a line break
     };
 
-    TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes);
-    static std::unique_ptr<TKX_TextLineStream> Start(std::unique_ptr<TKX_TextLineStream> stream, qint64 size);
+    TKX_TextLineStream(std::unique_ptr<Source> source, std::size_t blockBytes, qint64 sourceBytes);
     static void Fill(Block &block, const char *bytes, qsizetype size);
     // Makes the next block from the source; false at its end.
     bool FillNext(Block &block, std::size_t firstLine) const;
-    // Decodes the blocks ahead of the reader.
-    void Produce();
-    // The next block in the text's order, decoded here when no thread decodes; null at the end.
+    // The next block in the text's order; null at the end.
     std::unique_ptr<Block> NextBlock() const;
-    std::unique_ptr<Block> TakeFreeBlock() const;
     bool Fetch(std::size_t index) const;
-    // Takes the decoded blocks up to the line, without waiting for the decoding thread.
-    bool FetchDecoded(std::size_t index) const;
     QStringView Older(std::size_t index) const;
     // The block that holds a fetched line not yet released.
     const Block *BlockOf(std::size_t index) const;
@@ -133,7 +125,6 @@ private:
 
     TKX_TextLines m_whole; // the lines when they were split already
     bool m_streaming = false;
-    // Read by the decoding thread, or by the reader when there is none.
     std::unique_ptr<Source> m_source;
     qsizetype m_blockBytes = 0;
     qint64 m_sourceBytes = 0;
@@ -141,19 +132,11 @@ private:
     mutable std::deque<std::unique_ptr<Block>> m_reading; // blocks the reader has, in order
     mutable std::size_t m_linesFetched = 0;               // lines of the blocks handed to the reader so far
     mutable bool m_atEnd = false;
-    mutable std::atomic<bool> m_readFailed = false; // set by whichever thread read the failure
-    mutable std::atomic<bool> m_lastLineEnded = true; // of the newest block made
+    mutable bool m_readFailed = false;
+    mutable bool m_lastLineEnded = true;                 // of the newest block made
     mutable const QStringView *m_newest = nullptr;       // the lines of the newest block …
     mutable std::size_t m_newestFirst = std::size_t(-1); // … from this line on
     mutable std::size_t m_oldestEnd = std::size_t(-1);   // the line after the oldest block held
     mutable const Block *m_lastFound = nullptr;          // the block an older line was last found in
-
-    // Between the decoding thread and the reader.
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    mutable std::deque<std::unique_ptr<Block>> m_ready;
-    mutable std::vector<std::unique_ptr<Block>> m_free;
-    bool m_produced = false; // the last block is in m_ready
-    bool m_stop = false;
-    std::thread m_thread;
+    mutable std::vector<std::unique_ptr<Block>> m_free;  // blocks released, to be filled again
 };

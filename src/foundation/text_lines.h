@@ -1,16 +1,15 @@
 #pragma once
 
-#include "foundation/huge_page_buffer.h"
-
 #include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
+#include <memory>
 
 // The lines of a text as views: split at CR LF, LF or a lone CR, a final line end making no empty
-// last line (the lines SplitTextLines gives). The views lie in a block taken in huge pages and
-// given back whole; a large text is split by a few threads at once.
+// last line (the lines SplitTextLines gives). The views lie in one block of their own; a large
+// text is split by a few threads at once.
 class TKX_TextLines
 {
 public:
@@ -32,7 +31,7 @@ public:
 private:
     void Allocate(std::size_t count);
 
-    TKX_HugePageBuffer m_views; // the views of the lines
+    std::unique_ptr<std::byte[]> m_views; // room for the views of the lines
     QStringView *m_lines = nullptr;
     std::size_t m_count = 0;
 };

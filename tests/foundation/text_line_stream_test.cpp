@@ -63,9 +63,9 @@ TEST(TextLineStream, BlocksOfAnySizeGiveTheLinesOfTheWholeText)
     }
 }
 
-TEST(TextLineStream, ManyBlocksDecodedAheadKeepTheirOrder)
+TEST(TextLineStream, ManyBlocksReusedKeepTheirOrder)
 {
-    // Thousands of blocks pass through the decoding thread and are reused.
+    // Thousands of blocks are decoded, released and filled again.
     const QByteArray bytes = RandomText(3 * 1024 * 1024, 23);
     const QStringList expected = SplitTextLines(DecodeWindows1252(bytes));
     ASSERT_GT(expected.size(), 100000);
@@ -236,11 +236,10 @@ TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
     }
 }
 
-TEST(TextLineStream, LinesDecodedAheadAreTheCodePageCharactersOfTheirBytes)
+TEST(TextLineStream, LinesOfBlocksAreTheCodePageCharactersOfTheirBytes)
 {
     // Lines and the text each must give, many times over with CR LF, LF and lone CR ends, so that
-    // the text is decoded ahead of the reader in blocks whose edges fall everywhere, from bytes
-    // held and from a file.
+    // the text is decoded in blocks whose edges fall everywhere, from bytes held and from a file.
     struct Case {
         QByteArray bytes;
         QString text;
@@ -274,7 +273,6 @@ TEST(TextLineStream, LinesDecodedAheadAreTheCodePageCharactersOfTheirBytes)
             const auto stream = fromFile ? TKX_TextLineStream::FromWindows1252File(path, blockBytes)
                                          : TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
             ASSERT_NE(stream, nullptr);
-            EXPECT_TRUE(stream->DecodesAhead()) << blockBytes;
             EXPECT_EQ(ReadAll(*stream), expected) << blockBytes << (fromFile ? " from the file" : "");
         }
     }
@@ -317,10 +315,8 @@ TEST(TextLineStream, AReadThatFailsPartWayEndsTheTextAndIsTold)
     const struct {
         std::size_t blockBytes;
         qint64 failAt;
-        bool decodesAhead; // blocks of 16 bytes make the file long enough for the decoding thread
     } cases[] = {
-        {256, bytes.size() / 2, false}, {16, bytes.size() / 2, true}, {256, 0, false}, {16, 0, false},
-        {256, bytes.size(), false},     {16, bytes.size(), true},
+        {256, bytes.size() / 2}, {16, bytes.size() / 2}, {256, 0}, {16, 0}, {256, bytes.size()}, {16, bytes.size()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.blockBytes << " " << c.failAt);
@@ -329,7 +325,6 @@ TEST(TextLineStream, AReadThatFailsPartWayEndsTheTextAndIsTold)
             [&](const QString &) { return testsupport::FailingReadDevice::Opened(bytes, c.failAt); });
         const auto stream = TKX_TextLineStream::FromWindows1252File(path, c.blockBytes);
         ASSERT_NE(stream, nullptr);
-        EXPECT_EQ(stream->DecodesAhead(), c.decodesAhead);
         const QStringList read = ReadAll(*stream);
         EXPECT_EQ(stream->ReadFailed(), fails);
         if (fails)

@@ -16,7 +16,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/col_book_list.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node.h"
@@ -424,7 +424,7 @@ bool Save(TKX_BarDocument &document, const QString &path, QString *error)
     // working times of the week (taken from the calendar when it is attached).
     TKX_PlanHeader header;
     document.SetPlanHeader(&header);
-    const bool saved = TKX_PlanFile(document).SaveToFile(path, error);
+    const bool saved = TKX_PlanFileWriter(document).SaveToFile(path, error);
     document.SetPlanHeader(nullptr);
     return saved;
 }

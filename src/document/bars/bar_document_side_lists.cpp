@@ -8,7 +8,6 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/planfile/plan_file_lines.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 
@@ -21,25 +20,6 @@
 
 namespace
 {
-
-// The main bar of the row a side section names ("[NOTIZ12_0]": row 12 of layer 0); a layer
-// that does not exist means layer 0, a target row the row of the active layer.
-TKX_BarNode *SideSectionBar(const TKX_BarDocument &document, const QString &section, int targetRow)
-{
-    int row = SectionNumber(0, section);
-    int layerIndex = SectionNumber(1, section);
-    if (layerIndex < 0 || layerIndex >= document.Layers().Count())
-        layerIndex = 0;
-    TKX_CalendarLayer *layer = document.Layers().GetItem(layerIndex);
-    if (targetRow > 0) {
-        row = targetRow;
-        layer = document.GetActiveLayer();
-    }
-    if (!layer || row < 1 || row > layer->GetRowCount())
-        return nullptr;
-    TKX_CalendarRow *rowObject = layer->GetRow(row);
-    return rowObject && rowObject->HasBars() ? rowObject->GetMainBar() : nullptr;
-}
 
 bool IsCollapsedMulti(const TKX_BarNode *bar)
 {
@@ -58,20 +38,6 @@ void AddTemporaryText(TKX_BarTextList &texts, int position, const QString &value
 }
 
 } // namespace
-
-void TKX_BarDocument::ReadNoteKey(const QString &section, const QString &key, const QString &value,
-                                  int targetRow)
-{
-    if (TKX_BarNode *bar = SideSectionBar(*this, section, targetRow))
-        bar->NoteList().ReadKey(key, value);
-}
-
-void TKX_BarDocument::ReadBarTextKey(const QString &section, const QString &key, const QString &value,
-                                     int targetRow)
-{
-    if (TKX_BarNode *bar = SideSectionBar(*this, section, targetRow))
-        bar->BarTexts().ReadKey(key, value);
-}
 
 int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
 {

@@ -437,11 +437,6 @@ void TKX_CalendarField::SetDataType(int dataType)
     StoreTexts(value, plain, rich);
 }
 
-TKX_CalendarFieldList *TKX_CalendarField::List() const
-{
-    return m_place == kNoPlace ? nullptr : TKX_CalendarFieldList::ListAt(*this, m_place);
-}
-
 const QString &TKX_CalendarField::IntName() const
 {
     static const QString none;
@@ -479,14 +474,13 @@ TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 
 int TKX_CalendarField::CellHeight() const
 {
-    const TKX_CalendarFieldList *list = List();
-    return list ? list->CellHeightAt(m_place) : 0;
+    return m_list ? m_list->CellHeightOf(*this) : 0;
 }
 
 void TKX_CalendarField::SetCellHeight(int height)
 {
-    if (TKX_CalendarFieldList *list = List())
-        list->SetCellHeightAt(m_place, qint16(std::clamp(height, -32768, 32767)));
+    if (m_list)
+        m_list->SetCellHeightOf(*this, qint16(std::clamp(height, -32768, 32767)));
 }
 
 int TKX_CalendarField::GetFieldType() const
@@ -683,22 +677,15 @@ void TKX_CalendarField::TakeDefaultFont()
 {
     if (!m_font.Name().isEmpty())
         return;
-    // The default font's text is read once while it stays the same.
-    struct Read {
-        bool valid = false;
-        QString text;
-        TKX_ValueFontRef font;
-    };
-    thread_local Read read;
-    const QString text = DefaultFontText(List());
-    if (!read.valid || read.text != text) {
-        TKX_Font font;
-        TextToFont(font, text);
-        read.font = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
-        read.text = text;
-        read.valid = true;
+    const QString text = DefaultFontText(m_list);
+    if (m_list && m_list->Document) {
+        // The document reads its default font's text once while it stays the same.
+        m_font = m_list->Document->FieldValueShares().FontOfText(text);
+        return;
     }
-    m_font = read.font;
+    TKX_Font font;
+    TextToFont(font, text);
+    m_font = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
 }
 
 void TKX_CalendarField::SetLiteralValue(const QString &text)

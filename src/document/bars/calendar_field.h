@@ -105,7 +105,7 @@ public:
     void TakeRtfTexts(const QString &rtf, const QString &plainOfRtf);
 
     // The list whose value this is; null for a value outside a list.
-    TKX_CalendarFieldList *List() const;
+    TKX_CalendarFieldList *List() const { return m_list; }
 
     // The internal and the shown name of the value's column, shared by the column's values in
     // every bar; empty for a value outside a list.
@@ -189,9 +189,8 @@ private:
     // texts stored before it.
     void StoreRtf(QStringView stored);
     friend class TKX_CalendarFieldList;
-    // A value of a list, at its place among the list's values.
-    explicit TKX_CalendarField(quint16 place) : m_place(place) {}
-    static constexpr quint16 kNoPlace = 0xFFFF;
+    // A value of the list.
+    explicit TKX_CalendarField(TKX_CalendarFieldList *list) : m_list(list) {}
 
     // m_state bits: what is still to be made, and two flags
     static constexpr quint8 kCoreBySetter = 1;
@@ -203,7 +202,7 @@ private:
     static constexpr quint8 kShown = 32;
     static constexpr quint8 kHasHead = 64; // m_extra holds a head, alone or in the texts block
 
-    // A plan holds one value per column and bar: what a value holds is packed into 40 bytes.
+    // A plan holds one value per column and bar: what a value holds is packed into 48 bytes.
     // What all values of a column share (names, column index) is the list's, and so is the
     // rarely set cell height.
 
@@ -215,10 +214,10 @@ private:
     // (with kHeadWord set; once the block is made it holds the head); 0 for neither.
     std::uintptr_t m_extra = 0;
     static constexpr std::uintptr_t kHeadWord = 1;
+    // The list that holds the value (its values stay where they are while it holds them); null
+    // outside a list. Copies and moves do not take it: assigning to a value keeps its own.
+    TKX_CalendarFieldList *m_list = nullptr;
     TKX_ValueFontRef m_font;
-    // Where the value stands among its list's values, which follow the word naming the list;
-    // kNoPlace outside a list.
-    quint16 m_place = kNoPlace;
     quint8 m_dataType = 0;
     mutable quint8 m_state = kShown;
 };

@@ -1,7 +1,10 @@
 #include "document/bars/calendar_field_list.h"
 
+#include "document/plan/bar_document.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/font.h"
 
 #include <QSet>
 
@@ -114,26 +117,14 @@ std::shared_ptr<const TKX_FieldLayout> MakeLayout(const TKX_ProfilDef &profile)
 
 } // namespace
 
-namespace
-{
-
-// What comes before a list's values: the list, in a word as large as a value's alignment.
-struct alignas(TKX_CalendarField) ItemsHead {
-    TKX_CalendarFieldList *list;
-};
-
-} // namespace
-
 void TKX_CalendarFieldList::MakeItems(int count)
 {
     Clear();
     if (count <= 0)
         return;
-    void *block = ::operator new(sizeof(ItemsHead) + size_t(count) * sizeof(TKX_CalendarField));
-    new (block) ItemsHead{this};
-    m_items = reinterpret_cast<TKX_CalendarField *>(static_cast<ItemsHead *>(block) + 1);
+    m_items = static_cast<TKX_CalendarField *>(::operator new(size_t(count) * sizeof(TKX_CalendarField)));
     for (; m_count < count; ++m_count)
-        new (m_items + m_count) TKX_CalendarField(quint16(m_count));
+        new (m_items + m_count) TKX_CalendarField(this);
 }
 
 void TKX_CalendarFieldList::Clear()
@@ -143,14 +134,9 @@ void TKX_CalendarFieldList::Clear()
     if (!m_items)
         return;
     std::destroy_n(m_items, m_count);
-    ::operator delete(reinterpret_cast<ItemsHead *>(m_items) - 1);
+    ::operator delete(m_items);
     m_items = nullptr;
     m_count = 0;
-}
-
-TKX_CalendarFieldList *TKX_CalendarFieldList::ListAt(const TKX_CalendarField &value, int place)
-{
-    return (reinterpret_cast<const ItemsHead *>(&value - place) - 1)->list;
 }
 
 void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
@@ -160,20 +146,49 @@ void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
     m_layout.reset();
     if (!profile)
         return;
-    // The bars of a plan are made from one profile: its layout is made once and shared, and
-    // made anew only when the profile's columns changed.
-    thread_local std::shared_ptr<const TKX_FieldLayout> last;
-    if (!last || !LayoutMatches(*last, *profile))
-        last = MakeLayout(*profile);
-    m_layout = last;
-    // A value finds its list from its place in 16 bits: columns past that number get no value.
-    MakeItems(int(std::min<size_t>(m_layout->size(), kMaxValues)));
+    // The bars of a plan are made from one profile: its layout is made once and shared by the
+    // document's lists, and made anew only when the profile's columns changed.
+    m_layout = Document ? Document->FieldValueShares().LayoutOf(*profile) : MakeLayout(*profile);
+    MakeItems(int(m_layout->size()));
     for (int i = 0; i < m_count; ++i)
         m_items[i].m_dataType = (*m_layout)[size_t(i)].dataType;
 }
 
-void TKX_CalendarFieldList::SetCellHeightAt(int place, qint16 height)
+std::shared_ptr<const TKX_FieldLayout> TKX_FieldValueShares::LayoutOf(const TKX_ProfilDef &profile)
 {
+    std::shared_ptr<const TKX_FieldLayout> layout;
+    {
+        std::lock_guard lock(m_mutex);
+        layout = m_layout;
+    }
+    if (layout && LayoutMatches(*layout, profile))
+        return layout;
+    layout = MakeLayout(profile);
+    std::lock_guard lock(m_mutex);
+    m_layout = layout;
+    return layout;
+}
+
+TKX_ValueFontRef TKX_FieldValueShares::FontOfText(const QString &text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fontRead && m_fontText == text)
+            return m_font;
+    }
+    TKX_Font font;
+    TextToFont(font, text);
+    TKX_ValueFontRef made = TKX_ValueFontRef::Of(font.Name, font.Size, font.Color, font.Style);
+    std::lock_guard lock(m_mutex);
+    m_fontRead = true;
+    m_fontText = text;
+    m_font = made;
+    return made;
+}
+
+void TKX_CalendarFieldList::SetCellHeightOf(const TKX_CalendarField &value, qint16 height)
+{
+    const ptrdiff_t place = &value - m_items;
     if (place < 0 || place >= m_count || (!m_cellHeights && height == 0))
         return;
     if (!m_cellHeights)
@@ -272,14 +287,16 @@ TKX_CalendarField *TKX_CalendarFieldList::FindByName(QStringView intName) const
     if (!m_layout)
         return nullptr;
     const size_t count = std::min(m_layout->size(), size_t(m_count));
-    // A file names a bar's values in the order of its columns, and every bar's in the same
-    // order: the column after the one found last (on this thread) is tried first.
-    thread_local size_t next = 0;
-    if (next < count && (*m_layout)[next].firstOfName && NameIs((*m_layout)[next].intName, intName))
-        return m_items + next++;
+    // A file names a bar's values in the order of its columns: the column after the one found
+    // last in this list is tried first.
+    const size_t next = size_t(m_nextFind.load(std::memory_order_relaxed));
+    if (next < count && (*m_layout)[next].firstOfName && NameIs((*m_layout)[next].intName, intName)) {
+        m_nextFind.store(int(next + 1), std::memory_order_relaxed);
+        return m_items + next;
+    }
     for (size_t i = 0; i < count; ++i)
         if (NameIs((*m_layout)[i].intName, intName)) {
-            next = i + 1;
+            m_nextFind.store(int(i + 1), std::memory_order_relaxed);
             return m_items + i;
         }
     return nullptr;

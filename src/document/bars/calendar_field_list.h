@@ -4,7 +4,9 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -25,12 +27,32 @@ struct TKX_FieldSlot {
 };
 using TKX_FieldLayout = std::vector<TKX_FieldSlot>;
 
+// What the values of one document share, made once for all its bars: the layout of its profile's
+// columns and the font a value without a font of its own takes. The plan reader makes bars on
+// several threads, so both are kept under a lock.
+class TKX_FieldValueShares
+{
+public:
+    // The layout of the profile's columns: the one made before while the columns are still
+    // those, else one made anew.
+    std::shared_ptr<const TKX_FieldLayout> LayoutOf(const TKX_ProfilDef &profile);
+    // The font of a font text ("Arial;8;clBlack;"), read once while the text stays the same.
+    TKX_ValueFontRef FontOfText(const QString &text);
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<const TKX_FieldLayout> m_layout;
+    bool m_fontRead = false;
+    QString m_fontText;
+    TKX_ValueFontRef m_font;
+};
+
 // The column values of one bar, one per profile column; owns its values.
 class TKX_CalendarFieldList
 {
 public:
     explicit TKX_CalendarFieldList(TKX_BarDocument *document = nullptr) : Document(document) {}
-    // Values find their list from their place: a list stays where it was made (Assign copies).
+    // Values know their list: a list stays where it was made (Assign copies).
     TKX_CalendarFieldList(const TKX_CalendarFieldList &) = delete;
     TKX_CalendarFieldList &operator=(const TKX_CalendarFieldList &) = delete;
     ~TKX_CalendarFieldList() { Clear(); }
@@ -47,8 +69,6 @@ public:
     void AssignValues(const TKX_CalendarFieldList &source);
     void Clear();
     int Count() const { return m_count; }
-    // The most values a list holds: one per column, up to this many columns.
-    static constexpr int kMaxValues = 0x7FFF;
     // The value at index (its Shown is cleared when its column is gone); null out of range.
     TKX_CalendarField *GetItem(int index) const;
     // The value without touching its Shown flag.
@@ -97,14 +117,14 @@ private:
     // Makes room for the values, fresh each (values stay where they are while the list holds
     // them, so that pointers to them stay valid).
     void MakeItems(int count);
-    // The list of a value at its place.
-    static TKX_CalendarFieldList *ListAt(const TKX_CalendarField &value, int place);
-    // The cell height of the value at a place (TKX_CalendarField::CellHeight).
-    int CellHeightAt(int place) const { return m_cellHeights ? m_cellHeights[size_t(place)] : 0; }
-    void SetCellHeightAt(int place, qint16 height);
+    // The cell height of a value of this list (TKX_CalendarField::CellHeight).
+    int CellHeightOf(const TKX_CalendarField &value) const
+    {
+        return m_cellHeights ? m_cellHeights[size_t(&value - m_items)] : 0;
+    }
+    void SetCellHeightOf(const TKX_CalendarField &value, qint16 height);
 
-    // The values side by side, after one word naming this list: a plan holds one per column
-    // and bar, and a value needs no word of its own for its list.
+    // The values side by side (one allocation: a plan holds one per column and bar).
     TKX_CalendarField *m_items = nullptr;
     int m_count = 0;
     TKX_ProfilDef *m_profile = nullptr;
@@ -112,4 +132,7 @@ private:
     quint64 m_madeTexts = 0;
     // The values' cell heights, by place; null while all are 0 (only the table measures them).
     std::unique_ptr<qint16[]> m_cellHeights;
+    // A file names a bar's values in the order of its columns: FindByName tries the column after
+    // the one it found last first.
+    mutable std::atomic<int> m_nextFind{0};
 };

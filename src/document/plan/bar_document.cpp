@@ -119,6 +119,7 @@ TKX_BarDocument::TKX_BarDocument()
     // Building the default layers is no change of the plan.
     m_updating = true;
     m_profile = std::make_unique<TKX_ProfilDef>();
+    m_fieldValueShares = std::make_unique<TKX_FieldValueShares>();
     m_calendar = std::make_unique<TKX_CalendarFile>();
     m_colBookMarks = std::make_unique<TKX_ColBookList>(this);
     m_rowBookMarks = std::make_unique<TKX_RowBookList>(this);

@@ -28,6 +28,7 @@ class TKX_ChangesRecorderList;
 class TKX_ChartHost;
 class TKX_ColBookList;
 class TKX_DayList;
+class TKX_FieldValueShares;
 class TKX_FilterFileList;
 class TKX_LabelList;
 class TKX_LinkNodeList;
@@ -36,6 +37,7 @@ class TLegendList;
 class TKX_LoadingErrorList;
 class TKX_PlanAnnotations;
 class TKX_PlanHeader;
+struct TKX_PlanSaveDisk;
 class TKX_ProfilDef;
 class TKX_RecordingLinkList;
 class TKX_RichEdit;
@@ -152,6 +154,10 @@ public:
     // Removes this computer's lock of the plan (the plan window, when it closes the plan).
     void DeleteLockFile();
     static bool CanWriteToFolder(const QString &fileName);
+    // The disk this plan's saves open their files on and ask for room: the real one until
+    // another is given (tests give one that runs full).
+    const TKX_PlanSaveDisk &SaveDisk();
+    void SetSaveDisk(TKX_PlanSaveDisk disk);
     // Frees the plan's contents (bars, links, rows' settings, layers, annotations, bookmarks,
     // addresses, legend) and creates the two default layers again; folders, profile, calendar
     // and the undo state stay.
@@ -214,13 +220,6 @@ public:
     // Extra height the texts of a closed multi bar need in its row.
     int BuildMultiBarTexts(TKX_BarNode *bar);
 
-    // ---- side sections of bars (notes and bar texts) -----------------------------------------
-    // Apply one key line (section and key in upper case) of a "[NOTIZ<row>_<layer>]" or
-    // "[BARTEXT<row>_<layer>]" section to the main bar of that row; a target row (pasting)
-    // stands for the row in the active layer. Nothing when the row has no bar.
-    void ReadNoteKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
-    void ReadBarTextKey(const QString &section, const QString &key, const QString &value, int targetRow = 0);
-
     // ---- bars -------------------------------------------------------------------------------
     TKX_BarNode *FindBarBySerial(double serial) const;
     // Earliest start and latest end of the dated bars (all layers; the active one for 2.0);
@@ -244,6 +243,8 @@ public:
     // The enterprises attached to bars.
     TKX_AddressList &AddressList() const { return *m_addressList; }
     TKX_ProfilDef &Profile() const { return *m_profile; }
+    // What the column values of the plan's bars share (the layout of the profile's columns).
+    TKX_FieldValueShares &FieldValueShares() const { return *m_fieldValueShares; }
     TKX_CalendarFile &Calendar() const { return *m_calendar; }
     // The day list of the project frame; null until one is built.
     TKX_DayList *DayList() const { return m_dayList.get(); }
@@ -456,6 +457,7 @@ private:
     TKX_ChartHost *m_chart = nullptr;
     std::unique_ptr<TKX_LoadingErrorList> m_loadingErrors;
     std::unique_ptr<TKX_ProfilDef> m_profile;
+    std::unique_ptr<TKX_FieldValueShares> m_fieldValueShares;
     std::unique_ptr<TKX_CalendarFile> m_calendar;
     std::unique_ptr<TKX_RowBookList> m_rowBookMarks;
     std::unique_ptr<TKX_FilterFileList> m_filters;
@@ -484,6 +486,7 @@ private:
 
     QString m_fileName;
     QString m_fileVersion;
+    std::shared_ptr<const TKX_PlanSaveDisk> m_saveDisk; // null until a save needs it
     QString m_dataFolder;
     QString m_calendarFile;
     TDateTime m_projectStart = 0;

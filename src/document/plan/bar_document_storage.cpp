@@ -8,6 +8,8 @@
 #include "document/plan/col_book_list.h"
 #include "document/plan/row_book_list.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
+#include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/styles/legend_list.h"
@@ -49,7 +51,7 @@ QByteArray ValueOf(const QByteArray &line)
 bool IsPlanOfVersion30(const QList<QByteArray> &lines)
 {
     return lines.size() > kVersionLine && lines[0].compare("[System]", Qt::CaseInsensitive) == 0 &&
-           ValueOf(lines[kTypeLine]).compare(TKX_PlanFile::kPlanType, Qt::CaseInsensitive) == 0 &&
+           ValueOf(lines[kTypeLine]).compare(kPlanType, Qt::CaseInsensitive) == 0 &&
            ValueOf(lines[kVersionLine]) == "3.0";
 }
 
@@ -105,6 +107,18 @@ TKX_SaveResult TKX_BarDocument::SaveToFile(const QString &fileName)
     return TKX_PlanStorage(*this).SaveToFile(fileName);
 }
 
+const TKX_PlanSaveDisk &TKX_BarDocument::SaveDisk()
+{
+    if (!m_saveDisk)
+        m_saveDisk = std::make_shared<const TKX_PlanSaveDisk>(TKX_PlanSaveDisk::Real());
+    return *m_saveDisk;
+}
+
+void TKX_BarDocument::SetSaveDisk(TKX_PlanSaveDisk disk)
+{
+    m_saveDisk = std::make_shared<const TKX_PlanSaveDisk>(std::move(disk));
+}
+
 bool TKX_BarDocument::LockFile(const QString &fileName)
 {
     return TKX_PlanStorage(*this).LockFile(fileName);
@@ -145,7 +159,7 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
 {
     m_undo->MakePrivateFolder();
     InstallSnapshotEncoder([](TKX_BarDocument &document) {
-        return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
     });
     // The plan as just read is the file it was read from: the baseline is that file under the
     // snapshot's type, copied on the writing thread instead of the plan being written anew.

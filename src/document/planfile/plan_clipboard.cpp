@@ -11,6 +11,7 @@
 #include "document/plan/month_bounds.h"
 #include "document/planfile/plan_bytes.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/plan/plan_header.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_scheduler.h"
@@ -285,7 +286,7 @@ void TKX_PlanClipboard::AppendRowSections(QStringList &lines, const TKX_Calendar
     const TKX_CalendarRow *rowObject = layer.GetRow(row);
     if (!rowObject)
         return;
-    const TKX_PlanFile writer(m_document);
+    const TKX_PlanFileWriter writer(m_document);
     const int layerIndex = layer.Index();
     // The writer's own sections, as the plan file has them.
     TKX_PlanBytes out(4096);
@@ -411,14 +412,14 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
         copiedEnd.reset();
     bool frameChanged = false;
     if (copiedStart && *copiedStart > 0 && frameStart > 0 && std::floor(*copiedStart) < std::floor(frameStart)) {
-        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(TKX_PlanFile::kAskFrameStart), pbYes | pbNo,
+        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kAskFrameStart), pbYes | pbNo,
                                 prYes) != prYes)
             return false;
         frameStart = FirstDayOfMonth(*copiedStart);
         frameChanged = true;
     }
     if (copiedEnd && frameEnd > 0 && std::floor(*copiedEnd) > std::floor(frameEnd)) {
-        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(TKX_PlanFile::kAskFrameEnd), pbYes | pbNo,
+        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kAskFrameEnd), pbYes | pbNo,
                                 prYes) != prYes)
             return false;
         frameEnd = LastDayOfMonth(*copiedEnd);

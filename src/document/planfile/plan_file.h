@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/planfile/plan_file_format.h"
+#include "document/planfile/plan_file_lines.h"
 #include "document/planfile/plan_file_values.h"
 #include "foundation/types.h"
 
@@ -25,58 +27,26 @@ class TKX_BarText;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
-class TKX_PlanBytes;
 class TKX_TextLineStream;
 
-// Reads and writes a plan as the line-oriented plan file: [System], [Projektkopf], for each
+// Reads a plan from the line-oriented plan file: [System], [Projektkopf], for each
 // layer [Layer<n>] with its [CalRow<row>_<layer>] and [Item<row>_<layer>] sections (each bar
 // followed by its [NOTIZ…] and [BARTEXT…] sections), the bookmarks, annotations and address
-// items, [LinkTabelle], [Legende] and [Grafik]. Versions 1.0, 2.0 and 3.0 are read; 3.0 is
-// written, or 2.0 (active layer only, no annotations) when the document's SaveAs20 is set.
+// items, [LinkTabelle], [Legende] and [Grafik]. Versions 1.0, 2.0 and 3.0 are read
+// (TKX_PlanFileWriter writes them).
 //
-// One object serves one read or one write: everything a read has to remember until its end
+// One object serves one read: everything a read has to remember until its end
 // (the file's date format, dates parked by start and end columns, counterparts and parents named
 // by row) lives here, not on the bars. The reader expects a new document (one empty layer) with
 // its data folder, calendar and profile set up; it never raises: what it cannot use goes to the
 // document's loading-error list or, for unknown keys of objects, into their extra lines.
 class TKX_PlanFile
 {
-    // The clipboard writes the sections of the copied rows alone, as the plan writes them.
-    friend class TKX_PlanClipboard;
-
 public:
     explicit TKX_PlanFile(TKX_BarDocument &document);
     ~TKX_PlanFile();
     TKX_PlanFile(const TKX_PlanFile &) = delete;
     TKX_PlanFile &operator=(const TKX_PlanFile &) = delete;
-
-    static constexpr const char *kPlanType = "Brentwick Korvina";
-    // The questions whether the project frame is to take in a bar's start or end that lies
-    // outside it (a plan read, a paste).
-    static constexpr const char *kAskFrameStart =
-        "Das Startdatum eines Vorgangs liegt außerhalb des momentanen "
-        "Projektrahmens !!!\r\nSoll der Projektrahmen angepaßt werden ?";
-    static constexpr const char *kAskFrameEnd =
-        "Das Endedatum eines Vorgangs liegt außerhalb des momentanen "
-        "Projektrahmens !!!\r\nSoll der Projektrahmen angepaßt werden ?";
-
-    // ---- writing ----------------------------------------------------------------------------
-    // The whole plan as the lines of a file of the given [System] type: version 3.0, or 2.0 when
-    // the document's SaveAs20 is set.
-    QStringList WritePlan(const QString &type = QString::fromLatin1(kPlanType));
-    // The same in the version given: 2.0 when version20, else 3.0.
-    QStringList WritePlan(const QString &type, bool version20);
-    // The same as the file's bytes (Windows-1252, every line followed by CR LF), built in one
-    // buffer; WritePlan and WritePlanText read these back, so characters that Windows-1252
-    // cannot hold are '?' in all three, as in the file. With steps given, the document's
-    // OnWhileLoad gets *steps counted up by one after [System], after [Projektkopf], after each
-    // row of a layer written and after the link table, and once more at the end.
-    QByteArray WritePlanBytes(const QString &type, bool version20, qint64 *steps = nullptr);
-    // The bytes as text.
-    QString WritePlanText(const QString &type, bool version20);
-    // Writes the plan atomically (Windows-1252, CR LF); a failure keeps the old file and answers
-    // false with the reason in *error.
-    bool SaveToFile(const QString &fileName, QString *error = nullptr);
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
@@ -121,39 +91,7 @@ public:
     // The link records of the last read that were read on another thread.
     qsizetype LinksReadApart() const { return m_linksReadApart; }
 
-    // ---- line functions (key and value of a line: TKX_PlanHeader::KeyOfLine, ValueOfLine) ----
-    // The index-th run of decimal digits (from 0) before the closing "]", -1 when there is none.
-    static int SectionNumber(int index, QStringView text);
-    // The key begins with the name, ignoring case.
-    static bool KeyStartsWith(const QString &key, const char *name);
-
 private:
-    // Writing.
-    void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
-    void WriteHeaderSection(TKX_PlanBytes &out) const;
-    void WriteColumnKeys(TKX_PlanBytes &out) const;
-    void WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const;
-    void WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const;
-    // A bar's item section: the bar made ready for writing (PrepareBar), then written.
-    void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
-    // Makes what writing the bar's sections reads and would otherwise make on the way: the
-    // texts of its column values, its serial, the order of its notes. Afterwards writing the
-    // bar (WritePreparedItemSection, WriteBarSideSections) only reads it.
-    void PrepareBar(TKX_BarNode &bar) const;
-    void WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
-    // The layers' sections, their rows' and bars' ones.
-    void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
-    void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
-    void WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
-    void WritePlanSideSections(TKX_PlanBytes &out) const;
-    void WriteLinkTable(TKX_PlanBytes &out) const;
-    void WriteClosingSideSections(TKX_PlanBytes &out) const;
-    QString DateText(TDateTime value) const;
-    QString TimeText(TDateTime value) const;
-    // "key=" and the same texts as a line of the bytes; the usual patterns without a string.
-    void DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
-    void TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
-
     // Reading: the lines of the file, front to back, as views into its text or its list of
     // lines.
     using Lines = TKX_TextLineStream;
@@ -270,8 +208,6 @@ private:
     };
 
     TKX_BarDocument &m_document;
-    bool m_writing20 = false;
-    qint64 *m_steps = nullptr; // the save's step counter while it reports its progress
     // The version [System] names; empty when it names none.
     QString m_version;
     bool m_rowsSized = false;

@@ -17,8 +17,10 @@ int SectionNumber(int index, QStringView text)
         while (j < end && isDigit(j))
             ++j;
         if (++run == index) {
+            // Nine digits at most, so that a long run never overflows: its number stands out
+            // of every range the readers accept all the same.
             bool ok = false;
-            const int value = text.sliced(i, j - i).toInt(&ok);
+            const int value = text.sliced(i, std::min<qsizetype>(j - i, 9)).toInt(&ok);
             return ok ? value : -1;
         }
         i = j;
@@ -29,6 +31,11 @@ int SectionNumber(int index, QStringView text)
 bool KeyStartsWith(const QString &key, const QString &name)
 {
     return key.startsWith(name, Qt::CaseInsensitive);
+}
+
+bool KeyStartsWith(const QString &key, const char *name)
+{
+    return key.startsWith(QLatin1String(name), Qt::CaseInsensitive);
 }
 
 TKX_PaintOrder PaintOrderFromText(const QString &value)

@@ -13,7 +13,8 @@
 // Line functions of the plan file's readers.
 
 // The index-th run of decimal digits (counted from 0) in a section name, before its closing
-// "]"; -1 when there is none ("[Item12_0]": run 0 is 12, run 1 is 0).
+// "]"; -1 when there is none ("[Item12_0]": run 0 is 12, run 1 is 0). Of a longer run its first
+// nine digits count.
 int SectionNumber(int index, QStringView text);
 
 // The text in upper case, as QString::toUpper gives it, into the buffer, which keeps its room
@@ -23,6 +24,8 @@ void UpperCaseInto(QStringView text, QString &buffer);
 
 // True when the key begins with the name, without regard to case.
 bool KeyStartsWith(const QString &key, const QString &name);
+// The same for a name in ASCII, without making a string of it.
+bool KeyStartsWith(const QString &key, const char *name);
 
 // A stored paint order; an unknown code is gBehind.
 TKX_PaintOrder PaintOrderFromText(const QString &value);

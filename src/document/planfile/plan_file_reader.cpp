@@ -5,36 +5,9 @@
 
 using namespace PlanFileReading;
 
-// ---- line functions ------------------------------------------------------------------------------
+TKX_PlanFile::TKX_PlanFile(TKX_BarDocument &document) : m_document(document) {}
 
-int TKX_PlanFile::SectionNumber(int index, QStringView text)
-{
-    const qsizetype close = text.indexOf(QLatin1Char(']'));
-    const qsizetype end = close < 0 ? text.size() : close;
-    int run = -1;
-    qsizetype i = 0;
-    while (i < end) {
-        if (!text[i].isDigit() || text[i].unicode() > 127) {
-            ++i;
-            continue;
-        }
-        qsizetype j = i;
-        while (j < end && text[j].isDigit() && text[j].unicode() <= 127)
-            ++j;
-        if (++run == index) {
-            bool ok = false;
-            const int number = text.sliced(i, std::min<qsizetype>(j - i, 9)).toInt(&ok);
-            return ok ? number : -1;
-        }
-        i = j;
-    }
-    return -1;
-}
-
-bool TKX_PlanFile::KeyStartsWith(const QString &key, const char *name)
-{
-    return StartsWith(key, name);
-}
+TKX_PlanFile::~TKX_PlanFile() = default;
 
 // ---- the reading loop ----------------------------------------------------------------------------
 

@@ -1,8 +1,7 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 
 #include "calendar/day_list.h"
 #include "calendar/working_day.h"
-#include "document/planfile/annotation_sections.h"
 #include "document/annotations/graphic_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/address_list.h"
@@ -20,10 +19,11 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/col_book_list.h"
-#include "document/planfile/plan_bytes.h"
-#include "document/planfile/plan_file_values.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
+#include "document/planfile/annotation_sections.h"
+#include "document/planfile/plan_bytes.h"
+#include "document/planfile/plan_file_values.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/profiles/profil_types.h"
@@ -171,11 +171,7 @@ struct LayerPiece {
 
 } // namespace
 
-TKX_PlanFile::TKX_PlanFile(TKX_BarDocument &document) : m_document(document) {}
-
-TKX_PlanFile::~TKX_PlanFile() = default;
-
-QString TKX_PlanFile::DateText(TDateTime value) const
+QString TKX_PlanFileWriter::DateText(TDateTime value) const
 {
     // Version 2.0 files name no date format: their readers take "dd.mm.yyyy".
     if (value <= 0)
@@ -183,7 +179,7 @@ QString TKX_PlanFile::DateText(TDateTime value) const
     return FormatDateTime(m_writing20 ? QStringLiteral("dd.mm.yyyy") : m_document.SaveShortDateFormat, value);
 }
 
-QString TKX_PlanFile::TimeText(TDateTime value) const
+QString TKX_PlanFileWriter::TimeText(TDateTime value) const
 {
     return TimeToShortText(value);
 }
@@ -199,7 +195,7 @@ void TwoDigits(char *to, int value)
 
 } // namespace
 
-void TKX_PlanFile::DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
+void TKX_PlanFileWriter::DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
 {
     out.Append(key);
     out.Append('=');
@@ -227,7 +223,7 @@ void TKX_PlanFile::DateLine(TKX_PlanBytes &out, const char *key, TDateTime value
     out.EndLine();
 }
 
-void TKX_PlanFile::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
+void TKX_PlanFileWriter::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const
 {
     out.Append(key);
     out.Append('=');
@@ -248,28 +244,13 @@ void TKX_PlanFile::TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value
     out.EndLine();
 }
 
-bool TKX_PlanFile::SaveToFile(const QString &fileName, QString *error)
+bool TKX_PlanFileWriter::SaveToFile(const QString &fileName, QString *error)
 {
     return WriteFileAtomic(fileName, WritePlanBytes(QString::fromLatin1(kPlanType), m_document.SaveAs20),
                            error);
 }
 
-QStringList TKX_PlanFile::WritePlan(const QString &type)
-{
-    return WritePlan(type, m_document.SaveAs20);
-}
-
-QStringList TKX_PlanFile::WritePlan(const QString &type, bool version20)
-{
-    return SplitTextLines(WritePlanText(type, version20));
-}
-
-QString TKX_PlanFile::WritePlanText(const QString &type, bool version20)
-{
-    return DecodeWindows1252(WritePlanBytes(type, version20));
-}
-
-QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20, qint64 *steps)
+QByteArray TKX_PlanFileWriter::WritePlanBytes(const QString &type, bool version20, qint64 *steps)
 {
     m_writing20 = version20;
     m_steps = steps;
@@ -298,7 +279,7 @@ QByteArray TKX_PlanFile::WritePlanBytes(const QString &type, bool version20, qin
     return out.Take();
 }
 
-void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
+void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
 {
     // The pieces in the file's order: each layer's section, then its rows' own settings and
     // bars.
@@ -384,7 +365,7 @@ void TKX_PlanFile::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
     reportRows(pieces.size());
 }
 
-void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const
+void TKX_PlanFileWriter::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const
 {
     out.Append("[System]\r\n");
     Line(out, "Type", type);
@@ -395,7 +376,7 @@ void TKX_PlanFile::WriteSystemSection(TKX_PlanBytes &out, const QString &type) c
     out.EndLine();
 }
 
-void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
 {
     const TKX_BarDocument &d = m_document;
     const TKX_DayList *days = d.DayList();
@@ -466,7 +447,7 @@ void TKX_PlanFile::WriteHeaderSection(TKX_PlanBytes &out) const
     out.EndLine();
 }
 
-void TKX_PlanFile::WriteColumnKeys(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WriteColumnKeys(TKX_PlanBytes &out) const
 {
     // The width of every column as the table shows it (or as the column stores it), then the
     // expanded flag of every column by its number.
@@ -493,7 +474,7 @@ void TKX_PlanFile::WriteColumnKeys(TKX_PlanBytes &out) const
         }
 }
 
-void TKX_PlanFile::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const
+void TKX_PlanFileWriter::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const
 {
     out.Append("[Layer");
     out.AppendNumber(layer.Index());
@@ -528,7 +509,7 @@ void TKX_PlanFile::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer
     out.EndLine();
 }
 
-void TKX_PlanFile::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const
+void TKX_PlanFileWriter::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const
 {
     out.Append("[CalRow");
     out.AppendNumber(row.RowNum());
@@ -543,13 +524,13 @@ void TKX_PlanFile::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &ro
     AllLines(out, row.ForeignKeys);
 }
 
-void TKX_PlanFile::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const
+void TKX_PlanFileWriter::WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const
 {
     PrepareBar(bar);
     WritePreparedItemSection(out, bar, row, layerIndex);
 }
 
-void TKX_PlanFile::PrepareBar(TKX_BarNode &bar) const
+void TKX_PlanFileWriter::PrepareBar(TKX_BarNode &bar) const
 {
     // The core values go into their columns, so that every column shows what is stored, and
     // what is still to be made of the values' texts is made.
@@ -560,8 +541,8 @@ void TKX_PlanFile::PrepareBar(TKX_BarNode &bar) const
     bar.NoteList().SortForWriting();
 }
 
-void TKX_PlanFile::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row,
-                                            int layerIndex) const
+void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row,
+                                                  int layerIndex) const
 {
     const bool v3 = !m_writing20;
     out.Append("[Item");
@@ -656,7 +637,7 @@ void TKX_PlanFile::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNod
     out.EndLine();
 }
 
-void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const
+void TKX_PlanFileWriter::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const
 {
     // One triple per bar text that has a value: the value of its column when the bar has that
     // column, else the text's own value.
@@ -675,7 +656,7 @@ void TKX_PlanFile::WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar
     }
 }
 
-void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int, int) const
+void TKX_PlanFileWriter::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int, int) const
 {
     // The bar's notes ([NOTIZ<row>_<layer>], both versions), then its bar texts
     // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).
@@ -685,7 +666,7 @@ void TKX_PlanFile::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &b
         bar.BarTexts().WriteSection(out);
 }
 
-void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WritePlanSideSections(TKX_PlanBytes &out) const
 {
     // After the rows of the last layer: [ColBook<n>], [RowBook<n>], [Shape<n>], [Label<n>],
     // [LLabelLink<n>] and [AddressItems].
@@ -706,7 +687,7 @@ void TKX_PlanFile::WritePlanSideSections(TKX_PlanBytes &out) const
         AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
 }
 
-void TKX_PlanFile::WriteLinkTable(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
 {
     int n = 0;
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
@@ -755,7 +736,7 @@ void TKX_PlanFile::WriteLinkTable(TKX_PlanBytes &out) const
     out.EndLine();
 }
 
-void TKX_PlanFile::WriteClosingSideSections(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out) const
 {
     // After the link table: the legend, then the pictures.
     QStringList lines;

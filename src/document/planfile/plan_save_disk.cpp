@@ -4,17 +4,6 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
-namespace
-{
-
-TKX_PlanSaveDisk &Current()
-{
-    static TKX_PlanSaveDisk disk = TKX_PlanSaveDisk::Real();
-    return disk;
-}
-
-} // namespace
-
 TKX_PlanSaveDisk TKX_PlanSaveDisk::Real()
 {
     TKX_PlanSaveDisk disk;
@@ -25,19 +14,4 @@ TKX_PlanSaveDisk TKX_PlanSaveDisk::Real()
         return volume.isValid() ? volume.bytesAvailable() : -1;
     };
     return disk;
-}
-
-const TKX_PlanSaveDisk &CurrentPlanSaveDisk()
-{
-    return Current();
-}
-
-TKX_PlanSaveDiskScope::TKX_PlanSaveDiskScope(TKX_PlanSaveDisk disk) : m_previous(std::move(Current()))
-{
-    Current() = std::move(disk);
-}
-
-TKX_PlanSaveDiskScope::~TKX_PlanSaveDiskScope()
-{
-    Current() = std::move(m_previous);
 }

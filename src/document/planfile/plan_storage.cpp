@@ -11,6 +11,7 @@
 #include "document/plan/loading_error.h"
 #include "document/plan/month_bounds.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/plan/plan_header.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_save_disk.h"
@@ -425,12 +426,12 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
 bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QString &error, qint64 *steps)
 {
     TKX_BarDocument &d = m_document;
-    const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(TKX_PlanFile::kPlanType);
+    const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(kPlanType);
     // The version chosen at the question decides the format (snapshots are always 3.0).
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
-    const QByteArray bytes = TKX_PlanFile(d).WritePlanBytes(type, version20, steps);
+    const QByteArray bytes = TKX_PlanFileWriter(d).WritePlanBytes(type, version20, steps);
 
-    const TKX_PlanSaveDisk &disk = CurrentPlanSaveDisk();
+    const TKX_PlanSaveDisk &disk = d.SaveDisk();
     const QString folder = QFileInfo(fileName).absolutePath();
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {

@@ -3,6 +3,7 @@
 #include "document/bars/bar_text_list.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/planfile/bar_side_sections.h"
 #include "document/planfile/plan_bytes.h"
 #include "document/profiles/profil_field.h"
 #include "document/support/fake_chart_host.h"
@@ -54,7 +55,7 @@ protected:
     {
         m_document.SetUpdating(true);
         ReadSections(text, [this](const QString &section, const QString &key, const QString &value) {
-            m_document.ReadBarTextKey(section, key, value);
+            TKX_BarSideSections(m_document).ReadBarTextKey(section, key, value);
         });
         m_document.SetUpdating(false);
     }

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace
 {
 
@@ -176,6 +180,47 @@ TEST(CalendarFieldTest, ValuesOfOneProfileShareTheirNamesAndFollowAChangedProfil
     EXPECT_TRUE(TKX_CalendarField().IntName().isEmpty());
 }
 
+// The lists of one document share one layout of its columns, also when lists of another
+// document are made in between and when bars are made on several threads; a changed column gives
+// the lists made afterwards a layout of their own and leaves the others theirs.
+TEST(CalendarFieldTest, ListsOfOneDocumentShareOneLayout)
+{
+    TKX_BarDocument first;
+    TKX_BarDocument second;
+    AddColumns(first.Profile(), {"Spalte1", "Spalte2"});
+    AddColumns(second.Profile(), {"Spalte1"});
+    auto listOf = [](TKX_BarDocument &document) {
+        auto list = std::make_unique<TKX_CalendarFieldList>(&document);
+        list->CreateFromProfile(&document.Profile());
+        return list;
+    };
+    // The name of the first column as the layout holds it: one string for lists sharing it.
+    auto slotName = [](const TKX_CalendarFieldList &list) { return &list.At(0)->IntName(); };
+    const auto a = listOf(first);
+    const auto b = listOf(second);
+    const auto c = listOf(first);
+    EXPECT_EQ(slotName(*a), slotName(*c));
+    EXPECT_NE(slotName(*a), slotName(*b));
+
+    std::vector<std::unique_ptr<TKX_CalendarFieldList>> made(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < made.size(); ++i)
+        threads.emplace_back([&, i] { made[i] = listOf(i % 2 ? second : first); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(slotName(*made[i]), slotName(i % 2 ? *b : *a)) << i;
+        EXPECT_EQ(made[i]->Count(), i % 2 ? 1 : 2) << i;
+    }
+
+    first.Profile().GetField(1)->SetName(QStringLiteral("Zwei"));
+    const auto d = listOf(first);
+    EXPECT_NE(slotName(*d), slotName(*a));
+    EXPECT_EQ(d->At(1)->DisplayName(), QStringLiteral("Zwei"));
+    EXPECT_EQ(a->At(1)->DisplayName(), QStringLiteral("CSpalte2"));
+    EXPECT_EQ(slotName(*listOf(first)), slotName(*d));
+}
+
 TEST(CalendarFieldTest, LookupsByNameAndKind)
 {
     TKX_ProfilDef profile;
@@ -226,12 +271,13 @@ TEST(CalendarFieldTest, LookupsByNameInAnyOrderFindTheFirstColumnOfTheName)
     }
 }
 
-// A profile with more columns than a list holds values gives the values it can hold, each
-// knowing its list and column; reading past them finds nothing.
-TEST(CalendarFieldTest, AProfileOfTooManyColumnsGivesTheValuesAListHolds)
+// Every column of a profile gets a value, also past the 32,767th; each value knows its list and
+// column, and reading past the last finds nothing.
+TEST(CalendarFieldTest, EveryColumnOfAProfileGetsAValue)
 {
+    constexpr int kColumns = 0x8000 + 2;
     TKX_ProfilDef profile;
-    for (int i = 0; i < TKX_CalendarFieldList::kMaxValues + 2; ++i) {
+    for (int i = 0; i < kColumns; ++i) {
         auto column = std::make_unique<TKX_ProfilField>(&profile);
         column->SetIntName(QStringLiteral("Spalte%1").arg(i));
         column->SetPosition(i); // placed here: adding it searches none of the others
@@ -239,13 +285,19 @@ TEST(CalendarFieldTest, AProfileOfTooManyColumnsGivesTheValuesAListHolds)
     }
     TKX_CalendarFieldList list;
     list.CreateFromProfile(&profile);
-    ASSERT_EQ(list.Count(), TKX_CalendarFieldList::kMaxValues);
-    const int last = TKX_CalendarFieldList::kMaxValues - 1;
-    EXPECT_EQ(list.At(last)->List(), &list);
-    EXPECT_EQ(list.At(last)->IntName(), QStringLiteral("Spalte%1").arg(last));
-    EXPECT_EQ(list.At(last)->GetProfileField(), profile.GetField(last));
-    EXPECT_EQ(list.GetItem(last + 1), nullptr);
-    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(last + 1)), nullptr);
+    ASSERT_EQ(list.Count(), kColumns);
+    for (const int index : {0, 0x7FFE, 0x7FFF, kColumns - 1}) {
+        TKX_CalendarField &value = *list.At(index);
+        EXPECT_EQ(value.List(), &list) << index;
+        EXPECT_EQ(value.IntName(), QStringLiteral("Spalte%1").arg(index));
+        EXPECT_EQ(value.GetProfileField(), profile.GetField(index)) << index;
+        value.SetCellHeight(100 + index % 1000);
+        EXPECT_EQ(value.CellHeight(), 100 + index % 1000) << index;
+    }
+    EXPECT_EQ(list.At(1)->CellHeight(), 0);
+    EXPECT_EQ(list.GetItem(kColumns), nullptr);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(kColumns)), nullptr);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Spalte%1").arg(kColumns - 1)), list.At(kColumns - 1));
 }
 
 TEST(CalendarFieldTest, ValueOfADeletedColumnIsNotShown)
@@ -397,10 +449,10 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 
 // A value is small: its column's names and index live in the list's layout, its font is shared
 // and named by a number, its cell height is the list's, and texts that only formatted values need
-// are held apart.
+// are held apart; of its list it holds one pointer.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 40u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 48u);
 }
 
 // Moved columns: the values of every list follow them, lists that shared their columns share

@@ -1,6 +1,7 @@
 #include "document/support/bar_test_fixture.h"
 
 #include "document/bars/note_list.h"
+#include "document/planfile/bar_side_sections.h"
 #include "document/support/side_section_reader.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_file.h"
@@ -31,7 +32,7 @@ protected:
         m_document.SetUpdating(true);
         ReadSections(text,
                      [this, targetRow](const QString &section, const QString &key, const QString &value) {
-                         m_document.ReadNoteKey(section, key, value, targetRow);
+                         TKX_BarSideSections(m_document).ReadNoteKey(section, key, value, targetRow);
                      });
         m_document.SetUpdating(false);
     }

@@ -9,6 +9,7 @@
 #include "document/plan/loading_error.h"
 #include "document/plan/row_book_list.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
@@ -88,7 +89,7 @@ protected:
 
     QByteArray Saved()
     {
-        return TKX_PlanFile(Document()).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        return TKX_PlanFileWriter(Document()).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     }
     // The first line where two saved plans differ, empty when they are the same. Undo and redo
     // keep the layers' time of the last edit and the empty rows below the last bar, so neither

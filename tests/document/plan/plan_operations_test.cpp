@@ -4,6 +4,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/bar_moves.h"
 #include "document/scheduling/selection_move.h"
@@ -410,7 +411,7 @@ TEST_F(PlanOperationsTest, ASiGePlanIsGroupedWhenItIsRead)
         bar->SetValueByLink(16, QStringLiteral("Absturz"));
     }
     const QByteArray bytes =
-        TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     ASSERT_FALSE(bytes.contains("BalkenSIGEParent=1")) << "not grouped when written";
     TKX_PlanFile(m_document).ReadPlanBytes(bytes);
     const TKX_BarNodeItems &bars = m_document.Layers().GetItem(0)->Bars();

@@ -6,6 +6,7 @@
 #include "../support/test_columns.h"
 #include "common/test_support.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 #include "foundation/text_codec.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ protected:
         m_rows = 2;
     }
 
-    QString Text() { return JoinCrLf(TKX_PlanFile(m_document).WritePlan()); }
+    QString Text() { return JoinCrLf(WritePlan(m_document)); }
 
     // One change of the plan chosen by the generator, announced once, as a command announces it.
     void RandomChange(std::mt19937 &random)
@@ -77,7 +78,7 @@ protected:
 // read from its file.
 TEST_F(UndoRedoTest, AnySequenceOfChangesUndoesStepByStepAndRedoesBack)
 {
-    const qsizetype snapshot = TKX_PlanFile(m_document)
+    const qsizetype snapshot = TKX_PlanFileWriter(m_document)
                                    .WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false)
                                    .size();
     for (const auto &[budget, seed] :
@@ -298,7 +299,7 @@ TEST_F(UndoRedoTest, UndoEncodesThePlanOnlyWhenItChangedSinceTheLastSnapshot)
     m_document.SetSnapshotEncoder([&encoded](TKX_BarDocument &document) {
         ++encoded;
         return EncodeWindows1252Lines(
-            TKX_PlanFile(document).WritePlan(QString::fromLatin1(TKX_PlanStorage::kUndoType), false));
+            WritePlan(document, QString::fromLatin1(TKX_PlanStorage::kUndoType), false));
     });
     ASSERT_EQ(encoded, 1);
     Bars().GetItem(0)->SetDuration(6);

@@ -5,6 +5,7 @@
 #include "common/test_support.h"
 #include "document/plan/calendar_row.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 #include "platform/clipboard_port.h"
 
 #include <QFileInfo>
@@ -338,7 +339,7 @@ TEST_F(PlanClipboardTest, ClipboardHoldsTheCopiedRowsAsThePlanFileWritesThem)
     m_planClipboard.CollectSelected(bars);
     const std::set<int> rows{3, 4, 7};
     const FileParts copied = PartsOf(m_planClipboard.ClipboardLines(bars), rows);
-    const FileParts plan = PartsOf(TKX_PlanFile(m_document).WritePlan(), rows);
+    const FileParts plan = PartsOf(WritePlan(m_document), rows);
     ASSERT_TRUE(Layer().GetRow(4)->OwnSettings());
     EXPECT_TRUE(copied.sections.count(QStringLiteral("[CalRow4_0]")));
     EXPECT_EQ(copied.sections, plan.sections);

@@ -8,6 +8,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/text_codec.h"
 
@@ -62,7 +63,7 @@ void LoadExample(TKX_BarDocument &document, const QByteArray &bytes)
 
 QByteArray SaveBytes(TKX_BarDocument &document)
 {
-    return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
 }
 
 class PlanExampleFileTest : public ::testing::TestWithParam<Example>
@@ -183,7 +184,7 @@ TEST(PlanExamplesTest, KeysInAnyCaseLoadTheSamePlan)
         document.SetDataFolder(data);
         TKX_PlanFile(document).ReadPlanText(planText);
         EXPECT_EQ(document.LoadingErrors().Count(), 0);
-        return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     };
     const QByteArray expected = load(text);
     EXPECT_EQ(expected.count("\r\n[Item"), 75);

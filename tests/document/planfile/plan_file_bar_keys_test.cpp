@@ -1,4 +1,5 @@
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
 #include "document/bars/bar_node.h"
@@ -27,7 +28,7 @@ using namespace planfiletest;
 namespace
 {
 
-const QString kType = QString::fromLatin1(TKX_PlanFile::kPlanType);
+const QString kType = QString::fromLatin1(kPlanType);
 
 // A plan of the given version whose frame runs from 1 to 43 January 2025 (45658 to 45700),
 // with the bar sections given.
@@ -76,7 +77,7 @@ Read ReadPlan(const QByteArray &bytes, int workers)
     reader.SetReadingThreads(workers, 0, 1);
     reader.ReadPlanBytes(bytes);
     read.barsApart = reader.BarsReadApart();
-    read.saved = TKX_PlanFile(*read.document).WritePlanBytes(kType, false);
+    read.saved = TKX_PlanFileWriter(*read.document).WritePlanBytes(kType, false);
     return read;
 }
 

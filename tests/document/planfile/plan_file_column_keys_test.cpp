@@ -1,4 +1,5 @@
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
 #include "document/bars/bar_node.h"
@@ -24,7 +25,7 @@ using namespace planfiletest;
 namespace
 {
 
-const QString kType = QString::fromLatin1(TKX_PlanFile::kPlanType);
+const QString kType = QString::fromLatin1(kPlanType);
 
 // Serials and edit dates taken from the clock are the same in every read.
 class FixedClock : public TKX_Clock
@@ -85,7 +86,7 @@ Read ReadPlan(const QByteArray &plan, int workers, int batchLines = 1)
     }
     for (int i = 0; i < read.document->LoadingErrors().Count(); ++i)
         read.errors << read.document->LoadingErrors().GetItem(i)->Text;
-    read.saved = TKX_PlanFile(*read.document).WritePlanBytes(kType, false);
+    read.saved = TKX_PlanFileWriter(*read.document).WritePlanBytes(kType, false);
     return read;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/plan/calendar_layer.h"
 #include "foundation/clock.h"
+#include "document/planfile/plan_file_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ Read ReadPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
                     bar->Duration,         bar->DurationMinutes,
                     bar->DurationType,     ValueText(*bar, "Spalte6"),
                     ValueText(*bar, "Spalte7"), ValueText(*bar, "Spalte8")};
-    read.saved = TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    read.saved = TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     return read;
 }
 

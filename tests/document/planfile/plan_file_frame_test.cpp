@@ -124,8 +124,8 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
 // section included, and the plan reads on. A document that does not ask widens the frame.
 TEST(PlanFileFrameTest, TheFrameQuestionWidensTheFrameOrFreesTheBar)
 {
-    const QString askStart = QString::fromUtf8(TKX_PlanFile::kAskFrameStart);
-    const QString askEnd = QString::fromUtf8(TKX_PlanFile::kAskFrameEnd);
+    const QString askStart = QString::fromUtf8(kAskFrameStart);
+    const QString askEnd = QString::fromUtf8(kAskFrameEnd);
     const struct Case {
         const char *what;
         TDateTime start, end;

@@ -18,6 +18,7 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "plan_file_fixture.h"
+#include "document/planfile/plan_writer_test_access.h"
 
 #include <QImage>
 
@@ -155,7 +156,7 @@ protected:
     std::unique_ptr<TKX_BarDocument> SaveAndLoad(const QString &name, QByteArray *bytes = nullptr)
     {
         const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(TKX_PlanFile(m_document).SaveToFile(path));
+        EXPECT_TRUE(SavePlanFile(m_document, path));
         if (bytes)
             *bytes = testsupport::readFileBytes(path);
         auto loaded = NewDocument();
@@ -221,7 +222,7 @@ TEST_F(PlanFileSectionsTest, EverySideSectionComesBackEqualAndTheSecondSaveIsByt
     EXPECT_EQ(loaded->Annotations().Pictures().GetItem(0)->Width(), 20);
 
     const QString again = m_dir.filePath(QStringLiteral("again.kvd"));
-    ASSERT_TRUE(TKX_PlanFile(*loaded).SaveToFile(again));
+    ASSERT_TRUE(SavePlanFile(*loaded, again));
     EXPECT_TRUE(testsupport::readFileBytes(again) == first);
     m_dir.setAutoRemove(!HasFailure());
 }
@@ -589,7 +590,7 @@ TEST_F(PlanFileSectionsTest, NonNumericActiveLayerAndNumbersReadAsTheirDefaults)
 TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
 {
     BuildRichPlan();
-    const QString text = TKX_PlanFile(m_document).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+    const QString text = WritePlanText(m_document, QString::fromLatin1(kPlanType), false);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     bool inNote = false;
     for (QString &line : lines) {
@@ -614,8 +615,8 @@ TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
     ASSERT_EQ(Notes(bar).size(), 2u);
     EXPECT_EQ(Notes(bar), Notes(*expected->Layers().GetItem(0)->GetRow(2)->GetMainBar()));
     EXPECT_TRUE(bar.ForeignKeys().isEmpty());
-    EXPECT_EQ(TKX_PlanFile(*got).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false),
-              TKX_PlanFile(*expected).WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), false));
+    EXPECT_EQ(WritePlanText(*got, QString::fromLatin1(kPlanType), false),
+              WritePlanText(*expected, QString::fromLatin1(kPlanType), false));
 }
 
 TEST_F(PlanFileSectionsTest, LinkRecordKeysAreKnownByTheirBeginningInAnyCase)

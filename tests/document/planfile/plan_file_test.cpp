@@ -5,6 +5,7 @@
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 #include "plan_file_fixture.h"
 
 #include "../support/link_test_fixture.h"
@@ -70,12 +71,12 @@ TEST(PlanFileValuesTest, RtfOnlyWithTheHeaderAndTimesRoundedToTheMillisecond)
 
 TEST(PlanFileLinesTest, SectionNumbersAndKeyPrefixes)
 {
-    EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Item12_3]")), 12);
-    EXPECT_EQ(TKX_PlanFile::SectionNumber(1, QStringLiteral("[Item12_3]")), 3);
-    EXPECT_EQ(TKX_PlanFile::SectionNumber(2, QStringLiteral("[Item12_3]")), -1);
-    EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Layer]")), -1);
-    EXPECT_EQ(TKX_PlanFile::SectionNumber(0, QStringLiteral("[Layer99999999999999]")), 999999999);
-    EXPECT_TRUE(TKX_PlanFile::KeyStartsWith(QStringLiteral("COLOR2"), "Color"));
+    EXPECT_EQ(SectionNumber(0, QStringLiteral("[Item12_3]")), 12);
+    EXPECT_EQ(SectionNumber(1, QStringLiteral("[Item12_3]")), 3);
+    EXPECT_EQ(SectionNumber(2, QStringLiteral("[Item12_3]")), -1);
+    EXPECT_EQ(SectionNumber(0, QStringLiteral("[Layer]")), -1);
+    EXPECT_EQ(SectionNumber(0, QStringLiteral("[Layer99999999999999]")), 999999999);
+    EXPECT_TRUE(KeyStartsWith(QStringLiteral("COLOR2"), "Color"));
 }
 
 TEST(PlanFileLinesTest, KeysFoldAsQtComparesThemWithoutRegardToCase)
@@ -150,7 +151,7 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
     BuildPlan();
     m_document.Layers().GetItem(0)->GetRow(3)->ForeignKeys.append(QStringLiteral("ZEILE=7"));
     const QString first = m_dir.filePath(QStringLiteral("plan.kvd"));
-    ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(first));
+    ASSERT_TRUE(SavePlanFile(m_document, first));
     const auto before = LinkRows(m_document);
     ASSERT_EQ(before.size(), 6u);
 
@@ -198,7 +199,7 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
     EXPECT_EQ(LinkRows(*loaded), before);
 
     const QString second = m_dir.filePath(QStringLiteral("again.kvd"));
-    ASSERT_TRUE(TKX_PlanFile(*loaded).SaveToFile(second));
+    ASSERT_TRUE(SavePlanFile(*loaded, second));
     EXPECT_TRUE(testsupport::readFileBytes(second) == testsupport::readFileBytes(first));
     m_dir.setAutoRemove(!HasFailure());
 }
@@ -210,13 +211,13 @@ TEST_F(PlanFileTest, BytesWithAnyLineEndsReadAsTheSamePlan)
     // when the text is decoded in blocks so small that sections, link records and the bar texts
     // of the older version run over many of them.
     BuildPlan();
-    const QString type = QString::fromLatin1(TKX_PlanFile::kPlanType);
+    const QString type = QString::fromLatin1(kPlanType);
     for (const bool version20 : {false, true}) {
-        const QByteArray bytes = TKX_PlanFile(m_document).WritePlanBytes(type, version20);
+        const QByteArray bytes = TKX_PlanFileWriter(m_document).WritePlanBytes(type, version20);
         ASSERT_TRUE(bytes.contains("\xFC")); // an umlaut of the texts, as Windows-1252
         auto first = NewDocument();
         TKX_PlanFile(*first).ReadPlanBytes(bytes);
-        const QByteArray expected = TKX_PlanFile(*first).WritePlanBytes(type, version20);
+        const QByteArray expected = TKX_PlanFileWriter(*first).WritePlanBytes(type, version20);
         if (!version20) {
             EXPECT_EQ(first->LoadingErrors().Count(), 0);
             EXPECT_TRUE(expected == bytes);
@@ -226,7 +227,7 @@ TEST_F(PlanFileTest, BytesWithAnyLineEndsReadAsTheSamePlan)
                 auto loaded = NewDocument();
                 TKX_PlanFile(*loaded).ReadPlanBytes(QByteArray(bytes).replace("\r\n", end), blockBytes);
                 EXPECT_EQ(loaded->LoadingErrors().Count(), first->LoadingErrors().Count()) << end << blockBytes;
-                EXPECT_TRUE(TKX_PlanFile(*loaded).WritePlanBytes(type, version20) == expected)
+                EXPECT_TRUE(TKX_PlanFileWriter(*loaded).WritePlanBytes(type, version20) == expected)
                     << end << " in blocks of " << blockBytes << (version20 ? " (2.0)" : " (3.0)");
             }
         }
@@ -239,7 +240,7 @@ TEST_F(PlanFileTest, ShapesTravelWithThePlanFile)
     const TDateTime from = std::floor(m_document.DayList()->GetStartDateTime()) + 2; // shapes span whole days
     m_document.Annotations().Shapes().AddShape(QStringLiteral("Baugrube"), 2, 3, from, from + 5, true, bsCross, 255);
     const QString path = m_dir.filePath(QStringLiteral("shapes.kvd"));
-    ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(path));
+    ASSERT_TRUE(SavePlanFile(m_document, path));
 
     auto loaded = NewDocument();
     ASSERT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(path));
@@ -256,7 +257,7 @@ TEST_F(PlanFileTest, WrittenFileIsWindows1252WithCrLfAndEscapedTexts)
 {
     BuildPlan();
     const QString path = m_dir.filePath(QStringLiteral("plan.kvd"));
-    ASSERT_TRUE(TKX_PlanFile(m_document).SaveToFile(path));
+    ASSERT_TRUE(SavePlanFile(m_document, path));
     const QByteArray bytes = testsupport::readFileBytes(path);
     EXPECT_TRUE(bytes.startsWith("[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n"));
     EXPECT_FALSE(bytes.contains("\n\n")); // every line ends in CR LF
@@ -379,7 +380,7 @@ TEST_F(PlanFileTest, ColumnWidthsAndExpandFlagsGoByNameAndNumber)
     prepare(m_document);
     BuildPlan();
     m_document.Profile().FindByIntName(QStringLiteral("Spalte4"))->SetExpanded(false);
-    QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    QStringList lines = WritePlan(m_document);
 
     const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("Breite.*")));
     ASSERT_GT(first, lines.indexOf(QRegularExpression(QStringLiteral("ProjektBis=.*"))));
@@ -446,7 +447,7 @@ TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
         EncodeDateTime(2099, 7, 9, 12, 30, 29),
     };
     const auto write = [this]() {
-        return DecodeWindows1252(TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false));
+        return DecodeWindows1252(TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(kPlanType), false));
     };
     std::vector<TKX_BarNode *> bars;
     for (const TDateTime value : values) {
@@ -540,7 +541,7 @@ TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverThe
     TKX_PlanHeader header;
     m_document.SetPlanHeader(&header);
     header.WorkingDay(4).TakeWorkingTimes(kOwnTimes);
-    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    const QStringList lines = WritePlan(m_document);
     QStringList written;
     for (int weekday = 1; weekday <= 7; ++weekday)
         written
@@ -549,8 +550,7 @@ TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverThe
     ASSERT_GT(active, 0);
     EXPECT_EQ(lines.mid(active + 1, 8), written + QStringList{QString()});
     // Version 2.0 knows no working times of its own.
-    EXPECT_FALSE(TKX_PlanFile(m_document)
-                     .WritePlanText(QString::fromLatin1(TKX_PlanFile::kPlanType), true)
+    EXPECT_FALSE(WritePlanText(m_document, QString::fromLatin1(kPlanType), true)
                      .contains(QStringLiteral("ARBEITSZEIT")));
 
     const QString differs = QStringLiteral("CALENDAR;Die Arbeitszeit für Tag 4 welche in der Plandatei "
@@ -571,7 +571,7 @@ TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverThe
         if (withHeader) {
             EXPECT_TRUE(loadedHeader.OwnWorkingTimes);
             EXPECT_EQ(WorkingTimesText(loadedHeader.WorkingDay(4)), kOwnTimes);
-            const QStringList again = TKX_PlanFile(*loaded).WritePlan();
+            const QStringList again = WritePlan(*loaded);
             EXPECT_EQ(again.mid(again.indexOf(QStringLiteral("ACTIVELAYER=0")) + 1, 7), written);
         }
         loaded->SetPlanHeader(nullptr);
@@ -670,7 +670,7 @@ TEST_F(PlanHeaderCompletionTest, AfterReadingTheHeaderTakesTheHeadValuesAndAnOpe
     m_document.Layers().GetItem(1)->SetActive(true);
     const int activeLayer = m_document.GetActiveLayer()->Index();
     ASSERT_NE(activeLayer, 0);
-    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    const QStringList lines = WritePlan(m_document);
     ASSERT_TRUE(lines.contains(QStringLiteral("SETTINGFILE=")));
     const TDateTime lastBarEnd = m_document.GetBarDateRange()->End;
     ASSERT_GE(lastBarEnd, Day(4, 1));

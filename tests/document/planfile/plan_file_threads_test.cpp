@@ -7,6 +7,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
 
@@ -26,7 +27,7 @@ namespace
 {
 
 const QString kData = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
-const QString kType = QString::fromLatin1(TKX_PlanFile::kPlanType);
+const QString kType = QString::fromLatin1(kPlanType);
 
 // A clock that moves on at every reading: serials taken from it depend on the order in which
 // bars and notes ask for them.
@@ -73,8 +74,8 @@ Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFi
         for (const auto &bar : layer->Bars())
             for (int i = 0; i < bar->FieldValues().Count(); ++i)
                 read.shown << bar->FieldValues().At(i)->PlainText();
-    read.version30 = TKX_PlanFile(document).WritePlanBytes(kType, false);
-    read.version20 = TKX_PlanFile(document).WritePlanBytes(kType, true);
+    read.version30 = TKX_PlanFileWriter(document).WritePlanBytes(kType, false);
+    read.version20 = TKX_PlanFileWriter(document).WritePlanBytes(kType, true);
     return read;
 }
 
@@ -211,7 +212,7 @@ public:
     TKX_PromptResult Ask(TKX_PromptKind, const QString &text, int, TKX_PromptResult) override
     {
         asked << text;
-        return text == QString::fromUtf8(TKX_PlanFile::kAskFrameStart) ? prNo : prYes;
+        return text == QString::fromUtf8(kAskFrameStart) ? prNo : prYes;
     }
     void Tell(TKX_PromptKind, const QString &) override {}
 
@@ -261,8 +262,8 @@ TEST(PlanFileThreadsTest, FrameQuestionsAreAskedAndAnsweredAsByOneThread)
     TKX_PromptScope scope(&prompt);
     const Read alone = ReadBytes(text, -1);
     const QStringList askedAlone = prompt.asked;
-    EXPECT_EQ(askedAlone.count(QString::fromUtf8(TKX_PlanFile::kAskFrameStart)), refused);
-    EXPECT_GT(askedAlone.count(QString::fromUtf8(TKX_PlanFile::kAskFrameEnd)), 1);
+    EXPECT_EQ(askedAlone.count(QString::fromUtf8(kAskFrameStart)), refused);
+    EXPECT_GT(askedAlone.count(QString::fromUtf8(kAskFrameEnd)), 1);
     EXPECT_EQ(alone.errors.filter(QStringLiteral("BARNODE;")).size(), askedAlone.size());
     // The links of the bars refused are named.
     EXPECT_EQ(alone.errors.filter(QStringLiteral("LINK;")).size(), alone.errors.size() - askedAlone.size());

@@ -3,6 +3,7 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
 #include "foundation/number_format.h"
+#include "document/planfile/plan_file_writer.h"
 
 #include <memory>
 
@@ -48,7 +49,7 @@ protected:
 
     static QByteArray Written(TKX_BarDocument &document)
     {
-        return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     }
 
     static QStringList Serials(const TKX_BarDocument &document)
@@ -104,7 +105,7 @@ TEST_F(PlanFileWriterTest, ProgressCountsEveryRowOfEveryLayer)
         expected.push_back(step);
     expected.push_back(rows + 3);
     qint64 steps = 0;
-    EXPECT_EQ(TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false, &steps),
+    EXPECT_EQ(TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(kPlanType), false, &steps),
               quiet);
     EXPECT_EQ(steps, rows + 3);
     EXPECT_EQ(told, expected);

@@ -11,6 +11,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
 #include "document/support/plan_consistency.h"
 #include "foundation/clock.h"
@@ -175,7 +176,7 @@ void BuildPlan(Plan &plan)
 
 QByteArray Save(TKX_BarDocument &document, bool version20)
 {
-    return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), version20);
+    return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), version20);
 }
 
 // A version 1.0 file from a version 2.0 one: the same sections under version "1.0", with each

@@ -2,6 +2,7 @@
 #include "plan_file_fixture.h"
 
 #include "foundation/clock.h"
+#include "document/planfile/plan_file_writer.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ Loaded Load(const QByteArray &bytes, int workers)
     std::sort(loaded.links.begin(), loaded.links.end(),
               [](const auto &a, const auto &b) { return std::pair(a.from, a.to) < std::pair(b.from, b.to); });
     loaded.saved =
-        TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     return loaded;
 }
 

@@ -2,6 +2,7 @@
 #include "plan_file_fixture.h"
 
 #include "foundation/clock.h"
+#include "document/planfile/plan_file_writer.h"
 
 using namespace loadedplans;
 
@@ -47,7 +48,7 @@ TEST(PlanLoadedValuesTest, UndatedEntryWritesNoDatesOrDurations)
     bar->DonePercent = 50;
     bar->SetActivityText(QStringLiteral("Abnahme anmelden"));
     const QByteArray saved =
-        TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     const QList<QByteArray> lines = SectionLines(saved, "[Item1_0]");
     ASSERT_FALSE(lines.isEmpty());
     // Start, end, duration, start time, end time, actual start and done percent are empty; the
@@ -72,7 +73,7 @@ QByteArray ReadAndSaved(const QByteArray &bytes, bool version20 = false)
 {
     auto document = planfiletest::NewDocument();
     TKX_PlanFile(*document).ReadPlanBytes(bytes);
-    return TKX_PlanFile(*document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), version20);
+    return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), version20);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
 #include "common/test_support.h"
@@ -54,7 +55,7 @@ class PlanRoundTripTest : public PlanFileTest
 protected:
     QByteArray Written(TKX_BarDocument &document) const
     {
-        return TKX_PlanFile(document).WritePlanBytes(QString::fromLatin1(TKX_PlanFile::kPlanType), false);
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     }
 
     // The plan read from the bytes into a new document, then written again.

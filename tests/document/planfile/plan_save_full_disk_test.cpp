@@ -1,6 +1,7 @@
 #include "../support/link_test_fixture.h"
 #include "common/test_support.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 #include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"
 #include "foundation/text_codec.h"
@@ -62,7 +63,7 @@ protected:
     }
 
     QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    QByteArray PlanBytes() { return EncodeWindows1252(JoinCrLf(TKX_PlanFile(m_document).WritePlan())); }
+    QByteArray PlanBytes() { return EncodeWindows1252(JoinCrLf(WritePlan(m_document))); }
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/fulldisk-XXXXXX")};
 };
@@ -75,7 +76,7 @@ TEST_F(PlanSaveFullDiskTest, AFullDiskIsNamedAndTheOldFileStays)
     ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
     m_document.DocumentChanged();
     const auto room = std::make_shared<qint64>(PlanBytes().size() / 2);
-    TKX_PlanSaveDiskScope disk(DiskWithRoom(room));
+    m_document.SetSaveDisk(DiskWithRoom(room));
     m_prompt.ClearLog();
 
     EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Failed);
@@ -100,7 +101,7 @@ TEST_F(PlanSaveFullDiskTest, ASaveWhoseBackupDoesNotFitSaysSo)
     const QByteArray bytes = PlanBytes();
     // The new plan fits; the copy of the old file does not.
     const auto room = std::make_shared<qint64>(bytes.size() + old.size() / 2);
-    TKX_PlanSaveDiskScope disk(DiskWithRoom(room));
+    m_document.SetSaveDisk(DiskWithRoom(room));
     m_prompt.ClearLog();
 
     EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
@@ -125,10 +126,28 @@ TEST_F(PlanSaveFullDiskTest, ADiskWithRoomSavesWithBackupAndNoWord)
     ASSERT_TRUE(testsupport::writeFileBytes(path, "alter Stand"));
     m_document.DocumentChanged();
     const auto room = std::make_shared<qint64>(1 << 20);
-    TKX_PlanSaveDiskScope disk(DiskWithRoom(room));
+    m_document.SetSaveDisk(DiskWithRoom(room));
     m_prompt.ClearLog();
 
     EXPECT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
     EXPECT_TRUE(m_prompt.Log().empty());
     EXPECT_EQ(testsupport::readFileBytes(Path("Rohbau.~vd")), QByteArray("alter Stand"));
+}
+
+// The disk belongs to the document that saves: a second plan saved meanwhile writes to the real
+// disk, and the full one keeps failing the first.
+TEST_F(PlanSaveFullDiskTest, EachDocumentSavesOnItsOwnDisk)
+{
+    m_document.SetSaveDisk(DiskWithRoom(std::make_shared<qint64>(0)));
+    TKX_BarDocument other;
+    other.ComputerName = QStringLiteral("BAU-PC2");
+    other.SetUndoFolder(m_dir.filePath(QStringLiteral("temp2")));
+    m_prompt.ClearLog();
+
+    EXPECT_EQ(other.SaveToFile(Path("Zweiter.kvd")), TKX_SaveResult::Saved);
+    EXPECT_EQ(testsupport::readFileBytes(Path("Zweiter.kvd")),
+              TKX_PlanFileWriter(other).WritePlanBytes(QString::fromLatin1(kPlanType), false));
+    EXPECT_EQ(m_document.SaveToFile(Path("Erster.kvd")), TKX_SaveResult::Failed);
+    EXPECT_FALSE(QFileInfo::exists(Path("Erster.kvd")));
+    EXPECT_EQ(m_prompt.Log().size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 #include "document/plan/plan_header.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/profiles/profil_def.h"
@@ -24,7 +25,7 @@ namespace
 
 QString PlanText(TKX_BarDocument &document)
 {
-    return JoinCrLf(TKX_PlanFile(document).WritePlan());
+    return JoinCrLf(WritePlan(document));
 }
 
 void AddColumns(TKX_BarDocument &document)
@@ -394,7 +395,7 @@ TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarProfileOrWorkingTi
     m_document.ProfileFile = QStringLiteral("FEHLT.KVF");
     m_document.SetProjectEnd(Day(9, 30));
     QByteArray bytes =
-        TKX_PlanFile(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+        TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
     ASSERT_TRUE(bytes.contains("ACTIVELAYER=0\r\n"));
     bytes.replace("ACTIVELAYER=0\r\n", "ACTIVELAYER=0\r\nARBEITSZEIT4=7:00 - 12:00\r\n");
     ASSERT_TRUE(testsupport::writeFileBytes(Path("snapshot.tmp"), bytes));

@@ -2,6 +2,7 @@
 
 #include "document/bars/value_services.h"
 #include "document/planfile/plan_file.h"
+#include "document/planfile/plan_writer_test_access.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ TEST_F(TableCoupling, ThePlanFileKeepsTheTablesWidthsAndFoldedColumns)
     // Saving writes the widths the table shows, hidden columns too.
     EXPECT_EQ(Coupling().TableColumnWidth(costs), 123);
     EXPECT_EQ(Coupling().TableColumnWidth(hidden), 77);
-    const QStringList lines = TKX_PlanFile(m_document).WritePlan();
+    const QStringList lines = WritePlan(m_document);
     EXPECT_TRUE(lines.contains(QStringLiteral("Breite%1=123").arg(costs.IntName())));
     EXPECT_TRUE(lines.contains(QStringLiteral("Breite%1=77").arg(hidden.IntName())));
     const QString duration = profile.FindByName(QStringLiteral("Dauer"))->IntName();

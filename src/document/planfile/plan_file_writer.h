@@ -1,0 +1,67 @@
+#pragma once
+
+#include "document/planfile/plan_file_format.h"
+#include "foundation/types.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_CalendarLayer;
+class TKX_CalendarRow;
+class TKX_PlanBytes;
+
+// Writes a plan as the line-oriented plan file (the sections TKX_PlanFile reads): version 3.0,
+// or 2.0 (active layer only, no annotations) when asked. One object serves one write.
+class TKX_PlanFileWriter
+{
+    // The clipboard writes the sections of the copied rows alone, as the plan writes them.
+    friend class TKX_PlanClipboard;
+
+public:
+    explicit TKX_PlanFileWriter(TKX_BarDocument &document) : m_document(document) {}
+    TKX_PlanFileWriter(const TKX_PlanFileWriter &) = delete;
+    TKX_PlanFileWriter &operator=(const TKX_PlanFileWriter &) = delete;
+
+    // The whole plan as the file's bytes (Windows-1252, every line followed by CR LF), built in
+    // one buffer; characters that Windows-1252 cannot hold are '?'. Version 2.0 when version20,
+    // else 3.0. With steps given, the document's OnWhileLoad gets *steps counted up by one after
+    // [System], after [Projektkopf], after each row of a layer written and after the link table,
+    // and once more at the end.
+    QByteArray WritePlanBytes(const QString &type, bool version20, qint64 *steps = nullptr);
+    // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
+    // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
+    // the old file and answers false with the reason in *error.
+    bool SaveToFile(const QString &fileName, QString *error = nullptr);
+
+private:
+    void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
+    void WriteHeaderSection(TKX_PlanBytes &out) const;
+    void WriteColumnKeys(TKX_PlanBytes &out) const;
+    void WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const;
+    void WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const;
+    // A bar's item section: the bar made ready for writing (PrepareBar), then written.
+    void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
+    // Makes what writing the bar's sections reads and would otherwise make on the way: the
+    // texts of its column values, its serial, the order of its notes. Afterwards writing the
+    // bar (WritePreparedItemSection, WriteBarSideSections) only reads it.
+    void PrepareBar(TKX_BarNode &bar) const;
+    void WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // The layers' sections, their rows' and bars' ones.
+    void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
+    void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
+    void WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    void WritePlanSideSections(TKX_PlanBytes &out) const;
+    void WriteLinkTable(TKX_PlanBytes &out) const;
+    void WriteClosingSideSections(TKX_PlanBytes &out) const;
+    QString DateText(TDateTime value) const;
+    QString TimeText(TDateTime value) const;
+    // "key=" and the same texts as a line of the bytes; the usual patterns without a string.
+    void DateLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
+    void TimeLine(TKX_PlanBytes &out, const char *key, TDateTime value) const;
+
+    TKX_BarDocument &m_document;
+    bool m_writing20 = false;
+    qint64 *m_steps = nullptr; // the save's step counter while it reports its progress
+};

@@ -23,7 +23,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::FileProperties, "acFileProperties", "Ei&genschaften", {}, "mnuDatei", 0, anWritable, asAlways, false, C::None, false, nullptr},
     {I::FileImport, "acFileImport", "&Importieren ...", {}, "mnuDatei", 0, anStarted, asNotViewer, false, C::None, true, nullptr},
     {I::FileExport, "acFileExport", "&Exportieren ...", {}, "mnuDatei", 0, anWritable, asNotViewer, false, C::None, true, nullptr},
-    {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, "mnuDatei", 0, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, "mnuDatei", 0, anPlan, asAlways, false, C::None, false, nullptr},
     {I::FilePrint, "acFilePrint", "&Drucken ...", {Qt::CTRL | Qt::Key_P}, "mnuDatei", 0, anPlan, asAlways, false, C::None, false, nullptr},
     {I::Exit, "acExit", "B&eenden", {}, "mnuDatei", 0, anStarted, asAlways, false, C::None, false, nullptr},
     {I::EditUndo, "acEditUndo", "&Rückgängig", {Qt::CTRL | Qt::Key_Z}, "mnuBearbeiten", 0, anPlan | anUndoSteps | anUndoFree, asAlways, false, C::None, false, nullptr},

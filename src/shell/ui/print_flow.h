@@ -9,7 +9,9 @@
 #include <functional>
 
 class QWidget;
+class QObject;
 class TKX_BarDocument;
+class TfrmPrintout;
 
 // What one print run puts out. The print dialog fills it; without one, a plan prints with its
 // defaults (DefaultPrintRequest).
@@ -50,7 +52,13 @@ public:
     static TKX_PrintRequest RequestFromDefinition(const TKX_PrintDefinition &definition);
     // The print command: shows the print dialog for the plan (the output the command names
     // ticked) and prints what an accepted dialog asks for. Cancelled when the dialog is.
-    static TKX_OutputOutcome PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command);
+    // A preview goes away with planLife (the plan's window).
+    static TKX_OutputOutcome PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
+                                             QObject *planLife = nullptr);
+    // Lays the plan out and opens the print preview on its pages (an earlier preview closes);
+    // null when nothing was laid out. The preview closes when planLife goes.
+    static TfrmPrintout *ShowPreview(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request,
+                                     QObject *planLife);
     // Prints the plan; the outcome says what happened (Done also when nothing was asked for).
     static TKX_OutputOutcome PrintDocument(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request);
 

@@ -4,13 +4,13 @@
 #include "fuzz_support.h"
 
 #include "document/plan/bar_document.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TKX_BarDocument document;
-    TKX_PlanFile(document).ReadPlanBytes(InputBytes(data, size));
+    TKX_PlanFileReader(document).ReadPlanBytes(InputBytes(data, size));
     const QString type = QString::fromLatin1(kPlanType);
     TKX_PlanFileWriter(document).WritePlanBytes(type, false);
     TKX_PlanFileWriter(document).WritePlanBytes(type, true);

@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 
 #include "document/plan/bar_document.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/plan/plan_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     document.SetPlanHeader(&attached);
     attached.SetFileName(path);
     if (attached.ReadHeader() == 0)
-        TKX_PlanFile(document).LoadFromFile(path);
+        TKX_PlanFileReader(document).LoadFromFile(path);
     document.SetPlanHeader(nullptr);
     return 0;
 }

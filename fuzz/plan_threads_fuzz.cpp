@@ -14,11 +14,12 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_file_values.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
+#include "../tests/document/planfile/plan_reading_seam.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,8 +104,8 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
     TKX_ClockScope scope(&clock);
     TKX_BarDocument document;
     {
-        TKX_PlanFile reader(document);
-        reader.SetReadingThreads(threaded ? 2 : -1, 0, 1);
+        TKX_PlanFileReader reader(document);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, threaded ? 2 : -1, 0, 1);
         reader.ReadPlanBytes(bytes, threaded ? 256 : 0);
     }
     Result result;

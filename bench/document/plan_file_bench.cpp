@@ -6,12 +6,13 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_line_stream.h"
+#include "../../tests/document/planfile/plan_reading_seam.h"
 #include "foundation/text_lines.h"
 
 #include <QGuiApplication>
@@ -123,8 +124,8 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
         const double cpuBefore = ProcessCpuMs();
         state.ResumeTiming();
         {
-            TKX_PlanFile reader(*document);
-            reader.SetReadingThreads(workers, leastBytes);
+            TKX_PlanFileReader reader(*document);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, leastBytes);
             reader.ReadPlanBytes(plan.bytes);
         }
         state.PauseTiming();
@@ -141,7 +142,7 @@ void LoadPlan(benchmark::State &state, int workers, qint64 leastBytes)
 
 void BM_PlanFileLoad(benchmark::State &state)
 {
-    LoadPlan(state, 0, TKX_PlanFile::kBytesForReadingThreads);
+    LoadPlan(state, 0, TKX_PlanFileReader::kBytesForReadingThreads);
 }
 
 // The same with a given number of workers beside the reading thread whatever the plan's size

@@ -18,7 +18,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
@@ -359,7 +359,7 @@ void BM_FreshLoadChild(benchmark::State &state)
         auto document = std::make_unique<TKX_BarDocument>();
         document->SetDataFolder(kDataFolder);
         const size_t before = HeapInUse();
-        TKX_PlanFile(*document).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
         perBar = double(HeapInUse() - before) / activities;
         bars = document->Layers().GetItem(0)->Bars().Count();
         state.PauseTiming();

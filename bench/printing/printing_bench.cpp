@@ -2,7 +2,7 @@
 // into a PDF file; the recorded pages' memory is reported per page.
 
 #include "document/plan/bar_document.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "foundation/date_helpers.h"
 #include "platform/page_writer.h"
 #include "printing/printing_object.h"
@@ -34,7 +34,7 @@ std::unique_ptr<TKX_BarDocument> LoadExample(const char *name)
     EnsureApplication();
     auto document = std::make_unique<TKX_BarDocument>();
     document->SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-    TKX_PlanFile(*document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QLatin1String(name));
+    TKX_PlanFileReader(*document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QLatin1String(name));
     return document;
 }
 

@@ -9,7 +9,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/date_helpers.h"
 #include "platform/page_writer.h"
@@ -54,7 +54,7 @@ TEST(ExamplePageTest, TheFirstPageShowsThePlanWhereItsDatesAndRowsAre)
 {
     TKX_BarDocument document;
     document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-    ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
     const auto range = document.GetBarDateRange();
     ASSERT_TRUE(range.has_value());
     const QDate first = DateTimeToQDate(range->Start);

@@ -6,7 +6,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/support/plan_consistency.h"
 #include "foundation/date_helpers.h"
 
@@ -120,7 +120,7 @@ struct ExampleCase {
 void Reload(const QString &path, TKX_BarDocument &document)
 {
     document.SetDataFolder(AbsoluteDataFolder());
-    ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(path));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(path));
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         ADD_FAILURE() << document.LoadingErrors().GetItem(i)->Text.toStdString();
 }

@@ -6,7 +6,7 @@
 
 #include "common/test_support.h"
 #include "document/plan/bar_document.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "foundation/date_helpers.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ void OpenSaveClose(const QByteArray &bytes, const QString &savePath)
 {
     TKX_BarDocument document;
     document.SetDataFolder(DataFolder());
-    TKX_PlanFile(document).ReadPlanBytes(bytes);
+    TKX_PlanFileReader(document).ReadPlanBytes(bytes);
     ASSERT_TRUE(ExamplePlans::Save(document, savePath));
 }
 

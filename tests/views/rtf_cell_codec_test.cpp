@@ -7,7 +7,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "platform/text_run_layout.h"
 
 #include <QApplication>
@@ -124,7 +124,7 @@ TEST(RtfCellCodec, ThePlansTextsLayOutAsTheirDocumentsDo)
         SCOPED_TRACE(example);
         TKX_BarDocument document;
         document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-        ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + example));
+        ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + example));
         QSet<QString> texts;
         for (const auto &layer : document.Layers())
             for (const auto &bar : layer->Bars()) {

@@ -7,7 +7,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/row_book_list.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"

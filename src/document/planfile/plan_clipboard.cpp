@@ -10,7 +10,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/month_bounds.h"
 #include "document/planfile/plan_bytes.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/plan/plan_header.h"
 #include "document/scheduling/link_node.h"
@@ -480,7 +480,7 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
         i = end;
     }
     const QString fileVersion = d.FileVersion();
-    TKX_PlanFile(d).ReadPlan(pasted);
+    TKX_PlanFileReader(d).ReadPlan(pasted);
     d.SetFileVersion(fileVersion);
 
     std::unordered_set<TKX_BarNode *> listed(list.begin(), list.end());

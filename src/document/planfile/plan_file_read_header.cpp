@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 
 // [Projektkopf]: the head values, profile, calendar and working times.
@@ -7,12 +7,12 @@ using namespace PlanFileReading;
 
 // ---- [Projektkopf] -------------------------------------------------------------------------------
 
-TDateTime TKX_PlanFile::ParseDate(QStringView text) const
+TDateTime TKX_PlanFileReader::ParseDate(QStringView text) const
 {
     return m_dateFormat.Parse(text);
 }
 
-void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
+void TKX_PlanFileReader::ReadHeaderKey(const QString &rawKey, const QString &value)
 {
     TKX_BarDocument &d = m_document;
     const QString key = rawKey.toUpper();
@@ -91,7 +91,7 @@ void TKX_PlanFile::ReadHeaderKey(const QString &rawKey, const QString &value)
     // Any other key (the bar range) is not the document's.
 }
 
-void TKX_PlanFile::ApplyColumnKeys()
+void TKX_PlanFileReader::ApplyColumnKeys()
 {
     TKX_BarDocument &d = m_document;
     TKX_ProfilDef &profile = d.Profile();
@@ -132,7 +132,7 @@ void TKX_PlanFile::ApplyColumnKeys()
     m_expandFlags.clear();
 }
 
-void TKX_PlanFile::CompleteHeader()
+void TKX_PlanFileReader::CompleteHeader()
 {
     if (m_headerDone)
         return;
@@ -160,7 +160,7 @@ void TKX_PlanFile::CompleteHeader()
     ApplyColumnKeys();
 }
 
-void TKX_PlanFile::CompleteProfile()
+void TKX_PlanFileReader::CompleteProfile()
 {
     TKX_BarDocument &d = m_document;
     if (d.ProfileFile.isEmpty())
@@ -193,7 +193,7 @@ void TKX_PlanFile::CompleteProfile()
     d.LoadProfile(standard);
 }
 
-void TKX_PlanFile::CompleteCalendar()
+void TKX_PlanFileReader::CompleteCalendar()
 {
     TKX_BarDocument &d = m_document;
     const QString folder = d.DataFolder();
@@ -220,7 +220,7 @@ void TKX_PlanFile::CompleteCalendar()
     d.SetCalendarFileValue(calendar);
 }
 
-void TKX_PlanFile::CompleteWorkingTimes()
+void TKX_PlanFileReader::CompleteWorkingTimes()
 {
     TKX_BarDocument &d = m_document;
     TKX_PlanHeader *header = d.PlanHeader();

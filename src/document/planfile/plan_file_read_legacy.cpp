@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 
 // What only files of versions 1.0 and 2.0 hold: rows sized from the bar sections, bar texts
@@ -6,7 +6,7 @@
 
 using namespace PlanFileReading;
 
-void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
+void TKX_PlanFileReader::SizeRowsOfOldFile(const Lines &lines)
 {
     // The largest row named by a bar section is the least row count.
     int rows = 0;
@@ -18,7 +18,7 @@ void TKX_PlanFile::SizeRowsOfOldFile(const Lines &lines)
         m_document.SetRowCount(rows);
 }
 
-void TKX_PlanFile::ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value)
+void TKX_PlanFileReader::ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value)
 {
     if (key == QLatin1String("BALKENTEXT")) {
         m_oldBarText = std::make_unique<TKX_BarText>();
@@ -48,7 +48,7 @@ void TKX_PlanFile::ReadOldBarText(TKX_BarNode &bar, const QString &key, const QS
     target->SetValue(text->Value());
 }
 
-void TKX_PlanFile::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next)
+void TKX_PlanFileReader::ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next)
 {
     // The note date, then the values of the next two lines: the time of day and the text.
     QString parts[2];

@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 
 // [LinkTabelle]: the dates parked until the links stand, and the link records.
@@ -7,7 +7,7 @@ using namespace PlanFileReading;
 
 // ---- [LinkTabelle] -------------------------------------------------------------------------------
 
-TKX_PlanFile::PendingDates &TKX_PlanFile::PendingOf(TKX_BarNode &bar)
+TKX_PlanFileReader::PendingDates &TKX_PlanFileReader::PendingOf(TKX_BarNode &bar)
 {
     // A bar's keys follow one another: its entry is looked up once, not once per key. Entries
     // are added only here, so the one kept stays where it is until the next bar's is added.
@@ -18,7 +18,7 @@ TKX_PlanFile::PendingDates &TKX_PlanFile::PendingOf(TKX_BarNode &bar)
     return *m_pendingOfBar;
 }
 
-TKX_PlanFile::PendingDates &TKX_PlanFile::PendingSlotOf(TKX_BarNode &bar)
+TKX_PlanFileReader::PendingDates &TKX_PlanFileReader::PendingSlotOf(TKX_BarNode &bar)
 {
     // The bars of a layer are numbered in the order they are made: a bar's entry stands at its
     // number, without a look-up.
@@ -44,7 +44,7 @@ TKX_PlanFile::PendingDates &TKX_PlanFile::PendingSlotOf(TKX_BarNode &bar)
     return m_pendingElsewhere[&bar];
 }
 
-void TKX_PlanFile::ApplyPendingDates()
+void TKX_PlanFileReader::ApplyPendingDates()
 {
     // Dates parked by start and end columns of files without date keys; the bars' own keys
     // have consumed the others.
@@ -126,7 +126,7 @@ LinkKey LinkKeyOfLine(QStringView line, QStringView &value)
 
 } // namespace
 
-bool TKX_PlanFile::ReadLinkLine(QStringView line, LinkRecord &record)
+bool PlanFileReading::ReadLinkLine(QStringView line, LinkRecord &record)
 {
     QStringView valueText;
     const LinkKey name = LinkKeyOfLine(line, valueText);
@@ -173,13 +173,13 @@ bool TKX_PlanFile::ReadLinkLine(QStringView line, LinkRecord &record)
     return false;
 }
 
-bool TKX_PlanFile::EndsLinkRecord(QStringView line)
+bool PlanFileReading::EndsLinkRecord(QStringView line)
 {
     QStringView value;
     return LinkKeyOfLine(line, value) == LinkKey::Type;
 }
 
-void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
+void TKX_PlanFileReader::ReadLinkRecord(const Lines &lines, int &next)
 {
     LinkRecord record;
     // The record runs up to its LinkTyp key, the next section header or the end of the file.
@@ -195,8 +195,7 @@ void TKX_PlanFile::ReadLinkRecord(const Lines &lines, int &next)
     MakeLink(record);
 }
 
-void TKX_PlanFile::ReadLinkRecordsApart(std::span<const std::span<const QStringView>> lines,
-                                        std::vector<LinkRecord> &records, qint64 &bytes)
+void PlanFileReading::ReadLinkRecords(LineSpans lines, std::vector<LinkRecord> &records, qint64 &bytes)
 {
     // The lines end with a record's last line, or at the end of the link table, where a record
     // without its LinkTyp key makes no link: it is passed on all the same, so that the link it
@@ -229,7 +228,7 @@ const char *const kLinkOfUndatedText =
 
 } // namespace
 
-void TKX_PlanFile::MakeLink(const LinkRecord &record)
+void TKX_PlanFileReader::MakeLink(const LinkRecord &record)
 {
     const int layerIndex = record.layer;
     const TKX_CalendarLayer *layer = m_document.Layers().GetItem(layerIndex);
@@ -257,7 +256,7 @@ void TKX_PlanFile::MakeLink(const LinkRecord &record)
     MakeLinkOf(record, from, to);
 }
 
-void TKX_PlanFile::MakeLinkOf(const LinkRecord &record, TKX_BarNode *from, TKX_BarNode *to)
+void TKX_PlanFileReader::MakeLinkOf(const LinkRecord &record, TKX_BarNode *from, TKX_BarNode *to)
 {
     // A colour of -1 follows the layer's link colour, also after the layer's changes: it is kept.
     TKX_LinkNode *link = TKX_LinkNode::Create(from, to, record.type, record.color, true);

@@ -1,5 +1,7 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
+#include "document/planfile/plan_items_worker.h"
+#include "platform/work_pool.h"
 
 // Bar sections and link records read on other threads.
 
@@ -7,12 +9,15 @@ using namespace PlanFileReading;
 
 // ---- bar sections on several threads -------------------------------------------------------------
 
-// The worker threads and the runs of bar sections or link records handed to them, in batches
-// of whole sections or records. The reading thread hands out batches a little ahead of where it
-// reads and takes the groups of a batch once its worker is done with it. Lines of a batch stay at
-// hand (the reader releases only lines before where it reads): a batch holds spans of the
-// stream's blocks, which its worker reads while the reading thread goes on.
-class TKX_PlanFile::ReadingWorkers
+// The workers, jobs on the program's pool, and the runs of bar sections or link records handed to
+// them, in batches of whole sections or records. The reading thread hands out batches a little
+// ahead of where it reads and takes the groups of a batch once its worker is done with it; a
+// batch it needs while no worker runs is read by the reading thread itself, so the read never
+// waits for a thread the pool could not start. Lines of a batch stay
+// at hand (the reader releases only lines before where it reads): a batch holds spans of the
+// stream's blocks, which its worker reads while the reading thread goes on. Before it hands out
+// a run of bar sections, the reading thread makes the context the workers read them with.
+class TKX_PlanFileReader::ReadingWorkers
 {
 public:
     struct Batch {
@@ -28,50 +33,37 @@ public:
         std::vector<LinkRecord> links;
         qint64 bytes = 0; // of a batch of link records
         std::size_t cursor = 0;
+        bool taken = false; // by a worker or the reading thread
         bool done = false;
         std::size_t worker = 0; // the one that read it
     };
 
-    ReadingWorkers(TKX_PlanFile &reader, const Lines &lines, int workers)
-        : m_lines(lines), m_batchLines(std::size_t(reader.m_batchLines))
+    ReadingWorkers(const TKX_PlanFileReader &reader, const Lines &lines, int workers)
+        : m_reader(reader), m_lines(lines), m_batchLines(std::size_t(reader.m_batchLines)),
+          m_shared(std::make_shared<Shared>()), m_readingThread(std::this_thread::get_id())
     {
-        const quint64 textFormats = TKX_ValueServices::FormatsStamp();
-        for (int i = 0; i < workers; ++i) {
-            auto apart = std::make_unique<TKX_PlanFile>(reader.m_document);
-            apart->m_apart = true;
-            apart->m_textFormats = textFormats;
-            apart->m_version = reader.m_version;
-            apart->m_dateFormat = reader.m_dateFormat;
-            // The frame only grows while the bars are read: a date inside it now stays inside.
-            apart->m_frameStart = reader.m_document.ProjectStart();
-            apart->m_frameEnd = reader.m_document.ProjectEnd();
-            apart->m_undoMode = reader.m_undoMode;
-            apart->m_headerDone = true;
-            apart->m_rowsSized = true;
-            m_readers.push_back(std::move(apart));
-        }
+        // One more for the reading thread, for the batches it reads itself.
+        for (int i = 0; i <= workers; ++i)
+            m_readers.push_back(std::make_unique<TKX_PlanItemsWorker>(m_context));
         m_spent.resize(m_readers.size());
-        try {
-            for (std::size_t i = 0; i < m_readers.size(); ++i)
-                m_threads.emplace_back(&ReadingWorkers::Work, this, i);
-        } catch (const std::system_error &) {
-        }
-        m_ahead = m_threads.size() * 3;
+        TKX_WorkPool &pool = TKX_WorkPool::Shared();
+        for (std::size_t i = 0; i < std::size_t(workers); ++i)
+            pool.Start([shared = m_shared, this, i] { Work(*shared, i); });
+        m_threads = std::size_t(workers);
+        m_ahead = m_threads * 3;
     }
+    // Waits for the workers that began; one the pool starts after this has ended finds the
+    // shared state stopped and does nothing.
     ~ReadingWorkers()
     {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_stop = true;
-        }
-        m_work.notify_all();
-        for (std::thread &thread : m_threads)
-            thread.join();
+        Shared &shared = *m_shared;
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.stop = true;
+        shared.work.notify_all();
+        shared.done.wait(lock, [&shared] { return shared.active == 0; });
     }
     ReadingWorkers(const ReadingWorkers &) = delete;
     ReadingWorkers &operator=(const ReadingWorkers &) = delete;
-
-    bool Running() const { return !m_threads.empty(); }
 
     // The group made for the section whose header is at the line (null when none was), once
     // its batch is read. A bar section begins a run when no batch is out.
@@ -127,6 +119,9 @@ private:
 
     void OpenRun(Batch::Kind kind, std::size_t line)
     {
+        // No batch is out: the workers do not read the context while it is made.
+        if (kind == Batch::Items)
+            m_reader.MakeItemsContext(m_context);
         m_runKind = kind;
         m_dispatchedEnd = line;
         m_runOpen = true;
@@ -140,7 +135,7 @@ private:
     void DispatchAhead()
     {
         while (m_runOpen && m_batches.size() < m_ahead &&
-               (m_batches.size() < m_threads.size() || m_lines.HasAtHand(m_dispatchedEnd + 2 * m_batchLines)))
+               (m_batches.size() < m_threads || m_lines.HasAtHand(m_dispatchedEnd + 2 * m_batchLines)))
             Dispatch();
     }
 
@@ -152,7 +147,9 @@ private:
     {
         for (ItemGroup &group : batch->groups)
             group.bar.reset();
-        std::lock_guard<std::mutex> guard(m_mutex);
+        if (batch->worker == m_threads)
+            return; // read by the reading thread
+        std::lock_guard<std::mutex> guard(m_shared->mutex);
         m_spent[batch->worker].push_back(std::move(batch));
     }
 
@@ -233,59 +230,96 @@ private:
         if (copy)
             batch->lines.emplace_back(batch->copied);
         {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_todo.push_back(batch.get());
+            std::lock_guard<std::mutex> guard(m_shared->mutex);
+            m_shared->todo.push_back(batch.get());
         }
-        m_work.notify_one();
+        m_shared->work.notify_one();
         m_batches.push_back(std::move(batch));
     }
 
+    // Waits for the batch; one that no worker has begun while none runs (the pool has not
+    // started them yet, or could not) the reading thread reads itself.
     void Wait(Batch &batch)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [&batch] { return batch.done; });
+        Shared &shared = *m_shared;
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        if (!batch.taken && shared.active == 0) {
+            batch.taken = true;
+            shared.todo.erase(std::find(shared.todo.begin(), shared.todo.end(), &batch));
+            lock.unlock();
+            Read(batch, m_threads);
+            batch.done = true;
+            return;
+        }
+        shared.done.wait(lock, [&batch] { return batch.done; });
     }
 
-    void Work(std::size_t index)
+    void Read(Batch &batch, std::size_t index)
     {
-        TKX_PlanFile *reader = m_readers[index].get();
+        batch.worker = index;
+        if (batch.kind == Batch::Links) {
+            ReadLinkRecords(batch.lines, batch.links, batch.bytes);
+            return;
+        }
+        batch.groups.reserve(batch.headers);
+        // Every value of the batch takes a font: its holders are counted once per batch.
+        const TKX_ValueFontHolderBatch fontHolders;
+        m_readers[index]->ReadItems(batch.lines, batch.first, batch.groups, batch.records);
+        // The reading thread frees the bars it does not take while this one goes on.
+        DropValueThreadShares();
+    }
+
+    // What the shared state is guarded by, and what a worker the pool starts late finds.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable work;
+        std::condition_variable done;
+        std::deque<Batch *> todo;
+        bool stop = false;
+        int active = 0; // workers that began and have not ended
+    };
+
+    void Work(Shared &shared, std::size_t index)
+    {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        // A job the pool runs in place (while it ends its threads) would wait for itself.
+        if (shared.stop || std::this_thread::get_id() == m_readingThread)
+            return;
+        ++shared.active;
         std::vector<std::unique_ptr<Batch>> spent;
         while (true) {
-            spent.clear();
-            Batch *batch = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                spent.swap(m_spent[index]);
-                m_work.wait(lock, [this] { return m_stop || !m_todo.empty(); });
-                if (m_stop)
-                    return;
-                batch = m_todo.front();
-                m_todo.pop_front();
+            spent.swap(m_spent[index]);
+            if (!spent.empty()) {
+                lock.unlock();
+                spent.clear();
+                lock.lock();
+                continue;
             }
-            spent.clear();
-            batch->worker = index;
-            if (batch->kind == Batch::Links)
-                ReadLinkRecordsApart(batch->lines, batch->links, batch->bytes);
-            else {
-                batch->groups.reserve(batch->headers);
-                // Every value of the batch takes a font: its holders are counted once per batch.
-                const TKX_ValueFontHolderBatch fontHolders;
-                reader->ReadItemsApart(batch->lines, batch->first, batch->groups, batch->records);
-                // The reading thread frees the bars it does not take while this one goes on.
-                DropValueThreadShares();
-            }
-            {
-                std::lock_guard<std::mutex> guard(m_mutex);
-                batch->done = true;
-            }
-            m_done.notify_all();
+            shared.work.wait(lock, [&shared] { return shared.stop || !shared.todo.empty(); });
+            if (shared.stop)
+                break;
+            Batch *batch = shared.todo.front();
+            shared.todo.pop_front();
+            batch->taken = true;
+            lock.unlock();
+            Read(*batch, index);
+            lock.lock();
+            batch->done = true;
+            shared.done.notify_all();
         }
+        --shared.active;
+        shared.done.notify_all();
     }
 
+    const TKX_PlanFileReader &m_reader;
     const Lines &m_lines;
     const std::size_t m_batchLines;
-    std::vector<std::unique_ptr<TKX_PlanFile>> m_readers;
-    std::vector<std::thread> m_threads;
+    TKX_PlanItemsContext m_context;
+    // The workers' readers, and last the reading thread's.
+    std::vector<std::unique_ptr<TKX_PlanItemsWorker>> m_readers;
+    const std::shared_ptr<Shared> m_shared;
+    const std::thread::id m_readingThread;
+    std::size_t m_threads = 0;
     std::size_t m_ahead = 0;
     // The reading thread's.
     std::deque<std::unique_ptr<Batch>> m_batches;
@@ -293,16 +327,11 @@ private:
     bool m_runOpen = false;
     Batch::Kind m_runKind = Batch::Items;
     QString m_name;
-    // Shared.
-    std::mutex m_mutex;
-    std::condition_variable m_work;
-    std::condition_variable m_done;
-    std::deque<Batch *> m_todo;
+    // Guarded by the shared state's mutex.
     std::vector<std::vector<std::unique_ptr<Batch>>> m_spent; // by worker
-    bool m_stop = false;
 };
 
-bool TKX_PlanFile::StartWorkers(const Lines &lines)
+bool TKX_PlanFileReader::StartWorkers(const Lines &lines)
 {
     if (m_workers)
         return true;
@@ -311,16 +340,29 @@ bool TKX_PlanFile::StartWorkers(const Lines &lines)
     const int machine = std::clamp(QThread::idealThreadCount(), 1, 8);
     const int fitting = lines.SourceBytes() < kBytesForAllThreads ? std::min(machine - 1, 3) : machine - 1;
     const int workers = m_readingThreads > 0 ? std::min(m_readingThreads, 8) : std::max(1, fitting);
-    auto made = std::make_shared<ReadingWorkers>(*this, lines, workers);
-    if (!made->Running()) {
-        m_readApart = false;
-        return false;
-    }
-    m_workers = std::move(made);
+    m_workers = std::make_shared<ReadingWorkers>(*this, lines, workers);
     return true;
 }
 
-bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
+void TKX_PlanFileReader::MakeItemsContext(TKX_PlanItemsContext &context) const
+{
+    const TKX_BarDocument &d = m_document;
+    context.layers.clear();
+    for (const auto &layer : d.Layers())
+        context.layers.push_back({layer->GetRowCount(), layer->Category == latSollIstLayer,
+                                  layer->ColStandardbalken, &layer->Bars()});
+    context.frameStart = d.ProjectStart();
+    context.frameEnd = d.ProjectEnd();
+    context.asksFrame = d.FrameQuestion && !m_undoMode;
+    context.showBuffer = d.ShowBuffer;
+    context.autoWorkingStarts = d.AutoWorkingStarts;
+    context.currency = d.Currency;
+    context.dateFormat = m_dateFormat;
+    context.days = d.DayList();
+    context.textFormats = TKX_ValueServices::FormatsStamp();
+}
+
+bool TKX_PlanFileReader::TakePrepared(const Lines &lines, std::size_t line, int &next)
 {
     // Right after [Projektkopf] the header is completed first (StartSection).
     if (m_section == Section::Header)
@@ -337,7 +379,7 @@ bool TKX_PlanFile::TakePrepared(const Lines &lines, std::size_t line, int &next)
     return true;
 }
 
-bool TKX_PlanFile::TakeLinkRecords(const Lines &lines, int &next)
+bool TKX_PlanFileReader::TakeLinkRecords(const Lines &lines, int &next)
 {
     if (!StartWorkers(lines))
         return false;
@@ -357,7 +399,7 @@ bool TKX_PlanFile::TakeLinkRecords(const Lines &lines, int &next)
     return true;
 }
 
-bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
+bool TKX_PlanFileReader::AdoptGroup(ItemGroup &group, const Lines &lines)
 {
     if (group.fallback)
         return false;
@@ -414,19 +456,19 @@ bool TKX_PlanFile::AdoptGroup(ItemGroup &group, const Lines &lines)
             NoteSerial(*bar, record->value, SerialText(group, *record, lines));
     }
     for (const auto &[kind, ref] : group.refs)
-        (kind == 0 ? m_counterpartRows : kind == 1 ? m_siGeParents : m_unterlageParents).push_back(ref);
+        (kind == 0 ? m_refs.counterparts : kind == 1 ? m_refs.siGeParents : m_refs.unterlageParents).push_back(ref);
     m_bar = bar;
     group.added = bar;
     ++m_barsReadApart;
     return true;
 }
 
-QStringView TKX_PlanFile::SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines)
+QStringView TKX_PlanFileReader::SerialText(const ItemGroup &group, const ItemRecord &record, const Lines &lines)
 {
     return SplitAtEquals(lines[group.first + std::size_t(record.number)]).value;
 }
 
-void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record,
+void TKX_PlanFileReader::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const ItemRecord &record,
                                 const Lines &lines)
 {
     switch (record.kind) {
@@ -459,7 +501,7 @@ void TKX_PlanFile::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, const 
     }
 }
 
-void TKX_PlanFile::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter)
+void TKX_PlanFileReader::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter)
 {
     if (parent && parent != &bar) {
         bar.ParentBar = parent;
@@ -477,122 +519,3 @@ void TKX_PlanFile::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keye
         bar.Level = 0;
     }
 }
-
-void TKX_PlanFile::RecordApart(ItemRecord record)
-{
-    m_records->push_back(record);
-}
-
-bool TKX_PlanFile::NeedsReadingThread(const TKX_CalendarField &field, QStringView value) const
-{
-    // A formatted value of a column that sets the bar's dates or numbers is turned into plain
-    // text through Qt's text document, which stays on the reading thread.
-    if (!SetsBarData(field.GetFieldType()))
-        return false;
-    const QStringView trimmed = value.trimmed();
-    return field.DataType() == 6 || field.GetDataType() == 6 || NeedsDecoding(trimmed) ||
-           IsFormattedValue(trimmed);
-}
-
-void TKX_PlanFile::CloseGroupApart()
-{
-    if (!m_group)
-        return;
-    if (TKX_BarNode *bar = m_group->bar.get()) {
-        const auto it = m_pendingElsewhere.find(bar);
-        if (it != m_pendingElsewhere.end()) {
-            m_group->pending = *it;
-            m_pendingElsewhere.erase(it);
-        }
-        // Its values are brought up to date here instead of on the reading thread.
-        if (!m_group->fallback)
-            TKX_ValueServices::UpdateBarFieldTextsApart(*bar, m_textFormats);
-    }
-    m_pendingBar = nullptr;
-    m_pendingOfBar = nullptr;
-    for (const RowRef &ref : m_counterpartRows)
-        m_group->refs.emplace_back(0, ref);
-    for (const RowRef &ref : m_siGeParents)
-        m_group->refs.emplace_back(1, ref);
-    for (const RowRef &ref : m_unterlageParents)
-        m_group->refs.emplace_back(2, ref);
-    m_counterpartRows.clear();
-    m_siGeParents.clear();
-    m_unterlageParents.clear();
-    m_group->endRecord = m_records->size();
-    m_group = nullptr;
-    m_bar = nullptr;
-    m_sideBar = nullptr;
-    m_section = Section::None;
-}
-
-void TKX_PlanFile::ReadItemsApart(LineSpans lines, std::size_t first, std::vector<ItemGroup> &groups,
-                                  std::vector<ItemRecord> &records)
-{
-    m_records = &records;
-    // The groups are made in the order of the file; the last bar section's group may take the
-    // bar-text section of its bar that follows it (after its note sections, which the reading
-    // thread reads: a note takes its serial from the clock).
-    int lastItem = -1;
-    std::size_t index = first;
-    for (const std::span<const QStringView> span : lines) {
-        for (const QStringView line : span) {
-            const std::size_t at = index++;
-            if (line.startsWith(QLatin1Char('['))) {
-                if (m_group)
-                    m_group->end = at;
-                CloseGroupApart();
-                const HeaderKind kind = HeaderKindOf(line, m_sectionName);
-                if (kind == HeaderKind::Item) {
-                    lastItem = int(groups.size());
-                    m_group = &groups.emplace_back();
-                    m_group->row = SectionNumber(0, m_sectionName);
-                    m_group->layer = std::max(0, SectionNumber(1, m_sectionName));
-                    m_itemRow = m_group->row;
-                    m_itemLayer = m_group->layer;
-                    m_section = Section::Item;
-                } else if (kind == HeaderKind::BarText && lastItem >= 0) {
-                    // The bar SideSectionBar finds for the section is the owner's bar.
-                    int layerIndex = SectionNumber(1, m_sectionName);
-                    if (layerIndex < 0 || layerIndex >= m_document.Layers().Count())
-                        layerIndex = 0;
-                    const ItemGroup &owner = groups[size_t(lastItem)];
-                    if (layerIndex == owner.layer && SectionNumber(0, m_sectionName) == owner.row) {
-                        TKX_BarNode *target = owner.bar.get();
-                        const bool fallback = owner.fallback;
-                        m_group = &groups.emplace_back();
-                        m_group->ownerIndex = lastItem;
-                        m_group->fallback = fallback;
-                        m_sideBar = target;
-                        m_section = Section::BarText;
-                    }
-                    lastItem = -1;
-                } else if (kind != HeaderKind::Note) {
-                    lastItem = -1;
-                }
-                if (m_group) {
-                    m_group->firstRecord = records.size();
-                    m_group->first = at;
-                    m_group->headerBytes = line.size() + 2;
-                    m_group->bytes = m_group->headerBytes;
-                }
-                continue;
-            }
-            if (!m_group)
-                continue;
-            m_group->bytes += line.size() + 2;
-            if (m_group->fallback || line.trimmed().isEmpty())
-                continue;
-            const auto [key, value] = SplitAtEquals(line);
-            m_apartLine = at;
-            if (m_section == Section::Item)
-                ReadItemKey(key, value);
-            else if (m_sideBar)
-                m_sideBar->BarTexts().ReadKey(key, value);
-        }
-    }
-    if (m_group)
-        m_group->end = index;
-    CloseGroupApart();
-}
-

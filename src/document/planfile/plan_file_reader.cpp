@@ -1,17 +1,17 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 
 // The reading loop: sections told apart, side sections, the end of a read.
 
 using namespace PlanFileReading;
 
-TKX_PlanFile::TKX_PlanFile(TKX_BarDocument &document) : m_document(document) {}
+TKX_PlanFileReader::TKX_PlanFileReader(TKX_BarDocument &document) : m_document(document) {}
 
-TKX_PlanFile::~TKX_PlanFile() = default;
+TKX_PlanFileReader::~TKX_PlanFileReader() = default;
 
 // ---- the reading loop ----------------------------------------------------------------------------
 
-bool TKX_PlanFile::LoadFromFile(const QString &fileName)
+bool TKX_PlanFileReader::LoadFromFile(const QString &fileName)
 {
     // The file is read block by block while its lines are read.
     const auto lines = TKX_TextLineStream::FromWindows1252File(fileName);
@@ -32,36 +32,23 @@ bool TKX_PlanFile::LoadFromFile(const QString &fileName)
     return true;
 }
 
-void TKX_PlanFile::ReadPlanLines(const TKX_TextLineStream &lines)
+void TKX_PlanFileReader::ReadPlanLines(const TKX_TextLineStream &lines)
 {
     ReadLines(lines);
 }
 
-void TKX_PlanFile::ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes)
+void TKX_PlanFileReader::ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes)
 {
     ReadLines(*TKX_TextLineStream::FromWindows1252(bytes, blockBytes > 0 ? blockBytes : TKX_TextLineStream::kBlockBytes));
 }
 
-void TKX_PlanFile::ReadPlan(const QStringList &lines)
+void TKX_PlanFileReader::ReadPlan(const QStringList &lines)
 {
     TKX_TextLineStream stream(TKX_TextLines::FromLines(lines));
     ReadLines(stream);
 }
 
-void TKX_PlanFile::ReadPlanText(const QString &text)
-{
-    TKX_TextLineStream stream(TKX_TextLines::FromText(text));
-    ReadLines(stream);
-}
-
-void TKX_PlanFile::SetReadingThreads(int workers, qint64 leastBytes, int batchLines)
-{
-    m_readingThreads = workers;
-    m_readingLeastBytes = leastBytes;
-    m_batchLines = std::max(1, batchLines);
-}
-
-void TKX_PlanFile::ReadLines(const Lines &lines)
+void TKX_PlanFileReader::ReadLines(const Lines &lines)
 {
     const bool wasUpdating = m_document.IsUpdating();
     m_document.SetUpdating(true);
@@ -157,7 +144,7 @@ void TKX_PlanFile::ReadLines(const Lines &lines)
     m_document.SetUpdating(wasUpdating);
 }
 
-void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &next)
+void TKX_PlanFileReader::StartSection(QStringView header, const Lines &lines, int &next)
 {
     m_document.DoWhileLoad(m_bytes);
     if (m_section == Section::Header)
@@ -231,7 +218,7 @@ void TKX_PlanFile::StartSection(QStringView header, const Lines &lines, int &nex
     }
 }
 
-void TKX_PlanFile::KeepSection(QStringView header, const Lines &lines, int &next)
+void TKX_PlanFileReader::KeepSection(QStringView header, const Lines &lines, int &next)
 {
     QStringList &kept = m_linksMet ? m_document.KeptSectionsAtEnd : m_document.KeptSectionsBeforeLinks;
     kept.append(header.toString());
@@ -249,7 +236,7 @@ void TKX_PlanFile::KeepSection(QStringView header, const Lines &lines, int &next
         kept.removeLast();
 }
 
-void TKX_PlanFile::ReportCutShort()
+void TKX_PlanFileReader::ReportCutShort()
 {
     if (!m_cutShort)
         return;
@@ -260,7 +247,7 @@ void TKX_PlanFile::ReportCutShort()
     m_document.SetIsReadOnly(true);
 }
 
-void TKX_PlanFile::ReadSideSection(const Lines &lines, int &next)
+void TKX_PlanFileReader::ReadSideSection(const Lines &lines, int &next)
 {
     // A side list reads the lines of its section, which end at the next section header also
     // when the empty line that should close it is missing.
@@ -291,7 +278,7 @@ void TKX_PlanFile::ReadSideSection(const Lines &lines, int &next)
     next = end;
 }
 
-void TKX_PlanFile::ReadSystemKey(const QString &key, const QString &value)
+void TKX_PlanFileReader::ReadSystemKey(const QString &key, const QString &value)
 {
     // The rest of [System] is read by the plan header's type check.
     if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
@@ -300,7 +287,7 @@ void TKX_PlanFile::ReadSystemKey(const QString &key, const QString &value)
 
 // ---- end of reading ------------------------------------------------------------------------------
 
-void TKX_PlanFile::FinishReading()
+void TKX_PlanFileReader::FinishReading()
 {
     TKX_BarDocument &d = m_document;
     for (const auto &make : m_heldLinks)
@@ -317,7 +304,7 @@ void TKX_PlanFile::FinishReading()
             bar->Counterparts().end())
             bar->EditCounterparts().push_back(other);
     };
-    for (const RowRef &ref : m_counterpartRows) {
+    for (const RowRef &ref : m_refs.counterparts) {
         TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
         if (!other || other == ref.bar || other->GetLayer() == ref.bar->GetLayer())
             continue;
@@ -325,9 +312,9 @@ void TKX_PlanFile::FinishReading()
         tie(other, ref.bar);
     }
     TKX_AnnotationSections(d).FinishReading();
-    for (const RowRef &ref : m_siGeParents)
+    for (const RowRef &ref : m_refs.siGeParents)
         ref.bar->StoreSiGeParent(MainBarOf(ref.layer, ref.row));
-    for (const RowRef &ref : m_unterlageParents)
+    for (const RowRef &ref : m_refs.unterlageParents)
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
     // Plans of the SiGe and Unterlage profiles group their bars by the values of their columns,

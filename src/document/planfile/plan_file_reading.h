@@ -3,7 +3,7 @@
 // What the parts of the plan reader share: the line helpers, the section kinds and the records
 // that workers hand to the reading thread. Private to the reader's files.
 
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "calendar/calendar_file.h"
 #include "calendar/day_list.h"
 #include "calendar/working_day.h"
@@ -232,9 +232,12 @@ inline std::optional<HeaderKind> HeaderKindOfHead(std::uint64_t head)
 
 } // namespace PlanFileReading
 
+namespace PlanFileReading
+{
+
 // What a worker's bar section did to the document, done by the reading thread when it adds
 // the bar.
-struct TKX_PlanFile::ItemRecord {
+struct ItemRecord {
     // FoldRow: the bar was not expanded (its row may be hidden); ActualDate: an actual start or
     // forecast end outside the frame the worker knew of.
     enum Kind : quint8 { Frame, NextStart, Parent, Serial, RowHeight, FoldRow, ActualDate };
@@ -248,7 +251,7 @@ struct TKX_PlanFile::ItemRecord {
 
 // A bar section read by a worker ([Item…], with its bar), or a bar-text section of that bar
 // that follows it in the file (owner).
-struct TKX_PlanFile::ItemGroup {
+struct ItemGroup {
     static constexpr quint8 kLevel = 1;
     static constexpr quint8 kExpand = 2;
     static constexpr quint8 kHide = 4;
@@ -327,6 +330,8 @@ struct TKX_PlanFile::ItemGroup {
     std::vector<std::pair<int, RowRef>> refs; // 0 counterpart, 1 SiGe parent, 2 Unterlage parent
 };
 
+} // namespace PlanFileReading
+
 namespace PlanFileReading
 {
 
@@ -399,8 +404,11 @@ inline std::optional<TDateTime> ColumnTime(const QString &text)
 
 } // namespace PlanFileReading
 
+namespace PlanFileReading
+{
+
 // A link record as its lines give it; the link is made from it in the file's order.
-struct TKX_PlanFile::LinkRecord {
+struct LinkRecord {
     int fromRow = 0;
     int toRow = 0;
     int layer = 0;
@@ -413,3 +421,15 @@ struct TKX_PlanFile::LinkRecord {
     quint8 conTypeFrom = 0;
     quint8 conTypeTo = 0;
 };
+
+// Reads a line of a link record into it; true when the line ends the record (its LinkTyp).
+bool ReadLinkLine(QStringView line, LinkRecord &record);
+bool EndsLinkRecord(QStringView line);
+
+// Lines handed to a worker: spans of the line stream's blocks.
+using LineSpans = std::span<const std::span<const QStringView>>;
+
+// The link records of the lines, read apart from the document; bytes counts the lines.
+void ReadLinkRecords(LineSpans lines, std::vector<LinkRecord> &records, qint64 &bytes);
+
+} // namespace PlanFileReading

@@ -12,7 +12,7 @@ class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_PlanBytes;
 
-// Writes a plan as the line-oriented plan file (the sections TKX_PlanFile reads): version 3.0,
+// Writes a plan as the line-oriented plan file (the sections TKX_PlanFileReader reads): version 3.0,
 // or 2.0 (active layer only, no annotations) when asked. One object serves one write.
 class TKX_PlanFileWriter
 {

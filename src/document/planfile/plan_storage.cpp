@@ -10,7 +10,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/month_bounds.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/plan/plan_header.h"
 #include "document/planfile/plan_lock_file.h"
@@ -278,7 +278,7 @@ int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUp
 {
     TKX_BarDocument &d = m_document;
     d.ClearPlan();
-    TKX_PlanFile reader(d);
+    TKX_PlanFileReader reader(d);
     reader.SetUndoMode(undoMode);
     reader.ReadPlanLines(lines);
     // A read that failed is a read error, not a damaged file.

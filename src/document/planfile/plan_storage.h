@@ -71,7 +71,7 @@ public:
 private:
     // Replaces the plan by the one the lines hold; the document is updating since before the
     // lines were opened, and goes back to wasUpdating. In undo mode the lines are a snapshot of
-    // the plan open here (TKX_PlanFile::SetUndoMode).
+    // the plan open here (TKX_PlanFileReader::SetUndoMode).
     int ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating, bool undoMode);
     bool IsDirectSave(const QString &fileName) const;
     // The version to write, or empty when the user cancelled.

@@ -8,7 +8,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/row_book_list.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/date_helpers.h"
@@ -54,7 +54,7 @@ protected:
         document.ComputerName = QStringLiteral("KORVINA");
         document.ClipboardFolder = m_dir.path();
         document.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
-        TKX_PlanFile(document).ReadPlanBytes(testsupport::readFileBytes(
+        TKX_PlanFileReader(document).ReadPlanBytes(testsupport::readFileBytes(
             QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + QString::fromLatin1(example)));
         EXPECT_EQ(document.LoadingErrors().Count(), 0);
         document.EnableUndo();

@@ -3,7 +3,7 @@
 #include "document/bars/bar_node_segment.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/bar_moves.h"
@@ -413,7 +413,7 @@ TEST_F(PlanOperationsTest, ASiGePlanIsGroupedWhenItIsRead)
     const QByteArray bytes =
         TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     ASSERT_FALSE(bytes.contains("BalkenSIGEParent=1")) << "not grouped when written";
-    TKX_PlanFile(m_document).ReadPlanBytes(bytes);
+    TKX_PlanFileReader(m_document).ReadPlanBytes(bytes);
     const TKX_BarNodeItems &bars = m_document.Layers().GetItem(0)->Bars();
     ASSERT_EQ(bars.Count(), 2);
     EXPECT_EQ(bars.GetItem(0)->SiGeParent(), nullptr);

@@ -5,7 +5,7 @@
 #include "../support/link_test_fixture.h"
 #include "../support/test_columns.h"
 #include "common/test_support.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "foundation/text_codec.h"
 

@@ -4,7 +4,7 @@
 #include "../support/test_columns.h"
 #include "common/test_support.h"
 #include "document/plan/calendar_row.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "platform/clipboard_port.h"
 

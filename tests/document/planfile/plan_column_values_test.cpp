@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "plan_file_fixture.h"
 
 #include "document/bars/calendar_field.h"
@@ -83,7 +83,7 @@ TEST(PlanColumnValuesTest, ValuesReadToTheirTextsFontAndKind)
     for (const Case &c : cases)
         lines.push_back(c.line);
     auto document = NewDocument();
-    TKX_PlanFile(*document).ReadPlanBytes(PlanWithValues(lines));
+    TKX_PlanFileReader(*document).ReadPlanBytes(PlanWithValues(lines));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
         SCOPED_TRACE(c.what);
@@ -110,7 +110,7 @@ TEST(PlanColumnValuesTest, EveryValueKeepsTheFontOfItsOwnTag)
         lines.push_back("Kies{FONT ;Arial;x;0;}");
     }
     auto document = NewDocument();
-    TKX_PlanFile(*document).ReadPlanBytes(PlanWithValues(lines));
+    TKX_PlanFileReader(*document).ReadPlanBytes(PlanWithValues(lines));
     for (int i = 0; i < int(lines.size()); ++i) {
         SCOPED_TRACE(i);
         const TKX_CalendarField &value = FreeText(*document, i + 1);

@@ -7,13 +7,14 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/text_codec.h"
 
 #include "common/test_support.h"
 #include "document/support/plan_consistency.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ struct ExamplePlan : planconsistency::PlanWithHeader {
 // Loads the bytes; every loading error fails the test.
 void LoadExample(TKX_BarDocument &document, const QByteArray &bytes)
 {
-    TKX_PlanFile(document).ReadPlanBytes(bytes);
+    TKX_PlanFileReader(document).ReadPlanBytes(bytes);
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         ADD_FAILURE() << document.LoadingErrors().GetItem(i)->Text.toStdString();
 }
@@ -182,7 +183,7 @@ TEST(PlanExamplesTest, KeysInAnyCaseLoadTheSamePlan)
     const auto load = [&data](const QString &planText) {
         TKX_BarDocument document;
         document.SetDataFolder(data);
-        TKX_PlanFile(document).ReadPlanText(planText);
+        ReadPlanText(document, planText);
         EXPECT_EQ(document.LoadingErrors().Count(), 0);
         return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     };

@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
@@ -14,6 +14,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "foundation/clock.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,10 @@ Read ReadPlan(const QByteArray &bytes, int workers)
     AddColumn(*read.document, "Abgerechnet", blkSettledAmount);
     AddColumn(*read.document, "Prozent", blkSettledPercent);
     AddColumn(*read.document, "Koordination", blkCoordination);
-    TKX_PlanFile reader(*read.document);
-    reader.SetReadingThreads(workers, 0, 1);
+    TKX_PlanFileReader reader(*read.document);
+    TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
     reader.ReadPlanBytes(bytes);
-    read.barsApart = reader.BarsReadApart();
+    read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
     read.saved = TKX_PlanFileWriter(*read.document).WritePlanBytes(kType, false);
     return read;
 }
@@ -218,8 +219,8 @@ TEST(PlanFileBarKeysTest, SettledPercentWithoutColumnIsMadeFromTheAmounts)
     // Without a column of the percent the plan does not store it.
     for (const int workers : {-1, 2}) {
         auto document = NewDocument();
-        TKX_PlanFile reader(*document);
-        reader.SetReadingThreads(workers, 0, 1);
+        TKX_PlanFileReader reader(*document);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(Plan("3.0", Section(1, "BalkenKosten=200\r\nBalkenAbgerechnet=50")));
         EXPECT_EQ(BarOf(*document, 1).SettledPercent, 25) << workers;
     }
@@ -371,7 +372,7 @@ TEST(PlanFileBarKeysTest, ParentKeyListsThePiecesOfATimeSpaceBar)
 TEST(PlanFileBarKeysTest, BarsGoneLeaveThePiecesOfTheirTimeSpaceBar)
 {
     auto document = NewDocument();
-    TKX_PlanFile(*document).ReadPlanBytes(Plan(
+    TKX_PlanFileReader(*document).ReadPlanBytes(Plan(
         "3.0", "[Item2_0]\r\nInit=1\r\nBalkenTyp=6\r\nDTBalkenVom=45660\r\nDTBalkenBis=45670\r\n\r\n"
                "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45660\r\nDTBalkenBis=45663\r\nSammelBalken=2\r\n\r\n"
                "[Item2_0]\r\nInit=1\r\nDTBalkenVom=45666\r\nDTBalkenBis=45670\r\nSammelBalken=2\r\n\r\n"));
@@ -404,14 +405,14 @@ TEST(PlanFileBarKeysTest, SerialsTakenElsewhereAreKeptByTheirStoredText)
 TEST(PlanFileBarKeysTest, PastedSerialsAreEmptiedByTheNextReadAndLeftByBarsThatGo)
 {
     auto document = NewDocument();
-    TKX_PlanFile(*document).ReadPlanBytes(Plan("3.0", Section(1, "Serial=0") + Section(2, "Serial=0")));
+    TKX_PlanFileReader(*document).ReadPlanBytes(Plan("3.0", Section(1, "Serial=0") + Section(2, "Serial=0")));
     ASSERT_EQ(document->PastedSerials().size(), 1); // one text, the later bar
     Layer0(*document).Bars().DeleteBar(Layer0(*document).GetRow(2)->BarAt(0));
     EXPECT_TRUE(document->PastedSerials().isEmpty());
 
-    TKX_PlanFile(*document).ReadPlanBytes(Plan("3.0", Section(3, "Serial=0")));
+    TKX_PlanFileReader(*document).ReadPlanBytes(Plan("3.0", Section(3, "Serial=0")));
     EXPECT_EQ(document->PastedSerials().value(QStringLiteral("0")), Layer0(*document).GetRow(3)->BarAt(0));
-    TKX_PlanFile(*document).ReadPlanBytes(Plan("3.0", Section(4, "Serial=45002")));
+    TKX_PlanFileReader(*document).ReadPlanBytes(Plan("3.0", Section(4, "Serial=45002")));
     EXPECT_TRUE(document->PastedSerials().isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
@@ -13,6 +13,7 @@
 #include "document/profiles/profil_field.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,10 @@ Read ReadPlan(const QByteArray &plan, int workers, int batchLines = 1)
     Read read;
     read.document = ColumnDocument();
     {
-        TKX_PlanFile reader(*read.document);
-        reader.SetReadingThreads(workers, 0, batchLines);
+        TKX_PlanFileReader reader(*read.document);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, batchLines);
         reader.ReadPlanBytes(plan);
-        read.barsApart = reader.BarsReadApart();
+        read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
     }
     for (int i = 0; i < read.document->LoadingErrors().Count(); ++i)
         read.errors << read.document->LoadingErrors().GetItem(i)->Text;

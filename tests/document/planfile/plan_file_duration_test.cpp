@@ -2,6 +2,7 @@
 
 #include "document/plan/calendar_layer.h"
 #include "foundation/clock.h"
+#include "plan_reading_seam.h"
 #include "document/planfile/plan_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -62,11 +63,11 @@ Read ReadPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
     document->AutoWorkingStarts = autoWorkingStarts;
     Read read;
     {
-        TKX_PlanFile reader(*document);
+        TKX_PlanFileReader reader(*document);
         if (workers > 0)
-            reader.SetReadingThreads(workers, 0, 1);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(bytes);
-        read.barsApart = reader.BarsReadApart();
+        read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
     }
     const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(2)->GetMainBar();
     if (bar)

@@ -1,4 +1,5 @@
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -70,22 +71,22 @@ TEST(PlanFileFirstLoadTest, DayNumberDatesBeforeAnyOtherKeyAreRead)
         const bool linked = c.bar && c.bar->kind != bkUndated;
 
         auto first = NewDocument();
-        TKX_PlanFile(*first).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*first).ReadPlanBytes(bytes);
         expectRead(*first);
         EXPECT_EQ(LinkRows(*first).size(), linked ? 1u : 0u);
 
         // Bar sections made apart on worker threads, one section per batch.
         auto apart = NewDocument();
         {
-            TKX_PlanFile reader(*apart);
-            reader.SetReadingThreads(2, 0, 1);
+            TKX_PlanFileReader reader(*apart);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, 2, 0, 1);
             reader.ReadPlanBytes(bytes);
         }
         expectRead(*apart);
         EXPECT_EQ(LinkRows(*apart).size(), linked ? 1u : 0u);
 
         // Read again into the same document: the rows' bars take the keys once more.
-        TKX_PlanFile(*first).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*first).ReadPlanBytes(bytes);
         expectRead(*first);
     }
 }

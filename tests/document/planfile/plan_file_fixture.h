@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/annotations/plan_annotations.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 
 #include "../support/link_test_fixture.h"
 #include "common/test_support.h"

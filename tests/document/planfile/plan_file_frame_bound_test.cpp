@@ -5,6 +5,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@ Read ReadPlan(const QString &text, int workers)
     TKX_ScriptedPrompt prompt;
     {
         TKX_PromptScope scope(&prompt);
-        TKX_PlanFile reader(*read.document);
-        reader.SetReadingThreads(workers, 0, 1);
+        TKX_PlanFileReader reader(*read.document);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(text.toLatin1());
     }
     for (int i = 0; i < read.document->LoadingErrors().Count(); ++i) {

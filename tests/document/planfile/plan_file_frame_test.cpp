@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,8 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
                 SCOPED_TRACE(workers);
                 auto document = NewDocument();
                 {
-                    TKX_PlanFile reader(*document);
-                    reader.SetReadingThreads(workers, 0, 1);
+                    TKX_PlanFileReader reader(*document);
+                    TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
                     reader.ReadPlanBytes(bytes);
                 }
                 QStringList errors;
@@ -165,8 +166,8 @@ TEST(PlanFileFrameTest, TheFrameQuestionWidensTheFrameOrFreesTheBar)
                 prompt.Queue(answer);
             {
                 TKX_PromptScope scope(&prompt);
-                TKX_PlanFile reader(*document);
-                reader.SetReadingThreads(workers, 0, 1);
+                TKX_PlanFileReader reader(*document);
+                TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
                 reader.ReadPlanBytes(bytes);
             }
             QStringList asked;

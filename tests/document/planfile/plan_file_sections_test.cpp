@@ -18,6 +18,7 @@
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 #include "document/planfile/plan_writer_test_access.h"
 
 #include <QImage>
@@ -160,7 +161,7 @@ protected:
         if (bytes)
             *bytes = testsupport::readFileBytes(path);
         auto loaded = NewDocument();
-        EXPECT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(path));
+        EXPECT_TRUE(TKX_PlanFileReader(*loaded).LoadFromFile(path));
         for (int i = 0; i < loaded->LoadingErrors().Count(); ++i)
             ADD_FAILURE() << loaded->LoadingErrors().GetItem(i)->Text.toStdString();
         return loaded;
@@ -173,10 +174,10 @@ protected:
         EXPECT_TRUE(testsupport::writeFileBytes(path, bytes));
         auto document = NewDocument();
         if (blockBytes == 0) {
-            EXPECT_TRUE(TKX_PlanFile(*document).LoadFromFile(path));
+            EXPECT_TRUE(TKX_PlanFileReader(*document).LoadFromFile(path));
         } else {
             document->SetFileName(path);
-            TKX_PlanFile(*document).ReadPlanBytes(bytes, blockBytes);
+            TKX_PlanFileReader(*document).ReadPlanBytes(bytes, blockBytes);
         }
         return document;
     }
@@ -606,7 +607,7 @@ TEST_F(PlanFileSectionsTest, NoteKeysInAnyCaseReadTheSameNotes)
     ASSERT_TRUE(respelled.contains(QString::fromUtf8("notıztext0=")));
     const auto load = [](const QString &planText) {
         auto document = NewDocument();
-        TKX_PlanFile(*document).ReadPlanText(planText);
+        ReadPlanText(*document, planText);
         return document;
     };
     const auto expected = load(text);

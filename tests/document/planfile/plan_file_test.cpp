@@ -4,7 +4,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "plan_file_fixture.h"
 
@@ -25,6 +25,7 @@
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/text_codec.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -156,7 +157,7 @@ TEST_F(PlanFileTest, PlanSavesAndLoadsBackWithEqualBarsLinksAndDatesAndSavesAgai
     ASSERT_EQ(before.size(), 6u);
 
     auto loaded = NewDocument();
-    ASSERT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(first));
+    ASSERT_TRUE(TKX_PlanFileReader(*loaded).LoadFromFile(first));
     for (int i = 0; i < loaded->LoadingErrors().Count(); ++i)
         ADD_FAILURE() << loaded->LoadingErrors().GetItem(i)->Text.toStdString();
     EXPECT_EQ(loaded->Title, m_document.Title);
@@ -216,7 +217,7 @@ TEST_F(PlanFileTest, BytesWithAnyLineEndsReadAsTheSamePlan)
         const QByteArray bytes = TKX_PlanFileWriter(m_document).WritePlanBytes(type, version20);
         ASSERT_TRUE(bytes.contains("\xFC")); // an umlaut of the texts, as Windows-1252
         auto first = NewDocument();
-        TKX_PlanFile(*first).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*first).ReadPlanBytes(bytes);
         const QByteArray expected = TKX_PlanFileWriter(*first).WritePlanBytes(type, version20);
         if (!version20) {
             EXPECT_EQ(first->LoadingErrors().Count(), 0);
@@ -225,7 +226,7 @@ TEST_F(PlanFileTest, BytesWithAnyLineEndsReadAsTheSamePlan)
         for (const char *end : {"\r\n", "\n", "\r"}) {
             for (const std::size_t blockBytes : {std::size_t(0), std::size_t(1), std::size_t(200)}) {
                 auto loaded = NewDocument();
-                TKX_PlanFile(*loaded).ReadPlanBytes(QByteArray(bytes).replace("\r\n", end), blockBytes);
+                TKX_PlanFileReader(*loaded).ReadPlanBytes(QByteArray(bytes).replace("\r\n", end), blockBytes);
                 EXPECT_EQ(loaded->LoadingErrors().Count(), first->LoadingErrors().Count()) << end << blockBytes;
                 EXPECT_TRUE(TKX_PlanFileWriter(*loaded).WritePlanBytes(type, version20) == expected)
                     << end << " in blocks of " << blockBytes << (version20 ? " (2.0)" : " (3.0)");
@@ -243,7 +244,7 @@ TEST_F(PlanFileTest, ShapesTravelWithThePlanFile)
     ASSERT_TRUE(SavePlanFile(m_document, path));
 
     auto loaded = NewDocument();
-    ASSERT_TRUE(TKX_PlanFile(*loaded).LoadFromFile(path));
+    ASSERT_TRUE(TKX_PlanFileReader(*loaded).LoadFromFile(path));
     ASSERT_EQ(loaded->Annotations().Shapes().Count(), 1);
     const TKX_Shape *shape = loaded->Annotations().Shapes().GetItem(0);
     EXPECT_EQ(shape->Caption(), QStringLiteral("Baugrube"));
@@ -336,7 +337,7 @@ TEST_F(PlanFileTest, ForeignFileWithCrLfLfOrCrLoadsFully)
         ASSERT_TRUE(testsupport::writeFileBytes(path, bytes));
 
         auto document = NewDocument();
-        ASSERT_TRUE(TKX_PlanFile(*document).LoadFromFile(path));
+        ASSERT_TRUE(TKX_PlanFileReader(*document).LoadFromFile(path));
         EXPECT_EQ(document->Title, QString::fromUtf8("Straßenbau"));
         EXPECT_EQ(document->RowCount(), 20);
         EXPECT_EQ(document->SettingFile, QStringLiteral("evil.set"));
@@ -402,7 +403,7 @@ TEST_F(PlanFileTest, ColumnWidthsAndExpandFlagsGoByNameAndNumber)
     auto loaded = NewDocument();
     prepare(*loaded);
     loaded->Profile().FindByIntName(QStringLiteral("Spalte5"))->SetLength(7);
-    TKX_PlanFile(*loaded).ReadPlan(lines);
+    TKX_PlanFileReader(*loaded).ReadPlan(lines);
     const TKX_ProfilDef &profile = loaded->Profile();
     EXPECT_EQ(profile.FindByIntName(QStringLiteral("Spalte2"))->Length(), 20);
     EXPECT_EQ(profile.FindByIntName(QStringLiteral("Spalte5"))->Length(), 7);
@@ -562,7 +563,7 @@ TEST_F(PlanHeaderCompletionTest, OwnWorkingTimesTravelWithTheHeaderAndWinOverThe
         TKX_PlanHeader loadedHeader;
         if (withHeader)
             loaded->SetPlanHeader(&loadedHeader);
-        TKX_PlanFile(*loaded).ReadPlan(lines);
+        TKX_PlanFileReader(*loaded).ReadPlan(lines);
         EXPECT_EQ(Errors(*loaded), (std::vector<std::pair<int, QString>>{{lecWorkingTimeDiffers, differs}}));
         // The calendar's day takes the plan's working time, and the days follow it.
         EXPECT_EQ(WorkingTimesText(*loaded->Calendar().WorkingDay(4)), kOwnTimes);
@@ -598,7 +599,7 @@ TEST_F(PlanHeaderCompletionTest, WithoutOwnWorkingTimesTheHeaderTakesTheCalendar
         for (int weekday = 1; weekday <= 7; ++weekday)
             header.WorkingDay(weekday).TakeWorkingTimes(kOwnTimes);
         header.OwnWorkingTimes = !c.own;
-        TKX_PlanFile(*loaded).ReadPlanText(
+        ReadPlanText(*loaded, 
             HeaderPlan(QStringLiteral("Kalender=D_BW.cal\r\n") + QString::fromLatin1(c.keys)));
         EXPECT_TRUE(Errors(*loaded).empty());
         EXPECT_EQ(header.OwnWorkingTimes, c.own);
@@ -631,7 +632,7 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
         SCOPED_TRACE(testing::Message() << c.calendar << " / " << c.standard);
         auto loaded = NewLoadingDocument();
         loaded->StandardCalendar = QString::fromLatin1(c.standard);
-        TKX_PlanFile(*loaded).ReadPlanText(
+        ReadPlanText(*loaded, 
             HeaderPlan(QStringLiteral("Kalender=") + QString::fromLatin1(c.calendar)));
         const auto errors = Errors(*loaded);
         if (c.error.isEmpty()) {
@@ -645,7 +646,7 @@ TEST_F(PlanHeaderCompletionTest, MissingCalendarOrProfileOpensWithTheStandardOne
     }
 
     auto loaded = NewLoadingDocument();
-    TKX_PlanFile(*loaded).ReadPlanText(HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
+    ReadPlanText(*loaded, HeaderPlan(QStringLiteral("ProfilDatei=FEHLT.KVF")));
     EXPECT_EQ(Errors(*loaded),
               (std::vector<std::pair<int, QString>>{
                   {lecProfileMissing,
@@ -683,7 +684,7 @@ TEST_F(PlanHeaderCompletionTest, AfterReadingTheHeaderTakesTheHeadValuesAndAnOpe
         loaded->SetPlanHeader(&header);
         loaded->PasswordText = QStringLiteral("GEHEIM"); // as the type check of the file found it
         header.WithoutEndDate = openEnd;
-        TKX_PlanFile(*loaded).ReadPlan(lines);
+        TKX_PlanFileReader(*loaded).ReadPlan(lines);
         EXPECT_TRUE(Errors(*loaded).empty());
         const TDateTime end = openEnd ? Day(4, 30) : Day(3, 1) + 3700;
         EXPECT_EQ(loaded->ProjectEnd(), end);

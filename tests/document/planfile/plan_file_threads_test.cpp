@@ -6,10 +6,11 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
+#include "plan_reading_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ struct Read {
 };
 
 // workers < 0: the reading thread alone.
-Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFile::kLinesPerBatch,
+Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFileReader::kLinesPerBatch,
                std::size_t blockBytes = 0)
 {
     TickingClock clock;
@@ -62,11 +63,11 @@ Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFi
     Read read;
     document.OnWhileLoad = [&read](qint64 done) { read.progress << done; };
     {
-        TKX_PlanFile reader(document);
-        reader.SetReadingThreads(workers, 0, batchLines);
+        TKX_PlanFileReader reader(document);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, batchLines);
         reader.ReadPlanBytes(bytes, blockBytes);
-        read.barsApart = reader.BarsReadApart();
-        read.linksApart = reader.LinksReadApart();
+        read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
+        read.linksApart = TKX_PlanReadingSeam::LinksReadApart(reader);
     }
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         read.errors << document.LoadingErrors().GetItem(i)->Text;
@@ -104,7 +105,7 @@ Apart ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what)
         int workers;
         int batchLines;
         std::size_t blockBytes;
-    } ways[] = {{3, TKX_PlanFile::kLinesPerBatch, 0}, {4, 37, 4096}, {2, 1, 0}, {1, 200, 0}};
+    } ways[] = {{3, TKX_PlanFileReader::kLinesPerBatch, 0}, {4, 37, 4096}, {2, 1, 0}, {1, 200, 0}};
     // A large plan is read in two of these ways only: each read takes a while here.
     const qsizetype count = bytes.size() > 1024 * 1024 ? 2 : qsizetype(std::size(ways));
     for (const auto &way : std::span(ways).first(size_t(count))) {

@@ -4,6 +4,7 @@
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 #include "plan_file_fixture.h"
+#include "plan_reading_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ TEST(PlanFileWorkingTimesTest, TimesGoIntoWorkingTimeAndActualDatesOutsideTheFra
         prompt.Queue(prNo);
         {
             TKX_PromptScope scope(&prompt);
-            TKX_PlanFile reader(*document);
-            reader.SetReadingThreads(workers, 0, 1);
+            TKX_PlanFileReader reader(*document);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
             reader.ReadPlanBytes(PlanBytes());
         }
         const auto bar = [&document](int row) -> const TKX_BarNode & {
@@ -109,8 +110,8 @@ TEST(PlanFileWorkingTimesTest, WithoutTheQuestionTheFrameTakesActualDatesIn)
         SCOPED_TRACE(workers);
         auto document = NewDocument();
         document->FrameQuestion = false;
-        TKX_PlanFile reader(*document);
-        reader.SetReadingThreads(workers, 0, 1);
+        TKX_PlanFileReader reader(*document);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
         reader.ReadPlanBytes(PlanBytes());
         const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(4)->GetMainBar();
         EXPECT_EQ(bar.ActualStart, 45650);

@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<TKX_BarDocument> ChangedCopy(const QByteArray &bytes) const
     {
         auto document = NewDocument();
-        TKX_PlanFile(*document).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
         TKX_BarNodeItems &bars = document->Layers().GetItem(0)->Bars();
         for (int i : {0, 2, 5})
             bars.GetItem(i)->SetSerial(0);
@@ -118,7 +118,7 @@ TEST_F(PlanFileWriterTest, ValuesKnownToBeUpToDateAreWrittenAsMadeAnew)
     BuildPlanWithNotes();
     const QByteArray first = Written(m_document);
     auto loaded = NewDocument();
-    TKX_PlanFile(*loaded).ReadPlanBytes(first);
+    TKX_PlanFileReader(*loaded).ReadPlanBytes(first);
     const QByteArray kept = Written(*loaded);
     for (const auto &layer : loaded->Layers())
         for (const auto &bar : layer->Bars()) {

@@ -10,7 +10,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
 #include "document/support/plan_consistency.h"
@@ -226,7 +226,7 @@ QByteArray Version10(const QByteArray &version20)
 // Loads the bytes into a new plan; every loading error fails the test.
 void Load(Plan &plan, const QByteArray &bytes)
 {
-    TKX_PlanFile(plan.document).ReadPlanBytes(bytes);
+    TKX_PlanFileReader(plan.document).ReadPlanBytes(bytes);
     for (int i = 0; i < plan.document.LoadingErrors().Count(); ++i)
         ADD_FAILURE() << plan.document.LoadingErrors().GetItem(i)->Text.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "plan_round_trip_fixture.h"
+#include "plan_reading_seam.h"
 
 using namespace planfiletest;
 using namespace planroundtrip;
@@ -26,8 +27,8 @@ TEST_F(PlanRoundTripTest, SectionsTheReaderDoesNotKnowAreWrittenBackUnchanged)
     // Read on worker threads too, in small batches.
     {
         auto threaded = NewDocument();
-        TKX_PlanFile reader(*threaded);
-        reader.SetReadingThreads(2, 0, 8);
+        TKX_PlanFileReader reader(*threaded);
+        TKX_PlanReadingSeam::SetReadingThreads(reader, 2, 0, 8);
         reader.ReadPlanBytes(bytes, 256);
         EXPECT_EQ(Text(Written(*threaded)), input);
     }

@@ -89,7 +89,7 @@ TEST(PlanLoadedDurationsTest, MilestoneCountsOneDayAndOneMinuteInEveryVersion)
         SCOPED_TRACE(version30 ? "3.0" : "2.0");
         auto document = planfiletest::NewDocument();
         planfiletest::AddColumn(*document, "Minuten", blkDurationMinutes);
-        TKX_PlanFile(*document).ReadPlanBytes(MilestonePlan(version30));
+        TKX_PlanFileReader(*document).ReadPlanBytes(MilestonePlan(version30));
         const TKX_BarNode &milestone = BarOf(*document, 1);
         EXPECT_EQ(milestone.Kind, bkMilestone);
         EXPECT_EQ(milestone.Duration, 1);

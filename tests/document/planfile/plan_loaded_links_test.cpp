@@ -2,6 +2,7 @@
 #include "plan_file_fixture.h"
 
 #include "foundation/clock.h"
+#include "plan_reading_seam.h"
 #include "document/planfile/plan_file_writer.h"
 
 #include <algorithm>
@@ -45,9 +46,9 @@ Loaded Load(const QByteArray &bytes, int workers)
 {
     auto document = planfiletest::NewDocument();
     {
-        TKX_PlanFile reader(*document);
+        TKX_PlanFileReader reader(*document);
         if (workers > 0)
-            reader.SetReadingThreads(workers, 0, 64);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 64);
         reader.ReadPlanBytes(bytes);
     }
     Loaded loaded{planfiletest::LinkRows(*document), Errors(*document), {}};

@@ -72,7 +72,7 @@ namespace
 QByteArray ReadAndSaved(const QByteArray &bytes, bool version20 = false)
 {
     auto document = planfiletest::NewDocument();
-    TKX_PlanFile(*document).ReadPlanBytes(bytes);
+    TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
     return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), version20);
 }
 

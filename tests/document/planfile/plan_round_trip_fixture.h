@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "plan_file_fixture.h"
 
@@ -62,7 +62,7 @@ protected:
     QByteArray ReadAndWrite(const QByteArray &bytes, std::unique_ptr<TKX_BarDocument> *kept = nullptr) const
     {
         auto loaded = planfiletest::NewDocument();
-        TKX_PlanFile(*loaded).ReadPlanBytes(bytes);
+        TKX_PlanFileReader(*loaded).ReadPlanBytes(bytes);
         const QByteArray again = Written(*loaded);
         if (kept)
             *kept = std::move(loaded);

@@ -1,6 +1,6 @@
 #include "../support/link_test_fixture.h"
 #include "common/test_support.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "document/planfile/plan_save_disk.h"
 #include "document/planfile/plan_storage.h"

@@ -8,7 +8,7 @@
 #include "common/failing_device.h"
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "document/plan/plan_header.h"
 #include "document/planfile/plan_lock_file.h"
@@ -135,7 +135,7 @@ TEST_F(PlanStorageTest, AReadThatFailsPartWayIsAReadError)
     EXPECT_EQ(document->LoadingErrors().GetItem(0)->Text, QString::fromUtf8("Fehler beim öffnen der Datei"));
     // The plan file's own reader of a named file tells it too.
     auto direct = NewDocument();
-    EXPECT_FALSE(TKX_PlanFile(*direct).LoadFromFile(path));
+    EXPECT_FALSE(TKX_PlanFileReader(*direct).LoadFromFile(path));
     ASSERT_EQ(direct->LoadingErrors().Count(), 1);
     EXPECT_EQ(direct->LoadingErrors().GetItem(0)->Code, lecOpenFailed);
 }
@@ -405,7 +405,7 @@ TEST_F(PlanStorageTest, SnapshotsAreReadWithoutLoadingCalendarProfileOrWorkingTi
     // Read as a plan, the same bytes name all three.
     auto plan = NewDocument();
     plan->SetDataFolder(m_dir.path());
-    TKX_PlanFile(*plan).ReadPlanBytes(bytes);
+    TKX_PlanFileReader(*plan).ReadPlanBytes(bytes);
     // Without its profile the plan is only looked at.
     ASSERT_EQ(plan->LoadingErrors().Count(), 4);
     EXPECT_EQ(plan->LoadingErrors().GetItem(0)->Code, lecProfileMissing);

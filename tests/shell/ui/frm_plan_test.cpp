@@ -9,7 +9,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/plan_header.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/formular_def.h"
@@ -245,7 +245,7 @@ TEST_F(PlanWindowTest, SavingAsVersion3And2RoundTrips)
 
         TKX_BarDocument reread;
         reread.SetDataFolder(ProgramPath(QStringLiteral("SysData/")));
-        ASSERT_TRUE(TKX_PlanFile(reread).LoadFromFile(m_saveName));
+        ASSERT_TRUE(TKX_PlanFileReader(reread).LoadFromFile(m_saveName));
         if (c.filter == 1)
             EXPECT_EQ(BarCount(reread), bars);
         else

@@ -1,7 +1,7 @@
 #include "table_fixture.h"
 
 #include "document/bars/value_services.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 
 namespace
@@ -49,7 +49,7 @@ TEST_F(TableCoupling, ThePlanFileKeepsTheTablesWidthsAndFoldedColumns)
     }
     loaded.Profile().FindByName(QStringLiteral("Dauer"))->SetExpanded(true);
     chart.TableCoupling().UpdateColumns();
-    TKX_PlanFile(loaded).ReadPlan(lines);
+    TKX_PlanFileReader(loaded).ReadPlan(lines);
     TKX_TableCoupling &table = chart.TableCoupling();
     const TKX_ProfilField &loadedCosts = *loaded.Profile().FindByName(QStringLiteral("Kosten"));
     EXPECT_EQ(table.TableColumnWidth(loadedCosts), 123);

@@ -5,7 +5,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "views/rtf_cell_codec.h"
 #include "views/ui/adv_string_grid.h"
 
@@ -27,7 +27,7 @@ QStringList FormattedTextsOf(const QString &example)
 {
     TKX_BarDocument document;
     document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-    EXPECT_TRUE(TKX_PlanFile(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + example));
+    EXPECT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") + example));
     QStringList texts;
     for (const auto &layer : document.Layers())
         for (const auto &bar : layer->Bars()) {

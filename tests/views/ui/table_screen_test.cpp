@@ -4,7 +4,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
-#include "document/planfile/plan_file.h"
+#include "document/planfile/plan_file_reader.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_row_map.h"
@@ -24,7 +24,7 @@ TEST(TableScreen, TheExamplesFirstScreenLinesUp)
 {
     TKX_BarDocument document;
     document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
-    ASSERT_TRUE(TKX_PlanFile(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
 
     QWidget window;
     window.resize(1400, 700);

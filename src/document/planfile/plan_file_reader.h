@@ -28,6 +28,35 @@ class TKX_CalendarField;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_TextLineStream;
+class TKX_DayList;
+struct TKX_PlanItemsContext;
+
+// What the reader and its workers hand one another; the parts that only the reader's files need
+// are in plan_file_reading.h.
+namespace PlanFileReading
+{
+// Dates a bar's start and end columns gave, parked until its date keys or the end of the bars.
+struct PendingDates {
+    TDateTime start = 0;
+    TDateTime end = 0;
+};
+// A bar that names another by its row (a counterpart, a parent): tied once the plan is read.
+struct RowRef {
+    TKX_BarNode *bar;
+    int row;
+    int layer;
+};
+struct RowRefs {
+    std::vector<RowRef> counterparts;
+    std::vector<RowRef> siGeParents;
+    std::vector<RowRef> unterlageParents;
+};
+struct ItemGroup;
+struct ItemRecord;
+struct LinkRecord;
+template <class Reader>
+struct BarKeys;
+} // namespace PlanFileReading
 
 // Reads a plan from the line-oriented plan file: [System], [Projektkopf], for each
 // layer [Layer<n>] with its [CalRow<row>_<layer>] and [Item<row>_<layer>] sections (each bar
@@ -40,13 +69,16 @@ class TKX_TextLineStream;
 // by row) lives here, not on the bars. The reader expects a new document (one empty layer) with
 // its data folder, calendar and profile set up; it never raises: what it cannot use goes to the
 // document's loading-error list or, for unknown keys of objects, into their extra lines.
-class TKX_PlanFile
+class TKX_PlanFileReader
 {
+    // Tests set the reading threads and count what was read on them.
+    friend class TKX_PlanReadingSeam;
+
 public:
-    explicit TKX_PlanFile(TKX_BarDocument &document);
-    ~TKX_PlanFile();
-    TKX_PlanFile(const TKX_PlanFile &) = delete;
-    TKX_PlanFile &operator=(const TKX_PlanFile &) = delete;
+    explicit TKX_PlanFileReader(TKX_BarDocument &document);
+    ~TKX_PlanFileReader();
+    TKX_PlanFileReader(const TKX_PlanFileReader &) = delete;
+    TKX_PlanFileReader &operator=(const TKX_PlanFileReader &) = delete;
 
     // ---- reading ----------------------------------------------------------------------------
     // Reads a whole plan file given as its bytes (Windows-1252; CR LF, LF or CR line ends): the
@@ -56,8 +88,6 @@ public:
     void ReadPlanBytes(QByteArrayView bytes, std::size_t blockBytes = 0);
     // Reads a whole plan file given as lines (any line ends already split off).
     void ReadPlan(const QStringList &lines);
-    // Reads a whole plan file given as its text (CR LF, LF or CR line ends).
-    void ReadPlanText(const QString &text);
     // Reads a whole plan file from its lines: TKX_TextLineStream::FromWindows1252File reads a
     // file block by block while its lines are read.
     void ReadPlanLines(const TKX_TextLineStream &lines);
@@ -73,28 +103,33 @@ public:
     // A plan read from a file that was cut short is damaged: loading error 13 says so and the
     // plan opens read-only, so that no save replaces the whole file by the part that was read.
     void ReportCutShort();
-    // The bar sections of a version 3.0 plan read from at least `leastBytes` bytes (a file or
-    // bytes; lines split already count as 0 bytes) are read on `workers` threads beside the
-    // reading one, which adds the bars they made in the file's order: the plan is the same as
-    // read by one thread. 0 workers: as many as the machine runs beside the reading thread
-    // (at most 7; at most 3 below kBytesForAllThreads, where more batches cost more than they
-    // gain); below 0: none. Below about 8 MB (3,000 activities) the threads gain less than
-    // starting them costs.
-    // A worker takes about batchLines lines at a time (whole sections; fewer are for tests).
+    // The bar sections of a version 3.0 plan read from at least kBytesForReadingThreads bytes
+    // (a file or bytes; lines split already count as 0 bytes) are read on workers of the
+    // program's pool beside the reading thread, which adds the bars they made in the file's
+    // order: the plan is the same as read by one thread. As many workers as the machine runs
+    // beside the reading thread (at most 7; at most 3 below kBytesForAllThreads, where more
+    // batches cost more than they gain). Below about 8 MB (3,000 activities) the threads gain
+    // less than starting them costs. A worker takes about kLinesPerBatch lines at a time (whole
+    // sections).
     static constexpr qint64 kBytesForReadingThreads = 8LL * 1024 * 1024;
     static constexpr qint64 kBytesForAllThreads = 64LL * 1024 * 1024;
     static constexpr int kLinesPerBatch = 12 * 1024;
-    void SetReadingThreads(int workers, qint64 leastBytes = kBytesForReadingThreads,
-                           int batchLines = kLinesPerBatch);
-    // The bars of the last read that were made on another thread.
-    qsizetype BarsReadApart() const { return m_barsReadApart; }
-    // The link records of the last read that were read on another thread.
-    qsizetype LinksReadApart() const { return m_linksReadApart; }
 
 private:
     // Reading: the lines of the file, front to back, as views into its text or its list of
     // lines.
     using Lines = TKX_TextLineStream;
+    using PendingDates = PlanFileReading::PendingDates;
+    using RowRef = PlanFileReading::RowRef;
+    using RowRefs = PlanFileReading::RowRefs;
+    using ItemGroup = PlanFileReading::ItemGroup;
+    using ItemRecord = PlanFileReading::ItemRecord;
+    using LinkRecord = PlanFileReading::LinkRecord;
+    // The keys of a bar section, read the same way here and on a worker; what they do beyond
+    // the bar is done by the hooks below.
+    template <class Reader>
+    friend struct PlanFileReading::BarKeys;
+
     void ReadLines(const Lines &lines);
     void StartSection(QStringView header, const Lines &lines, int &next);
     void SizeRowsOfOldFile(const Lines &lines);
@@ -113,26 +148,17 @@ private:
     void ReadLayerKey(const QString &section, const QString &key, const QString &value);
     void ReadRowKey(const QString &section, const QString &key, const QString &value);
     void ReadItemKey(QStringView key, QStringView value, const Lines *lines = nullptr, int *next = nullptr);
-    // field: the bar's value of the key's column.
-    void ReadColumnValue(TKX_BarNode &bar, TKX_CalendarField &field, QStringView key, QStringView value);
     void ReadLinkRecord(const Lines &lines, int &next);
-    struct LinkRecord;
-    // Reads a line of a link record into it; true when the line ends the record (its LinkTyp).
-    static bool ReadLinkLine(QStringView line, LinkRecord &record);
-    static bool EndsLinkRecord(QStringView line);
     void MakeLink(const LinkRecord &record);
     // The link of a record whose bars are known.
     void MakeLinkOf(const LinkRecord &record, TKX_BarNode *from, TKX_BarNode *to);
     void ApplyPendingDates();
     TKX_BarNode *SideSectionBar(const QString &section) const;
-    struct PendingDates;
-    PendingDates &PendingOf(TKX_BarNode &bar);
     PendingDates &PendingSlotOf(TKX_BarNode &bar);
     void FinishReading();
     // The attached plan header takes the head values of the plan read.
     void UpdatePlanHeader();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;
-    TDateTime ParseDate(QStringView text) const;
     // A bar date outside the project frame: loading error 8 (start) or 9 (end), then, when ask
     // is set and the document asks it, the frame question. Yes, or no question: the frame grows
     // to take the date in. No: the bar is freed (FreeRefusedBar), or only the date refused when
@@ -141,39 +167,51 @@ private:
     // Frees the bar the current bar section reads into, with what the read keeps of it; the rest
     // of the section is passed over.
     void FreeRefusedBar(TKX_BarNode &bar);
-    // What the bar keys do beyond storing their value; on a worker what they do to a bar made
-    // apart, or left to the reading thread.
+    // What a bar that is not expanded does to its row, once the bar is in it.
     void FoldRowOf(const TKX_BarNode &bar) const;
-    void ReadAmount(TKX_BarNode &bar, double amount, bool settled) const;
     void ReadSerial(TKX_BarNode &bar, double serial, QStringView stored);
     void NoteSerial(TKX_BarNode &bar, double serial, QStringView stored);
-    void ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm, TDateTime date);
-    void ReadCoordination(TKX_BarNode &bar, const QString &text);
     // A parent named by the section (null: none found); keyedAfter: the fields the section set
     // after naming it, which stand (ItemGroup::kLevel, kExpand, kHide).
     void TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter);
 
-    // Reading bar sections and link records on other threads (SetReadingThreads). A worker is a
-    // reader of its own (m_apart) that reads a run of bar sections into groups: a bar made apart
-    // with what it did to the document kept as records; the reading thread adds the bars in file
-    // order and applies the records, or reads a group's lines itself where it cannot take it as
-    // made. Link records are read apart into LinkRecords, which the reading thread makes into
-    // links in the file's order. Workers get the lines as spans of the stream's blocks.
+    // The hooks of the bar keys (PlanFileReading::BarKeys): what a key does beyond the bar.
+    PendingDates &PendingOf(TKX_BarNode &bar);
+    TDateTime ParseDate(QStringView text) const;
+    const TKX_DayList *Days() const;
+    const QString &Currency() const;
+    bool TakesDate(TKX_BarNode &bar, TDateTime date, bool start, int row) { return CheckFrame(bar, date, start, row); }
+    bool TakesColumn(const TKX_CalendarField &, QStringView) const { return true; }
+    bool TurnColumnFormatted(TKX_CalendarField &field);
+    void RefuseColumnValue(QStringView key, QStringView value);
+    void SetCoordinationValue(TKX_BarNode &bar, const QString &text);
+    void ReadDuration(TKX_BarNode &bar, int days);
+    void KeyedAfterParent(quint8) const {}
+    void FoldRow(TKX_BarNode &bar) const { FoldRowOf(bar); }
+    void ReadHide(TKX_BarNode &bar, bool hide);
+    void ReadLevel(TKX_BarNode &bar, quint8 level);
+    void ReadAmount(TKX_BarNode &bar, double amount, bool settled) const;
+    void ReadNextStart(TKX_BarNode &bar, TDateTime start);
+    void ReadParent(TKX_BarNode &bar, QStringView value, int layerIndex);
+    void ReadSerialKey(TKX_BarNode &bar, QStringView value);
+    void ReadActualDate(TKX_BarNode &bar, bool forecast, bool textForm, TDateTime date);
+    void ReadCoordination(TKX_BarNode &bar, const QString &text);
+    void ReadRowHeight(TKX_BarNode &bar, int height);
+    RowRefs &Refs() { return m_refs; }
+
+    // Reading bar sections and link records on other threads: workers of
+    // the program's pool read runs of bar sections (TKX_PlanItemsWorker) with a context made
+    // here before they start; the reading thread adds the bars in file order and applies the
+    // records, or reads a group's lines itself where it cannot take it as made. Link records are
+    // read apart into LinkRecords, which the reading thread makes into links in the file's order.
     class ReadingWorkers;
-    struct ItemGroup;
-    struct ItemRecord;
-    using LineSpans = std::span<const std::span<const QStringView>>;
-    void ReadItemsApart(LineSpans lines, std::size_t first, std::vector<ItemGroup> &groups,
-                        std::vector<ItemRecord> &records);
-    static void ReadLinkRecordsApart(LineSpans lines, std::vector<LinkRecord> &records, qint64 &bytes);
     // Starts the workers for this read; false when it is not read apart.
     bool StartWorkers(const Lines &lines);
+    // What the workers read bar sections with, as it stands now.
+    void MakeItemsContext(TKX_PlanItemsContext &context) const;
     // The link records from the line on up to the next section header, read apart; false to
     // read them here.
     bool TakeLinkRecords(const Lines &lines, int &next);
-    void CloseGroupApart();
-    void RecordApart(ItemRecord record);
-    bool NeedsReadingThread(const TKX_CalendarField &field, QStringView value) const;
     // The group made for the section header at the line, taken; false to read it here.
     bool TakePrepared(const Lines &lines, std::size_t line, int &next);
     bool AdoptGroup(ItemGroup &group, const Lines &lines);
@@ -197,16 +235,6 @@ private:
         Skipped, // a side list's section that is not read yet, or an unknown one
     };
 
-    struct PendingDates {
-        TDateTime start = 0;
-        TDateTime end = 0;
-    };
-    struct RowRef {
-        TKX_BarNode *bar;
-        int row;
-        int layer;
-    };
-
     TKX_BarDocument &m_document;
     // The version [System] names; empty when it names none.
     QString m_version;
@@ -225,6 +253,8 @@ private:
     int m_itemLayer = 0;
     // The bar the current [Item] section reads into; null until a key creates it.
     TKX_BarNode *m_bar = nullptr;
+    // The row of the bar key being read.
+    TKX_CalendarRow *m_keyRow = nullptr;
     TKX_FileDateFormat m_dateFormat;
     bool m_headerDone = false;
     bool m_headerRead = false; // [Projektkopf] was met
@@ -252,13 +282,14 @@ private:
     TKX_BarNode *m_sideBar = nullptr; // the bar of a note or bar text section
     TKX_BarNode *m_pendingBar = nullptr; // the bar whose entry m_pendingOfBar is
     PendingDates *m_pendingOfBar = nullptr;
-    std::vector<RowRef> m_counterpartRows; // row of each BalkenKinderRow, layer from BalkenKinderLayer
-    std::vector<RowRef> m_siGeParents;
-    std::vector<RowRef> m_unterlageParents;
+    // Counterparts by row (each BalkenKinderRow, layer from BalkenKinderLayer) and parents.
+    RowRefs m_refs;
     // Links with a negative waiting time, made once the other links stand (FinishReading).
     std::vector<std::function<void()>> m_heldLinks;
     qint64 m_bytes = 0;
 
+    // The workers of a read (0: as many as the machine runs; below 0: none), the bytes a read
+    // takes them from and the lines a worker takes at a time (TKX_PlanReadingSeam).
     int m_readingThreads = 0;
     qint64 m_readingLeastBytes = kBytesForReadingThreads;
     int m_batchLines = kLinesPerBatch;
@@ -266,14 +297,4 @@ private:
     std::shared_ptr<ReadingWorkers> m_workers;
     qsizetype m_barsReadApart = 0;
     qsizetype m_linksReadApart = 0;
-    // Set on a worker's own reader: the group its lines go into.
-    bool m_apart = false;
-    // The reading thread's formats stamp, which a worker brings its bars' values up to date by.
-    quint64 m_textFormats = 0;
-    ItemGroup *m_group = nullptr;
-    std::vector<ItemRecord> *m_records = nullptr; // the records of its batch
-    std::size_t m_apartLine = 0; // the line its key is read from
-    // The project frame when the workers started.
-    TDateTime m_frameStart = 0;
-    TDateTime m_frameEnd = 0;
 };

@@ -127,6 +127,40 @@ TEST_F(PrintPreviewTest, PrintingTheCurrentPagePrintsThatPageOnly)
     EXPECT_TRUE(Messages().empty());
 }
 
+// "PDF-Datei erstellen" writes every page of the preview into the file chosen, suggested beside
+// the plan; a name of the program's own files becomes a .PRN.
+TEST_F(PrintPreviewTest, PdfFromThePreviewHoldsEveryPage)
+{
+    OpenExamplePlan();
+    TfrmPrintout &preview = OpenPreview();
+    const auto saved = TfrmPrintout::AskPdfFileName;
+    QStringList suggested;
+    const std::vector<std::pair<QString, QString>> names = {
+        {m_plans + QStringLiteral("/vorschau.pdf"), m_plans + QStringLiteral("/vorschau.pdf")},
+        {m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd"), m_plans + QStringLiteral("/rohbau-lindenstrasse.PRN")},
+    };
+    const QByteArray plan = [this] {
+        QFile file(m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (const auto &[chosen, written] : names) {
+        TfrmPrintout::AskPdfFileName = [&suggested, chosen = chosen](QWidget *, const QString &name) {
+            suggested << name;
+            return chosen;
+        };
+        preview.Action("bbPrintToPDF")->trigger();
+        const PdfFacts facts = PdfInfo(written);
+        EXPECT_EQ(facts.Pages, preview.Pages().PageCount()) << written.toStdString();
+        EXPECT_NEAR(facts.SheetPoints.width(), preview.Pages().PageSize(0).width() / 25.4 * 72, 1);
+    }
+    TfrmPrintout::AskPdfFileName = saved;
+    EXPECT_EQ(suggested, QStringList(2, m_plans + QStringLiteral("/rohbau-lindenstrasse.pdf")));
+    QFile file(m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), plan);
+    EXPECT_TRUE(Messages().empty());
+}
+
 // The page fields of the range never cross, and "Alles" starts at the first page again.
 TEST_F(PrintPreviewTest, PageRangeEndsFollowEachOther)
 {

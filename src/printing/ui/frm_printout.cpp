@@ -3,6 +3,7 @@
 #include "foundation/prompt.h"
 #include "printing/print_definition.h"
 #include "printing/ui/frm_druck_sel.h"
+#include "printing/ui/frm_pdf_out.h"
 #include "printing/ui/page_view.h"
 #include "printing/ui/printer_output.h"
 
@@ -29,13 +30,6 @@ void SetShortCaption(QLabel *label, const QString &text)
 }
 
 } // namespace
-
-std::function<QString(QWidget *, const QString &)> TfrmPrintout::AskPdfFileName = [](QWidget *parent,
-                                                                                     const QString &suggested) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Plan als PDF-Datei ausgeben"), suggested,
-                                        QStringLiteral("Adobe Acrobat (PDF) (*.pdf)"), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
-};
 
 QStringList TfrmPrintout::ZoomEntries()
 {
@@ -235,14 +229,9 @@ void TfrmPrintout::PrintPages()
 void TfrmPrintout::WritePdf()
 {
     const QFileInfo plan(m_source.PlanFileName);
-    const QString suggested = plan.dir().filePath(plan.completeBaseName() + QStringLiteral(".pdf"));
-    const QString name = AskPdfFileName ? GuardOutputFileName(AskPdfFileName(this, suggested)) : QString();
-    if (name.isEmpty())
-        return;
-    const TKX_OutputOutcome outcome =
-        WritePagesToPdf(*m_pages, name, QStringLiteral("Korvina ") + plan.fileName(), 0, m_pages->PageCount() - 1);
-    if (outcome.Result == TKX_OutputResult::Failed)
-        CurrentPrompt().Tell(pkError, outcome.Error);
+    TfrmPDFOut wizard(this, *m_pages, QStringLiteral("Korvina ") + plan.fileName());
+    wizard.SetFileName(plan.dir().filePath(plan.completeBaseName() + QStringLiteral(".pdf")));
+    wizard.exec();
 }
 
 void TfrmPrintout::PrinterSettings()

@@ -45,8 +45,6 @@ public:
     // Zoom to the whole page, as the preview opens (the settings' preview mode 1), or to 100 %.
     void ApplyPreviewMode(int mode);
 
-    // The PDF file name asked for; empty cancels. Replaceable for scripted runs.
-    static std::function<QString(QWidget *parent, const QString &suggested)> AskPdfFileName;
     // The captions of the zoom box.
     static QStringList ZoomEntries();
 

@@ -4,6 +4,7 @@
 #include "printing/cups_queue.h"
 #include "printing/pdf_probe.h"
 #include "printing/ui/frm_druck_sel.h"
+#include "printing/ui/frm_pdf_out.h"
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/frm_printout.h"
 #include "printing/ui/page_view.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,37 +129,72 @@ TEST_F(PrintPreviewTest, PrintingTheCurrentPagePrintsThatPageOnly)
     EXPECT_TRUE(Messages().empty());
 }
 
-// "PDF-Datei erstellen" writes every page of the preview into the file chosen, suggested beside
-// the plan; a name of the program's own files becomes a .PRN.
-TEST_F(PrintPreviewTest, PdfFromThePreviewHoldsEveryPage)
+// "PDF-Datei erstellen" leads through the wizard: the name suggested beside the plan, any other
+// extension made .pdf, every page of the preview written; then the file is opened with the
+// desktop's viewer or handed to the mail program (a recorder here) as the only attachment.
+TEST_F(PrintPreviewTest, ThePdfWizardWritesOpensAndMailsThePrintout)
 {
     OpenExamplePlan();
     TfrmPrintout &preview = OpenPreview();
-    const auto saved = TfrmPrintout::AskPdfFileName;
-    QStringList suggested;
-    const std::vector<std::pair<QString, QString>> names = {
-        {m_plans + QStringLiteral("/vorschau.pdf"), m_plans + QStringLiteral("/vorschau.pdf")},
-        {m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd"), m_plans + QStringLiteral("/rohbau-lindenstrasse.PRN")},
+    const QString plan = m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd");
+    const QString pdf = m_plans + QStringLiteral("/rohbau-lindenstrasse.pdf");
+    QFile planFile(plan);
+    ASSERT_TRUE(planFile.open(QIODevice::ReadOnly));
+    const QByteArray planBytes = planFile.readAll();
+    planFile.close();
+
+    const auto savedOpen = TfrmPDFOut::OpenWithDesktop;
+    QStringList opened;
+    TfrmPDFOut::OpenWithDesktop = [&opened](const QString &file) {
+        opened << file;
+        return true;
     };
-    const QByteArray plan = [this] {
-        QFile file(m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    for (const auto &[chosen, written] : names) {
-        TfrmPrintout::AskPdfFileName = [&suggested, chosen = chosen](QWidget *, const QString &name) {
-            suggested << name;
-            return chosen;
-        };
-        preview.Action("bbPrintToPDF")->trigger();
-        const PdfFacts facts = PdfInfo(written);
-        EXPECT_EQ(facts.Pages, preview.Pages().PageCount()) << written.toStdString();
-        EXPECT_NEAR(facts.SheetPoints.width(), preview.Pages().PageSize(0).width() / 25.4 * 72, 1);
+    const QString recorder = m_root + QStringLiteral("/mailer.sh");
+    const QString mailLog = m_root + QStringLiteral("/mail.txt");
+    {
+        QFile script(recorder);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > %1.part && mv %1.part %1\n")
+                         .arg(mailLog).toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    TfrmPrintout::AskPdfFileName = saved;
-    EXPECT_EQ(suggested, QStringList(2, m_plans + QStringLiteral("/rohbau-lindenstrasse.pdf")));
-    QFile file(m_plans + QStringLiteral("/rohbau-lindenstrasse.kvd"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), plan);
+    const QByteArray savedMailer = qgetenv("KORVINA_MAIL_PROGRAM");
+    qputenv("KORVINA_MAIL_PROGRAM", recorder.toLocal8Bit());
+
+    OnNextDialog<TfrmPDFOut>([&](TfrmPDFOut &wizard) {
+        EXPECT_EQ(wizard.FileName(), pdf);
+        auto *name = wizard.findChild<QLineEdit *>(QStringLiteral("bedDateiname"));
+        auto *next = wizard.findChild<QPushButton *>(QStringLiteral("btnNext"));
+        // The plan's own name typed: it becomes the PDF's; an empty name cannot go on.
+        name->setText(QString());
+        EXPECT_FALSE(next->isEnabled());
+        wizard.SetFileName(plan);
+        EXPECT_EQ(wizard.FileName(), pdf);
+        EXPECT_TRUE(next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(wizard.CurrentPage(), TfrmPDFOut::pgSuccess);
+        EXPECT_EQ(wizard.findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(), QStringLiteral("B&eenden"));
+        QTest::mouseClick(next, Qt::LeftButton); // open, the default
+        wizard.findChild<QRadioButton *>(QStringLiteral("rbMail"))->setChecked(true);
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(wizard.CurrentPage(), TfrmPDFOut::pgSuccess);
+        QTest::mouseClick(wizard.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    preview.Action("bbPrintToPDF")->trigger();
+    TfrmPDFOut::OpenWithDesktop = savedOpen;
+
+    EXPECT_EQ(PdfInfo(pdf).Pages, preview.Pages().PageCount());
+    EXPECT_EQ(opened, QStringList{pdf});
+    QFile log(mailLog);
+    for (int i = 0; i < 100 && !log.exists(); ++i)
+        QTest::qWait(50);
+    qputenv("KORVINA_MAIL_PROGRAM", savedMailer);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("rohbau-lindenstrasse.pdf"),
+                           QStringLiteral("--attach"), pdf}));
+    ASSERT_TRUE(planFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planFile.readAll(), planBytes);
     EXPECT_TRUE(Messages().empty());
 }
 

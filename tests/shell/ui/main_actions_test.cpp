@@ -437,7 +437,7 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
     EXPECT_EQ(sending, int(std::size(commands)));
     for (const auto &[name, code] : commands)
         EXPECT_EQ(FindMainActionRow(QLatin1String(name))->Command, code) << name;
-    EXPECT_EQ(m_window->Actions().PendingActions().size(), 35u);
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 34u);
 }
 
 TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)

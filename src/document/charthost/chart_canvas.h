@@ -74,7 +74,4 @@ public:
     // The layer the chart's commands and selection act on; null when none.
     virtual TKX_CalendarLayer *ActiveLayer() const { return nullptr; }
     virtual void SetActiveLayer(TKX_CalendarLayer *) {}
-    // Makes the document layer with the layer's index the active one; without a chart the layer
-    // is made active directly.
-    virtual void ActivateLayer(TKX_CalendarLayer *layer);
 };

@@ -179,8 +179,9 @@ void TKX_CalendarLayer::SetVisible(bool visible)
         chart.Table().SelectBarsFromGrid(false);
     }
     if (!m_visible && wasActive && !m_inUpdate) {
+        // The first visible layer takes over; activating it tells the chart.
         if (TKX_CalendarLayer *first = m_collection->GetVisibleLayer(1); first && first != this)
-            chart.Canvas().ActivateLayer(first);
+            first->SetActive(true);
     }
     if (!m_inUpdate) {
         FireLayerChanged(evLayerChanged);

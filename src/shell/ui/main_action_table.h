@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/chart_command.h"
+
 #include <QKeySequence>
 #include <QString>
 
@@ -95,8 +97,8 @@ struct TKX_MainActionRow {
     // The menu (or tool bar) the action stands in by object name; empty for actions reached only
     // through tool bars, popups and keys.
     const char *Menu;
-    // The chart command the action sends to the active window; 0 for none.
-    int Command;
+    // The chart command the action sends to the active window; none for the others.
+    std::optional<TKX_ChartCommand> Command;
     std::uint32_t Needs; // TKX_ActionNeed
     std::uint32_t Show;  // TKX_ActionShow
     bool Checkable;

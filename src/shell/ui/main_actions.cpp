@@ -347,25 +347,25 @@ TKX_PlanWindowCommands *TKX_MainActions::ActivePlan() const
     return port ? &port->PlanCommands() : nullptr;
 }
 
-void TKX_MainActions::CommandToPlan(QObject * /*sender*/, int code)
+void TKX_MainActions::CommandToPlan(QObject * /*sender*/, TKX_ChartCommand command)
 {
     if (TKX_PlanWindowCommands *plan = ActivePlan()) {
         plan->EndEditing();
-        plan->DispatchPlanCommand(TKX_ChartCommand(code));
+        plan->DispatchPlanCommand(command);
         UpdateMainActions();
     }
 }
 
-void TKX_MainActions::Confirmed(QAction *action, int code, const QString &question)
+void TKX_MainActions::Confirmed(QAction *action, TKX_ChartCommand command, const QString &question)
 {
-    connect(action, &QAction::triggered, this, [this, action, code, question] {
+    connect(action, &QAction::triggered, this, [this, action, command, question] {
         TKX_PlanWindowCommands *plan = ActivePlan();
         if (!plan)
             return;
         plan->EndEditing();
         if (CurrentPrompt().Ask(pkConfirmation, question, pbOK | pbNo, prNo) != prOK)
             return;
-        CommandToPlan(action, code);
+        CommandToPlan(action, command);
     });
 }
 
@@ -379,11 +379,12 @@ void TKX_MainActions::ConnectEffects()
             connect(action, &QAction::triggered, this, [] {
                 CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kPendingActionHint));
             });
-        } else if (row.Command != 0 && row.Question) {
-            Confirmed(action, row.Command, QString::fromUtf8(row.Question));
-        } else if (row.Command != 0) {
-            const int code = row.Command;
-            connect(action, &QAction::triggered, this, [this, action, code] { CommandToPlan(action, code); });
+        } else if (row.Command && row.Question) {
+            Confirmed(action, *row.Command, QString::fromUtf8(row.Question));
+        } else if (row.Command) {
+            const TKX_ChartCommand command = *row.Command;
+            connect(action, &QAction::triggered, this,
+                    [this, action, command] { CommandToPlan(action, command); });
         }
     }
 

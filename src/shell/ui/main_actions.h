@@ -45,8 +45,8 @@ public:
     bool Opening = false;
     // The active document window's commands; null when no plan is active.
     TKX_PlanWindowCommands *ActivePlan() const;
-    // Ends cell editing and passes the code to the active document window.
-    void CommandToPlan(QObject *sender, int code);
+    // Ends cell editing and passes the command to the active document window.
+    void CommandToPlan(QObject *sender, TKX_ChartCommand command);
     // Undo and Redo off while the document window runs an edit mode of its own or loads, and
     // back. Calls nest: only the outermost resume gives them back.
     void SuspendUndoRedo();
@@ -74,7 +74,7 @@ private:
     // Adds the actions of those names to the menu in order ("" for a separator).
     void FillMenu(QMenu &menu, std::initializer_list<const char *> names) const;
     void ConnectEffects();
-    void Confirmed(QAction *action, int code, const QString &question);
+    void Confirmed(QAction *action, TKX_ChartCommand command, const QString &question);
     void TileWindows(bool sideBySide);
     // Optimal column widths (and then the row heights when a formatted-text column changed)
     // or optimal row heights of the plan's table, with the status text while it runs.

@@ -47,13 +47,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     d->m_table = std::make_unique<TKX_TableCoupling>(*this);
     d->m_holdTimer.setInterval(150);
     d->m_holdTimer.setSingleShot(true);
-    connect(&d->m_holdTimer, &QTimer::timeout, this, [this] {
-        // Held long enough on an unselected bar: the bar moves.
-        if (d->m_input.MovedBar && d->m_input.Mode == TKX_ChartEditMode::Idle) {
-            d->m_input.Mode = TKX_ChartEditMode::MovingBar;
-            SetPaintBoxCursor(ccHandGrab);
-        }
-    });
+    connect(&d->m_holdTimer, &QTimer::timeout, this, [this] { d->m_mouse.HoldTimerTimer(); });
     d->m_tickTimer.setInterval(10);
     connect(&d->m_tickTimer, &QTimer::timeout, this, [this] { d->m_mouse.CountTick(); });
     d->m_tickTimer.start();
@@ -97,6 +91,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { d->m_zoom.ZoomIn(); });
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { d->m_zoom.ZoomOut(); });
     connect(d->m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
+    d->m_mouse.Wire();
     d->m_commands = std::make_unique<TKX_ChartCommands>(*this);
 }
 
@@ -154,6 +149,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
     if (document == d->m_document)
         return;
     if (d->m_document) {
+        d->m_mouse.CancelMouseAction();
         if (&d->m_document->Chart() == &d->m_host)
             d->m_document->SetChart(nullptr);
         d->m_rulerDocument.reset();
@@ -230,7 +226,7 @@ void TKX_BarCalendar::SetTopGridRow(int gridRow)
 void TKX_BarCalendar::SetPaintBoxCursor(TKX_ChartCursor cursor)
 {
     d->m_input.Cursor = cursor;
-    d->m_paintBox->setCursor(ChartCursor(cursor));
+    d->m_paintBox->setCursor(d->m_mouse.Cursors().Cursor(cursor));
 }
 
 // ---- invalidation and suspension ------------------------------------------------------------

@@ -4,6 +4,17 @@
 
 #include <QCursor>
 
-// The chart's cursors: its own (hands, stretch arrows, bookmark, join, create and zoom marks)
-// drawn by this code into small pixmaps once, the system cursors by their Qt shapes.
-QCursor ChartCursor(TKX_ChartCursor cursor);
+#include <unordered_map>
+
+// The chart's cursors: its own pictures (hands, stretch arrows, bookmark, join, create and zoom
+// marks), small images of the program's resources read once per chart, and the system cursors
+// by their Qt shapes.
+class TKX_ChartCursors
+{
+public:
+    TKX_ChartCursors();
+    const QCursor &Cursor(TKX_ChartCursor cursor);
+
+private:
+    std::unordered_map<int, QCursor> m_cursors;
+};

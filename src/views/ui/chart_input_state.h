@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class TKX_Label;
 
 // The input and drag state of the chart: what the running mouse interaction does (the edit
@@ -56,6 +58,41 @@ public:
     int PressLayer = -1;
     // The hint reported last.
     QString Hint;
+
+    // ---- a drag of bars ---------------------------------------------------------------------
+    // The bar's start and end less the pointer date at the press (whole days for a selection).
+    TDateTime StartOffset = 0;
+    TDateTime EndOffset = 0;
+    // The date under the pointer now.
+    TDateTime PointerDate = 0;
+    // Which axes a drag changes: 3 undecided, 1 dates only, 0 rows only, 2 both (Alt); the
+    // decided value is kept for the end of Alt.
+    int AxisLock = 3;
+    int DecidedLock = 3;
+    // Rows between the press and the pointer while the selection is dragged.
+    int RowDelta = 0;
+    // The pointer left the press point since the press (the release commits only then).
+    bool PointerMoved = false;
+    // Side of the paint box the pointer lies beyond during a drag: 0 inside, 1 right, 2 below,
+    // 3 left, 4 above.
+    int EdgeSide = 0;
+    // The bars selected before the press, which a cancelled drag selects again.
+    std::vector<TKX_BarNode *> SelectedAtPress;
+    // The label's place before its drag (row, offset in the row, date, width, height).
+    int LabelRow = 0;
+    int LabelOffset = 0;
+    TDateTime LabelDate = 0;
+    int LabelWidth = 0;
+    int LabelHeight = 0;
+    // The handle of the label being dragged (0-8, see TKX_LabelHandle) and the pointer's place
+    // on it at the press (date and pixels from its top).
+    int LabelHandle = 8;
+    TDateTime LabelDateOffset = 0;
+    int LabelYOffset = 0;
+    // The label's place the drag proposes (paint-box client pixels).
+    QRect LabelFrame;
+    // Set while the key handler replays a mouse move.
+    bool SyntheticMove = false;
 
 private:
     int m_busyDepth = 0;

@@ -16,6 +16,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/commands/drag_commands.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -28,17 +29,20 @@
 
 namespace
 {
-bool IsDragMode(TKX_ChartEditMode mode)
+// Ctrl held makes a move of a bar or the selection a copy, Ctrl up a copy a move.
+TKX_ChartEditMode MoveOrCopy(TKX_ChartEditMode mode, Qt::KeyboardModifiers modifiers)
 {
-    switch (mode) {
-    case TKX_ChartEditMode::MovingBar:
-    case TKX_ChartEditMode::MovingSelection:
-    case TKX_ChartEditMode::CopyingBar:
-    case TKX_ChartEditMode::CopyingSelection:
-        return true;
-    default:
-        return false;
-    }
+    using M = TKX_ChartEditMode;
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    if (ctrl && mode == M::MovingBar)
+        return M::CopyingBar;
+    if (ctrl && mode == M::MovingSelection)
+        return M::CopyingSelection;
+    if (!ctrl && mode == M::CopyingBar)
+        return M::MovingBar;
+    if (!ctrl && mode == M::CopyingSelection)
+        return M::MovingSelection;
+    return mode;
 }
 
 bool IsFrameMode(TKX_ChartEditMode mode)
@@ -71,10 +75,12 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
     const int scroll = m_chart.HorizontalScrollPosition();
     const TDateTime date = days->PixelToDate(x + scroll);
     hover.Row = m_chart.d->m_rows.RowNumberAtY(hover.LayerIndex, y + m_chart.TopRowOffset());
-    const bool hoverMode = m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle || m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing;
+    const bool hoverMode = m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle ||
+                           m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing;
     TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
 
-    if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() && hover.Row > 0) {
+    if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && layer && layer->Enabled && layer->Visible() &&
+        hover.Row > 0) {
         std::vector<TKX_BarNode *> bars;
         // The bars of that row at the pointer's date, through the row's bar lists (not the day's
         // registrations, which grow with the plan).
@@ -92,13 +98,16 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
                 continue;
             m_chart.d->m_input.HoverBar = hover.Bar = bar;
             const TKX_CalendarLayer *barLayer = bar->GetLayer();
-            if (modifiers.testFlag(Qt::ShiftModifier) || m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing) {
+            if (modifiers.testFlag(Qt::ShiftModifier) ||
+                m_chart.d->m_input.Mode == TKX_ChartEditMode::Pointing) {
                 hover.Cursor = ccHandPoint;
                 hover.Zone = TKX_BarZone::Middle;
                 break;
             }
-            const bool editable = barLayer && (barLayer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer) &&
-                                  barLayer->Category != latSollIstLayer;
+            const bool editable =
+                barLayer &&
+                (barLayer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer) &&
+                barLayer->Category != latSollIstLayer;
             if (!editable)
                 break;
             const bool special = bar->Kind == bkGroup || bar->Kind == bkMilestone || bar->Kind == bkMulti ||
@@ -123,7 +132,8 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
     }
 
     if (hoverMode && !m_chart.d->m_input.ZoomRectangleArmed && !m_chart.d->m_input.HoverBar) {
-        if (TKX_Label *label = m_chart.d->m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
+        if (TKX_Label *label =
+                m_chart.d->m_document->Annotations().Labels().FindLabelAt(hover.Row, y, date)) {
             m_chart.d->m_input.HoverLabel = hover.Label = label;
             if (m_chart.d->m_input.Mode == TKX_ChartEditMode::Idle) {
                 const TKX_Rect &box = label->Box;
@@ -137,7 +147,8 @@ TKX_ChartHover TKX_ChartMouse::HoverTest(QPoint point, Qt::KeyboardModifiers mod
 
     // Drop targets of the join and SiGe modes.
     const TKX_CalendarLayer *active = m_chart.d->m_rows.ActiveLayer();
-    if ((m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinMulti || m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
+    if ((m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinMulti ||
+         m_chart.d->m_input.Mode == TKX_ChartEditMode::JoinGroup) &&
         active) {
         int firstSelected = 99999;
         for (const auto &bar : active->Bars()) {
@@ -161,8 +172,19 @@ bool TKX_ChartMouse::IsWithin(double center, double value, double tolerance)
 
 void TKX_ChartMouse::CancelMouseAction()
 {
+    TKX_ChartInputState &input = m_chart.d->m_input;
     m_chart.d->m_holdTimer.stop();
-    m_chart.d->m_input.CancelDrag();
+    m_autoScroll.stop();
+    // A drag has changed nothing in the plan: the selection of the press comes back.
+    if (m_chart.d->m_document && input.Mode != TKX_ChartEditMode::Idle && !input.SelectedAtPress.empty()) {
+        DeselectAllBars();
+        for (TKX_BarNode *bar : input.SelectedAtPress)
+            bar->SetSelected(true);
+    }
+    input.SelectedAtPress.clear();
+    input.CancelDrag();
+    input.PointerMoved = false;
+    input.EdgeSide = 0;
     m_chart.d->m_joinPending = false;
     m_chart.SetPaintBoxCursor(ccDefault);
     m_chart.Invalidate();
@@ -190,7 +212,7 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
         return m_chart.d->m_input.Mode;
     }
     if (m_chart.d->m_input.Mode == M::LabelTool) {
-        m_chart.d->m_document->DocumentChanged();
+        // The label is announced when it is made at the release.
         m_chart.d->m_input.Mode = M::LabelFrame;
         return m_chart.d->m_input.Mode;
     }
@@ -204,10 +226,17 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
     }
     if (shift && m_chart.d->m_input.Mode == M::Idle) {
         if (bar && ctrl) {
+            // From the row of the first selected bar (else the pressed one) to the release.
             m_chart.d->m_input.Mode = M::RowRangeSelect;
+            const TKX_CalendarLayer *active = m_chart.d->m_rows.ActiveLayer();
+            const TKX_BarNode *first = active ? active->Bars().GetFirstSelected() : nullptr;
+            m_chart.d->m_input.PressRow = first ? first->Row : hover.Row;
+            if (!bar->Selected)
+                bar->SetSelected(true);
         } else if (bar) {
             const TKX_CalendarLayer *layer = bar->GetLayer();
-            if (layer == m_chart.d->m_rows.ActiveLayer() && bar->Kind != bkMulti && bar->Kind != bkCoordination) {
+            if (layer == m_chart.d->m_rows.ActiveLayer() && bar->Kind != bkMulti &&
+                bar->Kind != bkCoordination) {
                 m_chart.d->m_input.Mode = M::Pointing;
                 m_chart.d->m_input.LinkSource = bar;
             }
@@ -232,7 +261,8 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
         // The row's bars, whatever their dates (the row search of the layer's hit test): a row
         // holding a bar is no empty place, one holding only its undated entry is.
         TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
-        TKX_BarNode *inRow = layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
+        TKX_BarNode *inRow =
+            layer && hover.Row > 0 ? layer->Bars().FindBarAt(hover.Row, nullptr, 0, 0, 0, 0) : nullptr;
         if (hover.Row > 0 && layer && (!inRow || inRow->Kind == bkUndated) && layer->Enabled &&
             (layer == m_chart.d->m_rows.ActiveLayer() || m_chart.d->m_document->ACMNotActiveLayer)) {
             StartRange(hover, inRow);
@@ -249,30 +279,25 @@ TKX_ChartEditMode TKX_ChartMouse::PressEditMode(const TKX_ChartHover &hover, Qt:
         const bool coordination = bar->Kind == bkCoordination;
         if (cursor == ccHandFlat && bar->Selected) {
             if (!coordination)
-                m_chart.d->m_input.Mode = M::MovingSelection;
+                StartMoveSelection(*bar);
         } else if (cursor == ccHandFlat) {
             if (!coordination) {
+                // The click selects the bar alone, and its table row; held or moved, it drags.
                 if (m_chart.d->m_rows.ActiveLayer())
-                    for (const auto &item : m_chart.d->m_rows.ActiveLayer()->Bars())
-                        if (item->Selected)
-                            item->SetSelected(false);
+                    m_chart.d->m_rows.ActiveLayer()->Bars().DeselectAll();
+                SelectBarRow(*bar);
                 m_chart.d->m_input.MovedBar = bar;
                 m_chart.d->m_holdTimer.start();
             }
         } else if ((cursor == ccSizeL || cursor == ccSizeR) && !coordination) {
-            for (const auto &layer : m_chart.d->m_document->Layers())
-                for (const auto &item : layer->Bars())
-                    if (item->Selected)
-                        item->SetSelected(false);
-            m_chart.d->m_input.MovedBar = bar;
-            m_chart.d->m_input.Mode = cursor == ccSizeL ? M::SizingStart : M::SizingEnd;
+            StartStretch(*bar, cursor == ccSizeL);
         }
         return m_chart.d->m_input.Mode;
     }
     if (hover.Label && m_chart.d->m_input.Mode == M::Idle && cursor != ccHandFlat && cursor != ccHandGrab &&
         cursor != ccSizeL && cursor != ccSizeR) {
-        m_chart.d->m_input.DraggedLabel = hover.Label;
-        m_chart.d->m_input.Mode = cursor == ccSizeAll ? M::LabelMove : M::LabelResize;
+        StartLabelDrag(*hover.Label, cursor == ccSizeAll ? 8 : hover.LabelHandle,
+                       m_chart.d->m_input.PressPoint);
     }
     return m_chart.d->m_input.Mode;
 }
@@ -343,52 +368,54 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
     if (!row || !days || days->IsEmpty() || m_chart.d->m_input.NewStart == 0)
         return nullptr;
     TKX_BarNode *bar = nullptr;
-    if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
-        // The undated entry of the row takes the range and becomes a standard bar.
-        m_chart.d->m_document->DocumentChanged();
-        bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
-        bar->SetBarStyle(bkStandard);
-    } else {
-        bar = layer->Bars().AddBar();
-    }
-    bar->SetColor(layer->ColStandardbalken);
-    TDateTime start = std::min(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
-    TDateTime end = std::max(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
-    const bool wholeDays = m_chart.d->m_startAtWHours && !m_chart.d->m_timeGrid.IsHourRulerShown(drsHour);
-    auto workEnd = [days](TDateTime date) { return std::trunc(date) + days->WorkEndMinute(date) / 1440.0; };
-    if (wholeDays) {
-        end = workEnd(end);
-        start = std::trunc(start) + days->WorkStartMinute(start) / 1440.0;
-        if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
-            bar->SetDuration(days->CountDays(bar->DurationType, start, end));
-    }
-    bar->SetRow(m_chart.d->m_input.PressRow);
-    m_chart.d->m_document->LinkCounterparts(bar);
-    // A refusal stands for the rest of the step, so the last setter's result answers for all.
-    TKX_ScheduleResult result = bar->SetStartDate(start);
-    const TDateTime hour = 1.0 / 24;
-    if (bar->StartDate == start) {
-        bar->EndDate = start;
-        result = bar->SetEndDate(end == start ? end + hour : end);
-    } else {
-        // The document moved the start (onto a working day): the end keeps the dragged length.
-        end += std::abs(bar->StartDate - start);
-        if (bar->EndDate > end) {
-            if (wholeDays)
-                result = bar->SetEndDate(workEnd(bar->EndDate));
-            else if (bar->EndDate == bar->StartDate)
-                result = bar->SetEndDate(bar->EndDate + hour);
-        } else {
-            result = bar->SetEndDate(bar->EndDate == end ? end + hour : end);
-        }
-    }
-    if (result.IsRefused()) {
-        // A refused step (the user has been told why) is undone.
-        m_chart.d->m_document->LinkScheduler().ClearRefusal();
-        m_chart.d->m_paintSuspended = false;
-        m_chart.d->m_document->Undo();
+    // One undo step; a refused one (the user has been told why) is taken back whole.
+    const plan_commands::Result done =
+        plan_commands::RunAsOneStep(*m_chart.d->m_document, [&]() -> TKX_ScheduleResult {
+            if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
+                // The undated entry of the row takes the range and becomes a standard bar.
+                bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
+                bar->SetBarStyle(bkStandard);
+            } else {
+                bar = layer->Bars().AddBar();
+            }
+            bar->SetColor(layer->ColStandardbalken);
+            TDateTime start = std::min(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
+            TDateTime end = std::max(m_chart.d->m_input.NewStart, m_chart.d->m_input.NewEnd);
+            const bool wholeDays =
+                m_chart.d->m_startAtWHours && !m_chart.d->m_timeGrid.IsHourRulerShown(drsHour);
+            auto workEnd = [days](TDateTime date) {
+                return std::trunc(date) + days->WorkEndMinute(date) / 1440.0;
+            };
+            if (wholeDays) {
+                end = workEnd(end);
+                start = std::trunc(start) + days->WorkStartMinute(start) / 1440.0;
+                if (std::trunc(end) == days->GetDay(days->Count() - 1)->Date)
+                    bar->SetDuration(days->CountDays(bar->DurationType, start, end));
+            }
+            bar->SetRow(m_chart.d->m_input.PressRow);
+            m_chart.d->m_document->LinkCounterparts(bar);
+            // A refusal stands for the rest of the step, so the last setter's result answers for all.
+            TKX_ScheduleResult result = bar->SetStartDate(start);
+            const TDateTime hour = 1.0 / 24;
+            if (bar->StartDate == start) {
+                bar->EndDate = start;
+                result = bar->SetEndDate(end == start ? end + hour : end);
+            } else {
+                // The document moved the start (onto a working day): the end keeps the dragged length.
+                end += std::abs(bar->StartDate - start);
+                if (bar->EndDate > end) {
+                    if (wholeDays)
+                        result = bar->SetEndDate(workEnd(bar->EndDate));
+                    else if (bar->EndDate == bar->StartDate)
+                        result = bar->SetEndDate(bar->EndDate + hour);
+                } else {
+                    result = bar->SetEndDate(bar->EndDate == end ? end + hour : end);
+                }
+            }
+            return result;
+        });
+    if (done.Refused)
         return nullptr;
-    }
     // The table shows the new bar's values (its duration, start and end among them).
     m_chart.Table().UpdateBarCells(bar);
     m_chart.Table().UpdateRowNumbers();
@@ -400,69 +427,89 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
 void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     using M = TKX_ChartEditMode;
+    TKX_ChartInputState &input = m_chart.d->m_input;
     pos.setY(std::max(pos.y(), 1));
     if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || m_chart.d->m_paintSuspended)
         return;
-    m_chart.d->m_input.CurrentPoint = pos;
-    if (m_chart.d->m_document->IsReadOnly() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled)) {
+    m_lastPos = pos;
+    m_lastModifiers = modifiers;
+    input.CurrentPoint = pos;
+    if (m_chart.d->m_document->IsReadOnly() ||
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled)) {
         m_chart.SetPaintBoxCursor(ccNoDrop);
         return;
     }
-    if (m_chart.d->m_holdTimer.isActive()) {
-        // A move before the hold time ends starts the move at once.
-        m_chart.d->m_holdTimer.stop();
-        m_chart.d->m_input.Mode = M::MovingBar;
-    }
-    if (m_chart.d->m_input.Mode == M::PressEmpty) {
+    // A move before the hold time ends starts moving the bar at once.
+    if (m_chart.d->m_holdTimer.isActive())
+        HoldTimerTimer();
+    if (input.Mode == M::PressEmpty) {
         // A press on an empty place turns into a range when the pointer leaves the press by more
         // than 5 pixels or the press was held for 21 ticks.
         if (!m_chart.d->m_tickTimer.isActive())
             m_chart.d->m_tickCount = 0;
-        if (!IsWithin(m_chart.d->m_input.PressPoint.x(), pos.x(), 5) || !IsWithin(m_chart.d->m_input.PressPoint.y(), pos.y(), 5) ||
+        if (!IsWithin(input.PressPoint.x(), pos.x(), 5) || !IsWithin(input.PressPoint.y(), pos.y(), 5) ||
             m_chart.d->m_tickCount >= 21) {
-            m_chart.d->m_input.Mode = M::RangeSelect;
+            input.Mode = M::RangeSelect;
             m_chart.d->m_tickTimer.stop();
             m_chart.d->m_tickCount = 0;
         }
     }
-    if (m_chart.d->m_input.Mode == M::RangeSelect)
+    if (input.Mode == M::RangeSelect) {
         DragRange(pos);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (ctrl && m_chart.d->m_input.Mode == M::MovingBar)
-        m_chart.d->m_input.Mode = M::CopyingBar;
-    else if (ctrl && m_chart.d->m_input.Mode == M::MovingSelection)
-        m_chart.d->m_input.Mode = M::CopyingSelection;
-    else if (!ctrl && m_chart.d->m_input.Mode == M::CopyingBar)
-        m_chart.d->m_input.Mode = M::MovingBar;
-    else if (!ctrl && m_chart.d->m_input.Mode == M::CopyingSelection)
-        m_chart.d->m_input.Mode = M::MovingSelection;
+        input.EdgeSide = EdgeSideOf(pos);
+        if ((input.EdgeSide == 1 || input.EdgeSide == 3) && !m_autoScroll.isActive())
+            m_autoScroll.start();
+        ReportHint(RangeHintText());
+    }
+    // Ctrl decides between moving and copying on every move.
+    input.Mode = MoveOrCopy(input.Mode, modifiers);
 
-    if (IsFrameMode(m_chart.d->m_input.Mode)) {
-        m_chart.d->m_input.DragFrame = QRect(m_chart.d->m_input.PressPoint, pos).normalized();
+    switch (input.Mode) {
+    case M::MovingBar:
+    case M::MovingSelection:
+    case M::CopyingBar:
+    case M::CopyingSelection:
+        DragBars(pos, modifiers);
+        break;
+    case M::SizingStart:
+    case M::SizingEnd:
+        DragStretch(pos);
+        break;
+    case M::LabelMove:
+    case M::LabelResize:
+        DragLabel(pos);
+        break;
+    default:
+        break;
+    }
+
+    if (IsFrameMode(input.Mode) || input.Mode == M::RowRangeSelect) {
+        const QPoint press(input.LinkStart.x() - m_chart.HorizontalScrollPosition(), input.PressPoint.y());
+        input.DragFrame = QRect(press, pos).normalized();
         m_chart.d->m_paintBox->update();
     }
-    if (m_chart.d->m_input.ZoomRectangleArmed) {
+    if (input.ZoomRectangleArmed || input.Mode == M::ZoomRectangle) {
         m_chart.SetPaintBoxCursor(ccZoomWindow);
-    } else if (m_chart.d->m_input.Mode == M::ShapeFrame || m_chart.d->m_input.Mode == M::ShapeTool) {
+    } else if (input.Mode == M::ShapeFrame || input.Mode == M::ShapeTool) {
         m_chart.SetPaintBoxCursor(ccCreateShape);
-    } else if (m_chart.d->m_input.Mode == M::LabelFrame || m_chart.d->m_input.Mode == M::LabelTool) {
+    } else if (input.Mode == M::LabelFrame || input.Mode == M::LabelTool) {
         m_chart.SetPaintBoxCursor(ccCreateLabel);
-    } else if (m_chart.d->m_input.Mode == M::MovingBar || m_chart.d->m_input.Mode == M::MovingSelection) {
-        m_chart.SetPaintBoxCursor(ccHandGrab);
-    } else if (m_chart.d->m_input.Mode == M::CopyingBar || m_chart.d->m_input.Mode == M::CopyingSelection) {
-        m_chart.SetPaintBoxCursor(ccHandCopy);
-    } else if (m_chart.d->m_input.Mode == M::Idle || m_chart.d->m_input.Mode == M::Pointing || m_chart.d->m_input.Mode == M::JoinMulti ||
-               m_chart.d->m_input.Mode == M::JoinGroup || m_chart.d->m_input.Mode == M::SiGeTarget) {
+    } else if (input.Mode == M::Idle || input.Mode == M::Pointing || input.Mode == M::JoinMulti ||
+               input.Mode == M::JoinGroup || input.Mode == M::SiGeTarget) {
         const TKX_ChartHover hover = HoverTest(pos, modifiers);
-        m_chart.SetPaintBoxCursor(m_chart.d->m_input.Mode == M::Pointing ? ccHandPoint : hover.Cursor);
-        if (m_chart.d->m_input.Mode == M::Pointing)
+        m_chart.SetPaintBoxCursor(input.Mode == M::Pointing ? ccHandPoint : hover.Cursor);
+        if (input.Mode == M::Pointing)
             m_chart.d->m_paintBox->update();
     }
     if (m_chart.OnMouseMove && m_chart.d->m_timeGrid.Days())
-        m_chart.OnMouseMove(modifiers, pos.x(), pos.y(), m_chart.d->m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
+        m_chart.OnMouseMove(
+            modifiers, pos.x(), pos.y(),
+            m_chart.d->m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
+    if (input.Mode == M::RangeSelect)
+        return;
     // The hover bar's caption, reported when it changes: an empty hint too, so that whoever shows
     // it can put back what stood there before.
-    ReportHint(m_chart.d->m_input.HoverBar ? m_chart.d->m_input.HoverBar->GetCaption() : QString());
+    ReportHint(input.HoverBar ? input.HoverBar->GetCaption() : QString());
 }
 
 void TKX_ChartMouse::ReportHint(const QString &hint)
@@ -476,68 +523,149 @@ void TKX_ChartMouse::ReportHint(const QString &hint)
 
 void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    using M = TKX_ChartEditMode;
+    TKX_ChartInputState &input = m_chart.d->m_input;
     m_chart.d->m_tickCount = 0;
-    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() ||
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
-    if (m_chart.d->m_input.Mode != TKX_ChartEditMode::Pointing)
-        m_chart.d->m_input.PressPoint = pos;
-    m_chart.d->m_input.CurrentPoint = pos;
-    m_chart.d->m_input.LinkStart = QPoint(pos.x() + m_chart.HorizontalScrollPosition(), pos.y() + m_chart.TopRowOffset());
-    m_chart.d->m_input.PressDate = PointerDate(pos.x());
+    m_lastPos = pos;
+    m_lastModifiers = modifiers;
+    m_chart.d->m_paintBox->setFocus();
+    if (input.Mode == M::Pointing) {
+        // The press completes the link line, or leaves it open elsewhere.
+        CompleteLink(pos);
+        return;
+    }
+    input.PressPoint = pos;
+    input.CurrentPoint = pos;
+    input.LinkStart = QPoint(pos.x() + m_chart.HorizontalScrollPosition(), pos.y() + m_chart.TopRowOffset());
+    input.PressDate = PointerDate(pos.x());
+    input.PointerDate = input.PressDate;
+    input.PointerMoved = false;
+    input.AxisLock = 3;
+    // What a cancelled drag selects again.
+    input.SelectedAtPress.clear();
+    for (const auto &layer : m_chart.d->m_document->Layers())
+        for (const auto &bar : layer->Bars())
+            if (bar->Selected)
+                input.SelectedAtPress.push_back(bar.get());
     const TKX_ChartHover hover = HoverTest(pos, modifiers);
     PressEditMode(hover, modifiers);
-    if (IsFrameMode(m_chart.d->m_input.Mode))
-        m_chart.d->m_input.DragFrame = QRect(pos, pos);
+    if (input.Mode == M::Pointing) {
+        // The link takes the time under the pointer on its first bar.
+        if (TKX_DayList *days = m_chart.d->m_timeGrid.Days())
+            input.PressDate = days->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition());
+        m_chart.SetPaintBoxCursor(ccHandPoint);
+    }
+    if (input.Mode == M::PressEmpty)
+        ReportHint(RangeHintText());
+    if (IsFrameMode(input.Mode)) {
+        input.DragFrame = QRect(pos, pos);
+        if (input.PressRow <= 0)
+            input.PressRow = hover.Row;
+    }
+    if (input.Mode == M::FrameSelect || input.Mode == M::ShapeFrame || input.Mode == M::ZoomRectangle)
+        input.PressRow = hover.Row;
+    if (m_chart.Display().ShowDateHint())
+        ReportHint(DayHintText(PointerDate(pos.x())));
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (input.Mode == M::Idle && plain && m_chart.OnDocumentRowClicked && hover.Row > 0)
+        if (TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex))
+            m_chart.OnDocumentRowClicked(layer->GetRow(hover.Row), hover.LayerIndex);
 }
 
-void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
+void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     using M = TKX_ChartEditMode;
+    TKX_ChartInputState &input = m_chart.d->m_input;
+    const bool held = m_chart.d->m_holdTimer.isActive();
     m_chart.d->m_holdTimer.stop();
-    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() || (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
+    m_autoScroll.stop();
+    if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() ||
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
         button != Qt::LeftButton)
         return;
-    if (m_chart.d->m_input.Mode == M::PressEmpty) {
+    if (input.Mode == M::PressEmpty) {
         // Held long enough it draws a bar over the pressed day; else it was a click.
         if (m_chart.d->m_tickCount > 20) {
-            m_chart.d->m_input.Mode = M::RangeSelect;
+            input.Mode = M::RangeSelect;
         } else {
             m_chart.d->m_tickTimer.stop();
-            m_chart.d->m_input.Mode = M::Idle;
+            input.Mode = M::Idle;
         }
         m_chart.d->m_tickCount = 0;
     }
+    input.EdgeSide = 0;
     pos.setX(std::max(pos.x(), 0));
     pos.setY(std::max(pos.y(), 1));
-    if (m_chart.d->m_input.Mode == M::RangeSelect) {
+    if (m_chart.Display().ShowDateHint())
+        ReportHint(DayHintText(PointerDate(pos.x())));
+    // Ctrl decides again between moving and copying.
+    input.Mode = MoveOrCopy(input.Mode, modifiers);
+
+    switch (input.Mode) {
+    case M::RangeSelect: {
         TDateTime pointer = PointerDate(pos.x());
         if (pointer == 0)
-            pointer = m_chart.d->m_input.PressDate;
+            pointer = input.PressDate;
         if (m_chart.OnSelectEnd)
-            m_chart.OnSelectEnd(PressedRow(), m_chart.d->m_input.PressDate, pointer);
+            m_chart.OnSelectEnd(PressedRow(), input.PressDate, pointer);
         CommitRange();
-        m_chart.d->m_input.MovedBar = nullptr;
-        m_chart.d->m_input.NewStart = 0;
-        m_chart.d->m_input.TargetRow = 0;
+        input.MovedBar = nullptr;
+        input.NewStart = 0;
+        input.TargetRow = 0;
+        input.SelectedAtPress.clear();
         m_chart.Invalidate();
         return;
     }
-    if (m_chart.d->m_input.Mode == M::ZoomRectangle) {
-        const QRect frame = QRect(m_chart.d->m_input.PressPoint, pos).normalized();
-        m_chart.d->m_input.Mode = M::Idle;
-        m_chart.d->m_zoom.ZoomToRectangle(frame.left(), frame.right());
+    case M::FrameSelect:
+    case M::RowRangeSelect:
+    case M::ZoomRectangle:
+    case M::ShapeFrame:
+    case M::LabelFrame:
+        CommitFrame(pos);
+        break;
+    case M::MovingBar:
+    case M::MovingSelection:
+    case M::CopyingBar:
+    case M::CopyingSelection:
+        if (pos != m_lastPos || input.PointerMoved)
+            DragBars(pos, modifiers);
+        CommitBarDrag();
+        break;
+    case M::SizingStart:
+    case M::SizingEnd:
+        DragStretch(pos);
+        CommitStretch();
+        break;
+    case M::LabelMove:
+    case M::LabelResize:
+        DragLabel(pos);
+        CommitLabel();
+        break;
+    case M::JoinMulti:
+    case M::JoinGroup:
+    case M::SiGeTarget:
+        CommitJoin(pos);
+        break;
+    case M::Idle:
+        // A click on a bar before its hold time: the bar and its row are chosen (at the press).
+        if (held && input.MovedBar) {
+            input.MovedBar = nullptr;
+            m_chart.Table().UpdateGridRows();
+        }
+        break;
+    default:
+        break;
     }
-    // The tool and join modes stay armed; every drag ends here.
-    if (m_chart.d->m_input.Mode != M::ShapeTool && m_chart.d->m_input.Mode != M::LabelTool && m_chart.d->m_input.Mode != M::JoinMulti &&
-        m_chart.d->m_input.Mode != M::JoinGroup && m_chart.d->m_input.Mode != M::SiGeTarget && m_chart.d->m_input.Mode != M::Pointing) {
-        const bool wasDrag = IsDragMode(m_chart.d->m_input.Mode) || IsFrameMode(m_chart.d->m_input.Mode);
-        m_chart.d->m_input.Mode = M::Idle;
-        m_chart.d->m_input.MovedBar = nullptr;
-        m_chart.d->m_input.DraggedLabel = nullptr;
-        m_chart.d->m_input.DragFrame = QRect(-1, 0, 0, 0);
-        if (wasDrag)
-            m_chart.Invalidate();
+    input.SelectedAtPress.clear();
+    if (input.Mode == M::Idle) {
+        input.MovedBar = nullptr;
+        input.DraggedLabel = nullptr;
+        input.DragFrame = QRect(-1, 0, 0, 0);
+        m_chart.Invalidate();
     }
 }
 

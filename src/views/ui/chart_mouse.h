@@ -2,9 +2,11 @@
 
 #include "document/charthost/chart_interaction.h"
 #include "views/chart_cursor.h"
+#include "views/ui/chart_cursors.h"
 
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 
 class TKX_BarCalendar;
 class TKX_BarNode;
@@ -32,7 +34,12 @@ struct TKX_ChartHover {
 class TKX_ChartMouse
 {
 public:
-    explicit TKX_ChartMouse(TKX_BarCalendar &chart) : m_chart(chart) {}
+    explicit TKX_ChartMouse(TKX_BarCalendar &chart);
+    // Takes the paint box's key, scroll-request and leave events and the chart's own key events
+    // (once the paint box exists).
+    void Wire();
+    // The cursors the chart shows, made once.
+    TKX_ChartCursors &Cursors() { return m_cursors; }
 
     // What lies under a paint-box client point with the modifiers held; also sets the hover bar
     // and label.
@@ -53,6 +60,40 @@ public:
     // The tick timer's handler: the ticks time how long a press is held.
     void CountTick();
 
+    // ---- keys, wheel, automatic scrolling, hints (chart_keys.cpp) ----------------------------
+    // A key over the chart: Esc cancels the drag; Shift or Ctrl replay the last mouse move so
+    // that the link cursor or the switch between moving and copying shows at once.
+    void ChartKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Scrolls one axis by delta (pixels horizontally, table rows vertically); true when it did.
+    bool ChartScrollRequest(bool horizontal, int delta);
+    // The side of the paint box a client point lies beyond (0 inside, 1 right, 2 below, 3 left,
+    // 4 above; later tests win).
+    int EdgeSideOf(QPoint pos) const;
+    // One step of the automatic scrolling of a drag at the pointer (client point): horizontal
+    // for ranges, stretches and moves locked to dates, vertical for moves locked to rows. A
+    // timer repeats it while the pointer stays beyond an edge.
+    void AutoScrollStep(QPoint pos);
+    bool IsAutoScrolling() const { return m_autoScroll.isActive(); }
+    // The hint of a day: its date (with the time when a time row is shown), the week, "Heute"
+    // and the special day's text.
+    QString DayHintText(TDateTime date) const;
+    // The hint of a range being drawn: pressed row, its layer, the press and pointer dates.
+    QString RangeHintText() const;
+
+    // ---- selection shared with the table (chart_selection.cpp) -------------------------------
+    // The main bars of the table's selected rows of the active layer are selected, the others
+    // unselected.
+    void SelectBarsFromGrid();
+    // The table's current and selected row becomes the bar's row.
+    void SelectBarRow(TKX_BarNode &bar);
+    // Every bar of every layer unselected.
+    void DeselectAllBars();
+
+    // ---- drags of bars (chart_drag.cpp) ------------------------------------------------------
+    // The hold time after a press on an unselected bar has run out (or the pointer moved): the
+    // bar is moved.
+    void HoldTimerTimer();
+
 private:
     int BarBandTop(const TKX_BarNode &bar, int &bottom) const;
     // The date of the day under a paint-box x (at the unit under it while a time row is shown).
@@ -65,5 +106,31 @@ private:
     // The row of the press on an empty place (the pressed layer's), null when none.
     TKX_CalendarRow *PressedRow() const;
 
+    // Modes 3, 4, 7, 8: a bar or the selection dragged; 5, 6: a bar's end stretched.
+    void StartMoveSelection(TKX_BarNode &bar);
+    void StartStretch(TKX_BarNode &bar, bool startSide);
+    void DragBars(QPoint pos, Qt::KeyboardModifiers modifiers);
+    void DragStretch(QPoint pos);
+    void CommitBarDrag();
+    void CommitStretch();
+    // Whether the bar may take the row of its layer (free, not above its parent; for a copy not
+    // its own row either).
+    bool RowAccepts(const TKX_BarNode &bar, int row, bool copy) const;
+    // After a commit: the bars may have been read anew (a refused edit is undone), so nothing
+    // of the drag is kept; the table shows the plan again.
+    void AfterCommit(TKX_BarNode *selectRowOf);
+
+    // Modes 2, 9-11, 16, 18, 19, 21, 22, 25, 26 (chart_link_drag.cpp).
+    void CompleteLink(QPoint pos);
+    void CommitFrame(QPoint pos);
+    void StartLabelDrag(TKX_Label &label, int handle, QPoint pos);
+    void DragLabel(QPoint pos);
+    void CommitLabel();
+    void CommitJoin(QPoint pos);
+
     TKX_BarCalendar &m_chart;
+    TKX_ChartCursors m_cursors;
+    QTimer m_autoScroll;
+    QPoint m_lastPos;
+    Qt::KeyboardModifiers m_lastModifiers;
 };

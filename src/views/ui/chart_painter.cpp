@@ -508,7 +508,8 @@ void TKX_ChartPainter::PaintFeedback(QPainter &painter)
     }
     if ((m_chart.d->m_input.Mode == M::LabelMove || m_chart.d->m_input.Mode == M::LabelResize) && m_chart.d->m_input.DraggedLabel &&
         m_chart.d->m_input.DraggedLabel->RowFrom > 0)
-        DrawLabelFrame(painter, m_chart.d->m_input.DraggedLabel->RowFrom, m_chart.d->m_input.Mode == M::LabelMove,
+        // The place the drag proposes, moved or resized; the label itself stays until the release.
+        DrawLabelFrame(painter, m_chart.d->m_input.DraggedLabel->RowFrom, true,
                        m_chart.d->m_input.DraggedLabel->DateFrom);
     if (m_chart.d->m_input.NewStart > 0 && m_chart.d->m_input.TargetRow > 0)
         DrawTargetFrame(painter, m_chart.d->m_input.TargetRow, clRed, m_chart.d->m_input.TargetLayer, m_chart.d->m_input.NewEnd, m_chart.d->m_input.NewStart);
@@ -566,7 +567,9 @@ void TKX_ChartPainter::DrawTargetFrame(QPainter &painter, int row, TColor color,
         return;
     const int b = layer == m_chart.d->m_rows.ActiveLayer() ? layer->ActBarHeight() : layer->PasBarHeight();
     int top;
-    if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Row > 0) {
+    // The bar's own place in its own row; in another row (a drag proposes it) the row's middle.
+    const TKX_BarNode *moved = m_chart.d->m_input.MovedBar;
+    if (moved && moved->Row > 0 && moved->Row == row && moved->GetLayerIndex() == layerIndex) {
         top = m_chart.d->m_input.MovedBar->Geometry.BarRect.top();
     } else {
         const TKX_CalendarRow *target = layer->GetRow(row);

@@ -423,20 +423,43 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
         if (!action->objectName().isEmpty())
             EXPECT_TRUE(described.contains(action->objectName())) << action->objectName().toStdString();
     }
-    // The stored command numbers.
-    const std::pair<const char *, int> commands[] = {
-        {"acEditCut", 1},       {"acEditCopy", 2},         {"acEditPaste", 3},        {"acEditDelete", 4},
-        {"acEditNewLine", 5},   {"acEditDeleteLines", 6},  {"acEditBarDelete", 7},    {"acEditMultiDown", 8},
-        {"acEditMultiUp", 9},   {"acEditCollectDown", 10}, {"acEditCollectUp", 11},   {"acEditTerminMove", 12},
-        {"acNavJumpBarNode", 13}, {"acEditNote", 14},      {"acAddColBarnode", 15},   {"acAddRowBookmark", 16},
-        {"acEditSigeDown", 26}, {"acEditSiGeUp", 27},
+    // The typed commands, and the numbers they have always been stored as.
+    using K = TKX_ChartCommand;
+    struct Sent {
+        const char *name;
+        TKX_ChartCommand command;
+        int code;
+    };
+    const Sent commands[] = {
+        {"acEditCut", K::Cut, 1},
+        {"acEditCopy", K::Copy, 2},
+        {"acEditPaste", K::Paste, 3},
+        {"acEditDelete", K::DeleteBars, 4},
+        {"acEditNewLine", K::InsertRows, 5},
+        {"acEditDeleteLines", K::DeleteRows, 6},
+        {"acEditBarDelete", K::ClearBars, 7},
+        {"acEditMultiDown", K::JoinMulti, 8},
+        {"acEditMultiUp", K::LeaveMulti, 9},
+        {"acEditCollectDown", K::JoinGroup, 10},
+        {"acEditCollectUp", K::LeaveGroup, 11},
+        {"acEditTerminMove", K::MoveDates, 12},
+        {"acNavJumpBarNode", K::JumpToBar, 13},
+        {"acEditNote", K::Note, 14},
+        {"acAddColBarnode", K::BarColor, 15},
+        {"acAddRowBookmark", K::AddRowBookmark, 16},
+        {"acEditSigeDown", K::JoinSiGe, 26},
+        {"acEditSiGeUp", K::LeaveSiGe, 27},
     };
     int sending = 0;
     for (const TKX_MainActionRow &row : MainActionTable())
-        sending += row.Command != 0;
+        sending += row.Command.has_value();
     EXPECT_EQ(sending, int(std::size(commands)));
-    for (const auto &[name, code] : commands)
-        EXPECT_EQ(FindMainActionRow(QLatin1String(name))->Command, code) << name;
+    for (const Sent &c : commands) {
+        const TKX_MainActionRow &row = *FindMainActionRow(QLatin1String(c.name));
+        ASSERT_TRUE(row.Command.has_value()) << c.name;
+        EXPECT_EQ(*row.Command, c.command) << c.name;
+        EXPECT_EQ(int(*row.Command), c.code) << c.name;
+    }
     EXPECT_EQ(m_window->Actions().PendingActions().size(), 34u);
 }
 

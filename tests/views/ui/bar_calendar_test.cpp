@@ -47,6 +47,23 @@ TEST_F(ChartBinding, TheDocumentTalksToTheChart)
     EXPECT_EQ(m_chart.Rows().ActiveLayer(), nullptr);
 }
 
+TEST_F(ChartBinding, HidingTheActiveLayerActivatesTheFirstVisibleOneWithAndWithoutAChart)
+{
+    for (const bool withChart : {true, false}) {
+        TKX_BarDocument document;
+        m_chart.SetBarDocument(withChart ? &document : nullptr);
+        TKX_CalendarLayer &first = *document.Layers().GetItem(0);
+        TKX_CalendarLayer &second = *document.Layers().GetItem(1);
+        second.SetActive(true);
+        ASSERT_TRUE(second.Active()) << withChart;
+        second.SetVisible(false);
+        EXPECT_TRUE(first.Active()) << withChart;
+        EXPECT_FALSE(second.Active()) << withChart;
+        EXPECT_EQ(m_chart.Rows().ActiveLayer(), withChart ? &first : nullptr) << withChart;
+        m_chart.SetBarDocument(nullptr);
+    }
+}
+
 TEST_F(ChartBinding, BindingActivatesTheWorkingLayer)
 {
     TKX_BarDocument other;

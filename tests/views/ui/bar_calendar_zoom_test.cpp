@@ -3,6 +3,8 @@
 #include "calendar/date_ruler_style.h"
 #include "calendar/day_node.h"
 #include "document/charthost/chart_canvas.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_row_map.h"
@@ -168,6 +170,52 @@ TEST_F(ChartZoom, ZoomExtentsShowsTheBarsOfTheActiveLayer)
     EXPECT_EQ(span, 28);
     EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), double(m_chart.PaintBox()->width()) / span);
     EXPECT_EQ(m_chart.HorizontalScrollPosition(), days.DateToPixel(false, first->StartDate) - 10);
+}
+
+TEST_F(ChartZoom, JumpToBookmarksCentresOneDateAndFitsSeveral)
+{
+    Paint();
+    m_chart.Zoom().ZoomDays();
+    const TKX_DayList &days = *m_document.DayList();
+    TKX_ColBookList dates(&m_document);
+    dates.AddBookmark(QStringLiteral("Abnahme"), -1, Day(7, 15), Day(7, 15), true);
+    m_chart.Zoom().JumpToBookmarks(&dates, nullptr);
+    // 786 pixels of 12-pixel days: the window starts half its days (32.5) before Monday 15 July,
+    // at the right edge of 12 June.
+    ASSERT_EQ(m_chart.PaintBox()->width(), 786);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), days.DateToPixel(false, Day(6, 13)));
+    EXPECT_EQ(days.DateToPixel(false, Day(7, 15)) - m_chart.HorizontalScrollPosition(), 384);
+
+    // Two dates: 42 days apart and three to spare, the first 10 pixels from the left.
+    dates.AddBookmark(QStringLiteral("Richtfest"), -1, Day(6, 3), Day(6, 3), true);
+    m_chart.Zoom().JumpToBookmarks(&dates, nullptr);
+    EXPECT_DOUBLE_EQ(m_chart.TimeGrid().ZoomFactor(), 786.0 / 45);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), days.DateToPixel(false, Day(6, 3)) - 10);
+    EXPECT_LT(days.DateToPixel(true, Day(7, 15)) - m_chart.HorizontalScrollPosition(), 786);
+
+    // Rows: one bookmark, or the middle of the first and the last, half the rows in view (13
+    // rows of 22 pixels, so 6) below the top row, not above row 1.
+    ASSERT_EQ(m_chart.PaintBox()->height() / m_document.DefaultRowHeight(), 13);
+    struct Case {
+        std::vector<int> rows;
+        int topRow;
+    };
+    for (const Case &c :
+         {Case{{40}, 34}, Case{{40, 10}, 19}, Case{{2, 40, 10}, 15}, Case{{8, 2}, 1}, Case{{3}, 1}}) {
+        TKX_RowBookList rows(&m_document);
+        for (int row : c.rows)
+            rows.AddBookmark(QString::number(row), row, row, -1, true);
+        m_chart.SetTopGridRow(50);
+        m_chart.Zoom().JumpToBookmarks(nullptr, &rows);
+        EXPECT_EQ(m_chart.Rows().TopGridRow(), c.topRow) << c.rows.front();
+    }
+    // Hidden rows above the bookmark do not count.
+    Layer(0).GetRow(3)->SetVisible(false);
+    Layer(0).GetRow(4)->SetVisible(false);
+    TKX_RowBookList hidden(&m_document);
+    hidden.AddBookmark(QStringLiteral("Dach"), 40, 40, -1, true);
+    m_chart.Zoom().JumpToBookmarks(nullptr, &hidden);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 32);
 }
 
 TEST_F(ChartZoom, VerticalScrollMovesTheTopRowAndItsOffset)

@@ -1,6 +1,8 @@
 #include "table_fixture.h"
 
+#include "calendar/date_ruler_model.h"
 #include "calendar/date_ruler_style.h"
+#include "calendar/ui/date_ruler.h"
 #include "foundation/color_table.h"
 #include "foundation/ui/ph_scroll_box.h"
 #include "views/ui/chart_display.h"
@@ -44,6 +46,41 @@ TEST_F(ChartSetters, FlatReachesTheRuler)
     EXPECT_FALSE(m_chart.ScrollBox()->Flat()) << "no flat scroll bars on this platform";
     m_chart.Display().SetFlat(false);
     EXPECT_FALSE(m_chart.Ruler().Flat());
+}
+
+TEST_F(ChartSetters, TheDayColoursAndDateHintsReachTheRulerAndTheBoxes)
+{
+    TKX_ChartDisplay &display = m_chart.Display();
+    struct Case {
+        const char *name;
+        void (TKX_ChartDisplay::*set)(TColor);
+        TColor (TKX_ChartDisplay::*get)() const;
+        TColor (TKX_DateRulerModel::*ruler)() const;
+    };
+    const Case cases[] = {
+        {"weekend", &TKX_ChartDisplay::SetColorWeekend, &TKX_ChartDisplay::ColorWeekend,
+         &TKX_DateRulerModel::ColorWeekend},
+        {"bank holiday", &TKX_ChartDisplay::SetColorBankHoliday, &TKX_ChartDisplay::ColorBankHoliday,
+         &TKX_DateRulerModel::ColorBankHoliday},
+        {"information day", &TKX_ChartDisplay::SetColorInfoDay, &TKX_ChartDisplay::ColorInfoDay,
+         &TKX_DateRulerModel::ColorInfoDay},
+        {"company holiday", &TKX_ChartDisplay::SetColorHoliday, &TKX_ChartDisplay::ColorHoliday,
+         &TKX_DateRulerModel::ColorHoliday},
+    };
+    TColor color = 0x102030;
+    for (const Case &c : cases) {
+        (display.*c.set)(++color);
+        EXPECT_EQ((display.*c.get)(), color) << c.name;
+        EXPECT_EQ((m_chart.Ruler().*c.ruler)(), color) << c.name;
+    }
+
+    // Without date hints the ruler's and the chart's hints are shown for no time.
+    display.SetShowDateHint(false);
+    EXPECT_EQ(m_chart.DateRuler()->toolTipDuration(), 0);
+    EXPECT_EQ(m_chart.PaintBox()->toolTipDuration(), 0);
+    display.SetShowDateHint(true);
+    EXPECT_EQ(m_chart.DateRuler()->toolTipDuration(), -1);
+    EXPECT_EQ(m_chart.PaintBox()->toolTipDuration(), -1);
 }
 
 TEST_F(ChartSetters, StartingAtWorkingHoursIsTheDocumentsOption)

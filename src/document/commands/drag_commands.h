@@ -1,0 +1,72 @@
+#pragma once
+
+#include "document/commands/plan_commands.h"
+
+#include <functional>
+#include <vector>
+
+class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_CalendarLayer;
+class TKX_Label;
+
+// The edits that finish a drag in the chart: a bar moved with its successors, copied, stretched
+// at one end, the selection moved or copied, a link drawn from bar to bar, the selection joined
+// under a bar of a row. The chart shows a drag without touching the plan and calls one of these
+// at the release, so that the plan changes only once, as one undo step.
+//
+// A move the schedule refuses (the project frame, a recursive link) puts back every bar it
+// touched: the edit is taken back as a whole, no undo or redo step is left, and the result is
+// refused with the reason. The scheduler has told the user why (once); the caller tells nothing.
+namespace plan_commands
+{
+
+// Where a dragged bar goes: the start it is to take (0: it keeps its dates) and the row of its
+// layer (0: it keeps its row).
+struct BarTarget {
+    TDateTime Start = 0;
+    int Row = 0;
+    // Another layer the bar is copied into at Row (the bar itself stays in its layer, at Row).
+    TKX_CalendarLayer *CopyToLayer = nullptr;
+};
+
+// Moves the bar with its successors to the target's start and row. A row that holds another bar
+// (other than the bar's own children), or that lies above the bar's parent, is not taken.
+Result MoveBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &target);
+// Copies the bar with its children (each bar once) into the target row, which must be free and
+// differ from the bar's own, the copy starting at the target's start (or the bar's). The copies
+// are the result's pasted bars, the copy of the bar first.
+PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &target);
+// Gives the bar the dates (either order); an end that stays as it is stays where it is.
+// Without exact times the dates are days: the start takes the day's working start, the end its
+// working end, and the duration counts the working days between.
+Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start, TDateTime end,
+                  bool exactTimes);
+
+// Moves the selected bars of the active layer by rows and days (calendar days, with their
+// successors).
+Result MoveSelection(TKX_BarDocument &document, int rowDelta, int days);
+// Copies the selected bars of the active layer rowDelta rows further and days later; the links
+// among the copied bars are copied among the copies. The copies are the pasted bars.
+PasteResult CopySelection(TKX_BarDocument &document, int rowDelta, int days);
+
+// A link drawn from the date hit on the predecessor to the date hit on the successor (the halves
+// hit decide the link type), in the active layer's link colour. Refused between a bar and itself,
+// to or from a coordination bar, and when the schedule refuses the link.
+Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TDateTime fromDate,
+                TDateTime toDate);
+
+// Joins the selected bars of the active layer below row into the row's bar (a new one when the
+// row is empty), which becomes a multi bar (bkMulti) or a group bar (bkGroup). Refused on a row
+// at or below the first selected row.
+Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind);
+// Ties the selected bars of the active layer to the health-and-safety grouping of the main bar
+// of row: they take its parent and its trade (or plant) text; a bar without an activity text
+// takes its trade as activity text.
+Result JoinSiGe(TKX_BarDocument &document, int row);
+
+// Runs an edit the chart makes itself (a new bar drawn over a range) as one undo step, taken back
+// whole when the schedule refuses it; edit() answers the schedule's result.
+Result RunAsOneStep(TKX_BarDocument &document, const std::function<TKX_ScheduleResult()> &edit);
+
+} // namespace plan_commands

@@ -1,0 +1,212 @@
+#include "document/commands/drag_commands.h"
+#include "document/support/plan_commands_fixture.h"
+
+#include "document/core/link_type.h"
+
+using commandtest::Date;
+using commandtest::PlanCommandsTest;
+
+namespace
+{
+class DragCommandsTest : public PlanCommandsTest
+{
+protected:
+    DragCommandsTest() { Document().SetRowCount(66); }
+
+    // "from -> to type wait" of the bar's outgoing links.
+    std::string LinksOf(int row)
+    {
+        std::string text;
+        for (const TKX_LinkNode *link : MainBar(row)->OutLinks)
+            text += std::to_string(row) + "->" + std::to_string(link->ToBar->Row) + " t" +
+                    std::to_string(int(link->LinkType)) + " w" + std::to_string(link->WaitTime) + ";";
+        return text;
+    }
+};
+} // namespace
+
+TEST_F(DragCommandsTest, AMovedBarTakesItsSuccessorsAlong)
+{
+    // Kran abbauen a week later: Baustelle räumen follows at once, Rohbauabnahme a day after.
+    ExpectOneUndoStep([&] {
+        return plan_commands::MoveBar(Document(), *MainBar(59), {.Start = MainBar(59)->StartDate + 7});
+    });
+    EXPECT_EQ(Row(59), "Kran abbauen 01.04.-03.04.");
+    EXPECT_EQ(Row(60), "Baustelle räumen 04.04.-09.04.");
+    EXPECT_EQ(Row(61), "Rohbauabnahme 11.04.-17.04.");
+    EXPECT_EQ(Row(58), "Gerüst abbauen 25.03.-26.03.");
+}
+
+TEST_F(DragCommandsTest, AMovedBarTakesAFreeRowAndRefusesAnOccupiedOne)
+{
+    ExpectOneUndoStep(
+        [&] { return plan_commands::MoveBar(Document(), *MainBar(61), {.Start = 0, .Row = 65}); });
+    EXPECT_EQ(Row(61), "-");
+    EXPECT_EQ(Row(65), "Rohbauabnahme 04.04.-10.04.");
+    EXPECT_EQ(MainBar(65)->ParentBar, MainBar(57));
+    // Onto a row with a bar, or above its parent: the row stays, nothing changes.
+    const int steps = Document().UndoPosition();
+    for (int row : {63, 50}) {
+        const plan_commands::Result result = plan_commands::MoveBar(Document(), *MainBar(65), {.Row = row});
+        EXPECT_FALSE(result.Changed) << row;
+        EXPECT_EQ(Row(65), "Rohbauabnahme 04.04.-10.04.") << row;
+    }
+    EXPECT_EQ(Document().UndoPosition(), steps);
+}
+
+TEST_F(DragCommandsTest, ACopiedBarIsCopiedOnceIntoAFreeRow)
+{
+    const int bars = Layer().Bars().Count();
+    plan_commands::PasteResult pasted;
+    ExpectOneUndoStep([&] {
+        pasted = plan_commands::CopyBar(Document(), *MainBar(61), {.Start = Date(14, 4), .Row = 65});
+        return pasted;
+    });
+    EXPECT_EQ(Layer().Bars().Count(), bars + 1);
+    EXPECT_EQ(Row(61), "Rohbauabnahme 04.04.-10.04.");
+    EXPECT_EQ(Texts(64, 67), "- | Rohbauabnahme | - | -");
+    // Five working days around Easter.
+    EXPECT_EQ(Row(65), "Rohbauabnahme 14.04.-22.04.");
+    // A copy onto its own row copies nothing.
+    const plan_commands::PasteResult own = plan_commands::CopyBar(Document(), *MainBar(61), {.Row = 61});
+    EXPECT_FALSE(own.Changed);
+    EXPECT_TRUE(own.Pasted.empty());
+    EXPECT_EQ(Layer().Bars().Count(), bars + 1);
+}
+
+TEST_F(DragCommandsTest, StretchingMovesOneEndAndCountsTheWorkingDays)
+{
+    struct Case {
+        int row;
+        TDateTime start, end;
+        const char *expected;
+        int duration;
+    };
+    // Blitzschutz 31.03.-03.04., Rohbauabnahme 04.04.-10.04.
+    const Case cases[] = {
+        {54, Date(31, 3), Date(7, 4), "Blitzschutz 31.03.-07.04.", 6},
+        {54, Date(2, 4), Date(3, 4), "Blitzschutz 02.04.-03.04.", 2},
+        // The start dragged past the end: the old end is the new start.
+        {54, Date(8, 4), Date(3, 4), "Blitzschutz 03.04.-08.04.", 4},
+        {61, Date(8, 4), Date(10, 4), "Rohbauabnahme 08.04.-10.04.", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        ExpectOneUndoStep(
+            [&] { return plan_commands::StretchBar(Document(), *MainBar(c.row), c.start, c.end, false); });
+        EXPECT_EQ(Row(c.row), c.expected);
+        EXPECT_EQ(MainBar(c.row)->Duration, c.duration);
+        ASSERT_EQ(Document().Undo(), 0);
+    }
+}
+
+TEST_F(DragCommandsTest, LinksDrawnBetweenHalvesHaveTheirTypes)
+{
+    struct Case {
+        TDateTime from, to;
+        TKX_LinkType type;
+    };
+    // Blitzschutz 31.03.-03.04. to Rohbauabnahme 04.04.-10.04.: the halves hit decide the type.
+    const Case cases[] = {
+        {Date(3, 4), Date(4, 4), ltEndStart},
+        {Date(31, 3), Date(4, 4), ltStartStart},
+        {Date(3, 4), Date(10, 4), TKX_LinkType::EndEnd},
+        {Date(31, 3), Date(10, 4), TKX_LinkType::StartEnd},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        ExpectOneUndoStep(
+            [&] { return plan_commands::LinkBars(Document(), *MainBar(54), *MainBar(61), c.from, c.to); });
+        ASSERT_EQ(MainBar(54)->OutLinks.size(), 1u);
+        EXPECT_EQ(MainBar(54)->OutLinks.front()->ToBar, MainBar(61));
+        EXPECT_EQ(MainBar(54)->OutLinks.front()->LinkType, c.type);
+        ASSERT_EQ(Document().Undo(), 0);
+    }
+}
+
+TEST_F(DragCommandsTest, ARefusedLinkLeavesThePlanAndTheHistoryAsTheyWere)
+{
+    // Rohbauabnahme back to Kran abbauen closes a circle.
+    TKX_ScriptedPrompt prompt;
+    TKX_PromptScope scope(&prompt);
+    const QByteArray before = Saved();
+    const int steps = Document().UndoPosition();
+    const plan_commands::Result result =
+        plan_commands::LinkBars(Document(), *MainBar(61), *MainBar(59), Date(10, 4), Date(25, 3));
+    EXPECT_TRUE(result.Refused);
+    EXPECT_FALSE(result.Changed);
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(prompt.Log()[0].text.toStdString(),
+              "Rekursive Verknüpfung nicht möglich !!! <von Pos. 61 nach 59>");
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_EQ(Document().RedoCount(), 0);
+    EXPECT_EQ(LinksOf(61), "");
+}
+
+TEST_F(DragCommandsTest, TheSelectionMovesAndIsCopiedAsAWhole)
+{
+    MainBar(12)->SetSelected(true);
+    MainBar(54)->SetSelected(true);
+    ExpectOneUndoStep([&] { return plan_commands::MoveSelection(Document(), 0, 7); });
+    EXPECT_EQ(Row(12), "Wasserhaltung 26.03.-27.03.");
+    EXPECT_EQ(Row(54), "Blitzschutz 07.04.-10.04.");
+    ASSERT_EQ(Document().Undo(), 0);
+
+    MainBar(12)->SetSelected(true);
+    MainBar(54)->SetSelected(true);
+    const int bars = Layer().Bars().Count();
+    ExpectOneUndoStep([&] { return plan_commands::CopySelection(Document(), 1, 0); });
+    EXPECT_EQ(Layer().Bars().Count(), bars + 2);
+}
+
+TEST_F(DragCommandsTest, JoiningTheSelectionMakesTheRowsBarItsParent)
+{
+    struct Case {
+        TKX_BarKind kind;
+    };
+    for (const TKX_BarKind kind : {bkMulti, bkGroup}) {
+        SCOPED_TRACE(int(kind));
+        MainBar(61)->SetSelected(true);
+        MainBar(62)->SetSelected(true);
+        // At or below the first selected row: refused, nothing changes.
+        const int steps = Document().UndoPosition();
+        EXPECT_TRUE(plan_commands::JoinSelection(Document(), 61, kind).Refused);
+        EXPECT_EQ(Document().UndoPosition(), steps);
+        ExpectOneUndoStep([&] { return plan_commands::JoinSelection(Document(), 58, kind); });
+        EXPECT_EQ(MainBar(58)->Kind, kind);
+        EXPECT_EQ(MainBar(61)->ParentBar, MainBar(58));
+        EXPECT_EQ(MainBar(62)->ParentBar, MainBar(58));
+        EXPECT_FALSE(MainBar(61)->Selected);
+        ASSERT_EQ(Document().Undo(), 0);
+    }
+}
+
+TEST_F(DragCommandsTest, AMoveBeyondTheProjectFrameStopsAtTheLatestStartWhenTheUserAgrees)
+{
+    struct Case {
+        TKX_PromptResult answer;
+        bool changed;
+        const char *row59;
+        const char *row61;
+    };
+    for (const Case &c : {Case{prYes, true, "Kran abbauen 08.12.-10.12.", "Rohbauabnahme 18.12.-24.12."},
+                          Case{prNo, false, "Kran abbauen 25.03.-27.03.", "Rohbauabnahme 04.04.-10.04."}}) {
+        SCOPED_TRACE(int(c.answer));
+        TKX_ScriptedPrompt prompt;
+        TKX_PromptScope scope(&prompt);
+        prompt.Queue(c.answer);
+        const int steps = Document().UndoPosition();
+        const plan_commands::Result result =
+            plan_commands::MoveBar(Document(), *MainBar(59), {.Start = Date(22, 12)});
+        EXPECT_FALSE(result.Refused);
+        EXPECT_EQ(result.Changed, c.changed);
+        ASSERT_EQ(prompt.Log().size(), 1u);
+        EXPECT_TRUE(prompt.Log()[0].text.contains(QStringLiteral("<08.12.2025>")));
+        EXPECT_EQ(Document().UndoPosition(), steps + (c.changed ? 1 : 0));
+        EXPECT_EQ(Row(59), c.row59);
+        EXPECT_EQ(Row(61), c.row61);
+        if (c.changed)
+            ASSERT_EQ(Document().Undo(), 0);
+    }
+}

@@ -57,6 +57,12 @@ int TKX_WorkPool::ThreadCount() const
     return int(m_threads.size());
 }
 
+int TKX_WorkPool::IdleThreadCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_idle;
+}
+
 void TKX_WorkPool::Start(std::function<void()> job)
 {
     {

@@ -41,6 +41,8 @@ public:
     void Start(std::function<void()> job);
     // Threads the pool holds now, busy or idle.
     int ThreadCount() const;
+    // Threads waiting for work now.
+    int IdleThreadCount() const;
     // Runs the jobs handed over and ends every thread; new work starts threads anew. Threads
     // that drew text hold data of Qt's that must go before the application object does.
     void EndThreads();

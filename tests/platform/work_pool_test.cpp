@@ -199,10 +199,14 @@ TEST(WorkPool, JobsOneAfterAnotherReuseTheThread)
         Gate done;
         pool.Start([&] { done.Open(); });
         done.Wait();
+        // A job handed over while the last one's thread is still on its way back to idle gets a
+        // thread of its own (on a busy machine that happened now and then); once it is idle it
+        // takes the next job.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pool.IdleThreadCount() < pool.ThreadCount() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
     }
-    // One thread, and at most one more started while the first was on its way back to idle.
-    EXPECT_GE(pool.ThreadCount(), 1);
-    EXPECT_LE(pool.ThreadCount(), 2);
+    EXPECT_EQ(pool.ThreadCount(), 1);
 }
 
 // Ending the pool runs the jobs still waiting.

@@ -77,7 +77,7 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
         {"mnuFenster", "&Fenster", K::MenuBar, {
             A("acWinOverlapped"), A("acWinTiledVert"), A("acWinTiledHorz"), A("acWinMinimizeAll")}},
         {"mnuHilfe", "&Hilfe", K::MenuBar, {
-            A("acHelpContents"), A("acHelpSeek"), A("acHelpIndex"), A("acHelpTipOfDay"), Sep, Sep,
+            A("acHelpContents"), A("acHelpSeek"), A("acHelpIndex"), A("acHelpTipOfDay"), Sep,
             A("acHelpOrderAssist"), Sep,
             A("acHelpVersionCheck"), A("acHelpDiagnose"), A("acHelpNetViewer"), A("acHelpAbout")}},
 

@@ -112,8 +112,9 @@ TEST_F(MainMenuTableTest, FileHelpAndZoomMenusHaveTheirEntriesInOrder)
          {"acFileStartAssist", "acFileNew", "acFileOpen", "acFileClose", "-", "acFileSave", "acFileSaveAs", "-",
           "acFileProperties", "-", "@mruItem", "-", "acFileImport", "acFileExport", "-", "acFilePreview",
           "acFilePrint", "-", "acExit"}},
+        // One separator before the order assistant, not two in a row.
         {"mnuHilfe", "&Hilfe",
-         {"acHelpContents", "acHelpSeek", "acHelpIndex", "acHelpTipOfDay", "-", "-", "acHelpOrderAssist", "-",
+         {"acHelpContents", "acHelpSeek", "acHelpIndex", "acHelpTipOfDay", "-", "acHelpOrderAssist", "-",
           "acHelpVersionCheck", "acHelpDiagnose", "acHelpNetViewer", "acHelpAbout"}},
         {"pmZoom", "",
          {"acViewZoomIn", "acViewZoomOut", "-", "acViewZoomAll", "acViewZoomPrevious", "acViewZoomExtents",

@@ -11,6 +11,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
+#include "shell/ui/main_menu_table.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -228,24 +229,22 @@ TfrmHaupt::~TfrmHaupt()
 
 void TfrmHaupt::CreateActions()
 {
-    // The menus hold what the window's start, dock area and about box need; the plan commands
-    // join them in their places (File, Edit, View, Options, SiGe, Extras, Window, Help).
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    file->setObjectName(QStringLiteral("mnuDatei"));
+    // The actions the window's start, dock area and about box need; the menus and tool bars are
+    // built from the menu table once the plan commands are there too.
     acFileNew = MakeMainAction(I::FileNew, this);
     acFileOpen = MakeMainAction(I::FileOpen, this);
     acExit = MakeMainAction(I::Exit, this);
     connect(acExit, &QAction::triggered, this, &QWidget::close);
-    CreateFileActions(file);
-    file->addAction(acExit);
+    CreateFileActions();
 
-    CreateEditActions();
+    acEditUndo = MakeMainAction(I::EditUndo, this);
+    acEditRedo = MakeMainAction(I::EditRedo, this);
+    acEditCut = MakeMainAction(I::EditCut, this);
+    acEditCopy = MakeMainAction(I::EditCopy, this);
+    acEditPaste = MakeMainAction(I::EditPaste, this);
+    acEditDelete = MakeMainAction(I::EditDelete, this);
 
-    QMenu *view = menuBar()->addMenu(QStringLiteral("&Ansicht"));
-    view->setObjectName(QStringLiteral("mnuAnsicht"));
     acViewProjects = MakeMainAction(I::ViewProjects, this);
-    view->addAction(acViewProjects);
-
     struct Def {
         TKX_ToolWindowKind kind;
         TKX_MainActionId action;
@@ -267,19 +266,13 @@ void TfrmHaupt::CreateActions()
         slot.Width = def.width;
         slot.TabImage = def.image;
         slot.Action = MakeMainAction(def.action, this);
-        view->addAction(slot.Action);
         const TKX_ToolWindowKind kind = def.kind;
         connect(slot.Action, &QAction::toggled, this, [this, kind](bool checked) { ExecuteToolWindowAction(kind, checked); });
     }
-    view->addSeparator();
     acViewZoomIn = MakeMainAction(I::ViewZoomIn, this);
     acViewZoomOut = MakeMainAction(I::ViewZoomOut, this);
-    view->addAction(acViewZoomIn);
-    view->addAction(acViewZoomOut);
 
-    // The navigation menu stands in no bar: its commands are reached by their keys.
-    auto *navigation = new QMenu(QStringLiteral("&Navigation"), this);
-    navigation->setObjectName(QStringLiteral("mnuNavigation"));
+    // The navigation commands stand in no bar: the window holds them for their keys.
     acNavWeekPlus = MakeMainAction(I::NavWeekPlus, this);
     acNavMonthPlus = MakeMainAction(I::NavMonthPlus, this);
     acNavYearPlus = MakeMainAction(I::NavYearPlus, this);
@@ -287,25 +280,16 @@ void TfrmHaupt::CreateActions()
     acNavMonthMinus = MakeMainAction(I::NavMonthMinus, this);
     acNavWeekMinus = MakeMainAction(I::NavWeekMinus, this);
     for (QAction *action : {acNavWeekPlus, acNavMonthPlus, acNavYearPlus, acNavYearMinus, acNavMonthMinus,
-                            acNavWeekMinus, acViewZoomIn, acViewZoomOut}) {
-        navigation->addAction(action);
+                            acNavWeekMinus, acViewZoomIn, acViewZoomOut})
         addAction(action);
-    }
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    help->setObjectName(QStringLiteral("mnuHilfe"));
     acHelpContents = MakeMainAction(I::HelpContents, this);
     acHelpSeek = MakeMainAction(I::HelpSeek, this);
     acHelpIndex = MakeMainAction(I::HelpIndex, this);
-    help->addAction(acHelpContents);
-    help->addAction(acHelpSeek);
-    help->addAction(acHelpIndex);
     connect(acHelpContents, &QAction::triggered, this, [] { ShowHelpContents(); });
     connect(acHelpSeek, &QAction::triggered, this, [] { ShowHelpSearch(); });
     connect(acHelpIndex, &QAction::triggered, this, [] { ShowHelpIndex(); });
-    help->addSeparator();
     acHelpAbout = MakeMainAction(I::HelpAbout, this);
-    help->addAction(acHelpAbout);
     connect(acHelpAbout, &QAction::triggered, this, [this] {
         if (OnAbout)
             OnAbout();
@@ -315,34 +299,20 @@ void TfrmHaupt::CreateActions()
     m_bsCountry->setObjectName(QStringLiteral("bsCountry"));
     m_bsCountry->setToolTip(QStringLiteral("Landeseinstellung von Windows"));
     menuBar()->setCornerWidget(m_bsCountry, Qt::TopRightCorner);
-
-    m_tbDatei = addToolBar(QStringLiteral("Datei"));
-    m_tbDatei->setObjectName(QStringLiteral("tbDatei"));
-    for (QAction *action : {acFileNew, acFileOpen, acFileSave})
-        m_tbDatei->addAction(action);
-    m_tbDatei->addAction(acExit);
 }
 
-void TfrmHaupt::CreateEditActions()
+void TfrmHaupt::BuildMenus()
 {
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    edit->setObjectName(QStringLiteral("mnuBearbeiten"));
-    acEditUndo = MakeMainAction(I::EditUndo, this);
-    acEditRedo = MakeMainAction(I::EditRedo, this);
-    acEditCut = MakeMainAction(I::EditCut, this);
-    acEditCopy = MakeMainAction(I::EditCopy, this);
-    acEditPaste = MakeMainAction(I::EditPaste, this);
-    acEditDelete = MakeMainAction(I::EditDelete, this);
-    m_tbBearbeiten = new QToolBar(QStringLiteral("Bearbeiten"), this);
-    m_tbBearbeiten->setObjectName(QStringLiteral("tbBearbeiten"));
-    for (QAction *action : {acEditUndo, acEditRedo, acEditCut, acEditCopy, acEditPaste, acEditDelete}) {
-        edit->addAction(action);
-        m_tbBearbeiten->addAction(action);
-        if (action == acEditRedo || action == acEditPaste) {
-            edit->addSeparator();
-            m_tbBearbeiten->addSeparator();
-        }
-    }
+    BuildMainMenus(*this);
+    m_mnuRecent = findChild<QMenu *>(QStringLiteral("mruItem"));
+    // The window menu: the open plans follow the arranging commands.
+    m_mnuWindow = findChild<QMenu *>(QStringLiteral("mnuFenster"));
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, &TfrmHaupt::FillWindowMenu);
+    m_tbDatei = findChild<QToolBar *>(QStringLiteral("tbDatei"));
+    m_tbBearbeiten = findChild<QToolBar *>(QStringLiteral("tbBearbeiten"));
+    m_tbSchriftart = findChild<QToolBar *>(QStringLiteral("bgFontSelect"));
+    // The font bar works on a writable plan's texts: off until one is shown.
+    m_tbSchriftart->setEnabled(false);
 }
 
 void TfrmHaupt::ClearEditShortCuts()
@@ -361,11 +331,10 @@ void TfrmHaupt::RestoreEditShortCuts()
 
 void TfrmHaupt::CreateFontBar()
 {
-    m_tbSchriftart = new QToolBar(QStringLiteral("Schriftart"), this);
-    m_tbSchriftart->setObjectName(QStringLiteral("bgFontSelect"));
-    m_bfcFontName = new QFontComboBox(m_tbSchriftart);
+    // The bar itself comes from the menu table; its boxes and buttons are made here.
+    m_bfcFontName = new QFontComboBox(this);
     m_bfcFontName->setObjectName(QStringLiteral("bfcFontName"));
-    m_bcFontSize = new QComboBox(m_tbSchriftart);
+    m_bcFontSize = new QComboBox(this);
     m_bcFontSize->setObjectName(QStringLiteral("bcFontSize"));
     m_bcFontSize->setEditable(true);
     m_bcFontSize->setInsertPolicy(QComboBox::NoInsert);
@@ -373,34 +342,21 @@ void TfrmHaupt::CreateFontBar()
     FillFontSizes(sizes);
     m_bcFontSize->addItems(sizes);
     m_bcFontSize->lineEdit()->installEventFilter(new DigitKeyFilter(m_bcFontSize));
-    m_bccFontColor = new QComboBox(m_tbSchriftart);
+    m_bccFontColor = new QComboBox(this);
     m_bccFontColor->setObjectName(QStringLiteral("bccFontColor"));
     for (const TKX_NamedColor &c : StandardColors())
         m_bccFontColor->addItem(ColorSwatch(c.Color), QString::fromUtf8(c.Name),
                                 static_cast<qint64>(c.Color));
-    m_tbSchriftart->addWidget(m_bfcFontName);
-    m_tbSchriftart->addWidget(m_bcFontSize);
-    m_tbSchriftart->addWidget(m_bccFontColor);
-    m_tbSchriftart->addSeparator();
     bbFontBold = MakeMainAction(I::FontBold, this);
     bbFontItalic = MakeMainAction(I::FontItalic, this);
     bbFontUnderline = MakeMainAction(I::FontUnderline, this);
-    for (QAction *action : {bbFontBold, bbFontItalic, bbFontUnderline})
-        m_tbSchriftart->addAction(action);
-    m_tbSchriftart->addSeparator();
     auto *alignment = new QActionGroup(this);
     alignment->setExclusive(true);
     bbAlignLeft = MakeMainAction(I::AlignLeft, this);
     bbAlignCenter = MakeMainAction(I::AlignCenter, this);
     bbAlignRight = MakeMainAction(I::AlignRight, this);
-    for (QAction *action : {bbAlignLeft, bbAlignCenter, bbAlignRight}) {
+    for (QAction *action : {bbAlignLeft, bbAlignCenter, bbAlignRight})
         alignment->addAction(action);
-        m_tbSchriftart->addAction(action);
-    }
-    addToolBar(m_tbBearbeiten);
-    addToolBar(m_tbSchriftart);
-    // The font bar works on a writable plan's texts: off until one is shown.
-    m_tbSchriftart->setEnabled(false);
     HookFontBar();
 }
 

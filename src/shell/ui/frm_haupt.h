@@ -100,6 +100,10 @@ public:
     void ClearEditShortCuts() override;
     void RestoreEditShortCuts() override;
 
+    // Builds the menus, popups and tool bars from the menu table once every action is made (the
+    // plan actions call it before their first update).
+    void BuildMenus();
+
     // ---- Standard font and the font tool bar ----
     // The standard font from the per-user settings, shown in the font tool bar.
     void LoadStandardFont();
@@ -246,12 +250,11 @@ private:
     };
 
     void CreateActions();
-    void CreateFileActions(QMenu *file);
+    void CreateFileActions();
     void LoadRecentFiles();
     void SaveRecentFiles();
     void FillRecentMenu();
     void FillWindowMenu();
-    void CreateEditActions();
     void CreateFontBar();
     // Only the user's own changes in the bar are applied, not those made while it shows a font.
     void HookFontBar();

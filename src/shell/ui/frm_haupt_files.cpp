@@ -59,29 +59,12 @@ QList<QUrl> SidebarUrls(const QString &recentFolder, const QString &projectFolde
 
 } // namespace
 
-void TfrmHaupt::CreateFileActions(QMenu *file)
+void TfrmHaupt::CreateFileActions()
 {
     acFileSave = MakeMainAction(TKX_MainActionId::FileSave, this);
     acFileSaveAs = MakeMainAction(TKX_MainActionId::FileSaveAs, this);
     acFileClose = MakeMainAction(TKX_MainActionId::FileClose, this);
     acFileProperties = MakeMainAction(TKX_MainActionId::FileProperties, this);
-    for (QAction *action : {acFileNew, acFileOpen, acFileClose}) {
-        file->addAction(action);
-    }
-    file->addSeparator();
-    file->addAction(acFileSave);
-    file->addAction(acFileSaveAs);
-    file->addSeparator();
-    file->addAction(acFileProperties);
-    file->addSeparator();
-    m_mnuRecent = file->addMenu(QStringLiteral("&Zuletzt geöffnete Dateien"));
-    m_mnuRecent->setObjectName(QStringLiteral("mruItem"));
-    file->addSeparator();
-
-    // The window menu: the arranging commands join it; the open plans follow them.
-    m_mnuWindow = menuBar()->addMenu(QStringLiteral("&Fenster"));
-    m_mnuWindow->setObjectName(QStringLiteral("mnuFenster"));
-    connect(m_mnuWindow, &QMenu::aboutToShow, this, &TfrmHaupt::FillWindowMenu);
 
     connect(acFileNew, &QAction::triggered, this, [this] { NewPlan(nullptr, false); });
     connect(acFileOpen, &QAction::triggered, this, [this] {

@@ -46,26 +46,6 @@ using I = TKX_MainActionId;
 const QString kLabelsHide = QStringLiteral("Alle Infoboxen &unsichtbar schalten");
 const QString kLabelsShow = QStringLiteral("Alle Infoboxen &sichtbar schalten");
 
-QMenu *FindMenu(QWidget &window, const char *name)
-{
-    return window.findChild<QMenu *>(QLatin1String(name));
-}
-
-// The main menu's menu with that name, created (before the Help menu) when it is not there.
-QMenu *MainMenu(TfrmHaupt &window, const char *name, const char *caption)
-{
-    if (QMenu *menu = FindMenu(window, name))
-        return menu;
-    auto *menu = new QMenu(QString::fromUtf8(caption), &window);
-    menu->setObjectName(QLatin1String(name));
-    QMenu *help = FindMenu(window, "mnuHilfe");
-    if (help)
-        window.menuBar()->insertMenu(help->menuAction(), menu);
-    else
-        window.menuBar()->addMenu(menu);
-    return menu;
-}
-
 } // namespace
 
 TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window(window)
@@ -80,6 +60,13 @@ TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window
     CreateViewActions();
     CreateOtherMenus();
     CreateGridPopup();
+    // Every action is there now: the menus and tool bars stand from the menu table.
+    m_window.BuildMenus();
+    m_pmGrid = m_window.findChild<QMenu *>(QStringLiteral("pmGrid"));
+    m_tbAnsicht = m_window.findChild<QToolBar *>(QStringLiteral("tbAnsicht"));
+    for (const auto &[button, menu] : {std::pair{"bbZoom", "pmZoom"}, std::pair{"bbToday", "pmNavigation"}})
+        m_window.findChild<QToolButton *>(QLatin1String(button))
+            ->setMenu(m_window.findChild<QMenu *>(QLatin1String(menu)));
     ConnectEffects();
     connect(window.MdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         UpdateMainActions();
@@ -105,12 +92,10 @@ QAction *TKX_MainActions::Action(const QString &name) const
     return m_window.findChild<QAction *>(name);
 }
 
-QAction *TKX_MainActions::Add(QMenu *menu, TKX_MainActionId id)
+QAction *TKX_MainActions::Add(TKX_MainActionId id, bool keys)
 {
     QAction *action = MakeMainAction(id, &m_window);
-    if (menu)
-        menu->addAction(action);
-    else
+    if (keys)
         m_window.addAction(action);
     m_actions[action->objectName()] = action;
     return action;
@@ -118,218 +103,71 @@ QAction *TKX_MainActions::Add(QMenu *menu, TKX_MainActionId id)
 
 void TKX_MainActions::CreateEditActions()
 {
-    QMenu *edit = FindMenu(m_window, "mnuBearbeiten");
-    Add(edit, I::EditSelectAll);
-    edit->addSeparator();
-    Add(edit, I::EditDeleteLines);
-    Add(edit, I::EditNewLine);
-    Add(edit, I::EditBarDelete);
-    edit->addSeparator();
-    Add(edit, I::EditOptColWidth);
-    Add(edit, I::EditOptRowHeight);
-    edit->addSeparator();
-    Add(edit, I::EditMultiDown);
-    Add(edit, I::EditMultiUp);
-    edit->addSeparator();
-    Add(edit, I::EditCollectDown);
-    Add(edit, I::EditCollectUp);
-    edit->addSeparator();
-    Add(edit, I::EditSigeDown);
-    Add(edit, I::EditSiGeUp);
-    edit->addSeparator();
-    Add(edit, I::EditTerminMove);
-    edit->addSeparator();
-    Add(edit, I::EditFilter);
-    Add(edit, I::EditLegend);
-    Add(edit, I::SiGeGrafics);
-    Add(edit, I::EditMessage);
+    for (I id : {I::EditSelectAll, I::EditDeleteLines, I::EditNewLine, I::EditBarDelete, I::EditOptColWidth,
+                 I::EditOptRowHeight, I::EditMultiDown, I::EditMultiUp, I::EditCollectDown, I::EditCollectUp,
+                 I::EditSigeDown, I::EditSiGeUp, I::EditTerminMove, I::EditFilter, I::EditLegend, I::SiGeGrafics,
+                 I::EditMessage})
+        Add(id);
     // In no menu: the tool bar, the grid popup and the keys reach them.
-    Add(nullptr, I::EditLabelAdd);
-    Add(nullptr, I::EditNote);
-    Add(nullptr, I::AddBarProperties);
-    Add(nullptr, I::AddColBarnode);
-    Add(nullptr, I::AddRowBookmark);
-    Add(nullptr, I::AddKoordination);
-    Add(nullptr, I::TSOrderUp);
-    Add(nullptr, I::TSOrderDown);
-    Add(nullptr, I::TSOrderFront);
-    Add(nullptr, I::TSOrderBack);
-    if (QToolBar *bar = m_window.findChild<QToolBar *>(QStringLiteral("tbBearbeiten"))) {
-        bar->addSeparator();
-        bar->addAction(Action(QStringLiteral("acEditLabelAdd")));
-    }
+    for (I id : {I::EditLabelAdd, I::EditNote, I::AddBarProperties, I::AddColBarnode, I::AddRowBookmark,
+                 I::AddKoordination, I::TSOrderUp, I::TSOrderDown, I::TSOrderFront, I::TSOrderBack})
+        Add(id, true);
 }
 
 void TKX_MainActions::CreateViewActions()
 {
-    QMenu *view = FindMenu(m_window, "mnuAnsicht");
-    view->addSeparator();
-    Add(view, I::ViewShowLinks);
-    Add(view, I::ViewShowBuffer);
-    Add(view, I::ViewShowBarText);
-    Add(view, I::ViewShowMultiText);
-    Add(view, I::ViewShowElapTime);
-    Add(view, I::ViewLabelsVisible);
+    for (I id : {I::ViewShowLinks, I::ViewShowBuffer, I::ViewShowBarText, I::ViewShowMultiText,
+                 I::ViewShowElapTime, I::ViewLabelsVisible})
+        Add(id);
     // The tree display is the chart's default.
-    Add(view, I::ViewSiGeTreeMode)->setChecked(true);
-    view->addSeparator();
-    Add(view, I::ViewShowSollIst);
-    Add(view, I::ViewShowCriticalPath);
-    view->addSeparator();
-    // Zoom + and Zoom - stand in the menu already; the other zoom commands follow them.
-    Add(view, I::ViewZoomAll);
-    Add(view, I::ViewZoomPrevious);
-    Add(view, I::ViewZoomExtents);
-    Add(view, I::ViewZoomSelected);
-    Add(view, I::ViewZoomRectangle);
-    Add(view, I::ViewZoomDays);
-    Add(view, I::ViewZoomToHours);
-    Add(view, I::ViewZoomToHHours);
-    Add(view, I::ViewZoomToQHours);
-    view->addSeparator();
+    Add(I::ViewSiGeTreeMode)->setChecked(true);
+    for (I id : {I::ViewShowSollIst, I::ViewShowCriticalPath, I::ViewZoomAll, I::ViewZoomPrevious,
+                 I::ViewZoomExtents, I::ViewZoomSelected, I::ViewZoomRectangle, I::ViewZoomDays,
+                 I::ViewZoomToHours, I::ViewZoomToHHours, I::ViewZoomToQHours})
+        Add(id);
     // Checked while the window's filter is on; its button opens the window's filter menu.
-    Add(view, I::ViewFilterAct);
+    Add(I::ViewFilterAct);
 
-    // Navigation: jump and today join the moves (reached by their keys and the today button).
-    QMenu *navigation = FindMenu(m_window, "mnuNavigation");
-    QAction *jump = Add(nullptr, I::NavJumpBarNode);
-    QAction *today = Add(nullptr, I::NavToday);
-    if (navigation) {
-        const QList<QAction *> moves = navigation->actions();
-        navigation->insertAction(moves.value(0), jump);
-        navigation->insertSeparator(moves.value(0));
-        navigation->addAction(today);
-    }
+    // Jump and today join the moves (reached by their keys and the today button).
+    Add(I::NavJumpBarNode, true);
+    QAction *today = Add(I::NavToday, true);
 
-    m_tbAnsicht = new QToolBar(QStringLiteral("Ansicht"), &m_window);
-    m_tbAnsicht->setObjectName(QStringLiteral("tbAnsicht"));
-    m_tbAnsicht->addAction(Action(QStringLiteral("acViewShowSollIst")));
-    m_tbAnsicht->addAction(Action(QStringLiteral("acViewShowCriticalPath")));
-    m_tbAnsicht->addSeparator();
-    auto *zoomMenu = new QMenu(m_tbAnsicht);
-    FillMenu(*zoomMenu, {"acViewZoomIn", "acViewZoomOut", "", "acViewZoomAll", "acViewZoomPrevious",
-                         "acViewZoomExtents", "acViewZoomSelected", "acViewZoomRectangle", "",
-                         "acViewZoomDays", "acViewZoomToHours", "acViewZoomToHHours", "acViewZoomToQHours"});
-    auto *zoomButton = new QToolButton(m_tbAnsicht);
+    // The view bar's buttons; their menus come from the menu table.
+    auto *zoomButton = new QToolButton(&m_window);
+    zoomButton->setObjectName(QStringLiteral("bbZoom"));
     zoomButton->setDefaultAction(Action(QStringLiteral("acViewZoomExtents")));
-    zoomButton->setMenu(zoomMenu);
     zoomButton->setPopupMode(QToolButton::MenuButtonPopup);
-    m_tbAnsicht->addWidget(zoomButton);
-    m_tbAnsicht->addSeparator();
-    m_tbAnsicht->addAction(Action(QStringLiteral("acViewFilterAct")));
-    m_tbAnsicht->addSeparator();
-    auto *navMenu = new QMenu(m_tbAnsicht);
-    for (const char *name : {"acNavJumpBarNode", "acNavWeekPlus", "acNavMonthPlus", "acNavYearPlus",
-                             "acNavYearMinus", "acNavMonthMinus", "acNavWeekMinus"})
-        navMenu->addAction(Action(QLatin1String(name)));
-    auto *todayButton = new QToolButton(m_tbAnsicht);
+    auto *todayButton = new QToolButton(&m_window);
+    todayButton->setObjectName(QStringLiteral("bbToday"));
     todayButton->setDefaultAction(today);
-    todayButton->setMenu(navMenu);
     todayButton->setPopupMode(QToolButton::MenuButtonPopup);
-    m_tbAnsicht->addWidget(todayButton);
-    m_window.addToolBar(m_tbAnsicht);
 }
 
 void TKX_MainActions::CreateOtherMenus()
 {
     // File: the print, exchange and assistant commands stand ready for their subsystems.
-    if (QMenu *file = FindMenu(m_window, "mnuDatei")) {
-        QAction *exitAction = Action(QStringLiteral("acExit"));
-        auto before = [file, exitAction](QAction *action) {
-            file->removeAction(action);
-            file->insertAction(exitAction, action);
-        };
-        before(Add(file, I::FileImport));
-        before(Add(file, I::FileExport));
-        file->insertSeparator(exitAction);
-        before(Add(file, I::FilePreview));
-        before(Add(file, I::FilePrint));
-        file->insertSeparator(exitAction);
-        QAction *assistant = Add(file, I::FileStartAssist);
-        file->removeAction(assistant);
-        file->insertAction(file->actions().value(0), assistant);
-    }
-
-    QMenu *options = MainMenu(m_window, "mnuOptionen", "&Optionen");
-    Add(options, I::OptProfiles);
-    Add(options, I::OptCalendar);
-    Add(options, I::OptPathFavorites);
-    options->addSeparator();
-    Add(options, I::OptDocSave);
-    options->addSeparator();
-    Add(options, I::OptSettings);
-    options->addSeparator();
-    // The own address needs no plan.
-    Add(options, I::OptUserAddress);
-
-    QMenu *sige = MainMenu(m_window, "mnuSiGe", "Si&Ge Planung");
-    Add(sige, I::SiGeFromZVZ);
-    sige->addSeparator();
-    Add(sige, I::SiGeStart);
-    sige->addSeparator();
-    Add(sige, I::SiGeCoAssist);
-    Add(sige, I::SiGeBuildSum);
-
-    QMenu *extras = MainMenu(m_window, "mnuExtras", "&Extras");
-    Add(extras, I::ExtraProCheck);
-    extras->addSeparator();
-    Add(extras, I::ExtraASLibMenu);
-    Add(nullptr, I::ExtraASLibPlan);
-
-    QMenu *windows = MainMenu(m_window, "mnuFenster", "&Fenster");
-    // The window menu stands last before Help, whenever it was made.
-    if (QMenu *help = FindMenu(m_window, "mnuHilfe")) {
-        m_window.menuBar()->removeAction(windows->menuAction());
-        m_window.menuBar()->insertMenu(help->menuAction(), windows);
-    }
-    Add(windows, I::WinOverlapped);
-    Add(windows, I::WinTiledVert);
-    Add(windows, I::WinTiledHorz);
-    Add(windows, I::WinMinimizeAll);
-
-    if (QMenu *help = FindMenu(m_window, "mnuHilfe")) {
-        QAction *about = Action(QStringLiteral("acHelpAbout"));
-        const QList<QAction *> entries = help->actions();
-        QAction *afterIndex = entries.value(entries.indexOf(Action(QStringLiteral("acHelpIndex"))) + 1);
-        // The tips need no plan: shown also when they are switched off at start.
-        QAction *tip = Add(nullptr, I::HelpTipOfDay);
-        connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window.StartContext(), true); });
-        help->insertAction(afterIndex, tip);
-        help->insertSeparator(about);
-        help->insertAction(about, Add(nullptr, I::HelpOrderAssist));
-        help->insertSeparator(about);
-        help->insertAction(about, Add(nullptr, I::HelpVersionCheck));
-        help->insertAction(about, Add(nullptr, I::HelpDiagnose));
-        help->insertAction(about, Add(nullptr, I::HelpNetViewer));
-    }
+    for (I id : {I::FileImport, I::FileExport, I::FilePreview, I::FilePrint, I::FileStartAssist, I::OptProfiles,
+                 I::OptCalendar, I::OptPathFavorites, I::OptDocSave, I::OptSettings,
+                 // The own address needs no plan.
+                 I::OptUserAddress, I::SiGeFromZVZ, I::SiGeStart, I::SiGeCoAssist, I::SiGeBuildSum,
+                 I::ExtraProCheck, I::ExtraASLibMenu})
+        Add(id);
+    Add(I::ExtraASLibPlan, true);
+    for (I id : {I::WinOverlapped, I::WinTiledVert, I::WinTiledHorz, I::WinMinimizeAll})
+        Add(id);
+    // The tips need no plan: shown also when they are switched off at start.
+    QAction *tip = Add(I::HelpTipOfDay, true);
+    connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window.StartContext(), true); });
+    for (I id : {I::HelpOrderAssist, I::HelpVersionCheck, I::HelpDiagnose, I::HelpNetViewer})
+        Add(id, true);
 }
 
 void TKX_MainActions::CreateGridPopup()
 {
     // The bar dialog's pages (properties, bar text, notes, links) open with the bar dialog.
-    Add(nullptr, I::BarText);
-    Add(nullptr, I::BarNote);
-    Add(nullptr, I::BarLinks);
-    m_pmGrid = new QMenu(&m_window);
-    m_pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    // clang-format off
-    FillMenu(*m_pmGrid, {"acAddBarProperties", "bbBarText", "bbNote", "bbLinks", "", "acEditCut", "acEditCopy",
-                         "acEditPaste", "acEditDelete", "", "acEditDeleteLines", "acEditNewLine", "acEditBarDelete", "",
-                         "acEditMultiDown", "acEditMultiUp", "", "acEditCollectDown", "acEditCollectUp", "",
-                         "acEditSigeDown", "acEditSiGeUp", "", "acEditTerminMove", "", "acAddColBarnode",
-                         "acNavJumpBarNode", "acAddKoordination", "", "acAddRowBookmark", "", "acExtraASLibPlan"});
-    // clang-format on
-}
-
-void TKX_MainActions::FillMenu(QMenu &menu, std::initializer_list<const char *> names) const
-{
-    // An empty name stands for a separator.
-    for (const char *name : names) {
-        if (*name)
-            menu.addAction(Action(QLatin1String(name)));
-        else
-            menu.addSeparator();
-    }
+    Add(I::BarText, true);
+    Add(I::BarNote, true);
+    Add(I::BarLinks, true);
 }
 
 // ---- effects --------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -63,16 +62,15 @@ public:
     QMenu *GridPopupMenu() const { return m_pmGrid; }
 
 private:
-    // Makes the action of that row and adds it to the menu (to the window without one).
-    QAction *Add(QMenu *menu, TKX_MainActionId id);
+    // Makes the action of that row; with keys the window holds it for its shortcut (it stands in
+    // no main menu).
+    QAction *Add(TKX_MainActionId id, bool keys = false);
     void Apply(const TKX_ActionFacts &facts);
     void ShowViewState(const TKX_MainActionRow &row, TKX_PlanWindowCommands &plan);
     void CreateEditActions();
     void CreateViewActions();
     void CreateOtherMenus();
     void CreateGridPopup();
-    // Adds the actions of those names to the menu in order ("" for a separator).
-    void FillMenu(QMenu &menu, std::initializer_list<const char *> names) const;
     void ConnectEffects();
     void Confirmed(QAction *action, TKX_ChartCommand command, const QString &question);
     void TileWindows(bool sideBySide);

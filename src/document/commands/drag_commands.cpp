@@ -28,18 +28,7 @@ namespace
 
 Result ReadOnly()
 {
-    Result result;
-    result.Refused = true;
-    result.Message = ReadOnlyText();
-    return result;
-}
-
-Result RefusedWith(const QString &message)
-{
-    Result result;
-    result.Refused = true;
-    result.Message = message;
-    return result;
+    return Result::RefusedWith(ReadOnlyText());
 }
 
 // Runs the edit as one change; edit(change) answers the schedule's result. A refused edit is
@@ -146,7 +135,7 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
     PasteResult pasted;
     const int row = target.Row > 0 ? target.Row : bar.Row;
     if (row == bar.Row || !bar.IsOwnRowBar() || !RowIsFreeFor(bar, row, true)) {
-        static_cast<Result &>(pasted) = RefusedWith(QString());
+        static_cast<Result &>(pasted) = Result::RefusedWith(QString());
         return pasted;
     }
     const Result result = RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
@@ -238,7 +227,7 @@ Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, T
                 TDateTime toDate)
 {
     if (&from == &to || from.Kind == bkCoordination || to.Kind == bkCoordination)
-        return RefusedWith(QString());
+        return Result::RefusedWith(QString());
     // A link the document refuses at its creation (a circle, an existing link, a multi bar) has
     // been reported by it, with every reason: nothing is changed then.
     bool refusedAtCreation = false;
@@ -278,7 +267,7 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind)
         if (bar->Selected && bar->Kind != bkUndated)
             firstSelected = std::min(firstSelected, bar->Row);
     if (row >= firstSelected)
-        return RefusedWith(QString());
+        return Result::RefusedWith(QString());
     return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const bool validation = document.LinkValidation;
         document.LinkValidation = false;
@@ -324,7 +313,7 @@ Result JoinSiGe(TKX_BarDocument &document, int row)
     const TKX_CalendarRow *object = active ? active->GetRow(row) : nullptr;
     TKX_BarNode *target = object ? object->GetMainBar() : nullptr;
     if (!target || target->Selected)
-        return RefusedWith(QString());
+        return Result::RefusedWith(QString());
     return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const bool sigePlan = document.GetPlanType() == 1;
         for (const auto &bar : active->Bars()) {

@@ -29,10 +29,7 @@ namespace
 
 Result Refused()
 {
-    Result result;
-    result.Refused = true;
-    result.Message = ReadOnlyText();
-    return result;
+    return Result::RefusedWith(ReadOnlyText());
 }
 
 // Runs the edit as one change of the writable plan: edit(change) reports what it changed.

@@ -27,6 +27,15 @@ struct Result {
     bool Refused = false;
     // Why it was refused.
     QString Message;
+
+    // A refusal, with its reason.
+    static Result RefusedWith(const QString &message)
+    {
+        Result result;
+        result.Refused = true;
+        result.Message = message;
+        return result;
+    }
 };
 
 struct PasteResult : Result {

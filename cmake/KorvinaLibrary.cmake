@@ -7,6 +7,16 @@ set(KORVINA_PCH_HEADERS
   <QString> <QStringList> <algorithm> <array> <cmath> <functional> <memory> <optional> <vector>)
 set(KORVINA_PCH_UI_HEADERS <QApplication> <QWidget>)
 set(KORVINA_PCH_TEST_HEADERS <gtest/gtest.h> <QTemporaryDir>)
+# Test and benchmark files are compiled eight to a unit: most of their compile is the code the
+# test macros and the Qt and standard templates they use generate, which a unit makes once for
+# all its files. On a two-core machine this takes the largest share off a clean test build.
+# KORVINA_UNITY=OFF compiles each file alone (quicker when one test file changes).
+option(KORVINA_UNITY "Compile test and benchmark files eight to a unit" ON)
+function(korvina_unity target)
+  if(KORVINA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
 function(korvina_precompile target)
   if(KORVINA_PCH)
     target_precompile_headers(${target} PRIVATE ${KORVINA_PCH_HEADERS} ${ARGN})
@@ -75,6 +85,7 @@ function(korvina_tests name)
   add_executable(${name}_tests ${_sources})
   target_link_libraries(${name}_tests PRIVATE korvina_test_main ${ARG_DEPS})
   korvina_precompile(${name}_tests ${KORVINA_PCH_UI_HEADERS} ${KORVINA_PCH_TEST_HEADERS})
+  korvina_unity(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${KORVINA_SANITIZER_ENV};KORVINA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;KORVINA_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
@@ -90,6 +101,7 @@ function(korvina_bench name)
   add_executable(${name}_bench ${_sources})
   target_link_libraries(${name}_bench PRIVATE benchmark::benchmark_main ${ARG_DEPS})
   korvina_precompile(${name}_bench)
+  korvina_unity(${name}_bench)
 endfunction()
 
 # The tests of a library that start threads, built apart for the race detector (KORVINA_TSAN):

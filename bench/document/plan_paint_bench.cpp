@@ -30,7 +30,7 @@
 namespace
 {
 
-void EnsureApplication()
+void EnsurePaintApplication()
 {
     static int argc = 1;
     static char name[] = "plan_paint_bench";
@@ -70,13 +70,13 @@ public:
 
 // A plan of bars in rows of their own, each a week long and a few days after the one above,
 // every bar linked to the next and every other bar also to the one three rows down.
-struct Plan {
+struct PaintPlan {
     TKX_FixedClock clock{EncodeDateTime(2024, 1, 8, 9, 0, 0)};
     TKX_ClockScope clockScope{&clock};
     ScreenChart chart;
     TKX_BarDocument document;
 
-    explicit Plan(int count)
+    explicit PaintPlan(int count)
     {
         document.SetChart(&chart);
         document.DayWidth = 6;
@@ -114,13 +114,13 @@ struct Plan {
         chart.top = layer.GetRow(middle)->TopOffset;
         chart.scroll = std::max(0, document.DayList()->DateToPixel(false, bars[size_t(middle)]->StartDate) - 200);
     }
-    ~Plan() { document.SetChart(nullptr); }
+    ~PaintPlan() { document.SetChart(nullptr); }
 };
 
 void BM_PaintOneScreen(benchmark::State &state)
 {
-    EnsureApplication();
-    const auto plan = std::make_unique<Plan>(int(state.range(0)));
+    EnsurePaintApplication();
+    const auto plan = std::make_unique<PaintPlan>(int(state.range(0)));
     QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);

@@ -50,7 +50,7 @@ namespace
 // The heap in use, with the blocks the allocator maps on their own (large arrays): which blocks
 // it maps depends on what the process freed before, so counting only the others would give a
 // measurement that depends on the benchmarks run before it.
-size_t HeapInUse()
+size_t ScaleHeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -247,11 +247,11 @@ void BM_LoadPlanIntoMemory(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto plan = std::make_unique<Document>(activities, state.range(1) != 0);
-        const size_t before = HeapInUse();
+        const size_t before = ScaleHeapInUse();
         state.ResumeTiming();
         plan->Load(activities, links);
         state.PauseTiming();
-        perBar = double(HeapInUse() - before) / activities;
+        perBar = double(ScaleHeapInUse() - before) / activities;
         plan.reset();
         state.ResumeTiming();
     }
@@ -310,11 +310,11 @@ void BM_DayListMemory(benchmark::State &state)
         state.PauseTiming();
         auto document = std::make_unique<TKX_BarDocument>();
         document->Calendar().SetWeekend(71);
-        const size_t before = HeapInUse();
+        const size_t before = ScaleHeapInUse();
         state.ResumeTiming();
         document->BuildDayList(kPlanStart, EncodeDate(2068, 12, 31));
         state.PauseTiming();
-        perDay = double(HeapInUse() - before) / document->DayList()->Count();
+        perDay = double(ScaleHeapInUse() - before) / document->DayList()->Count();
         document.reset();
         state.ResumeTiming();
     }
@@ -332,7 +332,7 @@ BENCHMARK(BM_DayListMemory)->Unit(benchmark::kMillisecond);
 // threads the program uses.
 
 const char *const kFreshLoadVariable = "KORVINA_FRESH_LOAD_ACTIVITIES";
-const QString kDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
+const QString kScaleDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
 
 // The child's side: the heap the loaded plan holds per bar beyond the file's bytes.
 void BM_FreshLoadChild(benchmark::State &state)
@@ -349,7 +349,7 @@ void BM_FreshLoadChild(benchmark::State &state)
         ExamplePlans::TickingClock clock{EncodeDateTime(2025, 2, 3, 9, 0, 0)};
         TKX_ClockScope clockScope{&clock};
         TKX_BarDocument built;
-        ExamplePlans::Prepare(built, kDataFolder, 2025, 36);
+        ExamplePlans::Prepare(built, kScaleDataFolder, 2025, 36);
         ExamplePlans::BuildGeneratedPlan(built, activities);
         bytes = TKX_PlanFileWriter(built).WritePlanBytes(QString::fromLatin1(kPlanType), false);
     }
@@ -357,10 +357,10 @@ void BM_FreshLoadChild(benchmark::State &state)
     int bars = 0;
     for (auto _ : state) {
         auto document = std::make_unique<TKX_BarDocument>();
-        document->SetDataFolder(kDataFolder);
-        const size_t before = HeapInUse();
+        document->SetDataFolder(kScaleDataFolder);
+        const size_t before = ScaleHeapInUse();
         TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
-        perBar = double(HeapInUse() - before) / activities;
+        perBar = double(ScaleHeapInUse() - before) / activities;
         bars = document->Layers().GetItem(0)->Bars().Count();
         state.PauseTiming();
         document.reset();

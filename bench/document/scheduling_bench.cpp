@@ -33,14 +33,14 @@ constexpr int kGroups = 50;
 constexpr int kChildren = 20;
 constexpr int kMilestones = 10;
 
-struct Plan {
+struct SchedulingPlan {
     TKX_FixedClock clock{EncodeDateTime(2024, 1, 2, 10, 0, 0)};
     TKX_ClockScope clockScope{&clock};
     TKX_BarDocument document;
     std::vector<TKX_BarNode *> chain;
     int rows = 0;
 
-    explicit Plan(bool columns)
+    explicit SchedulingPlan(bool columns)
     {
         document.Calendar().SetWeekend(71);
         // A profile with the usual columns: activity, start, end and duration (or none, to tell
@@ -108,18 +108,18 @@ struct Plan {
 };
 
 // The plan with columns (range argument 1) or without (0), made once.
-Plan &SharedPlan(const benchmark::State &state)
+SchedulingPlan &SharedPlan(const benchmark::State &state)
 {
-    static std::unique_ptr<Plan> plans[2];
+    static std::unique_ptr<SchedulingPlan> plans[2];
     const int index = state.range(0) != 0 ? 1 : 0;
     if (!plans[index])
-        plans[index] = std::make_unique<Plan>(index == 1);
+        plans[index] = std::make_unique<SchedulingPlan>(index == 1);
     return *plans[index];
 }
 
 void BM_RecalculateWholePlan(benchmark::State &state)
 {
-    Plan &plan = SharedPlan(state);
+    SchedulingPlan &plan = SharedPlan(state);
     for (auto _ : state)
         plan.document.Recalculate(false);
     state.counters["bars"] = double(plan.document.Layers().GetItem(0)->Bars().Count());
@@ -129,7 +129,7 @@ BENCHMARK(BM_RecalculateWholePlan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 
 void BM_MoveFirstOfLongChainByOneDay(benchmark::State &state)
 {
-    Plan &plan = SharedPlan(state);
+    SchedulingPlan &plan = SharedPlan(state);
     TKX_DayList &days = *plan.document.DayList();
     TKX_BarNode *first = plan.chain.front();
     TKX_BarNode *last = plan.chain.back();
@@ -152,7 +152,7 @@ BENCHMARK(BM_MoveFirstOfLongChainByOneDay)->Arg(1)->Arg(0)->Unit(benchmark::kMil
 
 void BM_CriticalChain(benchmark::State &state)
 {
-    Plan &plan = SharedPlan(state);
+    SchedulingPlan &plan = SharedPlan(state);
     TKX_CriticalChain chain(*plan.document.Layers().GetItem(0));
     for (auto _ : state)
         chain.MarkCriticalChain(true);
@@ -163,7 +163,7 @@ BENCHMARK(BM_CriticalChain)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LongestWays(benchmark::State &state)
 {
-    Plan &plan = SharedPlan(state);
+    SchedulingPlan &plan = SharedPlan(state);
     TKX_CriticalChain chain(*plan.document.Layers().GetItem(0));
     for (auto _ : state)
         chain.MarkLongestWays(true);
@@ -173,7 +173,7 @@ BENCHMARK(BM_LongestWays)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // The marking as a command gives it: a new analysis each time, so nothing is kept between calls.
 void BM_LongestWaysFirstMarking(benchmark::State &state)
 {
-    Plan &plan = SharedPlan(state);
+    SchedulingPlan &plan = SharedPlan(state);
     for (auto _ : state)
         TKX_CriticalChain(*plan.document.Layers().GetItem(0)).MarkLongestWays(true);
 }

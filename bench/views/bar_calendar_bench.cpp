@@ -34,11 +34,11 @@ namespace
 // A plan of `bars` bars over three years, one bar per row, every bar linked to the next and every
 // other bar also to the one three rows down (joined in bulk, as the plan reader joins settled
 // links), shown in a 1200 x 800 chart.
-struct Plan {
+struct ChartPlan {
     TKX_BarDocument document;
     TKX_BarCalendar chart;
 
-    explicit Plan(int bars)
+    explicit ChartPlan(int bars)
     {
         document.Calendar().SetWeekend(71);
         chart.resize(1200, 800);
@@ -72,13 +72,13 @@ struct Plan {
     }
 };
 
-Plan &PlanOf(int bars)
+ChartPlan &ChartPlanOf(int bars)
 {
     EnsureApplication();
-    static std::map<int, std::unique_ptr<Plan>> plans;
+    static std::map<int, std::unique_ptr<ChartPlan>> plans;
     auto &plan = plans[bars];
     if (!plan) {
-        plan = std::make_unique<Plan>(bars);
+        plan = std::make_unique<ChartPlan>(bars);
         // Left to the end of the process, not destroyed at exit: Qt makes statics of its own
         // (accessibility, the GL context storage) at the first show or paint, after the map, so
         // they die before it in the exit handlers and the widgets' close would run into them.
@@ -92,7 +92,7 @@ Plan &PlanOf(int bars)
 
 void BM_Repaint(benchmark::State &state)
 {
-    Plan &plan = PlanOf(int(state.range(0)));
+    ChartPlan &plan = ChartPlanOf(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(plan.chart.PaintBox()->PaintToImage());
 }
@@ -100,7 +100,7 @@ BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStep(benchmark::State &state)
 {
-    Plan &plan = PlanOf(int(state.range(0)));
+    ChartPlan &plan = ChartPlanOf(int(state.range(0)));
     bool in = true;
     for (auto _ : state) {
         if (in)
@@ -114,7 +114,7 @@ BENCHMARK(BM_ZoomStep)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneScreen(benchmark::State &state)
 {
-    Plan &plan = PlanOf(int(state.range(0)));
+    ChartPlan &plan = ChartPlanOf(int(state.range(0)));
     plan.chart.Zoom().ZoomDays();
     const int max = plan.chart.ScrollBox()->HorzScrollBar().Max();
     int position = 0;
@@ -131,7 +131,7 @@ BENCHMARK(BM_ScrollOneScreen)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_HoverTest(benchmark::State &state)
 {
-    Plan &plan = PlanOf(int(state.range(0)));
+    ChartPlan &plan = ChartPlanOf(int(state.range(0)));
     int y = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(plan.chart.Mouse().HoverTest(QPoint(300, y), Qt::NoModifier));

@@ -19,13 +19,15 @@ QStringList MailHandoffArguments(const TKX_MailMessage &mail)
         args << QStringLiteral("--body") << mail.Body;
     for (const QString &file : mail.Attachments)
         args << QStringLiteral("--attach") << file;
-    args << mail.To;
+    // Without a recipient the mail program asks for one.
+    if (!mail.To.isEmpty())
+        args << mail.To;
     return args;
 }
 
 bool HandOffMail(const TKX_MailMessage &mail, QString *error)
 {
-    if (!IsPlainMailAddress(mail.To)) {
+    if (!mail.To.isEmpty() && !IsPlainMailAddress(mail.To)) {
         if (error)
             *error = QStringLiteral("Die E-Mail-Adresse <%1> ist ungültig.").arg(mail.To);
         return false;

@@ -20,7 +20,8 @@ bool IsPlainMailAddress(const QString &address);
 // The argument list for xdg-email: options first, the recipient last.
 QStringList MailHandoffArguments(const TKX_MailMessage &mail);
 
-// Starts the mail program detached. The recipient must be a plain address. False, with a German reason in
+// Starts the mail program detached. The recipient must be a plain address or empty (the user
+// adds one in the mail program). False, with a German reason in
 // *error, when it cannot be started. The program is "xdg-email" unless the environment variable
 // KORVINA_MAIL_PROGRAM names another (tests use a recorder).
 bool HandOffMail(const TKX_MailMessage &mail, QString *error = nullptr);

@@ -17,7 +17,7 @@
 namespace
 {
 
-TDateTime D(int year, int month, int day)
+TDateTime DateOf(int year, int month, int day)
 {
     return EncodeDate(year, month, day);
 }
@@ -77,12 +77,12 @@ TEST(CalendarFile, ReadsTheFormat)
     const TKX_HolidaysList &h = calendar.Holidays();
     ASSERT_EQ(h.Count(), 4);
     EXPECT_EQ(h.KeyAt(0), QStringLiteral("2024.03.14")) << "kept in date order";
-    EXPECT_EQ(h.DateAt(1), D(2024, 5, 1));
-    EXPECT_EQ(h.CodeOfDate(D(2024, 12, 25)), QStringLiteral("F"));
-    EXPECT_EQ(h.TextOfDate(D(2024, 12, 25)), QStringLiteral("Weihnachten"));
-    EXPECT_EQ(h.CodeOfDate(D(2024, 3, 14) + 0.5), QStringLiteral("a")) << "time of day ignored";
-    EXPECT_EQ(h.CodeOfDate(D(2024, 3, 15)), QStringLiteral("A"));
-    EXPECT_EQ(h.TextOfDate(D(2024, 3, 15)), QString());
+    EXPECT_EQ(h.DateAt(1), DateOf(2024, 5, 1));
+    EXPECT_EQ(h.CodeOfDate(DateOf(2024, 12, 25)), QStringLiteral("F"));
+    EXPECT_EQ(h.TextOfDate(DateOf(2024, 12, 25)), QStringLiteral("Weihnachten"));
+    EXPECT_EQ(h.CodeOfDate(DateOf(2024, 3, 14) + 0.5), QStringLiteral("a")) << "time of day ignored";
+    EXPECT_EQ(h.CodeOfDate(DateOf(2024, 3, 15)), QStringLiteral("A"));
+    EXPECT_EQ(h.TextOfDate(DateOf(2024, 3, 15)), QString());
     EXPECT_EQ(calendar.EarliestWorkStart(), 7.0 / 24);
     EXPECT_EQ(calendar.LatestWorkEnd(), 16.0 / 24);
 }
@@ -100,12 +100,12 @@ TEST(CalendarFile, SpecialDaysRoundTrip)
         const char *line;
     };
     const Day days[] = {
-        {D(2024, 12, 25), "F", "Weihnachten", "25.12.2024=F;Weihnachten"},
-        {D(2024, 3, 20), "a", "Abnahme; Teil 2", "20.03.2024=a;Abnahme; Teil 2"},
-        {D(2024, 8, 5), "U", "", "05.08.2024=U;"},
-        {D(2025, 1, 6), "F", "Heilige Drei Könige", "06.01.2025=F;Heilige Drei Könige"},
+        {DateOf(2024, 12, 25), "F", "Weihnachten", "25.12.2024=F;Weihnachten"},
+        {DateOf(2024, 3, 20), "a", "Abnahme; Teil 2", "20.03.2024=a;Abnahme; Teil 2"},
+        {DateOf(2024, 8, 5), "U", "", "05.08.2024=U;"},
+        {DateOf(2025, 1, 6), "F", "Heilige Drei Könige", "06.01.2025=F;Heilige Drei Könige"},
         // A note that holds "A;" is written as any other.
-        {D(2024, 10, 3), "F", "Tag A; der Einheit", "03.10.2024=F;Tag A; der Einheit"},
+        {DateOf(2024, 10, 3), "F", "Tag A; der Einheit", "03.10.2024=F;Tag A; der Einheit"},
     };
     for (const Day &d : days)
         calendar.Holidays().SetDayKindRange(QString::fromUtf8(d.code), QString::fromUtf8(d.note), d.date,
@@ -145,8 +145,8 @@ TEST(CalendarFile, OtherDatePatternAndLinesThatAreNoDays)
     TKX_CalendarFile calendar;
     ASSERT_TRUE(calendar.LoadFromFile(path));
     EXPECT_EQ(calendar.Holidays().Count(), 3) << "xyz becomes an entry of day 0";
-    EXPECT_EQ(calendar.Holidays().CodeOfDate(D(2024, 12, 24)), QStringLiteral("A"));
-    EXPECT_EQ(calendar.Holidays().CodeOfDate(D(2024, 5, 1)), QStringLiteral("F"));
+    EXPECT_EQ(calendar.Holidays().CodeOfDate(DateOf(2024, 12, 24)), QStringLiteral("A"));
+    EXPECT_EQ(calendar.Holidays().CodeOfDate(DateOf(2024, 5, 1)), QStringLiteral("F"));
     EXPECT_EQ(calendar.Holidays().EntryAt(0), QString()) << "day 0 sorts first";
 
     ASSERT_TRUE(calendar.SaveToFile(path));
@@ -156,7 +156,7 @@ TEST(CalendarFile, OtherDatePatternAndLinesThatAreNoDays)
     EXPECT_EQ(lines.mid(13), (QStringList{"2024.05.01=F;Maifeiertag"}));
     TKX_CalendarFile again;
     ASSERT_TRUE(again.LoadFromFile(path));
-    EXPECT_EQ(again.Holidays().CodeOfDate(D(2024, 5, 1)), QStringLiteral("F"));
+    EXPECT_EQ(again.Holidays().CodeOfDate(DateOf(2024, 5, 1)), QStringLiteral("F"));
     EXPECT_EQ(lines[5], QStringLiteral("DateFormat=yyyy/mm/dd"));
 }
 
@@ -268,7 +268,7 @@ TEST(CalendarFile, AssignCopiesInMemory)
     EXPECT_EQ(copy.CountryCode(), QStringLiteral("D"));
     EXPECT_EQ(copy.Weekend(), 1);
     EXPECT_EQ(copy.Holidays().Count(), 4);
-    EXPECT_EQ(copy.Holidays().TextOfDate(D(2024, 8, 12)), QStringLiteral("Betriebsurlaub"));
+    EXPECT_EQ(copy.Holidays().TextOfDate(DateOf(2024, 8, 12)), QStringLiteral("Betriebsurlaub"));
     EXPECT_EQ(copy.WorkingDay(7)->Slots(), TKX_WorkingSlots{});
     EXPECT_EQ(WorkingTimesText(*copy.WorkingDay(3)), QStringLiteral("7:00 - 12:00; 12:30 - 16:00"));
 }
@@ -277,7 +277,7 @@ TEST(HolidaysList, SetDayKindRange)
 {
     TKX_CalendarFile calendar;
     TKX_HolidaysList &h = calendar.Holidays();
-    const TDateTime monday = D(2024, 3, 4);
+    const TDateTime monday = DateOf(2024, 3, 4);
     h.SetDayKindRange("F", "Feiertag", monday + 2, monday + 2);
     h.SetDayKindRange("U", "Urlaub", monday + 3, monday + 4);
     EXPECT_EQ(calendar.ChangeCount(), 2);
@@ -423,8 +423,8 @@ TEST(CalendarFile, SpecialDaysSurviveADatePatternThatCannotHoldThem)
         SCOPED_TRACE(c.pattern);
         TKX_CalendarFile calendar;
         calendar.Holidays().SetDateFormat(QString::fromLatin1(c.pattern));
-        calendar.Holidays().SetDayKindRange("F", "Neujahr", D(2060, 1, 1), D(2060, 1, 1));
-        calendar.Holidays().SetDayKindRange("U", "Urlaub", D(2024, 8, 5), D(2024, 8, 5));
+        calendar.Holidays().SetDayKindRange("F", "Neujahr", DateOf(2060, 1, 1), DateOf(2060, 1, 1));
+        calendar.Holidays().SetDayKindRange("U", "Urlaub", DateOf(2024, 8, 5), DateOf(2024, 8, 5));
         ASSERT_TRUE(calendar.SaveToFile(path));
         EXPECT_TRUE(
             ReadLines(path).contains(QStringLiteral("DateFormat=") + QString::fromLatin1(c.writtenPattern)));
@@ -432,8 +432,8 @@ TEST(CalendarFile, SpecialDaysSurviveADatePatternThatCannotHoldThem)
         TKX_CalendarFile back;
         ASSERT_TRUE(back.LoadFromFile(path));
         ASSERT_EQ(back.Holidays().Count(), 2);
-        EXPECT_EQ(back.Holidays().CodeOfDate(D(2060, 1, 1)), QStringLiteral("F"));
-        EXPECT_EQ(back.Holidays().TextOfDate(D(2024, 8, 5)), QStringLiteral("Urlaub"));
+        EXPECT_EQ(back.Holidays().CodeOfDate(DateOf(2060, 1, 1)), QStringLiteral("F"));
+        EXPECT_EQ(back.Holidays().TextOfDate(DateOf(2024, 8, 5)), QStringLiteral("Urlaub"));
     }
 }
 

@@ -11,7 +11,7 @@
 namespace
 {
 
-void WriteLines(const QString &path, const QStringList &lines)
+void WriteCalendarLines(const QString &path, const QStringList &lines)
 {
     ASSERT_TRUE(testsupport::writeFileBytes(path, EncodeWindows1252(JoinCrLf(lines))));
 }
@@ -46,8 +46,8 @@ TEST(CalendarFileReload, MissingWorkingTimeKeysGiveTheDefaultWhateverWasLoadedBe
     QTemporaryDir dir;
     const QString first = dir.filePath("eigen.cal");
     const QString second = dir.filePath("ohne.cal");
-    WriteLines(first, WithWorkingTimes);
-    WriteLines(second, WithoutWorkingTimes);
+    WriteCalendarLines(first, WithWorkingTimes);
+    WriteCalendarLines(second, WithoutWorkingTimes);
 
     TKX_CalendarFile fresh;
     ASSERT_TRUE(fresh.LoadFromFile(second));

@@ -24,7 +24,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::FileProperties, "acFileProperties", "Ei&genschaften", {}, "mnuDatei", {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::FileImport, "acFileImport", "&Importieren ...", {}, "mnuDatei", {}, anStarted, asNotViewer, false, C::None, true, nullptr},
     {I::FileExport, "acFileExport", "&Exportieren ...", {}, "mnuDatei", {}, anWritable, asNotViewer, false, C::None, true, nullptr},
-    {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, "mnuDatei", {}, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, "mnuDatei", {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::FilePrint, "acFilePrint", "&Drucken ...", {Qt::CTRL | Qt::Key_P}, "mnuDatei", {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::Exit, "acExit", "B&eenden", {}, "mnuDatei", {}, anStarted, asAlways, false, C::None, false, nullptr},
     {I::EditUndo, "acEditUndo", "&Rückgängig", {Qt::CTRL | Qt::Key_Z}, "mnuBearbeiten", {}, anPlan | anUndoSteps | anUndoFree, asAlways, false, C::None, false, nullptr},

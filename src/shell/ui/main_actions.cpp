@@ -408,7 +408,10 @@ void TKX_MainActions::ConnectEffects()
         UpdateMainActions();
     };
     onPlan("acFilePrint", [this](TKX_PlanWindowCommands &plan, QAction &) {
-        TKX_PrintFlow::PrintDocument(plan.Document(), &m_window, TKX_PrintFlow::DefaultPrintRequest(plan.Document()));
+        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otPrinter, &plan);
+    });
+    onPlan("acFilePreview", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan);
     });
     onPlan("acEditUndo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, false); });
     onPlan("acEditRedo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, true); });

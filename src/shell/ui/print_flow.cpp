@@ -6,12 +6,17 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/prompt.h"
 #include "printing/printing_object.h"
+#include "printing/ui/frm_print_def.h"
+#include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
+
+#include <optional>
 
 const char *const kNoPrinterPdfQuestion =
     "HINWEIS !\r\nSie haben auf Ihrem System keinen Drucker installiert. Sie können mit Korvina 3 nicht "
@@ -74,10 +79,48 @@ std::function<QString(QWidget *, const QString &)> TKX_PrintFlow::AskPdfFileName
 
 TKX_PrintRequest TKX_PrintFlow::DefaultPrintRequest(const TKX_BarDocument &document)
 {
+    return RequestFromDefinition(DefaultPrintDefinition(document.ProjectStart(), document.ProjectEnd()));
+}
+
+TKX_PrintRequest TKX_PrintFlow::RequestFromDefinition(const TKX_PrintDefinition &definition)
+{
     TKX_PrintRequest request;
-    request.From = document.ProjectStart();
-    request.To = document.ProjectEnd();
+    request.View = definition.Darstellung;
+    request.MonateProSeite = definition.PerPage();
+    request.HourProSeite = TKX_PrintDefinition::IsHourView(definition.Darstellung) ? definition.Stunde : 0;
+    request.From = definition.DatumVon;
+    request.To = definition.DatumBis;
+    request.Scaling = definition.Skalierung / 100.0;
+    request.FitToPage = definition.FitToPage;
+    request.ShowLines = definition.Linien;
+    request.PrintActiveLayer = definition.PrintActiveLayer;
+    request.FooterAfterLastRow = definition.FooterAfterLastRow;
+    request.ActView = definition.ActView;
+    request.PrinterName = definition.DruckerName;
+    if (definition.Output == otFile)
+        request.PdfFile = GuardOutputFileName(definition.Datei);
     return request;
+}
+
+TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
+                                                 QObject *planLife)
+{
+    if (g_printing)
+        return {};
+    // A grid-only plan has no dates to restrict.
+    const bool restrictions = document.Profile().ProfilType() != QStringLiteral("PT_UNTER");
+    TfrmPrintDef dialog(parent, restrictions, true, document);
+    dialog.SetOutput(command);
+    const int result = dialog.exec();
+    document.PrintDefinitionUsed = true;
+    if (result != QDialog::Accepted)
+        return {TKX_OutputResult::Cancelled, QString()};
+    const TKX_PrintRequest request = RequestFromDefinition(dialog.Definition());
+    if (dialog.Definition().Output == otScreen) {
+        ShowPreview(document, parent, request, planLife);
+        return {};
+    }
+    return PrintDocument(document, parent, request);
 }
 
 bool TKX_PrintFlow::IsPrinting()
@@ -85,57 +128,58 @@ bool TKX_PrintFlow::IsPrinting()
     return g_printing;
 }
 
-TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidget *parent,
-                                               const TKX_PrintRequest &request)
+namespace {
+
+TKX_FormularDef *PrintedForm(TKX_BarDocument &document)
 {
-    if (g_printing)
-        return {};
-    BusyFlag busy;
     TKX_FormularList &forms = document.Profile().Formulars();
     TKX_FormularDef *form = forms.GetActiveFormular();
     if (!form && forms.Count() > 0)
         form = forms.GetFormular(0);
-    if (!form)
-        return {TKX_OutputResult::Failed, QStringLiteral("Das Profil des Plans hat kein Druckformular.")};
+    return form;
+}
 
-    // Where the pages go: the printer, or a PDF file (chosen, or offered when there is no printer).
-    QString pdfFile = request.PdfFile;
-    QString printer = request.PrinterName;
+// The sheet of a printer (or, with none, 8.5 by 11 inches) in the print form's orientation.
+std::optional<TKX_SheetFrame> SheetFor(const QString &printer, bool toPdf, const TKX_FormularDef &form)
+{
     TKX_SheetFrame sheet;
-    if (pdfFile.isEmpty() && (printer.isEmpty() ? DefaultPrinterName().isEmpty() : !InstalledPrinters().contains(printer))) {
-        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kNoPrinterPdfQuestion), pbYes | pbNo, prNo) != prYes)
-            return {TKX_OutputResult::Cancelled, QString()};
-        const QFileInfo plan(document.FileName());
-        pdfFile = AskPdfFileName ? AskPdfFileName(parent, plan.dir().filePath(plan.completeBaseName() + QStringLiteral(".pdf")))
-                                 : QString();
-        if (pdfFile.isEmpty())
-            return {TKX_OutputResult::Cancelled, QString()};
-    }
-    if (pdfFile.isEmpty()) {
+    if (!toPdf) {
         if (!PrinterSheet(printer, sheet.Sheet, sheet.Unprintable))
-            return {TKX_OutputResult::Failed, QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden.").arg(printer)};
+            return std::nullopt;
     } else {
         sheet.Sheet = QSizeF(kNoPrinterWidth, kNoPrinterHeight);
-        if (!request.PrinterName.isEmpty() || !DefaultPrinterName().isEmpty()) {
+        if (!printer.isEmpty() || !DefaultPrinterName().isEmpty()) {
             QSizeF size;
             QMarginsF border;
             if (PrinterSheet(printer, size, border))
                 sheet.Sheet = size;
         }
     }
-    // The print form decides the orientation.
-    const bool landscape = form->Orientation() == 1;
+    const bool landscape = form.Orientation() == 1;
     if (landscape != (sheet.Sheet.width() > sheet.Sheet.height())) {
         sheet.Sheet.transpose();
         sheet.Unprintable = QMarginsF(sheet.Unprintable.top(), sheet.Unprintable.left(), sheet.Unprintable.bottom(),
                                       sheet.Unprintable.right());
     }
+    return sheet;
+}
 
-    if (!TKX_PrintingObject::CheckPageFormat(*form, sheet)) {
+QString PrintTitle(const TKX_BarDocument &document)
+{
+    return QStringLiteral("Korvina ") + QFileInfo(document.FileName()).fileName();
+}
+
+// Lays the plan's pages out on the sheet with a cancellable progress. Null when cancelled or
+// when the sheet refuses the form's margins (said to the user); scaling gets the scaling used.
+std::unique_ptr<TKX_PageWriter> LayOutPages(TKX_BarDocument &document, const TKX_FormularDef &form,
+                                            const TKX_SheetFrame &sheet, const TKX_PrintRequest &request,
+                                            QWidget *parent, TKX_OutputOutcome &outcome, double *scaling = nullptr)
+{
+    if (!TKX_PrintingObject::CheckPageFormat(form, sheet)) {
         CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kPageFormatRefused));
-        return {TKX_OutputResult::Failed, QString::fromUtf8(kPageFormatRefused)};
+        outcome = {TKX_OutputResult::Failed, QString::fromUtf8(kPageFormatRefused)};
+        return nullptr;
     }
-
     TKX_PrintingObject printing;
     printing.SetBarDocument(&document);
     printing.DruckVonDatum = request.From > 0 ? request.From : document.ProjectStart();
@@ -147,26 +191,71 @@ TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidge
     printing.FitToPage = request.FitToPage;
     printing.ShowLines = request.ShowLines;
     printing.PrintActiveLayer = request.PrintActiveLayer;
+    printing.FooterAfterLastRow = request.FooterAfterLastRow;
+    printing.ActView = request.ActView && request.ChartFirstDay > 0 && request.ChartLastDay >= request.ChartFirstDay;
+    printing.ChartFirstDay = request.ChartFirstDay;
+    printing.ChartLastDay = request.ChartLastDay;
     printing.FitTableWidth = true;
 
-    const QString title = QStringLiteral("Korvina ") + QFileInfo(document.FileName()).fileName();
-    Progress progress(parent, title);
-    TKX_PageWriter pages;
+    Progress progress(parent, PrintTitle(document));
+    auto pages = std::make_unique<TKX_PageWriter>();
     bool cancelled = false;
-    printing.Run(pages, sheet, [&](int done) {
+    printing.Run(*pages, sheet, [&](int done) {
         cancelled = !progress.Step(QStringLiteral("Seite %1 wird aufbereitet ...").arg(done + 1), done, 0);
         return !cancelled;
     });
-    if (cancelled)
-        return {TKX_OutputResult::Cancelled, QString()};
+    if (cancelled) {
+        outcome = {TKX_OutputResult::Cancelled, QString()};
+        return nullptr;
+    }
+    if (scaling)
+        *scaling = printing.Scaling;
+    return pages;
+}
 
-    const auto outputStep = [&progress](int done, int total) {
-        return progress.Step(QStringLiteral("Printing page %1").arg(done + 1), done, total);
-    };
+QPointer<TfrmPrintout> g_preview;
+
+} // namespace
+
+TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidget *parent,
+                                               const TKX_PrintRequest &request)
+{
+    if (g_printing)
+        return {};
+    BusyFlag busy;
+    TKX_FormularDef *form = PrintedForm(document);
+    if (!form)
+        return {TKX_OutputResult::Failed, QStringLiteral("Das Profil des Plans hat kein Druckformular.")};
+
+    // Where the pages go: the printer, or a PDF file (chosen, or offered when there is no printer).
+    QString pdfFile = request.PdfFile;
+    QString printer = request.PrinterName;
+    if (pdfFile.isEmpty() && (printer.isEmpty() ? DefaultPrinterName().isEmpty() : !InstalledPrinters().contains(printer))) {
+        if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kNoPrinterPdfQuestion), pbYes | pbNo, prNo) != prYes)
+            return {TKX_OutputResult::Cancelled, QString()};
+        const QFileInfo plan(document.FileName());
+        pdfFile = AskPdfFileName ? AskPdfFileName(parent, plan.dir().filePath(plan.completeBaseName() + QStringLiteral(".pdf")))
+                                 : QString();
+        if (pdfFile.isEmpty())
+            return {TKX_OutputResult::Cancelled, QString()};
+    }
+    const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, !pdfFile.isEmpty(), *form);
+    if (!sheet)
+        return {TKX_OutputResult::Failed, QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden.").arg(printer)};
+
     TKX_OutputOutcome outcome;
+    const std::unique_ptr<TKX_PageWriter> pages = LayOutPages(document, *form, *sheet, request, parent, outcome);
+    if (!pages)
+        return outcome;
+
+    const QString title = PrintTitle(document);
+    Progress progress(parent, title);
+    const auto outputStep = [&progress](int done, int total) {
+        return progress.Step(QStringLiteral("Seite %1 wird gedruckt ...").arg(done + 1), done, total);
+    };
     if (!pdfFile.isEmpty()) {
-        const int last = request.LastPage > 0 ? std::min(request.LastPage, pages.PageCount()) : pages.PageCount();
-        outcome = WritePagesToPdf(pages, pdfFile, title, std::max(1, request.FirstPage) - 1, last - 1, outputStep);
+        const int last = request.LastPage > 0 ? std::min(request.LastPage, pages->PageCount()) : pages->PageCount();
+        outcome = WritePagesToPdf(*pages, pdfFile, title, std::max(1, request.FirstPage) - 1, last - 1, outputStep);
     } else {
         TKX_PrinterJob job;
         job.PrinterName = printer;
@@ -174,9 +263,57 @@ TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidge
         job.LastPage = request.LastPage;
         job.Copies = request.Copies;
         job.Title = title;
-        outcome = PrintPagesOnPrinter(pages, job, outputStep);
+        outcome = PrintPagesOnPrinter(*pages, job, outputStep);
     }
     if (outcome.Result == TKX_OutputResult::Failed)
         CurrentPrompt().Tell(pkError, outcome.Error);
     return outcome;
+}
+
+TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request,
+                                         QObject *planLife)
+{
+    if (g_printing)
+        return nullptr;
+    BusyFlag busy;
+    TKX_FormularDef *form = PrintedForm(document);
+    if (!form)
+        return nullptr;
+    // Without a printer the preview shows the sheet a PDF would get.
+    const QString printer = InstalledPrinters().contains(request.PrinterName) ? request.PrinterName : QString();
+    const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, DefaultPrinterName().isEmpty() && printer.isEmpty(), *form);
+    if (!sheet)
+        return nullptr;
+    TKX_OutputOutcome outcome;
+    double scaling = 1;
+    std::unique_ptr<TKX_PageWriter> pages = LayOutPages(document, *form, *sheet, request, parent, outcome, &scaling);
+    if (!pages)
+        return nullptr;
+
+    TKX_PreviewSource source;
+    source.PlanFileName = document.FileName();
+    source.FolderWritable = document.FolderWritable;
+    source.FormName = form->FormName();
+    source.PrinterName = printer;
+    source.Scaling = scaling;
+    // Laid out again for another printer, with the same settings; the preview goes with the plan.
+    source.RunAgain = [&document, request, parent](const QString &printerName, double &usedScaling) {
+        std::unique_ptr<TKX_PageWriter> none;
+        TKX_FormularDef *printedForm = PrintedForm(document);
+        const std::optional<TKX_SheetFrame> newSheet =
+            printedForm ? SheetFor(printerName, false, *printedForm) : std::nullopt;
+        if (!newSheet)
+            return none;
+        TKX_OutputOutcome ignored;
+        return LayOutPages(document, *printedForm, *newSheet, request, parent, ignored, &usedScaling);
+    };
+    if (g_preview)
+        g_preview->close();
+    auto *preview = new TfrmPrintout(parent, std::move(pages), std::move(source));
+    g_preview = preview;
+    if (planLife)
+        QObject::connect(planLife, &QObject::destroyed, preview, &QWidget::close);
+    preview->show();
+    preview->ApplyPreviewMode(1);
+    return preview;
 }

@@ -2,13 +2,16 @@
 
 #include "foundation/types.h"
 #include "platform/page_writer.h"
+#include "printing/print_definition.h"
 
 #include <QString>
 
 #include <functional>
 
 class QWidget;
+class QObject;
 class TKX_BarDocument;
+class TfrmPrintout;
 
 // What one print run puts out. The print dialog fills it; without one, a plan prints with its
 // defaults (DefaultPrintRequest).
@@ -22,6 +25,11 @@ struct TKX_PrintRequest {
     bool FitToPage = false;
     bool ShowLines = false;
     bool PrintActiveLayer = false;
+    bool FooterAfterLastRow = false;
+    // The chart's visible stretch instead of the dates; used only when the chart's days are given.
+    bool ActView = false;
+    TDateTime ChartFirstDay = 0;
+    TDateTime ChartLastDay = 0;
     QString PrinterName; // empty: the default printer
     int FirstPage = 1;
     int LastPage = 0; // 0: to the last page
@@ -36,10 +44,21 @@ struct TKX_PrintRequest {
 class TKX_PrintFlow
 {
 public:
-    // The plan's defaults: its whole frame in the day view, one month per slice.
+    // The plan's defaults, those of the print dialog.
     static TKX_PrintRequest DefaultPrintRequest(const TKX_BarDocument &document);
     // True while a run is going on; a second one then does nothing.
     static bool IsPrinting();
+    // The print run the print dialog's settings ask for.
+    static TKX_PrintRequest RequestFromDefinition(const TKX_PrintDefinition &definition);
+    // The print command: shows the print dialog for the plan (the output the command names
+    // ticked) and prints what an accepted dialog asks for. Cancelled when the dialog is.
+    // A preview goes away with planLife (the plan's window).
+    static TKX_OutputOutcome PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
+                                             QObject *planLife = nullptr);
+    // Lays the plan out and opens the print preview on its pages (an earlier preview closes);
+    // null when nothing was laid out. The preview closes when planLife goes.
+    static TfrmPrintout *ShowPreview(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request,
+                                     QObject *planLife);
     // Prints the plan; the outcome says what happened (Done also when nothing was asked for).
     static TKX_OutputOutcome PrintDocument(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request);
 

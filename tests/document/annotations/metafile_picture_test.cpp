@@ -21,9 +21,9 @@
 namespace
 {
 
-const QColor kRed(220, 20, 20);
+const QColor kPictureRed(220, 20, 20);
 const QColor kBlue(20, 40, 200);
-const QColor kGreen(20, 160, 40);
+const QColor kPictureGreen(20, 160, 40);
 const QColor kYellow(240, 220, 0);
 
 // Two inches by one: red on the left half, blue on the right.
@@ -32,7 +32,7 @@ QByteArray WindowsLogo()
     test_metafile::WmfWriter wmf(QRect(0, 0, 2000, 1000), 1000);
     wmf.SetWindowExt({2000, 1000});
     wmf.SelectObject(wmf.CreatePen(Qt::black, 0, 5));
-    wmf.SelectObject(wmf.CreateBrush(kRed));
+    wmf.SelectObject(wmf.CreateBrush(kPictureRed));
     wmf.Rectangle(QRect(0, 0, 1000, 1000));
     wmf.SelectObject(wmf.CreateBrush(kBlue));
     wmf.Rectangle(QRect(1000, 0, 1000, 1000));
@@ -45,7 +45,7 @@ QByteArray EnhancedLogo()
     test_metafile::EmfWriter emf(QRect(0, 0, 6000, 3000));
     emf.CreatePen(1, Qt::black, 0, 5);
     emf.SelectObject(1);
-    emf.CreateBrush(2, kGreen);
+    emf.CreateBrush(2, kPictureGreen);
     emf.SelectObject(2);
     emf.Rectangle(QRect(0, 0, 121, 121)); // 4 reference pixels a millimetre
     QImage bitmap(3, 3, QImage::Format_RGB32);
@@ -128,8 +128,8 @@ TEST_F(MetafilePictureTest, PrintFormLogosAreDrawnAtTheirPlaces)
 
     // Windows logo: x 10..60.8 mm, y 20..45.4 mm.
     const auto at = [&page](double xMM, double yMM) { return page.pixelColor(int(xMM * 2), int(yMM * 2)); };
-    EXPECT_TRUE(Near(at(11, 21), kRed));
-    EXPECT_TRUE(Near(at(35, 44), kRed));
+    EXPECT_TRUE(Near(at(11, 21), kPictureRed));
+    EXPECT_TRUE(Near(at(35, 44), kPictureRed));
     EXPECT_TRUE(Near(at(36.5, 21), kBlue));
     EXPECT_TRUE(Near(at(60, 44), kBlue));
     EXPECT_TRUE(Near(at(9, 30), Qt::white));
@@ -137,8 +137,8 @@ TEST_F(MetafilePictureTest, PrintFormLogosAreDrawnAtTheirPlaces)
     EXPECT_TRUE(Near(at(30, 19), Qt::white));
     EXPECT_TRUE(Near(at(30, 46.5), Qt::white));
     // Enhanced logo: x 217..277 mm, y 150..180 mm (40 mm above the bottom margin line at 190).
-    EXPECT_TRUE(Near(at(218, 151), kGreen));
-    EXPECT_TRUE(Near(at(246, 179), kGreen));
+    EXPECT_TRUE(Near(at(218, 151), kPictureGreen));
+    EXPECT_TRUE(Near(at(246, 179), kPictureGreen));
     EXPECT_TRUE(Near(at(248, 151), kYellow));
     EXPECT_TRUE(Near(at(276, 179), kYellow));
     EXPECT_TRUE(Near(at(216, 160), Qt::white));
@@ -170,7 +170,7 @@ TEST_F(MetafilePictureTest, AReleasedMetafileIsLoadedAgainForTheNextPage)
     painter.end();
     EXPECT_TRUE(logo->Loaded());
     // 20 x 10 pixels from the page's margins (10, 15); top 0 above the top margin.
-    EXPECT_TRUE(Near(page.pixelColor(12, 20), kRed));
+    EXPECT_TRUE(Near(page.pixelColor(12, 20), kPictureRed));
     EXPECT_TRUE(Near(page.pixelColor(28, 20), kBlue));
     EXPECT_TRUE(Near(page.pixelColor(32, 20), Qt::white));
 }

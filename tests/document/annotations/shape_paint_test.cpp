@@ -34,7 +34,7 @@ protected:
     QImage m_image;
 };
 
-const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kShapeWhite = qRgb(255, 255, 255);
 
 TEST_F(ShapePaintTest, ABackgroundShapeCoversItsDaysAndRows)
 {
@@ -45,10 +45,10 @@ TEST_F(ShapePaintTest, ABackgroundShapeCoversItsDaysAndRows)
     const QRgb red = qRgb(255, 0, 0);
     EXPECT_EQ(At(Left(), Top()), red);
     EXPECT_EQ(At(Right() - 1, Bottom() - 1), red);
-    EXPECT_EQ(At(Left() - 1, Top()), kWhite);
-    EXPECT_EQ(At(Right(), Top()), kWhite);
-    EXPECT_EQ(At(Left(), Top() - 1), kWhite);
-    EXPECT_EQ(At(Left(), Bottom()), kWhite);
+    EXPECT_EQ(At(Left() - 1, Top()), kShapeWhite);
+    EXPECT_EQ(At(Right(), Top()), kShapeWhite);
+    EXPECT_EQ(At(Left(), Top() - 1), kShapeWhite);
+    EXPECT_EQ(At(Left(), Bottom()), kShapeWhite);
 }
 
 TEST_F(ShapePaintTest, AShapeInFrontTintsWhatLiesBelowAndKeepsItVisible)
@@ -62,7 +62,7 @@ TEST_F(ShapePaintTest, AShapeInFrontTintsWhatLiesBelowAndKeepsItVisible)
     EXPECT_EQ(At(Left() + 1, Top() + 1), light.rgb());
     EXPECT_EQ(light.rgb(), qRgb(255, 216, 216));
     EXPECT_EQ(At(stripe, Top() + 1), qRgb(0, 0, 0)); // the bar below stays
-    EXPECT_EQ(At(Left() - 1, Top() + 1), kWhite);
+    EXPECT_EQ(At(Left() - 1, Top() + 1), kShapeWhite);
 }
 
 TEST_F(ShapePaintTest, AHatchedShapeDrawsItsLinesAtTheFixedPitch)
@@ -73,7 +73,7 @@ TEST_F(ShapePaintTest, AHatchedShapeDrawsItsLinesAtTheFixedPitch)
     const int x = Left() + 3;
     for (int y = Top(); y < Bottom(); ++y) {
         const bool onLine = y % 8 == 2 || y % 8 == 6;
-        EXPECT_EQ(At(x, y), onLine ? blue : kWhite) << y;
+        EXPECT_EQ(At(x, y), onLine ? blue : kShapeWhite) << y;
     }
 }
 

@@ -55,7 +55,7 @@ public:
     TDateTime Now() const override { return 45700.5; }
 };
 
-struct Read {
+struct BarKeysRead {
     std::unique_ptr<TKX_BarDocument> document;
     qsizetype barsApart = 0;
     QByteArray saved;
@@ -63,11 +63,11 @@ struct Read {
 
 // workers < 0: the reading thread alone; else workers that take one line at a time, so that each
 // bar section is a batch of its own.
-Read ReadPlan(const QByteArray &bytes, int workers)
+BarKeysRead ReadBarKeysPlan(const QByteArray &bytes, int workers)
 {
     FixedClock clock;
     TKX_ClockScope scope(&clock);
-    Read read;
+    BarKeysRead read;
     read.document = NewDocument();
     // Spalte6 costs, Spalte7 settled amount, Spalte8 settled percent, Spalte9 coordination.
     AddColumn(*read.document, "Kosten", blkCosts);
@@ -108,8 +108,8 @@ void ExpectCases(std::initializer_list<Case> cases)
 {
     for (const Case &c : cases) {
         const QByteArray plan = Plan(c.version, c.items);
-        const Read alone = ReadPlan(plan, -1);
-        const Read threads = ReadPlan(plan, 2);
+        const BarKeysRead alone = ReadBarKeysPlan(plan, -1);
+        const BarKeysRead threads = ReadBarKeysPlan(plan, 2);
         {
             SCOPED_TRACE(std::string(c.what) + ", one thread");
             c.expect(*alone.document);
@@ -426,9 +426,9 @@ TEST(PlanFileBarKeysTest, PlanWithTheseKeysSavesBackAsItWasRead)
                                "DTBalkenIstStart=45661\r\nDTBalkenIstEnde=45664") +
                         Section(2, "BalkenTyp=4\r\nBalkenKoordination=K1\r\nBalkenKosten=120\r\n"
                                    "BalkenAbgerechnet=30"));
-    const Read first = ReadPlan(plan, -1);
+    const BarKeysRead first = ReadBarKeysPlan(plan, -1);
     for (const int workers : {-1, 2}) {
-        const Read again = ReadPlan(first.saved, workers);
+        const BarKeysRead again = ReadBarKeysPlan(first.saved, workers);
         EXPECT_TRUE(again.saved == first.saved) << workers;
     }
     EXPECT_TRUE(first.saved.contains("BalkenHightRTF=0\r\n"));

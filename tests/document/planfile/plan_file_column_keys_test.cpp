@@ -26,10 +26,10 @@ using namespace planfiletest;
 namespace
 {
 
-const QString kType = QString::fromLatin1(kPlanType);
+const QString kColumnKeysType = QString::fromLatin1(kPlanType);
 
 // Serials and edit dates taken from the clock are the same in every read.
-class FixedClock : public TKX_Clock
+class ColumnKeysClock : public TKX_Clock
 {
 public:
     TDateTime Now() const override { return 45800.5; }
@@ -65,7 +65,7 @@ QByteArray PlanOf(const std::vector<QByteArray> &sections)
     return plan;
 }
 
-struct Read {
+struct ColumnKeysRead {
     std::unique_ptr<TKX_BarDocument> document;
     QStringList errors;
     QByteArray saved;
@@ -73,11 +73,11 @@ struct Read {
 };
 
 // workers < 0: the reading thread alone; batchLines 1 gives every section a batch of its own.
-Read ReadPlan(const QByteArray &plan, int workers, int batchLines = 1)
+ColumnKeysRead ReadColumnKeysPlan(const QByteArray &plan, int workers, int batchLines = 1)
 {
-    FixedClock clock;
+    ColumnKeysClock clock;
     TKX_ClockScope scope(&clock);
-    Read read;
+    ColumnKeysRead read;
     read.document = ColumnDocument();
     {
         TKX_PlanFileReader reader(*read.document);
@@ -87,20 +87,20 @@ Read ReadPlan(const QByteArray &plan, int workers, int batchLines = 1)
     }
     for (int i = 0; i < read.document->LoadingErrors().Count(); ++i)
         read.errors << read.document->LoadingErrors().GetItem(i)->Text;
-    read.saved = TKX_PlanFileWriter(*read.document).WritePlanBytes(kType, false);
+    read.saved = TKX_PlanFileWriter(*read.document).WritePlanBytes(kColumnKeysType, false);
     return read;
 }
 
 // The plan read on one thread, and on workers in a few ways, each giving the same plan and
 // errors; answers the reads, the one-thread read first.
-std::vector<Read> ReadEveryWay(const QByteArray &plan)
+std::vector<ColumnKeysRead> ReadEveryWay(const QByteArray &plan)
 {
-    std::vector<Read> reads;
-    reads.push_back(ReadPlan(plan, -1));
+    std::vector<ColumnKeysRead> reads;
+    reads.push_back(ReadColumnKeysPlan(plan, -1));
     EXPECT_EQ(reads.front().barsApart, 0);
     for (const auto &[workers, batchLines] : {std::pair{3, 1}, std::pair{2, 7}, std::pair{1, 1000}}) {
-        reads.push_back(ReadPlan(plan, workers, batchLines));
-        const Read &read = reads.back();
+        reads.push_back(ReadColumnKeysPlan(plan, workers, batchLines));
+        const ColumnKeysRead &read = reads.back();
         EXPECT_EQ(read.errors, reads.front().errors) << workers << " workers, batch " << batchLines;
         EXPECT_TRUE(read.saved == reads.front().saved) << workers << " workers, batch " << batchLines;
     }
@@ -181,8 +181,8 @@ TEST(PlanFileColumnKeysTest, LinkKindsSetTheBarOrReportTheValue)
     sections.push_back("Spalte6=teuer\r\nDTBalkenVom=45700\r\nDTBalkenBis=45725\r\n");
     errors << ColumnError(last, 6, "teuer")
            << QStringLiteral("BARNODE;STARTDATUM;ROW=%1;DATUMSTART=%2").arg(last).arg(FormatDateLocal(45700));
-    const std::vector<Read> reads = ReadEveryWay(PlanOf(sections));
-    for (const Read &read : reads) {
+    const std::vector<ColumnKeysRead> reads = ReadEveryWay(PlanOf(sections));
+    for (const ColumnKeysRead &read : reads) {
         EXPECT_EQ(read.errors, errors);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const Case &c = cases[i];
@@ -199,10 +199,10 @@ TEST(PlanFileColumnKeysTest, LinkKindsSetTheBarOrReportTheValue)
 
 TEST(PlanFileColumnKeysTest, CoordinationValueSetsTheTextWhenNotEmpty)
 {
-    const std::vector<Read> reads =
+    const std::vector<ColumnKeysRead> reads =
         ReadEveryWay(PlanOf({"Spalte9=Holzbau Meier{FONT ;Tahoma;9;0;}\r\n",
                              "Spalte9=\r\nBalkenKoordination=Alt\r\n", "Spalte9=\r\n"}));
-    for (const Read &read : reads) {
+    for (const ColumnKeysRead &read : reads) {
         EXPECT_TRUE(read.errors.isEmpty());
         const TKX_BarNode &named = BarOfRow(*read.document, 1);
         EXPECT_EQ(named.CoordinationText(), QStringLiteral("Holzbau Meier"));
@@ -224,8 +224,8 @@ TEST(PlanFileColumnKeysTest, FormattedTextMakesATextColumnFormatted)
                                      : "Wert " + QByteArray::number(row);
         sections.push_back("Spalte5=" + value + "\r\nDTBalkenVom=45720\r\nDTBalkenBis=45725\r\n");
     }
-    const std::vector<Read> reads = ReadEveryWay(PlanOf(sections));
-    for (const Read &read : reads) {
+    const std::vector<ColumnKeysRead> reads = ReadEveryWay(PlanOf(sections));
+    for (const ColumnKeysRead &read : reads) {
         const TKX_ProfilField *column = read.document->Profile().GetField(4);
         ASSERT_EQ(column->IntName(), QStringLiteral("Spalte5"));
         EXPECT_EQ(column->DataType(), 6);
@@ -257,11 +257,11 @@ TEST(PlanFileColumnKeysTest, WrittenPlanReadsBackAsWritten)
         "DTBalkenVom=45721\r\nDTBalkenBis=45722\r\n",
         "Spalte8=40{FONT ;Arial;8;0;}\r\nSpalte6=\r\nDTBalkenVom=45721\r\nDTBalkenBis=45722\r\n",
     });
-    const QByteArray written = ReadPlan(plan, -1).saved;
+    const QByteArray written = ReadColumnKeysPlan(plan, -1).saved;
     ASSERT_TRUE(written.contains("Spalte8=33,3333333333333{FONT ;Arial;8;0;}\r\n"));
     ASSERT_TRUE(written.contains("Spalte6=0{FONT ;Arial;0;0;}\r\n"));
     ASSERT_TRUE(written.contains("Spalte8=40{FONT ;Arial;8;0;}\r\n"));
-    for (const Read &read : ReadEveryWay(written)) {
+    for (const ColumnKeysRead &read : ReadEveryWay(written)) {
         EXPECT_TRUE(read.errors.isEmpty());
         EXPECT_TRUE(read.saved == written);
         EXPECT_DOUBLE_EQ(BarOfRow(*read.document, 1).SettledAmount, 100);

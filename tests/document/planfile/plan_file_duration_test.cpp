@@ -30,7 +30,7 @@ struct ReadBar {
     bool operator==(const ReadBar &) const = default;
 };
 
-struct Read {
+struct DurationRead {
     ReadBar bar;
     qsizetype barsApart = 0;
     QByteArray saved;
@@ -49,7 +49,7 @@ QByteArray Plan(const char *first, const char *second, bool frame)
 }
 
 // workers 0: the reading thread alone; else workers reading one section per batch.
-Read ReadPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
+DurationRead ReadDurationPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
 {
     // The time of the last edit is saved too.
     TKX_FixedClock clock(45700.5);
@@ -61,7 +61,7 @@ Read ReadPlan(const QByteArray &bytes, bool autoWorkingStarts, int workers)
     AddColumn(*document, "Zeit von", blkStartTime);
     AddColumn(*document, "Zeit bis", blkEndTime);
     document->AutoWorkingStarts = autoWorkingStarts;
-    Read read;
+    DurationRead read;
     {
         TKX_PlanFileReader reader(*document);
         if (workers > 0)
@@ -145,7 +145,7 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = Plan(c.first, c.second, c.frame);
-        const Read alone = ReadPlan(bytes, c.autoWorkingStarts, 0);
+        const DurationRead alone = ReadDurationPlan(bytes, c.autoWorkingStarts, 0);
         EXPECT_NEAR(alone.bar.start, c.expected.start, 1e-6);
         EXPECT_NEAR(alone.bar.end, c.expected.end, 1e-6);
         EXPECT_EQ(alone.bar.duration, c.expected.duration);
@@ -155,7 +155,7 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
         EXPECT_EQ(alone.bar.startTimeText, c.expected.startTimeText);
         EXPECT_EQ(alone.bar.endTimeText, c.expected.endTimeText);
 
-        const Read apart = ReadPlan(bytes, c.autoWorkingStarts, 2);
+        const DurationRead apart = ReadDurationPlan(bytes, c.autoWorkingStarts, 2);
         EXPECT_EQ(apart.bar, alone.bar);
         EXPECT_TRUE(apart.saved == alone.saved);
         // Row 1's bar is made on a worker in every case.

@@ -28,7 +28,7 @@ namespace
 {
 
 const QString kData = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
-const QString kType = QString::fromLatin1(kPlanType);
+const QString kThreadsType = QString::fromLatin1(kPlanType);
 
 // A clock that moves on at every reading: serials taken from it depend on the order in which
 // bars and notes ask for them.
@@ -41,7 +41,7 @@ private:
     mutable TDateTime m_now = 45700.5;
 };
 
-struct Read {
+struct ThreadsRead {
     QByteArray version30;
     QByteArray version20;
     QStringList errors;
@@ -53,14 +53,14 @@ struct Read {
 };
 
 // workers < 0: the reading thread alone.
-Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFileReader::kLinesPerBatch,
+ThreadsRead ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFileReader::kLinesPerBatch,
                std::size_t blockBytes = 0)
 {
     TickingClock clock;
     TKX_ClockScope scope(&clock);
     TKX_BarDocument document;
     document.SetDataFolder(kData);
-    Read read;
+    ThreadsRead read;
     document.OnWhileLoad = [&read](qint64 done) { read.progress << done; };
     {
         TKX_PlanFileReader reader(document);
@@ -75,8 +75,8 @@ Read ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX_PlanFi
         for (const auto &bar : layer->Bars())
             for (int i = 0; i < bar->FieldValues().Count(); ++i)
                 read.shown << bar->FieldValues().At(i)->PlainText();
-    read.version30 = TKX_PlanFileWriter(document).WritePlanBytes(kType, false);
-    read.version20 = TKX_PlanFileWriter(document).WritePlanBytes(kType, true);
+    read.version30 = TKX_PlanFileWriter(document).WritePlanBytes(kThreadsType, false);
+    read.version20 = TKX_PlanFileWriter(document).WritePlanBytes(kThreadsType, true);
     return read;
 }
 
@@ -95,7 +95,7 @@ struct Apart {
 // apart.
 Apart ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what)
 {
-    const Read alone = ReadBytes(bytes, -1);
+    const ThreadsRead alone = ReadBytes(bytes, -1);
     EXPECT_EQ(alone.barsApart, 0) << what;
     EXPECT_EQ(alone.linksApart, 0) << what;
     Apart apart;
@@ -109,7 +109,7 @@ Apart ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what)
     // A large plan is read in two of these ways only: each read takes a while here.
     const qsizetype count = bytes.size() > 1024 * 1024 ? 2 : qsizetype(std::size(ways));
     for (const auto &way : std::span(ways).first(size_t(count))) {
-        const Read threads = ReadBytes(bytes, way.workers, way.batchLines, way.blockBytes);
+        const ThreadsRead threads = ReadBytes(bytes, way.workers, way.batchLines, way.blockBytes);
         const std::string where = what + " workers " + std::to_string(way.workers) + " batch " +
                                   std::to_string(way.batchLines) + " block " + std::to_string(way.blockBytes);
         EXPECT_TRUE(threads.version30 == alone.version30) << where;
@@ -261,7 +261,7 @@ TEST(PlanFileThreadsTest, FrameQuestionsAreAskedAndAnsweredAsByOneThread)
 
     FramePrompt prompt;
     TKX_PromptScope scope(&prompt);
-    const Read alone = ReadBytes(text, -1);
+    const ThreadsRead alone = ReadBytes(text, -1);
     const QStringList askedAlone = prompt.asked;
     EXPECT_EQ(askedAlone.count(QString::fromUtf8(kAskFrameStart)), refused);
     EXPECT_GT(askedAlone.count(QString::fromUtf8(kAskFrameEnd)), 1);
@@ -341,7 +341,7 @@ TEST(PlanFileThreadsTest, LinkRecordsOfAnyShapeReadAsByOneThread)
     EXPECT_GE(apart.links, 5);
     // The records that make links were read apart, and the links are those of the one-thread
     // read: the saved file names them.
-    const Read alone = ReadBytes(text, -1);
+    const ThreadsRead alone = ReadBytes(text, -1);
     EXPECT_TRUE(alone.version30.contains("LinkVon0=1\r\nLinkNach0=2\r\nLinkWert0=2"));
     EXPECT_TRUE(alone.version30.contains("LinkColor1=65280"));
 }
@@ -353,7 +353,7 @@ TEST(PlanFileThreadsTest, ProgressEndsAtTheSizeOfTheFile)
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     ASSERT_TRUE(bytes.contains("[LinkTabelle]"));
     for (const int workers : {-1, 3}) {
-        const Read read = ReadBytes(bytes, workers);
+        const ThreadsRead read = ReadBytes(bytes, workers);
         ASSERT_FALSE(read.progress.isEmpty()) << workers;
         EXPECT_EQ(read.progress.back(), bytes.size()) << workers;
         EXPECT_TRUE(std::is_sorted(read.progress.begin(), read.progress.end())) << workers;
@@ -410,6 +410,6 @@ TEST(PlanFileThreadsTest, ColumnValuesHandedBackToTheReadingThreadReadAsByOneThr
     }
     const QByteArray changed = lines.join('\n');
     ExpectSameAsOneThread(changed, "handed back");
-    const Read alone = ReadBytes(changed, -1);
+    const ThreadsRead alone = ReadBytes(changed, -1);
     EXPECT_EQ(alone.errors.filter(QStringLiteral("SPALTE;")).size(), 2);
 }

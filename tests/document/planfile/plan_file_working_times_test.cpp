@@ -47,7 +47,7 @@ QByteArray PlanBytes()
     return text.toLatin1();
 }
 
-QStringList Errors(const TKX_BarDocument &document)
+QStringList CodedErrors(const TKX_BarDocument &document)
 {
     QStringList errors;
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
@@ -92,7 +92,7 @@ TEST(PlanFileWorkingTimesTest, TimesGoIntoWorkingTimeAndActualDatesOutsideTheFra
         EXPECT_EQ(document->ProjectStart(), 45650);
         EXPECT_EQ(document->ProjectEnd(), 45700);
         EXPECT_EQ(
-            Errors(*document).join(QLatin1Char('\n')).toStdString(),
+            CodedErrors(*document).join(QLatin1Char('\n')).toStdString(),
             (QStringList{QStringLiteral("8 BARNODE;STARTDATUM;ROW=4;DATUMSTART=") + FormatDateLocal(45650),
                          QStringLiteral("9 BARNODE;ENDDATUM;ROW=4;DATUMENDE=") + FormatDateLocal(45720)})
                 .join(QLatin1Char('\n'))

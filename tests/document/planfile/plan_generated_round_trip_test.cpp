@@ -37,7 +37,7 @@ constexpr int kBars = 1000;
 // A clock that moves on by one second each time it is asked, so that serials differ without
 // being searched for and the same build gives the same plan; in whole milliseconds, as the
 // system clock's times are.
-class TickingClock : public TKX_Clock
+class GeneratedPlanClock : public TKX_Clock
 {
 public:
     TDateTime Now() const override { return EncodeDate(2025, 2, 3) + double(m_seconds++) / 86400.0; }
@@ -241,7 +241,7 @@ struct Generated {
 const Generated &GeneratedPlan()
 {
     static const Generated generated = [] {
-        TickingClock clock;
+        GeneratedPlanClock clock;
         TKX_ClockScope scope(&clock);
         Plan plan;
         BuildPlan(plan);
@@ -262,7 +262,7 @@ const Generated &GeneratedPlan()
 // texts in both formatted columns.
 TEST(PlanGeneratedRoundTripTest, BuildsAConsistentPlanOfEveryKind)
 {
-    TickingClock clock;
+    GeneratedPlanClock clock;
     TKX_ClockScope scope(&clock);
     Plan plan;
     BuildPlan(plan);

@@ -21,7 +21,7 @@ TEST(PlanLoadedLinksTest, MilestoneLinkedToFixedMilestoneOnItsDayStaysThere)
 {
     PlanCopies copies;
     auto document = Open(copies.Path(QStringLiteral("milestone-on-fixed.kvd")));
-    EXPECT_TRUE(Errors(*document).isEmpty()) << Errors(*document).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(loadedplans::Errors(*document).isEmpty()) << loadedplans::Errors(*document).join(QLatin1Char('\n')).toStdString();
     for (const int row : {1, 2, 3}) {
         EXPECT_EQ(DateOf(BarOf(*document, row).StartDate), 45972) << row;
         EXPECT_NEAR(TimeOf(BarOf(*document, row).StartDate), 7.0 / 24, 1e-6) << row;
@@ -51,7 +51,7 @@ Loaded Load(const QByteArray &bytes, int workers)
             TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 64);
         reader.ReadPlanBytes(bytes);
     }
-    Loaded loaded{planfiletest::LinkRows(*document), Errors(*document), {}};
+    Loaded loaded{planfiletest::LinkRows(*document), loadedplans::Errors(*document), {}};
     std::sort(loaded.links.begin(), loaded.links.end(),
               [](const auto &a, const auto &b) { return std::pair(a.from, a.to) < std::pair(b.from, b.to); });
     loaded.saved =

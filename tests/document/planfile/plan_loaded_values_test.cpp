@@ -92,7 +92,7 @@ TEST(PlanLoadedValuesTest, SecondSaveGivesTheSameBytes)
         const QString first = copies.Path(QString::fromLatin1(name) + QStringLiteral("-1.kvd"));
         const QByteArray once = Saved(*document, first);
         auto again = Open(first);
-        EXPECT_TRUE(Errors(*again).isEmpty()) << Errors(*again).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(loadedplans::Errors(*again).isEmpty()) << loadedplans::Errors(*again).join(QLatin1Char('\n')).toStdString();
         const QByteArray twice =
             Saved(*again, copies.Path(QString::fromLatin1(name) + QStringLiteral("-2.kvd")));
         EXPECT_EQ(once, twice);

@@ -9,7 +9,7 @@ namespace
 {
 
 // Serials and note dates from the clock are the same in every read.
-class FixedClock : public TKX_Clock
+class SaveFaultsClock : public TKX_Clock
 {
 public:
     TDateTime Now() const override { return 45700.5; }
@@ -29,7 +29,7 @@ protected:
     // The first save of the plan; the plan read from it and saved again must give it back.
     QByteArray FirstSave(const QByteArray &plan, std::unique_ptr<TKX_BarDocument> *kept = nullptr)
     {
-        FixedClock clock;
+        SaveFaultsClock clock;
         TKX_ClockScope scope(&clock);
         const QByteArray first = ReadAndWrite(plan, kept);
         const QByteArray again = ReadAndWrite(first);

@@ -28,7 +28,7 @@ QString PlanText(TKX_BarDocument &document)
     return JoinCrLf(WritePlan(document));
 }
 
-void AddColumns(TKX_BarDocument &document)
+void AddStorageColumns(TKX_BarDocument &document)
 {
     AddTestColumns(document, {{"Vorgang", 13}, {"Anfang", 1}, {"Ende", 2}, {"Dauer", 3}});
 }
@@ -43,7 +43,7 @@ protected:
     {
         m_document.ComputerName = QStringLiteral("BAU-PC1");
         m_document.SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
-        AddColumns(m_document);
+        AddStorageColumns(m_document);
         m_document.SetProjectStart(Day(3, 1));
         m_document.SetProjectEnd(Day(6, 28));
         TKX_BarNode *a = NewBar(Start(3, 4), 3);
@@ -66,7 +66,7 @@ protected:
         document->SetUndoFolder(m_dir.filePath(QStringLiteral("temp")));
         document->Calendar().SetWeekend(71);
         document->LinkScheduler().InstallServices();
-        AddColumns(*document);
+        AddStorageColumns(*document);
         return document;
     }
 

@@ -42,7 +42,7 @@
 
 namespace
 {
-TDateTime Day(int month, int day)
+TDateTime DayIn2024(int month, int day)
 {
     return EncodeDateTime(2024, month, day, 0, 0, 0);
 }
@@ -61,11 +61,11 @@ public:
         auto *layout = new QVBoxLayout(this);
         m_chart = new TKX_BarCalendar(this);
         layout->addWidget(m_chart);
-        m_chart->Ruler().SetDateEnd(Day(12, 31));
-        m_chart->Ruler().SetDateStart(Day(3, 1));
+        m_chart->Ruler().SetDateEnd(DayIn2024(12, 31));
+        m_chart->Ruler().SetDateStart(DayIn2024(3, 1));
         m_chart->SetBarDocument(&m_document);
         // Built as a loaded plan is: without changes.
-        PlanWindowFixture::AddWeeklyBars(m_document, Day(3, 4));
+        PlanWindowFixture::AddWeeklyBars(m_document, DayIn2024(3, 4));
         m_document.EnableUndo();
         m_commands = std::make_unique<TKX_PlanWindowCommands>(m_document, *m_chart);
         // The answers of the date and colour dialogs.
@@ -91,7 +91,7 @@ public:
             else if (bar->StartDate == 0)
                 rows << bar->GetActivityPlainText() + QLatin1Char('*');
             else
-                rows << bar->GetActivityPlainText() + QString::number(int(bar->StartDate - Day(3, 4)));
+                rows << bar->GetActivityPlainText() + QString::number(int(bar->StartDate - DayIn2024(3, 4)));
         }
         QString colour = QStringLiteral("-");
         for (int row = 1; row <= 6; ++row) {
@@ -460,7 +460,7 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
         EXPECT_EQ(*row.Command, c.command) << c.name;
         EXPECT_EQ(int(*row.Command), c.code) << c.name;
     }
-    EXPECT_EQ(m_window->Actions().PendingActions().size(), 35u);
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 34u);
 }
 
 TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)

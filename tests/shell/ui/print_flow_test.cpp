@@ -4,15 +4,20 @@
 #include "document/profiles/formular_def.h"
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
+#include "dialog_test_support.h"
 #include "plan_window_fixture.h"
 #include "printing/cups_queue.h"
 #include "printing/pdf_probe.h"
 #include "printing/printing_object.h"
+#include "printing/ui/frm_print_def.h"
 #include "printing/ui/printer_output.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -38,11 +43,18 @@ protected:
         PlanWindowFixture::TearDown();
     }
 
-    void Print()
+    // Prints through the print dialog: its settings as they are, with the months per page given.
+    void Print(int monthsPerPage = 0)
     {
         QAction *print = m_window->Actions().Action(QStringLiteral("acFilePrint"));
         ASSERT_NE(print, nullptr);
         EXPECT_TRUE(print->isEnabled());
+        // The print dialog comes first; its settings as they are.
+        OnNextDialog<TfrmPrintDef>([monthsPerPage](TfrmPrintDef &dialog) {
+            if (monthsPerPage > 0)
+                dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(monthsPerPage);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        });
         print->trigger();
     }
     static TKX_FormularDef &Form(TKX_BarDocument &document)
@@ -51,15 +63,17 @@ protected:
         return forms.GetActiveFormular() ? *forms.GetActiveFormular() : *forms.GetFormular(0);
     }
     // The pages the plan has on a sheet with the flow's defaults.
-    static int ExpectedPages(TKX_BarDocument &document, const TKX_SheetFrame &sheet)
+    static int ExpectedPages(TKX_BarDocument &document, const TKX_SheetFrame &sheet, int monthsPerPage)
     {
-        const TKX_PrintRequest request = TKX_PrintFlow::DefaultPrintRequest(document);
+        TKX_PrintRequest request = TKX_PrintFlow::DefaultPrintRequest(document);
+        request.MonateProSeite = monthsPerPage;
         TKX_PrintingObject printing;
         printing.SetBarDocument(&document);
         printing.DruckVonDatum = request.From;
         printing.DruckBisDatum = request.To;
         printing.View = request.View;
         printing.MonateProSeite = request.MonateProSeite;
+        printing.PrintActiveLayer = request.PrintActiveLayer;
         TKX_PageWriter pages;
         EXPECT_TRUE(printing.Run(pages, sheet));
         return pages.PageCount();
@@ -80,7 +94,8 @@ TEST_F(PrintFlowTest, FilePrintSendsThePlanToThePrinter)
 {
     TfrmPlan &plan = OpenExamplePlan();
     TKX_BarDocument &document = plan.BarDocument();
-    Print();
+    // One month a page: the ruler has room for the calendar weeks.
+    Print(1);
     ASSERT_TRUE(CupsQueue::WaitForOutput());
     EXPECT_TRUE(Messages().empty());
     // Printing changes nothing in the plan.
@@ -91,7 +106,7 @@ TEST_F(PrintFlowTest, FilePrintSendsThePlanToThePrinter)
     ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));
     sheet.Sheet = Oriented(sheet.Sheet, Form(document));
     const PdfFacts facts = PdfInfo(CupsQueue::JobFile());
-    EXPECT_EQ(facts.Pages, ExpectedPages(document, sheet));
+    EXPECT_EQ(facts.Pages, ExpectedPages(document, sheet, 1));
     EXPECT_GT(facts.Pages, 1);
     EXPECT_NEAR(facts.SheetPoints.width(), sheet.Sheet.width() / 25.4 * 72, 1);
     EXPECT_NEAR(facts.SheetPoints.height(), sheet.Sheet.height() / 25.4 * 72, 1);

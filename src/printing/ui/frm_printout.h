@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/page_writer.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class TKX_PageView;
+
+// What a preview shows and how it lays the printout out again.
+struct TKX_PreviewSource {
+    QString PlanFileName;
+    // The plan's folder passed the write test: the printer of the preview is remembered in the
+    // plan's print definition file when the preview goes away.
+    bool FolderWritable = false;
+    QString FormName;
+    QString PrinterName; // empty: the default printer
+    double Scaling = 1;  // the scaling the printout used (after fitting)
+    // Lays the printout out again for a printer (its sheet); null when the sheet refuses the
+    // form's margins (the caller has told the user; the old pages stay).
+    std::function<std::unique_ptr<TKX_PageWriter>(const QString &printerName, double &scaling)> RunAgain;
+};
+
+// The print preview ("Druckvorschau"): the pages of one printout, page by page and zoomed, with
+// printing (a page range and copies), PDF output and a change of printer, which lays the
+// printout out again. A modeless window; it frees its pages when it closes.
+class TfrmPrintout : public QMainWindow
+{
+    Q_OBJECT
+public:
+    TfrmPrintout(QWidget *parent, std::unique_ptr<TKX_PageWriter> pages, TKX_PreviewSource source);
+    ~TfrmPrintout() override;
+
+    TKX_PageView &View() const { return *m_view; }
+    const TKX_PageWriter &Pages() const { return *m_pages; }
+    QAction *Action(const char *name) const;
+    QComboBox &ZoomBox() const { return *m_zoom; }
+
+    // Zoom to the whole page, as the preview opens (the settings' preview mode 1), or to 100 %.
+    void ApplyPreviewMode(int mode);
+
+    // The captions of the zoom box.
+    static QStringList ZoomEntries();
+
+private:
+    void BuildActions();
+    void ShowPageInfo();
+    void ShowCaptions();
+    void ZoomChosen();
+    void ZoomTo(double percent);
+    void PrintPages();
+    void WritePdf();
+    void PrinterSettings();
+    void RerunReport(const QString &printerName);
+
+    std::unique_ptr<TKX_PageWriter> m_pages;
+    TKX_PreviewSource m_source;
+    TKX_PageView *m_view = nullptr;
+    QComboBox *m_zoom = nullptr;
+    bool m_ownZoomChange = false;
+    QLabel *m_pageInfo = nullptr;
+    QLabel *m_printer = nullptr;
+    QLabel *m_formular = nullptr;
+    QLabel *m_scaling = nullptr;
+};

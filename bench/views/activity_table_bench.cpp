@@ -21,6 +21,7 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -35,7 +36,10 @@ void StartApplication()
     if (!qApp) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        // Never destroyed, nor are the benchmarks' widgets: in the exit handlers Qt's own statics,
+        // made lazily after the application and the plans, go first, and destroying either after
+        // them crashes.
+        new QApplication(argc, argv);
     }
 }
 
@@ -115,8 +119,16 @@ TablePlan &PlanOf(int bars)
     StartApplication();
     static std::map<int, std::unique_ptr<TablePlan>> plans;
     auto &plan = plans[bars];
-    if (!plan)
+    if (!plan) {
         plan = std::make_unique<TablePlan>(bars);
+        // Left to the end of the process, not destroyed at exit: Qt makes statics of its own
+        // (accessibility, the GL context storage) at the first show or paint, after the map, so
+        // they die before it in the exit handlers and the widgets' close would run into them.
+        std::atexit([] {
+            for (auto &each : plans)
+                (void)each.second.release();
+        });
+    }
     return *plan;
 }
 

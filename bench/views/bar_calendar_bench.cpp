@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -76,8 +77,16 @@ ChartPlan &ChartPlanOf(int bars)
     EnsureApplication();
     static std::map<int, std::unique_ptr<ChartPlan>> plans;
     auto &plan = plans[bars];
-    if (!plan)
+    if (!plan) {
         plan = std::make_unique<ChartPlan>(bars);
+        // Left to the end of the process, not destroyed at exit: Qt makes statics of its own
+        // (accessibility, the GL context storage) at the first show or paint, after the map, so
+        // they die before it in the exit handlers and the widgets' close would run into them.
+        std::atexit([] {
+            for (auto &each : plans)
+                (void)each.second.release();
+        });
+    }
     return *plan;
 }
 

@@ -11,6 +11,9 @@ inline void EnsureApplication()
     if (!qApp) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        // Never destroyed, nor are the benchmarks' widgets: in the exit handlers Qt's own statics,
+        // made lazily after the application and the plans, go first, and destroying either after
+        // them crashes.
+        new QApplication(argc, argv);
     }
 }

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -88,8 +89,16 @@ Chain &ChainOf(int bars)
     EnsureApplication();
     static std::map<int, std::unique_ptr<Chain>> chains;
     auto &chain = chains[bars];
-    if (!chain)
+    if (!chain) {
         chain = std::make_unique<Chain>(bars);
+        // Left to the end of the process, not destroyed at exit: Qt makes statics of its own
+        // (accessibility, the GL context storage) at the first show or paint, after the map, so
+        // they die before it in the exit handlers and the widgets' close would run into them.
+        std::atexit([] {
+            for (auto &each : chains)
+                (void)each.second.release();
+        });
+    }
     return *chain;
 }
 

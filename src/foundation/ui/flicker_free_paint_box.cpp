@@ -102,7 +102,11 @@ void TFlickerFreePaintBox::mousePressEvent(QMouseEvent *event)
         StartAutoScroll(m_lastMouse);
         return;
     }
+    // Qt hands the second press of a double click here as its own event kind; the owners tell
+    // it from a plain press by the flag.
+    m_doubleClickPress = event->type() == QEvent::MouseButtonDblClick;
     emit OnMouseDown(event->button(), event->modifiers(), m_lastMouse);
+    m_doubleClickPress = false;
 }
 
 void TFlickerFreePaintBox::mouseMoveEvent(QMouseEvent *event)

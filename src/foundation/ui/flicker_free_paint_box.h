@@ -73,6 +73,8 @@ public:
     void AutoScrollStep(QPoint mouse);
     void StopAutoScroll();
     bool IsMouseInside() const { return m_mouseInside; }
+    // True while OnMouseDown reports the second press of a double click.
+    bool IsDoubleClickPress() const { return m_doubleClickPress; }
 
 signals:
     // Draws the box's picture with the painter (on the off-screen image).
@@ -110,6 +112,7 @@ private:
 
     QColor m_color = Qt::white;
     bool m_paintLocked = false;
+    bool m_doubleClickPress = false;
     int m_scrollLines = 3;
     bool m_wheelScroll = true;
     bool m_wheelZoom = true;

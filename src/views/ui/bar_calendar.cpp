@@ -69,6 +69,8 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     Ruler().SetChart(&d->m_rulerRole);
     Ruler().SetStyle(d->m_display.VisibleRulers() & (drsM | drsW | drsD));
     d->m_paintBox->setMouseTracking(true);
+    // The ruler shows by its cursor whether a day carries a date bookmark.
+    d->m_ruler->setMouseTracking(true);
     d->m_paintBox->setFocusPolicy(Qt::StrongFocus);
 
     connect(d->m_scrollBox, &TphScrollBox::OnChange, this,
@@ -91,6 +93,17 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { d->m_zoom.ZoomIn(); });
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { d->m_zoom.ZoomOut(); });
     connect(d->m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
+    connect(d->m_ruler, &TFlickerFreePaintBox::OnMouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+                d->m_mouse.RulerMouseDown(button, modifiers, pos);
+            });
+    connect(d->m_ruler, &TFlickerFreePaintBox::OnMouseMove, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pos) {
+                d->m_mouse.RulerMouseMove(buttons, pos);
+            });
+    connect(d->m_ruler, &TFlickerFreePaintBox::OnMouseUp, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) { d->m_mouse.RulerMouseUp(pos); });
+    connect(d->m_ruler, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { d->m_mouse.ReportHint(QString()); });
     d->m_mouse.Wire();
     d->m_commands = std::make_unique<TKX_ChartCommands>(*this);
 }

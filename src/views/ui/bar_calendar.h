@@ -152,6 +152,9 @@ public:
     // number becomes the current, selected row, and the edit table's popup context (its main
     // bar and row bookmark) is set and its OnPopup fired at the point.
     void OpenTablePopup(int gridRow, QPoint screen);
+    // A table row not chosen yet becomes the only chosen row, in the passive colours, with no
+    // bar selected: the row a popup is opened on.
+    void ChooseRowForPopup(int gridRow);
     // The table's current cell moves to (col, gridRow): OnFontChanged with the main bar's value
     // shown there (taking the calendar font's size when it has none yet).
     void CurrentCellChanging(int col, int gridRow);

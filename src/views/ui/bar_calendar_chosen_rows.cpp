@@ -105,6 +105,23 @@ void TKX_BarCalendar::ChooseCurrentGridRow()
 
 // ---- the table's popup and current cell ------------------------------------------------------
 
+void TKX_BarCalendar::ChooseRowForPopup(int gridRow)
+{
+    if (!d->m_document || gridRow < 1 || d->m_ownRows.Chosen().count(gridRow) > 0)
+        return;
+    if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
+        // The passive selection colours: a row chosen for its popup, not bars selected.
+        grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
+        grid->SetSelectionTextColor(Qt::black);
+        grid->SelectionRTFKeep = true;
+    }
+    for (const auto &layer : d->m_document->Layers())
+        layer->Bars().DeselectAll();
+    Table().ClearGridSelection(-1, -1);
+    Invalidate();
+    SelectGridRow(gridRow);
+}
+
 void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
 {
     if (!d->m_document || gridRow < 1)
@@ -121,19 +138,7 @@ void TKX_BarCalendar::OpenTablePopup(int gridRow, QPoint screen)
             return;
     }
     Table().SetTableCurrentRow(gridRow);
-    if (d->m_ownRows.Chosen().count(gridRow) == 0) {
-        if (TKX_AdvStringGrid *grid = AdvStringGrid()) {
-            // The passive selection colours: a row chosen for its popup, not bars selected.
-            grid->SetSelectionColor(QColor(0xff, 0xff, 0xe1));
-            grid->SetSelectionTextColor(Qt::black);
-            grid->SelectionRTFKeep = true;
-        }
-        for (const auto &layer : d->m_document->Layers())
-            layer->Bars().DeselectAll();
-        Table().ClearGridSelection(-1, -1);
-        Invalidate();
-        SelectGridRow(gridRow);
-    }
+    ChooseRowForPopup(gridRow);
     TKX_PopupCaptionList &rowCommands = d->m_commands->RowCommands();
     if (rowCommands.OnPopup)
         rowCommands.PopupBar = nullptr;

@@ -23,6 +23,8 @@ void TKX_ChartInputState::CancelDrag()
     MovedBar = nullptr;
     LinkSource = nullptr;
     DraggedLabel = nullptr;
+    DraggedColBook = nullptr;
+    AskDeleteColBook = false;
     DragFrame = QRect(-1, 0, 0, 0);
     TargetRow = 0;
     NewStart = 0;

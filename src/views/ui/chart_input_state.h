@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class TKX_ColBookMark;
 class TKX_Label;
 
 // The input and drag state of the chart: what the running mouse interaction does (the edit
@@ -76,6 +77,13 @@ public:
     // Side of the paint box the pointer lies beyond during a drag: 0 inside, 1 right, 2 below,
     // 3 left, 4 above.
     int EdgeSide = 0;
+    // ---- a date bookmark dragged in the ruler ----------------------------------------------
+    TKX_ColBookMark *DraggedColBook = nullptr;
+    // The release asks whether to delete the bookmark: it was pressed and has not moved.
+    bool AskDeleteColBook = false;
+    // The day's date the ruler drag started on or last moved to.
+    TDateTime RulerDragDate = 0;
+
     // The bars selected before the press, which a cancelled drag selects again.
     std::vector<TKX_BarNode *> SelectedAtPress;
     // The label's place before its drag (row, offset in the row, date, width, height).

@@ -22,6 +22,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/scheduling/link_scheduler.h"
+#include "views/ui/chart_commands.h"
 #include "views/ui/chart_cursors.h"
 
 #include <algorithm>
@@ -527,12 +528,22 @@ void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     TKX_ChartInputState &input = m_chart.d->m_input;
     m_chart.d->m_tickCount = 0;
     if (!m_chart.d->m_document || m_chart.d->m_document->IsUpdating() ||
-        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled) ||
-        button != Qt::LeftButton)
+        (m_chart.d->m_rows.ActiveLayer() && !m_chart.d->m_rows.ActiveLayer()->Enabled))
+        return;
+    if (button == Qt::RightButton) {
+        if (input.Mode == M::Idle)
+            RightButtonPress(pos);
+        return;
+    }
+    if (button != Qt::LeftButton)
         return;
     m_lastPos = pos;
     m_lastModifiers = modifiers;
     m_chart.d->m_paintBox->setFocus();
+    if (m_chart.d->m_paintBox->IsDoubleClickPress()) {
+        DoubleClick(pos, modifiers);
+        return;
+    }
     if (input.Mode == M::Pointing) {
         // The press completes the link line, or leaves it open elsewhere.
         CompleteLink(pos);
@@ -574,6 +585,73 @@ void TKX_ChartMouse::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     if (input.Mode == M::Idle && plain && m_chart.OnDocumentRowClicked && hover.Row > 0)
         if (TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex))
             m_chart.OnDocumentRowClicked(layer->GetRow(hover.Row), hover.LayerIndex);
+}
+
+void TKX_ChartMouse::RightButtonPress(QPoint pos)
+{
+    TKX_ChartInputState &input = m_chart.d->m_input;
+    const TKX_ChartHover hover = HoverTest(pos, Qt::NoModifier);
+    TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
+    if (layer) {
+        // A row of another layer keeps the table's selection; the popup opens all the same.
+        const bool active = layer == m_chart.d->m_document->GetActiveLayer();
+        const int gridRow = m_chart.d->m_rows.GridRowOf(hover.Row, hover.LayerIndex);
+        if (active && hover.Row > 0 && gridRow >= 1) {
+            m_chart.ChooseRowForPopup(gridRow);
+            m_chart.Table().SetTableCurrentRow(gridRow);
+        }
+        const QPoint screen = m_chart.d->m_paintBox->mapToGlobal(pos);
+        if (hover.Bar) {
+            TKX_PopupCaptionList &barPopup = m_chart.d->m_commands->EditCommands();
+            if (barPopup.OnPopup) {
+                barPopup.PopupBar = hover.Bar;
+                barPopup.OnPopup(screen.x(), screen.y());
+            }
+        } else {
+            TKX_PopupCaptionList &areaPopup = m_chart.d->m_commands->ChartCommands();
+            if (areaPopup.OnPopup) {
+                areaPopup.PopupBar = nullptr;
+                areaPopup.PopupColBookMark = nullptr;
+                areaPopup.PopupRowBookMark = nullptr;
+                areaPopup.OnPopup(screen.x(), screen.y());
+            }
+        }
+    }
+    input.HoverBar = nullptr;
+    m_chart.SetPaintBoxCursor(ccDefault);
+}
+
+void TKX_ChartMouse::DoubleClick(QPoint pos, Qt::KeyboardModifiers modifiers)
+{
+    using M = TKX_ChartEditMode;
+    TKX_ChartInputState &input = m_chart.d->m_input;
+    const TKX_ChartHover hover = HoverTest(pos, modifiers);
+    if (input.HoverBar)
+        input.HoverBar->SetMoving(false);
+    if (input.Mode != M::Idle)
+        return;
+    TKX_CalendarLayer *layer = m_chart.LayerAt(hover.LayerIndex);
+    TKX_CalendarRow *row = layer && hover.Row > 0 ? layer->GetRow(hover.Row) : nullptr;
+    if (input.HoverBar) {
+        TKX_BarNode *main = row && row->HasBars() ? row->GetMainBar() : nullptr;
+        if (main && (main->Kind == bkGroup || main->Kind == bkMulti)) {
+            m_chart.d->m_document->DocumentChanged();
+            const bool wasSuspended = m_chart.PaintSuspended();
+            m_chart.SetPaintSuspended(true);
+            main->SetExpand(!main->Expand);
+            m_chart.SetPaintSuspended(wasSuspended);
+            m_chart.Invalidate();
+        } else if (m_chart.OnBarDblClicked) {
+            m_chart.OnBarDblClicked(input.HoverBar);
+        }
+    } else if (input.HoverLabel && m_chart.OnModifyLabel) {
+        TKX_Label *label = input.HoverLabel;
+        m_chart.OnModifyLabel(label);
+        m_chart.d->m_paintBox->update();
+    }
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (input.Mode == M::Idle && !input.HoverBar && plain && row && m_chart.OnDocumentRowDblClicked)
+        m_chart.OnDocumentRowDblClicked(row, hover.LayerIndex);
 }
 
 void TKX_ChartMouse::HandleMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)

@@ -89,6 +89,13 @@ public:
     // Every bar of every layer unselected.
     void DeselectAllBars();
 
+    // ---- the date ruler (chart_ruler_mouse.cpp) ---------------------------------------------
+    // A left press on a day takes its date bookmark, or adds one there, to drag it; a release
+    // where it was pressed asks whether to delete it.
+    void RulerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void RulerMouseMove(Qt::MouseButtons buttons, QPoint pos);
+    void RulerMouseUp(QPoint pos);
+
     // ---- drags of bars (chart_drag.cpp) ------------------------------------------------------
     // The hold time after a press on an unselected bar has run out (or the pointer moved): the
     // bar is moved.
@@ -119,6 +126,13 @@ private:
     // After a commit: the bars may have been read anew (a refused edit is undone), so nothing
     // of the drag is kept; the table shows the plan again.
     void AfterCommit(TKX_BarNode *selectRowOf);
+
+    // A right press: the row (or the bar's row) is chosen and the bar's or the empty area's
+    // popup opens at the press.
+    void RightButtonPress(QPoint pos);
+    // The second press of a double click: a group or multi bar opens or closes its children,
+    // another bar is reported, a label is given to be modified, an empty row is reported.
+    void DoubleClick(QPoint pos, Qt::KeyboardModifiers modifiers);
 
     // Modes 2, 9-11, 16, 18, 19, 21, 22, 25, 26 (chart_link_drag.cpp).
     void CompleteLink(QPoint pos);

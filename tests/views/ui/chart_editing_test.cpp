@@ -6,6 +6,8 @@
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
 #include "document/charthost/chart_canvas.h"
+#include "calendar/ui/date_ruler.h"
+#include "document/plan/col_book_list.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "views/ui/chart_commands.h"
@@ -21,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -708,4 +713,157 @@ TEST_F(ChartEditing, ADragEndsWhenItsWindowLosesTheFocus)
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
     EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
+}
+
+TEST_F(ChartEditing, ARightPressChoosesTheRowAndOpensTheBarOrTheEmptyAreaPopupOnce)
+{
+    struct Case {
+        const char *name;
+        int row;
+        bool onBar;
+        const char *popupBar; // "-" for none
+    };
+    const Case cases[] = {
+        {"on Mauern", 2, true, "11.03.-15.03. row 2"},
+        {"on the empty row 6", 6, false, "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *box = m_chart.PaintBox();
+        // Dach is selected before: the right press puts the choice on the pressed row alone.
+        Move(Middle(*m_dach), Qt::NoButton);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, Middle(*m_dach));
+        ASSERT_TRUE(m_dach->Selected);
+        TKX_PopupCaptionList &barPopup = m_chart.Commands().EditCommands();
+        TKX_PopupCaptionList &areaPopup = m_chart.Commands().ChartCommands();
+        std::vector<QPoint> barOpened, areaOpened;
+        barPopup.OnPopup = [&](int x, int y) { barOpened.emplace_back(x, y); };
+        areaPopup.OnPopup = [&](int x, int y) { areaOpened.emplace_back(x, y); };
+        barPopup.PopupBar = nullptr;
+        areaPopup.PopupBar = m_putzen;
+        const QPoint at = c.onBar ? Middle(*m_mauern) : PointOf(Day(3, 12), Row(c.row));
+        Move(at, Qt::NoButton);
+        QTest::mousePress(box, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(box, Qt::RightButton, Qt::NoModifier, at);
+        const std::vector<QPoint> once{box->mapToGlobal(at)};
+        EXPECT_EQ(barOpened, c.onBar ? once : std::vector<QPoint>{});
+        EXPECT_EQ(areaOpened, c.onBar ? std::vector<QPoint>{} : once);
+        EXPECT_EQ(Place(c.onBar ? barPopup.PopupBar : areaPopup.PopupBar), c.popupBar);
+        const int gridRow = m_chart.Rows().GridRowOf(c.row, 0);
+        EXPECT_EQ(m_grid.Row(), gridRow);
+        EXPECT_EQ(m_chart.ChosenGridRows(), (std::set<int>{gridRow}));
+        EXPECT_FALSE(m_dach->Selected);
+        EXPECT_FALSE(m_mauern->Selected);
+        EXPECT_EQ(m_grid.SelectionColor(), QColor(0xff, 0xff, 0xe1));
+        EXPECT_EQ(m_chart.Input().HoverBar, nullptr);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        barPopup.OnPopup = nullptr;
+        areaPopup.OnPopup = nullptr;
+    }
+}
+
+TEST_F(ChartEditing, ADoubleClickOpensAndClosesAGroupAndReportsOtherBarsAndEmptyRows)
+{
+    // Putzen and Dach joined under a group bar on row 1.
+    QWidget *box = m_chart.PaintBox();
+    m_chart.Table().ClearGridSelection(-1, -1);
+    m_chart.SelectGridRow(m_chart.Rows().GridRowOf(3, 0));
+    m_chart.SelectGridRow(m_chart.Rows().GridRowOf(8, 0));
+    m_chart.Commands().StartJoin(TKX_ChartEditMode::JoinGroup);
+    const QPoint above = PointOf(Day(3, 12), Row(1));
+    Move(above, Qt::NoButton);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, above);
+    TKX_BarNode *group = At(1);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->Kind, bkGroup);
+    ASSERT_TRUE(group->Expand);
+    Paint();
+
+    std::vector<std::string> reported;
+    m_chart.OnBarDblClicked = [&](TKX_BarNode *bar) { reported.push_back("bar " + Place(bar)); };
+    m_chart.OnDocumentRowDblClicked = [&](TKX_CalendarRow *row, int layer) {
+        reported.push_back("row " + std::to_string(row->RowNum()) + " layer " + std::to_string(layer));
+    };
+    auto doubleClick = [&](QPoint at) {
+        Move(at, Qt::NoButton);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(box, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    struct Case {
+        const char *name;
+        std::function<QPoint()> at;
+        bool groupOpen;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {"the group closes", [&] { return Middle(*group); }, false, {}},
+        {"the group opens again", [&] { return Middle(*group); }, true, {}},
+        {"Mauern is reported", [&] { return Middle(*m_mauern); }, true, {"bar 11.03.-15.03. row 2"}},
+        {"the empty row 6 is reported", [&] { return PointOf(Day(3, 12), Row(6)); }, true, {"row 6 layer 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        doubleClick(c.at());
+        Paint();
+        EXPECT_EQ(group->Expand, c.groupOpen);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");
+    }
+}
+
+TEST_F(ChartEditing, TheRulerAddsMovesAndAfterAskingDeletesDateBookmarks)
+{
+    QWidget *ruler = m_chart.DateRuler();
+    auto at = [&](TDateTime date) {
+        const int x = m_document.DayList()->DateToPixel(false, date) - m_chart.HorizontalScrollPosition() + 2;
+        return QPoint(x, ruler->height() / 2);
+    };
+    auto moveTo = [&](QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, pos, ruler->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(ruler, &event);
+    };
+    auto dates = [&] {
+        std::vector<std::string> out;
+        const TKX_ColBookList &list = m_document.ColBookMarks();
+        for (int i = 0; i < list.Count(); ++i)
+            out.push_back(DateTimeToQDate(list.GetItem(i)->DateFrom()).toString(QStringLiteral("dd.MM.")).toStdString());
+        return out;
+    };
+    int changes = 0;
+    m_document.OnColBookListChanged = [&](TKX_BarDocument *) { ++changes; };
+    struct Case {
+        const char *name;
+        TDateTime press, release;
+        TKX_PromptResult answer; // prNone: no question expected
+        std::vector<std::string> dates;
+        int changes;
+    };
+    const Case cases[] = {
+        {"a press on a free day adds one", Day(3, 12), Day(3, 12), prNone, {"12.03."}, 2},
+        {"dragged two days on", Day(3, 12), Day(3, 14), prNone, {"14.03."}, 1},
+        {"pressed and released on it, kept on No", Day(3, 14), Day(3, 14), prNo, {"14.03."}, 1},
+        // The list announces the deletion, the end of the drag the list as it stands.
+        {"pressed and released on it, deleted on Yes", Day(3, 14), Day(3, 14), prYes, {}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        m_prompt.ClearLog();
+        if (c.answer != prNone)
+            m_prompt.Queue(c.answer);
+        moveTo(at(c.press), Qt::NoButton);
+        QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, at(c.press));
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RulerDrag);
+        moveTo(at(c.release), Qt::LeftButton);
+        QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, at(c.release));
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(dates(), c.dates);
+        EXPECT_EQ(changes, c.changes);
+        ASSERT_EQ(m_prompt.Log().size(), c.answer == prNone ? 0u : 1u);
+        if (c.answer != prNone)
+            EXPECT_EQ(m_prompt.Log().front().text, QStringLiteral("Möchten Sie das Lesezeichen löschen?"));
+    }
 }

@@ -26,18 +26,13 @@ namespace plan_commands
 namespace
 {
 
-Result ReadOnly()
-{
-    return Result::RefusedWith(ReadOnlyText());
-}
-
 // Runs the edit as one change; edit(change) answers the schedule's result. A refused edit is
 // announced and undone at once (the plan as the last change left it, every bar the edit moved
 // included), and the redo step that leaves is dropped: a refusal leaves no trace in the history.
 template <typename Edit> Result RunDrag(TKX_BarDocument &document, Edit edit)
 {
     if (document.IsReadOnly())
-        return ReadOnly();
+        return ReadOnlyRefusal();
     Result result;
     TKX_ScheduleResult schedule;
     {

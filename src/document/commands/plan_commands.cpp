@@ -27,16 +27,11 @@ namespace plan_commands
 namespace
 {
 
-Result Refused()
-{
-    return Result::RefusedWith(ReadOnlyText());
-}
-
 // Runs the edit as one change of the writable plan: edit(change) reports what it changed.
 template <typename Edit> Result RunEdit(TKX_BarDocument &document, Edit edit)
 {
     if (document.IsReadOnly())
-        return Refused();
+        return ReadOnlyRefusal();
     Result result;
     {
         TKX_OneChange change(document);
@@ -50,7 +45,7 @@ template <typename Edit> Result RunEdit(TKX_BarDocument &document, Edit edit)
 template <typename Edit> Result RunOnActiveLayer(TKX_BarDocument &document, Edit edit)
 {
     if (document.IsReadOnly())
-        return Refused();
+        return ReadOnlyRefusal();
     TKX_CalendarLayer *active = document.GetActiveLayer();
     if (!active)
         return {};
@@ -147,6 +142,11 @@ void SelectRowWhenNoneSelected(TKX_CalendarLayer &active, TKX_CalendarRow *curre
 QString ReadOnlyText()
 {
     return QStringLiteral("Der Plan ist schreibgeschützt. Die Änderung wurde nicht ausgeführt.");
+}
+
+Result ReadOnlyRefusal()
+{
+    return Result::RefusedWith(ReadOnlyText());
 }
 
 // ---- clipboard ------------------------------------------------------------------------------
@@ -351,7 +351,7 @@ Result ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &ba
                  bool forward)
 {
     if (document.IsReadOnly())
-        return Refused();
+        return ReadOnlyRefusal();
     if (bars.size() < 2)
         return {};
     return RunEdit(document, [&](TKX_OneChange &change) {

@@ -45,6 +45,8 @@ struct PasteResult : Result {
 
 // The text a read-only plan is refused with.
 QString ReadOnlyText();
+// The refusal of an edit of a read-only plan.
+Result ReadOnlyRefusal();
 
 // Cuts the selected bars of the plan to the clipboard. When no bar of the active layer is
 // selected, the bars of currentRow (a row of the active layer; others are ignored) are cut,

@@ -366,7 +366,7 @@ TKX_LinkScheduler::Operation::Operation(TKX_LinkScheduler &scheduler, Start star
     if (m_outermost) {
         // Layers added since the last operation get the link services too.
         m_scheduler.InstallServices();
-        m_scheduler.m_operation = std::make_unique<TKX_ScheduleOperation>();
+        m_scheduler.m_operation = std::make_unique<TKX_ScheduleOperation>(++m_scheduler.m_lastStamp);
         // A conflict stops the checks of the operation that met it, not those of later ones.
         m_scheduler.m_document.LinkConflict = false;
         if (start == Afresh)

@@ -140,6 +140,10 @@ private:
     // incoming links let it stand later than they demand while it moves.
     const TKX_BarNode *m_placedBar = nullptr;
     std::unique_ptr<TKX_ScheduleOperation> m_operation;
+    // The stamp of the last operation: stamps count up from 1 over the document's life (0 is the
+    // mark of a bar or link never touched), and the document's bars and links see no other
+    // scheduler's.
+    quint64 m_lastStamp = 0;
     TKX_ScheduleRefusal m_refusal = TKX_ScheduleRefusal::None;
     bool m_runningQueue = false;
 };

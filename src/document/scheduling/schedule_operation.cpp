@@ -1,21 +1,6 @@
 #include "document/scheduling/schedule_operation.h"
 
 #include <algorithm>
-#include <atomic>
-
-namespace
-{
-
-// Stamps count up from 1 over the program's life (0 is the mark of an object never touched).
-quint64 NewStamp()
-{
-    static std::atomic<quint64> last{0};
-    return ++last;
-}
-
-} // namespace
-
-TKX_ScheduleOperation::TKX_ScheduleOperation() : m_stamp(NewStamp()) {}
 
 void TKX_ScheduleOperation::SetRecordMark(const TKX_BarNode &bar, bool on)
 {

@@ -16,7 +16,8 @@
 class TKX_ScheduleOperation
 {
 public:
-    TKX_ScheduleOperation();
+    // stamp: one that no operation on these bars and links had before (never 0).
+    explicit TKX_ScheduleOperation(quint64 stamp) : m_stamp(stamp) {}
 
     // ---- visit and pass counters (bound the recursion of the link propagation) -----------------
     // Counts a visit of the link and answers the visits so far.

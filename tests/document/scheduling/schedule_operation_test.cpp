@@ -1,5 +1,6 @@
 #include "document/scheduling/schedule_operation.h"
 
+#include "document/scheduling/link_scheduler.h"
 #include "document/support/link_test_fixture.h"
 
 namespace
@@ -15,7 +16,7 @@ TEST_F(ScheduleOperationTest, MarksCountOnlyInTheOperationThatSetThem)
     TKX_BarNode *other = NewBar(Start(3, 5), 1);
     TKX_LinkNode link;
     {
-        TKX_ScheduleOperation first;
+        TKX_ScheduleOperation first(1);
         EXPECT_EQ(first.LinkVisits(link), 0);
         EXPECT_EQ(first.VisitLink(link), 1);
         EXPECT_EQ(first.VisitLink(link), 2);
@@ -41,7 +42,7 @@ TEST_F(ScheduleOperationTest, MarksCountOnlyInTheOperationThatSetThem)
         first.SetRecordMark(*bar, true);
     }
     // What the first operation left on the objects reads as never set.
-    TKX_ScheduleOperation next;
+    TKX_ScheduleOperation next(2);
     EXPECT_EQ(next.LinkVisits(link), 0);
     EXPECT_FALSE(next.IsRecordMarked(*bar));
     EXPECT_FALSE(next.IsEvaluatingGroup(*bar));
@@ -60,7 +61,7 @@ TEST_F(ScheduleOperationTest, AForgottenBarLosesItsMarksAndItsQueuedCheck)
     TKX_BarNode *first = NewBar(Start(3, 4), 1);
     TKX_BarNode *second = NewBar(Start(3, 5), 1);
     TKX_LinkNode link;
-    TKX_ScheduleOperation operation;
+    TKX_ScheduleOperation operation(1);
     operation.PassBar(*first);
     operation.SetRecordMark(*first, true);
     operation.SetRecordMark(*second, true);
@@ -79,6 +80,21 @@ TEST_F(ScheduleOperationTest, AForgottenBarLosesItsMarksAndItsQueuedCheck)
         taken.push_back(operation.TakeQueuedCheck());
     EXPECT_EQ(taken, (std::vector<TKX_BarNode *>{nullptr, second, nullptr}));
     EXPECT_EQ(operation.TakeQueuedCheck(), nullptr);
+}
+
+TEST_F(ScheduleOperationTest, EachOperationOfADocumentSeesNoMarksOfTheOnesBefore)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 1);
+    TKX_LinkNode link;
+    for (int run = 0; run < 3; ++run) {
+        TKX_LinkScheduler::Operation operation(m_document.LinkScheduler(), TKX_LinkScheduler::Operation::Afresh);
+        TKX_ScheduleOperation &state = operation.State();
+        EXPECT_FALSE(state.IsRecordMarked(*bar)) << run;
+        EXPECT_EQ(state.PassBar(*bar), 1) << run;
+        EXPECT_EQ(state.VisitLink(link), 1) << run;
+        state.SetRecordMark(*bar, true);
+    }
+    EXPECT_EQ(m_document.LinkScheduler().RunningOperation(), nullptr);
 }
 
 } // namespace

@@ -302,6 +302,33 @@ void TKX_DayList::Build(const TKX_CalendarFile &calendar, TDateTime start, TDate
     m_frameEnd = last + WorkEndMinute(last) / 1440.0;
 }
 
+std::shared_ptr<const TKX_DayList> TKX_DayList::ReadOnlyCopy() const
+{
+    auto copy = std::make_shared<TKX_DayList>();
+    copy->m_nodes = m_nodes;
+    for (TKX_DayNode &node : copy->m_nodes) {
+        node.List = copy.get();
+        node.ColBookmark = nullptr;
+    }
+    copy->m_workingDays->AssignFrom(*m_workingDays);
+    *copy->m_weekdays = *m_weekdays;
+    copy->m_dayPrefix = m_dayPrefix;
+    copy->m_quarterPrefix = m_quarterPrefix;
+    copy->m_prefixBuilt = m_prefixBuilt;
+    for (size_t kind = 0; kind < copy->m_prefixBuilt.size(); ++kind)
+        if (!copy->m_prefixBuilt[kind])
+            copy->BuildPrefix(int(kind));
+    copy->m_workingDayIndex = m_workingDayIndex;
+    copy->m_notes = m_notes;
+    copy->m_firstDay = m_firstDay;
+    copy->m_frameStart = m_frameStart;
+    copy->m_frameEnd = m_frameEnd;
+    copy->m_dayWidth = m_dayWidth;
+    copy->m_snapToQuarters = m_snapToQuarters;
+    copy->m_showNonWorkingHours = m_showNonWorkingHours;
+    return copy;
+}
+
 void TKX_DayList::BuildPrefix(int kindIndex) const
 {
     auto &days = m_dayPrefix[kindIndex];

@@ -46,6 +46,10 @@ public:
     // cannot be decoded. Each node gets the width; DayWidth is not changed.
     void Build(const TKX_CalendarFile &calendar, TDateTime start, TDateTime end, double dayWidth);
     void Clear();
+    // A copy that others may read on any thread at once: every table a count builds on first use
+    // is built in it, so that reading it changes nothing. It has no host (no ruler style) and its
+    // days no date bookmarks: it holds nothing of the plan's that may change meanwhile.
+    std::shared_ptr<const TKX_DayList> ReadOnlyCopy() const;
     int Count() const { return static_cast<int>(m_nodes.size()); }
     bool IsEmpty() const { return m_nodes.empty(); }
     // The node at an index; null out of range. Nodes stay in place until Clear or Build.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -161,6 +163,40 @@ TEST_F(DayListTest, FilterCountsFollowARebuild)
     EXPECT_EQ(list.GetDay(list.IndexOfDate(D(2024, 3, 11)))->Note(), QStringLiteral("Urlaub"));
     list.Clear();
     EXPECT_EQ(list.CountDays(dcHoliday, D(2024, 3, 1), D(2024, 3, 31)), 0);
+}
+
+// The copy handed to reading threads answers every count as the list does, and several threads
+// read it at once, with the rarely used filters too, getting the same answers.
+TEST_F(DayListTest, AReadOnlyCopyAnswersAsTheListOnEveryThread)
+{
+    const std::shared_ptr<const TKX_DayList> copy = list.ReadOnlyCopy();
+    ASSERT_NE(copy.get(), &list);
+    EXPECT_EQ(copy->Count(), list.Count());
+    EXPECT_EQ(T(copy->GetStartDateTime()), T(list.GetStartDateTime()));
+    EXPECT_EQ(T(copy->GetEndDateTime()), T(list.GetEndDateTime()));
+    EXPECT_EQ(copy->DayWidth(), list.DayWidth());
+    const TKX_DayNode *holiday = copy->GetDay(copy->IndexOfDate(D(2024, 8, 5)));
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_EQ(holiday->List, copy.get());
+    EXPECT_EQ(holiday->Note(), QStringLiteral("Urlaub"));
+    const auto answers = [](const TKX_DayList &days) {
+        std::vector<qint64> all;
+        for (int kind = dcWorkingDays; kind <= dcActualWorkingDays; ++kind) {
+            all.push_back(days.CountDays(kind, D(2024, 1, 1), D(2024, 12, 31)));
+            all.push_back(days.CountWorkMinutes(kind, D(2024, 3, 4, 9), D(2024, 8, 9, 15)));
+            all.push_back(qint64(std::llround(days.IncDays(7, kind, D(2024, 3, 4)) * 1440)));
+        }
+        return all;
+    };
+    const std::vector<qint64> expected = answers(list);
+    std::vector<std::vector<qint64>> read(4);
+    std::vector<std::thread> threads;
+    for (std::vector<qint64> &each : read)
+        threads.emplace_back([&each, &copy, &answers] { each = answers(*copy); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::vector<qint64> &each : read)
+        EXPECT_EQ(each, expected);
 }
 
 TEST_F(DayListTest, CountWorkMinutes)

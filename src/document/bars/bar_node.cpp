@@ -49,30 +49,27 @@ TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
     m_fieldValues.Bar = this;
 }
 
-void TKX_BarNode::InitOwnFields()
+void TKX_BarNode::InitOwnFields(const TKX_NewBarDefaults &defaults)
 {
-    TKX_CalendarLayer *layer = GetLayer();
-    TKX_BarDocument *document = GetDocument();
-    if (layer)
-        RowHeight = IsActiveLayer() ? layer->ActRowHeight() : layer->PasRowHeight();
+    RowHeight = defaults.RowHeight;
     OldExpand = true;
     Expand = true;
     Visible = true;
     Propagate = true;
-    if (layer) {
-        Color = layer->ColStandardbalken;
-        ShowBuffer = layer->ShowBuffer();
-        ShowMultiBarText = layer->ShowMultiText();
-    }
+    Color = defaults.Color;
+    ShowBuffer = defaults.ShowBuffer;
+    ShowMultiBarText = defaults.ShowMultiBarText;
     BrushStyle = bsSolid;
-    if (document) {
-        Currency = document->Currency;
-        m_fieldValues.Document = document;
-        m_fieldValues.CreateFromProfile(&document->Profile());
+    if (defaults.Document) {
+        Currency = defaults.Currency;
+        m_fieldValues.Document = defaults.Document;
+        m_fieldValues.CreateFromLayout(defaults.Profile, defaults.Columns);
     }
     // A text for every position, with the profile's texts where it has them.
-    m_barTexts.AssignWithAllPositions(document ? document->Profile().BarTexts()
-                                               : std::vector<TKX_ProfilBarText *>());
+    if (defaults.BarTexts)
+        m_barTexts.ShareTemplate(defaults.BarTexts);
+    else
+        m_barTexts.AssignWithAllPositions(std::vector<TKX_ProfilBarText *>());
     SetRtfHeight(RowHeight);
 }
 

@@ -33,6 +33,7 @@ class TKX_BarNodeSegmentList;
 class TKX_BarServices;
 class TKX_BarText;
 class TKX_CalendarLayer;
+struct TKX_NewBarDefaults;
 class TKX_CalendarRow;
 class TKX_ChartHost;
 enum TKX_PromptResult : int;
@@ -483,9 +484,9 @@ private:
     RareFields &EditRare();
     static const RareFields &NoRareFields();
     // Second half of construction, in two steps (TKX_BarNodeItems::AddBar). First what the bar
-    // takes from its layer, document and profile without changing any of them: safe on any
-    // thread while those stay as they are (a plan's bars are read on several).
-    void InitOwnFields();
+    // takes from its layer, document and profile, as gathered before: it reads none of them, so
+    // it is safe on any thread (a plan's bars are read on several).
+    void InitOwnFields(const TKX_NewBarDefaults &defaults);
     // Its serial among the collection's, and the document told; on the document's thread. A
     // serial other than 0 that the bar is to take at once (a file's) replaces the clock's where
     // it is free or the clock's itself, as a SetSerial right after it would.

@@ -3,11 +3,14 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_services.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field_list.h"
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/profiles/profil_def.h"
 #include "document/scheduling/bar_links.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/conversion_helpers.h"
@@ -64,8 +67,35 @@ TKX_BarNode *TKX_BarNodeItems::AddBar()
 
 std::unique_ptr<TKX_BarNode> TKX_BarNodeItems::MakeBarApart()
 {
+    return MakeBarApart(NewBarDefaults());
+}
+
+TKX_NewBarDefaults TKX_BarNodeItems::NewBarDefaults() const
+{
+    TKX_NewBarDefaults defaults;
+    TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
+    if (m_layer) {
+        const bool active = document && document->GetActiveLayer() == m_layer;
+        defaults.RowHeight = active ? m_layer->ActRowHeight() : m_layer->PasRowHeight();
+        defaults.Color = m_layer->ColStandardbalken;
+        defaults.ShowBuffer = m_layer->ShowBuffer();
+        defaults.ShowMultiBarText = m_layer->ShowMultiText();
+    }
+    if (document) {
+        TKX_ProfilDef &profile = document->Profile();
+        defaults.Currency = document->Currency;
+        defaults.Document = document;
+        defaults.Profile = &profile;
+        defaults.Columns = document->FieldValueShares().LayoutOf(profile);
+        defaults.BarTexts = BarTextTemplateOf(profile.BarTexts(), &document->FieldValueShares());
+    }
+    return defaults;
+}
+
+std::unique_ptr<TKX_BarNode> TKX_BarNodeItems::MakeBarApart(const TKX_NewBarDefaults &defaults)
+{
     auto bar = std::make_unique<TKX_BarNode>(*this);
-    bar->InitOwnFields();
+    bar->InitOwnFields(defaults);
     return bar;
 }
 

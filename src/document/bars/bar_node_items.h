@@ -16,11 +16,34 @@
 #include <unordered_set>
 #include <vector>
 
+class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_BarServices;
 class TKX_CalendarLayer;
 class TKX_DayList;
 class TKX_LinkServices;
+class TKX_ProfilDef;
+struct TKX_BarTextTemplate;
+struct TKX_FieldSlot;
+
+// What a new bar of a collection takes from its layer, document and profile, gathered on the
+// document's thread: a bar made from it reads nothing of them, so it may be made on any thread.
+struct TKX_NewBarDefaults {
+    // A collection of no layer gives a bar's own defaults.
+    int RowHeight = 0;
+    TColor Color = 0;
+    bool ShowBuffer = true;
+    bool ShowMultiBarText = false;
+    QString Currency;
+    // Kept by the bar's values as their owners, not read while the bar is made; null for a bar
+    // of no document.
+    TKX_BarDocument *Document = nullptr;
+    TKX_ProfilDef *Profile = nullptr;
+    // The layout of the profile's columns and the template of its bar texts, shared and never
+    // changed; null without a document, the template also when the profile has no bar texts.
+    std::shared_ptr<const std::vector<TKX_FieldSlot>> Columns;
+    std::shared_ptr<const TKX_BarTextTemplate> BarTexts;
+};
 
 // The bars of one layer. The collection owns its bars; everything else holds plain pointers
 // that the bar unties when it goes.
@@ -50,10 +73,13 @@ public:
     // ---- items ------------------------------------------------------------------------------
     TKX_BarNode *AddBar();
     // AddBar in two steps: a bar made for this collection but not in it yet, with what it takes
-    // from the layer, document and profile (safe on another thread while those stay as they
-    // are; nothing else changes), and that bar added at the end, with its serial: the clock's, or
-    // the given one where it is free (as if set right after; 0: none given).
+    // from the layer, document and profile, and that bar added at the end, with its serial: the
+    // clock's, or the given one where it is free (as if set right after; 0: none given).
     std::unique_ptr<TKX_BarNode> MakeBarApart();
+    // What a bar made now takes (on the document's thread), and a bar made from it: that reads
+    // nothing of the collection, layer, document or profile, and is safe on any thread.
+    TKX_NewBarDefaults NewBarDefaults() const;
+    std::unique_ptr<TKX_BarNode> MakeBarApart(const TKX_NewBarDefaults &defaults);
     TKX_BarNode *AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar, double serial = 0);
     int Count() const { return static_cast<int>(m_items.size()); }
     TKX_BarNode *GetItem(int index) const;

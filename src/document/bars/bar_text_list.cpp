@@ -1,6 +1,7 @@
 #include "document/bars/bar_text_list.h"
 
 #include "document/bars/bar_node.h"
+#include "document/plan/bar_document.h"
 #include "document/planfile/plan_bytes.h"
 #include "document/planfile/plan_file_lines.h"
 #include "document/profiles/profil_types.h"
@@ -101,20 +102,26 @@ bool SameText(const TKX_ProfilBarText &copy, const TKX_ProfilBarText &text)
            copy.Value() == text.Value() && copy.PlanField() == text.PlanField();
 }
 
-// The template of the profile's texts: made once and shared while the texts stay the same.
-std::shared_ptr<const TKX_BarTextTemplate> TemplateOf(const std::vector<const TKX_ProfilBarText *> &texts)
+// True when the template holds copies of the texts as they are now.
+bool TemplateMatches(const TKX_BarTextTemplate &made, const std::vector<const TKX_ProfilBarText *> &texts)
 {
-    thread_local std::shared_ptr<const TKX_BarTextTemplate> last;
-    const auto matches = [&texts]() {
-        if (last->texts.size() != texts.size())
+    if (made.texts.size() != texts.size())
+        return false;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!SameText(*made.texts[i], *texts[i]))
             return false;
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (!SameText(*last->texts[i], *texts[i]))
-                return false;
-        return true;
-    };
-    if (last && matches())
-        return last;
+    return true;
+}
+
+// The template of the profile's texts: made once and shared by a document's bars while the
+// texts stay the same.
+std::shared_ptr<const TKX_BarTextTemplate> TemplateOf(const std::vector<const TKX_ProfilBarText *> &texts,
+                                                      TKX_FieldValueShares *shares)
+{
+    if (shares)
+        if (std::shared_ptr<const TKX_BarTextTemplate> last = shares->KeptBarTexts();
+            last && TemplateMatches(*last, texts))
+            return last;
     auto made = std::make_shared<TKX_BarTextTemplate>();
     std::array<bool, 6> held = {};
     for (const TKX_ProfilBarText *text : texts) {
@@ -127,8 +134,18 @@ std::shared_ptr<const TKX_BarTextTemplate> TemplateOf(const std::vector<const TK
     made->count = int(texts.size());
     for (int position = 1; position <= 5; ++position)
         made->count += held[size_t(position)] ? 0 : 1;
-    last = std::move(made);
-    return last;
+    if (shares)
+        shares->KeepBarTexts(made);
+    return made;
+}
+
+std::vector<const TKX_ProfilBarText *> GivenTexts(const std::vector<TKX_ProfilBarText *> &texts)
+{
+    std::vector<const TKX_ProfilBarText *> given;
+    for (const TKX_ProfilBarText *text : texts)
+        if (text)
+            given.push_back(text);
+    return given;
 }
 
 } // namespace
@@ -308,16 +325,27 @@ void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
     AddMissingPositions();
 }
 
+std::shared_ptr<const TKX_BarTextTemplate> BarTextTemplateOf(const std::vector<TKX_ProfilBarText *> &texts,
+                                                             TKX_FieldValueShares *shares)
+{
+    const std::vector<const TKX_ProfilBarText *> given = GivenTexts(texts);
+    return given.empty() ? nullptr : TemplateOf(given, shares);
+}
+
+void TKX_BarTextList::ShareTemplate(std::shared_ptr<const TKX_BarTextTemplate> made)
+{
+    if (made && m_items.empty() && !m_defaultsPending && !m_shared)
+        m_shared = std::move(made);
+}
+
 void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts)
 {
-    std::vector<const TKX_ProfilBarText *> given;
-    for (const TKX_ProfilBarText *text : texts)
-        if (text)
-            given.push_back(text);
-    if (!given.empty() && m_items.empty() && !m_defaultsPending && !m_shared) {
+    if (m_items.empty() && !m_defaultsPending && !m_shared) {
         // A new bar: its texts are made when anything reads or changes them.
-        m_shared = TemplateOf(given);
-        return;
+        TKX_BarDocument *document = m_owner ? m_owner->GetDocument() : nullptr;
+        m_shared = BarTextTemplateOf(texts, document ? &document->FieldValueShares() : nullptr);
+        if (m_shared)
+            return;
     }
     AppendCopies(texts);
     AddMissingPositions();

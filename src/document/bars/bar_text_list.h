@@ -13,6 +13,7 @@
 class TKX_BarNode;
 class TKX_BarTextList;
 struct TKX_BarTextTemplate;
+class TKX_FieldValueShares;
 class TKX_PlanBytes;
 class TKX_TextFile;
 
@@ -61,6 +62,8 @@ public:
     // Appends copies of the texts, then an empty text for each position 1-5 that none holds.
     void AssignWithAllPositions(const TKX_BarTextList &other);
     void AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts);
+    // A new list takes the profile's texts from a template (BarTextTemplateOf).
+    void ShareTemplate(std::shared_ptr<const TKX_BarTextTemplate> made);
     // Frees the texts from index count on (temporary texts added for measuring).
     void TruncateTo(int count);
     // Frees the text and renumbers the list.
@@ -137,3 +140,9 @@ private:
     std::unique_ptr<TKX_Font> m_defaultFont;
     mutable bool m_defaultsPending = false;
 };
+
+// The template a new bar's text list takes the profile's texts from (ShareTemplate); null when
+// the profile has none. The one made last for a document is kept in its shares (null: none kept)
+// and taken again while the texts are the same.
+std::shared_ptr<const TKX_BarTextTemplate> BarTextTemplateOf(const std::vector<TKX_ProfilBarText *> &texts,
+                                                             TKX_FieldValueShares *shares);

@@ -141,14 +141,22 @@ void TKX_CalendarFieldList::Clear()
 
 void TKX_CalendarFieldList::CreateFromProfile(TKX_ProfilDef *profile)
 {
+    // The bars of a plan are made from one profile: its layout is made once and shared by the
+    // document's lists, and made anew only when the profile's columns changed.
+    std::shared_ptr<const TKX_FieldLayout> layout;
+    if (profile)
+        layout = Document ? Document->FieldValueShares().LayoutOf(*profile) : MakeLayout(*profile);
+    CreateFromLayout(profile, std::move(layout));
+}
+
+void TKX_CalendarFieldList::CreateFromLayout(TKX_ProfilDef *profile, std::shared_ptr<const TKX_FieldLayout> layout)
+{
     Clear();
     m_profile = profile;
     m_layout.reset();
-    if (!profile)
+    if (!profile || !layout)
         return;
-    // The bars of a plan are made from one profile: its layout is made once and shared by the
-    // document's lists, and made anew only when the profile's columns changed.
-    m_layout = Document ? Document->FieldValueShares().LayoutOf(*profile) : MakeLayout(*profile);
+    m_layout = std::move(layout);
     MakeItems(int(m_layout->size()));
     for (int i = 0; i < m_count; ++i)
         m_items[i].m_dataType = (*m_layout)[size_t(i)].dataType;
@@ -167,6 +175,18 @@ std::shared_ptr<const TKX_FieldLayout> TKX_FieldValueShares::LayoutOf(const TKX_
     std::lock_guard lock(m_mutex);
     m_layout = layout;
     return layout;
+}
+
+std::shared_ptr<const TKX_BarTextTemplate> TKX_FieldValueShares::KeptBarTexts()
+{
+    std::lock_guard lock(m_mutex);
+    return m_barTexts;
+}
+
+void TKX_FieldValueShares::KeepBarTexts(std::shared_ptr<const TKX_BarTextTemplate> made)
+{
+    std::lock_guard lock(m_mutex);
+    m_barTexts = std::move(made);
 }
 
 TKX_ValueFontRef TKX_FieldValueShares::FontOfText(const QString &text)

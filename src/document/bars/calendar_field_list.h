@@ -12,6 +12,7 @@
 
 class TKX_BarDocument;
 class TKX_BarNode;
+struct TKX_BarTextTemplate;
 class TKX_ProfilDef;
 
 // What every value of one column has in common: the column's names, its index in the profile
@@ -38,10 +39,14 @@ public:
     std::shared_ptr<const TKX_FieldLayout> LayoutOf(const TKX_ProfilDef &profile);
     // The font of a font text ("Arial;8;clBlack;"), read once while the text stays the same.
     TKX_ValueFontRef FontOfText(const QString &text);
+    // The template of the profile's bar texts made last for the document's bars.
+    std::shared_ptr<const TKX_BarTextTemplate> KeptBarTexts();
+    void KeepBarTexts(std::shared_ptr<const TKX_BarTextTemplate> made);
 
 private:
     std::mutex m_mutex;
     std::shared_ptr<const TKX_FieldLayout> m_layout;
+    std::shared_ptr<const TKX_BarTextTemplate> m_barTexts;
     bool m_fontRead = false;
     QString m_fontText;
     TKX_ValueFontRef m_font;
@@ -65,6 +70,8 @@ public:
     // One value per column of the profile: first the columns named "Spalte<n>" by ascending n,
     // then any other columns in profile order.
     void CreateFromProfile(TKX_ProfilDef *profile);
+    // The same with the profile's layout made before (LayoutOf): the profile is not read.
+    void CreateFromLayout(TKX_ProfilDef *profile, std::shared_ptr<const TKX_FieldLayout> layout);
     void Assign(const TKX_CalendarFieldList &source);
     void AssignValues(const TKX_CalendarFieldList &source);
     void Clear();

@@ -1,3 +1,4 @@
+#include "calendar/day_list.h"
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 #include "document/planfile/plan_items_worker.h"
@@ -350,7 +351,7 @@ void TKX_PlanFileReader::MakeItemsContext(TKX_PlanItemsContext &context) const
     context.layers.clear();
     for (const auto &layer : d.Layers())
         context.layers.push_back({layer->GetRowCount(), layer->Category == latSollIstLayer,
-                                  layer->ColStandardbalken, &layer->Bars()});
+                                  layer->ColStandardbalken, &layer->Bars(), layer->Bars().NewBarDefaults()});
     context.frameStart = d.ProjectStart();
     context.frameEnd = d.ProjectEnd();
     context.asksFrame = d.FrameQuestion && !m_undoMode;
@@ -358,7 +359,7 @@ void TKX_PlanFileReader::MakeItemsContext(TKX_PlanItemsContext &context) const
     context.autoWorkingStarts = d.AutoWorkingStarts;
     context.currency = d.Currency;
     context.dateFormat = m_dateFormat;
-    context.days = d.DayList();
+    context.days = d.DayList() ? d.DayList()->ReadOnlyCopy() : nullptr;
     context.textFormats = TKX_ValueServices::FormatsStamp();
 }
 

@@ -89,7 +89,7 @@ void TKX_PlanItemsWorker::ReadItemKey(QStringView key, QStringView value)
         if (!CreatesBar(folded, value))
             return;
         // The bar is added to its row by the reading thread.
-        m_group->bar = layer.bars->MakeBarApart();
+        m_group->bar = layer.bars->MakeBarApart(layer.newBar);
         m_bar = m_group->bar.get();
         m_group->fresh.Take(*m_bar);
         StartBar(*m_bar, m_context.showBuffer, layer.standardColour);
@@ -186,7 +186,7 @@ void TKX_PlanItemsWorker::ReadDuration(TKX_BarNode &bar, int days)
     // without one is set through the date setters: both stay on the reading thread.
     if (bar.EndDate == 0)
         return LeaveToReadingThread();
-    TakeDuration(m_context.days, m_context.autoWorkingStarts, bar, days);
+    TakeDuration(m_context.days.get(), m_context.autoWorkingStarts, bar, days);
 }
 
 void TKX_PlanItemsWorker::KeyedAfterParent(quint8 flag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/bars/bar_node_items.h"
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_values.h"
 #include "foundation/types.h"
@@ -8,6 +9,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -25,10 +27,10 @@ struct TKX_PlanItemsContext {
         // A layer of target and actual bars: its bar sections are passed over.
         bool passedOver = false;
         TColor standardColour = 0;
-        // Makes the layer's bars apart (TKX_BarNodeItems::MakeBarApart), which takes the
-        // layer's heights and colours and the document's currency and columns as they stand:
-        // none of them changes while the workers read.
+        // The layer's bars are made apart for their collection (TKX_BarNodeItems::MakeBarApart)
+        // from what a new bar takes, gathered here: that reads nothing of the collection.
         TKX_BarNodeItems *bars = nullptr;
+        TKX_NewBarDefaults newBar;
     };
     std::vector<Layer> layers;
     // The project frame: a date outside it is left to the reading thread, which may have
@@ -42,8 +44,9 @@ struct TKX_PlanItemsContext {
     bool autoWorkingStarts = false;
     QString currency;
     TKX_FileDateFormat dateFormat;
-    // The plan's days; they are built again only once the bars are read.
-    const TKX_DayList *days = nullptr;
+    // A copy of the plan's days that the workers share; the plan's are built again only once
+    // the bars are read.
+    std::shared_ptr<const TKX_DayList> days;
     // The reading thread's formats stamp, which a worker brings its bars' values up to date by.
     quint64 textFormats = 0;
 };
@@ -84,7 +87,7 @@ private:
     // to the bar made apart or recorded for the reading thread.
     PendingDates &PendingOf(TKX_BarNode &bar);
     TDateTime ParseDate(QStringView text) const { return m_context.dateFormat.Parse(text); }
-    const TKX_DayList *Days() const { return m_context.days; }
+    const TKX_DayList *Days() const { return m_context.days.get(); }
     const QString &Currency() const { return m_context.currency; }
     bool TakesDate(TKX_BarNode &bar, TDateTime date, bool start, int row);
     bool TakesColumn(const TKX_CalendarField &field, QStringView value);

@@ -66,6 +66,41 @@ class BarNodeTest : public BarFixture
 {
 };
 
+// What a new bar takes from its layer and document is gathered first; a bar made from it later
+// (on a reading thread) takes what was gathered and reads nothing of them.
+TEST_F(BarNodeTest, ABarMadeFromGatheredDefaultsTakesThemAndNotWhatChangedSince)
+{
+    AddColumn(QStringLiteral("Spalte1"), 0);
+    AddColumn(QStringLiteral("Spalte2"), 0);
+    Layer().ColStandardbalken = 0x112233;
+    Layer().SetActRowHeight(30);
+    Layer().SetPasRowHeight(30);
+    m_document.Currency = QStringLiteral("EUR");
+    const TKX_NewBarDefaults gathered = Bars().NewBarDefaults();
+    Layer().ColStandardbalken = 0x445566;
+    Layer().SetActRowHeight(40);
+    Layer().SetPasRowHeight(40);
+    m_document.Currency = QStringLiteral("CHF");
+
+    TKX_BarNode *apart = Bars().AddBarMadeApart(Bars().MakeBarApart(gathered));
+    TKX_BarNode *fresh = Bars().AddBar();
+    struct Expected {
+        TKX_BarNode *bar;
+        TColor color;
+        int rowHeight;
+        const char *currency;
+    };
+    for (const Expected &e : {Expected{apart, 0x112233, 30, "EUR"}, Expected{fresh, 0x445566, 40, "CHF"}}) {
+        SCOPED_TRACE(e.currency);
+        EXPECT_EQ(e.bar->Color, e.color);
+        EXPECT_EQ(e.bar->RowHeight, e.rowHeight);
+        EXPECT_EQ(e.bar->Currency, QLatin1String(e.currency));
+        EXPECT_EQ(e.bar->FieldValues().Count(), m_document.Profile().Count());
+        EXPECT_EQ(e.bar->FieldValues().Profile(), &m_document.Profile());
+        EXPECT_EQ(e.bar->BarTexts().Count(), fresh->BarTexts().Count());
+    }
+}
+
 TEST_F(BarNodeTest, SerialsCollidingAtOneInstantStayUnique)
 {
     // All bars are made at the same instant of the clock.

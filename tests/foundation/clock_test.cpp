@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 TEST(ClockScope, NestedScopesPutBackTheClockTheyReplaced)
@@ -41,4 +44,23 @@ TEST(SystemClock, GivesTheLocalDateAndTime)
         EXPECT_LE(before, now);
         EXPECT_LE(now, after);
     }
+}
+
+TEST(SystemClock, GivesTheLocalDateAndTimeOnSeveralThreadsAtOnce)
+{
+    // The threads share the offset the clock keeps.
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int &count : wrong)
+        threads.emplace_back([&count] {
+            for (int i = 0; i < 200; ++i) {
+                const double before = LocalNowFromQt();
+                const double now = ClockNow();
+                const double after = LocalNowFromQt();
+                count += before <= now && now <= after ? 0 : 1;
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }

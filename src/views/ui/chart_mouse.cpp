@@ -371,7 +371,7 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
     TKX_BarNode *bar = nullptr;
     // One undo step; a refused one (the user has been told why) is taken back whole.
     const plan_commands::Result done =
-        plan_commands::RunAsOneStep(*m_chart.d->m_document, [&]() -> TKX_ScheduleResult {
+        plan_commands::RunAsOneStep(*m_chart.d->m_document, plan_commands::DragStep::DrawBar, [&]() -> TKX_ScheduleResult {
             if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
                 // The undated entry of the row takes the range and becomes a standard bar.
                 bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;

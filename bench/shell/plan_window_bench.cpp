@@ -11,12 +11,15 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/plan_tool_tables.h"
+#include "shell/ui/tool_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAction>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -118,6 +121,63 @@ void BM_OpenPlanUntilShown(benchmark::State &state)
     }
 }
 
+// The layer and bookmark tool windows opened on a plan that is open, until they are painted.
+void BM_OpenLayerAndBookmarkWindows(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    TfrmHaupt &window = *program.window;
+    InstallToolWindows(window);
+    window.OpenDocumentFile(program.PlanOf(int(state.range(0))));
+    if (!window.CurrentPlanForm()) {
+        state.SkipWithError("the plan did not open");
+        return;
+    }
+    QAction *layers = window.ToolWindowAction(TKX_ToolWindowKind::Layers);
+    QAction *bookmarks = window.ToolWindowAction(TKX_ToolWindowKind::Bookmarks);
+    for (auto _ : state) {
+        layers->setChecked(true);
+        bookmarks->setChecked(true);
+        benchmark::DoNotOptimize(window.ToolWindow(TKX_ToolWindowKind::Layers)->grab());
+        benchmark::DoNotOptimize(window.ToolWindow(TKX_ToolWindowKind::Bookmarks)->grab());
+        state.PauseTiming();
+        layers->setChecked(false);
+        bookmarks->setChecked(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    window.MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// After an edit the document window fills its layer and bookmark tables again and the open tool
+// windows show them anew.
+void BM_ToolWindowsRefreshAfterAnEdit(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    TfrmHaupt &window = *program.window;
+    InstallToolWindows(window);
+    window.OpenDocumentFile(program.PlanOf(int(state.range(0))));
+    TfrmPlan *plan = window.CurrentPlanForm();
+    if (!plan) {
+        state.SkipWithError("the plan did not open");
+        return;
+    }
+    window.ToolWindowAction(TKX_ToolWindowKind::Layers)->setChecked(true);
+    window.ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->setChecked(true);
+    for (auto _ : state) {
+        plan->ToolTables().FillLayerTable();
+        plan->ToolTables().FillBookmarkTable();
+        benchmark::DoNotOptimize(window.ToolWindow(TKX_ToolWindowKind::Layers)->grab());
+        benchmark::DoNotOptimize(window.ToolWindow(TKX_ToolWindowKind::Bookmarks)->grab());
+    }
+    window.ToolWindowAction(TKX_ToolWindowKind::Layers)->setChecked(false);
+    window.ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->setChecked(false);
+    window.MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenLayerAndBookmarkWindows)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ToolWindowsRefreshAfterAnEdit)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

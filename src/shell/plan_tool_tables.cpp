@@ -493,6 +493,8 @@ void TKX_PlanToolTables::FillShapeTable()
         m_shapes.Last();
     m_shapes.EnableControls();
     m_fillingShapes = false;
+    if (OnShapeTableFilled)
+        OnShapeTableFilled();
 }
 
 void TKX_PlanToolTables::ShapeFieldChanged(int field)

@@ -76,6 +76,7 @@ public:
     // The tool window showing a table refreshes itself after a fill.
     std::function<void()> OnLayerTableFilled;
     std::function<void()> OnBookmarkTableFilled;
+    std::function<void()> OnShapeTableFilled;
 
 private:
     void LayerFieldChanged(int field);

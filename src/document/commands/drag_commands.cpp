@@ -29,14 +29,14 @@ namespace
 // Runs the edit as one change; edit(change) answers the schedule's result. A refused edit is
 // announced and undone at once (the plan as the last change left it, every bar the edit moved
 // included), and the redo step that leaves is dropped: a refusal leaves no trace in the history.
-template <typename Edit> Result RunDrag(TKX_BarDocument &document, Edit edit)
+template <typename Edit> Result RunDrag(TKX_BarDocument &document, DragStep step, Edit edit)
 {
     if (document.IsReadOnly())
         return ReadOnlyRefusal();
     Result result;
     TKX_ScheduleResult schedule;
     {
-        TKX_OneChange change(document);
+        TKX_OneChange change(document, DragStepName(step));
         schedule = edit(change);
         if (document.LinkScheduler().IsRefused())
             schedule = document.LinkScheduler().Result();
@@ -103,9 +103,46 @@ TKX_BarNode *CopyBarToLayer(TKX_BarDocument &document, TKX_CalendarLayer &layer,
 
 } // namespace
 
+QString DragStepName(DragStep step)
+{
+    switch (step) {
+    case DragStep::MoveBar:
+        return QStringLiteral("Balken verschieben");
+    case DragStep::CopyBar:
+        return QStringLiteral("Balken kopieren");
+    case DragStep::StretchBar:
+        return QStringLiteral("Balkenlänge ändern");
+    case DragStep::MoveSelection:
+        return QStringLiteral("Auswahl verschieben");
+    case DragStep::CopySelection:
+        return QStringLiteral("Auswahl kopieren");
+    case DragStep::LinkBars:
+        return QStringLiteral("Verknüpfung erstellen");
+    case DragStep::JoinMulti:
+        return QStringLiteral("In Multivorgang eingliedern");
+    case DragStep::JoinGroup:
+        return QStringLiteral("In Sammelvorgang eingliedern");
+    case DragStep::JoinSiGe:
+        return QStringLiteral("In Struktur eingliedern");
+    case DragStep::DrawBar:
+        return QStringLiteral("Balken zeichnen");
+    case DragStep::LabelLink:
+        return QStringLiteral("Hinweislinie erstellen");
+    case DragStep::DrawShape:
+        return QStringLiteral("Form zeichnen");
+    case DragStep::DrawLabel:
+        return QStringLiteral("Beschriftung erstellen");
+    case DragStep::MoveLabel:
+        return QStringLiteral("Beschriftung verschieben");
+    case DragStep::ResizeLabel:
+        return QStringLiteral("Beschriftungsgröße ändern");
+    }
+    return QString();
+}
+
 Result MoveBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &target)
 {
-    return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    return RunDrag(document, DragStep::MoveBar, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const TDateTime start = bar.StartDate;
         const int row = bar.Row;
         if (target.Row > 0 && target.Row != bar.Row && !bar.FixedRow && bar.IsOwnRowBar() &&
@@ -133,7 +170,7 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
         static_cast<Result &>(pasted) = Result::RefusedWith(QString());
         return pasted;
     }
-    const Result result = RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    const Result result = RunDrag(document, DragStep::CopyBar, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         // The bar and its children, each once (a child reached twice is still one bar).
         std::vector<TKX_BarNode *> collected;
         bar.CollectWithChildren(collected);
@@ -163,7 +200,7 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
 Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime first, TDateTime second,
                   bool exactTimes)
 {
-    return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    return RunDrag(document, DragStep::StretchBar, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         TKX_DayList *days = bar.GetDayList();
         if (!days || days->IsEmpty() || first <= 0 || second <= 0)
             return {};
@@ -196,7 +233,7 @@ Result MoveSelection(TKX_BarDocument &document, int rowDelta, int days)
     TKX_CalendarLayer *active = document.GetActiveLayer();
     if (!active || active->Bars().GetSelectedCount() == 0 || (rowDelta == 0 && days == 0))
         return {};
-    return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    return RunDrag(document, DragStep::MoveSelection, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const TKX_ScheduleResult result = active->Bars().MoveSelectedBars(rowDelta, days >= 0 ? 1 : -1, days,
                                                                           0, TKX_DurationType::CalendarDays);
         change.Changed();
@@ -210,7 +247,7 @@ PasteResult CopySelection(TKX_BarDocument &document, int rowDelta, int days)
     TKX_CalendarLayer *active = document.GetActiveLayer();
     if (!active || active->Bars().GetSelectedCount() == 0 || rowDelta <= 0)
         return pasted;
-    const Result result = RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    const Result result = RunDrag(document, DragStep::CopySelection, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         change.Changed(TKX_PlanClipboard(document).DuplicateSelectedBars(rowDelta, days, pasted.Pasted));
         return {};
     });
@@ -226,7 +263,7 @@ Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, T
     // A link the document refuses at its creation (a circle, an existing link, a multi bar) has
     // been reported by it, with every reason: nothing is changed then.
     bool refusedAtCreation = false;
-    Result result = RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    Result result = RunDrag(document, DragStep::LinkBars, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const TKX_CalendarLayer *layer = from.GetLayer();
         const bool validation = document.LinkValidation;
         document.LinkValidation = false;
@@ -263,7 +300,7 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind)
             firstSelected = std::min(firstSelected, bar->Row);
     if (row >= firstSelected)
         return Result::RefusedWith(QString());
-    return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    return RunDrag(document, kind == bkGroup ? DragStep::JoinGroup : DragStep::JoinMulti, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const bool validation = document.LinkValidation;
         document.LinkValidation = false;
         TKX_CalendarRow *object = active->GetRow(row);
@@ -309,7 +346,7 @@ Result JoinSiGe(TKX_BarDocument &document, int row)
     TKX_BarNode *target = object ? object->GetMainBar() : nullptr;
     if (!target || target->Selected)
         return Result::RefusedWith(QString());
-    return RunDrag(document, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
+    return RunDrag(document, DragStep::JoinSiGe, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const bool sigePlan = document.GetPlanType() == 1;
         for (const auto &bar : active->Bars()) {
             if (!bar->Selected || bar.get() == target)
@@ -329,9 +366,9 @@ Result JoinSiGe(TKX_BarDocument &document, int row)
     });
 }
 
-Result RunAsOneStep(TKX_BarDocument &document, const std::function<TKX_ScheduleResult()> &edit)
+Result RunAsOneStep(TKX_BarDocument &document, DragStep step, const std::function<TKX_ScheduleResult()> &edit)
 {
-    return RunDrag(document, [&](TKX_OneChange &change) {
+    return RunDrag(document, step, [&](TKX_OneChange &change) {
         change.Changed();
         return edit();
     });

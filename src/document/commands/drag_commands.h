@@ -21,6 +21,27 @@ class TKX_Label;
 namespace plan_commands
 {
 
+// The kinds of hand-made edit, each an undo step of its own name (DragStepName).
+enum class DragStep {
+    MoveBar,
+    CopyBar,
+    StretchBar,
+    MoveSelection,
+    CopySelection,
+    LinkBars,
+    JoinMulti,
+    JoinGroup,
+    JoinSiGe,
+    DrawBar,
+    LabelLink,
+    DrawShape,
+    DrawLabel,
+    MoveLabel,
+    ResizeLabel,
+};
+// The name of the undo step the edit leaves (the user's text).
+QString DragStepName(DragStep step);
+
 // Where a dragged bar goes: the start it is to take (0: it keeps its dates) and the row of its
 // layer (0: it keeps its row).
 struct BarTarget {
@@ -65,8 +86,8 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind);
 // takes its trade as activity text.
 Result JoinSiGe(TKX_BarDocument &document, int row);
 
-// Runs an edit the chart makes itself (a new bar drawn over a range) as one undo step, taken back
-// whole when the schedule refuses it; edit() answers the schedule's result.
-Result RunAsOneStep(TKX_BarDocument &document, const std::function<TKX_ScheduleResult()> &edit);
+// Runs an edit the chart makes itself (a new bar drawn over a range) as one undo step of that
+// name, taken back whole when the schedule refuses it; edit() answers the schedule's result.
+Result RunAsOneStep(TKX_BarDocument &document, DragStep step, const std::function<TKX_ScheduleResult()> &edit);
 
 } // namespace plan_commands

@@ -27,14 +27,15 @@ namespace plan_commands
 namespace
 {
 
-// Runs the edit as one change of the writable plan: edit(change) reports what it changed.
-template <typename Edit> Result RunEdit(TKX_BarDocument &document, Edit edit)
+// Runs the edit as one change of the writable plan, an undo step of that name: edit(change)
+// reports what it changed.
+template <typename Edit> Result RunEdit(TKX_BarDocument &document, const QString &stepName, Edit edit)
 {
     if (document.IsReadOnly())
         return ReadOnlyRefusal();
     Result result;
     {
-        TKX_OneChange change(document);
+        TKX_OneChange change(document, stepName);
         edit(change);
         result.Changed = change.HasChanged();
     }
@@ -42,14 +43,14 @@ template <typename Edit> Result RunEdit(TKX_BarDocument &document, Edit edit)
 }
 
 // Runs the edit as one change on the active layer: edit(layer, change); nothing without one.
-template <typename Edit> Result RunOnActiveLayer(TKX_BarDocument &document, Edit edit)
+template <typename Edit> Result RunOnActiveLayer(TKX_BarDocument &document, const QString &stepName, Edit edit)
 {
     if (document.IsReadOnly())
         return ReadOnlyRefusal();
     TKX_CalendarLayer *active = document.GetActiveLayer();
     if (!active)
         return {};
-    return RunEdit(document, [&](TKX_OneChange &change) { edit(*active, change); });
+    return RunEdit(document, stepName, [&](TKX_OneChange &change) { edit(*active, change); });
 }
 
 // True when every text value of the bar (text or formatted text) is empty.
@@ -153,7 +154,7 @@ Result ReadOnlyRefusal()
 
 Result CutBars(TKX_BarDocument &document, TKX_CalendarRow *currentRow)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Ausschneiden"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         SelectRowWhenNoneSelected(active, currentRow);
         change.Changed(TKX_PlanClipboard(document).CutSelectedToClipboard());
     });
@@ -169,7 +170,7 @@ bool CopyBars(TKX_BarDocument &document, TKX_CalendarRow *currentRow)
 PasteResult PasteBars(TKX_BarDocument &document, int row)
 {
     PasteResult result;
-    static_cast<Result &>(result) = RunEdit(document, [&](TKX_OneChange &change) {
+    static_cast<Result &>(result) = RunEdit(document, QStringLiteral("Einfügen"), [&](TKX_OneChange &change) {
         change.Changed(TKX_PlanClipboard(document).PasteFromClipboard(row, result.Pasted));
     });
     return result;
@@ -179,7 +180,7 @@ PasteResult PasteBars(TKX_BarDocument &document, int row)
 
 Result DeleteBars(TKX_BarDocument &document, const std::vector<int> &rows)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Löschen"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         SelectRowsOfAllLayers(document, active, rows);
         change.Changed(FreeMainBarsOfSelectedRows(document, active, true));
         document.ClearRowSelections();
@@ -189,7 +190,7 @@ Result DeleteBars(TKX_BarDocument &document, const std::vector<int> &rows)
 
 Result DeleteRows(TKX_BarDocument &document, const std::vector<int> &rows)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Zeile(n) löschen"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         const bool otherLayersHaveBars = SelectRowsOfAllLayers(document, active, rows);
         bool onlyThisLayer = false;
         bool all = false;
@@ -232,7 +233,7 @@ Result DeleteRows(TKX_BarDocument &document, const std::vector<int> &rows)
 
 Result ClearBars(TKX_BarDocument &document, const std::vector<TKX_CalendarRow *> &rows)
 {
-    return RunEdit(document, [&](TKX_OneChange &change) {
+    return RunEdit(document, QStringLiteral("nur Balken löschen"), [&](TKX_OneChange &change) {
         {
             TKX_UpdatingScope updating(document);
             for (TKX_CalendarRow *row : rows) {
@@ -274,7 +275,7 @@ Result ClearBars(TKX_BarDocument &document, const std::vector<TKX_CalendarRow *>
 
 Result InsertRows(TKX_BarDocument &document, const std::vector<int> &rows)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Neue Zeile"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         SelectRowsOfAllLayers(document, active, rows);
         // Runs of consecutive positions, each filled with as many empty rows above it; the
         // positions of the later runs move down by the rows inserted before them.
@@ -302,7 +303,7 @@ Result InsertRows(TKX_BarDocument &document, const std::vector<int> &rows)
 
 Result InsertRowsBelow(TKX_BarDocument &document, int row, int extra)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Neue Zeile"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         const int before = document.RowCount();
         active.SelectRow(row + 1);
         document.InsertEmptyRows(row, row + extra);
@@ -315,7 +316,7 @@ Result InsertRowsBelow(TKX_BarDocument &document, int row, int extra)
 
 Result LeaveParent(TKX_BarDocument &document, const std::vector<int> &rows, TKX_BarKind kind)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, kind == bkGroup ? QStringLiteral("Aus Sammelvorgang ausgliedern") : QStringLiteral("Aus Multivorgang ausgliedern"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         SelectRows(active, rows);
         for (int i = active.SelectedRowCount() - 1; i >= 0; --i) {
             TKX_BarNode *main = active.SelectedRow(i)->GetMainBar();
@@ -330,7 +331,7 @@ Result LeaveParent(TKX_BarDocument &document, const std::vector<int> &rows, TKX_
 
 Result LeaveSiGeParent(TKX_BarDocument &document, const std::vector<TKX_CalendarRow *> &rows)
 {
-    return RunEdit(document, [&](TKX_OneChange &change) {
+    return RunEdit(document, QStringLiteral("Aus Struktur ausgliedern"), [&](TKX_OneChange &change) {
         for (TKX_CalendarRow *row : rows) {
             for (TKX_BarNode *bar : row->Bars()) {
                 const QString activity = bar->GetValueTextByLink(blkActivity, false);
@@ -354,7 +355,7 @@ Result ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &ba
         return ReadOnlyRefusal();
     if (bars.size() < 2)
         return {};
-    return RunEdit(document, [&](TKX_OneChange &change) {
+    return RunEdit(document, QStringLiteral("Balken verketten"), [&](TKX_OneChange &change) {
         {
             TKX_UpdatingScope updating(document);
             TKX_ActivityTable &table = document.Chart().Table();
@@ -370,7 +371,7 @@ Result ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &ba
 
 Result MoveDates(TKX_BarDocument &document, TDateTime newStart)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Termin verschieben"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         active.PlanShift = true;
         change.Changed(MoveSelectionTo(active, newStart) != 0);
     });
@@ -378,7 +379,7 @@ Result MoveDates(TKX_BarDocument &document, TDateTime newStart)
 
 Result SetBarColor(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TColor color)
 {
-    return RunEdit(document, [&](TKX_OneChange &change) {
+    return RunEdit(document, QStringLiteral("Balkenfarbe einstellen"), [&](TKX_OneChange &change) {
         for (TKX_BarNode *bar : bars) {
             if (bar->Color != color) {
                 bar->SetColor(color);
@@ -390,7 +391,7 @@ Result SetBarColor(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &
 
 Result AddRowBookmark(TKX_BarDocument &document, int row)
 {
-    return RunOnActiveLayer(document, [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
+    return RunOnActiveLayer(document, QStringLiteral("Zeilen-Lesezeichen erstellen"), [&](TKX_CalendarLayer &active, TKX_OneChange &change) {
         if (const TKX_CalendarRow *object = active.GetRow(row); object && !object->BookMark)
             change.Changed(document.RowBookMarks().AddBookmark(QString(), row, row, -1, false));
     });

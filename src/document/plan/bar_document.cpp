@@ -206,13 +206,19 @@ void TKX_BarDocument::ForgetPastedSerial(const TKX_BarNode *bar)
 
 void TKX_BarDocument::DocumentChanged()
 {
+    DocumentChanged(QString());
+}
+
+void TKX_BarDocument::DocumentChanged(const QString &stepName)
+{
     if (m_updating || m_changeSuspended) {
         // A change that is not announced on its own: the pending snapshot no longer holds the
         // plan as it stands.
         m_undo->MarkPendingStale();
         return;
     }
-    SaveUndoSnapshot();
+    SaveUndoSnapshot(stepName.isEmpty() ? m_nextStepName : stepName);
+    m_nextStepName.clear();
     m_undo->SetRedoCount(0);
     ++m_changeCount;
     if (OnModify)
@@ -317,9 +323,9 @@ void TKX_BarDocument::WaitForUndoFiles()
     m_undo->Wait();
 }
 
-int TKX_BarDocument::SaveUndoSnapshot()
+int TKX_BarDocument::SaveUndoSnapshot(const QString &stepName)
 {
-    return m_undo->Commit();
+    return m_undo->Commit(stepName);
 }
 
 void TKX_BarDocument::RemoveUndoFiles()

@@ -76,14 +76,25 @@ public:
     // ---- the change notification ------------------------------------------------------------
     // The single notification of a change, called after the plan was changed: commits the undo
     // snapshot, clears the redo count, counts the change, fires OnModify, stamps the active
-    // layer and repaints. Muted while updating or change-suspended.
+    // layer and repaints. Muted while updating or change-suspended. The named form names the
+    // undo step (TKX_UndoSnapshots::UndoName).
     void DocumentChanged();
+    void DocumentChanged(const QString &stepName);
     // Mutes the notification, the bar events and the failure messages (loading, bulk changes).
     TKX_BarDocument &SetUpdating(bool updating);
     bool IsUpdating() const { return m_updating; }
     // Mutes the notification only.
     TKX_BarDocument &SetChangeSuspended(bool suspended);
     bool IsChangeSuspended() const { return m_changeSuspended; }
+    // Names the undo step of the next announced change when its announcer names none: an edit
+    // run inside another's change gives its name to the announcement the outer one makes. The
+    // first name given stays; the next announcement (or Forget) clears it.
+    void NameNextStep(const QString &stepName)
+    {
+        if (m_nextStepName.isEmpty())
+            m_nextStepName = stepName;
+    }
+    void ForgetNextStepName() { m_nextStepName.clear(); }
     bool IsModified() const { return m_changeCount > 0; }
     int ChangeCount() const { return m_changeCount; }
     // A successful save starts counting anew.
@@ -104,7 +115,7 @@ public:
     // Commits the pending snapshot (the plan before the change being announced) as the next
     // snapshot and writes the current plan as the new pending one. Answers 0, or 1 when there
     // was no pending snapshot to commit.
-    int SaveUndoSnapshot();
+    int SaveUndoSnapshot(const QString &stepName = QString());
     // Takes the current plan as the pending snapshot (a new plan).
     void TakeUndoBaseline();
     // Name of the snapshot file with the given number.
@@ -474,6 +485,7 @@ private:
     TKX_PlanHeader *m_planHeader = nullptr;
 
     bool m_updating = false;
+    QString m_nextStepName;
     bool m_changeSuspended = false;
     int m_changeCount = 0;
     int m_rowCount = 50;

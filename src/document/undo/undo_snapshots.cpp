@@ -94,7 +94,7 @@ void TKX_UndoSnapshots::RemoveFile(const QString &fileName)
     m_writer->Remove(fileName);
 }
 
-int TKX_UndoSnapshots::Commit()
+int TKX_UndoSnapshots::Commit(const QString &stepName)
 {
     // The pending snapshot holds the plan before the change being announced. Without one (no
     // baseline was taken) the snapshot of this change is missing rather than wrong: a file of
@@ -111,6 +111,11 @@ int TKX_UndoSnapshots::Commit()
             RemoveFile(name);
         result = 1;
     }
+    // A new step replaces the redo steps after it, their names too.
+    m_stepNames = m_stepNames.mid(0, m_position);
+    while (m_stepNames.size() < m_position)
+        m_stepNames.append(QString());
+    m_stepNames.append(stepName);
     ++m_position;
     WritePending();
     return result;
@@ -184,6 +189,7 @@ void TKX_UndoSnapshots::DiscardBeyondSaved()
         if (!name.isEmpty())
             RemoveFile(name);
     }
+    m_stepNames = m_stepNames.mid(0, m_position);
     m_redoCount = 0;
     WritePending();
 }
@@ -192,6 +198,8 @@ void TKX_UndoSnapshots::TakeOver(const QStringList &earlier)
 {
     // The plan as it stands stays the snapshot at the position, after the earlier ones.
     m_files = earlier + m_files.mid(0, m_position + 1);
+    // The earlier session's steps were never named here.
+    m_stepNames = QStringList(earlier.size(), QString()) + m_stepNames.mid(0, m_position);
     m_position += int(earlier.size());
     m_redoCount = 0;
 }
@@ -203,6 +211,7 @@ void TKX_UndoSnapshots::RemoveFiles(bool keepFiles)
         if (!keepFiles && !name.isEmpty())
             m_writer->Remove(name);
     }
+    m_stepNames.clear();
     m_kept->Clear();
 }
 
@@ -212,4 +221,5 @@ void TKX_UndoSnapshots::Restart()
     m_redoCount = 0;
     m_savedPosition = 0;
     m_pending = false;
+    m_stepNames.clear();
 }

@@ -67,8 +67,8 @@ public:
     void WritePending(std::function<QByteArray()> produce = nullptr);
     // Commits the pending snapshot (the plan before the change being announced) as the next
     // snapshot and writes the current plan as the new pending one. Answers 0, or 1 when there
-    // was no pending snapshot to commit.
-    int Commit();
+    // was no pending snapshot to commit. The step is known by its name (empty: unnamed).
+    int Commit(const QString &stepName = QString());
     // A change not announced on its own: the pending snapshot no longer holds the plan.
     void MarkPendingStale() { m_pendingCurrent = false; }
     // Blocks until every snapshot file handed over to the writing thread is written (or removed).
@@ -96,6 +96,13 @@ public:
     // snapshot just read is the pending one.
     void SteppedBack();
     void SteppedForward();
+
+    // The name the change of that step was committed with (steps count from 1: step n leads
+    // from snapshot n to n+1); empty for an unnamed step or one taken over from before.
+    QString StepName(int step) const { return m_stepNames.value(step - 1); }
+    // The step the next undo takes back, and the one the next redo brings again (empty without).
+    QString UndoName() const { return m_position > 0 ? StepName(m_position) : QString(); }
+    QString RedoName() const { return m_redoCount > 0 ? StepName(m_position + 1) : QString(); }
 
     // ---- history ------------------------------------------------------------------------------
     // Remembers the current position (when the plan is saved) ...
@@ -125,6 +132,9 @@ private:
     QString m_privateFolder;
     QString m_planFileName;
     QStringList m_files;
+    // The name of each step, by step (index step - 1); shorter than the steps when the last
+    // ones were never named.
+    QStringList m_stepNames;
     int m_position = 0;
     int m_redoCount = 0;
     int m_savedPosition = 0;

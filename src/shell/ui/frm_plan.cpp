@@ -184,6 +184,7 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
 
 TfrmPlan::~TfrmPlan()
 {
+    emit Unbinding(this);
     // Only a plan that was read (or refused for another reason than a missing or foreign file)
     // holds this computer's lock.
     if (m_loadResult >= 0)

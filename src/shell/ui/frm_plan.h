@@ -132,6 +132,11 @@ public:
     // table follows, and for the target/actual layer the main window's "Soll-Ist Darstellung".
     void SetLayerVisible(int layerIndex, bool visible);
 
+signals:
+    // The window goes: whoever shows its document or its tool tables lets go of them now, while
+    // both are still there.
+    void Unbinding(TfrmPlan *window);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -19,6 +19,7 @@
 #include "shell/ui/message_box_prompt.h"
 #include "shell/ui/print_flow.h"
 #include "shell/ui/start_jobs.h"
+#include "shell/ui/tool_windows.h"
 #include "views/ui/adv_string_grid.h"
 
 #include <QApplication>
@@ -238,6 +239,8 @@ int RunProgram(QApplication &app)
     about.TitleBitmap = splash.TitleBitmap;
     window.OnAbout = [&window, &about] { ShowAboutBox(window, about); };
 
+    // The tool windows can be made before the start reopens those open at the last exit.
+    InstallToolWindows(window);
     window.show();
     window.FormShow();
     window.repaint();

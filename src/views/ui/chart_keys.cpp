@@ -9,9 +9,11 @@
 
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
+#include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/row_book_list.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "foundation/ui/ph_scroll_box.h"
@@ -192,6 +194,30 @@ QString TKX_ChartMouse::DayHintText(TDateTime date) const
         text += QStringLiteral("\r\nHeute");
     if (const QString note = day->Note(); !note.isEmpty())
         text += QStringLiteral("\r\n") + note;
+    return text;
+}
+
+QString TKX_ChartMouse::PointerHintText(QPoint pos) const
+{
+    const TKX_ChartInputState &input = m_chart.d->m_input;
+    const TDateTime date = PointerDate(pos.x());
+    QString text = DayHintText(date);
+    // The lines join with a line feed before the carriage return, as the program always showed
+    // them.
+    const QString lineBreak = QStringLiteral("\n\r");
+    if (input.HoverBar)
+        if (const QString caption = input.HoverBar->GetCaption(); !caption.isEmpty())
+            text = caption + lineBreak + text;
+    int layerIndex = -1;
+    const int rowNumber = m_chart.d->m_rows.RowNumberAtY(layerIndex, pos.y() + m_chart.TopRowOffset());
+    if (const TKX_CalendarLayer *layer = m_chart.LayerAt(layerIndex); layer && rowNumber > 0)
+        if (const TKX_CalendarRow *row = layer->GetRow(rowNumber); row && row->BookMark)
+            text += lineBreak + row->BookMark->Name();
+    if (TKX_DayList *days = m_chart.d->m_timeGrid.Days(); days && date > 0) {
+        const int index = days->IndexOfDate(std::trunc(date));
+        if (const TKX_DayNode *day = index >= 0 ? days->GetDay(index) : nullptr; day && day->ColBookmark)
+            text += lineBreak + day->ColBookmark->MarkName();
+    }
     return text;
 }
 

@@ -50,7 +50,7 @@ void TKX_ChartMouse::CompleteLink(QPoint pos)
             plan_commands::LinkBars(*document, *source, *hover.Bar, input.PressDate, date);
     } else if (hover.Label) {
         // A leader line from the label to the bar.
-        TKX_OneChange change(*document);
+        TKX_OneChange change(*document, plan_commands::DragStepName(plan_commands::DragStep::LabelLink));
         change.Changed(document->Annotations().LabelLinks().AddLink(hover.Label, source, source->EndDate, 0,
                                                                     0, 0, 0) != nullptr);
     } else {
@@ -119,17 +119,19 @@ void TKX_ChartMouse::CommitFrame(QPoint pos)
         }
         break;
     case M::ShapeFrame:
-        if (input.PressRow > 0 && bottomRow > 0)
-            document->Annotations().Shapes().AddShape(
-                QString(), std::min(input.PressRow, bottomRow), std::max(input.PressRow, bottomRow),
-                days->PixelToDate(frame.left() + scroll), days->PixelToDate(frame.right() + scroll), true,
-                bsSolid, -1);
+        if (input.PressRow > 0 && bottomRow > 0) {
+            TKX_OneChange change(*document, plan_commands::DragStepName(plan_commands::DragStep::DrawShape));
+            change.Changed(document->Annotations().Shapes().AddShape(
+                               QString(), std::min(input.PressRow, bottomRow), std::max(input.PressRow, bottomRow),
+                               days->PixelToDate(frame.left() + scroll), days->PixelToDate(frame.right() + scroll),
+                               true, bsSolid, -1) != nullptr);
+        }
         break;
     case M::LabelFrame:
         if (topRow > 0) {
             const TKX_CalendarLayer *first = document->Layers().GetVisibleLayer(1);
             const TKX_CalendarRow *row = first ? first->GetRow(topRow) : nullptr;
-            TKX_OneChange change(*document);
+            TKX_OneChange change(*document, plan_commands::DragStepName(plan_commands::DragStep::DrawLabel));
             change.Changed(document->Annotations().Labels().AddLabel(
                                frame.width(), topRow, days->PixelToDate(frame.left() + scroll),
                                frame.height(), row ? frame.top() + offset - row->TopOffset : 0) != nullptr);
@@ -222,7 +224,10 @@ void TKX_ChartMouse::CommitLabel()
         int layerIndex = -1;
         int row = m_chart.d->m_rows.RowNumberAtY(layerIndex, frame.top() + offset);
         const TKX_CalendarRow *object = first && row > 0 ? first->GetRow(row) : nullptr;
-        TKX_OneChange change(*document);
+        // Moving keeps the size; any other handle sizes the label.
+        TKX_OneChange change(*document, plan_commands::DragStepName(input.LabelHandle == 8
+                                                                        ? plan_commands::DragStep::MoveLabel
+                                                                        : plan_commands::DragStep::ResizeLabel));
         if (frame.left() != box.left() || input.LabelHandle == 8)
             label->SetDate(days->PixelToDate(frame.left() + m_chart.HorizontalScrollPosition()));
         if (object) {

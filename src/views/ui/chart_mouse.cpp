@@ -371,7 +371,7 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
     TKX_BarNode *bar = nullptr;
     // One undo step; a refused one (the user has been told why) is taken back whole.
     const plan_commands::Result done =
-        plan_commands::RunAsOneStep(*m_chart.d->m_document, [&]() -> TKX_ScheduleResult {
+        plan_commands::RunAsOneStep(*m_chart.d->m_document, plan_commands::DragStep::DrawBar, [&]() -> TKX_ScheduleResult {
             if (m_chart.d->m_input.MovedBar && m_chart.d->m_input.MovedBar->Kind == bkUndated) {
                 // The undated entry of the row takes the range and becomes a standard bar.
                 bar = row->GetMainBar() ? row->GetMainBar() : m_chart.d->m_input.MovedBar;
@@ -460,7 +460,6 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
         input.EdgeSide = EdgeSideOf(pos);
         if ((input.EdgeSide == 1 || input.EdgeSide == 3) && !m_autoScroll.isActive())
             m_autoScroll.start();
-        ReportHint(RangeHintText());
     }
     // Ctrl decides between moving and copying on every move.
     input.Mode = MoveOrCopy(input.Mode, modifiers);
@@ -506,11 +505,19 @@ void TKX_ChartMouse::HandleMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers mod
         m_chart.OnMouseMove(
             modifiers, pos.x(), pos.y(),
             m_chart.d->m_timeGrid.Days()->PixelToDate(pos.x() + m_chart.HorizontalScrollPosition()));
-    if (input.Mode == M::RangeSelect)
+    // While bars are moved, copied or stretched the hint stays what the press showed.
+    if (input.Mode >= M::MovingBar && input.Mode <= M::CopyingSelection)
         return;
-    // The hover bar's caption, reported when it changes: an empty hint too, so that whoever shows
-    // it can put back what stood there before.
-    ReportHint(input.HoverBar ? input.HoverBar->GetCaption() : QString());
+    if (m_chart.Display().ShowDateHint())
+        ReportHint(PointerHintText(pos));
+    else if (input.Mode != M::RangeSelect)
+        // The hover bar's caption, reported when it changes: an empty hint too, so that whoever
+        // shows it can put back what stood there before.
+        ReportHint(input.HoverBar ? input.HoverBar->GetCaption() : QString());
+    // The range being drawn is the last text of the move.
+    if (input.Mode == M::RangeSelect)
+        if (const QString range = RangeHintText(); !range.isEmpty())
+            ReportHint(range);
 }
 
 void TKX_ChartMouse::ReportHint(const QString &hint)

@@ -79,6 +79,9 @@ public:
     QString DayHintText(TDateTime date) const;
     // The hint of a range being drawn: pressed row, its layer, the press and pointer dates.
     QString RangeHintText() const;
+    // The hint of a pointer move outside the bar drags: the hover bar's caption, the day hint of
+    // the pointer's day and the names of the row's and the day's bookmarks, one per line.
+    QString PointerHintText(QPoint pos) const;
 
     // ---- selection shared with the table (chart_selection.cpp) -------------------------------
     // The main bars of the table's selected rows of the active layer are selected, the others

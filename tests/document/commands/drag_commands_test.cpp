@@ -30,7 +30,7 @@ TEST_F(DragCommandsTest, AMovedBarTakesItsSuccessorsAlong)
     // Kran abbauen a week later: Baustelle räumen follows at once, Rohbauabnahme a day after.
     ExpectOneUndoStep([&] {
         return plan_commands::MoveBar(Document(), *MainBar(59), {.Start = MainBar(59)->StartDate + 7});
-    });
+    }, "Balken verschieben");
     EXPECT_EQ(Row(59), "Kran abbauen 01.04.-03.04.");
     EXPECT_EQ(Row(60), "Baustelle räumen 04.04.-09.04.");
     EXPECT_EQ(Row(61), "Rohbauabnahme 11.04.-17.04.");
@@ -61,7 +61,7 @@ TEST_F(DragCommandsTest, ACopiedBarIsCopiedOnceIntoAFreeRow)
     ExpectOneUndoStep([&] {
         pasted = plan_commands::CopyBar(Document(), *MainBar(61), {.Start = Date(14, 4), .Row = 65});
         return pasted;
-    });
+    }, "Balken kopieren");
     EXPECT_EQ(Layer().Bars().Count(), bars + 1);
     EXPECT_EQ(Row(61), "Rohbauabnahme 04.04.-10.04.");
     EXPECT_EQ(Texts(64, 67), "- | Rohbauabnahme | - | -");
@@ -93,7 +93,8 @@ TEST_F(DragCommandsTest, StretchingMovesOneEndAndCountsTheWorkingDays)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
         ExpectOneUndoStep(
-            [&] { return plan_commands::StretchBar(Document(), *MainBar(c.row), c.start, c.end, false); });
+            [&] { return plan_commands::StretchBar(Document(), *MainBar(c.row), c.start, c.end, false); },
+            "Balkenlänge ändern");
         EXPECT_EQ(Row(c.row), c.expected);
         EXPECT_EQ(MainBar(c.row)->Duration, c.duration);
         ASSERT_EQ(Document().Undo(), 0);
@@ -116,7 +117,8 @@ TEST_F(DragCommandsTest, LinksDrawnBetweenHalvesHaveTheirTypes)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.type));
         ExpectOneUndoStep(
-            [&] { return plan_commands::LinkBars(Document(), *MainBar(54), *MainBar(61), c.from, c.to); });
+            [&] { return plan_commands::LinkBars(Document(), *MainBar(54), *MainBar(61), c.from, c.to); },
+            "Verknüpfung erstellen");
         ASSERT_EQ(MainBar(54)->OutLinks.size(), 1u);
         EXPECT_EQ(MainBar(54)->OutLinks.front()->ToBar, MainBar(61));
         EXPECT_EQ(MainBar(54)->OutLinks.front()->LinkType, c.type);
@@ -148,7 +150,7 @@ TEST_F(DragCommandsTest, TheSelectionMovesAndIsCopiedAsAWhole)
 {
     MainBar(12)->SetSelected(true);
     MainBar(54)->SetSelected(true);
-    ExpectOneUndoStep([&] { return plan_commands::MoveSelection(Document(), 0, 7); });
+    ExpectOneUndoStep([&] { return plan_commands::MoveSelection(Document(), 0, 7); }, "Auswahl verschieben");
     EXPECT_EQ(Row(12), "Wasserhaltung 26.03.-27.03.");
     EXPECT_EQ(Row(54), "Blitzschutz 07.04.-10.04.");
     ASSERT_EQ(Document().Undo(), 0);
@@ -156,7 +158,7 @@ TEST_F(DragCommandsTest, TheSelectionMovesAndIsCopiedAsAWhole)
     MainBar(12)->SetSelected(true);
     MainBar(54)->SetSelected(true);
     const int bars = Layer().Bars().Count();
-    ExpectOneUndoStep([&] { return plan_commands::CopySelection(Document(), 1, 0); });
+    ExpectOneUndoStep([&] { return plan_commands::CopySelection(Document(), 1, 0); }, "Auswahl kopieren");
     EXPECT_EQ(Layer().Bars().Count(), bars + 2);
 }
 
@@ -173,7 +175,8 @@ TEST_F(DragCommandsTest, JoiningTheSelectionMakesTheRowsBarItsParent)
         const int steps = Document().UndoPosition();
         EXPECT_TRUE(plan_commands::JoinSelection(Document(), 61, kind).Refused);
         EXPECT_EQ(Document().UndoPosition(), steps);
-        ExpectOneUndoStep([&] { return plan_commands::JoinSelection(Document(), 58, kind); });
+        ExpectOneUndoStep([&] { return plan_commands::JoinSelection(Document(), 58, kind); },
+                          kind == bkMulti ? "In Multivorgang eingliedern" : "In Sammelvorgang eingliedern");
         EXPECT_EQ(MainBar(58)->Kind, kind);
         EXPECT_EQ(MainBar(61)->ParentBar, MainBar(58));
         EXPECT_EQ(MainBar(62)->ParentBar, MainBar(58));
@@ -209,4 +212,34 @@ TEST_F(DragCommandsTest, AMoveBeyondTheProjectFrameStopsAtTheLatestStartWhenTheU
         if (c.changed)
             ASSERT_EQ(Document().Undo(), 0);
     }
+}
+
+TEST_F(DragCommandsTest, ALinkWhoseSuccessorWouldLeaveTheFrameLeavesPlanAndHistoryAsTheyWere)
+{
+    TKX_ScriptedPrompt prompt;
+    TKX_PromptScope scope(&prompt);
+    // Kran abbauen goes to the end of the project with its successors.
+    prompt.Queue(prYes);
+    ASSERT_TRUE(plan_commands::MoveBar(Document(), *MainBar(59), {.Start = Date(22, 12)}).Changed);
+    ASSERT_EQ(Row(61), "Rohbauabnahme 18.12.-24.12.");
+    prompt.ClearLog();
+    // Blitzschutz after Rohbauabnahme would pass the last day of the project with its four days.
+    const QByteArray before = Saved();
+    const int steps = Document().UndoPosition();
+    const plan_commands::Result result =
+        plan_commands::LinkBars(Document(), *MainBar(61), *MainBar(54), Date(24, 12), Date(31, 3));
+    // The document refuses the link and says why itself, once.
+    EXPECT_TRUE(result.Refused);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(result.Message, QString());
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(prompt.Log()[0].text.toStdString(),
+              "Verknüpfung von Vorgang Nr. : 61\r\nnach Zielvorgang Nr. : 54 \r\nnicht möglich, da der Zielvorgang "
+              "die Projektzeitgrenzen \r\nüberschreiten würde. Verknüpfung wird gelöscht !!!!");
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_EQ(Document().RedoCount(), 0);
+    EXPECT_EQ(Document().UndoSnapshots().UndoName(), QStringLiteral("Balken verschieben"));
+    EXPECT_EQ(Row(54), "Blitzschutz 31.03.-03.04.");
+    EXPECT_EQ(LinksOf(61), "");
 }

@@ -35,7 +35,7 @@ using commandtest::UndoFolder;
 
 TEST_F(PlanCommandsTest, DeleteBarsEmptiesTheRowsAndTheGroupShrinksToItsOtherChildren)
 {
-    ExpectOneUndoStep([&] { return plan_commands::DeleteBars(Document(), {3, 2}); });
+    ExpectOneUndoStep([&] { return plan_commands::DeleteBars(Document(), {3, 2}); }, "Löschen");
     EXPECT_EQ(Texts(1, 5), "Baustelleneinrichtung | - | - | Kran aufstellen | Container stellen");
     EXPECT_EQ(Row(1), "Baustelleneinrichtung 06.03.-24.03.");
     EXPECT_EQ(Document().RowCount(), 63);
@@ -88,7 +88,7 @@ TEST_F(PlanCommandsTest, DeleteRowsWithoutBarsOnOtherLayersMovesTheRowsToTheEndW
 {
     TKX_ScriptedPrompt prompt;
     TKX_PromptScope scope(&prompt);
-    ExpectOneUndoStep([&] { return plan_commands::DeleteRows(Document(), {30, 31}); });
+    ExpectOneUndoStep([&] { return plan_commands::DeleteRows(Document(), {30, 31}); }, "Zeile(n) löschen");
     EXPECT_TRUE(prompt.Log().empty());
     EXPECT_EQ(Texts(29, 31), "Erdgeschoss | Unterzüge EG | Decke EG schalen");
     EXPECT_EQ(Texts(61, 63), "Rohbau fertig | - | -");
@@ -97,7 +97,7 @@ TEST_F(PlanCommandsTest, DeleteRowsWithoutBarsOnOtherLayersMovesTheRowsToTheEndW
 
 TEST_F(PlanCommandsTest, ClearBarsMakesABarWithTextsUndatedAndFreeOfItsGroupAndLinks)
 {
-    ExpectOneUndoStep([&] { return plan_commands::ClearBars(Document(), {RowObject(10)}); });
+    ExpectOneUndoStep([&] { return plan_commands::ClearBars(Document(), {RowObject(10)}); }, "nur Balken löschen");
     const TKX_BarNode *bar = MainBar(10);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetActivityPlainText(), "Baugrube ausheben");
@@ -124,7 +124,7 @@ TEST_F(PlanCommandsTest, InsertRowsPutsAsManyEmptyRowsAboveEachRunAsItHolds)
     for (const Case &c : cases) {
         // Undo keeps the empty rows below the last bar: the plan grows by the inserted rows.
         const int rows = Document().RowCount();
-        ExpectOneUndoStep([&] { return plan_commands::InsertRows(Document(), c.rows); });
+        ExpectOneUndoStep([&] { return plan_commands::InsertRows(Document(), c.rows); }, "Neue Zeile");
         EXPECT_EQ(Texts(1, 6), c.texts);
         EXPECT_EQ(Document().RowCount(), rows + 2);
         EXPECT_EQ(Texts(64, 65), "Mängel beseitigen | Rohbau fertig");
@@ -146,7 +146,8 @@ TEST_F(PlanCommandsTest, LeaveParentTakesOnlyBarsOutOfAParentOfTheKind)
     EXPECT_FALSE(plan_commands::LeaveParent(Document(), {2, 3}, bkMulti).Changed);
     EXPECT_EQ(Document().UndoPosition(), steps);
     EXPECT_EQ(MainBar(2)->ParentBar, MainBar(1));
-    ExpectOneUndoStep([&] { return plan_commands::LeaveParent(Document(), {2, 3}, bkGroup); });
+    ExpectOneUndoStep([&] { return plan_commands::LeaveParent(Document(), {2, 3}, bkGroup); },
+                      "Aus Sammelvorgang ausgliedern");
     EXPECT_EQ(MainBar(2)->ParentBar, nullptr);
     EXPECT_EQ(MainBar(3)->ParentBar, nullptr);
     EXPECT_EQ(MainBar(4)->ParentBar, MainBar(1));
@@ -185,7 +186,7 @@ TEST_F(PlanCommandsTest, ChainBarsLinksEachBarToTheNextOrToTheOneBefore)
 TEST_F(PlanCommandsTest, MoveDatesMovesTheSelectedBarsToTheNewStart)
 {
     MainBar(2)->SetSelected(true);
-    ExpectOneUndoStep([&] { return plan_commands::MoveDates(Document(), Date(10, 3)); });
+    ExpectOneUndoStep([&] { return plan_commands::MoveDates(Document(), Date(10, 3)); }, "Termin verschieben");
     EXPECT_EQ(Row(2), "Bauzaun stellen 10.03.-11.03.");
     EXPECT_EQ(Row(1), "Baustelleneinrichtung 03.03.-24.03.");
 }
@@ -205,7 +206,7 @@ TEST_F(PlanCommandsTest, SetBarColorChangesOnlyBarsOfAnotherColour)
 
 TEST_F(PlanCommandsTest, AddRowBookmarkMarksTheRowOnce)
 {
-    ExpectOneUndoStep([&] { return plan_commands::AddRowBookmark(Document(), 5); });
+    ExpectOneUndoStep([&] { return plan_commands::AddRowBookmark(Document(), 5); }, "Zeilen-Lesezeichen erstellen");
     ASSERT_NE(RowObject(5)->BookMark, nullptr);
     EXPECT_EQ(Document().RowBookMarks().Count(), 1);
     const int steps = Document().UndoPosition();

@@ -15,6 +15,7 @@
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node.h"
+#include "document/undo/undo_snapshots.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "platform/clipboard_port.h"
@@ -124,7 +125,8 @@ protected:
 
     // Runs the edit and expects it to be exactly one undo step that Undo takes back to the
     // plan as it was; the plan after the edit is kept in m_after.
-    void ExpectOneUndoStep(const std::function<plan_commands::Result()> &edit)
+    // With a step name: the step carries that name for undo and, once undone, for redo.
+    void ExpectOneUndoStep(const std::function<plan_commands::Result()> &edit, const char *stepName = nullptr)
     {
         const QByteArray before = Saved();
         const int steps = Document().UndoPosition();
@@ -132,10 +134,16 @@ protected:
         EXPECT_TRUE(result.Changed);
         EXPECT_FALSE(result.Refused);
         EXPECT_EQ(Document().UndoPosition(), steps + 1);
+        if (stepName)
+            EXPECT_EQ(Document().UndoSnapshots().UndoName().toStdString(), stepName);
         m_after = Saved();
         ASSERT_EQ(Document().Undo(), 0);
         EXPECT_EQ(FirstDifference(Saved(), before), "") << "undo does not bring the plan back";
+        if (stepName)
+            EXPECT_EQ(Document().UndoSnapshots().RedoName().toStdString(), stepName);
         ASSERT_EQ(Document().Redo(), 0);
+        if (stepName)
+            EXPECT_EQ(Document().UndoSnapshots().UndoName().toStdString(), stepName);
     }
 
     planconsistency::PlanWithHeader m_plan;

@@ -104,3 +104,49 @@ TEST_F(UndoSnapshotsTest, DiscardingBeyondTheSavedPositionDropsTheLaterSnapshots
     EXPECT_EQ(testsupport::readFileBytes(m_snapshots.NameAt(1)), QByteArray("45"));
     EXPECT_FALSE(QFile::exists(later));
 }
+
+// Each step keeps the name it was committed with: undo and redo name the steps they would take,
+// a new change drops the names of the steps it replaces, and steps taken over from an earlier
+// session have none.
+TEST_F(UndoSnapshotsTest, EveryStepKeepsItsNameThroughUndoAndRedo)
+{
+    auto names = [this] {
+        return (m_snapshots.UndoName() + QLatin1Char('|') + m_snapshots.RedoName()).toStdString();
+    };
+    auto undo = [this] {
+        m_snapshots.KeepPendingForRedo();
+        m_snapshots.SteppedBack();
+    };
+    m_snapshots.TakeBaseline();
+    EXPECT_EQ(names(), "|");
+    for (const char *name : {"Balken verschieben", "Einfügen", "Balken kopieren"})
+        m_snapshots.Commit(QString::fromUtf8(name));
+    EXPECT_EQ(names(), "Balken kopieren|");
+    undo();
+    EXPECT_EQ(names(), "Einfügen|Balken kopieren");
+    undo();
+    EXPECT_EQ(names(), "Balken verschieben|Einfügen");
+    m_snapshots.SteppedForward();
+    EXPECT_EQ(names(), "Einfügen|Balken kopieren");
+    undo();
+
+    // A new change in place of the two undone steps; an unnamed one after it.
+    m_snapshots.Commit(QStringLiteral("Löschen"));
+    m_snapshots.SetRedoCount(0);
+    EXPECT_EQ(names(), "Löschen|");
+    EXPECT_EQ(m_snapshots.StepName(3), QString());
+    m_snapshots.MarkPosition();
+    m_snapshots.Commit();
+    EXPECT_EQ(names(), "|");
+    m_snapshots.DiscardBeyondSaved();
+    EXPECT_EQ(names(), "Löschen|");
+    EXPECT_EQ(m_snapshots.StepName(3), QString());
+
+    m_snapshots.TakeOver({m_snapshots.FileName(90), m_snapshots.FileName(91)});
+    EXPECT_EQ(m_snapshots.Position(), 4);
+    EXPECT_EQ(names(), "Löschen|");
+    EXPECT_EQ(m_snapshots.StepName(1), QString());
+    EXPECT_EQ(m_snapshots.StepName(3), QStringLiteral("Balken verschieben"));
+    m_snapshots.Restart();
+    EXPECT_EQ(names(), "|");
+}

@@ -7,6 +7,7 @@
 #include "document/charthost/chart_host.h"
 #include "document/charthost/chart_interaction.h"
 #include "document/profiles/profil_def.h"
+#include "views/ui/chart_display.h"
 #include "views/chart_cursor.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
@@ -434,6 +435,8 @@ TEST_F(ChartHitTest, TheHintFollowsTheHoverBarAndIsEmptiedWhenThePointerLeavesIt
 {
     std::vector<QString> hints;
     m_chart.OnHintChange = [&hints](const QString &hint) { hints.push_back(hint); };
+    // Without the date hint the hover bar's caption alone is the hint.
+    m_chart.Display().SetShowDateHint(false);
     // The activity column makes the bar's caption.
     TKX_NewColumn column;
     column.Name = QStringLiteral("Vorgang");

@@ -1,6 +1,8 @@
 #include "table_fixture.h"
 
 #include "document/annotations/label.h"
+#include "document/annotations/label_link.h"
+#include "document/annotations/label_link_list.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
@@ -8,6 +10,8 @@
 #include "document/charthost/chart_canvas.h"
 #include "calendar/ui/date_ruler.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "document/undo/undo_snapshots.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "views/ui/chart_commands.h"
@@ -383,6 +387,7 @@ TEST_F(ChartEditing, ALabelIsMovedAndResizedAsOneUndoStepEach)
     Move(moved);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, moved);
     EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+    EXPECT_EQ(m_document.UndoSnapshots().UndoName(), QStringLiteral("Beschriftung verschieben"));
     EXPECT_DOUBLE_EQ(label->DateFrom, Day(3, 27));
     EXPECT_EQ(label->RowFrom, 7);
     EXPECT_EQ(label->DiffX, 96);
@@ -397,6 +402,7 @@ TEST_F(ChartEditing, ALabelIsMovedAndResizedAsOneUndoStepEach)
     Move(rightEdge + QPoint(24, 0));
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, rightEdge + QPoint(24, 0));
     EXPECT_EQ(m_document.UndoPosition(), steps + 2);
+    EXPECT_EQ(m_document.UndoSnapshots().UndoName(), QStringLiteral("Beschriftungsgröße ändern"));
     EXPECT_EQ(label->DiffX, 120);
     EXPECT_DOUBLE_EQ(label->DateFrom, Day(3, 27));
 }
@@ -430,6 +436,9 @@ TEST_F(ChartEditing, TheJoinActionsFinishWithADropOnARowAboveTheSelection)
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, above);
         EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
         EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+        EXPECT_EQ(m_document.UndoSnapshots().UndoName(),
+                  c.kind == bkMulti ? QStringLiteral("In Multivorgang eingliedern")
+                                    : QStringLiteral("In Sammelvorgang eingliedern"));
         ASSERT_NE(At(1), nullptr);
         EXPECT_EQ(At(1)->Kind, c.kind);
         EXPECT_EQ(At(3)->ParentBar, At(1));
@@ -648,6 +657,7 @@ TEST_F(ChartEditing, ABarDrawnOverARangeIsOneUndoStep)
         Move(PointOf(Day(3, 21), Row(6), 3));
         QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, PointOf(Day(3, 21), Row(6), 3));
         EXPECT_EQ(m_document.UndoPosition(), steps + 1) << round;
+        EXPECT_EQ(m_document.UndoSnapshots().UndoName(), QStringLiteral("Balken zeichnen")) << round;
         EXPECT_EQ(Place(At(6)), "19.03.-21.03. row 6") << round;
         // Undo takes back the new bar alone: the bars drawn before stay.
         ASSERT_EQ(m_document.Undo(), 0);
@@ -681,6 +691,8 @@ TEST_F(ChartEditing, TheShapeAndLabelToolsFinishWithAFrameAsOneUndoStepEach)
         EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
         EXPECT_EQ(m_document.UndoPosition(), steps + 1);
         const bool shape = c.tool == TKX_ChartEditMode::ShapeTool;
+        EXPECT_EQ(m_document.UndoSnapshots().UndoName(),
+                  shape ? QStringLiteral("Form zeichnen") : QStringLiteral("Beschriftung erstellen"));
         EXPECT_EQ(m_document.Annotations().Shapes().Count(), shapes + (shape ? 1 : 0));
         EXPECT_EQ(m_document.Annotations().Labels().Count(), labels + (shape ? 0 : 1));
         if (shape) {
@@ -866,4 +878,105 @@ TEST_F(ChartEditing, TheRulerAddsMovesAndAfterAskingDeletesDateBookmarks)
         if (c.answer != prNone)
             EXPECT_EQ(m_prompt.Log().front().text, QStringLiteral("Möchten Sie das Lesezeichen löschen?"));
     }
+}
+
+TEST_F(ChartEditing, AClickOnALabelWhileDrawingALinkMakesALeaderLineAsOneUndoStep)
+{
+    TKX_Label *label = m_document.Annotations().Labels().AddLabelWithValues(QStringLiteral("Hinweis"), 6, 6,
+                                                                             Day(3, 25), Day(3, 29), true, bsSolid, -1);
+    label->SetWidth(96);
+    label->SetHeight(30);
+    label->UpdateGeometry();
+    m_document.DocumentChanged();
+    Paint();
+    QWidget *box = m_chart.PaintBox();
+    const TKX_LabelLinkList &leaders = m_document.Annotations().LabelLinks();
+    const int steps = m_document.UndoPosition();
+    Move(NearEnd(*m_mauern), Qt::NoButton, Qt::ShiftModifier);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, NearEnd(*m_mauern));
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Pointing);
+    const QPoint onLabel(label->Box.Left + 48, label->Box.Top + 15);
+    Move(onLabel, Qt::NoButton);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, onLabel);
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+    EXPECT_EQ(m_document.UndoSnapshots().UndoName(), QStringLiteral("Hinweislinie erstellen"));
+    ASSERT_EQ(leaders.Count(), 1);
+    EXPECT_EQ(leaders.GetItem(0)->Label(), label);
+    EXPECT_EQ(leaders.GetItem(0)->Bar(), m_mauern);
+    // No bar link was made.
+    EXPECT_EQ(m_mauern->OutLinks.size(), 1u);
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(m_document.Annotations().LabelLinks().Count(), 0);
+}
+
+TEST_F(ChartEditing, TheSiGeJoinFinishesWithADropOnAnUnselectedBarsRow)
+{
+    // Dach belongs to the structure under Mauern; Putzen is joined to it.
+    m_dach->SetSiGeParent(m_mauern);
+    m_document.DocumentChanged();
+    QWidget *box = m_chart.PaintBox();
+    m_chart.Table().ClearGridSelection(-1, -1);
+    m_chart.SelectGridRow(m_chart.Rows().GridRowOf(3, 0));
+    m_chart.Commands().StartSiGeJoin();
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::SiGeTarget);
+    ASSERT_TRUE(m_putzen->Selected);
+    const int steps = m_document.UndoPosition();
+    // An empty row and the selected bar's own row are no targets: the mode stays armed.
+    for (const QPoint refused : {PointOf(Day(3, 12), Row(6)), Middle(*m_putzen)}) {
+        Move(refused, Qt::NoButton);
+        EXPECT_EQ(m_chart.Input().Cursor, ccNoDrop);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, refused);
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::SiGeTarget);
+        EXPECT_EQ(m_document.UndoPosition(), steps);
+    }
+    Move(Middle(*m_dach), Qt::NoButton);
+    EXPECT_EQ(m_chart.Input().Cursor, ccArrowMulti);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, Middle(*m_dach));
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+    EXPECT_EQ(m_document.UndoSnapshots().UndoName(), QStringLiteral("In Struktur eingliedern"));
+    EXPECT_EQ(m_putzen->SiGeParent(), m_mauern);
+    EXPECT_EQ(m_mauern->SiGeParent(), nullptr);
+    ASSERT_EQ(m_document.Undo(), 0);
+    EXPECT_EQ(At(3)->SiGeParent(), nullptr);
+}
+
+TEST_F(ChartEditing, TheMoveHintNamesBarDayAndBookmarksAndStaysWhileABarIsDragged)
+{
+    std::vector<QString> hints;
+    m_chart.OnHintChange = [&hints](const QString &hint) { hints.push_back(hint); };
+    ASSERT_TRUE(m_document.RowBookMarks().AddBookmark(QStringLiteral("Rohbau"), 2, 2, clRed, false));
+    ASSERT_TRUE(m_document.ColBookMarks().AddBookmark(QStringLiteral("Richtfest"), clBlue, Day(3, 13), Day(3, 13), false));
+    // The activity column makes the bar's caption.
+    TKX_ProfilField *activity = m_document.Profile().FindByName(QStringLiteral("Vorgang"));
+    ASSERT_NE(activity, nullptr);
+    activity->SetCaption(true);
+    const QString bar = m_mauern->GetCaption();
+    ASSERT_EQ(bar, QStringLiteral("Mauern"));
+    struct Case {
+        QPoint at;
+        QString hint;
+    };
+    const QString wednesday = QStringLiteral("Mittwoch, 13. März 2024 [KW11]");
+    for (const Case &c : {Case{PointOf(Day(3, 13), Row(2), 3), bar + "\n\r" + wednesday + "\n\rRohbau\n\rRichtfest"},
+                          Case{PointOf(Day(3, 13), Row(6), 3), wednesday + "\n\rRichtfest"},
+                          Case{PointOf(Day(3, 20), Row(6), 3), QStringLiteral("Mittwoch, 20. März 2024 [KW12]")}}) {
+        Move(c.at, Qt::NoButton);
+        ASSERT_FALSE(hints.empty());
+        EXPECT_EQ(hints.back().toStdString(), c.hint.toStdString());
+    }
+    // The press shows the day; moving the bar reports nothing more until the release.
+    QWidget *box = m_chart.PaintBox();
+    const QPoint from = Middle(*m_mauern);
+    Move(from, Qt::NoButton);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    Move(from + QPoint(8, 0));
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    const size_t atPress = hints.size();
+    const QString pressHint = hints.back();
+    Move(from + QPoint(3 * DayWidth(), 0));
+    EXPECT_EQ(hints.size(), atPress);
+    EXPECT_EQ(hints.back(), pressHint);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(3 * DayWidth(), 0));
 }

@@ -1,0 +1,331 @@
+// The layer, bookmark and shape tool windows, opened from the real main window on real plans:
+// bound to the active plan, let go when it closes, and every change one undo step.
+#include "plan_window_fixture.h"
+
+#include "dialog_test_support.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/annotations/shape.h"
+#include "document/annotations/shape_list.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
+#include "document/undo/undo_snapshots.h"
+#include "foundation/color_table.h"
+#include "platform/mem_table.h"
+#include "shell/plan_tool_tables.h"
+#include "shell/ui/frm_bookmarks.h"
+#include "shell/ui/frm_layers.h"
+#include "shell/ui/frm_shapes.h"
+#include "shell/ui/memory_table_model.h"
+#include "shell/ui/tool_color_box.h"
+#include "shell/ui/tool_windows.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_input_state.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSpinBox>
+#include <QTreeView>
+
+namespace
+{
+TDateTime ToolDay(int month, int day)
+{
+    return EncodeDateTime(2024, month, day, 0, 0, 0);
+}
+
+class ToolWindowsTest : public PlanWindowFixture
+{
+protected:
+    TfrmHaupt &StartWithToolWindows()
+    {
+        TfrmHaupt &main = Start();
+        InstallToolWindows(main);
+        return main;
+    }
+
+    TfrmPlan &OpenToolPlan(TfrmHaupt &main, const QString &name)
+    {
+        TfrmPlan *window = OpenMadePlan(main, QDate(2024, 3, 1), QDate(2024, 12, 31),
+                                        m_plans + QLatin1Char('/') + name,
+                                        [](TKX_BarDocument &document) { AddWeeklyBars(document, ToolDay(6, 3)); });
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
+    template <typename Window> Window *Open(TfrmHaupt &main, TKX_ToolWindowKind kind)
+    {
+        QAction *action = main.ToolWindowAction(kind);
+        EXPECT_TRUE(action->isEnabled());
+        action->setChecked(true);
+        return qobject_cast<Window *>(main.ToolWindow(kind));
+    }
+
+    // The tree's texts of a column, one line per row ("  " before each level down).
+    static std::string TreeText(QTreeView &tree, int column = 0, const QModelIndex &parent = QModelIndex(),
+                                const std::string &indent = "")
+    {
+        std::string text;
+        QAbstractItemModel &model = *tree.model();
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, column, parent);
+            text += indent + index.data().toString().toStdString() + "\n";
+            text += TreeText(tree, column, model.index(row, 0, parent), indent + "  ");
+        }
+        return text;
+    }
+
+    static std::string UndoName(TfrmPlan &window)
+    {
+        return window.BarDocument().UndoSnapshots().UndoName().toStdString();
+    }
+};
+} // namespace
+
+TEST_F(ToolWindowsTest, TheViewActionsOpenToolWindowsBoundToTheActivePlanUntilItCloses)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    // Without a plan the windows open empty, with nothing to do.
+    auto *layers = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    auto *bookmarks = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    auto *shapes = Open<TfrmShape>(main, TKX_ToolWindowKind::Shapes);
+    ASSERT_NE(layers, nullptr);
+    ASSERT_NE(bookmarks, nullptr);
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(layers->AttachedPlan(), nullptr);
+    EXPECT_EQ(layers->Tree()->model()->rowCount(), 0);
+    EXPECT_FALSE(layers->NewRootLayerAction()->isEnabled());
+    EXPECT_TRUE(layers->DetailPanel()->isHidden());
+    EXPECT_FALSE(bookmarks->NewRowAction()->isEnabled());
+    EXPECT_FALSE(shapes->CreateAction()->isEnabled());
+
+    TfrmPlan &first = OpenToolPlan(main, QStringLiteral("erster.kvd"));
+    for (TKX_ToolWindow *tool : std::initializer_list<TKX_ToolWindow *>{layers, bookmarks, shapes})
+        EXPECT_EQ(tool->AttachedPlan(), &first);
+    EXPECT_EQ(TreeText(*layers->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n");
+    EXPECT_TRUE(layers->NewRootLayerAction()->isEnabled());
+    EXPECT_FALSE(layers->DetailPanel()->isHidden());
+    EXPECT_EQ(TreeText(*bookmarks->Tree()), "Zeilen-Lesezeichen\nSpalten-Lesezeichen\n");
+
+    TfrmPlan &second = OpenToolPlan(main, QStringLiteral("zweiter.kvd"));
+    second.BarDocument().Layers().GetItem(0)->Caption = QStringLiteral("Zweiter Plan");
+    second.ToolTables().FillLayerTable();
+    EXPECT_EQ(layers->AttachedPlan(), &second);
+    EXPECT_EQ(TreeText(*layers->Tree()), "Zweiter Plan\n  Soll-Ist Layer\n");
+
+    // The second plan closes: its tables go, the windows show the first plan again.
+    qobject_cast<QMdiSubWindow *>(second.parentWidget())->close();
+    Settle();
+    for (TKX_ToolWindow *tool : std::initializer_list<TKX_ToolWindow *>{layers, bookmarks, shapes})
+        EXPECT_EQ(tool->AttachedPlan(), &first);
+    EXPECT_EQ(TreeText(*layers->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n");
+
+    qobject_cast<QMdiSubWindow *>(first.parentWidget())->close();
+    Settle();
+    for (TKX_ToolWindow *tool : std::initializer_list<TKX_ToolWindow *>{layers, bookmarks, shapes})
+        EXPECT_EQ(tool->AttachedPlan(), nullptr);
+    EXPECT_EQ(layers->Tree()->model()->rowCount(), 0);
+    EXPECT_EQ(bookmarks->Tree()->model()->rowCount(), 0);
+
+    // Unchecking the action closes the window; the main window forgets it.
+    main.ToolWindowAction(TKX_ToolWindowKind::Layers)->setChecked(false);
+    EXPECT_EQ(main.ToolWindow(TKX_ToolWindowKind::Layers), nullptr);
+}
+
+TEST_F(ToolWindowsTest, LayersAreAddedRenamedShownActivatedAndDeletedOneUndoStepEach)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("layer.kvd"));
+    auto *window = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    ASSERT_NE(window, nullptr);
+    TKX_CalendarLayerItems &layers = plan.BarDocument().Layers();
+    const int steps = plan.BarDocument().UndoPosition();
+
+    window->NewRootLayerAction()->trigger();
+    ASSERT_EQ(layers.Count(), 3);
+    EXPECT_EQ(layers.GetItem(2)->Caption, QStringLiteral("Neuer Layer"));
+    EXPECT_EQ(layers.GetItem(2)->Category, latMainLayer);
+    EXPECT_EQ(window->CurrentLayer(), layers.GetItem(2));
+    EXPECT_EQ(UndoName(plan), "Neuer Hauptlayer");
+    window->NewSubLayerAction()->trigger();
+    ASSERT_EQ(layers.Count(), 4);
+    EXPECT_EQ(layers.GetItem(3)->ParentID, 2);
+    EXPECT_EQ(TreeText(*window->Tree()), "Arbeitslayer\n  Soll-Ist Layer\nNeuer Layer\n  Neuer Layer\n");
+    EXPECT_EQ(plan.BarDocument().UndoPosition(), steps + 2);
+
+    // Renamed in the tree.
+    window->SelectLayer(2);
+    ASSERT_TRUE(window->Model().setData(window->Tree()->currentIndex(), QStringLiteral("Ausbau")));
+    EXPECT_EQ(layers.GetItem(2)->Caption, QStringLiteral("Ausbau"));
+    EXPECT_EQ(UndoName(plan), "Layer umbenennen");
+    // A colour from the detail panel.
+    window->ColorBox(0)->SetValue(clRed);
+    emit window->ColorBox(0)->ValueChosen(clRed);
+    EXPECT_EQ(layers.GetItem(2)->Color(), clRed);
+    EXPECT_EQ(UndoName(plan), "Layer ändern");
+    EXPECT_EQ(plan.BarDocument().UndoPosition(), steps + 4);
+
+    // Hidden and activated through the check columns; the active layer cannot be hidden.
+    window->ToggleVisible(2, false);
+    EXPECT_FALSE(layers.GetItem(2)->Visible());
+    window->ToggleActive(2, true);
+    EXPECT_TRUE(layers.GetItem(2)->Active());
+    EXPECT_TRUE(layers.GetItem(2)->Visible());
+    m_prompt.ClearLog();
+    window->ToggleVisible(2, false);
+    EXPECT_TRUE(layers.GetItem(2)->Visible());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, QStringLiteral("Der Aktive Layer kann nicht unsichtbar sein!"));
+    EXPECT_EQ(plan.BarDocument().UndoPosition(), steps + 6);
+
+    // The working layer cannot be deleted; another layer after asking.
+    window->SelectLayer(0);
+    EXPECT_FALSE(window->DeleteLayerAction()->isEnabled());
+    window->SelectLayer(3);
+    m_prompt.Queue(prNo);
+    window->DeleteLayerAction()->trigger();
+    EXPECT_EQ(layers.Count(), 4);
+    m_prompt.Queue(prYes);
+    window->DeleteLayerAction()->trigger();
+    EXPECT_EQ(layers.Count(), 3);
+    EXPECT_EQ(UndoName(plan), "Layer löschen");
+    EXPECT_EQ(Questions().back().text, QStringLiteral("Wollen Sie den Layer <Neuer Layer> wirklich löschen?"));
+
+    // Every step undoes; the window follows.
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(plan.BarDocument().Undo(), 0) << i;
+    EXPECT_EQ(plan.BarDocument().UndoPosition(), steps);
+    EXPECT_EQ(plan.BarDocument().Layers().Count(), 2);
+    EXPECT_EQ(TreeText(*window->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n");
+    EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_layers")).isEmpty());
+}
+
+TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("lesezeichen.kvd"));
+    auto *window = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = plan.BarDocument();
+    const int steps = document.UndoPosition();
+
+    // The dialog proposes the action's caption and, for a day, the project start.
+    window->ExecNewBookmark = [](TfrmNewBookmark &dialog) {
+        EXPECT_EQ(dialog.GetMode(), TfrmNewBookmark::RowMode);
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Neues Zeilen-Lesezeichen"));
+        dialog.NameEdit()->setText(QStringLiteral("Rohbau"));
+        dialog.RowEdit()->setValue(3);
+        return true;
+    };
+    window->NewRowAction()->trigger();
+    window->ExecNewBookmark = [](TfrmNewBookmark &dialog) {
+        EXPECT_EQ(dialog.GetMode(), TfrmNewBookmark::DateMode);
+        EXPECT_EQ(dialog.Date(), ToolDay(3, 1));
+        // A day after the project end is refused and the start put back.
+        dialog.DateEdit()->setDate(QDate(2025, 2, 1));
+        EXPECT_FALSE(dialog.CheckDate());
+        EXPECT_EQ(dialog.Date(), ToolDay(3, 1));
+        dialog.NameEdit()->setText(QStringLiteral("Richtfest"));
+        dialog.DateEdit()->setDate(QDate(2024, 6, 12));
+        return true;
+    };
+    window->NewColAction()->trigger();
+    ASSERT_EQ(document.RowBookMarks().Count(), 1);
+    ASSERT_EQ(document.ColBookMarks().Count(), 1);
+    EXPECT_EQ(document.RowBookMarks().GetItem(0)->RowFrom(), 3);
+    EXPECT_EQ(document.ColBookMarks().GetItem(0)->DateFrom(), ToolDay(6, 12));
+    EXPECT_EQ(UndoName(plan), "Spalten-Lesezeichen erstellen");
+    EXPECT_EQ(document.UndoPosition(), steps + 2);
+    EXPECT_EQ(TreeText(*window->Tree()), "Zeilen-Lesezeichen\n  Rohbau\nSpalten-Lesezeichen\n  Richtfest\n");
+    EXPECT_EQ(TreeText(*window->Tree(), TfrmBookmark::colValue), "\n  3\n\n  12.06.2024\n");
+
+    // Renamed and moved in the tree; a day outside the project is refused once.
+    window->SelectBookmarks({QStringLiteral("Richtfest")});
+    const QModelIndex richtfest = window->Tree()->selectionModel()->selectedRows().value(0);
+    ASSERT_TRUE(window->Model().setData(richtfest, QStringLiteral("Dach dicht")));
+    EXPECT_EQ(document.ColBookMarks().GetItem(0)->Name(), QStringLiteral("Dach dicht"));
+    EXPECT_EQ(UndoName(plan), "Lesezeichen ändern");
+    window->SelectBookmarks({QStringLiteral("Dach dicht")});
+    const QModelIndex value = window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0);
+    m_prompt.ClearLog();
+    EXPECT_FALSE(window->Model().setData(value, QStringLiteral("01.02.2025")));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, QStringLiteral("Datum <01.02.2025> liegt außerhalb des Projektzeitrahmens !!!"));
+    // The same day again right after is not checked again (the plan itself refuses a day outside
+    // its days).
+    window->Model().setData(value, QStringLiteral("01.02.2025"));
+    EXPECT_EQ(Messages().size(), 1u);
+    window->SelectBookmarks({QStringLiteral("Dach dicht")});
+    ASSERT_TRUE(window->Model().setData(
+        window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0), QStringLiteral("14.06.2024")));
+    EXPECT_EQ(document.ColBookMarks().GetItem(0)->DateFrom(), ToolDay(6, 14));
+
+    // A group record leaves delete and jump off; a bookmark turns them on.
+    window->SelectBookmarks({});
+    EXPECT_FALSE(window->DeleteAction()->isEnabled());
+    EXPECT_FALSE(window->JumpAction()->isEnabled());
+    window->SelectBookmarks({QStringLiteral("Dach dicht")});
+    EXPECT_TRUE(window->JumpAction()->isEnabled());
+    window->JumpAction()->trigger();
+
+    window->SelectBookmarks({QStringLiteral("Dach dicht"), QStringLiteral("Rohbau")});
+    m_prompt.Queue(prYes);
+    window->DeleteAction()->trigger();
+    EXPECT_EQ(Questions().back().text, QStringLiteral("Wollen Sie die 2 ausgewählten Lesezeichen wirklich löschen?"));
+    EXPECT_EQ(document.RowBookMarks().Count(), 0);
+    EXPECT_EQ(document.ColBookMarks().Count(), 0);
+    EXPECT_EQ(UndoName(plan), "Lesezeichen löschen");
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_EQ(document.RowBookMarks().Count(), 1);
+    EXPECT_EQ(TreeText(*window->Tree()), "Zeilen-Lesezeichen\n  Rohbau\nSpalten-Lesezeichen\n  Dach dicht\n");
+    EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_bookmarks")).isEmpty());
+}
+
+TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("hintergrund.kvd"));
+    TKX_BarDocument &document = plan.BarDocument();
+    TKX_ShapeList &shapes = document.Annotations().Shapes();
+    shapes.AddShape(QStringLiteral("Baufeld"), 2, 4, ToolDay(6, 3), ToolDay(6, 14), true, bsSolid, -1);
+    auto *window = Open<TfrmShape>(main, TKX_ToolWindowKind::Shapes);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TreeText(*window->Grid()), "Baufeld\n");
+    const int steps = document.UndoPosition();
+
+    // Drawing starts the chart's shape tool; a drawn shape ends it.
+    window->CreateAction()->trigger();
+    EXPECT_EQ(plan.Chart().Input().Mode, TKX_ChartEditMode::ShapeTool);
+    window->CreateAction()->trigger();
+    EXPECT_EQ(plan.Chart().Input().Mode, TKX_ChartEditMode::Idle);
+
+    window->SelectShape(0);
+    window->RowToEdit()->setValue(5);
+    EXPECT_EQ(shapes.GetItem(0)->RowTo(), 5);
+    EXPECT_EQ(UndoName(plan), "Hintergrund ändern");
+    ASSERT_TRUE(window->Model().setData(window->Model().index(0, TfrmShape::colCaption), QStringLiteral("Lager")));
+    EXPECT_EQ(shapes.GetItem(0)->Caption(), QStringLiteral("Lager"));
+    const QModelIndex visible = window->Model().index(0, TfrmShape::colVisible);
+    QTest::mouseClick(window->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window->Grid()->visualRect(visible).center());
+    EXPECT_FALSE(shapes.GetItem(0)->Visible());
+    EXPECT_EQ(visible.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(UndoName(plan), "Hintergrund ausblenden");
+    EXPECT_EQ(document.UndoPosition(), steps + 3);
+
+    m_prompt.Queue(prYes);
+    window->DeleteAction()->trigger();
+    EXPECT_EQ(Questions().back().text, QStringLiteral("Wollen Sie den Hintergrund <Lager> wirklich löschen?"));
+    EXPECT_EQ(shapes.Count(), 0);
+    EXPECT_EQ(window->Grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(window->DeleteAction()->isEnabled());
+    ASSERT_EQ(document.Undo(), 0);
+    ASSERT_EQ(shapes.Count(), 1);
+    EXPECT_EQ(TreeText(*window->Grid()), "Lager\n");
+    EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_shapes")).isEmpty());
+}

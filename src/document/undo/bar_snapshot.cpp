@@ -1,4 +1,4 @@
-#include "views/bar_snapshot.h"
+#include "document/undo/bar_snapshot.h"
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"

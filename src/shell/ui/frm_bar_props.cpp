@@ -207,6 +207,8 @@ TfrmEigenschaften::TfrmEigenschaften(const TKX_BarDialogContext &context, TKX_Ba
     layout->addWidget(splitter, 1);
 
     auto *left = new QWidget(splitter);
+    // Wide enough for the activities' names.
+    left->setMinimumWidth(240);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     iedLayer = new QComboBox(left);

@@ -74,21 +74,6 @@ bool RowIsFreeFor(const TKX_BarNode &bar, int row, bool barCounts)
     return true;
 }
 
-// The bar's move to the date with its successors; a fixing incoming link keeps it.
-TKX_ScheduleResult MoveToDate(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start)
-{
-    if (start <= 0 || start == bar.StartDate || HasFixingInLink(bar))
-        return {};
-    TKX_MoveRequest request;
-    request.Date = start;
-    request.Direction = start > bar.StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier;
-    request.Mode = TKX_MoveMode::Interactive;
-    request.TakeDate = true;
-    const TKX_MoveResult moved = bar.MoveWithSuccessors(request);
-    if (moved.Result.IsRefused())
-        return moved.Result;
-    return document.LinkScheduler().PushBackForFixedLinks(bar);
-}
 
 TKX_BarNode *CopyBarToLayer(TKX_BarDocument &document, TKX_CalendarLayer &layer, TKX_BarNode &source, int row)
 {
@@ -140,6 +125,21 @@ QString DragStepName(DragStep step)
     return QString();
 }
 
+TKX_ScheduleResult MoveStartWithSuccessors(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start)
+{
+    if (start <= 0 || start == bar.StartDate || HasFixingInLink(bar))
+        return {};
+    TKX_MoveRequest request;
+    request.Date = start;
+    request.Direction = start > bar.StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier;
+    request.Mode = TKX_MoveMode::Interactive;
+    request.TakeDate = true;
+    const TKX_MoveResult moved = bar.MoveWithSuccessors(request);
+    if (moved.Result.IsRefused())
+        return moved.Result;
+    return document.LinkScheduler().PushBackForFixedLinks(bar);
+}
+
 Result MoveBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &target)
 {
     return RunDrag(document, DragStep::MoveBar, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
@@ -156,7 +156,7 @@ Result MoveBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &tar
             if (TKX_CalendarLayer *layer = bar.GetLayer(); layer && bar.IsGroupLike())
                 layer->MoveGroupRows(&bar, row, target.Row);
         }
-        const TKX_ScheduleResult result = MoveToDate(document, bar, target.Start);
+        const TKX_ScheduleResult result = MoveStartWithSuccessors(document, bar, target.Start);
         change.Changed(bar.StartDate != start || bar.Row != row || result.IsRefused());
         return result;
     });
@@ -189,7 +189,7 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
             return {};
         change.Changed();
         TKX_BarNode &copy = *pasted.Pasted.front();
-        return MoveToDate(document, copy, target.Start > 0 ? target.Start : bar.StartDate);
+        return MoveStartWithSuccessors(document, copy, target.Start > 0 ? target.Start : bar.StartDate);
     });
     static_cast<Result &>(pasted) = result;
     if (!result.Changed)
@@ -221,7 +221,7 @@ Result StretchBar(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime first, 
         // successors to the start, which is taken as the user's date whatever float that leaves
         // before it (a date set on a linked bar alone would be put back where its links demand).
         bar.SetDuration(days->CountDays(bar.DurationType, newStart, newEnd));
-        TKX_ScheduleResult result = MoveToDate(document, bar, newStart);
+        TKX_ScheduleResult result = MoveStartWithSuccessors(document, bar, newStart);
         if (result.IsDone() && exactTimes && bar.EndDate != newEnd)
             result = bar.SetEndDate(newEnd);
         return result;

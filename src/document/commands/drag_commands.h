@@ -51,6 +51,9 @@ struct BarTarget {
     TKX_CalendarLayer *CopyToLayer = nullptr;
 };
 
+// Moves the bar's start to the date with its successors, inside the caller's edit (which
+// announces it); a fixing incoming link keeps the bar where it is.
+TKX_ScheduleResult MoveStartWithSuccessors(TKX_BarDocument &document, TKX_BarNode &bar, TDateTime start);
 // Moves the bar with its successors to the target's start and row. A row that holds another bar
 // (other than the bar's own children), or that lies above the bar's parent, is not taken.
 Result MoveBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget &target);

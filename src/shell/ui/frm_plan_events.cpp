@@ -10,6 +10,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_layer_types.h"
 #include "document/plan/month_bounds.h"
+#include "document/bars/bar_node_items.h"
 #include "document/plan/plan_header.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/grid_rich_edit.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
+#include "shell/ui/frm_bar_props.h"
 #include "shell/ui/plan_window_host.h"
 #include "shell/user_address.h"
 #include "views/ui/adv_string_grid.h"
@@ -39,6 +41,7 @@
 #include <QRandomGenerator>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -142,6 +145,22 @@ void TfrmPlan::HookEvents()
                 m_host.MirrorRichSelection(editor->currentCharFormat(), editor->alignment());
         });
     }
+    // A double click on a bar opens its properties, once the click has been handled.
+    bcalPlan->OnBarDblClicked = [this](TKX_BarNode *bar) {
+        if (!bar)
+            return;
+        const int layer = bar->GetLayerIndex();
+        const double serial = bar->Serial();
+        QTimer::singleShot(0, this, [this, layer, serial] {
+            TKX_CalendarLayer *owner = m_document->Layers().GetItem(layer);
+            TKX_BarNode *clicked = owner ? owner->Bars().FindBySerial(serial) : nullptr;
+            if (!clicked)
+                return;
+            TfrmEigenschaften::Open({*m_document, *bcalPlan, &m_host.State().CountrySetting.CurrList()},
+                                    TfrmEigenschaften::Page::General, clicked, this);
+            m_host.RefreshViewStates();
+        });
+    };
     // The popups of the edit and row command tables; a right click on a table row opens it.
     bcalPlan->Commands().EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
     bcalPlan->Commands().RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };

@@ -13,9 +13,11 @@
 #include "foundation/busy_feedback.h"
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
+#include "shell/ui/frm_bar_props.h"
 #include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_progress_feedback.h"
 #include "shell/ui/frm_user_address.h"
 #include "shell/ui/plan_window_commands.h"
 #include "shell/ui/print_flow.h"
@@ -344,6 +346,28 @@ void TKX_MainActions::ConnectEffects()
     // The table's optimal column widths and row heights.
     onPlan("acEditOptColWidth", [this](TKX_PlanWindowCommands &plan, QAction &) { FitTable(plan, true); });
     onPlan("acEditOptRowHeight", [this](TKX_PlanWindowCommands &plan, QAction &) { FitTable(plan, false); });
+
+    // The bar dialogs on the active window's plan, each on its page (the note action sends its
+    // chart command too, which the chart leaves alone).
+    const auto barDialog = [this](TKX_PlanWindowCommands &plan) {
+        return TKX_BarDialogContext{plan.Document(), plan.Chart(), &m_window.State().CountrySetting.CurrList()};
+    };
+    const std::pair<const char *, TfrmEigenschaften::Page> barPages[] = {
+        {"acAddBarProperties", TfrmEigenschaften::Page::General}, {"bbBarText", TfrmEigenschaften::Page::BarText},
+        {"bbNote", TfrmEigenschaften::Page::Notes},               {"acEditNote", TfrmEigenschaften::Page::Notes},
+        {"bbLinks", TfrmEigenschaften::Page::Links},
+    };
+    for (const auto &[name, page] : barPages) {
+        const TfrmEigenschaften::Page shown = page;
+        onPlan(name, [this, barDialog, shown](TKX_PlanWindowCommands &plan, QAction &) {
+            TfrmEigenschaften::Open(barDialog(plan), shown, nullptr, &m_window);
+            UpdateMainActions();
+        });
+    }
+    onPlan("acEditMessage", [this, barDialog](TKX_PlanWindowCommands &plan, QAction &) {
+        TfrmRueckmeld::Open(barDialog(plan), &m_window);
+        UpdateMainActions();
+    });
 
     // Options.
     onPlan("acOptDocSave", [this](TKX_PlanWindowCommands &plan, QAction &) {

@@ -4,7 +4,7 @@
 // own source files and its parts.
 
 #include "foundation/koord_bitmap_list.h"
-#include "views/bar_snapshot.h"
+#include "document/undo/bar_snapshot.h"
 #include "views/chart_marks.h"
 #include "views/numbering.h"
 #include "views/ui/bar_calendar.h"

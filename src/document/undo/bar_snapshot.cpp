@@ -1,4 +1,4 @@
-#include "views/bar_snapshot.h"
+#include "document/undo/bar_snapshot.h"
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -21,11 +21,6 @@ namespace
 {
 using BarMap = std::unordered_map<const TKX_BarNode *, TKX_BarNode *>;
 
-bool TakesPart(const TKX_CalendarLayer &layer)
-{
-    return layer.Category != latSollIstLayer;
-}
-
 // The bar the map gives for a reference; null for a bar the map does not know.
 TKX_BarNode *Mapped(const BarMap &map, const TKX_BarNode *bar)
 {
@@ -33,6 +28,12 @@ TKX_BarNode *Mapped(const BarMap &map, const TKX_BarNode *bar)
         return nullptr;
     const auto it = map.find(bar);
     return it == map.end() ? nullptr : it->second;
+}
+
+// A serial as the text that reads back as the same number.
+QString SerialText(double serial)
+{
+    return QString::number(serial, 'g', 17);
 }
 
 // Points the references of a bar copied from another collection at the map's bars.
@@ -43,6 +44,22 @@ void MapReferences(TKX_BarNode &bar, const BarMap &map)
     bar.StoreSiGeParent(Mapped(map, bar.SiGeParent()));
     bar.StoreUnterlageParent(Mapped(map, bar.UnterlageParent()));
 }
+// Gives the target copies of the source's notes with the same serials (a plain copy of a bar
+// gives its notes new ones): the serials name the notes in the plan file, and a restored plan
+// is to be the plan as it was.
+void CopyNotesExactly(const TKX_BarNode &source, TKX_BarNode &target)
+{
+    TKX_NoteList &notes = target.NoteList();
+    notes.Clear();
+    for (int i = 0; i < source.NoteList().Count(); ++i) {
+        const TKX_Note *original = source.NoteList().GetNote(i);
+        auto note = std::make_unique<TKX_Note>();
+        note->Assign(*original);
+        notes.AddNote(std::move(note));
+        notes.GetNote(i)->SetSerialText(SerialText(original->Serial()));
+    }
+}
+
 } // namespace
 
 void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
@@ -58,8 +75,6 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
     BarMap liveToCopy;
     std::vector<TKX_BarNode *> copies;
     for (const auto &layer : document.Layers()) {
-        if (!TakesPart(*layer))
-            continue;
         TKX_BarNodeItems &shadow = layer->SnapshotBars();
         shadow.ClearBars();
         for (const auto &bar : layer->Bars()) {
@@ -67,6 +82,7 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
             copy->AssignFrom(*bar, false);
             copy->SetSerial(bar->Serial());
             copy->StoreSiGeParent(bar->SiGeParent());
+            CopyNotesExactly(*bar, *copy);
             liveToCopy.emplace(bar.get(), copy);
             copies.push_back(copy);
         }
@@ -102,29 +118,29 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     document.Chart().Interaction().SetPopupBar(nullptr);
 
     BarMap copyToLive;
-    std::vector<TKX_BarNode *> restored;
+    std::vector<TKX_BarNode *> recreated;
     for (const auto &layer : document.Layers()) {
-        if (!TakesPart(*layer))
-            continue;
         TKX_BarNodeItems &bars = layer->Bars();
         std::unordered_set<const TKX_BarNode *> kept;
         for (const auto &copy : layer->SnapshotBars()) {
             TKX_BarNode *target = bars.FindBySerial(copy->Serial());
-            if (!target)
+            if (!target) {
                 target = bars.AddBar();
+                recreated.push_back(target);
+            }
             target->NoteList().Clear();
             target->RemoveFromRow();
             target->RemoveFromDays();
             target->AssignFrom(*copy, false);
             target->SetSerial(copy->Serial());
             target->StoreSiGeParent(copy->SiGeParent());
+            CopyNotesExactly(*copy, *target);
             // Back into the row (and into the collection's row order) it had.
             const int row = target->Row;
             target->Row = 0;
             target->SetRow(row);
             kept.insert(target);
             copyToLive.emplace(copy.get(), target);
-            restored.push_back(target);
         }
         // Bars that were added since go (from the last, so that positions stay cheap).
         std::vector<TKX_BarNode *> added;
@@ -135,12 +151,24 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
         for (auto it = added.rbegin(); it != added.rend(); ++it)
             bars.DeleteBar(*it);
     }
-    for (TKX_BarNode *bar : restored) {
+    for (const auto &[copy, bar] : copyToLive) {
         MapReferences(*bar, copyToLive);
+        // A group takes its dates from its children while they come back one by one: the dates
+        // every bar had are written again once all are back.
+        bar->StartDate = copy->StartDate;
+        bar->EndDate = copy->EndDate;
+        bar->Duration = copy->Duration;
+        bar->DurationMinutes = copy->DurationMinutes;
+        bar->BufferDate = copy->BufferDate;
+        bar->ForecastEnd = copy->ForecastEnd;
         bar->AddToDays(bar->StartDate, bar->EndDate);
     }
     for (const auto &layer : document.Layers())
         layer->Bars().HierarchyChanged();
+    // A bar made anew (a target/actual bar the dialog removed) is tied to the bars of its row
+    // on the other layers again.
+    for (TKX_BarNode *bar : recreated)
+        document.LinkCounterparts(bar);
 
     // The links: every link of the plan goes, the copies come back between the bars with the
     // serials of their ends.
@@ -166,13 +194,11 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
         links.Add(std::move(link))->UpdateAnchors();
     }
 
+    // The target/actual layer's bars came back with the others, as they were: their actual
+    // values are not transferred again.
     for (const auto &layer : document.Layers()) {
-        const bool first = layer->Index() == 0;
-        for (const auto &bar : layer->Bars()) {
-            if (first)
-                document.TransferActualToSollIst(bar.get());
+        for (const auto &bar : layer->Bars())
             TKX_ValueServices::UpdateBarFieldTexts(*bar);
-        }
     }
     canvas.EndUpdate();
     document.SetUpdating(wasUpdating);

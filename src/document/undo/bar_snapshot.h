@@ -16,7 +16,9 @@ class TKX_BarDocument;
 class TKX_BarSnapshot
 {
 public:
-    // Copies the bars of every layer but the target/actual layer, and the links.
+    // Copies the bars of every layer and the links. The target/actual layer is copied too: the
+    // actual values a dialog sets make, change and remove its bars, and Cancel is to give them
+    // back exactly.
     void SaveSnapshot(TKX_BarDocument &document);
     // Puts the copied bars and links back, frees the bars added since, recreates the bars
     // deleted since. Nothing when the change count still equals the stamp.

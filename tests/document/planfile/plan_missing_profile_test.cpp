@@ -22,7 +22,7 @@ TEST_F(PlanOpeningTest, AMissingProfileIsNamedWithOneSeparatorAndThePlanOpensRea
         EXPECT_EQ(document->LoadFromFile(path), lrLoaded);
         const QString missing = QDir::toNativeSeparators(m_dir.path() + QStringLiteral("/FEHLT.KVF"));
         EXPECT_EQ(
-            Errors(*document),
+            planroundtrip::Errors(*document),
             (std::vector<std::pair<int, QString>>{
                 {lecProfileMissing,
                  QString::fromUtf8("PROFILE;Die Profildatei <%1> wurde nicht gefunden !!! Der "

@@ -47,7 +47,7 @@ TEST_F(PlanRoundTripTest, GroupsAndLinksBeyondRowFiftyAreSavedAndReadBack)
 
     std::unique_ptr<TKX_BarDocument> loaded;
     EXPECT_EQ(ReadAndWrite(first, &loaded), first);
-    EXPECT_TRUE(Errors(*loaded).empty());
+    EXPECT_TRUE(planroundtrip::Errors(*loaded).empty());
     const TKX_BarNodeItems &bars = loaded->Layers().GetItem(0)->Bars();
     ASSERT_EQ(bars.Count(), 8);
     EXPECT_EQ(bars.GetItem(0)->Kind, bkGroup);

@@ -665,6 +665,7 @@ RowEditResult ApplyRowCells(TKX_BarDocument &document, const RowEdit &edit)
         if (cell.Column == edited && !reader.Readable(cell)) {
             static_cast<Result &>(result) = Result::RefusedWith(reader.Refusal);
             result.Accepted = false;
+            result.Unreadable = true;
             return result;
         }
         reader.Read(cell, typed);

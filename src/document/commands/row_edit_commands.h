@@ -59,6 +59,9 @@ struct RowEditResult : Result {
     // A health-and-safety or documentation text was typed: the bar's row and the ten below it
     // are to be rebuilt with equal heights (the grouping may have changed what they show).
     bool RegroupedRows = false;
+    // Refused because a typed value could not be read (the message says which); nothing
+    // changed.
+    bool Unreadable = false;
 };
 
 // Takes the typed row back into its bar, as one undo step. A typed date, duration or amount

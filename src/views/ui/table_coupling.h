@@ -2,6 +2,7 @@
 
 #include "calendar/day_node.h"
 #include "document/charthost/activity_table.h"
+#include "document/commands/row_edit_commands.h"
 #include "foundation/types.h"
 #include "views/rtf_cell_codec.h"
 
@@ -155,8 +156,9 @@ public:
     void WriteBarCells(TKX_BarNode *bar, int gridRow) override;
     void UpdateBarCells(TKX_BarNode *bar) override { UpdateBarCells(bar, false); }
     void UpdateBarCells(TKX_BarNode *bar, bool selectRow);
-    // Hands the edited cell (col) of a table row, or every scrolling cell of it for col 0, to the
-    // row's main bar; false when the bar refused a cell (or the row has no bar).
+    // Takes the table row back into its bar (a new one for a typed empty row) through the plan's
+    // row edit: col is the edited real column (0 or -1: the first shown column). False when
+    // something typed was not taken as typed.
     bool ApplyCells(int gridRow, int col);
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
@@ -275,6 +277,10 @@ private:
     void AddFormattedTexts(TKX_BarNode &bar, TKX_FormattedTextsAhead &ahead) const;
     void TakeDigitWidths();
     TKX_BarNode *NewEntryInRow(int rowNum);
+    // The row's cells for the plan's row edit, the edited cell's text replaced by typed (when
+    // given).
+    plan_commands::RowEdit RowEditOf(int gridRow, int realCol, const QString *typed) const;
+    plan_commands::RowEditResult ApplyTypedRow(int gridRow, int realCol, const QString *typed);
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;

@@ -337,6 +337,7 @@ plan_commands::RowEditResult TKX_TableCoupling::ApplyTypedRow(int gridRow, int r
 
 void TKX_TableCoupling::GridCellValidate(int col, int row, QString &value, bool &valid)
 {
+    m_cellEditStarted = false;
     if (OnEndEditCell)
         OnEndEditCell();
     ForgetCellText();

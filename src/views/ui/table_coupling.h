@@ -163,6 +163,24 @@ public:
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
     void GridCellValidate(int col, int row, QString &value, bool &valid);
+
+    // ---- the table's events (table_events.cpp) --------------------------------------------------
+    // A data cell is locked on a layer that is not active or not enabled, in a read-only or
+    // coordination column, and in a coordination bar's date columns; nothing is edited while a
+    // join waits or the plan is read-only.
+    void GridCanEditCell(int row, int col, bool &canEdit);
+    // The current row skips the hidden rows of the active layer in the direction it moves.
+    void GridCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool &allow);
+    // Keys clear the chart's selection; Ctrl+Enter goes to the same layer's row of the next
+    // activity; every key also reaches the chart's running drag.
+    void GridKeyDown(int &key, Qt::KeyboardModifiers shift);
+    // The wheel scrolls the chart's rows, which the table follows.
+    void GridMouseWheel(bool up, bool &handled);
+    // Every bar of the active layer unselected (not while a join waits for its target).
+    void ClearLayerSelection();
+    bool ActiveLayerHasSelection() const;
+    // The profile column whose name the header of the displayed column carries.
+    const TKX_ProfilField *ColumnAtHeader(int col) const;
     // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
     // row's column of that link kind, and selects the row.
     void ShowDragValue(const QVariant &value, int linkKind, TKX_CalendarRow *row);
@@ -255,6 +273,8 @@ private:
     TKX_BarDocument *Document() const;
     TKX_CalendarLayer *ActiveLayer() const;
     void WireEvents();
+    void WireTableEvents();
+    void UnwireTableEvents();
     void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
@@ -284,6 +304,11 @@ private:
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
+    // The table's handlers from before it was coupled, called after the coupling's own.
+    std::function<void(int, int, bool &)> m_previousCanEditCell;
+    std::function<void(int, int, int, int, bool &)> m_previousCellChanging;
+    // A cell editor was asked for and its end not reported yet.
+    bool m_cellEditStarted = false;
     // Null once the table is gone (the table may be destroyed before the chart).
     QPointer<TKX_AdvStringGrid> m_grid;
     TKX_RtfCellCodec m_codec;

@@ -114,13 +114,18 @@ TEST_F(TableRowEdit, AnUnreadableValueIsRefusedAndTheCellShowsThePlanAgain)
     EXPECT_EQ(MainOf(2), nullptr);
 }
 
-TEST_F(TableRowEdit, ARowOfALayerThatIsNotEnabledShowsItsBarAgain)
+TEST_F(TableRowEdit, ARowOfALayerThatIsNotEnabledIsNotEditedAndShowsItsBarAgain)
 {
     TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
     Rebuild();
     Layer(0).Enabled = false;
     const int t = m_chart.Rows().GridRowOf(1, 0);
-    Type(Col("Dauer"), t, QStringLiteral("9"));
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Dauer")), t));
+    EXPECT_FALSE(m_grid.ShowInplaceEdit(QStringLiteral("9"))) << "its cells cannot be edited";
+    // A text that reached the row all the same (pasted) is taken back as the bar's value.
+    m_grid.SetAllCells(Col("Dauer"), t, QStringLiteral("9"));
+    Coupling().ApplyRowCells(t, true, Col("Dauer"));
     EXPECT_EQ(bar->Duration, 5);
     EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
     Layer(0).Enabled = true;

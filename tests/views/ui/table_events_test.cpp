@@ -1,0 +1,128 @@
+// The activity table's events beside a real chart: the wheel, the keys, which cells may be edited
+// and where the current row may stop.
+
+#include "table_fixture.h"
+
+#include "document/bars/bar_node.h"
+#include "document/plan/calendar_row.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+
+namespace
+{
+
+class TableEvents : public TableCoupling
+{
+protected:
+    void Rows(int count)
+    {
+        for (int r = 1; r <= count; ++r)
+            Activity(r, QStringLiteral("Vorgang %1").arg(r), Day(3, 4), 2);
+        Rebuild();
+        Paint();
+    }
+
+    void Wheel(int delta)
+    {
+        const QPoint at(100, 100);
+        QWheelEvent event(at, m_grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_grid.viewport(), &event);
+    }
+};
+
+} // namespace
+
+TEST_F(TableEvents, TheWheelOverTheTableScrollsTableAndChartTogetherBothWays)
+{
+    m_document.SetRowCount(80);
+    Rows(80);
+    ASSERT_EQ(m_grid.TopRow(), 1);
+    Wheel(-120);
+    const int down = m_grid.TopRow();
+    EXPECT_GT(down, 1) << "a step towards the user scrolls down";
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), down) << "the chart shows the same rows";
+    Wheel(-120);
+    EXPECT_GT(m_grid.TopRow(), down);
+    Wheel(120);
+    Wheel(120);
+    EXPECT_EQ(m_grid.TopRow(), 1) << "a step away from the user scrolls back up";
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 1);
+}
+
+TEST_F(TableEvents, CtrlEnterGoesToTheSameLayersRowOfTheNextActivity)
+{
+    Rows(6);
+    // Two layers show: each activity has two table rows.
+    const int t = m_chart.Rows().GridRowOf(2, 0);
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Vorgang")), t));
+    QTest::keyClick(&m_grid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(3, 0));
+    EXPECT_FALSE(m_grid.EditorMode()) << "Ctrl+Enter opens no editor";
+}
+
+TEST_F(TableEvents, PageAndCtrlHomeEndMoveTheCurrentRowAsInAnyTable)
+{
+    m_document.SetRowCount(60);
+    Rows(60);
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Vorgang")), 1));
+    QTest::keyClick(&m_grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_grid.Row(), m_grid.RowCount() - 1);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), m_grid.TopRow()) << "the chart follows the table";
+    QTest::keyClick(&m_grid, Qt::Key_PageUp);
+    EXPECT_LT(m_grid.Row(), m_grid.RowCount() - 1);
+    QTest::keyClick(&m_grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(m_grid.Row(), 1);
+    EXPECT_EQ(m_grid.TopRow(), 1);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 1);
+    QTest::keyClick(&m_grid, Qt::Key_PageDown);
+    EXPECT_GT(m_grid.Row(), 1);
+}
+
+TEST_F(TableEvents, LockedCellsCannotBeEdited)
+{
+    Rows(3);
+    TKX_BarNode *coordination = NewBar(0, 4, Day(3, 4), 2);
+    coordination->SetBarStyle(bkCoordination);
+    Rebuild();
+    struct Case {
+        const char *what;
+        int row;
+        int layer;
+        const char *column;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"an activity's start", 1, 0, "Beginn", true},
+        {"the passive layer's row", 1, 1, "Beginn", false},
+        {"a coordination bar's start", 4, 0, "Beginn", false},
+        {"a coordination bar's text", 4, 0, "Vorgang", true},
+        {"an empty row", 5, 0, "Vorgang", true},
+    };
+    for (const Case &c : cases) {
+        bool canEdit = true;
+        Coupling().GridCanEditCell(m_chart.Rows().GridRowOf(c.row, c.layer), m_grid.DisplColIndex(Col(c.column)), canEdit);
+        EXPECT_EQ(canEdit, c.editable) << c.what;
+    }
+    m_document.SetIsReadOnly(true);
+    bool canEdit = true;
+    Coupling().GridCanEditCell(m_chart.Rows().GridRowOf(1, 0), m_grid.DisplColIndex(Col("Vorgang")), canEdit);
+    EXPECT_FALSE(canEdit) << "a read-only plan";
+    m_document.SetIsReadOnly(false);
+}
+
+TEST_F(TableEvents, TheCurrentRowSkipsHiddenRowsInTheDirectionItMoves)
+{
+    Rows(6);
+    Layer(0).GetRow(3)->SetVisible(false);
+    Coupling().UpdateGridRows();
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Vorgang")), m_chart.Rows().GridRowOf(2, 0)));
+    m_grid.SetRow(m_chart.Rows().GridRowOf(3, 0));
+    EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(4, 0)) << "down onto the hidden row: on to row 4";
+    m_grid.SetRow(m_chart.Rows().GridRowOf(3, 0));
+    EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(2, 0)) << "up onto it: on to row 2";
+}

@@ -11,6 +11,7 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/rich_edit.h"
 #include "document/profiles/profil_def.h"
@@ -418,6 +419,34 @@ void TKX_TableCoupling::ShowDragValue(const QVariant &value, int linkKind, TKX_C
             m_grid->SetAllCells(col, t, text);
     }
     m_grid->SetRowSelect(t, true);
+}
+
+void TKX_TableCoupling::ShowDragValues(TKX_BarNode &bar, TDateTime start, TDateTime end)
+{
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *layer = bar.GetLayer();
+    TKX_CalendarRow *row = layer ? layer->GetRow(bar.Row) : nullptr;
+    if (!document || !row || !m_grid)
+        return;
+    m_dragShownRow = {bar.Row, layer->Index()};
+    ShowDragValue(start, blkStartDate, row);
+    ShowDragValue(start, blkStartTime, row);
+    ShowDragValue(end, blkEndDate, row);
+    ShowDragValue(end, blkEndTime, row);
+    ShowDragValue(DragDurationDays(bar.DurationType, &bar, start, end), blkDuration, row);
+    ShowDragValue(DragDurationMinutes(bar.DurationType, &bar, start, end), blkDurationMinutes, row);
+}
+
+void TKX_TableCoupling::EndDragValues()
+{
+    const auto [rowNum, layerIndex] = m_dragShownRow;
+    m_dragShownRow = {0, -1};
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *layer = document && rowNum > 0 ? document->Layers().GetItem(layerIndex) : nullptr;
+    TKX_CalendarRow *row = layer ? layer->GetRow(rowNum) : nullptr;
+    // The row shows the plan again: a drag that was given up changed nothing.
+    if (row && row->HasBars())
+        UpdateBarCells(row->GetMainBar(), false);
 }
 
 int TKX_TableCoupling::DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1,

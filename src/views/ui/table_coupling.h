@@ -184,6 +184,11 @@ public:
     // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
     // row's column of that link kind, and selects the row.
     void ShowDragValue(const QVariant &value, int linkKind, TKX_CalendarRow *row);
+    // The running start, end, times and durations of a bar dragged in the chart (moved or
+    // stretched to start..end) shown in its row, which is selected.
+    void ShowDragValues(TKX_BarNode &bar, TDateTime start, TDateTime end);
+    // A drag ended without a change: the row of the dragged bar shows the plan's values again.
+    void EndDragValues();
     // The duration shown while a bar is dragged between two dates: a working-day group or multi
     // bar sums its children's, every other bar counts the day list (a milestone: 1).
     int DragDurationDays(TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
@@ -307,6 +312,8 @@ private:
     // The table's handlers from before it was coupled, called after the coupling's own.
     std::function<void(int, int, bool &)> m_previousCanEditCell;
     std::function<void(int, int, int, int, bool &)> m_previousCellChanging;
+    // The document row and layer whose cells show a running drag's values (0, -1: none).
+    std::pair<int, int> m_dragShownRow{0, -1};
     // A cell editor was asked for and its end not reported yet.
     bool m_cellEditStarted = false;
     // Null once the table is gone (the table may be destroyed before the chart).

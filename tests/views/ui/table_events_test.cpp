@@ -5,6 +5,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/calendar_row.h"
+#include "views/ui/chart_input_state.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -125,4 +126,36 @@ TEST_F(TableEvents, TheCurrentRowSkipsHiddenRowsInTheDirectionItMoves)
     EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(4, 0)) << "down onto the hidden row: on to row 4";
     m_grid.SetRow(m_chart.Rows().GridRowOf(3, 0));
     EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(2, 0)) << "up onto it: on to row 2";
+}
+
+TEST_F(TableEvents, ABarDraggedInTheChartShowsItsRunningDatesInItsRowUntilTheDragEnds)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    Paint();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    ASSERT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024"));
+    QWidget *box = m_chart.PaintBox();
+    const TKX_CalendarRow &row = *Layer(0).GetRow(1);
+    const QPoint from = PointOf(Day(3, 6), row, 2);
+    const int dayWidth = PointOf(Day(3, 7), row).x() - PointOf(Day(3, 6), row).x();
+    QTest::mouseMove(box, from);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    for (int dx : {8, 2 * dayWidth, 7 * dayWidth}) {
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(dx, 0), box->mapToGlobal(from + QPoint(dx, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+    }
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
+    // The frame the chart draws a week later: 11 March to 18 March (the bar ended on 11 March,
+    // after the bank holiday), six working days.
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("11.03.2024"));
+    EXPECT_EQ(Cell("Ende", t), QStringLiteral("18.03.2024"));
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("6"));
+    EXPECT_TRUE(m_grid.RowSelect(t)) << "the table shows the dragged row";
+    EXPECT_EQ(bar->StartDate, Day(3, 4, 8)) << "nothing of the plan changes while dragging";
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024")) << "given up, the row shows the plan again";
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(7 * dayWidth, 0));
 }

@@ -6,6 +6,8 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/calendar_row.h"
 #include "views/ui/chart_input_state.h"
+#include "document/plan/col_book_list.h"
+#include "calendar/ui/date_ruler.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -158,4 +160,37 @@ TEST_F(TableEvents, ABarDraggedInTheChartShowsItsRunningDatesInItsRowUntilTheDra
     EXPECT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024")) << "given up, the row shows the plan again";
     EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(7 * dayWidth, 0));
+}
+
+TEST_F(TableEvents, ADateBookmarkDraggedPastTheChartsEdgeScrollsByTheOvershootUntilThePointerComesBack)
+{
+    Rows(3);
+    QWidget *ruler = m_chart.DateRuler();
+    QWidget *box = m_chart.PaintBox();
+    const auto rulerX = [&](int boxX) { return ruler->mapFromGlobal(box->mapToGlobal(QPoint(boxX, 0))).x(); };
+    const auto moveTo = [&](int x) {
+        const QPoint pos(x, ruler->height() / 2);
+        QMouseEvent event(QEvent::MouseMove, pos, ruler->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(ruler, &event);
+    };
+    const QPoint press(rulerX(40), ruler->height() / 2);
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, press);
+    ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RulerDrag);
+    ASSERT_EQ(m_document.ColBookMarks().Count(), 1);
+    const TDateTime pressed = m_document.ColBookMarks().GetItem(0)->DateFrom();
+    const int start = m_chart.HorizontalScrollPosition();
+    // Ten pixels beyond the right edge: steps of ten pixels.
+    moveTo(rulerX(box->width() + 10));
+    QTRY_VERIFY(m_chart.HorizontalScrollPosition() >= start + 30);
+    EXPECT_EQ((m_chart.HorizontalScrollPosition() - start) % 10, 0);
+    EXPECT_GT(m_document.ColBookMarks().GetItem(0)->DateFrom(), pressed) << "the bookmark follows the day under the pointer";
+    // Back inside: the scrolling stops.
+    moveTo(rulerX(box->width() - 20));
+    const int stopped = m_chart.HorizontalScrollPosition();
+    QTest::qWait(100);
+    EXPECT_EQ(m_chart.HorizontalScrollPosition(), stopped);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(rulerX(box->width() - 20), ruler->height() / 2));
+    EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+    EXPECT_EQ(m_document.ColBookMarks().Count(), 1) << "a moved bookmark is kept without a question";
 }

@@ -25,6 +25,7 @@ class TKX_FormattedTextsAhead;
 class TKX_GridLine;
 struct TKX_Font;
 class TKX_ProfilField;
+class TKX_RowBookMark;
 
 // How the bar chart drives the activity table that stands beside it. The chart owns one
 // coupling and answers the document's table role through it; without a table every operation
@@ -179,6 +180,15 @@ public:
     // Every bar of the active layer unselected (not while a join waits for its target).
     void ClearLayerSelection();
     bool ActiveLayerHasSelection() const;
+    // ---- the mouse over the table (table_mouse.cpp) ---------------------------------------------
+    // A press in a row's bookmark zone makes its bookmark (when it has none) and drags it; a
+    // release on the row it was pressed on asks whether to delete it. Alt+click in the number
+    // column or the expand button opens or closes a group or multi bar; the safety button
+    // toggles the bar's health-and-safety mark, the jump button scrolls the chart to the bar; a
+    // right press on a header folds its column or unfolds it.
+    void TableMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TableMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     // The profile column whose name the header of the displayed column carries.
     const TKX_ProfilField *ColumnAtHeader(int col) const;
     // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
@@ -280,6 +290,8 @@ private:
     void WireEvents();
     void WireTableEvents();
     void UnwireTableEvents();
+    void WireTableMouse();
+    void UnwireTableMouse();
     void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
@@ -314,6 +326,10 @@ private:
     std::function<void(int, int, int, int, bool &)> m_previousCellChanging;
     // The document row and layer whose cells show a running drag's values (0, -1: none).
     std::pair<int, int> m_dragShownRow{0, -1};
+    // The row bookmark dragged in the table's fixed columns, and whether its release asks to
+    // delete it (it was there before the press and has not moved).
+    TKX_RowBookMark *m_draggedRowBook = nullptr;
+    bool m_askDeleteRowBook = false;
     // A cell editor was asked for and its end not reported yet.
     bool m_cellEditStarted = false;
     // Null once the table is gone (the table may be destroyed before the chart).

@@ -184,6 +184,7 @@ void TKX_TableCoupling::WireTableEvents()
     m_grid->OnMouseWheelDown = [this](Qt::KeyboardModifiers, const QPoint &, bool &handled) {
         GridMouseWheel(false, handled);
     };
+    WireTableMouse();
     m_grid->OnColumnSize = [this](int col, bool &allow) {
         // A folded column keeps its width.
         if (const TKX_ProfilField *column = ColumnAtHeader(col))
@@ -203,4 +204,5 @@ void TKX_TableCoupling::UnwireTableEvents()
     m_grid->OnMouseWheelUp = nullptr;
     m_grid->OnMouseWheelDown = nullptr;
     m_grid->OnColumnSize = nullptr;
+    UnwireTableMouse();
 }

@@ -7,6 +7,7 @@
 #include "document/plan/calendar_row.h"
 #include "views/ui/chart_input_state.h"
 #include "document/plan/col_book_list.h"
+#include "document/plan/row_book_list.h"
 #include "calendar/ui/date_ruler.h"
 
 #include <QApplication>
@@ -193,4 +194,76 @@ TEST_F(TableEvents, ADateBookmarkDraggedPastTheChartsEdgeScrollsByTheOvershootUn
     QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(rulerX(box->width() - 20), ruler->height() / 2));
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
     EXPECT_EQ(m_document.ColBookMarks().Count(), 1) << "a moved bookmark is kept without a question";
+}
+
+TEST_F(TableEvents, RowBookmarksAreMadeDraggedAndAfterAskingDeletedInTheNumberColumn)
+{
+    Rows(5);
+    QWidget *port = m_grid.viewport();
+    // The bookmark zone of the number column: its last pixels.
+    const auto at = [&](int row) {
+        const int t = m_chart.Rows().GridRowOf(row, 0);
+        return QPoint(m_grid.ColWidths(0) - 3, m_grid.CellRect(0, t).center().y());
+    };
+    const auto moveTo = [&](QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, pos, port->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    const auto rows = [&] {
+        std::vector<int> out;
+        const TKX_RowBookList &list = m_document.RowBookMarks();
+        for (int i = 0; i < list.Count(); ++i)
+            out.push_back(list.GetItem(i)->RowFrom());
+        return out;
+    };
+    int changes = 0;
+    m_document.OnRowBookListChanged = [&](TKX_BarDocument *) { ++changes; };
+    struct Case {
+        const char *name;
+        int press, release;
+        TKX_PromptResult answer; // prNone: no question expected
+        std::vector<int> rows;
+        int changes;
+    };
+    // The list announces a new and a deleted bookmark, the end of the drag the list as it stands.
+    const Case cases[] = {
+        {"a press on a row without one makes one", 2, 2, prNone, {2}, 2},
+        {"dragged two rows down", 2, 4, prNone, {4}, 1},
+        {"pressed and released on it, kept on No", 4, 4, prNo, {4}, 1},
+        {"pressed and released on it, deleted on Yes", 4, 4, prYes, {}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        m_prompt.ClearLog();
+        if (c.answer != prNone)
+            m_prompt.Queue(c.answer);
+        moveTo(at(c.press), Qt::NoButton);
+        moveTo(at(c.press), Qt::NoButton);
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at(c.press));
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::RowBookmarkDrag);
+        for (int r = c.press; r != c.release; r += c.release > c.press ? 1 : -1)
+            moveTo(at(r), Qt::LeftButton);
+        moveTo(at(c.release), Qt::LeftButton);
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at(c.release));
+        EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(m_prompt.Log().size(), c.answer == prNone ? 0u : 1u);
+    }
+}
+
+TEST_F(TableEvents, ARightPressOnAHeaderFoldsItsColumnAndASecondOneUnfoldsIt)
+{
+    Rows(2);
+    const int col = m_grid.DisplColIndex(Col("Kosten"));
+    const int width = m_grid.ColWidths(col);
+    ASSERT_GT(width, TKX_TableCoupling::kFoldedColumnWidth);
+    const QPoint header(m_grid.CellRect(col, 0).center());
+    QTest::mousePress(m_grid.viewport(), Qt::RightButton, Qt::NoModifier, header);
+    EXPECT_EQ(m_grid.ColWidths(col), TKX_TableCoupling::kFoldedColumnWidth);
+    EXPECT_FALSE(m_document.Profile().FindByName(QStringLiteral("Kosten"))->Expanded());
+    QTest::mousePress(m_grid.viewport(), Qt::RightButton, Qt::NoModifier, m_grid.CellRect(col, 0).center());
+    EXPECT_TRUE(m_document.Profile().FindByName(QStringLiteral("Kosten"))->Expanded());
+    EXPECT_GT(m_grid.ColWidths(col), TKX_TableCoupling::kFoldedColumnWidth);
 }

@@ -8,10 +8,13 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
+#include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
+
+#include "../common/settled_links.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,5 +177,37 @@ void BM_PaintTableScreen(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaintTableScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A start typed into the table row of a bar in the middle of the plan, as the cell editor hands
+// it over: the row goes back into the bar, the bar moves with its successors, its row is written
+// again and the chart repaints. The start goes a week later and back by turns.
+void BM_TypedStartInRow(benchmark::State &state)
+{
+    TablePlan &plan = PlanOf(int(state.range(0)));
+    plan.Build();
+    TKX_CalendarLayer &layer = *plan.document.Layers().GetItem(0);
+    const int rowNum = int(state.range(0)) / 2;
+    TKX_BarNode *bar = layer.GetRow(rowNum)->GetMainBar();
+    // A chain of ten successors, so that the move has work to do.
+    TKX_BarNode *previous = bar;
+    for (int r = rowNum + 1; r <= rowNum + 10; ++r) {
+        TKX_BarNode *next = layer.GetRow(r)->GetMainBar();
+        JoinSettledLink(plan.document, previous, next);
+        previous = next;
+    }
+    TKX_TableCoupling &table = plan.chart.TableCoupling();
+    const int gridRow = plan.document.GridRowOf(rowNum, 0);
+    const int col = plan.grid.DisplColIndex(table.ColumnOfCaption(QStringLiteral("Beginn")));
+    const TDateTime home = bar->StartDate;
+    bool later = true;
+    for (auto _ : state) {
+        QString typed = DateToStr((later ? home + 7 : home));
+        bool valid = true;
+        table.GridCellValidate(col, gridRow, typed, valid);
+        benchmark::DoNotOptimize(plan.chart.PaintBox()->PaintToImage());
+        later = !later;
+    }
+}
+BENCHMARK(BM_TypedStartInRow)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "document/bars/bar_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/commands/row_edit_commands.h"
 #include "document/core/move_request.h"
 #include "document/plan/duration_helpers.h"
 #include "document/profiles/profil_field.h"
@@ -111,36 +112,14 @@ QString ShownText(const TKX_BarNode &bar, const TKX_ProfilField &column)
 
 std::optional<TDateTime> TKX_CellEdit::ReadDate(const QString &typed)
 {
-    // "1.3." is how day and month are written in German: the closing separator is no part of
-    // a year. The digits-only fallback of the loose reading is not used here: it reads "1.13."
-    // as 11 March.
-    QString text = typed.trimmed();
-    const QChar separator = LocaleSettings().DateSeparator;
-    if (text.endsWith(separator))
-        text.chop(1);
-    const std::optional<TDateTime> date = TryStrToDate(text);
-    if (!date || *date <= 0)
-        return std::nullopt;
-    return date;
+    return plan_commands::ReadTypedDate(typed, 0);
 }
 
 std::optional<double> TKX_CellEdit::ReadAmount(const QString &typed)
 {
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty())
+    if (typed.trimmed().isEmpty())
         return 0.0;
-    // The cell shows the amount with its unit; what is typed may keep it.
-    QString number = trimmed;
-    const qsizetype blank = number.indexOf(u' ');
-    if (blank > 0)
-        number.truncate(blank);
-    number.remove(u'%');
-    if (number.isEmpty())
-        return std::nullopt;
-    for (const QChar c : number)
-        if (!c.isDigit() && c != u',' && c != u'.' && c != u'-' && c != u'+')
-            return std::nullopt;
-    return StrToFloatSafe(number);
+    return plan_commands::ReadTypedAmount(typed);
 }
 
 QString TKX_CellEdit::CutToDisplayLength(const TKX_ProfilField &column, const QString &typed)

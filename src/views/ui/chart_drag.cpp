@@ -7,6 +7,7 @@
 
 #include "views/ui/bar_calendar.h"
 #include "views/ui/bar_calendar_impl.h"
+#include "views/ui/table_coupling.h"
 
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
@@ -197,6 +198,8 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
     input.RowDelta = input.TargetRow - bar->Row;
     m_chart.SetPaintBoxCursor(refused ? ccHandGrabNo : copy ? ccHandCopy : ccHandGrab);
 
+    if (dates && !selection)
+        m_chart.TableCoupling().ShowDragValues(*bar, input.NewStart, input.NewEnd);
     // The automatic scrolling follows the axis the drag changes.
     input.EdgeSide = EdgeSideOf(pos);
     if (input.EdgeSide != 0 && input.AxisLock != 2 && input.AxisLock != 3 && !m_autoScroll.isActive())
@@ -236,6 +239,7 @@ void TKX_ChartMouse::DragStretch(QPoint pos)
     }
     input.NewStart = start;
     input.NewEnd = end;
+    m_chart.TableCoupling().ShowDragValues(*bar, start, end);
     input.EdgeSide = EdgeSideOf(pos);
     if ((input.EdgeSide == 1 || input.EdgeSide == 3) && !m_autoScroll.isActive())
         m_autoScroll.start();

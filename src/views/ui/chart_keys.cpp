@@ -138,7 +138,7 @@ void TKX_ChartMouse::AutoScrollStep(QPoint pos)
     const M mode = input.Mode;
     const bool bars = IsBarDrag(mode);
     const bool horizontal = mode == M::RangeSelect || mode == M::SizingStart || mode == M::SizingEnd ||
-                            (bars && input.AxisLock == 1);
+                            mode == M::RulerDrag || (bars && input.AxisLock == 1);
     const bool vertical = bars && input.AxisLock == 0;
     input.EdgeSide = m_chart.d->m_document ? EdgeSideOf(pos) : 0;
     bool acted = false;
@@ -176,6 +176,8 @@ void TKX_ChartMouse::AutoScrollStep(QPoint pos)
         DragRange(pos);
     else if (bars)
         DragBars(pos, m_lastModifiers);
+    else if (mode == M::RulerDrag)
+        RulerDragFollows(pos);
     else
         DragStretch(pos);
 }

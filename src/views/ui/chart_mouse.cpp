@@ -186,6 +186,7 @@ void TKX_ChartMouse::CancelMouseAction()
     input.CancelDrag();
     input.PointerMoved = false;
     input.EdgeSide = 0;
+    m_chart.TableCoupling().EndDragValues();
     m_chart.d->m_joinPending = false;
     m_chart.SetPaintBoxCursor(ccDefault);
     m_chart.Invalidate();

@@ -98,6 +98,10 @@ public:
     void RulerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void RulerMouseMove(Qt::MouseButtons buttons, QPoint pos);
     void RulerMouseUp(QPoint pos);
+    // While a date bookmark is dragged past the chart's left or right edge, the chart scrolls
+    // (the automatic scrolling's timer) and the bookmark follows the day under the pointer.
+    void FollowRulerEdge(QPoint rulerPos);
+    void RulerDragFollows(QPoint boxPos);
 
     // ---- drags of bars (chart_drag.cpp) ------------------------------------------------------
     // The hold time after a press on an unselected bar has run out (or the pointer moved): the

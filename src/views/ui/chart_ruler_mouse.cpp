@@ -116,6 +116,46 @@ void TKX_ChartMouse::RulerMouseMove(Qt::MouseButtons buttons, QPoint pos)
         m_chart.Invalidate();
     }
     ReportHint(DayHintText(day->Date));
+    FollowRulerEdge(pos);
+}
+
+void TKX_ChartMouse::FollowRulerEdge(QPoint pos)
+{
+    TKX_ChartInputState &input = m_chart.d->m_input;
+    if (input.Mode != M::RulerDrag || !input.DraggedColBook)
+        return;
+    // The pointer beyond the left or right edge of the chart scrolls it, a step per tick of the
+    // automatic scrolling's timer, until the pointer comes back or the end is reached. The
+    // ruler's x is the paint box's; its y is taken as inside, so that only the sides count.
+    const QWidget *box = m_chart.d->m_paintBox;
+    const QPoint inBox(box->mapFromGlobal(m_chart.d->m_ruler->mapToGlobal(pos)).x(), box->height() / 2);
+    m_lastPos = inBox;
+    input.EdgeSide = EdgeSideOf(inBox);
+    if (input.EdgeSide == 1 || input.EdgeSide == 3) {
+        if (!m_autoScroll.isActive())
+            m_autoScroll.start();
+    } else {
+        m_autoScroll.stop();
+    }
+}
+
+void TKX_ChartMouse::RulerDragFollows(QPoint boxPos)
+{
+    TKX_ChartInputState &input = m_chart.d->m_input;
+    TKX_DayList *days = m_chart.d->m_document ? m_chart.d->m_document->DayList() : nullptr;
+    TKX_DayNode *day = days ? days->DayAtPixel(boxPos.x() + m_chart.HorizontalScrollPosition()) : nullptr;
+    if (!day || !input.DraggedColBook)
+        return;
+    days->ResetDayTime(day);
+    TKX_ColBookMark *onDay = BookmarkOf(day);
+    if (onDay && onDay != input.DraggedColBook)
+        return;
+    input.DraggedColBook->SetDateFrom(day->Date);
+    if (day->Date != input.RulerDragDate)
+        input.AskDeleteColBook = false;
+    input.RulerDragDate = day->Date;
+    m_chart.d->m_ruler->update();
+    m_chart.Invalidate();
 }
 
 void TKX_ChartMouse::RulerMouseUp(QPoint pos)
@@ -133,6 +173,8 @@ void TKX_ChartMouse::RulerMouseUp(QPoint pos)
         m_chart.d->m_ruler->update();
         m_chart.Invalidate();
     }
+    m_autoScroll.stop();
+    input.EdgeSide = 0;
     m_chart.d->m_ruler->setCursor(m_cursors.Cursor(ccDefault));
     input.Mode = M::Idle;
     input.DraggedColBook = nullptr;

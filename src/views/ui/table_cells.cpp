@@ -11,6 +11,7 @@
 #include "document/bars/calendar_field_list.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/rich_edit.h"
 #include "document/profiles/profil_def.h"
@@ -23,7 +24,11 @@
 #include "foundation/font.h"
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/number_format.h"
+#include "calendar/date_ruler_style.h"
+#include "document/commands/row_edit_commands.h"
+#include "foundation/prompt.h"
 #include "views/cell_edit.h"
+#include "views/ui/chart_input_state.h"
 #include "views/cell_texts.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
@@ -261,28 +266,79 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
 
 // ---- typed cells back to the bar -----------------------------------------------------------------
 
-bool TKX_TableCoupling::ApplyCells(int gridRow, int col)
+plan_commands::RowEdit TKX_TableCoupling::RowEditOf(int gridRow, int realCol, const QString *typed) const
 {
+    plan_commands::RowEdit edit;
     TKX_BarDocument *document = Document();
     if (!m_grid || !document)
-        return false;
+        return edit;
+    edit.Row = document->GetRowAtGridRow(gridRow);
+    TKX_ProfilDef &profile = document->Profile();
+    // The edited column is the profile's column shown in it (by its header), never a neighbour
+    // found by counting table columns; without one the first shown column counts.
+    for (int i = 0; i < profile.Count(); ++i) {
+        const TKX_ProfilField *column = profile.GetField(i);
+        const int c = ColumnOfCaption(column->Name());
+        if (c < 1)
+            continue;
+        const bool edited = realCol >= 1 && c == realCol;
+        edit.Cells.push_back({column, edited && typed ? *typed : m_grid->AllCells(c, gridRow)});
+        if (edited && !edit.Edited)
+            edit.Edited = column;
+    }
+    if (const TKX_DayList *days = document->DayList(); days && !days->IsEmpty())
+        edit.FirstVisibleDay = std::floor(days->PixelToDate(m_chart.HorizontalScrollPosition()));
+    edit.NewBarStartsAfterAbove = m_chart.NewBarStartsAfterAbove;
+    edit.HourRulerShown = document->DayList() && document->DayList()->ShowsTimeRow(drsHour);
+    edit.CurrentRowElsewhere = m_grid->Row() != gridRow;
+    edit.RowHeight = m_grid->RowHeights(gridRow);
+    return edit;
+}
+
+bool TKX_TableCoupling::ApplyCells(int gridRow, int col)
+{
+    const plan_commands::RowEditResult result = ApplyTypedRow(gridRow, col, nullptr);
+    return result.Accepted && !result.Refused;
+}
+
+plan_commands::RowEditResult TKX_TableCoupling::ApplyTypedRow(int gridRow, int realCol, const QString *typed)
+{
+    plan_commands::RowEditResult result;
+    TKX_BarDocument *document = Document();
+    // A mouse action running in the chart keeps the row as it is.
+    if (!m_grid || !document || m_chart.Input().Mode != TKX_ChartEditMode::Idle)
+        return result;
+    if (IsCellTextEditing())
+        CommitCellEditor();
+    const plan_commands::RowEdit edit = RowEditOf(gridRow, realCol, typed);
+    if (!edit.Row)
+        return result;
+    const bool enabled = edit.Row->Layer() && edit.Row->Layer()->Enabled;
+    const bool hadBar = edit.Row->HasBars();
+    result = plan_commands::ApplyRowCells(*document, edit);
+    if (result.Unreadable)
+        CurrentPrompt().Tell(pkWarning, result.Message);
+    // The plan may have been read back (a refused schedule): the row is looked up afresh.
     TKX_CalendarRow *row = document->GetRowAtGridRow(gridRow);
     TKX_BarNode *bar = row && row->HasBars() ? row->GetMainBar() : nullptr;
-    if (!bar)
-        return false;
-    const int offset = PositionsBeforeVersion4() ? 1 : 0;
-    bool accepted = true;
-    for (int c = col > 0 ? col : m_grid->FixedCols(); c < (col > 0 ? col + 1 : m_grid->ColCount()); ++c) {
-        const TKX_ProfilField *column = document->Profile().FindByPosition(m_grid->RealColIndex(c) - offset);
-        if (!column || column->ReadOnly())
-            continue;
-        accepted = TKX_CellEdit::Apply(*bar, *column, m_grid->Cells(c, gridRow)).Accepted && accepted;
+    if (bar) {
+        // A layer that is not enabled shows its bar's values again over what was typed.
+        UpdateBarCells(bar, !enabled);
+    } else if (row && (hadBar || result.Refused)) {
+        // The entry went, or nothing was taken: the row shows what the plan holds.
+        ClearRowCells(row, false);
     }
-    return accepted;
+    if (result.RegroupedRows && bar) {
+        PendingRowRange = {QString::number(bar->Row), QString::number(bar->Row + 10)};
+        UpdateGridRows(true, true);
+        PendingRowRange.clear();
+    }
+    return result;
 }
 
 void TKX_TableCoupling::GridCellValidate(int col, int row, QString &value, bool &valid)
 {
+    m_cellEditStarted = false;
     if (OnEndEditCell)
         OnEndEditCell();
     ForgetCellText();
@@ -291,26 +347,27 @@ void TKX_TableCoupling::GridCellValidate(int col, int row, QString &value, bool 
         valid = false;
     } else if (m_grid && document) {
         const int realCol = m_grid->RealColIndex(col);
-        const TKX_ProfilField *column =
-            document->Profile().FindByPosition(realCol - (PositionsBeforeVersion4() ? 1 : 0));
-        TKX_CalendarRow *calendarRow = document->GetRowAtGridRow(row);
-        TKX_BarNode *bar = calendarRow && calendarRow->HasBars() ? calendarRow->GetMainBar() : nullptr;
-        if (column && bar) {
+        const TKX_CalendarRow *calendarRow = document->GetRowAtGridRow(row);
+        const TKX_ProfilField *column = nullptr;
+        const TKX_ProfilDef &profile = document->Profile();
+        for (int i = 0; i < profile.Count() && !column; ++i)
+            if (ColumnOfCaption(profile.GetField(i)->Name()) == realCol)
+                column = profile.GetField(i);
+        if (column && calendarRow) {
             value = TKX_CellEdit::CutToDisplayLength(*column, value);
-            const TKX_CalendarField *stored = bar->FieldValues().FindByDisplayName(column->Name());
-            const QString old = stored ? stored->GetText() : QString();
-            if (column->Link() == kAddressField && TKX_BarDocument::SameRtfText(value, QString()) &&
+            TKX_BarNode *bar = calendarRow->HasBars() ? calendarRow->GetMainBar() : nullptr;
+            if (bar && column->Link() == kAddressField && TKX_BarDocument::SameRtfText(value, QString()) &&
                 bar->AddressItem && document->AddressList().RemoveItem(bar->AddressItem))
                 bar->AddressItem = nullptr;
-            const TKX_CellEditResult result = TKX_CellEdit::Apply(*bar, *column, value);
-            valid = result.Accepted;
-            const TKX_CalendarField *now = bar->FieldValues().FindByDisplayName(column->Name());
-            const QString current = now ? now->GetText() : QString();
-            if (current.trimmed() != old.trimmed())
-                document->DocumentChanged();
-            UpdateBarCells(bar, false);
-            value = m_grid->AllCells(realCol, row);
-            AdjustRowHeight(row, false, false);
+            const plan_commands::RowEditResult result = ApplyTypedRow(row, realCol, &value);
+            valid = result.Accepted && !result.Refused;
+            // The cell shows what the plan holds now: the bar's value, or nothing when a row
+            // without a bar refused the text. A row left without a bar keeps what was typed.
+            const TKX_CalendarRow *now = document->GetRowAtGridRow(row);
+            if ((now && now->HasBars()) || result.Refused)
+                value = m_grid->AllCells(realCol, row);
+            if (now && now->HasBars())
+                AdjustRowHeight(row, false, false);
         }
     }
     m_chart.Mouse().CancelMouseAction();
@@ -362,6 +419,34 @@ void TKX_TableCoupling::ShowDragValue(const QVariant &value, int linkKind, TKX_C
             m_grid->SetAllCells(col, t, text);
     }
     m_grid->SetRowSelect(t, true);
+}
+
+void TKX_TableCoupling::ShowDragValues(TKX_BarNode &bar, TDateTime start, TDateTime end)
+{
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *layer = bar.GetLayer();
+    TKX_CalendarRow *row = layer ? layer->GetRow(bar.Row) : nullptr;
+    if (!document || !row || !m_grid)
+        return;
+    m_dragShownRow = {bar.Row, layer->Index()};
+    ShowDragValue(start, blkStartDate, row);
+    ShowDragValue(start, blkStartTime, row);
+    ShowDragValue(end, blkEndDate, row);
+    ShowDragValue(end, blkEndTime, row);
+    ShowDragValue(DragDurationDays(bar.DurationType, &bar, start, end), blkDuration, row);
+    ShowDragValue(DragDurationMinutes(bar.DurationType, &bar, start, end), blkDurationMinutes, row);
+}
+
+void TKX_TableCoupling::EndDragValues()
+{
+    const auto [rowNum, layerIndex] = m_dragShownRow;
+    m_dragShownRow = {0, -1};
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *layer = document && rowNum > 0 ? document->Layers().GetItem(layerIndex) : nullptr;
+    TKX_CalendarRow *row = layer ? layer->GetRow(rowNum) : nullptr;
+    // The row shows the plan again: a drag that was given up changed nothing.
+    if (row && row->HasBars())
+        UpdateBarCells(row->GetMainBar(), false);
 }
 
 int TKX_TableCoupling::DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1,

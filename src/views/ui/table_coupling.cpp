@@ -160,6 +160,7 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnGetBarNodeType = nullptr;
     m_grid->OnColumnMoved = nullptr;
     m_grid->OnTopLeftChanged = nullptr;
+    UnwireTableEvents();
     m_grid->RichEditPopup()->clear();
 }
 
@@ -243,7 +244,10 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnCellValidate = [this](int col, int row, QString &value, bool &valid) {
         GridCellValidate(col, row, value, valid);
     };
-    m_grid->OnGetEditorType = [this](int col, int row, TKX_EditorType &) { RememberCellText(col, row); };
+    m_grid->OnGetEditorType = [this](int col, int row, TKX_EditorType &) {
+        RememberCellText(col, row);
+        m_cellEditStarted = true;
+    };
     m_grid->OnAfterSelectCell = [this](int, int) { RestoreCellText(); };
     m_grid->OnEndSelect = [this] { m_chart.Mouse().SelectBarsFromGrid(); };
     m_grid->OnCreateRowBookMark = [this](int row) { AddRowBookmarkAtGridRow(row); };
@@ -251,6 +255,7 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };
     m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
     m_grid->OnTopLeftChanged = [this] { GridTopLeftChanged(); };
+    WireTableEvents();
     // The rows of the layers that are not active are low: their texts take a small font so that
     // they stand whole in them; a cell merged over the layers' rows keeps the table's font.
     m_grid->OnGetCellColor = [this](int row, int col, TKX_GridDrawState, QBrush &, QFont &font, QColor &) {

@@ -2,6 +2,7 @@
 
 #include "calendar/day_node.h"
 #include "document/charthost/activity_table.h"
+#include "document/commands/row_edit_commands.h"
 #include "foundation/types.h"
 #include "views/rtf_cell_codec.h"
 
@@ -24,6 +25,7 @@ class TKX_FormattedTextsAhead;
 class TKX_GridLine;
 struct TKX_Font;
 class TKX_ProfilField;
+class TKX_RowBookMark;
 
 // How the bar chart drives the activity table that stands beside it. The chart owns one
 // coupling and answers the document's table role through it; without a table every operation
@@ -155,15 +157,48 @@ public:
     void WriteBarCells(TKX_BarNode *bar, int gridRow) override;
     void UpdateBarCells(TKX_BarNode *bar) override { UpdateBarCells(bar, false); }
     void UpdateBarCells(TKX_BarNode *bar, bool selectRow);
-    // Hands the edited cell (col) of a table row, or every scrolling cell of it for col 0, to the
-    // row's main bar; false when the bar refused a cell (or the row has no bar).
+    // Takes the table row back into its bar (a new one for a typed empty row) through the plan's
+    // row edit: col is the edited real column (0 or -1: the first shown column). False when
+    // something typed was not taken as typed.
     bool ApplyCells(int gridRow, int col);
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
     void GridCellValidate(int col, int row, QString &value, bool &valid);
+
+    // ---- the table's events (table_events.cpp) --------------------------------------------------
+    // A data cell is locked on a layer that is not active or not enabled, in a read-only or
+    // coordination column, and in a coordination bar's date columns; nothing is edited while a
+    // join waits or the plan is read-only.
+    void GridCanEditCell(int row, int col, bool &canEdit);
+    // The current row skips the hidden rows of the active layer in the direction it moves.
+    void GridCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool &allow);
+    // Keys clear the chart's selection; Ctrl+Enter goes to the same layer's row of the next
+    // activity; every key also reaches the chart's running drag.
+    void GridKeyDown(int &key, Qt::KeyboardModifiers shift);
+    // The wheel scrolls the chart's rows, which the table follows.
+    void GridMouseWheel(bool up, bool &handled);
+    // Every bar of the active layer unselected (not while a join waits for its target).
+    void ClearLayerSelection();
+    bool ActiveLayerHasSelection() const;
+    // ---- the mouse over the table (table_mouse.cpp) ---------------------------------------------
+    // A press in a row's bookmark zone makes its bookmark (when it has none) and drags it; a
+    // release on the row it was pressed on asks whether to delete it. Alt+click in the number
+    // column or the expand button opens or closes a group or multi bar; the safety button
+    // toggles the bar's health-and-safety mark, the jump button scrolls the chart to the bar; a
+    // right press on a header folds its column or unfolds it.
+    void TableMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TableMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The profile column whose name the header of the displayed column carries.
+    const TKX_ProfilField *ColumnAtHeader(int col) const;
     // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
     // row's column of that link kind, and selects the row.
     void ShowDragValue(const QVariant &value, int linkKind, TKX_CalendarRow *row);
+    // The running start, end, times and durations of a bar dragged in the chart (moved or
+    // stretched to start..end) shown in its row, which is selected.
+    void ShowDragValues(TKX_BarNode &bar, TDateTime start, TDateTime end);
+    // A drag ended without a change: the row of the dragged bar shows the plan's values again.
+    void EndDragValues();
     // The duration shown while a bar is dragged between two dates: a working-day group or multi
     // bar sums its children's, every other bar counts the day list (a milestone: 1).
     int DragDurationDays(TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const
@@ -253,6 +288,10 @@ private:
     TKX_BarDocument *Document() const;
     TKX_CalendarLayer *ActiveLayer() const;
     void WireEvents();
+    void WireTableEvents();
+    void UnwireTableEvents();
+    void WireTableMouse();
+    void UnwireTableMouse();
     void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
@@ -275,9 +314,24 @@ private:
     void AddFormattedTexts(TKX_BarNode &bar, TKX_FormattedTextsAhead &ahead) const;
     void TakeDigitWidths();
     TKX_BarNode *NewEntryInRow(int rowNum);
+    // The row's cells for the plan's row edit, the edited cell's text replaced by typed (when
+    // given).
+    plan_commands::RowEdit RowEditOf(int gridRow, int realCol, const QString *typed) const;
+    plan_commands::RowEditResult ApplyTypedRow(int gridRow, int realCol, const QString *typed);
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
+    // The table's handlers from before it was coupled, called after the coupling's own.
+    std::function<void(int, int, bool &)> m_previousCanEditCell;
+    std::function<void(int, int, int, int, bool &)> m_previousCellChanging;
+    // The document row and layer whose cells show a running drag's values (0, -1: none).
+    std::pair<int, int> m_dragShownRow{0, -1};
+    // The row bookmark dragged in the table's fixed columns, and whether its release asks to
+    // delete it (it was there before the press and has not moved).
+    TKX_RowBookMark *m_draggedRowBook = nullptr;
+    bool m_askDeleteRowBook = false;
+    // A cell editor was asked for and its end not reported yet.
+    bool m_cellEditStarted = false;
     // Null once the table is gone (the table may be destroyed before the chart).
     QPointer<TKX_AdvStringGrid> m_grid;
     TKX_RtfCellCodec m_codec;

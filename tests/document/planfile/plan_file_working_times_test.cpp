@@ -15,9 +15,9 @@ namespace
 
 // Frame from Wednesday 1 January (45658) to Wednesday 12 February 2025 (45700); working time
 // Monday to Friday 8:00-12:00 and 13:00-17:00.
-constexpr TDateTime kFriday = 45660;  // 3 January
-constexpr TDateTime kWorkTimesMonday = 45663;  // 6 January
-constexpr TDateTime kTuesday = 45664; // 7 January
+constexpr TDateTime kWorkingTimesFriday = 45660;  // 3 January
+constexpr TDateTime kWorkingTimesMonday = 45663;  // 6 January
+constexpr TDateTime kWorkingTimesTuesday = 45664; // 7 January
 
 QString Float(TDateTime value)
 {
@@ -42,8 +42,8 @@ QByteArray PlanBytes()
             // An actual start before the frame (widened), a forecast end after it (kept out).
             "[Item4_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%5\r\nDTBalkenBis=%6\r\nDTBalkenIstStart=45650\r\n"
             "DTBalkenIstEnde=45720\r\nBalkenTyp=0\r\n\r\n")
-            .arg(Float(kFriday), Float(kWorkTimesMonday), Float(kFriday + 6.0 / 24), Float(kWorkTimesMonday + 19.0 / 24),
-                 Float(kWorkTimesMonday), Float(kTuesday), Float(kWorkTimesMonday + 9.5 / 24), Float(kTuesday + 12.5 / 24));
+            .arg(Float(kWorkingTimesFriday), Float(kWorkingTimesMonday), Float(kWorkingTimesFriday + 6.0 / 24), Float(kWorkingTimesMonday + 19.0 / 24),
+                 Float(kWorkingTimesMonday), Float(kWorkingTimesTuesday), Float(kWorkingTimesMonday + 9.5 / 24), Float(kWorkingTimesTuesday + 12.5 / 24));
     return text.toLatin1();
 }
 
@@ -80,12 +80,12 @@ TEST(PlanFileWorkingTimesTest, TimesGoIntoWorkingTimeAndActualDatesOutsideTheFra
         const auto bar = [&document](int row) -> const TKX_BarNode & {
             return *document->Layers().GetItem(0)->GetRow(row)->GetMainBar();
         };
-        EXPECT_DOUBLE_EQ(bar(1).StartDate, kFriday + 8.0 / 24);
-        EXPECT_DOUBLE_EQ(bar(1).EndDate, kWorkTimesMonday + 17.0 / 24);
-        EXPECT_DOUBLE_EQ(bar(2).StartDate, kWorkTimesMonday + 9.5 / 24);
-        EXPECT_DOUBLE_EQ(bar(2).EndDate, kTuesday + 17.0 / 24);
-        EXPECT_DOUBLE_EQ(bar(3).StartDate, kFriday + 8.0 / 24);
-        EXPECT_DOUBLE_EQ(bar(3).EndDate, kWorkTimesMonday + 17.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(1).StartDate, kWorkingTimesFriday + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(1).EndDate, kWorkingTimesMonday + 17.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(2).StartDate, kWorkingTimesMonday + 9.5 / 24);
+        EXPECT_DOUBLE_EQ(bar(2).EndDate, kWorkingTimesTuesday + 17.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(3).StartDate, kWorkingTimesFriday + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(bar(3).EndDate, kWorkingTimesMonday + 17.0 / 24);
 
         EXPECT_EQ(bar(4).ActualStart, 45650);
         EXPECT_EQ(bar(4).ForecastEnd, 0);

@@ -1,0 +1,714 @@
+#include "document/commands/row_edit_commands.h"
+
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
+#include "document/commands/change_scope.h"
+#include "document/core/move_request.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "document/plan/duration_helpers.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "document/scheduling/link_scheduler.h"
+#include "foundation/clock.h"
+#include "foundation/conversion_helpers.h"
+#include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
+#include "foundation/locale_settings.h"
+#include "foundation/number_format.h"
+
+#include <QStringList>
+#include <QTextDocument>
+
+#include <cmath>
+#include <optional>
+
+namespace plan_commands
+{
+namespace
+{
+
+constexpr int kFormattedText = 6;
+constexpr int kSafetyRegulations = 18;
+// The last kind the bar fills: the row number.
+constexpr int lkShownNumberKind = 43;
+const QString kSeeRowPrefix = QStringLiteral("Siehe Zeile : ");
+
+bool IsDateKind(int kind)
+{
+    return kind == blkStartDate || kind == blkEndDate || kind == blkActualStart || kind == blkForecastEnd ||
+           kind == blkReportDate;
+}
+
+bool IsAmountKind(int kind)
+{
+    return kind == blkCosts || kind == blkSettledAmount || kind == blkSettledPercent || kind == blkDonePercent ||
+           (kind >= blkWayStart && kind <= blkOutputRate);
+}
+
+bool IsGroupingTextKind(int kind)
+{
+    return (kind >= blkSiGeTrade && kind <= blkSiGeHazard + 1) ||
+           (kind >= blkUnterlagePlant && kind <= blkUnterlageHazard);
+}
+
+// An edited date, time or minutes column makes every cell of the row count.
+bool ReadsWholeRow(int kind)
+{
+    return kind == blkStartDate || kind == blkEndDate || kind == blkDurationMinutes || kind == blkStartTime ||
+           kind == blkEndTime || kind == blkActualStart || kind == blkForecastEnd || kind == blkReportDate;
+}
+
+bool IsEmptyEntry(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("0");
+}
+
+double Frac(TDateTime value)
+{
+    return value - std::floor(value);
+}
+
+bool HasTime(TDateTime value)
+{
+    return std::abs(Frac(value)) > 1e-9;
+}
+
+// Two moments the same when they agree in whole thousandths of a day.
+bool SameMoment(TDateTime a, TDateTime b)
+{
+    return std::llround(a * 1000) == std::llround(b * 1000);
+}
+
+// A duration typed with or without its unit; nullopt when no number leads it.
+std::optional<int> ReadTypedDuration(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    int i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    if (i >= text.size() || !text[i].isDigit())
+        return std::nullopt;
+    return ParseDurationText(text);
+}
+
+// The plain text of a cell (a rich cell's text without its formatting).
+QString PlainTextOf(const QString &cell)
+{
+    if (!TKX_BarDocument::IsRtfText(cell))
+        return cell.trimmed();
+    QTextDocument document;
+    TKX_BarDocument::LoadRichEditText(document, cell, false);
+    return document.toPlainText().trimmed();
+}
+
+// What the row's cells hold, read by the link kind of their columns (0 where nothing was typed).
+struct Typed {
+    TDateTime Start = 0;
+    TDateTime End = 0;
+    TDateTime StartTime = 0;
+    TDateTime EndTime = 0;
+    bool StartTimeTyped = false;
+    bool EndTimeTyped = false;
+    int Duration = 0;
+    int Minutes = 0;
+    std::optional<double> Costs;
+    std::optional<double> Settled;
+    std::optional<double> SettledPercent;
+    std::optional<double> DonePercent;
+    TDateTime ActualStart = 0;
+    TDateTime Forecast = 0;
+    TDateTime Report = 0;
+    bool GroupingTextTyped = false;
+    QString RowText;
+    // The cells read, with the text each value takes (dates and times normalised).
+    std::vector<TypedCell> Read;
+};
+
+struct Reader {
+    const TKX_BarDocument &Document;
+    const RowEdit &Edit;
+    TDateTime Reference = 0;
+    TKX_BarNode *PreviousBar = nullptr;
+    QString Refusal;
+
+    // Refuses an edited cell whose text cannot be read as its column's kind.
+    bool Readable(const TypedCell &cell)
+    {
+        const int kind = cell.Column->Link();
+        if (IsEmptyEntry(cell.Text))
+            return true;
+        if (IsDateKind(kind) && !ReadTypedDate(cell.Text, Reference))
+            Refusal = UnreadableDateText(cell.Text.trimmed());
+        else if ((kind == blkDuration || kind == blkDurationMinutes) && !ReadTypedDuration(cell.Text))
+            Refusal = UnreadableDurationText(cell.Text.trimmed());
+        else if (IsAmountKind(kind) && !ReadTypedAmount(cell.Text))
+            Refusal = UnreadableNumberText(cell.Text.trimmed());
+        return Refusal.isEmpty();
+    }
+
+    void Read(const TypedCell &cell, Typed &typed)
+    {
+        const QString &s = cell.Text;
+        if (!s.trimmed().isEmpty() && typed.RowText.isEmpty())
+            typed.RowText = PlainTextOf(s);
+        const int kind = cell.Column->Link();
+        const bool empty = IsEmptyEntry(s);
+        QString kept = s;
+        switch (kind) {
+        case blkStartDate:
+        case blkEndDate:
+            if (!empty)
+                if (const std::optional<TDateTime> date = ReadTypedDate(s, Reference)) {
+                    (kind == blkStartDate ? typed.Start : typed.End) = *date;
+                    kept = DateToStr(*date);
+                }
+            break;
+        case blkDuration:
+        case blkDurationMinutes:
+            (kind == blkDuration ? typed.Duration : typed.Minutes) = empty ? 0 : ReadTypedDuration(s).value_or(0);
+            break;
+        case blkCosts:
+            typed.Costs = empty ? 0.0 : ReadTypedAmount(s);
+            break;
+        case blkSettledAmount:
+            typed.Settled = empty ? 0.0 : ReadTypedAmount(s);
+            break;
+        case blkSettledPercent:
+            typed.SettledPercent = empty ? 0.0 : ReadTypedAmount(s);
+            break;
+        case blkDonePercent:
+            typed.DonePercent = empty ? 0.0 : ReadTypedAmount(s);
+            break;
+        case blkStartTime:
+        case blkEndTime: {
+            const bool none = s.trimmed().isEmpty() || s.trimmed() == QLatin1String("00:00");
+            const TDateTime time = none ? 0 : Frac(StrToQuarterHourTime(s.trimmed()));
+            (kind == blkStartTime ? typed.StartTime : typed.EndTime) = time;
+            (kind == blkStartTime ? typed.StartTimeTyped : typed.EndTimeTyped) = !none;
+            kept = none ? QString() : TimeToShortText(time).left(5);
+            break;
+        }
+        case blkActualStart:
+        case blkForecastEnd:
+        case blkReportDate: {
+            const TDateTime date = empty ? 0 : ReadTypedDate(s, Reference).value_or(0);
+            (kind == blkActualStart ? typed.ActualStart : kind == blkForecastEnd ? typed.Forecast : typed.Report) =
+                date;
+            kept = date > 0 ? DateToStr(date) : QString();
+            break;
+        }
+        default:
+            if (IsGroupingTextKind(kind) && (kind != blkUnterlagePlant || !s.isEmpty()))
+                typed.GroupingTextTyped = true;
+            if (cell.Column->DataType() != kFormattedText && !IsDateKind(kind) && cell.Column->DisplayLength() > 0 &&
+                kept.size() > cell.Column->DisplayLength())
+                kept.truncate(cell.Column->DisplayLength());
+            break;
+        }
+        typed.Read.push_back({cell.Column, kept});
+    }
+
+    // The day the start or end takes from a typed time without a typed date: for a row without
+    // a dated bar the day after the start of the bar above (else today), and the start's day
+    // for the end; for a dated bar its own start and end days. The times join their dates.
+    void CompleteTimes(Typed &typed, const TKX_BarNode *dated) const
+    {
+        const TDateTime today = std::floor(ClockNow());
+        if (typed.StartTimeTyped && typed.Start <= 0) {
+            if (dated)
+                typed.Start = dated->StartDate;
+            else if (PreviousBar && PreviousBar->StartDate > 0)
+                typed.Start = std::floor(PreviousBar->StartDate) + 1;
+            else
+                typed.Start = today;
+        }
+        if (typed.EndTimeTyped && typed.End <= 0)
+            typed.End = dated ? dated->EndDate : typed.Start > 0 ? std::floor(typed.Start) : today;
+        if (typed.Start > 0 && typed.StartTimeTyped)
+            typed.Start = std::floor(typed.Start) + typed.StartTime;
+        if (typed.End > 0 && typed.EndTimeTyped)
+            typed.End = std::floor(typed.End) + typed.EndTime;
+    }
+};
+
+class DayRules
+{
+public:
+    DayRules(const TKX_BarDocument &document) : m_document(document), m_days(document.DayList()) {}
+
+    TDateTime DayStart(TDateTime date) const
+    {
+        const TDateTime day = std::floor(date);
+        return m_days && !m_days->IsEmpty() ? day + m_days->WorkStartMinute(day) / 1440.0 : day;
+    }
+    TDateTime DayEnd(TDateTime date) const
+    {
+        const TDateTime day = std::floor(date);
+        return m_days && !m_days->IsEmpty() ? day + m_days->WorkEndMinute(day) / 1440.0 : day;
+    }
+    // The day of the duration's last working day, counted from the start's day on.
+    TDateTime EndAfter(TDateTime start, int duration) const
+    {
+        if (!m_days || m_days->IsEmpty())
+            return std::floor(start) + duration - 1;
+        return m_days->NextWorkingDayOrLast(m_document.StartAtWHours, duration, start);
+    }
+    // The day of the duration's first working day, counted back to the end's day.
+    TDateTime StartBefore(TDateTime end, int duration) const
+    {
+        if (!m_days || m_days->IsEmpty())
+            return std::floor(end) - duration + 1;
+        return m_days->PrevWorkingDayOrFirst(m_document.StartAtWHours, duration - 1, end);
+    }
+    TDateTime PlusMinutes(TDateTime from, int minutes) const
+    {
+        if (m_days && !m_days->IsEmpty())
+            if (const std::optional<TDateTime> moved = m_days->IncWorkMinutes(minutes, TKX_DurationType::WorkingDays, from))
+                return *moved;
+        return from + minutes / 1440.0;
+    }
+    bool IsWorkingDay(TDateTime date) const { return !m_days || m_days->IsEmpty() || m_days->IsWorkingDay(date); }
+    int CountDays(TKX_DurationType type, TDateTime from, TDateTime to) const
+    {
+        return m_days && !m_days->IsEmpty() ? m_days->CountDays(type, from, to) : int(std::floor(to) - std::floor(from));
+    }
+
+private:
+    const TKX_BarDocument &m_document;
+    const TKX_DayList *m_days;
+};
+
+// Path A: the start and end a bar made from the typed values takes.
+void CompleteNewDates(const DayRules &days, Typed &typed, TDateTime defaultStart, bool wholeDays)
+{
+    int duration = typed.Duration;
+    int minutes = typed.Minutes;
+    if (typed.Start > 0 && typed.End <= 0) {
+        if (duration == 0 && minutes == 0)
+            duration = 1;
+        if (minutes != 0 && duration == 0)
+            typed.End = days.PlusMinutes(typed.Start, minutes);
+        else if (duration <= 1)
+            typed.End = days.DayEnd(typed.Start);
+        else
+            typed.End = days.DayEnd(days.EndAfter(typed.Start, duration));
+    } else if (typed.End > 0 && typed.Start <= 0) {
+        duration = std::abs(duration);
+        minutes = std::abs(minutes);
+        if (duration == 0 && minutes == 0)
+            duration = 1;
+        if (minutes != 0 && duration == 0)
+            typed.Start = days.PlusMinutes(typed.End, -minutes);
+        else if (duration <= 1)
+            typed.Start = days.DayStart(typed.End);
+        else
+            typed.Start = days.DayStart(days.StartBefore(typed.End, duration));
+    } else if (typed.Start <= 0 && typed.End <= 0 && (duration != 0 || minutes != 0)) {
+        typed.Start = days.DayStart(defaultStart);
+        if (minutes != 0 && duration == 0)
+            typed.End = days.PlusMinutes(typed.Start, minutes);
+        else if (duration <= 1)
+            typed.End = days.DayEnd(typed.Start);
+        else
+            typed.End = days.DayEnd(days.EndAfter(typed.Start, duration));
+    } else {
+        return;
+    }
+    if (wholeDays) {
+        if (!HasTime(typed.End))
+            typed.End = days.DayEnd(typed.End);
+        typed.Start = days.DayStart(typed.Start);
+    }
+}
+
+// The value of the column in the bar's list.
+TKX_CalendarField *ValueOf(TKX_BarNode &bar, const TKX_ProfilField &column)
+{
+    TKX_CalendarField *value = bar.FieldValues().FindByName(column.IntName());
+    return value ? value : bar.FieldValues().FindByDisplayName(column.Name());
+}
+
+// The texts typed into the row go into the bar's values (the bar-property kinds are set from
+// the bar afterwards).
+void StoreTypedTexts(TKX_BarNode &bar, const Typed &typed)
+{
+    for (const TypedCell &cell : typed.Read) {
+        const int kind = cell.Column->Link();
+        if (kind == blkActivity) {
+            bar.SetActivityText(cell.Text);
+            continue;
+        }
+        if (kind == blkStartDate || kind == blkEndDate || kind == blkDuration || kind == blkDurationMinutes ||
+            kind == blkStartTime || kind == blkEndTime || IsAmountKind(kind) || kind == blkCoordination ||
+            kind == blkActualStart || kind == blkForecastEnd || kind == blkReportDate)
+            continue;
+        TKX_CalendarField *value = ValueOf(bar, *cell.Column);
+        if (!value)
+            continue;
+        if (kind == kSafetyRegulations) {
+            if (cell.Text.startsWith(kSeeRowPrefix))
+                continue;
+            value->SetShown(true);
+        }
+        value->SetValue(cell.Text);
+    }
+}
+
+void StoreTypedAmounts(TKX_BarNode &bar, const Typed &typed)
+{
+    if (typed.Costs && *typed.Costs != bar.Costs)
+        bar.SetTotalAmount(*typed.Costs);
+    if (typed.Settled && *typed.Settled != bar.SettledAmount)
+        bar.SetSettledAmount(*typed.Settled);
+    if (typed.SettledPercent && std::trunc(*typed.SettledPercent * 100) != std::trunc(bar.SettledPercent * 100))
+        bar.SetSettledPercent(*typed.SettledPercent);
+    if (typed.DonePercent && std::trunc(*typed.DonePercent) != std::trunc(bar.DonePercent))
+        bar.SetDonePercent(*typed.DonePercent);
+}
+
+void StoreTypedActuals(TKX_BarNode &bar, const Typed &typed, const std::vector<TypedCell> &read)
+{
+    for (const TypedCell &cell : read) {
+        const int kind = cell.Column->Link();
+        if (kind == blkActualStart && std::floor(typed.ActualStart) != std::floor(bar.ActualStart))
+            bar.SetActualStart(typed.ActualStart);
+        else if (kind == blkForecastEnd && std::floor(typed.Forecast) != std::floor(bar.ForecastEnd))
+            bar.ForecastEnd = typed.Forecast;
+        else if (kind == blkReportDate && std::floor(typed.Report) != std::floor(bar.ReportDate))
+            bar.SetReportDate(typed.Report);
+    }
+}
+
+// An entry keeps a reason to stay: a text in a column of its own (not one the bar's dates and
+// amounts fill) or an amount.
+bool HasContent(const TKX_BarNode &bar)
+{
+    if (bar.Costs != 0 || bar.SettledAmount != 0 || bar.SettledPercent != 0 || bar.DonePercent != 0)
+        return true;
+    const TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i) {
+        const int kind = values.At(i)->GetFieldType();
+        const bool filledFromBar = (kind >= blkStartDate && kind <= blkEndTime && kind != 4) ||
+                                   (kind >= blkWayStart && kind <= lkShownNumberKind);
+        if (!filledFromBar && !PlainTextOf(values.At(i)->GetText()).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Path A: a row without a dated bar.
+bool ApplyToNewBar(TKX_BarDocument &document, const RowEdit &edit, Typed &typed, RowEditResult &result)
+{
+    TKX_CalendarRow &row = *edit.Row;
+    TKX_CalendarLayer &layer = *row.Layer();
+    TKX_BarNode *bar = row.HasBars() ? row.GetMainBar() : nullptr;
+    const bool datesTyped = typed.Start > 0 || typed.End > 0 || typed.Duration != 0 || typed.Minutes != 0;
+    const bool created = !bar;
+    if (!bar) {
+        if (typed.RowText.isEmpty() && !datesTyped)
+            return false;
+        bar = layer.Bars().AddBar();
+        bar->SetColor(layer.ColStandardbalken);
+        bar->SetRow(row.RowNum());
+        if (edit.RowHeight > 0)
+            bar->SetRowHeight(edit.RowHeight);
+    }
+    const DayRules days(document);
+    if (datesTyped) {
+        if (bar->Kind == bkUndated)
+            bar->SetBarStyle(bkStandard);
+        const TDateTime defaultStart =
+            DefaultStartDate(document, row, edit.FirstVisibleDay, edit.NewBarStartsAfterAbove);
+        CompleteNewDates(days, typed, defaultStart, !edit.HourRulerShown && document.StartAtWHours);
+        if (typed.Duration > 0)
+            bar->Duration = typed.Duration;
+        if (typed.Minutes > 0)
+            bar->SetDurationMinutes(typed.Minutes);
+        if (days.IsWorkingDay(typed.Start)) {
+            bar->SetStartDate(typed.Start);
+            bar->SetEndDate(typed.End);
+        } else {
+            bar->SetStartDate(typed.Start);
+        }
+    } else if (created) {
+        bar->SetBarStyle(bkUndated);
+    }
+    StoreTypedTexts(*bar, typed);
+    StoreTypedAmounts(*bar, typed);
+    StoreTypedActuals(*bar, typed, typed.Read);
+    // An entry whose texts were all cleared and that has no dates goes with its row's cells.
+    if (bar->Kind == bkUndated && !bar->HasDates() && !HasContent(*bar)) {
+        layer.Bars().DeleteBar(bar);
+        result.Bar = nullptr;
+        return true;
+    }
+    if (!bar->HasDates())
+        bar->SetBarStyle(bkUndated);
+    result.Bar = bar;
+    return true;
+}
+
+// Path B: a row whose bar has dates. Only the first typed change of the dates and amounts is
+// taken; a date typed as the cell showed it is no change.
+bool ApplyToDatedBar(TKX_BarDocument &document, Typed &typed, TKX_BarNode &main, RowEditResult &result)
+{
+    TKX_BarNode &bar = *main.GetRowTopBar(main.Row);
+    const DayRules days(document);
+    const bool startChanged = typed.Start > 0 && (typed.StartTimeTyped ? !SameMoment(typed.Start, bar.StartDate)
+                                                                         : std::floor(typed.Start) != std::floor(bar.StartDate));
+    const bool endChanged = typed.End > 0 && (typed.EndTimeTyped ? !SameMoment(typed.End, bar.EndDate)
+                                                                   : std::floor(typed.End) != std::floor(bar.EndDate));
+    if (startChanged) {
+        const int duration = bar.Duration;
+        TDateTime start = typed.StartTimeTyped ? typed.Start : days.DayStart(typed.Start);
+        if (bar.EndDate > 0) {
+            TKX_MoveRequest request;
+            request.Date = start;
+            request.Direction = start > bar.StartDate ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier;
+            request.Snap = document.StartAtWHours;
+            request.TakeDate = true;
+            const TKX_MoveResult moved = bar.MoveWithSuccessors(request);
+            if (moved.Result.IsRefused())
+                return false;
+            if (std::floor(bar.StartDate) != std::floor(start))
+                result.Accepted = false;
+        } else {
+            bar.SetStartDate(start);
+        }
+        if (duration > 0 && bar.Duration != duration)
+            bar.SetDuration(duration);
+    } else if (endChanged) {
+        TDateTime end = typed.EndTimeTyped ? typed.End : days.DayEnd(typed.End);
+        if (end < bar.StartDate) {
+            end = days.DayEnd(bar.StartDate);
+            result.Accepted = false;
+        }
+        bar.SetEndDate(end);
+        if (std::floor(bar.EndDate) != std::floor(end))
+            result.Accepted = false;
+    } else if (typed.Duration > 0 && typed.Duration != bar.Duration) {
+        bar.SetDuration(typed.Duration);
+        if (bar.Duration != typed.Duration)
+            result.Accepted = false;
+    } else if (typed.Minutes > 0 && typed.Minutes != bar.DurationMinutes) {
+        bar.SetDurationMinutes(typed.Minutes);
+    }
+    StoreTypedAmounts(main, typed);
+    StoreTypedActuals(main, typed, typed.Read);
+    StoreTypedTexts(main, typed);
+    result.Bar = &main;
+    return true;
+}
+
+// What a row edit may change of the row's main bar, to tell whether it changed anything.
+struct BarState {
+    explicit BarState(const TKX_BarNode *bar)
+    {
+        if (!bar)
+            return;
+        Bar = bar;
+        Kind = bar->Kind;
+        Numbers = {bar->StartDate,  bar->EndDate,       double(bar->Duration), double(bar->DurationMinutes),
+                   bar->Costs,      bar->SettledAmount, bar->SettledPercent,   bar->DonePercent,
+                   bar->ActualStart, bar->ForecastEnd,  bar->ReportDate};
+        const TKX_CalendarFieldList &values = bar->FieldValues();
+        for (int i = 0; i < values.Count(); ++i)
+            Texts << values.At(i)->GetText();
+    }
+    bool operator==(const BarState &other) const = default;
+
+    const TKX_BarNode *Bar = nullptr;
+    int Kind = -1;
+    std::vector<double> Numbers;
+    QStringList Texts;
+};
+
+// The values of merged columns go to the bar of the same row on every other layer.
+void CopyMergedValues(TKX_BarDocument &document, TKX_BarNode &bar)
+{
+    const TKX_CalendarLayer *own = bar.GetLayer();
+    TKX_CalendarFieldList &values = bar.FieldValues();
+    for (int i = 0; i < values.Count(); ++i) {
+        const TKX_CalendarField *value = values.At(i);
+        const TKX_ProfilField *column = value->GetProfileField();
+        if (!column || !column->MergeCol())
+            continue;
+        for (const auto &layer : document.Layers()) {
+            if (layer.get() == own)
+                continue;
+            const TKX_CalendarRow *same = layer->GetRow(bar.Row);
+            TKX_BarNode *other = same && same->HasBars() ? same->GetMainBar() : nullptr;
+            if (TKX_CalendarField *target = other ? ValueOf(*other, *column) : nullptr)
+                target->SetValue(value->GetText());
+        }
+    }
+}
+
+} // namespace
+
+std::optional<TDateTime> ReadTypedDate(const QString &typed, TDateTime reference)
+{
+    QString text = typed.trimmed();
+    const int blank = int(text.indexOf(u' '));
+    if (blank > 0)
+        text.truncate(blank);
+    const QChar separator = LocaleSettings().DateSeparator;
+    if (text.endsWith(separator))
+        text.chop(1);
+    std::optional<TDateTime> date = TryStrToDate(text);
+    if (!date || *date <= 0)
+        return std::nullopt;
+    if (text.count(separator) == 1 && reference > 0) {
+        const QDate read = DateTimeToQDate(*date);
+        const QDate fixed(DateTimeToQDate(reference).year(), read.month(), read.day());
+        if (fixed.isValid())
+            date = QDateToDateTime(fixed);
+    }
+    return date;
+}
+
+std::optional<double> ReadTypedAmount(const QString &typed)
+{
+    QString number = typed.trimmed();
+    const qsizetype blank = number.indexOf(u' ');
+    if (blank > 0)
+        number.truncate(blank);
+    number.remove(u'%');
+    if (number.isEmpty())
+        return std::nullopt;
+    for (const QChar c : number)
+        if (!c.isDigit() && c != u',' && c != u'.' && c != u'-' && c != u'+')
+            return std::nullopt;
+    return StrToFloatSafe(number);
+}
+
+QString UnreadableDateText(const QString &typed)
+{
+    return QStringLiteral("\u201e%1\u201c ist kein g\u00fcltiges Datum.").arg(typed);
+}
+
+QString UnreadableDurationText(const QString &typed)
+{
+    return QStringLiteral("\u201e%1\u201c ist keine g\u00fcltige Dauer.").arg(typed);
+}
+
+QString UnreadableNumberText(const QString &typed)
+{
+    return QStringLiteral("\u201e%1\u201c ist keine g\u00fcltige Zahl.").arg(typed);
+}
+
+TKX_BarNode *PreviousRowBar(const TKX_CalendarRow &row)
+{
+    const TKX_CalendarLayer *layer = row.Layer();
+    if (!layer)
+        return nullptr;
+    for (int r = row.RowNum() - 1; r >= 1; --r)
+        if (const TKX_CalendarRow *above = layer->GetRow(r); above && above->HasBars())
+            return above->GetFirstBar();
+    return nullptr;
+}
+
+TDateTime DefaultStartDate(const TKX_BarDocument &document, const TKX_CalendarRow &row, TDateTime firstVisibleDay,
+                           bool afterAbove)
+{
+    const DayRules days(document);
+    TDateTime date = 0;
+    if (afterAbove && row.RowNum() > 1 && row.Layer()) {
+        for (int r = row.RowNum() - 1; r >= 1 && date <= 0; --r) {
+            const TKX_CalendarRow *above = row.Layer()->GetRow(r);
+            const TKX_BarNode *bar = above && above->HasBars() ? above->GetMainBar() : nullptr;
+            if (bar && bar->Kind != bkUndated && bar->EndDate > 0)
+                date = days.DayStart(bar->EndDate + 1);
+        }
+    }
+    if (date <= 0)
+        date = days.DayStart(std::floor(firstVisibleDay) + 1);
+    if (days.IsWorkingDay(date))
+        return date;
+    const TKX_DayList *list = document.DayList();
+    return days.DayStart(list->NextWorkingDayOrLast(document.StartAtWHours, 1, date));
+}
+
+RowEditResult ApplyRowCells(TKX_BarDocument &document, const RowEdit &edit)
+{
+    RowEditResult result;
+    if (document.IsReadOnly()) {
+        static_cast<Result &>(result) = ReadOnlyRefusal();
+        result.Accepted = false;
+        return result;
+    }
+    TKX_CalendarRow *row = edit.Row;
+    if (!row || !row->Visible() || !row->Layer() || edit.Cells.empty())
+        return result;
+    result.Bar = row->HasBars() ? row->GetMainBar() : nullptr;
+    if (!row->Layer()->Enabled) {
+        result.Accepted = false;
+        return result;
+    }
+    Reader reader{document, edit};
+    reader.Reference = std::floor(edit.FirstVisibleDay) + 1;
+    reader.PreviousBar = PreviousRowBar(*row);
+    const TKX_ProfilField *edited = edit.Edited ? edit.Edited : edit.Cells.front().Column;
+    const bool wholeRow = ReadsWholeRow(edited->Link());
+    Typed typed;
+    for (const TypedCell &cell : edit.Cells) {
+        if (!cell.Column || (!wholeRow && cell.Column != edited))
+            continue;
+        if (cell.Column == edited && !reader.Readable(cell)) {
+            static_cast<Result &>(result) = Result::RefusedWith(reader.Refusal);
+            result.Accepted = false;
+            result.Unreadable = true;
+            return result;
+        }
+        reader.Read(cell, typed);
+    }
+    TKX_BarNode *main = result.Bar;
+    const bool datedBar = main && main->Kind != bkUndated;
+    reader.CompleteTimes(typed, datedBar ? main : nullptr);
+
+    TKX_ScheduleResult schedule;
+    {
+        TKX_OneChange change(document);
+        const BarState before(main);
+        const bool applied = datedBar ? ApplyToDatedBar(document, typed, *main, result)
+                                      : ApplyToNewBar(document, edit, typed, result);
+        const bool changed = applied && (result.Bar != main || !(BarState(result.Bar) == before));
+        if (document.LinkScheduler().IsRefused())
+            schedule = document.LinkScheduler().Result();
+        change.Changed(changed || schedule.IsRefused());
+        if (changed && !schedule.IsRefused()) {
+            if (typed.GroupingTextTyped) {
+                document.UpdateUnterGrouping();
+                document.UpdateSiGeGrouping();
+                result.RegroupedRows = true;
+            }
+            if (result.Bar) {
+                TKX_ValueServices::UpdateBarFieldTexts(*result.Bar);
+                CopyMergedValues(document, *result.Bar);
+            }
+        }
+        result.Changed = change.HasChanged();
+    }
+    if (schedule.IsRefused()) {
+        document.LinkScheduler().ClearRefusal();
+        document.Undo();
+        document.SetRedoCount(0);
+        result.Changed = false;
+        result.Accepted = false;
+        result.Refused = true;
+        result.Message = schedule.Message();
+        // The plan was read back from before the edit: no bar of it is held on to.
+        result.Bar = nullptr;
+    }
+    return result;
+}
+
+} // namespace plan_commands

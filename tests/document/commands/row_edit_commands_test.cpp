@@ -1,0 +1,277 @@
+#include "document/commands/row_edit_commands.h"
+#include "document/support/plan_commands_fixture.h"
+
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
+#include "foundation/date_format.h"
+
+#include <map>
+
+using commandtest::Date;
+using commandtest::PlanCommandsTest;
+
+namespace
+{
+
+// A moment of 2025 as "dd.mm. hh:nn".
+std::string RowEditMoment(TDateTime value)
+{
+    return DateTimeToQDateTime(value).toString(QStringLiteral("dd.MM. hh:mm")).toStdString();
+}
+
+class RowEditTest : public PlanCommandsTest
+{
+protected:
+    RowEditTest()
+    {
+        // Rows 64 to 70 are empty.
+        Document().SetRowCount(70);
+    }
+
+    const TKX_ProfilField *ColumnOf(int kind)
+    {
+        const TKX_ProfilDef &profile = Document().Profile();
+        for (int i = 0; i < profile.Count(); ++i)
+            if (profile.GetField(i)->Link() == kind)
+                return profile.GetField(i);
+        return nullptr;
+    }
+
+    // The row's cells as the table hands them over: the typed texts by link kind, every other
+    // shown column with the text the row shows (empty for a row without a bar).
+    plan_commands::RowEdit EditOf(int row, int editedKind, const std::map<int, QString> &texts)
+    {
+        plan_commands::RowEdit edit;
+        edit.Row = RowObject(row);
+        edit.FirstVisibleDay = Date(28, 2);
+        edit.RowHeight = 20;
+        edit.Edited = ColumnOf(editedKind);
+        const TKX_ProfilDef &profile = Document().Profile();
+        const TKX_BarNode *bar = MainBar(row);
+        for (int i = 0; i < profile.Count(); ++i) {
+            const TKX_ProfilField *column = profile.GetField(i);
+            const auto typed = texts.find(column->Link());
+            QString text;
+            if (typed != texts.end()) {
+                text = typed->second;
+            } else if (bar) {
+                const TKX_CalendarField *value = bar->FieldValues().FindByName(column->IntName());
+                text = value ? value->GetText() : QString();
+            }
+            edit.Cells.push_back({column, text});
+        }
+        return edit;
+    }
+
+    plan_commands::RowEditResult Apply(int row, int editedKind, const std::map<int, QString> &texts)
+    {
+        return plan_commands::ApplyRowCells(Document(), EditOf(row, editedKind, texts));
+    }
+
+    std::string Dates(int row)
+    {
+        const TKX_BarNode *bar = MainBar(row);
+        if (!bar)
+            return "-";
+        return RowEditMoment(bar->StartDate) + " - " + RowEditMoment(bar->EndDate) + " (" +
+               std::to_string(bar->Duration) + ")";
+    }
+};
+
+} // namespace
+
+TEST_F(RowEditTest, ATypedEmptyRowBecomesABarCompletedFromWhatWasTyped)
+{
+    struct Case {
+        const char *what;
+        int edited;
+        std::map<int, QString> texts;
+        std::string dates;
+    };
+    const Case cases[] = {
+        // A start alone: one day, to the start's working end.
+        {"start", blkStartDate, {{blkStartDate, QStringLiteral("3.3.")}}, "03.03. 08:00 - 03.03. 17:00 (1)"},
+        // A start and three days: the third working day from the start on.
+        {"start and duration", blkStartDate, {{blkStartDate, QStringLiteral("6.3.2025")}, {blkDuration, QStringLiteral("3")}},
+         "06.03. 08:00 - 10.03. 17:00 (3)"},
+        // An end alone: one day, from the end's working start.
+        {"end", blkEndDate, {{blkEndDate, QStringLiteral("12.03.25")}}, "12.03. 08:00 - 12.03. 17:00 (1)"},
+        // An end and four days, counted back over the weekend.
+        {"end and duration", blkEndDate, {{blkEndDate, QStringLiteral("11.3.")}, {blkDuration, QStringLiteral("4 at")}},
+         "06.03. 08:00 - 11.03. 17:00 (4)"},
+        // A duration alone starts after the nearest dated bar above (the milestone of row 63 on
+        // Monday 24 March).
+        {"duration", blkDuration, {{blkDuration, QStringLiteral("2")}}, "25.03. 08:00 - 26.03. 17:00 (2)"},
+        // A start date and an end time: the end on the start's day (at its working end, as the
+        // bars of a chart without hours end).
+        {"end time", blkEndTime, {{blkStartDate, QStringLiteral("4.3.")}, {blkEndTime, QStringLiteral("1430")}},
+         "04.03. 08:00 - 04.03. 17:00 (1)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        plan_commands::RowEditResult result;
+        ExpectOneUndoStep([&] {
+            result = Apply(66, c.edited, c.texts);
+            return result;
+        });
+        EXPECT_TRUE(result.Accepted);
+        ASSERT_NE(MainBar(66), nullptr);
+        EXPECT_NE(result.Bar, nullptr);
+        EXPECT_EQ(MainBar(66)->Kind, bkStandard);
+        EXPECT_EQ(Dates(66), c.dates);
+        ASSERT_EQ(Document().Undo(), 0);
+        EXPECT_EQ(MainBar(66), nullptr);
+    }
+}
+
+TEST_F(RowEditTest, ATypedTextMakesAnUndatedEntryThatIsSavedAndGoesWhenItsTextIsCleared)
+{
+    ExpectOneUndoStep([&] { return Apply(65, blkActivity, {{blkActivity, QStringLiteral("Nachtrag Fenster")}}); });
+    ASSERT_NE(MainBar(65), nullptr);
+    EXPECT_EQ(MainBar(65)->Kind, bkUndated);
+    EXPECT_EQ(MainBar(65)->GetActivityPlainText(), "Nachtrag Fenster");
+    EXPECT_TRUE(m_after.contains("Nachtrag Fenster"));
+
+    // Read back from the file, the entry is there with its text.
+    planconsistency::PlanWithHeader reread(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    TKX_PlanFileReader(reread.document).ReadPlanBytes(m_after);
+    const TKX_CalendarRow *row = reread.document.Layers().GetItem(0)->GetRow(65);
+    ASSERT_TRUE(row && row->HasBars());
+    EXPECT_EQ(row->GetMainBar()->GetActivityPlainText(), "Nachtrag Fenster");
+
+    // Costs typed into the entry's row stay on the entry; its text cleared, it keeps them.
+    ExpectOneUndoStep([&] { return Apply(65, blkCosts, {{blkCosts, QStringLiteral("1.234,50 EUR")}}); });
+    EXPECT_DOUBLE_EQ(MainBar(65)->Costs, 1234.5);
+    ExpectOneUndoStep([&] { return Apply(65, blkActivity, {{blkActivity, QString()}}); });
+    ASSERT_NE(MainBar(65), nullptr);
+    ExpectOneUndoStep([&] { return Apply(65, blkCosts, {{blkCosts, QString()}}); });
+    EXPECT_EQ(MainBar(65), nullptr) << "an entry without any text goes";
+}
+
+TEST_F(RowEditTest, NothingTypedIntoAnEmptyRowChangesNothing)
+{
+    const int steps = Document().UndoPosition();
+    const plan_commands::RowEditResult result = Apply(66, blkActivity, {{blkActivity, QString()}});
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(MainBar(66), nullptr);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+}
+
+TEST_F(RowEditTest, ATypedStartMovesTheBarWithItsSuccessorsAndKeepsItsLength)
+{
+    ExpectOneUndoStep([&] { return Apply(59, blkStartDate, {{blkStartDate, DateToStr(MainBar(59)->StartDate + 7)}}); });
+    EXPECT_EQ(Row(59), "Kran abbauen 01.04.-03.04.");
+    EXPECT_EQ(Row(60), "Baustelle räumen 04.04.-09.04.");
+    EXPECT_EQ(Row(61), "Rohbauabnahme 11.04.-17.04.");
+    EXPECT_EQ(MainBar(59)->Duration, 3);
+}
+
+TEST_F(RowEditTest, AnEndTypedWhileTheStartIsShownChangesTheEnd)
+{
+    // Every cell of the row counts for a date: the start as the cell shows it is no change.
+    const std::string before = Row(61);
+    ExpectOneUndoStep([&] { return Apply(61, blkEndDate, {{blkEndDate, QStringLiteral("14.4.")}}); });
+    EXPECT_EQ(Row(61), before.substr(0, before.size() - 6) + "14.04.");
+}
+
+TEST_F(RowEditTest, AnEndBeforeTheStartEndsTheBarOnItsFirstDayAndIsNotAccepted)
+{
+    const TDateTime start = MainBar(61)->StartDate;
+    plan_commands::RowEditResult result;
+    ExpectOneUndoStep([&] {
+        result = Apply(61, blkEndDate, {{blkEndDate, DateToStr(start - 10)}});
+        return result;
+    });
+    EXPECT_FALSE(result.Accepted);
+    EXPECT_EQ(RowEditMoment(MainBar(61)->EndDate), RowEditMoment(std::floor(start) + 17.0 / 24));
+}
+
+TEST_F(RowEditTest, UnreadableValuesAreRefusedWithTheirMessageAndChangeNothing)
+{
+    struct Case {
+        int row;
+        int kind;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {61, blkStartDate, QStringLiteral("morgen"), QStringLiteral("„morgen“ ist kein gültiges Datum.")},
+        {61, blkEndDate, QStringLiteral("31.13."), QStringLiteral("„31.13.“ ist kein gültiges Datum.")},
+        {61, blkDuration, QStringLiteral("drei"), QStringLiteral("„drei“ ist keine gültige Dauer.")},
+        {61, blkCosts, QStringLiteral("12x"), QStringLiteral("„12x“ ist keine gültige Zahl.")},
+        {66, blkStartDate, QStringLiteral("bald"), QStringLiteral("„bald“ ist kein gültiges Datum.")},
+        {66, blkSettledPercent, QStringLiteral("viel"), QStringLiteral("„viel“ ist keine gültige Zahl.")},
+    };
+    const QByteArray before = Saved();
+    const int steps = Document().UndoPosition();
+    for (const Case &c : cases) {
+        const plan_commands::RowEditResult result = Apply(c.row, c.kind, {{c.kind, c.typed}});
+        EXPECT_TRUE(result.Refused) << c.typed.toStdString();
+        EXPECT_FALSE(result.Accepted);
+        EXPECT_EQ(result.Message, c.message);
+    }
+    EXPECT_EQ(MainBar(66), nullptr);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+}
+
+TEST_F(RowEditTest, AmountsAreTakenWhenTheyChange)
+{
+    ExpectOneUndoStep([&] { return Apply(61, blkCosts, {{blkCosts, QStringLiteral("2500")}}); });
+    EXPECT_DOUBLE_EQ(MainBar(61)->Costs, 2500);
+    ExpectOneUndoStep([&] { return Apply(61, blkSettledPercent, {{blkSettledPercent, QStringLiteral("12,344")}}); });
+    EXPECT_DOUBLE_EQ(MainBar(61)->SettledPercent, 12.344);
+    // Cut to two decimals both are 12.34: no change, no undo step.
+    const int steps = Document().UndoPosition();
+    const plan_commands::RowEditResult same = Apply(61, blkSettledPercent, {{blkSettledPercent, QStringLiteral("12,341")}});
+    EXPECT_FALSE(same.Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_DOUBLE_EQ(MainBar(61)->SettledPercent, 12.344);
+}
+
+TEST_F(RowEditTest, AHealthAndSafetyTradeIsKeptAndAsksForTheRowsToBeRebuilt)
+{
+    AddTestColumns(Document(), {{"Gewerk", blkSiGeTrade}});
+    for (const auto &layer : Document().Layers())
+        for (const auto &bar : layer->Bars())
+            TKX_ValueServices::RebuildFieldValues(Document(), *bar);
+    Document().DocumentChanged();
+    plan_commands::RowEditResult result;
+    ExpectOneUndoStep([&] {
+        result = Apply(61, blkSiGeTrade, {{blkSiGeTrade, QStringLiteral("Maurer")}});
+        return result;
+    });
+    EXPECT_TRUE(result.RegroupedRows);
+    const TKX_CalendarField *value = MainBar(61)->FieldByLink(blkSiGeTrade);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetText(), "Maurer");
+    // Into an empty row it makes an entry that carries it.
+    ExpectOneUndoStep([&] { return Apply(67, blkSiGeTrade, {{blkSiGeTrade, QStringLiteral("Zimmerer")}}); });
+    ASSERT_NE(MainBar(67), nullptr);
+    EXPECT_EQ(MainBar(67)->FieldByLink(blkSiGeTrade)->GetText(), "Zimmerer");
+}
+
+TEST_F(RowEditTest, ALayerThatIsNotEnabledRefusesEveryEdit)
+{
+    Layer().Enabled = false;
+    const QByteArray before = Saved();
+    const plan_commands::RowEditResult result = Apply(61, blkCosts, {{blkCosts, QStringLiteral("99")}});
+    EXPECT_FALSE(result.Accepted);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+    Layer().Enabled = true;
+}
+
+TEST_F(RowEditTest, TheDefaultStartFollowsTheNearestDatedBarAboveOrTheFirstVisibleDay)
+{
+    // The milestone of row 63 stands on Monday 24 March: the next day.
+    EXPECT_EQ(RowEditMoment(plan_commands::DefaultStartDate(Document(), *RowObject(66), Date(28, 2), true)),
+              "25.03. 08:00");
+    // Without the option: the day after the first visible day, on to Monday.
+    EXPECT_EQ(RowEditMoment(plan_commands::DefaultStartDate(Document(), *RowObject(66), Date(28, 2), false)),
+              "03.03. 08:00");
+    EXPECT_EQ(plan_commands::PreviousRowBar(*RowObject(66)), MainBar(63));
+}

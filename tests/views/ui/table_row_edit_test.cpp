@@ -1,0 +1,132 @@
+// Typing into the activity table beside a real chart: rows without a bar become bars, rows with
+// one change it, and what cannot be read is refused.
+
+#include "table_fixture.h"
+
+#include "document/bars/bar_node.h"
+#include "document/plan/calendar_row.h"
+#include "foundation/date_format.h"
+
+namespace
+{
+
+class TableRowEdit : public TableCoupling
+{
+protected:
+    TKX_BarNode *MainOf(int row) const
+    {
+        const TKX_CalendarRow *object = Layer(0).GetRow(row);
+        return object && object->HasBars() ? object->GetMainBar() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TableRowEdit, ATextTypedIntoAnEmptyRowMakesAnEntryThatDatesTurnIntoABar)
+{
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(3, 0);
+    ASSERT_EQ(MainOf(3), nullptr);
+
+    Type(Col("Vorgang"), t, QStringLiteral("Fundamente"));
+    ASSERT_NE(MainOf(3), nullptr) << "the typed text is kept in a bar of the row";
+    EXPECT_EQ(MainOf(3)->Kind, bkUndated);
+    EXPECT_EQ(MainOf(3)->GetActivityPlainText(), QStringLiteral("Fundamente"));
+    EXPECT_EQ(Cell("Vorgang", t), QStringLiteral("Fundamente"));
+    EXPECT_EQ(Cell("Beginn", t), QString()) << "an entry shows no dates";
+
+    // A start makes it a one-day bar; a duration then stretches it over the holiday of Friday
+    // 8 March and the weekend.
+    Type(Col("Beginn"), t, QStringLiteral("7.3."));
+    TKX_BarNode *bar = MainOf(3);
+    EXPECT_EQ(bar->Kind, bkStandard);
+    EXPECT_EQ(bar->StartDate, Day(3, 7, 8));
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(Cell("Ende", t), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("1 at"));
+    Type(Col("Dauer"), t, QStringLiteral("3"));
+    EXPECT_EQ(bar->Duration, 3);
+    EXPECT_EQ(Cell("Ende", t), QStringLiteral("12.03.2024"));
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("3 at"));
+    EXPECT_TRUE(m_document.IsModified());
+}
+
+TEST_F(TableRowEdit, DatesAndAmountsTypedIntoEmptyRowsMakeTheirBars)
+{
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    m_document.Currency = QStringLiteral("EUR");
+    Rebuild();
+    struct Case {
+        int row;
+        const char *column;
+        QString typed;
+        TDateTime start;
+        TDateTime end;
+        double costs;
+    };
+    const Case cases[] = {
+        // An end alone: one day, from its working start.
+        {2, "Ende", QStringLiteral("13.3."), Day(3, 13, 8), Day(3, 13, 17), 0},
+        // A duration alone: after the nearest dated bar above (the one just typed).
+        {4, "Dauer", QStringLiteral("2"), Day(3, 14, 8), Day(3, 15, 17), 0},
+        // Costs alone: an entry that carries them.
+        {5, "Kosten", QStringLiteral("2.500,00 EUR"), 0, 0, 2500},
+    };
+    for (const Case &c : cases) {
+        const int t = m_chart.Rows().GridRowOf(c.row, 0);
+        Type(Col(c.column), t, c.typed);
+        TKX_BarNode *bar = MainOf(c.row);
+        ASSERT_NE(bar, nullptr) << c.column;
+        EXPECT_EQ(DateTimeToStr(bar->StartDate), DateTimeToStr(c.start)) << c.column;
+        EXPECT_EQ(DateTimeToStr(bar->EndDate), DateTimeToStr(c.end)) << c.column;
+        EXPECT_DOUBLE_EQ(bar->Costs, c.costs) << c.column;
+    }
+    EXPECT_EQ(Cell("Kosten", m_chart.Rows().GridRowOf(5, 0)), QStringLiteral("2.500,00 EUR"));
+}
+
+TEST_F(TableRowEdit, AnUnreadableValueIsRefusedAndTheCellShowsThePlanAgain)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    const int empty = m_chart.Rows().GridRowOf(2, 0);
+    struct Case {
+        int gridRow;
+        const char *column;
+        const char *typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {t, "Dauer", "fünf", QStringLiteral("5 at")},
+        {t, "Kosten", "viel", QStringLiteral("0,00 EUR")},
+        {empty, "Beginn", "bald", QString()},
+    };
+    for (const Case &c : cases) {
+        m_grid.setFocus();
+        ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col(c.column)), c.gridRow));
+        ASSERT_TRUE(m_grid.ShowInplaceEdit(QString::fromUtf8(c.typed)));
+        EXPECT_FALSE(m_grid.HideInplaceEdit()) << c.typed;
+        EXPECT_EQ(Cell(c.column, c.gridRow), c.shown) << c.typed;
+    }
+    EXPECT_EQ(bar->Duration, 5);
+    EXPECT_EQ(bar->Costs, 0);
+    EXPECT_EQ(MainOf(2), nullptr);
+}
+
+TEST_F(TableRowEdit, ARowOfALayerThatIsNotEnabledIsNotEditedAndShowsItsBarAgain)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    Layer(0).Enabled = false;
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    m_grid.setFocus();
+    ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Dauer")), t));
+    EXPECT_FALSE(m_grid.ShowInplaceEdit(QStringLiteral("9"))) << "its cells cannot be edited";
+    // A text that reached the row all the same (pasted) is taken back as the bar's value.
+    m_grid.SetAllCells(Col("Dauer"), t, QStringLiteral("9"));
+    Coupling().ApplyRowCells(t, true, Col("Dauer"));
+    EXPECT_EQ(bar->Duration, 5);
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
+    Layer(0).Enabled = true;
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/types.h"
 #include "printing/page_rows.h"
+#include "printing/print_header_footer.h"
 
 #include <QMarginsF>
 #include <QSizeF>
@@ -167,6 +168,8 @@ private:
     void PrintRows(QPainter &painter, TKX_ReportPage &page, const TKX_PageRows &band, const Slice &slice);
     void PrintRowLines(QPainter &painter, const TKX_SheetFrame &sheet, const TKX_PageRows &band);
     void PrintLinks(TKX_ReportPage &page);
+    // The frame the header and footer bands, pictures and legend are placed in.
+    TKX_PageBandFrame BandFrame(const TKX_SheetFrame &sheet) const;
 
     TKX_BarDocument *m_document = nullptr;
     TKX_PageRowsList m_bands;
@@ -175,4 +178,5 @@ private:
     Frame m_frame;
     int m_lastRow = 0;
     double m_rowNumberWidth = 0;
+    double m_footerHeight = 0;
 };

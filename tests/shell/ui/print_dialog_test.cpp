@@ -236,6 +236,25 @@ TEST_F(PrintDialogTest, NoDefinitionWithoutAWritableFolderAndGuardedOutputNames)
     EXPECT_FALSE(QFile::exists(DefinitionFile()));
 }
 
+// A cancelled dialog still keeps its settings in the print definition file but does not mark the
+// plan printed; an accepted one does.
+TEST_F(PrintDialogTest, OnlyAnAcceptedDialogMarksThePlanPrinted)
+{
+    TKX_BarDocument &document = OpenExamplePlan().BarDocument();
+    ASSERT_FALSE(document.PrintDefinitionUsed);
+    WithPrintDialog([](TfrmPrintDef &dialog) { Cancel(dialog); });
+    EXPECT_TRUE(QFile::exists(DefinitionFile()));
+    EXPECT_FALSE(document.PrintDefinitionUsed);
+    WithPrintDialog([](TfrmPrintDef &dialog) {
+        Click(dialog, "rbtPreview");
+        Click(dialog, "OKBtn");
+    });
+    EXPECT_TRUE(document.PrintDefinitionUsed);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("frmPrintout"))
+            delete widget;
+}
+
 // Output to a file writes a PDF there; an existing file is overwritten only when the user says
 // so, and "No" keeps the dialog open.
 TEST_F(PrintDialogTest, FileOutputWritesAPdfAfterAskingToOverwrite)

@@ -5,6 +5,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/plan/bar_document.h"
 #include "foundation/prompt.h"
+#include "platform/help_viewer.h"
 #include "printing/ui/dialog_buttons.h"
 
 #include <QCheckBox>
@@ -180,7 +181,12 @@ TfrmPlanGrafik::TfrmPlanGrafik(QWidget *parent) : QDialog(parent), m_backup(std:
     body->addWidget(previewBox);
     layout->addLayout(body, 1);
 
-    layout->addWidget(OkCancelButtons(*this));
+    QDialogButtonBox *buttons = OkCancelButtons(*this);
+    // The help file as a whole: the viewer opens no single page of it.
+    QPushButton *help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    connect(help, &QPushButton::clicked, this, [] { TKX_HelpViewer::Instance().ShowHelpFile(); });
+    layout->addWidget(buttons);
 
     connect(m_list, &QListWidget::currentRowChanged, this, [this] {
         if (!m_silent)

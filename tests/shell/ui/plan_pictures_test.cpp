@@ -4,6 +4,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "foundation/date_helpers.h"
 #include "plan_window_fixture.h"
+#include "platform/help_viewer.h"
 #include "printing/ui/frm_edit_print_cal_data.h"
 #include "printing/ui/frm_plan_grafik.h"
 #include "printing/ui/frm_print_def.h"
@@ -103,6 +104,7 @@ TEST_F(PlanPicturesTest, ANewPictureStartsAtItsPrintedSizeInTheBottomRightCorner
     TKX_BarDocument &document = OpenExamplePlan().BarDocument();
     const QString file = PppPicture(QStringLiteral("Bauschild.png"), QSize(600, 300), Qt::blue);
     QStringList asked;
+    QList<QUrl> opened;
     TfrmPlanGrafik::AskPictureFile = [&](QWidget *, const QString &start) {
         asked << start;
         return file;
@@ -113,6 +115,19 @@ TEST_F(PlanPicturesTest, ANewPictureStartsAtItsPrintedSizeInTheBottomRightCorner
         EXPECT_FALSE(PppField<QToolButton>(dialog, "tbDelete").isEnabled());
         EXPECT_FALSE(PppField<QLineEdit>(dialog, "beGrafikPfad").isEnabled());
         EXPECT_EQ(PppField<QLabel>(dialog, "lblBitmapSize").text(), QStringLiteral("0,000 MB"));
+        TKX_HelpViewer::Instance().SetOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        const QString helpFile = TKX_HelpViewer::Instance().HelpFile();
+        QFile help(m_plans + QStringLiteral("/korvina3.chm"));
+        EXPECT_TRUE(help.open(QIODevice::WriteOnly));
+        help.close();
+        TKX_HelpViewer::Instance().SetHelpFile(help.fileName());
+        QTest::mouseClick(&PppField<QPushButton>(dialog, "btnHelp"), Qt::LeftButton);
+        TKX_HelpViewer::Instance().SetOpener(nullptr);
+        TKX_HelpViewer::Instance().SetHelpFile(helpFile);
+        EXPECT_EQ(opened.size(), 1);
 
         QTest::mouseClick(&PppField<QToolButton>(dialog, "tbNew"), Qt::LeftButton);
         EXPECT_EQ(asked, QStringList{m_plans});

@@ -280,7 +280,6 @@ void TKX_PrintHeaderFooter::PrintHeader(TKX_PageWriter &writer, QPainter &painte
 {
     if (m_form.PrintNoHeader())
         return;
-    Measure(frame);
     painter.save();
     PrintLines(&writer, &painter, frame, m_form.HeaderLines(), false, page, pageCount);
     if (AddressInBand(0) && m_addressEdge != 0) {
@@ -295,7 +294,6 @@ void TKX_PrintHeaderFooter::PrintFooter(TKX_PageWriter &writer, QPainter &painte
 {
     if (m_form.PrintNoFooter())
         return;
-    Measure(frame);
     painter.save();
     painter.setPen(HeaderFooterPen());
     painter.drawLine(QPointF(frame.Margins.left(), frame.SectionBottom), QPointF(frame.SectionRight(), frame.SectionBottom));

@@ -45,6 +45,7 @@ public:
     };
     Bands Measure(const TKX_PageBandFrame &frame);
 
+    // Printing follows a Measure of the same frame (the address block's width and edge).
     // The header band (unless switched off) with a top address block and its edge line.
     void PrintHeader(TKX_PageWriter &writer, QPainter &painter, const TKX_PageBandFrame &frame, int page, int pageCount);
     // The line at the section bottom, the footer band (unless switched off) with a bottom

@@ -131,6 +131,7 @@ void PrintPageDecoration(TKX_PageWriter &writer, QPainter &painter, TKX_BarDocum
                          const TKX_PageBandFrame &frame, int page, int pageCount, const QString &fontText)
 {
     TKX_PrintHeaderFooter bands(document, form);
+    bands.Measure(frame);
     bands.PrintHeader(writer, painter, frame, page, pageCount);
     bands.PrintFooter(writer, painter, frame, page, pageCount);
     painter.save();

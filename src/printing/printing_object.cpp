@@ -31,6 +31,7 @@
 #include "foundation/font.h"
 #include "platform/page_writer.h"
 #include "printing/page_ruler.h"
+#include "printing/print_legend.h"
 
 #include <QPainter>
 #include <QTextBlock>
@@ -255,10 +256,10 @@ void TKX_PrintingObject::LayoutPageFrame(const TKX_SheetFrame &sheet)
     LayoutColumns(sheet);
     TKX_FormularDef &form = *ActiveForm();
     const double top = m_frame.Margins.top();
-    double y = top;
-    if (!form.PrintNoHeader())
-        y = std::max(y, top + form.PrintHeaderHeight() * Scaling);
-    const double footer = form.PrintNoFooter() ? 0 : form.PrintFooterHeight() * Scaling;
+    const TKX_PrintHeaderFooter::Bands bands = TKX_PrintHeaderFooter(*m_document, form).Measure(BandFrame(sheet));
+    const double y = bands.HeaderBottom;
+    const double footer = bands.FooterHeight;
+    m_footerHeight = footer;
     m_frame.SectionBottom = sheet.Sheet.height() - m_frame.Margins.bottom() - footer;
     m_frame.PageBottom = sheet.Sheet.height();
     m_frame.RulerTop = form.PrintNoHeader() ? top : y + 2 * Scaling;
@@ -468,9 +469,8 @@ void TKX_PrintingObject::PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame 
     if (FooterAfterLastRow && pageNumber == m_bands.Count()) {
         const double rowsEnd = m_frame.RowsTop + band.Height;
         if (rowsEnd < m_frame.SectionBottom) {
-            const double footer = form.PrintNoFooter() ? 0 : form.PrintFooterHeight() * Scaling;
             m_frame.SectionBottom = rowsEnd + Scaling * 0.5;
-            m_frame.PageBottom = rowsEnd + footer + m_frame.Margins.bottom();
+            m_frame.PageBottom = rowsEnd + m_footerHeight + m_frame.Margins.bottom();
         }
     }
 
@@ -577,6 +577,15 @@ void TKX_PrintingObject::PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame 
         }
         PrintLinks(page);
     }
+    PrintPageDecoration(writer, painter, *m_document, form, BandFrame(sheet), pageNumber,
+                        int(Slices().size()) * m_bands.Count(), DefaultFontText);
+}
+
+TKX_PageBandFrame TKX_PrintingObject::BandFrame(const TKX_SheetFrame &sheet) const
+{
+    const TKX_FormularDef &form = *ActiveForm();
+    return {sheet.Sheet, m_frame.Margins, double(form.CalendarDistance()), Scaling, m_frame.SectionBottom,
+            m_frame.PageBottom, m_frame.RulerTop};
 }
 
 void TKX_PrintingObject::PrintColumnCaptions(QPainter &painter, const TKX_SheetFrame &sheet)

@@ -3,6 +3,7 @@
 #include "foundation/koord_bitmap_list.h"
 #include "foundation/types.h"
 #include "printing/page_rows.h"
+#include "printing/print_header_footer.h"
 
 #include <QMarginsF>
 #include <QSizeF>
@@ -196,6 +197,8 @@ private:
                        double firstBaseline);
     void PrintRowLines(QPainter &painter, const TKX_SheetFrame &sheet, const TKX_PageRows &band);
     void PrintLinks(TKX_ReportPage &page);
+    // The frame the header and footer bands, pictures and legend are placed in.
+    TKX_PageBandFrame BandFrame(const TKX_SheetFrame &sheet) const;
 
     TKX_BarDocument *m_document = nullptr;
     // The run in steps: its sheet, slices and the page recorded next.
@@ -211,6 +214,7 @@ private:
     Frame m_frame;
     int m_lastRow = 0;
     double m_rowNumberWidth = 0;
+    double m_footerHeight = 0;
 };
 
 // Lays the printout out and records its first page only; the other pages are left pending on

@@ -177,6 +177,10 @@ public:
     TDateTime FileDate = 0;
     // Set by the print flow once a print definition was used: a save under a new name copies it.
     bool PrintDefinitionUsed = false;
+    // The dates the print form's header items print; 0 is unset (an unset print date prints as
+    // the moment of printing, an unset creation date as an empty text).
+    TDateTime CreationDate = 0;
+    TDateTime PrintDate = 0;
     // Whether a test file could be written in the plan's folder when the plan was last loaded or
     // saved (false before either): the print definition beside the plan is written only then.
     bool FolderWritable = false;

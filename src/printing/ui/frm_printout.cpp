@@ -1,8 +1,19 @@
 #include "printing/ui/frm_printout.h"
 
+#include "document/annotations/graphic_item.h"
+#include "document/annotations/graphic_list.h"
+#include "document/annotations/plan_annotations.h"
+#include "document/plan/bar_document.h"
+#include "document/profiles/formular_def.h"
+#include "document/profiles/formular_list.h"
+#include "document/profiles/profil_def.h"
 #include "foundation/prompt.h"
 #include "printing/print_definition.h"
+#include "printing/print_legend.h"
+#include "printing/printing_object.h"
 #include "printing/ui/frm_druck_sel.h"
+#include "printing/ui/frm_edit_print_cal_data.h"
+#include "printing/ui/frm_plan_grafik.h"
 #include "printing/ui/frm_pdf_out.h"
 #include "printing/ui/page_view.h"
 #include "printing/ui/printer_output.h"
@@ -19,6 +30,9 @@
 #include <QPrinterInfo>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +65,7 @@ TfrmPrintout::TfrmPrintout(QWidget *parent, std::unique_ptr<TKX_PageWriter> page
     connect(m_view, &TKX_PageView::PageChanged, this, &TfrmPrintout::ShowPageInfo);
     m_view->SetPages(m_pages.get());
     ShowCaptions();
+    FillPictureMenu();
     if (parent)
         setGeometry(parent->window()->geometry());
 }
@@ -98,9 +113,13 @@ void TfrmPrintout::BuildActions()
     QAction *next = action("smNextPage", "&nächste Seite", "nächste Seite");
     QAction *width = action("bbZoomWidth", "Zoom Seitenbreite", "Zoom auf Seitenbreite");
     QAction *whole = action("bbZoomFit", "Zoom Seite", "Zoom auf die Seite");
-    // The print form editor, the plan pictures and the printed dates are not reachable from here yet.
-    for (QAction *waiting : {pictures, form, dates})
-        waiting->setEnabled(false);
+    // The print form editor is not reachable from here yet; pictures and dates need the plan.
+    form->setEnabled(false);
+    pictures->setEnabled(m_source.Document != nullptr);
+    dates->setEnabled(m_source.Document != nullptr);
+    m_pictureMenu = new QMenu(this);
+    m_pictureMenu->setObjectName(QStringLiteral("mruPlanGrafics"));
+    pictures->setMenu(m_pictureMenu);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
     file->addActions({print, pdf, printer});
@@ -117,6 +136,8 @@ void TfrmPrintout::BuildActions()
     fileBar->addActions({print, pdf, printer});
     fileBar->addSeparator();
     fileBar->addActions({pictures, form, dates});
+    if (auto *button = qobject_cast<QToolButton *>(fileBar->widgetForAction(pictures)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     fileBar->addSeparator();
     fileBar->addAction(close);
     QToolBar *pageBar = addToolBar(QStringLiteral("Seiten"));
@@ -151,6 +172,9 @@ void TfrmPrintout::BuildActions()
     connect(pdf, &QAction::triggered, this, &TfrmPrintout::WritePdf);
     connect(printer, &QAction::triggered, this, &TfrmPrintout::PrinterSettings);
     connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(pictures, &QAction::triggered, this, &TfrmPrintout::EditPlanPictures);
+    connect(dates, &QAction::triggered, this, &TfrmPrintout::EditPrintDates);
+    connect(m_view, &TKX_PageView::PageClicked, this, &TfrmPrintout::PageClicked);
     connect(previous, &QAction::triggered, this, [this] { m_view->SetPage(m_view->Page() - 1); });
     connect(next, &QAction::triggered, this, [this] { m_view->SetPage(m_view->Page() + 1); });
     connect(width, &QAction::triggered, this, [this] { ZoomTo(m_view->ZoomForWidth()); });
@@ -170,6 +194,13 @@ void TfrmPrintout::ShowCaptions()
     SetShortCaption(m_formular, m_source.FormName);
     m_scaling->setText(QStringLiteral("Skalierung: %1 %").arg(m_source.Scaling * 100, 0, 'f', 1));
     ShowPageInfo();
+}
+
+std::function<int()> TfrmPrintout::PreviewModeSetting;
+
+int TfrmPrintout::SettingsPreviewMode()
+{
+    return PreviewModeSetting ? PreviewModeSetting() : 1;
 }
 
 void TfrmPrintout::ApplyPreviewMode(int mode)
@@ -264,4 +295,73 @@ void TfrmPrintout::RerunReport(const QString &printerName)
     m_view->SetPages(m_pages.get());
     ShowCaptions();
     ZoomTo(m_view->ZoomForPage());
+}
+
+void TfrmPrintout::FillPictureMenu()
+{
+    m_pictureMenu->clear();
+    if (!m_source.Document)
+        return;
+    TKX_GraphicList &pictures = m_source.Document->Annotations().Pictures();
+    std::vector<std::pair<QString, int>> loaded;
+    for (int i = 0; i < pictures.Count(); ++i)
+        if (LoadPlanPicture(*pictures.GetItem(i), m_source.PlanFileName))
+            loaded.emplace_back(pictures.GetItem(i)->Title(), i);
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [](const auto &a, const auto &b) { return a.first.localeAwareCompare(b.first) < 0; });
+    for (const auto &[title, index] : loaded) {
+        const int chosen = index;
+        m_pictureMenu->addAction(title, this, [this, chosen] { StartPlacing(chosen); });
+    }
+}
+
+void TfrmPrintout::EditPlanPictures()
+{
+    if (!m_source.Document)
+        return;
+    if (TfrmPlanGrafik::ShowPlanGraphics(this, *m_source.Document))
+        RerunReport(m_source.PrinterName);
+    FillPictureMenu();
+}
+
+void TfrmPrintout::EditPrintDates()
+{
+    if (m_source.Document && TfrmEditPrintCalData::EditPlanDates(this, *m_source.Document))
+        RerunReport(m_source.PrinterName);
+}
+
+void TfrmPrintout::StartPlacing(int pictureIndex)
+{
+    m_placing = pictureIndex;
+    m_view->viewport()->setCursor(Qt::CrossCursor);
+}
+
+void TfrmPrintout::PageClicked(QPointF pointMm)
+{
+    if (m_placing < 0 || !m_source.Document)
+        return;
+    const int index = std::exchange(m_placing, -1);
+    m_view->viewport()->unsetCursor();
+    TKX_GraphicItem *picture = m_source.Document->Annotations().Pictures().GetItem(index);
+    TKX_FormularList &forms = m_source.Document->Profile().Formulars();
+    TKX_FormularDef *form = forms.GetActiveFormular() ? forms.GetActiveFormular()
+                                                      : (forms.Count() > 0 ? forms.GetFormular(0) : nullptr);
+    if (!picture || !form || m_pages->PageCount() == 0)
+        return;
+    // The margins the printout used: the form's, raised to the printer's unprintable border.
+    TKX_SheetFrame sheet;
+    sheet.Sheet = m_pages->PageSize(m_view->Page());
+    QSizeF printerSheet;
+    QMarginsF border;
+    if (PrinterSheet(m_source.PrinterName, printerSheet, border)) {
+        const bool turned = (printerSheet.width() > printerSheet.height()) != (sheet.Sheet.width() > sheet.Sheet.height());
+        sheet.Unprintable = turned ? QMarginsF(border.top(), border.left(), border.bottom(), border.right()) : border;
+    }
+    TKX_PageBandFrame frame;
+    frame.Sheet = sheet.Sheet;
+    frame.Margins = TKX_PrintingObject::CheckMargins(*form, sheet);
+    PlacePlanPicture(*picture, pointMm, frame);
+    // The new place is a change of the plan: it is saved with it.
+    m_source.Document->DocumentChanged();
+    RerunReport(m_source.PrinterName);
 }

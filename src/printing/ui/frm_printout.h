@@ -11,10 +11,14 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
+class TKX_BarDocument;
 class TKX_PageView;
 
 // What a preview shows and how it lays the printout out again.
 struct TKX_PreviewSource {
+    // The plan printed: its pictures and printed dates are edited from the preview.
+    TKX_BarDocument *Document = nullptr;
     QString PlanFileName;
     // The plan's folder passed the write test: the printer of the preview is remembered in the
     // plan's print definition file when the preview goes away.
@@ -44,6 +48,17 @@ public:
 
     // Zoom to the whole page, as the preview opens (the settings' preview mode 1), or to 100 %.
     void ApplyPreviewMode(int mode);
+    // The preview mode of the user's settings; mode 1 while the program has not said.
+    static int SettingsPreviewMode();
+    static std::function<int()> PreviewModeSetting;
+
+    // The plan pictures that can be placed (loaded ones, by title) and the one waiting for its
+    // click on the page (-1: none).
+    QMenu &PictureMenu() const { return *m_pictureMenu; }
+    int PlacingPicture() const { return m_placing; }
+    // Starts placing the plan picture at the index: the next click on the page puts its top left
+    // corner there and lays the printout out again.
+    void StartPlacing(int pictureIndex);
 
     // The captions of the zoom box.
     static QStringList ZoomEntries();
@@ -58,6 +73,10 @@ private:
     void WritePdf();
     void PrinterSettings();
     void RerunReport(const QString &printerName);
+    void FillPictureMenu();
+    void EditPlanPictures();
+    void EditPrintDates();
+    void PageClicked(QPointF pointMm);
 
     std::unique_ptr<TKX_PageWriter> m_pages;
     TKX_PreviewSource m_source;
@@ -68,4 +87,6 @@ private:
     QLabel *m_printer = nullptr;
     QLabel *m_formular = nullptr;
     QLabel *m_scaling = nullptr;
+    QMenu *m_pictureMenu = nullptr;
+    int m_placing = -1;
 };

@@ -48,7 +48,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::EditTerminMove, "acEditTerminMove", "Termin &verschieben", {}, K::MoveDates, anWritable | anDateDialog, asWithChart, false, C::None, false, nullptr},
     {I::EditFilter, "acEditFilter", "&Filter ...", {}, {}, anPlan, asAlways, false, C::None, true, nullptr},
     {I::EditLegend, "acEditLegend", "Le&gende ...", {}, {}, anWritable, asWithChart, false, C::None, true, nullptr},
-    {I::SiGeGrafics, "acSiGeGrafics", "&Plangrafiken", {}, {}, anWritable, asAlways, false, C::None, true, nullptr},
+    {I::SiGeGrafics, "acSiGeGrafics", "&Plangrafiken", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::EditMessage, "acEditMessage", "Rüc&kmeldung Soll-Ist Werte ...", {}, {}, anWritable, asWithChart, false, C::None, false, nullptr},
     {I::EditLabelAdd, "acEditLabelAdd", "&Infobox hinzufügen", {}, {}, anWritable, asWithChart, false, C::None, true, nullptr},
     {I::EditNote, "acEditNote", "Vorgangs&notizen", {}, K::Note, anWritable, asAlways, false, C::None, false, nullptr},

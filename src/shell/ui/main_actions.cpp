@@ -12,6 +12,8 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/busy_feedback.h"
 #include "foundation/prompt.h"
+#include "printing/ui/frm_plan_grafik.h"
+#include "printing/ui/frm_printout.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_bar_props.h"
 #include "shell/ui/frm_doc_save.h"
@@ -36,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -257,6 +260,14 @@ void TKX_MainActions::ConnectEffects()
     onPlan("acFilePreview", [this, printMode](TKX_PlanWindowCommands &plan, QAction &) {
         TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan, &plan.Chart(), printMode());
     });
+    onPlan("acSiGeGrafics", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        if (TfrmPlanGrafik::ShowPlanGraphics(&m_window, plan.Document()))
+            plan.Chart().Invalidate();
+    });
+    // The preview opens as the user's settings say.
+    TfrmPrintout::PreviewModeSetting = [window = QPointer<TfrmHaupt>(&m_window)] {
+        return window ? window->State().UserSettings.Basic().PreViewMode : 1;
+    };
     onPlan("acEditUndo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, false); });
     onPlan("acEditRedo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, true); });
     onPlan("acEditSelectAll", [](TKX_PlanWindowCommands &plan, QAction &) {

@@ -8,6 +8,7 @@
 #include "foundation/prompt.h"
 #include "foundation/ui/info_dialog.h"
 #include "printing/printing_object.h"
+#include "printing/ui/frm_print_active.h"
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -46,33 +46,31 @@ bool g_printing = false;
 constexpr double kNoPrinterWidth = 8.5 * 25.4;
 constexpr double kNoPrinterHeight = 11.0 * 25.4;
 
-// A progress box over the laying out and the output; its cancel button ends the run.
+// The print progress form over the laying out and the output; its cancel button ends the run.
 class Progress
 {
 public:
     Progress(QWidget *parent, const QString &title)
     {
+        Q_UNUSED(title);
         if (!parent)
             return;
-        m_dialog = std::make_unique<QProgressDialog>(QStringLiteral("Seiten werden aufbereitet ..."),
-                                                     QStringLiteral("Abbrechen"), 0, 0, parent);
-        m_dialog->setWindowTitle(title);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setMinimumDuration(500);
+        m_dialog = std::make_unique<TfrmPrintActive>(parent);
+        m_dialog->SetCancelVisible(true);
+        m_dialog->show();
     }
     bool Step(const QString &text, int done, int total)
     {
+        Q_UNUSED(total);
         if (!m_dialog)
             return true;
-        m_dialog->setLabelText(text);
-        m_dialog->setMaximum(total);
-        m_dialog->setValue(done);
+        m_dialog->ShowStatus(text, done + 1);
         QCoreApplication::processEvents();
-        return !m_dialog->wasCanceled();
+        return !m_dialog->Cancelled();
     }
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    std::unique_ptr<TfrmPrintActive> m_dialog;
 };
 
 struct BusyFlag {
@@ -184,10 +182,11 @@ TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWid
     const bool restrictions = document.Profile().ProfilType() != QStringLiteral("PT_UNTER");
     TfrmPrintDef dialog(parent, restrictions, true, document);
     dialog.SetOutput(command);
-    const int result = dialog.exec();
-    document.PrintDefinitionUsed = true;
-    if (result != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return {TKX_OutputResult::Cancelled, QString()};
+    // Only an accepted dialog marks the plan printed (a save under a new name then takes the
+    // print definition along).
+    document.PrintDefinitionUsed = true;
     TKX_PrintRequest request = RequestFromDefinition(dialog.Definition());
     request.PrintMode = userPrintMode;
     if (chart) {
@@ -419,6 +418,7 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
         return nullptr;
 
     TKX_PreviewSource source;
+    source.Document = &document;
     source.PlanFileName = document.FileName();
     source.FolderWritable = document.FolderWritable;
     source.FormName = form->FormName();
@@ -429,7 +429,8 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
         std::unique_ptr<TKX_PageWriter> none;
         TKX_FormularDef *printedForm = PrintedForm(document);
         const std::optional<TKX_SheetFrame> newSheet =
-            printedForm ? SheetFor(printerName, false, *printedForm) : std::nullopt;
+            printedForm ? SheetFor(printerName, DefaultPrinterName().isEmpty() && printerName.isEmpty(), *printedForm)
+                        : std::nullopt;
         if (!newSheet)
             return none;
         return LayOutPreviewPages(document, *printedForm, *newSheet, request, printerName, usedScaling);
@@ -439,6 +440,6 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
     if (planLife)
         QObject::connect(planLife, &QObject::destroyed, preview, &QWidget::close);
     preview->show();
-    preview->ApplyPreviewMode(1);
+    preview->ApplyPreviewMode(TfrmPrintout::SettingsPreviewMode());
     return preview;
 }

@@ -439,6 +439,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acEditOptRowHeight", "acOptDocSave",    "acOptUserAddress",  "acExit",        "acFileClose",
         "acFileNew",          "acFileOpen",      "acFileProperties",  "acFileSave",    "acFileSaveAs",
         "acFilePrint",        "acFilePreview",   "acAddBarProperties", "acEditMessage", "acEditNote",
+        "acSiGeGrafics",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();

@@ -239,6 +239,25 @@ TEST_F(PrintDialogTest, NoDefinitionWithoutAWritableFolderAndGuardedOutputNames)
     EXPECT_FALSE(QFile::exists(DefinitionFile()));
 }
 
+// A cancelled dialog still keeps its settings in the print definition file but does not mark the
+// plan printed; an accepted one does.
+TEST_F(PrintDialogTest, OnlyAnAcceptedDialogMarksThePlanPrinted)
+{
+    TKX_BarDocument &document = OpenExamplePlan().BarDocument();
+    ASSERT_FALSE(document.PrintDefinitionUsed);
+    WithPrintDialog([](TfrmPrintDef &dialog) { Cancel(dialog); });
+    EXPECT_TRUE(QFile::exists(DefinitionFile()));
+    EXPECT_FALSE(document.PrintDefinitionUsed);
+    WithPrintDialog([](TfrmPrintDef &dialog) {
+        Click(dialog, "rbtPreview");
+        Click(dialog, "OKBtn");
+    });
+    EXPECT_TRUE(document.PrintDefinitionUsed);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("frmPrintout"))
+            delete widget;
+}
+
 // Output to a file writes a PDF there; an existing file is overwritten only when the user says
 // so, and "No" keeps the dialog open.
 TEST_F(PrintDialogTest, FileOutputWritesAPdfAfterAskingToOverwrite)
@@ -305,11 +324,20 @@ TEST_F(PrintDialogTest, TheCurrentViewPrintsTheDaysTheChartShows)
     });
     EXPECT_TRUE(Messages().empty());
     ASSERT_GT(PdfInfo(pdf).Pages, 0);
-    // The ruler's second row: the calendar weeks, in their short form at this day width.
+    // The ruler's second row (below the header lines): the calendar weeks, in their short form at
+    // this day width.
     const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 2);
+    const auto ruler = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return parts.size() >= 3 && std::all_of(parts.begin(), parts.end(), [](QString part) {
+                   bool number = false;
+                   part.remove(QStringLiteral("KW")).toInt(&number);
+                   return number;
+               });
+    });
+    ASSERT_NE(ruler, lines.end());
     std::vector<int> weeks;
-    for (QString number : lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (QString number : ruler->split(QLatin1Char(' '), Qt::SkipEmptyParts))
         weeks.push_back(number.remove(QStringLiteral("KW")).toInt());
     // A week whose Monday is among the last two days shown may lack the room for its label.
     std::vector<int> expected;
@@ -318,7 +346,7 @@ TEST_F(PrintDialogTest, TheCurrentViewPrintsTheDaysTheChartShows)
         expected.push_back(DateTimeToQDate(day).weekNumber());
     if (day <= last && weeks.size() == expected.size() + 1)
         expected.push_back(DateTimeToQDate(day).weekNumber());
-    EXPECT_EQ(weeks, expected) << lines[1].toStdString();
+    EXPECT_EQ(weeks, expected) << ruler->toStdString();
 }
 
 } // namespace

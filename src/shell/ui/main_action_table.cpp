@@ -98,7 +98,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::NavWeekMinus, "acNavWeekMinus", "eine Woche zurück", {Qt::CTRL | Qt::SHIFT | Qt::Key_W}, "mnuNavigation", {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::NavToday, "acNavToday", "Heute", {Qt::CTRL | Qt::Key_T}, "mnuNavigation", {}, anPlan, asWithChart, false, C::None, false, nullptr},
     {I::OptProfiles, "acOptProfiles", "&Profile ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, true, nullptr},
-    {I::OptCalendar, "acOptCalendar", "&Kalender ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptCalendar, "acOptCalendar", "&Kalender ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptPathFavorites, "acOptPathFavorites", "Pfad&favoriten ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, true, nullptr},
     {I::OptDocSave, "acOptDocSave", "Dokument &schützen", {}, "mnuOptionen", {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, true, nullptr},

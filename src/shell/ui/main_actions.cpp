@@ -13,6 +13,7 @@
 #include "foundation/busy_feedback.h"
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
+#include "shell/ui/frm_calendar_edit.h"
 #include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
@@ -354,6 +355,10 @@ void TKX_MainActions::ConnectEffects()
         for (TfrmPlan *window : m_window.PlanWindows())
             window->FillUserAddressFields(true);
     });
+
+    // The calendars of the system data folder need no plan; the open plans follow the edits.
+    connect(Action(QStringLiteral("acOptCalendar")), &QAction::triggered, this,
+            [this] { ExecuteCalendarEditor(m_window); });
 
     // Window arrangement (no cell editing to end).
     QMdiArea *area = m_window.MdiArea();

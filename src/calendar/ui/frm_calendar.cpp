@@ -730,7 +730,7 @@ bool TfrmCalendar::Apply()
     }
     std::vector<int> modified;
     for (int i = 0; i < m_list.Count(); ++i)
-        if (m_list.GetCalendar(i)->IsModified() && !m_list.IsMarkedForDeletion(i))
+        if (m_list.GetCalendar(i)->IsModified() && !m_list.IsMarkedForDeletion(i) && !m_list.IsRemoved(i))
             modified.push_back(i);
     QStringList errors;
     const bool saved = m_list.SaveAll(&errors);
@@ -748,7 +748,7 @@ bool TfrmCalendar::Apply()
     // The standard calendar is kept by its file name, which a new calendar has after its save.
     QString standard;
     for (int i = 0; i < m_list.Count(); ++i)
-        if (m_list.GetCalendar(i)->IsStandard() && !m_list.IsMarkedForDeletion(i))
+        if (m_list.GetCalendar(i)->IsStandard() && !m_list.IsMarkedForDeletion(i) && !m_list.IsRemoved(i))
             standard = QFileInfo(m_list.GetCalendar(i)->FileName()).fileName();
     if (!standard.isEmpty() && m_setup.StoreStandard) {
         QString error;

@@ -257,6 +257,21 @@ TEST_F(CalendarEditorTest, DeleteAsksAndTheSaveRemovesTheFile)
     EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("AT_WIEN.CAL")));
 }
 
+TEST_F(CalendarEditorTest, AChangedCalendarDeletedStaysDeletedAtTheNextSave)
+{
+    auto editor = Open();
+    ASSERT_TRUE(editor->FocusCalendar(IndexOfName(*editor, QStringLiteral("Wien"))));
+    editor->SelectRange(QDate(2024, 12, 27), QDate(2024, 12, 27));
+    QTest::mouseClick(editor->MarkButton(2), Qt::LeftButton);
+    m_prompt.Queue(prYes);
+    editor->DeleteAction()->trigger();
+    ASSERT_TRUE(editor->Apply());
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("AT_WIEN.CAL")));
+    // A second "Übernehmen" must not write the deleted calendar back.
+    ASSERT_TRUE(editor->Apply());
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("AT_WIEN.CAL")));
+}
+
 TEST_F(CalendarEditorTest, CancelAfterTwoChangedCalendarsAsksWithTheNumber)
 {
     auto editor = Open();

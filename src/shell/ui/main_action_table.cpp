@@ -101,7 +101,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::OptCalendar, "acOptCalendar", "&Kalender ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptPathFavorites, "acOptPathFavorites", "Pfad&favoriten ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, true, nullptr},
     {I::OptDocSave, "acOptDocSave", "Dokument &schützen", {}, "mnuOptionen", {}, anWritable, asAlways, false, C::None, false, nullptr},
-    {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptUserAddress, "acOptUserAddress", "Adresse erfassen", {}, "mnuOptionen", {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::SiGeFromZVZ, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan", {}, "mnuSiGe", {}, anPlan, asAlways, false, C::None, true, nullptr},
     {I::SiGeStart, "acSiGeStart", "&Salvana Gefährdungskatalog ...", {}, "mnuSiGe", {}, anNone, asAlways, false, C::None, true, nullptr},

@@ -15,6 +15,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_calendar_edit.h"
 #include "shell/ui/frm_doc_save.h"
+#include "shell/ui/frm_settings.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_user_address.h"
@@ -359,6 +360,8 @@ void TKX_MainActions::ConnectEffects()
     // The calendars of the system data folder need no plan; the open plans follow the edits.
     connect(Action(QStringLiteral("acOptCalendar")), &QAction::triggered, this,
             [this] { ExecuteCalendarEditor(m_window); });
+    connect(Action(QStringLiteral("acOptSettings")), &QAction::triggered, this,
+            [this] { ExecuteSettingsDialog(m_window); });
 
     // Window arrangement (no cell editing to end).
     QMdiArea *area = m_window.MdiArea();

@@ -244,3 +244,81 @@ void TKX_CurrencyPage::DeleteCurrency()
     m_list.DeleteCurrency(index);
     FillCurrencyTable();
 }
+
+// ---- the standard currency choice ----------------------------------------------------------------
+
+TfrmStdCurrSelect::TfrmStdCurrSelect(TKX_SysCountrySetting &setting, QWidget *parent)
+    : QDialog(parent), m_setting(setting)
+{
+    setObjectName(QStringLiteral("frmStdCurrSelect"));
+    setWindowTitle(QStringLiteral("Standardwährung auswählen"));
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new TKX_TitlePanel(QStringLiteral("Standardwährung"),
+                                     QStringLiteral("Sie haben für Korvina noch keine Standardwährung bestimmt. Bitte "
+                                                    "wählen Sie nachstehend die gewünschte Standardwährung aus."),
+                                     this);
+    layout->addWidget(title);
+    auto *info = new QHBoxLayout;
+    auto *flag = new QLabel(this);
+    flag->setObjectName(QStringLiteral("imgCountry"));
+    const QImage bitmap = setting.GetCountryBitmap();
+    if (!bitmap.isNull())
+        flag->setPixmap(QPixmap::fromImage(bitmap));
+    info->addWidget(flag, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    auto *note = new QLabel(QStringLiteral("Die Standardwährung wird für alle neuen Balken benutzt und für Balken deren "
+                                           "Kosten ohne Währungssymbol abgespeichert sind."),
+                            this);
+    note->setWordWrap(true);
+    texts->addWidget(note);
+    texts->addWidget(new QLabel(QStringLiteral("Ermittelte Landeseinstellung"), this));
+    auto *country = new QLabel(setting.GetCountryName() + QStringLiteral(" (") + setting.Country + QLatin1Char(')'), this);
+    country->setObjectName(QStringLiteral("lblCountry"));
+    texts->addWidget(country);
+    info->addLayout(texts, 1);
+    layout->addLayout(info);
+    auto *form = new QFormLayout;
+    m_currency = new QComboBox(this);
+    m_currency->setObjectName(QStringLiteral("iedCurrency"));
+    m_currency->setEditable(true);
+    m_currency->lineEdit()->setPlaceholderText(QStringLiteral("<keine Standardwährung>"));
+    const TKX_CurrList &list = setting.CurrList();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TKX_CurrItem *item = list.GetItem(i);
+        m_currency->addItem(FlagIcon(item->Country()), item->GetDisplayName(), item->CurrShort);
+    }
+    // The proposal shows as the short name, also when the list does not have it.
+    m_currency->setCurrentIndex(-1);
+    m_currency->setEditText(setting.Currency);
+    form->addRow(QStringLiteral("Standardwährung"), m_currency);
+    layout->addLayout(form);
+    AddOkCancelButtons(layout, this, m_ok, m_cancel);
+    connect(m_currency, &QComboBox::activated, this,
+            [this](int index) { m_currency->setEditText(m_currency->itemData(index).toString()); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmStdCurrSelect::Ok()
+{
+    TKX_CurrList &list = m_setting.CurrList();
+    // The text names the currency by its short name; a name the list lacks sets none.
+    if (TKX_CurrItem *chosen = list.FindByShort(m_currency->currentText().trimmed())) {
+        QString error;
+        if (!list.SetStdCurrency(chosen, &error) && !error.isEmpty())
+            CurrentPrompt().Ask(pkError, error, pbOK, prOK);
+    }
+    QString error;
+    if (!list.FileName().isEmpty() && !list.SaveToFile(QString(), &error))
+        CurrentPrompt().Ask(pkError, error, pbOK, prOK);
+    accept();
+}
+
+bool TfrmStdCurrSelect::ExecuteWhenNeeded(TKX_SysCountrySetting &setting, QWidget *parent)
+{
+    if (setting.CurrList().StdCurrency() || setting.Country.isEmpty())
+        return false;
+    TfrmStdCurrSelect dialog(setting, parent);
+    dialog.exec();
+    return true;
+}

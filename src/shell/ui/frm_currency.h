@@ -12,6 +12,7 @@ class QPushButton;
 class QTableWidget;
 class TKX_CurrItem;
 class TKX_CurrList;
+class TKX_SysCountrySetting;
 
 // The dialog that enters a new currency; every change goes into the currency at once.
 class TfrmNewCurr : public QDialog
@@ -77,4 +78,29 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_delete = nullptr;
     bool m_filling = false;
+};
+
+// Asks once at start for the standard currency when the list has none, proposing the currency
+// of the system's country.
+class TfrmStdCurrSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmStdCurrSelect(TKX_SysCountrySetting &setting, QWidget *parent = nullptr);
+
+    QComboBox *CurrencyBox() const { return m_currency; }
+    QPushButton *OkButton() const { return m_ok; }
+    QPushButton *CancelButton() const { return m_cancel; }
+
+    // Shows the dialog when the currency list has no standard currency and the system country
+    // is known. True when it was shown.
+    static bool ExecuteWhenNeeded(TKX_SysCountrySetting &setting, QWidget *parent = nullptr);
+
+private:
+    void Ok();
+
+    TKX_SysCountrySetting &m_setting;
+    QComboBox *m_currency = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

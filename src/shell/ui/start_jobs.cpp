@@ -10,6 +10,7 @@
 #include "shell/program_state.h"
 #include "shell/start_log.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_currency.h"
 #include "shell/ui/frm_temp_files.h"
 
 #include <QDeadlineTimer>
@@ -48,6 +49,7 @@ void RunStartJobs(const TKX_StartContext &context, TInfoDialog *startDialog, std
     AfterStartDialog(startDialog, context.Owner, [context, done = std::move(done)] {
         ShowTipOfDay(context, false);
         RecoverTempFiles(context);
+        TfrmStdCurrSelect::ExecuteWhenNeeded(context.State->CountrySetting, context.Owner);
         context.Finished();
         if (done)
             done();

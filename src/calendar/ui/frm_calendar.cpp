@@ -122,6 +122,7 @@ void TfrmCalendar::BuildForm()
 {
     setObjectName(QStringLiteral("frmCalendar"));
     setWindowTitle(QStringLiteral("Kalender"));
+    setProperty("helpContext", 20500);
     auto *outer = new QVBoxLayout(this);
     auto *toolbar = new QToolBar(this);
     m_acNew = toolbar->addAction(QStringLiteral("&Neu"));
@@ -162,6 +163,7 @@ void TfrmCalendar::BuildForm()
     // Page "Kalender".
     auto *calendarPage = new QWidget;
     calendarPage->setObjectName(QStringLiteral("tsCalendar"));
+    calendarPage->setProperty("helpContext", 20500);
     auto *calendarLayout = new QVBoxLayout(calendarPage);
     auto *marks = new QHBoxLayout;
     m_markGroup = new QButtonGroup(this);
@@ -240,6 +242,7 @@ void TfrmCalendar::BuildForm()
     // Page "Arbeitszeit".
     auto *hoursPage = new QWidget;
     hoursPage->setObjectName(QStringLiteral("tsWorkingHours"));
+    hoursPage->setProperty("helpContext", 20510);
     auto *hoursLayout = new QGridLayout(hoursPage);
     hoursLayout->addWidget(new QLabel(QStringLiteral("tägliche Arbeitszeiten"), hoursPage), 0, 1);
     hoursLayout->addWidget(new QLabel(QStringLiteral("Arbeitsstunden"), hoursPage), 0, 2);

@@ -16,6 +16,7 @@ TfrmNewCal::TfrmNewCal(const QString &caption, const TKX_CountryList &countries,
 {
     setObjectName(QStringLiteral("frmNewCal"));
     setWindowTitle(caption);
+    setProperty("helpContext", 20520);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_country = new QComboBox(this);

@@ -41,6 +41,7 @@ TfrmNewCurr::TfrmNewCurr(const TKX_CurrList &list, TKX_CurrItem &item, QWidget *
 {
     setObjectName(QStringLiteral("frmNewCurr"));
     setWindowTitle(QStringLiteral("Währung erfassen"));
+    setProperty("helpContext", 22115);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_country = new QComboBox(this);
@@ -97,6 +98,7 @@ void TfrmNewCurr::Changed()
 TKX_CurrencyPage::TKX_CurrencyPage(TKX_CurrList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
     setObjectName(QStringLiteral("tsPrgWaehrungen"));
+    setProperty("helpContext", 22110);
     auto *layout = new QVBoxLayout(this);
     auto *stdRow = new QHBoxLayout;
     stdRow->addWidget(new QLabel(QStringLiteral("Standardwährung"), this));
@@ -252,6 +254,7 @@ TfrmStdCurrSelect::TfrmStdCurrSelect(TKX_SysCountrySetting &setting, QWidget *pa
 {
     setObjectName(QStringLiteral("frmStdCurrSelect"));
     setWindowTitle(QStringLiteral("Standardwährung auswählen"));
+    setProperty("helpContext", 22120);
     auto *layout = new QVBoxLayout(this);
     auto *title = new TKX_TitlePanel(QStringLiteral("Standardwährung"),
                                      QStringLiteral("Sie haben für Korvina noch keine Standardwährung bestimmt. Bitte "

@@ -198,6 +198,7 @@ TfrmNewSet::TfrmNewSet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNewSet"));
     setWindowTitle(QStringLiteral("Einstellungenschema speichern"));
+    setProperty("helpContext", 22005);
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("Bitte geben Sie eine Bezeichnung und einen Icon für die Einstellungen "
                                            "Datei an und speichern Sie das Einstellungenschema mit \"Ok\" ab."),
@@ -334,6 +335,7 @@ void TfrmEinstell::BuildForm()
 {
     setObjectName(QStringLiteral("frmEinstell"));
     setWindowTitle(QStringLiteral("Einstellungen"));
+    setProperty("helpContext", 22000);
     resize(585, 441);
     auto *outer = new QVBoxLayout(this);
     auto *body = new QHBoxLayout;
@@ -387,6 +389,7 @@ void TfrmEinstell::BuildForm()
     auto overview = [this](const char *name, const QString &text) {
         auto *page = new QWidget;
         page->setObjectName(QLatin1String(name));
+        page->setProperty("helpContext", QLatin1String(name) == QLatin1String("tsPlnEinstellungen") ? 22020 : 22050);
         auto *layout = new QVBoxLayout(page);
         auto *label = new QLabel(text, page);
         label->setWordWrap(true);
@@ -495,6 +498,7 @@ QWidget *TfrmEinstell::BuildLinesPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPlnLinien"));
+    page->setProperty("helpContext", 22040);
     auto *layout = new QVBoxLayout(page);
     m_lines = new QTableWidget(int(kLineRows.size()), 4, page);
     m_lines->setObjectName(QStringLiteral("dbgPlnLinien"));
@@ -536,6 +540,7 @@ QWidget *TfrmEinstell::BuildColorsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPlnFarben"));
+    page->setProperty("helpContext", 22030);
     auto *layout = new QVBoxLayout(page);
     m_colors = new QTableWidget(int(kColorRows.size()), 3, page);
     m_colors->setObjectName(QStringLiteral("dbgPlnFarben"));
@@ -571,6 +576,7 @@ QWidget *TfrmEinstell::BuildLayersPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPrgLayer"));
+    page->setProperty("helpContext", 22080);
     auto *layout = new QVBoxLayout(page);
     m_layers = new QTableWidget(int(kLayerCaptions.size()), LayFirstColor + int(kLayerColorKeys.size()), page);
     m_layers->setObjectName(QStringLiteral("dbgPlnLayer"));
@@ -622,6 +628,7 @@ QWidget *TfrmEinstell::BuildBarTextPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPlnBartext"));
+    page->setProperty("helpContext", 22010);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("lange Balkentexte begrenzen auf maximal (0 bedeutet unbegrenzt)"), page));
     auto *row = new QHBoxLayout;
@@ -641,6 +648,7 @@ QWidget *TfrmEinstell::BuildBasicPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPrgGrundeinstellungen"));
+    page->setProperty("helpContext", 22070);
     auto *layout = new QVBoxLayout(page);
     auto *form = new QFormLayout;
     auto *autosaveRow = new QHBoxLayout;
@@ -699,6 +707,7 @@ QWidget *TfrmEinstell::BuildFontsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPrgSchriften"));
+    page->setProperty("helpContext", 22100);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Standard Schriftart"), page));
     auto *row = new QHBoxLayout;
@@ -726,6 +735,7 @@ QWidget *TfrmEinstell::BuildPathsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPrgPfade"));
+    page->setProperty("helpContext", 22090);
     auto *layout = new QVBoxLayout(page);
     m_readOnlyWarning = new QLabel(QStringLiteral("Sie können die Pfadeinstellungen nicht verändern, da sie nicht über "
                                                   "genügend Benutzerrechte verfügen. Wenden Sie sich hierzu bitte an "

@@ -99,7 +99,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::NavToday, "acNavToday", "Heute", {Qt::CTRL | Qt::Key_T}, {}, anPlan, asWithChart, false, C::None, false, nullptr},
     {I::OptProfiles, "acOptProfiles", "&Profile ...", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
     {I::OptCalendar, "acOptCalendar", "&Kalender ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
-    {I::OptPathFavorites, "acOptPathFavorites", "Pfad&favoriten ...", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptPathFavorites, "acOptPathFavorites", "Pfad&favoriten ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptDocSave, "acOptDocSave", "Dokument &schützen", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptUserAddress, "acOptUserAddress", "Adresse erfassen", {}, {}, anNone, asAlways, false, C::None, false, nullptr},

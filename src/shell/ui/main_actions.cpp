@@ -16,6 +16,7 @@
 #include "shell/ui/frm_calendar_edit.h"
 #include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_settings.h"
+#include "shell/ui/path_favourites.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_user_address.h"
@@ -362,6 +363,12 @@ void TKX_MainActions::ConnectEffects()
             [this] { ExecuteCalendarEditor(m_window); });
     connect(Action(QStringLiteral("acOptSettings")), &QAction::triggered, this,
             [this] { ExecuteSettingsDialog(m_window); });
+    connect(Action(QStringLiteral("acOptPathFavorites")), &QAction::triggered, this, [this] {
+        if (TKX_PlanWindowCommands *plan = ActivePlan())
+            plan->EndEditing();
+        TfrmFavorites dialog(m_window.State().Folders().Recent, &m_window);
+        dialog.exec();
+    });
 
     // Window arrangement (no cell editing to end).
     QMdiArea *area = m_window.MdiArea();

@@ -11,6 +11,7 @@
 #include "shell/start_log.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_currency.h"
+#include "shell/ui/path_favourites.h"
 #include "shell/ui/frm_temp_files.h"
 
 #include <QDeadlineTimer>
@@ -43,6 +44,7 @@ void AfterStartDialog(TInfoDialog *startDialog, QObject *receiver, std::function
 
 void RunStartJobs(const TKX_StartContext &context, TInfoDialog *startDialog, std::function<void()> done)
 {
+    EnsureStandardProjectFavorite(context.State->Folders().Recent, context.State->Folders().StdProject);
     const QString plan = context.State->CommandLine.PlanFile;
     if (!plan.isEmpty())
         context.OpenDocumentFile(QFileInfo(plan).absoluteFilePath());

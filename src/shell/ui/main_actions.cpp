@@ -15,6 +15,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_calendar_edit.h"
 #include "shell/ui/frm_doc_save.h"
+#include "shell/ui/frm_diagnosis.h"
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/path_favourites.h"
 #include "shell/ui/frm_haupt.h"
@@ -363,6 +364,7 @@ void TKX_MainActions::ConnectEffects()
             [this] { ExecuteCalendarEditor(m_window); });
     connect(Action(QStringLiteral("acOptSettings")), &QAction::triggered, this,
             [this] { ExecuteSettingsDialog(m_window); });
+    connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });
     connect(Action(QStringLiteral("acOptPathFavorites")), &QAction::triggered, this, [this] {
         if (TKX_PlanWindowCommands *plan = ActivePlan())
             plan->EndEditing();

@@ -119,7 +119,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::HelpIndex, "acHelpIndex", "&Hilfeindex", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpTipOfDay, "acHelpTipOfDay", "&Tipp des Tages", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpOrderAssist, "acHelpOrderAssist", "Bestell&assistent", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
-    {I::HelpVersionCheck, "acHelpVersionCheck", "&Versionsprüfung", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpVersionCheck, "acHelpVersionCheck", "&Versionsprüfung", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpDiagnose, "acHelpDiagnose", "&Diagnose", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpNetViewer, "acHelpNetViewer", "&Netviewer starten", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
     {I::HelpAbout, "acHelpAbout", "&Info über ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},

@@ -18,6 +18,7 @@
 #include "shell/ui/frm_diagnosis.h"
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/path_favourites.h"
+#include "shell/ui/version_check.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_user_address.h"
@@ -365,6 +366,8 @@ void TKX_MainActions::ConnectEffects()
     connect(Action(QStringLiteral("acOptSettings")), &QAction::triggered, this,
             [this] { ExecuteSettingsDialog(m_window); });
     connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });
+    connect(Action(QStringLiteral("acHelpVersionCheck")), &QAction::triggered, this,
+            [this] { RunUpdateCheck(m_window.State(), &m_window, true); });
     connect(Action(QStringLiteral("acOptPathFavorites")), &QAction::triggered, this, [this] {
         if (TKX_PlanWindowCommands *plan = ActivePlan())
             plan->EndEditing();

@@ -12,6 +12,7 @@
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_currency.h"
 #include "shell/ui/path_favourites.h"
+#include "shell/ui/version_check.h"
 #include "shell/ui/frm_temp_files.h"
 
 #include <QDeadlineTimer>
@@ -53,6 +54,9 @@ void RunStartJobs(const TKX_StartContext &context, TInfoDialog *startDialog, std
         RecoverTempFiles(context);
         TfrmStdCurrSelect::ExecuteWhenNeeded(context.State->CountrySetting, context.Owner);
         context.Finished();
+        // After the start has finished: the check only shows its dialog when it is due, and
+        // reads nothing from the network until the user asks.
+        RunUpdateCheck(*context.State, context.Owner, false);
         if (done)
             done();
     });

@@ -299,9 +299,10 @@ void RunUpdateCheck(TKX_ProgramState &state, QWidget *owner, bool force)
                                      .arg(settings.FileName()));
     };
     if (!force) {
-        // The first run counts the interval from today.
+        // The first run counts the interval from today; the date goes to disk with the user's
+        // settings at the program's end, so that the start writes nothing.
         if (last <= 0) {
-            store(today);
+            settings.WriteInteger(kSection, kKey, today);
             return;
         }
         if (today < last + kStdInterval)

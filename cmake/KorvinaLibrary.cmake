@@ -58,6 +58,7 @@ function(korvina_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui ${ARG_QT} ${ARG_DEPS})
   korvina_precompile(${name})
+  korvina_unity(${name})
 
   file(GLOB _ui_sources CONFIGURE_DEPENDS
        ${_dir}/ui/*.cpp ${_dir}/ui/*.h)
@@ -65,6 +66,7 @@ function(korvina_library name)
     add_library(${name}_ui STATIC ${_ui_sources})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ARG_UI_DEPS})
     korvina_precompile(${name}_ui ${KORVINA_PCH_UI_HEADERS})
+    korvina_unity(${name}_ui)
   endif()
 endfunction()
 

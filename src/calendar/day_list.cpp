@@ -76,7 +76,7 @@ std::optional<TDateTime> InRange(TDateTime value)
 }
 
 // Nearest integer, halves to the even neighbour.
-int Round(double value)
+int RoundHalfEven(double value)
 {
     return static_cast<int>(std::nearbyint(value));
 }
@@ -371,7 +371,7 @@ int TKX_DayList::TotalWidth() const
     if (IsEmpty())
         return 0;
     const TKX_DayNode &last = m_nodes.back();
-    return Round(last.X + last.Width);
+    return RoundHalfEven(last.X + last.Width);
 }
 
 // ---- Weekdays and measures -------------------------------------------------------------------
@@ -782,9 +782,9 @@ int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
     const TKX_DayNode &node = m_nodes[IndexOfDate(dateTime)];
     // The chart's time rows are asked for once.
     const int shown = ShownTimeRows();
-    int p = Round(node.X);
+    int p = RoundHalfEven(node.X);
     if (atRightEdge && !(shown & drsTimeRows))
-        p = Round(node.X + node.Width);
+        p = RoundHalfEven(node.X + node.Width);
     Moment m;
     if (!Split(dateTime, m))
         return p;
@@ -795,13 +795,13 @@ int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
     const int hours = h < h0 ? 0 : h - h0;
     if (shown & drsQuaterHour) {
         const int units = WorkUnitsPerDay(node, tuQuarterHour);
-        p += Round(node.Width / units * (hours * 4)) + Round(node.Width / (units * 15.0) * minutes);
+        p += RoundHalfEven(node.Width / units * (hours * 4)) + RoundHalfEven(node.Width / (units * 15.0) * minutes);
     } else if (shown & drsHalfHour) {
         const int units = WorkUnitsPerDay(node, tuHalfHour);
-        p += Round(node.Width / units * (hours * 2)) + Round(node.Width / (units * 30.0) * minutes);
+        p += RoundHalfEven(node.Width / units * (hours * 2)) + RoundHalfEven(node.Width / (units * 30.0) * minutes);
     } else if (shown & drsHour) {
         const int units = WorkUnitsPerDay(node, tuHour);
-        p += Round(node.Width / units * hours);
+        p += RoundHalfEven(node.Width / units * hours);
     }
     return p;
 }
@@ -833,7 +833,7 @@ TDateTime TKX_DayList::PixelToDate(int pixel) const
         const double f = node.Width / WorkUnitsPerDay(node, row.unit);
         if (f <= 0)
             continue;
-        const int k = Round((pixel - node.X) / f) + FirstWorkUnit(node, row.unit);
+        const int k = RoundHalfEven((pixel - node.X) / f) + FirstWorkUnit(node, row.unit);
         if (k > row.lastUnit)
             return Encode(day, 1439 * MsPerMinute);
         return Encode(day, k * row.minutes * MsPerMinute);
@@ -873,7 +873,7 @@ TKX_DayNode *TKX_DayList::DayAtPixel(int pixel)
         if (f <= 0)
             continue;
         const double v = (pixel - node.X) / f;
-        int m = Round(v);
+        int m = RoundHalfEven(v);
         const double r = v - m;
         const int k = FirstWorkUnit(node, row.unit);
         node.Date = midnight;
@@ -899,9 +899,9 @@ int TKX_DayList::SubDayUnitWidth() const
         return 1;
     const TKX_DayNode &first = m_nodes.front();
     if (ShowsTimeRow(drsQuaterHour | drsHalfHour))
-        return Round(first.Width / 1440);
+        return RoundHalfEven(first.Width / 1440);
     if (ShowsTimeRow(drsHour))
-        return Round(first.Width / WorkUnitsPerDay(first, tuHour));
+        return RoundHalfEven(first.Width / WorkUnitsPerDay(first, tuHour));
     return 1;
 }
 

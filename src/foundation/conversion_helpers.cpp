@@ -1,4 +1,5 @@
 #include "foundation/conversion_helpers.h"
+#include "foundation/ascii_chars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@
 
 namespace
 {
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 // The text up to the next ";" (or the end) from pos; pos moves past the ";".
 QString NextField(const QString &text, qsizetype &pos, bool *closed = nullptr)

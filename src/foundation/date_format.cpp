@@ -1,4 +1,5 @@
 #include "foundation/date_format.h"
+#include "foundation/ascii_chars.h"
 
 #include <QHash>
 
@@ -44,11 +45,6 @@ struct Token {
 bool StartsWithCI(const QString &s, qsizetype pos, QLatin1StringView what)
 {
     return s.mid(pos, what.size()).compare(what, Qt::CaseInsensitive) == 0;
-}
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 // Whether the hour field whose run ends before `pos` belongs to a 12-hour clock: the next "a" or

@@ -1,4 +1,5 @@
 #include "foundation/number_format.h"
+#include "foundation/ascii_chars.h"
 
 #include <QVarLengthArray>
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 template <typename T> std::optional<T> ParseInteger(QStringView text)
 {

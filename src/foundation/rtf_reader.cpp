@@ -1,4 +1,5 @@
 #include "foundation/rtf_reader.h"
+#include "foundation/ascii_chars.h"
 
 #include "foundation/text_codec.h"
 
@@ -82,17 +83,6 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;
 };
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 
 int HexValue(QChar c)
 {

@@ -18,7 +18,7 @@ namespace
 constexpr qsizetype kBytesPerThread = 4 * 1024 * 1024;
 constexpr unsigned kMaxThreads = 4;
 // Decoding and splitting go in pieces that stay in the cache between the two.
-constexpr qsizetype kPiece = 32 * 1024;
+constexpr qsizetype kScanPiece = 32 * 1024;
 
 // A stretch of the text that one thread takes: it begins at the start of a line.
 struct Chunk {
@@ -76,8 +76,8 @@ void SplitChunk(const Char *text, const char16_t *base, const Chunk &chunk, QStr
                 const Decode &decode)
 {
     qsizetype start = chunk.begin;
-    for (qsizetype from = chunk.begin; from < chunk.end; from += kPiece) {
-        const qsizetype to = std::min(from + kPiece, chunk.end);
+    for (qsizetype from = chunk.begin; from < chunk.end; from += kScanPiece) {
+        const qsizetype to = std::min(from + kScanPiece, chunk.end);
         decode(from, to);
         ForEachLineEnd(text, from, to, chunk.end, [&](qsizetype at, qsizetype contentEnd) {
             new (out++) QStringView(base + start, contentEnd - start);

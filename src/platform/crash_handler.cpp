@@ -20,7 +20,7 @@ constexpr int kMaxFrames = 64;
 // Prepared when installed, read by the handler; never allocated inside it.
 char g_reportPath[4096];
 char g_programLine[512];
-bool g_installed = false;
+bool g_handlerInstalled = false;
 std::array<struct sigaction, kSignals.size()> g_previous{};
 std::array<char, 64 * 1024> g_altStack{};
 volatile sig_atomic_t g_inHandler = 0;
@@ -186,31 +186,31 @@ bool Install(const QString &logFolder, const QString &programName, const QString
         };
         if (::sigaction(kSignals[i], &action, &previous) != 0)
             return false;
-        if (!g_installed)
+        if (!g_handlerInstalled)
             g_previous[i] = previous;
     }
-    g_installed = true;
+    g_handlerInstalled = true;
     return true;
 }
 
 void Uninstall()
 {
-    if (!g_installed)
+    if (!g_handlerInstalled)
         return;
     for (size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    g_installed = false;
+    g_handlerInstalled = false;
     g_reportPath[0] = '\0';
 }
 
 bool IsInstalled()
 {
-    return g_installed;
+    return g_handlerInstalled;
 }
 
 QString ReportFilePath()
 {
-    return g_installed ? QFile::decodeName(g_reportPath) : QString();
+    return g_handlerInstalled ? QFile::decodeName(g_reportPath) : QString();
 }
 
 QStringList PendingCrashReports(const QString &logFolder, const QString &programName)

@@ -316,6 +316,10 @@ struct TKX_PageWriter::Impl {
     RecordingDevice Device;
     std::unique_ptr<QPainter> Painter;
     bool PreviewOnly = false;
+    int Pending = 0;
+    QSizeF PendingSize;
+    PageSource Source;
+    bool Recording = false;
 
     Impl()
     {
@@ -360,21 +364,75 @@ void TKX_PageWriter::Clear()
 {
     EndPage();
     d->Pages.clear();
+    DropPendingPages();
 }
 
-int TKX_PageWriter::PageCount() const
+void TKX_PageWriter::SetPendingPages(int count, QSizeF sizeMm, PageSource source)
+{
+    d->Pending = source ? std::max(0, count) : 0;
+    d->PendingSize = sizeMm;
+    d->Source = d->Pending > 0 ? std::move(source) : PageSource();
+}
+
+bool TKX_PageWriter::RecordPendingPage() const
+{
+    // A source that renders while it records would ask for itself again.
+    if (d->Pending <= 0 || d->Recording)
+        return false;
+    auto &self = const_cast<TKX_PageWriter &>(*this);
+    const size_t before = d->Pages.size();
+    d->Recording = true;
+    const bool recorded = d->Source(self);
+    d->Recording = false;
+    self.EndPage();
+    if (!recorded || d->Pages.size() != before + 1) {
+        // A source that records no page or several has lost its way: what it recorded stays,
+        // the rest is given up.
+        self.DropPendingPages();
+        return false;
+    }
+    if (--d->Pending == 0)
+        d->Source = PageSource();
+    return true;
+}
+
+void TKX_PageWriter::RecordPagesUpTo(int index) const
+{
+    while (index >= RecordedPageCount() && RecordPendingPage()) {
+    }
+}
+
+void TKX_PageWriter::DropPendingPages()
+{
+    d->Pending = 0;
+    d->Source = PageSource();
+}
+
+int TKX_PageWriter::RecordedPageCount() const
 {
     return int(d->Pages.size());
 }
 
+int TKX_PageWriter::PendingPageCount() const
+{
+    return d->Pending;
+}
+
+int TKX_PageWriter::PageCount() const
+{
+    return int(d->Pages.size()) + d->Pending;
+}
+
 QSizeF TKX_PageWriter::PageSize(int index) const
 {
-    return index >= 0 && index < PageCount() ? d->Pages[size_t(index)].Size : QSizeF();
+    if (index >= 0 && index < RecordedPageCount())
+        return d->Pages[size_t(index)].Size;
+    return index >= 0 && index < PageCount() ? d->PendingSize : QSizeF();
 }
 
 qsizetype TKX_PageWriter::PageMemory(int index) const
 {
-    if (index < 0 || index >= PageCount())
+    if (index < 0 || index >= RecordedPageCount())
         return 0;
     const Page &page = d->Pages[size_t(index)];
     qsizetype bytes = sizeof(Page);
@@ -514,7 +572,8 @@ void TKX_PageWriter::Impl::Render(const Page &page, QPainter &painter, bool prev
 
 void TKX_PageWriter::RenderPage(int index, QPainter &painter, bool preview) const
 {
-    if (index < 0 || index >= PageCount())
+    RecordPagesUpTo(index);
+    if (index < 0 || index >= RecordedPageCount())
         return;
     d->Render(d->Pages[size_t(index)], painter, preview, index + 1, PageCount());
 }
@@ -577,6 +636,14 @@ TKX_OutputOutcome WritePagesToPdf(const TKX_PageWriter &pages, const QString &fi
                 painter.end();
                 file.cancelWriting();
                 return {TKX_OutputResult::Cancelled, QString()};
+            }
+            // A page still pending is recorded now; one whose source has gone is not output
+            // as a blank page.
+            pages.RecordPagesUpTo(i);
+            if (i >= pages.RecordedPageCount()) {
+                painter.end();
+                file.cancelWriting();
+                return {TKX_OutputResult::Failed, QStringLiteral("Die Seiten des Ausdrucks sind nicht mehr vorhanden.")};
             }
             if (i > first) {
                 writer.setPageLayout(SheetLayout(pages.PageSize(i)));

@@ -44,9 +44,26 @@ public:
     // Forgets every page.
     void Clear();
 
+    // Pages still to come, recorded only when first wanted: the writer counts them at once and,
+    // when a page past the recorded ones is rendered (or RecordPendingPage is called), lets the
+    // source record the next one on this writer. The source answers false when it could not
+    // record a page; the pages still pending are then given up. Pending pages have sizeMm.
+    using PageSource = std::function<bool(TKX_PageWriter &writer)>;
+    void SetPendingPages(int count, QSizeF sizeMm, PageSource source);
+    // Records the next pending page; false when none is pending (any more).
+    bool RecordPendingPage() const;
+    // Records the pending pages up to the 0-based page index.
+    void RecordPagesUpTo(int index) const;
+    // Gives up the pages still pending (their source is about to go away); the count shrinks to
+    // the pages recorded.
+    void DropPendingPages();
+    int RecordedPageCount() const;
+    int PendingPageCount() const;
+
+    // The pages recorded and those still pending.
     int PageCount() const;
     QSizeF PageSize(int index) const;
-    // Bytes the recorded page holds (its drawing commands and their data).
+    // Bytes the recorded page holds (its drawing commands and their data); 0 while pending.
     qsizetype PageMemory(int index) const;
 
     // A text filled at render time: "%p" becomes the page's number, "%c" the number of pages.

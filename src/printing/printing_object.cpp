@@ -12,6 +12,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/charthost/activity_table.h"
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -26,11 +27,13 @@
 #include "document/scheduling/link_node.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
+#include "foundation/color_table.h"
 #include "foundation/font.h"
 #include "platform/page_writer.h"
 #include "printing/page_ruler.h"
 
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -42,6 +45,8 @@ namespace {
 
 // Inner margin of a table cell on both sides: 0.04 inch.
 constexpr double kCellMargin = 1.016;
+// Alignment bit of the node column, whose texts are indented by the bar's outline level.
+constexpr int kNodeColumn = 0x40;
 // Link kinds of the date columns an undated bar leaves empty.
 constexpr int kDateLinks[] = {1, 2, 3, 9, 10, 11};
 
@@ -378,10 +383,12 @@ std::optional<double> TKX_PrintingObject::RowTop(int band, int row) const
     return y;
 }
 
-bool TKX_PrintingObject::Run(TKX_PageWriter &writer, const TKX_SheetFrame &sheet,
-                             const std::function<bool(int)> &progress)
+bool TKX_PrintingObject::Start(const TKX_SheetFrame &sheet)
 {
     m_pages.clear();
+    m_slices.clear();
+    m_pageTotal = 0;
+    m_sheet = sheet;
     TKX_FormularDef *form = m_document ? ActiveForm() : nullptr;
     if (!form) {
         PageFormatFailed = true;
@@ -391,26 +398,62 @@ bool TKX_PrintingObject::Run(TKX_PageWriter &writer, const TKX_SheetFrame &sheet
     if (PageFormatFailed)
         return false;
 
+    // The chart's visible days replace the dates asked for.
+    if (ActView) {
+        DruckVonDatum = std::floor(ChartFirstDay);
+        DruckBisDatum = std::floor(ChartLastDay);
+    }
     BeforePrint();
     Scaling = RequestedScaling;
     if (FitTableWidth)
         FitWidth(sheet);
     LayoutPageFrame(sheet);
     MeasureRows(sheet);
+    m_slices = Slices();
+    m_pageTotal = int(m_slices.size()) * m_bands.Count();
+    m_bandStartNumbers.assign(1, 1);
+    return true;
+}
 
-    const std::vector<Slice> slices = Slices();
-    int pageNumber = 0;
-    for (const Slice &slice : slices) {
-        for (int b = 1; b <= m_bands.Count(); ++b) {
-            if (progress && !progress(pageNumber))
-                return true;
-            ++pageNumber;
-            const TKX_PageRows &band = *m_bands.GetItem(b - 1);
-            m_pages.push_back(PageInfo{b, slice, band.FirstRow, band.LastRow});
-            PrintPage(writer, sheet, pageNumber, band, slice);
-        }
+bool TKX_PrintingObject::PrintNextPage(TKX_PageWriter &writer)
+{
+    const int done = int(m_pages.size());
+    if (done >= m_pageTotal || m_bands.Count() == 0)
+        return false;
+    const Slice &slice = m_slices[size_t(done / m_bands.Count())];
+    const int b = done % m_bands.Count() + 1;
+    const TKX_PageRows &band = *m_bands.GetItem(b - 1);
+    m_pages.push_back(PageInfo{b, slice, band.FirstRow, band.LastRow});
+    PrintPage(writer, m_sheet, done + 1, band, slice);
+    return true;
+}
+
+bool TKX_PrintingObject::Run(TKX_PageWriter &writer, const TKX_SheetFrame &sheet,
+                             const std::function<bool(int)> &progress)
+{
+    if (!Start(sheet))
+        return false;
+    for (int done = 0; done < m_pageTotal; ++done) {
+        if (progress && !progress(done))
+            break;
+        PrintNextPage(writer);
     }
     writer.EndPage();
+    return true;
+}
+
+bool RunFirstPageFirst(std::shared_ptr<TKX_PrintingObject> printing, TKX_PageWriter &writer,
+                       const TKX_SheetFrame &sheet)
+{
+    if (!printing->Start(sheet))
+        return false;
+    if (printing->PageTotal() == 0)
+        return true;
+    printing->PrintNextPage(writer);
+    writer.EndPage();
+    writer.SetPendingPages(printing->PageTotal() - 1, sheet.Sheet, [printing](TKX_PageWriter &pages) {
+        return printing->PrintNextPage(pages);
+    });
     return true;
 }
 
@@ -479,8 +522,7 @@ void TKX_PrintingObject::PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame 
         ruler.Scaling = Scaling;
         ruler.SliceStart = slice.Start;
         ruler.SliceEnd = slice.End;
-        const std::vector<Slice> slices = Slices();
-        const Slice first = slices.empty() ? slice : slices.front();
+        const Slice first = m_slices.empty() ? slice : m_slices.front();
         const QDate firstDate = DateTimeToQDate(first.Start);
         const TDateTime fitStart = ActView ? first.Start : QDateToDateTime(QDate(firstDate.year(), firstDate.month(), 1));
         const double fitDays = first.End - fitStart + 1;
@@ -567,6 +609,10 @@ void TKX_PrintingObject::PrintRowLines(QPainter &painter, const TKX_SheetFrame &
         if (form.ColoredRowLines())
             rowPen.setColor(QColor(RowLine.Color & 0xFF, (RowLine.Color >> 8) & 0xFF, (RowLine.Color >> 16) & 0xFF));
     }
+    // With several layers shown, each cell is divided between the layers' parts of the row; a
+    // merged column's cell spans them all.
+    const std::vector<TKX_CalendarLayer *> printed = PrintedLayers();
+    const bool divided = !PrintActiveLayer && printed.size() >= 2;
     double y = m_frame.RowsTop;
     for (int r = band.FirstRow; r <= band.LastRow; ++r) {
         const double height = m_bands.RowHeight(r);
@@ -574,6 +620,22 @@ void TKX_PrintingObject::PrintRowLines(QPainter &painter, const TKX_SheetFrame &
             continue;
         y += height;
         painter.setPen(BlackPen());
+        if (divided) {
+            double below = height;
+            for (size_t i = 0; i + 1 < printed.size(); ++i) {
+                below -= printed[i]->GetRowPrintHeight(r);
+                if (printed[i]->GetRowPrintHeight(r) <= 0)
+                    continue;
+                for (const PrintedColumn &cell : m_columns)
+                    if (!cell.Column->MergeCol())
+                        painter.drawLine(QPointF(cell.CellLeft + kCellMargin * Scaling, y - below),
+                                         QPointF(cell.CellRight - kCellMargin * Scaling, y - below));
+            }
+            for (const PrintedColumn &cell : m_columns)
+                if (cell.Column->MergeCol())
+                    painter.drawLine(QPointF(cell.CellLeft + kCellMargin * Scaling, y),
+                                     QPointF(cell.CellRight - kCellMargin * Scaling, y));
+        }
         painter.drawLine(QPointF(m_frame.Margins.left(), y), QPointF(m_frame.ChartLeft, y));
         if (!tableOnly && RowLine.Visible) {
             painter.setPen(rowPen);
@@ -581,6 +643,204 @@ void TKX_PrintingObject::PrintRowLines(QPainter &painter, const TKX_SheetFrame &
         }
         painter.setPen(BlackPen());
         painter.drawLine(QPointF(m_frame.ChartRight, y), QPointF(pageRight, y));
+    }
+}
+
+QFont TKX_PrintingObject::ValueFont(const TKX_CalendarField &value, bool active, QColor &color) const
+{
+    // A value with a font tag of its own prints in that font; the others in Arial 8.
+    TKX_FontTag tag;
+    const QString stored = value.Value();
+    TKX_Font font;
+    font.Name = QStringLiteral("Arial");
+    font.Size = 8;
+    if (HasFontTag(stored) && ParseFontTag(stored, tag)) {
+        if (!tag.FontName.trimmed().isEmpty())
+            font.Name = tag.FontName;
+        if (tag.Size > 0)
+            font.Size = tag.Size;
+        font.Color = tag.Color;
+        font.Style = tag.Style;
+    }
+    QFont result = font.ToQFont();
+    result.setPointSizeF(std::max(0.5, (active ? font.Size : 6) * Scaling));
+    color = TColorToQColor(font.Color);
+    return result;
+}
+
+void TKX_PrintingObject::PrintSymbol(QPainter &painter, const PrintedColumn &cell, const QString &text,
+                                     const TKX_CalendarLayer &layer, double rowTop, double rowHeight)
+{
+    const TKX_KoordBitmap *symbol = m_symbols.GetBitmap(text);
+    if (!symbol || symbol->Strip.isNull())
+        return;
+    const double h = (layer.Active() ? layer.ActBarHeight() : layer.PasBarHeight()) / ScreenResolution * 25.4 * Scaling;
+    const double top = rowTop + (rowHeight - h) / 2;
+    // The strip holds the symbol in the slot of its shape, five slots wide.
+    painter.drawImage(QRectF(cell.CellLeft + Scaling, top, 5 * h, h), symbol->Strip);
+}
+
+double TKX_PrintingObject::NodeIndent(const PrintedColumn &cell, const TKX_BarNode &bar) const
+{
+    if (!(cell.Column->Alignment() & kNodeColumn) || bar.Kind == bkUndated)
+        return 0;
+    int level = 0;
+    for (const TKX_BarNode *parent = bar.ParentBar; parent; parent = parent->ParentBar)
+        ++level;
+    return PixelsToMm(double(level) * LevelIndent);
+}
+
+void TKX_PrintingObject::PrintRichCell(QPainter &painter, const PrintedColumn &cell, const QString &rtf,
+                                       double left, double firstBaseline)
+{
+    // Line breaks stand as "|" in a stored value; a 12-point size is printed a half point
+    // smaller, as the table measures it.
+    QString text = rtf;
+    text.replace(QLatin1Char('|'), QStringLiteral("\\line "));
+    text.replace(QStringLiteral("\\fs24 "), QStringLiteral("\\fs23 "), Qt::CaseInsensitive);
+    QTextDocument rich;
+    TKX_BarDocument::LoadRichEditText(rich, text, false);
+    const double right = cell.CellRight - kCellMargin * Scaling;
+    double baseline = firstBaseline;
+    bool first = true;
+    for (QTextBlock block = rich.begin(); block.isValid(); block = block.next()) {
+        // Each line of the edit, fragment by fragment in its own font, cut at the cell's edge.
+        const QStringList lines = block.text().split(QChar::LineSeparator);
+        int offset = block.position();
+        for (const QString &line : lines) {
+            double lineHeight = 0;
+            struct Piece {
+                QString Text;
+                QFont Font;
+                QColor Color;
+            };
+            std::vector<Piece> pieces;
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int from = std::max(fragment.position(), offset);
+                const int to = std::min(fragment.position() + fragment.length(), offset + int(line.size()));
+                if (from >= to)
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                QFont font = format.font();
+                const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
+                font.setPointSizeF(std::max(0.5, points * Scaling));
+                const QColor color = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
+                                                                                : format.foreground().color();
+                pieces.push_back({fragment.text().mid(from - fragment.position(), to - from), font, color});
+            }
+            if (pieces.empty())
+                pieces.push_back({QString(), ArialFont(8 * Scaling), Qt::black});
+            for (const Piece &piece : pieces)
+                lineHeight = std::max(lineHeight, TKX_PageWriter::TextHeight(piece.Font));
+            if (!first)
+                baseline += lineHeight;
+            first = false;
+            double x = left;
+            for (const Piece &piece : pieces) {
+                QString part = piece.Text;
+                double width = TKX_PageWriter::TextWidth(part, piece.Font);
+                while (!part.isEmpty() && x + width > right) {
+                    part.chop(1);
+                    width = TKX_PageWriter::TextWidth(part, piece.Font);
+                }
+                if (part.isEmpty())
+                    break;
+                painter.setPen(QPen(piece.Color, 0));
+                TKX_PageWriter::DrawText(painter, QPointF(x, baseline), part, piece.Font);
+                x += width;
+            }
+            offset += int(line.size()) + 1;
+        }
+    }
+    painter.setPen(BlackPen());
+}
+
+void TKX_PrintingObject::PrintCells(QPainter &painter, TKX_CalendarLayer &layer, TKX_BarNode &bar, double rowTop,
+                                    double rowHeight)
+{
+    const bool active = layer.Active();
+    const double textLine = rowTop + rowHeight / 2;
+    const bool undated = bar.Kind == bkUndated || bar.StartDate == 0 || bar.EndDate == 0;
+    const bool symbolsShown = active || PrintActiveLayer || PrintedLayers().size() == 1;
+    struct Deferred {
+        const PrintedColumn *Cell;
+        const TKX_CalendarField *Value;
+    };
+    std::vector<Deferred> deferred;
+    for (const PrintedColumn &cell : m_columns) {
+        const TKX_ProfilField &column = *cell.Column;
+        const TKX_CalendarField *value = bar.FieldValues().FindByName(column.IntName());
+        if (!value)
+            continue;
+        const QString stored = value->GetText();
+        if (column.DataType() == 4) {
+            // A symbol column prints the coordination symbol of its text, no text.
+            if (!stored.trimmed().isEmpty() && symbolsShown)
+                PrintSymbol(painter, cell, stored, layer, rowTop, rowHeight);
+            continue;
+        }
+        if (TKX_BarDocument::IsRtfText(stored) || (column.MergeCol() && !active)) {
+            deferred.push_back({&cell, value});
+            continue;
+        }
+        if (undated &&
+            std::find(std::begin(kDateLinks), std::end(kDateLinks), column.Link()) != std::end(kDateLinks))
+            continue;
+        QString text;
+        bar.FormatFieldValue(value, &column, stored, text);
+        if (text.isEmpty())
+            continue;
+        QColor color;
+        const QFont font = ValueFont(*value, active, color);
+        painter.setPen(QPen(color, 0));
+        const double baseline = textLine + TKX_PageWriter::TextAscent(font) / 3;
+        const double left = cell.CellLeft + kCellMargin * Scaling;
+        const double right = cell.CellRight - kCellMargin * Scaling;
+        const int alignment = AlignmentToIndex(column.Alignment());
+        double width = TKX_PageWriter::TextWidth(text, font);
+        double x = left;
+        if (alignment == 2) {
+            x = right - width;
+        } else if (alignment == 3) {
+            x = (left + right - width) / 2;
+        } else {
+            x += NodeIndent(cell, bar);
+            while (!text.isEmpty() && x + width > right) {
+                text.chop(1);
+                width = TKX_PageWriter::TextWidth(text, font);
+            }
+        }
+        TKX_PageWriter::DrawText(painter, QPointF(x, baseline), text, font);
+    }
+    painter.setPen(BlackPen());
+    if (PrintActiveLayer ? !active : !layer.Visible())
+        return;
+    for (const Deferred &cell : deferred) {
+        const QString stored = cell.Value->GetText();
+        if (active) {
+            const QFont font = ArialFont(8 * Scaling);
+            PrintRichCell(painter, *cell.Cell, stored, cell.Cell->CellLeft + kCellMargin * Scaling + NodeIndent(*cell.Cell, bar),
+                          textLine + TKX_PageWriter::TextAscent(font) / 3);
+            continue;
+        }
+        // A merged column's cell spans all layers of the row: it prints under the active one.
+        if (cell.Cell->Column->MergeCol())
+            continue;
+        QString text;
+        if (TKX_BarDocument::IsRtfText(stored)) {
+            QTextDocument rich;
+            TKX_BarDocument::LoadRichEditText(rich, stored, false);
+            text = rich.toPlainText().simplified();
+        } else {
+            text = cell.Value->PlainText();
+        }
+        const QFont font = ArialFont(6 * Scaling);
+        const double left = cell.Cell->CellLeft + kCellMargin * Scaling;
+        const double room = cell.Cell->CellRight - left;
+        while (!text.isEmpty() && TKX_PageWriter::TextWidth(text, font) >= room)
+            text.chop(1);
+        TKX_PageWriter::DrawText(painter, QPointF(left, textLine + TKX_PageWriter::TextAscent(font) / 3), text, font);
     }
 }
 
@@ -594,11 +854,36 @@ void TKX_PrintingObject::PrintRows(QPainter &painter, TKX_ReportPage &page, cons
     TextToFont(defaultFont, DefaultFontText.isEmpty() ? QStringLiteral("Arial;8;clBlack;") : DefaultFontText);
     QFont numberFont = defaultFont.ToQFont();
     numberFont.setPointSizeF(std::max(0.5, defaultFont.Size * Scaling));
+    const TKX_ActivityTable &table = m_document->Chart().Table();
+    const TKX_CalendarLayerItems &layers = m_document->Layers();
 
-    // The running numbers of rows without a bar continue over the pages of a slice.
-    int running = 1;
-    for (int r = 1; r < band.FirstRow; ++r)
+    // The running numbers of rows without a bar continue over the pages of a slice: a band starts
+    // where the band before it ended (the pages of a run are laid out in order).
+    const size_t bandIndex = size_t(std::max(1, band.Page) - 1);
+    int running = bandIndex < m_bandStartNumbers.size() ? m_bandStartNumbers[bandIndex] : 1;
+    const auto countRow = [&](int r, TKX_CalendarLayer *layer, TKX_CalendarRow *row, QString *shown) {
+        if (!layer->Active())
+            return;
+        // The table's own row number, when it shows a whole number, sets the count.
+        const QString tableNumber = table.TableCellText(0, m_document->GridRowOf(r, layers.IndexOf(layer))).trimmed();
+        bool whole = false;
+        const int number = tableNumber.toInt(&whole);
+        if (!tableNumber.isEmpty() && whole)
+            running = number;
+        if (shown) {
+            TKX_BarNode *bar = RowBar(row, r);
+            QString outline;
+            if (bar)
+                layer->GetOutlineNumber(bar, outline);
+            *shown = bar && !outline.isEmpty() ? outline : QString::number(running);
+        }
         ++running;
+    };
+    if (bandIndex >= m_bandStartNumbers.size())
+        for (int r = 1; r < band.FirstRow; ++r)
+            for (TKX_CalendarLayer *layer : printed)
+                if (layer->GetRowPrintHeight(r) > 0 && layer->GetRow(r))
+                    countRow(r, layer, layer->GetRow(r), nullptr);
 
     double rowTop = m_frame.RowsTop;
     for (int r = band.FirstRow; r <= band.LastRow; ++r) {
@@ -610,70 +895,26 @@ void TKX_PrintingObject::PrintRows(QPainter &painter, TKX_ReportPage &page, cons
                 continue;
             }
             const double baselineCentre = layerTop + height / 2;
-            TKX_BarNode *bar = nullptr;
-            for (TKX_BarNode *candidate : row->Bars())
-                if (candidate) {
-                    bar = candidate->GetRowTopBar(r);
-                    break;
-                }
+            TKX_BarNode *bar = RowBar(row, r);
             const bool active = layer->Active();
             painter.setPen(BlackPen());
-            // Row number cell.
+            // Row number cell: only rows of an active layer show their number.
+            QString number;
+            countRow(r, layer, row, &number);
             if (active) {
-                QString number;
-                if (bar)
-                    layer->GetOutlineNumber(bar, number);
-                if (number.isEmpty())
-                    number = QString::number(running);
                 const double width = TKX_PageWriter::TextWidth(number, numberFont);
                 const double ascent = TKX_PageWriter::TextAscent(numberFont);
+                painter.setPen(QPen(TColorToQColor(defaultFont.Color), 0));
                 TKX_PageWriter::DrawText(painter,
                                          QPointF(m_frame.Margins.left() + m_rowNumberWidth - kCellMargin * Scaling - width,
                                                  baselineCentre + ascent / 3),
                                          number, numberFont);
+                painter.setPen(BlackPen());
             }
             // Value cells.
             if (bar && !(bar->Expand && (bar->Kind == bkGroup || bar->Kind == bkMulti) &&
-                         layer->Category == latSollIstLayer)) {
-                const QFont cellFont = ArialFont((active ? 8 : 6) * Scaling);
-                const double ascent = TKX_PageWriter::TextAscent(cellFont);
-                const bool undated = bar->Kind == bkUndated || bar->StartDate == 0 || bar->EndDate == 0;
-                for (const PrintedColumn &cell : m_columns) {
-                    const TKX_ProfilField &column = *cell.Column;
-                    if (column.DataType() == 4)
-                        continue; // a symbol column prints no text
-                    if (undated && std::find(std::begin(kDateLinks), std::end(kDateLinks), column.Link()) !=
-                                       std::end(kDateLinks))
-                        continue;
-                    const TKX_CalendarField *value = bar->FieldValues().FindByName(column.IntName());
-                    QString text;
-                    bar->FormatFieldValue(value, &column, value ? value->GetText() : QString(), text);
-                    if (TKX_BarDocument::IsRtfText(text)) {
-                        QTextDocument rich;
-                        TKX_BarDocument::LoadRichEditText(rich, text, false);
-                        text = rich.toPlainText().section(QLatin1Char('\n'), 0, 0);
-                    }
-                    if (text.isEmpty())
-                        continue;
-                    const double left = cell.CellLeft + kCellMargin * Scaling;
-                    const double right = cell.CellRight - kCellMargin * Scaling;
-                    const int alignment = AlignmentToIndex(column.Alignment());
-                    double width = TKX_PageWriter::TextWidth(text, cellFont);
-                    double x = left;
-                    if (alignment == 2)
-                        x = right - width;
-                    else if (alignment == 3)
-                        x = (left + right - width) / 2;
-                    else
-                        while (!text.isEmpty() && width > right - left) {
-                            text.chop(1);
-                            width = TKX_PageWriter::TextWidth(text, cellFont);
-                        }
-                    TKX_PageWriter::DrawText(painter, QPointF(x, baselineCentre + ascent / 3), text, cellFont);
-                }
-            }
-            if (active)
-                ++running;
+                         layer->Category == latSollIstLayer))
+                PrintCells(painter, *layer, *bar, layerTop, height);
             // The row's bars, centred in this layer's part of the row.
             if (!form.NurTabelle() && form.FormularType() != 1 && row->Visible()) {
                 const auto band = page.RowBand;
@@ -711,6 +952,16 @@ void TKX_PrintingObject::PrintRows(QPainter &painter, TKX_ReportPage &page, cons
         }
         rowTop += m_bands.RowHeight(r);
     }
+    if (m_bandStartNumbers.size() == bandIndex + 1)
+        m_bandStartNumbers.push_back(running);
+}
+
+TKX_BarNode *TKX_PrintingObject::RowBar(const TKX_CalendarRow *row, int r)
+{
+    for (TKX_BarNode *candidate : row->Bars())
+        if (candidate)
+            return candidate->GetRowTopBar(r);
+    return nullptr;
 }
 
 void TKX_PrintingObject::PrintLinks(TKX_ReportPage &page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/koord_bitmap_list.h"
 #include "foundation/types.h"
 #include "printing/page_rows.h"
 
@@ -8,12 +9,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QColor;
+class QFont;
 class QPainter;
 class TKX_BarDocument;
+class TKX_BarNode;
+class TKX_CalendarField;
 class TKX_CalendarLayer;
+class TKX_CalendarRow;
 class TKX_FormularDef;
 class TKX_PageWriter;
 class TKX_ProfilField;
@@ -79,6 +86,10 @@ public:
     TColor ColorNotWorkingH = 0x00E8E8E8;
     QString DefaultFontText;
     bool PageFormatFailed = false;
+    // How hatched areas are filled: 0 with pattern bitmaps, 1 with the report's own hatch
+    // brushes (paper wider than A4). The print flow sets it for each run. Both draw the hatch as
+    // lines at the page's resolution here, so the two look alike.
+    int BrushMode = 0;
 
     // The chart's grid pens (style and colour), by line kind.
     struct GridPen {
@@ -93,6 +104,8 @@ public:
     std::function<int(const TKX_ProfilField &column)> TableColumnWidth;
     // Width of the table's row-number column in pixels.
     int RowNumberPixels = 40;
+    // Pixels the chart indents the node column's text per outline level.
+    int LevelIndent = 0;
 
     void SetBarDocument(TKX_BarDocument *document) { m_document = document; }
     TKX_BarDocument *BarDocument() const { return m_document; }
@@ -111,6 +124,14 @@ public:
     // (PageFormatFailed set) when the page format check refuses the sheet; nothing is recorded
     // then. progress is asked before each page with the pages done; false cancels the run.
     bool Run(TKX_PageWriter &writer, const TKX_SheetFrame &sheet, const std::function<bool(int)> &progress = {});
+
+    // The same run in steps: Start lays the run out (the checks, the fits, the row heights, the
+    // bands and slices) and counts its pages; each PrintNextPage then records the next page, in
+    // order, because a page takes over what the pages before it left (labels continued, the
+    // running row numbers). Start answers false like Run.
+    bool Start(const TKX_SheetFrame &sheet);
+    int PageTotal() const { return m_pageTotal; }
+    bool PrintNextPage(TKX_PageWriter &writer);
 
     // ---- what the last run laid out (for the flow, the preview and tests) --------------------
     struct Slice {
@@ -165,10 +186,25 @@ private:
                    const Slice &slice);
     void PrintColumnCaptions(QPainter &painter, const TKX_SheetFrame &sheet);
     void PrintRows(QPainter &painter, TKX_ReportPage &page, const TKX_PageRows &band, const Slice &slice);
+    static TKX_BarNode *RowBar(const TKX_CalendarRow *row, int r);
+    void PrintCells(QPainter &painter, TKX_CalendarLayer &layer, TKX_BarNode &bar, double rowTop, double rowHeight);
+    QFont ValueFont(const TKX_CalendarField &value, bool active, QColor &color) const;
+    void PrintSymbol(QPainter &painter, const PrintedColumn &cell, const QString &text, const TKX_CalendarLayer &layer,
+                     double rowTop, double rowHeight);
+    double NodeIndent(const PrintedColumn &cell, const TKX_BarNode &bar) const;
+    void PrintRichCell(QPainter &painter, const PrintedColumn &cell, const QString &rtf, double left,
+                       double firstBaseline);
     void PrintRowLines(QPainter &painter, const TKX_SheetFrame &sheet, const TKX_PageRows &band);
     void PrintLinks(TKX_ReportPage &page);
 
     TKX_BarDocument *m_document = nullptr;
+    // The run in steps: its sheet, slices and the page recorded next.
+    TKX_SheetFrame m_sheet;
+    std::vector<Slice> m_slices;
+    int m_pageTotal = 0;
+    // The running row number each band starts with, as far as the bands were printed.
+    std::vector<int> m_bandStartNumbers;
+    TKX_KoordBitmapList m_symbols;
     TKX_PageRowsList m_bands;
     std::vector<PageInfo> m_pages;
     std::vector<PrintedColumn> m_columns;
@@ -176,3 +212,10 @@ private:
     int m_lastRow = 0;
     double m_rowNumberWidth = 0;
 };
+
+// Lays the printout out and records its first page only; the other pages are left pending on
+// the writer and recorded in order when first wanted (a preview shows its first page without
+// waiting for the rest). The writer keeps the printing object as long as pages are pending.
+// Answers false (nothing recorded) like Run.
+bool RunFirstPageFirst(std::shared_ptr<TKX_PrintingObject> printing, TKX_PageWriter &writer,
+                       const TKX_SheetFrame &sheet);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -249,6 +250,70 @@ TEST(PageWriterTest, RecordingOffersOnlyWhatEveryOutputDraws)
     EXPECT_FALSE(painter.paintEngine()->hasFeature(QPaintEngine::BlendModes));
     EXPECT_TRUE(painter.paintEngine()->hasFeature(QPaintEngine::ConstantOpacity));
     EXPECT_TRUE(painter.paintEngine()->hasFeature(QPaintEngine::AlphaBlend));
+}
+
+} // namespace
+
+namespace {
+
+// Pending pages are counted at once, recorded in order when first wanted, and placeholders
+// count them; a source that fails gives up the rest, and a PDF never holds a blank page for it.
+TEST(PageWriterTest, PendingPagesAreRecordedInOrderWhenFirstWanted)
+{
+    TKX_PageWriter pages;
+    pages.NewPage(QSizeF(40, 20)).fillRect(QRectF(1, 1, 5, 5), Qt::black);
+    pages.EndPage();
+    std::vector<int> recorded;
+    int failAt = -1;
+    pages.SetPendingPages(4, QSizeF(40, 20), [&recorded, &failAt](TKX_PageWriter &writer) {
+        const int number = writer.RecordedPageCount() + 1;
+        if (number == failAt)
+            return false;
+        recorded.push_back(number);
+        QPainter &painter = writer.NewPage(QSizeF(40, 20));
+        // Each page marks its number by a square at its own place.
+        painter.fillRect(QRectF(number * 6 - 5, 1, 5, 5), Qt::black);
+        return true;
+    });
+    EXPECT_EQ(pages.PageCount(), 5);
+    EXPECT_EQ(pages.RecordedPageCount(), 1);
+    EXPECT_EQ(pages.PageSize(4), QSizeF(40, 20));
+    EXPECT_EQ(pages.PageMemory(3), 0);
+
+    // Rendering page 3 records pages 2 and 3, in order, and nothing beyond.
+    const double dpi = 254; // 10 pixels a millimetre
+    const QImage third = pages.RenderImage(2, dpi);
+    EXPECT_EQ(recorded, (std::vector<int>{2, 3}));
+    EXPECT_EQ(pages.RecordedPageCount(), 3);
+    EXPECT_EQ(pages.PendingPageCount(), 2);
+    EXPECT_EQ(qGray(third.pixel(160, 30)), 0);   // the square of page 3 (13 to 18 mm)
+    EXPECT_EQ(qGray(third.pixel(100, 30)), 255); // not that of page 2
+    EXPECT_GT(pages.PageMemory(2), 0);
+
+    EXPECT_TRUE(pages.RecordPendingPage());
+    EXPECT_EQ(recorded.back(), 4);
+
+    // The last page's source fails: the page is given up and a PDF of it is refused.
+    failAt = 5;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("seiten.pdf"));
+    const TKX_OutputOutcome outcome = WritePagesToPdf(pages, pdf, QStringLiteral("t"), 0, 4);
+    EXPECT_EQ(outcome.Result, TKX_OutputResult::Failed);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(pages.PageCount(), 4);
+    EXPECT_EQ(pages.PendingPageCount(), 0);
+    EXPECT_FALSE(pages.RecordPendingPage());
+    EXPECT_EQ(WritePagesToPdf(pages, pdf, QStringLiteral("t"), 0, 3).Result, TKX_OutputResult::Done);
+
+    // Dropped pages are no longer counted and never asked for.
+    TKX_PageWriter dropped;
+    bool asked = false;
+    dropped.SetPendingPages(3, QSizeF(40, 20), [&asked](TKX_PageWriter &) { return asked = true; });
+    EXPECT_EQ(dropped.PageCount(), 3);
+    dropped.DropPendingPages();
+    EXPECT_EQ(dropped.PageCount(), 0);
+    EXPECT_TRUE(dropped.RenderImage(0, 50).isNull());
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

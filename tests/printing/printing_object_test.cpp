@@ -319,4 +319,42 @@ TEST(PrintingObjectTest, EveryPrintViewWritesItsRulerTexts)
     }
 }
 
+// Laid out first page first, the pages left pending come out as those of a whole run: the same
+// count, and each page the same picture once it is recorded.
+TEST(PrintingObjectTest, APrintoutLaidOutFirstPageFirstEqualsAWholeRun)
+{
+    PrintPlan plan(100);
+    plan.Printing.DruckVonDatum = Day(2025, 2, 1);
+    plan.Printing.DruckBisDatum = Day(2025, 5, 31);
+    plan.Printing.MonateProSeite = 2;
+    plan.Printing.View = pvWeek;
+    TKX_PageWriter whole;
+    ASSERT_TRUE(plan.Printing.Run(whole, A4()));
+    ASSERT_EQ(whole.PageCount(), 6); // 3 bands x 2 slices
+
+    auto stepped = std::make_shared<TKX_PrintingObject>();
+    stepped->SetBarDocument(&plan.Document());
+    stepped->DruckVonDatum = plan.Printing.DruckVonDatum;
+    stepped->DruckBisDatum = plan.Printing.DruckBisDatum;
+    stepped->MonateProSeite = 2;
+    stepped->View = pvWeek;
+    TKX_PageWriter first;
+    ASSERT_TRUE(RunFirstPageFirst(stepped, first, A4()));
+    EXPECT_EQ(first.RecordedPageCount(), 1);
+    EXPECT_EQ(first.PageCount(), 6);
+    EXPECT_EQ(stepped->Pages().size(), 1u);
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(first.RenderImage(p, 60), whole.RenderImage(p, 60)) << "page " << p + 1;
+    ASSERT_EQ(stepped->Pages().size(), 6u);
+    EXPECT_EQ(stepped->Pages()[3].Band, 1);
+    EXPECT_EQ(stepped->Pages()[3].Dates.Start, Day(2025, 4, 1));
+
+    // A refused sheet records nothing and leaves nothing pending.
+    plan.Form->SetRandLinks(90);
+    plan.Form->SetRandRechts(90);
+    TKX_PageWriter refused;
+    EXPECT_FALSE(RunFirstPageFirst(stepped, refused, A4()));
+    EXPECT_EQ(refused.PageCount(), 0);
+}
+
 } // namespace

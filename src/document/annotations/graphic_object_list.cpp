@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr double kPixelsPerInch = 96.0;
+constexpr double kScreenPixelsPerInch = 96.0;
 // A zoom below this limit recalculates nothing; a new document starts below it.
 constexpr double kZoomLimit = 1e-5;
 constexpr double kResetZoom = 1e-13;
@@ -74,7 +74,7 @@ int TKX_GraphicObjectList::MMToPixels(double mm) const
 {
     if (!m_document)
         return 0;
-    return int(RoundValue(kPixelsPerInch / 25.4 * mm * m_zoom));
+    return int(RoundValue(kScreenPixelsPerInch / 25.4 * mm * m_zoom));
 }
 
 TKX_BaseGraphicObject *TKX_GraphicObjectList::GetObject(int index) const

@@ -26,7 +26,7 @@
 namespace
 {
 
-qint64 DayNumber(TDateTime value)
+qint64 DayNumberOf(TDateTime value)
 {
     return static_cast<qint64>(DateOf(value));
 }
@@ -515,7 +515,7 @@ int TKX_BarNode::CountDuration(TKX_DurationType durationType) const
     }
     const TKX_DayList *days = GetDayList();
     if (!days || days->IsEmpty())
-        return StartDate > 0 && EndDate > 0 ? static_cast<int>(DayNumber(EndDate) - DayNumber(StartDate)) + 1
+        return StartDate > 0 && EndDate > 0 ? static_cast<int>(DayNumberOf(EndDate) - DayNumberOf(StartDate)) + 1
                                             : 0;
     return days->CountDays(durationType, StartDate, EndDate);
 }

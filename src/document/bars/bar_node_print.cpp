@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int HatchPattern = 3; // falling diagonal
+constexpr int PrintHatchPattern = 3; // falling diagonal
 constexpr int LastPageOpen = 999999;
 // Distance a text keeps from the drawing area's edges, in report units.
 constexpr double EdgeMargin = 10;
@@ -60,7 +60,7 @@ PrintLook PrintLookOf(const TKX_BarNode &bar, const TKX_BarPaintStyle &style, co
     look.Fill.Clear = bar.CriticalMark;
     look.Hatch.Color = style.Color;
     look.Hatch.Pitch = pitch;
-    look.Hatch.Pattern = HatchPattern;
+    look.Hatch.Pattern = PrintHatchPattern;
     look.Hatch.Clear = bar.CriticalMark;
     if (bar.CriticalMark)
         look.Pen = BarPen(clRed, page.Scale < 0.5 ? 2 : TKX_ReportPage::ThinnestPen);

@@ -49,7 +49,7 @@ namespace
 
 // True when both texts are equal; a text copied from the other (which shares its characters
 // while neither changed) is known equal without comparing.
-bool SameText(const QString &a, const QString &b)
+bool SameString(const QString &a, const QString &b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
@@ -67,8 +67,8 @@ bool LayoutMatches(const TKX_FieldLayout &layout, const TKX_ProfilDef &profile)
         return false;
     for (const TKX_FieldSlot &slot : layout) {
         const TKX_ProfilField *column = profile.GetField(slot.fieldIndex);
-        if (!column || column->DataType() != slot.dataType || !SameText(column->IntName(), slot.intName) ||
-            !SameText(column->Name(), slot.displayName))
+        if (!column || column->DataType() != slot.dataType || !SameString(column->IntName(), slot.intName) ||
+            !SameString(column->Name(), slot.displayName))
             return false;
     }
     return true;

@@ -22,7 +22,7 @@ namespace
 // Serials of notes made in the same instant differ by multiples of this (about 0.43 seconds).
 constexpr double kSerialStep = 0.000005;
 
-double WholeDays(double value)
+double TruncatedDays(double value)
 {
     return std::trunc(value);
 }
@@ -120,19 +120,19 @@ TDateTime &TKX_Note::DateOf(DateKind which)
 void TKX_Note::SetDatePart(DateKind which, QStringView text)
 {
     TDateTime &date = DateOf(which);
-    date = WholeDays(TryStrToDate(text).value_or(0)) + TimeOfDay(date);
+    date = TruncatedDays(TryStrToDate(text).value_or(0)) + TimeOfDay(date);
 }
 
 void TKX_Note::SetDatePartFromFloat(DateKind which, QStringView text)
 {
     TDateTime &date = DateOf(which);
-    date = WholeDays(StrToFloatSafe(text)) + TimeOfDay(date);
+    date = TruncatedDays(StrToFloatSafe(text)) + TimeOfDay(date);
 }
 
 void TKX_Note::SetTimePart(DateKind which, QStringView text)
 {
     TDateTime &date = DateOf(which);
-    date = WholeDays(date) + TimeOfDay(TryStrToTime(text).value_or(0));
+    date = TruncatedDays(date) + TimeOfDay(TryStrToTime(text).value_or(0));
 }
 
 void TKX_Note::SetSerialText(QStringView text)

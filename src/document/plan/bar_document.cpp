@@ -1,4 +1,5 @@
 #include "document/plan/bar_document.h"
+#include "foundation/color_table.h"
 #include "document/undo/undo_snapshots.h"
 
 #include "calendar/calendar_file.h"
@@ -43,7 +44,6 @@
 namespace
 {
 
-constexpr TColor kWhite = 0xFFFFFF;
 
 // Sets the header's Loading flag for the time of a push from the document.
 class HeaderLoadingScope
@@ -138,7 +138,7 @@ TKX_BarDocument::TKX_BarDocument()
 void TKX_BarDocument::CreateDefaultLayers()
 {
     const TKX_NewLayer working{.Caption = QStringLiteral("Arbeitslayer"),
-                               .Color = kWhite,
+                               .Color = clWhite,
                                .ActBarHeight = m_defaultBarHeight,
                                .ActRowHeight = m_defaultRowHeight,
                                .PasBarHeight = m_defaultBarHeight / 2,

@@ -1,4 +1,5 @@
 #include "document/plan/calendar_layer.h"
+#include "foundation/color_table.h"
 #include "document/plan/outline_numbers.h"
 
 #include "calendar/day_list.h"
@@ -23,7 +24,6 @@
 namespace
 {
 
-constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlue = 0xFF0000; // colours are stored with red in the low byte
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kGreen = 0x008000;
@@ -38,7 +38,7 @@ bool IsGroupMultiOrCoordination(const TKX_BarNode *bar)
 
 TKX_CalendarLayer::TKX_CalendarLayer(TKX_CalendarLayerItems &collection)
     : ColStandardbalken(kBlue), ColSammelbalken(kRed), ColMultibalken(kBlack), ColMeilenstein(kGreen),
-      ColVerknuepfung(kBlack), m_collection(&collection), m_color(kWhite), m_unshadedColor(kWhite)
+      ColVerknuepfung(kBlack), m_collection(&collection), m_color(clWhite), m_unshadedColor(clWhite)
 {
     const int index = collection.Count(); // the layer is appended after construction
     Name = QStringLiteral("Layer %1").arg(index);
@@ -415,7 +415,7 @@ void TKX_CalendarLayer::AppendRows(int count)
     const int first = GetRowCount();
     m_rows.reserve(size_t(std::max(count, first)));
     for (int r = first + 1; r <= count; ++r) {
-        auto row = std::make_unique<TKX_CalendarRow>(this, r, kWhite);
+        auto row = std::make_unique<TKX_CalendarRow>(this, r, clWhite);
         row->SetHeightValue(height);
         m_rows.push_back(std::move(row));
     }

@@ -1,4 +1,5 @@
 #include "document/plan/calendar_row.h"
+#include "foundation/color_table.h"
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -12,7 +13,6 @@
 namespace
 {
 
-constexpr TColor kWhite = 0xFFFFFF;
 
 bool IsMultiOrTimeSpace(const TKX_BarNode *bar)
 {
@@ -28,7 +28,7 @@ bool Collide(const TKX_BarNode *a, const TKX_BarNode *b)
 } // namespace
 
 TKX_CalendarRow::TKX_CalendarRow(TKX_CalendarLayer *layer, int rowNum, TColor color)
-    : m_layer(layer), m_rowNum(rowNum), m_color(color == -1 ? kWhite : color)
+    : m_layer(layer), m_rowNum(rowNum), m_color(color == -1 ? clWhite : color)
 {
 }
 

@@ -20,24 +20,24 @@
 namespace
 {
 
-QString Line(const char *key, const QString &value)
+QString KeyLine(const char *key, const QString &value)
 {
     return QLatin1String(key) + QLatin1Char('=') + value;
 }
 
-QString Line(const char *key, int value)
+QString KeyLine(const char *key, int value)
 {
-    return Line(key, QString::number(value));
+    return KeyLine(key, QString::number(value));
 }
 
 QString BoolLine(const char *key, bool value)
 {
-    return Line(key, BoolToDigit(value));
+    return KeyLine(key, BoolToDigit(value));
 }
 
 QString FloatLine(const char *key, double value)
 {
-    return Line(key, FloatToStr(value));
+    return KeyLine(key, FloatToStr(value));
 }
 
 bool Starts(const QString &key, const QString &name)
@@ -98,15 +98,15 @@ void TKX_AnnotationSections::WriteShapeSection(int index, QStringList &lines) co
     if (!shape)
         return;
     lines << QStringLiteral("[Shape%1]").arg(index);
-    lines << Line("Color", shape->Color()) << BoolLine("Visible", shape->Visible())
-          << Line("BrushStyle", PatternToInt(shape->BrushStyle()))
-          << FloatLine("DTDateFrom", shape->DateFrom()) << Line("DateFrom", DateToStr(shape->DateFrom()))
-          << FloatLine("DTDateTo", shape->DateTo()) << Line("DateTo", DateToStr(shape->DateTo()))
-          << Line("RowFrom", shape->RowFrom()) << Line("RowTo", shape->RowTo())
-          << Line("Caption", EncodeLineText(shape->Caption())) << Line("Font", FontToText(shape->Font()))
-          << Line("VAlignment", shape->VAlignment()) << Line("HAlignment", shape->HAlignment())
+    lines << KeyLine("Color", shape->Color()) << BoolLine("Visible", shape->Visible())
+          << KeyLine("BrushStyle", PatternToInt(shape->BrushStyle()))
+          << FloatLine("DTDateFrom", shape->DateFrom()) << KeyLine("DateFrom", DateToStr(shape->DateFrom()))
+          << FloatLine("DTDateTo", shape->DateTo()) << KeyLine("DateTo", DateToStr(shape->DateTo()))
+          << KeyLine("RowFrom", shape->RowFrom()) << KeyLine("RowTo", shape->RowTo())
+          << KeyLine("Caption", EncodeLineText(shape->Caption())) << KeyLine("Font", FontToText(shape->Font()))
+          << KeyLine("VAlignment", shape->VAlignment()) << KeyLine("HAlignment", shape->HAlignment())
           << BoolLine("ShowCaption", shape->ShowCaption())
-          << Line("OrderOfPaint", PaintOrderCode(shape->OrderOfPaint()))
+          << KeyLine("OrderOfPaint", PaintOrderCode(shape->OrderOfPaint()))
           << BoolLine("UseAllRows", shape->UseAllRows()) << BoolLine("Holliday", shape->Holliday());
     AppendExtraLines(shape->ExtraLines, lines);
     if (!shape->ExtraLines.isEmpty())
@@ -119,18 +119,18 @@ void TKX_AnnotationSections::WriteLabelSection(int index, QStringList &lines) co
     if (!label)
         return;
     lines << QStringLiteral("[Label%1]").arg(index);
-    lines << Line("Caption", EncodeCaption(label->Caption())) << Line("Color", label->Color())
-          << BoolLine("Visible", label->Visible()) << Line("BrushStyle", PatternToInt(label->BrushStyle()))
-          << FloatLine("DTDateFrom", label->DateFrom) << Line("DateFrom", DateToStr(label->DateFrom))
-          << Line("RowFrom", label->RowFrom) << Line("Subject", EncodeLineText(label->Subject()))
-          << Line("Email", EncodeLineText(label->Email())) << BoolLine("ShowSubject", label->ShowSubject)
+    lines << KeyLine("Caption", EncodeCaption(label->Caption())) << KeyLine("Color", label->Color())
+          << BoolLine("Visible", label->Visible()) << KeyLine("BrushStyle", PatternToInt(label->BrushStyle()))
+          << FloatLine("DTDateFrom", label->DateFrom) << KeyLine("DateFrom", DateToStr(label->DateFrom))
+          << KeyLine("RowFrom", label->RowFrom) << KeyLine("Subject", EncodeLineText(label->Subject()))
+          << KeyLine("Email", EncodeLineText(label->Email())) << BoolLine("ShowSubject", label->ShowSubject)
           << BoolLine("ShowEmail", label->ShowEmail) << BoolLine("ChangeRowTo", label->ChangeRowTo)
-          << BoolLine("ChangeDateTo", label->ChangeDateTo) << Line("MinDiffX", label->MinDiffX)
-          << Line("MinDiffY", label->MinDiffY) << Line("DiffX", label->DiffX) << Line("DiffY", label->DiffY)
-          << Line("smDifY", label->smDifY) << Line("ZCoord", label->ZCoord())
-          << Line("LabelPosition", label->LabelPosition) << BoolLine("InternalLabel", label->InternalLabel)
+          << BoolLine("ChangeDateTo", label->ChangeDateTo) << KeyLine("MinDiffX", label->MinDiffX)
+          << KeyLine("MinDiffY", label->MinDiffY) << KeyLine("DiffX", label->DiffX) << KeyLine("DiffY", label->DiffY)
+          << KeyLine("smDifY", label->smDifY) << KeyLine("ZCoord", label->ZCoord())
+          << KeyLine("LabelPosition", label->LabelPosition) << BoolLine("InternalLabel", label->InternalLabel)
           << FloatLine("SerialNo", label->SerialNo)
-          << Line("OrderOfPaint", PaintOrderCode(label->OrderOfPaint()));
+          << KeyLine("OrderOfPaint", PaintOrderCode(label->OrderOfPaint()));
     AppendExtraLines(label->ExtraLines, lines);
     lines << QString();
 }
@@ -141,15 +141,15 @@ void TKX_AnnotationSections::WriteLabelLinkSection(int index, QStringList &lines
     if (!link)
         return;
     lines << QStringLiteral("[LLabelLink%1]").arg(index);
-    lines << Line("Color", link->Color)
+    lines << KeyLine("Color", link->Color)
           << FloatLine("Label", link->Label() ? link->Label()->SerialNo : link->LabelSerial)
-          << Line("BarLayer", link->BarLayer)
+          << KeyLine("BarLayer", link->BarLayer)
           << FloatLine("BarNode", link->Bar() ? link->Bar()->Serial() : link->BarSerial)
           << FloatLine("WaitingTime", link->WaitingTime())
-          << Line("WaitingRow", link->WaitingRow())
+          << KeyLine("WaitingRow", link->WaitingRow())
           // The anchor on the bar, kept with the line.
-          << FloatLine("DTBarLinkStart", link->BarLinkStart()) << Line("ConType", link->ConType)
-          << Line("BarConType", link->BarConType) << Line("LineDist", link->LineDist);
+          << FloatLine("DTBarLinkStart", link->BarLinkStart()) << KeyLine("ConType", link->ConType)
+          << KeyLine("BarConType", link->BarConType) << KeyLine("LineDist", link->LineDist);
     AppendExtraLines(link->ExtraLines, lines);
     lines << QString();
 }

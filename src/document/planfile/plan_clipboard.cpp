@@ -37,7 +37,7 @@ namespace
 {
 
 const char *const kWrongFormat = "Falsches Clipboard Dateiformat !!!";
-const char *const kSaveFailed = "Fehler beim Speichern der Datei %1 !\r\n%2";
+const char *const kClipboardSaveFailed = "Fehler beim Speichern der Datei %1 !\r\n%2";
 const char *const kAskProfile = "Plan-Profil der Zwischenablage-Daten ist unterschiedlichdes aktuellen Plan Profils "
                                 "!\r\n\r\nWenn Sie die Daten trotzdem einfügen kann es zu Datenverlust kommen "
                                 "!\r\nDaten einfügen ?";
@@ -312,7 +312,7 @@ bool TKX_PlanClipboard::CopyToClipboardFile(const QString &fileName, const std::
 {
     QString error;
     if (!WriteTextFileLines(fileName, ClipboardLines(bars), &error)) {
-        CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kSaveFailed).arg(fileName, error));
+        CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kClipboardSaveFailed).arg(fileName, error));
         return false;
     }
     m_document.NoteClipboardFile(fileName);

@@ -20,7 +20,7 @@ using namespace ScheduleDays;
 namespace
 {
 
-const char *const kLimitedMove =
+const char *const kLimitedSelectionMove =
     "Der Vorgang konnte leider nicht auf den gewünschten Termin verschoben werden,\r\n"
     "%s\r\nSoll der Vorgang auf den maximal möglichen Starttermin <%s> gesetzt werden?";
 const char *const kFrameQuestion =
@@ -97,7 +97,7 @@ int MoveSelectionTo(TKX_CalendarLayer &layer, TDateTime date)
     if (limit + 1 < shift) {
         from = days->IncDays(int(limit + 1), kind, from);
         shift = calendarDays ? limit : limit + 1;
-        if (ConfirmLimitedDate(QString::fromUtf8(kLimitedMove), limitReason, from) == prNo)
+        if (ConfirmLimitedDate(QString::fromUtf8(kLimitedSelectionMove), limitReason, from) == prNo)
             return 0;
     }
 

@@ -11,7 +11,7 @@ namespace
 {
 
 const QString kGroupCount = QStringLiteral("GROUPCOUNT");
-const QString kStylesCount = QStringLiteral("STYLESCOUNT");
+const QString kGroupStylesCount = QStringLiteral("STYLESCOUNT");
 
 QString CaptionKey(int i)
 {
@@ -131,7 +131,7 @@ bool TKX_GroupList::EraseGroupSection(const QString &folder, const QString &capt
 const TKX_StyleList *TKX_GroupList::CommonSectionReader(const TKX_IniFile &ini) const
 {
     for (const auto &group : m_items)
-        if (ini.ReadCount(group->Caption, kStylesCount) == 0)
+        if (ini.ReadCount(group->Caption, kGroupStylesCount) == 0)
             return group.get();
     return nullptr;
 }

@@ -22,6 +22,8 @@ TKX_PageView::TKX_PageView(QWidget *parent) : QAbstractScrollArea(parent)
     setObjectName(QStringLiteral("sbxPreView"));
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
+    m_recordTimer.setInterval(0);
+    connect(&m_recordTimer, &QTimer::timeout, this, &TKX_PageView::RecordNextPendingPage);
 }
 
 void TKX_PageView::SetPages(const TKX_PageWriter *pages)
@@ -30,7 +32,42 @@ void TKX_PageView::SetPages(const TKX_PageWriter *pages)
     m_page = 0;
     m_imagePage = -1;
     Relayout();
+    UpdateRecording();
     emit PageChanged(m_page, PageCount());
+}
+
+void TKX_PageView::UpdateRecording()
+{
+    // A hidden view (its preview closed with its plan) never lays out a page.
+    if (m_pages && m_pages->PendingPageCount() > 0 && isVisible())
+        m_recordTimer.start();
+    else
+        m_recordTimer.stop();
+}
+
+void TKX_PageView::RecordNextPendingPage()
+{
+    if (!m_pages || !m_pages->RecordPendingPage()) {
+        m_recordTimer.stop();
+        // The pages given up are no longer counted.
+        if (m_pages)
+            emit PageChanged(m_page, PageCount());
+    } else if (m_pages->PendingPageCount() == 0)
+        m_recordTimer.stop();
+}
+
+void TKX_PageView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    UpdateRecording();
+}
+
+void TKX_PageView::hideEvent(QHideEvent *event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // The pages are not looked at: a window that owns them hides its children only after it
+    // freed them.
+    m_recordTimer.stop();
 }
 
 int TKX_PageView::PageCount() const

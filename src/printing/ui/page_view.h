@@ -2,12 +2,15 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QTimer>
 
 class TKX_PageWriter;
 
 // Shows one recorded page of a printout at a zoom factor, with the preview-only marks, scrolled
 // inside the view. The page is rendered once per page and zoom and then only copied, so that
-// scrolling costs nothing and turning a page or zooming renders one page.
+// scrolling costs nothing and turning a page or zooming renders one page. Pages the printout
+// left pending are recorded one at a time while the view is shown and the event loop is idle,
+// so the first page is on screen at once and the rest follows without blocking the user.
 class TKX_PageView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -42,8 +45,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void RecordNextPendingPage();
+    void UpdateRecording();
     void Relayout();
     QRect PageRect() const;
 
@@ -53,4 +60,5 @@ private:
     QImage m_image;
     int m_imagePage = -1;
     double m_imageZoom = 0;
+    QTimer m_recordTimer;
 };

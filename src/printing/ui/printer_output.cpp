@@ -52,6 +52,27 @@ bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprin
     return true;
 }
 
+bool ReadPrinterSettings(const QString &printerName)
+{
+    QSizeF sheet;
+    QMarginsF border;
+    return PrinterSheet(printerName, sheet, border) && sheet.width() > 0 && sheet.height() > 0;
+}
+
+int CheckAllPrinters(const QStringList &printers, const std::function<bool(const QString &)> &readSettings,
+                     const std::function<void(int done, int total)> &progress)
+{
+    int failed = -1;
+    for (int p = 0; p < printers.size(); ++p) {
+        // A failing printer is remembered and the others are still checked.
+        if (!readSettings(printers[p]))
+            failed = p;
+        if (progress)
+            progress(p + 1, int(printers.size()));
+    }
+    return failed;
+}
+
 TKX_OutputOutcome PrintPagesOnPrinter(const TKX_PageWriter &pages, const TKX_PrinterJob &job,
                                       const TKX_OutputProgress &progress)
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What goes to a printer: the pages first to last (1-based, 0 for the last page), the copies
 // and the title the queue shows.
 struct TKX_PrinterJob {
@@ -24,6 +26,16 @@ QString DefaultPrinterName();
 // A printer's default sheet (millimetres, portrait) and its unprintable border; false for a
 // printer that is not there.
 bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm);
+
+// Selects a printer and reads its settings (its sheet and border); false when that fails, as it
+// does for a printer whose driver is broken.
+bool ReadPrinterSettings(const QString &printerName);
+
+// Selects every printer in turn and reads its settings (through readSettings); progress is told
+// after each printer with the printers done. Answers the position of the last printer whose
+// settings could not be read, or -1 when all could.
+int CheckAllPrinters(const QStringList &printers, const std::function<bool(const QString &)> &readSettings,
+                     const std::function<void(int done, int total)> &progress = {});
 
 // Prints recorded pages on a printer (a CUPS queue): the sheet of each page, the page range and
 // copies of the job. A printer that is stopped or refuses the job is reported as failed with a

@@ -37,9 +37,9 @@
 
 namespace {
 
-const QString kStartAfterEnd = QStringLiteral(
+const QString kNewDocStartAfterEnd = QStringLiteral(
     "Das Projekt Startdatum kann nicht nach dem Projekt Endedatum liegen! Das Projekt Startdatum wird zurückgesetzt!");
-const QString kEndBeforeStart = QStringLiteral(
+const QString kNewDocEndBeforeStart = QStringLiteral(
     "Das Projekt Endedatum kann nicht vor dem Projekt Startdatum liegen! Das Projekt Endedatum wird zurückgesetzt!");
 
 void Warn(const QString &text)
@@ -402,7 +402,7 @@ void TfrmNewDoc::StartDateEdited()
     if (*start <= end) {
         m_header.SetStartDate(*start);
     } else {
-        Warn(kStartAfterEnd);
+        Warn(kNewDocStartAfterEnd);
         ShowDate(m_start, m_header.StartDate());
     }
 }
@@ -425,7 +425,7 @@ void TfrmNewDoc::EndDateEdited()
     }
     const TDateTime start = TryStrToDate(m_start->text()).value_or(m_header.StartDate());
     if (*end < start) {
-        Warn(kEndBeforeStart);
+        Warn(kNewDocEndBeforeStart);
         ShowDate(m_end, m_header.EndDate());
     } else {
         m_header.SetEndDate(*end);
@@ -438,7 +438,7 @@ bool TfrmNewDoc::CheckDateOrder()
     const auto end = TryStrToDate(m_end->text());
     if (!start || !end || *end >= *start)
         return true;
-    Warn(kStartAfterEnd);
+    Warn(kNewDocStartAfterEnd);
     ShowDate(m_start, m_header.StartDate());
     return false;
 }

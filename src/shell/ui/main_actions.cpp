@@ -250,11 +250,15 @@ void TKX_MainActions::ConnectEffects()
         plan.Chart().ShowPlanReadAgain();
         UpdateMainActions();
     };
-    onPlan("acFilePrint", [this](TKX_PlanWindowCommands &plan, QAction &) {
-        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otPrinter, &plan);
+    // The user's print mode chooses the brush mode; 0 lets the printer's sheet choose.
+    auto printMode = [this] {
+        return m_window.State().UserSettings.ReadInteger(QStringLiteral("Grundeinstellungen"), QStringLiteral("PrintMode"), 0);
+    };
+    onPlan("acFilePrint", [this, printMode](TKX_PlanWindowCommands &plan, QAction &) {
+        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otPrinter, &plan, &plan.Chart(), printMode());
     });
-    onPlan("acFilePreview", [this](TKX_PlanWindowCommands &plan, QAction &) {
-        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan);
+    onPlan("acFilePreview", [this, printMode](TKX_PlanWindowCommands &plan, QAction &) {
+        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan, &plan.Chart(), printMode());
     });
     onPlan("acEditUndo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, false); });
     onPlan("acEditRedo", [undoStep](TKX_PlanWindowCommands &plan, QAction &) { undoStep(plan, true); });

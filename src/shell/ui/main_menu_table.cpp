@@ -10,7 +10,7 @@
 
 namespace
 {
-using K = TKX_MenuKind;
+using MK = TKX_MenuKind;
 
 constexpr TKX_MenuItem A(const char *name)
 {
@@ -32,7 +32,7 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
 {
     // clang-format off
     static const std::vector<TKX_MenuDef> table = {
-        {"mnuDatei", "&Datei", K::MenuBar, {
+        {"mnuDatei", "&Datei", MK::MenuBar, {
             A("acFileStartAssist"), A("acFileNew"), A("acFileOpen"), A("acFileClose"), Sep,
             A("acFileSave"), A("acFileSaveAs"), Sep,
             A("acFileProperties"), Sep,
@@ -40,7 +40,7 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
             A("acFileImport"), A("acFileExport"), Sep,
             A("acFilePreview"), A("acFilePrint"), Sep,
             A("acExit")}},
-        {"mnuBearbeiten", "&Bearbeiten", K::MenuBar, {
+        {"mnuBearbeiten", "&Bearbeiten", MK::MenuBar, {
             A("acEditUndo"), A("acEditRedo"), Sep,
             A("acEditCut"), A("acEditCopy"), A("acEditPaste"), Sep,
             A("acEditDelete"), A("acEditSelectAll"), Sep,
@@ -51,7 +51,7 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
             A("acEditSigeDown"), A("acEditSiGeUp"), Sep,
             A("acEditTerminMove"), Sep,
             A("acEditFilter"), A("acEditLegend"), A("acSiGeGrafics"), A("acEditMessage")}},
-        {"mnuAnsicht", "&Ansicht", K::MenuBar, {
+        {"mnuAnsicht", "&Ansicht", MK::MenuBar, {
             A("acViewProjects"), A("acViewLayers"), A("acViewBookmarks"), A("acViewStyles"), A("acViewShapes"), Sep,
             A("acViewZoomIn"), A("acViewZoomOut"), Sep,
             A("acViewShowLinks"), A("acViewShowBuffer"), A("acViewShowBarText"), A("acViewShowMultiText"),
@@ -61,45 +61,45 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
             A("acViewZoomRectangle"), A("acViewZoomDays"), A("acViewZoomToHours"), A("acViewZoomToHHours"),
             A("acViewZoomToQHours"), Sep,
             A("acViewFilterAct")}},
-        {"mnuOptionen", "&Optionen", K::MenuBar, {
+        {"mnuOptionen", "&Optionen", MK::MenuBar, {
             A("acOptProfiles"), A("acOptCalendar"), A("acOptPathFavorites"), Sep,
             A("acOptDocSave"), Sep,
             A("acOptSettings"), Sep,
             A("acOptUserAddress")}},
-        {"mnuSiGe", "Si&Ge Planung", K::MenuBar, {
+        {"mnuSiGe", "Si&Ge Planung", MK::MenuBar, {
             A("acSiGeFromZVZ"), Sep,
             A("acSiGeStart"), Sep,
             A("acSiGeCoAssist"), A("acSiGeBuildSum")}},
-        {"mnuExtras", "&Extras", K::MenuBar, {
+        {"mnuExtras", "&Extras", MK::MenuBar, {
             A("acExtraProCheck"), Sep,
             A("acExtraASLibMenu")}},
         // The open plans follow these entries while the menu opens.
-        {"mnuFenster", "&Fenster", K::MenuBar, {
+        {"mnuFenster", "&Fenster", MK::MenuBar, {
             A("acWinOverlapped"), A("acWinTiledVert"), A("acWinTiledHorz"), A("acWinMinimizeAll")}},
-        {"mnuHilfe", "&Hilfe", K::MenuBar, {
+        {"mnuHilfe", "&Hilfe", MK::MenuBar, {
             A("acHelpContents"), A("acHelpSeek"), A("acHelpIndex"), A("acHelpTipOfDay"), Sep,
             A("acHelpOrderAssist"), Sep,
             A("acHelpVersionCheck"), A("acHelpDiagnose"), A("acHelpNetViewer"), A("acHelpAbout")}},
 
         // The recent files fill it from the list.
-        {"mruItem", "&Zuletzt geöffnete Dateien", K::Popup, {}},
+        {"mruItem", "&Zuletzt geöffnete Dateien", MK::Popup, {}},
         // In no bar: its commands are reached by their keys.
-        {"mnuNavigation", "&Navigation", K::Popup, {
+        {"mnuNavigation", "&Navigation", MK::Popup, {
             A("acNavJumpBarNode"), Sep,
             A("acNavWeekPlus"), A("acNavMonthPlus"), A("acNavYearPlus"), A("acNavYearMinus"), A("acNavMonthMinus"),
             A("acNavWeekMinus"), A("acViewZoomIn"), A("acViewZoomOut"), A("acNavToday")}},
         // The zoom button's menu in the view bar.
-        {"pmZoom", "", K::Popup, {
+        {"pmZoom", "", MK::Popup, {
             A("acViewZoomIn"), A("acViewZoomOut"), Sep,
             A("acViewZoomAll"), A("acViewZoomPrevious"), A("acViewZoomExtents"), A("acViewZoomSelected"),
             A("acViewZoomRectangle"), Sep,
             A("acViewZoomDays"), A("acViewZoomToHours"), A("acViewZoomToHHours"), A("acViewZoomToQHours")}},
         // The today button's menu in the view bar.
-        {"pmNavigation", "", K::Popup, {
+        {"pmNavigation", "", MK::Popup, {
             A("acNavJumpBarNode"), A("acNavWeekPlus"), A("acNavMonthPlus"), A("acNavYearPlus"),
             A("acNavYearMinus"), A("acNavMonthMinus"), A("acNavWeekMinus")}},
         // The popup of the document windows' table and chart rows.
-        {"pmGrid", "", K::Popup, {
+        {"pmGrid", "", MK::Popup, {
             A("acAddBarProperties"), A("bbBarText"), A("bbNote"), A("bbLinks"), Sep,
             A("acEditCut"), A("acEditCopy"), A("acEditPaste"), A("acEditDelete"), Sep,
             A("acEditDeleteLines"), A("acEditNewLine"), A("acEditBarDelete"), Sep,
@@ -111,18 +111,18 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
             A("acAddRowBookmark"), Sep,
             A("acExtraASLibPlan")}},
 
-        {"tbDatei", "Datei", K::ToolBar, {
+        {"tbDatei", "Datei", MK::ToolBar, {
             A("acFileNew"), A("acFileOpen"), A("acFileSave"), A("acExit")}},
-        {"tbBearbeiten", "Bearbeiten", K::ToolBar, {
+        {"tbBearbeiten", "Bearbeiten", MK::ToolBar, {
             A("acEditUndo"), A("acEditRedo"), Sep,
             A("acEditCut"), A("acEditCopy"), A("acEditPaste"), Sep,
             A("acEditDelete"), Sep,
             A("acEditLabelAdd")}},
-        {"bgFontSelect", "Schriftart", K::ToolBar, {
+        {"bgFontSelect", "Schriftart", MK::ToolBar, {
             W("bfcFontName"), W("bcFontSize"), W("bccFontColor"), Sep,
             A("bbFontBold"), A("bbFontItalic"), A("bbFontUnderline"), Sep,
             A("bbAlignLeft"), A("bbAlignCenter"), A("bbAlignRight")}},
-        {"tbAnsicht", "Ansicht", K::ToolBar, {
+        {"tbAnsicht", "Ansicht", MK::ToolBar, {
             A("acViewShowSollIst"), A("acViewShowCriticalPath"), Sep,
             W("bbZoom"), Sep,
             A("acViewFilterAct"), Sep,
@@ -148,21 +148,21 @@ void BuildMainMenus(QMainWindow &window)
     for (const TKX_MenuDef &def : MainMenuTable()) {
         const QString name = QLatin1String(def.Name);
         const QString caption = QString::fromUtf8(def.Caption);
-        if (def.Kind == K::ToolBar) {
+        if (def.Kind == MK::ToolBar) {
             auto *bar = new QToolBar(caption, &window);
             bar->setObjectName(name);
             bars[name] = bar;
             continue;
         }
-        auto *menu = new QMenu(caption, def.Kind == K::MenuBar ? static_cast<QWidget *>(window.menuBar()) : &window);
+        auto *menu = new QMenu(caption, def.Kind == MK::MenuBar ? static_cast<QWidget *>(window.menuBar()) : &window);
         menu->setObjectName(name);
-        if (def.Kind == K::MenuBar)
+        if (def.Kind == MK::MenuBar)
             window.menuBar()->addMenu(menu);
         menus[name] = menu;
     }
     for (const TKX_MenuDef &def : MainMenuTable()) {
         const QString name = QLatin1String(def.Name);
-        QWidget *target = def.Kind == K::ToolBar ? static_cast<QWidget *>(bars[name]) : menus[name];
+        QWidget *target = def.Kind == MK::ToolBar ? static_cast<QWidget *>(bars[name]) : menus[name];
         auto *bar = qobject_cast<QToolBar *>(target);
         for (const TKX_MenuItem &item : def.Items) {
             const QString itemName = QLatin1String(item.Name);

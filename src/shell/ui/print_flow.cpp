@@ -1,21 +1,27 @@
 #include "shell/ui/print_flow.h"
 
+#include "calendar/day_list.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/formular_def.h"
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/info_dialog.h"
 #include "printing/printing_object.h"
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_time_grid.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
+#include <cmath>
 #include <optional>
 
 const char *const kNoPrinterPdfQuestion =
@@ -25,6 +31,12 @@ const char *const kPageFormatRefused =
     "Das gewählte Blattformat passt nicht zu den Randeinstellungen des Formulares.\r\n"
     "Bitte verringern Sie die Randbreiten im Formular, oder wählen Sie ein größeres\r\n"
     "Blattformat, damit Sie den Ausdruck durchführen können !";
+const char *const kBrokenPrinterDriver =
+    "Korvina hat einen defekten Druckertreiber in Ihrem System entdeckt !!!\r\nBitte aktualisieren Sie den "
+    "Druckertreiber für %1.";
+const char *const kNoDefaultPrinter =
+    "HINWEIS !\r\nSie haben auf Ihrem System keinen Standarddrucker installiert. Sie können mit Korvina 3 nicht "
+    "ausdrucken !";
 
 namespace {
 
@@ -77,6 +89,55 @@ std::function<QString(QWidget *, const QString &)> TKX_PrintFlow::AskPdfFileName
                                             QFileDialog::DontUseNativeDialog);
     };
 
+void TKX_PrintFlow::CheckPrinters(TInfoDialog *startDialog)
+{
+    CheckPrinters(startDialog, InstalledPrinters(), DefaultPrinterName(), ReadPrinterSettings);
+}
+
+void TKX_PrintFlow::CheckPrinters(TInfoDialog *startDialog, const QStringList &printers, const QString &defaultPrinter,
+                                  const std::function<bool(const QString &)> &readSettings)
+{
+    int failed = -1;
+    {
+        // The start dialog stays open while the printers are checked, whatever happens.
+        const bool shown = startDialog && startDialog->IsVisible();
+        const bool couldClose = shown && startDialog->FormCanClose();
+        const QString caption = shown ? startDialog->GaugeCaption : QString();
+        if (shown) {
+            startDialog->SetFormCanClose(false);
+            startDialog->GaugeCaption = QStringLiteral("Prüfe Drucker ...");
+            startDialog->SetProgress(0);
+            startDialog->RefreshStatus();
+        }
+        const auto restore = qScopeGuard([&] {
+            if (!shown)
+                return;
+            startDialog->GaugeCaption = caption;
+            startDialog->SetFormCanClose(couldClose);
+        });
+        failed = CheckAllPrinters(printers, readSettings, [&](int done, int total) {
+            if (!shown)
+                return;
+            startDialog->SetProgress(total > 0 ? done * 100 / total : 100);
+            startDialog->RefreshStatus();
+        });
+    }
+    if (failed >= 0)
+        CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kBrokenPrinterDriver).arg(printers[failed]));
+    if (defaultPrinter.isEmpty())
+        CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kNoDefaultPrinter));
+}
+
+int TKX_PrintFlow::PrintMode(int userPrintMode, const std::optional<QSizeF> &printerSheet)
+{
+    if (userPrintMode != 0)
+        return userPrintMode;
+    if (!printerSheet)
+        return 1;
+    const bool lying = printerSheet->width() > printerSheet->height();
+    return printerSheet->width() > (lying ? 297 : 210) ? 2 : 1;
+}
+
 TKX_PrintRequest TKX_PrintFlow::DefaultPrintRequest(const TKX_BarDocument &document)
 {
     return RequestFromDefinition(DefaultPrintDefinition(document.ProjectStart(), document.ProjectEnd()));
@@ -102,8 +163,20 @@ TKX_PrintRequest TKX_PrintFlow::RequestFromDefinition(const TKX_PrintDefinition 
     return request;
 }
 
+bool TKX_PrintFlow::VisibleDays(const TKX_BarCalendar &chart, TDateTime &first, TDateTime &last)
+{
+    const TKX_DayList *days = chart.TimeGrid().Days();
+    if (!days || days->IsEmpty())
+        return false;
+    const int left = chart.HorizontalScrollPosition();
+    const int width = chart.PaintBox() ? chart.PaintBox()->width() : chart.width();
+    first = std::floor(days->GetDay(days->IndexOfPixel(left))->Date);
+    last = std::floor(days->GetDay(days->IndexOfPixel(left + std::max(1, width) - 1))->Date);
+    return true;
+}
+
 TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
-                                                 QObject *planLife)
+                                                 QObject *planLife, const TKX_BarCalendar *chart, int userPrintMode)
 {
     if (g_printing)
         return {};
@@ -115,7 +188,13 @@ TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWid
     document.PrintDefinitionUsed = true;
     if (result != QDialog::Accepted)
         return {TKX_OutputResult::Cancelled, QString()};
-    const TKX_PrintRequest request = RequestFromDefinition(dialog.Definition());
+    TKX_PrintRequest request = RequestFromDefinition(dialog.Definition());
+    request.PrintMode = userPrintMode;
+    if (chart) {
+        request.LevelIndent = chart->LevelIndent;
+        if (request.ActView)
+            VisibleDays(*chart, request.ChartFirstDay, request.ChartLastDay);
+    }
     if (dialog.Definition().Output == otScreen) {
         ShowPreview(document, parent, request, planLife);
         return {};
@@ -169,38 +248,59 @@ QString PrintTitle(const TKX_BarDocument &document)
     return QStringLiteral("Korvina ") + QFileInfo(document.FileName()).fileName();
 }
 
+// The printing object with the settings of a print request, in the brush mode of the printer's
+// sheet.
+std::shared_ptr<TKX_PrintingObject> PrintingFor(TKX_BarDocument &document, const TKX_PrintRequest &request,
+                                                const QString &printer, const TKX_FormularDef &form)
+{
+    const std::optional<TKX_SheetFrame> printerSheet = SheetFor(printer, false, form);
+    auto printing = std::make_shared<TKX_PrintingObject>();
+    printing->BrushMode =
+        TKX_PrintFlow::PrintMode(request.PrintMode, printerSheet ? std::optional(printerSheet->Sheet) : std::nullopt) - 1;
+    printing->SetBarDocument(&document);
+    printing->DruckVonDatum = request.From > 0 ? request.From : document.ProjectStart();
+    printing->DruckBisDatum = request.To > 0 ? request.To : document.ProjectEnd();
+    printing->View = TKX_PrintingObject::ViewFromIndex(request.View);
+    printing->MonateProSeite = request.MonateProSeite;
+    printing->HourProSeite = request.HourProSeite;
+    printing->SetScaling(request.Scaling);
+    printing->FitToPage = request.FitToPage;
+    printing->ShowLines = request.ShowLines;
+    printing->PrintActiveLayer = request.PrintActiveLayer;
+    printing->FooterAfterLastRow = request.FooterAfterLastRow;
+    printing->ActView = request.ActView && request.ChartFirstDay > 0 && request.ChartLastDay >= request.ChartFirstDay;
+    printing->ChartFirstDay = request.ChartFirstDay;
+    printing->ChartLastDay = request.ChartLastDay;
+    printing->FitTableWidth = true;
+    printing->LevelIndent = request.LevelIndent;
+    return printing;
+}
+
+bool SheetRefused(const TKX_FormularDef &form, const TKX_SheetFrame &sheet, TKX_OutputOutcome &outcome)
+{
+    if (TKX_PrintingObject::CheckPageFormat(form, sheet))
+        return false;
+    CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kPageFormatRefused));
+    outcome = {TKX_OutputResult::Failed, QString::fromUtf8(kPageFormatRefused)};
+    return true;
+}
+
+void FinishPreviewPages();
+
 // Lays the plan's pages out on the sheet with a cancellable progress. Null when cancelled or
 // when the sheet refuses the form's margins (said to the user); scaling gets the scaling used.
 std::unique_ptr<TKX_PageWriter> LayOutPages(TKX_BarDocument &document, const TKX_FormularDef &form,
                                             const TKX_SheetFrame &sheet, const TKX_PrintRequest &request,
-                                            QWidget *parent, TKX_OutputOutcome &outcome, double *scaling = nullptr)
+                                            const QString &printer, QWidget *parent, TKX_OutputOutcome &outcome)
 {
-    if (!TKX_PrintingObject::CheckPageFormat(form, sheet)) {
-        CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kPageFormatRefused));
-        outcome = {TKX_OutputResult::Failed, QString::fromUtf8(kPageFormatRefused)};
+    if (SheetRefused(form, sheet, outcome))
         return nullptr;
-    }
-    TKX_PrintingObject printing;
-    printing.SetBarDocument(&document);
-    printing.DruckVonDatum = request.From > 0 ? request.From : document.ProjectStart();
-    printing.DruckBisDatum = request.To > 0 ? request.To : document.ProjectEnd();
-    printing.View = TKX_PrintingObject::ViewFromIndex(request.View);
-    printing.MonateProSeite = request.MonateProSeite;
-    printing.HourProSeite = request.HourProSeite;
-    printing.SetScaling(request.Scaling);
-    printing.FitToPage = request.FitToPage;
-    printing.ShowLines = request.ShowLines;
-    printing.PrintActiveLayer = request.PrintActiveLayer;
-    printing.FooterAfterLastRow = request.FooterAfterLastRow;
-    printing.ActView = request.ActView && request.ChartFirstDay > 0 && request.ChartLastDay >= request.ChartFirstDay;
-    printing.ChartFirstDay = request.ChartFirstDay;
-    printing.ChartLastDay = request.ChartLastDay;
-    printing.FitTableWidth = true;
-
+    FinishPreviewPages();
+    const std::shared_ptr<TKX_PrintingObject> printing = PrintingFor(document, request, printer, form);
     Progress progress(parent, PrintTitle(document));
     auto pages = std::make_unique<TKX_PageWriter>();
     bool cancelled = false;
-    printing.Run(*pages, sheet, [&](int done) {
+    printing->Run(*pages, sheet, [&](int done) {
         cancelled = !progress.Step(QStringLiteral("Seite %1 wird aufbereitet ...").arg(done + 1), done, 0);
         return !cancelled;
     });
@@ -208,12 +308,38 @@ std::unique_ptr<TKX_PageWriter> LayOutPages(TKX_BarDocument &document, const TKX
         outcome = {TKX_OutputResult::Cancelled, QString()};
         return nullptr;
     }
-    if (scaling)
-        *scaling = printing.Scaling;
+    return pages;
+}
+
+// The pages of a preview: its first page laid out at once, the others left pending on the
+// writer for the preview to lay out while it is shown (a preview laid out again, or one that
+// closes, drops its pending pages with its writer). Null when the sheet refuses the form's
+// margins (said to the user).
+std::unique_ptr<TKX_PageWriter> LayOutPreviewPages(TKX_BarDocument &document, const TKX_FormularDef &form,
+                                                   const TKX_SheetFrame &sheet, const TKX_PrintRequest &request,
+                                                   const QString &printer, double &scaling)
+{
+    TKX_OutputOutcome outcome;
+    if (SheetRefused(form, sheet, outcome))
+        return nullptr;
+    const std::shared_ptr<TKX_PrintingObject> printing = PrintingFor(document, request, printer, form);
+    auto pages = std::make_unique<TKX_PageWriter>();
+    if (!RunFirstPageFirst(printing, *pages, sheet))
+        return nullptr;
+    scaling = printing->Scaling;
     return pages;
 }
 
 QPointer<TfrmPrintout> g_preview;
+
+// A run marks the plan's rows, bars and labels with its own layout; the pages an open preview
+// still has pending are therefore laid out before another run begins. A closed preview is on
+// its way out (perhaps with its plan) and lays out nothing more.
+void FinishPreviewPages()
+{
+    if (g_preview && g_preview->isVisible())
+        g_preview->Pages().RecordPagesUpTo(g_preview->Pages().PageCount() - 1);
+}
 
 } // namespace
 
@@ -244,7 +370,7 @@ TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidge
         return {TKX_OutputResult::Failed, QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden.").arg(printer)};
 
     TKX_OutputOutcome outcome;
-    const std::unique_ptr<TKX_PageWriter> pages = LayOutPages(document, *form, *sheet, request, parent, outcome);
+    const std::unique_ptr<TKX_PageWriter> pages = LayOutPages(document, *form, *sheet, request, printer, parent, outcome);
     if (!pages)
         return outcome;
 
@@ -284,9 +410,11 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
     const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, DefaultPrinterName().isEmpty() && printer.isEmpty(), *form);
     if (!sheet)
         return nullptr;
-    TKX_OutputOutcome outcome;
+    // An earlier preview goes first: its pages still pending are never laid out after this run.
+    if (g_preview)
+        g_preview->close();
     double scaling = 1;
-    std::unique_ptr<TKX_PageWriter> pages = LayOutPages(document, *form, *sheet, request, parent, outcome, &scaling);
+    std::unique_ptr<TKX_PageWriter> pages = LayOutPreviewPages(document, *form, *sheet, request, printer, scaling);
     if (!pages)
         return nullptr;
 
@@ -297,18 +425,15 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
     source.PrinterName = printer;
     source.Scaling = scaling;
     // Laid out again for another printer, with the same settings; the preview goes with the plan.
-    source.RunAgain = [&document, request, parent](const QString &printerName, double &usedScaling) {
+    source.RunAgain = [&document, request](const QString &printerName, double &usedScaling) {
         std::unique_ptr<TKX_PageWriter> none;
         TKX_FormularDef *printedForm = PrintedForm(document);
         const std::optional<TKX_SheetFrame> newSheet =
             printedForm ? SheetFor(printerName, false, *printedForm) : std::nullopt;
         if (!newSheet)
             return none;
-        TKX_OutputOutcome ignored;
-        return LayOutPages(document, *printedForm, *newSheet, request, parent, ignored, &usedScaling);
+        return LayOutPreviewPages(document, *printedForm, *newSheet, request, printerName, usedScaling);
     };
-    if (g_preview)
-        g_preview->close();
     auto *preview = new TfrmPrintout(parent, std::move(pages), std::move(source));
     g_preview = preview;
     if (planLife)

@@ -5,12 +5,18 @@
 #include "printing/print_definition.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <QSizeF>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class QObject;
+class TKX_BarCalendar;
 class TKX_BarDocument;
+class TInfoDialog;
 class TfrmPrintout;
 
 // What one print run puts out. The print dialog fills it; without one, a plan prints with its
@@ -35,6 +41,10 @@ struct TKX_PrintRequest {
     int LastPage = 0; // 0: to the last page
     int Copies = 1;
     QString PdfFile; // set: the pages go into this PDF file instead of a printer
+    // The user's print mode option ([Grundeinstellungen] PrintMode): 0 chooses by the sheet.
+    int PrintMode = 0;
+    // Pixels the chart indents the node column per outline level.
+    int LevelIndent = 0;
 };
 
 // The print flow of the main window: lays out the plan's pages once through the printing object
@@ -50,17 +60,34 @@ public:
     static bool IsPrinting();
     // The print run the print dialog's settings ask for.
     static TKX_PrintRequest RequestFromDefinition(const TKX_PrintDefinition &definition);
+    // The days the chart shows: the day at its horizontal scroll position and the day at the
+    // last pixel of its visible width. False when it shows no days.
+    static bool VisibleDays(const TKX_BarCalendar &chart, TDateTime &first, TDateTime &last);
     // The print command: shows the print dialog for the plan (the output the command names
     // ticked) and prints what an accepted dialog asks for. Cancelled when the dialog is.
-    // A preview goes away with planLife (the plan's window).
+    // A preview goes away with planLife (the plan's window). "aktuelle Ansicht" prints the days
+    // the chart shows.
     static TKX_OutputOutcome PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
-                                             QObject *planLife = nullptr);
+                                             QObject *planLife = nullptr, const TKX_BarCalendar *chart = nullptr,
+                                             int userPrintMode = 0);
+    // The print mode of a run: the user's option when it is not 0; else 2 for a printer sheet
+    // wider than A4 in its orientation (above 210 mm upright, above 297 mm lying), 1 for others
+    // and without a printer. The plan's brush mode is the print mode less 1.
+    static int PrintMode(int userPrintMode, const std::optional<QSizeF> &printerSheet);
     // Lays the plan out and opens the print preview on its pages (an earlier preview closes);
     // null when nothing was laid out. The preview closes when planLife goes.
     static TfrmPrintout *ShowPreview(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request,
                                      QObject *planLife);
     // Prints the plan; the outcome says what happened (Done also when nothing was asked for).
     static TKX_OutputOutcome PrintDocument(TKX_BarDocument &document, QWidget *parent, const TKX_PrintRequest &request);
+
+    // The printer check at start: every installed printer is selected and its settings read,
+    // the start dialog (when given and shown) telling so with a progress bar and kept open
+    // meanwhile. A printer that fails is named as having a broken driver (the last one when
+    // several fail); with no printer at all the user is told that printing is not possible.
+    static void CheckPrinters(TInfoDialog *startDialog);
+    static void CheckPrinters(TInfoDialog *startDialog, const QStringList &printers, const QString &defaultPrinter,
+                              const std::function<bool(const QString &)> &readSettings);
 
     // Asks for the name of the PDF file when there is no printer; empty cancels. Replaceable
     // for scripted runs.
@@ -70,3 +97,5 @@ public:
 // The texts the flow tells.
 extern const char *const kNoPrinterPdfQuestion;
 extern const char *const kPageFormatRefused;
+extern const char *const kBrokenPrinterDriver; // %1: the printer's name
+extern const char *const kNoDefaultPrinter;

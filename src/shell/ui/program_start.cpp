@@ -18,6 +18,7 @@
 #include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/message_box_prompt.h"
+#include "shell/ui/print_flow.h"
 #include "shell/ui/start_jobs.h"
 #include "views/ui/adv_string_grid.h"
 
@@ -242,6 +243,9 @@ int RunProgram(QApplication &app)
     window.show();
     window.FormShow();
     window.repaint();
+    // The printers are checked once at start unless the user switched the check off.
+    if (state.UserSettings.ReadBool(QStringLiteral("System"), QStringLiteral("CheckPrinters"), true))
+        TKX_PrintFlow::CheckPrinters(&splash);
 
     ShowCrashReports(window);
     RegisterPlanFileType(QCoreApplication::applicationFilePath());

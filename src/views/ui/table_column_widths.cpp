@@ -32,7 +32,7 @@ namespace
 constexpr int kText = 0;
 constexpr int kDate = 3;
 constexpr int kTime = 5;
-constexpr int kFormattedText = 6;
+constexpr int kFormattedTextKind = 6;
 constexpr int kNodeColumnBit = 64;
 
 bool IsWideKind(const TKX_ProfilField &column)
@@ -77,7 +77,7 @@ void TKX_TableCoupling::TakeDigitWidths()
     const TKX_ProfilDef &profile = document->Profile();
     bool needed = false;
     for (int i = 0; i < profile.Count() && !needed; ++i)
-        needed = profile.GetField(i)->DataType() == kFormattedText && profile.GetField(i)->DigitWidth() == 0;
+        needed = profile.GetField(i)->DataType() == kFormattedTextKind && profile.GetField(i)->DigitWidth() == 0;
     if (!needed)
         return;
     for (const auto &bar : active->Bars()) {
@@ -85,7 +85,7 @@ void TKX_TableCoupling::TakeDigitWidths()
         for (int i = 0; i < values.Count(); ++i) {
             const TKX_CalendarField &value = *values.At(i);
             TKX_ProfilField *column = value.GetProfileField();
-            if (!column || value.GetDataType() != kFormattedText)
+            if (!column || value.GetDataType() != kFormattedTextKind)
                 continue;
             const double size = value.GetAverageFontSize();
             if (size > column->DigitWidth())
@@ -260,7 +260,7 @@ bool TKX_TableCoupling::AutoSizeColumns()
         const int width = part.Column->CaptionWidth();
         if (width <= 0)
             continue;
-        if (width != part.Column->ColWidth() && part.Column->DataType() == kFormattedText)
+        if (width != part.Column->ColWidth() && part.Column->DataType() == kFormattedTextKind)
             formattedChanged = true;
         const int displayed = m_grid->DisplColIndex(part.Col);
         if (displayed >= 0)

@@ -46,7 +46,7 @@
 namespace
 {
 
-constexpr int kNodeColumnBit = 64;
+constexpr int kNodeColumnFlag = 64;
 constexpr int kSecondFixedColumn = 44;
 constexpr int kRowNumberColumn = 43;
 // The point size of the texts in the rows of the layers that are not active.
@@ -352,7 +352,7 @@ void TKX_TableCoupling::UpdateColumns()
         const int c = TableColumnOf(*column);
         if (c < 0 || c >= m_grid->ColCount())
             continue;
-        if (column->Alignment() & kNodeColumnBit)
+        if (column->Alignment() & kNodeColumnFlag)
             m_grid->NodeColumn = c;
         if (!IsColumnShown(*column))
             hidden.push_back(c);
@@ -433,7 +433,7 @@ void TKX_TableCoupling::SyncColumnPositions()
         column->SetPosition(before4 ? j - 1 : j);
         if (j < count && !IsColumnShown(*column))
             hidden.push_back(j);
-        if (column->Alignment() & kNodeColumnBit)
+        if (column->Alignment() & kNodeColumnFlag)
             m_grid->NodeColumn = j;
     }
     profile.SetUpdating(wasUpdating);
@@ -477,7 +477,7 @@ void TKX_TableCoupling::SyncFieldIndexes()
         TKX_ProfilField *column = profile.GetField(i);
         const int j = columnOf.value(column->Name(), count);
         places.push_back({column, before4 ? j - 1 : j});
-        if (j < count && (column->Alignment() & kNodeColumnBit))
+        if (j < count && (column->Alignment() & kNodeColumnFlag))
             m_grid->NodeColumn = j;
     }
     std::stable_sort(places.begin(), places.end(),

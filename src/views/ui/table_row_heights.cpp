@@ -28,7 +28,7 @@
 namespace
 {
 
-constexpr int kFormattedText = 6;
+constexpr int kFormattedTextType = 6;
 constexpr int kLinkInformation = 42;
 constexpr int kNodeColumnOnly = 64;
 
@@ -140,7 +140,7 @@ int TKX_TableCoupling::MeasureRowHeight(TKX_CalendarRow *row, const TKX_FieldLis
             if ((!column || !column->Visible()) && !printed)
                 continue;
             const int kind = value.GetFieldType();
-            const bool rich = value.GetDataType() == kFormattedText &&
+            const bool rich = value.GetDataType() == kFormattedTextType &&
                               (fieldList ? printed && printed->InForm() : kind != kLinkInformation);
             if (!rich) {
                 const QString text = value.GetText();
@@ -197,7 +197,7 @@ void TKX_TableCoupling::AddMeasuredTexts(TKX_BarNode &bar, int gridRow, std::vec
     for (int i = 0; i < values.Count(); ++i) {
         const TKX_CalendarField &value = *values.At(i);
         const TKX_ProfilField *column = value.GetProfileField();
-        if (column && column->Visible() && value.GetDataType() == kFormattedText &&
+        if (column && column->Visible() && value.GetDataType() == kFormattedTextType &&
             value.GetFieldType() != kLinkInformation)
             texts.push_back(m_grid->AllCells(ColumnOfCaptionNoCase(value.DisplayName()), gridRow));
     }

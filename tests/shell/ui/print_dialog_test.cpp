@@ -6,6 +6,9 @@
 #include "printing/ui/frm_print_def.h"
 #include "shell/ui/main_actions.h"
 #include "shell/ui/print_flow.h"
+#include "calendar/day_list.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_time_grid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -266,6 +269,56 @@ TEST_F(PrintDialogTest, FileOutputWritesAPdfAfterAskingToOverwrite)
     EXPECT_TRUE(Messages().empty());
     EXPECT_GT(PdfInfo(pdf).Pages, 0);
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Baustelle")));
+}
+
+// "aktuelle Ansicht" prints the days the chart shows: the chart scrolled into the plan to a
+// Monday, the printout's ruler holds the calendar weeks of the visible days, no more, no less.
+TEST_F(PrintDialogTest, TheCurrentViewPrintsTheDaysTheChartShows)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_BarCalendar &chart = plan.Chart();
+    const TDateTime projectStart = std::floor(plan.BarDocument().ProjectStart());
+    const TDateTime projectEnd = std::floor(plan.BarDocument().ProjectEnd());
+    // Scrolled six weeks in, to the Monday after.
+    const TKX_DayList *days = chart.TimeGrid().Days();
+    ASSERT_NE(days, nullptr);
+    TDateTime monday = projectStart + 42;
+    while (DateTimeToQDate(monday).dayOfWeek() != 1)
+        ++monday;
+    chart.SetHorizontalScrollPosition(days->DateToPixel(false, monday));
+    TDateTime first = 0;
+    TDateTime last = 0;
+    ASSERT_TRUE(TKX_PrintFlow::VisibleDays(chart, first, last));
+    EXPECT_EQ(first, monday);
+    ASSERT_LT(last, projectEnd - 14) << "the chart shows too much of the plan to test with";
+    ASSERT_GT(last, first + 7);
+
+    const QString pdf = m_plans + QStringLiteral("/ansicht.pdf");
+    WithPrintDialog([&](TfrmPrintDef &dialog) {
+        Field<QComboBox>(dialog, "peDarstellung").setCurrentIndex(3); // day view
+        Click(dialog, "cedActView");
+        Click(dialog, "rbtDatei");
+        QLineEdit &name = Field<QLineEdit>(dialog, "edDateiname");
+        name.clear();
+        QTest::keyClicks(&name, pdf);
+        Click(dialog, "OKBtn");
+    });
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_GT(PdfInfo(pdf).Pages, 0);
+    // The ruler's second row: the calendar weeks, in their short form at this day width.
+    const QStringList lines = PdfText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    std::vector<int> weeks;
+    for (QString number : lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        weeks.push_back(number.remove(QStringLiteral("KW")).toInt());
+    // A week whose Monday is among the last two days shown may lack the room for its label.
+    std::vector<int> expected;
+    TDateTime day = first;
+    for (; day <= last - 2; day += 7)
+        expected.push_back(DateTimeToQDate(day).weekNumber());
+    if (day <= last && weeks.size() == expected.size() + 1)
+        expected.push_back(DateTimeToQDate(day).weekNumber());
+    EXPECT_EQ(weeks, expected) << lines[1].toStdString();
 }
 
 } // namespace

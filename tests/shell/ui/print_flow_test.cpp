@@ -11,10 +11,13 @@
 #include "printing/printing_object.h"
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/printer_output.h"
+#include "foundation/ui/info_dialog.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -172,6 +175,102 @@ TEST_F(PrintFlowTest, AStoppedPrinterIsReported)
     EXPECT_EQ(messages[0].text,
               QStringLiteral("Der Drucker \"korvina-test\" ist angehalten und nimmt keine Aufträge an."));
     EXPECT_TRUE(CupsQueue::StaysEmpty(500));
+}
+
+// "Datei" as output writes the printout into the file named in the dialog, as PDF; nothing goes
+// to the printer.
+TEST_F(PrintFlowTest, FileOutputGoesIntoTheFileAndNotToThePrinter)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    const QString file = m_plans + QStringLiteral("/druck.pdf");
+    QAction *print = m_window->Actions().Action(QStringLiteral("acFilePrint"));
+    OnNextDialog<TfrmPrintDef>([&file](TfrmPrintDef &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("rbtDatei"))->setChecked(true);
+        QLineEdit *name = dialog.findChild<QLineEdit *>(QStringLiteral("edDateiname"));
+        name->setText(file);
+        dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(1);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    print->trigger();
+    EXPECT_TRUE(Messages().empty());
+    TKX_SheetFrame sheet;
+    ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));
+    sheet.Sheet = Oriented(sheet.Sheet, Form(plan.BarDocument()));
+    const PdfFacts facts = PdfInfo(file);
+    EXPECT_EQ(facts.Pages, ExpectedPages(plan.BarDocument(), sheet, 1));
+    EXPECT_NEAR(facts.SheetPoints.width(), sheet.Sheet.width() / 25.4 * 72, 1);
+    EXPECT_TRUE(CupsQueue::StaysEmpty(1000));
+}
+
+// Paper wider than A4 in its orientation prints in mode 2 (the report's own hatch brushes);
+// A4 and smaller, and no printer, in mode 1; the user's option, when set, decides.
+TEST(PrintModeTest, PaperWiderThanA4InItsOrientationPrintsInModeTwo)
+{
+    struct Case {
+        int Option;
+        std::optional<QSizeF> Sheet;
+        int Mode;
+    };
+    const Case cases[] = {
+        {0, QSizeF(210, 297), 1},  {0, QSizeF(297, 210), 1}, {0, QSizeF(297, 420), 2}, {0, QSizeF(420, 297), 2},
+        {0, QSizeF(215.9, 279.4), 2}, // US letter upright is wider than A4
+        {0, QSizeF(279.4, 215.9), 1}, {0, std::nullopt, 1},    {1, QSizeF(297, 420), 1}, {2, QSizeF(210, 297), 2},
+        {2, std::nullopt, 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TKX_PrintFlow::PrintMode(c.Option, c.Sheet), c.Mode)
+            << c.Option << " " << (c.Sheet ? c.Sheet->width() : 0);
+}
+
+// The printer check at start selects every printer; the last one that fails is named as having
+// a broken driver, and with no default printer the user hears that printing is not possible.
+// The start dialog says what goes on and stays open meanwhile.
+TEST(PrinterCheckTest, TheLastFailingPrinterIsNamedAndNoPrinterIsTold)
+{
+    struct Case {
+        QStringList Printers;
+        QStringList Broken;
+        QString Default;
+        QStringList Told;
+    };
+    const QString broken = QString::fromUtf8(kBrokenPrinterDriver);
+    const QString none = QString::fromUtf8(kNoDefaultPrinter);
+    const Case cases[] = {
+        {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {QStringLiteral("A")}, QStringLiteral("B"),
+         {broken.arg(QStringLiteral("A"))}},
+        {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+         {QStringLiteral("A"), QStringLiteral("C")},
+         QStringLiteral("A"),
+         {broken.arg(QStringLiteral("C"))}},
+        {{QStringLiteral("A"), QStringLiteral("B")}, {}, QStringLiteral("A"), {}},
+        {{}, {}, QString(), {none}},
+        {{QStringLiteral("A")}, {QStringLiteral("A")}, QString(), {broken.arg(QStringLiteral("A")), none}},
+    };
+    for (const Case &c : cases) {
+        TKX_ScriptedPrompt prompt;
+        TKX_PromptScope scope(&prompt);
+        TInfoDialog start;
+        start.GaugeCaption = QStringLiteral("Starte...");
+        start.WaitTime = 60000;
+        start.Execute();
+        QStringList asked;
+        TKX_PrintFlow::CheckPrinters(&start, c.Printers, c.Default, [&](const QString &printer) {
+            asked << printer;
+            // While the printers are checked the start dialog says so and may not close.
+            EXPECT_FALSE(start.FormCanClose());
+            EXPECT_EQ(start.GaugeCaption, QStringLiteral("Prüfe Drucker ..."));
+            return !c.Broken.contains(printer);
+        });
+        EXPECT_EQ(asked, c.Printers);
+        EXPECT_TRUE(start.FormCanClose());
+        EXPECT_EQ(start.GaugeCaption, QStringLiteral("Starte..."));
+        QStringList told;
+        for (const TKX_ScriptedPrompt::Entry &entry : prompt.Log()) {
+            EXPECT_EQ(entry.kind, pkInformation);
+            told << entry.text;
+        }
+        EXPECT_EQ(told, c.Told) << c.Printers.join(u',').toStdString();
+    }
 }
 
 } // namespace

@@ -36,6 +36,7 @@ void TKX_CalendarList::Clear()
     m_calendars.clear();
     m_sortedNames.clear();
     m_deleteMarks.clear();
+    m_removed.clear();
     m_countries.Clear();
 }
 
@@ -121,7 +122,7 @@ void TKX_CalendarList::SetSelected(const QString &fileName)
 
 void TKX_CalendarList::ToggleDelete(int index)
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= Count() || IsRemoved(index))
         return;
     if (!m_deleteMarks.erase(index))
         m_deleteMarks.insert(index);
@@ -129,8 +130,10 @@ void TKX_CalendarList::ToggleDelete(int index)
 
 int TKX_CalendarList::ModifiedCount() const
 {
-    return static_cast<int>(std::count_if(m_calendars.cbegin(), m_calendars.cend(),
-                                          [](const auto &c) { return c->IsModified(); }));
+    int count = 0;
+    for (int i = 0; i < Count(); ++i)
+        count += m_calendars[i]->IsModified() && !m_removed.count(i) ? 1 : 0;
+    return count;
 }
 
 int TKX_CalendarList::IndexOfFile(const QString &path) const
@@ -156,7 +159,10 @@ bool TKX_CalendarList::SaveAll(QStringList *errors)
                 continue; // the mark stays: the next save tries again
             }
             m_deleteMarks.erase(i);
-        } else if (calendar.IsModified()) {
+            // Gone for good: a calendar changed before it was deleted must not be written back
+            // by the next save.
+            m_removed.insert(i);
+        } else if (calendar.IsModified() && !m_removed.count(i)) {
             QString error;
             if (!calendar.SaveToFile(calendar.FileName(), &error)) {
                 ok = false;

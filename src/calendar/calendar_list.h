@@ -48,7 +48,9 @@ public:
     // Marks the calendar for deletion, or takes the mark off.
     void ToggleDelete(int index);
     bool IsMarkedForDeletion(int index) const { return m_deleteMarks.count(index) > 0; }
-    // Number of calendars with changes.
+    // Whether a save deleted the calendar's file; such a calendar stays gone.
+    bool IsRemoved(int index) const { return m_removed.count(index) > 0; }
+    // Number of calendars with changes (those whose file a save deleted left out).
     int ModifiedCount() const;
     // First calendar whose file name equals the path without regard to case; -1 when none.
     int IndexOfFile(const QString &path) const;
@@ -62,6 +64,7 @@ private:
     TKX_CountryList m_countries;
     QStringList m_sortedNames; // country name + calendar name of the listed calendars
     std::set<int> m_deleteMarks;
+    std::set<int> m_removed; // deleted by a save; never written again
     QString m_selectedName;
     std::vector<std::unique_ptr<TKX_CalendarFile>> m_calendars;
 };

@@ -1,6 +1,7 @@
 #include "platform/help_viewer.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -28,5 +29,21 @@ bool TKX_HelpViewer::ShowHelpFile()
     if (!m_loaded || m_helpFile.isEmpty() || !QFileInfo::exists(m_helpFile))
         return false;
     const QUrl url = QUrl::fromLocalFile(m_helpFile);
+    return m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
+}
+
+bool TKX_HelpViewer::ShowTopic(const QString &topic)
+{
+    if (!m_loaded || m_helpFile.isEmpty())
+        return false;
+    const QString page = topic.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = topic.section(QLatin1Char('#'), 1);
+    const QString file = QFileInfo(m_helpFile).dir().filePath(page);
+    // Only pages of the help folder: a topic never climbs out of it.
+    if (page.isEmpty() || page.contains(QLatin1String("..")) || !QFileInfo(file).isFile())
+        return false;
+    QUrl url = QUrl::fromLocalFile(file);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
     return m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
 }

@@ -29,6 +29,10 @@ public:
     // answer otherwise.
     bool ShowHelpFile();
 
+    // Shows a page of the help beside the help file ("kalender.html#arbeitszeit"). False,
+    // doing nothing, without viewer or when the page does not exist.
+    bool ShowTopic(const QString &topic);
+
     // Replaces the opener (and counts it as loaded when given); null puts the desktop's back, to
     // be looked for by the next Load.
     void SetOpener(Opener opener);

@@ -89,7 +89,7 @@ void TKX_ProgramState::Create(const QStringList &arguments)
     LoadStandardFont();
     CountrySetting.LoadFromFile(ExpandPathMacros(folders.SysData, QStringLiteral("country.cnt")), Language);
     Debug(QStringLiteral("country: ") + CountrySetting.Country);
-    HelpFile = ExpandPathMacros(QLatin1String(kMacroAppl), QStringLiteral("korvina3.chm"));
+    HelpFile = ExpandPathMacros(QLatin1String(kMacroAppl) + QStringLiteral("\\help"), QStringLiteral("index.html"));
     Debug(QStringLiteral("Create done"));
 }
 

@@ -86,7 +86,7 @@ public:
     TKX_Font StandardFont;
     // The system country and the currency list, from "country.cnt" in the system data folder.
     TKX_SysCountrySetting CountrySetting;
-    // "korvina3.chm" in the program's folder.
+    // The contents page of the program's German HTML help, "help/index.html" in its folder.
     QString HelpFile;
     // The folder of this run's undo snapshots in the user's cache, and those runs left behind.
     TKX_UndoSessions UndoSessions;

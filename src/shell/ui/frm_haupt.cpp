@@ -146,6 +146,7 @@ TfrmHaupt::TfrmHaupt(TKX_ProgramState &state, const QStringList &arguments, QWid
     : QMainWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmHaupt"));
+    setProperty("helpContext", 10000);
     m_state.Create(arguments);
     setWindowTitle(TKX_ProgramState::kTitle);
 

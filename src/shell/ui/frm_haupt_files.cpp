@@ -10,6 +10,7 @@
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
+#include "shell/ui/path_favourites.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_zoom.h"
 
@@ -54,6 +55,10 @@ QList<QUrl> SidebarUrls(const QString &recentFolder, const QString &projectFolde
     if (!recentFolder.isEmpty())
         for (const QFileInfo &entry : recent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
             urls << QUrl::fromLocalFile(entry.absoluteFilePath());
+    // The path favourites: the folders the links of the Recent folder point to.
+    for (const QUrl &url : FavoriteSidebarUrls(recentFolder))
+        if (!urls.contains(url))
+            urls << url;
     return urls;
 }
 

@@ -223,6 +223,7 @@ void TfrmPlan::CreateControls()
 
     pnlGrid = new QWidget(splPlan);
     pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
+    pnlGrid->setProperty("helpContext", 10200);
     pnlGrid->setMinimumWidth(80);
     auto *gridLayout = new QVBoxLayout(pnlGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -231,6 +232,7 @@ void TfrmPlan::CreateControls()
     // The header above the table: the plan's title and its project frame.
     pnlBCal = new QWidget(pnlGrid);
     pnlBCal->setObjectName(QStringLiteral("pnlBCal"));
+    pnlBCal->setProperty("helpContext", 10100);
     auto *head = new QGridLayout(pnlBCal);
     head->setContentsMargins(4, 4, 4, 4);
     head->setSpacing(2);

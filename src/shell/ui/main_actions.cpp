@@ -16,7 +16,12 @@
 #include "printing/ui/frm_printout.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_bar_props.h"
+#include "shell/ui/frm_calendar_edit.h"
 #include "shell/ui/frm_doc_save.h"
+#include "shell/ui/frm_diagnosis.h"
+#include "shell/ui/frm_settings.h"
+#include "shell/ui/path_favourites.h"
+#include "shell/ui/version_check.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_progress_feedback.h"
@@ -392,6 +397,21 @@ void TKX_MainActions::ConnectEffects()
             return;
         for (TfrmPlan *window : m_window.PlanWindows())
             window->FillUserAddressFields(true);
+    });
+
+    // The calendars of the system data folder need no plan; the open plans follow the edits.
+    connect(Action(QStringLiteral("acOptCalendar")), &QAction::triggered, this,
+            [this] { ExecuteCalendarEditor(m_window); });
+    connect(Action(QStringLiteral("acOptSettings")), &QAction::triggered, this,
+            [this] { ExecuteSettingsDialog(m_window); });
+    connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });
+    connect(Action(QStringLiteral("acHelpVersionCheck")), &QAction::triggered, this,
+            [this] { RunUpdateCheck(m_window.State(), &m_window, true); });
+    connect(Action(QStringLiteral("acOptPathFavorites")), &QAction::triggered, this, [this] {
+        if (TKX_PlanWindowCommands *plan = ActivePlan())
+            plan->EndEditing();
+        TfrmFavorites dialog(m_window.State().Folders().Recent, &m_window);
+        dialog.exec();
     });
 
     // Window arrangement (no cell editing to end).

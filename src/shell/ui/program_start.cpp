@@ -6,6 +6,7 @@
 #include "document/profiles/profil_field.h"
 #include "foundation/crash_report_settings.h"
 #include "foundation/help_system.h"
+#include "shell/ui/help_viewer.h"
 #include "foundation/ui/info_dialog.h"
 #include "platform/file_type_registration.h"
 #include "platform/one_instance.h"
@@ -215,6 +216,7 @@ int RunProgram(QApplication &app)
     }
     // Only the instance that runs looks for the help viewer: a start that hands over never
     // waits for it.
+    InstallHelpViewer();
     LoadHelpSystem();
     oneInstance.OnActivate = [&window] { window.BringToFront(); };
     // The desktop's open requests (a later start with a plan file) open the plan here.

@@ -10,6 +10,9 @@
 #include "shell/program_state.h"
 #include "shell/start_log.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_currency.h"
+#include "shell/ui/path_favourites.h"
+#include "shell/ui/version_check.h"
 #include "shell/ui/frm_temp_files.h"
 
 #include <QDeadlineTimer>
@@ -42,13 +45,18 @@ void AfterStartDialog(TInfoDialog *startDialog, QObject *receiver, std::function
 
 void RunStartJobs(const TKX_StartContext &context, TInfoDialog *startDialog, std::function<void()> done)
 {
+    EnsureStandardProjectFavorite(context.State->Folders().Recent, context.State->Folders().StdProject);
     const QString plan = context.State->CommandLine.PlanFile;
     if (!plan.isEmpty())
         context.OpenDocumentFile(QFileInfo(plan).absoluteFilePath());
     AfterStartDialog(startDialog, context.Owner, [context, done = std::move(done)] {
         ShowTipOfDay(context, false);
         RecoverTempFiles(context);
+        TfrmStdCurrSelect::ExecuteWhenNeeded(context.State->CountrySetting, context.Owner);
         context.Finished();
+        // After the start has finished: the check only shows its dialog when it is due, and
+        // reads nothing from the network until the user asks.
+        RunUpdateCheck(*context.State, context.Owner, false);
         if (done)
             done();
     });

@@ -16,7 +16,7 @@
 
 namespace {
 
-TDateTime Day(int month, int day)
+TDateTime MoveDialogDay(int month, int day)
 {
     return QDateToDateTime(QDate(2024, month, day));
 }
@@ -95,13 +95,13 @@ TEST(DateMoveDialogTest, TheDecidingInputGivesTheNewDate)
 {
     TfrmTerminMove dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Termin verschieben"));
-    const TDateTime given = Day(3, 4) + 0.5;
+    const TDateTime given = MoveDialogDay(3, 4) + 0.5;
     dialog.SetGivenDate(given);
     EXPECT_EQ(dialog.DateEdit()->date(), QDate(2024, 3, 4));
     EXPECT_EQ(dialog.DaysEdit()->value(), 0);
     EXPECT_FALSE(dialog.DaysDecide());
     EXPECT_EQ(dialog.DateEdit()->palette().color(QPalette::Text), QColor(Qt::blue));
-    EXPECT_EQ(dialog.NewDate(), Day(3, 4));
+    EXPECT_EQ(dialog.NewDate(), MoveDialogDay(3, 4));
 
     // Days and then nothing else: the given date plus the days, the number shown in blue.
     dialog.DaysEdit()->setValue(5);
@@ -116,7 +116,7 @@ TEST(DateMoveDialogTest, TheDecidingInputGivesTheNewDate)
     dialog.DateEdit()->setDate(QDate(2024, 4, 15));
     EXPECT_EQ(dialog.DaysEdit()->value(), 0);
     EXPECT_FALSE(dialog.DaysDecide());
-    EXPECT_EQ(dialog.NewDate(), Day(4, 15));
+    EXPECT_EQ(dialog.NewDate(), MoveDialogDay(4, 15));
 }
 
 TEST(DateMoveDialogTest, CancelAnswersFalseAndOkTheDate)
@@ -127,8 +127,8 @@ TEST(DateMoveDialogTest, CancelAnswersFalseAndOkTheDate)
             QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
         });
         TDateTime result = -1;
-        EXPECT_EQ(TfrmTerminMove::Execute(Day(3, 4), result), ok);
-        EXPECT_EQ(result, ok ? Day(3, 11) : -1.0);
+        EXPECT_EQ(TfrmTerminMove::Execute(MoveDialogDay(3, 4), result), ok);
+        EXPECT_EQ(result, ok ? MoveDialogDay(3, 11) : -1.0);
     }
 }
 

@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, CountryPanelShowsTheFlagOfTheSystemCountry)
               LoadBitmapResource(QStringLiteral("FLAG_CH")).convertToFormat(QImage::Format_ARGB32));
 }
 
-TEST_F(MainWindowTest, HelpCommandsShowTheHelpFileBesideTheProgram)
+TEST_F(MainWindowTest, HelpCommandsShowTheHelpBesideTheProgram)
 {
     QList<QUrl> opened;
     TKX_HelpViewer::Instance().SetOpener([&opened](const QUrl &url) {
@@ -369,15 +369,20 @@ TEST_F(MainWindowTest, HelpCommandsShowTheHelpFileBesideTheProgram)
         return true;
     });
     auto window = Start();
-    const QString helpFile = ProgramPath(QStringLiteral("korvina3.chm"));
+    const QString helpFile = ProgramPath(QStringLiteral("help/index.html"));
     EXPECT_EQ(TKX_HelpViewer::Instance().HelpFile(), helpFile);
     window->acHelpContents->trigger();
     EXPECT_TRUE(opened.isEmpty()) << "no help file, nothing shown";
 
+    // The contents, and the keyword index for the keyword search and the index.
+    QDir().mkpath(ProgramPath(QStringLiteral("help")));
+    const QString keywords = ProgramPath(QStringLiteral("help/stichworte.html"));
     ASSERT_TRUE(WriteTextFileLines(helpFile, {QStringLiteral("Hilfe")}));
+    ASSERT_TRUE(WriteTextFileLines(keywords, {QStringLiteral("Stichworte")}));
     for (QAction *action : {window->acHelpContents, window->acHelpSeek, window->acHelpIndex})
         action->trigger();
-    EXPECT_EQ(opened, QList<QUrl>(3, QUrl::fromLocalFile(helpFile)));
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(helpFile), QUrl::fromLocalFile(keywords),
+                                   QUrl::fromLocalFile(keywords)}));
     TKX_HelpViewer::Instance().SetOpener(nullptr);
 }
 

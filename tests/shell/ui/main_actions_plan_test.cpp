@@ -432,7 +432,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
     EXPECT_FALSE(document.IsModified());
 
     // Every action that is enabled with the plan open has its case here or in the test of
-    // changes; the file, help, undo and bar dialog actions have tests of their own.
+    // changes; the file, help, undo and dialog actions have tests of their own.
     const QStringList elsewhere{
         "acEditCut",          "acEditDelete",    "acEditDeleteLines", "acEditNewLine", "acEditBarDelete",
         "acEditTerminMove",   "acAddColBarnode", "acAddRowBookmark",  "acEditPaste",   "acEditOptColWidth",
@@ -440,7 +440,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acFileNew",          "acFileOpen",      "acFileProperties",  "acFileSave",    "acFileSaveAs",
         "acFilePrint",        "acFilePreview",   "acAddBarProperties", "acEditMessage", "acEditNote",
         "acSiGeGrafics",
-        "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay"};
+        "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
+        "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;

@@ -1,0 +1,105 @@
+#include "shell/ui/frm_settings_pickers.h"
+
+#include "foundation/color_table.h"
+#include "foundation/control_helpers.h"
+#include "platform/windows_pen_style.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QPainter>
+#include <QPixmap>
+
+#include <array>
+
+namespace
+{
+QIcon ColorSwatch(TColor color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    if (color == TColor(-1)) {
+        // The custom entry: the square cut by its diagonals into four coloured triangles.
+        const QPointF centre(8, 8);
+        const QPointF tl(0, 0), tr(16, 0), br(16, 16), bl(0, 16);
+        const std::array<std::pair<std::array<QPointF, 3>, QColor>, 4> parts = {{
+            {{tl, tr, centre}, Qt::yellow},
+            {{tr, br, centre}, QColor(0, 128, 128)},
+            {{br, bl, centre}, Qt::green},
+            {{bl, tl, centre}, Qt::red},
+        }};
+        painter.setPen(Qt::NoPen);
+        for (const auto &[points, fill] : parts) {
+            painter.setBrush(fill);
+            painter.drawPolygon(points.data(), 3);
+        }
+        return QIcon(pixmap);
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(TColorToQColor(color));
+    painter.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+} // namespace
+
+TKX_ColorChooser &ColorChooser()
+{
+    static TKX_ColorChooser chooser = [](const QColor &start) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(start);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return chosen;
+    };
+    return chooser;
+}
+
+void FillColorImageItems(QComboBox *box)
+{
+    box->clear();
+    box->addItem(ColorSwatch(TColor(-1)), QStringLiteral("(Auswahl Benutzerdefiniert)"), qint64(-1));
+    for (const TKX_NamedColor &color : StandardColors())
+        box->addItem(ColorSwatch(color.Color), QString::fromUtf8(color.Name), qint64(color.Color));
+}
+
+void AddColorImageItem(QComboBox *box, TColor color, const QString &description)
+{
+    if (box->findData(qint64(color)) >= 0)
+        return;
+    box->addItem(ColorSwatch(color), description, qint64(color));
+}
+
+void SetColorValue(QComboBox *box, TColor color)
+{
+    AddColorImageItem(box, color, QStringLiteral("(Benutzerdefiniert)"));
+    box->setCurrentIndex(box->findData(qint64(color)));
+}
+
+TColor ColorValue(const QComboBox *box)
+{
+    return TColor(box->currentData().toLongLong());
+}
+
+TColor SelectCustomColor(QComboBox *box, TColor color)
+{
+    const TColor start = color == TColor(-1) ? ColorValue(box) : color;
+    TColor result = color == TColor(-1) ? 0 : color;
+    if (const std::optional<QColor> chosen = ColorChooser()(TColorToQColor(start == TColor(-1) ? 0 : start)))
+        result = RGBColor(chosen->red(), chosen->green(), chosen->blue());
+    SetColorValue(box, result);
+    return result;
+}
+
+void FillPenStyleItems(QComboBox *box)
+{
+    box->clear();
+    box->setIconSize(QSize(64, 16));
+    for (int style = 0; style <= 4; ++style) {
+        QPixmap pixmap(64, 16);
+        pixmap.fill(Qt::white);
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(Qt::black, 1, WindowsPenStyle(style)));
+        painter.drawLine(0, 8, 63, 8);
+        painter.end();
+        box->addItem(QIcon(pixmap), QString(), style);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/types.h"
+
+#include <QColor>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+
+// The picture drop-downs of the settings dialogs: colours with their German names and a
+// custom-colour entry, and the five pen styles.
+
+// The colour dialog the custom entry opens: the chosen colour, nothing when cancelled. Tests
+// replace it; the default is Qt's colour dialog.
+using TKX_ColorChooser = std::function<std::optional<QColor>(const QColor &start)>;
+TKX_ColorChooser &ColorChooser();
+
+// Clears the drop-down and fills it with "(Auswahl Benutzerdefiniert)" (value -1) and the 20
+// standard colours, each with a 16 x 16 swatch; the values are the colour numbers.
+void FillColorImageItems(QComboBox *box);
+// Adds a colour entry unless one with that value is there already.
+void AddColorImageItem(QComboBox *box, TColor color, const QString &description);
+// Shows the colour, added as "(Benutzerdefiniert)" when not listed yet.
+void SetColorValue(QComboBox *box, TColor color);
+// The colour shown; -1 for the custom entry.
+TColor ColorValue(const QComboBox *box);
+// The custom entry was chosen: the colour dialog starts with the given colour (the drop-down's
+// value when it is -1); the chosen colour, or the given one when cancelled (0 for -1), is added
+// when new, shown and returned.
+TColor SelectCustomColor(QComboBox *box, TColor color);
+
+// Clears the drop-down and adds the pen styles 0-4 (solid, dash, dot, dash-dot, dash-dot-dot)
+// as 64 x 16 pictures of a black line.
+void FillPenStyleItems(QComboBox *box);

@@ -1,0 +1,135 @@
+#include "shell/ui/help_viewer.h"
+
+#include "foundation/help_system.h"
+#include "platform/help_viewer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+QPointer<TfrmHelpViewer> g_viewer;
+
+int HelpContextOf(const QWidget *widget)
+{
+    return widget ? widget->property("helpContext").toInt() : 0;
+}
+
+// F1 anywhere in the program shows the help of the window in front.
+class HelpKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 &&
+            watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (window && window != g_viewer) {
+                ShowFormHelp(window, 0);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+TfrmHelpViewer::TfrmHelpViewer() : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmHelpViewer"));
+    setWindowTitle(QStringLiteral("Korvina 3.0 – Hilfe"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    m_back = new QToolButton(this);
+    m_back->setText(QStringLiteral("Zurück"));
+    m_forward = new QToolButton(this);
+    m_forward->setText(QStringLiteral("Vor"));
+    m_home = new QToolButton(this);
+    m_home->setText(QStringLiteral("Inhalt"));
+    auto *keywords = new QToolButton(this);
+    keywords->setText(QStringLiteral("Stichworte"));
+    for (QToolButton *button : {m_back, m_forward, m_home, keywords})
+        bar->addWidget(button);
+    bar->addStretch();
+    layout->addLayout(bar);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("tbHelp"));
+    m_browser->setOpenExternalLinks(false);
+    layout->addWidget(m_browser, 1);
+    resize(720, 560);
+    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_home, &QToolButton::clicked, this, [] { ShowHelpContents(); });
+    connect(keywords, &QToolButton::clicked, this, [] { ShowHelpIndex(); });
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+}
+
+TfrmHelpViewer &TfrmHelpViewer::Instance()
+{
+    if (!g_viewer) {
+        g_viewer = new TfrmHelpViewer;
+        g_viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The window goes with the application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_viewer, &QObject::deleteLater);
+    }
+    return *g_viewer;
+}
+
+TfrmHelpViewer *TfrmHelpViewer::Existing()
+{
+    return g_viewer;
+}
+
+void TfrmHelpViewer::ShowUrl(const QUrl &url)
+{
+    m_browser->setSource(url);
+    if (!url.fragment().isEmpty())
+        m_browser->scrollToAnchor(url.fragment());
+    show();
+    raise();
+    activateWindow();
+}
+
+void InstallHelpViewer()
+{
+    TKX_HelpViewer::Instance().SetOpener([](const QUrl &url) {
+        TfrmHelpViewer::Instance().ShowUrl(url);
+        return true;
+    });
+    static HelpKeyFilter *filter = nullptr;
+    if (!filter) {
+        filter = new HelpKeyFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+void ShowFormHelp(QWidget *form, int context)
+{
+    // The form's focus child, also while another window (the help itself) is active.
+    QWidget *focus = form ? form->focusWidget() : nullptr;
+    if (context == 0 && form && focus && form->isAncestorOf(focus)) {
+        for (QWidget *widget = focus; widget && widget != form; widget = widget->parentWidget()) {
+            if (HelpContextOf(widget) > 0) {
+                context = HelpContextOf(widget);
+                break;
+            }
+        }
+    }
+    if (context > 0 && ShowHelpContext(context))
+        return;
+    if (HelpContextOf(form) > 0 && ShowHelpContext(HelpContextOf(form)))
+        return;
+    ShowHelpContents();
+}

@@ -1,0 +1,315 @@
+#include "shell/ui/version_check.h"
+
+#include "foundation/date_helpers.h"
+#include "foundation/prompt.h"
+#include "foundation/ui/info_dialog.h"
+#include "shell/program_state.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr int kStdInterval = 30;   // days between automatic checks
+constexpr int kForceInterval = 90; // days added when the user wants no more automatic checks
+const QString kSection = QStringLiteral("OPTIONEN");
+const QString kKey = QStringLiteral("UPDATECHECK");
+const QString kReadError = QStringLiteral("Fehler beim Lesen der Informationen!");
+
+struct PageMarks {
+    const char *lead;
+    const char *open;
+    const char *close;
+};
+constexpr PageMarks kMarks[3] = {{"<html>", "<p>", "</p>"}, {"<html>", "<!--", "//-->"}, {"<beginn>", "<start>", "<ende>"}};
+} // namespace
+
+std::optional<TKX_VersionNumbers> ParseVersionNumbers(const QString &text)
+{
+    TKX_VersionNumbers numbers = {-1, -1, -1, -1};
+    int index = 0;
+    QString digits;
+    auto close = [&]() -> bool {
+        if (digits.isEmpty())
+            return false;
+        if (index < 4)
+            numbers[size_t(index)] = digits.left(9).toInt();
+        ++index;
+        digits.clear();
+        return true;
+    };
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+        else if (c == u'.' && !close())
+            return std::nullopt;
+    }
+    if (!digits.isEmpty())
+        close();
+    if (index == 0)
+        return std::nullopt;
+    return numbers;
+}
+
+QString PublishedVersionText(const QString &data)
+{
+    const int v = data.indexOf(QLatin1Char('v'), 0, Qt::CaseInsensitive);
+    if (v < 0)
+        return QString();
+    const int slash = data.indexOf(QLatin1Char('/'), v + 1);
+    if (slash < 0)
+        return QString();
+    return data.mid(v + 1, slash - v - 1).trimmed();
+}
+
+QString UpgradeVersionText(const QString &data)
+{
+    const int v = data.indexOf(QLatin1Char('v'), 0, Qt::CaseInsensitive);
+    return v < 0 ? QString() : data.mid(v + 1).trimmed();
+}
+
+QString PageData(const QString &page, const QString &lead, const QString &open, const QString &close)
+{
+    const int l = page.indexOf(lead, 0, Qt::CaseInsensitive);
+    if (l < 0)
+        return QString();
+    const int o = page.indexOf(open, l + lead.size(), Qt::CaseInsensitive);
+    if (o < 0)
+        return QString();
+    const int c = page.indexOf(close, o + open.size(), Qt::CaseInsensitive);
+    if (c < 0)
+        return QString();
+    return page.mid(o + open.size(), c - o - open.size());
+}
+
+QString VersionLanguage(int countryCode)
+{
+    switch (countryCode) {
+    case 39:
+        return QStringLiteral("it");
+    case 44:
+        return QStringLiteral("en");
+    default:
+        return QStringLiteral("de");
+    }
+}
+
+TKX_VersionState CompareWithPublished(const TKX_VersionNumbers &installed, const QString &page0Data,
+                                      const QString &page1Data)
+{
+    const QString published = PublishedVersionText(page0Data);
+    if (published.isEmpty())
+        return TKX_VersionState::NoData;
+    // A new major version wins over an update.
+    if (const std::optional<TKX_VersionNumbers> upgrade = ParseVersionNumbers(UpgradeVersionText(page1Data));
+        upgrade && installed[0] < (*upgrade)[0])
+        return TKX_VersionState::Upgrade;
+    const std::optional<TKX_VersionNumbers> offered = ParseVersionNumbers(published);
+    if (!offered)
+        return TKX_VersionState::UpToDate;
+    for (size_t i = 0; i < 4; ++i) {
+        if (installed[i] < (*offered)[i])
+            return TKX_VersionState::Update;
+        if (installed[i] > (*offered)[i])
+            break;
+    }
+    return TKX_VersionState::UpToDate;
+}
+
+TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, const QString &installed,
+                           QWidget *parent)
+    : QDialog(parent), m_installed(installed)
+{
+    setObjectName(QStringLiteral("frmVIDialog"));
+    setWindowTitle(QStringLiteral(" Versionsprüfung"));
+    setProperty("helpContext", 26000);
+    const QString root = baseAddress.endsWith(QLatin1Char('/')) ? baseAddress : baseAddress + QLatin1Char('/');
+    const QString download = root + QStringLiteral("ftp/");
+    m_pages = {download + QStringLiteral("_kvd3ver.htm"), download + QStringLiteral("_kvd3ver.htm"),
+               download + language + QStringLiteral("/_info.txt")};
+    m_downloadPage = download + language + QLatin1Char('/');
+    OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("<b>Programm Versionsprüfung!</b><br>Überprüft ob Ihre Programmversion auf "
+                                            "dem aktuellen Stand ist."),
+                             this);
+    layout->addWidget(title);
+    auto *versions = new QHBoxLayout;
+    auto *mine = new QLabel(QStringLiteral("  Ihre installierte Version:\nProduktname: %1\nProduktversion: %2")
+                                .arg(TInfoDialog::ProductName(), installed),
+                            this);
+    mine->setFrameShape(QFrame::Box);
+    m_published = new QLabel(QStringLiteral("  Verfügbare Version im Internet:\nProduktname: ???\nProduktversion: ???"), this);
+    m_published->setObjectName(QStringLiteral("lblPublished"));
+    m_published->setFrameShape(QFrame::Box);
+    versions->addWidget(mine);
+    versions->addWidget(m_published);
+    layout->addLayout(versions);
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("lblResult"));
+    m_result->setWordWrap(true);
+    m_result->setAutoFillBackground(true);
+    layout->addWidget(m_result);
+    m_info = new QPlainTextEdit(this);
+    m_info->setObjectName(QStringLiteral("memInfo"));
+    m_info->setReadOnly(true);
+    m_info->setPlainText(
+        QStringLiteral("\nBitte klicken Sie auf <Überprüfen>, um zu prüfen ob Ihre momentane Version der aktuellen "
+                       "Version im Internet entspricht.\n\nInnerhalb Ihrer Hauptversionsnummer können Sie die aktuelle "
+                       "Version KOSTENLOS von unserer Internet-Site herunterladen.\n\nWir garantieren Ihnen hiermit, "
+                       "dass grundsätzlich keinerlei Informationen an uns übermittelt werden."));
+    layout->addWidget(m_info, 1);
+    m_dontShow = new QCheckBox(QStringLiteral("Diesen Dialog nicht mehr anzeigen"), this);
+    layout->addWidget(m_dontShow);
+    auto *buttons = new QHBoxLayout;
+    m_action = new QPushButton(QStringLiteral("&Überprüfen"), this);
+    m_action->setObjectName(QStringLiteral("btnAction"));
+    m_close = new QPushButton(QStringLiteral("&Schließen"), this);
+    m_close->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(m_action);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+    resize(560, 420);
+    m_network = new QNetworkAccessManager(this);
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        if (m_state == TKX_VersionState::Update || m_state == TKX_VersionState::Upgrade)
+            OpenUrl(QUrl(m_downloadPage));
+        else
+            Check();
+    });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TfrmVIDialog::DontShowAgain() const
+{
+    return m_dontShow->isChecked();
+}
+
+void TfrmVIDialog::Check()
+{
+    m_action->setEnabled(false);
+    m_dontShow->setEnabled(false);
+    m_info->clear();
+    // The pages are read one after the other; the dialog stays responsive meanwhile.
+    auto data = std::make_shared<QStringList>();
+    auto errors = std::make_shared<QStringList>();
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [this, data, errors, next] {
+        const int index = int(data->size());
+        if (index >= m_pages.size()) {
+            PagesRead(*data, *errors);
+            *next = nullptr;
+            return;
+        }
+        QNetworkRequest request{QUrl(m_pages[index])};
+        request.setTransferTimeout(10000);
+        QNetworkReply *reply = m_network->get(request);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, data, errors, next, index] {
+            reply->deleteLater();
+            QString text;
+            if (reply->error() == QNetworkReply::NoError) {
+                const QString page = QString::fromUtf8(reply->readAll());
+                const PageMarks &marks = kMarks[index];
+                text = PageData(page, QLatin1String(marks.lead), QLatin1String(marks.open), QLatin1String(marks.close));
+                m_info->appendPlainText(QStringLiteral("Empfangene Daten: ") + text);
+            } else {
+                errors->append(QStringLiteral("%1 %2 %3").arg(kReadError).arg(int(reply->error())).arg(index + 1));
+                m_info->appendPlainText(QString());
+                m_info->appendPlainText(errors->last());
+            }
+            data->append(text);
+            if (*next)
+                (*next)();
+        });
+    };
+    (*next)();
+}
+
+void TfrmVIDialog::PagesRead(const QStringList &data, const QStringList &errors)
+{
+    const QString published = PublishedVersionText(data.value(0));
+    const std::optional<TKX_VersionNumbers> installed = ParseVersionNumbers(m_installed);
+    if (!published.isEmpty() && installed) {
+        m_published->setText(QStringLiteral("  Verfügbare Version im Internet:\nProduktname: %1\nProduktversion: %2")
+                                 .arg(TInfoDialog::ProductName(), published));
+        m_state = CompareWithPublished(*installed, data.value(0), data.value(1));
+        m_checked = true;
+        ShowResult();
+    } else {
+        m_action->setEnabled(errors.isEmpty());
+    }
+    m_dontShow->setEnabled(true);
+    emit Checked();
+}
+
+void TfrmVIDialog::ShowResult()
+{
+    QPalette palette = m_result->palette();
+    switch (m_state) {
+    case TKX_VersionState::Upgrade:
+        palette.setColor(QPalette::Window, QColor(0xFF, 0x80, 0x80));
+        m_result->setText(QStringLiteral("Ihre Version entspricht leider nicht dem aktuellen Stand.\n\nEine neue "
+                                         "Upgrade-Version ist ab sofort verfügbar. Bitte kontaktieren Sie uns, um ein "
+                                         "Upgrade-Angebot auf die neue Version zu erhalten."));
+        m_action->setText(QStringLiteral("Update"));
+        m_action->setEnabled(true);
+        break;
+    case TKX_VersionState::Update:
+        palette.setColor(QPalette::Window, QColor(0xFF, 0xC5, 0x8A));
+        m_result->setText(QStringLiteral("Eine neuere Version ist verfügbar."));
+        m_info->appendPlainText(QStringLiteral("Bitte klicken Sie auf <Update>, um die Seite mit der aktuellen Version "
+                                               "zu öffnen!"));
+        m_action->setText(QStringLiteral("Update"));
+        m_action->setEnabled(true);
+        break;
+    default:
+        palette.setColor(QPalette::Window, QColor(0xA0, 0xFF, 0x80));
+        m_result->setText(QStringLiteral("Ihre Version entspricht dem aktuellen Stand. Sie brauchen im Moment nichts "
+                                         "weiter zu unternehmen."));
+        m_action->setEnabled(false);
+        break;
+    }
+    m_result->setPalette(palette);
+}
+
+void RunUpdateCheck(TKX_ProgramState &state, QWidget *owner, bool force)
+{
+    TKX_UserSettings &settings = state.UserSettings;
+    const int today = int(std::floor(Today()));
+    const int last = settings.ReadInteger(kSection, kKey, 0);
+    auto store = [&settings](int day) {
+        settings.WriteInteger(kSection, kKey, day);
+        QString error;
+        if (!settings.Save(&error))
+            CurrentPrompt().Tell(pkInformation,
+                                 QStringLiteral("Kann nicht in Datei <%1> schreiben. Möglicherweise haben Sie nicht "
+                                                "genügend Benutzerrechte!")
+                                     .arg(settings.FileName()));
+    };
+    if (!force) {
+        // The first run counts the interval from today; the date goes to disk with the user's
+        // settings at the program's end, so that the start writes nothing.
+        if (last <= 0) {
+            settings.WriteInteger(kSection, kKey, today);
+            return;
+        }
+        if (today < last + kStdInterval)
+            return;
+    }
+    TfrmVIDialog dialog(state.Contacts.WebAddress, VersionLanguage(49), TInfoDialog::FileVersion(), owner);
+    dialog.exec();
+    if (dialog.CheckedToday())
+        store(dialog.DontShowAgain() ? today + kForceInterval : today);
+}

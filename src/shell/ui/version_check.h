@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QNetworkAccessManager;
+class QPlainTextEdit;
+class QPushButton;
+class TKX_ProgramState;
+
+// A version as four numbers (major, minor, release, build); -1 where unknown.
+using TKX_VersionNumbers = std::array<int, 4>;
+
+// Reads "3.0.12.345": digits make a number, each "." ends one, other characters are left out,
+// at most four numbers; an empty number (two dots in a row) fails: nothing then.
+std::optional<TKX_VersionNumbers> ParseVersionNumbers(const QString &text);
+// The published version of the version page's data: after its first "v" (any case) up to the
+// first "/" after it, trimmed; empty without "/".
+QString PublishedVersionText(const QString &data);
+// The upgrade version: after the first "v", trimmed.
+QString UpgradeVersionText(const QString &data);
+// The text of a page between the opening and closing marks that follow the leading mark (marks
+// compared without letter case); empty when one is missing.
+QString PageData(const QString &page, const QString &lead, const QString &open, const QString &close);
+// The language of a country dialling code: 39 "it", 44 "en", all others "de".
+QString VersionLanguage(int countryCode);
+
+// The outcome of a check.
+enum class TKX_VersionState { NoData, UpToDate, Update, Upgrade };
+TKX_VersionState CompareWithPublished(const TKX_VersionNumbers &installed, const QString &page0Data,
+                                      const QString &page1Data);
+
+// The version check: reads the maker's version page over HTTP when the user asks (never by
+// itself), shows whether a newer version exists and leads to the download page. It downloads and
+// runs nothing.
+class TfrmVIDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // baseAddress is the web site's root ("https://…/"); installed the program's version.
+    TfrmVIDialog(const QString &baseAddress, const QString &language, const QString &installed,
+                 QWidget *parent = nullptr);
+
+    // "Überprüfen": reads the pages; the answer comes later (Checked).
+    void Check();
+    TKX_VersionState State() const { return m_state; }
+    // Whether a check brought data while the dialog was open.
+    bool CheckedToday() const { return m_checked; }
+    bool DontShowAgain() const;
+
+    QPlainTextEdit *InfoBox() const { return m_info; }
+    QPushButton *ActionButton() const { return m_action; }
+    QLabel *PublishedLabel() const { return m_published; }
+    QLabel *ResultLabel() const { return m_result; }
+    QCheckBox *DontShowBox() const { return m_dontShow; }
+    QPushButton *CloseButton() const { return m_close; }
+    // The addresses of the three pages (version, upgrade, text).
+    QStringList PageAddresses() const { return m_pages; }
+
+    // Opens an address in the desktop's browser; tests replace it.
+    std::function<void(const QUrl &)> OpenUrl;
+
+signals:
+    void Checked();
+
+private:
+    void PagesRead(const QStringList &data, const QStringList &errors);
+    void ShowResult();
+
+    QStringList m_pages;
+    QString m_downloadPage;
+    QString m_installed;
+    TKX_VersionState m_state = TKX_VersionState::NoData;
+    bool m_checked = false;
+    QNetworkAccessManager *m_network = nullptr;
+    QPlainTextEdit *m_info = nullptr;
+    QLabel *m_published = nullptr;
+    QLabel *m_result = nullptr;
+    QPushButton *m_action = nullptr;
+    QPushButton *m_close = nullptr;
+    QCheckBox *m_dontShow = nullptr;
+};
+
+// The check at start (force false: only when the interval of 30 days since the last check is
+// over; the first run only stores today) and from the Help menu (force true). The date of the
+// check is kept in the user's settings ([OPTIONEN] UPDATECHECK).
+void RunUpdateCheck(TKX_ProgramState &state, QWidget *owner, bool force);

@@ -330,7 +330,7 @@ void CompleteNewDates(const DayRules &days, Typed &typed, TDateTime defaultStart
 }
 
 // The value of the column in the bar's list.
-TKX_CalendarField *ValueOf(TKX_BarNode &bar, const TKX_ProfilField &column)
+TKX_CalendarField *ColumnValueOf(TKX_BarNode &bar, const TKX_ProfilField &column)
 {
     TKX_CalendarField *value = bar.FieldValues().FindByName(column.IntName());
     return value ? value : bar.FieldValues().FindByDisplayName(column.Name());
@@ -350,7 +350,7 @@ void StoreTypedTexts(TKX_BarNode &bar, const Typed &typed)
             kind == blkStartTime || kind == blkEndTime || IsAmountKind(kind) || kind == blkCoordination ||
             kind == blkActualStart || kind == blkForecastEnd || kind == blkReportDate)
             continue;
-        TKX_CalendarField *value = ValueOf(bar, *cell.Column);
+        TKX_CalendarField *value = ColumnValueOf(bar, *cell.Column);
         if (!value)
             continue;
         if (kind == kSafetyRegulations) {
@@ -546,7 +546,7 @@ void CopyMergedValues(TKX_BarDocument &document, TKX_BarNode &bar)
                 continue;
             const TKX_CalendarRow *same = layer->GetRow(bar.Row);
             TKX_BarNode *other = same && same->HasBars() ? same->GetMainBar() : nullptr;
-            if (TKX_CalendarField *target = other ? ValueOf(*other, *column) : nullptr)
+            if (TKX_CalendarField *target = other ? ColumnValueOf(*other, *column) : nullptr)
                 target->SetValue(value->GetText());
         }
     }

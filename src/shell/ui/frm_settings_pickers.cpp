@@ -13,7 +13,7 @@
 
 namespace
 {
-QIcon ColorSwatch(TColor color)
+QIcon PickerSwatch(TColor color)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -56,16 +56,16 @@ TKX_ColorChooser &ColorChooser()
 void FillColorImageItems(QComboBox *box)
 {
     box->clear();
-    box->addItem(ColorSwatch(TColor(-1)), QStringLiteral("(Auswahl Benutzerdefiniert)"), qint64(-1));
+    box->addItem(PickerSwatch(TColor(-1)), QStringLiteral("(Auswahl Benutzerdefiniert)"), qint64(-1));
     for (const TKX_NamedColor &color : StandardColors())
-        box->addItem(ColorSwatch(color.Color), QString::fromUtf8(color.Name), qint64(color.Color));
+        box->addItem(PickerSwatch(color.Color), QString::fromUtf8(color.Name), qint64(color.Color));
 }
 
 void AddColorImageItem(QComboBox *box, TColor color, const QString &description)
 {
     if (box->findData(qint64(color)) >= 0)
         return;
-    box->addItem(ColorSwatch(color), description, qint64(color));
+    box->addItem(PickerSwatch(color), description, qint64(color));
 }
 
 void SetColorValue(QComboBox *box, TColor color)

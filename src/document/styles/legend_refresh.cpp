@@ -18,19 +18,6 @@ namespace
 // The look of a bar as a legend entry sees it: colour and pattern, or symbol and colour.
 using LegendLook = std::tuple<int, QString, qint64, int>; // layer, symbol, colour, pattern
 
-// "symbol;colour" of a coordination text; false when it has no readable colour.
-bool SplitCoordination(const QString &text, QString &symbol, TColor &color)
-{
-    const qsizetype semicolon = text.indexOf(u';');
-    if (semicolon <= 0)
-        return false;
-    symbol = text.left(semicolon);
-    bool ok = false;
-    const QString rest = text.mid(semicolon + 1).section(u';', 0, 0).trimmed();
-    color = TColor(rest.toInt(&ok));
-    return ok;
-}
-
 void AddLook(TLegendList &legend, int layer, TColor color, TKX_BrushStyle pattern, const QString &symbol,
              bool &changed)
 {
@@ -50,6 +37,17 @@ void AddLook(TLegendList &legend, int layer, TColor color, TKX_BrushStyle patter
 }
 
 } // namespace
+
+bool SplitCoordinationLook(const QString &text, QString &symbol, TColor &color)
+{
+    const qsizetype semicolon = text.indexOf(u';');
+    if (semicolon <= 0)
+        return false;
+    symbol = text.left(semicolon);
+    bool ok = false;
+    color = TColor(text.mid(semicolon + 1).section(u';', 0, 0).trimmed().toInt(&ok));
+    return ok;
+}
 
 bool RefreshLegendFromBars(TLegendList &legend, const TKX_BarDocument &document)
 {
@@ -72,7 +70,7 @@ bool RefreshLegendFromBars(TLegendList &legend, const TKX_BarDocument &document)
             }
             QString symbol;
             TColor color = 0;
-            if (!bar.CoordinationText().isEmpty() && SplitCoordination(bar.CoordinationText(), symbol, color)) {
+            if (!bar.CoordinationText().isEmpty() && SplitCoordinationLook(bar.CoordinationText(), symbol, color)) {
                 const LegendLook look{layerNum, symbol, color, 0};
                 if (!used.count(look)) {
                     used.insert(look);

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "foundation/types.h"
+
+#include <QString>
+
 class TKX_BarDocument;
 class TLegendList;
+
+// The symbol and colour of a coordination text "symbol;colour"; false when it has no symbol or
+// no readable colour.
+bool SplitCoordinationLook(const QString &text, QString &symbol, TColor &color);
 
 // Brings a plan's legend up to date with the looks its bars use: an entry is added for every
 // colour and pattern a dated bar of a layer shows (coordination and undated bars excepted) and

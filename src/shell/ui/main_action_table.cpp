@@ -47,7 +47,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::EditSiGeUp, "acEditSiGeUp", "Aus Struktur ausgliedern", {}, "mnuBearbeiten", K::LeaveSiGe, anWritable | anSiGePlan, asSiGePlan, false, C::None, false, nullptr},
     {I::EditTerminMove, "acEditTerminMove", "Termin &verschieben", {}, "mnuBearbeiten", K::MoveDates, anWritable | anDateDialog, asWithChart, false, C::None, false, nullptr},
     {I::EditFilter, "acEditFilter", "&Filter ...", {}, "mnuBearbeiten", {}, anPlan, asAlways, false, C::None, true, nullptr},
-    {I::EditLegend, "acEditLegend", "Le&gende ...", {}, "mnuBearbeiten", {}, anWritable, asWithChart, false, C::None, true, nullptr},
+    {I::EditLegend, "acEditLegend", "Le&gende ...", {}, "mnuBearbeiten", {}, anWritable, asWithChart, false, C::None, false, nullptr},
     {I::SiGeGrafics, "acSiGeGrafics", "&Plangrafiken", {}, "mnuBearbeiten", {}, anWritable, asAlways, false, C::None, true, nullptr},
     {I::EditMessage, "acEditMessage", "Rüc&kmeldung Soll-Ist Werte ...", {}, "mnuBearbeiten", {}, anWritable, asWithChart, false, C::None, true, nullptr},
     {I::EditLabelAdd, "acEditLabelAdd", "&Infobox hinzufügen", {}, "", {}, anWritable, asWithChart, false, C::None, true, nullptr},

@@ -15,6 +15,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_legend.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_user_address.h"
 #include "shell/ui/plan_window_commands.h"
@@ -334,6 +335,13 @@ void TKX_MainActions::ConnectEffects()
     });
     onPlan("acViewLabelsVisible", [this](TKX_PlanWindowCommands &plan, QAction &) {
         plan.SetLabelsVisible(!plan.LabelsVisible());
+        UpdateMainActions();
+    });
+
+    // The side editors of the plan: each visit is one undo step.
+    onPlan("acEditLegend", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        if (TfrmLegende::Execute(plan.Document(), &m_window))
+            plan.Chart().Invalidate();
         UpdateMainActions();
     });
 

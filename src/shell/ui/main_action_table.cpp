@@ -46,7 +46,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::EditSigeDown, "acEditSigeDown", "In Struktur eingliedern", {}, "mnuBearbeiten", K::JoinSiGe, anWritable | anSiGePlan, asSiGePlan, false, C::None, false, nullptr},
     {I::EditSiGeUp, "acEditSiGeUp", "Aus Struktur ausgliedern", {}, "mnuBearbeiten", K::LeaveSiGe, anWritable | anSiGePlan, asSiGePlan, false, C::None, false, nullptr},
     {I::EditTerminMove, "acEditTerminMove", "Termin &verschieben", {}, "mnuBearbeiten", K::MoveDates, anWritable | anDateDialog, asWithChart, false, C::None, false, nullptr},
-    {I::EditFilter, "acEditFilter", "&Filter ...", {}, "mnuBearbeiten", {}, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::EditFilter, "acEditFilter", "&Filter ...", {}, "mnuBearbeiten", {}, anStarted, asAlways, false, C::None, false, nullptr},
     {I::EditLegend, "acEditLegend", "Le&gende ...", {}, "mnuBearbeiten", {}, anWritable, asWithChart, false, C::None, false, nullptr},
     {I::SiGeGrafics, "acSiGeGrafics", "&Plangrafiken", {}, "mnuBearbeiten", {}, anWritable, asAlways, false, C::None, true, nullptr},
     {I::EditMessage, "acEditMessage", "Rüc&kmeldung Soll-Ist Werte ...", {}, "mnuBearbeiten", {}, anWritable, asWithChart, false, C::None, true, nullptr},

@@ -14,6 +14,7 @@
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_doc_save.h"
+#include "shell/ui/frm_filter_edit.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_legend.h"
 #include "shell/ui/frm_plan.h"
@@ -342,6 +343,22 @@ void TKX_MainActions::ConnectEffects()
     onPlan("acEditLegend", [this](TKX_PlanWindowCommands &plan, QAction &) {
         if (TfrmLegende::Execute(plan.Document(), &m_window))
             plan.Chart().Invalidate();
+        UpdateMainActions();
+    });
+
+    // The filters are files of their own: after OK every plan offers the new ones.
+    connect(Action(QStringLiteral("acEditFilter")), &QAction::triggered, this, [this] {
+        TKX_PlanWindowCommands *plan = ActivePlan();
+        if (plan)
+            plan->EndEditing();
+        const TKX_ProgramState &state = m_window.State();
+        const QString standard = state.UserSettings.ReadString(TKX_UserSettings::kStandard, QStringLiteral("Profil"),
+                                                               QStringLiteral("ZIVIZAV.KVF"));
+        const QString planProfile = plan ? plan->Document().Profile().FileName() : QString();
+        if (!TfrmFilter::Execute(state.Folders().SysData, standard, planProfile, &m_window))
+            return;
+        for (TfrmPlan *window : m_window.PlanWindows())
+            window->PlanCommands().FillFilterMenu();
         UpdateMainActions();
     });
 

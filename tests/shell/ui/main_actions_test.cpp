@@ -460,7 +460,7 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
         EXPECT_EQ(*row.Command, c.command) << c.name;
         EXPECT_EQ(int(*row.Command), c.code) << c.name;
     }
-    EXPECT_EQ(m_window->Actions().PendingActions().size(), 33u);
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 32u);
 }
 
 TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)

@@ -94,9 +94,6 @@ struct TKX_MainActionRow {
     const char *Name;    // the object name
     const char *Caption; // UTF-8, with the accelerator
     QKeyCombination Shortcut;
-    // The menu (or tool bar) the action stands in by object name; empty for actions reached only
-    // through tool bars, popups and keys.
-    const char *Menu;
     // The chart command the action sends to the active window; none for the others.
     std::optional<TKX_ChartCommand> Command;
     std::uint32_t Needs; // TKX_ActionNeed

@@ -397,7 +397,7 @@ std::string Text(const QStringList &names)
 }
 } // namespace
 
-TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
+TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindow)
 {
     QStringList described;
     for (const TKX_MainActionRow &row : MainActionTable()) {
@@ -411,11 +411,6 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindowAndItsMenu)
         else
             EXPECT_EQ(action->shortcut(), QKeySequence(row.Shortcut)) << row.Name;
         EXPECT_EQ(action->isCheckable(), row.Checkable) << row.Name;
-        if (*row.Menu) {
-            auto *menu = m_window->findChild<QWidget *>(QLatin1String(row.Menu));
-            ASSERT_NE(menu, nullptr) << row.Menu;
-            EXPECT_TRUE(menu->actions().contains(action)) << row.Name << " in " << row.Menu;
-        }
         EXPECT_EQ(FindMainActionRow(name), &row);
     }
     // Every named action of the window is a row (the window and recent-file entries have no name).

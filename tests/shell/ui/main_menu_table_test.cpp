@@ -2,6 +2,7 @@
 
 #include "../shell_fixture.h"
 #include "shell/program_state.h"
+#include "shell/ui/main_action_table.h"
 #include "shell/ui/frm_haupt.h"
 
 #include <QAction>
@@ -88,6 +89,10 @@ TEST_F(MainMenuTableTest, EveryMenuAndToolBarIsBuiltAsTheTableListsIt)
                 barMenus << name;
         }
         EXPECT_EQ(Built(*built), Listed(def));
+        // Every action entry is an action the action table describes.
+        for (const TKX_MenuItem &item : def.Items)
+            if (item.Kind == TKX_MenuItemKind::Action)
+                EXPECT_NE(FindMainActionRow(QLatin1String(item.Name)), nullptr) << item.Name;
     }
     EXPECT_EQ(FindMainMenu(QStringLiteral("mnuNirgends")), nullptr);
 

@@ -104,7 +104,6 @@ plan_commands::Result ApplyStyleToBars(TKX_BarDocument &document, const TKX_Styl
                 bar->SetStartDate(start);
             bar->SetDuration(1);
         }
-        bar->SetStyleSerial(style.SerialNr);
         for (const QString &preset : style.ColumnValues) {
             QString column;
             QString value;
@@ -126,6 +125,8 @@ plan_commands::Result ApplyStyleToBars(TKX_BarDocument &document, const TKX_Styl
             if (style.FixedMilestone())
                 bar->FixedMilestone = true;
         }
+        // Last: a change of kind or colour lets go of a style the bar had.
+        bar->SetStyleSerial(style.SerialNr);
         change.Changed();
     }
     result.Changed = change.HasChanged();

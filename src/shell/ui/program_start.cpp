@@ -1,4 +1,5 @@
 #include "shell/ui/program_start.h"
+#include "shell/ui/frm_style_manager.h"
 
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
@@ -236,6 +237,8 @@ int RunProgram(QApplication &app)
     TInfoDialog about;
     about.TitleBitmap = splash.TitleBitmap;
     window.OnAbout = [&window, &about] { ShowAboutBox(window, about); };
+    // Before the window shows: a style manager open at the last exit opens again.
+    InstallStyleWindow(window);
 
     window.show();
     window.FormShow();

@@ -80,6 +80,7 @@ TEST_F(StyleApplyTest, MilestoneStylesMakeMilestonesAndUndatedBarsBecomeOneDayBa
     ApplyStyleToBars(Document(), m_style, {bar}, {});
     EXPECT_EQ(bar->Kind, bkMilestone);
     EXPECT_TRUE(bar->FixedMilestone);
+    EXPECT_EQ(bar->StyleSerial, m_style.SerialNr) << "the change of kind keeps the style";
 
     TKX_Style plain;
     plain.SerialNr = 46001;

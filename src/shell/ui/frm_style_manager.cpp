@@ -21,6 +21,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/look_boxes.h"
 #include "shell/ui/memory_table_model.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
@@ -55,30 +56,10 @@ const QString kClearPreset = QStringLiteral("<löschen>");
 constexpr int kCaptionColumn = 0;
 constexpr int kSymbolColumn = 1;
 
-const QStringList &StylePatternNames()
-{
-    static const QStringList names = {
-        QStringLiteral("Voll"),       QStringLiteral("Leer"),     QStringLiteral("Horizontal"),
-        QStringLiteral("Vertikal"),   QStringLiteral("Diagonal"), QStringLiteral("Diagonal rückwärts"),
-        QStringLiteral("Kreuz"),      QStringLiteral("Diagonalkreuz"),
-    };
-    return names;
-}
-
 // A column whose role has no text to preset: links, times, the time-space and progress roles.
 bool PresetExcluded(int link)
 {
     return (link >= 8 && link <= 11) || (link >= 20 && link <= 23) || (link >= 29 && link <= 41);
-}
-
-QColor StyleQColor(TColor color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-TColor StyleTColor(const QColor &color)
-{
-    return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 
 // Paints the "Stil" cell: the group's swatch of the row's style.
@@ -224,16 +205,11 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
     auto *form = new QFormLayout(barPage);
     m_color = new QComboBox(barPage);
     m_color->setObjectName(QStringLiteral("iedColor"));
-    for (const TKX_NamedColor &named : StandardColors()) {
-        QPixmap swatch(16, 12);
-        swatch.fill(StyleQColor(named.Color));
-        m_color->addItem(QIcon(swatch), QString::fromUtf8(named.Name), named.Color);
-    }
-    m_color->addItem(QStringLiteral("Benutzerdefiniert ..."), -1);
+    FillColorBox(*m_color);
     form->addRow(QStringLiteral("Farbe"), m_color);
     m_pattern = new QComboBox(barPage);
     m_pattern->setObjectName(QStringLiteral("iedBrush"));
-    m_pattern->addItems(StylePatternNames());
+    FillPatternBox(*m_pattern);
     form->addRow(QStringLiteral("Schraffur"), m_pattern);
     auto *kinds = new QHBoxLayout;
     m_milestone = new QCheckBox(QStringLiteral("Meilenstein"), barPage);
@@ -656,14 +632,7 @@ void TfrmStyle::ShowStyle()
         m_priority->clear();
         return;
     }
-    int colorIndex = m_color->findData(m_style->Color());
-    if (colorIndex < 0) {
-        QPixmap swatch(16, 12);
-        swatch.fill(StyleQColor(m_style->Color()));
-        m_color->insertItem(m_color->count() - 1, QIcon(swatch), QStringLiteral("(Benutzerdefiniert)"), m_style->Color());
-        colorIndex = m_color->findData(m_style->Color());
-    }
-    m_color->setCurrentIndex(colorIndex);
+    ShowColorInBox(*m_color, m_style->Color());
     m_pattern->setCurrentIndex(PatternToInt(m_style->BrushStyle()));
     m_milestone->setChecked(m_style->Milestone());
     m_fixedMilestone->setChecked(m_style->FixedMilestone());
@@ -721,12 +690,12 @@ void TfrmStyle::ColorChosen(int index)
         return;
     TColor color = TColor(m_color->itemData(index).toInt());
     if (color == -1) {
-        const QColor chosen = QColorDialog::getColor(StyleQColor(m_style->Color()), this);
+        const QColor chosen = QColorDialog::getColor(ColorOfWindowsValue(m_style->Color()), this);
         if (!chosen.isValid()) {
             ShowStyle();
             return;
         }
-        color = StyleTColor(chosen);
+        color = WindowsValueOfColor(chosen);
     }
     m_style->SetColor(color);
     ShowStyle();

@@ -50,7 +50,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::EditLegend, "acEditLegend", "Le&gende ...", {}, {}, anWritable, asWithChart, false, C::None, false, nullptr},
     {I::SiGeGrafics, "acSiGeGrafics", "&Plangrafiken", {}, {}, anWritable, asAlways, false, C::None, true, nullptr},
     {I::EditMessage, "acEditMessage", "Rüc&kmeldung Soll-Ist Werte ...", {}, {}, anWritable, asWithChart, false, C::None, true, nullptr},
-    {I::EditLabelAdd, "acEditLabelAdd", "&Infobox hinzufügen", {}, {}, anWritable, asWithChart, false, C::None, true, nullptr},
+    {I::EditLabelAdd, "acEditLabelAdd", "&Infobox hinzufügen", {}, {}, anWritable, asWithChart, false, C::None, false, nullptr},
     {I::EditNote, "acEditNote", "Vorgangs&notizen", {}, K::Note, anWritable, asAlways, false, C::None, true, nullptr},
     {I::AddBarProperties, "acAddBarProperties", "&Eigenschaften", {}, {}, anWritable, asAlways, false, C::None, true, nullptr},
     {I::AddColBarnode, "acAddColBarnode", "Balken&farbe einstellen", {}, K::BarColor, anWritable | anColorDialog, asAlways, false, C::None, false, nullptr},

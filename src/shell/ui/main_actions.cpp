@@ -339,6 +339,10 @@ void TKX_MainActions::ConnectEffects()
         UpdateMainActions();
     });
 
+    // The next frame drawn on the chart becomes an info box, written in the info box editor.
+    onPlan("acEditLabelAdd", [](TKX_PlanWindowCommands &plan, QAction &) {
+        plan.Chart().Input().Mode = TKX_ChartEditMode::LabelTool;
+    });
     // The side editors of the plan: each visit is one undo step.
     onPlan("acEditLegend", [this](TKX_PlanWindowCommands &plan, QAction &) {
         if (TfrmLegende::Execute(plan.Document(), &m_window))

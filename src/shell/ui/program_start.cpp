@@ -1,4 +1,5 @@
 #include "shell/ui/program_start.h"
+#include "shell/ui/frm_info_box.h"
 #include "shell/ui/frm_style_manager.h"
 
 #include "document/plan/bar_document.h"
@@ -114,6 +115,9 @@ private:
 void InstallPlanDialogs(TfrmHaupt &window)
 {
     TKX_PlanDialogs &dialogs = window.PlanDialogs;
+    dialogs.InfoBox = [](QWidget *owner, TfrmPlan &plan, TKX_Label *label, bool isNew) {
+        return TfrmLabels::Execute(plan, label, isNew, owner);
+    };
     dialogs.LoadingHints = [](QWidget *owner, TKX_BarDocument &document, int &modalResult) {
         TdlgLoadingError dialog(owner);
         const bool goOn = dialog.Execute(document);

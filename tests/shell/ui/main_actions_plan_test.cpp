@@ -438,7 +438,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acEditTerminMove",   "acAddColBarnode", "acAddRowBookmark",  "acEditPaste",   "acEditOptColWidth",
         "acEditOptRowHeight", "acOptDocSave",    "acOptUserAddress",  "acExit",        "acFileClose",
         "acFileNew",          "acFileOpen",      "acFileProperties",  "acFileSave",    "acFileSaveAs",
-        "acFilePrint",        "acFilePreview",
+        "acFilePrint",        "acFilePreview",   "acEditFilter",      "acEditLegend",  "acEditLabelAdd",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();

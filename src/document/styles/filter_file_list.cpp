@@ -67,6 +67,16 @@ QString TKX_FilterFileList::GetActiveFilterName() const
     return {};
 }
 
+void TKX_FilterFileList::RemoveFilter(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_nameList.clear();
+    if (m_lastAdded == m_items[size_t(index)].get())
+        m_lastAdded = nullptr;
+    m_items.erase(m_items.begin() + index);
+}
+
 void TKX_FilterFileList::Clear()
 {
     m_nameList.clear();

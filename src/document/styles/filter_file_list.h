@@ -36,6 +36,9 @@ public:
     int AddedCount() const { return m_addedCount; }
     // True when another filter has the same profile file and the same name (exact).
     bool NameExists(const TKX_FilterFile &filter) const;
+    // Frees the filter at the index (nothing out of range); the name list is emptied, to be
+    // filled again.
+    void RemoveFilter(int index);
     void DeactivateAll();
     // The name of the first active filter; empty when none.
     QString GetActiveFilterName() const;

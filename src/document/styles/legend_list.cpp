@@ -66,6 +66,15 @@ void TLegendList::Clear()
         m_items.pop_back();
 }
 
+void TLegendList::Remove(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    if (m_current == m_items[size_t(index)].get())
+        m_current = nullptr;
+    m_items.erase(m_items.begin() + index);
+}
+
 void TLegendList::Recolor(TColor oldColor, TColor newColor)
 {
     for (const auto &item : m_items)

@@ -38,6 +38,9 @@ public:
     // current entry. -1 when none.
     int IndexOfItem(const TLegendItem &item);
     void Clear();
+    // Frees the entry at the index (nothing out of range); the current entry is cleared when it
+    // was that one.
+    void Remove(int index);
     // The entries of the old colour take the new one (a bar's colour changed).
     void Recolor(TColor oldColor, TColor newColor);
 

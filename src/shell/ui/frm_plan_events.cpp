@@ -4,6 +4,8 @@
 #include "shell/ui/frm_plan.h"
 
 #include "calendar/date_ruler_model.h"
+#include "document/annotations/label_list.h"
+#include "document/annotations/plan_annotations.h"
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -19,11 +21,13 @@
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_bar_props.h"
+#include "shell/ui/plan_dialogs.h"
 #include "shell/ui/plan_window_host.h"
 #include "shell/user_address.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_commands.h"
+#include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_time_grid.h"
 
@@ -172,6 +176,20 @@ void TfrmPlan::HookEvents()
     m_document->OnLayerChanged = [this](int layer, int oldLayer, TKX_Event kind) {
         if (kind == evLayerActivated)
             m_toolTables->MoveActiveMark(oldLayer, layer);
+    };
+    // Info boxes: the text of a box just placed, and a box the user opens, are written in the
+    // info box editor. The box just placed is the last of the list.
+    m_document->OnCreateLabel = [this](QString &, QString &, QString &, bool &cancel) {
+        const auto &editor = m_host.Dialogs().InfoBox;
+        TKX_LabelList &labels = m_document->Annotations().Labels();
+        cancel = !editor || !editor(this, *this, labels.GetItem(labels.Count() - 1), true);
+    };
+    bcalPlan->OnModifyLabel = [this](TKX_Label *&label) {
+        if (const auto &editor = m_host.Dialogs().InfoBox; editor && label)
+            editor(this, *this, label, false);
+        // The editor may have deleted the box or put back copies of all boxes.
+        label = nullptr;
+        bcalPlan->Input().HoverLabel = nullptr;
     };
     m_document->OnColBookListChanged = [this](TKX_BarDocument *) { m_toolTables->FillBookmarkTable(); };
     m_document->OnRowBookListChanged = [this](TKX_BarDocument *) { m_toolTables->FillBookmarkTable(); };

@@ -22,7 +22,9 @@
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/path_favourites.h"
 #include "shell/ui/version_check.h"
+#include "shell/ui/frm_filter_edit.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_legend.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_progress_feedback.h"
 #include "shell/ui/frm_user_address.h"
@@ -356,6 +358,33 @@ void TKX_MainActions::ConnectEffects()
     });
     onPlan("acViewLabelsVisible", [this](TKX_PlanWindowCommands &plan, QAction &) {
         plan.SetLabelsVisible(!plan.LabelsVisible());
+        UpdateMainActions();
+    });
+
+    // The next frame drawn on the chart becomes an info box, written in the info box editor.
+    onPlan("acEditLabelAdd", [](TKX_PlanWindowCommands &plan, QAction &) {
+        plan.Chart().Input().Mode = TKX_ChartEditMode::LabelTool;
+    });
+    // The side editors of the plan: each visit is one undo step.
+    onPlan("acEditLegend", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        if (TfrmLegende::Execute(plan.Document(), &m_window))
+            plan.Chart().Invalidate();
+        UpdateMainActions();
+    });
+
+    // The filters are files of their own: after OK every plan offers the new ones.
+    connect(Action(QStringLiteral("acEditFilter")), &QAction::triggered, this, [this] {
+        TKX_PlanWindowCommands *plan = ActivePlan();
+        if (plan)
+            plan->EndEditing();
+        const TKX_ProgramState &state = m_window.State();
+        const QString standard = state.UserSettings.ReadString(TKX_UserSettings::kStandard, QStringLiteral("Profil"),
+                                                               QStringLiteral("ZIVIZAV.KVF"));
+        const QString planProfile = plan ? plan->Document().Profile().FileName() : QString();
+        if (!TfrmFilter::Execute(state.Folders().SysData, standard, planProfile, &m_window))
+            return;
+        for (TfrmPlan *window : m_window.PlanWindows())
+            window->PlanCommands().FillFilterMenu();
         UpdateMainActions();
     });
 

@@ -7,6 +7,8 @@
 class QWidget;
 class TKX_BarDocument;
 class TKX_PlanHeader;
+class TKX_Label;
+class TfrmPlan;
 
 // The dialogs that opening, creating and loading a plan put to the user. Each is a form of its
 // own; the program plugs them in, tests plug in scripted answers. A missing dialog takes its
@@ -35,4 +37,7 @@ struct TKX_PlanDialogs {
     std::function<QString(QWidget *owner, const QString &title, const QString &folder, const QString &name,
                           int &filterIndex)>
         SaveFileName;
+    // The info box editor on the plan's boxes: label is the box just placed (isNew) or the one
+    // the user opened; true on OK. Silent answer: false (a new box is not made).
+    std::function<bool(QWidget *owner, TfrmPlan &window, TKX_Label *label, bool isNew)> InfoBox;
 };

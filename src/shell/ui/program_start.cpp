@@ -1,4 +1,6 @@
 #include "shell/ui/program_start.h"
+#include "shell/ui/frm_info_box.h"
+#include "shell/ui/frm_style_manager.h"
 
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
@@ -116,6 +118,9 @@ private:
 void InstallPlanDialogs(TfrmHaupt &window)
 {
     TKX_PlanDialogs &dialogs = window.PlanDialogs;
+    dialogs.InfoBox = [](QWidget *owner, TfrmPlan &plan, TKX_Label *label, bool isNew) {
+        return TfrmLabels::Execute(plan, label, isNew, owner);
+    };
     dialogs.LoadingHints = [](QWidget *owner, TKX_BarDocument &document, int &modalResult) {
         TdlgLoadingError dialog(owner);
         const bool goOn = dialog.Execute(document);
@@ -240,6 +245,8 @@ int RunProgram(QApplication &app)
     TInfoDialog about;
     about.TitleBitmap = splash.TitleBitmap;
     window.OnAbout = [&window, &about] { ShowAboutBox(window, about); };
+    // Before the window shows: a style manager open at the last exit opens again.
+    InstallStyleWindow(window);
 
     // The tool windows can be made before the start reopens those open at the last exit.
     InstallToolWindows(window);

@@ -439,7 +439,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acEditOptRowHeight", "acOptDocSave",    "acOptUserAddress",  "acExit",        "acFileClose",
         "acFileNew",          "acFileOpen",      "acFileProperties",  "acFileSave",    "acFileSaveAs",
         "acFilePrint",        "acFilePreview",   "acAddBarProperties", "acEditMessage", "acEditNote",
-        "acSiGeGrafics",
+        "acSiGeGrafics",      "acEditFilter",    "acEditLegend",      "acEditLabelAdd",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
         "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings"};
     sub->showMaximized();

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKX_BarDocument;
+class TKX_Label;
+class TKX_LabelLink;
+class TfrmPlan;
+
+// The info box editor ("Infobox"): a tree of every info box of the plan with its leader lines on
+// the left, the selected box's subject, e-mail line, formatted text and looks on the right. It
+// edits the plan's info boxes in place; its opener keeps a copy of them and puts it back on
+// Cancel (Execute does both).
+class TfrmLabels : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmLabels(QWidget *parent = nullptr);
+
+    // Fills the tree from the plan's info boxes and selects the given one (the last row without
+    // one); answers the number of rows.
+    int LoadLabels(TfrmPlan *plan, TKX_Label *select);
+    TKX_Label *CurrentLabel() const { return m_label; }
+    TKX_LabelLink *CurrentLink() const { return m_link; }
+
+    // "&Löschen": unlinks the selected leader line or deletes the selected box, after the
+    // question; the dialog closes with OK when no box is left.
+    void DeleteSelected();
+    // "Größe berechnen".
+    void SizeFromText();
+    // What OK does before the dialog closes.
+    void FinishEditing();
+
+    QTreeWidget *Tree() const { return m_tree; }
+    QLineEdit *SubjectEdit() const { return m_subject; }
+    QLineEdit *EmailEdit() const { return m_email; }
+    QTextEdit *TextEdit() const { return m_text; }
+    QComboBox *ColorBox() const { return m_color; }
+    QComboBox *PatternBox() const { return m_pattern; }
+    QCheckBox *VisibleBox() const { return m_visible; }
+    QCheckBox *InternalBox() const { return m_internal; }
+    QFontComboBox *FontNameBox() const { return m_fontName; }
+    QComboBox *FontSizeBox() const { return m_fontSize; }
+    QToolButton *BoldButton() const { return m_bold; }
+    QToolButton *CenterButton() const { return m_center; }
+    QPushButton *DeleteButton() const { return m_delete; }
+    QPushButton *SizeButton() const { return m_size; }
+    QPushButton *OkButton() const { return m_ok; }
+    QPushButton *CancelButton() const { return m_cancel; }
+
+    // The document window's road: a new box (label is the one just placed, isNew) or an opened
+    // one. The boxes are kept before and put back on Cancel; an opened box's edits are one undo
+    // step (a new box's step is its creation's). True on OK.
+    static bool Execute(TfrmPlan &plan, TKX_Label *label, bool isNew, QWidget *parent = nullptr);
+
+private:
+    void RowChanged();
+    void ShowLabel();
+    void ApplyCharFormat(const std::function<void(class QTextCharFormat &)> &change);
+    void MirrorSelection();
+    void TextChanged();
+
+    TfrmPlan *m_plan = nullptr;
+    TKX_Label *m_label = nullptr;
+    TKX_LabelLink *m_link = nullptr;
+    bool m_filling = false;
+
+    QTreeWidget *m_tree = nullptr;
+    QLineEdit *m_subject = nullptr;
+    QLineEdit *m_email = nullptr;
+    QTextEdit *m_text = nullptr;
+    QFontComboBox *m_fontName = nullptr;
+    QComboBox *m_fontSize = nullptr;
+    QComboBox *m_fontColor = nullptr;
+    QToolButton *m_bold = nullptr;
+    QToolButton *m_italic = nullptr;
+    QToolButton *m_underline = nullptr;
+    QToolButton *m_left = nullptr;
+    QToolButton *m_center = nullptr;
+    QToolButton *m_right = nullptr;
+    QComboBox *m_color = nullptr;
+    QComboBox *m_pattern = nullptr;
+    QCheckBox *m_visible = nullptr;
+    QCheckBox *m_internal = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_size = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

@@ -1,0 +1,173 @@
+#include "plan_window_fixture.h"
+
+#include "dialog_test_support.h"
+#include "document/styles/filter_field.h"
+#include "document/styles/filter_file.h"
+#include "document/styles/filter_file_list.h"
+#include "foundation/ini_file.h"
+#include "shell/ui/frm_filter_edit.h"
+#include "shell/ui/main_actions.h"
+#include "shell/ui/plan_window_commands.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class FilterEditorTest : public PlanWindowFixture
+{
+protected:
+    QString FilterFile() const { return ProgramPath(QStringLiteral("SysData/BRENT.FLT")); }
+    QAction *EditAction() const { return m_window->Actions().Action(QStringLiteral("acEditFilter")); }
+    static void Pick(QTableWidget &grid, int row, int column, const QString &text)
+    {
+        auto *box = qobject_cast<QComboBox *>(grid.cellWidget(row, column));
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+    static int VisibleRowsOf(const TKX_BarDocument &document)
+    {
+        const TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+        int shown = 0;
+        for (int row = 1; row <= layer.GetRowCount(); ++row)
+            shown += layer.GetRow(row)->Visible() ? 1 : 0;
+        return shown;
+    }
+    // A dialog on the program's system data, loaded as the main window loads it.
+    std::unique_ptr<TfrmFilter> Dialog()
+    {
+        auto dialog = std::make_unique<TfrmFilter>(ProgramPath(QStringLiteral("SysData")), QStringLiteral("ZIVIZAV.KVF"));
+        dialog->LoadFilters();
+        return dialog;
+    }
+};
+
+} // namespace
+
+TEST_F(FilterEditorTest, AFilterMadeInTheEditorIsSavedToTheFilterFileAndAppliedFromThePlansMenu)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    const int allRows = VisibleRowsOf(document);
+    ASSERT_TRUE(EditAction()->isEnabled());
+    OnNextDialog<TfrmFilter>([](TfrmFilter &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Filter"));
+        EXPECT_EQ(dialog.ChosenProfile(), QStringLiteral("ZIVIZAV.KVF"));
+        EXPECT_EQ(dialog.FilterList()->count(), 2);
+        dialog.NewAction()->trigger();
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Neuer Filter 3"));
+        dialog.NameEdit()->selectAll();
+        QTest::keyClicks(dialog.NameEdit(), QStringLiteral("Keine Firma"));
+        EXPECT_EQ(dialog.FilterList()->currentItem()->text(), QStringLiteral("Keine Firma"));
+        QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
+        QTableWidget &grid = *dialog.Grid();
+        ASSERT_EQ(grid.rowCount(), 1);
+        Pick(grid, 0, 0, QStringLiteral("Firma"));
+        Pick(grid, 0, 1, QStringLiteral("beinhaltet"));
+        Pick(grid, 0, 3, QStringLiteral("ODER"));
+        grid.item(0, 2)->setText(QStringLiteral("Keine solche Firma"));
+        SaveScreenshot(dialog, QStringLiteral("filter_editor"));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    EditAction()->trigger();
+
+    TKX_IniFile ini;
+    ASSERT_TRUE(ini.Load(FilterFile()));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FILE2"), QStringLiteral("FileName"), {}), QStringLiteral("Keine Firma"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FIELD2_0"), QStringLiteral("Spalte"), {}), QStringLiteral("Firma"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FIELD2_0"), QStringLiteral("Bedingung"), -1), 6);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FIELD2_0"), QStringLiteral("UndOder"), -1), 1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FILE0"), QStringLiteral("FileName"), {}), QStringLiteral("Nicht erledigt"))
+        << "the other filters stay";
+
+    QMenu *menu = window.PlanCommands().FilterMenu();
+    ASSERT_EQ(menu->actions().size(), 3) << "the plan reads the filter file again";
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral("Keine Firma"));
+    menu->actions().at(2)->trigger();
+    EXPECT_TRUE(window.PlanCommands().FilterActive());
+    EXPECT_LT(VisibleRowsOf(document), allRows) << "no bar names that firm";
+}
+
+TEST_F(FilterEditorTest, AnUnreadableValueIsRefusedWithAMessageAndCancelLeavesTheFileAsItWas)
+{
+    Start();
+    const QByteArray before = [this] {
+        QFile file(FilterFile());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    std::unique_ptr<TfrmFilter> dialog = Dialog();
+    dialog->NewAction()->trigger();
+    dialog->AddCondition();
+    Pick(*dialog->Grid(), 0, 0, QStringLiteral("Dauer"));
+    Pick(*dialog->Grid(), 0, 1, QStringLiteral("größer als"));
+    dialog->Grid()->item(0, 2)->setText(QStringLiteral("system(\"rm -rf /\")"));
+    m_prompt.ClearLog();
+    EXPECT_FALSE(dialog->Save());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].text.startsWith(QStringLiteral("Der Wert <system(\"rm -rf /\")> ist für das Feld <Dauer>")))
+        << Messages()[0].text.toStdString();
+    dialog->reject();
+    QFile file(FilterFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(FilterEditorTest, NewNamesCountTheProfilesFiltersAndACopyKeepsTheNameUntilRenamed)
+{
+    Start();
+    std::unique_ptr<TfrmFilter> dialog = Dialog();
+    ASSERT_TRUE(dialog->ChooseProfile(QStringLiteral("projekt.kvf")));
+    EXPECT_EQ(dialog->FilterList()->count(), 0) << "filters of other profiles are not shown";
+    EXPECT_FALSE(dialog->NameEdit()->isEnabled());
+    dialog->NewFilter();
+    EXPECT_EQ(dialog->CurrentFilter()->Name, QStringLiteral("Neuer Filter 1"));
+    EXPECT_EQ(dialog->CurrentFilter()->ProfileFile, QStringLiteral("PROJEKT.KVF"));
+
+    ASSERT_TRUE(dialog->ChooseProfile(QStringLiteral("ZIVIZAV.KVF")));
+    dialog->FilterList()->setCurrentRow(1);
+    m_prompt.ClearLog();
+    dialog->CopyFilter();
+    EXPECT_EQ(dialog->CurrentFilter()->Name, QStringLiteral("Firma"));
+    EXPECT_EQ(dialog->CurrentFilter()->Count(), 1) << "the conditions are copied";
+    EXPECT_FALSE(dialog->NameLeft());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text,
+              QStringLiteral("Filtername existiert bereits! Bitte geben Sie einen anderen \r\nNamen für den Filter ein."));
+    EXPECT_FALSE(dialog->Save()) << "not written with two filters of one name";
+}
+
+TEST_F(FilterEditorTest, ConditionsMoveUpAndDownAndKeepTheirOrderAfterOk)
+{
+    Start();
+    {
+        std::unique_ptr<TfrmFilter> dialog = Dialog();
+        dialog->NewFilter();
+        for (const char *column : {"Vorgang", "Firma", "Dauer"}) {
+            dialog->AddCondition();
+            const int row = dialog->Grid()->rowCount() - 1;
+            Pick(*dialog->Grid(), row, 0, QString::fromUtf8(column));
+            dialog->Grid()->item(row, 2)->setText(QStringLiteral("1"));
+        }
+        dialog->Grid()->setCurrentCell(0, 2);
+        dialog->MoveCondition(-1); // the first does not move up
+        dialog->Grid()->setCurrentCell(2, 2);
+        dialog->MoveCondition(1); // the last does not move down
+        dialog->MoveCondition(-1);
+        EXPECT_EQ(dialog->Grid()->currentRow(), 1);
+        ASSERT_TRUE(dialog->Save());
+    }
+    std::unique_ptr<TfrmFilter> again = Dialog();
+    again->FilterList()->setCurrentRow(2);
+    QStringList order;
+    for (int row = 0; row < again->Grid()->rowCount(); ++row)
+        order << qobject_cast<QComboBox *>(again->Grid()->cellWidget(row, 0))->currentText();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Vorgang"), QStringLiteral("Dauer"), QStringLiteral("Firma")}));
+}

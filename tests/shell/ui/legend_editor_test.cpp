@@ -1,0 +1,112 @@
+#include "plan_window_fixture.h"
+
+#include "dialog_test_support.h"
+#include "document/plan/calendar_row.h"
+#include "document/styles/legend_list.h"
+#include "foundation/color_table.h"
+#include "shell/ui/frm_legend.h"
+#include "shell/ui/main_actions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class LegendEditorTest : public PlanWindowFixture
+{
+protected:
+    // Every bar of every layer red; the bar of row 2 of the working layer blue.
+    static void PaintTwoLooks(TKX_BarDocument &document)
+    {
+        for (const auto &layer : document.Layers())
+            for (int i = 0; i < layer->Bars().Count(); ++i)
+                layer->Bars().GetItem(i)->Color = clRed;
+        document.Layers().GetItem(0)->GetRow(2)->GetMainBar()->Color = clBlue;
+        document.Legend().Clear();
+    }
+    QAction *LegendAction() const { return m_window->Actions().Action(QStringLiteral("acEditLegend")); }
+    // The colours of the legend's entries of the working layer.
+    static std::vector<TColor> WorkingLayerColours(const TKX_BarDocument &document)
+    {
+        std::vector<TColor> colours;
+        const int working = document.Layers().GetItem(0)->LayerNum();
+        for (int i = 0; i < document.Legend().Count(); ++i)
+            if (document.Legend().GetItem(i)->Layer == working)
+                colours.push_back(document.Legend().GetItem(i)->Color());
+        return colours;
+    }
+};
+
+} // namespace
+
+TEST_F(LegendEditorTest, OpensFromTheMainWindowRefreshedFromTheBarsAndOkStoresTheTextAsOneUndoStep)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    PaintTwoLooks(document);
+    ASSERT_TRUE(LegendAction()->isEnabled());
+    const int steps = document.UndoPosition();
+    OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Legende"));
+        EXPECT_EQ(dialog.LayerList()->currentRow(), 0);
+        QTableWidget &grid = *dialog.Grid();
+        ASSERT_EQ(grid.rowCount(), 2) << "the working layer's bars show two looks";
+        grid.item(1, 1)->setText(QStringLiteral("Bauherr"));
+        SaveScreenshot(dialog, QStringLiteral("legend_editor"));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    LegendAction()->trigger();
+    EXPECT_EQ(WorkingLayerColours(document), (std::vector<TColor>{clRed, clBlue}));
+    const TLegendItem *blue = nullptr;
+    for (int i = 0; i < document.Legend().Count(); ++i)
+        if (document.Legend().GetItem(i)->Color() == clBlue)
+            blue = document.Legend().GetItem(i);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->Text, QStringLiteral("Bauherr"));
+    EXPECT_EQ(document.UndoPosition(), steps + 1) << "refresh and texts are one undo step";
+
+    // The blue bar turns red: the next visit prunes the blue look; Cancel keeps the texts.
+    document.Layers().GetItem(0)->GetRow(2)->GetMainBar()->Color = clRed;
+    OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
+        EXPECT_EQ(dialog.Grid()->rowCount(), 1);
+        dialog.Grid()->item(0, 1)->setText(QStringLiteral("verworfen"));
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    LegendAction()->trigger();
+    EXPECT_EQ(WorkingLayerColours(document), (std::vector<TColor>{clRed}));
+    for (int i = 0; i < document.Legend().Count(); ++i)
+        EXPECT_NE(document.Legend().GetItem(i)->Text, QStringLiteral("verworfen"));
+    EXPECT_EQ(document.UndoPosition(), steps + 2) << "the pruning is a step of its own";
+    ASSERT_EQ(document.Undo(), 0);
+    // The plan keeps the entries that have a text: undo brings back the pruned one.
+    EXPECT_EQ(WorkingLayerColours(document), (std::vector<TColor>{clBlue}));
+    EXPECT_EQ(document.Legend().GetItem(0)->Text, QStringLiteral("Bauherr"));
+}
+
+TEST_F(LegendEditorTest, TakingTheActivityTextsShowsTheLastBarsCaptionAndClearingShowsTheStoredText)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    PaintTwoLooks(document);
+    const QString blueCaption = document.Layers().GetItem(0)->GetRow(2)->GetMainBar()->GetCaption().replace(
+        QStringLiteral("\r\n"), QStringLiteral(", "));
+    TfrmLegende dialog(m_window.get());
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    ASSERT_EQ(dialog.Grid()->rowCount(), 2);
+    const int blueIndex = dialog.Grid()->item(1, 2)->text().toInt();
+    document.Legend().GetItem(blueIndex)->Text = QStringLiteral("gespeichert");
+    QTest::mouseClick(dialog.UseCaptionBox(), Qt::LeftButton);
+    EXPECT_EQ(dialog.RowText(blueIndex), blueCaption);
+    QTest::mouseClick(dialog.UseCaptionBox(), Qt::LeftButton);
+    EXPECT_EQ(dialog.RowText(blueIndex), QStringLiteral("gespeichert"));
+    EXPECT_FALSE(dialog.UseCaptionBox()->isChecked());
+}
+
+TEST_F(LegendEditorTest, WithoutAPlanTheDialogIsNotBound)
+{
+    TfrmLegende dialog;
+    EXPECT_FALSE(dialog.SetPlanForm(nullptr));
+}

@@ -1,6 +1,7 @@
 #include "plan_window_fixture.h"
 
 #include "dialog_test_support.h"
+#include "document/plan/calendar_row.h"
 #include "document/styles/filter_field.h"
 #include "document/styles/filter_file.h"
 #include "document/styles/filter_file_list.h"

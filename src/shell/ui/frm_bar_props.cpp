@@ -24,6 +24,7 @@
 #include "foundation/system_info.h"
 #include "shell/ui/bar_dialog_parts.h"
 #include "shell/ui/frm_note_edit.h"
+#include "shell/ui/frm_settings_pickers.h"
 #include "shell/ui/notes_report.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
@@ -304,10 +305,7 @@ void TfrmEigenschaften::BuildGeneralPage(QWidget *page)
     FillColorItems(iedBarColor);
     iedBarBrush = new QComboBox(page);
     iedBarBrush->setObjectName(QStringLiteral("iedBarBrush"));
-    iedBarBrush->addItems({QStringLiteral("Voll"), QStringLiteral("Leer"), QStringLiteral("Horizontal"),
-                           QStringLiteral("Vertikal"), QStringLiteral("Diagonal fallend"),
-                           QStringLiteral("Diagonal steigend"), QStringLiteral("Kreuz"),
-                           QStringLiteral("Diagonalkreuz")});
+    FillBrushStyleItems(iedBarBrush);
     cedMileStone = check("cedMileStone", QStringLiteral("&Meilenstein"));
     cedFixedMileStone = check("cedFixedMileStone", QStringLiteral("&fixierter Meilenstein"));
     cedSiGePos = check("cedSiGePos", QStringLiteral("Si&Ge Position"));
@@ -672,10 +670,8 @@ void TfrmEigenschaften::FocusBar(TKX_BarNode *bar)
         iedLayer->setCurrentIndex(index);
     for (QTreeWidgetItemIterator it(dbtlBarnodes); *it; ++it) {
         if ((*it)->data(0, Qt::UserRole).value<quintptr>() == quintptr(bar)) {
-            dbtlBarnodes->setCurrentItem(*it);
             dbtlBarnodes->clearSelection();
-            (*it)->setSelected(true);
-            dbtlBarnodes->scrollToItem(*it);
+            SelectTreeNode(*it);
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include "shell/plan_tool_tables.h"
 #include "shell/ui/dialog_parts.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_settings_pickers.h"
 #include "shell/ui/look_boxes.h"
 
 #include <QCheckBox>
@@ -113,7 +114,7 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("&Farbe"), m_color);
     m_pattern = new QComboBox(right);
     m_pattern->setObjectName(QStringLiteral("iedBrush"));
-    FillPatternBox(*m_pattern);
+    FillBrushStyleItems(m_pattern);
     form->addRow(QStringLiteral("Füll&muster"), m_pattern);
     m_visible = new QCheckBox(QStringLiteral("Infobox &sichtbar"), right);
     m_visible->setObjectName(QStringLiteral("cedVisible"));

@@ -1,5 +1,7 @@
 #include "shell/ui/frm_settings_pickers.h"
 
+#include "foundation/brush_bitmap.h"
+#include "foundation/brush_style.h"
 #include "foundation/color_table.h"
 #include "foundation/control_helpers.h"
 #include "platform/windows_pen_style.h"
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QTreeWidget>
 
 #include <array>
 
@@ -102,4 +105,41 @@ void FillPenStyleItems(QComboBox *box)
         painter.end();
         box->addItem(QIcon(pixmap), QString(), style);
     }
+}
+
+void FillBrushStyleItems(QComboBox *box)
+{
+    static constexpr std::array<const char *, 8> kNames = {
+        "Voll", "Leer", "Horizontal", "Vertikal", "Diagonal", "Diagonal rückwärts", "Kreuz", "Diagonalkreuz"};
+    box->setIconSize(QSize(64, 16));
+    for (int style = bsSolid; style <= bsDiagCross; ++style) {
+        QPixmap pixmap(64, 16);
+        pixmap.fill(Qt::white);
+        QPainter painter(&pixmap);
+        const QRectF inside(0, 0, 63, 15);
+        if (style == bsSolid)
+            painter.fillRect(inside, Qt::black);
+        else if (style != bsClear)
+            FillPattern(painter, inside, BrushStyleToPattern(style), 0, PatternPitchPixels);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inside);
+        painter.end();
+        box->addItem(QIcon(pixmap), QString(), style);
+        box->setItemData(box->count() - 1, QString::fromUtf8(kNames[size_t(style)]), Qt::ToolTipRole);
+    }
+    box->setMaxVisibleItems(8);
+}
+
+void SelectTreeNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    QTreeWidget *tree = node->treeWidget();
+    if (!tree)
+        return;
+    tree->setFocus();
+    tree->setCurrentItem(node);
+    node->setSelected(true);
+    tree->scrollToItem(node);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QComboBox;
+class QTreeWidgetItem;
 
 // The picture drop-downs of the settings dialogs: colours with their German names and a
 // custom-colour entry, and the five pen styles.
@@ -34,3 +35,11 @@ TColor SelectCustomColor(QComboBox *box, TColor color);
 // Clears the drop-down and adds the pen styles 0-4 (solid, dash, dot, dash-dot, dash-dot-dot)
 // as 64 x 16 pictures of a black line.
 void FillPenStyleItems(QComboBox *box);
+
+// Adds the eight brush styles 0-7 (solid, clear, horizontal, vertical, forward diagonal, backward
+// diagonal, cross, diagonal cross) as 64 x 16 pictures of a black rectangle filled in that style;
+// each item's data is its style, its tool tip the style's German name. The list shows all eight.
+void FillBrushStyleItems(QComboBox *box);
+
+// Focuses the node's tree, selects and focuses the node and scrolls it into view; nothing for none.
+void SelectTreeNode(QTreeWidgetItem *node);

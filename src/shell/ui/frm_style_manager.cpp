@@ -21,6 +21,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_settings_pickers.h"
 #include "shell/ui/look_boxes.h"
 #include "shell/ui/memory_table_model.h"
 #include "views/ui/bar_calendar.h"
@@ -209,7 +210,7 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
     form->addRow(QStringLiteral("Farbe"), m_color);
     m_pattern = new QComboBox(barPage);
     m_pattern->setObjectName(QStringLiteral("iedBrush"));
-    FillPatternBox(*m_pattern);
+    FillBrushStyleItems(m_pattern);
     form->addRow(QStringLiteral("Schraffur"), m_pattern);
     auto *kinds = new QHBoxLayout;
     m_milestone = new QCheckBox(QStringLiteral("Meilenstein"), barPage);

@@ -46,10 +46,3 @@ void ShowColorInBox(QComboBox &box, TColor color)
     box.setCurrentIndex(index);
 }
 
-void FillPatternBox(QComboBox &box)
-{
-    box.clear();
-    box.addItems({QStringLiteral("Voll"), QStringLiteral("Leer"), QStringLiteral("Horizontal"),
-                  QStringLiteral("Vertikal"), QStringLiteral("Diagonal"), QStringLiteral("Diagonal rückwärts"),
-                  QStringLiteral("Kreuz"), QStringLiteral("Diagonalkreuz")});
-}

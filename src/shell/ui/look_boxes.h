@@ -14,8 +14,6 @@ void FillColorBox(QComboBox &box);
 // Shows the colour, adding a "(Benutzerdefiniert)" item before the last one when it is none of
 // the box's colours.
 void ShowColorInBox(QComboBox &box, TColor color);
-// The eight fill patterns, in the order of their stored numbers.
-void FillPatternBox(QComboBox &box);
 
 QColor ColorOfWindowsValue(TColor color);
 TColor WindowsValueOfColor(const QColor &color);

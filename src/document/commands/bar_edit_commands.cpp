@@ -61,11 +61,10 @@ template <typename Edit> Result RunBarEdit(TKX_BarDocument &document, Edit edit)
         result.Changed = result.Changed || change.HasChanged();
     }
     if (schedule.IsRefused()) {
-        document.LinkScheduler().ClearRefusal();
-        if (!inSession) {
-            document.Undo();
-            document.SetRedoCount(0);
-        }
+        if (inSession)
+            document.LinkScheduler().ClearRefusal();
+        else
+            TakeBackRefusedStep(document);
         result.Changed = false;
         result.Refused = true;
         if (result.Message.isEmpty())

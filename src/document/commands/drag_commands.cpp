@@ -45,9 +45,7 @@ template <typename Edit> Result RunDrag(TKX_BarDocument &document, DragStep step
         result.Changed = change.HasChanged();
     }
     if (schedule.IsRefused()) {
-        document.LinkScheduler().ClearRefusal();
-        document.Undo();
-        document.SetRedoCount(0);
+        TakeBackRefusedStep(document);
         result.Changed = false;
         result.Refused = true;
         result.Message = schedule.Message();

@@ -18,6 +18,7 @@
 #include "document/planfile/plan_clipboard.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_node.h"
+#include "document/scheduling/link_scheduler.h"
 #include "foundation/prompt.h"
 
 #include <algorithm>
@@ -148,6 +149,13 @@ QString ReadOnlyText()
 Result ReadOnlyRefusal()
 {
     return Result::RefusedWith(ReadOnlyText());
+}
+
+void TakeBackRefusedStep(TKX_BarDocument &document)
+{
+    document.LinkScheduler().ClearRefusal();
+    document.Undo();
+    document.SetRedoCount(0);
 }
 
 // ---- clipboard ------------------------------------------------------------------------------

@@ -47,6 +47,9 @@ struct PasteResult : Result {
 QString ReadOnlyText();
 // The refusal of an edit of a read-only plan.
 Result ReadOnlyRefusal();
+// Takes back the undo step of an edit the schedule refused, as if it had never been made: the
+// refusal is cleared, the plan goes back and the step cannot be redone.
+void TakeBackRefusedStep(TKX_BarDocument &document);
 
 // Cuts the selected bars of the plan to the clipboard. When no bar of the active layer is
 // selected, the bars of currentRow (a row of the active layer; others are ignored) are cut,

@@ -698,9 +698,7 @@ RowEditResult ApplyRowCells(TKX_BarDocument &document, const RowEdit &edit)
         result.Changed = change.HasChanged();
     }
     if (schedule.IsRefused()) {
-        document.LinkScheduler().ClearRefusal();
-        document.Undo();
-        document.SetRedoCount(0);
+        TakeBackRefusedStep(document);
         result.Changed = false;
         result.Accepted = false;
         result.Refused = true;

@@ -139,6 +139,11 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
                download + language + QStringLiteral("/_info.txt")};
     m_downloadPage = download + language + QLatin1Char('/');
     OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    SendMail = [](const TKX_MailMessage &mail) {
+        QString error;
+        if (!HandOffMail(mail, &error))
+            CurrentPrompt().Tell(pkWarning, error);
+    };
 
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("<b>Programm Versionsprüfung!</b><br>Überprüft ob Ihre Programmversion auf "
@@ -175,9 +180,12 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
     auto *buttons = new QHBoxLayout;
     m_action = new QPushButton(QStringLiteral("&Überprüfen"), this);
     m_action->setObjectName(QStringLiteral("btnAction"));
+    m_contact = new QPushButton(QStringLiteral("Kontakt"), this);
+    m_contact->setObjectName(QStringLiteral("btnContact"));
     m_close = new QPushButton(QStringLiteral("&Schließen"), this);
     m_close->setObjectName(QStringLiteral("btnClose"));
     buttons->addWidget(m_action);
+    buttons->addWidget(m_contact);
     buttons->addStretch();
     buttons->addWidget(m_close);
     layout->addLayout(buttons);
@@ -188,6 +196,11 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
             OpenUrl(QUrl(m_downloadPage));
         else
             Check();
+    });
+    connect(m_contact, &QPushButton::clicked, this, [this] {
+        SendMail({ContactMail, QStringLiteral("Angebotsanforderung für neue Versionen"),
+                  QStringLiteral("Produktname: %1 / Produktversion: %2").arg(TInfoDialog::ProductName(), m_installed),
+                  {}});
     });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -309,6 +322,7 @@ void RunUpdateCheck(TKX_ProgramState &state, QWidget *owner, bool force)
             return;
     }
     TfrmVIDialog dialog(state.Contacts.WebAddress, VersionLanguage(49), TInfoDialog::FileVersion(), owner);
+    dialog.ContactMail = state.Contacts.OrderMail;
     dialog.exec();
     if (dialog.CheckedToday())
         store(dialog.DontShowAgain() ? today + kForceInterval : today);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mail_handoff.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -60,11 +62,16 @@ public:
     QLabel *ResultLabel() const { return m_result; }
     QCheckBox *DontShowBox() const { return m_dontShow; }
     QPushButton *CloseButton() const { return m_close; }
+    QPushButton *ContactButton() const { return m_contact; }
     // The addresses of the three pages (version, upgrade, text).
     QStringList PageAddresses() const { return m_pages; }
 
     // Opens an address in the desktop's browser; tests replace it.
     std::function<void(const QUrl &)> OpenUrl;
+    // The maker's address that "Kontakt" writes to (the order address of the program settings).
+    QString ContactMail;
+    // Hands the contact mail to the mail program; tests replace it.
+    std::function<void(const TKX_MailMessage &)> SendMail;
 
 signals:
     void Checked();
@@ -83,6 +90,7 @@ private:
     QLabel *m_published = nullptr;
     QLabel *m_result = nullptr;
     QPushButton *m_action = nullptr;
+    QPushButton *m_contact = nullptr;
     QPushButton *m_close = nullptr;
     QCheckBox *m_dontShow = nullptr;
 };

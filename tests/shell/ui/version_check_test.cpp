@@ -5,6 +5,7 @@
 
 #include "dialog_test_support.h"
 #include "foundation/date_helpers.h"
+#include "foundation/ui/info_dialog.h"
 #include "shell/ui/version_check.h"
 
 #include <QAction>
@@ -137,6 +138,15 @@ TEST_F(VersionCheckTest, AHigherPublishedVersionIsReportedFromTheLocalServer)
         EXPECT_TRUE(dialog.InfoBox()->toPlainText().contains(QStringLiteral("Empfangene Daten: Neu: Kalender")));
         EXPECT_EQ(dialog.ActionButton()->text(), QStringLiteral("Update"));
         SaveScreenshot(dialog, QStringLiteral("version_check"));
+        // "Kontakt" writes to the maker's order address about the installed version.
+        TKX_MailMessage sent;
+        dialog.SendMail = [&sent](const TKX_MailMessage &mail) { sent = mail; };
+        dialog.ContactButton()->click();
+        EXPECT_EQ(sent.To, dialog.ContactMail);
+        EXPECT_FALSE(sent.To.isEmpty());
+        EXPECT_EQ(sent.Subject, QStringLiteral("Angebotsanforderung für neue Versionen"));
+        EXPECT_TRUE(sent.Body.startsWith(QStringLiteral("Produktname: ")));
+        EXPECT_TRUE(sent.Body.endsWith(QStringLiteral(" / Produktversion: ") + TInfoDialog::FileVersion()));
         // "Update" opens the download page; nothing is downloaded or started.
         dialog.ActionButton()->click();
         dialog.DontShowBox()->setChecked(true);

@@ -266,6 +266,23 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
 
 // ---- typed cells back to the bar -----------------------------------------------------------------
 
+TDateTime TKX_TableCoupling::FirstVisibleDay() const
+{
+    const TKX_BarDocument *document = Document();
+    const TKX_DayList *days = document ? document->DayList() : nullptr;
+    if (!days || days->IsEmpty())
+        return 0;
+    return std::floor(days->PixelToDate(m_chart.HorizontalScrollPosition()));
+}
+
+TDateTime TKX_TableCoupling::DefaultStartDate(const TKX_CalendarRow &row) const
+{
+    const TKX_BarDocument *document = Document();
+    if (!document)
+        return 0;
+    return plan_commands::DefaultStartDate(*document, row, FirstVisibleDay(), m_chart.NewBarStartsAfterAbove);
+}
+
 plan_commands::RowEdit TKX_TableCoupling::RowEditOf(int gridRow, int realCol, const QString *typed) const
 {
     plan_commands::RowEdit edit;
@@ -286,8 +303,7 @@ plan_commands::RowEdit TKX_TableCoupling::RowEditOf(int gridRow, int realCol, co
         if (edited && !edit.Edited)
             edit.Edited = column;
     }
-    if (const TKX_DayList *days = document->DayList(); days && !days->IsEmpty())
-        edit.FirstVisibleDay = std::floor(days->PixelToDate(m_chart.HorizontalScrollPosition()));
+    edit.FirstVisibleDay = FirstVisibleDay();
     edit.NewBarStartsAfterAbove = m_chart.NewBarStartsAfterAbove;
     edit.HourRulerShown = document->DayList() && document->DayList()->ShowsTimeRow(drsHour);
     edit.CurrentRowElsewhere = m_grid->Row() != gridRow;

@@ -49,8 +49,6 @@ namespace
 constexpr int kNodeColumnFlag = 64;
 constexpr int kSecondFixedColumn = 44;
 constexpr int kRowNumberColumn = 43;
-// The point size of the texts in the rows of the layers that are not active.
-constexpr int kPassiveRowFontSize = 6;
 
 // Shows the wait cursor until the scope ends, whatever happens in between.
 class WaitCursor
@@ -157,10 +155,10 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnCreateRowBookMark = nullptr;
     m_grid->OnModifyRowBookMark = nullptr;
     m_grid->OnRTFResize = nullptr;
-    m_grid->OnGetBarNodeType = nullptr;
     m_grid->OnColumnMoved = nullptr;
     m_grid->OnTopLeftChanged = nullptr;
     UnwireTableEvents();
+    UnwireTableDrawing();
     m_grid->RichEditPopup()->clear();
 }
 
@@ -256,24 +254,7 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
     m_grid->OnTopLeftChanged = [this] { GridTopLeftChanged(); };
     WireTableEvents();
-    // The rows of the layers that are not active are low: their texts take a small font so that
-    // they stand whole in them; a cell merged over the layers' rows keeps the table's font.
-    m_grid->OnGetCellColor = [this](int row, int col, TKX_GridDrawState, QBrush &, QFont &font, QColor &) {
-        if (col < m_grid->FixedCols() || row < m_grid->FixedRows() || m_grid->IsMergedCell(col, row))
-            return;
-        const TKX_BarDocument *document = Document();
-        const TKX_CalendarRow *shown = document ? document->GetRowAtGridRow(row) : nullptr;
-        if (shown && shown->Layer() && !shown->Layer()->Active())
-            font.setPointSize(kPassiveRowFontSize);
-    };
-    m_grid->OnGetBarNodeType = [this](int, int row) {
-        TKX_BarDocument *document = Document();
-        TKX_CalendarRow *calendarRow = document ? document->GetRowAtGridRow(row) : nullptr;
-        TKX_BarNode *bar = calendarRow && calendarRow->HasBars() ? calendarRow->GetMainBar() : nullptr;
-        m_grid->NodeLevel = BarLevel(bar);
-        m_grid->NodeIndent = m_chart.LevelIndent;
-        m_grid->NodeIndentOn = bar && m_grid->NodeLevel > 0;
-    };
+    WireTableDrawing();
 }
 
 // ---- columns -------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "document/charthost/activity_table.h"
 #include "document/commands/row_edit_commands.h"
 #include "foundation/types.h"
+#include "platform/ui/string_grid.h"
+#include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
 #include <QHash>
@@ -13,6 +15,8 @@
 #include <vector>
 
 class QFont;
+class QImage;
+class QPainter;
 class QVariant;
 class TKX_AdvStringGrid;
 class TKX_BarCalendar;
@@ -161,6 +165,12 @@ public:
     // row edit: col is the edited real column (0 or -1: the first shown column). False when
     // something typed was not taken as typed.
     bool ApplyCells(int gridRow, int col);
+    // The start a new bar of the row gets: the day after the end of the nearest dated bar above
+    // (with the chart's new-bar option), else the day after the first day in view; on a working
+    // day, at its working start. The chart answers the document's question with it.
+    TDateTime DefaultStartDate(const TKX_CalendarRow &row) const;
+    // The day at the chart's horizontal scroll position (0 without days).
+    TDateTime FirstVisibleDay() const;
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
     void GridCellValidate(int col, int row, QString &value, bool &valid);
@@ -216,6 +226,27 @@ public:
     bool IsEditingCell() const override;
     void EndCellEditing() override { CommitCellEditor(); }
     QString DefaultCellFontText() const override;
+
+    // ---- the table's drawing (table_drawing.cpp) ------------------------------------------------
+    // The header colour of a folded column.
+    static const QColor kFoldedHeaderColor;
+    // False for a displayed column whose profile column merges its cells over the layers' rows
+    // (with the chart's MergeRows); true for every other column.
+    bool IsUnmergedColumn(int col) const;
+    // Every row ends with the row line; with several layers shown (or a bold line of width 1)
+    // the last layer row of a document row ends with the bold layer line instead.
+    void GridGetCellBorder(int row, int col, QPen &pen, TKX_CellBorders &borders);
+    // Column 0 in the numbering font; the rows in their colours, the other layers' rows in small
+    // texts, the values in their fonts; a folded column's header yellow.
+    void GridGetCellColor(int row, int col, QBrush &brush, QFont &font, QColor &fontColor);
+    // The alignment bits of the column's profile column.
+    void GridGetAlignment(int row, int col, Qt::Alignment &horizontal, Qt::Alignment &vertical);
+    // The node column indents the texts of bars with a parent by their nesting level.
+    void GridGetBarNodeType(int col, int row);
+    // The marks column 0 draws for a table row, right to left: a group or multi bar open or
+    // closed, the row bookmark, notes, the health-and-safety mark.
+    std::vector<const QImage *> RowMarks(int row) const;
+    void GridDrawCell(QPainter &painter, int col, int row, const QRect &rect);
 
     // ---- chart operations for the table ---------------------------------------------------------
     void SetBoldLayerLine(const TKX_GridLine &line);
@@ -292,6 +323,8 @@ private:
     void UnwireTableEvents();
     void WireTableMouse();
     void UnwireTableMouse();
+    void WireTableDrawing();
+    void UnwireTableDrawing();
     void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
@@ -321,6 +354,8 @@ private:
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
+    // The marks column 0 draws.
+    TKX_ChartMarks m_marks;
     // The table's handlers from before it was coupled, called after the coupling's own.
     std::function<void(int, int, bool &)> m_previousCanEditCell;
     std::function<void(int, int, int, int, bool &)> m_previousCellChanging;

@@ -418,6 +418,9 @@ bool TKX_BarCalendar::JoinPending() const
 void TKX_BarCalendar::SetJoinPending(bool pending)
 {
     d->m_joinPending = pending;
+    // While the chart waits for the target the table selects and edits nothing.
+    if (TKX_AdvStringGrid *grid = AdvStringGrid())
+        grid->SelectionSuspended = pending;
 }
 
 TKX_BarSnapshot &TKX_BarCalendar::Snapshot()

@@ -28,6 +28,7 @@
 #include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_cursors.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_roles.h"
@@ -152,6 +153,12 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnGetEditorType = nullptr;
     m_grid->OnAfterSelectCell = nullptr;
     m_grid->OnEndSelect = nullptr;
+    m_grid->OnEnter = nullptr;
+    m_grid->OnExit = nullptr;
+    if (m_enterUpdate) {
+        m_enterUpdate = false;
+        m_grid->EndUpdate();
+    }
     m_grid->OnCreateRowBookMark = nullptr;
     m_grid->OnModifyRowBookMark = nullptr;
     m_grid->OnRTFResize = nullptr;
@@ -244,10 +251,14 @@ void TKX_TableCoupling::WireEvents()
     };
     m_grid->OnGetEditorType = [this](int col, int row, TKX_EditorType &) {
         RememberCellText(col, row);
+        SetPassiveSelectionColours();
+        m_selectionMode = TKX_SelectionState::RowsExtended;
         m_cellEditStarted = true;
     };
-    m_grid->OnAfterSelectCell = [this](int, int) { RestoreCellText(); };
-    m_grid->OnEndSelect = [this] { m_chart.Mouse().SelectBarsFromGrid(); };
+    m_grid->OnAfterSelectCell = [this](int col, int row) { GridAfterSelectCell(col, row); };
+    m_grid->OnEndSelect = [this] { GridEndSelect(); };
+    m_grid->OnEnter = [this] { GridEnter(); };
+    m_grid->OnExit = [this] { GridExit(); };
     m_grid->OnCreateRowBookMark = [this](int row) { AddRowBookmarkAtGridRow(row); };
     m_grid->OnModifyRowBookMark = [this](int) { RefreshVisibleTableRows(); };
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };

@@ -2,9 +2,11 @@
 
 #include "calendar/day_node.h"
 #include "document/charthost/activity_table.h"
+#include "document/charthost/chart_interaction.h"
 #include "document/commands/row_edit_commands.h"
 #include "foundation/types.h"
 #include "platform/ui/string_grid.h"
+#include "views/chart_cursor.h"
 #include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QFont;
@@ -23,6 +26,7 @@ class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
+class TKX_ChartCursors;
 class TKX_DisplayLengths;
 class TKX_FieldList;
 class TKX_FormattedTextsAhead;
@@ -190,6 +194,33 @@ public:
     // Every bar of the active layer unselected (not while a join waits for its target).
     void ClearLayerSelection();
     bool ActiveLayerHasSelection() const;
+    // ---- selection colours and modes (table_selection.cpp) --------------------------------------
+    // Rows selected as bars show in the highlight colours; a current cell alone, a cell being
+    // edited or a row chosen for its popup in the info colours.
+    static const QColor kActiveSelectionColor;
+    static const QColor kPassiveSelectionColor;
+    void SetActiveSelectionColours();
+    void SetPassiveSelectionColours();
+    bool PassiveSelectionColours() const;
+    // How the table's selection came about last.
+    TKX_SelectionState SelectionMode() const { return m_selectionMode; }
+    void SetSelectionMode(TKX_SelectionState mode) { m_selectionMode = mode; }
+    // After the select-rows loop set a row: rows chosen or a cell chosen show as bars, a cell
+    // chosen while editing as a cell.
+    void GridAfterSelectCell(int col, int row);
+    // After the select-rows loop: the bars of the selected rows are selected; rows without a
+    // selected bar (a cell clicked, a row without bar) keep the info colours.
+    void GridEndSelect();
+    // The focus came into the table while bars are selected: the table waits for the press
+    // that brought it (or the next turn of the event loop) before it draws again.
+    void GridEnter();
+    // The focus left the table and its editors: an open editor's text goes into its cell.
+    void GridExit();
+    // Shift with a press in column 0 selects the rows from the first press's row to this one
+    // (only rows with bars unless rows are chosen in column 0); a press without Shift moves the
+    // first row there.
+    void SelectRowRange(Qt::KeyboardModifiers shift);
+
     // ---- the mouse over the table (table_mouse.cpp) ---------------------------------------------
     // A press in a row's bookmark zone makes its bookmark (when it has none) and drags it; a
     // release on the row it was pressed on asks whether to delete it. Alt+click in the number
@@ -199,6 +230,15 @@ public:
     void TableMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void TableMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The table side of the chart's join and grouping modes: the cursor over a row tells
+    // whether it can take the selected bars; a release on it joins them as a release on the
+    // chart's row would, a release beside the rows gives the join up.
+    static bool IsJoinMode(TKX_ChartEditMode mode);
+    bool JoinTargetAllowed(const TKX_CalendarRow *row);
+    void FinishJoinInTable(TKX_CalendarRow *row, int gridRow);
+    void SetTableCursor(TKX_ChartCursor cursor);
+    // The hint over an address cell: the address of the bar's enterprise.
+    void ShowAddressHint(const TKX_CalendarRow *row, int col);
     // The profile column whose name the header of the displayed column carries.
     const TKX_ProfilField *ColumnAtHeader(int col) const;
     // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
@@ -263,6 +303,13 @@ public:
     // Column, row and text of the memo; false (0, 0, empty) unless both are above 0.
     bool ReadCellMemo(int &col, int &row, QString &text) const;
     void MergeRowCells() override;
+    // Whether selected bars dragged delta rows (copied with copy) would be refused: one would
+    // land above row 1, on a row held by a bar that does not move along, or the bar under the
+    // pointer above its own group.
+    bool SelectionMoveBlocked(int delta, bool copy) const;
+    // The shape tool window's drawing mode on or off: on, the chart's selection and the table's
+    // rows are given up and the chart draws a background with the next drag.
+    void ToggleCreateShapeMode();
     void MoveGridRow(TKX_CalendarRow *row, int index, bool toEnd) override;
 
     // ---- row heights ----------------------------------------------------------------------------
@@ -365,6 +412,14 @@ private:
     // delete it (it was there before the press and has not moved).
     TKX_RowBookMark *m_draggedRowBook = nullptr;
     bool m_askDeleteRowBook = false;
+    TKX_SelectionState m_selectionMode = TKX_SelectionState::RowsChosen;
+    // Where the row-range selection of column 0 starts (set by the first press there).
+    bool m_rangeAnchorSet = false;
+    int m_rangeAnchorRow = 0;
+    // A table update begun when the focus came in, ended by the press or the next turn.
+    bool m_enterUpdate = false;
+    // The table's cursors while a join or grouping target is chosen.
+    std::unique_ptr<TKX_ChartCursors> m_cursors;
     // A cell editor was asked for and its end not reported yet.
     bool m_cellEditStarted = false;
     // Null once the table is gone (the table may be destroyed before the chart).

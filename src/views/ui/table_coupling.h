@@ -230,6 +230,13 @@ public:
     void TableMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void TableMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Rows dragged in the number column: a press on a chosen row of the active layer takes the
+    // chosen rows, a release on another row puts them there (before it when it lies above them,
+    // after it below them) with their bars, as one undo step; the moved rows stay chosen.
+    bool RowDragRunning() const { return !m_draggedRows.empty(); }
+    // Moves the document rows so that they stand at the row dropped on (see above); true when
+    // the plan changed.
+    bool DropRows(const std::vector<int> &rows, int dropRow);
     // The table side of the chart's join and grouping modes: the cursor over a row tells
     // whether it can take the selected bars; a release on it joins them as a release on the
     // chart's row would, a release beside the rows gives the join up.
@@ -413,6 +420,8 @@ private:
     TKX_RowBookMark *m_draggedRowBook = nullptr;
     bool m_askDeleteRowBook = false;
     TKX_SelectionState m_selectionMode = TKX_SelectionState::RowsChosen;
+    // The document rows dragged in the number column (ascending); empty while none are.
+    std::vector<int> m_draggedRows;
     // Where the row-range selection of column 0 starts (set by the first press there).
     bool m_rangeAnchorSet = false;
     int m_rangeAnchorRow = 0;

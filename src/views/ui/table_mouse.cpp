@@ -6,6 +6,7 @@
 
 #include "document/bars/address_list.h"
 #include "document/bars/bar_node.h"
+#include "document/commands/row_move_commands.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
@@ -78,6 +79,20 @@ void TKX_TableCoupling::TableMouseDown(Qt::MouseButton button, Qt::KeyboardModif
         main->SetExpand(!main->Expand);
         document->DocumentChanged();
         UpdateGridRows(false, false);
+        return;
+    }
+    if (button == Qt::LeftButton && col == 0 && shift == Qt::NoModifier && calendarRow &&
+        calendarRow->Layer() == ActiveLayer() && m_chart.ChosenGridRows().count(row) > 0 &&
+        (zone == Zone::SelectRow || zone == Zone::SelectRowQuiet)) {
+        // A press on a chosen row: the chosen rows of the active layer are dragged.
+        m_draggedRows.clear();
+        for (int g : m_chart.ChosenGridRows())
+            if (const TKX_CalendarRow *chosen = document->GetRowAtGridRow(g); chosen && chosen->Layer() == ActiveLayer())
+                m_draggedRows.push_back(chosen->RowNum());
+        std::sort(m_draggedRows.begin(), m_draggedRows.end());
+        for (int g : m_chart.ChosenGridRows())
+            m_grid->SetRowSelect(g, true);
+        m_grid->viewport()->setCursor(Qt::DragMoveCursor);
         return;
     }
     if (button == Qt::LeftButton && row >= m_grid->FixedRows()) {
@@ -154,6 +169,21 @@ void TKX_TableCoupling::TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifie
     if (!m_grid || !document)
         return;
     const bool onCell = m_grid->CellAt(QPoint(x, y), col, row);
+    if (!m_draggedRows.empty()) {
+        std::vector<int> rows;
+        rows.swap(m_draggedRows);
+        m_grid->viewport()->unsetCursor();
+        const TKX_CalendarRow *dropped = onCell && row >= m_grid->FixedRows() ? document->GetRowAtGridRow(row) : nullptr;
+        if (dropped && !std::binary_search(rows.begin(), rows.end(), dropped->RowNum())) {
+            DropRows(rows, dropped->RowNum());
+        } else if (dropped) {
+            // Let go where it was pressed: a click, which chooses that row alone.
+            ClearGridSelection(-1, -1);
+            m_chart.SelectGridRow(row);
+            m_chart.Mouse().SelectBarsFromGrid();
+        }
+        return;
+    }
     if (IsJoinMode(input.Mode)) {
         FinishJoinInTable(onCell && row >= m_grid->FixedRows() ? document->GetRowAtGridRow(row) : nullptr, row);
         return;
@@ -193,6 +223,30 @@ void TKX_TableCoupling::TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifie
     default:
         break;
     }
+}
+
+bool TKX_TableCoupling::DropRows(const std::vector<int> &rows, int dropRow)
+{
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!m_grid || !document || !active || rows.empty())
+        return false;
+    const int target = dropRow < rows.front() ? dropRow : dropRow + 1;
+    const plan_commands::Result result = plan_commands::MoveRows(*document, rows, target);
+    if (!result.Changed)
+        return false;
+    UpdateGridRows(false, false);
+    // The moved rows stay chosen, their bars selected, the first of them current.
+    const int first = plan_commands::MovedRowsFirst(rows, target);
+    ClearLayerSelection();
+    ClearGridSelection(-1, -1);
+    for (int r = first; r < first + int(rows.size()); ++r)
+        m_chart.SelectGridRow(document->GridRowOf(r, active->Index()));
+    m_grid->SetRow(document->GridRowOf(first, active->Index()));
+    m_chart.SelectBarsOfSelectedRows();
+    m_chart.UpdateScrollBars();
+    m_chart.Invalidate();
+    return true;
 }
 
 bool TKX_TableCoupling::IsJoinMode(TKX_ChartEditMode mode)

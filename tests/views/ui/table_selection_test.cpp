@@ -23,16 +23,12 @@ namespace
 class TableSelection : public TableCoupling
 {
 protected:
-    TableSelection()
-    {
-        m_document.SetUndoFolder(m_undo.path());
-        m_document.EnableUndo();
-    }
-
     void Rows(int count)
     {
         for (int r = 1; r <= count; ++r)
             Activity(r, QStringLiteral("Vorgang %1").arg(r), Day(3, 4), 2);
+        m_document.SetUndoFolder(m_undo.path());
+        m_document.EnableUndo();
         Rebuild();
         Paint();
     }
@@ -220,7 +216,11 @@ TEST_F(TableSelection, ARowClickedInTheTableWhileAJoinWaitsTakesTheSelectedBars)
     EXPECT_EQ(Layer(0).GetRow(4)->GetMainBar()->ParentBar, group);
     EXPECT_EQ(m_document.UndoPosition(), steps + 1) << "one undo step";
     ASSERT_EQ(m_document.Undo(), 0);
+    m_chart.ShowPlanReadAgain();
+    ASSERT_TRUE(Layer(0).GetRow(3)->GetMainBar());
+    EXPECT_EQ(Layer(0).GetRow(3)->GetMainBar()->GetActivityText(), QStringLiteral("Vorgang 3"));
     EXPECT_EQ(Layer(0).GetRow(3)->GetMainBar()->ParentBar, nullptr);
+    EXPECT_NE(Layer(0).GetRow(1)->GetMainBar()->Kind, bkGroup);
 }
 
 TEST_F(TableSelection, AJoinReleasedBesideTheRowsIsGivenUp)

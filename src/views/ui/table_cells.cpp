@@ -331,6 +331,20 @@ plan_commands::RowEditResult TKX_TableCoupling::ApplyTypedRow(int gridRow, int r
         return result;
     const bool enabled = edit.Row->Layer() && edit.Row->Layer()->Enabled;
     const bool hadBar = edit.Row->HasBars();
+    // The dates of the layer's bars before the edit: the successors it moves show their new
+    // dates afterwards.
+    TKX_CalendarLayer *layer = edit.Row->Layer();
+    struct DatesBefore {
+        const TKX_BarNode *Bar;
+        TDateTime Start;
+        TDateTime End;
+    };
+    std::vector<DatesBefore> before;
+    if (layer) {
+        before.reserve(size_t(layer->Bars().Count()));
+        for (const auto &each : layer->Bars())
+            before.push_back({each.get(), each->StartDate, each->EndDate});
+    }
     result = plan_commands::ApplyRowCells(*document, edit);
     if (result.Unreadable)
         CurrentPrompt().Tell(pkWarning, result.Message);
@@ -343,6 +357,16 @@ plan_commands::RowEditResult TKX_TableCoupling::ApplyTypedRow(int gridRow, int r
     } else if (row && (hadBar || result.Refused)) {
         // The entry went, or nothing was taken: the row shows what the plan holds.
         ClearRowCells(row, false);
+    }
+    // Bars the edit moved (the successors of a new start or end). A plan read back has other
+    // bars: only a bar still at its place in the same list is compared.
+    if (layer && !result.Refused && document->Layers().IndexOf(layer) >= 0 && layer->Bars().Count() == int(before.size())) {
+        for (size_t i = 0; i < before.size(); ++i) {
+            TKX_BarNode *each = layer->Bars().GetItem(int(i));
+            if (each == before[i].Bar && each != bar &&
+                (each->StartDate != before[i].Start || each->EndDate != before[i].End))
+                UpdateBarCells(each, false);
+        }
     }
     if (result.RegroupedRows && bar) {
         PendingRowRange = {QString::number(bar->Row), QString::number(bar->Row + 10)};

@@ -238,7 +238,14 @@ TEST_F(TableDrawing, ColumnZeroShowsTheMarksOfTheActiveLayersRows)
     m_chart.Input().Mode = TKX_ChartEditMode::Idle;
 
     // Drawn from the right edge of column 0 leftwards: the row of notes and the mark shows both.
+    // The picture also shows a value's own font, a right-aligned column and a folded one.
     m_grid.SetColWidths(0, 60);
+    Layer(0).GetRow(1)->GetMainBar()->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"))
+        ->SetFont(QStringLiteral("DejaVu Sans"), 9, clRed, 1);
+    m_document.Profile().FindByName(QStringLiteral("Dauer"))->SetAlignment(2);
+    QTest::mousePress(m_grid.viewport(), Qt::RightButton, Qt::NoModifier,
+                      m_grid.CellRect(Shown("Ende"), 0).center());
+    const QRect folded = m_grid.CellRect(Shown("Ende"), 0);
     QCoreApplication::processEvents();
     const QImage screen = m_grid.grab().toImage();
     QDir().mkpath(QStringLiteral(KORVINA_SCREENS_DIR));
@@ -250,4 +257,7 @@ TEST_F(TableDrawing, ColumnZeroShowsTheMarksOfTheActiveLayersRows)
         marked += pixel != m_grid.FixedColor() && pixel != QColor(Qt::black) ? 1 : 0;
     }
     EXPECT_GE(marked, 12) << "two marks of 16 pixels drawn into the cell";
+    EXPECT_EQ(screen.pixelColor(folded.translated(m_grid.viewport()->pos()).center() + QPoint(0, 3)).rgb(),
+              qRgb(0xff, 0xff, 0))
+        << "the folded column's header";
 }

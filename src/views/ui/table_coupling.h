@@ -11,6 +11,7 @@
 #include "views/rtf_cell_codec.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
@@ -191,7 +192,8 @@ public:
     void GridKeyDown(int &key, Qt::KeyboardModifiers shift);
     // The wheel scrolls the chart's rows, which the table follows.
     void GridMouseWheel(bool up, bool &handled);
-    // Every bar of the active layer unselected (not while a join waits for its target).
+    // Every bar of the active layer unselected and every row of it unmarked (not while a join
+    // waits for its target).
     void ClearLayerSelection();
     bool ActiveLayerHasSelection() const;
     // ---- selection colours and modes (table_selection.cpp) --------------------------------------
@@ -205,6 +207,13 @@ public:
     // How the table's selection came about last.
     TKX_SelectionState SelectionMode() const { return m_selectionMode; }
     void SetSelectionMode(TKX_SelectionState mode) { m_selectionMode = mode; }
+    // Whether a cell (or, in the select-rows loop, a row) may be chosen. A row chosen in the
+    // number column's row zone carries the row mark exactly while it belongs to the active
+    // layer; while a cell is edited every cell may be chosen; otherwise a row is chosen as its
+    // bar only when it lies on the active layer and its main bar is dated and not yet selected.
+    // The current cell still moves into an empty row of the active layer, where an activity is
+    // typed.
+    void GridSelectCell(int col, int row, bool &canSelect);
     // After the select-rows loop set a row: rows chosen or a cell chosen show as bars, a cell
     // chosen while editing as a cell.
     void GridAfterSelectCell(int col, int row);
@@ -413,6 +422,10 @@ private:
     // The table's handlers from before it was coupled, called after the coupling's own.
     std::function<void(int, int, bool &)> m_previousCanEditCell;
     std::function<void(int, int, int, int, bool &)> m_previousCellChanging;
+    std::function<void(int, int, bool &)> m_previousSelectCell;
+    // The cell the current cell is moving to (the table asks whether it may be chosen right
+    // after the cell change was allowed); (-1, -1) otherwise.
+    QPoint m_cellMoveTarget{-1, -1};
     // The document row and layer whose cells show a running drag's values (0, -1: none).
     std::pair<int, int> m_dragShownRow{0, -1};
     // The row bookmark dragged in the table's fixed columns, and whether its release asks to

@@ -42,8 +42,12 @@ void TKX_TableCoupling::ClearLayerSelection()
 {
     if (m_grid && m_grid->SelectionSuspended)
         return;
-    if (TKX_CalendarLayer *active = ActiveLayer())
-        active->Bars().DeselectAll();
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!active)
+        return;
+    active->Bars().DeselectAll();
+    for (int r = 1; r <= active->GetRowCount(); ++r)
+        active->GetRow(r)->Mark = false;
 }
 
 bool TKX_TableCoupling::ActiveLayerHasSelection() const
@@ -133,8 +137,10 @@ void TKX_TableCoupling::GridCellChanging(int oldRow, int oldCol, int newRow, int
     }
     if (m_previousCellChanging)
         m_previousCellChanging(oldRow, oldCol, newRow, newCol, allow);
-    if (allow)
+    if (allow) {
+        m_cellMoveTarget = QPoint(newCol, newRow);
         m_chart.CurrentCellChanging(newCol, newRow);
+    }
 }
 
 void TKX_TableCoupling::GridKeyDown(int &key, Qt::KeyboardModifiers shift)
@@ -173,10 +179,12 @@ void TKX_TableCoupling::WireTableEvents()
 {
     m_previousCanEditCell = m_grid->OnCanEditCell;
     m_previousCellChanging = m_grid->OnCellChanging;
+    m_previousSelectCell = m_grid->OnSelectCell;
     m_grid->OnCanEditCell = [this](int row, int col, bool &canEdit) { GridCanEditCell(row, col, canEdit); };
     m_grid->OnCellChanging = [this](int oldRow, int oldCol, int newRow, int newCol, bool &allow) {
         GridCellChanging(oldRow, oldCol, newRow, newCol, allow);
     };
+    m_grid->OnSelectCell = [this](int col, int row, bool &canSelect) { GridSelectCell(col, row, canSelect); };
     m_grid->OnStartSelect = [this] { ClearLayerSelection(); };
     m_grid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { GridKeyDown(key, shift); };
     m_grid->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { m_chart.Mouse().ChartKeyDown(key, shift); };
@@ -199,7 +207,9 @@ void TKX_TableCoupling::UnwireTableEvents()
     m_grid->OnCanEditCell = m_previousCanEditCell;
     m_grid->OnCellChanging = m_previousCellChanging;
     m_previousCanEditCell = nullptr;
+    m_grid->OnSelectCell = m_previousSelectCell;
     m_previousCellChanging = nullptr;
+    m_previousSelectCell = nullptr;
     m_grid->OnStartSelect = nullptr;
     m_grid->OnKeyDown = nullptr;
     m_grid->OnKeyUp = nullptr;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 const QColor TKX_TableCoupling::kActiveSelectionColor = QColor(0x00, 0x78, 0xd7);
 const QColor TKX_TableCoupling::kPassiveSelectionColor = QColor(0xff, 0xff, 0xe1);
@@ -42,6 +43,39 @@ void TKX_TableCoupling::SetPassiveSelectionColours()
 bool TKX_TableCoupling::PassiveSelectionColours() const
 {
     return m_grid && m_grid->SelectionColor() == kPassiveSelectionColor;
+}
+
+void TKX_TableCoupling::GridSelectCell(int col, int row, bool &canSelect)
+{
+    const QPoint moveTarget = std::exchange(m_cellMoveTarget, QPoint(-1, -1));
+    TKX_BarDocument *document = Document();
+    if (!m_grid || !document || m_grid->SelectionSuspended)
+        return;
+    TKX_CalendarRow *shown = document->GetRowAtGridRow(row);
+    const bool onActive = shown && shown->Layer() && shown->Layer() == ActiveLayer();
+    if (m_grid->MouseZone() == TKX_GridMouseZone::SelectRow) {
+        m_selectionMode = TKX_SelectionState::RowsChosen;
+        if (shown)
+            shown->Mark = onActive;
+        canSelect = onActive;
+        if (m_previousSelectCell)
+            m_previousSelectCell(col, row, canSelect);
+        return;
+    }
+    if (m_grid->CellEditing) {
+        m_selectionMode = TKX_SelectionState::CellEditing;
+        canSelect = true;
+        return;
+    }
+    m_selectionMode = TKX_SelectionState::CellChosen;
+    const TKX_BarNode *main = onActive && shown->HasBars() ? shown->GetMainBar() : nullptr;
+    canSelect = main && !main->Selected && main->Kind != bkUndated;
+    // Refusing the rows without a bar keeps them out of a selection of bars; the current cell
+    // itself must still reach an empty row, or no activity could be typed into it.
+    if (!canSelect && onActive && !shown->HasBars() && moveTarget == QPoint(col, row))
+        canSelect = true;
+    if (m_previousSelectCell)
+        m_previousSelectCell(col, row, canSelect);
 }
 
 void TKX_TableCoupling::GridAfterSelectCell(int, int)

@@ -107,7 +107,10 @@ TEST_F(TableSelection, ACellOfAnEmptyRowShowsTheInfoColoursAndTheNumberColumnThe
     EXPECT_EQ(m_grid.SelectionColor(), TKX_TableCoupling::kPassiveSelectionColor);
     EXPECT_EQ(m_grid.SelectionTextColor(), QColor(Qt::black));
     EXPECT_TRUE(m_grid.SelectionRTFKeep);
-    EXPECT_EQ(Coupling().SelectionMode(), TKX_SelectionState::RowsExtended);
+    // The duration cells written with the bars leave the table editing cells: the release's
+    // select-rows loop takes the cell as one chosen while editing.
+    EXPECT_EQ(Coupling().SelectionMode(), TKX_SelectionState::CellEditing);
+    EXPECT_EQ(m_grid.Row(), m_chart.Rows().GridRowOf(5, 0));
     Click(InRow(0, 3, 2));
     EXPECT_EQ(m_grid.SelectionColor(), TKX_TableCoupling::kActiveSelectionColor);
     EXPECT_EQ(m_grid.SelectionTextColor(), QColor(Qt::white));
@@ -297,4 +300,82 @@ TEST_F(TableSelection, TheShapeModeGivesUpTheSelectionAndASecondToggleEndsIt)
     Coupling().ToggleCreateShapeMode();
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::JoinGroup) << "another running mode stays";
     m_chart.Input().Mode = TKX_ChartEditMode::Idle;
+}
+
+TEST_F(TableSelection, AClickedDataCellIsRefusedWhereTheRowsBarIsSelectedUnlessCellsAreEdited)
+{
+    Rows(4);
+    const int vorgang = m_grid.DisplColIndex(Col("Vorgang"));
+    struct Case {
+        const char *name;
+        bool editing;
+        int row;     // the row clicked; row 3's bar is selected before the click
+        bool moves;  // the current cell goes there
+        TKX_SelectionState mode;
+    };
+    const Case cases[] = {
+        {"selected bar", false, 3, false, TKX_SelectionState::CellChosen},
+        {"unselected bar", false, 4, true, TKX_SelectionState::CellChosen},
+        {"empty row: an activity is typed there", false, 6, true, TKX_SelectionState::CellChosen},
+        {"row of the other layer", false, 2, false, TKX_SelectionState::CellChosen},
+        {"selected bar while cells are edited", true, 3, true, TKX_SelectionState::CellEditing},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_grid.FocusCell(vorgang, m_chart.Rows().GridRowOf(1, 0)));
+        Layer(0).GetRow(3)->GetMainBar()->SetSelected(true);
+        m_grid.CellEditing = c.editing;
+        const int target = c.row == 2 ? m_chart.Rows().GridRowOf(2, 1) : m_chart.Rows().GridRowOf(c.row, 0);
+        bool canSelect = true;
+        m_grid.OnSelectCell(vorgang, target, canSelect);
+        EXPECT_EQ(Coupling().SelectionMode(), c.mode);
+        const QPoint at = m_grid.CellRect(vorgang, target).center();
+        QTest::mousePress(m_grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(m_grid.Row(), c.moves ? target : m_chart.Rows().GridRowOf(1, 0));
+        QTest::mouseRelease(m_grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // The select-rows loop asks for row 5 (empty) and row 4 (a bar): only the bar's row is taken.
+    m_grid.CellEditing = false;
+    for (int r : {4, 5}) {
+        bool canSelect = true;
+        m_grid.OnSelectCell(1, m_chart.Rows().GridRowOf(r, 0), canSelect);
+        EXPECT_EQ(canSelect, r == 4) << r;
+    }
+}
+
+TEST_F(TableSelection, RowsChosenInTheNumberColumnCarryTheirMarkUntilTheSelectionIsGivenUp)
+{
+    Rows(5);
+    const auto marked = [&] {
+        std::vector<int> rows;
+        for (int r = 1; r <= 6; ++r)
+            if (Layer(0).GetRow(r)->Mark)
+                rows.push_back(r);
+        return rows;
+    };
+    Click(InRow(0, 2, 2));
+    EXPECT_EQ(marked(), std::vector<int>{2});
+    EXPECT_EQ(Coupling().SelectionMode(), TKX_SelectionState::RowsChosen);
+    Click(InRow(0, 4, 2), Qt::ShiftModifier);
+    EXPECT_EQ(marked(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, 4}));
+    // The row of the other layer is neither marked nor chosen.
+    const int passive = m_chart.Rows().GridRowOf(5, 1);
+    const QRect cell = m_grid.CellRect(0, passive);
+    Click(QPoint(cell.left() + 2, cell.center().y()));
+    EXPECT_FALSE(Layer(1).GetRow(5)->Mark);
+    EXPECT_FALSE(m_grid.RowSelect(passive));
+    EXPECT_EQ(marked(), (std::vector<int>{2, 3, 4})) << "a refused row changes nothing";
+    Click(InRow(0, 3, 2));
+    ASSERT_EQ(marked(), std::vector<int>{3});
+    // A click into a data cell gives the chosen rows up, marks too; the cell's row is chosen as
+    // its bar, whose selection marks its row.
+    Click(InRow(m_grid.DisplColIndex(Col("Vorgang")), 5));
+    EXPECT_EQ(marked(), std::vector<int>{5});
+    EXPECT_EQ(SelectedRows(), std::vector<int>{5});
+    Click(InRow(0, 1, 2));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    Coupling().ClearLayerSelection();
+    EXPECT_EQ(marked(), std::vector<int>{});
+    EXPECT_EQ(SelectedRows(), std::vector<int>{});
 }

@@ -158,19 +158,10 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
             m_chart.d->m_rows.RowNumberAtY(layerIndex, std::max(pos.y(), 1) + m_chart.TopRowOffset());
         if (row > 0 && layerIndex == bar->GetLayerIndex()) {
             if (selection) {
-                // Every selected bar of the layer must find its row free.
+                // Every selected bar must find its row free (a selection that stays in its rows
+                // needs no room; its copy does).
                 const int delta = row - bar->Row;
-                for (const auto &item : bar->GetLayer()->Bars()) {
-                    if (!item->Selected || (item->ParentBar && item->ParentBar->Selected))
-                        continue;
-                    const TKX_CalendarRow *target = bar->GetLayer()->GetRow(item->Row + delta);
-                    bool free = target != nullptr;
-                    if (free && delta != 0)
-                        for (const TKX_BarNode *other : target->Bars())
-                            free = free && (other->Kind == bkUndated || other->Selected ||
-                                            other->ParentBar == item.get());
-                    refused = refused || !free || (copy && delta == 0);
-                }
+                refused = (delta != 0 || copy) && m_chart.TableCoupling().SelectionMoveBlocked(delta, copy);
             } else {
                 refused = !RowAccepts(*bar, row, copy);
             }
@@ -277,6 +268,9 @@ void TKX_ChartMouse::CommitBarDrag()
         break;
     }
     case M::MovingSelection:
+        // The drag only proposed the rows: the pressed bar has not taken its row yet and moves
+        // with the rest of the selection (as the bar being dragged it would keep its row).
+        input.MovedBar = nullptr;
         if (plan_commands::MoveSelection(*document, input.RowDelta, days).Refused)
             shown = nullptr;
         break;

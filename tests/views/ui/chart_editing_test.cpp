@@ -258,6 +258,51 @@ TEST_F(ChartEditing, TheSelectionMovesAndIsCopiedAsAWhole)
     EXPECT_EQ(m_document.UndoPosition(), steps + 1);
 }
 
+TEST_F(ChartEditing, ASelectionDraggedToOtherRowsIsRefusedWhereOneOfItsBarsFindsNoRow)
+{
+    // Mauern (row 2) and Dach (row 8) selected, Dach pressed and dragged to another row.
+    struct Case {
+        int row;
+        bool refused;
+        const char *mauern;
+        const char *dach;
+    };
+    const Case cases[] = {
+        {7, false, "11.03.-15.03. row 1", "01.04.-05.04. row 7"},
+        {6, true, "11.03.-15.03. row 2", "01.04.-05.04. row 8"},  // Mauern above row 1
+        {9, true, "11.03.-15.03. row 2", "01.04.-05.04. row 8"},  // Mauern onto Putzen
+        {10, false, "11.03.-15.03. row 4", "01.04.-05.04. row 10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        m_mauern = At(2);
+        m_dach = At(8);
+        m_mauern->SetSelected(true);
+        m_dach->SetSelected(true);
+        Paint();
+        const int steps = m_document.UndoPosition();
+        QWidget *box = m_chart.PaintBox();
+        const QPoint from = Middle(*m_dach);
+        const QPoint to(from.x(), from.y() + Row(c.row).TopOffset - Row(8).TopOffset);
+        Move(from, Qt::NoButton);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+        Move(QPoint(from.x(), from.y() + (c.row > 8 ? 8 : -8)));
+        Move(to);
+        ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingSelection);
+        EXPECT_EQ(m_chart.TableCoupling().SelectionMoveBlocked(c.row - 8, false), c.refused);
+        EXPECT_EQ(m_chart.Input().Cursor, c.refused ? ccHandGrabNo : ccHandGrab);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(m_document.UndoPosition(), c.refused ? steps : steps + 1);
+        EXPECT_EQ(Place(m_mauern), c.mauern);
+        EXPECT_EQ(Place(m_dach), c.dach);
+        if (!c.refused) {
+            ASSERT_EQ(m_document.Undo(), 0);
+            m_chart.ShowPlanReadAgain();
+        }
+        m_document.GetActiveLayer()->Bars().DeselectAll();
+    }
+}
+
 TEST_F(ChartEditing, EscapePutsEverythingBackAsItWasBeforeThePress)
 {
     m_dach->SetSelected(true);

@@ -1500,6 +1500,7 @@ void TKX_StringGrid::DrawCellText(QPainter &painter, int, int, const QRect &rect
         document.setDefaultFont(painter.font());
         document.setDocumentMargin(0);
         RichTextCodec().ToDocument(text, document);
+        FormatRichCell(document, painter.font());
         document.setTextWidth(rect.width());
         painter.save();
         painter.translate(rect.topLeft());

@@ -376,6 +376,9 @@ protected:
     // the drawing (indents, fonts from the text) overrides it.
     virtual void DrawCellText(QPainter &painter, int col, int row, const QRect &rect, const QString &text,
                               Qt::Alignment align, bool selected);
+    // A formatted cell text read for drawing, before it is laid out in the cell; a grid that
+    // draws formatted texts in fonts of its own sets them here. canvasFont is the cell's font.
+    virtual void FormatRichCell(QTextDocument &, const QFont &canvasFont) const { (void)canvasFont; }
     // Ends an open editor: with validate, OnCellValidate first; the cell takes the (validated)
     // text. With keepOpenWhenInvalid an invalid text stays in the open editor, caret at its
     // end (how Enter behaves); otherwise the editor closes. Returns whether the text was valid.

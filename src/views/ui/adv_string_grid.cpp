@@ -15,12 +15,17 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeEdit>
 
 #include <algorithm>
 
 namespace
 {
+
+// The size formatted texts draw at in the low rows of the other layers.
+constexpr qreal kAdvGridSmallRichSize = 6;
 
 bool IsPickerKind(TKX_EditorType kind)
 {
@@ -294,6 +299,20 @@ void TKX_AdvStringGrid::DrawCellText(QPainter &painter, int col, int row, const 
         }
     }
     TKX_StringGrid::DrawCellText(painter, col, row, textRect, text, align, selected);
+}
+
+void TKX_AdvStringGrid::FormatRichCell(QTextDocument &document, const QFont &canvasFont) const
+{
+    QTextCharFormat format;
+    if (RichTextFont) {
+        format.setFontFamilies({canvasFont.family()});
+        format.setFontPointSize(canvasFont.pointSizeF() > 0 ? canvasFont.pointSizeF() : 8);
+    } else {
+        format.setFontPointSize(kAdvGridSmallRichSize);
+    }
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
 }
 
 // ---- mouse zones -------------------------------------------------------------------------------

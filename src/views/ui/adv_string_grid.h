@@ -8,6 +8,7 @@
 #include <memory>
 
 class QDateEdit;
+class QTextDocument;
 class QMenu;
 class QTimeEdit;
 class TKX_BarDocument;
@@ -104,6 +105,10 @@ protected:
     void RichEditRequestResize(const QSize &requested) override;
     void DrawCellText(QPainter &painter, int col, int row, const QRect &rect, const QString &text,
                       Qt::Alignment align, bool selected) override;
+    // Formatted texts draw in the cell's font name and size while RichTextFont is set (the
+    // cell's font decides how large the texts of a row show), else at size 6; their styles and
+    // colours stay.
+    void FormatRichCell(QTextDocument &document, const QFont &canvasFont) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;

@@ -103,6 +103,8 @@ void TKX_TableCoupling::GridGetCellColor(int row, int col, QBrush &brush, QFont 
             font.setUnderline(numbering.underline());
             font.setStrikeOut(numbering.strikeOut());
             font.setFixedPitch(numbering.fixedPitch());
+            // Qt finds the glyphs of every script by itself: a font has no character set to take.
+            fontColor = m_chart.RowNumbering().FontColor;
         }
         return;
     }

@@ -14,8 +14,12 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeEdit>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,7 @@ class TestGrid : public TKX_AdvStringGrid
 {
 public:
     using TKX_AdvStringGrid::RichEditRequestResize;
+    using TKX_AdvStringGrid::FormatRichCell;
 };
 
 // A table of 11 rows (header and 5 document rows on 2 visible layers) and 4 columns, one
@@ -430,3 +435,46 @@ TEST_F(AdvStringGridTest, SelectRowsEventsRunAroundEachRow)
 }
 
 } // namespace
+
+TEST_F(AdvStringGridTest, FormattedCellsDrawInTheCellsFontNameAndSizeOrSmallInTheOtherLayersRows)
+{
+    // "Estrich" in 20-point bold red Courier, as a formatted cell holds it.
+    const auto formatted = [] {
+        auto document = std::make_unique<QTextDocument>();
+        QTextCharFormat own;
+        own.setFontFamilies({QStringLiteral("Courier New")});
+        own.setFontPointSize(20);
+        own.setFontWeight(QFont::Bold);
+        own.setForeground(QColor(Qt::red));
+        QTextCursor(document.get()).insertText(QStringLiteral("Estrich"), own);
+        return document;
+    };
+    const auto lookOf = [](const QTextDocument &document) {
+        QTextCursor cursor(document.begin());
+        cursor.setPosition(3);
+        return cursor.charFormat();
+    };
+    QFont cellFont(QStringLiteral("DejaVu Sans"));
+    cellFont.setPointSize(9);
+    struct Case {
+        bool richTextFont;
+        qreal size;
+        QString family;
+    };
+    const Case cases[] = {
+        {true, 9, QStringLiteral("DejaVu Sans")},
+        {false, 6, QStringLiteral("Courier New")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.richTextFont);
+        auto document = formatted();
+        grid.RichTextFont = c.richTextFont;
+        grid.FormatRichCell(*document, cellFont);
+        const QTextCharFormat look = lookOf(*document);
+        EXPECT_EQ(look.fontPointSize(), c.size);
+        ASSERT_FALSE(look.fontFamilies().toStringList().isEmpty());
+        EXPECT_EQ(look.fontFamilies().toStringList().first(), c.family);
+        EXPECT_EQ(look.fontWeight(), QFont::Bold) << "the text's own style stays";
+        EXPECT_EQ(look.foreground().color(), QColor(Qt::red)) << "and its colour";
+    }
+}

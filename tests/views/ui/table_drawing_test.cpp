@@ -180,10 +180,13 @@ TEST_F(TableDrawing, TheNumberColumnTakesTheNumberingFont)
     Rows(1);
     m_chart.RowNumbering().Font.setPointSize(14);
     m_chart.RowNumbering().Font.setBold(true);
+    m_chart.RowNumbering().FontColor = QColor(0x80, 0, 0x80);
     EXPECT_EQ(CellLook(1, 0).font.pointSize(), 14);
     EXPECT_TRUE(CellLook(1, 0).font.bold());
+    EXPECT_EQ(CellLook(1, 0).colour.rgb(), qRgb(0x80, 0, 0x80));
     m_chart.RowNumbering().ByBars = false;
     EXPECT_EQ(CellLook(1, 0).font.pointSize(), 9) << "without numbering the table's font";
+    EXPECT_EQ(CellLook(1, 0).colour.rgb(), qRgb(0, 0, 0)) << "and its colour";
 }
 
 TEST_F(TableDrawing, AFoldedColumnsHeaderIsYellow)
@@ -260,4 +263,57 @@ TEST_F(TableDrawing, ColumnZeroShowsTheMarksOfTheActiveLayersRows)
     EXPECT_EQ(screen.pixelColor(folded.translated(m_grid.viewport()->pos()).center() + QPoint(0, 3)).rgb(),
               qRgb(0xff, 0xff, 0))
         << "the folded column's header";
+}
+
+// Writes screens/table_rich_cells.png: a formatted note in 20 points drawn in the cell's size on
+// the active layer's row and small on the other layer's row; the row numbers in their colour.
+TEST_F(TableDrawing, FormattedCellsDrawInTheCellsSizeAndSmallOnTheOtherLayer)
+{
+    Rows(2);
+    m_chart.RowNumbering().FontColor = QColor(0xc0, 0, 0);
+    const QString big = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs40 Estrich Estrich}");
+    const int note = Shown("Notiz");
+    m_grid.SetColWidths(note, 160);
+    const int active = m_chart.Rows().GridRowOf(1, 0);
+    const int passive = m_chart.Rows().GridRowOf(1, 1);
+    m_grid.SetRowHeights(active, 40);
+    m_grid.SetRowHeights(passive, 40);
+    m_grid.SetCells(note, active, big);
+    m_grid.SetCells(note, passive, big);
+    m_grid.SetLeftCol(note);
+    QCoreApplication::processEvents();
+    const QImage screen = m_grid.grab().toImage();
+    QDir().mkpath(QStringLiteral(KORVINA_SCREENS_DIR));
+    EXPECT_TRUE(screen.save(QStringLiteral(KORVINA_SCREENS_DIR "/table_rich_cells.png")));
+    // The height of the dark ink in a cell.
+    const auto inkHeight = [&](int col, int row) {
+        const QRect cell = m_grid.CellRect(col, row).translated(m_grid.viewport()->pos()).adjusted(1, 1, -2, -2);
+        int top = -1;
+        int bottom = -1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (qGray(screen.pixel(x, y)) < 128) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int activeInk = inkHeight(note, active);
+    const int passiveInk = inkHeight(note, passive);
+    // 20 points would need about 20 pixels from the top of "E" to the foot of "h".
+    EXPECT_GT(activeInk, 6);
+    EXPECT_LT(activeInk, 14) << "the cell's size, not the text's 20 points";
+    EXPECT_GT(passiveInk, 3);
+    EXPECT_LT(passiveInk, activeInk) << "size 6 on the other layer";
+    // The row number in the numbering colour.
+    const QRect number = m_grid.CellRect(0, active).translated(m_grid.viewport()->pos());
+    bool red = false;
+    for (int y = number.top(); y < number.bottom() && !red; ++y)
+        for (int x = number.left(); x < number.right() && !red; ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            red = pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+        }
+    EXPECT_TRUE(red);
 }

@@ -512,6 +512,8 @@ void TfrmEigenschaften::BuildLinksPage(QWidget *page)
                                          QStringLiteral("Wartezeit"), QStringLiteral("Pufferzeit"),
                                          QStringLiteral("Dauertyp")});
     dbgLinks->setColumnWidth(0, 250);
+    // Wide enough for the caption and the longest link type in its picker.
+    dbgLinks->setColumnWidth(1, 140);
     dbgLinks->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgLinks->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(dbgLinks, 1);

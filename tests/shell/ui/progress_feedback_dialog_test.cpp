@@ -7,6 +7,10 @@
 #include "document/plan/calendar_row.h"
 #include "shell/ui/main_actions.h"
 #include "document/commands/bar_edit_commands.h"
+#include "document/planfile/plan_file_format.h"
+#include "document/planfile/plan_file_reader.h"
+#include "document/planfile/plan_file_writer.h"
+#include "document/undo/bar_snapshot.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "views/ui/bar_calendar.h"
@@ -243,6 +247,46 @@ TEST_F(ProgressFeedbackDialogTest, ReportedValuesShowAsOneTargetActualBar)
     m_plan = m_window->CurrentPlanForm();
     ASSERT_NE(m_plan, nullptr);
     check("read again", 70);
+}
+
+} // namespace
+
+namespace
+{
+
+// Without a chart, Cancel of a bar dialog's edits puts the plan back byte for byte: the rows of
+// every layer keep their heights while the bars are put back.
+TEST(BarEditSessionTest, CancelWithoutAChartPutsThePlanBackByteForByte)
+{
+    TKX_BarDocument document;
+    document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(
+        QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
+    const auto written = [&document] {
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    };
+    const QByteArray before = written();
+    ASSERT_EQ(before.count("ZeileHoch=11"), 0);
+    TKX_BarNode *bar = document.Layers().GetItem(0)->GetRow(2)->GetMainBar();
+    TKX_BarSnapshot snapshot;
+    {
+        TKX_BarEditSession session(document, snapshot);
+        for (const auto &[key, value] : {std::pair{"IstDatumStart", "04.03.2025"}, {"IstDatumRueck", "05.03.2025"},
+                                         {"IstPrognose", "50"}, {"DateTo", "20.03.2025"}}) {
+            const QString k = QLatin1String(key);
+            const QString v = QLatin1String(value);
+            EXPECT_FALSE(session.Run([&document, bar, k, v] {
+                                    return plan_commands::ApplyBarProperty(document, {bar}, k, v);
+                                }).Refused)
+                << key;
+        }
+        EXPECT_EQ(FeedbackActualBars(document, 2).size(), 1u);
+        session.Cancel();
+    }
+    EXPECT_EQ(FeedbackActualBars(document, 2).size(), 0u);
+    const QByteArray after = written();
+    EXPECT_EQ(after.count("ZeileHoch=11"), 0);
+    EXPECT_EQ(BarDialogDifference(after, before), "");
 }
 
 } // namespace

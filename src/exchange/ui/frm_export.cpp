@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -401,6 +402,15 @@ void TfrmExport::ShowPage(Page page)
 {
     m_pcExport->setCurrentIndex(page);
     PageEntered();
+    LayOutPage();
+}
+
+void TfrmExport::LayOutPage()
+{
+    // The page's texts wrap to their new lengths now, not only when the event loop next turns
+    // (the export runs before it does).
+    if (QLayout *pageLayout = m_pcExport->currentWidget()->layout())
+        pageLayout->activate();
 }
 
 void TfrmExport::PageEntered()
@@ -465,6 +475,7 @@ void TfrmExport::RunExport()
     m_lblExecute->setText(QStringLiteral("Die Korvina Datei <%1> wird nach <%2> exportiert ...")
                               .arg(m_document ? m_document->FileName() : QString(), target));
     SetButtons(QStringLiteral("zwA"));
+    LayOutPage();
     TKX_IEBarDocument &exchange = m_iebdExport;
     exchange.FirstRowFields = m_cedHeaderLine->isChecked();
     exchange.IncludeLineNumber = m_cedLineNumber->isChecked();

@@ -60,6 +60,7 @@ private:
     void BuildPages();
     void ShowPage(Page page);
     void PageEntered();
+    void LayOutPage();
     void NextClicked();
     void BackClicked();
     // Moves the selected entries of one list to the end of the other.

@@ -8,6 +8,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/profiles/profil_field.h"
 #include "exchange/csv_table.h"
+#include "exchange/formatted_value_maker.h"
 #include "exchange/zip_packer.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -274,6 +275,7 @@ void TKX_IEBarDocument::ImportCsv()
 
     const bool wasUpdating = BarDocument->IsUpdating();
     BarDocument->SetUpdating(true);
+    TKX_FormattedValueMaker formatted;
     int counter = 0;
     const int count = table.RowCount();
     for (int record = 0; record < count; ++record) {
@@ -287,7 +289,7 @@ void TKX_IEBarDocument::ImportCsv()
             if (!value)
                 continue;
             const QString text = table.Cell(record, c).toString();
-            value->SetValue(text);
+            formatted.SetText(*value, text);
             const TKX_ProfilField *column = value->GetProfileField();
             if (!text.isEmpty() && column)
                 ApplyLinkedValue(*bar, column->Link(), text, record, table.Column(c).Name);

@@ -2,6 +2,7 @@
 #include "exchange/exchange_test_print.h"
 #include "document/profiles/profil_field.h"
 #include "exchange/csv_table.h"
+#include "exchange/formatted_value_maker.h"
 #include "exchange/ie_bar_document.h"
 #include "foundation/rtf_writer.h"
 #include "foundation/text_codec.h"
@@ -448,4 +449,33 @@ TEST_F(IeDocumentTest, WithoutMailHandlerNothingIsSent)
     EXPECT_EQ(m_exchange.ExportFile(Path("m.csv")), 0);
     EXPECT_EQ(handed, 0);
     EXPECT_TRUE(QFile::exists(Path("m.csv")));
+}
+
+// One-line texts set into formatted values through the kept template come out exactly as
+// SetValue makes them: stored RTF, shown texts and font.
+TEST_F(IeDocumentTest, FormattedValuesFromTheTemplateEqualThoseOfSetValue)
+{
+    const QStringList texts = {QStringLiteral("Mauerwerk EG"), QStringLiteral("Wände für 500 €"),
+                               QStringLiteral("Łódź"),         QStringLiteral("Tab\tdanach"),
+                               QStringLiteral("a\\b}c"),      QStringLiteral("  Blanks  "),
+                               QStringLiteral("zwei\nZeilen"), QStringLiteral("{FONT ;Arial;8;0;}"),
+                               QStringLiteral("x|y"),           QString()};
+    TKX_FormattedValueMaker maker;
+    for (const QString &text : texts) {
+        TKX_BarNode *made = NewBar(Day(3, 4), 1);
+        TKX_BarNode *set = NewBar(Day(3, 4), 1);
+        TKX_CalendarField &byMaker = *made->FieldValues().FindByDisplayName(QStringLiteral("Notiz"));
+        TKX_CalendarField &bySetValue = *set->FieldValues().FindByDisplayName(QStringLiteral("Notiz"));
+        maker.SetText(byMaker, text);
+        bySetValue.SetValue(text);
+        EXPECT_EQ(byMaker.Value(), bySetValue.Value()) << text.toStdString();
+        EXPECT_EQ(byMaker.PlainText(), bySetValue.PlainText()) << text.toStdString();
+        EXPECT_EQ(byMaker.RichText(), bySetValue.RichText()) << text.toStdString();
+        EXPECT_EQ(byMaker.FontName(), bySetValue.FontName()) << text.toStdString();
+        EXPECT_EQ(byMaker.FontSize(), bySetValue.FontSize()) << text.toStdString();
+    }
+    // Plain values are set as they are.
+    TKX_CalendarField &plain = *NewBar(Day(3, 4), 1)->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"));
+    maker.SetText(plain, QStringLiteral("Putz"));
+    EXPECT_EQ(plain.PlainText(), QStringLiteral("Putz"));
 }

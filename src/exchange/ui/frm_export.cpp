@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -283,6 +284,8 @@ void TfrmExport::BuildPages()
     connect(m_btnBack, &QPushButton::clicked, this, &TfrmExport::BackClicked);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_btnHelp, &QPushButton::clicked, this, &TfrmExport::ShowHelp);
+    // F1 asks for the same page's help.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TfrmExport::ShowHelp);
     connect(m_sbAddField, &QToolButton::clicked, this, [this] { MoveSelected(*m_lbxSource, *m_lbxTarget, false); });
     connect(m_sbAddAllFields, &QToolButton::clicked, this, [this] { MoveSelected(*m_lbxSource, *m_lbxTarget, true); });
     connect(m_sbDelField, &QToolButton::clicked, this, [this] { MoveSelected(*m_lbxTarget, *m_lbxSource, false); });

@@ -316,3 +316,33 @@ TEST_F(ExportWizardTest, AnEmptyPlanShowsTheHintAndWritesTheHeaderOnly)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "\"" + activity.toUpper().toLatin1() + "\"\r\n");
 }
+
+// A target that cannot be written: the component's warning, then the summary in red with the
+// number -1; Back is not offered.
+TEST_F(ExportWizardTest, AFailedExportIsReportedWithItsNumber)
+{
+    TKX_BarDocument &document = OpenExamplePlan().BarDocument();
+    const QString activity = ExwColumnOfLink(document, 13);
+    const QString target = m_root + QStringLiteral("/fehlt/ordner/Termine.csv");
+    WithExportWizard([&](TfrmExport &wizard) {
+        ExwClick(wizard, "btnNext");
+        ExwPick(ExwField<QListWidget>(wizard, "lbxSource"), activity);
+        ExwClick(wizard, "sbAddField");
+        ExwClick(wizard, "btnNext");
+        ExwField<QComboBox>(wizard, "mruResultFile").setEditText(target);
+        ExwClick(wizard, "btnNext");
+        ASSERT_EQ(wizard.CurrentPage(), TfrmExport::tsSummary);
+        EXPECT_EQ(wizard.ExportResult(), -1);
+        QLabel &summary = ExwField<QLabel>(wizard, "lblSummary");
+        EXPECT_EQ(summary.text(), QStringLiteral("Der Export wurde NICHT ausgeführt. Die Exportfunktion meldete eine "
+                                                 "Fehlfunktion mit der Nummer <-1>."));
+        EXPECT_EQ(summary.styleSheet(), QStringLiteral("color: red;"));
+        EXPECT_FALSE(ExwField<QPushButton>(wizard, "btnBack").isEnabled());
+        EXPECT_FALSE(SaveScreenshot(wizard, QStringLiteral("export_wizard_6_failed")).isEmpty());
+    });
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().kind, pkWarning);
+    EXPECT_EQ(Messages().front().text,
+              QStringLiteral("Fehler beim Öffnen/Schreiben der Datei.\r\nMöglicherweise ist die Datei bereits geöffnet!"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}

@@ -332,7 +332,7 @@ void TKX_IEBarDocument::ApplyLinkedValue(TKX_BarNode &bar, int linkKind, const Q
         const std::optional<double> number = IeNumberOf(kept);
         taken = number.has_value();
         if (taken && linkKind == blkCosts)
-            bar.Costs = *number;
+            bar.SetTotalAmount(*number);
         else if (taken && linkKind == blkSettledAmount)
             bar.SetSettledAmount(*number);
         else if (taken)

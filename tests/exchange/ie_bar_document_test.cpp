@@ -4,6 +4,7 @@
 #include "exchange/csv_table.h"
 #include "exchange/formatted_value_maker.h"
 #include "exchange/ie_bar_document.h"
+#include "foundation/number_format.h"
 #include "foundation/rtf_writer.h"
 #include "foundation/text_codec.h"
 #include "platform/mail_handoff.h"
@@ -367,6 +368,8 @@ TEST_F(IeDocumentTest, ImportedRecordsBecomeBarsAndUnreadableValuesAreReported)
         EXPECT_EQ(bar.FieldValues().FindByDisplayName(QStringLiteral("Vorgang"))->PlainText(), expected[i].text) << i;
         EXPECT_DOUBLE_EQ(bar.StartDate, expected[i].start) << i;
         EXPECT_DOUBLE_EQ(bar.Costs, expected[i].costs) << i;
+        // The bar whose start did not read stays without dates; a start alone makes a dated bar.
+        EXPECT_EQ(bar.Kind, i == 0 ? bkUndated : bkStandard) << i;
     }
 }
 
@@ -478,4 +481,94 @@ TEST_F(IeDocumentTest, FormattedValuesFromTheTemplateEqualThoseOfSetValue)
     TKX_CalendarField &plain = *NewBar(Day(3, 4), 1)->FieldValues().FindByDisplayName(QStringLiteral("Vorgang"));
     maker.SetText(plain, QStringLiteral("Putz"));
     EXPECT_EQ(plain.PlainText(), QStringLiteral("Putz"));
+}
+
+// What the export writes, the import makes again: rows, texts (formatted ones included), start
+// dates and costs, with every record reported by its progress.
+TEST_F(IeDocumentTest, ExportedBarsComeBackThroughTheImport)
+{
+    struct Source {
+        int row;
+        QString text;
+        QString note;
+        TDateTime start;
+        QString costs;
+    };
+    const Source sources[] = {{1, "Baustelle einrichten", "Kran; \"stellen\"", Day(3, 4, 8), "1250,5"},
+                              {3, "Aushub, Baugrube", "Größe €", Day(3, 11, 8), ""},
+                              {4, "Bodenplatte", "", Day(3, 18, 8), "99"}};
+    for (const Source &source : sources) {
+        TKX_BarNode *bar = NewBar(source.start, 2);
+        bar->SetRow(source.row);
+        SetText(*bar, QStringLiteral("Vorgang"), source.text);
+        SetText(*bar, QStringLiteral("Notiz"), source.note);
+        SetText(*bar, QStringLiteral("Kosten"), source.costs);
+    }
+    m_exchange.CSVQuote = QStringLiteral("\"");
+    m_exchange.CSVFieldDelimiter = QStringLiteral(";");
+    m_exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
+    m_exchange.FirstRowFields = true;
+    m_exchange.IncludeLineNumber = true;
+    ExportColumns({"Vorgang", "Notiz", "Anfang", "Kosten"});
+    ASSERT_EQ(m_exchange.ExportFile(Path("rund.csv")), 0);
+
+    Bars().ClearBars();
+    TKX_CsvTable table;
+    m_exchange.CSVTable = &table;
+    ASSERT_TRUE(m_exchange.LoadCSVFile(Path("rund.csv"), true));
+    const auto mapping = IeMapping({{"ROW", "Zeilennummer"}, {"VORGANG", "Vorgang"}, {"NOTIZ", "Notiz"},
+                                    {"ANFANG", "Anfang"}, {"KOSTEN", "Kosten"}});
+    m_exchange.ImportTable = mapping.get();
+    std::vector<std::pair<int, int>> progress;
+    m_exchange.onProgress = [&](int position, int last) { progress.emplace_back(position, last); };
+    EXPECT_EQ(m_exchange.ImportFromFile(QString()), 0);
+    EXPECT_TRUE(m_exchange.ImportProblems().empty());
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    ASSERT_EQ(Bars().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TKX_BarNode &bar = *Bars().GetItem(i);
+        EXPECT_EQ(bar.Row, sources[i].row) << i;
+        EXPECT_EQ(bar.FieldValues().FindByDisplayName(QStringLiteral("Vorgang"))->PlainText(), sources[i].text) << i;
+        EXPECT_EQ(bar.FieldValues().FindByDisplayName(QStringLiteral("Notiz"))->PlainText(), sources[i].note) << i;
+        EXPECT_DOUBLE_EQ(bar.StartDate, sources[i].start) << i;
+        EXPECT_DOUBLE_EQ(bar.Costs, sources[i].costs.isEmpty() ? 0 : TryStrToFloat(sources[i].costs).value()) << i;
+        EXPECT_EQ(bar.Kind, bkStandard) << i;
+    }
+}
+
+// Costs, settled amount and percent and the duration in minutes are read from their columns'
+// digits (the costs first, as the columns stand); an amount that is no number is reported.
+TEST_F(IeDocumentTest, SettledValuesAndMinutesAreImportedFromTheirColumns)
+{
+    AddColumn(QStringLiteral("Abgerechnet"), 6, 2);
+    AddColumn(QStringLiteral("Prozent"), 7, 2);
+    AddColumn(QStringLiteral("Minuten"), 9, 1);
+    ASSERT_TRUE(WriteFileAtomic(Path("werte.csv"), QByteArray("K,A,P,M,\r\n"
+                                                              "1000,\"500,25 EUR\",,960 min,\r\n"
+                                                              "200,,40 %,,\r\n"
+                                                              ",offen,,,\r\n")));
+    TKX_CsvTable table;
+    m_exchange.FirstRowFields = true;
+    m_exchange.CSVTable = &table;
+    ASSERT_TRUE(m_exchange.LoadCSVFile(Path("werte.csv"), true));
+    const auto mapping =
+        IeMapping({{"K", "Kosten"}, {"A", "Abgerechnet"}, {"P", "Prozent"}, {"M", "Minuten"}});
+    m_exchange.ImportTable = mapping.get();
+    m_exchange.BarDocument = &m_document;
+    EXPECT_EQ(m_exchange.ImportFromFile(QString()), 1);
+    EXPECT_EQ(m_exchange.ImportProblems(), (std::vector<TKX_ImportProblem>{{3, "A", "offen"}}));
+    ASSERT_EQ(Bars().Count(), 3);
+    const TKX_BarNode &first = *Bars().GetItem(0);
+    EXPECT_DOUBLE_EQ(first.Costs, 1000);
+    EXPECT_DOUBLE_EQ(first.SettledAmount, 500.25);
+    EXPECT_EQ(first.DurationMinutes, 960);
+    const TKX_BarNode &second = *Bars().GetItem(1);
+    EXPECT_DOUBLE_EQ(second.Costs, 200);
+    EXPECT_DOUBLE_EQ(second.SettledPercent, 40);
+    EXPECT_DOUBLE_EQ(second.SettledAmount, 80);
+    const TKX_BarNode &third = *Bars().GetItem(2);
+    EXPECT_EQ(third.Row, 3);
+    EXPECT_DOUBLE_EQ(third.SettledAmount, 0);
+    EXPECT_EQ(third.Kind, bkUndated);
+    EXPECT_EQ(third.FieldValues().FindByDisplayName(QStringLiteral("Abgerechnet"))->PlainText(), QStringLiteral("offen"));
 }

@@ -5,6 +5,7 @@
 #include "exchange/ui/frm_export.h"
 #include "foundation/ini_file.h"
 #include "plan_window_fixture.h"
+#include "platform/help_viewer.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
@@ -289,7 +290,8 @@ TEST_F(ExportWizardTest, AnExistingTargetIsOverwrittenOnlyWhenTheUserSaysYes)
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("Export CSV"), QStringLiteral("Count")), 1);
 }
 
-// A plan without bars shows the hint; the export writes the header line alone.
+// A plan without bars shows the hint; the export writes the header line alone. Hilfe shows the
+// page's help.
 TEST_F(ExportWizardTest, AnEmptyPlanShowsTheHintAndWritesTheHeaderOnly)
 {
     TfrmHaupt &main = Start();
@@ -306,6 +308,20 @@ TEST_F(ExportWizardTest, AnEmptyPlanShowsTheHintAndWritesTheHeaderOnly)
                   QStringLiteral("ACHTUNG HINWEIS : \r\nDie Datei enthält keine Positionen, ein Export kann nur die "
                                  "Spaltenüberschriften ausgeben."));
         ExwClick(wizard, "btnNext");
+        // Hilfe shows the help of the page at hand.
+        QList<QUrl> opened;
+        const QString helpFile = TKX_HelpViewer::Instance().HelpFile();
+        TKX_HelpViewer::Instance().SetHelpFile(QStringLiteral(KORVINA_SOURCE_DIR "/data/help/index.html"));
+        TKX_HelpViewer::Instance().SetOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        ExwClick(wizard, "btnHelp");
+        TKX_HelpViewer::Instance().SetOpener(nullptr);
+        TKX_HelpViewer::Instance().SetHelpFile(helpFile);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened.front().toString().endsWith(QStringLiteral("export_csv.html#spalten")))
+            << opened.front().toString().toStdString();
         ExwPick(ExwField<QListWidget>(wizard, "lbxSource"), activity);
         ExwClick(wizard, "sbAddField");
         ExwClick(wizard, "btnNext");

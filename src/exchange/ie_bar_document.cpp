@@ -229,6 +229,21 @@ int TKX_IEBarDocument::ImportFromFile(const QString & /*fileName*/)
     return m_importProblems.empty() ? 0 : 1;
 }
 
+QString TKX_IEBarDocument::ImportProblemsText() const
+{
+    if (m_importProblems.empty())
+        return QString();
+    constexpr size_t shown = 20;
+    QString text = QStringLiteral("Folgende Werte konnten nicht übernommen werden:");
+    for (size_t i = 0; i < m_importProblems.size() && i < shown; ++i) {
+        const TKX_ImportProblem &problem = m_importProblems[i];
+        text += QStringLiteral("\r\nZeile %1, Spalte %2: \"%3\"").arg(problem.Row).arg(problem.Column, problem.Value);
+    }
+    if (m_importProblems.size() > shown)
+        text += QStringLiteral("\r\n... und %1 weitere").arg(m_importProblems.size() - shown);
+    return text;
+}
+
 int TKX_IEBarDocument::ImportedRow(int record, int rowColumn, int &counter)
 {
     if (rowColumn >= 0) {

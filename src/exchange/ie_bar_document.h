@@ -87,6 +87,9 @@ public:
     // document.
     int ImportFromFile(const QString &fileName);
     const std::vector<TKX_ImportProblem> &ImportProblems() const { return m_importProblems; }
+    // The message that tells the user the values the last import could not take, one line each
+    // (the first 20, then how many more); empty when there were none.
+    QString ImportProblemsText() const;
 
     // Loads a CSV file into CSVTable: one text column per name of the first line (blanks in a
     // name become "_"; an empty or repeated name, or useHeaderNames false, gives "Field<n>"),

@@ -352,6 +352,10 @@ TEST_F(IeDocumentTest, ImportedRecordsBecomeBarsAndUnreadableValuesAreReported)
     EXPECT_EQ(m_exchange.ImportFromFile(QString()), 1);
     EXPECT_EQ(m_exchange.ImportProblems(),
               (std::vector<TKX_ImportProblem>{{3, "Beginn", "31.02.2024"}, {3, "Betrag", "zwölf"}, {4, "Zeile", "1.5"}}));
+    EXPECT_EQ(m_exchange.ImportProblemsText(),
+              QStringLiteral("Folgende Werte konnten nicht übernommen werden:\r\n"
+                             "Zeile 3, Spalte Beginn: \"31.02.2024\"\r\nZeile 3, Spalte Betrag: \"zwölf\"\r\n"
+                             "Zeile 4, Spalte Zeile: \"1.5\""));
     ASSERT_EQ(Bars().Count(), 4);
     struct Expected {
         int row;
@@ -523,6 +527,7 @@ TEST_F(IeDocumentTest, ExportedBarsComeBackThroughTheImport)
     m_exchange.onProgress = [&](int position, int last) { progress.emplace_back(position, last); };
     EXPECT_EQ(m_exchange.ImportFromFile(QString()), 0);
     EXPECT_TRUE(m_exchange.ImportProblems().empty());
+    EXPECT_EQ(m_exchange.ImportProblemsText(), QString());
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(Bars().Count(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -571,4 +576,28 @@ TEST_F(IeDocumentTest, SettledValuesAndMinutesAreImportedFromTheirColumns)
     EXPECT_DOUBLE_EQ(third.SettledAmount, 0);
     EXPECT_EQ(third.Kind, bkUndated);
     EXPECT_EQ(third.FieldValues().FindByDisplayName(QStringLiteral("Abgerechnet"))->PlainText(), QStringLiteral("offen"));
+}
+
+// The message names the first 20 values and counts the rest (a text without digits is no
+// amount; one with digits is read from them).
+TEST_F(IeDocumentTest, TheProblemMessageNamesTwentyValuesAndCountsTheRest)
+{
+    QByteArray csv("Betrag\r\n");
+    for (int i = 1; i <= 22; ++i)
+        csv += "offen " + QByteArray(1, char('a' + i)) + "\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("viele.csv"), csv));
+    TKX_CsvTable table;
+    m_exchange.FirstRowFields = true;
+    m_exchange.CSVTable = &table;
+    ASSERT_TRUE(m_exchange.LoadCSVFile(Path("viele.csv"), true));
+    const auto mapping = IeMapping({{"Betrag", "Kosten"}});
+    m_exchange.ImportTable = mapping.get();
+    m_exchange.BarDocument = &m_document;
+    EXPECT_EQ(m_exchange.ImportFromFile(QString()), 1);
+    EXPECT_EQ(m_exchange.ImportProblems().size(), 22u);
+    const QStringList lines = m_exchange.ImportProblemsText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[1], QStringLiteral("Zeile 1, Spalte Betrag: \"offen b\""));
+    EXPECT_EQ(lines[20], QStringLiteral("Zeile 20, Spalte Betrag: \"offen u\""));
+    EXPECT_EQ(lines[21], QStringLiteral("... und 2 weitere"));
 }

@@ -432,6 +432,9 @@ void TfrmExport::PageEntered()
         SetButtons(QStringLiteral("ZwA"));
         m_caption->setText(QStringLiteral("Wählen Sie bitte die gewünschten Spalten für den Export aus."));
         m_lbxSource->setFocus();
+        // Entering the page enters the source list, also where no focus event follows (the
+        // list had the focus already, or the window is not the active one).
+        SourceEntered();
         UpdateNextForColumns();
         break;
     case tsCSVParam: {

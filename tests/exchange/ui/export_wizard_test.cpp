@@ -362,3 +362,40 @@ TEST_F(ExportWizardTest, AFailedExportIsReportedWithItsNumber)
               QStringLiteral("Fehler beim Öffnen/Schreiben der Datei.\r\nMöglicherweise ist die Datei bereits geöffnet!"));
     EXPECT_FALSE(QFileInfo::exists(target));
 }
+
+// The browse button opens the save dialog in the target's folder with its name without
+// extension; the chosen file becomes the target. Without column the column page keeps Weiter
+// off.
+TEST_F(ExportWizardTest, TheBrowseButtonChoosesTheTarget)
+{
+    TKX_BarDocument &document = OpenExamplePlan().BarDocument();
+    const QString activity = ExwColumnOfLink(document, 13);
+    const auto savedAsk = TfrmExport::AskTargetFile;
+    QStringList asked;
+    const QString chosen = m_plans + QStringLiteral("/gewaehlt.csv");
+    TfrmExport::AskTargetFile = [&](QWidget *, const QString &folder, const QString &name) {
+        asked << folder << name;
+        return chosen;
+    };
+    WithExportWizard([&](TfrmExport &wizard) {
+        ExwClick(wizard, "btnNext");
+        ExwClick(wizard, "sbAddAllFields");
+        EXPECT_EQ(ExwField<QListWidget>(wizard, "lbxSource").count(), 0);
+        EXPECT_TRUE(ExwField<QPushButton>(wizard, "btnNext").isEnabled());
+        // Removing starts from the chosen list.
+        EXPECT_FALSE(ExwField<QToolButton>(wizard, "sbDelAllFields").isEnabled());
+        ExwPick(ExwField<QListWidget>(wizard, "lbxTarget"), activity, Qt::NoModifier);
+        ExwClick(wizard, "sbDelAllFields");
+        EXPECT_EQ(ExwField<QListWidget>(wizard, "lbxTarget").count(), 0);
+        EXPECT_FALSE(ExwField<QPushButton>(wizard, "btnNext").isEnabled());
+        ExwPick(ExwField<QListWidget>(wizard, "lbxSource"), activity);
+        ExwClick(wizard, "sbAddField");
+        ExwClick(wizard, "btnNext");
+        ExwClick(wizard, "mruResultFileButton");
+        EXPECT_EQ(wizard.TargetFile(), chosen);
+        ExwClick(wizard, "btnBack");
+        EXPECT_EQ(wizard.CurrentPage(), TfrmExport::tsFeldAuswahl);
+    });
+    TfrmExport::AskTargetFile = savedAsk;
+    EXPECT_EQ(asked, QStringList({m_plans, QStringLiteral("rohbau-lindenstrasse")}));
+}

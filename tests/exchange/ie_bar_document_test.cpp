@@ -601,3 +601,35 @@ TEST_F(IeDocumentTest, TheProblemMessageNamesTwentyValuesAndCountsTheRest)
     EXPECT_EQ(lines[20], QStringLiteral("Zeile 20, Spalte Betrag: \"offen u\""));
     EXPECT_EQ(lines[21], QStringLiteral("... und 2 weitere"));
 }
+
+// A long text is written whole (no column cuts it), and a row number from the file beyond what a
+// plan holds is refused and reported, the record taking the next row.
+TEST_F(IeDocumentTest, LongTextsStayWholeAndHugeRowsAreRefused)
+{
+    const QString longText = QString(QStringLiteral("Mauerwerk ")).repeated(30).trimmed();
+    ASSERT_EQ(longText.size(), 299);
+    SetText(*NewBar(Day(3, 4), 1), QStringLiteral("Vorgang"), longText);
+    m_exchange.FirstRowFields = true;
+    m_exchange.IncludeLineNumber = true;
+    ExportColumns({"Vorgang"});
+    ASSERT_EQ(m_exchange.ExportFile(Path("lang.csv")), 0);
+    TKX_CsvTable loaded = LoadBack(Path("lang.csv"));
+    ASSERT_EQ(loaded.RowCount(), 1);
+    EXPECT_EQ(Row(loaded, 0), QStringList({QStringLiteral("1"), longText}));
+
+    Bars().ClearBars();
+    ASSERT_TRUE(WriteFileAtomic(Path("zeilen.csv"), QByteArray("ROW,VORGANG,\r\n5,a,\r\n999999,b,\r\n0,c,\r\n")));
+    TKX_CsvTable table;
+    m_exchange.CSVTable = &table;
+    ASSERT_TRUE(m_exchange.LoadCSVFile(Path("zeilen.csv"), true));
+    const auto mapping = IeMapping({{"ROW", "Zeilennummer"}, {"VORGANG", "Vorgang"}});
+    m_exchange.ImportTable = mapping.get();
+    EXPECT_EQ(m_exchange.ImportFromFile(QString()), 1);
+    EXPECT_EQ(m_exchange.ImportProblems(),
+              (std::vector<TKX_ImportProblem>{{2, "ROW", "999999"}, {3, "ROW", "0"}}));
+    ASSERT_EQ(Bars().Count(), 3);
+    EXPECT_EQ(Bars().GetItem(0)->Row, 5);
+    EXPECT_EQ(Bars().GetItem(1)->Row, 6);
+    EXPECT_EQ(Bars().GetItem(2)->Row, 7);
+    EXPECT_LT(m_document.RowCount(), 1000);
+}

@@ -10,6 +10,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
+#include "exchange/ui/frm_export.h"
 #include "foundation/busy_feedback.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/prompt.h"
@@ -273,6 +274,10 @@ void TKX_MainActions::ConnectEffects()
     onPlan("acSiGeGrafics", [this](TKX_PlanWindowCommands &plan, QAction &) {
         if (TfrmPlanGrafik::ShowPlanGraphics(&m_window, plan.Document()))
             plan.Chart().Invalidate();
+    });
+    onPlan("acFileExport", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        TKX_ProgramState &state = m_window.State();
+        TfrmExport::ShowExport(&m_window, plan.Document(), &state.UserSettings.Ini(), state.Folders().StdProject);
     });
     // The preview opens as the user's settings say.
     TfrmPrintout::PreviewModeSetting = [window = QPointer<TfrmHaupt>(&m_window)] {

@@ -6,17 +6,11 @@
 
 #include <QDir>
 
-TKX_CrashReportSettings &CrashReportSettings()
-{
-    static TKX_CrashReportSettings settings;
-    return settings;
-}
-
-void ApplyCrashReportSettings(const QString &title, const QString &version, const QString &supportMail)
+void ApplyCrashReportSettings(TKX_CrashReportSettings &s, const QString &title, const QString &version,
+                              const QString &supportMail)
 {
     if (qEnvironmentVariable("KORVINA_NO_CRASH_REPORT") == QLatin1String("1"))
         return;
-    TKX_CrashReportSettings &s = CrashReportSettings();
     s.SupportMail = supportMail;
     s.MailSubject = QStringLiteral("Support Information ") + title;
     s.MailMessage = QStringLiteral("Wichtige Support-Informationen für brentwick gmbh");

@@ -44,12 +44,11 @@ struct TKX_CrashReportSettings {
     QString LogFolder;
 };
 
-// The settings in force (inactive until ApplyCrashReportSettings ran).
-TKX_CrashReportSettings &CrashReportSettings();
-
 // Configures and switches on the crash reporter, once at start after the application got its
-// title: the texts above, the support mail (to the given address, subject "Support Information "
+// title, and fills the settings the program keeps for its crash dialog (inactive until then):
+// the texts above, the support mail (to the given address, subject "Support Information "
 // + title, message "Wichtige Support-Informationen für brentwick gmbh") and the log folder.
 // The environment variable KORVINA_NO_CRASH_REPORT=1 leaves the crash reporter off; then
 // nothing is done, the registry not read.
-void ApplyCrashReportSettings(const QString &title, const QString &version, const QString &supportMail);
+void ApplyCrashReportSettings(TKX_CrashReportSettings &settings, const QString &title, const QString &version,
+                              const QString &supportMail);

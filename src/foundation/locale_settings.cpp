@@ -1,12 +1,27 @@
 #include "foundation/locale_settings.h"
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
 namespace
 {
 
-TKX_LocaleSettings &Instance()
+// The scopes alive, oldest first, and the settings of the newest (null: the German defaults).
+// Only the main thread changes them; every thread reads the pointer.
+std::vector<const TKX_LocaleSettingsScope *> g_localeScopes;
+std::atomic<const TKX_LocaleSettings *> g_localeInForce{nullptr};
+
+void LocaleScopesChanged()
 {
-    static TKX_LocaleSettings settings;
-    return settings;
+    g_localeInForce.store(g_localeScopes.empty() ? nullptr : &g_localeScopes.back()->Settings(),
+                          std::memory_order_release);
+}
+
+const TKX_LocaleSettings &GermanDefaults()
+{
+    static const TKX_LocaleSettings german;
+    return german;
 }
 
 } // namespace
@@ -63,22 +78,20 @@ TKX_LocaleSettings TKX_LocaleSettings::EnglishUS()
     return s;
 }
 
-TKX_LocaleSettings &LocaleSettings()
+const TKX_LocaleSettings &LocaleSettings()
 {
-    return Instance();
+    const TKX_LocaleSettings *settings = g_localeInForce.load(std::memory_order_acquire);
+    return settings ? *settings : GermanDefaults();
 }
 
-void SetLocaleSettings(const TKX_LocaleSettings &settings)
+TKX_LocaleSettingsScope::TKX_LocaleSettingsScope(const TKX_LocaleSettings &settings) : m_settings(settings)
 {
-    Instance() = settings;
-}
-
-TKX_LocaleSettingsScope::TKX_LocaleSettingsScope(const TKX_LocaleSettings &settings) : m_saved(Instance())
-{
-    Instance() = settings;
+    g_localeScopes.push_back(this);
+    LocaleScopesChanged();
 }
 
 TKX_LocaleSettingsScope::~TKX_LocaleSettingsScope()
 {
-    Instance() = m_saved;
+    g_localeScopes.erase(std::remove(g_localeScopes.begin(), g_localeScopes.end(), this), g_localeScopes.end());
+    LocaleScopesChanged();
 }

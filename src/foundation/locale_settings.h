@@ -7,8 +7,9 @@
 
 // The regional settings every locale-dependent text of the program goes through: dates, times
 // and numbers are formatted and read with these, never with the machine's locale. The defaults
-// are the German ones the program was made for; tests and the settings dialog may change the
-// program-wide instance.
+// are the German ones the program was made for. Settings in force are never changed in place:
+// the program (its start, which owns them) and tests put other settings in force with a
+// TKX_LocaleSettingsScope.
 struct TKX_LocaleSettings {
     QChar DateSeparator = u'.';
     QChar TimeSeparator = u':';
@@ -43,13 +44,13 @@ struct TKX_LocaleSettings {
     static TKX_LocaleSettings EnglishUS();
 };
 
-// The program-wide settings (German until changed).
-TKX_LocaleSettings &LocaleSettings();
+// The settings in force: those of the newest TKX_LocaleSettingsScope alive, else the German
+// defaults. Safe to call on any thread; the reference stays valid while the scope lives.
+const TKX_LocaleSettings &LocaleSettings();
 
-// Replaces the program-wide settings.
-void SetLocaleSettings(const TKX_LocaleSettings &settings);
-
-// Installs settings for the lifetime of this guard and restores the previous ones afterwards.
+// Owns a copy of the settings and puts it in force while it lives; when it ends, the settings
+// in force before it are back (or, when a newer scope still lives, that one's stay in force).
+// Scopes are made and ended on the main thread, while no other thread formats or reads texts.
 class TKX_LocaleSettingsScope
 {
 public:
@@ -58,6 +59,8 @@ public:
     TKX_LocaleSettingsScope(const TKX_LocaleSettingsScope &) = delete;
     TKX_LocaleSettingsScope &operator=(const TKX_LocaleSettingsScope &) = delete;
 
+    const TKX_LocaleSettings &Settings() const { return m_settings; }
+
 private:
-    TKX_LocaleSettings m_saved;
+    const TKX_LocaleSettings m_settings;
 };

@@ -122,6 +122,13 @@ void RtfWriter::WriteChanges(const RunFormat &run, QString &out)
 
 void RtfWriter::WriteEscaped(const QString &text, QString &out)
 {
+    AppendRtfEscaped(text, out);
+}
+
+} // namespace
+
+void AppendRtfEscaped(const QString &text, QString &out)
+{
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
@@ -154,6 +161,9 @@ void RtfWriter::WriteEscaped(const QString &text, QString &out)
         }
     }
 }
+
+namespace
+{
 
 QString RtfWriter::Write()
 {

@@ -13,3 +13,8 @@ class QTextDocument;
 // RTF start in the stored value and "|" is never taken for a stored line break. Text without an
 // own font or size takes the document's default font.
 QString WriteRtfDocument(const QTextDocument &document);
+
+// Appends a text as the writer writes it inside formatted text: braces and "|" as bytes,
+// backslashes escaped, tabs and line breaks as control words, other characters outside ASCII as
+// "\'hh" (Windows-1252) or "\uN?".
+void AppendRtfEscaped(const QString &text, QString &out);

@@ -191,9 +191,8 @@ QString WidenShortDateFormat(const QString &format)
     return f;
 }
 
-void FixShortDateFormat()
+void FixShortDateFormat(TKX_LocaleSettings &settings)
 {
-    TKX_LocaleSettings &settings = LocaleSettings();
     settings.ShortDateFormat = WidenShortDateFormat(settings.ShortDateFormat);
 }
 

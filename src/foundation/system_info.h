@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+struct TKX_LocaleSettings;
+
 class QImage;
 class QPainter;
 
@@ -37,9 +39,10 @@ QString GetLocaleCountryCode(const QLocale &locale = QLocale::system());
 // The short date format upper-cased and widened to four-digit years and two-digit months and
 // days: no "YYYY" widens the first "YY", no "MM" the first "M", no "DD" the first "D".
 QString WidenShortDateFormat(const QString &format);
-// Widens the program-wide short date format (see WidenShortDateFormat); called once at start,
-// so that every date formatted with it shows four-digit years and two-digit days and months.
-void FixShortDateFormat();
+// Widens the settings' short date format (see WidenShortDateFormat); done once at start to the
+// program's settings, so that every date formatted with them shows four-digit years and
+// two-digit days and months.
+void FixShortDateFormat(TKX_LocaleSettings &settings);
 
 // ---- Program version -----------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -84,17 +85,22 @@ private:
     qsizetype m_from = 0;
 };
 
-TKX_TextLineStream::FileOpener &FileOpenerInUse()
+// The newest opener scope alive; null: files are read as QFile.
+std::atomic<const TKX_TextLineStream::FileOpenerScope *> g_fileOpenerScope{nullptr};
+
+std::unique_ptr<QIODevice> OpenedThroughScope(const QString &path)
 {
-    static TKX_TextLineStream::FileOpener opener;
-    return opener;
+    const TKX_TextLineStream::FileOpenerScope *scope = g_fileOpenerScope.load(std::memory_order_acquire);
+    if (scope && scope->Opener())
+        return scope->Opener()(path);
+    return std::make_unique<QFile>(path);
 }
 
 class FileSource : public TKX_TextLineStream::Source
 {
 public:
     explicit FileSource(const QString &path)
-        : m_path(path), m_file(FileOpenerInUse() ? FileOpenerInUse()(path) : std::make_unique<QFile>(path))
+        : m_path(path), m_file(OpenedThroughScope(path))
     {
     }
     bool Open() { return m_file && (m_file->isOpen() || m_file->open(QIODevice::ReadOnly)); }
@@ -189,9 +195,15 @@ std::unique_ptr<TKX_TextLineStream> TKX_TextLineStream::FromWindows1252File(cons
     return std::unique_ptr<TKX_TextLineStream>(new TKX_TextLineStream(std::move(source), blockBytes, size));
 }
 
-TKX_TextLineStream::FileOpener TKX_TextLineStream::SetFileOpener(FileOpener opener)
+TKX_TextLineStream::FileOpenerScope::FileOpenerScope(FileOpener opener)
+    : m_opener(std::move(opener)), m_previous(g_fileOpenerScope.load(std::memory_order_relaxed))
 {
-    return std::exchange(FileOpenerInUse(), std::move(opener));
+    g_fileOpenerScope.store(this, std::memory_order_release);
+}
+
+TKX_TextLineStream::FileOpenerScope::~FileOpenerScope()
+{
+    g_fileOpenerScope.store(m_previous, std::memory_order_release);
 }
 
 TKX_TextLineStream::~TKX_TextLineStream() = default;

@@ -44,9 +44,22 @@ public:
                                                                    std::size_t blockBytes = kBlockBytes);
     // Makes the device that files are read from (not opened yet); tests give devices that fail.
     using FileOpener = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
-    // Files are read through the opener from now on (an empty one: as QFile); answers the one
-    // before, so that it can be put back.
-    static FileOpener SetFileOpener(FileOpener opener);
+    // Owns an opener and, while it lives, files are read through it (through the newest one's
+    // when several live; without any, as QFile). Made and ended on the thread that opens the
+    // streams, the newest first.
+    class FileOpenerScope
+    {
+    public:
+        explicit FileOpenerScope(FileOpener opener);
+        ~FileOpenerScope();
+        FileOpenerScope(const FileOpenerScope &) = delete;
+        FileOpenerScope &operator=(const FileOpenerScope &) = delete;
+        const FileOpener &Opener() const { return m_opener; }
+
+    private:
+        const FileOpener m_opener;
+        const FileOpenerScope *m_previous;
+    };
     ~TKX_TextLineStream();
     TKX_TextLineStream(const TKX_TextLineStream &) = delete;
     TKX_TextLineStream &operator=(const TKX_TextLineStream &) = delete;

@@ -32,9 +32,9 @@
 #include "platform/page_writer.h"
 #include "printing/page_ruler.h"
 #include "printing/print_legend.h"
+#include "printing/print_rich_cell.h"
 
 #include <QPainter>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -50,6 +50,8 @@ constexpr double kCellMargin = 1.016;
 constexpr int kNodeColumn = 0x40;
 // Link kinds of the date columns an undated bar leaves empty.
 constexpr int kDateLinks[] = {1, 2, 3, 9, 10, 11};
+// Link kind of the health-and-safety item number, the one value a tree-hidden row prints.
+constexpr int kSiGeNumberLink = 18;
 
 QFont ArialFont(double points, bool bold = false)
 {
@@ -221,6 +223,8 @@ void TKX_PrintingObject::LayoutColumns(const TKX_SheetFrame &sheet)
         PrintedColumn cell;
         cell.Column = shown ? shown : column;
         cell.Width = PixelsToMm(ColumnPixelWidth(*cell.Column));
+        if (cell.Column->DataType() == 6)
+            cell.Width = std::max(cell.Width, RichColumnWidth(*cell.Column) * Scaling);
         cell.RightOfChart = column->FieldPos() == 1;
         if (cell.RightOfChart) {
             m_frame.ChartRight -= cell.Width;
@@ -319,7 +323,10 @@ void TKX_PrintingObject::MeasureRows(const TKX_SheetFrame &sheet)
             if (!row || !row->Visible() || row->Filtered || stored < 1)
                 continue;
             const int pixels = layer->Active() ? stored : layer->PasRowHeight();
-            const double height = pixels / ScreenResolution * 25.4;
+            double height = pixels / ScreenResolution * 25.4;
+            // Rows of the active layer grow for their formatted cells of several lines.
+            if (layer->Active())
+                height = std::max(height, RowExtent(*layer, r));
             layer->SetRowPrintHeight(r, height);
             total += height;
         }
@@ -405,6 +412,8 @@ bool TKX_PrintingObject::Start(const TKX_SheetFrame &sheet)
         DruckBisDatum = std::floor(ChartLastDay);
     }
     BeforePrint();
+    m_richWidths.clear();
+    m_rowExtents.clear();
     Scaling = RequestedScaling;
     if (FitTableWidth)
         FitWidth(sheet);
@@ -699,70 +708,41 @@ double TKX_PrintingObject::NodeIndent(const PrintedColumn &cell, const TKX_BarNo
     return PixelsToMm(double(level) * LevelIndent);
 }
 
-void TKX_PrintingObject::PrintRichCell(QPainter &painter, const PrintedColumn &cell, const QString &rtf,
-                                       double left, double firstBaseline)
+double TKX_PrintingObject::RichWrapWidth(const TKX_ProfilField &column) const
 {
-    // Line breaks stand as "|" in a stored value; a 12-point size is printed a half point
-    // smaller, as the table measures it.
-    QString text = rtf;
-    text.replace(QLatin1Char('|'), QStringLiteral("\\line "));
-    text.replace(QStringLiteral("\\fs24 "), QStringLiteral("\\fs23 "), Qt::CaseInsensitive);
-    QTextDocument rich;
-    TKX_BarDocument::LoadRichEditText(rich, text, false);
-    const double right = cell.CellRight - kCellMargin * Scaling;
-    double baseline = firstBaseline;
-    bool first = true;
-    for (QTextBlock block = rich.begin(); block.isValid(); block = block.next()) {
-        // Each line of the edit, fragment by fragment in its own font, cut at the cell's edge.
-        const QStringList lines = block.text().split(QChar::LineSeparator);
-        int offset = block.position();
-        for (const QString &line : lines) {
-            double lineHeight = 0;
-            struct Piece {
-                QString Text;
-                QFont Font;
-                QColor Color;
-            };
-            std::vector<Piece> pieces;
-            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const int from = std::max(fragment.position(), offset);
-                const int to = std::min(fragment.position() + fragment.length(), offset + int(line.size()));
-                if (from >= to)
-                    continue;
-                const QTextCharFormat format = fragment.charFormat();
-                QFont font = format.font();
-                const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
-                font.setPointSizeF(std::max(0.5, points * Scaling));
-                const QColor color = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
-                                                                                : format.foreground().color();
-                pieces.push_back({fragment.text().mid(from - fragment.position(), to - from), font, color});
-            }
-            if (pieces.empty())
-                pieces.push_back({QString(), ArialFont(8 * Scaling), Qt::black});
-            for (const Piece &piece : pieces)
-                lineHeight = std::max(lineHeight, TKX_PageWriter::TextHeight(piece.Font));
-            if (!first)
-                baseline += lineHeight;
-            first = false;
-            double x = left;
-            for (const Piece &piece : pieces) {
-                QString part = piece.Text;
-                double width = TKX_PageWriter::TextWidth(part, piece.Font);
-                while (!part.isEmpty() && x + width > right) {
-                    part.chop(1);
-                    width = TKX_PageWriter::TextWidth(part, piece.Font);
-                }
-                if (part.isEmpty())
-                    break;
-                painter.setPen(QPen(piece.Color, 0));
-                TKX_PageWriter::DrawText(painter, QPointF(x, baseline), part, piece.Font);
-                x += width;
-            }
-            offset += int(line.size()) + 1;
+    return std::max(1.0, ColumnPixelWidth(column) / ScreenResolution * 25.4 - 2 * kCellMargin);
+}
+
+double TKX_PrintingObject::RichColumnWidth(const TKX_ProfilField &column)
+{
+    if (const auto known = m_richWidths.find(&column); known != m_richWidths.end())
+        return known->second;
+    // Every formatted value of the column on the printed layers, broken at the column's width:
+    // the widest line widens the column, the lines' heights and a millimetre make the row's room.
+    const double wrap = RichWrapWidth(column);
+    double widest = 0;
+    for (TKX_CalendarLayer *layer : PrintedLayers()) {
+        for (const auto &bar : layer->Bars()) {
+            if (bar->Row < 1)
+                continue;
+            const TKX_CalendarField *value = bar->FieldValues().FindByName(column.IntName());
+            const QString text = value ? value->GetText() : QString();
+            if (text.isEmpty() || !TKX_BarDocument::IsRtfText(text))
+                continue;
+            const TKX_PrintRichCell cell(text, wrap);
+            widest = std::max(widest, cell.Width() + 2 * kCellMargin);
+            double &extent = m_rowExtents[{layer, bar->Row}];
+            extent = std::max(extent, cell.Height() + 1);
         }
     }
-    painter.setPen(BlackPen());
+    m_richWidths[&column] = widest;
+    return widest;
+}
+
+double TKX_PrintingObject::RowExtent(const TKX_CalendarLayer &layer, int row) const
+{
+    const auto it = m_rowExtents.find({&layer, row});
+    return it == m_rowExtents.end() ? 0 : it->second;
 }
 
 void TKX_PrintingObject::PrintCells(QPainter &painter, TKX_CalendarLayer &layer, TKX_BarNode &bar, double rowTop,
@@ -783,6 +763,9 @@ void TKX_PrintingObject::PrintCells(QPainter &painter, TKX_CalendarLayer &layer,
         if (!value)
             continue;
         const QString stored = value->GetText();
+        // A value the health-and-safety tree hides prints only as the item number.
+        if (TreeMode && !value->Shown() && column.Link() != kSiGeNumberLink)
+            continue;
         if (column.DataType() == 4) {
             // A symbol column prints the coordination symbol of its text, no text.
             if (!stored.trimmed().isEmpty() && symbolsShown)
@@ -828,9 +811,12 @@ void TKX_PrintingObject::PrintCells(QPainter &painter, TKX_CalendarLayer &layer,
     for (const Deferred &cell : deferred) {
         const QString stored = cell.Value->GetText();
         if (active) {
-            const QFont font = ArialFont(8 * Scaling);
-            PrintRichCell(painter, *cell.Cell, stored, cell.Cell->CellLeft + kCellMargin * Scaling + NodeIndent(*cell.Cell, bar),
-                          textLine + TKX_PageWriter::TextAscent(font) / 3);
+            // The lines stand centred in the row, which was made high enough for them.
+            const TKX_PrintRichCell rich(stored, RichWrapWidth(*cell.Cell->Column));
+            const double top = std::max(rowTop, rowTop + (rowHeight - rich.Height() * Scaling) / 2);
+            rich.Draw(painter, cell.Cell->CellLeft + kCellMargin * Scaling + NodeIndent(*cell.Cell, bar), top,
+                      cell.Cell->CellRight - kCellMargin * Scaling, Scaling);
+            painter.setPen(BlackPen());
             continue;
         }
         // A merged column's cell spans all layers of the row: it prints under the active one.

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,8 +104,11 @@ public:
 
     // Width in pixels the activity table shows a column with; unset: the column's stored width.
     std::function<int(const TKX_ProfilField &column)> TableColumnWidth;
-    // Width of the table's row-number column in pixels.
+    // Width of the table's row-number column in pixels; the number cell prints 15 pixels narrower.
     int RowNumberPixels = 40;
+    // The chart shows health-and-safety plans as a tree: a value the tree hides prints only in
+    // the column of the health-and-safety item number.
+    bool TreeMode = false;
     // Pixels the chart indents the node column's text per outline level.
     int LevelIndent = 0;
 
@@ -193,8 +197,11 @@ private:
     void PrintSymbol(QPainter &painter, const PrintedColumn &cell, const QString &text, const TKX_CalendarLayer &layer,
                      double rowTop, double rowHeight);
     double NodeIndent(const PrintedColumn &cell, const TKX_BarNode &bar) const;
-    void PrintRichCell(QPainter &painter, const PrintedColumn &cell, const QString &rtf, double left,
-                       double firstBaseline);
+    // Formatted-text columns: the width their widest line needs and the height each row's
+    // cells need (both mm at 100 %), measured once per run from the printed layers' values.
+    double RichColumnWidth(const TKX_ProfilField &column);
+    double RichWrapWidth(const TKX_ProfilField &column) const;
+    double RowExtent(const TKX_CalendarLayer &layer, int row) const;
     void PrintRowLines(QPainter &painter, const TKX_SheetFrame &sheet, const TKX_PageRows &band);
     void PrintLinks(TKX_ReportPage &page);
     // The frame the header and footer bands, pictures and legend are placed in.
@@ -213,6 +220,8 @@ private:
     std::vector<PrintedColumn> m_columns;
     Frame m_frame;
     int m_lastRow = 0;
+    std::map<const TKX_ProfilField *, double> m_richWidths;
+    std::map<std::pair<const TKX_CalendarLayer *, int>, double> m_rowExtents;
     double m_rowNumberWidth = 0;
     double m_footerHeight = 0;
 };

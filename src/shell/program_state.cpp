@@ -29,6 +29,8 @@ TKX_ProgramState::TKX_ProgramState()
     DebugLog.SetDebugFilePath(TDebugFile::kLocalDir);
 }
 
+TKX_ProgramState::~TKX_ProgramState() = default;
+
 QString TKX_ProgramState::RegistryKey(const QString &title)
 {
     return QLatin1String(kRegMakerKey) + QLatin1Char('\\') + title;
@@ -47,8 +49,10 @@ void DropEqualThousandSeparator(TKX_LocaleSettings &settings)
 
 void TKX_ProgramState::Create(const QStringList &arguments)
 {
-    FixShortDateFormat();
-    DropEqualThousandSeparator(LocaleSettings());
+    TKX_LocaleSettings locale = LocaleSettings();
+    FixShortDateFormat(locale);
+    DropEqualThousandSeparator(locale);
+    m_locale = std::make_unique<TKX_LocaleSettingsScope>(locale);
     CommandLine = ParseCommandLine(arguments);
     ViewerMode = CommandLine.ViewerMode;
     DebugLog.SetActive(CommandLine.DebugSwitch);

@@ -17,6 +17,7 @@
 #include <memory>
 
 struct TKX_LocaleSettings;
+class TKX_LocaleSettingsScope;
 
 // A number format whose decimal and thousands separators are the same cannot be read back: the
 // thousands separator is then dropped.
@@ -36,6 +37,9 @@ public:
     inline static const QString kVerimoTitle = QStringLiteral("Verimo 1.0");
 
     TKX_ProgramState();
+    ~TKX_ProgramState();
+    TKX_ProgramState(const TKX_ProgramState &) = delete;
+    TKX_ProgramState &operator=(const TKX_ProgramState &) = delete;
 
     // The start steps of the main window's creation that need no window, in their order: the
     // short date format widened and the thousands separator checked, the command line and the
@@ -97,4 +101,8 @@ public:
     TKX_TempFileList TempFiles;
 
     const TKX_ProgramFolders &Folders() const { return ProgramSettings.Folders(); }
+
+private:
+    // The program's regional settings, in force from Create on while the state lives.
+    std::unique_ptr<TKX_LocaleSettingsScope> m_locale;
 };

@@ -48,19 +48,6 @@ private:
 };
 
 // While it lives, the files the program reads line by line are opened through the opener.
-class FilesOpenedThrough
-{
-public:
-    explicit FilesOpenedThrough(TKX_TextLineStream::FileOpener opener)
-        : m_previous(TKX_TextLineStream::SetFileOpener(std::move(opener)))
-    {
-    }
-    ~FilesOpenedThrough() { TKX_TextLineStream::SetFileOpener(std::move(m_previous)); }
-    FilesOpenedThrough(const FilesOpenedThrough &) = delete;
-    FilesOpenedThrough &operator=(const FilesOpenedThrough &) = delete;
-
-private:
-    TKX_TextLineStream::FileOpener m_previous;
-};
+using FilesOpenedThrough = TKX_TextLineStream::FileOpenerScope;
 
 } // namespace testsupport

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 TEST(LocaleSettings, GermanDefaults)
 {
     const TKX_LocaleSettings &s = LocaleSettings();
@@ -19,8 +23,39 @@ TEST(LocaleSettings, ScopeRestoresThePreviousSettings)
     {
         TKX_LocaleSettingsScope scope(TKX_LocaleSettings::EnglishUS());
         EXPECT_EQ(LocaleSettings().DecimalSeparator, u'.');
-        LocaleSettings().ShortDateFormat = QStringLiteral("x");
+        EXPECT_EQ(&LocaleSettings(), &scope.Settings());
     }
     EXPECT_EQ(LocaleSettings().DecimalSeparator, u',');
     EXPECT_EQ(LocaleSettings().ShortDateFormat, QStringLiteral("dd.mm.yyyy"));
+}
+
+// A scope that ends before a newer one leaves the newer one's settings in force; once both have
+// ended the defaults are back.
+TEST(LocaleSettings, ScopesEndingOutOfOrderLeaveTheNewestInForce)
+{
+    TKX_LocaleSettings dotted;
+    dotted.DecimalSeparator = u'.';
+    auto older = std::make_unique<TKX_LocaleSettingsScope>(TKX_LocaleSettings::EnglishUS());
+    {
+        TKX_LocaleSettingsScope newer(dotted);
+        older.reset();
+        EXPECT_EQ(&LocaleSettings(), &newer.Settings());
+        EXPECT_EQ(LocaleSettings().ShortDateFormat, QStringLiteral("dd.mm.yyyy"));
+    }
+    EXPECT_EQ(LocaleSettings().DecimalSeparator, u',');
+    EXPECT_EQ(LocaleSettings().ShortDateFormat, QStringLiteral("dd.mm.yyyy"));
+}
+
+// Threads read the settings in force while the main thread keeps them.
+TEST(LocaleSettings, EveryThreadSeesTheSettingsInForce)
+{
+    TKX_LocaleSettingsScope scope(TKX_LocaleSettings::EnglishUS());
+    std::vector<QString> seen(4);
+    std::vector<std::thread> threads;
+    for (QString &text : seen)
+        threads.emplace_back([&text] { text = LocaleSettings().ShortDateFormat + LocaleSettings().DecimalSeparator; });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString &text : seen)
+        EXPECT_EQ(text, QStringLiteral("M/d/yyyy."));
 }

@@ -131,9 +131,8 @@ TEST(SystemInfo, ShortDateFormatIsWidened)
 
     TKX_LocaleSettings settings;
     settings.ShortDateFormat = QStringLiteral("d.M.yy");
-    TKX_LocaleSettingsScope scope(settings);
-    FixShortDateFormat();
-    EXPECT_EQ(LocaleSettings().ShortDateFormat, QStringLiteral("DD.MM.YYYY"));
+    FixShortDateFormat(settings);
+    EXPECT_EQ(settings.ShortDateFormat, QStringLiteral("DD.MM.YYYY"));
 }
 
 TEST(SystemInfo, MachineAndUser)

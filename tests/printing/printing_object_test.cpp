@@ -11,6 +11,7 @@
 #include "foundation/date_helpers.h"
 #include "platform/page_writer.h"
 #include "printing/pdf_probe.h"
+#include "printing/plain_print_form.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,7 @@ public:
             layer->SetRowHeightAt(r, rowHeight);
         }
         m_document.SetUpdating(false);
-        TKX_FormularList &forms = m_document.Profile().Formulars();
-        Form = forms.GetFormular(forms.AddFormular(QStringLiteral("Test")));
-        forms.SetActiveFormular(Form);
-        Form->SetRandLinks(10);
-        Form->SetRandRechts(10);
-        Form->SetRandOben(10);
-        Form->SetRandUnten(10);
-        Form->SetPrintNoHeader(true);
-        Form->SetPrintNoFooter(true);
+        Form = PlainPrintForm(m_document);
         Printing.SetBarDocument(&m_document);
     }
 
@@ -66,13 +59,6 @@ public:
 private:
     TKX_BarDocument m_document;
 };
-
-TKX_SheetFrame A4()
-{
-    TKX_SheetFrame sheet;
-    sheet.Sheet = QSizeF(210, 297);
-    return sheet;
-}
 
 // Pages follow slice by slice and within a slice band by band; every page holds exactly its
 // band's rows and its slice's dates.

@@ -48,6 +48,28 @@ TEST_F(ProgramStateTest, CreateReadsFoldersWritesTheStartLogAndOpensTheUserSetti
     EXPECT_TRUE(m_prompt.Log().empty());
 }
 
+// The program's regional settings are those the machine gives, the short date widened and a
+// thousands separator equal to the decimal one dropped; they are the state's own and in force
+// from its start to its end.
+TEST_F(ProgramStateTest, TheStatesRegionalSettingsAreInForceWhileItLives)
+{
+    TKX_LocaleSettings machine;
+    machine.ShortDateFormat = QStringLiteral("d.M.yy");
+    machine.DecimalSeparator = u'.';
+    machine.ThousandSeparator = u'.';
+    TKX_LocaleSettingsScope machineScope(machine);
+    {
+        TKX_ProgramState state;
+        EXPECT_EQ(LocaleSettings().ShortDateFormat, QStringLiteral("d.M.yy"));
+        state.Create({});
+        EXPECT_EQ(LocaleSettings().ShortDateFormat, QStringLiteral("DD.MM.YYYY"));
+        EXPECT_TRUE(LocaleSettings().ThousandSeparator.isNull());
+        EXPECT_EQ(LocaleSettings().DecimalSeparator, u'.');
+    }
+    EXPECT_EQ(&LocaleSettings(), &machineScope.Settings());
+    EXPECT_EQ(LocaleSettings().ThousandSeparator, u'.');
+}
+
 TEST_F(ProgramStateTest, UnwritableSystemDataFolderIsReadOnlyWithOneWarning)
 {
     if (::geteuid() == 0)

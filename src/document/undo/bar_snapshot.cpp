@@ -129,7 +129,12 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
                 recreated.push_back(target);
             }
             target->NoteList().Clear();
+            // Taken out of its row and put back, a bar leaves the row's height as it is (an
+            // emptied row would fall back to the layer's standard height).
+            const bool moving = target->Moving;
+            target->Moving = true;
             target->RemoveFromRow();
+            target->Moving = moving;
             target->RemoveFromDays();
             target->AssignFrom(*copy, false);
             target->SetSerial(copy->Serial());

@@ -75,6 +75,8 @@ public:
     bool IsMouseInside() const { return m_mouseInside; }
     // True while OnMouseDown reports the second press of a double click.
     bool IsDoubleClickPress() const { return m_doubleClickPress; }
+    // Hands a diagnostic text to the box's owner (OnDebugText); the box shows it nowhere itself.
+    void DebugText(const QString &text) { emit OnDebugText(text); }
 
 signals:
     // Draws the box's picture with the painter (on the off-screen image).
@@ -89,6 +91,7 @@ signals:
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
     void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void OnDebugText(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,9 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/plan_header.h"
+#include "document/profiles/formular_def.h"
+#include "document/profiles/formular_list.h"
+#include "document/profiles/formular_picture.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/link_node.h"
@@ -18,10 +21,12 @@
 #include "foundation/currency_list.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
+#include "foundation/file_lookup.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 #include "foundation/system_info.h"
+#include "shell/user_address.h"
 #include "shell/ui/bar_dialog_parts.h"
 #include "shell/ui/frm_note_edit.h"
 #include "shell/ui/frm_settings_pickers.h"
@@ -33,10 +38,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,7 +53,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -73,7 +80,6 @@ const QString kNoPartner = QStringLiteral(
     "Sie haben keinen Vorgänger/Nachfolger Vorgang ausgewählt. Die Verknüpfung kann nicht erzeugt werden!!!");
 const QString kDeleteLinkQuestion = QStringLiteral("Wollen Sie die Verknüpfung wirklich löschen ?");
 const QString kNotLinked = QStringLiteral("<nicht verbunden>");
-const QString kCustomColor = QStringLiteral("(Auswahl Benutzerdefiniert)");
 const QStringList kLinkTypes{QStringLiteral("Ende-Anfang"), QStringLiteral("Anfang-Anfang"),
                              QStringLiteral("Ende-Ende"), QStringLiteral("Anfang-Ende")};
 const QStringList kDayTypes{QStringLiteral("at"), QStringLiteral("kt"), QStringLiteral("tt")};
@@ -87,46 +93,6 @@ int EntryOfDayType(TKX_DurationType type)
     return type == TKX_DurationType::CalendarDays ? 1 : type == TKX_DurationType::ActualWorkingDays ? 2 : 0;
 }
 
-QIcon ColorIcon(TColor color)
-{
-    QPixmap pixmap(16, 12);
-    pixmap.fill(TColorToQColor(color));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 15, 11);
-    return QIcon(pixmap);
-}
-
-// The picker's standard colours, then "(Auswahl Benutzerdefiniert)".
-void FillColorItems(QComboBox *picker)
-{
-    struct Named {
-        TColor color;
-        const char *name;
-    };
-    static const Named colors[] = {
-        {clBlack, "Schwarz"}, {clMaroon, "Kastanienbraun"}, {clGreen, "Grün"},  {clOlive, "Oliv"},
-        {clNavy, "Marineblau"}, {clPurple, "Violett"},      {clTeal, "Blaugrün"}, {clGray, "Grau"},
-        {clSilver, "Silber"}, {clRed, "Rot"},               {clLime, "Hellgrün"}, {clYellow, "Gelb"},
-        {clBlue, "Blau"},     {clFuchsia, "Fuchsia"},       {clAqua, "Aqua"},     {clWhite, "Weiß"},
-    };
-    picker->clear();
-    for (const Named &named : colors)
-        picker->addItem(ColorIcon(named.color), QString::fromUtf8(named.name), qlonglong(named.color));
-    picker->addItem(kCustomColor, qlonglong(-1));
-}
-
-// Selects the colour in the picker, adding it as "(Benutzerdefiniert)" when it is not listed.
-void ShowColor(QComboBox *picker, TColor color)
-{
-    int index = picker->findData(qlonglong(color));
-    if (index < 0) {
-        index = picker->count() - 1;
-        picker->insertItem(index, ColorIcon(color), QStringLiteral("(Benutzerdefiniert)"), qlonglong(color));
-    }
-    picker->setCurrentIndex(index);
-}
-
 // A button of a page's tool row.
 QPushButton *ToolButton(QWidget *page, QHBoxLayout *tools, const char *name, const QString &caption)
 {
@@ -136,9 +102,29 @@ QPushButton *ToolButton(QWidget *page, QHBoxLayout *tools, const char *name, con
     return button;
 }
 
-QTableWidgetItem *Cell(const QString &text, bool editable)
+// The value a grid column sorts by, when it is not the cell's text (dates, numbers).
+constexpr int kSortRole = Qt::UserRole + 8;
+
+// A grid cell that sorts by its sort value when it has one, else by its text.
+class TKX_SortedCell : public QTableWidgetItem
 {
-    auto *item = new QTableWidgetItem(text);
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const QVariant mine = data(kSortRole);
+        const QVariant theirs = other.data(kSortRole);
+        if (mine.isValid() && theirs.isValid())
+            return QVariant::compare(mine, theirs) == QPartialOrdering::Less;
+        return text().localeAwareCompare(other.text()) < 0;
+    }
+};
+
+QTableWidgetItem *Cell(const QString &text, bool editable, const QVariant &sortValue = QVariant())
+{
+    auto *item = new TKX_SortedCell(text);
+    if (sortValue.isValid())
+        item->setData(kSortRole, sortValue);
     if (!editable)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
@@ -150,6 +136,12 @@ constexpr int kStateRole = Qt::UserRole + 1;
 constexpr int kCreatedRole = Qt::UserRole + 2;
 // The partner bar a links row names.
 constexpr int kBarRole = Qt::UserRole;
+
+// The time of day of a date, 0 for none.
+double TimeOfDay(TDateTime value)
+{
+    return value > 0 ? value - std::floor(value) : 0.0;
+}
 
 std::optional<TDateTime> ReadDayAndTime(const QString &day, const QString &time, QString &message)
 {
@@ -179,17 +171,11 @@ std::optional<TDateTime> ReadDayAndTime(const QString &day, const QString &time,
 TfrmEigenschaften::TfrmEigenschaften(const TKX_BarDialogContext &context, TKX_BarEditSession &session,
                                      QWidget *parent)
     : QDialog(parent), m_document(context.Document), m_chart(context.Chart), m_currencies(context.Currencies),
+      m_address(context.Address),
       m_session(session)
 {
     setObjectName(QStringLiteral("frmEigenschaften"));
     setWindowTitle(QStringLiteral("Eigenschaften"));
-    AskColor = [this](TColor &color) {
-        const QColor chosen = QColorDialog::getColor(TColorToQColor(color), this);
-        if (!chosen.isValid())
-            return false;
-        color = QColorToTColor(chosen);
-        return true;
-    };
     AskFont = [this](TKX_Font &font) {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), this);
@@ -302,7 +288,7 @@ void TfrmEigenschaften::BuildGeneralPage(QWidget *page)
     sedDurationMinutes = line("sedDurationMinutes");
     iedBarColor = new QComboBox(page);
     iedBarColor->setObjectName(QStringLiteral("iedBarColor"));
-    FillColorItems(iedBarColor);
+    FillColorImageItems(iedBarColor);
     iedBarBrush = new QComboBox(page);
     iedBarBrush->setObjectName(QStringLiteral("iedBarBrush"));
     FillBrushStyleItems(iedBarBrush);
@@ -403,7 +389,7 @@ void TfrmEigenschaften::BuildBarTextPage(QWidget *page)
     form->addRow(QStringLiteral("&Schriftart"), fontRow);
     iedBarTextColor = new QComboBox(page);
     iedBarTextColor->setObjectName(QStringLiteral("iedBarTextColor"));
-    FillColorItems(iedBarTextColor);
+    FillColorImageItems(iedBarTextColor);
     form->addRow(QStringLiteral("Hintergrund&farbe"), iedBarTextColor);
     cedBarTextVisible = new QCheckBox(QStringLiteral("Balkentext &sichtbar"), page);
     cedBarTextVisible->setObjectName(QStringLiteral("cedBarTextVisible"));
@@ -526,9 +512,12 @@ void TfrmEigenschaften::BuildLinksPage(QWidget *page)
                                          QStringLiteral("Wartezeit"), QStringLiteral("Pufferzeit"),
                                          QStringLiteral("Dauertyp")});
     dbgLinks->setColumnWidth(0, 250);
+    // Wide enough for the caption and the longest link type in its picker.
+    dbgLinks->setColumnWidth(1, 140);
     dbgLinks->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgLinks->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(dbgLinks, 1);
+    MakeSortable(dbgLinks, m_linkSort);
     acLinkSave->setEnabled(false);
 
     connect(acLinkNew, &QPushButton::clicked, this, [this] { NewLink(); });
@@ -558,7 +547,20 @@ void TfrmEigenschaften::BuildNotesPage(QWidget *page)
     acNoteEdit = button("acNoteEdit", QStringLiteral("Notiz editieren"));
     acNoteSave = button("acNoteSave", QStringLiteral("Notiz speichern"));
     acNoteDelete = button("acNoteDelete", QStringLiteral("Notiz löschen"));
-    acNotePrint = button("acNotePrint", QStringLiteral("Notizen ausdrucken"));
+    // The print button prints the second report; its arrow lists them all.
+    acNotePrint = new QToolButton(page);
+    acNotePrint->setObjectName(QStringLiteral("acNotePrint"));
+    acNotePrint->setText(QStringLiteral("Notizen ausdrucken"));
+    acNotePrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    acNotePrint->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *reports = new QMenu(acNotePrint);
+    reports->setObjectName(QStringLiteral("pmNoteReports"));
+    for (const TKX_NotesReportEntry &report : NotesReports()) {
+        const TKX_NotesReportKind kind = report.Kind;
+        reports->addAction(report.Name, this, [this, kind] { PrintNotes(kind); });
+    }
+    acNotePrint->setMenu(reports);
+    tools->addWidget(acNotePrint);
     acNoteFinish = button("acNoteFinish", QStringLiteral("Aufgabe / Termin erledigt"));
     tools->addStretch(1);
     bsCounter = new QLabel(page);
@@ -576,6 +578,7 @@ void TfrmEigenschaften::BuildNotesPage(QWidget *page)
     dbgNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgNotes->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(dbgNotes, 1);
+    MakeSortable(dbgNotes, m_noteSort);
 
     connect(acNoteNew, &QPushButton::clicked, this, [this] { NewNote(false); });
     connect(acNoteCalNew, &QPushButton::clicked, this, [this] { NewNote(true); });
@@ -583,7 +586,10 @@ void TfrmEigenschaften::BuildNotesPage(QWidget *page)
     connect(acNoteSave, &QPushButton::clicked, this, [this] { SaveNote(); });
     connect(acNoteDelete, &QPushButton::clicked, this, [this] { DeleteNote(); });
     connect(acNoteFinish, &QPushButton::clicked, this, [this] { FinishNote(); });
-    connect(acNotePrint, &QPushButton::clicked, this, [this] { PrintNotes(); });
+    connect(acNotePrint, &QToolButton::clicked, this, [this] {
+        if (NotesReports().size() >= 2)
+            PrintNotes(NotesReports()[1].Kind);
+    });
     connect(dbgNotes, &QTableWidget::currentCellChanged, this, [this] {
         if (!m_loading)
             NoteRowChanged();
@@ -640,8 +646,16 @@ void TfrmEigenschaften::FillTree()
 {
     m_loading = true;
     dbtlBarnodes->clear();
+    // The colour pickers offer the standard colours and those the layer's bars and texts use.
+    const QString custom = QStringLiteral("(Benutzerdefiniert)");
+    FillColorImageItems(iedBarColor);
+    FillColorImageItems(iedBarTextColor);
     std::unordered_map<const TKX_BarNode *, QTreeWidgetItem *> items;
     for (TKX_BarNode *bar : LayerBars()) {
+        AddColorImageItem(iedBarColor, bar->Color, custom);
+        for (int i = 0; i < bar->BarTexts().Count(); ++i)
+            if (const TKX_BarText *text = bar->BarTexts().GetBarText(i))
+                AddColorImageItem(iedBarTextColor, text->FontColor(), custom);
         QTreeWidgetItem *parent = nullptr;
         if (bar->ParentBar) {
             const auto it = items.find(bar->ParentBar);
@@ -650,7 +664,7 @@ void TfrmEigenschaften::FillTree()
         }
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(dbtlBarnodes);
         item->setText(0, OneLine(bar->GetCaption()));
-        item->setIcon(0, ColorIcon(bar->Color));
+        item->setIcon(0, ColorImage(bar->Color));
         item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(bar)));
         items.emplace(bar, item);
     }
@@ -720,7 +734,7 @@ void TfrmEigenschaften::ShowBar()
 {
     tpnlEigenschaften->setText(m_bar ? OneLine(m_bar->GetCaption()) : QString());
     if (QTreeWidgetItem *item = dbtlBarnodes->currentItem(); item && m_bar)
-        item->setIcon(0, ColorIcon(m_bar->Color));
+        item->setIcon(0, ColorImage(m_bar->Color));
     ShowGeneral();
     ShowCosts();
     EnableByKind();
@@ -740,7 +754,7 @@ void TfrmEigenschaften::ShowGeneral()
     Show(tedTimeTo, bar ? TimeText(bar->EndDate) : QString());
     Show(sedDurationMinutes, bar ? QString::number(milestone ? 0 : bar->DurationMinutes) : QString());
     if (bar)
-        ShowColor(iedBarColor, bar->Color);
+        SetColorValue(iedBarColor, bar->Color);
     iedBarBrush->setCurrentIndex(bar ? std::clamp(int(bar->BrushStyle), 0, 7) : 0);
     cedMileStone->setChecked(milestone && !bar->FixedMilestone);
     cedFixedMileStone->setChecked(milestone && bar->FixedMilestone);
@@ -844,24 +858,26 @@ void TfrmEigenschaften::FieldEdited(QLineEdit *edit, const QString &key)
 
 void TfrmEigenschaften::ChooseColor(QComboBox *picker, const std::function<void(TColor)> &apply)
 {
-    if (m_loading)
+    // Only a user's choice reaches here; the colours shown while a bar is loaded never ask.
+    if (m_loading || !m_bar)
         return;
-    const qlonglong value = picker->currentData().toLongLong();
-    if (value >= 0) {
-        apply(TColor(value));
-        return;
-    }
-    TColor color = m_bar ? m_bar->Color : clWhite;
+    TColor current = m_bar->Color;
     if (picker == iedBarTextColor) {
-        if (const TKX_BarText *text = CurrentBarText())
-            color = text->FontColor();
+        const TKX_BarText *text = CurrentBarText();
+        if (!text)
+            return;
+        current = text->FontColor();
     }
-    if (AskColor && AskColor(color)) {
-        ShowColor(picker, color);
-        apply(color);
-    } else {
+    TColor color = ColorValue(picker);
+    if (color == TColor(-1))
+        color = SelectCustomColor(picker, current);
+    if (color == current) {
         ShowBar();
+        if (picker == iedBarTextColor)
+            ShowBarText();
+        return;
     }
+    apply(color);
 }
 
 bool TfrmEigenschaften::SavePending()
@@ -959,7 +975,7 @@ void TfrmEigenschaften::ShowBarText()
     iedBarTextField->setCurrentIndex(column ? m_document.Profile().IndexOf(column) + 1 : 0);
     Show(bedFont, text ? FontToText(text->Font()) : QString());
     if (text)
-        ShowColor(iedBarTextColor, text->FontColor());
+        SetColorValue(iedBarTextColor, text->FontColor());
     cedBarTextVisible->setChecked(text && text->Visible());
     const bool writable = text && !ReadOnly();
     for (QWidget *widget : std::initializer_list<QWidget *>{iedBarTextField, edBTValue, bedFontButton, iedBarTextColor,
@@ -1008,16 +1024,22 @@ void TfrmEigenschaften::LoadLinks()
             auto *caption = Cell(QStringLiteral("%1. %2").arg(outline, OneLine(partner->GetCaption())), false);
             caption->setData(kBarRole, QVariant::fromValue(quintptr(partner)));
             dbgLinks->setItem(row, 0, caption);
+            // The pickers stand over cells that hold their entries for sorting.
+            const int typeEntry = std::clamp(int(link->LinkType), 0, 3);
+            dbgLinks->setItem(row, 1, Cell(kLinkTypes[typeEntry], false, typeEntry));
             auto *type = new QComboBox(dbgLinks);
             type->addItems(kLinkTypes);
-            type->setCurrentIndex(std::clamp(int(link->LinkType), 0, 3));
+            type->setCurrentIndex(typeEntry);
             type->setEnabled(!locked);
             dbgLinks->setCellWidget(row, 1, type);
-            dbgLinks->setItem(row, 2, Cell(QString::number(link->GetWaitTime()), !locked));
-            dbgLinks->setItem(row, 3, Cell(QString::number(const_cast<TKX_LinkNode *>(link)->GetBuffer()), false));
+            dbgLinks->setItem(row, 2, Cell(QString::number(link->GetWaitTime()), !locked, link->GetWaitTime()));
+            const int buffer = const_cast<TKX_LinkNode *>(link)->GetBuffer();
+            dbgLinks->setItem(row, 3, Cell(QString::number(buffer), false, buffer));
+            const int unitEntry = EntryOfDayType(link->DurationType);
+            dbgLinks->setItem(row, 4, Cell(kDayTypes[unitEntry], false, unitEntry));
             auto *unit = new QComboBox(dbgLinks);
             unit->addItems(kDayTypes);
-            unit->setCurrentIndex(EntryOfDayType(link->DurationType));
+            unit->setCurrentIndex(unitEntry);
             unit->setEnabled(!locked);
             dbgLinks->setCellWidget(row, 4, unit);
             if (link->CriticalMark) {
@@ -1025,13 +1047,18 @@ void TfrmEigenschaften::LoadLinks()
                     dbgLinks->item(row, col)->setForeground(Qt::red);
             }
             for (QComboBox *picker : {type, unit}) {
-                connect(picker, &QComboBox::activated, this, [this, row] {
-                    m_linkEditRow = row;
+                connect(picker, &QComboBox::activated, this, [this, picker] {
+                    // The row the picker stands in now (the grid may have been sorted).
+                    for (int r = 0; r < dbgLinks->rowCount(); ++r)
+                        for (int col : {1, 4})
+                            if (dbgLinks->cellWidget(r, col) == picker)
+                                m_linkEditRow = r;
                     LinkRowEdited();
                 });
             }
         }
     }
+    SortGrid(dbgLinks);
     m_loading = false;
     if (dbgLinks->rowCount() > 0)
         dbgLinks->setCurrentCell(0, 0);
@@ -1040,6 +1067,7 @@ void TfrmEigenschaften::LoadLinks()
     acLinkDelete->setEnabled(!locked && dbgLinks->rowCount() > 0);
     acLinkShowOutLinks->setEnabled(true);
     acLinkShowInLinks->setEnabled(true);
+    LockDisabledLayerActions();
 }
 
 void TfrmEigenschaften::LinkRowEdited()
@@ -1048,6 +1076,52 @@ void TfrmEigenschaften::LinkRowEdited()
     acLinkShowOutLinks->setEnabled(false);
     acLinkShowInLinks->setEnabled(false);
     acLinkSave->setEnabled(true);
+    LockDisabledLayerActions();
+}
+
+void TfrmEigenschaften::LockDisabledLayerActions()
+{
+    const TKX_CalendarLayer *layer = ChosenLayer();
+    if (layer && layer->Enabled)
+        return;
+    for (QWidget *action : std::initializer_list<QWidget *>{
+             acLinkNew, acLinkSave, acLinkDelete, acLinkShowOutLinks, acLinkShowInLinks, acNoteNew, acNoteCalNew,
+             acNoteEdit, acNoteSave, acNoteDelete, acNotePrint, acNoteFinish})
+        action->setEnabled(false);
+}
+
+void TfrmEigenschaften::MakeSortable(QTableWidget *grid, const GridSort &initial)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(initial.Column, initial.Order);
+    connect(header, &QHeaderView::sectionClicked, this, [this, grid](int column) { HeaderClicked(grid, column); });
+}
+
+void TfrmEigenschaften::SortGrid(QTableWidget *grid)
+{
+    const GridSort &sort = grid == dbgNotes ? m_noteSort : m_linkSort;
+    if (sort.Column >= 0)
+        grid->sortItems(sort.Column, sort.Order);
+}
+
+void TfrmEigenschaften::HeaderClicked(QTableWidget *grid, int column)
+{
+    // The header has turned its sort mark already.
+    QHeaderView *header = grid->horizontalHeader();
+    GridSort &sort = grid == dbgNotes ? m_noteSort : m_linkSort;
+    // The note text is not sorted; a row being edited keeps its place until it is saved.
+    const bool editing = grid == dbgNotes ? m_noteEditRow >= 0 : m_linkEditRow >= 0;
+    if ((grid == dbgNotes && column == 0) || editing) {
+        header->setSortIndicator(sort.Column, sort.Order);
+        return;
+    }
+    sort = {header->sortIndicatorSection(), header->sortIndicatorOrder()};
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    grid->sortItems(sort.Column, sort.Order);
+    m_loading = wasLoading;
 }
 
 void TfrmEigenschaften::NewLink()
@@ -1175,18 +1249,19 @@ void TfrmEigenschaften::LoadNotes()
             text->setData(kStateRole, note->Status());
             text->setData(kCreatedRole, note->Date());
             dbgNotes->setItem(row, 0, text);
-            dbgNotes->setItem(row, 1, Cell(DateTimeToStr(note->Date()), false));
-            auto *target = Cell(DayText(note->TargetDate()), !locked);
+            dbgNotes->setItem(row, 1, Cell(DateTimeToStr(note->Date()), false, note->Date()));
+            auto *target = Cell(DayText(note->TargetDate()), !locked, note->TargetDate());
             if (note->TargetDate() > 0)
                 target->setBackground(TColorToQColor(NoteDueColor(note->Status(), note->TargetDate(), today)));
             dbgNotes->setItem(row, 2, target);
-            dbgNotes->setItem(row, 3, Cell(TimeText(note->TargetDate()), !locked));
+            dbgNotes->setItem(row, 3, Cell(TimeText(note->TargetDate()), !locked, TimeOfDay(note->TargetDate())));
             dbgNotes->setItem(row, 4, Cell(note->TargetName(), !locked));
-            dbgNotes->setItem(row, 5, Cell(DayText(note->DoneDate()), !locked));
-            dbgNotes->setItem(row, 6, Cell(TimeText(note->DoneDate()), !locked));
+            dbgNotes->setItem(row, 5, Cell(DayText(note->DoneDate()), !locked, note->DoneDate()));
+            dbgNotes->setItem(row, 6, Cell(TimeText(note->DoneDate()), !locked, TimeOfDay(note->DoneDate())));
             dbgNotes->setItem(row, 7, Cell(note->DoneName(), !locked));
         }
     }
+    SortGrid(dbgNotes);
     m_loading = false;
     if (dbgNotes->rowCount() > 0)
         dbgNotes->setCurrentCell(0, 0);
@@ -1215,6 +1290,7 @@ void TfrmEigenschaften::EnableNoteActions()
     const bool open = hasRow && !dbgNotes->item(row, 0)->data(kStateRole).toBool();
     const bool withTarget = hasRow && dbgNotes->item(row, 2) && !dbgNotes->item(row, 2)->text().isEmpty();
     acNoteFinish->setEnabled(!locked && !editing && open && withTarget);
+    LockDisabledLayerActions();
 }
 
 void TfrmEigenschaften::NewNote(bool withTarget, bool openCellEditor)
@@ -1340,18 +1416,91 @@ void TfrmEigenschaften::FinishNote()
     EnableNoteActions();
 }
 
-void TfrmEigenschaften::PrintNotes()
+TKX_NotesReportData TfrmEigenschaften::NotesReport(TKX_NotesReportKind kind) const
+{
+    TKX_NotesReportData data;
+    data.ProjectTitle = m_document.PlanHeader() ? m_document.PlanHeader()->Title() : QString();
+    data.Activity = m_bar ? OneLine(m_bar->GetCaption()) : QString();
+    if (m_address)
+        for (const QString &part : m_address->Parts)
+            if (!part.trimmed().isEmpty())
+                data.Address << part;
+    // The logo: the first bitmap of the print form "Standard" whose file is there.
+    if (const TKX_FormularDef *standard = m_document.Profile().Formulars().FindByName(QStringLiteral("Standard"))) {
+        const TKX_FormularPictureList &pictures = standard->Pictures();
+        for (int i = 0; i < pictures.Count() && data.LogoFile.isEmpty(); ++i) {
+            const QString file = ResolveStoredPath(pictures.GetItem(i)->FileName());
+            if (file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && QFileInfo::exists(file))
+                data.LogoFile = file;
+        }
+    }
+    // The notes in the order of the notes grid's sort column.
+    const GridSort sort = m_noteSort;
+    const auto key = [&sort](const TKX_Note &note) -> QVariant {
+        switch (sort.Column) {
+        case 1: return note.Date();
+        case 2: return note.TargetDate();
+        case 3: return TimeOfDay(note.TargetDate());
+        case 4: return note.TargetName();
+        case 5: return note.DoneDate();
+        case 6: return TimeOfDay(note.DoneDate());
+        case 7: return note.DoneName();
+        default: return QVariant();
+        }
+    };
+    const auto group = [&](const TKX_BarNode &bar, const TKX_Note *only) {
+        TKX_NotesReportGroup notes;
+        notes.Activity = OneLine(bar.GetCaption());
+        std::vector<const TKX_Note *> list;
+        for (int i = 0; i < bar.NoteList().Count(); ++i)
+            if (!only || bar.NoteList().GetNote(i) == only)
+                list.push_back(bar.NoteList().GetNote(i));
+        if (sort.Column > 0)
+            std::stable_sort(list.begin(), list.end(), [&](const TKX_Note *a, const TKX_Note *b) {
+                const QPartialOrdering order = QVariant::compare(key(*a), key(*b));
+                return sort.Order == Qt::AscendingOrder ? order == QPartialOrdering::Less
+                                                        : order == QPartialOrdering::Greater;
+            });
+        for (const TKX_Note *note : list) {
+            notes.Notes.push_back(plan_commands::ValuesOfNote(*note));
+            notes.Created.push_back(note->Date());
+        }
+        return notes;
+    };
+    switch (kind) {
+    case TKX_NotesReportKind::CurrentNote: {
+        const int row = dbgNotes->currentRow();
+        const TKX_Note *current = nullptr;
+        if (m_bar && row >= 0 && dbgNotes->item(row, 0)) {
+            const TDateTime serial = dbgNotes->item(row, 0)->data(kSerialRole).toDouble();
+            for (int i = 0; i < m_bar->NoteList().Count() && !current; ++i)
+                if (m_bar->NoteList().GetNote(i)->Serial() == serial)
+                    current = m_bar->NoteList().GetNote(i);
+        }
+        if (current)
+            data.Groups.push_back(group(*m_bar, current));
+        break;
+    }
+    case TKX_NotesReportKind::BarNotes:
+        if (m_bar)
+            data.Groups.push_back(group(*m_bar, nullptr));
+        break;
+    case TKX_NotesReportKind::LayerNotes:
+        data.Grouped = true;
+        for (const TKX_BarNode *bar : LayerBars())
+            if (!bar->IsInFoldedRow() && bar->NoteList().Count() > 0)
+                data.Groups.push_back(group(*bar, nullptr));
+        break;
+    }
+    return data;
+}
+
+void TfrmEigenschaften::PrintNotes(TKX_NotesReportKind kind)
 {
     if (!m_bar || !SaveNote())
         return;
-    TKX_NotesReportData data;
-    data.ProjectTitle = m_document.PlanHeader() ? m_document.PlanHeader()->Title() : QString();
-    data.Activity = OneLine(m_bar->GetCaption());
-    for (int i = 0; i < m_bar->NoteList().Count(); ++i)
-        data.Notes.push_back(plan_commands::ValuesOfNote(*m_bar->NoteList().GetNote(i)));
-    for (int i = 0; i < m_bar->NoteList().Count(); ++i)
-        data.Created.push_back(m_bar->NoteList().GetNote(i)->Date());
-    ShowNotesReport(data, this);
+    ShowNotesReport(NotesReport(kind), this);
+    LoadNotes();
 }
 
 // ---- opening -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "document/commands/bar_edit_commands.h"
 #include "foundation/font.h"
 #include "foundation/types.h"
+#include "shell/ui/notes_report.h"
 
 #include <QDialog>
 
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +28,7 @@ class TKX_BarNode;
 class TKX_BarText;
 class TKX_CalendarLayer;
 class TKX_CurrList;
+struct TKX_UserAddress;
 
 // What the bar dialogs work on: the plan of a document window, its chart (whose snapshot
 // Cancel puts back) and the program's currencies.
@@ -33,6 +36,8 @@ struct TKX_BarDialogContext {
     TKX_BarDocument &Document;
     TKX_BarCalendar &Chart;
     const TKX_CurrList *Currencies = nullptr;
+    // The user's own address, which the notes reports carry; none leaves it out.
+    const TKX_UserAddress *Address = nullptr;
 };
 
 // Ends a bar dialog's session, keeping (one undo step) or putting back its changes, and shows
@@ -69,9 +74,13 @@ public:
     // The bars the pages change: the chosen rows', the focused one when none is chosen.
     std::vector<TKX_BarNode *> SelectedBars() const;
 
-    // Asks a colour or a font; the system dialogs unless replaced (tests).
-    std::function<bool(TColor &color)> AskColor;
+    // Asks a font; the system dialog unless replaced (tests). The custom colour entries ask
+    // through the pickers' colour chooser.
     std::function<bool(TKX_Font &font)> AskFont;
+
+    // What a notes report prints from the dialog: the current note, the focused bar's notes or
+    // those of every bar of the chosen layer, in the order the notes grid sorts them.
+    TKX_NotesReportData NotesReport(TKX_NotesReportKind kind) const;
 
     // The background of a note's "Termin am" cell by its state and target date (today given).
     static TColor NoteDueColor(bool done, TDateTime target, TDateTime today);
@@ -115,6 +124,20 @@ private:
     bool SaveLink();
     void DeleteLink();
     bool ShowsPredecessors() const;
+    // Every link and note action is off while the chosen layer is disabled.
+    void LockDisabledLayerActions();
+
+    // The grids sort by a clicked column header (a second click turns the order).
+    struct GridSort {
+        int Column = -1;
+        Qt::SortOrder Order = Qt::AscendingOrder;
+    };
+    void MakeSortable(QTableWidget *grid, const GridSort &initial);
+    void SortGrid(QTableWidget *grid);
+    void HeaderClicked(QTableWidget *grid, int column);
+    GridSort m_linkSort;
+    // Newest notes first.
+    GridSort m_noteSort{1, Qt::DescendingOrder};
 
     // Notes.
     void LoadNotes();
@@ -125,7 +148,7 @@ private:
     void DeleteNote();
     void EditNote();
     void FinishNote();
-    void PrintNotes();
+    void PrintNotes(TKX_NotesReportKind kind);
     plan_commands::NoteValues NoteRowValues(int row) const;
     void EnableNoteActions();
     // Saves what the links and notes grids still hold; false when a save was refused.
@@ -138,6 +161,7 @@ private:
     TKX_BarDocument &m_document;
     TKX_BarCalendar &m_chart;
     const TKX_CurrList *m_currencies;
+    const TKX_UserAddress *m_address;
     TKX_BarEditSession &m_session;
     TKX_BarNode *m_bar = nullptr;
     bool m_loading = false;
@@ -207,7 +231,7 @@ private:
     QPushButton *acNoteEdit = nullptr;
     QPushButton *acNoteSave = nullptr;
     QPushButton *acNoteDelete = nullptr;
-    QPushButton *acNotePrint = nullptr;
+    QToolButton *acNotePrint = nullptr;
     QPushButton *acNoteFinish = nullptr;
     QLabel *bsCounter = nullptr;
     int m_noteEditRow = -1;

@@ -39,10 +39,11 @@ QWidget *Page(const QString &heading, QPlainTextEdit *text)
 
 } // namespace
 
-TfrmCrashReport::TfrmCrashReport(const QString &reportFile, const QString &reportText, QWidget *parent)
-    : QDialog(parent), m_file(reportFile), m_text(reportText)
+TfrmCrashReport::TfrmCrashReport(const TKX_CrashReportSettings &settings, const QString &reportFile,
+                                 const QString &reportText, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_file(reportFile), m_text(reportText)
 {
-    const TKX_CrashReportSettings &s = CrashReportSettings();
+    const TKX_CrashReportSettings &s = m_settings;
     setObjectName(QStringLiteral("frmCrashReport"));
     setWindowTitle(s.ErrorCaption);
     auto *layout = new QVBoxLayout(this);
@@ -91,7 +92,7 @@ QString TfrmCrashReport::CallStackText() const
 
 TfrmCrashReport::Mail TfrmCrashReport::SupportMail(const QString &steps) const
 {
-    const TKX_CrashReportSettings &s = CrashReportSettings();
+    const TKX_CrashReportSettings &s = m_settings;
     Mail mail;
     mail.To = s.SupportMail;
     mail.Subject = s.MailSubject;
@@ -118,7 +119,7 @@ bool TfrmCrashReport::ApplyChoices(const QString &steps, QString *error)
 
 void TfrmCrashReport::OnOk()
 {
-    const TKX_CrashReportSettings &s = CrashReportSettings();
+    const TKX_CrashReportSettings &s = m_settings;
     QString steps;
     if (m_sendMail->isChecked()) {
         QInputDialog query(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/crash_report_settings.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,12 +11,13 @@ class QTabWidget;
 // The crash dialog shown at the start after a crash: the report that the crashed process left,
 // split into its general part and its call stack, with the choice to copy it to the clipboard
 // and to hand it as a mail to the maker's support. Texts and the support mail come from the
-// crash report settings.
+// crash report settings it is given.
 class TfrmCrashReport : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmCrashReport(const QString &reportFile, const QString &reportText, QWidget *parent = nullptr);
+    TfrmCrashReport(const TKX_CrashReportSettings &settings, const QString &reportFile, const QString &reportText,
+                    QWidget *parent = nullptr);
 
     QString GeneralText() const;
     QString CallStackText() const;
@@ -37,6 +40,7 @@ public:
 private:
     void OnOk();
 
+    const TKX_CrashReportSettings m_settings;
     QString m_file;
     QString m_text;
     QTabWidget *m_pages = nullptr;

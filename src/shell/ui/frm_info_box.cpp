@@ -8,6 +8,7 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
+#include "foundation/color_table.h"
 #include "foundation/control_helpers.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/prompt.h"
@@ -16,10 +17,8 @@
 #include "shell/ui/dialog_parts.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_settings_pickers.h"
-#include "shell/ui/look_boxes.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -86,8 +85,8 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
     m_fontSize->addItems(sizes);
     m_fontSize->setCurrentText(QStringLiteral("8"));
     m_fontColor = new QComboBox(right);
-    FillColorBox(*m_fontColor);
-    m_fontColor->removeItem(m_fontColor->count() - 1);
+    FillColorImageItems(m_fontColor);
+    m_fontColor->removeItem(0); // a text colour is one of the standard colours
     fonts->addWidget(m_fontName, 2);
     fonts->addWidget(m_fontSize);
     fonts->addWidget(m_fontColor, 1);
@@ -110,7 +109,7 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("&Infotext"), m_text);
     m_color = new QComboBox(right);
     m_color->setObjectName(QStringLiteral("iedColor"));
-    FillColorBox(*m_color);
+    FillColorImageItems(m_color);
     form->addRow(QStringLiteral("&Farbe"), m_color);
     m_pattern = new QComboBox(right);
     m_pattern->setObjectName(QStringLiteral("iedBrush"));
@@ -166,15 +165,8 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
         if (!m_label)
             return;
         TColor color = TColor(m_color->itemData(index).toInt());
-        if (color == -1) {
-            const QColor chosen = QColorDialog::getColor(ColorOfWindowsValue(m_label->Color()), this);
-            if (!chosen.isValid()) {
-                ShowColorInBox(*m_color, m_label->Color());
-                return;
-            }
-            color = WindowsValueOfColor(chosen);
-            ShowColorInBox(*m_color, color);
-        }
+        if (color == -1)
+            color = SelectCustomColor(m_color, m_label->Color());
         m_label->SetColor(color);
     });
     connect(m_pattern, &QComboBox::activated, this, [this](int index) {
@@ -197,7 +189,7 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
         ApplyCharFormat([&size](QTextCharFormat &format) { format.setFontPointSize(size.toDouble()); });
     });
     connect(m_fontColor, &QComboBox::activated, this, [this](int index) {
-        const QColor color = ColorOfWindowsValue(TColor(m_fontColor->itemData(index).toInt()));
+        const QColor color = TColorToQColor(TColor(m_fontColor->itemData(index).toInt()));
         ApplyCharFormat([&color](QTextCharFormat &format) { format.setForeground(color); });
     });
     connect(m_bold, &QToolButton::clicked, this, [this](bool on) {
@@ -262,7 +254,7 @@ int TfrmLabels::LoadLabels(TfrmPlan *plan, TKX_Label *select)
     m_plan = plan;
     m_filling = true;
     m_tree->clear();
-    FillColorBox(*m_color);
+    FillColorImageItems(m_color);
     QTreeWidgetItem *chosen = nullptr;
     int rows = 0;
     if (plan) {
@@ -274,7 +266,7 @@ int TfrmLabels::LoadLabels(TfrmPlan *plan, TKX_Label *select)
             item->setData(0, kLabelRole, i);
             item->setData(0, kLinkRole, -1);
             item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogInfoView));
-            ShowColorInBox(*m_color, label.Color());
+            SetColorValue(m_color, label.Color());
             ++rows;
             if (select && label.SerialNo == select->SerialNo)
                 chosen = item;
@@ -331,7 +323,7 @@ void TfrmLabels::ShowLabel()
         LoadLabelText(*m_text->document(), m_label->Caption());
         m_visible->setChecked(m_label->Visible());
         m_internal->setChecked(m_label->InternalLabel);
-        ShowColorInBox(*m_color, m_label->Color());
+        SetColorValue(m_color, m_label->Color());
         m_pattern->setCurrentIndex(PatternToInt(m_label->BrushStyle()));
     }
     m_filling = false;

@@ -160,7 +160,8 @@ void TfrmPlan::HookEvents()
             TKX_BarNode *clicked = owner ? owner->Bars().FindBySerial(serial) : nullptr;
             if (!clicked)
                 return;
-            TfrmEigenschaften::Open({*m_document, *bcalPlan, &m_host.State().CountrySetting.CurrList()},
+            TfrmEigenschaften::Open({*m_document, *bcalPlan, &m_host.State().CountrySetting.CurrList(),
+                                     &m_host.OwnAddress()},
                                     TfrmEigenschaften::Page::General, clicked, this);
             m_host.RefreshViewStates();
         });

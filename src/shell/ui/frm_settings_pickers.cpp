@@ -14,9 +14,7 @@
 
 #include <array>
 
-namespace
-{
-QIcon PickerSwatch(TColor color)
+QIcon ColorImage(TColor color)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -43,7 +41,6 @@ QIcon PickerSwatch(TColor color)
     painter.drawRect(0, 0, 15, 15);
     return QIcon(pixmap);
 }
-} // namespace
 
 TKX_ColorChooser &ColorChooser()
 {
@@ -59,16 +56,16 @@ TKX_ColorChooser &ColorChooser()
 void FillColorImageItems(QComboBox *box)
 {
     box->clear();
-    box->addItem(PickerSwatch(TColor(-1)), QStringLiteral("(Auswahl Benutzerdefiniert)"), qint64(-1));
+    box->addItem(ColorImage(TColor(-1)), QStringLiteral("(Auswahl Benutzerdefiniert)"), qint64(-1));
     for (const TKX_NamedColor &color : StandardColors())
-        box->addItem(PickerSwatch(color.Color), QString::fromUtf8(color.Name), qint64(color.Color));
+        box->addItem(ColorImage(color.Color), QString::fromUtf8(color.Name), qint64(color.Color));
 }
 
 void AddColorImageItem(QComboBox *box, TColor color, const QString &description)
 {
     if (box->findData(qint64(color)) >= 0)
         return;
-    box->addItem(PickerSwatch(color), description, qint64(color));
+    box->addItem(ColorImage(color), description, qint64(color));
 }
 
 void SetColorValue(QComboBox *box, TColor color)
@@ -86,13 +83,15 @@ TColor SelectCustomColor(QComboBox *box, TColor color)
 {
     const TColor start = color == TColor(-1) ? ColorValue(box) : color;
     TColor result = color == TColor(-1) ? 0 : color;
-    if (const std::optional<QColor> chosen = ColorChooser()(TColorToQColor(start == TColor(-1) ? 0 : start)))
+    const TKX_ColorChooser &chooser = ColorChooser();
+    if (const std::optional<QColor> chosen = chooser ? chooser(TColorToQColor(start == TColor(-1) ? 0 : start))
+                                                     : std::nullopt)
         result = RGBColor(chosen->red(), chosen->green(), chosen->blue());
     SetColorValue(box, result);
     return result;
 }
 
-void FillPenStyleItems(QComboBox *box)
+void FillPenStyleItems(QComboBox *box, TColor color, int width)
 {
     box->clear();
     box->setIconSize(QSize(64, 16));
@@ -100,7 +99,7 @@ void FillPenStyleItems(QComboBox *box)
         QPixmap pixmap(64, 16);
         pixmap.fill(Qt::white);
         QPainter painter(&pixmap);
-        painter.setPen(QPen(Qt::black, 1, WindowsPenStyle(style)));
+        painter.setPen(QPen(TColorToQColor(color), std::max(1, width), WindowsPenStyle(style)));
         painter.drawLine(0, 8, 63, 8);
         painter.end();
         box->addItem(QIcon(pixmap), QString(), style);

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QComboBox;
+class QIcon;
 class QTreeWidgetItem;
 
 // The picture drop-downs of the settings dialogs: colours with their German names and a
@@ -18,6 +19,9 @@ class QTreeWidgetItem;
 using TKX_ColorChooser = std::function<std::optional<QColor>(const QColor &start)>;
 TKX_ColorChooser &ColorChooser();
 
+// The 16 x 16 picture of a colour entry: a black-edged square of the colour; for -1 (the custom
+// entry) a square of four coloured triangles.
+QIcon ColorImage(TColor color);
 // Clears the drop-down and fills it with "(Auswahl Benutzerdefiniert)" (value -1) and the 20
 // standard colours, each with a 16 x 16 swatch; the values are the colour numbers.
 void FillColorImageItems(QComboBox *box);
@@ -33,8 +37,8 @@ TColor ColorValue(const QComboBox *box);
 TColor SelectCustomColor(QComboBox *box, TColor color);
 
 // Clears the drop-down and adds the pen styles 0-4 (solid, dash, dot, dash-dot, dash-dot-dot)
-// as 64 x 16 pictures of a black line.
-void FillPenStyleItems(QComboBox *box);
+// as 64 x 16 pictures of a line in the colour and width (pixels) given.
+void FillPenStyleItems(QComboBox *box, TColor color = 0, int width = 1);
 
 // Adds the eight brush styles 0-7 (solid, clear, horizontal, vertical, forward diagonal, backward
 // diagonal, cross, diagonal cross) as 64 x 16 pictures of a black rectangle filled in that style;

@@ -22,14 +22,12 @@
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_settings_pickers.h"
-#include "shell/ui/look_boxes.h"
 #include "shell/ui/memory_table_model.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -206,7 +204,7 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
     auto *form = new QFormLayout(barPage);
     m_color = new QComboBox(barPage);
     m_color->setObjectName(QStringLiteral("iedColor"));
-    FillColorBox(*m_color);
+    FillColorImageItems(m_color);
     form->addRow(QStringLiteral("Farbe"), m_color);
     m_pattern = new QComboBox(barPage);
     m_pattern->setObjectName(QStringLiteral("iedBrush"));
@@ -633,7 +631,7 @@ void TfrmStyle::ShowStyle()
         m_priority->clear();
         return;
     }
-    ShowColorInBox(*m_color, m_style->Color());
+    SetColorValue(m_color, m_style->Color());
     m_pattern->setCurrentIndex(PatternToInt(m_style->BrushStyle()));
     m_milestone->setChecked(m_style->Milestone());
     m_fixedMilestone->setChecked(m_style->FixedMilestone());
@@ -690,13 +688,11 @@ void TfrmStyle::ColorChosen(int index)
     if (!m_style)
         return;
     TColor color = TColor(m_color->itemData(index).toInt());
-    if (color == -1) {
-        const QColor chosen = QColorDialog::getColor(ColorOfWindowsValue(m_style->Color()), this);
-        if (!chosen.isValid()) {
-            ShowStyle();
-            return;
-        }
-        color = WindowsValueOfColor(chosen);
+    if (color == -1)
+        color = SelectCustomColor(m_color, m_style->Color());
+    if (color == m_style->Color()) {
+        ShowStyle();
+        return;
     }
     m_style->SetColor(color);
     ShowStyle();

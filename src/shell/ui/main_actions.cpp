@@ -10,7 +10,9 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
+#include "exchange/ui/frm_export.h"
 #include "foundation/busy_feedback.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/prompt.h"
 #include "printing/ui/frm_plan_grafik.h"
 #include "printing/ui/frm_printout.h"
@@ -262,14 +264,20 @@ void TKX_MainActions::ConnectEffects()
         return m_window.State().UserSettings.ReadInteger(QStringLiteral("Grundeinstellungen"), QStringLiteral("PrintMode"), 0);
     };
     onPlan("acFilePrint", [this, printMode](TKX_PlanWindowCommands &plan, QAction &) {
-        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otPrinter, &plan, &plan.Chart(), printMode());
+        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otPrinter, &plan, &plan.Chart(), printMode(),
+                                       FontToText(m_window.State().StandardFont));
     });
     onPlan("acFilePreview", [this, printMode](TKX_PlanWindowCommands &plan, QAction &) {
-        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan, &plan.Chart(), printMode());
+        TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan, &plan.Chart(), printMode(),
+                                       FontToText(m_window.State().StandardFont));
     });
     onPlan("acSiGeGrafics", [this](TKX_PlanWindowCommands &plan, QAction &) {
         if (TfrmPlanGrafik::ShowPlanGraphics(&m_window, plan.Document()))
             plan.Chart().Invalidate();
+    });
+    onPlan("acFileExport", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        TKX_ProgramState &state = m_window.State();
+        TfrmExport::ShowExport(&m_window, plan.Document(), &state.UserSettings.Ini(), state.Folders().StdProject);
     });
     // The preview opens as the user's settings say.
     TfrmPrintout::PreviewModeSetting = [window = QPointer<TfrmHaupt>(&m_window)] {
@@ -395,7 +403,8 @@ void TKX_MainActions::ConnectEffects()
     // The bar dialogs on the active window's plan, each on its page (the note action sends its
     // chart command too, which the chart leaves alone).
     const auto barDialog = [this](TKX_PlanWindowCommands &plan) {
-        return TKX_BarDialogContext{plan.Document(), plan.Chart(), &m_window.State().CountrySetting.CurrList()};
+        return TKX_BarDialogContext{plan.Document(), plan.Chart(), &m_window.State().CountrySetting.CurrList(),
+                                    &m_window.OwnAddress()};
     };
     const std::pair<const char *, TfrmEigenschaften::Page> barPages[] = {
         {"acAddBarProperties", TfrmEigenschaften::Page::General}, {"bbBarText", TfrmEigenschaften::Page::BarText},

@@ -5,11 +5,11 @@
 #include "printing/ui/frm_printout.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -29,7 +29,8 @@ QString DayAndTime(TDateTime value)
 QStringList BreakLines(const QString &text, const QFont &font, double width)
 {
     QStringList lines;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+    // Lines end with CR LF in a stored note.
+    for (const QString &paragraph : QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
         QString line;
         for (const QString &word : paragraph.split(QLatin1Char(' '))) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
@@ -46,27 +47,59 @@ QStringList BreakLines(const QString &text, const QFont &font, double width)
 }
 } // namespace
 
+const std::vector<TKX_NotesReportEntry> &NotesReports()
+{
+    static const std::vector<TKX_NotesReportEntry> reports = {
+        {QStringLiteral("Aktuelle Notiz"), TKX_NotesReportKind::CurrentNote},
+        {QStringLiteral("Notizen des Vorgangs"), TKX_NotesReportKind::BarNotes},
+        {QStringLiteral("Notizen aller Vorgänge der Ebene"), TKX_NotesReportKind::LayerNotes},
+    };
+    return reports;
+}
+
 std::unique_ptr<TKX_PageWriter> LayOutNotesReport(const TKX_NotesReportData &data)
 {
     auto pages = std::make_unique<TKX_PageWriter>();
     const QFont title(QStringLiteral("Arial"), 14, QFont::Bold);
     const QFont head(QStringLiteral("Arial"), 10, QFont::Bold);
     const QFont body(QStringLiteral("Arial"), 10);
+    const QFont small(QStringLiteral("Arial"), 8);
     const double line = TKX_PageWriter::TextHeight(body) * 1.2;
     const double textWidth = kPageWidth - 2 * kMargin;
+    const QImage logo = data.LogoFile.isEmpty() ? QImage() : QImage(data.LogoFile);
     double y = 0;
     QPainter *painter = nullptr;
+    const auto write = [&](const QString &text, const QFont &font, double x = kMargin) {
+        TKX_PageWriter::DrawText(*painter, QPointF(x, y + TKX_PageWriter::TextAscent(font)), text, font);
+    };
     auto newPage = [&] {
         painter = &pages->NewPage(QSizeF(kPageWidth, kPageHeight));
         y = kMargin;
-        TKX_PageWriter::DrawText(*painter, QPointF(kMargin, y + TKX_PageWriter::TextAscent(title)),
-                                 QStringLiteral("Notizen"), title);
+        // The logo and the user's address stand at the right of the head.
+        double right = kMargin;
+        if (!logo.isNull()) {
+            const double height = 15;
+            const double width = std::min(40.0, height * logo.width() / std::max(1, logo.height()));
+            painter->drawImage(QRectF(kPageWidth - kMargin - width, kMargin, width, height), logo);
+            right = kMargin + height + 2;
+        }
+        const double smallLine = TKX_PageWriter::TextHeight(small) * 1.15;
+        for (const QString &address : data.Address) {
+            const double width = TKX_PageWriter::TextWidth(address, small);
+            TKX_PageWriter::DrawText(*painter,
+                                     QPointF(kPageWidth - kMargin - width, right + TKX_PageWriter::TextAscent(small)),
+                                     address, small);
+            right += smallLine;
+        }
+        write(QStringLiteral("Notizen"), title);
         y += TKX_PageWriter::TextHeight(title) * 1.4;
-        TKX_PageWriter::DrawText(*painter, QPointF(kMargin, y + TKX_PageWriter::TextAscent(body)), data.ProjectTitle, body);
+        write(data.ProjectTitle, body);
         y += line;
-        TKX_PageWriter::DrawText(*painter, QPointF(kMargin, y + TKX_PageWriter::TextAscent(head)),
-                                 QStringLiteral("Vorgang: ") + data.Activity, head);
-        y += line * 1.5;
+        if (!data.Grouped) {
+            write(QStringLiteral("Vorgang: ") + data.Activity, head);
+            y += line;
+        }
+        y = std::max(y, right) + line * 0.5;
         pages->PlaceholderText(QPointF(kPageWidth - kMargin - 30, kPageHeight - kMargin / 2),
                                QStringLiteral("Seite %p von %c"), body);
     };
@@ -75,28 +108,31 @@ std::unique_ptr<TKX_PageWriter> LayOutNotesReport(const TKX_NotesReportData &dat
             newPage();
     };
     newPage();
-    // Newest first, as the notes page lists them.
-    std::vector<size_t> order(data.Notes.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    const auto created = [&data](size_t index) { return index < data.Created.size() ? data.Created[index] : 0.0; };
-    std::stable_sort(order.begin(), order.end(), [&created](size_t a, size_t b) { return created(a) > created(b); });
-    for (size_t index : order) {
-        const plan_commands::NoteValues &note = data.Notes[index];
-        QString facts = QStringLiteral("Erstellt am %1").arg(DayAndTime(created(index)));
-        if (note.TargetDate > 0)
-            facts += QStringLiteral(" · Termin am %1 für %2").arg(DayAndTime(note.TargetDate), note.TargetName);
-        if (note.DoneDate > 0)
-            facts += QStringLiteral(" · Erledigt am %1 von %2").arg(DayAndTime(note.DoneDate), note.DoneName);
-        facts += note.Done ? QStringLiteral(" · erledigt") : QStringLiteral(" · offen");
-        room(line * 2);
-        TKX_PageWriter::DrawText(*painter, QPointF(kMargin, y + TKX_PageWriter::TextAscent(head)), facts, head);
-        y += line;
-        for (const QString &text : BreakLines(note.Text, body, textWidth)) {
-            room(line);
-            TKX_PageWriter::DrawText(*painter, QPointF(kMargin, y + TKX_PageWriter::TextAscent(body)), text, body);
-            y += line;
+    for (const TKX_NotesReportGroup &group : data.Groups) {
+        if (data.Grouped) {
+            room(line * 3);
+            write(QStringLiteral("Vorgang: ") + group.Activity, head);
+            y += line * 1.2;
         }
-        y += line * 0.5;
+        for (size_t index = 0; index < group.Notes.size(); ++index) {
+            const plan_commands::NoteValues &note = group.Notes[index];
+            const TDateTime created = index < group.Created.size() ? group.Created[index] : 0.0;
+            QString facts = QStringLiteral("Erstellt am %1").arg(DayAndTime(created));
+            if (note.TargetDate > 0)
+                facts += QStringLiteral(" · Termin am %1 für %2").arg(DayAndTime(note.TargetDate), note.TargetName);
+            if (note.DoneDate > 0)
+                facts += QStringLiteral(" · Erledigt am %1 von %2").arg(DayAndTime(note.DoneDate), note.DoneName);
+            facts += note.Done ? QStringLiteral(" · erledigt") : QStringLiteral(" · offen");
+            room(line * 2);
+            write(facts, data.Grouped ? body : head, data.Grouped ? kMargin + 5 : kMargin);
+            y += line;
+            for (const QString &text : BreakLines(note.Text, body, textWidth - (data.Grouped ? 5 : 0))) {
+                room(line);
+                write(text, body, data.Grouped ? kMargin + 5 : kMargin);
+                y += line;
+            }
+            y += line * 0.5;
+        }
     }
     pages->EndPage();
     return pages;

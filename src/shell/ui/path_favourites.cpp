@@ -17,7 +17,7 @@
 
 namespace
 {
-QString WithTrailingSlash(const QString &folder)
+QString FavouriteFolderWithSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -53,7 +53,7 @@ QString CreatePathFavorite(const QString &folder, const QString &target, const Q
     if (favorite.isEmpty())
         favorite = kept.mid(std::max(kept.lastIndexOf(QLatin1Char('/')), kept.lastIndexOf(QLatin1Char('\\'))) + 1);
     favorite.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString dir = WithTrailingSlash(folder);
+    const QString dir = FavouriteFolderWithSlash(folder);
     const QString file = dir + FreeLinkName(dir, favorite) + QStringLiteral(".lnk");
     return SaveShellLink(file, {kept, kept}) ? file : QString();
 }
@@ -61,7 +61,7 @@ QString CreatePathFavorite(const QString &folder, const QString &target, const Q
 QList<QUrl> FavoriteSidebarUrls(const QString &folder)
 {
     QList<QUrl> urls;
-    const QString dir = WithTrailingSlash(folder);
+    const QString dir = FavouriteFolderWithSlash(folder);
     for (const QString &file : LinkFiles(dir)) {
         const std::optional<TKX_ShellLink> link = LoadShellLink(dir + file);
         if (link && !link->WorkingDir.isEmpty() && QFileInfo(link->WorkingDir).isDir())
@@ -73,13 +73,13 @@ QList<QUrl> FavoriteSidebarUrls(const QString &folder)
 void EnsureStandardProjectFavorite(const QString &recentFolder, const QString &standardProject)
 {
     if (recentFolder.isEmpty() || standardProject.isEmpty() ||
-        QFileInfo::exists(WithTrailingSlash(recentFolder) + kStandardProjectFavorite + QStringLiteral(".lnk")))
+        QFileInfo::exists(FavouriteFolderWithSlash(recentFolder) + kStandardProjectFavorite + QStringLiteral(".lnk")))
         return;
     CreatePathFavorite(recentFolder, standardProject, kStandardProjectFavorite);
 }
 
 TfrmFavorites::TfrmFavorites(const QString &favoritesFolder, QWidget *parent)
-    : QDialog(parent), m_folder(WithTrailingSlash(favoritesFolder))
+    : QDialog(parent), m_folder(FavouriteFolderWithSlash(favoritesFolder))
 {
     setObjectName(QStringLiteral("frmFavorites"));
     setWindowTitle(QStringLiteral("Pfadfavoriten"));

@@ -13,7 +13,9 @@
 #include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/chart_time_grid.h"
+#include "views/ui/table_coupling.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -174,7 +176,8 @@ bool TKX_PrintFlow::VisibleDays(const TKX_BarCalendar &chart, TDateTime &first, 
 }
 
 TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
-                                                 QObject *planLife, const TKX_BarCalendar *chart, int userPrintMode)
+                                                 QObject *planLife, const TKX_BarCalendar *chart, int userPrintMode,
+                                                 const QString &defaultFontText)
 {
     if (g_printing)
         return {};
@@ -189,8 +192,12 @@ TKX_OutputOutcome TKX_PrintFlow::PrintWithDialog(TKX_BarDocument &document, QWid
     document.PrintDefinitionUsed = true;
     TKX_PrintRequest request = RequestFromDefinition(dialog.Definition());
     request.PrintMode = userPrintMode;
+    request.DefaultFontText = defaultFontText;
     if (chart) {
         request.LevelIndent = chart->LevelIndent;
+        if (const TKX_AdvStringGrid *table = chart->AdvStringGrid())
+            request.RowNumberPixels = table->ColWidths(0);
+        request.TreeMode = chart->TableCoupling().TreeDisplay;
         if (request.ActView)
             VisibleDays(*chart, request.ChartFirstDay, request.ChartLastDay);
     }
@@ -272,6 +279,10 @@ std::shared_ptr<TKX_PrintingObject> PrintingFor(TKX_BarDocument &document, const
     printing->ChartLastDay = request.ChartLastDay;
     printing->FitTableWidth = true;
     printing->LevelIndent = request.LevelIndent;
+    if (request.RowNumberPixels >= 0)
+        printing->RowNumberPixels = request.RowNumberPixels;
+    printing->TreeMode = request.TreeMode;
+    printing->DefaultFontText = request.DefaultFontText;
     return printing;
 }
 

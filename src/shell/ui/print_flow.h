@@ -45,6 +45,12 @@ struct TKX_PrintRequest {
     int PrintMode = 0;
     // Pixels the chart indents the node column per outline level.
     int LevelIndent = 0;
+    // The width in pixels of the table's row-number column; -1 when there is no table.
+    int RowNumberPixels = -1;
+    // The chart shows health-and-safety plans as a tree (hidden values print as the table shows).
+    bool TreeMode = false;
+    // The main window's standard font as font text, for row numbers and the legend.
+    QString DefaultFontText;
 };
 
 // The print flow of the main window: lays out the plan's pages once through the printing object
@@ -69,7 +75,7 @@ public:
     // the chart shows.
     static TKX_OutputOutcome PrintWithDialog(TKX_BarDocument &document, QWidget *parent, TKX_OutputTarget command,
                                              QObject *planLife = nullptr, const TKX_BarCalendar *chart = nullptr,
-                                             int userPrintMode = 0);
+                                             int userPrintMode = 0, const QString &defaultFontText = QString());
     // The print mode of a run: the user's option when it is not 0; else 2 for a printer sheet
     // wider than A4 in its orientation (above 210 mm upright, above 297 mm lying), 1 for others
     // and without a printer. The plan's brush mode is the print mode less 1.

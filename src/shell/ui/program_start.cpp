@@ -50,14 +50,13 @@ void ShowAboutBox(TfrmHaupt &window, TInfoDialog &about)
     about.Execute();
 }
 
-void ShowCrashReports(TfrmHaupt &window)
+void ShowCrashReports(TfrmHaupt &window, const TKX_CrashReportSettings &settings)
 {
-    const TKX_CrashReportSettings &settings = CrashReportSettings();
     if (!settings.Active)
         return;
     for (const TKX_PendingCrashReport &report : TakePendingCrashReports(settings.LogFolder)) {
         window.State().Debug(QStringLiteral("crash report shown: ") + report.File);
-        TfrmCrashReport dialog(report.File, report.Text, &window);
+        TfrmCrashReport dialog(settings, report.File, report.Text, &window);
         dialog.exec();
     }
 }
@@ -197,7 +196,9 @@ int RunProgram(QApplication &app)
         check = std::make_unique<StartCheck>();
 
     const QString title = TKX_ProgramState::kTitle;
-    ApplyCrashReportSettings(title, TInfoDialog::FileVersion(), QString());
+    // What the crash dialog of the next start shows; kept for this run's whole length.
+    TKX_CrashReportSettings crashReport;
+    ApplyCrashReportSettings(crashReport, title, TInfoDialog::FileVersion(), QString());
     QTranslator qtTexts;
     InstallQtTranslations(qtTexts);
 
@@ -230,7 +231,7 @@ int RunProgram(QApplication &app)
         if (request != TKX_OneInstance::kActivateRequest)
             window.ExecuteOpenRequest(request);
     };
-    CrashReportSettings().SupportMail = state.Contacts.SupportMail;
+    crashReport.SupportMail = state.Contacts.SupportMail;
 
     TInfoDialog splash;
     splash.TitleBitmap = StartPicture();
@@ -257,7 +258,7 @@ int RunProgram(QApplication &app)
     if (state.UserSettings.ReadBool(QStringLiteral("System"), QStringLiteral("CheckPrinters"), true))
         TKX_PrintFlow::CheckPrinters(&splash);
 
-    ShowCrashReports(window);
+    ShowCrashReports(window, crashReport);
     RegisterPlanFileType(QCoreApplication::applicationFilePath());
     InstallPlanDialogs(window);
     // The start check reports once the start-up jobs are done (from the event loop).

@@ -93,6 +93,11 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnMouseLeave, this, [this] { d->m_mouse.ReportHint(QString()); });
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnWheelZoomIn, this, [this](int) { d->m_zoom.ZoomIn(); });
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnWheelZoomOut, this, [this](int) { d->m_zoom.ZoomOut(); });
+    // The paint box's diagnostic texts go to the chart's DebugProc, in column 0.
+    connect(d->m_paintBox, &TFlickerFreePaintBox::OnDebugText, this, [this](const QString &text) {
+        if (DebugProc)
+            DebugProc(0, text);
+    });
     connect(d->m_scrollBox, &TphScrollBox::OnResize, this, [this] { UpdateScrollBars(); });
     connect(d->m_ruler, &TFlickerFreePaintBox::OnMouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {

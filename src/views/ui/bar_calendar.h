@@ -4,9 +4,6 @@
 #include "views/chart_cursor.h"
 #include "views/ui/chart_events.h"
 
-#include <QPoint>
-#include <QRect>
-
 #include <memory>
 #include <set>
 

@@ -8,6 +8,7 @@
 #include "foundation/locale_settings.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace
@@ -63,42 +64,46 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
 
     struct Step {
         const char *what;
-        std::function<void()> change;
+        std::function<void(TKX_LocaleSettings &locale)> change;
         int kind;
         QString want;
     } steps[] = {
-        {"the bar's start", [bar] { bar->StartDate = Day(3, 5, 9, 30); }, blkStartDate, "05.03.2024"},
-        {"the bar's start time", [] {}, blkStartTime, "09:30"},
-        {"the bar's duration", [bar] { bar->Duration = 12; }, blkDuration, "12"},
-        {"the bar's costs", [bar] { bar->Costs = 99.25; }, blkCosts, "99,25"},
-        {"the coordination text", [bar] { bar->StoreCoordinationText(QStringLiteral("K7")); }, blkCoordination, "K7"},
-        {"a typed start", [bar] { bar->FieldByLink(blkStartDate)->SetValue(QStringLiteral("x")); }, blkStartDate,
+        {"the bar's start", [bar](TKX_LocaleSettings &) { bar->StartDate = Day(3, 5, 9, 30); }, blkStartDate, "05.03.2024"},
+        {"the bar's start time", [](TKX_LocaleSettings &) {}, blkStartTime, "09:30"},
+        {"the bar's duration", [bar](TKX_LocaleSettings &) { bar->Duration = 12; }, blkDuration, "12"},
+        {"the bar's costs", [bar](TKX_LocaleSettings &) { bar->Costs = 99.25; }, blkCosts, "99,25"},
+        {"the coordination text", [bar](TKX_LocaleSettings &) { bar->StoreCoordinationText(QStringLiteral("K7")); }, blkCoordination, "K7"},
+        {"a typed start", [bar](TKX_LocaleSettings &) { bar->FieldByLink(blkStartDate)->SetValue(QStringLiteral("x")); }, blkStartDate,
          "05.03.2024"},
-        {"a stored duration", [bar] { bar->FieldByLink(blkDuration)->SetStoredValue(QStringLiteral("7")); },
+        {"a stored duration", [bar](TKX_LocaleSettings &) { bar->FieldByLink(blkDuration)->SetStoredValue(QStringLiteral("7")); },
          blkDuration, "12"},
-        {"the date pattern", [] { LocaleSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd"); }, blkStartDate,
+        {"the date pattern", [](TKX_LocaleSettings &locale) { locale.ShortDateFormat = QStringLiteral("yyyy-mm-dd"); }, blkStartDate,
          "2024-03-05"},
         {"the date separator",
-         [] {
-             LocaleSettings().ShortDateFormat = QStringLiteral("dd/mm/yy");
-             LocaleSettings().DateSeparator = u'.';
+         [](TKX_LocaleSettings &locale) {
+             locale.ShortDateFormat = QStringLiteral("dd/mm/yy");
+             locale.DateSeparator = u'.';
          },
          blkStartDate, "05.03.24"},
         {"a month name",
-         [] {
-             LocaleSettings().ShortDateFormat = QStringLiteral("d. mmm");
-             LocaleSettings().ShortMonthNames[2] = QStringLiteral("Mrz");
+         [](TKX_LocaleSettings &locale) {
+             locale.ShortDateFormat = QStringLiteral("d. mmm");
+             locale.ShortMonthNames[2] = QStringLiteral("Mrz");
          },
          blkStartDate, "5. Mrz"},
-        {"the same month name again", [] { LocaleSettings().ShortMonthNames[2] = QStringLiteral("Mär"); },
+        {"the same month name again", [](TKX_LocaleSettings &locale) { locale.ShortMonthNames[2] = QStringLiteral("Mär"); },
          blkStartDate, "5. Mär"},
-        {"the time pattern", [] { LocaleSettings().ShortTimeFormat = QStringLiteral("hh.nn"); }, blkStartTime, "09.30"},
-        {"the decimal separator", [] { LocaleSettings().DecimalSeparator = u'.'; }, blkCosts, "99.25"},
+        {"the time pattern", [](TKX_LocaleSettings &locale) { locale.ShortTimeFormat = QStringLiteral("hh.nn"); }, blkStartTime, "09.30"},
+        {"the decimal separator", [](TKX_LocaleSettings &locale) { locale.DecimalSeparator = u'.'; }, blkCosts, "99.25"},
     };
-    const TKX_LocaleSettingsScope scope(TKX_LocaleSettings::German());
+    // Each change of the settings puts the changed settings in force.
+    TKX_LocaleSettings locale = TKX_LocaleSettings::German();
+    std::optional<TKX_LocaleSettingsScope> scope(std::in_place, locale);
     for (const Step &step : steps) {
         update(); // nothing changed: the texts stay
-        step.change();
+        step.change(locale);
+        scope.reset();
+        scope.emplace(locale);
         update();
         EXPECT_EQ(value(step.kind), step.want + tag) << step.what;
     }
@@ -115,21 +120,22 @@ TEST_F(ValueServicesTest, CoreValueTextsFollowEveryChange)
 // one thread are known to be made on another.
 TEST_F(ValueServicesTest, FormatsStampIsTheSameOnEveryThread)
 {
-    TKX_LocaleSettings &settings = LocaleSettings();
-    const TKX_LocaleSettings saved = settings;
     const quint64 here = TKX_ValueServices::FormatsStamp();
     ASSERT_NE(here, 0u);
     quint64 there = 0;
     std::thread([&there] { there = TKX_ValueServices::FormatsStamp(); }).join();
     EXPECT_EQ(there, here);
     // Other formats have another stamp, and the first formats their first one again.
-    settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-    const quint64 other = TKX_ValueServices::FormatsStamp();
-    EXPECT_NE(other, here);
-    EXPECT_NE(other, 0u);
-    std::thread([&there] { there = TKX_ValueServices::FormatsStamp(); }).join();
-    EXPECT_EQ(there, other);
-    settings = saved;
+    {
+        TKX_LocaleSettings settings = LocaleSettings();
+        settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+        const TKX_LocaleSettingsScope scope(settings);
+        const quint64 other = TKX_ValueServices::FormatsStamp();
+        EXPECT_NE(other, here);
+        EXPECT_NE(other, 0u);
+        std::thread([&there] { there = TKX_ValueServices::FormatsStamp(); }).join();
+        EXPECT_EQ(there, other);
+    }
     EXPECT_EQ(TKX_ValueServices::FormatsStamp(), here);
 }
 
@@ -219,8 +225,6 @@ TEST_F(ValueServicesTest, RepeatedCoreTextsFollowTheFormats)
 {
     AddColumn(QStringLiteral("von"), blkStartDate);
     AddColumn(QStringLiteral("Zeit"), blkStartTime);
-    TKX_LocaleSettings &settings = LocaleSettings();
-    const TKX_LocaleSettings saved = settings;
     std::vector<TKX_BarNode *> bars;
     for (int i = 0; i < 3; ++i) {
         bars.push_back(NewBar(Day(3, 4, 8), 3));
@@ -233,14 +237,15 @@ TEST_F(ValueServicesTest, RepeatedCoreTextsFollowTheFormats)
     }
     EXPECT_EQ(bars[0]->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("04.03.2024"));
     EXPECT_EQ(bars[0]->FieldByLink(blkStartTime)->PlainText(), QStringLiteral("08:00"));
+    TKX_LocaleSettings settings = LocaleSettings();
     settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
     settings.TimeSeparator = u'.';
+    const TKX_LocaleSettingsScope scope(settings);
     for (TKX_BarNode *bar : bars) {
         TKX_ValueServices::UpdateBarFieldTexts(*bar);
         EXPECT_EQ(bar->FieldByLink(blkStartDate)->PlainText(), QStringLiteral("2024-03-04"));
         EXPECT_EQ(bar->FieldByLink(blkStartTime)->PlainText(), QStringLiteral("08.00"));
     }
-    settings = saved;
 }
 
 // A bar whose values were brought up to date is not marked again until a value or the bar

@@ -2,6 +2,7 @@
 #include "document/support/plan_commands_fixture.h"
 
 #include "document/core/link_type.h"
+#include "document/scheduling/link_scheduler.h"
 
 using commandtest::Date;
 using commandtest::PlanCommandsTest;
@@ -242,4 +243,51 @@ TEST_F(DragCommandsTest, ALinkWhoseSuccessorWouldLeaveTheFrameLeavesPlanAndHisto
     EXPECT_EQ(Document().UndoSnapshots().UndoName(), QStringLiteral("Balken verschieben"));
     EXPECT_EQ(Row(54), "Blitzschutz 31.03.-03.04.");
     EXPECT_EQ(LinksOf(61), "");
+}
+
+TEST_F(DragCommandsTest, AMoveTheScheduleRefusesAfterMovingBarsPutsEveryBarBackAndLeavesNoStep)
+{
+    // Kran abbauen a week later moves Baustelle räumen and Rohbauabnahme with it; the schedule
+    // is made to refuse the move once the last of them has moved (as a frame it runs into would),
+    // so that the edit has to be taken back after three bars moved.
+    TKX_BarNode &kran = *MainBar(59);
+    TKX_BarNode &abnahme = *MainBar(61);
+    const TDateTime abnahmeStart = abnahme.StartDate;
+    int refusals = 0;
+    Document().OnBarChange = [&](TKX_BarNode *bar, TBarChangeType) {
+        if (bar == &abnahme && abnahme.StartDate != abnahmeStart && refusals++ == 0)
+            Document().LinkScheduler().Refuse(TKX_ScheduleRefusal::FrameExceeded);
+    };
+    TKX_ScriptedPrompt prompt;
+    TKX_PromptScope scope(&prompt);
+    const QByteArray before = Saved();
+    const int steps = Document().UndoPosition();
+    const QString lastStep = Document().UndoSnapshots().UndoName();
+
+    const plan_commands::Result result = plan_commands::MoveBar(Document(), kran, {.Start = kran.StartDate + 7});
+    Document().OnBarChange = nullptr;
+    ASSERT_EQ(refusals, 1);
+    EXPECT_TRUE(result.Refused);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(result.Message.toStdString(),
+              "Der Projektzeitrahmen wird überschritten, die Aktion wird Rückgängig gemacht !!!");
+    // The user is told once, by the schedule.
+    ASSERT_EQ(prompt.Log().size(), 1u);
+    EXPECT_EQ(prompt.Log()[0].text, result.Message);
+    // Every bar stands where it stood, the plan saves as before, and the history holds neither
+    // the move nor a step to redo it.
+    EXPECT_EQ(Row(59), "Kran abbauen 25.03.-27.03.");
+    EXPECT_EQ(Row(60), "Baustelle räumen 28.03.-02.04.");
+    EXPECT_EQ(Row(61), "Rohbauabnahme 04.04.-10.04.");
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_EQ(Document().RedoCount(), 0);
+    EXPECT_EQ(Document().UndoSnapshots().UndoName(), lastStep);
+    EXPECT_FALSE(Document().LinkScheduler().IsRefused());
+    // The next move is not refused: nothing of the refusal stays behind. (Taking the edit back
+    // read the plan anew: the bars are new objects.)
+    ExpectOneUndoStep([&] {
+        return plan_commands::MoveBar(Document(), *MainBar(59), {.Start = MainBar(59)->StartDate + 7});
+    }, "Balken verschieben");
+    EXPECT_EQ(Row(61), "Rohbauabnahme 11.04.-17.04.");
 }

@@ -457,12 +457,12 @@ TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
         bar->ActualStart = value;
         bars.push_back(bar);
     }
-    TKX_LocaleSettings &locale = LocaleSettings();
-    const QString timeFormat = locale.ShortTimeFormat;
     for (const char *datePattern : {"dd.mm.yyyy", "yyyy-mm-dd"}) {
         for (const char *timePattern : {"hh:nn", "hh:nn:ss"}) {
             m_document.SaveShortDateFormat = QString::fromLatin1(datePattern);
+            TKX_LocaleSettings locale = LocaleSettings();
             locale.ShortTimeFormat = QString::fromLatin1(timePattern);
+            const TKX_LocaleSettingsScope scope(locale);
             const QString text = write();
             for (const TDateTime value : values) {
                 const QString date = FormatDateTime(m_document.SaveShortDateFormat, value);
@@ -476,7 +476,6 @@ TEST_F(PlanFileTest, DatesAndTimesAreWrittenAsTheirPatternsFormatThem)
             }
         }
     }
-    locale.ShortTimeFormat = timeFormat;
     m_document.SaveShortDateFormat = QStringLiteral("dd.mm.yyyy");
     EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenVom=09.07.2099\r\nDTBalkenBis=")));
     EXPECT_TRUE(write().contains(QStringLiteral("\r\nBalkenTimeVom=07:05\r\n")));

@@ -8,6 +8,13 @@
 #include "plan_window_fixture.h"
 #include "shell/ui/frm_bar_props.h"
 #include "shell/ui/frm_note_edit.h"
+#include "shell/ui/bar_dialog_parts.h"
+#include "shell/ui/frm_settings_pickers.h"
+#include "shell/ui/notes_report.h"
+#include "printing/pdf_probe.h"
+#include "printing/ui/frm_printout.h"
+#include "platform/page_writer.h"
+#include "foundation/color_table.h"
 #include "document/plan/calendar_row.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
@@ -15,7 +22,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,9 +53,16 @@ protected:
     {
         PlanWindowFixture::SetUp();
         m_promptScope = std::make_unique<TKX_PromptScope>(&m_prompt);
+        // The custom colour entries ask here; a test sets the colour chosen.
+        m_savedChooser = ColorChooser();
+        ColorChooser() = [this](const QColor &) {
+            ++m_colorQuestions;
+            return m_chosenColor;
+        };
     }
     void TearDown() override
     {
+        ColorChooser() = m_savedChooser;
         m_promptScope.reset();
         PlanWindowFixture::TearDown();
     }
@@ -65,6 +84,11 @@ protected:
             QApplication::setActiveWindow(&dialog);
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
             step(dialog);
+            // A step that stopped at a failed assertion leaves the dialog open: it goes.
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                dialog.done(TfrmEigenschaften::mrCancel);
+            }
         });
         trigger->trigger();
         EXPECT_TRUE(ran);
@@ -84,14 +108,15 @@ protected:
         else
             QTest::mouseClick(&button, Qt::LeftButton);
     }
-    // Picks the entry of a closed picker with the keyboard.
+    // Picks an entry as a user does: opens the list, goes to the entry and closes it with Enter.
     static void Pick(QWidget &dialog, const char *name, int entry)
     {
         auto &picker = Field<QComboBox>(dialog, name);
         picker.setFocus();
-        QTest::keyClick(&picker, Qt::Key_Home);
-        for (int i = 0; i < entry; ++i)
-            QTest::keyClick(&picker, Qt::Key_Down);
+        picker.showPopup();
+        QAbstractItemView *list = picker.view();
+        list->setCurrentIndex(picker.model()->index(entry, 0));
+        QTest::keyClick(list, Qt::Key_Return);
     }
     static void ShowPage(TfrmEigenschaften &dialog, const char *page)
     {
@@ -119,8 +144,34 @@ protected:
         return false;
     }
 
+    // The texts of a grid's column, top to bottom.
+    static QStringList ColumnTexts(QTableWidget &grid, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            texts << (grid.item(row, column) ? grid.item(row, column)->text() : QString());
+        return texts;
+    }
+    // Clicks a grid's column header as a user does.
+    static void ClickHeader(QTableWidget &grid, int column)
+    {
+        QHeaderView *header = grid.horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    void AddNote(TKX_BarNode &bar, TDateTime created, const QString &text, TDateTime target)
+    {
+        plan_commands::NoteValues values;
+        values.Text = text;
+        values.TargetDate = target;
+        ASSERT_FALSE(plan_commands::AddNote(Document(), bar, created, values).Refused) << text.toStdString();
+    }
+
     TKX_ScriptedPrompt m_prompt;
     std::unique_ptr<TKX_PromptScope> m_promptScope;
+    TKX_ColorChooser m_savedChooser;
+    std::optional<QColor> m_chosenColor;
+    int m_colorQuestions = 0;
     TfrmPlan *m_plan = nullptr;
 };
 
@@ -145,7 +196,7 @@ TEST_F(BarPropsDialogTest, GeneralPageChangesTheBarAndOkIsOneUndoStep)
         EXPECT_GT(successor->StartDate, successorStart);
         Type(dialog, "sedDuration", QStringLiteral("4"));
         EXPECT_EQ(bar->Duration, 4);
-        Pick(dialog, "iedBarColor", 9); // Rot
+        Pick(dialog, "iedBarColor", 10); // Rot, after the custom entry
         EXPECT_EQ(bar->Color, TColor(0x0000FF));
         Pick(dialog, "iedBarBrush", 6);
         EXPECT_EQ(int(bar->BrushStyle), 6);
@@ -348,6 +399,214 @@ TEST_F(BarPropsDialogTest, APlanWithoutBarsIsRefusedWithTheMessage)
     EXPECT_EQ(m_prompt.Log().front().text,
               QStringLiteral("Der Plan enthält noch keine Balken, deshalb kann die gewählte Option nicht ausgeführt "
                              "werden!"));
+}
+
+// The colour pickers list the custom entry first, then the 20 standard colours and the colours
+// the layer's bars use; showing a bar never asks for a colour, choosing the custom entry does.
+TEST_F(BarPropsDialogTest, TheCustomColourEntryIsFirstAndAsksOnlyWhenChosen)
+{
+    m_plan = &OpenExamplePlan();
+    TKX_BarNode *bar = Bar(3);
+    bar->Color = RGBColor(0x12, 0x34, 0x56);
+    m_chosenColor = QColor(10, 20, 30);
+    WithDialog("acAddBarProperties", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(bar);
+        auto &picker = Field<QComboBox>(dialog, "iedBarColor");
+        EXPECT_EQ(picker.itemText(0), QStringLiteral("(Auswahl Benutzerdefiniert)"));
+        EXPECT_EQ(picker.itemData(0).toLongLong(), -1);
+        EXPECT_EQ(picker.itemText(1), QStringLiteral("Schwarz"));
+        EXPECT_EQ(picker.itemText(10), QStringLiteral("Rot"));
+        EXPECT_EQ(picker.itemText(20), QStringLiteral("Mittelgrau"));
+        EXPECT_EQ(picker.currentText(), QStringLiteral("(Benutzerdefiniert)"));
+        EXPECT_EQ(TColor(picker.currentData().toLongLong()), RGBColor(0x12, 0x34, 0x56));
+        EXPECT_EQ(m_colorQuestions, 0) << "showing a bar asks nothing";
+        dialog.FocusBar(Bar(2));
+        dialog.FocusBar(bar);
+        EXPECT_EQ(m_colorQuestions, 0);
+        // The custom entry: the colour question, and the chosen colour on the bar.
+        Pick(dialog, "iedBarColor", 0);
+        EXPECT_EQ(m_colorQuestions, 1);
+        EXPECT_EQ(bar->Color, RGBColor(10, 20, 30));
+        EXPECT_EQ(TColor(picker.currentData().toLongLong()), RGBColor(10, 20, 30));
+        // A cancelled question changes nothing.
+        m_chosenColor.reset();
+        Pick(dialog, "iedBarColor", 0);
+        EXPECT_EQ(m_colorQuestions, 2);
+        EXPECT_EQ(bar->Color, RGBColor(10, 20, 30));
+        Click(dialog, "btnOk");
+    });
+    EXPECT_EQ(bar->Color, RGBColor(10, 20, 30));
+}
+
+// Clicking a column header sorts the links and notes grids by that column's values (dates and
+// numbers as such, not as texts); a second click turns the order; the note text is not sorted.
+TEST_F(BarPropsDialogTest, LinksAndNotesGridsSortByTheClickedColumn)
+{
+    m_plan = &OpenExamplePlan();
+    TKX_BarNode *bar = Bar(2);
+    AddNote(*bar, BarPropsDay(1, 3) + 0.5, QStringLiteral("Erste"), BarPropsDay(5, 4));
+    AddNote(*bar, BarPropsDay(2, 3) + 0.5, QStringLiteral("Zweite"), BarPropsDay(10, 3));
+    AddNote(*bar, BarPropsDay(3, 3) + 0.5, QStringLiteral("Dritte"), BarPropsDay(20, 3));
+    WithDialog("bbNote", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(bar);
+        auto &notes = Field<QTableWidget>(dialog, "dbgNotes");
+        // Newest first.
+        EXPECT_EQ(ColumnTexts(notes, 0), QStringList({"Dritte", "Zweite", "Erste"}));
+        ClickHeader(notes, 2); // Termin am
+        EXPECT_EQ(ColumnTexts(notes, 0), QStringList({"Zweite", "Dritte", "Erste"}));
+        EXPECT_EQ(ColumnTexts(notes, 2), QStringList({"10.03.2025", "20.03.2025", "05.04.2025"}));
+        ClickHeader(notes, 2);
+        EXPECT_EQ(ColumnTexts(notes, 0), QStringList({"Erste", "Dritte", "Zweite"}));
+        ClickHeader(notes, 0); // Notiz: no sort
+        EXPECT_EQ(ColumnTexts(notes, 0), QStringList({"Erste", "Dritte", "Zweite"}));
+        EXPECT_EQ(notes.horizontalHeader()->sortIndicatorSection(), 2);
+        // The report of the bar's notes follows the grid's order.
+        const TKX_NotesReportData report = dialog.NotesReport(TKX_NotesReportKind::BarNotes);
+        ASSERT_EQ(report.Groups.size(), 1u);
+        ASSERT_EQ(report.Groups[0].Notes.size(), 3u);
+        EXPECT_EQ(report.Groups[0].Notes[0].Text, QStringLiteral("Erste"));
+        EXPECT_EQ(report.Groups[0].Notes[2].Text, QStringLiteral("Zweite"));
+        Click(dialog, "btnOk");
+    });
+
+    // Three links of waiting times 10, 2 and 3 calendar days to the first bars that take them.
+    TKX_BarNode *from = Bar(11);
+    const int waitsToAdd[] = {10, 2, 3};
+    std::vector<TKX_BarNode *> partners;
+    for (int row = 1; row <= 40 && partners.size() < 3; ++row) {
+        TKX_BarNode *to = Document().Layers().GetItem(0)->GetRow(row) ? Bar(row) : nullptr;
+        if (!to || to == from || plan_commands::FindLink(*from, *to) || plan_commands::FindLink(*to, *from))
+            continue;
+        if (!plan_commands::AddLink(Document(), *from, *to, TKX_LinkType(0), waitsToAdd[partners.size()],
+                                    TKX_DurationType::CalendarDays)
+                 .Refused)
+            partners.push_back(to);
+    }
+    ASSERT_EQ(partners.size(), 3u);
+    WithDialog("bbLinks", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(from);
+        auto &links = Field<QTableWidget>(dialog, "dbgLinks");
+        ClickHeader(links, 2); // Wartezeit
+        QStringList waits = ColumnTexts(links, 2);
+        ASSERT_GE(waits.size(), 3);
+        for (int i = 1; i < waits.size(); ++i)
+            EXPECT_LE(waits[i - 1].toInt(), waits[i].toInt()) << waits.join(u',').toStdString();
+        EXPECT_LT(waits.indexOf(QStringLiteral("2")), waits.indexOf(QStringLiteral("10")));
+        ClickHeader(links, 2);
+        waits = ColumnTexts(links, 2);
+        EXPECT_LT(waits.indexOf(QStringLiteral("10")), waits.indexOf(QStringLiteral("3")));
+        EXPECT_LT(waits.indexOf(QStringLiteral("3")), waits.indexOf(QStringLiteral("2")));
+        // The pickers moved with their rows: the row of wait 10 still names its partner's type.
+        const int row = int(waits.indexOf(QStringLiteral("10")));
+        EXPECT_TRUE(links.item(row, 0)->text().contains(partners[0]->GetActivityPlainText()));
+        EXPECT_EQ(qobject_cast<QComboBox *>(links.cellWidget(row, 4))->currentText(), QStringLiteral("kt"));
+        Click(dialog, "btnOk");
+    });
+}
+
+// In a layer that is disabled every link and note action stays off.
+TEST_F(BarPropsDialogTest, ADisabledLayerLocksEveryLinkAndNoteAction)
+{
+    m_plan = &OpenExamplePlan();
+    TKX_BarNode *bar = Bar(2);
+    AddNote(*bar, BarPropsDay(1, 3), QStringLiteral("Mit Termin"), BarPropsDay(5, 4));
+    Document().Layers().GetItem(0)->Enabled = false;
+    const char *actions[] = {"acLinkNew",   "acLinkSave",   "acLinkDelete", "acLinkShowOutLinks",
+                             "acLinkShowInLinks", "acNoteNew", "acNoteCalNew", "acNoteEdit",
+                             "acNoteSave",  "acNoteDelete", "acNotePrint", "acNoteFinish"};
+    for (const char *page : {"tsLinks", "tsNote"}) {
+        WithDialog("acAddBarProperties", [&](TfrmEigenschaften &dialog) {
+            dialog.FocusBar(bar);
+            ShowPage(dialog, page);
+            for (const char *action : actions)
+                EXPECT_FALSE(Field<QWidget>(dialog, action).isEnabled()) << page << " " << action;
+            Click(dialog, "btnOk");
+        });
+    }
+    Document().Layers().GetItem(0)->Enabled = true;
+    WithDialog("bbNote", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(bar);
+        for (const char *action : {"acNoteNew", "acNoteEdit", "acNoteDelete", "acNotePrint", "acNoteFinish"})
+            EXPECT_TRUE(Field<QWidget>(dialog, action).isEnabled()) << action;
+        Click(dialog, "btnOk");
+    });
+}
+
+// The print button's menu offers the current note, the bar's notes and the notes of the whole
+// layer; each prints what it names, with the plan's title and the user's address.
+TEST_F(BarPropsDialogTest, TheNotesReportsPrintTheCurrentNoteTheBarOrTheLayer)
+{
+    m_plan = &OpenExamplePlan();
+    m_window->UserAddress[TKX_UserAddress::Name] = QStringLiteral("Bau GmbH");
+    m_window->UserAddress[TKX_UserAddress::Ort] = QStringLiteral("12345 Lindenstadt");
+    TKX_BarNode *first = Bar(2);
+    TKX_BarNode *second = Bar(4);
+    AddNote(*first, BarPropsDay(1, 3), QStringLiteral("Gerüst prüfen"), 0);
+    AddNote(*first, BarPropsDay(2, 3), QStringLiteral("Kran bestellen"), BarPropsDay(6, 3));
+    AddNote(*second, BarPropsDay(3, 3), QStringLiteral("Beton abnehmen"), 0);
+    QTemporaryDir dir;
+    WithDialog("bbNote", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(first);
+        auto &notes = Field<QTableWidget>(dialog, "dbgNotes");
+        notes.setCurrentCell(1, 0); // the older note
+        const TKX_NotesReportData current = dialog.NotesReport(TKX_NotesReportKind::CurrentNote);
+        ASSERT_EQ(current.Groups.size(), 1u);
+        ASSERT_EQ(current.Groups[0].Notes.size(), 1u);
+        EXPECT_EQ(current.Groups[0].Notes[0].Text, QStringLiteral("Gerüst prüfen"));
+        EXPECT_FALSE(current.Grouped);
+        EXPECT_EQ(current.Address, QStringList({"Bau GmbH", "12345 Lindenstadt"}));
+        // Every bar of the layer with notes, in row order, each with all its notes.
+        const TKX_NotesReportData layer = dialog.NotesReport(TKX_NotesReportKind::LayerNotes);
+        EXPECT_TRUE(layer.Grouped);
+        std::vector<const TKX_BarNode *> withNotes;
+        for (int row = 1; row <= Document().RowCount(); ++row)
+            if (const TKX_BarNode *bar = Document().Layers().GetItem(0)->GetRow(row) ? Bar(row) : nullptr;
+                bar && bar->NoteList().Count() > 0)
+                withNotes.push_back(bar);
+        ASSERT_EQ(layer.Groups.size(), withNotes.size());
+        for (size_t i = 0; i < withNotes.size(); ++i) {
+            EXPECT_EQ(layer.Groups[i].Activity, bar_dialog_parts::OneLine(withNotes[i]->GetCaption())) << i;
+            EXPECT_EQ(int(layer.Groups[i].Notes.size()), withNotes[i]->NoteList().Count()) << i;
+        }
+        const auto groupOf = [&](const TKX_BarNode *bar) {
+            return std::find(withNotes.begin(), withNotes.end(), bar) - withNotes.begin();
+        };
+        ASSERT_LT(groupOf(second), std::ptrdiff_t(withNotes.size()));
+        EXPECT_LT(groupOf(first), groupOf(second));
+        EXPECT_EQ(layer.Groups[size_t(groupOf(second))].Notes.back().Text, QStringLiteral("Beton abnehmen"));
+
+        // The menu's entries, and the layer report shown in the preview.
+        auto &print = Field<QToolButton>(dialog, "acNotePrint");
+        ASSERT_NE(print.menu(), nullptr);
+        const QList<QAction *> entries = print.menu()->actions();
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_EQ(entries[0]->text(), QStringLiteral("Aktuelle Notiz"));
+        EXPECT_EQ(entries[1]->text(), QStringLiteral("Notizen des Vorgangs"));
+        EXPECT_EQ(entries[2]->text(), QStringLiteral("Notizen aller Vorgänge der Ebene"));
+        entries[2]->trigger();
+        TfrmPrintout *preview = dialog.findChild<TfrmPrintout *>();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_GE(preview->Pages().PageCount(), 1);
+        const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+        ASSERT_EQ(WritePagesToPdf(preview->Pages(), pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
+        const QString text = PdfText(pdf);
+        const QString firstHead = QStringLiteral("Vorgang: ") + bar_dialog_parts::OneLine(first->GetCaption());
+        const QString secondHead = QStringLiteral("Vorgang: ") + bar_dialog_parts::OneLine(second->GetCaption());
+        EXPECT_TRUE(text.contains(QStringLiteral("Bau GmbH"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("12345 Lindenstadt")));
+        EXPECT_GE(text.indexOf(firstHead.left(30)), 0) << text.toStdString();
+        EXPECT_GT(text.indexOf(secondHead.left(30)), text.indexOf(firstHead.left(30)));
+        EXPECT_GT(text.indexOf(QStringLiteral("Beton abnehmen")), text.indexOf(QStringLiteral("Gerüst prüfen")));
+        preview->close();
+        // The button itself prints the bar's notes.
+        QTest::mouseClick(&print, Qt::LeftButton, {}, QPoint(8, print.height() / 2));
+        const QList<TfrmPrintout *> previews = dialog.findChildren<TfrmPrintout *>();
+        ASSERT_FALSE(previews.isEmpty());
+        EXPECT_EQ(previews.back()->Pages().PageCount(), 1);
+        for (TfrmPrintout *shown : previews)
+            shown->close();
+        Click(dialog, "btnOk");
+    });
 }
 
 TEST_F(BarPropsDialogTest, NoteDueColoursFollowStateAndTargetDate)

@@ -12,6 +12,8 @@
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/printer_output.h"
 #include "foundation/ui/info_dialog.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
@@ -44,6 +46,20 @@ protected:
         if (m_askPdf)
             TKX_PrintFlow::AskPdfFileName = m_askPdf;
         PlanWindowFixture::TearDown();
+    }
+
+    // Prints through the print dialog into a PDF file, one month a page.
+    void PrintToFile(const QString &file)
+    {
+        QAction *print = m_window->Actions().Action(QStringLiteral("acFilePrint"));
+        OnNextDialog<TfrmPrintDef>([&file](TfrmPrintDef &dialog) {
+            dialog.findChild<QRadioButton *>(QStringLiteral("rbtDatei"))->setChecked(true);
+            QLineEdit *name = dialog.findChild<QLineEdit *>(QStringLiteral("edDateiname"));
+            name->setText(file);
+            dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(1);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        });
+        print->trigger();
     }
 
     // Prints through the print dialog: its settings as they are, with the months per page given.
@@ -183,15 +199,7 @@ TEST_F(PrintFlowTest, FileOutputGoesIntoTheFileAndNotToThePrinter)
 {
     TfrmPlan &plan = OpenExamplePlan();
     const QString file = m_plans + QStringLiteral("/druck.pdf");
-    QAction *print = m_window->Actions().Action(QStringLiteral("acFilePrint"));
-    OnNextDialog<TfrmPrintDef>([&file](TfrmPrintDef &dialog) {
-        dialog.findChild<QRadioButton *>(QStringLiteral("rbtDatei"))->setChecked(true);
-        QLineEdit *name = dialog.findChild<QLineEdit *>(QStringLiteral("edDateiname"));
-        name->setText(file);
-        dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(1);
-        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
-    });
-    print->trigger();
+    PrintToFile(file);
     EXPECT_TRUE(Messages().empty());
     TKX_SheetFrame sheet;
     ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));
@@ -200,6 +208,23 @@ TEST_F(PrintFlowTest, FileOutputGoesIntoTheFileAndNotToThePrinter)
     EXPECT_EQ(facts.Pages, ExpectedPages(plan.BarDocument(), sheet, 1));
     EXPECT_NEAR(facts.SheetPoints.width(), sheet.Sheet.width() / 25.4 * 72, 1);
     EXPECT_TRUE(CupsQueue::StaysEmpty(1000));
+}
+
+// The row numbers (and the legend) print in the main window's standard font.
+TEST_F(PrintFlowTest, RowNumbersPrintInTheMainWindowsStandardFont)
+{
+    OpenExamplePlan();
+    for (const bool serif : {false, true}) {
+        m_window->State().StandardFont = TKX_Font{};
+        if (serif)
+            m_window->State().StandardFont.Name = QStringLiteral("DejaVu Serif");
+        const QString file = m_plans + QStringLiteral("/schrift%1.pdf").arg(int(serif));
+        PrintToFile(file);
+        const QString fonts = RunTool(QStringLiteral("pdffonts"), {file});
+        ASSERT_FALSE(fonts.isEmpty()) << serif;
+        EXPECT_EQ(fonts.contains(QStringLiteral("DejaVuSerif")), serif) << fonts.toStdString();
+        EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans"))) << fonts.toStdString();
+    }
 }
 
 // Paper wider than A4 in its orientation prints in mode 2 (the report's own hatch brushes);

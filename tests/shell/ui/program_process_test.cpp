@@ -161,8 +161,9 @@ TEST(CrashChild, DISABLED_CrashesOnPurpose)
     if (registry.isEmpty())
         GTEST_SKIP();
     qputenv("KORVINA_REGISTRY_FILE", registry);
-    ApplyCrashReportSettings(TKX_ProgramState::kTitle, QStringLiteral("3.0.0.0"), QStringLiteral("s@x.example"));
-    ASSERT_TRUE(CrashReportSettings().Active);
+    TKX_CrashReportSettings settings;
+    ApplyCrashReportSettings(settings, TKX_ProgramState::kTitle, QStringLiteral("3.0.0.0"), QStringLiteral("s@x.example"));
+    ASSERT_TRUE(settings.Active);
     std::raise(std::atoi(qgetenv("KORVINA_CRASH_CHILD_SIGNAL").constData()));
 }
 
@@ -198,10 +199,11 @@ TEST_F(ProgramProcessTest, CrashLeavesAReportThatTheNextStartShows)
         EXPECT_TRUE(TakePendingCrashReports(logs).isEmpty()) << "each report shows once";
 
         // The next start shows it in the crash dialog.
-        CrashReportSettings().SupportMail = QStringLiteral("support@brentwick.example");
-        CrashReportSettings().MailSubject = QStringLiteral("Support Information Korvina 3.0");
-        CrashReportSettings().MailMessage = QStringLiteral("Wichtige Support-Informationen für brentwick gmbh");
-        TfrmCrashReport dialog(reports.front().File, text);
+        TKX_CrashReportSettings settings;
+        settings.SupportMail = QStringLiteral("support@brentwick.example");
+        settings.MailSubject = QStringLiteral("Support Information Korvina 3.0");
+        settings.MailMessage = QStringLiteral("Wichtige Support-Informationen für brentwick gmbh");
+        TfrmCrashReport dialog(settings, reports.front().File, text);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Es ist ein Problem aufgetreten"));
         EXPECT_TRUE(dialog.GeneralText().contains(QLatin1String(c.name)));
         EXPECT_FALSE(dialog.CallStackText().isEmpty());
@@ -229,10 +231,11 @@ TEST_F(ProgramProcessTest, CrashDialogHandsTheMailToTheMailProgramWithAnArgument
     QFile::setPermissions(recorder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray saved = qgetenv("KORVINA_MAIL_PROGRAM");
     qputenv("KORVINA_MAIL_PROGRAM", recorder.toLocal8Bit());
-    CrashReportSettings().SupportMail = QStringLiteral("support@brentwick.example");
-    CrashReportSettings().MailSubject = QStringLiteral("Support Information Korvina 3.0");
+    TKX_CrashReportSettings settings;
+    settings.SupportMail = QStringLiteral("support@brentwick.example");
+    settings.MailSubject = QStringLiteral("Support Information Korvina 3.0");
 
-    TfrmCrashReport dialog(QStringLiteral("r.txt"), QStringLiteral("Signal: 11 (SIGSEGV)\n$(touch x); `y`"));
+    TfrmCrashReport dialog(settings, QStringLiteral("r.txt"), QStringLiteral("Signal: 11 (SIGSEGV)\n$(touch x); `y`"));
     dialog.CopyOption()->setChecked(true);
     QString error;
     EXPECT_TRUE(dialog.ApplyChoices(QString(), &error)) << error.toStdString();

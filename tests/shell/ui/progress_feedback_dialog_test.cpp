@@ -6,8 +6,17 @@
 #include "shell/ui/frm_progress_feedback.h"
 #include "document/plan/calendar_row.h"
 #include "shell/ui/main_actions.h"
+#include "document/commands/bar_edit_commands.h"
+#include "document/planfile/plan_file_format.h"
+#include "document/planfile/plan_file_reader.h"
+#include "document/planfile/plan_file_writer.h"
+#include "document/undo/bar_snapshot.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "views/ui/bar_calendar.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +177,116 @@ TEST_F(ProgressFeedbackDialogTest, TargetProgressCountsTheWorkingDaysUpToToday)
         bar->BufferDate = c.buffer;
         EXPECT_EQ(TfrmRueckmeld::ProgressStatus(*bar, c.target), c.status) << c.target << " " << c.done;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The bars of the target/actual layer on a row.
+std::vector<const TKX_BarNode *> FeedbackActualBars(TKX_BarDocument &document, int row)
+{
+    std::vector<const TKX_BarNode *> bars;
+    if (const TKX_CalendarLayer *layer = document.Layers().GetSollIstLayer())
+        for (const auto &bar : layer->Bars())
+            if (bar->Row == row)
+                bars.push_back(bar.get());
+    return bars;
+}
+
+// Reported values show in the target/actual layer as one bar in the activity's row (and one for
+// its group), with the activity's values; refused changes, undo, redo and reading the plan again
+// make no second one.
+TEST_F(ProgressFeedbackDialogTest, ReportedValuesShowAsOneTargetActualBar)
+{
+    m_plan = &OpenExamplePlan();
+    TKX_BarNode *bar = Bar(2);
+    WithDialog([&](TfrmRueckmeld &dialog) {
+        FocusRow(dialog, bar);
+        Type(dialog, "dedIstDatumStart", QStringLiteral("04.03.2025"));
+        Type(dialog, "dedIstDatumRueck", QStringLiteral("05.03.2025"));
+        Type(dialog, "sedIstPrognose", QStringLiteral("50"));
+        QTest::mouseClick(&Field<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+    });
+    const auto check = [this](const char *when, double percent) {
+        const std::vector<const TKX_BarNode *> actual = FeedbackActualBars(Document(), 2);
+        ASSERT_EQ(actual.size(), 1u) << when;
+        EXPECT_EQ(FeedbackActualBars(Document(), 1).size(), 1u) << when << ": the group's";
+        EXPECT_EQ(std::floor(actual[0]->ActualStart), FeedbackDay(4, 3)) << when;
+        EXPECT_EQ(std::floor(actual[0]->ReportDate), FeedbackDay(5, 3)) << when;
+        EXPECT_EQ(actual[0]->DonePercent, percent) << when;
+        EXPECT_EQ(std::floor(actual[0]->StartDate), FeedbackDay(4, 3)) << when;
+    };
+    check("after the dialog", 50);
+
+    // A further value, a refused one, and one more in one session.
+    {
+        TKX_BarEditSession session(Document(), m_plan->Chart().Snapshot());
+        TKX_BarDocument *document = &Document();
+        const auto apply = [&](const QString &key, const QString &value) {
+            return session.Run([document, bar, key, value] {
+                return plan_commands::ApplyBarProperty(*document, {bar}, key, value);
+            });
+        };
+        EXPECT_FALSE(apply(QStringLiteral("IstPrognose"), QStringLiteral("60")).Refused);
+        EXPECT_TRUE(apply(QStringLiteral("IstDatumRueck"), QStringLiteral("01.03.2025")).Refused);
+        EXPECT_FALSE(apply(QStringLiteral("IstPrognose"), QStringLiteral("70")).Refused);
+        session.Commit();
+    }
+    check("after a refused change", 70);
+    m_window->Actions().Action(QStringLiteral("acEditUndo"))->trigger();
+    check("after undo", 50);
+    m_window->Actions().Action(QStringLiteral("acEditRedo"))->trigger();
+    check("after redo", 70);
+    const QString file = Document().FileName();
+    m_window->Actions().Action(QStringLiteral("acFileSave"))->trigger();
+    qobject_cast<QMdiSubWindow *>(m_plan->parentWidget())->close();
+    Settle();
+    m_window->OpenDocumentFile(file);
+    m_plan = m_window->CurrentPlanForm();
+    ASSERT_NE(m_plan, nullptr);
+    check("read again", 70);
+}
+
+} // namespace
+
+namespace
+{
+
+// Without a chart, Cancel of a bar dialog's edits puts the plan back byte for byte: the rows of
+// every layer keep their heights while the bars are put back.
+TEST(BarEditSessionTest, CancelWithoutAChartPutsThePlanBackByteForByte)
+{
+    TKX_BarDocument document;
+    document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(
+        QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd")));
+    const auto written = [&document] {
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    };
+    const QByteArray before = written();
+    ASSERT_EQ(before.count("ZeileHoch=11"), 0);
+    TKX_BarNode *bar = document.Layers().GetItem(0)->GetRow(2)->GetMainBar();
+    TKX_BarSnapshot snapshot;
+    {
+        TKX_BarEditSession session(document, snapshot);
+        for (const auto &[key, value] : {std::pair{"IstDatumStart", "04.03.2025"}, {"IstDatumRueck", "05.03.2025"},
+                                         {"IstPrognose", "50"}, {"DateTo", "20.03.2025"}}) {
+            const QString k = QLatin1String(key);
+            const QString v = QLatin1String(value);
+            EXPECT_FALSE(session.Run([&document, bar, k, v] {
+                                    return plan_commands::ApplyBarProperty(document, {bar}, k, v);
+                                }).Refused)
+                << key;
+        }
+        EXPECT_EQ(FeedbackActualBars(document, 2).size(), 1u);
+        session.Cancel();
+    }
+    EXPECT_EQ(FeedbackActualBars(document, 2).size(), 0u);
+    const QByteArray after = written();
+    EXPECT_EQ(after.count("ZeileHoch=11"), 0);
+    EXPECT_EQ(BarDialogDifference(after, before), "");
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 class ChartBinding : public ChartFixture
@@ -153,4 +156,19 @@ TEST_F(ChartBinding, RichAndPlainTextsAreDrawnInsideTheirRectangle)
     EXPECT_GT(m_chart.Measuring().CanvasTextWidth(QStringLiteral("Hallo Welt")), plain);
     EXPECT_GT(m_chart.Measuring().CanvasTextHeight(QStringLiteral("Hallo"), QFont(QStringLiteral("Arial"), 20)),
               m_chart.Measuring().CanvasTextHeight(QStringLiteral("Hallo"), QFont(QStringLiteral("Arial"), 8)));
+}
+
+TEST_F(ChartBinding, ThePaintBoxsDebugTextsReachDebugProcInColumnZero)
+{
+    // Without a DebugProc the text goes nowhere and nothing else happens.
+    m_chart.PaintBox()->DebugText(QStringLiteral("ohne Empfänger"));
+    std::vector<std::pair<int, QString>> received;
+    m_chart.DebugProc = [&](int column, const QString &text) { received.emplace_back(column, text); };
+    m_chart.PaintBox()->DebugText(QStringLiteral("Zeichnen: 12 ms"));
+    m_chart.PaintBox()->DebugText(QString());
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].first, 0);
+    EXPECT_EQ(received[0].second, QStringLiteral("Zeichnen: 12 ms"));
+    EXPECT_EQ(received[1].first, 0);
+    EXPECT_EQ(received[1].second, QString());
 }

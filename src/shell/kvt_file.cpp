@@ -17,18 +17,17 @@ namespace
 const QString kKvtSystem = QStringLiteral("System");
 const QString kKvtBody = QStringLiteral("Body");
 
-// The name part of a path: what follows its last "\" or "/".
-QString KvtNamePart(const QString &path)
+bool KvtFileExists(const QString &path)
+{
+    return !TKX_KVTFile::NamePart(path).isEmpty() && QFileInfo(path).isFile();
+}
+} // namespace
+
+QString TKX_KVTFile::NamePart(const QString &path)
 {
     const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
-
-bool KvtFileExists(const QString &path)
-{
-    return !KvtNamePart(path).isEmpty() && QFileInfo(path).isFile();
-}
-} // namespace
 
 TKX_KVTFile::TKX_KVTFile()
     : m_calendarInfo(std::make_unique<TKX_CalendarFile>()), m_profileInfo(std::make_unique<TKX_ProfilDef>()),
@@ -49,7 +48,7 @@ void TKX_KVTFile::Changed()
 
 QString TKX_KVTFile::ResolveInBase(const QString &storedValue) const
 {
-    const QString name = KvtNamePart(storedValue);
+    const QString name = TKX_KVTFile::NamePart(storedValue);
     const QString path = ExpandPathMacros(m_baseFolder, name);
     if (name.isEmpty())
         return path;
@@ -178,7 +177,7 @@ QString TKX_KVTFile::MakeFileName() const
     const QString prefix = KeepCharsOf(m_title.toUpper(), letters, false).left(6);
     for (int n = 1;; ++n) {
         const QString candidate = ExpandPathMacros(m_baseFolder, QStringLiteral("%1%2.kvt").arg(prefix).arg(n));
-        if (!QFileInfo::exists(candidate) && FindInFolder(ExpandPathMacros(m_baseFolder), KvtNamePart(candidate)).isEmpty())
+        if (!QFileInfo::exists(candidate) && FindInFolder(ExpandPathMacros(m_baseFolder), TKX_KVTFile::NamePart(candidate)).isEmpty())
             return candidate;
     }
 }
@@ -190,9 +189,9 @@ bool TKX_KVTFile::SaveToFile()
     ini.WriteString(kKvtSystem, QStringLiteral("Type"), kFileType);
     ini.WriteString(kKvtSystem, QStringLiteral("Version"), QStringLiteral("3.0"));
     ini.WriteString(kKvtBody, QStringLiteral("Title"), m_title);
-    ini.WriteString(kKvtBody, QStringLiteral("Calendar"), KvtNamePart(m_calendarFile));
-    ini.WriteString(kKvtBody, QStringLiteral("Profil"), KvtNamePart(m_profileFile));
-    ini.WriteString(kKvtBody, QStringLiteral("Setting"), KvtNamePart(m_settingFile));
+    ini.WriteString(kKvtBody, QStringLiteral("Calendar"), TKX_KVTFile::NamePart(m_calendarFile));
+    ini.WriteString(kKvtBody, QStringLiteral("Profil"), TKX_KVTFile::NamePart(m_profileFile));
+    ini.WriteString(kKvtBody, QStringLiteral("Setting"), TKX_KVTFile::NamePart(m_settingFile));
     ini.WriteString(kKvtBody, QStringLiteral("Template"), m_templateFile);
     ini.WriteInteger(kKvtBody, QStringLiteral("Months"), m_months);
     ini.WriteBool(kKvtBody, QStringLiteral("StartSiGe"), m_startSiGe);

@@ -88,6 +88,9 @@ public:
     // One change, unless the template is loading.
     void Changed();
 
+    // The name part of a path: what follows its last "\" or "/" (empty for a folder).
+    static QString NamePart(const QString &path);
+
     // The base folder plus the name part of a stored value (both separators count); the base
     // folder itself for a value without a name part. An existing file in other letter case is
     // found.

@@ -418,6 +418,91 @@ Census BuildGeneratedPlan(TKX_BarDocument &document, int activities)
     document.Recalculate(true);
     return CountPlan(document, messages);
 }
+} // namespace ExamplePlans
+
+namespace
+{
+struct TemplateStep {
+    const char *Name;
+    int Duration; // working days; 0 makes a milestone
+};
+struct TemplateGroup {
+    const char *Name;
+    std::vector<TemplateStep> Steps;
+};
+
+const std::vector<std::vector<TemplateGroup>> &TemplateGroups()
+{
+    static const std::vector<std::vector<TemplateGroup>> groups = {
+        {
+            {"Rohbau",
+             {{"Baugrube ausheben", 4}, {"Bodenplatte", 5}, {"Mauerwerk EG", 8}, {"Decke EG", 4},
+              {"Mauerwerk OG", 8}, {"Dachstuhl", 5}}},
+            {"Ausbau",
+             {{"Dacheindeckung", 5}, {"Fenster und Außentüren", 3}, {"Elektro-Rohinstallation", 5},
+              {"Sanitär-Rohinstallation", 5}, {"Innenputz", 6}, {"Estrich", 3}}},
+            {"Abschluss", {{"Malerarbeiten", 6}, {"Bodenbeläge", 4}, {"Bezugsfertig", 0}}},
+        },
+        {
+            {"Vorbereitung", {{"Gerüst stellen", 2}, {"Alte Eindeckung abtragen", 3}}},
+            {"Dach", {{"Dämmung einbauen", 4}, {"Lattung", 2}, {"Neueindeckung", 6}, {"Klempnerarbeiten", 3}}},
+            {"Abschluss", {{"Gerüst abbauen", 1}, {"Abnahme", 0}}},
+        },
+        {
+            {"Installation", {{"Elektroinstallation", 5}, {"Sanitärinstallation", 5}, {"Heizungsinstallation", 4}}},
+            {"Trockenbau und Böden", {{"Trockenbauwände", 6}, {"Estrich", 3}, {"Fliesenarbeiten", 5}}},
+            {"Oberflächen", {{"Malerarbeiten", 5}, {"Bodenbeläge", 3}, {"Übergabe", 0}}},
+        },
+    };
+    return groups;
+}
+} // namespace
+
+namespace ExamplePlans
+{
+
+const std::vector<TemplatePlan> &TemplatePlans()
+{
+    static const std::vector<TemplatePlan> plans = {
+        {"VORLAGE_EFH.kvd", "EINFAM1.kvt", "Einfamilienhaus", 12},
+        {"VORLAGE_DACH.kvd", "DACHSA1.kvt", "Dachsanierung", 3},
+        {"VORLAGE_AUSBAU.kvd", "INNENA1.kvt", "Innenausbau", 6},
+    };
+    return plans;
+}
+
+Census BuildTemplatePlan(TKX_BarDocument &document, int index)
+{
+    const BuildMessages messages;
+    const TemplatePlan &plan = TemplatePlans().at(size_t(index));
+    document.Title = QString::fromUtf8(plan.Title);
+    TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+    TDateTime day = EncodeDateTime(2025, 1, 6, 0, 0, 0);
+    int row = 0;
+    TKX_BarNode *previous = nullptr;
+    int number = 0;
+    for (const TemplateGroup &group : TemplateGroups().at(size_t(index))) {
+        TKX_BarNode *groupBar = Activity(layer, ++row, day, 1, QString::fromUtf8(group.Name));
+        SetColumn(*groupBar, "Spalte1", QString::number(++number));
+        std::vector<TKX_BarNode *> members;
+        int step = 0;
+        for (const TemplateStep &s : group.Steps) {
+            TKX_BarNode *bar = Activity(layer, ++row, day, std::max(s.Duration, 1), QString::fromUtf8(s.Name));
+            SetColumn(*bar, "Spalte1", QStringLiteral("%1.%2").arg(number).arg(++step));
+            if (s.Duration == 0)
+                bar->SetBarStyle(bkMilestone);
+            // Each activity follows the one before it, which moves it behind its predecessor.
+            if (previous)
+                Link(previous, bar, ltEndStart, 0);
+            previous = bar;
+            members.push_back(bar);
+            day = bar->EndDate + 1;
+        }
+        MakeGroup(groupBar, members);
+    }
+    document.Recalculate(true);
+    return CountPlan(document, messages);
+}
 
 Census BuildRichPlan(TKX_BarDocument &document, int bars)
 {

@@ -15,7 +15,7 @@ using K = TKX_ChartCommand;
 
 // clang-format off
 constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows = {{
-    {I::FileStartAssist, "acFileStartAssist", "&Startassistent ...", {}, {}, anStarted, asAlways, false, C::None, true, nullptr},
+    {I::FileStartAssist, "acFileStartAssist", "&Startassistent ...", {}, {}, anStarted, asAlways, false, C::None, false, nullptr},
     {I::FileNew, "acFileNew", "&Neu", {Qt::CTRL | Qt::Key_N}, {}, anStarted, asNotViewer, false, C::None, false, nullptr},
     {I::FileOpen, "acFileOpen", "Ö&ffnen", {Qt::CTRL | Qt::Key_O}, {}, anStarted, asNotViewer, false, C::None, false, nullptr},
     {I::FileClose, "acFileClose", "Sch&ließen", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
@@ -104,10 +104,10 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptUserAddress, "acOptUserAddress", "Adresse erfassen", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::SiGeFromZVZ, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan", {}, {}, anPlan, asAlways, false, C::None, true, nullptr},
-    {I::SiGeStart, "acSiGeStart", "&Salvana Gefährdungskatalog ...", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::SiGeStart, "acSiGeStart", "&Salvana Gefährdungskatalog ...", {}, {}, anWritable | anSiGePlan, asAlways, false, C::None, false, nullptr},
     {I::SiGeCoAssist, "acSiGeCoAssist", "&Koordinationsassistent...", {}, {}, anWritable | anSiGePlan, asAlways, false, C::None, true, nullptr},
     {I::SiGeBuildSum, "acSiGeBuildSum", "gem. genutzte Schutzeinrichtungen", {}, {}, anPlan | anSiGePlan, asAlways, false, C::None, true, nullptr},
-    {I::ExtraProCheck, "acExtraProCheck", "&Verimo Prüfprogramm ...", {}, {}, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::ExtraProCheck, "acExtraProCheck", "&Verimo Prüfprogramm ...", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::ExtraASLibMenu, "acExtraASLibMenu", "AS &Unternehmer Recherche", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
     {I::ExtraASLibPlan, "acExtraASLibPlan", "AS &Unternehmer Import", {}, {}, anWritable, asNever, false, C::None, true, nullptr},
     {I::WinOverlapped, "acWinOverlapped", "Über&lappend", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
@@ -118,7 +118,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::HelpSeek, "acHelpSeek", "&Suche über Schlüsselwort", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpIndex, "acHelpIndex", "&Hilfeindex", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpTipOfDay, "acHelpTipOfDay", "&Tipp des Tages", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
-    {I::HelpOrderAssist, "acHelpOrderAssist", "Bestell&assistent", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpOrderAssist, "acHelpOrderAssist", "Bestell&assistent", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpVersionCheck, "acHelpVersionCheck", "&Versionsprüfung", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpDiagnose, "acHelpDiagnose", "&Diagnose", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpNetViewer, "acHelpNetViewer", "&Netviewer starten", {}, {}, anNone, asAlways, false, C::None, true, nullptr},

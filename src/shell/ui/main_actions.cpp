@@ -33,6 +33,10 @@
 #include "shell/ui/plan_window_commands.h"
 #include "shell/ui/print_flow.h"
 #include "shell/ui/start_jobs.h"
+#include "shell/ui/frm_best_assi.h"
+#include "foundation/path_macros.h"
+#include "foundation/system_info.h"
+#include "shell/ui/sister_programs.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_input_state.h"
@@ -169,6 +173,9 @@ void TKX_MainActions::CreateOtherMenus()
     Add(I::ExtraASLibPlan, true);
     for (I id : {I::WinOverlapped, I::WinTiledVert, I::WinTiledHorz, I::WinMinimizeAll})
         Add(id);
+    // The start assistant from the File menu shows also when it is switched off at start.
+    connect(Action(QStringLiteral("acFileStartAssist")), &QAction::triggered, this,
+            [this] { ShowStartAssist(m_window.StartContext(), true); });
     // The tips need no plan: shown also when they are switched off at start.
     QAction *tip = Add(I::HelpTipOfDay, true);
     connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window.StartContext(), true); });
@@ -445,6 +452,14 @@ void TKX_MainActions::ConnectEffects()
     connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });
     connect(Action(QStringLiteral("acHelpVersionCheck")), &QAction::triggered, this,
             [this] { RunUpdateCheck(m_window.State(), &m_window, true); });
+    InstallSisterPrograms(m_window, *this, GetLocaleCountryCode());
+    // The order wizard works on the installation's order file in the system data folder.
+    connect(Action(QStringLiteral("acHelpOrderAssist")), &QAction::triggered, this, [this] {
+        TKX_OrderDlg order{QStringLiteral("Bestellassistent Korvina 3"),
+                           ExpandPathMacros(m_window.State().Folders().SysData, QStringLiteral("Order.ini")),
+                           m_window.State().Contacts.OrderMail};
+        order.Execute(&m_window);
+    });
     connect(Action(QStringLiteral("acOptPathFavorites")), &QAction::triggered, this, [this] {
         if (TKX_PlanWindowCommands *plan = ActivePlan())
             plan->EndEditing();

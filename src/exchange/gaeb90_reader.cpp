@@ -53,6 +53,15 @@ bool GaebReadDecimal(const QString &text, double *value)
     return ok && std::isfinite(*value);
 }
 
+// Whether an ordinal number can stand as a key of the side file. The ordinal comes from outside:
+// one holding a line break, "=" or a leading "[" or ";" would read back as another key, a
+// section or a comment, so its cost is neither kept nor looked up.
+bool GaebCostKeyUsable(const QString &ordinal)
+{
+    return !ordinal.isEmpty() && !ordinal.contains(u'=') && !ordinal.contains(u'\r')
+           && !ordinal.contains(u'\n') && !ordinal.startsWith(u'[') && !ordinal.startsWith(u';');
+}
+
 } // namespace
 
 QString DecodeGaebOem(const QByteArray &bytes)
@@ -438,6 +447,8 @@ bool TGAEB_ImportItemList::LoadItems(const QString &fileName)
     const TKX_IniFile costs(CostFileName);
     const QString costSection = QString::fromLatin1(kGaebCostSection);
     auto storedCost = [&](const QString &ordinal) {
+        if (!GaebCostKeyUsable(ordinal))
+            return 0.0;
         const std::optional<double> value = TryStrToFloat(costs.ReadString(costSection, ordinal).trimmed());
         return value && std::isfinite(*value) && *value > 0 ? *value : 0.0;
     };
@@ -547,6 +558,7 @@ bool TGAEB_ImportItemList::SaveCostsPerDay()
     TKX_IniFile ini(CostFileName.isEmpty() ? SideFileName(FileName) : CostFileName);
     const QString section = QString::fromLatin1(kGaebCostSection);
     for (const auto &item : m_items)
-        ini.WriteString(section, item->Ordinal, FloatToStr(item->CostPerDay));
+        if (GaebCostKeyUsable(item->Ordinal))
+            ini.WriteString(section, item->Ordinal, FloatToStr(item->CostPerDay));
     return ini.Save();
 }

@@ -321,6 +321,35 @@ TEST(Gaeb90ReaderTest, CostsPerDayAreKeptBesideTheFile)
     EXPECT_DOUBLE_EQ(second.GetItem(0)->CostPerDay, 0);
 }
 
+TEST(Gaeb90ReaderTest, OrdinalsThatCannotBeKeysKeepNoCost)
+{
+    QTemporaryDir dir;
+    const QString path = G90Write(dir, "keys.d83", {
+        G90Rec("11", {{3, "01"}}, 1),
+        G90Rec("12", {{3, "Putz"}}, 2),
+        G90Rec("21", {{3, "01=1"}, {24, "00000001000"}, {35, "m2"}}, 3),
+        G90Rec("23", {{25, "000000070000"}}, 4),
+        G90Rec("21", {{3, "[Fremd]"}, {24, "00000001000"}, {35, "m2"}}, 5),
+        G90Rec("21", {{3, ";01"}, {24, "00000001000"}, {35, "m2"}}, 6),
+    });
+    TGAEB_ImportItemList list;
+    ASSERT_TRUE(list.LoadItems(path));
+    ASSERT_EQ(list.Count(), 4);
+    for (int i = 0; i < list.Count(); ++i)
+        list.GetItem(i)->SetCostPerDay(100);
+    ASSERT_TRUE(list.SaveCostsPerDay());
+    QFile side(dir.filePath(QStringLiteral("keys.PGK")));
+    ASSERT_TRUE(side.open(QIODevice::ReadOnly));
+    EXPECT_EQ(side.readAll(), QByteArray("[GAEB Kosten pro Tag]\r\n01=100\r\n"));
+
+    TGAEB_ImportItemList again;
+    ASSERT_TRUE(again.LoadItems(path));
+    EXPECT_EQ(again.GetItem(0)->CostPerDay, 100);
+    EXPECT_EQ(again.GetItem(1)->Ordinal, QStringLiteral("01=1"));
+    EXPECT_EQ(again.GetItem(1)->CostPerDay, 0);
+    EXPECT_EQ(again.GetItem(1)->DurationDays, 1);
+}
+
 TEST(Gaeb90ReaderTest, CancelStopsThePass)
 {
     QTemporaryDir dir;

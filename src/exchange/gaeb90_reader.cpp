@@ -1,5 +1,6 @@
 #include "exchange/gaeb90_reader.h"
 
+#include "foundation/file_lookup.h"
 #include "foundation/ini_file.h"
 #include "foundation/number_format.h"
 
@@ -444,6 +445,10 @@ bool TGAEB_ImportItemList::LoadItems(const QString &fileName)
     Busy = true;
     FileName = fileName;
     CostFileName = SideFileName(fileName);
+    // A side file copied from a system that ignores letter case may be spelt otherwise.
+    const QString existingCosts = FindExistingFile(CostFileName);
+    if (!existingCosts.isEmpty())
+        CostFileName = existingCosts;
     const TKX_IniFile costs(CostFileName);
     const QString costSection = QString::fromLatin1(kGaebCostSection);
     auto storedCost = [&](const QString &ordinal) {

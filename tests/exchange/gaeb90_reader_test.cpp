@@ -319,6 +319,16 @@ TEST(Gaeb90ReaderTest, CostsPerDayAreKeptBesideTheFile)
     EXPECT_DOUBLE_EQ(second.GetItem(3)->CostPerDay, 12.5);
     EXPECT_DOUBLE_EQ(second.GetItem(3)->DurationDays, 1);
     EXPECT_DOUBLE_EQ(second.GetItem(0)->CostPerDay, 0);
+
+    // The side file in other letter case is found, and written back there.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("bill.PGK")), dir.filePath(QStringLiteral("bill.pgk"))));
+    TGAEB_ImportItemList third;
+    ASSERT_TRUE(third.LoadItems(path));
+    EXPECT_EQ(third.CostFileName, dir.filePath(QStringLiteral("bill.pgk")));
+    EXPECT_DOUBLE_EQ(third.GetItem(2)->CostPerDay, 480);
+    third.GetItem(2)->SetCostPerDay(300);
+    ASSERT_TRUE(third.SaveCostsPerDay());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bill.PGK"))));
 }
 
 TEST(Gaeb90ReaderTest, OrdinalsThatCannotBeKeysKeepNoCost)

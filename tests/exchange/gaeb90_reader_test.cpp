@@ -258,6 +258,18 @@ TEST(Gaeb90ReaderTest, DamagedLinesAreReportedWithTheirLineNumbers)
     EXPECT_DOUBLE_EQ(list.GetItem(2)->Price, 0);
 }
 
+TEST(Gaeb90ReaderTest, HeaderRecordWithABadNumberIsNamedButDoesNotStopTheImport)
+{
+    QTemporaryDir dir;
+    QList<QByteArray> bill = G90Bill();
+    bill[16] = G90Rec("99", {{3, "0000001500,-"}}, 17);
+    TGAEB_ImportItemList list;
+    EXPECT_TRUE(list.OpenHeader(G90Write(dir, "total.d83", bill)));
+    EXPECT_EQ(list.Problems(), QStringList{QStringLiteral(
+        "Zeile 17: Der Satz 99 enthält die ungültige Zahl \"0000001500,-\"; sie wird als 0 gelesen.")});
+    EXPECT_DOUBLE_EQ(list.Reader.ZA99.Total, 0);
+}
+
 TEST(Gaeb90ReaderTest, OpenResults)
 {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "document/annotations/shape_list.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "platform/mem_table.h"
@@ -20,10 +21,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeView>
@@ -44,6 +47,13 @@ void FillChoices(QComboBox *box, std::initializer_list<std::pair<int, const char
 TfrmShape::TfrmShape(QWidget *owner) : TKX_ToolWindow(owner)
 {
     setWindowTitle(QStringLiteral("Hintergrund"));
+    ChooseFont = [this](TKX_Font &font) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), this);
+        if (ok)
+            font = TKX_Font::FromQFont(chosen, font.Color);
+        return ok;
+    };
     CreateControls();
     // The main window gives the width; a floating window starts this high.
     resize(width(), 400);
@@ -89,7 +99,9 @@ void TfrmShape::CreateControls()
     m_grid->setObjectName(QStringLiteral("dbgShape"));
     m_grid->setRootIsDecorated(false);
     m_grid->setModel(m_model);
-    m_grid->setSortingEnabled(false);
+    // Sorted by a click on a header; until then in the plan's order.
+    m_grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
     m_grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionResizeMode(colCaption, QHeaderView::Stretch);
@@ -152,6 +164,9 @@ void TfrmShape::CreateControls()
     iedHAlignment->setObjectName(QStringLiteral("iedHAlignment"));
     FillChoices(iedHAlignment, {{0, "linksbündig"}, {1, "zentriert"}, {2, "rechtsbündig"}});
     form->addRow(QStringLiteral("Horiz. Position"), iedHAlignment);
+    bedFont = new QPushButton(QStringLiteral("Schriftart"), m_detail);
+    bedFont->setObjectName(QStringLiteral("bedFont"));
+    form->addRow(QStringLiteral("Schriftart"), bedFont);
     iedVAlignment = new QComboBox(m_detail);
     iedVAlignment->setObjectName(QStringLiteral("iedVAlignment"));
     FillChoices(iedVAlignment, {{3, "oben"}, {1, "zentriert"}, {4, "unten"}});
@@ -167,6 +182,15 @@ void TfrmShape::CreateControls()
     connect(sedRowFrom, &QSpinBox::valueChanged, this, [this](int row) { ApplyField(QStringLiteral("RowFrom"), row); });
     connect(sedRowTo, &QSpinBox::valueChanged, this, [this](int row) { ApplyField(QStringLiteral("RowTo"), row); });
     connect(cedUseAllRows, &QCheckBox::toggled, this, [this](bool on) { ApplyField(QStringLiteral("UseAllRows"), on); });
+    connect(bedFont, &QPushButton::clicked, this, [this] {
+        TKX_MemTable *table = m_model->Table();
+        if (!table || table->RecNo() < 0 || !ChooseFont)
+            return;
+        TKX_Font font;
+        TextToFont(font, table->AsString(QStringLiteral("FontStr")));
+        if (ChooseFont(font))
+            ApplyField(QStringLiteral("FontStr"), FontToText(font));
+    });
     connect(cedShowCaption, &QCheckBox::toggled, this,
             [this](bool on) { ApplyField(QStringLiteral("ShowCaption"), on); });
     // The days are taken when their edit is left.
@@ -278,6 +302,10 @@ void TfrmShape::ShowDetail()
     cedShowCaption->setChecked(table->AsBoolean(QStringLiteral("ShowCaption")));
     iedHAlignment->setCurrentIndex(iedHAlignment->findData(table->AsInteger(QStringLiteral("HAlignment"))));
     iedVAlignment->setCurrentIndex(iedVAlignment->findData(table->AsInteger(QStringLiteral("VAlignment"))));
+    // The button names the caption's font.
+    TKX_Font font;
+    TextToFont(font, table->AsString(QStringLiteral("FontStr")));
+    bedFont->setText(QStringLiteral("%1, %2").arg(font.Name).arg(font.Size));
     m_showing = false;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/font.h"
 #include "shell/ui/tool_window.h"
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -8,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QTreeView;
 class TKX_MemTableModel;
@@ -42,6 +46,10 @@ public:
     QCheckBox *ShowCaptionBox() const { return cedShowCaption; }
     QComboBox *HAlignmentBox() const { return iedHAlignment; }
     QComboBox *VAlignmentBox() const { return iedVAlignment; }
+    QPushButton *FontButton() const { return bedFont; }
+    // Asks for the caption's font, seeded with the shape's; false when cancelled. Replaceable
+    // (tests); the font dialog by default.
+    std::function<bool(TKX_Font &font)> ChooseFont;
     // The shape of the list's current row; null without one.
     TKX_Shape *CurrentShape() const;
     // Makes the row of the shape with that index the current one.
@@ -80,5 +88,6 @@ private:
     QCheckBox *cedShowCaption = nullptr;
     QComboBox *iedHAlignment = nullptr;
     QComboBox *iedVAlignment = nullptr;
+    QPushButton *bedFont = nullptr;
     bool m_showing = false;
 };

@@ -3,6 +3,8 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
+#include "document/charthost/activity_table.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
 #include "foundation/conversion_helpers.h"
@@ -23,14 +25,19 @@
 #include <QDateEdit>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -141,8 +148,22 @@ void TfrmShape::CreateControls()
     sedRowFrom->setObjectName(QStringLiteral("sedRowFrom"));
     sedRowTo = new QSpinBox(m_detail);
     sedRowTo->setObjectName(QStringLiteral("sedRowTo"));
-    form->addRow(QStringLiteral("Zeile von"), sedRowFrom);
-    form->addRow(QStringLiteral("Zeile bis"), sedRowTo);
+    // With hierarchically numbered rows the rows go by their titles; the spin boxes keep only
+    // their buttons.
+    edRowFrom = new QLineEdit(m_detail);
+    edRowFrom->setObjectName(QStringLiteral("edRowFrom"));
+    edRowTo = new QLineEdit(m_detail);
+    edRowTo->setObjectName(QStringLiteral("edRowTo"));
+    const auto rowLine = [this](QLineEdit *title, QSpinBox *spin) {
+        title->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), title));
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(title, 1);
+        line->addWidget(spin);
+        return line;
+    };
+    form->addRow(QStringLiteral("Zeile von"), rowLine(edRowFrom, sedRowFrom));
+    form->addRow(QStringLiteral("Zeile bis"), rowLine(edRowTo, sedRowTo));
     cedUseAllRows = new QCheckBox(QStringLiteral("Alle"), m_detail);
     cedUseAllRows->setObjectName(QStringLiteral("cedUseAllRows"));
     form->addRow(cedUseAllRows);
@@ -160,13 +181,13 @@ void TfrmShape::CreateControls()
     cedShowCaption = new QCheckBox(QStringLiteral("Anzeigen"), m_detail);
     cedShowCaption->setObjectName(QStringLiteral("cedShowCaption"));
     form->addRow(cedShowCaption);
+    bedFont = new QPushButton(QStringLiteral("Schriftart"), m_detail);
+    bedFont->setObjectName(QStringLiteral("bedFont"));
+    form->addRow(QStringLiteral("Schriftart"), bedFont);
     iedHAlignment = new QComboBox(m_detail);
     iedHAlignment->setObjectName(QStringLiteral("iedHAlignment"));
     FillChoices(iedHAlignment, {{0, "linksbündig"}, {1, "zentriert"}, {2, "rechtsbündig"}});
     form->addRow(QStringLiteral("Horiz. Position"), iedHAlignment);
-    bedFont = new QPushButton(QStringLiteral("Schriftart"), m_detail);
-    bedFont->setObjectName(QStringLiteral("bedFont"));
-    form->addRow(QStringLiteral("Schriftart"), bedFont);
     iedVAlignment = new QComboBox(m_detail);
     iedVAlignment->setObjectName(QStringLiteral("iedVAlignment"));
     FillChoices(iedVAlignment, {{3, "oben"}, {1, "zentriert"}, {4, "unten"}});
@@ -181,6 +202,8 @@ void TfrmShape::CreateControls()
     choice(iedVAlignment, QStringLiteral("VAlignment"));
     connect(sedRowFrom, &QSpinBox::valueChanged, this, [this](int row) { ApplyField(QStringLiteral("RowFrom"), row); });
     connect(sedRowTo, &QSpinBox::valueChanged, this, [this](int row) { ApplyField(QStringLiteral("RowTo"), row); });
+    connect(edRowFrom, &QLineEdit::editingFinished, this, [this] { ApplyRowTitle(edRowFrom, QStringLiteral("RowFrom")); });
+    connect(edRowTo, &QLineEdit::editingFinished, this, [this] { ApplyRowTitle(edRowTo, QStringLiteral("RowTo")); });
     connect(cedUseAllRows, &QCheckBox::toggled, this, [this](bool on) { ApplyField(QStringLiteral("UseAllRows"), on); });
     connect(bedFont, &QPushButton::clicked, this, [this] {
         TKX_MemTable *table = m_model->Table();
@@ -296,6 +319,16 @@ void TfrmShape::ShowDetail()
     iedPaintOrder->setCurrentIndex(iedPaintOrder->findData(table->AsInteger(QStringLiteral("PaintOrder"))));
     sedRowFrom->setValue(table->AsInteger(QStringLiteral("RowFrom")));
     sedRowTo->setValue(table->AsInteger(QStringLiteral("RowTo")));
+    TKX_BarDocument *document = Document();
+    const bool titles = document && document->Chart().Table().HierarchicalNumbering();
+    for (const auto &[title, spin] : {std::pair{edRowFrom, sedRowFrom}, std::pair{edRowTo, sedRowTo}}) {
+        title->setVisible(titles);
+        spin->setMaximumWidth(titles ? 19 : QWIDGETSIZE_MAX);
+        QString text;
+        if (titles)
+            document->GetRowTitle(spin->value(), text);
+        title->setText(text);
+    }
     cedUseAllRows->setChecked(table->AsBoolean(QStringLiteral("UseAllRows")));
     dedDateFrom->setDate(DateTimeToQDate(table->AsFloat(QStringLiteral("DateFrom"))));
     dedDateTo->setDate(DateTimeToQDate(table->AsFloat(QStringLiteral("DateTo"))));
@@ -323,6 +356,20 @@ void TfrmShape::ApplyField(const QString &field, const QVariant &value)
     }
     SelectShape(shapeIndex);
     ShowDetail();
+}
+
+void TfrmShape::ApplyRowTitle(QLineEdit *edit, const QString &field)
+{
+    TKX_BarDocument *document = Document();
+    if (m_showing || !document || !CurrentShape() || !edit->isVisible())
+        return;
+    // A title that names no row is dropped: the rows as they are show again.
+    const int row = document->FindRowByTitle(edit->text().trimmed());
+    if (row < 0) {
+        ShowDetail();
+        return;
+    }
+    ApplyField(field, row);
 }
 
 void TfrmShape::ToggleVisible(int recNo)

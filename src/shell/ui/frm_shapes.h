@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
@@ -40,6 +41,9 @@ public:
     QComboBox *PaintOrderBox() const { return iedPaintOrder; }
     QSpinBox *RowFromEdit() const { return sedRowFrom; }
     QSpinBox *RowToEdit() const { return sedRowTo; }
+    // The rows' titles, shown while rows are numbered hierarchically.
+    QLineEdit *RowFromTitleEdit() const { return edRowFrom; }
+    QLineEdit *RowToTitleEdit() const { return edRowTo; }
     QCheckBox *AllRowsBox() const { return cedUseAllRows; }
     QDateEdit *DateFromEdit() const { return dedDateFrom; }
     QDateEdit *DateToEdit() const { return dedDateTo; }
@@ -67,6 +71,8 @@ private:
     void ShowDetail();
     void ApplyField(const QString &field, const QVariant &value);
     void ToggleVisible(int recNo);
+    // Takes the row a title names as the shape's first or last row (field).
+    void ApplyRowTitle(QLineEdit *edit, const QString &field);
     void DeleteShape();
     void ToggleDrawing(bool on);
     int CurrentShapeIndex() const;
@@ -82,6 +88,8 @@ private:
     QComboBox *iedPaintOrder = nullptr;
     QSpinBox *sedRowFrom = nullptr;
     QSpinBox *sedRowTo = nullptr;
+    QLineEdit *edRowFrom = nullptr;
+    QLineEdit *edRowTo = nullptr;
     QCheckBox *cedUseAllRows = nullptr;
     QDateEdit *dedDateFrom = nullptr;
     QDateEdit *dedDateTo = nullptr;

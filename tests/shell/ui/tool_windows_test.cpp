@@ -434,6 +434,21 @@ TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
     EXPECT_EQ(UndoName(plan), "Hintergrund ausblenden");
     EXPECT_EQ(document.UndoPosition(), steps + 3);
 
+    // Rows numbered hierarchically: the rows go by their titles; one that names no row is dropped.
+    window->SelectShape(0);
+    ASSERT_TRUE(window->RowFromTitleEdit()->isVisibleTo(window));
+    EXPECT_EQ(window->RowFromTitleEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->RowToTitleEdit()->text(), QStringLiteral("5"));
+    window->RowFromTitleEdit()->setText(QStringLiteral("3"));
+    emit window->RowFromTitleEdit()->editingFinished();
+    EXPECT_EQ(shapes.GetItem(0)->RowFrom(), 3);
+    EXPECT_EQ(document.UndoPosition(), steps + 4);
+    window->RowFromTitleEdit()->setText(QStringLiteral("77.7"));
+    emit window->RowFromTitleEdit()->editingFinished();
+    EXPECT_EQ(shapes.GetItem(0)->RowFrom(), 3);
+    EXPECT_EQ(window->RowFromTitleEdit()->text(), QStringLiteral("3"));
+    EXPECT_EQ(document.UndoPosition(), steps + 4);
+
     m_prompt.Queue(prYes);
     window->DeleteAction()->trigger();
     EXPECT_EQ(Questions().back().text, QStringLiteral("Wollen Sie den Hintergrund <Lager> wirklich löschen?"));

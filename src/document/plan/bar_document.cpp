@@ -217,14 +217,16 @@ void TKX_BarDocument::DocumentChanged(const QString &stepName)
         m_undo->MarkPendingStale();
         return;
     }
+    // The time of the edit belongs to the plan the edit made: it is set before that plan is kept
+    // for redo.
+    if (TKX_CalendarLayer *active = GetActiveLayer(); active && active->Enabled)
+        active->LastEditDate = ClockNow();
     SaveUndoSnapshot(stepName.isEmpty() ? m_nextStepName : stepName);
     m_nextStepName.clear();
     m_undo->SetRedoCount(0);
     ++m_changeCount;
     if (OnModify)
         OnModify(this);
-    if (TKX_CalendarLayer *active = GetActiveLayer(); active && active->Enabled)
-        active->LastEditDate = ClockNow();
     Chart().Canvas().Repaint();
 }
 

@@ -203,7 +203,8 @@ void TKX_PlanFileWriter::DateLine(TKX_PlanBytes &out, const char *key, TDateTime
 {
     out.Append(key);
     out.Append('=');
-    if (value <= 0) {
+    // Only 0 means no date: a day before 30 December 1899 is a date too.
+    if (value == 0) {
         out.EndLine();
         return;
     }
@@ -563,7 +564,11 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
         // Version 2.0 holds no formatted text: its plain text stands in.
-        const QString stored = value.Value();
+        QString stored = value.Value();
+        // A value emptied of its text keeps its font tag; a tag alone reads back as no value, and
+        // is written so, so that the plan reads back as it is.
+        if (stored.startsWith(u"{FONT") && stored.lastIndexOf(u"{FONT") == 0)
+            stored.clear();
         const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
         out.AppendText(value.IntName());
         out.Append('=');
@@ -636,6 +641,10 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         if (bar.FieldByLink(blkActivity))
             EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
+        // The style the bar follows, only when it follows one: plans without styles keep their
+        // sections as they were.
+        if (bar.StyleSerial != 0)
+            Float(out, "BalkenStilSerial", bar.StyleSerial);
         AllLines(out, bar.ForeignKeys());
     }
     out.EndLine();

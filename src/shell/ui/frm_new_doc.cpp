@@ -3,6 +3,8 @@
 #include "calendar/calendar_header.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/profil_header.h"
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_settings.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -322,6 +324,11 @@ void TfrmNewDoc::LoadFromHeader(const TKX_PlanHeader *header)
     m_comment->setPlainText(m_header.Comment());
     m_active->setChecked(m_header.ProjectActive());
     m_template->setText(m_header.TemplateFile);
+    const TKX_TimeSpaceItem &route = m_header.TimeSpace().HeaderItem();
+    m_route.WayStart = route.WayStart();
+    m_route.WayEnd = route.WayEnd();
+    m_route.Way = route.Way();
+    m_route.Measurement = std::clamp(route.Measurement(), 0, 3);
     RefillRoute();
 }
 
@@ -339,6 +346,13 @@ void TfrmNewDoc::StoreToHeader()
     m_header.SetComment(m_comment->toPlainText());
     m_header.SetProjectActive(m_active->isChecked());
     m_header.TemplateFile = m_template->text();
+    // The route goes with the header into the plan; the ends carry its direction.
+    TKX_TimeSpaceItem &route = m_header.TimeSpace().HeaderItem();
+    route.FixingMode = wfNone;
+    route.SetWayStart(m_route.WayStart);
+    route.SetWayEnd(m_route.WayEnd);
+    route.SetWayLength(m_route.WayEnd - m_route.WayStart);
+    route.SetMeasurement(m_route.Measurement);
 }
 
 void TfrmNewDoc::SetProfileSelectable(bool selectable)

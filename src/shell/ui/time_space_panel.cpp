@@ -1,0 +1,83 @@
+#include "shell/ui/time_space_panel.h"
+
+#include "document/bars/bar_node.h"
+#include "document/plan/bar_document.h"
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
+#include "foundation/date_format.h"
+#include "shell/ui/frm_plan.h"
+#include "shell/ui/plan_window_host.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/time_space_calendar.h"
+
+#include <QSplitter>
+
+TKX_TimeSpaceCalendar *CreateTimeSpaceDiagram(QSplitter &vertical, TKX_BarDocument &document)
+{
+    auto *diagram = new TKX_TimeSpaceCalendar(document, &vertical);
+    diagram->setMinimumHeight(80);
+    vertical.addWidget(diagram);
+    vertical.setStretchFactor(0, 1);
+    vertical.setStretchFactor(1, 0);
+    diagram->hide();
+    return diagram;
+}
+
+void ShowTimeSpaceDiagram(TfrmPlan &window)
+{
+    TKX_BarDocument &document = window.BarDocument();
+    TKX_TimeSpaceCalendar &diagram = window.TimeSpaceDiagram();
+    if (document.GetPlanType() != kTimeSpacePlanType || window.TableOnly()) {
+        diagram.hide();
+        diagram.SetActive(false);
+        return;
+    }
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
+    items.AddMissingBarItems();
+    // New bars get their item, deleted bars lose theirs, changed dates reach the item.
+    const auto created = document.OnBarCreate;
+    document.OnBarCreate = [created, &items](TKX_BarNode *bar) {
+        if (created)
+            created(bar);
+        if (!items.ItemOfBar(bar))
+            items.AddBarItem(bar);
+    };
+    const auto deleted = document.OnBarDelete;
+    document.OnBarDelete = [deleted, &items](TKX_BarNode *bar) {
+        if (deleted)
+            deleted(bar);
+        items.DeleteBarItems(bar);
+    };
+    const auto changed = document.OnBarChange;
+    document.OnBarChange = [changed, &items, &diagram](TKX_BarNode *bar, TBarChangeType type) {
+        if (changed)
+            changed(bar, type);
+        if (TKX_TimeSpaceItem *item = items.ItemOfBar(bar))
+            item->SyncWithBar();
+        diagram.TimeSpaceItemsChanged();
+    };
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::ItemEdited, &window, [&window](TKX_TimeSpaceItem *) {
+        window.Chart().Repaint();
+    });
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::MouseInfo, &window,
+                     [&window](double way, TDateTime date, TKX_BarNode *bar) {
+                         QString text = QStringLiteral("Wegepunkt: %1  Datum: %2")
+                                            .arg(QString::asprintf("%3.3f", way).replace(QLatin1Char('.'), QLatin1Char(',')),
+                                                 FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+                         if (bar)
+                             text += QStringLiteral("  Vorgang: ") + bar->GetCaption();
+                         window.Host().SetStatusText(text);
+                     });
+    // The panel keeps the height the plan stored.
+    const int stored = items.Settings().ParentHeight;
+    if (auto *splitter = qobject_cast<QSplitter *>(diagram.parentWidget())) {
+        const int total = std::max(splitter->height(), 400);
+        const int height = stored > 100 ? std::min(stored, total - 120) : total / 3;
+        splitter->setSizes({total - height, height});
+        QObject::connect(splitter, &QSplitter::splitterMoved, &diagram,
+                         [&diagram, &items] { items.Settings().ParentHeight = diagram.height(); });
+    }
+    diagram.SetDayHeight(std::max(4.0, document.DayWidth));
+    diagram.show();
+    diagram.SetActive(true);
+}

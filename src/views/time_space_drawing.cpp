@@ -11,6 +11,7 @@
 #include "foundation/drawing_helpers.h"
 #include "foundation/font.h"
 #include "foundation/system_info.h"
+#include "platform/windows_pen_style.h"
 #include "views/time_space_rulers.h"
 
 #include <QPainter>
@@ -148,24 +149,6 @@ bool HitTest(const TKX_TimeSpaceItem &item, QPointF point)
 namespace
 {
 
-Qt::PenStyle TsPenStyle(int style)
-{
-    switch (style & 0x7F) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    case 5:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
 // Dashes as runs of the pen width, so that wide lines keep their pattern (drawn, gap, ...).
 QList<qreal> TsDashPattern(int style)
 {
@@ -211,7 +194,7 @@ void PaintItem(QPainter &painter, TKX_TimeSpaceItem &item)
         if (!dashes.isEmpty())
             pen.setDashPattern(dashes);
         else
-            pen.setStyle(TsPenStyle(item.PenStyle));
+            pen.setStyle(WindowsPenStyle(item.PenStyle & 0x7F));
         if (item.Shape() == tssLine) {
             pen.setColor(TColorToQColor(color));
         } else {

@@ -20,7 +20,11 @@ TKX_TimeSpaceList::TKX_TimeSpaceList(TKX_BarDocument *document)
 {
 }
 
-TKX_TimeSpaceList::~TKX_TimeSpaceList() = default;
+TKX_TimeSpaceList::~TKX_TimeSpaceList()
+{
+    if (Diagram)
+        Diagram->TimeSpaceListGone();
+}
 
 TKX_TimeSpaceItem *TKX_TimeSpaceList::GetItem(int index) const
 {

@@ -25,6 +25,8 @@ public:
     virtual void TimeSpaceItemsChanged() = 0;
     // The list is clearing its items: the selection goes.
     virtual void TimeSpaceItemsCleared() = 0;
+    // The list (with its document) is going: the view must not reach it any more.
+    virtual void TimeSpaceListGone() = 0;
 };
 
 // The document's time-space items in drawing order (item 0 rearmost), owning them, with the

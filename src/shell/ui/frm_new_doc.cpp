@@ -202,12 +202,6 @@ void TfrmNewDoc::BuildForm()
     routeForm->addRow(new QLabel(QStringLiteral("Strecke Startpunkt"), m_routePage), m_wayStart);
     routeForm->addRow(new QLabel(QStringLiteral("Strecke Endpunkt"), m_routePage), m_wayEnd);
     routeForm->addRow(new QLabel(QStringLiteral("Strecke Distanz"), m_routePage), m_way);
-    // The plan has no time-space list yet to keep the route in: the page says so.
-    auto *notKept = new QLabel(QStringLiteral("Hinweis: Die Strecke wird noch nicht mit dem Plan gespeichert."),
-                               m_routePage);
-    notKept->setObjectName(QStringLiteral("lblRouteNotKept"));
-    notKept->setWordWrap(true);
-    routeForm->addRow(notKept);
     m_pages->addTab(m_routePage, QStringLiteral("Zeit-Wege Informationen"));
 
     AddOkCancelButtons(layout, this, m_ok, m_cancel);

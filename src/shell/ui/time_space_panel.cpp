@@ -80,4 +80,11 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
     diagram.SetDayHeight(std::max(4.0, document.DayWidth));
     diagram.show();
     diagram.SetActive(true);
+    // Like the chart, the diagram opens at the earliest bar.
+    TDateTime earliest = 0;
+    for (int i = 0; i < items.Count(); ++i)
+        if (const TKX_BarNode *bar = items.GetItem(i)->Bar(); bar && bar->StartDate > 0)
+            earliest = earliest == 0 ? bar->StartDate : std::min(earliest, bar->StartDate);
+    if (const int row = diagram.TimeRuler().RowOfDate(earliest); row > 0)
+        diagram.SetFirstRow(row);
 }

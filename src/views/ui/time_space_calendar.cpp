@@ -75,7 +75,7 @@ TKX_TimeSpaceCalendar::TKX_TimeSpaceCalendar(TKX_BarDocument &document, QWidget 
 
 TKX_TimeSpaceCalendar::~TKX_TimeSpaceCalendar()
 {
-    if (m_document.TimeSpaceItems().Diagram == this)
+    if (!m_listGone && m_document.TimeSpaceItems().Diagram == this)
         m_document.TimeSpaceItems().Diagram = nullptr;
 }
 

@@ -59,6 +59,7 @@ public:
     TKX_TimeSpaceItem *SelectedTimeSpaceItem() const override { return m_selected; }
     void TimeSpaceItemsChanged() override;
     void TimeSpaceItemsCleared() override;
+    void TimeSpaceListGone() override { m_listGone = true; }
 
     // Left edge of the way ruler: room for the date labels of the time ruler.
     static constexpr int kTopMargin = 30;
@@ -98,6 +99,7 @@ private:
     TKX_TimeRuler m_time;
     QScrollBar *m_scroll = nullptr;
     bool m_active = false;
+    bool m_listGone = false;
     int m_firstRow = 0;
     bool m_layoutDirty = true;
     TKX_TimeSpaceItem *m_selected = nullptr;

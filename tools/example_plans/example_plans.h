@@ -71,6 +71,10 @@ Census BuildSafetyPlan(TKX_BarDocument &document);
 // plan.
 Census BuildGeneratedPlan(TKX_BarDocument &document, int activities);
 
+// A time-space plan of a road of 6.4 km: earthworks, drainage and paving as lines and areas
+// over the route, with the diagram's ruler settings.
+Census BuildRoadPlan(TKX_BarDocument &document);
+
 // Saves the plan as the program does, with a plan header attached for the time of the save.
 bool Save(TKX_BarDocument &document, const QString &path, QString *error = nullptr);
 

@@ -10,7 +10,81 @@
 #include "views/ui/bar_calendar.h"
 #include "views/ui/time_space_calendar.h"
 
+#include "foundation/prompt.h"
+#include "shell/ui/frm_set_ruler.h"
+#include "shell/ui/frm_way_graphic.h"
+#include "views/route_picture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QSplitter>
+#include <QToolButton>
+
+namespace
+{
+
+// The three buttons of the window's bar for the diagram: rulers, route picture, and showing
+// the route picture or not.
+void AddTimeSpaceButtons(TfrmPlan &window, TKX_TimeSpaceCalendar &diagram)
+{
+    auto *bar = window.findChild<QWidget *>(QStringLiteral("bmanPlan"));
+    auto *layout = bar ? qobject_cast<QHBoxLayout *>(bar->layout()) : nullptr;
+    if (!layout || bar->findChild<QToolButton *>(QStringLiteral("btnSetRuler")))
+        return;
+    TKX_TSCalendarHeader &settings = diagram.Document().TimeSpaceItems().Settings();
+    const auto button = [bar, layout](const char *name, const QString &text) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(text);
+        layout->insertWidget(0, b);
+        return b;
+    };
+    QToolButton *show = button("btnShowWayGraphic", QStringLiteral("Wege-Grafik Ein- oder Ausblenden"));
+    show->setCheckable(true);
+    const auto showState = [show, &settings, &diagram] {
+        show->setChecked(settings.PaintGraphic);
+        show->setEnabled(!diagram.RoutePicture().isNull());
+    };
+    showState();
+    QObject::connect(show, &QToolButton::toggled, &diagram, [&settings, &diagram](bool on) {
+        settings.PaintGraphic = on;
+        diagram.update();
+    });
+    QToolButton *picture = button("btnWayGraphic", QStringLiteral("Streckengrafik"));
+    QObject::connect(picture, &QToolButton::clicked, &diagram, [&window, &diagram, showState] {
+        TfrmWayGraphic dialog(diagram, &window);
+        dialog.exec();
+        showState();
+        diagram.update();
+        window.Chart().Repaint();
+    });
+    QToolButton *rulers = button("btnSetRuler", QStringLiteral("Lineale konfigurieren"));
+    QObject::connect(rulers, &QToolButton::clicked, &diagram, [&window, &diagram] {
+        TfrmSetRuler dialog(diagram, &window);
+        dialog.exec();
+        diagram.update();
+    });
+}
+
+// The route picture the plan names, beside the plan when its name has no folder; a picture
+// that cannot be read is told once and not shown.
+void LoadRoutePicture(TKX_BarDocument &document, TKX_TimeSpaceCalendar &diagram)
+{
+    const TKX_TSCalendarHeader &settings = document.TimeSpaceItems().Settings();
+    if (settings.WayGraphic.isEmpty())
+        return;
+    QString file = settings.WayGraphic;
+    if (QFileInfo(file).isRelative())
+        file = QFileInfo(document.FileName()).absoluteDir().filePath(file);
+    routepicture::Loaded loaded = routepicture::Load(file, settings.WayGraphicGray);
+    if (!loaded.Error.isEmpty())
+        CurrentPrompt().Tell(pkWarning, loaded.Error);
+    diagram.SetRoutePicture(loaded.Image);
+}
+
+} // namespace
 
 TKX_TimeSpaceCalendar *CreateTimeSpaceDiagram(QSplitter &vertical, TKX_BarDocument &document)
 {
@@ -78,6 +152,8 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
                          [&diagram, &items] { items.Settings().ParentHeight = diagram.height(); });
     }
     diagram.SetDayHeight(std::max(4.0, document.DayWidth));
+    LoadRoutePicture(document, diagram);
+    AddTimeSpaceButtons(window, diagram);
     diagram.show();
     diagram.SetActive(true);
     // Like the chart, the diagram opens at the earliest bar.

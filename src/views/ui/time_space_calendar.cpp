@@ -108,6 +108,13 @@ void TKX_TimeSpaceCalendar::ApplyPlanSettings()
     update();
 }
 
+void TKX_TimeSpaceCalendar::SetRoutePicture(const QImage &picture)
+{
+    m_routePicture = picture;
+    m_layoutDirty = true;
+    update();
+}
+
 void TKX_TimeSpaceCalendar::SetDayHeight(double height)
 {
     if (height <= 0 || height == m_time.DayHeight)
@@ -159,11 +166,16 @@ void TKX_TimeSpaceCalendar::PlaceRulers()
     const double left = std::max(timeWidth, 0.0);
     const double wayWidth = std::max(1.0, client - left);
     const double height = 2 * m_labelRowHeight + m_titleRowHeight;
-    const bool moved = m_way.Left != left || m_way.Width != wayWidth || m_way.Top != kTopMargin ||
+    // The route picture stands above the way ruler across its width.
+    m_pictureHeight = 0;
+    if (settings.PaintGraphic && !m_routePicture.isNull() && m_routePicture.width() > 0)
+        m_pictureHeight = int(std::lround(wayWidth * m_routePicture.height() / m_routePicture.width()));
+    const double top = kTopMargin + m_pictureHeight;
+    const bool moved = m_way.Left != left || m_way.Width != wayWidth || m_way.Top != top ||
                        m_way.Height != height;
     m_way.Left = left;
     m_way.Width = wayWidth;
-    m_way.Top = kTopMargin;
+    m_way.Top = top;
     m_way.Height = height;
     m_time.Left = 0;
     m_time.Width = left;
@@ -232,8 +244,11 @@ void TKX_TimeSpaceCalendar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), TColorToQColor(TColor(settings.Color)));
     if (!m_active || m_document.IsUpdating())
         return;
+    PlaceRulers();
     if (m_layoutDirty)
         LayoutItems();
+    if (m_pictureHeight > 0)
+        painter.drawImage(QRectF(m_way.Left, kTopMargin, m_way.Width, m_pictureHeight), m_routePicture);
     PaintWayRuler(painter);
     const int visible = m_time.VisibleRows(height());
     const int lastRow = std::clamp(m_firstRow + visible, 0, std::max(0, m_time.RowCount() - 1));

@@ -4,6 +4,7 @@
 #include "foundation/types.h"
 #include "views/time_space_rulers.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -43,6 +44,9 @@ public:
     const TKX_WayRuler &WayRuler() const { return m_way; }
     const TKX_TimeRuler &TimeRuler() const { return m_time; }
     QScrollBar *VerticalScrollBar() const { return m_scroll; }
+    // The route picture shown above the way ruler while the settings ask for it (null: none).
+    void SetRoutePicture(const QImage &picture);
+    const QImage &RoutePicture() const { return m_routePicture; }
 
     // Screen position of an item point (the rulers lay items out unscrolled).
     QPointF ToScreen(QPointF point) const;
@@ -114,6 +118,8 @@ private:
     double m_trackWay = 0;
     TDateTime m_trackDate = 0;
     double m_snapFraction = 1;
+    QImage m_routePicture;
+    int m_pictureHeight = 0;
     int m_labelRowHeight = 0;
     int m_titleRowHeight = 0;
 };

@@ -6,7 +6,10 @@
 #include "document/bars/bar_node.h"
 #include "document/timespace/time_space_list.h"
 #include "document/timespace/time_space_settings.h"
+#include "dialog_test_support.h"
 #include "shell/ui/frm_new_doc.h"
+#include "shell/ui/frm_set_ruler.h"
+#include "shell/ui/frm_way_graphic.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/time_space_calendar.h"
 
@@ -16,7 +19,13 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -148,6 +157,84 @@ TEST_F(TimeSpacePlanTest, TheOrderCommandsMoveTheSelectedItem)
         EXPECT_EQ(Order(items), expected) << c.action;
     }
     EXPECT_TRUE(document.IsModified());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TimeSpacePlanTest, TheRulerAndRoutePictureDialogsChangeTheDiagramAndThePlan)
+{
+    TfrmHaupt &main = Start();
+    AnswerWithRoute(main);
+    main.acFileNew->trigger();
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = window->BarDocument();
+    TKX_TSCalendarHeader &settings = document.TimeSpaceItems().Settings();
+    auto *rulers = window->findChild<QToolButton *>(QStringLiteral("btnSetRuler"));
+    auto *picture = window->findChild<QToolButton *>(QStringLiteral("btnWayGraphic"));
+    auto *show = window->findChild<QToolButton *>(QStringLiteral("btnShowWayGraphic"));
+    ASSERT_TRUE(rulers && picture && show);
+    EXPECT_FALSE(show->isEnabled());
+
+    OnNextDialog<TfrmSetRuler>([](TfrmSetRuler &dialog) {
+        EXPECT_EQ(dialog.WayEndLabel()->text(), QStringLiteral("12,500 km"));
+        dialog.TitleEdit()->setText(QStringLiteral("Umgehung"));
+        dialog.LabelStepsEdit()->setValue(2);
+        dialog.ScalingEdit()->setValue(0.5);
+        dialog.ShowLinesCheck()->setChecked(false);
+        SaveScreenshot(dialog, QStringLiteral("frm_set_ruler"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(rulers, Qt::LeftButton);
+    EXPECT_EQ(settings.Title, QStringLiteral("Umgehung"));
+    EXPECT_EQ(settings.LabelSteps(), 2);
+    EXPECT_EQ(settings.Scaling(), 0.5);
+    EXPECT_FALSE(settings.PrintLines);
+    EXPECT_FALSE(settings.TimePrintLines);
+    window->TimeSpaceDiagram().grab();
+    ASSERT_EQ(window->TimeSpaceDiagram().WayRuler().Ticks().size(), 26u);
+    EXPECT_TRUE(document.IsModified());
+
+    QTemporaryDir dir;
+    QImage route(250, 100, QImage::Format_RGB32);
+    route.fill(QColor(40, 120, 200));
+    const QString good = dir.filePath(QStringLiteral("strecke.png"));
+    ASSERT_TRUE(route.save(good));
+    const QString bad = dir.filePath(QStringLiteral("kaputt.png"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kein Bild");
+    }
+    OnNextDialog<TfrmWayGraphic>([&](TfrmWayGraphic &dialog) {
+        // A bad picture is told and not taken; a good one 2.5 times as wide as high is 129 high
+        // in the preview (485 / 2.5 would be higher than 129).
+        EXPECT_FALSE(dialog.TakeFile(bad));
+        EXPECT_TRUE(dialog.FileEdit()->text().isEmpty());
+        EXPECT_TRUE(dialog.TakeFile(good));
+        EXPECT_EQ(dialog.Preview()->size(), QSize(322, 129));
+        EXPECT_EQ(dialog.SizeLabel()->text(), QStringLiteral("0,095 MB"));
+        dialog.PaintCheck()->setChecked(true);
+        SaveScreenshot(dialog, QStringLiteral("frm_way_graphic"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_GE(m_prompt.Log().size(), 1u);
+    EXPECT_TRUE(m_prompt.Log().back().text.startsWith(QStringLiteral("Die Streckengrafik")));
+    EXPECT_EQ(settings.WayGraphic, good);
+    EXPECT_TRUE(settings.PaintGraphic);
+    EXPECT_TRUE(show->isEnabled());
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_EQ(window->TimeSpaceDiagram().RoutePicture().size(), QSize(250, 100));
+    // Shown above the way ruler across its width.
+    window->TimeSpaceDiagram().grab();
+    const double width = window->TimeSpaceDiagram().WayRuler().Width;
+    EXPECT_EQ(window->TimeSpaceDiagram().WayRuler().Top, TKX_TimeSpaceCalendar::kTopMargin + std::lround(width * 100 / 250));
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_FALSE(settings.PaintGraphic);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "document/plan/bar_document.h"
 #include "document/planfile/plan_file_writer.h"
+#include "../common/resident_memory.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
 #include "foundation/path_macros.h"
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -85,15 +87,41 @@ struct Program {
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
             return file;
         }
+        Build(file, [activities](TKX_BarDocument &document) { ExamplePlans::BuildGeneratedPlan(document, activities); });
+        return file;
+    }
+
+    // A plan as planners write them (formatted cells, a note and a bar text on every bar, four
+    // layers), of the given number of bars.
+    QString RichPlanOf(int bars)
+    {
+        QString &file = richPlans[bars];
+        if (!file.isEmpty())
+            return file;
+        file = dir.path() + QStringLiteral("/Projekte/reich-%1.kvd").arg(bars);
+        Build(file, [bars](TKX_BarDocument &document) { ExamplePlans::BuildRichPlan(document, bars); });
+        return file;
+    }
+    std::map<int, QString> richPlans;
+
+    // Writes the plan the builder makes into the file, as the sample-plan builder does.
+    void Build(const QString &file, const std::function<void(TKX_BarDocument &)> &build)
+    {
         ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
         TKX_ClockScope scope(&clock);
         TKX_BarDocument document;
         ExamplePlans::Prepare(document, kSource + QStringLiteral("/data/SysData"), 2025, 36);
-        ExamplePlans::BuildGeneratedPlan(document, activities);
+        build(document);
         WriteFileAtomic(file, TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false));
-        return file;
+    }
+
+    void CloseAll()
+    {
+        window->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
 
 Program &TheProgram()
 {
@@ -119,6 +147,78 @@ void BM_OpenPlanUntilShown(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+}
+
+// The rich plan opened until the window shows it, and closed (the window and the plan gone).
+void BM_OpenRichPlanUntilShown(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    const QString file = program.RichPlanOf(int(state.range(0)));
+    for (auto _ : state) {
+        program.window->OpenDocumentFile(file);
+        if (!program.window->CurrentPlanForm()) {
+            state.SkipWithError("the plan did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(program.window->grab());
+        state.PauseTiming();
+        program.CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CloseRichPlanWindow(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    const QString file = program.RichPlanOf(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.window->OpenDocumentFile(file);
+        if (!program.window->CurrentPlanForm()) {
+            state.SkipWithError("the plan did not open");
+            break;
+        }
+        program.window->grab();
+        state.ResumeTiming();
+        program.CloseAll();
+    }
+}
+
+// Saving the open rich plan as the program does (File > Save), its texts made by the window.
+void BM_SaveRichPlanWindow(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    program.window->OpenDocumentFile(program.RichPlanOf(int(state.range(0))));
+    TfrmPlan *plan = program.window->CurrentPlanForm();
+    if (!plan) {
+        state.SkipWithError("the plan did not open");
+        return;
+    }
+    for (auto _ : state)
+        if (!plan->Save(plan->FileName()))
+            state.SkipWithError("the plan was not saved");
+    program.CloseAll();
+}
+
+// Ten opens and closes of the rich plan in the window: the resident memory after the tenth
+// against after the first.
+void BM_RichPlanWindowTenCycles(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    const QString file = program.RichPlanOf(int(state.range(0)));
+    double first = 0;
+    double tenth = 0;
+    for (auto _ : state) {
+        for (int cycle = 1; cycle <= 10; ++cycle) {
+            program.window->OpenDocumentFile(file);
+            program.window->grab();
+            program.CloseAll();
+            (cycle == 1 ? first : tenth) = ResidentMegabytes();
+        }
+    }
+    state.counters["rss_after_first_MB"] = first;
+    state.counters["rss_after_tenth_MB"] = tenth;
+    state.counters["rss_growth_pct"] = first > 0 ? (tenth - first) * 100.0 / first : 0;
 }
 
 // The layer and bookmark tool windows opened on a plan that is open, until they are painted.
@@ -180,4 +280,8 @@ void BM_ToolWindowsRefreshAfterAnEdit(benchmark::State &state)
 
 BENCHMARK(BM_OpenLayerAndBookmarkWindows)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ToolWindowsRefreshAfterAnEdit)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenRichPlanUntilShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CloseRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RichPlanWindowTenCycles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

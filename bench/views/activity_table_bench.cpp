@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -209,5 +210,30 @@ void BM_TypedStartInRow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TypedStartInRow)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A thousand rows dragged in the table's number column to another place in a plan of ten
+// thousand rows: the rows move with their bars, the table is rebuilt and the moved rows chosen.
+// They go from the middle to the top and back by turns.
+void BM_DragThousandRows(benchmark::State &state)
+{
+    TablePlan &plan = PlanOf(int(state.range(0)));
+    plan.Build();
+    TKX_TableCoupling &table = plan.chart.TableCoupling();
+    const int half = int(state.range(0)) / 2;
+    std::vector<int> middle;
+    std::vector<int> top;
+    for (int i = 0; i < 1000; ++i) {
+        middle.push_back(half + i);
+        top.push_back(1 + i);
+    }
+    bool up = true;
+    for (auto _ : state) {
+        // Back down: dropped on the row above the middle block's old place.
+        const bool moved = up ? table.DropRows(middle, 1) : table.DropRows(top, half + 999);
+        benchmark::DoNotOptimize(moved);
+        up = !up;
+    }
+}
+BENCHMARK(BM_DragThousandRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 TKX_BackgroundFileWriter::TKX_BackgroundFileWriter(TKX_WorkPool &pool) : m_pool(pool) {}
 
 TKX_BackgroundFileWriter::TKX_BackgroundFileWriter() : TKX_BackgroundFileWriter(TKX_WorkPool::Shared()) {}
@@ -28,6 +30,17 @@ void TKX_BackgroundFileWriter::Write(const QString &fileName, std::function<QByt
 
 void TKX_BackgroundFileWriter::Remove(const QString &fileName)
 {
+    {
+        // A write of the file still to come, or under way, would only make what the removal
+        // takes away: a closing plan removes its undo snapshots, and waiting for a snapshot of a
+        // large plan to reach the disk first made closing take seconds.
+        std::lock_guard lock(m_mutex);
+        for (Job &queued : m_jobs)
+            if (!queued.remove && queued.fileName == fileName)
+                queued.moot = true;
+        if (m_busy && m_busyFile == fileName)
+            m_cancelBusy.store(true, std::memory_order_relaxed);
+    }
     Post(Job{fileName, QByteArray(), nullptr, true});
 }
 
@@ -35,7 +48,8 @@ void TKX_BackgroundFileWriter::Post(Job job)
 {
     if (m_pool.Helpers() == 0) {
         // The one-thread path: done here, after the jobs before it (none is queued on this path).
-        const bool failed = !Do(job);
+        const std::atomic<bool> notCancelled{false};
+        const bool failed = !Do(job, notCancelled);
         std::lock_guard lock(m_mutex);
         ++m_posted;
         ++m_done;
@@ -77,17 +91,28 @@ int TKX_BackgroundFileWriter::FailedWrites() const
     return m_failed;
 }
 
-bool TKX_BackgroundFileWriter::Do(Job &job)
+bool TKX_BackgroundFileWriter::Do(Job &job, const std::atomic<bool> &cancel)
 {
     if (job.remove) {
         QFile::remove(job.fileName);
         return true;
     }
+    if (job.moot)
+        return true;
     if (job.produce)
         job.bytes = job.produce();
     QSaveFile file(job.fileName);
-    const bool written =
-        !job.bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(job.bytes) == job.bytes.size();
+    bool written = !job.bytes.isEmpty() && file.open(QIODevice::WriteOnly);
+    // In pieces, so that a removal of the file posted meanwhile stops the write.
+    constexpr qsizetype kPiece = 4 * 1024 * 1024;
+    for (qsizetype at = 0; written && at < job.bytes.size(); at += kPiece) {
+        if (cancel.load(std::memory_order_relaxed)) {
+            file.cancelWriting();
+            return true;
+        }
+        const qsizetype piece = std::min(kPiece, job.bytes.size() - at);
+        written = file.write(job.bytes.constData() + at, piece) == piece;
+    }
     if (!written)
         file.cancelWriting();
     if (!written || !file.commit()) {
@@ -104,13 +129,16 @@ void TKX_BackgroundFileWriter::Run()
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
+        m_busyFile = job.fileName;
+        m_cancelBusy.store(false, std::memory_order_relaxed);
         lock.unlock();
 
-        const bool failed = !Do(job);
+        const bool failed = !Do(job, m_cancelBusy);
         job = Job();
 
         lock.lock();
         m_busy = false;
+        m_busyFile.clear();
         ++m_done;
         if (failed)
             ++m_failed;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,7 +17,8 @@ class TKX_WorkPool;
 // they are handed over, with the same files as a result.
 //
 // Ordering: the jobs run one after another in the order given, so a later write of a name wins
-// over an earlier one and a removal comes after the writes before it. Every file is written to
+// over an earlier one and a removal comes after the writes before it. A removal makes the writes
+// of its file before it moot: one not begun is left out, one under way stops and leaves nothing. Every file is written to
 // a temporary file beside it and renamed over its name only once complete (QSaveFile): a reader
 // of that name sees the old file, none, or the whole new file, never a part, also after a crash
 // in the middle. A write that fails removes the file of that name, so that an older file never
@@ -51,12 +53,15 @@ private:
         QByteArray bytes;
         std::function<QByteArray()> produce;
         bool remove = false;
+        // A removal of the file was posted after it: nothing is written.
+        bool moot = false;
     };
     void Post(Job job);
     // Does the jobs queued until none is left; the pool's job while the writer has work.
     void Run();
     // Does one job; false when it failed.
-    static bool Do(Job &job);
+    // cancel: a removal of the file was posted while the job runs.
+    static bool Do(Job &job, const std::atomic<bool> &cancel);
 
     TKX_WorkPool &m_pool;
 
@@ -72,5 +77,8 @@ private:
     // A job of the pool does the jobs queued (from the first queued until none is left).
     bool m_running = false;
     bool m_busy = false;
+    // The file of the job under way, and whether a removal of it came meanwhile.
+    QString m_busyFile;
+    std::atomic<bool> m_cancelBusy{false};
     int m_failed = 0;
 };

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     virtual void ParagraphEnd(const RtfState &state) = 0;
     // The text is over; state is the paragraph state in force for an unended last paragraph.
     virtual void Finish(const RtfState &state) = 0;
+    // True once the sink has learnt what it reads for: the parser stops there.
+    virtual bool Satisfied() const { return false; }
 };
 
 class RtfParser
@@ -159,7 +162,7 @@ bool RtfParser::Run()
     const int n = m_in.size();
     // Leading blanks are tolerated; anything else before the first group is taken as text.
     bool sawRoot = false;
-    while (m_pos < n) {
+    while (m_pos < n && !m_sink.Satisfied()) {
         const QChar c = m_in.at(m_pos);
         if (c == QLatin1Char('{')) {
             ++m_pos;
@@ -741,6 +744,33 @@ bool ReadRtfDocument(const QString &rtf, QTextDocument &document)
     sink.SetTables(&parser.Fonts(), &parser.Colors());
     const bool wellFormed = parser.Run();
     return wellFormed && LooksLikeRtf(rtf);
+}
+
+namespace
+{
+
+// Learns whether RtfToPlainText would give a character other than a blank or a line break.
+class ShowsTextSink : public RtfSink
+{
+public:
+    void Text(const QString &text, const RtfState &) override
+    {
+        m_shows = m_shows || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    }
+    void ParagraphEnd(const RtfState &) override {}
+    void Finish(const RtfState &) override {}
+    bool Satisfied() const override { return m_shows; }
+    bool m_shows = false;
+};
+
+} // namespace
+
+bool RtfShowsText(const QString &rtf)
+{
+    ShowsTextSink sink;
+    RtfParser parser(rtf, sink);
+    parser.Run();
+    return sink.m_shows;
 }
 
 QString RtfToPlainText(const QString &rtf)

@@ -31,3 +31,6 @@ bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &
 // The text an RTF document holds, paragraphs joined with CR LF; formatting is dropped. Needs no
 // QTextDocument (and no GUI application).
 QString RtfToPlainText(const QString &rtf);
+// Whether RtfToPlainText(rtf) holds a character other than a blank or a line break, learnt by
+// reading only as far as the first such character.
+bool RtfShowsText(const QString &rtf);

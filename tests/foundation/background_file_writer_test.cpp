@@ -3,11 +3,13 @@
 #include "common/test_support.h"
 #include "platform/work_pool.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -102,6 +104,45 @@ TEST(BackgroundFileWriterTest, WaitForAFileWaitsForItsJobsOnly)
     writer.WaitFor(a);
     writer.WaitFor(dir.filePath(QStringLiteral("Plan.003")));
     EXPECT_EQ(writer.FailedWrites(), 0);
+}
+
+// A removal makes the writes of its file before it moot: a queued one is never made (its bytes
+// not even produced) and one under way stops and leaves nothing, not even its temporary file.
+// Other files' writes are done as given.
+TEST(BackgroundFileWriterTest, ARemovalMakesTheWritesOfItsFileBeforeItMoot)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("Plan.001"));
+    const QString b = dir.filePath(QStringLiteral("Plan.002"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> queuedProduced{false};
+    TKX_WorkPool pool(1);
+    TKX_BackgroundFileWriter writer(pool);
+    // Under way (or still queued, should the pool not have begun it yet) when the removal comes.
+    writer.Write(a, [released] {
+        released.wait_for(std::chrono::seconds(30));
+        return QByteArray(20 * 1024 * 1024, 'x');
+    });
+    writer.Write(b, QByteArray("zwei"));
+    writer.Write(a, [&queuedProduced] {
+        queuedProduced = true;
+        return QByteArray("drei");
+    });
+    writer.Remove(a);
+    release.set_value();
+    writer.Wait();
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(queuedProduced);
+    EXPECT_EQ(testsupport::readFileBytes(b), QByteArray("zwei"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plan.002")});
+    EXPECT_EQ(writer.FailedWrites(), 0);
+    // Waiting for the file's jobs still ends: the moot ones count as done.
+    writer.WaitFor(a);
+    // A write after the removal is made as usual.
+    writer.Write(a, QByteArray("vier"));
+    writer.Wait();
+    EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("vier"));
 }
 
 // A writer that was never given a job waits for nothing and ends without a thread.

@@ -355,3 +355,32 @@ TEST(RtfWriter, MarkupInTheTextIsWrittenAsBytesAndComesBack)
         EXPECT_EQ(RtfToPlainText(rtf), QString::fromUtf8(text)) << text;
     }
 }
+
+// Whether a formatted text shows anything is learnt from its beginning, with the answer the whole
+// plain text gives: some character other than blanks and line breaks.
+TEST(RtfReader, ShowsTextAnswersAsThePlainTextDoes)
+{
+    const char *cases[] = {
+        "{\\rtf1 \\par}",
+        "{\\rtf1 \\par\\par\\line\\tab}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl ;\\red0\\green0\\blue0;}\\pard\\f0 \\par}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0 Vorgang\\par}",
+        "{\\rtf1 {\\*\\generator Writer;}\\par}",
+        "{\\rtf1 {\\*\\generator Writer;}x\\par}",
+        "{\\rtf1 \\~\\~\\par}",
+        "{\\rtf1 \\'a0\\par}",
+        "{\\rtf1 \\'e4\\par}",
+        "{\\rtf1 \\u8364?\\par}",
+        "{\\rtf1 {\\info{\\title Titel}}\\par}",
+        "{\\rtf1 \\bullet\\par}",
+        "{\\rtf1 ",
+        "nur Text",
+        "",
+    };
+    for (const char *rtf : cases) {
+        const QString text = QString::fromUtf8(rtf);
+        EXPECT_EQ(RtfShowsText(text), !RtfToPlainText(text).trimmed().isEmpty()) << rtf;
+    }
+    EXPECT_FALSE(RtfShowsText(QStringLiteral("{\\rtf1 \\par\\par}")));
+    EXPECT_TRUE(RtfShowsText(QStringLiteral("{\\rtf1 \\b Vorgang\\b0\\par}")));
+}

@@ -6,7 +6,12 @@
 
 #include "common/test_support.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/bars/bar_node_items.h"
 #include "document/planfile/plan_file_reader.h"
+#include "document/planfile/plan_file_writer.h"
+#include "document/planfile/plan_file_format.h"
 #include "foundation/date_helpers.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +92,41 @@ TEST(PlanMemory, SavingAndClosingAPlanAgainKeepsNothingMore)
     // A round keeps no more than a few file names and log lines: far below the plan's own size.
     EXPECT_LT(kept, 64 * 1024);
     EXPECT_LT(afterFirst - start, bytes.size());
+}
+
+// A plan as planners write them (formatted cells, a note and a bar text on every bar, four
+// layers), of 10,000 bars, opened and closed ten times: after each close the heap is back at its
+// level after the first.
+TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
+{
+    constexpr int kBars = 10000;
+    QByteArray bytes;
+    {
+        ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
+        TKX_ClockScope scope(&clock);
+        TKX_BarDocument document;
+        ASSERT_TRUE(ExamplePlans::Prepare(document, DataFolder(), 2025, 36));
+        const ExamplePlans::Census made = ExamplePlans::BuildRichPlan(document, kBars);
+        ASSERT_EQ(made.Bars, kBars);
+        ASSERT_EQ(made.Notes, kBars);
+        ASSERT_TRUE(made.Messages.isEmpty()) << made.Messages.join(u'\n').toStdString();
+        bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    }
+    const auto openAndClose = [&bytes] {
+        TKX_BarDocument document;
+        document.SetDataFolder(DataFolder());
+        TKX_PlanFileReader(document).ReadPlanBytes(bytes);
+        ASSERT_EQ(document.Layers().GetItem(0)->Bars().Count(), kBars / 4);
+    };
+    openAndClose();
+    const long long afterFirst = HeapInUse();
+    long long most = afterFirst;
+    for (int round = 2; round <= 10; ++round) {
+        openAndClose();
+        most = std::max(most, HeapInUse());
+    }
+    std::printf("rich plan of %d bars (%lld bytes): heap after the first close %lld bytes, at most "
+                "%lld bytes after the nine closes after it\n",
+                kBars, (long long)bytes.size(), afterFirst, most);
+    EXPECT_LT(most - afterFirst, 64 * 1024);
 }

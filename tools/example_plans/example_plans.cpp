@@ -29,6 +29,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -493,6 +494,76 @@ Census BuildRoadPlan(TKX_BarDocument &document)
     document.Recalculate(true);
     for (int i = 0; i < items.Count(); ++i)
         items.GetItem(i)->SyncWithBar();
+    return CountPlan(document, messages);
+}
+
+Census BuildRichPlan(TKX_BarDocument &document, int bars)
+{
+    const BuildMessages messages;
+    document.Title = QStringLiteral("Ausführungsplan mit %1 Balken").arg(bars);
+    // Four layers hold the bars: the plan's first and three more, each bar of a row on its own
+    // layer, as plans that keep trades or phases apart in layers are written.
+    std::array<TKX_CalendarLayer *, 4> layers{};
+    layers[0] = document.Layers().GetItem(0);
+    static const std::array<const char *, 3> more = {"Ausbau", "Technik", "Außenanlagen"};
+    for (size_t l = 1; l < layers.size(); ++l) {
+        const int index = document.Layers().AddLayer({.Caption = QString::fromUtf8(more[l - 1]),
+                                                       .Color = TColor(0xE0E0FF - 0x202000 * int(l)),
+                                                       .Category = latWorkingLayer});
+        layers[l] = document.Layers().GetItem(index);
+    }
+    static const std::array<const char *, 6> trades = {"Erdbau", "Rohbau",  "Zimmerei",
+                                                       "Dach",   "Fassade", "Ausbau"};
+    const int rows = (bars + int(layers.size()) - 1) / int(layers.size());
+    document.SetRowCount(rows);
+    const TDateTime base = DateOf(document.ProjectStart()) + 7;
+    // Two of every three bars of a layer form one chain through the layer, each starting with
+    // the one before (a start-start link, a day's wait often enough that the chain spans about
+    // five hundred working days); the third bars stand alone. Moving a chain's first bar moves
+    // the whole chain.
+    const int chainOfLayer = std::max(1, rows * 2 / 3);
+    const int waitEvery = std::max(1, (chainOfLayer + 499) / 500);
+    std::array<TKX_BarNode *, 4> chainEnd{};
+    std::array<int, 4> chainLinks{};
+    for (int n = 1; n <= bars; ++n) {
+        const size_t l = size_t(n - 1) % layers.size();
+        const int row = (n - 1) / int(layers.size()) + 1;
+        const int k = row - 1;
+        const bool alone = k % 3 == 2;
+        const TDateTime start = alone ? base + double(k) * 700.0 / rows : base;
+        const QString trade = QLatin1String(trades[size_t(n % 6)]);
+        TKX_BarNode *bar = Activity(*layers[l], row, start, 2 + n % 4, QStringLiteral("Vorgang %1 %2").arg(n).arg(trade));
+        // Formatted cells as a rich text editor writes them: two fonts, colours, bold and italic
+        // runs and a second line.
+        bar->FieldValues().FindByName(QStringLiteral("Spalte2"))->SetStoredValue(
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil "
+                           "Times New Roman;}}|{\\colortbl ;\\red0\\green0\\blue0;\\red192\\green0\\blue0;}|"
+                           "\\viewkind4\\uc1\\pard\\f0\\cf1\\fs16\\b Vorgang %1\\b0  \\cf2\\i %2\\i0\\cf1\\par|"
+                           "\\f1\\fs14 Abschnitt %3, Los %4\\par|}|")
+                .arg(n)
+                .arg(trade)
+                .arg(row / 30 + 1)
+                .arg(n % 7 + 1));
+        bar->FieldValues().FindByName(QStringLiteral("Spalte10"))->SetStoredValue(
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}}|"
+                           "{\\colortbl ;\\red0\\green0\\blue128;}|\\viewkind4\\uc1\\pard\\f0\\cf1\\fs16 "
+                           "Bemerkung \\ul %1\\ulnone : Abnahme mit Bauleitung\\par|}|")
+                .arg(n));
+        SetColumn(*bar, "Spalte1", QString::number(n));
+        SetColumn(*bar, "Spalte6", QString::number(1000 + n % 977));
+        SetColumn(*bar, "Spalte9", QString::fromUtf8("Firma Müller %1").arg(n % 50));
+        bar->SetTotalAmount(1000 + n % 977);
+        AddNote(*bar, bar->StartDate,
+                QString::fromUtf8("Hinweis zu Vorgang %1\r\nMaterial bis Zeile %2 abrufen, Gerüst prüfen").arg(n).arg(row),
+                QStringLiteral("Bauleitung"), bar->EndDate);
+        RightText(*bar, QStringLiteral("Text %1").arg(n));
+        if (alone)
+            continue;
+        if (chainEnd[l])
+            Link(chainEnd[l], bar, ltStartStart, ++chainLinks[l] % waitEvery == 0 ? 1 : 0);
+        chainEnd[l] = bar;
+    }
+    document.Recalculate(true);
     return CountPlan(document, messages);
 }
 

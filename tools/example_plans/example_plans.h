@@ -75,6 +75,11 @@ Census BuildGeneratedPlan(TKX_BarDocument &document, int activities);
 // over the route, with the diagram's ruler settings.
 Census BuildRoadPlan(TKX_BarDocument &document);
 
+// A plan as planners write them, of the given number of bars on four layers: formatted cells of
+// two lines with fonts, colours and runs, a note and a bar text on every bar, and links into two
+// of every three bars. The same count gives the same plan.
+Census BuildRichPlan(TKX_BarDocument &document, int bars);
+
 // Saves the plan as the program does, with a plan header attached for the time of the save.
 bool Save(TKX_BarDocument &document, const QString &path, QString *error = nullptr);
 

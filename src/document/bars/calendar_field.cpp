@@ -334,6 +334,21 @@ const QString &TKX_CalendarField::RichText() const
 
 QString TKX_CalendarField::StoredText() const
 {
+    // Formatted text stored as read is stored as it is, unless it shows nothing (then it is
+    // normalised): whether it shows something is learnt from its beginning, and its shown texts
+    // are left to be made when asked for. Saving a plan whose texts no window has made yet
+    // would otherwise take each formatted value's texts out of its RTF whole.
+    constexpr quint8 kRtfOnly = kRtfTexts | kRefreshBlank;
+    if (m_dataType == 6 && (m_state & kPending) != 0 && (m_state & kPending & ~kRtfOnly) == 0 &&
+        (m_state & kRtfTexts)) {
+        if (!(m_state & kRefreshBlank) || !HasOwnText())
+            return Rtf();
+        const QString rtf = Rtf();
+        if (RtfShowsText(rtf)) {
+            m_state &= ~kRefreshBlank;
+            return rtf;
+        }
+    }
     Resolve();
     return m_dataType == 6 ? Rtf() : PlainText();
 }

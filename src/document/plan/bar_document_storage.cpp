@@ -75,13 +75,15 @@ QByteArray PlanFileAsSnapshot(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (!IsPlanOfVersion30(FirstLines(bytes, kVersionLine + 1)))
         return QByteArray();
     const qsizetype typeStart = bytes.indexOf('\n') + 1;
     const qsizetype typeEnd = bytes.indexOf('\n', typeStart);
-    QByteArray lineEnd = bytes.mid(typeStart, typeEnd - typeStart).endsWith('\r') ? "\r\n" : "\n";
-    return bytes.left(typeStart) + "Type=" + TKX_PlanStorage::kUndoType + lineEnd + bytes.mid(typeEnd + 1);
+    const QByteArray lineEnd = typeEnd > typeStart && bytes.at(typeEnd - 1) == '\r' ? "\r\n" : "\n";
+    // The type line is replaced where it stands: the file of a large plan is not copied again.
+    return std::move(bytes.replace(typeStart, typeEnd + 1 - typeStart,
+                                   QByteArray("Type=") + TKX_PlanStorage::kUndoType + lineEnd));
 }
 
 } // namespace

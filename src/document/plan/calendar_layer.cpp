@@ -456,6 +456,32 @@ void TKX_CalendarLayer::MoveRow(int from, int to)
     m_collection->RowLayoutChanged();
 }
 
+void TKX_CalendarLayer::MoveRows(const std::vector<int> &positions, int to)
+{
+    const size_t n = m_rows.size();
+    std::vector<char> moving(n, 0);
+    for (int p : positions)
+        if (p >= 0 && size_t(p) < n)
+            moving[size_t(p)] = 1;
+    std::vector<std::unique_ptr<TKX_CalendarRow>> reordered;
+    reordered.reserve(n);
+    const auto takeMoving = [&] {
+        for (int p : positions)
+            if (p >= 0 && size_t(p) < n && m_rows[size_t(p)])
+                reordered.push_back(std::move(m_rows[size_t(p)]));
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (int(i) == to)
+            takeMoving();
+        if (!moving[i])
+            reordered.push_back(std::move(m_rows[i]));
+    }
+    if (to < 0 || size_t(to) >= n)
+        takeMoving();
+    m_rows = std::move(reordered);
+    m_collection->RowLayoutChanged();
+}
+
 // ---- bars with a scheduling failure ------------------------------------------------------------
 
 // A bar's scheduling failure code is its frame code: set while a date outside the project frame

@@ -123,6 +123,10 @@ public:
     void TruncateRows(int count);
     // Moves the row at list position from to list position to (the rows between shift).
     void MoveRow(int from, int to);
+    // Moves the rows at the list positions (ascending) in one pass so that they stand, in their
+    // order, before the row at list position to (at the end for the row count); the other rows
+    // keep their order. Numbers, bars and bookmarks are the caller's.
+    void MoveRows(const std::vector<int> &positions, int to);
 
     // ---- bars with a scheduling failure -----------------------------------------------------
     bool HasFailedBars() const;

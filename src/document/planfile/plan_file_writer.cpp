@@ -159,8 +159,12 @@ int Position20(int position)
     }
 }
 
-// Room for a bar with its side sections in the file (the generated plans take about 2,650 bytes).
-constexpr qsizetype kBytesPerBar = 2800;
+// Room for a bar with its side sections in the file. Plain generated plans take about 2,650
+// bytes a bar, plans with formatted cells, a note and a bar text on every bar about 2,950, and
+// notes or formatted texts of some length more. Room that is not written to costs address space
+// only (the pages are never touched), while growing the buffer of a large plan part-way copies
+// all that was written into fresh pages: at 100,000 such bars that took seconds.
+constexpr qsizetype kBytesPerBar = 8192;
 
 // A piece of the layers' part of the file: a layer's section, a row's own settings, or a bar
 // with its side sections.

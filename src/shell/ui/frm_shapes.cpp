@@ -14,6 +14,7 @@
 #include "shell/ui/tool_color_box.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/table_coupling.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -345,11 +346,9 @@ void TfrmShape::ToggleDrawing(bool on)
         acCreateShape->setChecked(false);
         return;
     }
-    TKX_ChartInputState &input = plan->Chart().Input();
-    if (on)
-        input.Mode = TKX_ChartEditMode::ShapeTool;
-    else if (input.Mode == TKX_ChartEditMode::ShapeTool)
-        input.Mode = TKX_ChartEditMode::Idle;
+    const TKX_ChartInputState &input = plan->Chart().Input();
+    if (on != (input.Mode == TKX_ChartEditMode::ShapeTool))
+        plan->Chart().TableCoupling().ToggleCreateShapeMode();
 }
 
 void TfrmShape::contextMenuEvent(QContextMenuEvent *event)

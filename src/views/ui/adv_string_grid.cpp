@@ -72,9 +72,10 @@ int TKX_AdvStringGrid::VisibleLayerCount() const
 
 bool TKX_AdvStringGrid::StepRowDown()
 {
-    // Every row up to the last one can be reached.
+    // The table's last row is never a target: with several layers shown it is the passive
+    // layer's row of the last document row, where typing would land on a locked cell.
     const int target = Row() + VisibleLayerCount();
-    if (target > RowCount() - 1)
+    if (target >= RowCount() - 1)
         return false;
     return SetRow(target);
 }

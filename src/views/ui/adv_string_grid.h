@@ -37,7 +37,7 @@ enum class TKX_GridMouseZone : int {
 
 // The activity table's grid: the string grid with what the bar table needs on top of it.
 // - One document row shows as one table row per visible layer, so the editors' Enter, Up and
-//   Down step by the document's visible layer count (stepping down reaches the last row).
+//   Down step by the document's visible layer count (stepping down stops before the last row).
 // - Zones in the fixed columns (MouseZone) for selecting rows, bookmarks and the row buttons.
 // - The node column's texts indent by their nesting level (OnGetBarNodeType decides).
 // - A scrolling cell whose text carries a font tag draws in that font.

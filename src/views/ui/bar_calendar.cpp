@@ -45,6 +45,7 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     : TFlickerFreePaintBox(parent), d(std::make_unique<Impl>(*this))
 {
     d->m_table = std::make_unique<TKX_TableCoupling>(*this);
+    d->m_input.DefaultStart = [this](const TKX_CalendarRow &row) { return d->m_table->DefaultStartDate(row); };
     d->m_holdTimer.setInterval(150);
     d->m_holdTimer.setSingleShot(true);
     connect(&d->m_holdTimer, &QTimer::timeout, this, [this] { d->m_mouse.HoldTimerTimer(); });
@@ -417,6 +418,9 @@ bool TKX_BarCalendar::JoinPending() const
 void TKX_BarCalendar::SetJoinPending(bool pending)
 {
     d->m_joinPending = pending;
+    // While the chart waits for the target the table selects and edits nothing.
+    if (TKX_AdvStringGrid *grid = AdvStringGrid())
+        grid->SelectionSuspended = pending;
 }
 
 TKX_BarSnapshot &TKX_BarCalendar::Snapshot()

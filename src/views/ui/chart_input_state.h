@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 class TKX_ColBookMark;
@@ -24,6 +26,12 @@ public:
     TKX_BarNode *DraggedBar() const override { return MovedBar; }
     void ResetDragOffset() override { DragShift = 0; }
     void SetPopupBar(TKX_BarNode *bar) override { HoverBar = bar; }
+    TDateTime DefaultStartDate(TKX_CalendarRow *row) const override
+    {
+        return row && DefaultStart ? DefaultStart(*row) : 0;
+    }
+    // The chart's answer for DefaultStartDate (it knows the first day in view).
+    std::function<TDateTime(const TKX_CalendarRow &)> DefaultStart;
     // A wait cursor over the application while any busy scope runs (nestable).
     void BeginBusy() override;
     void EndBusy() override;

@@ -187,7 +187,7 @@ void TKX_ChartMouse::CancelMouseAction()
     input.PointerMoved = false;
     input.EdgeSide = 0;
     m_chart.TableCoupling().EndDragValues();
-    m_chart.d->m_joinPending = false;
+    m_chart.SetJoinPending(false);
     m_chart.SetPaintBoxCursor(ccDefault);
     m_chart.Invalidate();
 }

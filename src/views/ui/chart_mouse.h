@@ -44,6 +44,8 @@ public:
     // What lies under a paint-box client point with the modifiers held; also sets the hover bar
     // and label.
     TKX_ChartHover HoverTest(QPoint point, Qt::KeyboardModifiers modifiers);
+    // A release in a join or grouping mode at the point: joins onto the row there.
+    void CommitJoin(QPoint pos);
     // The edit mode a left press at the point chooses (from the hover result of that point).
     TKX_ChartEditMode PressEditMode(const TKX_ChartHover &hover, Qt::KeyboardModifiers modifiers);
     static bool IsWithin(double center, double value, double tolerance);
@@ -147,7 +149,6 @@ private:
     void StartLabelDrag(TKX_Label &label, int handle, QPoint pos);
     void DragLabel(QPoint pos);
     void CommitLabel();
-    void CommitJoin(QPoint pos);
 
     TKX_BarCalendar &m_chart;
     TKX_ChartCursors m_cursors;

@@ -266,6 +266,23 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
 
 // ---- typed cells back to the bar -----------------------------------------------------------------
 
+TDateTime TKX_TableCoupling::FirstVisibleDay() const
+{
+    const TKX_BarDocument *document = Document();
+    const TKX_DayList *days = document ? document->DayList() : nullptr;
+    if (!days || days->IsEmpty())
+        return 0;
+    return std::floor(days->PixelToDate(m_chart.HorizontalScrollPosition()));
+}
+
+TDateTime TKX_TableCoupling::DefaultStartDate(const TKX_CalendarRow &row) const
+{
+    const TKX_BarDocument *document = Document();
+    if (!document)
+        return 0;
+    return plan_commands::DefaultStartDate(*document, row, FirstVisibleDay(), m_chart.NewBarStartsAfterAbove);
+}
+
 plan_commands::RowEdit TKX_TableCoupling::RowEditOf(int gridRow, int realCol, const QString *typed) const
 {
     plan_commands::RowEdit edit;
@@ -286,8 +303,7 @@ plan_commands::RowEdit TKX_TableCoupling::RowEditOf(int gridRow, int realCol, co
         if (edited && !edit.Edited)
             edit.Edited = column;
     }
-    if (const TKX_DayList *days = document->DayList(); days && !days->IsEmpty())
-        edit.FirstVisibleDay = std::floor(days->PixelToDate(m_chart.HorizontalScrollPosition()));
+    edit.FirstVisibleDay = FirstVisibleDay();
     edit.NewBarStartsAfterAbove = m_chart.NewBarStartsAfterAbove;
     edit.HourRulerShown = document->DayList() && document->DayList()->ShowsTimeRow(drsHour);
     edit.CurrentRowElsewhere = m_grid->Row() != gridRow;
@@ -315,6 +331,20 @@ plan_commands::RowEditResult TKX_TableCoupling::ApplyTypedRow(int gridRow, int r
         return result;
     const bool enabled = edit.Row->Layer() && edit.Row->Layer()->Enabled;
     const bool hadBar = edit.Row->HasBars();
+    // The dates of the layer's bars before the edit: the successors it moves show their new
+    // dates afterwards.
+    TKX_CalendarLayer *layer = edit.Row->Layer();
+    struct DatesBefore {
+        const TKX_BarNode *Bar;
+        TDateTime Start;
+        TDateTime End;
+    };
+    std::vector<DatesBefore> before;
+    if (layer) {
+        before.reserve(size_t(layer->Bars().Count()));
+        for (const auto &each : layer->Bars())
+            before.push_back({each.get(), each->StartDate, each->EndDate});
+    }
     result = plan_commands::ApplyRowCells(*document, edit);
     if (result.Unreadable)
         CurrentPrompt().Tell(pkWarning, result.Message);
@@ -327,6 +357,16 @@ plan_commands::RowEditResult TKX_TableCoupling::ApplyTypedRow(int gridRow, int r
     } else if (row && (hadBar || result.Refused)) {
         // The entry went, or nothing was taken: the row shows what the plan holds.
         ClearRowCells(row, false);
+    }
+    // Bars the edit moved (the successors of a new start or end). A plan read back has other
+    // bars: only a bar still at its place in the same list is compared.
+    if (layer && !result.Refused && document->Layers().IndexOf(layer) >= 0 && layer->Bars().Count() == int(before.size())) {
+        for (size_t i = 0; i < before.size(); ++i) {
+            TKX_BarNode *each = layer->Bars().GetItem(int(i));
+            if (each == before[i].Bar && each != bar &&
+                (each->StartDate != before[i].Start || each->EndDate != before[i].End))
+                UpdateBarCells(each, false);
+        }
     }
     if (result.RegroupedRows && bar) {
         PendingRowRange = {QString::number(bar->Row), QString::number(bar->Row + 10)};

@@ -4,6 +4,8 @@
 
 #include "views/ui/table_coupling.h"
 
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -17,6 +19,9 @@
 #include "views/grid_line.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_cursors.h"
+#include "views/ui/chart_input_state.h"
+#include "foundation/ui/flicker_free_paint_box.h"
 
 #include <QApplication>
 
@@ -184,4 +189,52 @@ void TKX_TableCoupling::MoveGridRow(TKX_CalendarRow *row, int index, bool toEnd)
         m_grid->MoveRow(last, t);
         m_grid->SetRowHeights(t, height);
     }
+}
+
+bool TKX_TableCoupling::SelectionMoveBlocked(int delta, bool copy) const
+{
+    const TKX_BarDocument *document = Document();
+    if (!document)
+        return false;
+    const TKX_BarNode *pointed = m_chart.Input().HoverBar;
+    const int pointedRow = pointed ? pointed->Row + delta : 0;
+    // A bar that would land above its own group cannot be moved there.
+    if (!copy && pointed && pointed->ParentBar && pointed->ParentBar->Row > pointedRow)
+        return true;
+    for (const auto &layer : document->Layers()) {
+        for (const auto &bar : layer->Bars()) {
+            if (!bar->Selected)
+                continue;
+            const int target = bar.get() == pointed ? pointedRow : bar->Row + delta;
+            if (target < 1)
+                return true;
+            const TKX_CalendarRow *row = layer->GetRow(target);
+            const TKX_BarNode *there = row && row->HasBars() ? row->GetMainBar() : nullptr;
+            if (copy && target == (pointed ? pointed->Row : 0))
+                there = pointed;
+            // A row is free, or held by a selected bar that moves along (not its own child).
+            const bool free = !there || (there->Selected && !copy && there->ParentBar != pointed);
+            if (!free)
+                return true;
+        }
+    }
+    return false;
+}
+
+void TKX_TableCoupling::ToggleCreateShapeMode()
+{
+    TKX_ChartInputState &input = m_chart.Input();
+    m_chart.PaintBox()->unsetCursor();
+    if (input.Mode == TKX_ChartEditMode::ShapeTool) {
+        input.Mode = TKX_ChartEditMode::Idle;
+        return;
+    }
+    if (input.Mode != TKX_ChartEditMode::Idle)
+        return;
+    if (!m_cursors)
+        m_cursors = std::make_unique<TKX_ChartCursors>();
+    m_chart.PaintBox()->setCursor(m_cursors->Cursor(ccCreateShape));
+    ClearLayerSelection();
+    ClearGridSelection(-1, -1);
+    input.Mode = TKX_ChartEditMode::ShapeTool;
 }

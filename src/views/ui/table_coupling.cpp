@@ -28,6 +28,7 @@
 #include "views/numbering.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_cursors.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_roles.h"
@@ -49,8 +50,6 @@ namespace
 constexpr int kNodeColumnFlag = 64;
 constexpr int kSecondFixedColumn = 44;
 constexpr int kRowNumberColumn = 43;
-// The point size of the texts in the rows of the layers that are not active.
-constexpr int kPassiveRowFontSize = 6;
 
 // Shows the wait cursor until the scope ends, whatever happens in between.
 class WaitCursor
@@ -154,13 +153,19 @@ void TKX_TableCoupling::Unwire()
     m_grid->OnGetEditorType = nullptr;
     m_grid->OnAfterSelectCell = nullptr;
     m_grid->OnEndSelect = nullptr;
+    m_grid->OnEnter = nullptr;
+    m_grid->OnExit = nullptr;
+    if (m_enterUpdate) {
+        m_enterUpdate = false;
+        m_grid->EndUpdate();
+    }
     m_grid->OnCreateRowBookMark = nullptr;
     m_grid->OnModifyRowBookMark = nullptr;
     m_grid->OnRTFResize = nullptr;
-    m_grid->OnGetBarNodeType = nullptr;
     m_grid->OnColumnMoved = nullptr;
     m_grid->OnTopLeftChanged = nullptr;
     UnwireTableEvents();
+    UnwireTableDrawing();
     m_grid->RichEditPopup()->clear();
 }
 
@@ -246,34 +251,21 @@ void TKX_TableCoupling::WireEvents()
     };
     m_grid->OnGetEditorType = [this](int col, int row, TKX_EditorType &) {
         RememberCellText(col, row);
+        SetPassiveSelectionColours();
+        m_selectionMode = TKX_SelectionState::RowsExtended;
         m_cellEditStarted = true;
     };
-    m_grid->OnAfterSelectCell = [this](int, int) { RestoreCellText(); };
-    m_grid->OnEndSelect = [this] { m_chart.Mouse().SelectBarsFromGrid(); };
+    m_grid->OnAfterSelectCell = [this](int col, int row) { GridAfterSelectCell(col, row); };
+    m_grid->OnEndSelect = [this] { GridEndSelect(); };
+    m_grid->OnEnter = [this] { GridEnter(); };
+    m_grid->OnExit = [this] { GridExit(); };
     m_grid->OnCreateRowBookMark = [this](int row) { AddRowBookmarkAtGridRow(row); };
     m_grid->OnModifyRowBookMark = [this](int) { RefreshVisibleTableRows(); };
     m_grid->OnRTFResize = [this](int row, int height) { GridRTFResize(row, height); };
     m_grid->OnColumnMoved = [this](int from, int to) { GridColumnMoved(from, to); };
     m_grid->OnTopLeftChanged = [this] { GridTopLeftChanged(); };
     WireTableEvents();
-    // The rows of the layers that are not active are low: their texts take a small font so that
-    // they stand whole in them; a cell merged over the layers' rows keeps the table's font.
-    m_grid->OnGetCellColor = [this](int row, int col, TKX_GridDrawState, QBrush &, QFont &font, QColor &) {
-        if (col < m_grid->FixedCols() || row < m_grid->FixedRows() || m_grid->IsMergedCell(col, row))
-            return;
-        const TKX_BarDocument *document = Document();
-        const TKX_CalendarRow *shown = document ? document->GetRowAtGridRow(row) : nullptr;
-        if (shown && shown->Layer() && !shown->Layer()->Active())
-            font.setPointSize(kPassiveRowFontSize);
-    };
-    m_grid->OnGetBarNodeType = [this](int, int row) {
-        TKX_BarDocument *document = Document();
-        TKX_CalendarRow *calendarRow = document ? document->GetRowAtGridRow(row) : nullptr;
-        TKX_BarNode *bar = calendarRow && calendarRow->HasBars() ? calendarRow->GetMainBar() : nullptr;
-        m_grid->NodeLevel = BarLevel(bar);
-        m_grid->NodeIndent = m_chart.LevelIndent;
-        m_grid->NodeIndentOn = bar && m_grid->NodeLevel > 0;
-    };
+    WireTableDrawing();
 }
 
 // ---- columns -------------------------------------------------------------------------------------

@@ -2,23 +2,31 @@
 
 #include "calendar/day_node.h"
 #include "document/charthost/activity_table.h"
+#include "document/charthost/chart_interaction.h"
 #include "document/commands/row_edit_commands.h"
 #include "foundation/types.h"
+#include "platform/ui/string_grid.h"
+#include "views/chart_cursor.h"
+#include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QFont;
+class QImage;
+class QPainter;
 class QVariant;
 class TKX_AdvStringGrid;
 class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarField;
 class TKX_CalendarLayer;
+class TKX_ChartCursors;
 class TKX_DisplayLengths;
 class TKX_FieldList;
 class TKX_FormattedTextsAhead;
@@ -161,6 +169,12 @@ public:
     // row edit: col is the edited real column (0 or -1: the first shown column). False when
     // something typed was not taken as typed.
     bool ApplyCells(int gridRow, int col);
+    // The start a new bar of the row gets: the day after the end of the nearest dated bar above
+    // (with the chart's new-bar option), else the day after the first day in view; on a working
+    // day, at its working start. The chart answers the document's question with it.
+    TDateTime DefaultStartDate(const TKX_CalendarRow &row) const;
+    // The day at the chart's horizontal scroll position (0 without days).
+    TDateTime FirstVisibleDay() const;
     void ApplyRowCells(int gridRow, bool, int col) override { ApplyCells(gridRow, col); }
     // The table's cell validation.
     void GridCellValidate(int col, int row, QString &value, bool &valid);
@@ -180,6 +194,33 @@ public:
     // Every bar of the active layer unselected (not while a join waits for its target).
     void ClearLayerSelection();
     bool ActiveLayerHasSelection() const;
+    // ---- selection colours and modes (table_selection.cpp) --------------------------------------
+    // Rows selected as bars show in the highlight colours; a current cell alone, a cell being
+    // edited or a row chosen for its popup in the info colours.
+    static const QColor kActiveSelectionColor;
+    static const QColor kPassiveSelectionColor;
+    void SetActiveSelectionColours();
+    void SetPassiveSelectionColours();
+    bool PassiveSelectionColours() const;
+    // How the table's selection came about last.
+    TKX_SelectionState SelectionMode() const { return m_selectionMode; }
+    void SetSelectionMode(TKX_SelectionState mode) { m_selectionMode = mode; }
+    // After the select-rows loop set a row: rows chosen or a cell chosen show as bars, a cell
+    // chosen while editing as a cell.
+    void GridAfterSelectCell(int col, int row);
+    // After the select-rows loop: the bars of the selected rows are selected; rows without a
+    // selected bar (a cell clicked, a row without bar) keep the info colours.
+    void GridEndSelect();
+    // The focus came into the table while bars are selected: the table waits for the press
+    // that brought it (or the next turn of the event loop) before it draws again.
+    void GridEnter();
+    // The focus left the table and its editors: an open editor's text goes into its cell.
+    void GridExit();
+    // Shift with a press in column 0 selects the rows from the first press's row to this one
+    // (only rows with bars unless rows are chosen in column 0); a press without Shift moves the
+    // first row there.
+    void SelectRowRange(Qt::KeyboardModifiers shift);
+
     // ---- the mouse over the table (table_mouse.cpp) ---------------------------------------------
     // A press in a row's bookmark zone makes its bookmark (when it has none) and drags it; a
     // release on the row it was pressed on asks whether to delete it. Alt+click in the number
@@ -189,6 +230,22 @@ public:
     void TableMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void TableMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Rows dragged in the number column: a press on a chosen row of the active layer takes the
+    // chosen rows, a release on another row puts them there (before it when it lies above them,
+    // after it below them) with their bars, as one undo step; the moved rows stay chosen.
+    bool RowDragRunning() const { return !m_draggedRows.empty(); }
+    // Moves the document rows so that they stand at the row dropped on (see above); true when
+    // the plan changed.
+    bool DropRows(const std::vector<int> &rows, int dropRow);
+    // The table side of the chart's join and grouping modes: the cursor over a row tells
+    // whether it can take the selected bars; a release on it joins them as a release on the
+    // chart's row would, a release beside the rows gives the join up.
+    static bool IsJoinMode(TKX_ChartEditMode mode);
+    bool JoinTargetAllowed(const TKX_CalendarRow *row);
+    void FinishJoinInTable(TKX_CalendarRow *row, int gridRow);
+    void SetTableCursor(TKX_ChartCursor cursor);
+    // The hint over an address cell: the address of the bar's enterprise.
+    void ShowAddressHint(const TKX_CalendarRow *row, int col);
     // The profile column whose name the header of the displayed column carries.
     const TKX_ProfilField *ColumnAtHeader(int col) const;
     // Shows a value of a bar being dragged (a date, a whole number, a time or an amount) in the
@@ -217,6 +274,27 @@ public:
     void EndCellEditing() override { CommitCellEditor(); }
     QString DefaultCellFontText() const override;
 
+    // ---- the table's drawing (table_drawing.cpp) ------------------------------------------------
+    // The header colour of a folded column.
+    static const QColor kFoldedHeaderColor;
+    // False for a displayed column whose profile column merges its cells over the layers' rows
+    // (with the chart's MergeRows); true for every other column.
+    bool IsUnmergedColumn(int col) const;
+    // Every row ends with the row line; with several layers shown (or a bold line of width 1)
+    // the last layer row of a document row ends with the bold layer line instead.
+    void GridGetCellBorder(int row, int col, QPen &pen, TKX_CellBorders &borders);
+    // Column 0 in the numbering font; the rows in their colours, the other layers' rows in small
+    // texts, the values in their fonts; a folded column's header yellow.
+    void GridGetCellColor(int row, int col, QBrush &brush, QFont &font, QColor &fontColor);
+    // The alignment bits of the column's profile column.
+    void GridGetAlignment(int row, int col, Qt::Alignment &horizontal, Qt::Alignment &vertical);
+    // The node column indents the texts of bars with a parent by their nesting level.
+    void GridGetBarNodeType(int col, int row);
+    // The marks column 0 draws for a table row, right to left: a group or multi bar open or
+    // closed, the row bookmark, notes, the health-and-safety mark.
+    std::vector<const QImage *> RowMarks(int row) const;
+    void GridDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+
     // ---- chart operations for the table ---------------------------------------------------------
     void SetBoldLayerLine(const TKX_GridLine &line);
     void AddRowBookmarkAtGridRow(int gridRow);
@@ -232,6 +310,13 @@ public:
     // Column, row and text of the memo; false (0, 0, empty) unless both are above 0.
     bool ReadCellMemo(int &col, int &row, QString &text) const;
     void MergeRowCells() override;
+    // Whether selected bars dragged delta rows (copied with copy) would be refused: one would
+    // land above row 1, on a row held by a bar that does not move along, or the bar under the
+    // pointer above its own group.
+    bool SelectionMoveBlocked(int delta, bool copy) const;
+    // The shape tool window's drawing mode on or off: on, the chart's selection and the table's
+    // rows are given up and the chart draws a background with the next drag.
+    void ToggleCreateShapeMode();
     void MoveGridRow(TKX_CalendarRow *row, int index, bool toEnd) override;
 
     // ---- row heights ----------------------------------------------------------------------------
@@ -292,6 +377,8 @@ private:
     void UnwireTableEvents();
     void WireTableMouse();
     void UnwireTableMouse();
+    void WireTableDrawing();
+    void UnwireTableDrawing();
     void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
@@ -321,6 +408,8 @@ private:
     int DragDuration(bool minutes, TKX_DurationType durationType, TKX_BarNode *bar, TDateTime date1, TDateTime date2) const;
 
     TKX_BarCalendar &m_chart;
+    // The marks column 0 draws.
+    TKX_ChartMarks m_marks;
     // The table's handlers from before it was coupled, called after the coupling's own.
     std::function<void(int, int, bool &)> m_previousCanEditCell;
     std::function<void(int, int, int, int, bool &)> m_previousCellChanging;
@@ -330,6 +419,16 @@ private:
     // delete it (it was there before the press and has not moved).
     TKX_RowBookMark *m_draggedRowBook = nullptr;
     bool m_askDeleteRowBook = false;
+    TKX_SelectionState m_selectionMode = TKX_SelectionState::RowsChosen;
+    // The document rows dragged in the number column (ascending); empty while none are.
+    std::vector<int> m_draggedRows;
+    // Where the row-range selection of column 0 starts (set by the first press there).
+    bool m_rangeAnchorSet = false;
+    int m_rangeAnchorRow = 0;
+    // A table update begun when the focus came in, ended by the press or the next turn.
+    bool m_enterUpdate = false;
+    // The table's cursors while a join or grouping target is chosen.
+    std::unique_ptr<TKX_ChartCursors> m_cursors;
     // A cell editor was asked for and its end not reported yet.
     bool m_cellEditStarted = false;
     // Null once the table is gone (the table may be destroyed before the chart).

@@ -146,8 +146,10 @@ void TKX_TableCoupling::GridKeyDown(int &key, Qt::KeyboardModifiers shift)
     const bool edgeRight = key == Qt::Key_Right && m_grid->Col() == m_grid->ColCount() - 1;
     if (held == Qt::NoModifier && !edgeLeft && !edgeRight && ActiveLayerHasSelection())
         ClearLayerSelection();
-    if (held == Qt::ShiftModifier && (key == Qt::Key_Down || key == Qt::Key_Up))
+    if (held == Qt::ShiftModifier && (key == Qt::Key_Down || key == Qt::Key_Up)) {
         ClearLayerSelection();
+        m_selectionMode = TKX_SelectionState::RowsExtended;
+    }
     if (held == Qt::ControlModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         // The same layer's row of the next activity.
         ClearLayerSelection();

@@ -4,22 +4,37 @@
 
 #include "views/ui/table_coupling.h"
 
+#include "document/bars/address_list.h"
 #include "document/bars/bar_node.h"
+#include "document/commands/row_move_commands.h"
 #include "document/bars/bar_node_items.h"
 #include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_field.h"
 #include "foundation/prompt.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
+#include "views/ui/chart_cursors.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_mouse.h"
+#include "views/popup_caption_list.h"
+
+#include <QCursor>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace
 {
 using Zone = TKX_GridMouseZone;
+
+// The link kind of the address column.
+constexpr int kTableMouseAddressLink = 4;
 
 bool IsBookmarkZone(Zone zone)
 {
@@ -31,6 +46,10 @@ void TKX_TableCoupling::TableMouseDown(Qt::MouseButton button, Qt::KeyboardModif
 {
     TKX_BarDocument *document = Document();
     TKX_ChartInputState &input = m_chart.Input();
+    if (m_grid && m_enterUpdate) {
+        m_enterUpdate = false;
+        m_grid->EndUpdate();
+    }
     int col = -1;
     int row = -1;
     if (!m_grid || !document || input.Mode != TKX_ChartEditMode::Idle || !m_grid->CellAt(QPoint(x, y), col, row))
@@ -62,6 +81,35 @@ void TKX_TableCoupling::TableMouseDown(Qt::MouseButton button, Qt::KeyboardModif
         UpdateGridRows(false, false);
         return;
     }
+    if (button == Qt::LeftButton && col == 0 && shift == Qt::NoModifier && calendarRow &&
+        calendarRow->Layer() == ActiveLayer() && m_chart.ChosenGridRows().count(row) > 0 &&
+        (zone == Zone::SelectRow || zone == Zone::SelectRowQuiet)) {
+        // A press on a chosen row: the chosen rows of the active layer are dragged.
+        m_draggedRows.clear();
+        for (int g : m_chart.ChosenGridRows())
+            if (const TKX_CalendarRow *chosen = document->GetRowAtGridRow(g); chosen && chosen->Layer() == ActiveLayer())
+                m_draggedRows.push_back(chosen->RowNum());
+        std::sort(m_draggedRows.begin(), m_draggedRows.end());
+        for (int g : m_chart.ChosenGridRows())
+            m_grid->SetRowSelect(g, true);
+        m_grid->viewport()->setCursor(Qt::DragMoveCursor);
+        return;
+    }
+    if (button == Qt::LeftButton && row >= m_grid->FixedRows()) {
+        if (col >= m_grid->FixedCols()) {
+            // A data cell clicked: a current cell, not rows selected as bars.
+            SetPassiveSelectionColours();
+            m_selectionMode = TKX_SelectionState::RowsExtended;
+        } else if (col == 0) {
+            if (PassiveSelectionColours())
+                ClearGridSelection(-1, -1);
+            SetActiveSelectionColours();
+            if (zone == Zone::SelectRow || zone == Zone::SelectRowQuiet)
+                m_selectionMode = TKX_SelectionState::RowsChosen;
+        }
+    }
+    if (col == 0 && row >= m_grid->FixedRows())
+        SelectRowRange(shift);
     // A right press on a data row opens the row popup of the plan window.
     if (button == Qt::RightButton && row == 0 && col >= m_grid->FixedCols()) {
         // The header folds its column to a narrow one and unfolds it again.
@@ -89,10 +137,17 @@ void TKX_TableCoupling::TableMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, 
     if (!m_grid || !document || !m_grid->CellAt(QPoint(x, y), col, row))
         return;
     const bool dragging = input.Mode == TKX_ChartEditMode::RowBookmarkDrag;
+    TKX_CalendarRow *calendarRow = document->GetRowAtGridRow(row);
+    if (IsJoinMode(input.Mode)) {
+        SetTableCursor(JoinTargetAllowed(calendarRow) ? ccArrowMulti : ccNoDrop);
+        return;
+    }
     if (input.Mode != TKX_ChartEditMode::Idle && !dragging)
         return;
-    TKX_CalendarRow *calendarRow = document->GetRowAtGridRow(row);
+    m_grid->viewport()->unsetCursor();
     m_grid->RowHasBookmark = calendarRow && calendarRow->BookMark;
+    if (!dragging)
+        ShowAddressHint(calendarRow, col);
     if (!dragging || !calendarRow || !m_draggedRowBook)
         return;
     if (calendarRow->BookMark != m_draggedRowBook)
@@ -114,6 +169,25 @@ void TKX_TableCoupling::TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifie
     if (!m_grid || !document)
         return;
     const bool onCell = m_grid->CellAt(QPoint(x, y), col, row);
+    if (!m_draggedRows.empty()) {
+        std::vector<int> rows;
+        rows.swap(m_draggedRows);
+        m_grid->viewport()->unsetCursor();
+        const TKX_CalendarRow *dropped = onCell && row >= m_grid->FixedRows() ? document->GetRowAtGridRow(row) : nullptr;
+        if (dropped && !std::binary_search(rows.begin(), rows.end(), dropped->RowNum())) {
+            DropRows(rows, dropped->RowNum());
+        } else if (dropped) {
+            // Let go where it was pressed: a click, which chooses that row alone.
+            ClearGridSelection(-1, -1);
+            m_chart.SelectGridRow(row);
+            m_chart.Mouse().SelectBarsFromGrid();
+        }
+        return;
+    }
+    if (IsJoinMode(input.Mode)) {
+        FinishJoinInTable(onCell && row >= m_grid->FixedRows() ? document->GetRowAtGridRow(row) : nullptr, row);
+        return;
+    }
     if (input.Mode == TKX_ChartEditMode::RowBookmarkDrag) {
         if (m_askDeleteRowBook && m_draggedRowBook &&
             CurrentPrompt().Ask(pkConfirmation, QStringLiteral("Möchten Sie das Lesezeichen löschen?"), pbYes | pbNo,
@@ -134,6 +208,10 @@ void TKX_TableCoupling::TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifie
     if (!main)
         return;
     switch (m_grid->MouseZone()) {
+    case Zone::RowTableBar:
+        // The bar the plan window's dialogs take.
+        m_chart.Commands().RowCommands().PopupBar = main;
+        break;
     case Zone::ToggleSafety:
         main->SiGeRelevant = !main->SiGeRelevant;
         document->DocumentChanged();
@@ -145,6 +223,102 @@ void TKX_TableCoupling::TableMouseUp(Qt::MouseButton button, Qt::KeyboardModifie
     default:
         break;
     }
+}
+
+bool TKX_TableCoupling::DropRows(const std::vector<int> &rows, int dropRow)
+{
+    TKX_BarDocument *document = Document();
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!m_grid || !document || !active || rows.empty())
+        return false;
+    const int target = dropRow < rows.front() ? dropRow : dropRow + 1;
+    const plan_commands::Result result = plan_commands::MoveRows(*document, rows, target);
+    if (!result.Changed)
+        return false;
+    UpdateGridRows(false, false);
+    // The moved rows stay chosen, their bars selected, the first of them current.
+    const int first = plan_commands::MovedRowsFirst(rows, target);
+    ClearLayerSelection();
+    ClearGridSelection(-1, -1);
+    for (int r = first; r < first + int(rows.size()); ++r)
+        m_chart.SelectGridRow(document->GridRowOf(r, active->Index()));
+    m_grid->SetRow(document->GridRowOf(first, active->Index()));
+    m_chart.SelectBarsOfSelectedRows();
+    m_chart.UpdateScrollBars();
+    m_chart.Invalidate();
+    return true;
+}
+
+bool TKX_TableCoupling::IsJoinMode(TKX_ChartEditMode mode)
+{
+    return mode == TKX_ChartEditMode::JoinMulti || mode == TKX_ChartEditMode::JoinGroup ||
+           mode == TKX_ChartEditMode::SiGeTarget;
+}
+
+bool TKX_TableCoupling::JoinTargetAllowed(const TKX_CalendarRow *row)
+{
+    TKX_CalendarLayer *active = ActiveLayer();
+    if (!row || !active)
+        return false;
+    if (m_chart.Input().Mode == TKX_ChartEditMode::SiGeTarget) {
+        // A grouping target is a row with bars none of which is selected.
+        if (!row->HasBars())
+            return false;
+        return std::none_of(row->Bars().begin(), row->Bars().end(), [](const TKX_BarNode *bar) { return bar->Selected; });
+    }
+    // A join target lies above every bar that joins it.
+    return row->RowNum() < m_chart.SelectBarsOfSelectedRows();
+}
+
+void TKX_TableCoupling::FinishJoinInTable(TKX_CalendarRow *row, int gridRow)
+{
+    TKX_BarDocument *document = Document();
+    TKX_ChartInputState &input = m_chart.Input();
+    SetTableCursor(ccDefault);
+    if (!row) {
+        if (input.Mode != TKX_ChartEditMode::SiGeTarget) {
+            // Released beside the rows: the join is given up.
+            input.Mode = TKX_ChartEditMode::Idle;
+            m_chart.SetJoinPending(false);
+        }
+        return;
+    }
+    if (input.Mode == TKX_ChartEditMode::SiGeTarget && (gridRow <= 0 || m_grid->RowSelect(gridRow)))
+        return;
+    if (input.Mode != TKX_ChartEditMode::SiGeTarget)
+        m_chart.SelectBarsOfSelectedRows();
+    // The chart's own release on the same document row of its active layer finishes the join.
+    TKX_CalendarLayer *active = ActiveLayer();
+    const TKX_CalendarRow *target = active ? active->GetRow(row->RowNum()) : nullptr;
+    if (!document || !target)
+        return;
+    document->Layers().UpdateRowOffsets();
+    const int chartY = target->TopOffset - m_chart.TopRowOffset() + target->Height() / 2;
+    m_chart.Mouse().CommitJoin(QPoint(1, chartY));
+}
+
+void TKX_TableCoupling::SetTableCursor(TKX_ChartCursor cursor)
+{
+    if (!m_cursors)
+        m_cursors = std::make_unique<TKX_ChartCursors>();
+    m_grid->viewport()->setCursor(m_cursors->Cursor(cursor));
+}
+
+void TKX_TableCoupling::ShowAddressHint(const TKX_CalendarRow *row, int col)
+{
+    // The address column of a row whose bar has an enterprise shows its address as the hint.
+    QString hint;
+    const TKX_BarNode *main = row && row->HasBars() ? row->GetMainBar() : nullptr;
+    const TKX_ProfilField *column = col > 1 ? ColumnAtHeader(col) : nullptr;
+    if (main && main->AddressItem && column && column->Link() == kTableMouseAddressLink)
+        hint = main->AddressItem->AddressText();
+    if (hint == m_grid->toolTip())
+        return;
+    m_grid->setToolTip(hint);
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), hint, m_grid);
 }
 
 void TKX_TableCoupling::WireTableMouse()

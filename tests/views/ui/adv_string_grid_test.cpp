@@ -86,8 +86,8 @@ TEST_F(AdvStringGridTest, EditorKeysStepByTheVisibleLayers)
         Qt::Key key;
         int want;
     } cases[] = {
-        {7, Qt::Key_Return, 9}, {7, Qt::Key_Down, 9}, {8, Qt::Key_Return, 10}, // the last row is reached
-        {9, Qt::Key_Return, 9}, {10, Qt::Key_Down, 10}, {3, Qt::Key_Up, 1},    {2, Qt::Key_Up, 2},
+        {7, Qt::Key_Return, 9}, {7, Qt::Key_Down, 9}, {8, Qt::Key_Return, 8}, // 8 + 2 is the last row
+        {8, Qt::Key_Down, 8}, {9, Qt::Key_Return, 9}, {10, Qt::Key_Down, 10}, {3, Qt::Key_Up, 1},    {2, Qt::Key_Up, 2},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(grid.FocusCell(2, c.row));
@@ -108,6 +108,9 @@ TEST_F(AdvStringGridTest, StepsWithoutDocumentAreSingleRows)
     EXPECT_EQ(grid.Row(), 5);
     EXPECT_TRUE(grid.StepRowUp());
     EXPECT_EQ(grid.Row(), 4);
+    grid.FocusCell(1, 9);
+    EXPECT_FALSE(grid.StepRowDown()) << "the last of the 11 rows is not stepped onto";
+    EXPECT_EQ(grid.Row(), 9);
 }
 
 TEST_F(AdvStringGridTest, EnterValidatesBeforeTheRowChanges)

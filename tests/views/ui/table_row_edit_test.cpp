@@ -6,6 +6,9 @@
 #include "document/bars/bar_node.h"
 #include "document/plan/calendar_row.h"
 #include "foundation/date_format.h"
+#include "document/scheduling/link_node_list.h"
+
+#include <QTemporaryDir>
 
 namespace
 {
@@ -129,4 +132,62 @@ TEST_F(TableRowEdit, ARowOfALayerThatIsNotEnabledIsNotEditedAndShowsItsBarAgain)
     EXPECT_EQ(bar->Duration, 5);
     EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
     Layer(0).Enabled = true;
+}
+
+TEST_F(TableRowEdit, AHealthAndSafetyTradeTypedIntoAnEmptyRowMakesItsEntryAndUndoesAndRedoes)
+{
+    QTemporaryDir undo;
+    AddColumn(QStringLiteral("Gewerk"), blkSiGeTrade, kText);
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    m_document.SetUndoFolder(undo.path());
+    m_document.EnableUndo();
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(2, 0);
+    const int steps = m_document.UndoPosition();
+    Type(Col("Gewerk"), t, QStringLiteral("Maurer"));
+    ASSERT_NE(MainOf(2), nullptr);
+    EXPECT_EQ(MainOf(2)->Kind, bkUndated);
+    EXPECT_EQ(MainOf(2)->FieldByLink(blkSiGeTrade)->GetText(), QStringLiteral("Maurer"));
+    EXPECT_EQ(Cell("Gewerk", t), QStringLiteral("Maurer"));
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1) << "one undo step";
+    // Typed into the row with a bar: the value changes.
+    Type(Col("Gewerk"), m_chart.Rows().GridRowOf(1, 0), QStringLiteral("Tiefbau"));
+    EXPECT_EQ(MainOf(1)->FieldByLink(blkSiGeTrade)->GetText(), QStringLiteral("Tiefbau"));
+    EXPECT_EQ(MainOf(1)->StartDate, Day(3, 4, 8)) << "the dates stay";
+
+    ASSERT_EQ(m_document.Undo(), 0);
+    ASSERT_EQ(m_document.Undo(), 0);
+    m_chart.ShowPlanReadAgain();
+    EXPECT_EQ(MainOf(2), nullptr) << "the entry goes again";
+    EXPECT_EQ(Cell("Gewerk", t), QString());
+    ASSERT_EQ(m_document.Redo(), 0);
+    m_chart.ShowPlanReadAgain();
+    ASSERT_NE(MainOf(2), nullptr);
+    EXPECT_EQ(MainOf(2)->FieldByLink(blkSiGeTrade)->GetText(), QStringLiteral("Maurer"));
+    EXPECT_EQ(Cell("Gewerk", t), QStringLiteral("Maurer"));
+}
+
+TEST_F(TableRowEdit, ANewStartTypedIntoARowMovesItsSuccessorsAndUndoesAndRedoes)
+{
+    QTemporaryDir undo;
+    TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
+    TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
+    m_document.Links().CreateLink(first, second, ltEndStart, 0);
+    m_document.SetUndoFolder(undo.path());
+    m_document.EnableUndo();
+    Rebuild();
+    // A week later: Monday 11 March to Wednesday 13 March; the successor follows on Thursday.
+    Type(Col("Beginn"), m_chart.Rows().GridRowOf(1, 0), QStringLiteral("11.3."));
+    EXPECT_EQ(MainOf(1)->StartDate, Day(3, 11, 8));
+    EXPECT_EQ(MainOf(1)->Duration, 3);
+    EXPECT_EQ(Cell("Beginn", m_chart.Rows().GridRowOf(2, 0)), QStringLiteral("14.03.2024"));
+    EXPECT_EQ(MainOf(2)->StartDate, Day(3, 14, 8));
+    ASSERT_EQ(m_document.Undo(), 0);
+    m_chart.ShowPlanReadAgain();
+    EXPECT_EQ(MainOf(1)->StartDate, Day(3, 4, 8));
+    EXPECT_EQ(MainOf(2)->StartDate, Day(3, 7, 8));
+    EXPECT_EQ(Cell("Beginn", m_chart.Rows().GridRowOf(2, 0)), QStringLiteral("07.03.2024"));
+    ASSERT_EQ(m_document.Redo(), 0);
+    m_chart.ShowPlanReadAgain();
+    EXPECT_EQ(MainOf(2)->StartDate, Day(3, 14, 8));
 }

@@ -1,0 +1,181 @@
+// Plans as planners write them, at 1,000, 10,000 and 100,000 bars: formatted cells, a note and a
+// bar text on every bar, four layers, links into two of every three bars (the sample-plan
+// builder's rich plan). Loading, closing and saving it, the heap a loaded bar holds, the resident
+// memory after ten loads and closes, and moving the first bar of a chain with its successors.
+
+#include "document/bars/bar_node.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/planfile/plan_file_reader.h"
+#include "document/planfile/plan_file_writer.h"
+#include "document/scheduling/link_scheduler.h"
+#include "calendar/day_list.h"
+#include "../common/resident_memory.h"
+#include "example_plans.h"
+#include "foundation/clock.h"
+#include "foundation/date_helpers.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+const QString kRichDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
+
+void RichEnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "rich_plan_bench";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+// The rich plan's file, built once per size: building is not what is measured.
+const QByteArray &RichPlanBytes(int bars)
+{
+    static std::map<int, QByteArray> files;
+    QByteArray &bytes = files[bars];
+    if (bytes.isEmpty()) {
+        RichEnsureApplication();
+        ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
+        TKX_ClockScope scope(&clock);
+        TKX_BarDocument document;
+        ExamplePlans::Prepare(document, kRichDataFolder, 2025, 36);
+        ExamplePlans::BuildRichPlan(document, bars);
+        bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    }
+    return bytes;
+}
+
+std::unique_ptr<TKX_BarDocument> LoadRichPlan(const QByteArray &bytes)
+{
+    auto document = std::make_unique<TKX_BarDocument>();
+    document->SetDataFolder(kRichDataFolder);
+    TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
+    return document;
+}
+
+size_t RichHeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+
+// Loading the file into a document, as opening does below the window; the heap the plan holds
+// per bar once the file's text is gone.
+void BM_RichPlanLoad(benchmark::State &state)
+{
+    const int bars = int(state.range(0));
+    const QByteArray &bytes = RichPlanBytes(bars);
+    double perBar = 0;
+    for (auto _ : state) {
+        const size_t before = RichHeapInUse();
+        std::unique_ptr<TKX_BarDocument> document = LoadRichPlan(bytes);
+        state.PauseTiming();
+        perBar = double(RichHeapInUse() - before) / bars;
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes_per_bar"] = perBar;
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_RichPlanLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Closing a loaded plan: the document and everything it holds gone.
+void BM_RichPlanClose(benchmark::State &state)
+{
+    const QByteArray &bytes = RichPlanBytes(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TKX_BarDocument> document = LoadRichPlan(bytes);
+        state.ResumeTiming();
+        document.reset();
+    }
+}
+BENCHMARK(BM_RichPlanClose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Saving the loaded plan. Second argument 1: as the program saves, the shown texts of the
+// formatted cells made already (the window's table makes them when it measures its rows); 0: the
+// first save of a plan loaded without a window, which makes them on the way.
+void BM_RichPlanSave(benchmark::State &state)
+{
+    const QByteArray &bytes = RichPlanBytes(int(state.range(0)));
+    std::unique_ptr<TKX_BarDocument> document = LoadRichPlan(bytes);
+    if (state.range(1) == 1)
+        TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    qsizetype written = 0;
+    for (auto _ : state) {
+        const QByteArray saved = TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        written = saved.size();
+        benchmark::DoNotOptimize(saved.data());
+    }
+    state.counters["file_MB"] = double(written) / 1e6;
+}
+BENCHMARK(BM_RichPlanSave)->Args({1000, 1})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RichPlanSave)->Args({10000, 0})->Args({100000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ten loads and closes: the resident memory after the tenth against after the first.
+void BM_RichPlanTenOpenCloseCycles(benchmark::State &state)
+{
+    const QByteArray &bytes = RichPlanBytes(int(state.range(0)));
+    double first = 0;
+    double tenth = 0;
+    const double heapBefore = double(RichHeapInUse());
+    double heapAfterFirst = 0;
+    for (auto _ : state) {
+        for (int cycle = 1; cycle <= 10; ++cycle) {
+            LoadRichPlan(bytes).reset();
+            if (cycle == 1) {
+                first = ResidentMegabytes();
+                heapAfterFirst = double(RichHeapInUse());
+            }
+            tenth = ResidentMegabytes();
+        }
+    }
+    // What the first load and close left on the heap (pools, shared fonts, caches).
+    state.counters["heap_kept_after_first_close_MB"] = (heapAfterFirst - heapBefore) / 1e6;
+    state.counters["rss_after_first_MB"] = first;
+    state.counters["rss_after_tenth_MB"] = tenth;
+    state.counters["rss_growth_pct"] = first > 0 ? (tenth - first) * 100.0 / first : 0;
+}
+BENCHMARK(BM_RichPlanTenOpenCloseCycles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first bar of the first layer's chain moved a working day later and back, the whole chain
+// (two thirds of the layer's bars) following it.
+void BM_RichPlanMoveChainHead(benchmark::State &state)
+{
+    const QByteArray &bytes = RichPlanBytes(int(state.range(0)));
+    std::unique_ptr<TKX_BarDocument> document = LoadRichPlan(bytes);
+    TKX_BarNode *first = nullptr;
+    for (const auto &bar : document->Layers().GetItem(0)->Bars())
+        if (bar->Row == 1)
+            first = bar.get();
+    if (!first) {
+        state.SkipWithError("no bar on the first row");
+        return;
+    }
+    const TDateTime home = first->StartDate;
+    const TDateTime later = document->DayList()->NextWorkingDayOrLast(true, 1, home);
+    bool forward = true;
+    for (auto _ : state) {
+        first->MoveWithSuccessors({.Date = forward ? later : home,
+                                   .Direction = forward ? TKX_MoveDirection::Later : TKX_MoveDirection::Earlier});
+        forward = !forward;
+    }
+    if (document->LinkScheduler().IsRefused())
+        state.SkipWithError("the move was refused");
+}
+BENCHMARK(BM_RichPlanMoveChainHead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

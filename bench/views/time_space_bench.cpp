@@ -87,7 +87,8 @@ void BM_TimeSpaceDragMove(benchmark::State &state)
 {
     TsBenchPlan plan(int(state.range(0)));
     TKX_TimeSpaceCalendar &diagram = *plan.diagram;
-    TKX_TimeSpaceItem *item = plan.document.TimeSpaceItems().GetItem(2);
+    // A rectangle over km 3 .. 8 near the top of the screen, grabbed inside.
+    TKX_TimeSpaceItem *item = plan.document.TimeSpaceItems().GetItem(1);
     diagram.SelectItem(item);
     diagram.render(&plan.screen);
     const QPoint press = diagram.SizerRect(TKX_TimeSpaceCalendar::szMove).center();

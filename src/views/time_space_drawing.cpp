@@ -168,7 +168,7 @@ QList<qreal> TsDashPattern(int style)
 
 } // namespace
 
-void PaintItem(QPainter &painter, TKX_TimeSpaceItem &item)
+void PaintItem(QPainter &painter, TKX_TimeSpaceItem &item, FontCache *fonts)
 {
     const std::vector<QPointF> &points = item.ShapePoints;
     if (points.empty())
@@ -212,10 +212,20 @@ void PaintItem(QPainter &painter, TKX_TimeSpaceItem &item)
     painter.drawPolyline(points.data(), int(points.size()));
     if (item.TextVisible() && !item.Dragging) {
         item.SetTextType(item.TextType());
-        TKX_Font font;
-        TextToFont(font, item.FontText());
-        painter.setFont(font.ToQFont());
-        painter.setPen(TColorToQColor(font.Color));
+        const auto make = [&item] {
+            TKX_Font font;
+            TextToFont(font, item.FontText());
+            return std::pair{font.ToQFont(), TColorToQColor(font.Color)};
+        };
+        std::pair<QFont, QColor> font;
+        if (!fonts)
+            font = make();
+        else if (const auto found = fonts->constFind(item.FontText()); found != fonts->constEnd())
+            font = *found;
+        else
+            font = *fonts->insert(item.FontText(), make());
+        painter.setFont(font.first);
+        painter.setPen(font.second);
         const int angle = item.TextAngle;
         if ((angle >= 2700 && angle <= 3600) || (angle >= 0 && angle <= 900))
             TextOutRotated(painter, int(std::lround(item.Rect.left())), int(std::lround(item.Rect.top())),

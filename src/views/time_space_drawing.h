@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QPointF>
+#include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QRect>
+#include <QString>
+
+#include <utility>
 
 class QPainter;
 class TKX_BarDocument;
@@ -33,8 +39,12 @@ bool IsDrawable(const TKX_TimeSpaceItem &item);
 bool HitTest(const TKX_TimeSpaceItem &item, QPointF point);
 // The item's rectangle, enlarged by the pen width, rounded.
 QRect DrawRect(const TKX_TimeSpaceItem &item);
-// Paints the item as line or area with its caption; activeLayerShading: items of other layers
+// Caption fonts made from their font texts, kept for one painting pass (a screen shows many
+// items with the same few fonts).
+using FontCache = QHash<QString, std::pair<QFont, QColor>>;
+
+// Paints the item as line or area with its caption; items of layers other than the active one
 // are lightened.
-void PaintItem(QPainter &painter, TKX_TimeSpaceItem &item);
+void PaintItem(QPainter &painter, TKX_TimeSpaceItem &item, FontCache *fonts = nullptr);
 
 } // namespace timespace

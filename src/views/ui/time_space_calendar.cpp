@@ -261,6 +261,7 @@ void TKX_TimeSpaceCalendar::paintEvent(QPaintEvent *)
     const QRectF seen = area.translated(0, offset);
     painter.translate(0, -offset);
     TKX_TimeSpaceList &list = m_document.TimeSpaceItems();
+    timespace::FontCache fonts;
     for (int i = 0; i < list.Count(); ++i) {
         TKX_TimeSpaceItem &item = *list.GetItem(i);
         item.Shown = timespace::IsDrawable(item);
@@ -270,7 +271,7 @@ void TKX_TimeSpaceCalendar::paintEvent(QPaintEvent *)
         if (item.Rect.bottom() < seen.top() || item.Rect.top() > seen.bottom() + 200 ||
             item.Rect.right() < seen.left() - 400 || item.Rect.left() > seen.right())
             continue;
-        timespace::PaintItem(painter, item);
+        timespace::PaintItem(painter, item, &fonts);
     }
     painter.translate(0, offset);
     if (m_selected && m_selected->Shown && m_mode == mmIdle)

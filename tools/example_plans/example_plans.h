@@ -86,6 +86,10 @@ struct TemplatePlan {
 const std::vector<TemplatePlan> &TemplatePlans();
 // Builds the model plan of one of TemplatePlans() (by its index).
 Census BuildTemplatePlan(TKX_BarDocument &document, int index);
+// A time-space plan of a road of 6.4 km: earthworks, drainage and paving as lines and areas
+// over the route, with the diagram's ruler settings.
+Census BuildRoadPlan(TKX_BarDocument &document);
+
 // A plan as planners write them, of the given number of bars on four layers: formatted cells of
 // two lines with fonts, colours and runs, a note and a bar text on every bar, and links into two
 // of every three bars. The same count gives the same plan.

@@ -37,6 +37,7 @@ int main(int argc, char **argv)
     const Example examples[] = {
         {"rohbau-lindenstrasse.kvd", 2025, 12, ExamplePlans::BuildShellSchedule},
         {"sige-kita-muehlbach.kvd", 2025, 12, ExamplePlans::BuildSafetyPlan},
+        {"zeitwege-ortsumgehung.kvd", 2025, 12, ExamplePlans::BuildRoadPlan},
         {"generiert-10000.kvd", 2025, 36,
          [](TKX_BarDocument &d) { return ExamplePlans::BuildGeneratedPlan(d, 10000); }},
     };

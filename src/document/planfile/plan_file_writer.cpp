@@ -1,5 +1,8 @@
 #include "document/planfile/plan_file_writer.h"
 
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
+
 #include "calendar/day_list.h"
 #include "calendar/working_day.h"
 #include "document/annotations/graphic_list.h"
@@ -693,7 +696,15 @@ void TKX_PlanFileWriter::WritePlanSideSections(TKX_PlanBytes &out) const
     QStringList annotations;
     TKX_AnnotationSections(m_document).WriteSections(annotations);
     AllLines(out, annotations);
-    // Where the time-space items stand: the sections this program keeps without reading them.
+    // A time-space plan's items and the diagram's settings kept with it.
+    if (!m_writing20 && d.GetPlanType() == kTimeSpacePlanType) {
+        QStringList timeSpace;
+        d.TimeSpaceItems().WriteSection(timeSpace);
+        if (d.TimeSpaceItems().Settings().Present)
+            d.TimeSpaceItems().Settings().WriteSection(timeSpace);
+        AllLines(out, timeSpace);
+    }
+    // The sections this program keeps without reading them.
     AllLines(out, d.KeptSectionsBeforeLinks);
     // A search text without items is written too, so that it comes back.
     if (d.AddressList().Count() > 0 || !d.AddressList().SearchString.isEmpty())

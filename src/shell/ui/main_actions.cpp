@@ -1,5 +1,7 @@
 #include "shell/ui/main_actions.h"
 
+#include "document/timespace/time_space_list.h"
+
 #include "shell/ui/main_action_table.h"
 
 #include "document/bars/bar_node_items.h"
@@ -375,6 +377,11 @@ void TKX_MainActions::ConnectEffects()
         plan.SetLabelsVisible(!plan.LabelsVisible());
         UpdateMainActions();
     });
+
+    // The drawing order of the time-space diagram's selected item.
+    for (const auto &[name, step] : {std::pair{"acTSOrderUp", 1}, {"acTSOrderDown", -1}, {"acTSOrderFront", -99},
+                                     {"acTSOrderBack", 0}})
+        onPlan(name, [step](TKX_PlanWindowCommands &plan, QAction &) { plan.Document().TimeSpaceItems().MoveItem(-1, step); });
 
     // The next frame drawn on the chart becomes an info box, written in the info box editor.
     onPlan("acEditLabelAdd", [](TKX_PlanWindowCommands &plan, QAction &) {

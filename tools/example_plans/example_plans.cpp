@@ -20,6 +20,8 @@
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
 #include "document/scheduling/link_node.h"
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
 #include "foundation/brush_style.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -416,6 +418,167 @@ Census BuildGeneratedPlan(TKX_BarDocument &document, int activities)
         }
     }
     document.Recalculate(true);
+    return CountPlan(document, messages);
+}
+} // namespace ExamplePlans
+
+namespace
+{
+struct TemplateStep {
+    const char *Name;
+    int Duration; // working days; 0 makes a milestone
+};
+struct TemplateGroup {
+    const char *Name;
+    std::vector<TemplateStep> Steps;
+};
+
+const std::vector<std::vector<TemplateGroup>> &TemplateGroups()
+{
+    static const std::vector<std::vector<TemplateGroup>> groups = {
+        {
+            {"Rohbau",
+             {{"Baugrube ausheben", 4}, {"Bodenplatte", 5}, {"Mauerwerk EG", 8}, {"Decke EG", 4},
+              {"Mauerwerk OG", 8}, {"Dachstuhl", 5}}},
+            {"Ausbau",
+             {{"Dacheindeckung", 5}, {"Fenster und Außentüren", 3}, {"Elektro-Rohinstallation", 5},
+              {"Sanitär-Rohinstallation", 5}, {"Innenputz", 6}, {"Estrich", 3}}},
+            {"Abschluss", {{"Malerarbeiten", 6}, {"Bodenbeläge", 4}, {"Bezugsfertig", 0}}},
+        },
+        {
+            {"Vorbereitung", {{"Gerüst stellen", 2}, {"Alte Eindeckung abtragen", 3}}},
+            {"Dach", {{"Dämmung einbauen", 4}, {"Lattung", 2}, {"Neueindeckung", 6}, {"Klempnerarbeiten", 3}}},
+            {"Abschluss", {{"Gerüst abbauen", 1}, {"Abnahme", 0}}},
+        },
+        {
+            {"Installation", {{"Elektroinstallation", 5}, {"Sanitärinstallation", 5}, {"Heizungsinstallation", 4}}},
+            {"Trockenbau und Böden", {{"Trockenbauwände", 6}, {"Estrich", 3}, {"Fliesenarbeiten", 5}}},
+            {"Oberflächen", {{"Malerarbeiten", 5}, {"Bodenbeläge", 3}, {"Übergabe", 0}}},
+        },
+    };
+    return groups;
+}
+} // namespace
+
+namespace ExamplePlans
+{
+
+const std::vector<TemplatePlan> &TemplatePlans()
+{
+    static const std::vector<TemplatePlan> plans = {
+        {"VORLAGE_EFH.kvd", "EINFAM1.kvt", "Einfamilienhaus", 12},
+        {"VORLAGE_DACH.kvd", "DACHSA1.kvt", "Dachsanierung", 3},
+        {"VORLAGE_AUSBAU.kvd", "INNENA1.kvt", "Innenausbau", 6},
+    };
+    return plans;
+}
+
+Census BuildTemplatePlan(TKX_BarDocument &document, int index)
+{
+    const BuildMessages messages;
+    const TemplatePlan &plan = TemplatePlans().at(size_t(index));
+    document.Title = QString::fromUtf8(plan.Title);
+    TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+    TDateTime day = EncodeDateTime(2025, 1, 6, 0, 0, 0);
+    int row = 0;
+    TKX_BarNode *previous = nullptr;
+    int number = 0;
+    for (const TemplateGroup &group : TemplateGroups().at(size_t(index))) {
+        TKX_BarNode *groupBar = Activity(layer, ++row, day, 1, QString::fromUtf8(group.Name));
+        SetColumn(*groupBar, "Spalte1", QString::number(++number));
+        std::vector<TKX_BarNode *> members;
+        int step = 0;
+        for (const TemplateStep &s : group.Steps) {
+            TKX_BarNode *bar = Activity(layer, ++row, day, std::max(s.Duration, 1), QString::fromUtf8(s.Name));
+            SetColumn(*bar, "Spalte1", QStringLiteral("%1.%2").arg(number).arg(++step));
+            if (s.Duration == 0)
+                bar->SetBarStyle(bkMilestone);
+            // Each activity follows the one before it, which moves it behind its predecessor.
+            if (previous)
+                Link(previous, bar, ltEndStart, 0);
+            previous = bar;
+            members.push_back(bar);
+            day = bar->EndDate + 1;
+        }
+        MakeGroup(groupBar, members);
+    }
+    document.Recalculate(true);
+    return CountPlan(document, messages);
+}
+
+Census BuildRoadPlan(TKX_BarDocument &document)
+{
+    const BuildMessages messages;
+    // A time-space plan: the profile of that type from the data folder.
+    const QString profile = FindInFolder(document.DataFolder(), QStringLiteral("ZEITWEGE.KVF"));
+    if (profile.isEmpty()) {
+        Census failed;
+        failed.Messages << QStringLiteral("ZEITWEGE.KVF fehlt");
+        return failed;
+    }
+    document.LoadProfile(profile);
+    document.ProfileFile = QStringLiteral("ZEITWEGE.KVF");
+    document.Title = QString::fromUtf8("Ortsumgehung Kleinhausen B 27 – Strecke km 0,000 bis 6,400");
+    document.ProjectLeader = QString::fromUtf8("Petra Schäfer");
+    document.Comment = QString::fromUtf8("Erdbau, Entwässerung und Oberbau im Zeit-Wege-Diagramm");
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
+    TKX_TSCalendarHeader &settings = items.Settings();
+    TKX_TimeSpaceItem &route = settings.HeaderItem();
+    route.SetWayStart(0);
+    route.SetWayEnd(6.4);
+    route.SetWayLength(6.4);
+    route.SetMeasurement(wuKilometre);
+    settings.Title = QString::fromUtf8("B 27 Ortsumgehung Kleinhausen – Bau-km");
+    settings.SetScaling(0.2);
+    settings.SetLabelSteps(5);
+    settings.Present = true;
+    TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
+    struct Work {
+        const char *name;
+        int offset;   // working days after the first
+        int duration; // working days
+        double from, to;
+        int shape;
+        TColor color;
+        int penStyle;
+    };
+    static const std::array<Work, 11> works = {{
+        {"Baustelleneinrichtung", 0, 5, 0, 6.4, tssRectangle, 0xC0C0C0, 0},
+        {"Oberboden abtragen", 5, 12, 0, 6.4, tssLine, 0x004080, 0},
+        {"Erdbau Los 1 (km 0,0 - 3,2)", 12, 25, 0, 3.2, tssClosedLowerLeft, 0x3070A0, 0},
+        {"Erdbau Los 2 (km 3,2 - 6,4)", 30, 25, 3.2, 6.4, tssClosedLowerLeft, 0x3070A0, 0},
+        {"Durchlass DN 1200 bei km 1,850", 20, 15, 1.8, 1.9, tssRectangle, 0x808000, 0},
+        {"Entwässerung Mulden und Rohre", 40, 30, 6.4, 0, tssLine, 0xA06020, 1},
+        {"Frostschutzschicht", 60, 20, 0, 6.4, tssLine, 0x606060, 0},
+        {"Asphalttragschicht", 75, 14, 0, 6.4, tssLine, 0x202020, 0},
+        {"Bankette und Böschungen", 80, 20, 6.4, 0, tssLine, 0x00A000, 2},
+        {"Asphaltdeckschicht", 92, 10, 6.4, 0, tssLine, 0x000000, 0},
+        {"Markierung und Ausstattung", 102, 8, 0, 6.4, tssLine, 0x0000C0, 3},
+    }};
+    const TDateTime base = EncodeDateTime(2025, 3, 3, 0, 0, 0);
+    std::vector<TKX_BarNode *> bars;
+    int row = 0;
+    for (const Work &work : works) {
+        TKX_BarNode *bar = Activity(layer, ++row, document.DayList()->IncDays(work.offset + 1, 0, base),
+                                    work.duration, QString::fromUtf8(work.name));
+        bar->SetColor(work.color);
+        bars.push_back(bar);
+        TKX_TimeSpaceItem *item = items.AddBarItem(bar);
+        item->SetWayStart(work.from);
+        item->SetWayEnd(work.to);
+        item->SetWayLength(work.to - work.from);
+        item->SetShape(work.shape);
+        item->PenStyle = work.penStyle;
+        item->PenWidth = work.shape == tssLine ? 3 : 1;
+    }
+    Link(bars[1], bars[2], ltEndStart, 0);
+    Link(bars[2], bars[3], ltStartStart, 18);
+    Link(bars[6], bars[7], ltStartStart, 15);
+    Link(bars[7], bars[9], ltEndStart, 3);
+    Link(bars[9], bars[10], ltEndStart, 0);
+    document.Recalculate(true);
+    for (int i = 0; i < items.Count(); ++i)
+        items.GetItem(i)->SyncWithBar();
     return CountPlan(document, messages);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <vector>
 
 class TKX_BarDocument;
 
@@ -70,6 +71,24 @@ Census BuildSafetyPlan(TKX_BarDocument &document);
 // bar, a note on every tenth bar and a bar text on every fifth. The same count gives the same
 // plan.
 Census BuildGeneratedPlan(TKX_BarDocument &document, int activities);
+
+// The model plans behind the plan templates shipped in the system data folder: a small plan of
+// common building work in groups, each activity following the one before (end to start), each
+// group following the last activity of the one before. The file is the model plan's name in the
+// system data folder, the template file the *.kvt file that names it.
+struct TemplatePlan {
+    const char *File;
+    const char *TemplateFile;
+    const char *Title;
+    int Months;
+};
+// Einfamilienhaus, Dachsanierung, Innenausbau.
+const std::vector<TemplatePlan> &TemplatePlans();
+// Builds the model plan of one of TemplatePlans() (by its index).
+Census BuildTemplatePlan(TKX_BarDocument &document, int index);
+// A time-space plan of a road of 6.4 km: earthworks, drainage and paving as lines and areas
+// over the route, with the diagram's ruler settings.
+Census BuildRoadPlan(TKX_BarDocument &document);
 
 // A plan as planners write them, of the given number of bars on four layers: formatted cells of
 // two lines with fonts, colours and runs, a note and a bar text on every bar, and links into two

@@ -1,4 +1,7 @@
 #include "document/plan/bar_document.h"
+
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
 #include "foundation/color_table.h"
 #include "document/undo/undo_snapshots.h"
 
@@ -115,6 +118,7 @@ private:
 TKX_BarDocument::TKX_BarDocument()
 {
     m_addressList = std::make_unique<TKX_AddressList>(this);
+    m_timeSpaceItems = std::make_unique<TKX_TimeSpaceList>(this);
     m_loadingErrors = std::make_unique<TKX_LoadingErrorList>(this);
     // Building the default layers is no change of the plan.
     m_updating = true;
@@ -217,14 +221,16 @@ void TKX_BarDocument::DocumentChanged(const QString &stepName)
         m_undo->MarkPendingStale();
         return;
     }
+    // The time of the edit belongs to the plan the edit made: it is set before that plan is kept
+    // for redo.
+    if (TKX_CalendarLayer *active = GetActiveLayer(); active && active->Enabled)
+        active->LastEditDate = ClockNow();
     SaveUndoSnapshot(stepName.isEmpty() ? m_nextStepName : stepName);
     m_nextStepName.clear();
     m_undo->SetRedoCount(0);
     ++m_changeCount;
     if (OnModify)
         OnModify(this);
-    if (TKX_CalendarLayer *active = GetActiveLayer(); active && active->Enabled)
-        active->LastEditDate = ClockNow();
     Chart().Canvas().Repaint();
 }
 
@@ -914,6 +920,7 @@ void TKX_BarDocument::SetPlanHeader(TKX_PlanHeader *header)
     ProjectLeader = header->ProjectLeader();
     Comment = header->Comment();
     PasswordText = header->Password();
+    m_timeSpaceItems->Settings().Assign(header->TimeSpace());
 }
 
 void TKX_BarDocument::ForgetPlanHeader(const TKX_PlanHeader *header)
@@ -935,6 +942,7 @@ void TKX_BarDocument::PushValuesToHeader()
     m_planHeader->SetProjectActive(ProjectActive);
     m_planHeader->SetComment(Comment);
     m_planHeader->SetPassword(PasswordText);
+    m_planHeader->TimeSpace().Assign(m_timeSpaceItems->Settings());
 }
 
 void TKX_BarDocument::SetShowBarTexts(bool show)

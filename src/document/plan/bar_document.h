@@ -43,6 +43,7 @@ class TKX_RecordingLinkList;
 class TKX_RichEdit;
 class TKX_RowBookList;
 class TKX_StyleList;
+class TKX_TimeSpaceList;
 class TKX_UndoSnapshots;
 class TKX_ShapeList;
 struct TKX_ReportPage;
@@ -317,6 +318,8 @@ public:
     // time-space diagram's settings among them), line for line as read, so that a save writes
     // them back unchanged: those that stood before the link table after the label links, the
     // others after the pictures. A new or cleared plan has none.
+    // The time-space items of the bars (read and written for time-space plans).
+    TKX_TimeSpaceList &TimeSpaceItems() const { return *m_timeSpaceItems; }
     QStringList KeptSectionsBeforeLinks;
     QStringList KeptSectionsAtEnd;
 
@@ -499,6 +502,7 @@ private:
     std::unique_ptr<TKX_UndoSnapshots> m_undo;
     QStringList m_clipboardFiles;
     QHash<QString, TKX_BarNode *> m_pastedSerials;
+    std::unique_ptr<TKX_TimeSpaceList> m_timeSpaceItems;
 
     QString m_fileName;
     QString m_fileVersion;

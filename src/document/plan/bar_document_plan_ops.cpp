@@ -123,11 +123,13 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 items.ChildBars(bar, children);
             }
 
-            // Kinds that do not fit the bar's children.
-            if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && bar->Duration == 0)
+            // Kinds that do not fit the bar's children. A group without dates (its children have
+            // none) is no bar to give dates to: it is left to the undated entries below.
+            const bool dateless = bar->StartDate == 0 && bar->EndDate == 0;
+            if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && bar->Duration == 0 && !dateless)
                 bar->SetBarStyle(bkStandard);
             const bool hasChildren = !children.empty();
-            if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && !hasChildren) {
+            if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && !hasChildren && !dateless) {
                 bar->SetBarStyle(bkStandard);
             } else if (bar->Kind == bkStandard && hasChildren) {
                 bar->SetBarStyle(bkGroup);

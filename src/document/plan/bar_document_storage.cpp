@@ -1,6 +1,8 @@
 // The document's plan-file operations and undo and redo; the work is done by TKX_PlanStorage.
 #include "document/plan/bar_document.h"
 
+#include "document/timespace/time_space_list.h"
+
 #include "document/annotations/plan_annotations.h"
 #include "document/bars/address_list.h"
 #include "document/charthost/chart_host.h"
@@ -148,6 +150,7 @@ void TKX_BarDocument::ClearPlan()
     m_legend->Clear();
     KeptSectionsBeforeLinks.clear();
     KeptSectionsAtEnd.clear();
+    m_timeSpaceItems->Clear();
     // Every link goes at once, before the bars, which then have none to take out one by one.
     Links().Clear();
     m_layers->ClearLayers();

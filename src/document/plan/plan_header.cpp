@@ -8,6 +8,8 @@
 #include "document/bars/bar_node_items.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -47,7 +49,7 @@ QString WithDelimiter(const QString &folder)
 
 } // namespace
 
-TKX_PlanHeader::TKX_PlanHeader()
+TKX_PlanHeader::TKX_PlanHeader() : m_timeSpace(std::make_unique<TKX_TSCalendarHeader>())
 {
     for (int weekday = 1; weekday <= 7; ++weekday)
         m_workingDays[size_t(weekday - 1)] = std::make_unique<TKX_WorkingDay>(nullptr, weekday);
@@ -414,4 +416,7 @@ void TKX_PlanHeader::GetPropFrom(const TKX_PlanHeader &other)
     SetPassword(other.Password());
     FurtherText = other.FurtherText;
     TemplateFile = other.TemplateFile;
+    m_timeSpace->Assign(other.TimeSpace());
+    if (m_document && !Loading)
+        m_document->TimeSpaceItems().Settings().Assign(*m_timeSpace);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TKX_BarDocument;
+class TKX_TSCalendarHeader;
 class TKX_WorkingDay;
 
 // What CheckFileType recognises a file as.
@@ -93,6 +94,9 @@ public:
     bool OwnWorkingTimes = false;
     int ChangeCount() const { return m_changeCount; }
     void Changed() { ++m_changeCount; }
+    // The time-space diagram's settings kept with the plan, with the project item that holds
+    // the route (way range and unit) of a time-space plan.
+    TKX_TSCalendarHeader &TimeSpace() const { return *m_timeSpace; }
 
     // ---- files ------------------------------------------------------------------------------
     // Recognises the type of a file from its first lines (TKX_PlanFileKind).
@@ -130,4 +134,5 @@ private:
     QString m_password;
     std::array<std::unique_ptr<TKX_WorkingDay>, 7> m_workingDays;
     int m_changeCount = 0;
+    std::unique_ptr<TKX_TSCalendarHeader> m_timeSpace;
 };

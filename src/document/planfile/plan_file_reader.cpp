@@ -1,4 +1,7 @@
 #include "document/planfile/plan_file_reader.h"
+
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
 #include "document/planfile/plan_file_reading.h"
 
 // The reading loop: sections told apart, side sections, the end of a read.
@@ -214,8 +217,40 @@ void TKX_PlanFileReader::StartSection(QStringView header, const Lines &lines, in
         // (this program keeps no time-space list yet) and unknown sections: their lines up to
         // the next section header are kept as they stand, and written back on saving.
         m_section = Section::Skipped;
+        const bool timeSpace =
+            name == QLatin1String("[TIMESPACEITEMS]") || name == QLatin1String("[TIMESPACECALENDAR]");
+        const QStringList &kept = m_linksMet ? m_document.KeptSectionsAtEnd : m_document.KeptSectionsBeforeLinks;
+        const qsizetype first = kept.size();
         KeepSection(header, lines, next);
+        // The time-space sections are taken out again once the plan is known to be a
+        // time-space plan; any other plan keeps them as they stand.
+        if (timeSpace)
+            m_timeSpaceSections.push_back({m_linksMet, name == QLatin1String("[TIMESPACEITEMS]"), first,
+                                           kept.size() - first});
     }
+}
+
+void TKX_PlanFileReader::ReadTimeSpaceSections()
+{
+    TKX_BarDocument &d = m_document;
+    if (d.GetPlanType() != kTimeSpacePlanType) {
+        m_timeSpaceSections.clear();
+        return;
+    }
+    for (const TimeSpaceSection &section : m_timeSpaceSections) {
+        const QStringList &kept = section.atEnd ? d.KeptSectionsAtEnd : d.KeptSectionsBeforeLinks;
+        const QStringList body = kept.mid(section.first + 1, section.count - 1);
+        if (section.items)
+            d.TimeSpaceItems().ReadSection(body);
+        else
+            d.TimeSpaceItems().Settings().ReadSection(body);
+    }
+    for (auto it = m_timeSpaceSections.rbegin(); it != m_timeSpaceSections.rend(); ++it) {
+        QStringList &kept = it->atEnd ? d.KeptSectionsAtEnd : d.KeptSectionsBeforeLinks;
+        kept.remove(it->first, it->count);
+    }
+    m_timeSpaceSections.clear();
+    d.TimeSpaceItems().AddMissingBarItems();
 }
 
 void TKX_PlanFileReader::KeepSection(QStringView header, const Lines &lines, int &next)
@@ -312,6 +347,7 @@ void TKX_PlanFileReader::FinishReading()
         tie(other, ref.bar);
     }
     TKX_AnnotationSections(d).FinishReading();
+    ReadTimeSpaceSections();
     for (const RowRef &ref : m_refs.siGeParents)
         ref.bar->StoreSiGeParent(MainBarOf(ref.layer, ref.row));
     for (const RowRef &ref : m_refs.unterlageParents)

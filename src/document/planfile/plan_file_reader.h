@@ -136,6 +136,15 @@ private:
     void ReadSideSection(const Lines &lines, int &next);
     // A section this program does not read, kept with the document as it stands.
     void KeepSection(QStringView header, const Lines &lines, int &next);
+    // Reads the kept time-space sections into the document when the plan is a time-space plan.
+    void ReadTimeSpaceSections();
+    struct TimeSpaceSection {
+        bool atEnd = false;
+        bool items = false; // [TimeSpaceItems], else [TimeSpaceCalendar]
+        qsizetype first = 0; // header line in the kept lines
+        qsizetype count = 0;
+    };
+    std::vector<TimeSpaceSection> m_timeSpaceSections;
     void ReadSystemKey(const QString &key, const QString &value);
     void ReadOldBarText(TKX_BarNode &bar, const QString &key, const QString &value);
     void ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next);

@@ -1,5 +1,8 @@
 #include "document/planfile/plan_file_writer.h"
 
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
+
 #include "calendar/day_list.h"
 #include "calendar/working_day.h"
 #include "document/annotations/graphic_list.h"
@@ -203,7 +206,8 @@ void TKX_PlanFileWriter::DateLine(TKX_PlanBytes &out, const char *key, TDateTime
 {
     out.Append(key);
     out.Append('=');
-    if (value <= 0) {
+    // Only 0 means no date: a day before 30 December 1899 is a date too.
+    if (value == 0) {
         out.EndLine();
         return;
     }
@@ -563,7 +567,11 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
         // Version 2.0 holds no formatted text: its plain text stands in.
-        const QString stored = value.Value();
+        QString stored = value.Value();
+        // A value emptied of its text keeps its font tag; a tag alone reads back as no value, and
+        // is written so, so that the plan reads back as it is.
+        if (stored.startsWith(u"{FONT") && stored.lastIndexOf(u"{FONT") == 0)
+            stored.clear();
         const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
         out.AppendText(value.IntName());
         out.Append('=');
@@ -636,6 +644,10 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         if (bar.FieldByLink(blkActivity))
             EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
+        // The style the bar follows, only when it follows one: plans without styles keep their
+        // sections as they were.
+        if (bar.StyleSerial != 0)
+            Float(out, "BalkenStilSerial", bar.StyleSerial);
         AllLines(out, bar.ForeignKeys());
     }
     out.EndLine();
@@ -684,7 +696,15 @@ void TKX_PlanFileWriter::WritePlanSideSections(TKX_PlanBytes &out) const
     QStringList annotations;
     TKX_AnnotationSections(m_document).WriteSections(annotations);
     AllLines(out, annotations);
-    // Where the time-space items stand: the sections this program keeps without reading them.
+    // A time-space plan's items and the diagram's settings kept with it.
+    if (!m_writing20 && d.GetPlanType() == kTimeSpacePlanType) {
+        QStringList timeSpace;
+        d.TimeSpaceItems().WriteSection(timeSpace);
+        if (d.TimeSpaceItems().Settings().Present)
+            d.TimeSpaceItems().Settings().WriteSection(timeSpace);
+        AllLines(out, timeSpace);
+    }
+    // The sections this program keeps without reading them.
     AllLines(out, d.KeptSectionsBeforeLinks);
     // A search text without items is written too, so that it comes back.
     if (d.AddressList().Count() > 0 || !d.AddressList().SearchString.isEmpty())

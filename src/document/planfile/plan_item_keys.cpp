@@ -7,7 +7,7 @@ namespace PlanFileReading
 
 ItemKey ItemKeyOf(const TKX_LineKey &key)
 {
-    static constexpr std::array<std::pair<std::string_view, ItemKey>, 43> kNames = {{
+    static constexpr std::array<std::pair<std::string_view, ItemKey>, 44> kNames = {{
         {"BALKENABGERECHNET", ItemKey::Settled},
         {"BALKENAUSG", ItemKey::Expand},
         {"BALKENBIS", ItemKey::EndText},
@@ -35,6 +35,7 @@ ItemKey ItemKeyOf(const TKX_LineKey &key)
         {"BALKENSICHT", ItemKey::Visible},
         {"BALKENSIGEPARENT", ItemKey::SiGeParent},
         {"BALKENSIGERELEVANT", ItemKey::SiGeRelevant},
+        {"BALKENSTILSERIAL", ItemKey::StyleSerial},
         {"BALKENTEXT", ItemKey::OldBarText},
         {"BALKENTIMEBIS", ItemKey::EndTimeText},
         {"BALKENTIMEVOM", ItemKey::StartTimeText},

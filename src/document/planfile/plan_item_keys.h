@@ -59,6 +59,7 @@ enum class ItemKey {
     PlayHeight,
     RtfHeight,
     NotRtfValue,
+    StyleSerial,
 };
 
 // The key's meaning in one look-up: the whole key without regard to case, else the names a key
@@ -269,6 +270,12 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
             bar.Duration = 0;
             break;
         }
+        // A bar whose dates the section gave as none (an undated group) stays without them: only
+        // a bar that names no dates at all is placed where the layer's bars go on.
+        if (bar.Kind == bkUndated && bar.StartDate == 0 && bar.EndDate == 0) {
+            bar.Duration = Int(value, 1);
+            break;
+        }
         reader.ReadDuration(bar, Int(value, 1));
         break;
     case ItemKey::DurationType:
@@ -276,7 +283,8 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
         RecountMinutes(reader.Days(), bar);
         break;
     case ItemKey::DurationMinutes:
-        if (!IsEmptyOrZero(value))
+        // No minutes are minutes too: only a missing value leaves the counted ones.
+        if (!value.trimmed().isEmpty())
             bar.DurationMinutes = Int(value, 1);
         break;
     case ItemKey::Expand:
@@ -393,6 +401,9 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
         bar.RtfHeight = Int(value);
         break;
     case ItemKey::NotRtfValue:
+        break;
+    case ItemKey::StyleSerial:
+        bar.SetStyleSerial(DayNumber(value));
         break;
     case ItemKey::Unknown:
         bar.AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());

@@ -502,9 +502,14 @@ void TKX_PlanStorage::AfterNormalSave(const QString &fileName, const QString &pr
 
 // ---- new plan from a model -------------------------------------------------------------------------
 
-bool TKX_PlanStorage::NewFromTemplate(const QString &fileName, TKX_PlanHeader &header)
+bool TKX_PlanStorage::NewFromTemplate(const QString &fileName, TKX_PlanHeader &given)
 {
     TKX_BarDocument &d = m_document;
+    // The document's own header (a plan window's, when that is the one given) is read anew with
+    // the model and follows the document's frame: the new plan's values are worked out on a
+    // header of their own and handed over at the end.
+    TKX_PlanHeader header;
+    header.GetPropFrom(given);
     const QString keptName = d.FileName();
     TKX_PlanHeader model;
     model.DataFolder = d.DataFolder();
@@ -583,7 +588,8 @@ bool TKX_PlanStorage::NewFromTemplate(const QString &fileName, TKX_PlanHeader &h
         if (const QString profile = FindInFolder(d.DataFolder(), StoredFileName(header.ProfileFile())); !profile.isEmpty())
             d.LoadProfile(profile);
     d.SetFileName(keptName);
-    if (TKX_PlanHeader *own = d.PlanHeader(); own && own != &header)
+    given.GetPropFrom(header);
+    if (TKX_PlanHeader *own = d.PlanHeader(); own && own != &given)
         own->GetPropFrom(header);
     if (d.OnAfterLoad)
         d.OnAfterLoad(100);

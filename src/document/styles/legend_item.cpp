@@ -6,6 +6,7 @@
 #include "foundation/brush_bitmap.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
+#include "foundation/koord_symbol.h"
 #include "foundation/number_format.h"
 #include "foundation/resource_bitmaps.h"
 
@@ -35,6 +36,28 @@ std::optional<Qt::PenStyle> PenStyleOfCode(const QString &code)
         if (code == QLatin1String(text))
             return style;
     return std::nullopt;
+}
+
+// The picture of a coordination symbol as the bars show it, on a clear ground: its inside
+// black, as the swatch's fill takes the black around its seed, and its outline one step off
+// black, so that the fill stops there. One pixel smaller than the swatch, so that the corners of
+// triangle and diamond stay inside it.
+constexpr TColor kLegendSymbolOutline = 0x010101;
+
+// Only the words the bars' symbol texts use have a picture.
+QImage LegendDrawnSymbolPicture(const QString &code)
+{
+    static const QStringList words{QStringLiteral("QUADRAT"), QStringLiteral("QUADRUND"),
+                                   QStringLiteral("DREIECK"), QStringLiteral("KREIS"),
+                                   QStringLiteral("RAUTE"),   QString::fromLatin1(DefaultKoordShapeWord)};
+    if (!words.contains(code.trimmed(), Qt::CaseInsensitive))
+        return QImage();
+    QImage image(TLegendItem::kSwatchHeight, TLegendItem::kSwatchHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    TKX_KoordSymbol symbol = TKX_KoordSymbol::CreateFromSpec(code, kLegendSymbolOutline, TLegendItem::kSwatchHeight - 1);
+    symbol.Paint(painter, clBlack);
+    return image;
 }
 
 } // namespace
@@ -71,6 +94,9 @@ void TLegendItem::SetSymbol(const QString &code)
     if (code.isEmpty())
         return;
     m_symbolPicture = LoadBitmapResource(QStringLiteral("S") + code);
+    // Without a picture of its own the symbol is drawn as the bars draw it.
+    if (m_symbolPicture.isNull())
+        m_symbolPicture = LegendDrawnSymbolPicture(code);
     if (m_symbolPicture.isNull()) {
         m_symbol.clear();
         m_kind = lkColorPattern;

@@ -87,9 +87,9 @@ int TLegendList::WriteSection(QStringList &lines) const
     lines << QString() << QStringLiteral("[Legende]")
           << QStringLiteral("UseBarnodeCaption=") + BoolToDigit(UseBarnodeCaption);
     for (int n = 0; n < Count(); ++n) {
+        // An entry without text is written too: the legend refresh makes such entries, and
+        // they wait for their texts in the plan file.
         const TLegendItem &item = *m_items[size_t(n)];
-        if (item.Text.isEmpty())
-            continue;
         const QString number = QString::number(n);
         lines << QStringLiteral("LegendeFarbe") + number + u'=' + QString::number(item.Color())
               << QStringLiteral("LegendeMuster") + number + u'=' + QString::number(PatternToInt(item.Pattern()))

@@ -1632,8 +1632,11 @@ void TKX_StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     int col = -1;
     int row = -1;
-    if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row) && col == m_col &&
-        row == m_row)
+    if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), col, row))
+        return;
+    if (OnDblClick)
+        OnDblClick(col, row);
+    if (col == m_col && row == m_row)
         ShowInplaceEdit();
 }
 

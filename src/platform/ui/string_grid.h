@@ -353,6 +353,8 @@ public:
     std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseDown;
     std::function<void(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
     std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseUp;
+    // A double click with the left button on a cell (before the cell's editor opens).
+    std::function<void(int ACol, int ARow)> OnDblClick;
     // The focus came into the grid or its editors, or left them for another widget.
     std::function<void()> OnEnter;
     std::function<void()> OnExit;

@@ -4,6 +4,7 @@
 #include "document/annotations/graphic_list.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/plan/bar_document.h"
+#include "foundation/help_system.h"
 #include "foundation/prompt.h"
 #include "platform/help_viewer.h"
 #include "printing/ui/dialog_buttons.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+// The page of the dialog in the program's help.
+constexpr int kPlanGrafikHelpContext = 37000;
 constexpr int kPreviewWidth = 149;
 constexpr int kPreviewHeight = 125;
 // Dots per millimetre at 600 dots per inch.
@@ -185,7 +188,10 @@ TfrmPlanGrafik::TfrmPlanGrafik(QWidget *parent) : QDialog(parent), m_backup(std:
     // The help file as a whole: the viewer opens no single page of it.
     QPushButton *help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("btnHelp"));
-    connect(help, &QPushButton::clicked, this, [] { TKX_HelpViewer::Instance().ShowHelpFile(); });
+    connect(help, &QPushButton::clicked, this, [] {
+        if (!ShowHelpContext(kPlanGrafikHelpContext))
+            TKX_HelpViewer::Instance().ShowHelpFile();
+    });
     layout->addWidget(buttons);
 
     connect(m_list, &QListWidget::currentRowChanged, this, [this] {

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -72,6 +73,67 @@ std::vector<QIcon> BookmarkIcons()
     icons[BT::btRowByTitle] = icons[BT::btRowByNumber];
     return icons;
 }
+// The editor of a record's value by its type: a date edit for a day, a spin box for a row (1 to
+// the plan's rows), text for a row shown by its title. What it holds goes back as the text the
+// column's parsing reads, so that the day is checked as a typed one is.
+class BookmarkValueDelegate : public QStyledItemDelegate
+{
+public:
+    BookmarkValueDelegate(std::function<int(const QModelIndex &)> typeOf, std::function<int()> rowCount,
+                          QObject *parent)
+        : QStyledItemDelegate(parent), m_typeOf(std::move(typeOf)), m_rowCount(std::move(rowCount))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        switch (m_typeOf(index)) {
+        case BT::btDate: {
+            auto *edit = new QDateEdit(parent);
+            edit->setObjectName(QStringLiteral("dbtlBookmarkDateFrom"));
+            edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            edit->setCalendarPopup(true);
+            return edit;
+        }
+        case BT::btRowByNumber: {
+            auto *edit = new QSpinBox(parent);
+            edit->setObjectName(QStringLiteral("dbtlBookmarkRowFrom"));
+            edit->setRange(1, std::max(1, m_rowCount()));
+            return edit;
+        }
+        default: {
+            QWidget *edit = QStyledItemDelegate::createEditor(parent, option, index);
+            if (edit)
+                edit->setObjectName(QStringLiteral("dbtlBookmarkRowStr"));
+            return edit;
+        }
+        }
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString stored = index.data(TKX_MemTableModel::ValueRole).toString();
+        if (auto *date = qobject_cast<QDateEdit *>(editor))
+            date->setDate(DateTimeToQDate(StrToFloatSafe(stored)));
+        else if (auto *row = qobject_cast<QSpinBox *>(editor))
+            row->setValue(StrToIntSafe(stored, 1));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *date = qobject_cast<QDateEdit *>(editor))
+            model->setData(index, date->date().toString(QStringLiteral("dd.MM.yyyy")));
+        else if (auto *row = qobject_cast<QSpinBox *>(editor))
+            model->setData(index, QString::number(row->value()));
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<int(const QModelIndex &)> m_typeOf;
+    std::function<int()> m_rowCount;
+};
+
 } // namespace
 
 // ---- the new-bookmark dialog ----------------------------------------------------------------------
@@ -285,6 +347,14 @@ void TfrmBookmark::CreateControls()
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(colName, QHeaderView::Stretch);
     m_tree->header()->setDefaultAlignment(Qt::AlignLeft);
+    m_tree->setItemDelegateForColumn(
+        colValue, new BookmarkValueDelegate(
+                      [this](const QModelIndex &index) { return FieldAt(m_model->RecordOf(index), "Typ").toInt(); },
+                      [this] {
+                          TKX_BarDocument *document = Document();
+                          return document ? document->RowCount() : 1;
+                      },
+                      m_tree));
     layout->addWidget(m_tree, 1);
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmBookmark::SelectionChanged);
     connect(m_tree, &QTreeView::doubleClicked, this, [this] {

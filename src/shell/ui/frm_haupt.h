@@ -160,6 +160,8 @@ public:
     // Recent files, newest first, at most 40.
     const QStringList &RecentFiles() const { return m_recentFiles; }
     void AddRecentFile(const QString &fileName);
+    // Drops a file from the recent files (one that is gone or no plan file).
+    void RemoveRecentFile(const QString &fileName);
     QMenu *RecentFilesMenu() const { return m_mnuRecent; }
     QMenu *WindowMenu() const { return m_mnuWindow; }
     // The desktop's open request "[FileOpen(<path>)]" as it arrives over the one-instance

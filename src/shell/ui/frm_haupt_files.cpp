@@ -377,6 +377,12 @@ void TfrmHaupt::AddRecentFile(const QString &fileName)
     FillRecentMenu();
 }
 
+void TfrmHaupt::RemoveRecentFile(const QString &fileName)
+{
+    if (m_recentFiles.removeAll(fileName) > 0)
+        FillRecentMenu();
+}
+
 void TfrmHaupt::LoadRecentFiles()
 {
     m_recentFiles.clear();

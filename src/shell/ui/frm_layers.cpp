@@ -4,6 +4,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "foundation/clock.h"
+#include "foundation/color_table.h"
 #include "foundation/date_format.h"
 #include "foundation/prompt.h"
 #include "platform/mem_table.h"
@@ -130,6 +131,17 @@ void TfrmLayer::CreateControls()
                          {QStringLiteral("Active"), QStringLiteral("A"), Kind::Check, false},
                          {QStringLiteral("Visible"), QStringLiteral("S"), Kind::Check, false}});
     m_model->SetIcons(QStringLiteral("ImageIndex"), LayerKindIcons());
+    // Each row in the colour of its layer (a selected row in the selection's).
+    m_model->SetRowBackground([this](int recNo) -> QColor {
+        TKX_BarDocument *document = Document();
+        const TKX_MemTable *table = m_model->Table();
+        if (!document || !table)
+            return {};
+        const int layer = table->ValueAt(recNo, table->FieldIndex(QStringLiteral("LayerNum"))).toInt();
+        if (layer < 0 || layer >= document->Layers().Count())
+            return {};
+        return TColorToQColor(document->Layers().GetItem(layer)->Color());
+    });
     m_model->SetEditRunner([this, rename = PlanEditRunner(QStringLiteral("Layer umbenennen"))](
                                const std::function<void()> &write) {
         rename(write);

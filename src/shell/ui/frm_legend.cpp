@@ -1,4 +1,5 @@
 #include "shell/ui/frm_legend.h"
+#include "shell/ui/help_viewer.h"
 
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -89,7 +90,7 @@ TfrmLegende::TfrmLegende(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
 
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpContents(); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowFormHelp(this, 0); });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_layers, &QListWidget::currentRowChanged, this, [this] { LayerChanged(); });

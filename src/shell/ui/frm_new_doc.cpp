@@ -3,6 +3,8 @@
 #include "calendar/calendar_header.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/profil_header.h"
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_settings.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -200,12 +202,6 @@ void TfrmNewDoc::BuildForm()
     routeForm->addRow(new QLabel(QStringLiteral("Strecke Startpunkt"), m_routePage), m_wayStart);
     routeForm->addRow(new QLabel(QStringLiteral("Strecke Endpunkt"), m_routePage), m_wayEnd);
     routeForm->addRow(new QLabel(QStringLiteral("Strecke Distanz"), m_routePage), m_way);
-    // The plan has no time-space list yet to keep the route in: the page says so.
-    auto *notKept = new QLabel(QStringLiteral("Hinweis: Die Strecke wird noch nicht mit dem Plan gespeichert."),
-                               m_routePage);
-    notKept->setObjectName(QStringLiteral("lblRouteNotKept"));
-    notKept->setWordWrap(true);
-    routeForm->addRow(notKept);
     m_pages->addTab(m_routePage, QStringLiteral("Zeit-Wege Informationen"));
 
     AddOkCancelButtons(layout, this, m_ok, m_cancel);
@@ -322,6 +318,11 @@ void TfrmNewDoc::LoadFromHeader(const TKX_PlanHeader *header)
     m_comment->setPlainText(m_header.Comment());
     m_active->setChecked(m_header.ProjectActive());
     m_template->setText(m_header.TemplateFile);
+    const TKX_TimeSpaceItem &route = m_header.TimeSpace().HeaderItem();
+    m_route.WayStart = route.WayStart();
+    m_route.WayEnd = route.WayEnd();
+    m_route.Way = route.Way();
+    m_route.Measurement = std::clamp(route.Measurement(), 0, 3);
     RefillRoute();
 }
 
@@ -339,6 +340,13 @@ void TfrmNewDoc::StoreToHeader()
     m_header.SetComment(m_comment->toPlainText());
     m_header.SetProjectActive(m_active->isChecked());
     m_header.TemplateFile = m_template->text();
+    // The route goes with the header into the plan; the ends carry its direction.
+    TKX_TimeSpaceItem &route = m_header.TimeSpace().HeaderItem();
+    route.FixingMode = wfNone;
+    route.SetWayStart(m_route.WayStart);
+    route.SetWayEnd(m_route.WayEnd);
+    route.SetWayLength(m_route.WayEnd - m_route.WayStart);
+    route.SetMeasurement(m_route.Measurement);
 }
 
 void TfrmNewDoc::SetProfileSelectable(bool selectable)

@@ -32,6 +32,7 @@
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
 #include "shell/ui/plan_dialogs.h"
+#include "shell/ui/time_space_panel.h"
 #include "shell/ui/plan_window_host.h"
 #include "shell/user_address.h"
 #include "views/ui/adv_string_grid.h"
@@ -216,10 +217,15 @@ void TfrmPlan::CreateControls()
     lblReadOnly->hide();
     layout->addWidget(lblReadOnly);
 
-    splPlan = new QSplitter(Qt::Horizontal, this);
+    // Time-space plans show their diagram below table and chart.
+    auto *splTimeSpace = new QSplitter(Qt::Vertical, this);
+    splTimeSpace->setObjectName(QStringLiteral("splTimeSpace"));
+    splTimeSpace->setChildrenCollapsible(false);
+    layout->addWidget(splTimeSpace, 1);
+    splPlan = new QSplitter(Qt::Horizontal, splTimeSpace);
     splPlan->setObjectName(QStringLiteral("splPlan"));
     splPlan->setChildrenCollapsible(false);
-    layout->addWidget(splPlan, 1);
+    splTimeSpace->addWidget(splPlan);
 
     pnlGrid = new QWidget(splPlan);
     pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
@@ -305,6 +311,7 @@ void TfrmPlan::CreateControls()
     splPlan->setStretchFactor(0, 0);
     splPlan->setStretchFactor(1, 1);
     splPlan->setSizes({420, 860});
+    tscPlan = CreateTimeSpaceDiagram(*splTimeSpace, *m_document);
 
     // The window's own bar: profile, calendar and settings file of the plan.
     bmanPlan = new QWidget(this);
@@ -475,6 +482,7 @@ void TfrmPlan::SetUpUsableWindow()
             bcalPlan->ScrollToBar(working->Bars().GetEarliestBar());
         table.SetTableTopRow(1);
     }
+    ShowTimeSpaceDiagram(*this);
     m_commands->FillFilterMenu();
     // The bar table is filled when a tool window asks for it: a picture drawn, the activity text
     // read as rich text and a record per bar cost a large plan a good part of its opening.

@@ -14,6 +14,7 @@ class QUrl;
 class QLineEdit;
 class QDateEdit;
 class QSplitter;
+class TKX_TimeSpaceCalendar;
 class QToolButton;
 class TKX_AdvStringGrid;
 class TKX_AppSettings;
@@ -48,6 +49,8 @@ public:
     TKX_PlanHeader &PlanHeader() const { return *m_header; }
     TKX_BarCalendar &Chart() const { return *bcalPlan; }
     TKX_AdvStringGrid &Table() const { return *agrPlan; }
+    // The time-space diagram below table and chart (shown for time-space plans only).
+    TKX_TimeSpaceCalendar &TimeSpaceDiagram() const { return *tscPlan; }
     TKX_AppSettings &SettingProfile() const { return *m_settings; }
     // The dispatcher, view switches, auto-save and closing question the main window works with.
     TKX_PlanWindowCommands &PlanCommands() override { return *m_commands; }
@@ -183,6 +186,7 @@ private:
     QSplitter *splPlan = nullptr;
     TKX_AdvStringGrid *agrPlan = nullptr;
     TKX_BarCalendar *bcalPlan = nullptr;
+    TKX_TimeSpaceCalendar *tscPlan = nullptr;
     QWidget *bmanPlan = nullptr;
     QLabel *bsProfilLabel = nullptr;
     QLabel *bsProfil = nullptr;

@@ -2,6 +2,7 @@
 // tool tables follow the plan, the header above the table edits the plan's frame, the banner
 // stands where the chart has no hint to show.
 #include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_opt_col.h"
 
 #include "calendar/date_ruler_model.h"
 #include "document/annotations/label_list.h"
@@ -166,7 +167,15 @@ void TfrmPlan::HookEvents()
             m_host.RefreshViewStates();
         });
     };
-    // The popups of the edit and row command tables; a right click on a table row opens it.
+    // A double click on a column header offers to turn its line breaks into commas and back.
+    bcalPlan->OnColumnHeaderDblClicked = [this](const QString &column) {
+        QTimer::singleShot(0, this, [this, column] {
+            PlanCommands().EndEditing();
+            TfrmOptCol(*m_document, column, this).exec();
+            m_host.RefreshViewStates();
+        });
+    };
+        // The popups of the edit and row command tables; a right click on a table row opens it.
     bcalPlan->Commands().EditCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
     bcalPlan->Commands().RowCommands().OnPopup = [this](int x, int y) { ShowGridPopup(x, y); };
     agrPlan->viewport()->installEventFilter(this);

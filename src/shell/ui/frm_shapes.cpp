@@ -3,8 +3,11 @@
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape.h"
 #include "document/annotations/shape_list.h"
+#include "document/charthost/activity_table.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
+#include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "platform/mem_table.h"
@@ -21,14 +24,21 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QFontDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -45,6 +55,13 @@ void FillChoices(QComboBox *box, std::initializer_list<std::pair<int, const char
 TfrmShape::TfrmShape(QWidget *owner) : TKX_ToolWindow(owner)
 {
     setWindowTitle(QStringLiteral("Hintergrund"));
+    ChooseFont = [this](TKX_Font &font) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), this);
+        if (ok)
+            font = TKX_Font::FromQFont(chosen, font.Color);
+        return ok;
+    };
     CreateControls();
     // The main window gives the width; a floating window starts this high.
     resize(width(), 400);
@@ -90,7 +107,9 @@ void TfrmShape::CreateControls()
     m_grid->setObjectName(QStringLiteral("dbgShape"));
     m_grid->setRootIsDecorated(false);
     m_grid->setModel(m_model);
-    m_grid->setSortingEnabled(false);
+    // Sorted by a click on a header; until then in the plan's order.
+    m_grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
     m_grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionResizeMode(colCaption, QHeaderView::Stretch);
@@ -130,8 +149,22 @@ void TfrmShape::CreateControls()
     sedRowFrom->setObjectName(QStringLiteral("sedRowFrom"));
     sedRowTo = new QSpinBox(m_detail);
     sedRowTo->setObjectName(QStringLiteral("sedRowTo"));
-    form->addRow(QStringLiteral("Zeile von"), sedRowFrom);
-    form->addRow(QStringLiteral("Zeile bis"), sedRowTo);
+    // With hierarchically numbered rows the rows go by their titles; the spin boxes keep only
+    // their buttons.
+    edRowFrom = new QLineEdit(m_detail);
+    edRowFrom->setObjectName(QStringLiteral("edRowFrom"));
+    edRowTo = new QLineEdit(m_detail);
+    edRowTo->setObjectName(QStringLiteral("edRowTo"));
+    const auto rowLine = [this](QLineEdit *title, QSpinBox *spin) {
+        title->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), title));
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(title, 1);
+        line->addWidget(spin);
+        return line;
+    };
+    form->addRow(QStringLiteral("Zeile von"), rowLine(edRowFrom, sedRowFrom));
+    form->addRow(QStringLiteral("Zeile bis"), rowLine(edRowTo, sedRowTo));
     cedUseAllRows = new QCheckBox(QStringLiteral("Alle"), m_detail);
     cedUseAllRows->setObjectName(QStringLiteral("cedUseAllRows"));
     form->addRow(cedUseAllRows);
@@ -149,6 +182,9 @@ void TfrmShape::CreateControls()
     cedShowCaption = new QCheckBox(QStringLiteral("Anzeigen"), m_detail);
     cedShowCaption->setObjectName(QStringLiteral("cedShowCaption"));
     form->addRow(cedShowCaption);
+    bedFont = new QPushButton(QStringLiteral("Schriftart"), m_detail);
+    bedFont->setObjectName(QStringLiteral("bedFont"));
+    form->addRow(QStringLiteral("Schriftart"), bedFont);
     iedHAlignment = new QComboBox(m_detail);
     iedHAlignment->setObjectName(QStringLiteral("iedHAlignment"));
     FillChoices(iedHAlignment, {{0, "linksbündig"}, {1, "zentriert"}, {2, "rechtsbündig"}});
@@ -167,7 +203,18 @@ void TfrmShape::CreateControls()
     choice(iedVAlignment, QStringLiteral("VAlignment"));
     connect(sedRowFrom, &QSpinBox::valueChanged, this, [this](int row) { ApplyField(QStringLiteral("RowFrom"), row); });
     connect(sedRowTo, &QSpinBox::valueChanged, this, [this](int row) { ApplyField(QStringLiteral("RowTo"), row); });
+    connect(edRowFrom, &QLineEdit::editingFinished, this, [this] { ApplyRowTitle(edRowFrom, QStringLiteral("RowFrom")); });
+    connect(edRowTo, &QLineEdit::editingFinished, this, [this] { ApplyRowTitle(edRowTo, QStringLiteral("RowTo")); });
     connect(cedUseAllRows, &QCheckBox::toggled, this, [this](bool on) { ApplyField(QStringLiteral("UseAllRows"), on); });
+    connect(bedFont, &QPushButton::clicked, this, [this] {
+        TKX_MemTable *table = m_model->Table();
+        if (!table || table->RecNo() < 0 || !ChooseFont)
+            return;
+        TKX_Font font;
+        TextToFont(font, table->AsString(QStringLiteral("FontStr")));
+        if (ChooseFont(font))
+            ApplyField(QStringLiteral("FontStr"), FontToText(font));
+    });
     connect(cedShowCaption, &QCheckBox::toggled, this,
             [this](bool on) { ApplyField(QStringLiteral("ShowCaption"), on); });
     // The days are taken when their edit is left.
@@ -273,12 +320,26 @@ void TfrmShape::ShowDetail()
     iedPaintOrder->setCurrentIndex(iedPaintOrder->findData(table->AsInteger(QStringLiteral("PaintOrder"))));
     sedRowFrom->setValue(table->AsInteger(QStringLiteral("RowFrom")));
     sedRowTo->setValue(table->AsInteger(QStringLiteral("RowTo")));
+    TKX_BarDocument *document = Document();
+    const bool titles = document && document->Chart().Table().HierarchicalNumbering();
+    for (const auto &[title, spin] : {std::pair{edRowFrom, sedRowFrom}, std::pair{edRowTo, sedRowTo}}) {
+        title->setVisible(titles);
+        spin->setMaximumWidth(titles ? 19 : QWIDGETSIZE_MAX);
+        QString text;
+        if (titles)
+            document->GetRowTitle(spin->value(), text);
+        title->setText(text);
+    }
     cedUseAllRows->setChecked(table->AsBoolean(QStringLiteral("UseAllRows")));
     dedDateFrom->setDate(DateTimeToQDate(table->AsFloat(QStringLiteral("DateFrom"))));
     dedDateTo->setDate(DateTimeToQDate(table->AsFloat(QStringLiteral("DateTo"))));
     cedShowCaption->setChecked(table->AsBoolean(QStringLiteral("ShowCaption")));
     iedHAlignment->setCurrentIndex(iedHAlignment->findData(table->AsInteger(QStringLiteral("HAlignment"))));
     iedVAlignment->setCurrentIndex(iedVAlignment->findData(table->AsInteger(QStringLiteral("VAlignment"))));
+    // The button names the caption's font.
+    TKX_Font font;
+    TextToFont(font, table->AsString(QStringLiteral("FontStr")));
+    bedFont->setText(QStringLiteral("%1, %2").arg(font.Name).arg(font.Size));
     m_showing = false;
 }
 
@@ -296,6 +357,20 @@ void TfrmShape::ApplyField(const QString &field, const QVariant &value)
     }
     SelectShape(shapeIndex);
     ShowDetail();
+}
+
+void TfrmShape::ApplyRowTitle(QLineEdit *edit, const QString &field)
+{
+    TKX_BarDocument *document = Document();
+    if (m_showing || !document || !CurrentShape() || !edit->isVisible())
+        return;
+    // A title that names no row is dropped: the rows as they are show again.
+    const int row = document->FindRowByTitle(edit->text().trimmed());
+    if (row < 0) {
+        ShowDetail();
+        return;
+    }
+    ApplyField(field, row);
 }
 
 void TfrmShape::ToggleVisible(int recNo)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "foundation/font.h"
 #include "shell/ui/tool_window.h"
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QTreeView;
 class TKX_MemTableModel;
@@ -36,12 +41,19 @@ public:
     QComboBox *PaintOrderBox() const { return iedPaintOrder; }
     QSpinBox *RowFromEdit() const { return sedRowFrom; }
     QSpinBox *RowToEdit() const { return sedRowTo; }
+    // The rows' titles, shown while rows are numbered hierarchically.
+    QLineEdit *RowFromTitleEdit() const { return edRowFrom; }
+    QLineEdit *RowToTitleEdit() const { return edRowTo; }
     QCheckBox *AllRowsBox() const { return cedUseAllRows; }
     QDateEdit *DateFromEdit() const { return dedDateFrom; }
     QDateEdit *DateToEdit() const { return dedDateTo; }
     QCheckBox *ShowCaptionBox() const { return cedShowCaption; }
     QComboBox *HAlignmentBox() const { return iedHAlignment; }
     QComboBox *VAlignmentBox() const { return iedVAlignment; }
+    QPushButton *FontButton() const { return bedFont; }
+    // Asks for the caption's font, seeded with the shape's; false when cancelled. Replaceable
+    // (tests); the font dialog by default.
+    std::function<bool(TKX_Font &font)> ChooseFont;
     // The shape of the list's current row; null without one.
     TKX_Shape *CurrentShape() const;
     // Makes the row of the shape with that index the current one.
@@ -59,6 +71,8 @@ private:
     void ShowDetail();
     void ApplyField(const QString &field, const QVariant &value);
     void ToggleVisible(int recNo);
+    // Takes the row a title names as the shape's first or last row (field).
+    void ApplyRowTitle(QLineEdit *edit, const QString &field);
     void DeleteShape();
     void ToggleDrawing(bool on);
     int CurrentShapeIndex() const;
@@ -74,11 +88,14 @@ private:
     QComboBox *iedPaintOrder = nullptr;
     QSpinBox *sedRowFrom = nullptr;
     QSpinBox *sedRowTo = nullptr;
+    QLineEdit *edRowFrom = nullptr;
+    QLineEdit *edRowTo = nullptr;
     QCheckBox *cedUseAllRows = nullptr;
     QDateEdit *dedDateFrom = nullptr;
     QDateEdit *dedDateTo = nullptr;
     QCheckBox *cedShowCaption = nullptr;
     QComboBox *iedHAlignment = nullptr;
     QComboBox *iedVAlignment = nullptr;
+    QPushButton *bedFont = nullptr;
     bool m_showing = false;
 };

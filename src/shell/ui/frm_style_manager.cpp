@@ -27,6 +27,7 @@
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -253,6 +254,20 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
         if (m_style && recNo >= 0)
             m_view->edit(m_model->IndexOfRecord(recNo, kCaptionColumn));
     });
+    m_acLoad = new QAction(QStringLiteral("L"), this);
+    m_acLoad->setObjectName(QStringLiteral("acLoad"));
+    m_acLoad->setVisible(false);
+    m_acSave = new QAction(QStringLiteral("S"), this);
+    m_acSave->setObjectName(QStringLiteral("acSave"));
+    m_acSave->setVisible(false);
+    addActions({m_acLoad, m_acSave});
+    connect(m_acLoad, &QAction::triggered, this, &TfrmStyle::LoadGroup);
+    connect(m_acSave, &QAction::triggered, this, &TfrmStyle::SaveGroup);
+    // The edit shortcuts are off while the focus is in the window (its list, its value fields,
+    // the renaming editors) and back once it leaves.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        TakeEditShortCuts(now && (now == this || isAncestorOf(now)));
+    });
     connect(m_acCreate, &QAction::triggered, this, &TfrmStyle::CreateStyle);
     connect(m_acDelete, &QAction::triggered, this, &TfrmStyle::DeleteStyle);
     connect(m_acUp, &QAction::triggered, this, [this] { MoveStyle(-1); });
@@ -314,8 +329,35 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
     RowChanged();
 }
 
+bool TfrmStyle::event(QEvent *event)
+{
+    // A floating style manager stays above the other windows; the main window makes it a tool
+    // window of its own, so the hint is added whenever it becomes a window.
+    if (event->type() == QEvent::ParentChange && isWindow() && !(windowFlags() & Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A floating window holds the edit keys while it is the active one.
+    if (isWindow() && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        TakeEditShortCuts(event->type() == QEvent::WindowActivate);
+    return QWidget::event(event);
+}
+
+void TfrmStyle::TakeEditShortCuts(bool off)
+{
+    // Taken off again on every focus inside (another window may have put them back meanwhile);
+    // put back once, when the focus leaves.
+    if (!off && !m_shortCutsOff)
+        return;
+    m_shortCutsOff = off;
+    if (EditShortCuts)
+        EditShortCuts(!off);
+}
+
 TfrmStyle::~TfrmStyle()
 {
+    // The window goes: the edit shortcuts are back whatever had the focus.
+    disconnect(m_focusWatch);
+    if (m_shortCutsOff && EditShortCuts)
+        EditShortCuts(true);
     m_model->SetTable(nullptr);
     SaveGroup();
 }
@@ -767,21 +809,4 @@ void TfrmStyle::ApplyStyle()
         return document.Chart().Interaction().DefaultStartDate(layer ? layer->GetRow(bar.Row) : nullptr);
     });
     m_plan->Chart().Invalidate();
-}
-
-void InstallStyleWindow(TfrmHaupt &window)
-{
-    const auto activePlan = [&window]() -> TfrmPlan * {
-        TfrmPlan *plan = window.CurrentPlanForm();
-        return plan && !plan->TableOnly() && plan->LoadResult() == 0 ? plan : nullptr;
-    };
-    window.SetToolWindowFactory(TKX_ToolWindowKind::Styles, [&window, activePlan](QWidget *owner) -> QWidget * {
-        auto *tool = new TfrmStyle(window.State().Folders().SysData, owner);
-        tool->SetPlanForm(activePlan());
-        return tool;
-    });
-    QObject::connect(window.MdiArea(), &QMdiArea::subWindowActivated, &window, [&window, activePlan] {
-        if (auto *tool = qobject_cast<TfrmStyle *>(window.ToolWindow(TKX_ToolWindowKind::Styles)))
-            tool->SetPlanForm(activePlan());
-    });
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -87,8 +88,19 @@ public:
     QAction *UpAction() const { return m_acUp; }
     QAction *DownAction() const { return m_acDown; }
     QAction *ApplyAction() const { return m_acApply; }
+    // Hidden: the current group read again from the style file ("L"), and saved ("S").
+    QAction *LoadAction() const { return m_acLoad; }
+    QAction *SaveAction() const { return m_acSave; }
+
+    // Puts the main window's edit shortcuts (Cut, Copy, Paste, Delete) back (true) or takes them
+    // off (false): off while the focus is in this window, so that its editors get those keys.
+    std::function<void(bool on)> EditShortCuts;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
+    void TakeEditShortCuts(bool off);
     void LoadGroup();
     void FillGroupBox(const QString &select);
     void AppendRow(const TKX_Style &style, int id);
@@ -127,8 +139,10 @@ private:
     QAction *m_acUp = nullptr;
     QAction *m_acDown = nullptr;
     QAction *m_acApply = nullptr;
+    QAction *m_acLoad = nullptr;
+    QAction *m_acSave = nullptr;
+    bool m_shortCutsOff = false;
+    QMetaObject::Connection m_focusWatch;
 };
 
-// Registers how the main window makes the style manager and keeps an open one bound to the
-// active document window (none for a table-only window or none at all).
-void InstallStyleWindow(TfrmHaupt &window);
+

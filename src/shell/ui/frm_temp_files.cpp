@@ -1,4 +1,5 @@
 #include "shell/ui/frm_temp_files.h"
+#include "shell/ui/help_viewer.h"
 
 #include "document/planfile/temp_file_headers.h"
 #include "document/profiles/profil_types.h"
@@ -118,7 +119,7 @@ TfrmTempFiles::TfrmTempFiles(QWidget *parent) : QDialog(parent)
     connect(m_recover, &QPushButton::clicked, this, &TfrmTempFiles::Recover);
     connect(m_delete, &QPushButton::clicked, this, &TfrmTempFiles::DeleteGroup);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpContents(); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowFormHelp(this, 0); });
     resize(640, 420);
     FillGroups();
 }

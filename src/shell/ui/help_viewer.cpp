@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace
 {
 QPointer<TfrmHelpViewer> g_viewer;
@@ -18,6 +20,29 @@ QPointer<TfrmHelpViewer> g_viewer;
 int HelpContextOf(const QWidget *widget)
 {
     return widget ? widget->property("helpContext").toInt() : 0;
+}
+
+// The help contexts of the forms that do not carry one of their own, by class: every dialog and
+// tool window opens its own page.
+constexpr std::pair<const char *, int> kFormHelpContexts[] = {
+    {"TfrmTempFiles", 12000},      {"TfrmBookmark", 13000},        {"TfrmNewBookmark", 13010},
+    {"TfrmDruckSel", 20020},       {"TfrmEigenschaften", 21000},   {"TfrmLayer", 31000},
+    {"TfrmLoadingError", 33000},   {"TfrmNewDoc", 35000},
+    {"TfrmPlan", 36000},           {"TfrmPlanGrafik", 37000},      {"TfrmShape", 41000},
+    {"TfrmStyle", 43000},          {"TfrmLabels", 44000},          {"TfrmLegende", 45000},
+    {"TfrmFilter", 46000},         {"TfrmFilterValue", 46010},     {"TfrmRueckmeld", 47000},
+    {"TfrmNoteEdit", 48000},       {"TfrmTerminMove", 49000},      {"TfrmUserAddress", 50000},
+    {"TfrmCrashReport", 52000},    {"TfrmTipOfDay", 53000},        {"TfrmPrintDef", 54000},
+    {"TfrmPrintActive", 54000},    {"TfrmEditPrintCalData", 54010}, {"TfrmPDFOut", 54020},
+    {"TfrmPrintout", 86},
+};
+
+// A form's own help context: its property, else the one of its class.
+int FormHelpContextOf(const QWidget *form)
+{
+    if (const int own = HelpContextOf(form); own > 0 || !form)
+        return own;
+    return HelpContextOfFormClass(QLatin1String(form->metaObject()->className()));
 }
 
 // F1 anywhere in the program shows the help of the window in front.
@@ -115,6 +140,14 @@ void InstallHelpViewer()
     }
 }
 
+int HelpContextOfFormClass(QLatin1StringView className)
+{
+    for (const auto &[name, context] : kFormHelpContexts)
+        if (className == QLatin1StringView(name))
+            return context;
+    return 0;
+}
+
 void ShowFormHelp(QWidget *form, int context)
 {
     // The form's focus child, also while another window (the help itself) is active.
@@ -129,7 +162,7 @@ void ShowFormHelp(QWidget *form, int context)
     }
     if (context > 0 && ShowHelpContext(context))
         return;
-    if (HelpContextOf(form) > 0 && ShowHelpContext(HelpContextOf(form)))
+    if (const int own = FormHelpContextOf(form); own > 0 && ShowHelpContext(own))
         return;
     ShowHelpContents();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QUrl>
 #include <QWidget>
 
@@ -38,3 +39,5 @@ void InstallHelpViewer();
 // "helpContext" property, looked for up its parents inside the form) when it has one; that page
 // is shown, else the form's own context, else the contents.
 void ShowFormHelp(QWidget *form, int context);
+// The help context of a form class that carries none of its own (0: none).
+int HelpContextOfFormClass(QLatin1StringView className);

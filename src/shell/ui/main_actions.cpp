@@ -1,5 +1,7 @@
 #include "shell/ui/main_actions.h"
 
+#include "document/timespace/time_space_list.h"
+
 #include "shell/ui/main_action_table.h"
 
 #include "document/bars/bar_node_items.h"
@@ -33,6 +35,10 @@
 #include "shell/ui/plan_window_commands.h"
 #include "shell/ui/print_flow.h"
 #include "shell/ui/start_jobs.h"
+#include "shell/ui/frm_best_assi.h"
+#include "foundation/path_macros.h"
+#include "foundation/system_info.h"
+#include "shell/ui/sister_programs.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_input_state.h"
@@ -169,6 +175,9 @@ void TKX_MainActions::CreateOtherMenus()
     Add(I::ExtraASLibPlan, true);
     for (I id : {I::WinOverlapped, I::WinTiledVert, I::WinTiledHorz, I::WinMinimizeAll})
         Add(id);
+    // The start assistant from the File menu shows also when it is switched off at start.
+    connect(Action(QStringLiteral("acFileStartAssist")), &QAction::triggered, this,
+            [this] { ShowStartAssist(m_window.StartContext(), true); });
     // The tips need no plan: shown also when they are switched off at start.
     QAction *tip = Add(I::HelpTipOfDay, true);
     connect(tip, &QAction::triggered, this, [this] { ShowTipOfDay(m_window.StartContext(), true); });
@@ -369,6 +378,11 @@ void TKX_MainActions::ConnectEffects()
         UpdateMainActions();
     });
 
+    // The drawing order of the time-space diagram's selected item.
+    for (const auto &[name, step] : {std::pair{"acTSOrderUp", 1}, {"acTSOrderDown", -1}, {"acTSOrderFront", -99},
+                                     {"acTSOrderBack", 0}})
+        onPlan(name, [step](TKX_PlanWindowCommands &plan, QAction &) { plan.Document().TimeSpaceItems().MoveItem(-1, step); });
+
     // The next frame drawn on the chart becomes an info box, written in the info box editor.
     onPlan("acEditLabelAdd", [](TKX_PlanWindowCommands &plan, QAction &) {
         plan.Chart().Input().Mode = TKX_ChartEditMode::LabelTool;
@@ -445,6 +459,14 @@ void TKX_MainActions::ConnectEffects()
     connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });
     connect(Action(QStringLiteral("acHelpVersionCheck")), &QAction::triggered, this,
             [this] { RunUpdateCheck(m_window.State(), &m_window, true); });
+    InstallSisterPrograms(m_window, *this, GetLocaleCountryCode());
+    // The order wizard works on the installation's order file in the system data folder.
+    connect(Action(QStringLiteral("acHelpOrderAssist")), &QAction::triggered, this, [this] {
+        TKX_OrderDlg order{QStringLiteral("Bestellassistent Korvina 3"),
+                           ExpandPathMacros(m_window.State().Folders().SysData, QStringLiteral("Order.ini")),
+                           m_window.State().Contacts.OrderMail};
+        order.Execute(&m_window);
+    });
     connect(Action(QStringLiteral("acOptPathFavorites")), &QAction::triggered, this, [this] {
         if (TKX_PlanWindowCommands *plan = ActivePlan())
             plan->EndEditing();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPixmap>
 
+#include <algorithm>
 #include <unordered_map>
 
 TKX_MemTableModel::TKX_MemTableModel(QObject *parent) : QAbstractItemModel(parent) {}
@@ -101,6 +102,51 @@ void TKX_MemTableModel::ReadStructure()
         m_rowOf[size_t(r)] = int(siblings.size());
         siblings.push_back(r);
     }
+    SortSiblings();
+}
+
+void TKX_MemTableModel::SortSiblings()
+{
+    if (m_sortColumn < 0 || m_sortColumn >= columnCount() || m_rowOf.empty())
+        return;
+    // The keys once per record, then one stable sort per parent.
+    const bool check = m_columns[size_t(m_sortColumn)].Kind == ColumnKind::Check;
+    std::vector<QString> keys(m_rowOf.size());
+    for (size_t r = 0; r < keys.size(); ++r) {
+        const QModelIndex at = createIndex(0, m_sortColumn, quintptr(r));
+        keys[r] = check ? QString::number(at.data(Qt::CheckStateRole).toInt()) : at.data(Qt::DisplayRole).toString();
+    }
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const auto order = [&](std::vector<int> &siblings) {
+        std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
+            const int compared = keys[size_t(a)].compare(keys[size_t(b)], Qt::CaseInsensitive);
+            return descending ? compared > 0 : compared < 0;
+        });
+        for (size_t row = 0; row < siblings.size(); ++row)
+            m_rowOf[size_t(siblings[row])] = int(row);
+    };
+    order(m_roots);
+    for (std::vector<int> &children : m_children)
+        order(children);
+}
+
+void TKX_MemTableModel::sort(int column, Qt::SortOrder order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (column < 0)
+        ReadStructure();
+    else
+        SortSiblings();
+    // The views' kept positions follow their records.
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after << IndexOfRecord(RecordOf(index), index.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 const std::vector<int> &TKX_MemTableModel::ChildrenOf(int recNo) const
@@ -182,6 +228,10 @@ QVariant TKX_MemTableModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == RecordRole)
         return recNo;
+    if (role == Qt::BackgroundRole) {
+        const QColor background = m_rowBackground ? m_rowBackground(recNo) : QColor();
+        return background.isValid() ? QVariant(background) : QVariant();
+    }
     if (role == Qt::DecorationRole && index.column() == 0 && !m_iconField.isEmpty()) {
         const int at = m_table->ValueAt(recNo, m_table->FieldIndex(m_iconField)).toInt();
         if (at >= 0 && at < int(m_icons.size()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QIcon>
 #include <QStringList>
 
@@ -68,6 +69,8 @@ public:
 
     // Every edit the model writes runs inside the runner given (the caller makes it one undo step
     // of the plan, for instance); without one the edit is written directly.
+    // The background of a record's row (an invalid colour: the view's own); optional.
+    void SetRowBackground(std::function<QColor(int recNo)> background) { m_rowBackground = std::move(background); }
     using EditRunner = std::function<void(const std::function<void()> &write)>;
     void SetEditRunner(EditRunner runner) { m_editRunner = std::move(runner); }
 
@@ -92,11 +95,16 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Orders the rows under each parent by the column's texts (a check column: unchecked first);
+    // a column below 0 goes back to the table's order. The order stays over a Reload.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     // The structure read from the table: each record's parent record (-1 at the root), its row
     // under its parent, and the child records of each record and of the root, in index order.
     void ReadStructure();
+    // Puts the siblings into the sort column's order (nothing without one).
+    void SortSiblings();
     const std::vector<int> &ChildrenOf(int recNo) const;
     int FieldOf(int column) const;
 
@@ -113,4 +121,7 @@ private:
     std::vector<int> m_rowOf;
     std::vector<std::vector<int>> m_children;
     std::vector<int> m_roots;
+    std::function<QColor(int recNo)> m_rowBackground;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

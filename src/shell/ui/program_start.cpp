@@ -1,6 +1,5 @@
 #include "shell/ui/program_start.h"
 #include "shell/ui/frm_info_box.h"
-#include "shell/ui/frm_style_manager.h"
 
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
@@ -246,10 +245,8 @@ int RunProgram(QApplication &app)
     TInfoDialog about;
     about.TitleBitmap = splash.TitleBitmap;
     window.OnAbout = [&window, &about] { ShowAboutBox(window, about); };
-    // Before the window shows: a style manager open at the last exit opens again.
-    InstallStyleWindow(window);
-
-    // The tool windows can be made before the start reopens those open at the last exit.
+    // The tool windows (the style manager too) can be made before the start reopens those open
+    // at the last exit.
     InstallToolWindows(window);
     window.show();
     window.FormShow();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -32,6 +33,22 @@ struct TKX_StartContext {
     std::function<void()> RefreshActions;
 };
 
+// One start-up job: its name (in the log and in the report of a failure) and the work, which
+// answers an empty text when it is done and what went wrong when it failed.
+struct TKX_StartJob {
+    QString Name;
+    std::function<QString()> Run;
+};
+
+// The start-up jobs in their order: crew-plan import from the command line, tip of the day,
+// recovery of undo snapshots, standard currency, version check, start assistant, free space of
+// the temporary folder.
+std::vector<TKX_StartJob> StartJobList(const TKX_StartContext &context);
+
+// Runs the jobs one after the other. A job that fails (answers a text or throws) is written to
+// the debug log and told to the user once; the jobs after it run all the same.
+void RunJobList(const std::vector<TKX_StartJob> &jobs, TKX_ProgramState &state);
+
 // The start after the window is shown: the plan named on the command line opens, then, once the
 // start dialog has closed, the start-up jobs run in their order; only then are New, Open and
 // Exit enabled and done called. Without a start dialog shown everything runs before the call
@@ -60,3 +77,16 @@ void ShowTipOfDay(const TKX_StartContext &context, bool forced);
 // standard project folder and counts as changed, so that saving it never writes into the
 // temporary folder.
 void RecoverTempFiles(const TKX_StartContext &context);
+
+// The start assistant. At start (not from the menu) it is skipped while a plan window is being
+// made or open, when the main window is minimised, when the system data folder cannot be written
+// or when the user switched it off. From the menu it shows always, after the rights warning when
+// the system data folder cannot be written (and then not at all). Its result opens the chosen
+// file or makes the new plan from the chosen template (through the new-plan dialog when the
+// template asks for it), and starts the health-and-safety program when the template asks.
+void ShowStartAssist(const TKX_StartContext &context, bool fromMenu);
+
+// The free space of the temporary folder: below 50 MB the user is told (with the volume and the
+// megabytes) and a line goes to ERROR.TXT of the temporary folder. freeBytes is -1 when the
+// space could not be measured. True when the notice was given.
+bool CheckTempDiskSpace(const QString &tempFolder, qint64 freeBytes);

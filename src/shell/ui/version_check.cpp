@@ -1,5 +1,7 @@
 #include "shell/ui/version_check.h"
 
+#include "shell/ui/help_viewer.h"
+
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/ui/info_dialog.h"
@@ -138,6 +140,7 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
     m_pages = {download + QStringLiteral("_kvd3ver.htm"), download + QStringLiteral("_kvd3ver.htm"),
                download + language + QStringLiteral("/_info.txt")};
     m_downloadPage = download + language + QLatin1Char('/');
+    m_historyLink = root + language + QStringLiteral("/historykvd3.htm");
     OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     SendMail = [](const TKX_MailMessage &mail) {
         QString error;
@@ -165,6 +168,9 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
     m_result->setObjectName(QStringLiteral("lblResult"));
     m_result->setWordWrap(true);
     m_result->setAutoFillBackground(true);
+    // The result is read whole: the info box below gives way to it.
+    m_result->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_result->setMargin(4);
     layout->addWidget(m_result);
     m_info = new QPlainTextEdit(this);
     m_info->setObjectName(QStringLiteral("memInfo"));
@@ -180,12 +186,19 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
     auto *buttons = new QHBoxLayout;
     m_action = new QPushButton(QStringLiteral("&Überprüfen"), this);
     m_action->setObjectName(QStringLiteral("btnAction"));
+    m_history = new QPushButton(QStringLiteral("Historie"), this);
+    m_history->setObjectName(QStringLiteral("btnHistory"));
+    m_history->setVisible(!m_historyLink.isEmpty());
     m_contact = new QPushButton(QStringLiteral("Kontakt"), this);
     m_contact->setObjectName(QStringLiteral("btnContact"));
+    m_help = new QPushButton(QStringLiteral("&Hilfe"), this);
+    m_help->setObjectName(QStringLiteral("btnHelp"));
     m_close = new QPushButton(QStringLiteral("&Schließen"), this);
     m_close->setObjectName(QStringLiteral("btnClose"));
     buttons->addWidget(m_action);
+    buttons->addWidget(m_history);
     buttons->addWidget(m_contact);
+    buttons->addWidget(m_help);
     buttons->addStretch();
     buttons->addWidget(m_close);
     layout->addLayout(buttons);
@@ -202,6 +215,14 @@ TfrmVIDialog::TfrmVIDialog(const QString &baseAddress, const QString &language, 
                   QStringLiteral("Produktname: %1 / Produktversion: %2").arg(TInfoDialog::ProductName(), m_installed),
                   {}});
     });
+    // Only a web page is opened: the link comes from the settings, and nothing else is handed to
+    // the desktop.
+    connect(m_history, &QPushButton::clicked, this, [this] {
+        const QUrl url(m_historyLink);
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+            OpenUrl(url);
+    });
+    connect(m_help, &QPushButton::clicked, this, [this] { ShowFormHelp(this, 0); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -295,6 +316,9 @@ void TfrmVIDialog::ShowResult()
         break;
     }
     m_result->setPalette(palette);
+    // The result's lines get their room at once.
+    if (layout())
+        layout()->activate();
 }
 
 void RunUpdateCheck(TKX_ProgramState &state, QWidget *owner, bool force)

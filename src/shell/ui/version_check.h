@@ -63,6 +63,10 @@ public:
     QCheckBox *DontShowBox() const { return m_dontShow; }
     QPushButton *CloseButton() const { return m_close; }
     QPushButton *ContactButton() const { return m_contact; }
+    QPushButton *HistoryButton() const { return m_history; }
+    QPushButton *HelpButton() const { return m_help; }
+    // The page of the version history ("Historie"); the button shows only when there is one.
+    QString HistoryLink() const { return m_historyLink; }
     // The addresses of the three pages (version, upgrade, text).
     QStringList PageAddresses() const { return m_pages; }
 
@@ -91,7 +95,10 @@ private:
     QLabel *m_result = nullptr;
     QPushButton *m_action = nullptr;
     QPushButton *m_contact = nullptr;
+    QPushButton *m_history = nullptr;
+    QPushButton *m_help = nullptr;
     QPushButton *m_close = nullptr;
+    QString m_historyLink;
     QCheckBox *m_dontShow = nullptr;
 };
 

@@ -32,6 +32,8 @@ struct TKX_ChartEvents
     std::function<void(TKX_CalendarRow *row, int layerIndex)> OnDocumentRowDblClicked;
     // A double click on a bar that does not open or close its children (the bar's properties).
     std::function<void(TKX_BarNode *bar)> OnBarDblClicked;
+    // A double click on the table header of a column: the column's name.
+    std::function<void(const QString &columnName)> OnColumnHeaderDblClicked;
     std::function<void(TDateTime minDate, TDateTime &toDate, bool &cancel)> OnTerminChange;
     std::function<void(const std::vector<TKX_BarNode *> &bars, TKX_BarNode *focused)> OnSettingChange;
     std::function<void(TColor &color)> OnColorChange;

@@ -332,11 +332,18 @@ void TKX_TableCoupling::WireTableMouse()
     m_grid->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         TableMouseUp(button, shift, x, y);
     };
+    // A double click on a column's header is the owner's (the column text optimisation).
+    m_grid->OnDblClick = [this](int col, int row) {
+        const TKX_ProfilField *column = row == 0 && col >= m_grid->FixedCols() ? ColumnAtHeader(col) : nullptr;
+        if (column && m_chart.OnColumnHeaderDblClicked)
+            m_chart.OnColumnHeaderDblClicked(column->Name());
+    };
 }
 
 void TKX_TableCoupling::UnwireTableMouse()
 {
     m_grid->OnMouseDown = nullptr;
+    m_grid->OnDblClick = nullptr;
     m_grid->OnMouseMove = nullptr;
     m_grid->OnMouseUp = nullptr;
     m_draggedRowBook = nullptr;

@@ -107,6 +107,8 @@ TEST_F(PlanCommandsTest, ClearBarsMakesABarWithTextsUndatedAndFreeOfItsGroupAndL
     EXPECT_TRUE(bar->OutLinks.empty());
     EXPECT_EQ(Row(8), "Erdarbeiten 05.03.-25.03.");
     EXPECT_EQ(Row(11), "Verbau einbringen 11.03.-17.03.");
+    // Redo reads the cleared bar back as it was written: its emptied values are written empty.
+    EXPECT_EQ(FirstDifference(Saved(), m_after), "");
 }
 
 TEST_F(PlanCommandsTest, InsertRowsPutsAsManyEmptyRowsAboveEachRunAsItHolds)

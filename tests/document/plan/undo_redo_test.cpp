@@ -321,3 +321,23 @@ TEST_F(UndoRedoTest, UndoEncodesThePlanOnlyWhenItChangedSinceTheLastSnapshot)
     ASSERT_EQ(m_document.Redo(), lrLoaded);
     EXPECT_EQ(Text(), muted);
 }
+
+// The time of a layer's last edit is set before the edit's snapshot is kept, so that redoing the
+// edit brings back its own time, not the one of the edit before it.
+TEST_F(UndoRedoTest, RedoBringsBackTheTimeOfTheEditItRedoes)
+{
+    m_clock.Set(45700.25);
+    Bars().GetItem(0)->SetDuration(5);
+    m_document.DocumentChanged();
+    EXPECT_EQ(Layer().LastEditDate, 45700.25);
+    m_clock.Set(45701.5);
+    Bars().GetItem(0)->SetDuration(7);
+    m_document.DocumentChanged();
+    EXPECT_EQ(Layer().LastEditDate, 45701.5);
+    const QString seven = Text();
+    ASSERT_EQ(m_document.Undo(), lrLoaded);
+    EXPECT_EQ(Layer().LastEditDate, 45700.25);
+    ASSERT_EQ(m_document.Redo(), lrLoaded);
+    EXPECT_EQ(Layer().LastEditDate, 45701.5);
+    EXPECT_EQ(Text().toStdString(), seven.toStdString());
+}

@@ -1,3 +1,5 @@
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
 #include "document/annotations/plan_annotations.h"
 #include "document/annotations/shape_list.h"
 #include "document/bars/bar_node.h"
@@ -38,6 +40,7 @@ const Example kExamples[] = {
     {"rohbau-lindenstrasse.kvd", 3, {75, 53, 9, 9, 3}}, // target, target/actual and actual layer
     {"sige-kita-muehlbach.kvd", 2, {13, 4, 1, 6, 2}},
     {"generiert-10000.kvd", 2, {10000, 9000, 500, 0, 1000}},
+    {"zeitwege-ortsumgehung.kvd", 2, {11, 5, 0, 0, 0}}, // a time-space plan with its items
 };
 
 QString ExamplePath(const char *file)
@@ -102,6 +105,17 @@ TEST_P(PlanExampleFileTest, LoadsWhatTheToolBuiltConsistently)
         EXPECT_EQ(linkTypes,
                   (std::set<int>{int(ltEndStart), int(ltStartStart), int(ltEndEnd), int(ltStartEnd)}));
         EXPECT_EQ(document.Annotations().Shapes().Count(), 1);
+    }
+    if (QLatin1String(example.file).startsWith(QLatin1String("zeitwege"))) {
+        // Every bar has its item over the route of 6.4 km; the drainage runs back down it.
+        const TKX_TimeSpaceList &items = document.TimeSpaceItems();
+        EXPECT_EQ(items.Settings().HeaderItem().WayEnd(), 6.4);
+        ASSERT_EQ(items.Count(), 11);
+        for (int i = 0; i < items.Count(); ++i)
+            EXPECT_NE(items.GetItem(i)->Bar(), nullptr) << i;
+        EXPECT_EQ(items.GetItem(5)->Direction(), -1);
+        EXPECT_EQ(items.GetItem(5)->WayStart(), 6.4);
+        EXPECT_EQ(items.Settings().LabelSteps(), 5);
     }
 }
 

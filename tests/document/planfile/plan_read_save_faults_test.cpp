@@ -1,5 +1,9 @@
 #include "plan_round_trip_fixture.h"
 
+#include "document/bars/bar_node.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
 #include "foundation/clock.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +65,95 @@ TEST_F(PlanReadSaveTest, OlderNoteKeepsItsSerial)
         FirstSave(Plan("1.0", "[Item3]\r\nBalkenVom=04.03.2024\r\nBalkenBis=05.03.2024\r\n"
                               "NotizDatum=04.03.2024\r\nNotizZeit=10:00\r\nNotizText=a\r\n\r\n"));
     EXPECT_TRUE(first.contains("\r\nNotizSerial0=45700,5\r\n"));
+}
+
+// Values at the edges of what a bar holds come back as they are read: days before 1900, a value
+// that is its font tag alone (which reads as no value).
+TEST_F(PlanReadSaveTest, EdgeValuesOfABarComeBackAsWritten)
+{
+    struct Case {
+        const char *what;
+        QByteArray section;
+        std::vector<const char *> lines;
+    };
+    const Case cases[] = {
+        {"days before 1900",
+         "[Item1_0]\r\nDTBalkenVom=-10\r\nBalkenVom=20.12.1899\r\nDTBalkenBis=-5,25\r\nBalkenBis=25.12.1899\r\n"
+         "BalkenDauer=4\r\nBalkenTyp=0\r\n\r\n",
+         {"\r\nDTBalkenVom=-10\r\nBalkenVom=20.12.1899\r\nDTBalkenBis=-5,25\r\nBalkenBis=25.12.1899\r\n"}},
+        {"font tag alone", "[Item1_0]\r\nSpalte1=a\r\nSpalte5={FONT ;Arial;0;0;}\r\nBalkenTyp=5\r\n\r\n",
+         {"\r\nSpalte5=\r\n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = planroundtrip::Text(FirstSave(Plan("3.0", c.section)));
+        for (const char *line : c.lines)
+            EXPECT_TRUE(first.contains(QString::fromLatin1(line)))
+                << line << "\n"
+                << first.mid(first.indexOf(QStringLiteral("[Item1_0]")), 700).toStdString();
+    }
+}
+
+// An emptied value of a column the bar's dates fill (an undated entry's progress) is written as
+// it reads back: empty, whether it was stored empty with its tag or with a text.
+TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
+{
+    SaveFaultsClock clock;
+    TKX_ClockScope scope(&clock);
+    // Spalte6 is the progress column, which an undated entry leaves empty.
+    const auto readAndWrite = [this](const QByteArray &plan) {
+        auto document = planfiletest::NewDocument();
+        planfiletest::AddColumn(*document, "Erledigt", blkDonePercent);
+        TKX_PlanFileReader(*document).ReadPlanBytes(plan);
+        return Written(*document);
+    };
+    const char *column = "Spalte6";
+    for (const char *stored : {"{FONT ;Arial;0;0;}", "0{FONT ;Arial;0;0;}"}) {
+        SCOPED_TRACE(stored);
+        const QByteArray first = readAndWrite(
+            Plan("3.0", QByteArray("[Item1_0]\r\nSpalte1=a\r\n") + column + "=" + stored + "\r\nBalkenTyp=5\r\n\r\n"));
+        EXPECT_TRUE(first.contains("\r\n" + QByteArray(column) + "=\r\n"));
+        EXPECT_EQ(planroundtrip::Text(readAndWrite(first)).toStdString(), planroundtrip::Text(first).toStdString());
+    }
+}
+
+// Stored minutes are taken as they stand, none as well as some (the duration type, when it comes
+// first, has counted them from the dates already).
+TEST_F(PlanReadSaveTest, StoredMinutesAreTakenNoneAsWellAsSome)
+{
+    SaveFaultsClock clock;
+    TKX_ClockScope scope(&clock);
+    const std::pair<const char *, int> cases[] = {{"BalkenDauerMin=0\r\n", 0}, {"BalkenDauerMin=300\r\n", 300},
+                                                  {"BalkenDauerMin=\r\n", 960}, {"", 960}};
+    for (const auto &[minutes, expected] : cases) {
+        SCOPED_TRACE(minutes);
+        std::unique_ptr<TKX_BarDocument> document;
+        ReadAndWrite(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
+                                            "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n") +
+                                     minutes + "BalkenTyp=0\r\n\r\n"),
+                     &document);
+        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
+    }
+}
+
+// A group whose children have no dates has none itself: read, it is given none either (with
+// nothing to span it is an undated entry), and its child stays below it.
+TEST_F(PlanReadSaveTest, AGroupWithoutDatesIsGivenNone)
+{
+    SaveFaultsClock clock;
+    TKX_ClockScope scope(&clock);
+    std::unique_ptr<TKX_BarDocument> document;
+    const QString saved = planroundtrip::Text(ReadAndWrite(
+        Plan("3.0", "[Item1_0]\r\nDTBalkenVom=0\r\nBalkenVom=\r\nDTBalkenBis=0\r\nBalkenBis=\r\nBalkenDauer=0\r\n"
+                    "BalkenDauerMin=0\r\nBalkenDauerTyp=0\r\nBalkenTyp=1\r\n\r\n"
+                    "[Item2_0]\r\nSpalte1=a\r\nSammelBalken=1\r\nBalkenTyp=5\r\n\r\n"),
+        &document));
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->StartDate, 0);
+    EXPECT_EQ(group->EndDate, 0);
+    EXPECT_EQ(layer.GetRow(2)->GetMainBar()->ParentBar, group);
+    EXPECT_FALSE(saved.contains(QStringLiteral("DTBalkenVom="))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\r\nSammelBalken=1\r\n")));
 }

@@ -61,12 +61,12 @@ TEST(LegendListTest, EqualEntriesAreNotAddedTwice)
     EXPECT_EQ(list.Current(), first);
 }
 
-TEST(LegendListTest, SectionWritesEntriesWithTextNumberedByPlace)
+TEST(LegendListTest, SectionWritesEveryEntryNumberedByPlace)
 {
     TLegendList list;
     list.UseBarnodeCaption = true;
     auto a = Entry(255, bsVertical, 0, QStringLiteral("Beton"));
-    auto b = Entry(clBlue, bsSolid, 0, QString()); // no text: not written
+    auto b = Entry(clBlue, bsSolid, 0, QString()); // no text yet: written all the same
     auto c = std::make_unique<TLegendItem>();
     c->Text = QStringLiteral("Strecke");
     c->Layer = 2;
@@ -87,6 +87,13 @@ TEST(LegendListTest, SectionWritesEntriesWithTextNumberedByPlace)
                                   QStringLiteral("LegendeLayer0=0"),
                                   QStringLiteral("LegendeTSShape0="),
                                   QStringLiteral("LegendePenColor0=0"),
+                                  QStringLiteral("LegendeFarbe1=16711680"),
+                                  QStringLiteral("LegendeMuster1=0"),
+                                  QStringLiteral("LegendeSymbol1="),
+                                  QStringLiteral("LegendeText1="),
+                                  QStringLiteral("LegendeLayer1=0"),
+                                  QStringLiteral("LegendeTSShape1="),
+                                  QStringLiteral("LegendePenColor1=0"),
                                   QStringLiteral("LegendeFarbe2=0"),
                                   QStringLiteral("LegendeMuster2=0"),
                                   QStringLiteral("LegendeSymbol2="),

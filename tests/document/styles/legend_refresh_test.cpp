@@ -100,6 +100,57 @@ TEST_F(LegendRefreshTest, UndatedAndCoordinationBarsMakeNoColourEntryAndTimeSpac
     EXPECT_TRUE(kept) << "no bar makes time-space entries, so none prunes them";
 }
 
+// Coordination symbols make entries of their own, drawn as the bars draw them: the shape
+// outlined in (almost) black, filled with the symbol's colour, clear around it.
+TEST_F(LegendRefreshTest, CoordinationSymbolsMakeEntriesWithTheirShapeInTheirColour)
+{
+    TLegendList &legend = Document().Legend();
+    legend.Clear();
+    for (int layer = 0; layer < Document().Layers().Count(); ++layer)
+        PaintLayer(layer, clRed, bsSolid);
+    MainBar(2)->StoreCoordinationText(QStringLiteral("KREIS;65280"));
+    MainBar(3)->StoreCoordinationText(QStringLiteral("DREIECK;255"));
+    MainBar(4)->StoreCoordinationText(QStringLiteral("NIX;255"));
+    EXPECT_TRUE(RefreshLegendFromBars(legend, Document()));
+    std::vector<std::string> symbols;
+    for (const std::string &entry : Entries())
+        if (entry.back() != ':')
+            symbols.push_back(entry);
+    const QString layer = QString::number(LayerNum(0));
+    EXPECT_EQ(symbols, (std::vector<std::string>{(layer + QStringLiteral(":65280:0:KREIS")).toStdString(),
+                                                 (layer + QStringLiteral(":255:0:DREIECK")).toStdString()}))
+        << "a word that names no shape has no picture";
+    struct Pixel {
+        const char *symbol;
+        QPoint at;
+        QRgb rgb; // 0: clear
+    };
+    const Pixel pixels[] = {
+        {"KREIS", {6, 6}, qRgb(0, 255, 0)},  {"KREIS", {0, 0}, 0},   {"KREIS", {0, 6}, qRgb(1, 1, 1)},
+        {"DREIECK", {6, 9}, qRgb(255, 0, 0)}, {"DREIECK", {1, 1}, 0}, {"DREIECK", {0, 13}, qRgb(1, 1, 1)},
+    };
+    for (const Pixel &p : pixels) {
+        SCOPED_TRACE(std::string(p.symbol) + " " + std::to_string(p.at.x()) + "," + std::to_string(p.at.y()));
+        const TLegendItem *entry = nullptr;
+        for (int i = 0; i < legend.Count(); ++i)
+            if (legend.GetItem(i)->Symbol() == QLatin1String(p.symbol))
+                entry = legend.GetItem(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(int(entry->Kind()), int(lkSymbol));
+        const QRgb pixel = entry->Swatch().pixel(p.at);
+        if (p.rgb == 0)
+            EXPECT_EQ(qAlpha(pixel), 0);
+        else
+            EXPECT_EQ(pixel, p.rgb);
+    }
+    // The entries go with the symbols.
+    MainBar(2)->StoreCoordinationText(QString());
+    MainBar(3)->StoreCoordinationText(QString());
+    EXPECT_TRUE(RefreshLegendFromBars(legend, Document()));
+    for (const std::string &entry : Entries())
+        EXPECT_EQ(entry.back(), ':') << entry;
+}
+
 TEST_F(LegendRefreshTest, EntriesOfLayersThatAreGoneArePruned)
 {
     TLegendList &legend = Document().Legend();

@@ -53,6 +53,31 @@ TEST_F(StyleApplyTest, RecordsTheStyleKeepsACopyAndIsOneUndoStep)
     EXPECT_EQ(Document().Styles().Count(), before + 1) << "one copy per serial";
 }
 
+// The style a bar follows is kept in the plan file and read back with it; undo and redo bring
+// it back too.
+TEST_F(StyleApplyTest, TheStyleABarFollowsIsSavedAndReadBack)
+{
+    ExpectOneUndoStep([&] { return ApplyStyleToBars(Document(), m_style, {MainBar(2)}, {}); });
+    EXPECT_EQ(MainBar(2)->StyleSerial, 46000.5);
+    EXPECT_EQ(FirstDifference(Saved(), m_after), "");
+    const QByteArray saved = Saved();
+    const qsizetype section = saved.indexOf("[Item2_0]\r\n");
+    ASSERT_GE(section, 0);
+    const QByteArray keys("\r\nBalkenFixedMileStone=0\r\nBalkenStilSerial=46000,5\r\n");
+    EXPECT_EQ(saved.mid(saved.indexOf("\r\nBalkenFixedMileStone=", section), keys.size()), keys);
+    EXPECT_EQ(saved.count("BalkenStilSerial="), 1) << "bars without style write no serial";
+
+    planconsistency::PlanWithHeader read(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    read.document.ComputerName = Document().ComputerName;
+    TKX_PlanFileReader(read.document).ReadPlanBytes(saved);
+    const TKX_BarNode *bar = read.document.Layers().GetItem(0)->GetRow(2)->GetMainBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->StyleSerial, 46000.5);
+    EXPECT_EQ(FirstDifference(TKX_PlanFileWriter(read.document).WritePlanBytes(QString::fromLatin1(kPlanType), false),
+                              saved),
+              "");
+}
+
 TEST_F(StyleApplyTest, DurationPresetsAreWrittenAsTextAndAsDurationOnlyWhenWhole)
 {
     TKX_BarNode *bar = MainBar(2);

@@ -7,7 +7,11 @@
 #include "platform/help_viewer.h"
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/help_viewer.h"
+#include "shell/ui/frm_legend.h"
+#include "shell/ui/frm_layers.h"
 #include "shell/ui/path_favourites.h"
+#include "shell/ui/tool_windows.h"
+#include "shell/ui/version_check.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -135,6 +139,78 @@ TEST_F(HelpViewerTest, F1OnADialogsPageShowsThatPagesTopicAndAHelpButtonTheForms
     // The main window without a context of a control shows its own page.
     ShowFormHelp(&main, 0);
     EXPECT_EQ(Shown(), QStringLiteral("hauptfenster.html"));
+}
+
+// Every dialog and tool window has a help context of its own, and that context a page.
+TEST_F(HelpViewerTest, EveryFormClassLeadsToItsOwnPage)
+{
+    Start();
+    const std::pair<const char *, const char *> forms[] = {
+        {"TfrmTempFiles", "wiederherstellen.html"},
+        {"TfrmBookmark", "lesezeichen.html"},
+        {"TfrmNewBookmark", "lesezeichen.html#neu"},
+        {"TfrmDruckSel", "drucken.html#auswahl"},
+        {"TfrmEigenschaften", "eigenschaften.html"},
+        {"TfrmLayer", "layer.html"},
+        {"TfrmLoadingError", "ladeinformation.html"},
+        {"TfrmNewDoc", "neuer_plan.html"},
+        {"TfrmPlan", "planfenster.html"},
+        {"TfrmPlanGrafik", "plangrafiken.html"},
+        {"TfrmShape", "formen.html"},
+        {"TfrmStyle", "stile.html"},
+        {"TfrmLabels", "infobox.html"},
+        {"TfrmLegende", "legende.html"},
+        {"TfrmFilter", "filter.html"},
+        {"TfrmFilterValue", "filter.html#wert"},
+        {"TfrmRueckmeld", "rueckmeldung.html"},
+        {"TfrmNoteEdit", "notizen.html"},
+        {"TfrmTerminMove", "termine_verschieben.html"},
+        {"TfrmUserAddress", "benutzeradresse.html"},
+        {"TfrmCrashReport", "fehlerbericht.html"},
+        {"TfrmTipOfDay", "tipp.html"},
+        {"TfrmPrintDef", "drucken.html#einrichten"},
+        {"TfrmPrintActive", "drucken.html#einrichten"},
+        {"TfrmEditPrintCalData", "drucken.html#daten"},
+        {"TfrmPDFOut", "drucken.html#pdf"},
+        {"TfrmPrintout", "drucken.html#vorschau"},
+    };
+    for (const auto &[form, page] : forms) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(HelpTopicOfContext(HelpContextOfFormClass(QLatin1StringView(form))).toStdString(), page);
+    }
+    EXPECT_EQ(HelpContextOfFormClass(QLatin1StringView("TfrmUnbekannt")), 0);
+}
+
+// Opened from the main window, the legend editor's help button, F1 in the layer window and the
+// version check's help button show their own pages.
+TEST_F(HelpViewerTest, DialogsAndToolWindowsOpenTheirOwnPages)
+{
+    OpenExamplePlan();
+    TfrmHaupt &main = *m_window;
+    InstallToolWindows(main);
+    OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
+        dialog.findChild<QPushButton *>(QStringLiteral("btnHelp"))->click();
+        EXPECT_EQ(Shown(), QStringLiteral("legende.html"));
+        dialog.reject();
+    });
+    main.Actions().Action(QStringLiteral("acEditLegend"))->trigger();
+
+    QAction *layersAction = main.ToolWindowAction(TKX_ToolWindowKind::Layers);
+    layersAction->setChecked(true);
+    auto *layers = qobject_cast<TfrmLayer *>(main.ToolWindow(TKX_ToolWindowKind::Layers));
+    ASSERT_NE(layers, nullptr);
+    layers->setFocus();
+    QTest::keyClick(layers, Qt::Key_F1);
+    EXPECT_EQ(Shown(), QStringLiteral("layer.html"));
+    layersAction->setChecked(false);
+
+    OnNextDialog<TfrmVIDialog>([](TfrmVIDialog &dialog) {
+        dialog.HelpButton()->click();
+        EXPECT_EQ(Shown(), QStringLiteral("versionspruefung.html"));
+        SaveScreenshot(*TfrmHelpViewer::Existing(), QStringLiteral("help_version_check"));
+        dialog.CloseButton()->click();
+    });
+    main.findChild<QAction *>(QStringLiteral("acHelpVersionCheck"))->trigger();
 }
 
 } // namespace

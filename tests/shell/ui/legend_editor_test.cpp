@@ -81,9 +81,12 @@ TEST_F(LegendEditorTest, OpensFromTheMainWindowRefreshedFromTheBarsAndOkStoresTh
         EXPECT_NE(document.Legend().GetItem(i)->Text, QStringLiteral("verworfen"));
     EXPECT_EQ(document.UndoPosition(), steps + 2) << "the pruning is a step of its own";
     ASSERT_EQ(document.Undo(), 0);
-    // The plan keeps the entries that have a text: undo brings back the pruned one.
-    EXPECT_EQ(WorkingLayerColours(document), (std::vector<TColor>{clBlue}));
-    EXPECT_EQ(document.Legend().GetItem(0)->Text, QStringLiteral("Bauherr"));
+    // The plan keeps every entry, with a text or without: undo brings back the pruned one beside
+    // the red one.
+    EXPECT_EQ(WorkingLayerColours(document), (std::vector<TColor>{clRed, clBlue}));
+    ASSERT_EQ(document.Legend().Count(), 3);
+    EXPECT_EQ(document.Legend().GetItem(0)->Text, QString());
+    EXPECT_EQ(document.Legend().GetItem(1)->Text, QStringLiteral("Bauherr"));
 }
 
 TEST_F(LegendEditorTest, TakingTheActivityTextsShowsTheLastBarsCaptionAndClearingShowsTheStoredText)

@@ -442,7 +442,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acSiGeGrafics",      "acEditFilter",    "acEditLegend",      "acEditLabelAdd",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
         "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
-        "acFileExport"};
+        "acFileExport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
+        "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;

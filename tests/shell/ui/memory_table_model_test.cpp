@@ -196,3 +196,54 @@ TEST_F(MemTableModelTest, AColumnMayShowEditAndParseEachRecordItsOwnWay)
     EXPECT_TRUE(m_model.setData(child, QStringLiteral("Abnahme")));
     EXPECT_EQ(m_table.ValueAt(1, 2).toString(), QStringLiteral("ABNAHME"));
 }
+
+// Sorting orders each parent's rows by a column's texts (a check column unchecked first), keeps
+// the views' positions on their records, lasts over a reload and goes back to the table's order.
+TEST_F(MemTableModelTest, RowsSortUnderTheirParentsByAColumnUntilTheTablesOrderIsAskedBack)
+{
+    QAbstractItemModelTester tester(&m_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    MtmAdd(0, -1, "Rohbau");
+    MtmAdd(1, 0, "Wände", false);
+    MtmAdd(2, -1, "ausbau");
+    MtmAdd(3, 0, "Decken");
+    MtmAdd(4, -1, "Dach", false);
+    m_model.SetTree(QStringLiteral("Num"), QStringLiteral("Parent"));
+    EXPECT_EQ(MtmTree(), "Rohbau(Wände,Decken),ausbau,Dach");
+    const QPersistentModelIndex held(m_model.IndexOfRecord(2));
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        const char *tree;
+    };
+    const Case cases[] = {
+        {0, Qt::AscendingOrder, "ausbau,Dach,Rohbau(Decken,Wände)"},
+        {0, Qt::DescendingOrder, "Rohbau(Wände,Decken),Dach,ausbau"},
+        {1, Qt::AscendingOrder, "Dach,Rohbau(Wände,Decken),ausbau"},
+        {-1, Qt::AscendingOrder, "Rohbau(Wände,Decken),ausbau,Dach"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tree);
+        m_model.sort(c.column, c.order);
+        EXPECT_EQ(MtmTree(), c.tree);
+        EXPECT_EQ(m_model.RecordOf(held), 2) << "a held position follows its record";
+        EXPECT_EQ(held.data().toString(), QStringLiteral("ausbau"));
+    }
+    m_model.sort(0, Qt::AscendingOrder);
+    MtmAdd(5, -1, "Außen");
+    m_model.Reload();
+    EXPECT_EQ(MtmTree(), "ausbau,Außen,Dach,Rohbau(Decken,Wände)");
+}
+
+// A row's background comes from the owner's function; without one, or with no colour, the
+// view's own.
+TEST_F(MemTableModelTest, ARowTakesTheBackgroundItsOwnerGivesIt)
+{
+    MtmAdd(0, -1, "Arbeit");
+    MtmAdd(1, -1, "Soll-Ist");
+    m_model.Reload();
+    EXPECT_FALSE(m_model.index(0, 0).data(Qt::BackgroundRole).isValid());
+    m_model.SetRowBackground([](int recNo) { return recNo == 0 ? QColor(255, 0, 0) : QColor(); });
+    EXPECT_EQ(m_model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(m_model.index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(m_model.index(1, 0).data(Qt::BackgroundRole).isValid());
+}

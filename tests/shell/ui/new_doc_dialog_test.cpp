@@ -1,3 +1,5 @@
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_settings.h"
 #include "shell/ui/frm_new_doc.h"
 
 #include "common/test_support.h"
@@ -179,11 +181,8 @@ TEST_F(NewDocDialogTest, ProfileTypesDecideFieldsAndTheRoutePage)
     EXPECT_EQ(dialog->Pages()->currentWidget()->objectName(), QStringLiteral("tsTimeSpace"));
     ASSERT_EQ(m_prompt.Log().size(), 1u);
     EXPECT_TRUE(m_prompt.Log()[0].text.startsWith(QStringLiteral("Sie haben ein Zeit-Wege Profil ausgewählt")));
-    // The page says plainly that the plan does not keep the route yet.
-    const auto *notKept = dialog->findChild<QLabel *>(QStringLiteral("lblRouteNotKept"));
-    ASSERT_NE(notKept, nullptr);
-    EXPECT_TRUE(notKept->isVisible());
-    EXPECT_EQ(notKept->text(), QStringLiteral("Hinweis: Die Strecke wird noch nicht mit dem Plan gespeichert."));
+    // The plan keeps the route: the page has no hint saying otherwise.
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("lblRouteNotKept")), nullptr);
 
     // Start and end give the length; a new length moves the end.
     // A value counts when the field is left.
@@ -201,6 +200,12 @@ TEST_F(NewDocDialogTest, ProfileTypesDecideFieldsAndTheRoutePage)
     EXPECT_EQ(dialog->RouteData().Measurement, 1);
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), TfrmNewDoc::mrOk);
+    // The route stands in the dialog's header, which the new plan is made from.
+    const TKX_TimeSpaceItem &route = dialog->PlanHeader().TimeSpace().HeaderItem();
+    EXPECT_DOUBLE_EQ(route.WayStart(), 2.5);
+    EXPECT_DOUBLE_EQ(route.WayEnd(), 5.5);
+    EXPECT_DOUBLE_EQ(route.Way(), 3);
+    EXPECT_EQ(route.Measurement(), 1);
 }
 
 TEST_F(NewDocDialogTest, ModelPlanSuppliesItsHeaderButKeepsCalendarAndPeriod)

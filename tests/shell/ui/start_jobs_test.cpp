@@ -21,13 +21,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <stdexcept>
 
 namespace
 {
 
 // The modal form a job showed, closed at once by the test.
 struct ShownForm {
-    QString Class; // empty when none showed
+    QString Class; // the first form shown; empty when none showed
+    QStringList Classes; // every form shown, in order
     QString Caption;
     int TipIndex = -1;
 };
@@ -70,8 +72,11 @@ protected:
             auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!form)
                 return;
-            shown.Class = QString::fromLatin1(form->metaObject()->className());
-            shown.Caption = form->windowTitle();
+            shown.Classes << QString::fromLatin1(form->metaObject()->className());
+            if (shown.Class.isEmpty()) {
+                shown.Class = shown.Classes.front();
+                shown.Caption = form->windowTitle();
+            }
             if (auto *tip = qobject_cast<TfrmTipOfDay *>(form))
                 shown.TipIndex = tip->ShownIndex();
             form->reject();
@@ -254,6 +259,90 @@ TEST_F(StartJobsTest, WithAStartDialogTheJobsGoOnFromTheEventLoopOnceItCloses)
     });
     EXPECT_FALSE(waitedInCall);
     EXPECT_EQ(shown.Class, QStringLiteral("TfrmTipOfDay"));
+    // Then the start assistant, with no plan open.
+    EXPECT_EQ(shown.Classes, (QStringList{QStringLiteral("TfrmTipOfDay"), QStringLiteral("TfrmStartAssistent")}));
     EXPECT_TRUE(main.acFileNew->isEnabled());
     EXPECT_TRUE(main.acExit->isEnabled());
+}
+
+TEST_F(StartJobsTest, TheJobsRunInTheirOrderAndAFailingOneIsLoggedAndToldOnceWhileTheOthersGoOn)
+{
+    TfrmHaupt &main = Start();
+    std::vector<TKX_StartJob> jobs = StartJobList(main.StartContext());
+    QStringList names;
+    for (const TKX_StartJob &job : jobs)
+        names << job.Name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Kolonnenplan-Import"), QStringLiteral("Tipp des Tages"),
+                                  QStringLiteral("Wiederherstellung"), QStringLiteral("Standardwährung"),
+                                  QStringLiteral("Versionsprüfung"), QStringLiteral("Startassistent"),
+                                  QStringLiteral("Speicherplatzprüfung")}));
+    // Each job records that it ran; the third throws, the fifth answers a failure.
+    QStringList ran;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const QString name = jobs[i].Name;
+        jobs[i].Run = [&ran, name, i]() -> QString {
+            ran << name;
+            if (i == 2)
+                throw std::runtime_error("Platte voll");
+            return i == 4 ? QStringLiteral("keine Antwort") : QString();
+        };
+    }
+    m_prompt.ClearLog();
+    RunJobList(jobs, *m_state);
+    EXPECT_EQ(ran, names) << "every job ran once, in order";
+    ASSERT_EQ(m_prompt.Log().size(), 2u);
+    EXPECT_EQ(m_prompt.Log()[0].kind, pkWarning);
+    EXPECT_EQ(m_prompt.Log()[0].text,
+              QStringLiteral("Beim Programmstart ist der Schritt <Wiederherstellung> fehlgeschlagen:\nPlatte voll"));
+    EXPECT_EQ(m_prompt.Log()[1].text,
+              QStringLiteral("Beim Programmstart ist der Schritt <Versionsprüfung> fehlgeschlagen:\nkeine Antwort"));
+}
+
+TEST_F(StartJobsTest, TheStartAssistantIsSkippedAtStartWithAPlanOpenButShowsFromTheMenu)
+{
+    TfrmHaupt &main = Start();
+    main.OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    ASSERT_EQ(main.PlanWindows().size(), 1);
+    EXPECT_EQ(Run([&] { ShowStartAssist(main.StartContext(), false); }).Class, QString());
+    EXPECT_EQ(Run([&] { ShowStartAssist(main.StartContext(), true); }).Class, QStringLiteral("TfrmStartAssistent"));
+    // With the system data folder not writable: the warning from the menu, nothing at start.
+    m_state->SysDataReadOnly = true;
+    m_prompt.ClearLog();
+    main.MdiArea()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Run([&] { ShowStartAssist(main.StartContext(), false); }).Class, QString());
+    EXPECT_TRUE(m_prompt.Log().empty());
+    EXPECT_EQ(Run([&] { ShowStartAssist(main.StartContext(), true); }).Class, QString());
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_TRUE(m_prompt.Log().front().text.contains(QStringLiteral("SysData")));
+}
+
+TEST_F(StartJobsTest, LessThanFiftyMegabytesFreeInTheTemporaryFolderIsToldAndLogged)
+{
+    Start();
+    struct Case {
+        qint64 bytes;
+        bool told;
+        const char *amount;
+    } cases[] = {
+        {qint64(49.99 * 1048576.0) + 1, true, "49,99"},
+        {qint64(50) * 1048576, false, ""},
+        {-1, true, "-0,00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QFile::remove(m_temp + QStringLiteral("/ERROR.TXT"));
+        m_prompt.ClearLog();
+        EXPECT_EQ(CheckTempDiskSpace(m_temp, c.bytes), c.told);
+        ASSERT_EQ(m_prompt.Log().size(), c.told ? 1u : 0u);
+        if (!c.told) {
+            EXPECT_FALSE(QFileInfo::exists(m_temp + QStringLiteral("/ERROR.TXT")));
+            continue;
+        }
+        EXPECT_TRUE(m_prompt.Log().front().text.startsWith(QStringLiteral("Sie haben in Laufwerk <")));
+        EXPECT_TRUE(m_prompt.Log().front().text.contains(QStringLiteral("nur noch <%1 MByte> frei!").arg(QLatin1String(c.amount))));
+        const QStringList lines = ReadTextFileLines(m_temp + QStringLiteral("/ERROR.TXT")).value_or(QStringList());
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.front().endsWith(QStringLiteral("  TEMP DISK FULL  only %1 MB free").arg(QLatin1String(c.amount))));
+    }
 }

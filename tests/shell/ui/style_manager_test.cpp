@@ -8,12 +8,15 @@
 #include "document/styles/style_list.h"
 #include "foundation/ini_file.h"
 #include "shell/ui/frm_style_manager.h"
+#include "shell/ui/tool_windows.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTreeView>
 
 namespace {
@@ -25,7 +28,7 @@ protected:
     // Opens the style manager with its view action, as the user does.
     TfrmStyle *OpenStyleManager()
     {
-        InstallStyleWindow(*m_window);
+        InstallToolWindows(*m_window);
         QAction *view = m_window->Actions().Action(QStringLiteral("acViewStyles"));
         EXPECT_TRUE(view->isEnabled());
         view->trigger();
@@ -138,6 +141,54 @@ TEST_F(StyleManagerTest, GroupsAreProposedNumberedRefuseDuplicatesAndKeepTheStan
     TKX_IniFile ini;
     ASSERT_TRUE(ini.Load(StyleFile()));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("020 Sonstiges")));
+}
+
+// The floating window stays on top, holds the edit keys while the focus is in it, and reads the
+// group again from the style file ("L") or saves it ("S") through hidden actions.
+TEST_F(StyleManagerTest, TheWindowStaysOnTopHoldsTheEditKeysWhileFocusedAndLoadsAndSavesTheGroup)
+{
+    OpenExamplePlan();
+    TfrmStyle *tool = OpenStyleManager();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->isWindow()) << "floating unless the user docked it";
+    EXPECT_TRUE(tool->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    QAction *cut = m_window->Actions().Action(QStringLiteral("acEditCut"));
+    QAction *del = m_window->Actions().Action(QStringLiteral("acEditDelete"));
+    // The focus in the main window, off the plan's own value fields (which hold the keys too).
+    const auto focusMain = [this] {
+        QApplication::setActiveWindow(m_window.get());
+        m_window->MdiArea()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), m_window->MdiArea());
+    };
+    focusMain();
+    const QKeySequence cutKeys = cut->shortcut();
+    EXPECT_EQ(cutKeys, QKeySequence(QStringLiteral("Ctrl+X")));
+    // The floating tool window made the active one, as a click into it makes it.
+    QApplication::setActiveWindow(tool);
+    tool->StyleList()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tool->StyleList());
+    EXPECT_TRUE(cut->shortcut().isEmpty()) << "Ctrl+X reaches the value field";
+    EXPECT_TRUE(del->shortcut().isEmpty());
+    focusMain();
+    EXPECT_EQ(cut->shortcut(), cutKeys);
+    EXPECT_EQ(del->shortcut(), QKeySequence(Qt::Key_Delete));
+
+    EXPECT_FALSE(tool->LoadAction()->isVisible());
+    EXPECT_FALSE(tool->SaveAction()->isVisible());
+    EXPECT_EQ(tool->LoadAction()->text(), QStringLiteral("L"));
+    EXPECT_EQ(tool->SaveAction()->text(), QStringLiteral("S"));
+    tool->SelectStyleRow(0);
+    tool->RenameStyle(QStringLiteral("001 Beton"));
+    tool->SaveAction()->trigger();
+    TKX_IniFile ini;
+    ASSERT_TRUE(ini.Load(StyleFile()));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("000 Standard"), QStringLiteral("CAPTION0")), QStringLiteral("001 Beton"));
+    // Changed in the file behind the window's back: "L" shows the file's group.
+    ini.WriteString(QStringLiteral("000 Standard"), QStringLiteral("CAPTION0"), QStringLiteral("001 Stahlbeton"));
+    ASSERT_TRUE(ini.Save());
+    tool->LoadAction()->trigger();
+    EXPECT_EQ(Captions(*tool).value(0), QStringLiteral("001 Stahlbeton"));
 }
 
 TEST_F(StyleManagerTest, StylesMoveInTheirGroupAndTheWindowLetsGoOfAClosedPlan)

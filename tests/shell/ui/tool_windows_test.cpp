@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -168,6 +170,11 @@ TEST_F(ToolWindowsTest, LayersAreAddedRenamedShownActivatedAndDeletedOneUndoStep
     emit window->ColorBox(0)->ValueChosen(clRed);
     EXPECT_EQ(layers.GetItem(2)->Color(), clRed);
     EXPECT_EQ(UndoName(plan), "Layer ändern");
+    // Each row is shaded in its layer's colour.
+    const QModelIndex ausbau = window->Model().IndexOfRecord(window->Model().FindRecord(QStringLiteral("LayerNum"), 2));
+    EXPECT_EQ(ausbau.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(window->Model().index(0, TfrmLayer::colVisible).data(Qt::BackgroundRole).value<QColor>(),
+              TColorToQColor(layers.GetItem(0)->Color()));
     EXPECT_EQ(plan.BarDocument().UndoPosition(), steps + 4);
 
     // Hidden and activated through the check columns; the active layer cannot be hidden.
@@ -265,6 +272,30 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
         window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0), QStringLiteral("14.06.2024")));
     EXPECT_EQ(document.ColBookMarks().GetItem(0)->DateFrom(), ToolDay(6, 14));
 
+    // The value column edits a day with a date edit and a row with a spin box up to the rows.
+    window->SelectBookmarks({QStringLiteral("Dach dicht")});
+    window->Tree()->edit(window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0));
+    auto *dayEdit = window->Tree()->findChild<QDateEdit *>(QStringLiteral("dbtlBookmarkDateFrom"));
+    ASSERT_NE(dayEdit, nullptr);
+    EXPECT_EQ(dayEdit->date(), QDate(2024, 6, 14));
+    dayEdit->setDate(QDate(2024, 6, 17));
+    // Committed as the view commits an editor that is left.
+    QAbstractItemDelegate &valueDelegate = *window->Tree()->itemDelegateForColumn(TfrmBookmark::colValue);
+    emit valueDelegate.commitData(dayEdit);
+    emit valueDelegate.closeEditor(dayEdit);
+    EXPECT_EQ(document.ColBookMarks().GetItem(0)->DateFrom(), ToolDay(6, 17));
+    // With hierarchical numbering a row bookmark shows its row's title, edited as text.
+    window->SelectBookmarks({QStringLiteral("Rohbau")});
+    window->Tree()->edit(window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0));
+    auto *titleEdit = window->Tree()->findChild<QLineEdit *>(QStringLiteral("dbtlBookmarkRowStr"));
+    ASSERT_NE(titleEdit, nullptr);
+    EXPECT_EQ(titleEdit->text(), QStringLiteral("3"));
+    titleEdit->setText(QStringLiteral("5"));
+    emit valueDelegate.commitData(titleEdit);
+    emit valueDelegate.closeEditor(titleEdit);
+    EXPECT_EQ(document.RowBookMarks().GetItem(0)->RowFrom(), 5);
+    EXPECT_EQ(UndoName(plan), "Lesezeichen ändern");
+
     // A group record leaves delete and jump off; a bookmark turns them on.
     window->SelectBookmarks({});
     EXPECT_FALSE(window->DeleteAction()->isEnabled());
@@ -283,7 +314,92 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
     ASSERT_EQ(document.Undo(), 0);
     EXPECT_EQ(document.RowBookMarks().Count(), 1);
     EXPECT_EQ(TreeText(*window->Tree()), "Zeilen-Lesezeichen\n  Rohbau\nSpalten-Lesezeichen\n  Dach dicht\n");
+    window->SelectBookmarks({QStringLiteral("Dach dicht")});
+    window->Tree()->edit(window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0));
     EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_bookmarks")).isEmpty());
+}
+
+// Without hierarchical numbering a row bookmark's row is edited with a spin box up to the plan's
+// rows.
+TEST_F(ToolWindowsTest, ARowBookmarksRowIsEditedWithASpinBoxWhenRowsAreNumberedPlainly)
+{
+    TfrmHaupt &main = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("HNumbering=0")});
+    InstallToolWindows(main);
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("zeilen.kvd"));
+    auto *window = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = plan.BarDocument();
+    window->ExecNewBookmark = [](TfrmNewBookmark &dialog) {
+        dialog.NameEdit()->setText(QStringLiteral("Decke"));
+        dialog.RowEdit()->setValue(3);
+        return true;
+    };
+    window->NewRowAction()->trigger();
+    ASSERT_EQ(document.RowBookMarks().Count(), 1);
+    window->SelectBookmarks({QStringLiteral("Decke")});
+    window->Tree()->edit(window->Tree()->selectionModel()->selectedRows(TfrmBookmark::colValue).value(0));
+    auto *rowEdit = window->Tree()->findChild<QSpinBox *>(QStringLiteral("dbtlBookmarkRowFrom"));
+    ASSERT_NE(rowEdit, nullptr);
+    EXPECT_EQ(rowEdit->value(), 3);
+    EXPECT_EQ(rowEdit->minimum(), 1);
+    EXPECT_EQ(rowEdit->maximum(), document.RowCount());
+    rowEdit->setValue(4);
+    QAbstractItemDelegate &valueDelegate = *window->Tree()->itemDelegateForColumn(TfrmBookmark::colValue);
+    emit valueDelegate.commitData(rowEdit);
+    emit valueDelegate.closeEditor(rowEdit);
+    EXPECT_EQ(document.RowBookMarks().GetItem(0)->RowFrom(), 4);
+    EXPECT_EQ(UndoName(plan), "Lesezeichen ändern");
+}
+
+TEST_F(ToolWindowsTest, ShapesSortByAHeaderClickAndTakeTheirCaptionFontFromTheFontButton)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("formen.kvd"));
+    TKX_BarDocument &document = plan.BarDocument();
+    TKX_ShapeList &shapes = document.Annotations().Shapes();
+    shapes.AddShape(QStringLiteral("Baufeld"), 2, 4, ToolDay(6, 3), ToolDay(6, 14), true, bsSolid, -1);
+    shapes.AddShape(QStringLiteral("Aushub"), 5, 6, ToolDay(6, 4), ToolDay(6, 7), true, bsSolid, -1);
+    shapes.AddShape(QStringLiteral("Kran"), 1, 2, ToolDay(6, 5), ToolDay(6, 6), true, bsSolid, -1);
+    auto *window = Open<TfrmShape>(main, TKX_ToolWindowKind::Shapes);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TreeText(*window->Grid()), "Baufeld\nAushub\nKran\n") << "the plan's order until a header is clicked";
+    QHeaderView &header = *window->Grid()->header();
+    const QPoint caption(header.sectionViewportPosition(TfrmShape::colCaption) + 5, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    const std::string first = TreeText(*window->Grid());
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    const std::string second = TreeText(*window->Grid());
+    EXPECT_EQ(std::min(first, second), "Aushub\nBaufeld\nKran\n");
+    EXPECT_EQ(std::max(first, second), "Kran\nBaufeld\nAushub\n");
+    // The rows keep their shapes: the sorted list still edits the shape it shows.
+    window->SelectShape(1);
+    EXPECT_EQ(window->CurrentShape(), shapes.GetItem(1));
+
+    const int steps = document.UndoPosition();
+    const TKX_Font before = shapes.GetItem(1)->Font();
+    TKX_Font asked;
+    window->ChooseFont = [&asked](TKX_Font &font) {
+        asked = font;
+        font.Name = QStringLiteral("Courier New");
+        font.Size = 12;
+        font.Style = fsBold;
+        return true;
+    };
+    window->FontButton()->click();
+    EXPECT_EQ(asked.Name, before.Name) << "the dialog starts from the shape's font";
+    EXPECT_EQ(asked.Size, before.Size);
+    EXPECT_EQ(shapes.GetItem(1)->Font().Name, QStringLiteral("Courier New"));
+    EXPECT_EQ(shapes.GetItem(1)->Font().Size, 12);
+    EXPECT_EQ(shapes.GetItem(1)->Font().Style, int(fsBold));
+    EXPECT_EQ(shapes.GetItem(0)->Font().Name, before.Name) << "the other shapes keep theirs";
+    EXPECT_EQ(window->FontButton()->text(), QStringLiteral("Courier New, 12"));
+    EXPECT_EQ(UndoName(plan), "Hintergrund ändern");
+    EXPECT_EQ(document.UndoPosition(), steps + 1);
+    // Cancelled: nothing changes.
+    window->ChooseFont = [](TKX_Font &) { return false; };
+    window->FontButton()->click();
+    EXPECT_EQ(document.UndoPosition(), steps + 1);
+    EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_shapes_sorted")).isEmpty());
 }
 
 TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
@@ -317,6 +433,21 @@ TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
     EXPECT_EQ(visible.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(UndoName(plan), "Hintergrund ausblenden");
     EXPECT_EQ(document.UndoPosition(), steps + 3);
+
+    // Rows numbered hierarchically: the rows go by their titles; one that names no row is dropped.
+    window->SelectShape(0);
+    ASSERT_TRUE(window->RowFromTitleEdit()->isVisibleTo(window));
+    EXPECT_EQ(window->RowFromTitleEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->RowToTitleEdit()->text(), QStringLiteral("5"));
+    window->RowFromTitleEdit()->setText(QStringLiteral("3"));
+    emit window->RowFromTitleEdit()->editingFinished();
+    EXPECT_EQ(shapes.GetItem(0)->RowFrom(), 3);
+    EXPECT_EQ(document.UndoPosition(), steps + 4);
+    window->RowFromTitleEdit()->setText(QStringLiteral("77.7"));
+    emit window->RowFromTitleEdit()->editingFinished();
+    EXPECT_EQ(shapes.GetItem(0)->RowFrom(), 3);
+    EXPECT_EQ(window->RowFromTitleEdit()->text(), QStringLiteral("3"));
+    EXPECT_EQ(document.UndoPosition(), steps + 4);
 
     m_prompt.Queue(prYes);
     window->DeleteAction()->trigger();

@@ -128,7 +128,7 @@ TEST_F(VersionCheckTest, AHigherPublishedVersionIsReportedFromTheLocalServer)
     TfrmHaupt &main = StartWithSite(server.Address());
     const int today = int(std::floor(Today()));
     QUrl opened;
-    OnNextDialog<TfrmVIDialog>([&opened](TfrmVIDialog &dialog) {
+    OnNextDialog<TfrmVIDialog>([&opened, &server](TfrmVIDialog &dialog) {
         dialog.OpenUrl = [&opened](const QUrl &url) { opened = url; };
         QSignalSpy done(&dialog, &TfrmVIDialog::Checked);
         dialog.ActionButton()->click();
@@ -147,6 +147,10 @@ TEST_F(VersionCheckTest, AHigherPublishedVersionIsReportedFromTheLocalServer)
         EXPECT_EQ(sent.Subject, QStringLiteral("Angebotsanforderung für neue Versionen"));
         EXPECT_TRUE(sent.Body.startsWith(QStringLiteral("Produktname: ")));
         EXPECT_TRUE(sent.Body.endsWith(QStringLiteral(" / Produktversion: ") + TInfoDialog::FileVersion()));
+        // "Historie" opens the version history page of the maker's site.
+        ASSERT_TRUE(dialog.HistoryButton()->isVisibleTo(&dialog));
+        dialog.HistoryButton()->click();
+        EXPECT_EQ(opened, QUrl(server.Address() + QStringLiteral("de/historykvd3.htm")));
         // "Update" opens the download page; nothing is downloaded or started.
         dialog.ActionButton()->click();
         dialog.DontShowBox()->setChecked(true);

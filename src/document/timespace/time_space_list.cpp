@@ -1,0 +1,314 @@
+#include "document/timespace/time_space_list.h"
+
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/planfile/plan_file_values.h"
+#include "document/timespace/time_space_settings.h"
+#include "foundation/conversion_helpers.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TKX_TimeSpaceList::TKX_TimeSpaceList(TKX_BarDocument *document)
+    : m_document(document), m_settings(std::make_unique<TKX_TSCalendarHeader>())
+{
+}
+
+TKX_TimeSpaceList::~TKX_TimeSpaceList()
+{
+    if (Diagram)
+        Diagram->TimeSpaceListGone();
+}
+
+TKX_TimeSpaceItem *TKX_TimeSpaceList::GetItem(int index) const
+{
+    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+}
+
+int TKX_TimeSpaceList::IndexOfItem(const TKX_TimeSpaceItem *item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[size_t(i)].get() == item)
+            return i;
+    return -1;
+}
+
+int TKX_TimeSpaceList::Add(std::unique_ptr<TKX_TimeSpaceItem> item)
+{
+    item->SetOwner(this);
+    m_items.push_back(std::move(item));
+    return Count() - 1;
+}
+
+TKX_TimeSpaceItem *TKX_TimeSpaceList::ItemOfBar(const TKX_BarNode *bar) const
+{
+    if (!bar)
+        return nullptr;
+    for (const auto &item : m_items)
+        if (item->Bar() == bar && !item->Shadow)
+            return item.get();
+    return nullptr;
+}
+
+TKX_TimeSpaceItem *TKX_TimeSpaceList::AddBarItem(TKX_BarNode *bar)
+{
+    if (!bar)
+        return nullptr;
+    auto item = std::make_unique<TKX_TimeSpaceItem>(bar, this);
+    item->Type = TKX_TimeSpaceItem::kTypeBar;
+    TKX_TimeSpaceItem *added = item.get();
+    Add(std::move(item));
+    return added;
+}
+
+void TKX_TimeSpaceList::AddMissingBarItems()
+{
+    if (!m_document)
+        return;
+    QSet<const TKX_BarNode *> withItem;
+    for (const auto &item : m_items)
+        withItem.insert(item->Bar());
+    for (const auto &layer : m_document->Layers())
+        for (int i = 0; i < layer->Bars().Count(); ++i) {
+            TKX_BarNode *bar = layer->Bars().GetItem(i);
+            if (!withItem.contains(bar))
+                AddBarItem(bar);
+        }
+}
+
+void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)
+{
+    const TKX_TimeSpaceItem *selected = Diagram ? Diagram->SelectedTimeSpaceItem() : nullptr;
+    bool selectionGone = false;
+    std::erase_if(m_items, [&](const std::unique_ptr<TKX_TimeSpaceItem> &item) {
+        const bool gone = item->Bar() == bar;
+        selectionGone |= gone && item.get() == selected;
+        return gone;
+    });
+    if (selectionGone && Diagram)
+        Diagram->TimeSpaceItemsCleared();
+}
+
+void TKX_TimeSpaceList::FreeShadowItems()
+{
+    std::erase_if(m_items, [](const std::unique_ptr<TKX_TimeSpaceItem> &item) { return item->Shadow; });
+}
+
+void TKX_TimeSpaceList::Remove(TKX_TimeSpaceItem *item)
+{
+    std::erase_if(m_items, [item](const std::unique_ptr<TKX_TimeSpaceItem> &own) { return own.get() == item; });
+}
+
+void TKX_TimeSpaceList::MoveItem(int index, int newIndex)
+{
+    if (index == -1)
+        index = IndexOfItem(Diagram ? Diagram->SelectedTimeSpaceItem() : nullptr);
+    if (index < 0 || index >= Count())
+        return;
+    int target = -1;
+    if (newIndex == 0)
+        target = 0;
+    else if (newIndex == -99)
+        target = Count() - 1;
+    else
+        target = index + newIndex;
+    // A step may reach the first and the last place too.
+    if (target >= 0 && target < Count() && target != index) {
+        auto item = std::move(m_items[size_t(index)]);
+        m_items.erase(m_items.begin() + index);
+        m_items.insert(m_items.begin() + target, std::move(item));
+    }
+    Changed();
+    if (Diagram)
+        Diagram->TimeSpaceItemsChanged();
+}
+
+void TKX_TimeSpaceList::Clear()
+{
+    m_items.clear();
+    LeadingKeys.clear();
+    if (Diagram)
+        Diagram->TimeSpaceItemsCleared();
+}
+
+std::vector<bool> TKX_TimeSpaceList::OrphanMarks() const
+{
+    std::vector<bool> orphans(m_items.size(), false);
+    QSet<const TKX_BarNode *> seen;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TKX_TimeSpaceItem &item = *m_items[i];
+        if (!item.Bar() || item.Shadow)
+            continue;
+        // A bar is known by its serial: a freed bar is never read through the item.
+        orphans[i] = !m_document || m_document->FindBarBySerial(item.BarSerial()) != item.Bar() ||
+                     seen.contains(item.Bar());
+        seen.insert(item.Bar());
+    }
+    return orphans;
+}
+
+void TKX_TimeSpaceList::DropOrphans()
+{
+    const std::vector<bool> orphans = OrphanMarks();
+    const TKX_TimeSpaceItem *selected = Diagram ? Diagram->SelectedTimeSpaceItem() : nullptr;
+    bool selectionGone = false;
+    std::vector<std::unique_ptr<TKX_TimeSpaceItem>> kept;
+    kept.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (!orphans[i])
+            kept.push_back(std::move(m_items[i]));
+        else
+            selectionGone |= m_items[i].get() == selected;
+    }
+    m_items = std::move(kept);
+    if (selectionGone && Diagram)
+        Diagram->TimeSpaceItemsCleared();
+}
+
+TKX_TimeSpaceItem *TKX_TimeSpaceList::ProjectItem() const
+{
+    return &m_settings->HeaderItem();
+}
+
+namespace
+{
+double TsPositiveOrZero(double value)
+{
+    return value >= std::numeric_limits<double>::denorm_min() && value <= 1.7e308 ? value : 0;
+}
+} // namespace
+
+double TKX_TimeSpaceList::ProjectWayStart() const
+{
+    const TKX_TimeSpaceItem *project = ProjectItem();
+    return project ? TsPositiveOrZero(project->WayStart()) : 0;
+}
+
+double TKX_TimeSpaceList::ProjectWayEnd() const
+{
+    const TKX_TimeSpaceItem *project = ProjectItem();
+    return project ? TsPositiveOrZero(project->WayEnd()) : 0;
+}
+
+void TKX_TimeSpaceList::Changed()
+{
+    if (Loading)
+        return;
+    ++ChangeCount;
+    if (m_document)
+        m_document->DocumentChanged();
+}
+
+// ---- plan file -----------------------------------------------------------------------------------
+
+void TKX_TimeSpaceList::ReadSection(const QStringList &lines)
+{
+    Loading = true;
+    TKX_TimeSpaceItem *current = nullptr;
+    std::unique_ptr<TKX_TimeSpaceItem> first; // item 0 of the section, the project's
+    const auto intValue = [](const QString &value) { return StrToIntSafe(value, -1); };
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            break;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString name = (equals < 0 ? line : line.left(equals)).toUpper();
+        const QString value = equals < 0 ? QString() : line.mid(equals + 1);
+        if (name.startsWith(QLatin1String("TSPARENT"))) {
+            const double serial = StrToFloatSafe(value);
+            TKX_BarNode *bar = nullptr;
+            if (serial > 0 && m_document) {
+                bar = m_document->PastedSerials().value(value.trimmed(), nullptr);
+                if (!bar)
+                    bar = m_document->FindBarBySerial(serial);
+            }
+            auto item = std::make_unique<TKX_TimeSpaceItem>(bar, this);
+            current = item.get();
+            Add(std::move(item));
+            continue;
+        }
+        if (!current) {
+            LeadingKeys.append(line);
+            continue;
+        }
+        const auto withInt = [&](auto &&set) {
+            const int number = intValue(value);
+            if (number != -1)
+                set(number);
+        };
+        if (name.startsWith(QLatin1String("TSTYPE")))
+            withInt([&](int n) { current->Type = n; });
+        else if (name.startsWith(QLatin1String("TSTEXTTYPE")))
+            withInt([&](int n) { current->SetTextType(n); });
+        else if (name.startsWith(QLatin1String("TSTEXTVISIBLE")))
+            current->SetTextVisible(DigitToBool(value));
+        else if (name.startsWith(QLatin1String("TSTEXT")))
+            current->SetText(DecodeLineText(value));
+        else if (name.startsWith(QLatin1String("TSWAYSTART")))
+            current->SetWayStart(StrToFloatSafe(value));
+        else if (name.startsWith(QLatin1String("TSWAYEND")))
+            current->SetWayEnd(StrToFloatSafe(value));
+        else if (name.startsWith(QLatin1String("TSWAY")))
+            current->SetWayLength(StrToFloatSafe(value));
+        else if (name.startsWith(QLatin1String("TSMEASUREMENT")))
+            withInt([&](int n) { current->SetMeasurement(n); });
+        else if (name.startsWith(QLatin1String("TSSTARTDATE")))
+            current->SetStartDate(StrToFloatSafe(value));
+        else if (name.startsWith(QLatin1String("TSENDDATE")))
+            current->SetEndDate(StrToFloatSafe(value));
+        else if (name.startsWith(QLatin1String("TSSHAPE")))
+            withInt([&](int n) { current->SetShape(n); });
+        else if (name.startsWith(QLatin1String("TSPENSTYLE")))
+            withInt([&](int n) { current->PenStyle = n; });
+        else if (name.startsWith(QLatin1String("TSPENWIDTH")))
+            current->PenWidth = StrToIntSafe(value, 1);
+        else if (name.startsWith(QLatin1String("TSFONT"))) {
+            if (!value.isEmpty())
+                current->SetFontText(value);
+        } else
+            current->ForeignKeys.append(line);
+    }
+    for (const auto &item : m_items)
+        item->DirectionFromEnds();
+    // Item 0 of type 1 is the project's way range and unit: the plan header takes it, also when
+    // the section holds no other item.
+    if (!m_items.empty() && m_items.front()->Type == TKX_TimeSpaceItem::kTypeProject &&
+        !m_items.front()->Bar()) {
+        if (TKX_TimeSpaceItem *project = ProjectItem()) {
+            project->Assign(*m_items.front());
+            project->SetOwner(nullptr);
+            project->SetFontText(m_items.front()->FontText());
+            project->SetTextVisible(m_items.front()->TextVisible());
+            project->SetTextType(m_items.front()->TextType());
+            m_items.erase(m_items.begin());
+        }
+    }
+    Loading = false;
+}
+
+void TKX_TimeSpaceList::WriteSection(QStringList &lines, const std::vector<const TKX_BarNode *> *bars) const
+{
+    // Items of gone bars and second items of a bar are not written (the list itself drops
+    // them at its next layout; writing changes nothing).
+    const std::vector<bool> orphans = OrphanMarks();
+    lines.append(QStringLiteral("[TimeSpaceItems]"));
+    lines.append(LeadingKeys);
+    if (!bars)
+        if (const TKX_TimeSpaceItem *project = ProjectItem())
+            project->WriteKeys(lines, 0);
+    int number = 1;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TKX_TimeSpaceItem &item = *m_items[i];
+        if (item.Shadow || orphans[i])
+            continue;
+        if (bars && std::find(bars->begin(), bars->end(), item.Bar()) == bars->end())
+            continue;
+        item.WriteKeys(lines, number++);
+    }
+    lines.append(QString());
+}

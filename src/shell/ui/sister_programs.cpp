@@ -1,0 +1,75 @@
+#include "shell/ui/sister_programs.h"
+
+#include "foundation/prompt.h"
+#include "platform/registry.h"
+#include "shell/program_state.h"
+#include "shell/ui/frm_haupt.h"
+#include "shell/ui/main_actions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+
+namespace
+{
+
+QString SisterWithSlash(const QString &folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))
+               ? folder
+               : folder + QLatin1Char('/');
+}
+
+// Runs the program file of a folder; a missing file is told with folder and file.
+bool SisterRun(const QString &folder, const QString &file, const QStringList &arguments)
+{
+    const QString path = SisterWithSlash(folder) + file;
+    if (folder.isEmpty() || !QFileInfo(path).isFile()) {
+        CurrentPrompt().Tell(pkWarning, QStringLiteral("Das Programm <%1> wurde nicht gefunden!").arg(path));
+        return false;
+    }
+    // The program and its arguments as a list: nothing in them is read by a shell.
+    return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+bool SiGeMenuAllowed(const QString &countryCode)
+{
+    return !countryCode.isEmpty() && QString::fromLatin1(kSiGeCountries).split(QLatin1Char(';')).contains(countryCode);
+}
+
+qint64 QuerySiGeWindow(TKX_ProgramState &state)
+{
+    TKX_Registry registry;
+    const QString key = TKX_ProgramState::RegistryKey(TKX_ProgramState::kSalvanaTitle);
+    state.SalvanaFolder = SisterWithSlash(registry.ReadString(key, QStringLiteral("EXEPath")).value_or(QString()));
+    return registry.ReadInteger(key, QStringLiteral("Handle")).value_or(0);
+}
+
+bool StartSiGeProgram(TKX_ProgramState &state)
+{
+    QuerySiGeWindow(state);
+    return SisterRun(state.SalvanaFolder, QStringLiteral("salvana2.exe"), {});
+}
+
+bool StartCheckProgram(TKX_ProgramState &state)
+{
+    if (state.VerimoFolder.isEmpty()) {
+        CurrentPrompt().Tell(pkWarning, QStringLiteral("Der Pfad <%1> wurde nicht gefunden!").arg(state.VerimoFolder));
+        return false;
+    }
+    return SisterRun(state.VerimoFolder, QStringLiteral("verimo1.exe"), {QStringLiteral("X")});
+}
+
+void InstallSisterPrograms(TfrmHaupt &window, TKX_MainActions &actions, const QString &countryCode)
+{
+    QObject::connect(actions.Action(QStringLiteral("acSiGeStart")), &QAction::triggered, &window,
+                     [&window] { StartSiGeProgram(window.State()); });
+    QObject::connect(actions.Action(QStringLiteral("acExtraProCheck")), &QAction::triggered, &window,
+                     [&window] { StartCheckProgram(window.State()); });
+    if (QMenu *menu = window.findChild<QMenu *>(QStringLiteral("mnuSiGe")))
+        menu->menuAction()->setVisible(SiGeMenuAllowed(countryCode));
+}

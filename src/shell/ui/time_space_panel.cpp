@@ -1,0 +1,166 @@
+#include "shell/ui/time_space_panel.h"
+
+#include "document/bars/bar_node.h"
+#include "document/plan/bar_document.h"
+#include "document/timespace/time_space_list.h"
+#include "document/timespace/time_space_settings.h"
+#include "foundation/date_format.h"
+#include "shell/ui/frm_plan.h"
+#include "shell/ui/plan_window_host.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/time_space_calendar.h"
+
+#include "foundation/prompt.h"
+#include "shell/ui/frm_set_ruler.h"
+#include "shell/ui/frm_way_graphic.h"
+#include "views/route_picture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace
+{
+
+// The three buttons of the window's bar for the diagram: rulers, route picture, and showing
+// the route picture or not.
+void AddTimeSpaceButtons(TfrmPlan &window, TKX_TimeSpaceCalendar &diagram)
+{
+    auto *bar = window.findChild<QWidget *>(QStringLiteral("bmanPlan"));
+    auto *layout = bar ? qobject_cast<QHBoxLayout *>(bar->layout()) : nullptr;
+    if (!layout || bar->findChild<QToolButton *>(QStringLiteral("btnSetRuler")))
+        return;
+    TKX_TSCalendarHeader &settings = diagram.Document().TimeSpaceItems().Settings();
+    const auto button = [bar, layout](const char *name, const QString &text) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(text);
+        layout->insertWidget(0, b);
+        return b;
+    };
+    QToolButton *show = button("btnShowWayGraphic", QStringLiteral("Wege-Grafik Ein- oder Ausblenden"));
+    show->setCheckable(true);
+    const auto showState = [show, &settings, &diagram] {
+        show->setChecked(settings.PaintGraphic);
+        show->setEnabled(!diagram.RoutePicture().isNull());
+    };
+    showState();
+    QObject::connect(show, &QToolButton::toggled, &diagram, [&settings, &diagram](bool on) {
+        settings.PaintGraphic = on;
+        diagram.update();
+    });
+    QToolButton *picture = button("btnWayGraphic", QStringLiteral("Streckengrafik"));
+    QObject::connect(picture, &QToolButton::clicked, &diagram, [&window, &diagram, showState] {
+        TfrmWayGraphic dialog(diagram, &window);
+        dialog.exec();
+        showState();
+        diagram.update();
+        window.Chart().Repaint();
+    });
+    QToolButton *rulers = button("btnSetRuler", QStringLiteral("Lineale konfigurieren"));
+    QObject::connect(rulers, &QToolButton::clicked, &diagram, [&window, &diagram] {
+        TfrmSetRuler dialog(diagram, &window);
+        dialog.exec();
+        diagram.update();
+    });
+}
+
+// The route picture the plan names, beside the plan when its name has no folder; a picture
+// that cannot be read is told once and not shown.
+void LoadRoutePicture(TKX_BarDocument &document, TKX_TimeSpaceCalendar &diagram)
+{
+    const TKX_TSCalendarHeader &settings = document.TimeSpaceItems().Settings();
+    if (settings.WayGraphic.isEmpty())
+        return;
+    QString file = settings.WayGraphic;
+    if (QFileInfo(file).isRelative())
+        file = QFileInfo(document.FileName()).absoluteDir().filePath(file);
+    routepicture::Loaded loaded = routepicture::Load(file, settings.WayGraphicGray);
+    if (!loaded.Error.isEmpty())
+        CurrentPrompt().Tell(pkWarning, loaded.Error);
+    diagram.SetRoutePicture(loaded.Image);
+}
+
+} // namespace
+
+TKX_TimeSpaceCalendar *CreateTimeSpaceDiagram(QSplitter &vertical, TKX_BarDocument &document)
+{
+    auto *diagram = new TKX_TimeSpaceCalendar(document, &vertical);
+    diagram->setMinimumHeight(80);
+    vertical.addWidget(diagram);
+    vertical.setStretchFactor(0, 1);
+    vertical.setStretchFactor(1, 0);
+    diagram->hide();
+    return diagram;
+}
+
+void ShowTimeSpaceDiagram(TfrmPlan &window)
+{
+    TKX_BarDocument &document = window.BarDocument();
+    TKX_TimeSpaceCalendar &diagram = window.TimeSpaceDiagram();
+    if (document.GetPlanType() != kTimeSpacePlanType || window.TableOnly()) {
+        diagram.hide();
+        diagram.SetActive(false);
+        return;
+    }
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
+    items.AddMissingBarItems();
+    // New bars get their item, deleted bars lose theirs, changed dates reach the item.
+    const auto created = document.OnBarCreate;
+    document.OnBarCreate = [created, &items](TKX_BarNode *bar) {
+        if (created)
+            created(bar);
+        if (!items.ItemOfBar(bar))
+            items.AddBarItem(bar);
+    };
+    const auto deleted = document.OnBarDelete;
+    document.OnBarDelete = [deleted, &items](TKX_BarNode *bar) {
+        if (deleted)
+            deleted(bar);
+        items.DeleteBarItems(bar);
+    };
+    const auto changed = document.OnBarChange;
+    document.OnBarChange = [changed, &items, &diagram](TKX_BarNode *bar, TBarChangeType type) {
+        if (changed)
+            changed(bar, type);
+        if (TKX_TimeSpaceItem *item = items.ItemOfBar(bar))
+            item->SyncWithBar();
+        diagram.TimeSpaceItemsChanged();
+    };
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::ItemEdited, &window, [&window](TKX_TimeSpaceItem *) {
+        window.Chart().Repaint();
+    });
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::MouseInfo, &window,
+                     [&window](double way, TDateTime date, TKX_BarNode *bar) {
+                         QString text = QStringLiteral("Wegepunkt: %1  Datum: %2")
+                                            .arg(QString::asprintf("%3.3f", way).replace(QLatin1Char('.'), QLatin1Char(',')),
+                                                 FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+                         if (bar)
+                             text += QStringLiteral("  Vorgang: ") + bar->GetCaption();
+                         window.Host().SetStatusText(text);
+                     });
+    // The panel keeps the height the plan stored.
+    const int stored = items.Settings().ParentHeight;
+    if (auto *splitter = qobject_cast<QSplitter *>(diagram.parentWidget())) {
+        const int total = std::max(splitter->height(), 400);
+        const int height = stored > 100 ? std::min(stored, total - 120) : total / 3;
+        splitter->setSizes({total - height, height});
+        QObject::connect(splitter, &QSplitter::splitterMoved, &diagram,
+                         [&diagram, &items] { items.Settings().ParentHeight = diagram.height(); });
+    }
+    diagram.SetDayHeight(std::max(4.0, document.DayWidth));
+    LoadRoutePicture(document, diagram);
+    AddTimeSpaceButtons(window, diagram);
+    diagram.show();
+    diagram.SetActive(true);
+    // Like the chart, the diagram opens at the earliest bar.
+    TDateTime earliest = 0;
+    for (int i = 0; i < items.Count(); ++i)
+        if (const TKX_BarNode *bar = items.GetItem(i)->Bar(); bar && bar->StartDate > 0)
+            earliest = earliest == 0 ? bar->StartDate : std::min(earliest, bar->StartDate);
+    if (const int row = diagram.TimeRuler().RowOfDate(earliest); row > 0)
+        diagram.SetFirstRow(row);
+}

@@ -7,6 +7,7 @@
 #include "platform/help_viewer.h"
 #include "shell/ui/frm_settings.h"
 #include "shell/ui/help_viewer.h"
+#include "shell/ui/main_actions.h"
 #include "shell/ui/frm_legend.h"
 #include "shell/ui/frm_layers.h"
 #include "shell/ui/path_favourites.h"

@@ -441,7 +441,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acFilePrint",        "acFilePreview",   "acAddBarProperties", "acEditMessage", "acEditNote",
         "acSiGeGrafics",      "acEditFilter",    "acEditLegend",      "acEditLabelAdd",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
-        "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings"};
+        "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
+        "acOptProfiles"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;

@@ -73,6 +73,8 @@ protected:
         ASSERT_EQ(box->currentIndex(), index);
     }
     static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A tick box clicked on its box.
+    static void ClickBox(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
     // A tree node clicked.
     static void ClickNode(QTreeWidget &tree, QTreeWidgetItem *item)
     {
@@ -239,6 +241,238 @@ TEST_F(ProfileEditorMainTest, ColumnsEditedInThePlansProfileShowInItsTable)
     const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(FileBytes(file), FreshSave(file));
     EXPECT_TRUE(Messages().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+class ProfileFormEditorTest : public ProfileEditorMainTest
+{
+protected:
+    // Opens the preview from the main window: the print dialog (preview ticked by the command)
+    // accepted as it is.
+    TfrmPrintout &OpenPreview()
+    {
+        QAction *preview = Action("acFilePreview");
+        OnNextDialog<TfrmPrintDef>([](TfrmPrintDef &dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        });
+        preview->trigger();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TfrmPrintout *>(widget); form && form->isVisible())
+                m_preview = form;
+        EXPECT_FALSE(m_preview.isNull());
+        return *m_preview;
+    }
+
+    // A cell of a grid clicked.
+    static void ClickCell(QTableWidget *grid, int row, int column)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+        ASSERT_EQ(grid->currentRow(), row);
+        ASSERT_EQ(grid->currentColumn(), column);
+    }
+    // A text typed into a grid's cell: F2, the text, Enter.
+    static void TypeCell(QTableWidget *grid, int row, int column, const QString &text)
+    {
+        ClickCell(grid, row, column);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view takes the text over from the event loop.
+        QCoreApplication::processEvents();
+    }
+    // The picker a "Hinzu" button opens, answered with the entry of that caption.
+    static void AddPrintItem(QPushButton *add, const QString &caption, const QString &expectedTitle)
+    {
+        OnNextDialog<TfrmAddPrintFields>([caption, expectedTitle](TfrmAddPrintFields &picker) {
+            EXPECT_EQ(picker.windowTitle(), expectedTitle);
+            QTableWidget &grid = picker.Grid();
+            for (int r = 0; r < grid.rowCount(); ++r)
+                if (grid.item(r, 0)->text() == caption)
+                    grid.setCurrentCell(r, 0);
+            ASSERT_EQ(grid.currentItem()->text(), caption);
+            QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        Click(add);
+    }
+
+    // Prints the preview's pages to a PDF beside the plan through the PDF wizard; its name.
+    QString PrintToPdf(TfrmPrintout &preview)
+    {
+        const QString pdf = m_plans + QStringLiteral("/rohbau-lindenstrasse.pdf");
+        QFile::remove(pdf);
+        OnNextDialog<TfrmPDFOut>([](TfrmPDFOut &wizard) {
+            QTest::mouseClick(wizard.findChild<QPushButton *>(QStringLiteral("btnNext")), Qt::LeftButton);
+            EXPECT_EQ(wizard.CurrentPage(), TfrmPDFOut::pgSuccess);
+            QTest::mouseClick(wizard.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        });
+        preview.Action("bbPrintToPDF")->trigger();
+        return pdf;
+    }
+};
+
+// From the preview's "Formular bearbeiten" the editor shows only the forms, the printed one
+// selected; the header gets the calendar on a new line and a page count masked anew, the footer
+// loses the form's name and gets the profile's, the address becomes the form's own with a
+// telephone line pushed in, and a logo of 600 x 300 pixels goes into the bottom right corner.
+// The preview is laid out again and the PDF printed from it shows all of it.
+TEST_F(ProfileFormEditorTest, AFormEditedFromThePreviewPrintsItsHeaderFooterAddressAndLogo)
+{
+    Open();
+    const QString logo = m_root + QStringLiteral("/logo.png");
+    QImage red(600, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(logo));
+    const auto savedAsk = TfrmProfile::AskPictureFile;
+    TfrmProfile::AskPictureFile = [logo](QWidget *) { return logo; };
+
+    TfrmPrintout &preview = OpenPreview();
+    QAction *edit = preview.Action("bbEditFormular");
+    ASSERT_TRUE(edit->isEnabled());
+    OnNextDialog<TfrmProfile>([&](TfrmProfile &editor) {
+        QTreeWidget &tree = editor.Tree();
+        EXPECT_EQ(NodeByText(tree, QStringLiteral("Felder")), nullptr);
+        for (const char *name : {"acNew", "acCopy", "acDelete"})
+            EXPECT_FALSE(editor.Action(name)->isEnabled()) << name;
+        ASSERT_NE(editor.CurrentForm(), nullptr);
+        EXPECT_EQ(editor.CurrentForm()->FormName(), QStringLiteral("Standard"));
+        EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("Standard"));
+        EXPECT_EQ(Child<QLabel>(editor, "lblSubTitle")->text(), QStringLiteral("Zivizavenplan Standard / Formulare"));
+        TKX_FormularDef &form = *editor.CurrentForm();
+        auto *tabs = Child<QTabWidget>(editor, "pgForm");
+        SaveScreenshot(editor, QStringLiteral("form_editor_general"));
+
+        // Header: the calendar on the second line at the left; the page count masked anew.
+        tabs->setCurrentIndex(2);
+        auto *head = Child<QTableWidget>(editor, "dbgHeadlines");
+        // Two lines used and one empty line after them.
+        EXPECT_EQ(head->rowCount(), 3);
+        EXPECT_EQ(head->item(0, 1)->text(), QStringLiteral("Plantitel"));
+        ClickCell(head, 1, 0);
+        AddPrintItem(Child<QPushButton>(editor, "btnHeadAdd"), QStringLiteral("Kalender"),
+                     QStringLiteral("Kopfzeilen auswählen"));
+        EXPECT_EQ(head->item(1, 0)->text(), QStringLiteral("Kalender"));
+        ClickCell(head, 1, 0);
+        TypeText(Child<QLineEdit>(editor, "edtHeadMask"), QStringLiteral("Arbeitskalender: %s"));
+        ClickCell(head, 1, 2);
+        EXPECT_EQ(Child<QLabel>(editor, "lblHeadInfo")->text(),
+                  QStringLiteral("Seite   Zeile: 2   Seitenausrichtung: rechtsbündig"));
+        TypeText(Child<QLineEdit>(editor, "edtHeadMask"), QStringLiteral("Blatt %d von %d"));
+        EXPECT_EQ(form.HeaderLines().FindItem(2, 3)->Mask(), QStringLiteral("Blatt %d von %d"));
+        EXPECT_EQ(form.HeaderLines().FindItem(2, 1)->Mask(), QStringLiteral("Arbeitskalender: %s"));
+        SaveScreenshot(editor, QStringLiteral("form_editor_header"));
+
+        // Footer: the form's name goes, the profile's name comes in at the right of line 1.
+        tabs->setCurrentIndex(3);
+        auto *foot = Child<QTableWidget>(editor, "dbgFootlines");
+        EXPECT_EQ(foot->rowCount(), 5);
+        ClickCell(foot, 3, 0);
+        EXPECT_EQ(foot->item(3, 0)->text(), QStringLiteral("Formular"));
+        Click(Child<QPushButton>(editor, "btnFootDelete"));
+        EXPECT_EQ(form.FooterLines().FindItem(4, 1), nullptr);
+        ClickCell(foot, 0, 2);
+        AddPrintItem(Child<QPushButton>(editor, "btnFootAdd"), QStringLiteral("Profil"),
+                     QStringLiteral("Fußzeilen auswählen"));
+        ClickCell(foot, 0, 2);
+        TypeText(Child<QLineEdit>(editor, "edtFootMask"), QStringLiteral("Spaltenprofil: %s"));
+        SaveScreenshot(editor, QStringLiteral("form_editor_footer"));
+
+        // Address: the form's own, with its values typed; a telephone line pushed in at line 2.
+        tabs->setCurrentIndex(4);
+        auto *address = Child<QTableWidget>(editor, "dbgAddress");
+        const int plainItems = form.AddressLines().Count();
+        ASSERT_GT(plainItems, 2);
+        ClickBox(Child<QCheckBox>(editor, "chkIndAdresse"));
+        ASSERT_TRUE(form.IndAdress());
+        EXPECT_EQ(form.OwnAddressLines().Count(), plainItems);
+        TypeCell(address, 0, 1, QStringLiteral("Baufirma Muster GmbH"));
+        EXPECT_EQ(form.OwnAddressLines().FindItem(1, 1)->Value(), QStringLiteral("Baufirma Muster GmbH"));
+        ClickCell(address, 1, 1);
+        AddPrintItem(Child<QPushButton>(editor, "btnAddressAdd"), QStringLiteral("Telefon"),
+                     QStringLiteral("Adresszeilen auswählen"));
+        EXPECT_EQ(form.OwnAddressLines().FindItem(2, 1)->Kind(), int(pkPhone));
+        EXPECT_EQ(form.OwnAddressLines().FindItem(3, 1)->Kind(), int(pkAddition));
+        TypeCell(address, 1, 1, QStringLiteral("0711 123456"));
+        ClickCell(address, 1, 1);
+        TypeText(Child<QLineEdit>(editor, "edtAddressMask"), QStringLiteral("Tel. %s"));
+        QTest::keyClick(Child<QLineEdit>(editor, "edtAddressMask"), Qt::Key_Return);
+        EXPECT_EQ(form.OwnAddressLines().FindItem(2, 1)->Value(), QStringLiteral("0711 123456"));
+        EXPECT_EQ(form.OwnAddressLines().FindItem(2, 1)->Mask(), QStringLiteral("Tel. %s"));
+        SaveScreenshot(editor, QStringLiteral("form_editor_address"));
+
+        // Logo: 600 x 300 pixels are 25.4 x 12.7 mm at 600 dpi, in the bottom right corner.
+        tabs->setCurrentIndex(5);
+        Click(Child<QPushButton>(editor, "btnGraphicAdd"));
+        ASSERT_EQ(form.Pictures().Count(), 1);
+        const TKX_FormularPicture &picture = *form.Pictures().GetItem(0);
+        EXPECT_EQ(picture.FileName(), logo);
+        EXPECT_EQ(picture.Title(), QStringLiteral("logo.png"));
+        EXPECT_DOUBLE_EQ(picture.Width(), 25.4);
+        EXPECT_DOUBLE_EQ(picture.Height(), 12.7);
+        EXPECT_DOUBLE_EQ(picture.Top(), 12.7);
+        EXPECT_DOUBLE_EQ(picture.Left(), -25.4);
+        EXPECT_EQ(picture.TopRef(), 1);
+        EXPECT_EQ(picture.LeftRef(), 1);
+        EXPECT_EQ(Child<QSpinBox>(editor, "spnGrafikBreite")->value(), 25);
+        EXPECT_EQ(Child<QSpinBox>(editor, "spnGrafikHoehe")->value(), 12);
+        EXPECT_EQ(Child<QSpinBox>(editor, "spnGrafikOben")->value(), 12);
+        EXPECT_EQ(Child<QSpinBox>(editor, "spnGrafikLinks")->value(), -25);
+        SaveScreenshot(editor, QStringLiteral("form_editor_logo"));
+        tabs->setCurrentIndex(1);
+        SaveScreenshot(editor, QStringLiteral("form_editor_page"));
+        tabs->setCurrentIndex(6);
+        SaveScreenshot(editor, QStringLiteral("form_editor_legend"));
+        Click(Child<QPushButton>(editor, "btnOk"));
+    });
+    edit->trigger();
+    QCoreApplication::processEvents();
+    TfrmProfile::AskPictureFile = savedAsk;
+
+    const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
+    EXPECT_EQ(FileBytes(file), FreshSave(file));
+    TKX_ProfilDef reread;
+    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
+    reread.SetFileName(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_TRUE(reread.LoadFromFile());
+    const TKX_FormularDef *saved = reread.Formulars().FindByName(QStringLiteral("Standard"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->OwnAddressLines().FindItem(1, 1)->Value(), QStringLiteral("Baufirma Muster GmbH"));
+    EXPECT_EQ(saved->Pictures().Count(), 1);
+
+    EXPECT_FALSE(SaveScreenshot(preview, QStringLiteral("form_editor_preview_after")).isEmpty());
+    const QString pdf = PrintToPdf(preview);
+    // The PDF's text with its ligatures spelled out.
+    const QString text = PdfText(pdf).replace(QChar(0xFB01), QStringLiteral("fi"));
+    ASSERT_EQ(PdfInfo(pdf).Pages, 3);
+    for (const char *line : {"Blatt 1 von 3", "Blatt 2 von 3", "Blatt 3 von 3"})
+        EXPECT_EQ(text.count(QString::fromUtf8(line)), 1) << line;
+    for (const char *line : {"Arbeitskalender: Baden-Württemberg", "Spaltenprofil: Zivizavenplan Standard", "Baufirma Muster GmbH", "Tel. 0711 123456",
+                             "Profil: Zivizavenplan Standard"})
+        EXPECT_EQ(text.count(QString::fromUtf8(line)), 3) << line;
+    EXPECT_FALSE(text.contains(QStringLiteral("Formular: Standard")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Seite 1 von 3")));
+    // The logo fills the bottom right corner inside the margins: 25.4 x 12.7 mm at 50 dpi are
+    // 50 x 25 pixels, 10 mm (20 pixels) in from the sheet's edges.
+    for (int p = 1; p <= 3; ++p) {
+        const QImage page = PdfPage(pdf, p, 50, m_root);
+        ASSERT_FALSE(page.isNull());
+        page.save(QStringLiteral("screens/form_editor_printed_page_%1.png").arg(p));
+        const QPoint logoMiddle(page.width() - 20 - 25, page.height() - 20 - 12);
+        const QColor logoColor = page.pixelColor(logoMiddle);
+        EXPECT_GE(logoColor.red(), 240) << p;
+        EXPECT_LE(logoColor.green(), 16) << p;
+        EXPECT_LE(logoColor.blue(), 16) << p;
+        EXPECT_EQ(page.pixelColor(page.width() - 20 - 60, page.height() - 20 - 30).name(), QStringLiteral("#ffffff")) << p;
+    }
 }
 
 } // namespace

@@ -476,3 +476,129 @@ TEST_F(ProfileFormEditorTest, AFormEditedFromThePreviewPrintsItsHeaderFooterAddr
 }
 
 } // namespace
+
+namespace
+{
+
+// Without a plan every profile of the system data folder is listed; a new profile is made,
+// named (a name another profile has in other letter case is refused), made the standard and
+// saved under a file name of its own, which the user's settings take as the standard.
+TEST_F(ProfileEditorMainTest, ANewProfileBecomesTheStandardUnderTheFileItsSaveGaveIt)
+{
+    Start();
+    RunEditor([this](TfrmProfile &editor) {
+        QTreeWidget &tree = editor.Tree();
+        ASSERT_EQ(tree.topLevelItemCount(), 5);
+        editor.Action("acNew")->trigger();
+        ASSERT_EQ(tree.topLevelItemCount(), 6);
+        // "<" sorts before the letters: the new profile stands first and is selected.
+        EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("<Unbenannt 1>"));
+        EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+        TKX_ProfilDef *made = editor.CurrentProfile();
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->FileName().isEmpty());
+        EXPECT_EQ(made->Formulars().Count(), 1);
+        QStringList columns;
+        for (int i = 0; i < made->Count(); ++i)
+            columns << made->GetField(i)->Name();
+        EXPECT_EQ(tree.topLevelItem(0)->child(0)->childCount(), made->Count());
+        EXPECT_EQ(Child<QLabel>(editor, "lblDateiDatum")->text(), QStringLiteral("<unbekannt>"));
+
+        auto *name = Child<QLineEdit>(editor, "edtProfilName");
+        TypeText(name, QStringLiteral("ZIVIZAVENPLAN standard"));
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].text, QStringLiteral("Profilname existiert bereits! Bitte geben Sie einen anderen Namen ein."));
+        EXPECT_EQ(name->text(), QStringLiteral("<Unbenannt 1>"));
+        EXPECT_EQ(made->ProfilName(), QStringLiteral("<Unbenannt 1>"));
+        TypeText(name, QStringLiteral("Tiefbau"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Tiefbau"));
+        auto *standard = Child<QCheckBox>(editor, "chkStandard");
+        EXPECT_FALSE(standard->isChecked());
+        ClickBox(standard);
+        EXPECT_TRUE(standard->isChecked());
+        EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
+        // Unticking is refused.
+        ClickBox(standard);
+        EXPECT_TRUE(standard->isChecked());
+        SaveScreenshot(editor, QStringLiteral("profile_editor_new_profile"));
+        Click(Child<QPushButton>(editor, "btnOk"));
+    });
+
+    const QString standard = m_state->UserSettings.ReadString(QStringLiteral("Standard"), QStringLiteral("Profil"));
+    EXPECT_EQ(standard.toUpper(), QStringLiteral("TIEFBA1.KVF"));
+    const QString file = SysData(standard);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(FileBytes(file), FreshSave(file));
+    TKX_ProfilDef reread;
+    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
+    reread.SetFileName(standard);
+    ASSERT_TRUE(reread.LoadFromFile());
+    EXPECT_EQ(reread.ProfilName(), QStringLiteral("Tiefbau"));
+    EXPECT_EQ(reread.Formulars().GetFormular(0)->FormName(), QStringLiteral("Standard"));
+
+    // "Abbrechen" after one change asks each time, naming one changed profile; No stays, OK
+    // closes and writes nothing.
+    const QByteArray zivizav = FileBytes(SysData(QStringLiteral("ZIVIZAV.KVF")));
+    m_prompt.ClearLog();
+    RunEditor([this](TfrmProfile &editor) {
+        editor.SelectNode(editor.Profiles().Count() - 1, TfrmProfile::nkProfile, -1);
+        EXPECT_EQ(editor.CurrentProfile()->FileName(), QStringLiteral("ZIVIZAV.KVF"));
+        Pick(Child<QComboBox>(editor, "cbProfilTyp"), 3);
+        m_prompt.Queue(prNo);
+        Click(Child<QPushButton>(editor, "btnCancel"));
+        EXPECT_TRUE(editor.isVisible());
+        m_prompt.Queue(prOK);
+        Click(Child<QPushButton>(editor, "btnCancel"));
+    });
+    const QString asked = QStringLiteral("Sie haben in 1 Profil(en) Änderung(en) gemacht.\r\nWollen Sie diese Änderungen verwerfen?");
+    ASSERT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(Questions()[0].text, asked);
+    EXPECT_EQ(Questions()[1].text, asked);
+    EXPECT_EQ(FileBytes(SysData(QStringLiteral("ZIVIZAV.KVF"))), zivizav);
+}
+
+// A column whose values an open plan holds is deleted only after a question that says how many
+// values go; a system column is refused.
+TEST_F(ProfileEditorMainTest, DeletingAColumnWithValuesInAnOpenPlanAsksFirst)
+{
+    TfrmPlan &window = Open();
+    const QByteArray zivizav = FileBytes(SysData(QStringLiteral("ZIVIZAV.KVF")));
+    const int columns = window.BarDocument().Profile().Count();
+    RunEditor([this](TfrmProfile &editor) {
+        QTreeWidget &tree = editor.Tree();
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Vorgang")));
+        EXPECT_TRUE(editor.Action("acDelete")->isEnabled());
+        m_prompt.Queue(prYes);
+        m_prompt.Queue(prNo);
+        editor.Action("acDelete")->trigger();
+        EXPECT_NE(editor.CurrentProfile()->FindByName(QStringLiteral("Vorgang")), nullptr);
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Start")));
+        m_prompt.Queue(prYes);
+        editor.Action("acDelete")->trigger();
+        EXPECT_NE(editor.CurrentProfile()->FindByName(QStringLiteral("Start")), nullptr);
+        // Nothing changed: Abbrechen closes without asking.
+        Click(Child<QPushButton>(editor, "btnCancel"));
+    });
+    const std::vector<TKX_ScriptedPrompt::Entry> questions = Questions();
+    ASSERT_EQ(questions.size(), 3u);
+    // Every bar of the plan with an activity text, in both layers.
+    int named = 0;
+    for (const auto &layer : window.BarDocument().Layers())
+        for (const auto &bar : layer->Bars())
+            named += bar->GetActivityPlainText().isEmpty() ? 0 : 1;
+    EXPECT_EQ(named, 75);
+    EXPECT_EQ(questions[0].text, QStringLiteral("Wollen Sie das Feld <Vorgang> löschen ?"));
+    EXPECT_EQ(questions[1].text, QStringLiteral("Das Feld <Vorgang> enthält in geöffneten Plänen 75 Wert(e).\r\nDiese Werte "
+                                                "gehen verloren, sobald die Änderungen gespeichert werden.\r\n"
+                                                "Wollen Sie das Feld trotzdem löschen?"));
+    EXPECT_EQ(questions[2].text, QStringLiteral("Wollen Sie das Feld <Start> löschen ?"));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text,
+              QStringLiteral("Dieses Feld kann nicht gelöscht werden, da es sich um ein Systemfeld handelt !!!"));
+    EXPECT_EQ(window.BarDocument().Profile().Count(), columns);
+    EXPECT_EQ(FileBytes(SysData(QStringLiteral("ZIVIZAV.KVF"))), zivizav);
+}
+
+} // namespace

@@ -356,12 +356,11 @@ void TfrmProfile::PositionEdited(int value)
 {
     if (m_filling || !m_field || value == m_field->Position())
         return;
-    const QString name = m_field->Name();
     m_field->SetPosition(qBound(0, value, m_profil->Count() - 1));
+    // The column nodes follow the new order; the moved column stays selected.
     LoadTree(CurrentProfileIndex(), nkField, m_profil->IndexOf(m_field));
     NodeSelected();
     m_position->setFocus();
-    (void)name;
 }
 
 void TfrmProfile::BarTextPicked(int position)

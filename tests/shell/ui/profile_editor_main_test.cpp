@@ -83,10 +83,21 @@ protected:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
         ASSERT_EQ(tree.currentItem(), item);
     }
+    // The node of that caption below the selected node's profile.
     static QTreeWidgetItem *NodeByText(QTreeWidget &tree, const QString &text)
     {
+        QTreeWidgetItem *top = tree.currentItem();
+        while (top && top->parent())
+            top = top->parent();
         const QList<QTreeWidgetItem *> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
+        for (QTreeWidgetItem *item : found) {
+            QTreeWidgetItem *up = item;
+            while (up->parent())
+                up = up->parent();
+            if (up == top)
+                return item;
+        }
+        return nullptr;
     }
 
     // Opens the editor by the main window's profile command and runs step on it.
@@ -599,6 +610,98 @@ TEST_F(ProfileEditorMainTest, DeletingAColumnWithValuesInAnOpenPlanAsksFirst)
               QStringLiteral("Dieses Feld kann nicht gelöscht werden, da es sich um ein Systemfeld handelt !!!"));
     EXPECT_EQ(window.BarDocument().Profile().Count(), columns);
     EXPECT_EQ(FileBytes(SysData(QStringLiteral("ZIVIZAV.KVF"))), zivizav);
+}
+
+} // namespace
+
+namespace
+{
+
+// The column page's rules: the link-text column cannot be shown, a bar text position another
+// column holds is taken only after a Yes, a fifth hint text is refused; copies of a column and
+// a form take everything but their names.
+TEST_F(ProfileEditorMainTest, TheColumnPageKeepsBarTextsAndHintsConsistentAndCopiesTakeTheSettings)
+{
+    Start();
+    RunEditor([this](TfrmProfile &editor) {
+        QTreeWidget &tree = editor.Tree();
+        ASSERT_TRUE(editor.SelectNode(editor.Profiles().Count() - 1, TfrmProfile::nkField, 17));
+        ASSERT_EQ(editor.CurrentField()->Name(), QStringLiteral("Link info"));
+        EXPECT_FALSE(Child<QCheckBox>(editor, "chkSichtbar")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(editor, "chkSichtbar")->isEnabled());
+
+        // "Firma" to the right of the bar, where "Vorgang" stands: No keeps both.
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Firma")));
+        TKX_ProfilDef &profile = *editor.CurrentProfile();
+        TKX_ProfilField &firma = *editor.CurrentField();
+        TKX_ProfilField &vorgang = *profile.FindByName(QStringLiteral("Vorgang"));
+        ASSERT_EQ(vorgang.BarText().Position(), 3);
+        auto *barText = Child<QComboBox>(editor, "cbBalkentext");
+        // Typing the entry's first letter picks it at once.
+        m_prompt.Queue(prNo);
+        barText->setFocus();
+        QTest::keyClicks(barText, QStringLiteral("r"));
+        EXPECT_EQ(barText->currentIndex(), 0);
+        EXPECT_EQ(firma.BarText().Position(), 0);
+        EXPECT_EQ(vorgang.BarText().Position(), 3);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        m_prompt.Queue(prYes);
+        QTest::keyClicks(barText, QStringLiteral("r"));
+        EXPECT_EQ(firma.BarText().Position(), 3);
+        EXPECT_EQ(firma.BarText().FieldName(), firma.IntName());
+        EXPECT_EQ(vorgang.BarText().Position(), 0);
+        EXPECT_TRUE(vorgang.BarText().FieldName().isEmpty());
+
+        // Hint texts: "Vorgang" has one; three more fit, the fifth is refused.
+        editor.findChild<QTabWidget *>(QStringLiteral("pgField"))->setCurrentIndex(1);
+        for (const char *name : {"Firma", "Kosten", "Dauer", "Start"}) {
+            ClickNode(tree, NodeByText(tree, QString::fromUtf8(name)));
+            ClickBox(Child<QCheckBox>(editor, "chkHinweis"));
+        }
+        EXPECT_FALSE(profile.FindByName(QStringLiteral("Start"))->Caption());
+        EXPECT_FALSE(Child<QCheckBox>(editor, "chkHinweis")->isChecked());
+        ASSERT_EQ(profile.CaptionList().size(), 4u);
+        EXPECT_EQ(Child<QLabel>(editor, "lblHinweisVorschau")->text(),
+                  QStringLiteral("{Vorgang}<br>{Firma}<br>{Kosten}<br>{Dauer}"));
+        SaveScreenshot(editor, QStringLiteral("profile_editor_hint_page"));
+
+        // A copy of "Kosten" keeps its settings under a new internal name.
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Kosten")));
+        const int columns = profile.Count();
+        m_prompt.Queue(prYes);
+        editor.Action("acCopy")->trigger();
+        ASSERT_EQ(profile.Count(), columns + 1);
+        const TKX_ProfilField &copy = *editor.CurrentField();
+        EXPECT_EQ(copy.Name(), QStringLiteral("<unbenannt>"));
+        EXPECT_EQ(copy.IntName(), QStringLiteral("Spalte19"));
+        EXPECT_EQ(copy.DataType(), 2);
+        EXPECT_EQ(copy.Length(), 12);
+        EXPECT_EQ(copy.Position(), columns);
+        EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("<unbenannt>"));
+
+        // A copy of the form "Nur Tabelle" is "<Unbenannt 1>" with its settings.
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Nur Tabelle")));
+        const TKX_FormularDef &source = *editor.CurrentForm();
+        m_prompt.Queue(prYes);
+        editor.Action("acCopy")->trigger();
+        ASSERT_NE(editor.CurrentForm(), &source);
+        EXPECT_EQ(editor.CurrentForm()->FormName(), QStringLiteral("<Unbenannt 1>"));
+        EXPECT_EQ(editor.CurrentForm()->FormularType(), source.FormularType());
+        EXPECT_EQ(editor.CurrentForm()->PrintedColumns().Count(), source.PrintedColumns().Count());
+        EXPECT_EQ(profile.Formulars().Count(), 3);
+        m_prompt.Queue(prOK);
+        Click(Child<QPushButton>(editor, "btnCancel"));
+    });
+    const std::vector<TKX_ScriptedPrompt::Entry> questions = Questions();
+    ASSERT_EQ(questions.size(), 5u);
+    EXPECT_EQ(questions[0].text, QStringLiteral("Die Balkentext Position <rechts vom Balken> ist bereits mit dem Feld "
+                                                "<Vorgang> verbunden! Möchten Sie diese Verbindung lösen?"));
+    EXPECT_EQ(questions[1].text, questions[0].text);
+    EXPECT_EQ(questions[2].text, QStringLiteral("Wollen Sie das Feld <Kosten> kopieren ?"));
+    EXPECT_EQ(questions[3].text, QStringLiteral("Wollen Sie das Formular <Nur Tabelle> kopieren ?"));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, QStringLiteral("Die maximale Anzahl von 4 Hinweistexten ist bereits erreicht! Sie "
+                                                 "können keinen weiteren Hinweistext hinzufügen."));
 }
 
 } // namespace

@@ -113,8 +113,12 @@ void TfrmPrintout::BuildActions()
     QAction *next = action("smNextPage", "&nächste Seite", "nächste Seite");
     QAction *width = action("bbZoomWidth", "Zoom Seitenbreite", "Zoom auf Seitenbreite");
     QAction *whole = action("bbZoomFit", "Zoom Seite", "Zoom auf die Seite");
-    // The print form editor is not reachable from here yet; pictures and dates need the plan.
-    form->setEnabled(false);
+    // The print form editor needs the one who opened the preview; pictures and dates the plan.
+    form->setEnabled(bool(m_source.EditFormular));
+    connect(form, &QAction::triggered, this, [this] {
+        if (m_source.EditFormular && m_source.EditFormular(this))
+            RerunReport(m_source.PrinterName);
+    });
     pictures->setEnabled(m_source.Document != nullptr);
     dates->setEnabled(m_source.Document != nullptr);
     m_pictureMenu = new QMenu(this);

@@ -29,6 +29,9 @@ struct TKX_PreviewSource {
     // Lays the printout out again for a printer (its sheet); null when the sheet refuses the
     // form's margins (the caller has told the user; the old pages stay).
     std::function<std::unique_ptr<TKX_PageWriter>(const QString &printerName, double &scaling)> RunAgain;
+    // Opens the print form editor on the printed form; true when the form may have changed
+    // (the printout is then laid out again). Null: the editor cannot be reached.
+    std::function<bool(QWidget *preview)> EditFormular;
 };
 
 // The print preview ("Druckvorschau"): the pages of one printout, page by page and zoomed, with

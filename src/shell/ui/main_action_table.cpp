@@ -97,7 +97,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::NavMonthMinus, "acNavMonthMinus", "einen Monat zurück", {Qt::CTRL | Qt::SHIFT | Qt::Key_M}, {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::NavWeekMinus, "acNavWeekMinus", "eine Woche zurück", {Qt::CTRL | Qt::SHIFT | Qt::Key_W}, {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::NavToday, "acNavToday", "Heute", {Qt::CTRL | Qt::Key_T}, {}, anPlan, asWithChart, false, C::None, false, nullptr},
-    {I::OptProfiles, "acOptProfiles", "&Profile ...", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::OptProfiles, "acOptProfiles", "&Profile ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptCalendar, "acOptCalendar", "&Kalender ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptPathFavorites, "acOptPathFavorites", "Pfad&favoriten ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptDocSave, "acOptDocSave", "Dokument &schützen", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},

@@ -21,6 +21,7 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_bar_props.h"
 #include "shell/ui/frm_calendar_edit.h"
+#include "shell/ui/frm_profile_edit.h"
 #include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_diagnosis.h"
 #include "shell/ui/frm_settings.h"
@@ -454,6 +455,9 @@ void TKX_MainActions::ConnectEffects()
     // The calendars of the system data folder need no plan; the open plans follow the edits.
     connect(Action(QStringLiteral("acOptCalendar")), &QAction::triggered, this,
             [this] { ExecuteCalendarEditor(m_window); });
+    // The profiles of the system data folder; open plans on a written profile reload it.
+    connect(Action(QStringLiteral("acOptProfiles")), &QAction::triggered, this,
+            [this] { ExecuteProfileEditor(m_window); });
     connect(Action(QStringLiteral("acOptSettings")), &QAction::triggered, this,
             [this] { ExecuteSettingsDialog(m_window); });
     connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });

@@ -12,6 +12,7 @@
 #include "printing/ui/frm_print_def.h"
 #include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
+#include "shell/ui/frm_profile_edit.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/chart_time_grid.h"
@@ -445,6 +446,9 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
         if (!newSheet)
             return none;
         return LayOutPreviewPages(document, *printedForm, *newSheet, request, printerName, usedScaling);
+    };
+    source.EditFormular = [&document, parent](QWidget *previewWindow) {
+        return EditPrintedFormular(document, parent, previewWindow);
     };
     auto *preview = new TfrmPrintout(parent, std::move(pages), std::move(source));
     g_preview = preview;

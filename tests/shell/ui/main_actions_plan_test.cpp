@@ -443,7 +443,8 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
         "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
         "acFileExport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
-        "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack"};
+        "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack",
+        "acOptProfiles"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;

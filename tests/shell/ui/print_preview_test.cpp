@@ -104,7 +104,7 @@ TEST_F(PrintPreviewTest, ThePreviewShowsThePagesOfThePrintout)
     EXPECT_EQ(view.Page(), pages - 1);
     preview.Action("bbZoomFit")->trigger();
     EXPECT_FALSE(SaveScreenshot(preview, QStringLiteral("preview_page_last")).isEmpty());
-    EXPECT_FALSE(preview.Action("bbEditFormular")->isEnabled());
+    EXPECT_TRUE(preview.Action("bbEditFormular")->isEnabled());
 }
 
 // Printing from the preview: "aktuelle Seite" prints only the page shown.

@@ -482,7 +482,9 @@ TEST_F(ProfileFormEditorTest, AFormEditedFromThePreviewPrintsItsHeaderFooterAddr
         EXPECT_GE(logoColor.red(), 240) << p;
         EXPECT_LE(logoColor.green(), 16) << p;
         EXPECT_LE(logoColor.blue(), 16) << p;
-        EXPECT_EQ(page.pixelColor(page.width() - 20 - 60, page.height() - 20 - 30).name(), QStringLiteral("#ffffff")) << p;
+        // Nothing of it reaches into the margin beside and below it.
+        EXPECT_EQ(page.pixelColor(page.width() - 10, logoMiddle.y()).name(), QStringLiteral("#ffffff")) << p;
+        EXPECT_EQ(page.pixelColor(logoMiddle.x(), page.height() - 10).name(), QStringLiteral("#ffffff")) << p;
     }
 }
 

@@ -339,8 +339,7 @@ QString TKX_CalendarField::StoredText() const
     // are left to be made when asked for. Saving a plan whose texts no window has made yet
     // would otherwise take each formatted value's texts out of its RTF whole.
     constexpr quint8 kRtfOnly = kRtfTexts | kRefreshBlank;
-    if (m_dataType == 6 && (m_state & kPending) != 0 && (m_state & kPending & ~kRtfOnly) == 0 &&
-        (m_state & kRtfTexts)) {
+    if (m_dataType == 6 && (m_state & kRtfTexts) && (m_state & kPending & ~kRtfOnly) == 0) {
         if (!(m_state & kRefreshBlank) || !HasOwnText())
             return Rtf();
         const QString rtf = Rtf();

@@ -90,16 +90,20 @@ MEASURES = [
     ('Rettung', 'Notfallkonzept aushängen', 'Rettungswege freihalten'),
 ]
 
+PARTS = ['Haus A', 'Haus B', 'Turnhalle', 'Tiefgarage', 'Außenbereich']
+
 
 def suva():
     lines = []
     number = 0
-    for phase in ['Vorbereitung', 'Rohbau', 'Ausbau']:
-        for area, measure, note in MEASURES:
-            number += 1
-            lines.append('M%03d;%s;%s;%s;%s;%s;%s;' % (number, area, measure, note, phase,
-                                                      'Bauleitung' if number % 2 else 'Polier',
-                                                      'KW %d' % (10 + number % 30)))
+    # Six phases on five parts of the site, ten measures each: 300 measures.
+    for phase in ['Vorbereitung', 'Rohbau', 'Ausbau', 'Fassade', 'Haustechnik', 'Außenanlagen']:
+        for part in PARTS:
+            for area, measure, note in MEASURES:
+                number += 1
+                lines.append('M%03d;%s;%s (%s);%s;%s;%s;%s;' % (number, area, measure, part, note, phase,
+                                                               'Bauleitung' if number % 2 else 'Polier',
+                                                               'KW %d' % (10 + number % 30)))
     with open(os.path.join(HERE, 'suva-massnahmen-kita.txt'), 'wb') as f:
         f.write(''.join(l + '\r\n' for l in lines).encode('cp1252'))
 

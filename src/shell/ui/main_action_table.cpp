@@ -22,7 +22,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::FileSave, "acFileSave", "&Speichern", {Qt::CTRL | Qt::Key_S}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::FileSaveAs, "acFileSaveAs", "Speichern &unter", {}, {}, anWritable, asNotViewer, false, C::None, false, nullptr},
     {I::FileProperties, "acFileProperties", "Ei&genschaften", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
-    {I::FileImport, "acFileImport", "&Importieren ...", {}, {}, anStarted, asNotViewer, false, C::None, true, nullptr},
+    {I::FileImport, "acFileImport", "&Importieren ...", {}, {}, anStarted, asNotViewer, false, C::None, false, nullptr},
     {I::FileExport, "acFileExport", "&Exportieren ...", {}, {}, anWritable, asNotViewer, false, C::None, false, nullptr},
     {I::FilePreview, "acFilePreview", "Seiten&ansicht ...", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::FilePrint, "acFilePrint", "&Drucken ...", {Qt::CTRL | Qt::Key_P}, {}, anPlan, asAlways, false, C::None, false, nullptr},

@@ -13,6 +13,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
 #include "exchange/ui/frm_export.h"
+#include "exchange/ui/frm_import.h"
 #include "foundation/busy_feedback.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/prompt.h"
@@ -49,6 +50,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -176,6 +178,15 @@ void TKX_MainActions::CreateOtherMenus()
     Add(I::ExtraASLibPlan, true);
     for (I id : {I::WinOverlapped, I::WinTiledVert, I::WinTiledHorz, I::WinMinimizeAll})
         Add(id);
+    // The import builds a plan file of its own, which opens when the user asks for it.
+    connect(Action(QStringLiteral("acFileImport")), &QAction::triggered, this, [this] {
+        TKX_ProgramState &state = m_window.State();
+        const TKX_ImportContext context{&state.UserSettings.Ini(), &state.ProgramSettings.Ini(), state.Folders().SysData,
+                                        state.Folders().StdProject};
+        const QString planFile = TfrmImport::ShowImport(&m_window, context);
+        if (!planFile.isEmpty() && QFileInfo::exists(planFile))
+            m_window.OpenDocumentFile(planFile);
+    });
     // The start assistant from the File menu shows also when it is switched off at start.
     connect(Action(QStringLiteral("acFileStartAssist")), &QAction::triggered, this,
             [this] { ShowStartAssist(m_window.StartContext(), true); });

@@ -442,7 +442,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acSiGeGrafics",      "acEditFilter",    "acEditLegend",      "acEditLabelAdd",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
         "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
-        "acFileExport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
+        "acFileExport",       "acFileImport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
         "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack",
         "acOptProfiles"};
     sub->showMaximized();

@@ -1,5 +1,7 @@
 #include "exchange/ui/frm_export.h"
 
+#include "exchange/ui/wizard_parts.h"
+
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -19,9 +21,7 @@
 #include <QFocusEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -37,28 +37,8 @@
 namespace
 {
 
-const QString kExpTab = QStringLiteral("<TAB>");
-const QString kExpCrLf = QStringLiteral("<CRLF>");
 constexpr int kExpFormHelp = 23000;
 constexpr int kExpPageHelp[] = {23010, 23020, 23030, 23040, 23050};
-
-QLabel *ExpWrappedLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QComboBox *ExpChoice(QWidget *parent, const char *name, const QStringList &entries, int chosen)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->addItems(entries);
-    box->setCurrentIndex(chosen);
-    return box;
-}
 
 QToolButton *ExpButton(QWidget *parent, const char *name, const QString &text, const QString &tip)
 {
@@ -68,15 +48,6 @@ QToolButton *ExpButton(QWidget *parent, const char *name, const QString &text, c
     button->setToolTip(tip);
     button->setMinimumWidth(36);
     return button;
-}
-
-// A name with the extension ".csv" in place of its own.
-QString ExpWithCsvExtension(const QString &name)
-{
-    const QFileInfo info(name);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-    return base + QStringLiteral(".csv");
 }
 
 } // namespace
@@ -115,18 +86,9 @@ TfrmExport::~TfrmExport() = default;
 void TfrmExport::BuildPages()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("dtpExport"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    panel->setBackgroundRole(QPalette::Base);
-    auto *panelLayout = new QVBoxLayout(panel);
-    m_title = new QLabel(QStringLiteral("<b>Datei exportieren</b>"), panel);
-    m_caption = ExpWrappedLabel(panel, "lblCaption");
+    AddWizardTitle(this, layout, "dtpExport", m_title, m_caption);
+    m_title->setText(QStringLiteral("<b>Datei exportieren</b>"));
     m_caption->setText(QStringLiteral("Korvina Datei in anderem Dateiformat ausgeben."));
-    panelLayout->addWidget(m_title);
-    panelLayout->addWidget(m_caption);
-    layout->addWidget(panel);
 
     m_pcExport = new QStackedWidget(this);
     m_pcExport->setObjectName(QStringLiteral("pcExport"));
@@ -136,8 +98,8 @@ void TfrmExport::BuildPages()
     auto *info = new QWidget(m_pcExport);
     info->setObjectName(QStringLiteral("tsInfo"));
     auto *infoLayout = new QVBoxLayout(info);
-    m_lblInfo = ExpWrappedLabel(info, "lblInfo");
-    m_lblHinweis = ExpWrappedLabel(info, "lblHinweis");
+    m_lblInfo = WizardWrappedLabel(info, "lblInfo");
+    m_lblHinweis = WizardWrappedLabel(info, "lblHinweis");
     m_lblHinweis->setText(QStringLiteral("ACHTUNG HINWEIS : \r\nDie Datei enthält keine Positionen, ein Export kann "
                                          "nur die Spaltenüberschriften ausgeben."));
     m_lblHinweis->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -190,27 +152,12 @@ void TfrmExport::BuildPages()
     auto *params = new QWidget(m_pcExport);
     params->setObjectName(QStringLiteral("tsCSVParam"));
     auto *paramsLayout = new QGridLayout(params);
-    m_peCSVQuote = ExpChoice(params, "peCSVQuote", {QStringLiteral("\""), QStringLiteral("'"), QString()}, 0);
-    m_peCSVFieldDelimiter = ExpChoice(params, "peCSVFieldDelimiter",
-                                      {QStringLiteral(","), QStringLiteral(";"), QStringLiteral(" "), kExpTab}, 1);
-    m_peCSVRecordDelimiter =
-        ExpChoice(params, "peCSVRecordDelimiter",
-                  {QStringLiteral(","), QStringLiteral(";"), QStringLiteral(" "), kExpTab, kExpCrLf}, 4);
-    m_peCSVTrueString = ExpChoice(params, "peCSVTrueString", {QStringLiteral("WAHR"), QStringLiteral("TRUE")}, 0);
-    m_peCSVFalseString = ExpChoice(params, "peCSVFalseString", {QStringLiteral("FALSCH"), QStringLiteral("FALSE")}, 0);
-    paramsLayout->addWidget(new QLabel(QStringLiteral("Feldbegrenzung"), params), 0, 0);
-    paramsLayout->addWidget(m_peCSVQuote, 0, 1);
-    paramsLayout->addWidget(new QLabel(QStringLiteral("Feldtrenner"), params), 1, 0);
-    paramsLayout->addWidget(m_peCSVFieldDelimiter, 1, 1);
-    paramsLayout->addWidget(new QLabel(QStringLiteral("Zeilentrenner"), params), 2, 0);
-    paramsLayout->addWidget(m_peCSVRecordDelimiter, 2, 1);
-    auto *booleans = new QGroupBox(QStringLiteral("Feldbezeichner für Boolsche Ausdrücke"), params);
-    auto *booleansLayout = new QGridLayout(booleans);
-    booleansLayout->addWidget(new QLabel(QStringLiteral("Wahr"), booleans), 0, 0);
-    booleansLayout->addWidget(m_peCSVTrueString, 0, 1);
-    booleansLayout->addWidget(new QLabel(QStringLiteral("Falsch"), booleans), 1, 0);
-    booleansLayout->addWidget(m_peCSVFalseString, 1, 1);
-    paramsLayout->addWidget(booleans, 0, 2, 3, 1);
+    const TKX_CsvLayoutEdits layoutEdits = AddCsvLayoutEdits(params, paramsLayout, QStringLiteral(" "));
+    m_peCSVQuote = layoutEdits.Quote;
+    m_peCSVFieldDelimiter = layoutEdits.FieldDelimiter;
+    m_peCSVRecordDelimiter = layoutEdits.RecordDelimiter;
+    m_peCSVTrueString = layoutEdits.TrueString;
+    m_peCSVFalseString = layoutEdits.FalseString;
     m_cedHeaderLine = new QCheckBox(QStringLiteral("Feldnamen in 1. Zeile gespeichert"), params);
     m_cedHeaderLine->setObjectName(QStringLiteral("cedHeaderLine"));
     m_cedHeaderLine->setChecked(true);
@@ -223,12 +170,7 @@ void TfrmExport::BuildPages()
     paramsLayout->addWidget(m_cedSerialNumber, 5, 0, 1, 3);
     paramsLayout->addWidget(new QLabel(QStringLiteral("Zieldatei"), params), 6, 0);
     auto *targetRow = new QHBoxLayout;
-    m_mruResultFile = new QComboBox(params);
-    m_mruResultFile->setObjectName(QStringLiteral("mruResultFile"));
-    m_mruResultFile->setEditable(true);
-    m_mruResultFile->setInsertPolicy(QComboBox::NoInsert);
-    m_mruResultFile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_mruResultFile->setMinimumContentsLength(30);
+    m_mruResultFile = WizardRecentBox(params, "mruResultFile");
     auto *browse = ExpButton(params, "mruResultFileButton", QStringLiteral("..."), QStringLiteral("Zieldatei wählen"));
     targetRow->addWidget(m_mruResultFile, 1);
     targetRow->addWidget(browse);
@@ -238,51 +180,33 @@ void TfrmExport::BuildPages()
     m_pcExport->addWidget(params);
 
     // Execution
-    auto *execute = new QWidget(m_pcExport);
-    execute->setObjectName(QStringLiteral("tsExecute"));
-    auto *executeLayout = new QVBoxLayout(execute);
-    m_lblExecute = ExpWrappedLabel(execute, "lblExecute");
-    m_pbExecute = new QProgressBar(execute);
-    m_pbExecute->setObjectName(QStringLiteral("pbExecute"));
-    m_pbExecute->setFormat(QStringLiteral("%p%"));
-    m_pbExecute->setValue(0);
-    executeLayout->addWidget(m_lblExecute);
-    executeLayout->addWidget(m_pbExecute);
-    executeLayout->addStretch();
-    m_pcExport->addWidget(execute);
+    AddProgressPage(m_pcExport, "tsExecute", "lblExecute", "pbExecute", m_lblExecute, m_pbExecute);
 
     // Summary
     auto *summary = new QWidget(m_pcExport);
     summary->setObjectName(QStringLiteral("tsSummary"));
     auto *summaryLayout = new QVBoxLayout(summary);
-    m_lblSummary = ExpWrappedLabel(summary, "lblSummary");
+    m_lblSummary = WizardWrappedLabel(summary, "lblSummary");
     summaryLayout->addWidget(m_lblSummary);
     summaryLayout->addStretch();
     m_pcExport->addWidget(summary);
 
-    auto *buttons = new QHBoxLayout;
-    m_btnHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
-    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    m_btnBack = new QPushButton(QStringLiteral("< &Zurück"), this);
-    m_btnBack->setObjectName(QStringLiteral("btnBack"));
+    m_buttons.Add(this, layout);
+    m_btnHelp = m_buttons.Help;
+    m_btnBack = m_buttons.Back;
+    m_btnNext = m_buttons.Next;
+    m_btnCancel = m_buttons.Cancel;
     m_btnBack->setEnabled(false);
-    m_btnNext = new QPushButton(QStringLiteral("&Weiter >"), this);
-    m_btnNext->setObjectName(QStringLiteral("btnNext"));
     m_btnNext->setEnabled(false);
-    m_btnNext->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(m_btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(m_btnBack);
-    buttons->addWidget(m_btnNext);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
     resize(560, 400);
 
     connect(m_btnNext, &QPushButton::clicked, this, &TfrmExport::NextClicked);
     connect(m_btnBack, &QPushButton::clicked, this, &TfrmExport::BackClicked);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // With the cancel result the button closes the wizard; without, it does nothing.
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        if (m_buttons.CancelCloses)
+            reject();
+    });
     connect(m_btnHelp, &QPushButton::clicked, this, &TfrmExport::ShowHelp);
     // F1 asks for the same page's help.
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TfrmExport::ShowHelp);
@@ -368,22 +292,7 @@ void TfrmExport::showEvent(QShowEvent *event)
 
 void TfrmExport::SetButtons(const QString &code)
 {
-    for (QChar c : code) {
-        const bool on = c.isUpper();
-        switch (c.toUpper().unicode()) {
-        case u'W': m_btnNext->setEnabled(on); break;
-        case u'Z': m_btnBack->setEnabled(on); break;
-        case u'A': m_btnCancel->setEnabled(on); break;
-        case u'H': m_btnHelp->setEnabled(on); break;
-        case u'C':
-            // With the cancel result the button closes the wizard; without, it does nothing.
-            disconnect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-            if (on)
-                connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-            break;
-        default: break;
-        }
-    }
+    m_buttons.Apply(code);
 }
 
 TfrmExport::Page TfrmExport::CurrentPage() const
@@ -426,7 +335,7 @@ void TfrmExport::PageEntered()
     case tsInfo:
         SetButtons(QStringLiteral("zWA"));
         m_caption->setText(QStringLiteral("Korvina Datei als CSV-Datei (Textdatei mit Feldtrennzeichen) ausgeben."));
-        SetTargetFile(planName.isEmpty() ? QString() : ExpWithCsvExtension(planName));
+        SetTargetFile(planName.isEmpty() ? QString() : WithExtension(planName, QStringLiteral(".csv")));
         break;
     case tsFeldAuswahl:
         SetButtons(QStringLiteral("ZwA"));
@@ -487,12 +396,8 @@ void TfrmExport::RunExport()
     exchange.IncludeLineNumber = m_cedLineNumber->isChecked();
     exchange.IncludeSerialNumber = m_cedSerialNumber->isChecked();
     exchange.CSVQuote = m_peCSVQuote->currentText();
-    const QString field = m_peCSVFieldDelimiter->currentText();
-    exchange.CSVFieldDelimiter = field == kExpTab ? QStringLiteral("\t") : field;
-    const QString record = m_peCSVRecordDelimiter->currentText();
-    exchange.CSVRecordDelimiter = record == kExpCrLf ? QString(QChar(u'\0'))
-                                  : record == kExpTab ? QStringLiteral("\t")
-                                                      : record;
+    exchange.CSVFieldDelimiter = CsvDelimiterOf(m_peCSVFieldDelimiter->currentText());
+    exchange.CSVRecordDelimiter = CsvDelimiterOf(m_peCSVRecordDelimiter->currentText());
     exchange.CSVTrueString = m_peCSVTrueString->currentText();
     exchange.CSVFalseString = m_peCSVFalseString->currentText();
     exchange.ExportFields.clear();
@@ -613,7 +518,7 @@ void TfrmExport::TargetNameLeft()
     QString name = TargetFile().trimmed();
     if (name.isEmpty())
         return;
-    name = ExpWithCsvExtension(name);
+    name = WithExtension(name, QStringLiteral(".csv"));
     if (!name.contains(u'/') && !name.contains(u'\\'))
         name = QDir(StandardFolder()).filePath(name);
     if (name != TargetFile())
@@ -632,24 +537,7 @@ void TfrmExport::BrowseTarget()
 
 void TfrmExport::SyncRecentList(bool write)
 {
-    if (!m_userSettings)
-        return;
-    const QString section = QStringLiteral("Export %1").arg(QStringLiteral("CSV"));
-    if (write) {
-        m_userSettings->WriteInteger(section, QStringLiteral("Count"), m_mruResultFile->count());
-        for (int i = 0; i < m_mruResultFile->count(); ++i)
-            if (!m_mruResultFile->itemText(i).isEmpty())
-                m_userSettings->WriteString(section, QString::number(i), m_mruResultFile->itemText(i));
-        m_userSettings->Save();
-        return;
-    }
-    m_mruResultFile->clear();
-    const int count = m_userSettings->ReadCount(section, QStringLiteral("Count"));
-    for (int i = 0; i < count; ++i) {
-        const QString name = m_userSettings->ReadString(section, QString::number(i));
-        if (!name.isEmpty() && m_mruResultFile->findText(name) < 0)
-            m_mruResultFile->addItem(name);
-    }
+    SyncRecentFiles(m_userSettings, QStringLiteral("Export %1").arg(QStringLiteral("CSV")), *m_mruResultFile, write);
 }
 
 void TfrmExport::ShowHelp()

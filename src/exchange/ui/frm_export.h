@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ie_bar_document.h"
+#include "exchange/ui/wizard_parts.h"
 
 #include <QDialog>
 #include <QString>
@@ -109,6 +110,7 @@ private:
     QLabel *m_lblExecute = nullptr;
     QProgressBar *m_pbExecute = nullptr;
     QLabel *m_lblSummary = nullptr;
+    TKX_WizardButtons m_buttons;
     QPushButton *m_btnHelp = nullptr;
     QPushButton *m_btnBack = nullptr;
     QPushButton *m_btnNext = nullptr;

@@ -1,5 +1,7 @@
 #include "exchange/ui/frm_import.h"
 
+#include "exchange/ui/wizard_parts.h"
+
 #include "calendar/calendar_header.h"
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
@@ -49,8 +51,6 @@
 namespace
 {
 
-const QString kImpTab = QStringLiteral("<TAB>");
-const QString kImpCrLf = QStringLiteral("<CRLF>");
 constexpr int kImpFormHelp = 23600;
 constexpr int kImpPageCount = 11;
 // The tree's values: the entry's position, its price, cost per day and hours.
@@ -59,54 +59,6 @@ constexpr int kImpValueRole = Qt::UserRole + 1;
 enum ImpTreeColumn { itcCaption = 0, itcPrice = 1, itcPerDay = 2, itcHours = 3 };
 // Problems shown in a message before "... und n weitere".
 constexpr int kImpShownProblems = 20;
-
-QLabel *ImpWrappedLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-QComboBox *ImpChoice(QWidget *parent, const char *name, const QStringList &entries, int chosen)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->addItems(entries);
-    box->setCurrentIndex(chosen);
-    return box;
-}
-
-QComboBox *ImpRecentBox(QWidget *parent, const char *name)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(30);
-    return box;
-}
-
-// A delimiter as the pick list shows it, as the exchange component takes it. Line ends always
-// end a record, so "<CRLF>" asks for no record delimiter of its own.
-QString ImpDelimiter(const QString &shown)
-{
-    if (shown == kImpTab)
-        return QStringLiteral("\t");
-    if (shown == kImpCrLf)
-        return QString(QChar(u'\0'));
-    return shown;
-}
-
-QString ImpWithPlanExtension(const QString &name)
-{
-    const QFileInfo info(name);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-    return base + QStringLiteral(".kvd");
-}
 
 QString ImpMoney(double value)
 {
@@ -255,27 +207,16 @@ QWidget *TfrmImport::AddPage(Page page, const char *name)
 void TfrmImport::BuildPages()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pnlTitle"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    panel->setBackgroundRole(QPalette::Base);
-    auto *panelLayout = new QVBoxLayout(panel);
-    m_title = new QLabel(panel);
-    m_title->setObjectName(QStringLiteral("lblTitle"));
-    m_caption = ImpWrappedLabel(panel, "lblCaption");
-    panelLayout->addWidget(m_title);
-    panelLayout->addWidget(m_caption);
-    layout->addWidget(panel);
+    AddWizardTitle(this, layout, "pnlTitle", m_title, m_caption);
 
     m_pnlFldWarning = new QFrame(this);
     m_pnlFldWarning->setObjectName(QStringLiteral("pnlFldWarning"));
     m_pnlFldWarning->setFrameShape(QFrame::StyledPanel);
     m_pnlFldWarning->setStyleSheet(QStringLiteral("QFrame#pnlFldWarning { background: #fff3c0; }"));
     auto *warningLayout = new QVBoxLayout(m_pnlFldWarning);
-    m_lblWarnHead = ImpWrappedLabel(m_pnlFldWarning, "lblFldWarnHead");
+    m_lblWarnHead = WizardWrappedLabel(m_pnlFldWarning, "lblFldWarnHead");
     m_lblWarnHead->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-    m_lblWarnBody = ImpWrappedLabel(m_pnlFldWarning, "lblFldWarnBody");
+    m_lblWarnBody = WizardWrappedLabel(m_pnlFldWarning, "lblFldWarnBody");
     warningLayout->addWidget(m_lblWarnHead);
     warningLayout->addWidget(m_lblWarnBody);
     m_pnlFldWarning->hide();
@@ -296,7 +237,7 @@ void TfrmImport::BuildPages()
                                 QStringLiteral("suva-ISP Datei (*.dat) - Maßnahmenplan der Schweizer Unfallversicherung")});
         auto *typeLabel = new QLabel(QStringLiteral("Datei&typ"), page);
         typeLabel->setBuddy(m_cbFileType);
-        m_mruFileName = ImpRecentBox(page, "mruFileName");
+        m_mruFileName = WizardRecentBox(page, "mruFileName");
         auto *nameLabel = new QLabel(QStringLiteral("Datei&name"), page);
         nameLabel->setBuddy(m_mruFileName);
         m_btnFileName = new QPushButton(QStringLiteral("..."), page);
@@ -314,14 +255,14 @@ void TfrmImport::BuildPages()
     {
         QWidget *page = AddPage(tsGAEBDateiinfo, "tsGAEBDateiinfo");
         auto *grid = new QGridLayout(page);
-        m_lblGaebVersion = ImpWrappedLabel(page, "lblGaebVersion");
-        m_lblGaebPhase = ImpWrappedLabel(page, "lblGaebPhase");
+        m_lblGaebVersion = WizardWrappedLabel(page, "lblGaebVersion");
+        m_lblGaebPhase = WizardWrappedLabel(page, "lblGaebPhase");
         m_mmoGaebProject = new QPlainTextEdit(page);
         m_mmoGaebProject->setObjectName(QStringLiteral("mmoGaebProject"));
         m_mmoGaebProject->setReadOnly(true);
         m_mmoGaebProject->setMaximumHeight(80);
-        m_lblGaebClient = ImpWrappedLabel(page, "lblGaebClient");
-        m_lblGaebLines = ImpWrappedLabel(page, "lblGaebLines");
+        m_lblGaebClient = WizardWrappedLabel(page, "lblGaebClient");
+        m_lblGaebLines = WizardWrappedLabel(page, "lblGaebLines");
         m_cbGaebItems = new QCheckBox(QStringLiteral("Import inklusive der Teilleistungen (Positionen)"), page);
         m_cbGaebItems->setObjectName(QStringLiteral("cbGaebItems"));
         const struct {
@@ -343,26 +284,12 @@ void TfrmImport::BuildPages()
     {
         QWidget *page = AddPage(tsCSVDateiInfo, "tsCSVDateiInfo");
         auto *grid = new QGridLayout(page);
-        m_peCSVQuote = ImpChoice(page, "peCSVQuote", {QStringLiteral("\""), QStringLiteral("'"), QString()}, 0);
-        m_peCSVFieldDelimiter = ImpChoice(page, "peCSVFieldDelimiter",
-                                          {QStringLiteral(","), QStringLiteral(";"), QString(), kImpTab}, 1);
-        m_peCSVRecordDelimiter = ImpChoice(page, "peCSVRecordDelimiter",
-                                           {QStringLiteral(","), QStringLiteral(";"), QString(), kImpTab, kImpCrLf}, 4);
-        m_peCSVTrueString = ImpChoice(page, "peCSVTrueString", {QStringLiteral("WAHR"), QStringLiteral("TRUE")}, 0);
-        m_peCSVFalseString = ImpChoice(page, "peCSVFalseString", {QStringLiteral("FALSCH"), QStringLiteral("FALSE")}, 0);
-        grid->addWidget(new QLabel(QStringLiteral("Feldbegrenzung"), page), 0, 0);
-        grid->addWidget(m_peCSVQuote, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Feldtrenner"), page), 1, 0);
-        grid->addWidget(m_peCSVFieldDelimiter, 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Zeilentrenner"), page), 2, 0);
-        grid->addWidget(m_peCSVRecordDelimiter, 2, 1);
-        auto *booleans = new QGroupBox(QStringLiteral("Feldbezeichner für Boolsche Ausdrücke"), page);
-        auto *booleansLayout = new QGridLayout(booleans);
-        booleansLayout->addWidget(new QLabel(QStringLiteral("Wahr"), booleans), 0, 0);
-        booleansLayout->addWidget(m_peCSVTrueString, 0, 1);
-        booleansLayout->addWidget(new QLabel(QStringLiteral("Falsch"), booleans), 1, 0);
-        booleansLayout->addWidget(m_peCSVFalseString, 1, 1);
-        grid->addWidget(booleans, 0, 2, 3, 1);
+        const TKX_CsvLayoutEdits layoutEdits = AddCsvLayoutEdits(page, grid, QString());
+        m_peCSVQuote = layoutEdits.Quote;
+        m_peCSVFieldDelimiter = layoutEdits.FieldDelimiter;
+        m_peCSVRecordDelimiter = layoutEdits.RecordDelimiter;
+        m_peCSVTrueString = layoutEdits.TrueString;
+        m_peCSVFalseString = layoutEdits.FalseString;
         m_cedFirstRowFields = new QCheckBox(QStringLiteral("Feldnamen in 1. Zeile gespeichert"), page);
         m_cedFirstRowFields->setObjectName(QStringLiteral("cedFirstRowFields"));
         m_cedFirstRowFields->setChecked(true);
@@ -380,9 +307,9 @@ void TfrmImport::BuildPages()
     {
         QWidget *page = AddPage(tsSUVADateiInfo, "tsSUVADateiInfo");
         auto *grid = new QGridLayout(page);
-        m_lblSuvaFile = ImpWrappedLabel(page, "lblSuvaFile");
-        m_lblSuvaDate = ImpWrappedLabel(page, "lblSuvaDate");
-        m_lblSuvaSize = ImpWrappedLabel(page, "lblSuvaSize");
+        m_lblSuvaFile = WizardWrappedLabel(page, "lblSuvaFile");
+        m_lblSuvaDate = WizardWrappedLabel(page, "lblSuvaDate");
+        m_lblSuvaSize = WizardWrappedLabel(page, "lblSuvaSize");
         grid->addWidget(new QLabel(QStringLiteral("SUVA Dateiname"), page), 0, 0);
         grid->addWidget(m_lblSuvaFile, 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("Erstellungsdatum"), page), 1, 0);
@@ -393,16 +320,7 @@ void TfrmImport::BuildPages()
         grid->setColumnStretch(1, 1);
     }
     // 4: loading
-    {
-        QWidget *page = AddPage(tsLoadFile, "tsLoadFile");
-        auto *box = new QVBoxLayout(page);
-        m_lblLoad = ImpWrappedLabel(page, "lblLoad");
-        m_pbRead = new QProgressBar(page);
-        m_pbRead->setObjectName(QStringLiteral("pbRead"));
-        box->addWidget(m_lblLoad);
-        box->addWidget(m_pbRead);
-        box->addStretch();
-    }
+    AddProgressPage(m_pcImport, "tsLoadFile", "lblLoad", "pbRead", m_lblLoad, m_pbRead);
     // 5: the GAEB tree
     {
         QWidget *page = AddPage(tsGAEBTableEdit, "tsGAEBTableEdit");
@@ -462,7 +380,7 @@ void TfrmImport::BuildPages()
         m_pnlTarget->setObjectName(QStringLiteral("pnlTarget"));
         auto *target = new QHBoxLayout(m_pnlTarget);
         target->setContentsMargins(0, 0, 0, 0);
-        m_mruResultFile = ImpRecentBox(m_pnlTarget, "mruResultFile");
+        m_mruResultFile = WizardRecentBox(m_pnlTarget, "mruResultFile");
         auto *browse = new QPushButton(QStringLiteral("..."), m_pnlTarget);
         browse->setObjectName(QStringLiteral("btnResultFile"));
         browse->setMaximumWidth(36);
@@ -491,23 +409,14 @@ void TfrmImport::BuildPages()
         connect(m_btnAutoAssign, &QPushButton::clicked, this, &TfrmImport::AssignSameNames);
     }
     // 8: building
-    {
-        QWidget *page = AddPage(tsExecute, "tsExecute");
-        auto *box = new QVBoxLayout(page);
-        m_lblExecute = ImpWrappedLabel(page, "lblExecute");
-        m_pbExecute = new QProgressBar(page);
-        m_pbExecute->setObjectName(QStringLiteral("pbExecute"));
-        box->addWidget(m_lblExecute);
-        box->addWidget(m_pbExecute);
-        box->addStretch();
-    }
+    AddProgressPage(m_pcImport, "tsExecute", "lblExecute", "pbExecute", m_lblExecute, m_pbExecute);
     // 9: the result
     {
         QWidget *page = AddPage(tsSummary, "tsSummary");
         auto *box = new QVBoxLayout(page);
-        m_lblSummary = ImpWrappedLabel(page, "lblSummary");
-        m_lblSummaryCount = ImpWrappedLabel(page, "lblSummaryCount");
-        m_lblSummaryPeriod = ImpWrappedLabel(page, "lblSummaryPeriod");
+        m_lblSummary = WizardWrappedLabel(page, "lblSummary");
+        m_lblSummaryCount = WizardWrappedLabel(page, "lblSummaryCount");
+        m_lblSummaryPeriod = WizardWrappedLabel(page, "lblSummaryPeriod");
         m_mmoProblems = new QPlainTextEdit(page);
         m_mmoProblems->setObjectName(QStringLiteral("mmoProblems"));
         m_mmoProblems->setReadOnly(true);
@@ -520,22 +429,11 @@ void TfrmImport::BuildPages()
     }
     AddPage(tsError, "tsError");
 
-    auto *buttons = new QHBoxLayout;
-    m_btnHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
-    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    m_btnBack = new QPushButton(QStringLiteral("< &Zurück"), this);
-    m_btnBack->setObjectName(QStringLiteral("btnBack"));
-    m_btnNext = new QPushButton(QStringLiteral("&Weiter >"), this);
-    m_btnNext->setObjectName(QStringLiteral("btnNext"));
-    m_btnNext->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(m_btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(m_btnBack);
-    buttons->addWidget(m_btnNext);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
+    m_buttons.Add(this, layout);
+    m_btnHelp = m_buttons.Help;
+    m_btnBack = m_buttons.Back;
+    m_btnNext = m_buttons.Next;
+    m_btnCancel = m_buttons.Cancel;
 
     connect(m_btnNext, &QPushButton::clicked, this, &TfrmImport::NextClicked);
     connect(m_btnBack, &QPushButton::clicked, this, &TfrmImport::BackClicked);
@@ -613,17 +511,7 @@ bool TfrmImport::PageShown(Page page) const
 
 void TfrmImport::SetButtons(const QString &code)
 {
-    for (QChar c : code) {
-        const bool on = c.isUpper();
-        switch (c.toUpper().unicode()) {
-        case u'W': m_btnNext->setEnabled(on); break;
-        case u'Z': m_btnBack->setEnabled(on); break;
-        case u'A': m_btnCancel->setEnabled(on); break;
-        case u'H': m_btnHelp->setEnabled(on); break;
-        case u'C': m_cancelCloses = on; break;
-        default: break;
-        }
-    }
+    m_buttons.Apply(code);
 }
 
 void TfrmImport::ShowWarning(const QString &head, const QString &body)
@@ -877,8 +765,8 @@ void TfrmImport::RunLoad()
         m_lblLoad->setText(QStringLiteral("Die Datei <%1> wird in den Zwischenspeicher geladen.").arg(m_sourceFile));
         repaint();
         TKX_IEBarDocument &exchange = m_iebdImport;
-        exchange.CSVFieldDelimiter = ImpDelimiter(m_peCSVFieldDelimiter->currentText());
-        exchange.CSVRecordDelimiter = ImpDelimiter(m_peCSVRecordDelimiter->currentText());
+        exchange.CSVFieldDelimiter = CsvDelimiterOf(m_peCSVFieldDelimiter->currentText());
+        exchange.CSVRecordDelimiter = CsvDelimiterOf(m_peCSVRecordDelimiter->currentText());
         exchange.CSVQuote = m_peCSVQuote->currentText();
         exchange.CSVTrueString = m_peCSVTrueString->currentText();
         exchange.CSVFalseString = m_peCSVFalseString->currentText();
@@ -995,7 +883,7 @@ void TfrmImport::EnterOptions()
     SyncRecentList(m_mruResultFile, KindShortName() + QStringLiteral("-RF"), false);
     m_mruResultFile->setEditText(typed);
     if (!m_mruResultFile->currentText().isEmpty()) {
-        ResultFileName = ImpWithPlanExtension(m_mruResultFile->currentText());
+        ResultFileName = WithExtension(m_mruResultFile->currentText(), QStringLiteral(".kvd"));
         SetButtons(QStringLiteral("W"));
     }
     ProfileChanged(false);
@@ -1130,7 +1018,7 @@ void TfrmImport::RunBuild()
 {
     SetButtons(QStringLiteral("hzwAc"));
     if (ResultFileName.isEmpty())
-        ResultFileName = ImpWithPlanExtension(m_sourceFile);
+        ResultFileName = WithExtension(m_sourceFile, QStringLiteral(".kvd"));
     m_caption->setText(QStringLiteral("Die KVD-Datei wird generiert."));
     m_lblExecute->setText(QStringLiteral("Die Datei <%1> wird erzeugt.").arg(ResultFileName));
     m_pbExecute->setValue(0);
@@ -1257,7 +1145,7 @@ void TfrmImport::BackClicked()
 
 void TfrmImport::CancelClicked()
 {
-    if (m_cancelCloses) {
+    if (m_buttons.CancelCloses) {
         reject();
         return;
     }
@@ -1276,7 +1164,7 @@ void TfrmImport::TargetNameLeft()
         ResultFileName.clear();
         return;
     }
-    name = ImpWithPlanExtension(name);
+    name = WithExtension(name, QStringLiteral(".kvd"));
     if (!name.contains(u'/') && !name.contains(u'\\'))
         name = QDir(ExpandPathMacros(m_context.StdProject)).filePath(name);
     if (name != m_mruResultFile->currentText())
@@ -1319,28 +1207,7 @@ void TfrmImport::RememberIn(QComboBox *box, const QString &shortName, const QStr
 
 void TfrmImport::SyncRecentList(QComboBox *box, const QString &shortName, bool write)
 {
-    TKX_IniFile *settings = m_context.UserSettings;
-    if (!settings)
-        return;
-    const QString section = QStringLiteral("Import %1").arg(shortName);
-    if (write) {
-        settings->WriteInteger(section, QStringLiteral("Count"), box->count());
-        for (int i = 0; i < box->count(); ++i)
-            if (!box->itemText(i).isEmpty())
-                settings->WriteString(section, QString::number(i), box->itemText(i));
-        settings->Save();
-        return;
-    }
-    const bool blocked = box->blockSignals(true);
-    box->clear();
-    const int count = settings->ReadCount(section, QStringLiteral("Count"));
-    for (int i = 0; i < count; ++i) {
-        const QString name = settings->ReadString(section, QString::number(i));
-        if (!name.isEmpty() && box->findText(name) < 0)
-            box->addItem(name);
-    }
-    box->setEditText(QString());
-    box->blockSignals(blocked);
+    SyncRecentFiles(m_context.UserSettings, QStringLiteral("Import %1").arg(shortName), *box, write);
 }
 
 void TfrmImport::ShowHelp()

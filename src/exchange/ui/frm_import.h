@@ -5,6 +5,7 @@
 #include "exchange/ie_bar_document.h"
 #include "exchange/import_builder.h"
 #include "exchange/suva_reader.h"
+#include "exchange/ui/wizard_parts.h"
 
 #include <QDialog>
 #include <QString>
@@ -198,10 +199,10 @@ private:
     QLabel *m_lblSummaryCount = nullptr;
     QLabel *m_lblSummaryPeriod = nullptr;
     QPlainTextEdit *m_mmoProblems = nullptr;
+    TKX_WizardButtons m_buttons;
     QPushButton *m_btnHelp = nullptr;
     QPushButton *m_btnBack = nullptr;
     QPushButton *m_btnNext = nullptr;
     QPushButton *m_btnCancel = nullptr;
-    bool m_cancelCloses = true;
     bool m_nextAccepts = false;
 };

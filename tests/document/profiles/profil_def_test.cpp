@@ -596,7 +596,8 @@ TEST(ProfilFile, ShippedProfilesRoundTripByteForByte)
         const char *file;
         int columns;
         int forms;
-    } shipped[] = {{"!SIGEPLN.KVF", 19, 1}, {"!SIGEUNT.KVF", 19, 1}, {"PROJEKT.KVF", 15, 2},
+    } shipped[] = {{"!SIGEPLN.KVF", 19, 1}, {"!SIGEUNT.KVF", 19, 1}, {"!SUVAISP.KVF", 10, 1},
+                   {"PROJEKT.KVF", 15, 2},
                    {"ZEITWEGE.KVF", 13, 2}, {"ZIVIZAV.KVF", 18, 2}};
     QStringList expected;
     for (const auto &s : shipped)

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -61,6 +62,8 @@ void AddWizardTitle(QWidget *dialog, QVBoxLayout *layout, const char *panelName,
     title = new QLabel(panel);
     title->setObjectName(QStringLiteral("lblTitle"));
     caption = WizardWrappedLabel(panel, "lblCaption");
+    // Room for a description of two lines, whatever the page's text.
+    caption->setMinimumHeight(2 * caption->fontMetrics().lineSpacing());
     panelLayout->addWidget(title);
     panelLayout->addWidget(caption);
     layout->addWidget(panel);

@@ -397,3 +397,88 @@ TEST_F(ImportWizardTest, DamagedSourcesNameTheirLinesAndStop)
     });
     EXPECT_EQ(WindowCount(), 0);
 }
+
+// Cancel while a step runs: the reading stops and the wizard goes back a page; a cancelled build
+// writes no plan file. An existing target is only overwritten when the user says so.
+TEST_F(ImportWizardTest, ACancelledStepGoesBackAndWritesNothing)
+{
+    Start();
+    const QString bill = Example(QStringLiteral("hallenbad-sanierung.d83"));
+    const QString target = m_plans + QStringLiteral("/Abbruch.kvd");
+    const QString existing = m_plans + QStringLiteral("/Vorhanden.kvd");
+    ASSERT_TRUE(WriteTextFileLines(existing, {QStringLiteral("[System]")}));
+    // The cancel button is clicked the first time the running step lets events through.
+    auto cancelWhileRunning = [](TfrmImport &wizard) {
+        QTimer::singleShot(0, &wizard, [&wizard] { IwClick(wizard, "btnCancel"); });
+    };
+    WithImportWizard([&](TfrmImport &wizard) {
+        IwChooseSource(wizard, TfrmImport::fkGAEB, bill);
+        IwClick(wizard, "btnNext");
+        cancelWhileRunning(wizard);
+        IwClick(wizard, "btnNext");
+        EXPECT_EQ(wizard.CurrentPage(), TfrmImport::tsGAEBDateiinfo);
+        EXPECT_EQ(IwMessages(), QStringList{QStringLiteral("Abbruch durch Benutzer!")});
+        m_prompt.ClearLog();
+
+        IwClick(wizard, "btnNext");
+        ASSERT_EQ(wizard.CurrentPage(), TfrmImport::tsGAEBTableEdit);
+        IwClick(wizard, "btnNext");
+        IwSetOptions(wizard, QString(), QStringLiteral("Vorhanden"));
+        m_prompt.Queue(prNo);
+        IwClick(wizard, "btnNext");
+        EXPECT_EQ(wizard.CurrentPage(), TfrmImport::tsOptions);
+        EXPECT_EQ(IwField<QComboBox>(wizard, "mruResultFile").currentText(), QString());
+        EXPECT_FALSE(IwField<QPushButton>(wizard, "btnNext").isEnabled());
+        ASSERT_EQ(Questions().size(), 1u);
+        EXPECT_EQ(Questions().front().text,
+                  QStringLiteral("Die Datei existiert bereits! Möchten Sie die Datei überschreiben?"));
+
+        IwType(IwField<QComboBox>(wizard, "mruResultFile"), QStringLiteral("Abbruch"));
+        cancelWhileRunning(wizard);
+        IwClick(wizard, "btnNext");
+        EXPECT_EQ(wizard.CurrentPage(), TfrmImport::tsOptions);
+        EXPECT_TRUE(wizard.BuildResult().Cancelled);
+    });
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(ReadTextFileLines(existing), QStringList{QStringLiteral("[System]")});
+    EXPECT_EQ(WindowCount(), 0);
+}
+
+// A profile without an activity column is warned of when the user picks it, not when the wizard
+// sets it.
+TEST_F(ImportWizardTest, AProfileWithoutActivityColumnIsWarnedOfWhenTheUserPicksIt)
+{
+    ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/OHNE.KVF")),
+                                   {QStringLiteral("[System]"), QStringLiteral("Type=Brentwick Korvina KVF"),
+                                    QStringLiteral("Version=3.0"), QStringLiteral("Typ=PT_PROJEKT"),
+                                    QStringLiteral("[Profil]"), QStringLiteral("Profil=Ohne Vorgang"),
+                                    QStringLiteral("IntName0=Spalte1"), QStringLiteral("Name0=Nr."),
+                                    QStringLiteral("Datentyp0=0"), QStringLiteral("Link0=0")}));
+    Start();
+    const QString csv = m_plans + QStringLiteral("/zeilen.csv");
+    ASSERT_TRUE(WriteTextFileLines(csv, {QStringLiteral("Nr."), QStringLiteral("1")}));
+    WithImportWizard([&](TfrmImport &wizard) {
+        IwChooseSource(wizard, TfrmImport::fkCSV, csv);
+        IwClick(wizard, "btnNext");
+        IwClick(wizard, "btnNext");
+        ASSERT_EQ(wizard.CurrentPage(), TfrmImport::tsOptions);
+        auto &profiles = IwField<QComboBox>(wizard, "iedProfil");
+        const int without = profiles.findText(QStringLiteral("Ohne Vorgang"));
+        ASSERT_GE(without, 0);
+        auto &warning = IwField<QFrame>(wizard, "pnlFldWarning");
+        profiles.setCurrentIndex(without);
+        EXPECT_FALSE(warning.isVisible());
+        profiles.setCurrentIndex(without == 0 ? 1 : without - 1);
+        profiles.setFocus();
+        QTest::keyClick(&profiles, without == 0 ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_EQ(profiles.currentIndex(), without);
+        EXPECT_TRUE(warning.isVisible());
+        EXPECT_EQ(IwField<QLabel>(wizard, "lblFldWarnHead").text(),
+                  QStringLiteral("ACHTUNG !!! Das von Ihnen gewählte Profil enthält kein Feld des Typs "
+                                 "\"Vorgangsspalte\", dadurch konnten die Bezeichnungen der Vorgänge nicht importiert "
+                                 "werden."));
+        SaveScreenshot(wizard, QStringLiteral("import_6_profile_warning"));
+        QTest::keyClick(&profiles, without == 0 ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_FALSE(warning.isVisible());
+    });
+}

@@ -14,7 +14,7 @@ class QVBoxLayout;
 class QWidget;
 class TKX_IniFile;
 
-// The pieces the exchange wizards share: their title panel, buttons, step pages, the CSV layout
+// What the exchange wizards share: their title panel, buttons, step pages, the CSV layout
 // choices and the recent-file lists in the user's settings.
 
 QLabel *WizardWrappedLabel(QWidget *parent, const char *name);

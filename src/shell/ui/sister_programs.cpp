@@ -3,7 +3,11 @@
 #include "foundation/prompt.h"
 #include "platform/registry.h"
 #include "shell/program_state.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/plan_header.h"
 #include "shell/ui/frm_haupt.h"
+#include "shell/ui/frm_plan.h"
+#include "shell/ui/frm_sige_transfer.h"
 #include "shell/ui/main_actions.h"
 
 #include <QAction>
@@ -64,12 +68,36 @@ bool StartCheckProgram(TKX_ProgramState &state)
     return SisterRun(state.VerimoFolder, QStringLiteral("verimo1.exe"), {QStringLiteral("X")});
 }
 
+bool SiGeTransferAllowed(const QString &siGeFolder, bool writablePlan, bool siGeOrDocumentationPlan)
+{
+    return writablePlan && !siGeOrDocumentationPlan && !siGeFolder.isEmpty();
+}
+
+void TransferActivePlanToSiGe(TfrmHaupt &window)
+{
+    TfrmPlan *plan = window.CurrentPlanForm();
+    if (plan)
+        plan->PlanCommands().EndEditing();
+    TfrmSiGeTransfer dialog(window.State().Folders().SysData, &window);
+    if (dialog.CollectSiGePositions(plan) < 0)
+        return;
+    if (plan->BarDocument().IsModified()) {
+        window.SavePlan(plan);
+        if (plan->BarDocument().IsModified())
+            return;
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        window.OpenPlan(dialog.TransferHeader().FileName(), nullptr);
+}
+
 void InstallSisterPrograms(TfrmHaupt &window, TKX_MainActions &actions, const QString &countryCode)
 {
     QObject::connect(actions.Action(QStringLiteral("acSiGeStart")), &QAction::triggered, &window,
                      [&window] { StartSiGeProgram(window.State()); });
     QObject::connect(actions.Action(QStringLiteral("acExtraProCheck")), &QAction::triggered, &window,
                      [&window] { StartCheckProgram(window.State()); });
+    QObject::connect(actions.Action(QStringLiteral("acSiGeFromZVZ")), &QAction::triggered, &window,
+                     [&window] { TransferActivePlanToSiGe(window); });
     if (QMenu *menu = window.findChild<QMenu *>(QStringLiteral("mnuSiGe")))
         menu->menuAction()->setVisible(SiGeMenuAllowed(countryCode));
 }

@@ -38,6 +38,12 @@ bool SiGeTransferAllowed(const QString &siGeFolder, bool writablePlan, bool siGe
 // first (and nothing happens while it stays modified); on OK the new plan opens.
 void TransferActivePlanToSiGe(TfrmHaupt &window);
 
+// The messages of the health-and-safety program to the main window: the entries (300, 301) and
+// the answers to a question (303 to 305) go on to the active document window, which stores the
+// entry waiting on the clipboard; without a document window they are dropped. Answers whether
+// the message was one of these.
+bool HandleSisterMessage(TfrmHaupt &window, int message);
+
 // Connects the main window's sister-program actions and hides the health-and-safety menu outside
 // Germany and Austria (the user locale's country code).
 void InstallSisterPrograms(TfrmHaupt &window, TKX_MainActions &actions, const QString &countryCode);

@@ -12,22 +12,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <unordered_set>
-
-namespace
-{
-
-bool SiGeTransferListed(const std::vector<TKX_BarNode *> &list, const TKX_BarNode *bar)
-{
-    return std::find(list.begin(), list.end(), bar) != list.end();
-}
-
-} // namespace
-
-bool TKX_SiGeTransferList::IsTakenAlong(const TKX_BarNode *bar) const
-{
-    return SiGeTransferListed(TakenAlong, bar);
-}
 
 TKX_SiGeTransferList CollectSiGeTransferBars(const TKX_BarDocument &schedule)
 {
@@ -36,8 +20,7 @@ TKX_SiGeTransferList CollectSiGeTransferBars(const TKX_BarDocument &schedule)
     if (!layer)
         return result;
     std::unordered_set<const TKX_BarNode *> listed;
-    std::unordered_set<const TKX_BarNode *> takenAlong;
-    auto flagged = [&takenAlong](const TKX_BarNode *bar) { return bar->SiGeRelevant || takenAlong.contains(bar); };
+    auto flagged = [&result](const TKX_BarNode *bar) { return bar->SiGeRelevant || result.IsTakenAlong(bar); };
     auto append = [&result, &listed](TKX_BarNode *bar) {
         if (listed.insert(bar).second)
             result.Bars.push_back(bar);
@@ -58,8 +41,8 @@ TKX_SiGeTransferList CollectSiGeTransferBars(const TKX_BarDocument &schedule)
         if (std::none_of(children.begin(), children.end(), flagged)) {
             // The children go along as if flagged; the schedule keeps its own flags.
             for (TKX_BarNode *child : children) {
-                takenAlong.insert(child);
-                result.TakenAlong.push_back(child);
+                if (result.TakenAlongSet.insert(child).second)
+                    result.TakenAlong.push_back(child);
             }
         }
         TKX_CalendarLayer::ClearBarList(children);

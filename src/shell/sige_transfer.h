@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class TKX_BarDocument;
@@ -21,8 +22,10 @@ inline constexpr const char *kSiGeProfileFile = "!sigepln.kvf";
 // The bars to hand over, in hand-over order, and those taken along without their own flag.
 struct TKX_SiGeTransferList {
     std::vector<TKX_BarNode *> Bars;
+    // In the order they were found.
     std::vector<TKX_BarNode *> TakenAlong;
-    bool IsTakenAlong(const TKX_BarNode *bar) const;
+    std::unordered_set<const TKX_BarNode *> TakenAlongSet;
+    bool IsTakenAlong(const TKX_BarNode *bar) const { return TakenAlongSet.contains(bar); }
 };
 
 // Collects the flagged bars of the schedule's active layer in collection (row) order: a bar's

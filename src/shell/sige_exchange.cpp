@@ -312,7 +312,9 @@ TKX_EntryOutcome SiGeStoreEntry(TKX_BarDocument &document, TKX_SiGeAnswers &answ
                 if (bar->SiGeParent() == target)
                     bar->SetSiGeParent(nullptr);
         }
-    } else if (kind.editedRow) {
+    } else {
+        // The new row's bar is made before the search, which passes over the collection's last
+        // bar; it goes again when the entry is not stored.
         target = items.AddBar();
         made = newRow = true;
     }
@@ -327,7 +329,7 @@ TKX_EntryOutcome SiGeStoreEntry(TKX_BarDocument &document, TKX_SiGeAnswers &answ
         here = true;
         gridRow = startRow;
     }
-    if (!here && (newRow || !kind.editedRow)) {
+    if (!here && newRow) {
         if (CurrentSisterChannel().WindowKnown()) {
             const QString question =
                 QStringLiteral("In der Zeile <%1> kann Ihre Auswahl aus Salvana nicht gespeichert werden!\r\nIhre "
@@ -364,10 +366,6 @@ TKX_EntryOutcome SiGeStoreEntry(TKX_BarDocument &document, TKX_SiGeAnswers &answ
 
     // The entry is stored.
     const int row = std::max(1, document.DocumentRowOf(gridRow));
-    if (!kind.editedRow) {
-        target = items.AddBar();
-        newRow = true;
-    }
     if (newRow)
         plan_commands::InsertRows(document, {row});
     kind.write(*target, kind.key);

@@ -5,6 +5,7 @@
 #include "shell/ui/sister_programs.h"
 #include "document/charthost/activity_table.h"
 #include "document/charthost/chart_host.h"
+#include "views/ui/adv_string_grid.h"
 
 #include <QAction>
 #include <QLabel>
@@ -351,4 +352,34 @@ TEST_F(SiGeExchangeTest, AnEntryThatBelongsElsewhereIsAskedAboutAndStoredWhereTh
     EXPECT_EQ(Table(window).TableCurrentRow(), 3);
     EXPECT_EQ(document.ChangeCount(), changes + 1);
     SaveScreenshot(window, QStringLiteral("sige_exchange_entries"));
+}
+
+TEST_F(SiGeExchangeTest, AnEntryArrivingWhileACellIsEditedGoesIntoThatRowsBar)
+{
+    TfrmPlan &window = NewPlanOn(QStringLiteral("!SIGEPLN.KVF"));
+    TKX_BarDocument &document = window.BarDocument();
+    Table(window).SetTableCurrentRow(1);
+    TKX_SiGeExchange first;
+    first.Gewerk = QStringLiteral("Gerüstbau");
+    first.Taetig = QStringLiteral("Gerüst stellen");
+    Put(first);
+    HandleSisterMessage(*m_window, smSiGeEntry);
+    ASSERT_EQ(document.GetActiveLayer()->Bars().Count(), 1);
+
+    // The user edits a cell of row 1 when the next entry comes: it fills that row's bar and
+    // keeps the bar's trade.
+    Table(window).SetTableCurrentRow(1);
+    TKX_AdvStringGrid &grid = window.Table();
+    ASSERT_TRUE(grid.FocusCell(3, 1));
+    ASSERT_TRUE(grid.ShowInplaceEdit(QStringLiteral("x")));
+    ASSERT_TRUE(Table(window).IsEditingCell());
+    TKX_SiGeExchange next;
+    next.Taetig = QStringLiteral("Gerüst prüfen");
+    next.Gefahr = QStringLiteral("Absturz");
+    Put(next);
+    HandleSisterMessage(*m_window, smSiGeEntry);
+    EXPECT_FALSE(Table(window).IsEditingCell());
+    EXPECT_EQ(SiGeRows(document), QStringList{QStringLiteral("1:Gerüstbau|Gerüst prüfen|Absturz|||")});
+    EXPECT_TRUE(m_channel.Sent.isEmpty());
+    EXPECT_EQ(Table(window).TableCurrentRow(), 2);
 }

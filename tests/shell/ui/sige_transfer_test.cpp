@@ -429,3 +429,36 @@ TEST_F(SiGeTransferTest, AScheduleLeftModifiedByACancelledSaveShowsNoDialog)
     EXPECT_TRUE(document.IsModified());
     QApplication::processEvents();
 }
+
+TEST_F(SiGeTransferTest, APlanThatCannotBeWrittenIsToldOnTheErrorPage)
+{
+    TfrmPlan &window = OpenShellPlanForTransfer();
+    TKX_BarDocument &document = window.BarDocument();
+    ASSERT_FALSE(plan_commands::ApplyBarProperty(document, {BarNamed(document, QStringLiteral("Kran abbauen"))},
+                                                 QStringLiteral("SIGEPOS"), QStringLiteral("1"))
+                     .Refused);
+    bool shown = false;
+    OnNextDialog<TfrmSiGeTransfer>([&](TfrmSiGeTransfer &dialog) {
+        shown = true;
+        // The schedule's folder went away after the schedule was saved.
+        ASSERT_TRUE(QDir(m_plans).removeRecursively());
+        QTest::mouseClick(dialog.TransferButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.CurrentPage(), TfrmSiGeTransfer::ErrorPage);
+        EXPECT_EQ(dialog.ErrorText()->text(),
+                  QStringLiteral("Die Datei\r\n\r\n<%1/SiGePlan rohbau-lindenstrasse.kvd>\r\n\r\nkonnte nicht erstellt "
+                                 "werden. Es trat ein unbekannter Fehler auf.")
+                      .arg(m_plans));
+        EXPECT_FALSE(dialog.TransferButton()->isEnabled());
+        SaveScreenshot(dialog, QStringLiteral("sige_transfer_failed"));
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    TransferAction()->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(m_window->PlanWindows().size(), 1);
+    // The save said why.
+    const auto told = Messages();
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(told.back().text.startsWith(
+        QStringLiteral("Fehler beim Speichern der Datei %1/SiGePlan rohbau-lindenstrasse.kvd !").arg(m_plans)))
+        << told.back().text.toStdString();
+}

@@ -409,6 +409,11 @@ TKX_EntryOutcome SiGeTakeEntry(TKX_BarDocument &document, TKX_SiGeAnswers &answe
         CurrentSisterChannel().Post(wrongPlanMessage);
         return TKX_EntryOutcome::WrongPlan;
     }
+    // A plan opened read-only takes no entry; the entry stays on the clipboard.
+    if (document.IsReadOnly()) {
+        CurrentPrompt().Tell(pkWarning, plan_commands::ReadOnlyText());
+        return TKX_EntryOutcome::ReadOnly;
+    }
     TKX_ExchangeClipboard &clipboard = CurrentExchangeClipboard();
     const std::optional<QByteArray> block = clipboard.Data(QLatin1String(format));
     if (!block)

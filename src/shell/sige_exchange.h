@@ -131,7 +131,7 @@ struct TKX_SiGeAnswers {
 };
 
 // What became of an entry.
-enum class TKX_EntryOutcome { Stored, WrongPlan, NoData, Unreadable, WrongLayer, Cancelled, NoKey };
+enum class TKX_EntryOutcome { Stored, WrongPlan, ReadOnly, NoData, Unreadable, WrongLayer, Cancelled, NoKey };
 
 // Stores the entry waiting on the exchange clipboard in the document's active layer at the
 // chart's current table row, as the message smSiGeEntry (smUnterEntry) asks; the answers are the

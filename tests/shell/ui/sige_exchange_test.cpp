@@ -383,3 +383,20 @@ TEST_F(SiGeExchangeTest, AnEntryArrivingWhileACellIsEditedGoesIntoThatRowsBar)
     EXPECT_TRUE(m_channel.Sent.isEmpty());
     EXPECT_EQ(Table(window).TableCurrentRow(), 2);
 }
+
+TEST_F(SiGeExchangeTest, APlanOpenedReadOnlyTakesNoEntry)
+{
+    TfrmPlan &window = NewPlanOn(QStringLiteral("!SIGEPLN.KVF"));
+    TKX_BarDocument &document = window.BarDocument();
+    document.SetIsReadOnly(true);
+    Table(window).SetTableCurrentRow(1);
+    TKX_SiGeExchange entry;
+    entry.Gewerk = QStringLiteral("Gerüstbau");
+    Put(entry);
+    HandleSisterMessage(*m_window, smSiGeEntry);
+    EXPECT_EQ(document.GetActiveLayer()->Bars().Count(), 0);
+    EXPECT_FALSE(m_clipboard.IsEmpty());
+    const auto told = Messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, QStringLiteral("Der Plan ist schreibgeschützt. Die Änderung wurde nicht ausgeführt."));
+}

@@ -198,7 +198,9 @@ std::optional<Record> SiGeDecodeRecord(const QByteArray &bytes, const char *clas
         return fail(QStringLiteral("Der Eintrag ist ein %1, kein %2.").arg(component->ClassName, QLatin1String(className)));
     Record record;
     const std::vector<SiGeRecordField> fields = SiGeRecordFields(record);
-    for (const auto &[name, value] : component->Properties) {
+    for (const auto &property : component->Properties) {
+        const QString &name = property.first;
+        const QVariant &value = property.second;
         if (name.compare(QLatin1String("Tag"), Qt::CaseInsensitive) == 0 && value.typeId() == QMetaType::Int)
             continue;
         auto field = std::find_if(fields.begin(), fields.end(), [&name](const SiGeRecordField &f) {

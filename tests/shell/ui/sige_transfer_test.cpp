@@ -118,11 +118,16 @@ TEST_F(SiGeTransferTest, CollectingTakesParentsFirstAndTheChildrenOfAFlaggedGrou
     schedule.Bar(8, QStringLiteral("Wand Nord"), bkStandard, walls);
     schedule.Bar(9, QStringLiteral("Wand Süd"), bkStandard, walls, true);
     schedule.Bar(10, QStringLiteral("Dach"), bkStandard, nullptr, true);
+    // A flagged child that stands in the collection before its flagged group: the group is
+    // listed once, as the child's parent.
+    TKX_BarNode *stairs = schedule.Bar(12, QStringLiteral("Treppe"), bkStandard, nullptr, true);
+    TKX_BarNode *stairwell = schedule.Bar(11, QStringLiteral("Treppenhaus"), bkGroup, nullptr, true);
+    stairs->SetParentBar(stairwell);
 
     const int changes = schedule.Document().ChangeCount();
     const TKX_SiGeTransferList list = CollectSiGeTransferBars(schedule.Document());
     EXPECT_EQ(SiGeTransferTexts(list.Bars).join(QLatin1Char('|')),
-              QStringLiteral("Baustelle|Bauzaun|Kran|Erdarbeiten|Baugrube|Wände|Wand Süd|Dach"));
+              QStringLiteral("Baustelle|Bauzaun|Kran|Erdarbeiten|Baugrube|Wände|Wand Süd|Dach|Treppenhaus|Treppe"));
     EXPECT_EQ(SiGeTransferTexts(list.TakenAlong).join(QLatin1Char('|')), QStringLiteral("Bauzaun|Kran"));
     // The schedule keeps its own flags.
     EXPECT_FALSE(fence->SiGeRelevant);

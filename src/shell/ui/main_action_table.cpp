@@ -103,7 +103,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::OptDocSave, "acOptDocSave", "Dokument &schützen", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::OptSettings, "acOptSettings", "&Einstellungen ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::OptUserAddress, "acOptUserAddress", "Adresse erfassen", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
-    {I::SiGeFromZVZ, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan", {}, {}, anPlan, asAlways, false, C::None, true, nullptr},
+    {I::SiGeFromZVZ, "acSiGeFromZVZ", "Übergabe in &SiGe-Plan", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::SiGeStart, "acSiGeStart", "&Salvana Gefährdungskatalog ...", {}, {}, anWritable | anSiGePlan, asAlways, false, C::None, false, nullptr},
     {I::SiGeCoAssist, "acSiGeCoAssist", "&Koordinationsassistent...", {}, {}, anWritable | anSiGePlan, asAlways, false, C::None, true, nullptr},
     {I::SiGeBuildSum, "acSiGeBuildSum", "gem. genutzte Schutzeinrichtungen", {}, {}, anPlan | anSiGePlan, asAlways, false, C::None, true, nullptr},

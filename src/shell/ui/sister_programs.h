@@ -29,6 +29,21 @@ bool StartSiGeProgram(TKX_ProgramState &state);
 // the user is told. True when it was started.
 bool StartCheckProgram(TKX_ProgramState &state);
 
+// Whether the hand-over of a schedule into a health-and-safety plan is offered: a writable
+// ordinary schedule is active (neither a health-and-safety nor a documentation plan) and the
+// health-and-safety program's folder is known.
+bool SiGeTransferAllowed(const QString &siGeFolder, bool writablePlan, bool siGeOrDocumentationPlan);
+
+// The hand-over of the active schedule ("Übergabe in SiGe-Plan"): a modified schedule is saved
+// first (and nothing happens while it stays modified); on OK the new plan opens.
+void TransferActivePlanToSiGe(TfrmHaupt &window);
+
+// The messages of the health-and-safety program to the main window: the entries (300, 301) and
+// the answers to a question (303 to 305) go on to the active document window, which stores the
+// entry waiting on the clipboard; without a document window they are dropped. Answers whether
+// the message was one of these.
+bool HandleSisterMessage(TfrmHaupt &window, int message);
+
 // Connects the main window's sister-program actions and hides the health-and-safety menu outside
 // Germany and Austria (the user locale's country code).
 void InstallSisterPrograms(TfrmHaupt &window, TKX_MainActions &actions, const QString &countryCode);

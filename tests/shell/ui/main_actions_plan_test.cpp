@@ -444,7 +444,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
         "acFileExport",       "acFileImport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
         "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack",
-        "acOptProfiles"};
+        "acOptProfiles",      "acSiGeFromZVZ"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;

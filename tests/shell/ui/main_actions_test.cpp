@@ -381,12 +381,14 @@ TEST_F(MainActionsTest, ClosingAModifiedPlanAsksAndNoDiscards)
 
 namespace
 {
-// The actions of the table that are not pending, by object name.
+// The actions of the table that are not pending and have no rule beyond the table's
+// conditions (those are tested with their rule), by object name.
 QStringList LiveActionNames()
 {
+    const QStringList ownRule{QStringLiteral("acSiGeFromZVZ")};
     QStringList names;
     for (const TKX_MainActionRow &row : MainActionTable())
-        if (!row.Pending)
+        if (!row.Pending && !ownRule.contains(QLatin1String(row.Name)))
             names << QLatin1String(row.Name);
     return names;
 }

@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QListWidget>
+#include <QTreeView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
@@ -51,10 +51,11 @@ TEST_F(LegendEditorTest, OpensFromTheMainWindowRefreshedFromTheBarsAndOkStoresTh
     const int steps = document.UndoPosition();
     OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Legende"));
-        EXPECT_EQ(dialog.LayerList()->currentRow(), 0);
-        QTableWidget &grid = *dialog.Grid();
+        EXPECT_EQ(dialog.LayerList()->currentIndex().row(), 0);
+        QAbstractItemModel &grid = *dialog.Grid()->model();
         ASSERT_EQ(grid.rowCount(), 2) << "the working layer's bars show two looks";
-        grid.item(1, 1)->setText(QStringLiteral("Bauherr"));
+        EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Legendentext"));
+        EXPECT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Bauherr")));
         SaveScreenshot(dialog, QStringLiteral("legend_editor"));
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
@@ -71,8 +72,9 @@ TEST_F(LegendEditorTest, OpensFromTheMainWindowRefreshedFromTheBarsAndOkStoresTh
     // The blue bar turns red: the next visit prunes the blue look; Cancel keeps the texts.
     document.Layers().GetItem(0)->GetRow(2)->GetMainBar()->Color = clRed;
     OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
-        EXPECT_EQ(dialog.Grid()->rowCount(), 1);
-        dialog.Grid()->item(0, 1)->setText(QStringLiteral("verworfen"));
+        QAbstractItemModel &grid = *dialog.Grid()->model();
+        EXPECT_EQ(grid.rowCount(), 1);
+        EXPECT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("verworfen")));
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
     LegendAction()->trigger();
@@ -98,8 +100,8 @@ TEST_F(LegendEditorTest, TakingTheActivityTextsShowsTheLastBarsCaptionAndClearin
         QStringLiteral("\r\n"), QStringLiteral(", "));
     TfrmLegende dialog(m_window.get());
     ASSERT_TRUE(dialog.SetPlanForm(&document));
-    ASSERT_EQ(dialog.Grid()->rowCount(), 2);
-    const int blueIndex = dialog.Grid()->item(1, 2)->text().toInt();
+    ASSERT_EQ(dialog.Grid()->model()->rowCount(), 2);
+    const int blueIndex = dialog.EntryIndexAt(1);
     document.Legend().GetItem(blueIndex)->Text = QStringLiteral("gespeichert");
     QTest::mouseClick(dialog.UseCaptionBox(), Qt::LeftButton);
     EXPECT_EQ(dialog.RowText(blueIndex), blueCaption);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTreeView>
 
@@ -459,4 +460,50 @@ TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
     ASSERT_EQ(shapes.Count(), 1);
     EXPECT_EQ(TreeText(*window->Grid()), "Lager\n");
     EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_shapes")).isEmpty());
+}
+
+// Undo and redo from the main window hold the open tool windows' lists back while the plan is
+// read again: each list is rebuilt once and shows the plan after the step.
+TEST_F(ToolWindowsTest, UndoAndRedoFromTheMainWindowRebuildEachOpenListOnce)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("pause.kvd"));
+    auto *layers = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    auto *bookmarks = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    auto *shapes = Open<TfrmShape>(main, TKX_ToolWindowKind::Shapes);
+    ASSERT_TRUE(layers && bookmarks && shapes);
+    layers->NewRootLayerAction()->trigger();
+    bookmarks->ExecNewBookmark = [](TfrmNewBookmark &dialog) {
+        dialog.NameEdit()->setText(QStringLiteral("Rohbau"));
+        dialog.RowEdit()->setValue(3);
+        return true;
+    };
+    bookmarks->NewRowAction()->trigger();
+    ASSERT_EQ(plan.BarDocument().RowBookMarks().Count(), 1);
+
+    struct Step {
+        const char *action;
+        const char *layerTree;
+        const char *bookmarkTree;
+    };
+    const Step steps[] = {
+        {"acEditUndo", "Arbeitslayer\n  Soll-Ist Layer\nNeuer Layer\n", "Zeilen-Lesezeichen\nSpalten-Lesezeichen\n"},
+        {"acEditRedo", "Arbeitslayer\n  Soll-Ist Layer\nNeuer Layer\n",
+         "Zeilen-Lesezeichen\n  Rohbau\nSpalten-Lesezeichen\n"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.action);
+        QSignalSpy layerResets(layers->Tree()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy bookmarkResets(bookmarks->Tree()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy shapeResets(shapes->Grid()->model(), &QAbstractItemModel::modelReset);
+        QAction *action = main.Actions().Action(QString::fromLatin1(step.action));
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(layerResets.count(), 1);
+        EXPECT_EQ(bookmarkResets.count(), 1);
+        EXPECT_EQ(shapeResets.count(), 1);
+        EXPECT_EQ(TreeText(*layers->Tree()), step.layerTree);
+        EXPECT_EQ(TreeText(*bookmarks->Tree()), step.bookmarkTree);
+        EXPECT_FALSE(plan.ToolTables().Updating());
+    }
 }

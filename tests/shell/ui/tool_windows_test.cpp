@@ -11,6 +11,7 @@
 #include "document/plan/col_book_list.h"
 #include "document/plan/row_book_list.h"
 #include "document/undo/undo_snapshots.h"
+#include "foundation/clock.h"
 #include "foundation/color_table.h"
 #include "platform/mem_table.h"
 #include "shell/plan_tool_tables.h"
@@ -506,4 +507,75 @@ TEST_F(ToolWindowsTest, UndoAndRedoFromTheMainWindowRebuildEachOpenListOnce)
         EXPECT_EQ(TreeText(*bookmarks->Tree()), step.bookmarkTree);
         EXPECT_FALSE(plan.ToolTables().Updating());
     }
+}
+
+// "Historylayer erzeugen" copies the active layer with its bars as a history layer named by the
+// clock, leaves the selection where it was, and undoes as one step; the target/actual layer is
+// refused.
+TEST_F(ToolWindowsTest, AHistoryLayerCopiesTheActiveLayerWithItsBarsAsOneUndoStep)
+{
+    TKX_FixedClock clock(EncodeDateTime(2024, 5, 7, 14, 30, 0));
+    const TKX_ClockScope clockScope(&clock);
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("historie.kvd"));
+    auto *window = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = plan.BarDocument();
+    const int steps = document.UndoPosition();
+    const int bars = document.Layers().GetItem(0)->Bars().Count();
+    ASSERT_EQ(bars, 5);
+    window->SelectLayer(1);
+    EXPECT_FALSE(window->NewHistoryLayerAction()->isEnabled()) << "not on the target/actual layer's row";
+    window->SelectLayer(0);
+    window->NewHistoryLayerAction()->trigger();
+    ASSERT_EQ(document.Layers().Count(), 3);
+    const TKX_CalendarLayer &copy = *document.Layers().GetItem(2);
+    EXPECT_EQ(copy.Category, latHistoryLayer);
+    EXPECT_EQ(copy.Caption, QStringLiteral("HL  07.05.2024  14:30"));
+    EXPECT_EQ(copy.Bars().Count(), bars);
+    EXPECT_EQ(window->CurrentLayer(), document.Layers().GetItem(0)) << "the new layer is not selected";
+    EXPECT_EQ(TreeText(*window->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n  HL  07.05.2024  14:30\n")
+        << "a history layer hangs under the layer it copies";
+    EXPECT_EQ(UndoName(plan), "Historylayer erzeugen");
+    EXPECT_EQ(document.UndoPosition(), steps + 1);
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_EQ(document.Layers().Count(), 2);
+    EXPECT_EQ(TreeText(*window->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n");
+
+    window->ToggleActive(1, true);
+    ASSERT_EQ(document.GetActiveLayer(), document.Layers().GetItem(1));
+    window->SelectLayer(0);
+    m_prompt.ClearLog();
+    window->NewHistoryLayerAction()->trigger();
+    EXPECT_EQ(document.Layers().Count(), 2);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, QStringLiteral("Vom Soll-Ist Layer kann kein Historielayer erzeugt werden !!!"));
+}
+
+// Jumping to a date bookmark scrolls the chart to it: a later bookmark further right, an earlier
+// one back to the left.
+TEST_F(ToolWindowsTest, JumpingToADateBookmarkScrollsTheChartToIt)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("sprung.kvd"));
+    TKX_BarDocument &document = plan.BarDocument();
+    document.ColBookMarks().AddBookmark(QStringLiteral("Sommer"), -1, ToolDay(6, 3), ToolDay(6, 3), false);
+    document.ColBookMarks().AddBookmark(QStringLiteral("Herbst"), -1, ToolDay(11, 15), ToolDay(11, 15), false);
+    plan.ToolTables().FillBookmarkTable();
+    auto *window = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(window, nullptr);
+    TKX_BarCalendar &chart = plan.Chart();
+    chart.SetHorizontalScrollPosition(0);
+    window->SelectBookmarks({QStringLiteral("Herbst")});
+    window->JumpAction()->trigger();
+    const int autumn = chart.HorizontalScrollPosition();
+    EXPECT_GT(autumn, 0);
+    window->SelectBookmarks({QStringLiteral("Sommer")});
+    window->JumpAction()->trigger();
+    const int summer = chart.HorizontalScrollPosition();
+    EXPECT_GT(summer, 0);
+    EXPECT_LT(summer, autumn);
+    // Jumping to the same bookmark again stays there.
+    window->JumpAction()->trigger();
+    EXPECT_EQ(chart.HorizontalScrollPosition(), summer);
 }

@@ -21,6 +21,7 @@
 #include "shell/ui/memory_table_model.h"
 #include "shell/ui/tool_color_box.h"
 #include "shell/ui/tool_windows.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
 
@@ -578,4 +579,30 @@ TEST_F(ToolWindowsTest, JumpingToADateBookmarkScrollsTheChartToIt)
     // Jumping to the same bookmark again stays there.
     window->JumpAction()->trigger();
     EXPECT_EQ(chart.HorizontalScrollPosition(), summer);
+}
+
+// The activity table shows one row per plan row and visible layer: hiding a layer in the layer
+// window takes its rows out of the table, showing it again and undo put them back.
+TEST_F(ToolWindowsTest, HidingALayerInTheLayerWindowTakesItsRowsOutOfTheTable)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("sichtbar.kvd"));
+    auto *window = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = plan.BarDocument();
+    TKX_CalendarLayer &target = *document.Layers().GetItem(1);
+    if (!target.Visible())
+        window->ToggleVisible(1, true);
+    ASSERT_TRUE(target.Visible());
+    const int shown = plan.Table().RowCount();
+    const int planRows = document.RowCount();
+    ASSERT_GT(planRows, 0);
+    window->ToggleVisible(1, false);
+    EXPECT_FALSE(target.Visible());
+    EXPECT_EQ(plan.Table().RowCount(), shown - planRows);
+    EXPECT_EQ(window->Model().IndexOfRecord(1, TfrmLayer::colVisible).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_TRUE(document.Layers().GetItem(1)->Visible());
+    EXPECT_EQ(plan.Table().RowCount(), shown);
+    EXPECT_EQ(window->Model().IndexOfRecord(1, TfrmLayer::colVisible).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 }

@@ -145,10 +145,10 @@ TfrmFilter::TfrmFilter(const QString &sysDataFolder, const QString &standardProf
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setColumnWidth(fcColumn, 150);
-    m_grid->setColumnWidth(fcCondition, 140);
+    m_grid->setColumnWidth(fcColumn, 120);
+    m_grid->setColumnWidth(fcCondition, 110);
     m_grid->setColumnWidth(fcConnector, 70);
-    m_grid->setColumnWidth(fcAsk, 75);
+    m_grid->setColumnWidth(fcAsk, 70);
     m_grid->horizontalHeader()->setSectionResizeMode(fcValue, QHeaderView::Stretch);
     right->addWidget(m_grid, 1);
     auto *fieldButtons = new QHBoxLayout;

@@ -340,6 +340,12 @@ bool TKX_PlanToolTables::SetLayerActive(int layerIndex, bool active)
 
 void TKX_PlanToolTables::MoveActiveMark(int oldLayerIndex, int newLayerIndex)
 {
+    // Paused: the records may not match the layers any more; the fill at the end marks the
+    // active layer with the rest.
+    if (m_updating > 0) {
+        m_heldLayers = true;
+        return;
+    }
     if (oldLayerIndex >= 0 && !SetLayerActive(oldLayerIndex, false))
         return;
     SetLayerActive(newLayerIndex, true);

@@ -279,18 +279,19 @@ TEST_F(PlanToolTablesTest, PausedFillsAreHeldBackAndMadeOnceAtTheLastEnd)
         for (int i = 0; i < 3; ++i)
             m_tables.FillBookmarkTable();
         m_tables.RefreshShapeRows();
+        m_tables.MoveActiveMark(0, 1);
         m_tables.EndUpdate();
         EXPECT_TRUE(m_tables.Updating());
         EXPECT_EQ(bookmarkFills, 0);
         EXPECT_EQ(BookmarkRows().size(), 6) << "the table keeps its records while paused";
     }
     EXPECT_FALSE(m_tables.Updating());
-    EXPECT_EQ(layerFills, 0) << "no layer fill was asked for";
+    EXPECT_EQ(layerFills, 1) << "a held move of the active mark becomes the one fill";
     EXPECT_EQ(bookmarkFills, 1);
     EXPECT_EQ(shapeFills, 1) << "a held row refresh becomes the one fill";
     EXPECT_EQ(BookmarkRows().size(), 7);
     m_tables.EndUpdate();
     EXPECT_FALSE(m_tables.Updating()) << "an end without a begin changes nothing";
     m_tables.FillLayerTable();
-    EXPECT_EQ(layerFills, 1) << "unpaused fills are made at once";
+    EXPECT_EQ(layerFills, 2) << "unpaused fills are made at once";
 }

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTreeView>
 #include <QPushButton>
 #include <QTableView>
@@ -114,4 +116,65 @@ TEST_F(LegendEditorTest, WithoutAPlanTheDialogIsNotBound)
 {
     TfrmLegende dialog;
     EXPECT_FALSE(dialog.SetPlanForm(nullptr));
+}
+
+// The grid's text field holds 255 characters: a longer stored text is shown cut but goes back
+// whole when the user leaves it alone; a text written under a layer left before OK is stored.
+TEST_F(LegendEditorTest, OkKeepsALongStoredTextWholeAndStoresTheTextsOfEveryLayer)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    PaintTwoLooks(document);
+    TfrmLegende dialog(m_window.get());
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    const QString longText = QString(300, QLatin1Char('x'));
+    const int first = dialog.EntryIndexAt(0);
+    document.Legend().GetItem(first)->Text = longText;
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    EXPECT_EQ(dialog.RowText(first).size(), 255);
+
+    QAbstractItemModel &layers = *dialog.LayerList()->model();
+    ASSERT_GE(layers.rowCount(), 2) << "the other layers' bars are red too";
+    dialog.LayerList()->setCurrentIndex(layers.index(1, 0));
+    EXPECT_EQ(dialog.TitlePanel()->text(), layers.index(1, 0).data().toString());
+    QAbstractItemModel &grid = *dialog.Grid()->model();
+    ASSERT_EQ(grid.rowCount(), 1);
+    const int other = dialog.EntryIndexAt(0);
+    ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("Soll")));
+    dialog.LayerList()->setCurrentIndex(layers.index(0, 0));
+    EXPECT_TRUE(dialog.WriteBack());
+    EXPECT_EQ(document.Legend().GetItem(first)->Text, longText);
+    EXPECT_EQ(document.Legend().GetItem(other)->Text, QStringLiteral("Soll"));
+}
+
+// A click on "Legendentext" orders the rows by text ignoring case, on "Symbol " by the look's
+// "symbol;pattern;colour" text.
+TEST_F(LegendEditorTest, AHeaderClickSortsTheRowsByTextOrByLook)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    PaintTwoLooks(document);
+    TfrmLegende dialog(m_window.get());
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    QAbstractItemModel &grid = *dialog.Grid()->model();
+    ASSERT_EQ(grid.rowCount(), 2);
+    const int red = dialog.EntryIndexAt(0);
+    const int blue = dialog.EntryIndexAt(1);
+    ASSERT_EQ(document.Legend().GetItem(blue)->Color(), clBlue);
+    ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("zement")));
+    ASSERT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Bauherr")));
+    QHeaderView &header = *dialog.Grid()->horizontalHeader();
+    struct Case {
+        int section;
+        int firstEntry;
+    };
+    // Blue (16711680) sorts before red (255) as text.
+    for (const Case c : {Case{1, blue}, Case{0, blue}}) {
+        emit header.sectionClicked(c.section);
+        EXPECT_EQ(dialog.EntryIndexAt(0), c.firstEntry) << c.section;
+    }
+    ASSERT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Aushub")));
+    emit header.sectionClicked(1);
+    EXPECT_EQ(dialog.EntryIndexAt(0), red);
+    EXPECT_EQ(grid.index(0, 1).data().toString(), QStringLiteral("Aushub"));
 }

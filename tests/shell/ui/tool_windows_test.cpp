@@ -230,6 +230,7 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
         EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Neues Zeilen-Lesezeichen"));
         dialog.NameEdit()->setText(QStringLiteral("Rohbau"));
         dialog.RowEdit()->setValue(3);
+        EXPECT_FALSE(SaveScreenshot(dialog, QStringLiteral("new_bookmark")).isEmpty());
         return true;
     };
     window->NewRowAction()->trigger();

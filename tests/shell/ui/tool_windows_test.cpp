@@ -24,6 +24,9 @@
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "shell/ui/plan_window_commands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -606,4 +609,28 @@ TEST_F(ToolWindowsTest, HidingALayerInTheLayerWindowTakesItsRowsOutOfTheTable)
     EXPECT_TRUE(document.Layers().GetItem(1)->Visible());
     EXPECT_EQ(plan.Table().RowCount(), shown);
     EXPECT_EQ(window->Model().IndexOfRecord(1, TfrmLayer::colVisible).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+// A bulk chart command (rows deleted above and at row bookmarks, which move up) holds the tool
+// lists back and rebuilds the bookmark list once, showing the moved bookmarks.
+TEST_F(ToolWindowsTest, ABulkCommandRebuildsTheBookmarkListOnceAtItsEnd)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("loeschen.kvd"));
+    TKX_BarDocument &document = plan.BarDocument();
+    document.RowBookMarks().AddBookmark(QStringLiteral("Keller"), 3, 3, -1, false);
+    document.RowBookMarks().AddBookmark(QStringLiteral("Dach"), 5, 5, -1, false);
+    plan.ToolTables().FillBookmarkTable();
+    auto *window = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(window, nullptr);
+    TKX_BarCalendar &chart = plan.Chart();
+    chart.Table().ClearGridSelection(-1, -1);
+    for (int row : {2, 3})
+        chart.SelectGridRow(chart.Rows().GridRowOf(row, 0));
+    QSignalSpy resets(window->Tree()->model(), &QAbstractItemModel::modelReset);
+    plan.PlanCommands().DispatchPlanCommand(TKX_ChartCommand::DeleteRows);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(plan.ToolTables().Updating());
+    EXPECT_EQ(TreeText(*window->Tree()), "Zeilen-Lesezeichen\n  Keller\n  Dach\nSpalten-Lesezeichen\n");
+    EXPECT_EQ(TreeText(*window->Tree(), TfrmBookmark::colValue), "\n  2\n  3\n\n");
 }

@@ -187,3 +187,26 @@ TEST_F(FilterEditorTest, ConditionsMoveUpAndDownAndKeepTheirOrderAfterOk)
         order << again->Grid()->model()->index(row, 0).data().toString();
     EXPECT_EQ(order, (QStringList{QStringLiteral("Vorgang"), QStringLiteral("Dauer"), QStringLiteral("Firma")}));
 }
+
+// A condition's value longer than the grid's text field of old goes to the file whole, and comes
+// back whole after the filter was shown and saved again.
+TEST_F(FilterEditorTest, ALongValueGoesToTheFileWholeAndStaysWholeOverAnotherSave)
+{
+    Start();
+    const QString longValue = QString(80, QLatin1Char('x'));
+    {
+        std::unique_ptr<TfrmFilter> dialog = Dialog();
+        dialog->NewFilter();
+        dialog->AddCondition();
+        Pick(*dialog->Grid(), 0, 0, QStringLiteral("Vorgang"));
+        Type(*dialog->Grid(), 0, 2, longValue);
+        ASSERT_TRUE(dialog->Save());
+    }
+    std::unique_ptr<TfrmFilter> again = Dialog();
+    again->FilterList()->setCurrentIndex(again->FilterList()->model()->index(2, 0));
+    EXPECT_EQ(again->Grid()->model()->index(0, 2).data().toString(), longValue);
+    ASSERT_TRUE(again->Save());
+    TKX_IniFile ini;
+    ASSERT_TRUE(ini.Load(FilterFile()));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FIELD2_0"), QStringLiteral("Value"), {}), longValue);
+}

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -237,8 +238,25 @@ TKX_PlanToolTables::~TKX_PlanToolTables() = default;
 
 // ---- layers --------------------------------------------------------------------------------------
 
+void TKX_PlanToolTables::EndUpdate()
+{
+    if (m_updating == 0 || --m_updating > 0)
+        return;
+    // Each held fill once, in the order the window fills them after a load.
+    if (std::exchange(m_heldLayers, false))
+        FillLayerTable();
+    if (std::exchange(m_heldBookmarks, false))
+        FillBookmarkTable();
+    if (std::exchange(m_heldShapes, false))
+        FillShapeTable();
+}
+
 void TKX_PlanToolTables::FillLayerTable()
 {
+    if (m_updating > 0) {
+        m_heldLayers = true;
+        return;
+    }
     Reopen(m_layers);
     m_fillingLayers = true;
     m_layers.DisableControls();
@@ -322,6 +340,12 @@ bool TKX_PlanToolTables::SetLayerActive(int layerIndex, bool active)
 
 void TKX_PlanToolTables::MoveActiveMark(int oldLayerIndex, int newLayerIndex)
 {
+    // Paused: the records may not match the layers any more; the fill at the end marks the
+    // active layer with the rest.
+    if (m_updating > 0) {
+        m_heldLayers = true;
+        return;
+    }
     if (oldLayerIndex >= 0 && !SetLayerActive(oldLayerIndex, false))
         return;
     SetLayerActive(newLayerIndex, true);
@@ -331,6 +355,10 @@ void TKX_PlanToolTables::MoveActiveMark(int oldLayerIndex, int newLayerIndex)
 
 void TKX_PlanToolTables::FillBookmarkTable()
 {
+    if (m_updating > 0) {
+        m_heldBookmarks = true;
+        return;
+    }
     // Dropping bookmarks outside the frame below announces a list change, on which the window
     // fills the table again: that inner call must not add the records a second time.
     if (m_fillingBookmarks)
@@ -457,6 +485,10 @@ void TKX_PlanToolTables::BookmarkBeforePost()
 
 void TKX_PlanToolTables::FillShapeTable()
 {
+    if (m_updating > 0) {
+        m_heldShapes = true;
+        return;
+    }
     if (m_fillingShapes)
         return;
     m_fillingShapes = true;
@@ -565,6 +597,11 @@ void TKX_PlanToolTables::RefreshShapeRows()
 {
     if (m_fillingShapes)
         return;
+    // Paused: the fill at the end reads rows and dates with the rest.
+    if (m_updating > 0) {
+        m_heldShapes = true;
+        return;
+    }
     m_shapes.DisableControls();
     m_fillingShapes = true;
     const int keptId = m_shapes.Value(sfID).toInt();

@@ -73,6 +73,15 @@ public:
     // Rebuilt fills of the bar node table so far.
     int BarNodeFillCount() const { return m_barNodeFills; }
 
+    // ---- pausing ----------------------------------------------------------------------------------
+    // Between BeginUpdate and EndUpdate (nested) the fills of the layer, bookmark and shape tables
+    // are held back, and with them the refreshes of the tool windows showing them; the last
+    // EndUpdate makes each held fill once. A long change (an undo that reads the plan back, a bulk
+    // command that changes many rows) so refreshes every tool window once, at its end.
+    void BeginUpdate() { ++m_updating; }
+    void EndUpdate();
+    bool Updating() const { return m_updating > 0; }
+
     // The tool window showing a table refreshes itself after a fill.
     std::function<void()> OnLayerTableFilled;
     std::function<void()> OnBookmarkTableFilled;
@@ -97,6 +106,10 @@ private:
     bool m_writingBookmark = false;
     bool m_fillingShapes = false;
     bool m_fillingBarNodes = false;
+    int m_updating = 0;
+    bool m_heldLayers = false;
+    bool m_heldBookmarks = false;
+    bool m_heldShapes = false;
 
     // What the bar node table was filled from: the document's change count and file date (a
     // save resets the count, so the count alone could meet an old fill again).
@@ -104,4 +117,25 @@ private:
     int m_barNodeChangeCount = 0;
     TDateTime m_barNodeFileDate = 0;
     int m_barNodeFills = 0;
+};
+
+// Holds back the fills of a document window's tool tables for its lifetime (see BeginUpdate).
+class TKX_ToolTablesPause
+{
+public:
+    explicit TKX_ToolTablesPause(TKX_PlanToolTables *tables) : m_tables(tables)
+    {
+        if (m_tables)
+            m_tables->BeginUpdate();
+    }
+    ~TKX_ToolTablesPause()
+    {
+        if (m_tables)
+            m_tables->EndUpdate();
+    }
+    TKX_ToolTablesPause(const TKX_ToolTablesPause &) = delete;
+    TKX_ToolTablesPause &operator=(const TKX_ToolTablesPause &) = delete;
+
+private:
+    TKX_PlanToolTables *m_tables;
 };

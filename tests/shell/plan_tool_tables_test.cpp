@@ -258,3 +258,40 @@ TEST_F(PlanToolTablesTest, BarNodeTableListsDatedBarsAndIsRebuiltOnlyAfterChange
 }
 
 } // namespace
+
+// While paused (nested), fills are held back and the tables keep what they held; the last end
+// makes each held fill once, so each tool window refreshes once.
+TEST_F(PlanToolTablesTest, PausedFillsAreHeldBackAndMadeOnceAtTheLastEnd)
+{
+    m_tables.FillLayerTable();
+    m_tables.FillBookmarkTable();
+    m_tables.FillShapeTable();
+    int layerFills = 0;
+    int bookmarkFills = 0;
+    int shapeFills = 0;
+    m_tables.OnLayerTableFilled = [&] { ++layerFills; };
+    m_tables.OnBookmarkTableFilled = [&] { ++bookmarkFills; };
+    m_tables.OnShapeTableFilled = [&] { ++shapeFills; };
+    {
+        const TKX_ToolTablesPause outer(&m_tables);
+        m_tables.BeginUpdate();
+        m_document.ColBookMarks().AddBookmark(QStringLiteral("Richtfest"), -1, Day(5, 6), Day(5, 6), false);
+        for (int i = 0; i < 3; ++i)
+            m_tables.FillBookmarkTable();
+        m_tables.RefreshShapeRows();
+        m_tables.MoveActiveMark(0, 1);
+        m_tables.EndUpdate();
+        EXPECT_TRUE(m_tables.Updating());
+        EXPECT_EQ(bookmarkFills, 0);
+        EXPECT_EQ(BookmarkRows().size(), 6) << "the table keeps its records while paused";
+    }
+    EXPECT_FALSE(m_tables.Updating());
+    EXPECT_EQ(layerFills, 1) << "a held move of the active mark becomes the one fill";
+    EXPECT_EQ(bookmarkFills, 1);
+    EXPECT_EQ(shapeFills, 1) << "a held row refresh becomes the one fill";
+    EXPECT_EQ(BookmarkRows().size(), 7);
+    m_tables.EndUpdate();
+    EXPECT_FALSE(m_tables.Updating()) << "an end without a begin changes nothing";
+    m_tables.FillLayerTable();
+    EXPECT_EQ(layerFills, 2) << "unpaused fills are made at once";
+}

@@ -10,6 +10,7 @@
 #include "document/styles/side_file.h"
 #include "foundation/prompt.h"
 #include "shell/ui/dialog_parts.h"
+#include "shell/ui/memory_table_model.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,10 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -29,21 +30,30 @@ namespace
 {
 
 enum FilterColumn { fcColumn = 0, fcCondition = 1, fcValue = 2, fcConnector = 3, fcAsk = 4 };
-constexpr int kConditionIndexRole = Qt::UserRole + 1;
 
-QComboBox *FilterPickList(const QStringList &entries, const QString &current, QWidget *parent)
+// The filters of the chosen profile: Index is the filter's position in the filter list.
+std::vector<TKX_FieldDef> FilterRowFields()
 {
-    auto *box = new QComboBox(parent);
-    box->addItems(entries);
-    box->setMaxVisibleItems(std::max(1, int(entries.size())));
-    box->setCurrentIndex(int(entries.indexOf(current)));
-    return box;
+    return {{QStringLiteral("ID"), TKX_FieldType::AutoInc},
+            {QStringLiteral("ParentID"), TKX_FieldType::Integer},
+            {QStringLiteral("Index"), TKX_FieldType::Integer},
+            {QStringLiteral("Name"), TKX_FieldType::String, 60},
+            {QStringLiteral("Profil"), TKX_FieldType::String, 60}};
 }
 
-QString FilterComboText(QTableWidget &grid, int row, int column)
+// The conditions of the current filter in the order of their positions: Index is the
+// condition's position in its filter. Column and value are not cut to a size, so that a
+// condition read from the file goes back to it whole.
+std::vector<TKX_FieldDef> FilterConditionFields()
 {
-    auto *box = qobject_cast<QComboBox *>(grid.cellWidget(row, column));
-    return box ? box->currentText() : QString();
+    return {{QStringLiteral("ID"), TKX_FieldType::AutoInc},
+            {QStringLiteral("Index"), TKX_FieldType::Integer},
+            {QStringLiteral("IndexPF"), TKX_FieldType::String},
+            {QStringLiteral("Position"), TKX_FieldType::Integer},
+            {QStringLiteral("Bedingung"), TKX_FieldType::String, 20},
+            {QStringLiteral("Value"), TKX_FieldType::String},
+            {QStringLiteral("AndOr"), TKX_FieldType::String, 10},
+            {QStringLiteral("VarField"), TKX_FieldType::Boolean}};
 }
 
 QString FileNameOnly(const QString &path)
@@ -58,8 +68,12 @@ QString FileNameOnly(const QString &path)
 TfrmFilter::TfrmFilter(const QString &sysDataFolder, const QString &standardProfile, QWidget *parent)
     : QDialog(parent), m_sysData(sysDataFolder), m_standardProfile(standardProfile),
       m_filters(std::make_unique<TKX_FilterFileList>()), m_headers(std::make_unique<TKX_ProfilHeaderList>()),
-      m_profileDef(std::make_unique<TKX_ProfilDef>())
+      m_profileDef(std::make_unique<TKX_ProfilDef>()), m_filterTable(FilterRowFields()),
+      m_conditionTable(FilterConditionFields())
 {
+    m_filterTable.Open();
+    m_conditionTable.SetIndexFields({QStringLiteral("Position")});
+    m_conditionTable.Open();
     setObjectName(QStringLiteral("frmFilter"));
     setWindowTitle(QStringLiteral("Filter"));
     resize(720, 420);
@@ -80,8 +94,15 @@ TfrmFilter::TfrmFilter(const QString &sysDataFolder, const QString &standardProf
     auto *left = new QVBoxLayout;
     m_profile = new QComboBox(this);
     m_profile->setObjectName(QStringLiteral("iedProfile"));
-    m_list = new QListWidget(this);
+    m_filterModel = new TKX_MemTableModel(this);
+    m_filterModel->SetColumns({{QStringLiteral("Name"), QStringLiteral("Filter")}});
+    m_filterModel->SetTable(&m_filterTable);
+    m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("dbtlFilter"));
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setModel(m_filterModel);
     left->addWidget(m_profile);
     left->addWidget(m_list, 1);
     body->addLayout(left, 1);
@@ -103,17 +124,31 @@ TfrmFilter::TfrmFilter(const QString &sysDataFolder, const QString &standardProf
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(m_name, 1);
     right->addLayout(nameRow);
-    m_grid = new QTableWidget(0, 5, this);
+    using Kind = TKX_MemTableModel::ColumnKind;
+    TKX_MemTableModel::Column column{QStringLiteral("IndexPF"), QStringLiteral("Feldname"), Kind::Text, true};
+    // A column the profile has lost is offered too (and refused when stored).
+    column.PickList = [this](int) { return m_columns; };
+    TKX_MemTableModel::Column condition{QStringLiteral("Bedingung"), QStringLiteral("Bedingung "), Kind::Text, true};
+    condition.PickList = [](int) { return FilterOperatorCaptions(); };
+    TKX_MemTableModel::Column connector{QStringLiteral("AndOr"), QStringLiteral("und/oder"), Kind::Text, true};
+    connector.PickList = [](int) { return FilterConnectorCaptions(); };
+    TKX_MemTableModel::Column ask{QStringLiteral("VarField"), QString(), Kind::Check, true};
+    ask.Text = [](int, const QVariant &value) { return value.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch"); };
+    m_conditionModel = new TKX_MemTableModel(this);
+    m_conditionModel->SetColumns(
+        {column, condition, {QStringLiteral("Value"), QStringLiteral("Wert"), Kind::Text, true}, connector, ask});
+    m_conditionModel->SetTable(&m_conditionTable);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("dbgFilterField"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Feldname"), QStringLiteral("Bedingung "), QStringLiteral("Wert"),
-                                       QStringLiteral("und/oder"), QString()});
+    m_grid->setModel(m_conditionModel);
+    m_grid->setItemDelegate(new TKX_MemTableDelegate(*m_conditionModel, m_grid));
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setColumnWidth(fcColumn, 150);
-    m_grid->setColumnWidth(fcCondition, 140);
+    m_grid->setColumnWidth(fcColumn, 120);
+    m_grid->setColumnWidth(fcCondition, 110);
     m_grid->setColumnWidth(fcConnector, 70);
-    m_grid->setColumnWidth(fcAsk, 75);
+    m_grid->setColumnWidth(fcAsk, 70);
     m_grid->horizontalHeader()->setSectionResizeMode(fcValue, QHeaderView::Stretch);
     right->addWidget(m_grid, 1);
     auto *fieldButtons = new QHBoxLayout;
@@ -141,7 +176,7 @@ TfrmFilter::TfrmFilter(const QString &sysDataFolder, const QString &standardProf
     connect(m_up, &QPushButton::clicked, this, [this] { MoveCondition(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { MoveCondition(1); });
     connect(m_profile, &QComboBox::currentIndexChanged, this, [this] { ProfileChanged(); });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { FilterRowChanged(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FilterRowChanged(); });
     connect(m_name, &QLineEdit::textEdited, this, &TfrmFilter::NameTyped);
     connect(m_name, &QLineEdit::editingFinished, this, [this] { NameLeft(); });
     connect(m_ok, &QPushButton::clicked, this, [this] {
@@ -149,10 +184,6 @@ TfrmFilter::TfrmFilter(const QString &sysDataFolder, const QString &standardProf
             accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QTableWidget::itemChanged, this, [](QTableWidgetItem *item) {
-        if (item->column() == fcAsk)
-            item->setText(item->checkState() == Qt::Checked ? QStringLiteral("Wahr") : QStringLiteral("Falsch"));
-    });
     UpdateCommands();
 }
 
@@ -225,22 +256,28 @@ void TfrmFilter::ProfileChanged()
 void TfrmFilter::FillFilterList(TKX_FilterFile *select)
 {
     m_silenced = true;
-    m_list->clear();
-    int selectRow = -1;
+    m_filterTable.EmptyTable();
+    int selectRecord = -1;
     const QString profile = ChosenProfile();
     for (int i = 0; i < m_filters->Count(); ++i) {
         TKX_FilterFile *filter = m_filters->GetItem(i);
         if (FileNameOnly(filter->ProfileFile).compare(profile, Qt::CaseInsensitive) != 0)
             continue;
-        auto *item = new QListWidgetItem(filter->Name, m_list);
-        item->setData(Qt::UserRole, i);
+        m_filterTable.Append();
+        m_filterTable.SetValue(QStringLiteral("ParentID"), -1);
+        m_filterTable.SetValue(QStringLiteral("Index"), i);
+        m_filterTable.SetValue(QStringLiteral("Name"), filter->Name);
+        m_filterTable.SetValue(QStringLiteral("Profil"), FileNameOnly(filter->ProfileFile).toUpper());
+        m_filterTable.Post();
         if (filter == select)
-            selectRow = m_list->count() - 1;
+            selectRecord = m_filterTable.RecordCount() - 1;
     }
+    m_filterModel->Reload();
     m_silenced = false;
-    m_list->setCurrentRow(-1);
-    m_list->setCurrentRow(selectRow >= 0 ? selectRow : (m_list->count() > 0 ? 0 : -1));
-    if (m_list->count() == 0)
+    const int rows = m_filterModel->rowCount();
+    m_list->setCurrentIndex(m_filterModel->IndexOfRecord(selectRecord >= 0 ? selectRecord : (rows > 0 ? 0 : -1)));
+    // Without rows no row change comes: the grid and the commands follow here.
+    if (rows == 0)
         FilterRowChanged();
 }
 
@@ -249,8 +286,9 @@ void TfrmFilter::FilterRowChanged()
     if (m_silenced)
         return;
     StoreConditions();
-    QListWidgetItem *item = m_list->currentItem();
-    m_current = item ? m_filters->GetItem(item->data(Qt::UserRole).toInt()) : nullptr;
+    const int recNo = m_filterModel->RecordOf(m_list->currentIndex());
+    m_current = recNo >= 0 ? m_filters->GetItem(m_filterTable.ValueAt(recNo, m_filterTable.FieldIndex(QStringLiteral("Index"))).toInt())
+                           : nullptr;
     m_title->setText(m_current ? m_current->Name : QString());
     m_name->setText(m_current ? m_current->Name : QString());
     ShowConditions(0);
@@ -259,7 +297,7 @@ void TfrmFilter::FilterRowChanged()
 
 void TfrmFilter::UpdateCommands()
 {
-    const bool rows = m_list->count() > 0;
+    const bool rows = m_filterModel->rowCount() > 0;
     m_name->setEnabled(rows);
     for (QAction *action : {m_acCopy, m_acDelete})
         action->setEnabled(rows);
@@ -270,74 +308,86 @@ void TfrmFilter::UpdateCommands()
 void TfrmFilter::AppendConditionRow(int index, const QString &column, int op, const QString &value, int connector,
                                     bool ask)
 {
-    const int row = m_grid->rowCount();
-    m_grid->insertRow(row);
-    QStringList columns = m_columns;
-    if (!column.isEmpty() && !columns.contains(column))
-        columns.prepend(column); // a column the profile lost is shown, and refused when stored
-    auto *columnBox = FilterPickList(columns, column, m_grid);
-    m_grid->setCellWidget(row, fcColumn, columnBox);
-    m_grid->setCellWidget(row, fcCondition,
-                          FilterPickList(FilterOperatorCaptions(), FilterOperatorCaptions().value(op), m_grid));
-    auto *valueItem = new QTableWidgetItem(value);
-    valueItem->setData(kConditionIndexRole, index);
-    m_grid->setItem(row, fcValue, valueItem);
-    m_grid->setCellWidget(row, fcConnector,
-                          FilterPickList(FilterConnectorCaptions(), FilterConnectorCaptions().value(connector), m_grid));
-    auto *askItem = new QTableWidgetItem(ask ? QStringLiteral("Wahr") : QStringLiteral("Falsch"));
-    askItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    askItem->setCheckState(ask ? Qt::Checked : Qt::Unchecked);
-    m_grid->setItem(row, fcAsk, askItem);
+    const int position = m_conditionTable.RecordCount();
+    m_conditionTable.Append();
+    m_conditionTable.SetValue(QStringLiteral("Index"), index);
+    m_conditionTable.SetValue(QStringLiteral("IndexPF"), column);
+    m_conditionTable.SetValue(QStringLiteral("Position"), position);
+    m_conditionTable.SetValue(QStringLiteral("Bedingung"), FilterOperatorCaptions().value(op));
+    m_conditionTable.SetValue(QStringLiteral("Value"), value);
+    m_conditionTable.SetValue(QStringLiteral("AndOr"), FilterConnectorCaptions().value(connector));
+    m_conditionTable.SetValue(QStringLiteral("VarField"), ask);
+    m_conditionTable.Post();
+}
+
+void TfrmFilter::CommitGridEdit()
+{
+    CommitOpenEditor(*m_grid);
+}
+
+int TfrmFilter::CurrentConditionRow() const
+{
+    return m_conditionModel->RecordOf(m_grid->currentIndex());
+}
+
+QVariant TfrmFilter::ConditionValue(int row, const char *field) const
+{
+    return m_conditionTable.ValueAt(row, m_conditionTable.FieldIndex(QLatin1String(field)));
 }
 
 void TfrmFilter::ShowConditions(int currentRow)
 {
-    m_grid->setRowCount(0);
-    if (!m_current)
-        return;
-    // In the order of their positions.
-    std::vector<int> order;
-    for (int i = 0; i < m_current->Count(); ++i)
-        order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_current->GetField(a)->Position < m_current->GetField(b)->Position;
-    });
-    for (int i : order) {
-        TKX_FilterField &field = *m_current->GetField(i);
-        if (field.UndOder < 0)
-            field.UndOder = fcAnd;
-        AppendConditionRow(i, field.Spalte, field.Bedingung, field.Value, field.UndOder, field.VarField);
+    const bool was = m_silenced;
+    m_silenced = true;
+    m_conditionTable.EmptyTable();
+    if (m_current) {
+        // In the order of their positions.
+        std::vector<int> order;
+        for (int i = 0; i < m_current->Count(); ++i)
+            order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return m_current->GetField(a)->Position < m_current->GetField(b)->Position;
+        });
+        for (int i : order) {
+            TKX_FilterField &field = *m_current->GetField(i);
+            if (field.UndOder < 0)
+                field.UndOder = fcAnd;
+            AppendConditionRow(i, field.Spalte, field.Bedingung, field.Value, field.UndOder, field.VarField);
+        }
     }
-    if (m_grid->rowCount() > 0)
-        m_grid->setCurrentCell(std::clamp(currentRow, 0, m_grid->rowCount() - 1), fcValue);
+    m_conditionModel->Reload();
+    m_silenced = was;
+    if (m_conditionModel->rowCount() > 0)
+        m_grid->setCurrentIndex(m_conditionModel->index(std::clamp(currentRow, 0, m_conditionModel->rowCount() - 1), fcValue));
 }
 
 bool TfrmFilter::StoreConditions()
 {
     if (!m_current)
         return true;
+    CommitGridEdit();
     const auto typeOf = [this](const QString &column) -> std::optional<int> {
         for (int i = 0; i < m_profileDef->Count(); ++i)
             if (m_profileDef->GetField(i)->Name() == column)
                 return m_profileDef->GetField(i)->DataType();
         return std::nullopt;
     };
-    for (int row = 0; row < m_grid->rowCount(); ++row) {
+    for (int row = 0; row < m_conditionTable.RecordCount(); ++row) {
         TKX_FilterConditionText text;
-        text.Column = FilterComboText(*m_grid, row, fcColumn);
-        text.Condition = FilterComboText(*m_grid, row, fcCondition);
-        text.Value = m_grid->item(row, fcValue)->text();
-        text.Connector = FilterComboText(*m_grid, row, fcConnector);
-        text.Ask = m_grid->item(row, fcAsk)->checkState() == Qt::Checked;
+        text.Column = ConditionValue(row, "IndexPF").toString();
+        text.Condition = ConditionValue(row, "Bedingung").toString();
+        text.Value = ConditionValue(row, "Value").toString();
+        text.Connector = ConditionValue(row, "AndOr").toString();
+        text.Ask = ConditionValue(row, "VarField").toBool();
         // The column is picked from the profile's list (or kept from the file, where a column the profile
         // has lost must not block the other filters): only the known columns' values are checked.
         const TKX_FilterConditionCheck check = CheckFilterCondition(text, typeOf, false);
         if (!check.Ok) {
-            m_grid->setCurrentCell(row, fcValue);
+            m_grid->setCurrentIndex(m_conditionModel->IndexOfRecord(row, fcValue));
             CurrentPrompt().Tell(pkWarning, check.Message);
             return false;
         }
-        TKX_FilterField *field = m_current->GetField(m_grid->item(row, fcValue)->data(kConditionIndexRole).toInt());
+        TKX_FilterField *field = m_current->GetField(ConditionValue(row, "Index").toInt());
         if (!field)
             continue;
         field->Spalte = text.Column;
@@ -354,7 +404,7 @@ void TfrmFilter::NewFilter()
 {
     if (!StoreConditions())
         return;
-    const QString name = QStringLiteral("Neuer Filter %1").arg(m_list->count() + 1);
+    const QString name = QStringLiteral("Neuer Filter %1").arg(m_filterModel->rowCount() + 1);
     const int index = m_filters->AddFilter(name, ChosenProfile());
     m_current = m_filters->GetItem(index);
     FillFilterList(m_current);
@@ -399,12 +449,15 @@ void TfrmFilter::AddCondition()
 
 void TfrmFilter::DeleteCondition()
 {
-    const int row = m_grid->currentRow();
+    CommitGridEdit();
+    const int row = CurrentConditionRow();
     if (!m_current || row < 0 || m_current->Count() == 0)
         return;
-    const int index = m_grid->item(row, fcValue)->data(kConditionIndexRole).toInt();
+    const int index = ConditionValue(row, "Index").toInt();
     // The other rows' edits are kept; the deleted row is not read.
-    m_grid->removeRow(row);
+    m_conditionTable.MoveTo(row);
+    m_conditionTable.Delete();
+    m_conditionModel->Reload();
     if (!StoreConditions()) {
         ShowConditions(row);
         return;
@@ -415,14 +468,15 @@ void TfrmFilter::DeleteCondition()
 
 void TfrmFilter::MoveCondition(int step)
 {
-    const int row = m_grid->currentRow();
+    CommitGridEdit();
+    const int row = CurrentConditionRow();
     const int target = row + step;
-    if (!m_current || row < 0 || target < 0 || target >= m_grid->rowCount())
+    if (!m_current || row < 0 || target < 0 || target >= m_conditionTable.RecordCount())
         return;
     if (!StoreConditions())
         return;
-    TKX_FilterField *a = m_current->GetField(m_grid->item(row, fcValue)->data(kConditionIndexRole).toInt());
-    TKX_FilterField *b = m_current->GetField(m_grid->item(target, fcValue)->data(kConditionIndexRole).toInt());
+    TKX_FilterField *a = m_current->GetField(ConditionValue(row, "Index").toInt());
+    TKX_FilterField *b = m_current->GetField(ConditionValue(target, "Index").toInt());
     if (!a || !b)
         return;
     std::swap(a->Position, b->Position);
@@ -435,8 +489,12 @@ void TfrmFilter::NameTyped(const QString &text)
         return;
     m_current->Name = text;
     m_title->setText(text);
-    if (QListWidgetItem *item = m_list->currentItem())
-        item->setText(text);
+    if (const int recNo = m_filterModel->RecordOf(m_list->currentIndex()); recNo >= 0) {
+        m_filterTable.MoveTo(recNo);
+        m_filterTable.SetValue(QStringLiteral("Name"), text);
+        m_filterTable.Post();
+        m_filterModel->RecordChanged(recNo);
+    }
 }
 
 bool TfrmFilter::NameLeft()

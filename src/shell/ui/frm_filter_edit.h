@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mem_table.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -8,10 +10,11 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class QTreeView;
 class TKX_FilterFile;
+class TKX_MemTableModel;
 class TKX_FilterFileList;
 class TKX_ProfilDef;
 class TKX_ProfilHeaderList;
@@ -21,7 +24,8 @@ class TKX_ProfilHeaderList;
 // nothing reaches the file before OK, which writes it atomically (a failed write keeps the old
 // file, tells the user and leaves the dialog open). The conditions typed into the grid are read
 // as data (column, operator, value, connector); an unreadable one is refused with a message and
-// stays selected.
+// stays selected. The filters of the chosen profile and the current filter's conditions are
+// in-memory tables shown through the item-model adapter.
 class TfrmFilter : public QDialog
 {
     Q_OBJECT
@@ -57,10 +61,10 @@ public:
     TKX_FilterFileList &Filters() const { return *m_filters; }
     TKX_FilterFile *CurrentFilter() const { return m_current; }
     QComboBox *ProfileBox() const { return m_profile; }
-    QListWidget *FilterList() const { return m_list; }
+    QTreeView *FilterList() const { return m_list; }
     QLabel *TitlePanel() const { return m_title; }
     QLineEdit *NameEdit() const { return m_name; }
-    QTableWidget *Grid() const { return m_grid; }
+    QTableView *Grid() const { return m_grid; }
     QAction *NewAction() const { return m_acNew; }
     QAction *CopyAction() const { return m_acCopy; }
     QAction *DeleteAction() const { return m_acDelete; }
@@ -83,6 +87,10 @@ private:
     void ShowConditions(int currentRow);
     void AppendConditionRow(int index, const QString &column, int op, const QString &value, int connector, bool ask);
     void UpdateCommands();
+    void CommitGridEdit();
+    // The grid's current row (-1 for none) and a value of a condition row.
+    int CurrentConditionRow() const;
+    QVariant ConditionValue(int row, const char *field) const;
     void NameTyped(const QString &text);
     int FilterIndex(const TKX_FilterFile *filter) const;
 
@@ -95,12 +103,16 @@ private:
     QStringList m_columns; // display names of the chosen profile's columns
     bool m_silenced = false;
     bool m_loaded = false;
+    TKX_MemTable m_filterTable;
+    TKX_MemTable m_conditionTable;
+    TKX_MemTableModel *m_filterModel = nullptr;
+    TKX_MemTableModel *m_conditionModel = nullptr;
 
     QComboBox *m_profile = nullptr;
-    QListWidget *m_list = nullptr;
+    QTreeView *m_list = nullptr;
     QLabel *m_title = nullptr;
     QLineEdit *m_name = nullptr;
-    QTableWidget *m_grid = nullptr;
+    QTableView *m_grid = nullptr;
     QAction *m_acNew = nullptr;
     QAction *m_acCopy = nullptr;
     QAction *m_acDelete = nullptr;

@@ -17,6 +17,7 @@
 #include "shell/ui/dialog_parts.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_settings_pickers.h"
+#include "shell/ui/memory_table_model.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -40,8 +41,18 @@
 namespace
 {
 
-constexpr int kLabelRole = Qt::UserRole + 1; // index of the box in the plan's list
-constexpr int kLinkRole = Qt::UserRole + 2;  // index of the line in the box's lines; -1 for a box row
+// The rows of the tree: a box row (ParentID -1, Index = the box's position in the plan's list) or
+// a leader-line row under it (Index = the line's position in its box's lines).
+std::vector<TKX_FieldDef> InfoBoxRowFields()
+{
+    return {{QStringLiteral("ID"), TKX_FieldType::AutoInc},
+            {QStringLiteral("Index"), TKX_FieldType::Integer},
+            {QStringLiteral("Subject"), TKX_FieldType::String, 60},
+            {QStringLiteral("ParentID"), TKX_FieldType::Integer},
+            {QStringLiteral("SerialNo"), TKX_FieldType::Float},
+            {QStringLiteral("ParentIndex"), TKX_FieldType::Integer},
+            {QStringLiteral("ImageIndex"), TKX_FieldType::Integer}};
+}
 
 QToolButton *InfoBoxToggle(const QString &text, QWidget *parent, bool autoExclusive = false)
 {
@@ -54,16 +65,22 @@ QToolButton *InfoBoxToggle(const QString &text, QWidget *parent, bool autoExclus
 
 } // namespace
 
-TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
+TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent), m_rows(InfoBoxRowFields())
 {
     setObjectName(QStringLiteral("frmLabels"));
     setWindowTitle(QStringLiteral("Infobox"));
     resize(700, 460);
     auto *layout = new QVBoxLayout(this);
     auto *split = new QSplitter(this);
-    m_tree = new QTreeWidget(split);
+    m_model = new TKX_MemTableModel(this);
+    m_model->SetColumns({{QStringLiteral("Subject"), QStringLiteral("Betreff")}});
+    m_model->SetTable(&m_rows);
+    m_model->SetTree(QStringLiteral("ID"), QStringLiteral("ParentID"));
+    m_tree = new QTreeView(split);
     m_tree->setObjectName(QStringLiteral("dbtlLabels"));
     m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setModel(m_model);
     m_tree->setIconSize(QSize(16, 16));
     auto *right = new QWidget(split);
     auto *form = new QFormLayout(right);
@@ -140,8 +157,8 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_delete, &QPushButton::clicked, this, &TfrmLabels::DeleteSelected);
     connect(m_size, &QPushButton::clicked, this, &TfrmLabels::SizeFromText);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { RowChanged(); });
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { RowChanged(); });
+    connect(m_tree, &QTreeView::doubleClicked, this, [this] {
         if (m_label)
             m_label->ScrollIntoView();
     });
@@ -150,8 +167,13 @@ TfrmLabels::TfrmLabels(QWidget *parent) : QDialog(parent)
             return;
         m_label->SetSubject(text);
         m_label->Modified = true;
-        if (QTreeWidgetItem *item = m_tree->currentItem(); item && item->data(0, kLinkRole).toInt() < 0)
-            item->setText(0, m_label->GetShortCaption());
+        // A box row shows the box's short caption.
+        if (const int recNo = CurrentRecord(); recNo >= 0 && RowField(recNo, "ParentID").toInt() < 0) {
+            m_rows.MoveTo(recNo);
+            m_rows.SetValue(QStringLiteral("Subject"), m_label->GetShortCaption());
+            m_rows.Post();
+            m_model->RecordChanged(recNo);
+        }
     });
     connect(m_email, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_label)
@@ -249,66 +271,98 @@ void TfrmLabels::TextChanged()
     m_label->SetCaption(m_text->toPlainText().isEmpty() ? QString() : WriteRtfDocument(*m_text->document()));
 }
 
+int TfrmLabels::CurrentRecord() const
+{
+    return m_model->RecordOf(m_tree->currentIndex());
+}
+
+QVariant TfrmLabels::RowField(int recNo, const char *field) const
+{
+    return m_rows.ValueAt(recNo, m_rows.FieldIndex(QLatin1String(field)));
+}
+
+QString TfrmLabels::CurrentRowText() const
+{
+    const int recNo = CurrentRecord();
+    return recNo >= 0 ? RowField(recNo, "Subject").toString() : QString();
+}
+
 int TfrmLabels::LoadLabels(TfrmPlan *plan, TKX_Label *select)
 {
     m_plan = plan;
     m_filling = true;
-    m_tree->clear();
+    m_rows.Close();
+    m_rows.Open();
     FillColorImageItems(m_color);
-    QTreeWidgetItem *chosen = nullptr;
-    int rows = 0;
+    int chosen = -1;
+    // Icon 0 is the box's; a leader line's is its bar's picture after it.
+    std::vector<QIcon> icons{style()->standardIcon(QStyle::SP_FileDialogInfoView)};
     if (plan) {
         TKX_LabelList &labels = plan->BarDocument().Annotations().Labels();
         TKX_PlanToolTables &tables = plan->ToolTables();
         for (int i = 0; i < labels.Count(); ++i) {
             TKX_Label &label = *labels.GetItem(i);
-            auto *item = new QTreeWidgetItem(m_tree, {label.GetShortCaption()});
-            item->setData(0, kLabelRole, i);
-            item->setData(0, kLinkRole, -1);
-            item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogInfoView));
+            m_rows.Append();
+            m_rows.SetValue(QStringLiteral("Index"), i);
+            m_rows.SetValue(QStringLiteral("Subject"), label.GetShortCaption());
+            m_rows.SetValue(QStringLiteral("ParentID"), -1);
+            m_rows.SetValue(QStringLiteral("SerialNo"), label.SerialNo);
+            m_rows.SetValue(QStringLiteral("ParentIndex"), i);
+            m_rows.SetValue(QStringLiteral("ImageIndex"), 0);
+            const int boxId = m_rows.AsInteger(QStringLiteral("ID"));
+            m_rows.Post();
             SetColorValue(m_color, label.Color());
-            ++rows;
             if (select && label.SerialNo == select->SerialNo)
-                chosen = item;
+                chosen = m_rows.RecordCount() - 1;
             for (size_t k = 0; k < label.Links().size(); ++k) {
                 const TKX_BarNode *bar = label.Links()[k]->Bar();
-                auto *line = new QTreeWidgetItem(item, {bar ? tables.GetBarNodeCaption(*bar) : QString()});
-                line->setData(0, kLabelRole, i);
-                line->setData(0, kLinkRole, int(k));
+                int image = -1;
                 if (bar) {
-                    const int image = tables.AddBarNodeImage(*bar);
+                    image = tables.AddBarNodeImage(*bar);
                     if (image >= 0 && size_t(image) < tables.BarNodeImages().size())
-                        line->setIcon(0, QIcon(QPixmap::fromImage(tables.BarNodeImages()[size_t(image)])));
+                        icons.emplace_back(QPixmap::fromImage(tables.BarNodeImages()[size_t(image)]));
+                    else
+                        image = -1;
                 }
-                ++rows;
+                m_rows.Append();
+                m_rows.SetValue(QStringLiteral("Index"), int(k));
+                m_rows.SetValue(QStringLiteral("Subject"), bar ? tables.GetBarNodeCaption(*bar) : QString());
+                m_rows.SetValue(QStringLiteral("ParentID"), boxId);
+                m_rows.SetValue(QStringLiteral("ParentIndex"), i);
+                m_rows.SetValue(QStringLiteral("ImageIndex"), image >= 0 ? int(icons.size()) - 1 : -1);
+                m_rows.Post();
             }
         }
     }
+    m_model->SetIcons(QStringLiteral("ImageIndex"), std::move(icons));
     m_filling = false;
     m_tree->expandAll();
-    if (!chosen && m_tree->topLevelItemCount() > 0)
-        chosen = m_tree->topLevelItem(m_tree->topLevelItemCount() - 1);
-    m_visible->setEnabled(select && chosen);
+    // Without a box to select, the last box row.
+    if (chosen < 0 && m_model->rowCount() > 0)
+        chosen = m_model->RecordOf(m_model->index(m_model->rowCount() - 1, 0));
+    m_visible->setEnabled(select && chosen >= 0);
     m_label = nullptr;
-    m_tree->setCurrentItem(chosen);
+    m_filling = true;
+    m_tree->setCurrentIndex(m_model->IndexOfRecord(chosen));
+    m_filling = false;
     RowChanged();
-    return rows;
+    return m_rows.RecordCount();
 }
 
 void TfrmLabels::RowChanged()
 {
     if (m_filling || !m_plan)
         return;
-    QTreeWidgetItem *item = m_tree->currentItem();
+    const int recNo = CurrentRecord();
     TKX_LabelList &labels = m_plan->BarDocument().Annotations().Labels();
-    TKX_Label *next = item ? labels.GetItem(item->data(0, kLabelRole).toInt()) : nullptr;
+    TKX_Label *next = recNo >= 0 ? labels.GetItem(RowField(recNo, "ParentIndex").toInt()) : nullptr;
     if (m_label && m_label != next && m_label->Modified) {
         // A changed box takes its size from its text when the user leaves it.
         m_label->AutoSize();
         m_label->Modified = false;
     }
     m_label = next;
-    const int line = item ? item->data(0, kLinkRole).toInt() : -1;
+    const int line = recNo >= 0 && RowField(recNo, "ParentID").toInt() >= 0 ? RowField(recNo, "Index").toInt() : -1;
     m_link = m_label && line >= 0 && size_t(line) < m_label->Links().size() ? m_label->Links()[size_t(line)] : nullptr;
     ShowLabel();
 }
@@ -344,7 +398,7 @@ void TfrmLabels::DeleteSelected()
     TKX_BarDocument &document = m_plan->BarDocument();
     TKX_LabelList &labels = document.Annotations().Labels();
     if (m_link) {
-        const QString bar = m_tree->currentItem() ? m_tree->currentItem()->text(0) : QString();
+        const QString bar = CurrentRowText();
         if (CurrentPrompt().Ask(pkConfirmation,
                                 QStringLiteral("Wollen sie die Verknüpfung von Infobox <%1> zum Vorgang <%2> wirklich lösen?")
                                     .arg(m_label->Subject(), bar),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mem_table.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,15 +11,15 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class TKX_BarDocument;
+class TKX_MemTableModel;
 class TKX_Label;
 class TKX_LabelLink;
 class TfrmPlan;
 
 // The info box editor ("Infobox"): a tree of every info box of the plan with its leader lines on
-// the left, the selected box's subject, e-mail line, formatted text and looks on the right. It
+// the left (an in-memory table of box and line records shown through the item-model adapter), the selected box's subject, e-mail line, formatted text and looks on the right. It
 // edits the plan's info boxes in place; its opener keeps a copy of them and puts it back on
 // Cancel (Execute does both).
 class TfrmLabels : public QDialog
@@ -40,7 +42,9 @@ public:
     // What OK does before the dialog closes.
     void FinishEditing();
 
-    QTreeWidget *Tree() const { return m_tree; }
+    QTreeView *Tree() const { return m_tree; }
+    // The text of the tree's current row.
+    QString CurrentRowText() const;
     QLineEdit *SubjectEdit() const { return m_subject; }
     QLineEdit *EmailEdit() const { return m_email; }
     QTextEdit *TextEdit() const { return m_text; }
@@ -68,13 +72,18 @@ private:
     void ApplyCharFormat(const std::function<void(class QTextCharFormat &)> &change);
     void MirrorSelection();
     void TextChanged();
+    // The record of the tree's current row (-1 for none) and a field of a record.
+    int CurrentRecord() const;
+    QVariant RowField(int recNo, const char *field) const;
 
     TfrmPlan *m_plan = nullptr;
     TKX_Label *m_label = nullptr;
     TKX_LabelLink *m_link = nullptr;
     bool m_filling = false;
 
-    QTreeWidget *m_tree = nullptr;
+    TKX_MemTable m_rows;
+    TKX_MemTableModel *m_model = nullptr;
+    QTreeView *m_tree = nullptr;
     QLineEdit *m_subject = nullptr;
     QLineEdit *m_email = nullptr;
     QTextEdit *m_text = nullptr;

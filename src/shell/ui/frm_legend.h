@@ -1,19 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/mem_table.h"
 
-#include <vector>
+#include <QDialog>
 
 class QCheckBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class QTreeView;
 class TKX_BarDocument;
+class TKX_MemTableModel;
 
 // The legend editor: one text per look (bar colour and pattern, or coordination symbol) per
 // layer. Binding it to a plan first brings the plan's legend up to date with the looks its bars
 // use; the user then picks a layer on the left and writes the texts of its looks on the right.
+// Both sides are in-memory tables shown through the item-model adapter: one record per legend
+// entry (its position, text, look and layer), filtered to the chosen layer, and one per layer
+// that has entries.
 // OK stores the texts of every layer and the "take the activity texts" flag; the whole visit is
 // one undo step of the plan (the refresh too, when it changed the legend, also on Cancel).
 class TfrmLegende : public QDialog
@@ -32,8 +36,10 @@ public:
     // (bars inside a group or multi bar of the same look give none).
     void TakeBarCaptions();
 
-    QListWidget *LayerList() const { return m_layers; }
-    QTableWidget *Grid() const { return m_grid; }
+    QTreeView *LayerList() const { return m_layers; }
+    QTableView *Grid() const { return m_grid; }
+    // The position in the legend list of the entry shown in the grid's row; -1 for none.
+    int EntryIndexAt(int row) const;
     QLabel *TitlePanel() const { return m_title; }
     QCheckBox *UseCaptionBox() const { return m_useCaption; }
     QPushButton *OkButton() const { return m_ok; }
@@ -46,26 +52,22 @@ public:
     static bool Execute(TKX_BarDocument &document, QWidget *parent = nullptr);
 
 private:
-    struct Row {
-        int Index;  // of the entry in the legend list
-        QString Text;
-        int Layer;  // LayerNum
-    };
-    void FillGrid();
-    void KeepGridTexts();
     void LayerChanged();
     void SortBy(int column);
     void UseCaptionToggled(bool checked);
+    void CommitGridEdit();
 
     TKX_BarDocument *m_document = nullptr;
-    std::vector<Row> m_rows;
-    std::vector<int> m_layerNums; // of the list's rows
+    TKX_MemTable m_legendTable;
+    TKX_MemTable m_layerTable;
     int m_shownLayer = -1;
     bool m_loading = false;
     bool m_refreshed = false;
-    QListWidget *m_layers = nullptr;
+    TKX_MemTableModel *m_legendModel = nullptr;
+    TKX_MemTableModel *m_layerModel = nullptr;
+    QTreeView *m_layers = nullptr;
     QLabel *m_title = nullptr;
-    QTableWidget *m_grid = nullptr;
+    QTableView *m_grid = nullptr;
     QCheckBox *m_useCaption = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

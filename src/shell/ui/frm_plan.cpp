@@ -134,6 +134,9 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
         m_host.RefreshActions();
     };
     m_toolTables = std::make_unique<TKX_PlanToolTables>(*m_document);
+    // A bulk command refreshes the tool windows once, at its end.
+    m_commands->OnBeginBulk = [this] { m_toolTables->BeginUpdate(); };
+    m_commands->OnEndBulk = [this] { m_toolTables->EndUpdate(); };
     HookEvents();
     HookProgress();
 

@@ -198,6 +198,11 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("tpnlStyle"));
     layout->addWidget(m_title);
+    m_renameEdit = new QLineEdit(this);
+    m_renameEdit->setObjectName(QStringLiteral("edtStyleCaption"));
+    m_renameEdit->setMaxLength(30);
+    m_renameEdit->hide();
+    connect(m_renameEdit, &QLineEdit::editingFinished, this, &TfrmStyle::FinishRenaming);
 
     auto *pages = new QTabWidget(this);
     m_details = pages;
@@ -249,11 +254,7 @@ TfrmStyle::TfrmStyle(const QString &folder, QWidget *parent)
     pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(pages);
 
-    connect(m_acEdit, &QAction::triggered, this, [this] {
-        const int recNo = m_table.RecNo();
-        if (m_style && recNo >= 0)
-            m_view->edit(m_model->IndexOfRecord(recNo, kCaptionColumn));
-    });
+    connect(m_acEdit, &QAction::triggered, this, &TfrmStyle::StartRenaming);
     m_acLoad = new QAction(QStringLiteral("L"), this);
     m_acLoad->setObjectName(QStringLiteral("acLoad"));
     m_acLoad->setVisible(false);
@@ -358,6 +359,7 @@ TfrmStyle::~TfrmStyle()
     disconnect(m_focusWatch);
     if (m_shortCutsOff && EditShortCuts)
         EditShortCuts(true);
+    FinishRenaming();
     m_model->SetTable(nullptr);
     SaveGroup();
 }
@@ -416,6 +418,8 @@ void TfrmStyle::LoadGroup()
 
 void TfrmStyle::SaveGroup()
 {
+    // A renaming under way is stored with the group.
+    FinishRenaming();
     TKX_StyleList *group = CurrentGroup();
     if (!group)
         return;
@@ -551,13 +555,50 @@ void TfrmStyle::CreateStyle()
     m_model->Reload();
     SelectStyleRow(m_table.RecordCount() - 1);
     SaveGroup();
+    StartRenaming();
 }
 
 void TfrmStyle::RenameStyle(const QString &caption)
 {
+    if (m_renaming) {
+        m_renaming = false;
+        m_renameEdit->hide();
+    }
     if (!m_style)
         return;
     m_model->setData(m_model->IndexOfRecord(m_table.RecNo(), kCaptionColumn), caption);
+}
+
+void TfrmStyle::StartRenaming()
+{
+    FinishRenaming();
+    if (!m_style || m_table.RecNo() < 0)
+        return;
+    m_renaming = true;
+    m_renameSerial = m_style->SerialNr;
+    const QString caption = m_style->Caption;
+    m_renameEdit->setText(caption);
+    const qsizetype blank = caption.indexOf(u' ');
+    if (blank >= 0)
+        m_renameEdit->setSelection(int(blank + 1), int(caption.size() - blank - 1));
+    else
+        m_renameEdit->selectAll();
+    m_renameEdit->setGeometry(m_title->geometry());
+    m_renameEdit->show();
+    m_renameEdit->raise();
+    m_renameEdit->setFocus();
+}
+
+void TfrmStyle::FinishRenaming()
+{
+    if (!m_renaming)
+        return;
+    m_renaming = false;
+    m_renameEdit->hide();
+    // The style that was renamed, wherever the rows have moved meanwhile.
+    const int recNo = m_model->FindRecord(QStringLiteral("SerialNr"), m_renameSerial);
+    if (recNo >= 0)
+        m_model->setData(m_model->IndexOfRecord(recNo, kCaptionColumn), m_renameEdit->text());
 }
 
 void TfrmStyle::DeleteStyle()

@@ -57,9 +57,17 @@ public:
     TKX_StyleList *CurrentGroup() const;
 
     // ---- styles ----
+    // Makes a style in the current group and starts renaming it over the title panel.
     void CreateStyle();
-    // Renames the current style (the caption column of its row too).
+    // Renames the current style (the caption column of its row too); a renaming under way over
+    // the title panel ends without storing its text.
     void RenameStyle(const QString &caption);
+    // "Stil umbenennen": an editor laid over the title panel, filled with the current style's
+    // caption, the text after its first blank selected. Leaving it (Enter or the focus going)
+    // stores its text as the style's caption.
+    void StartRenaming();
+    QLineEdit *RenameEditor() const { return m_renameEdit; }
+    QLabel *TitlePanel() const { return m_title; }
     void DeleteStyle();
     void MoveStyle(int step);
     // Applies the current style to the bound plan's selected bars, or to the bar of the table's
@@ -111,6 +119,7 @@ private:
     void MilestoneToggled(bool fixed, bool checked);
     void StyleChanged();
     void UpdateActions();
+    void FinishRenaming();
 
     QString m_folder;
     std::unique_ptr<TKX_GroupList> m_groups;
@@ -124,6 +133,9 @@ private:
 
     QTreeView *m_view = nullptr;
     QLabel *m_title = nullptr;
+    QLineEdit *m_renameEdit = nullptr;
+    bool m_renaming = false;
+    double m_renameSerial = 0; // of the style being renamed
     QComboBox *m_group = nullptr;
     QComboBox *m_color = nullptr;
     QComboBox *m_pattern = nullptr;

@@ -19,6 +19,7 @@
 #include "foundation/prompt.h"
 #include "printing/ui/frm_plan_grafik.h"
 #include "printing/ui/frm_printout.h"
+#include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_bar_props.h"
 #include "shell/ui/frm_calendar_edit.h"
@@ -273,11 +274,16 @@ void TKX_MainActions::ConnectEffects()
     };
     auto undoStep = [this](TKX_PlanWindowCommands &plan, bool redo) {
         TKX_BarDocument &document = plan.Document();
-        if (redo)
-            document.Redo();
-        else
-            document.Undo();
-        plan.Chart().ShowPlanReadAgain();
+        {
+            // The tool windows' lists wait for the plan read back and refresh once.
+            TfrmPlan *window = m_window.CurrentPlanForm();
+            const TKX_ToolTablesPause pause(window ? &window->ToolTables() : nullptr);
+            if (redo)
+                document.Redo();
+            else
+                document.Undo();
+            plan.Chart().ShowPlanReadAgain();
+        }
         UpdateMainActions();
     };
     // The user's print mode chooses the brush mode; 0 lets the printer's sheet choose.

@@ -5,6 +5,7 @@
 #include "platform/mem_table.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QPixmap>
 
 #include <algorithm>
@@ -42,6 +43,12 @@ void TKX_MemTableModel::SetIcons(const QString &indexField, std::vector<QIcon> i
 {
     m_iconField = indexField;
     m_icons = std::move(icons);
+    Reload();
+}
+
+void TKX_MemTableModel::SetFilter(std::function<bool(int recNo)> accepts)
+{
+    m_filter = std::move(accepts);
     Reload();
 }
 
@@ -97,7 +104,26 @@ void TKX_MemTableModel::ReadStructure()
             m_parentOf[size_t(r)] = parent;
         }
     }
+    // A record is shown when the filter takes it and its parent is shown (worked out once each).
+    std::vector<signed char> shown(size_t(count), m_filter ? -1 : 1);
+    const auto isShown = [&](int r) {
+        std::vector<int> path;
+        while (r >= 0 && shown[size_t(r)] < 0) {
+            path.push_back(r);
+            r = m_parentOf[size_t(r)];
+        }
+        bool result = r < 0 || shown[size_t(r)] > 0;
+        for (auto at = path.rbegin(); at != path.rend(); ++at) {
+            result = result && m_filter(*at);
+            shown[size_t(*at)] = result ? 1 : 0;
+        }
+        return shown[size_t(path.empty() ? r : path.front())] > 0;
+    };
     for (int r = 0; r < count; ++r) {
+        if (!isShown(r)) {
+            m_rowOf[size_t(r)] = -1;
+            continue;
+        }
         std::vector<int> &siblings = m_parentOf[size_t(r)] < 0 ? m_roots : m_children[size_t(m_parentOf[size_t(r)])];
         m_rowOf[size_t(r)] = int(siblings.size());
         siblings.push_back(r);
@@ -110,9 +136,14 @@ void TKX_MemTableModel::SortSiblings()
     if (m_sortColumn < 0 || m_sortColumn >= columnCount() || m_rowOf.empty())
         return;
     // The keys once per record, then one stable sort per parent.
-    const bool check = m_columns[size_t(m_sortColumn)].Kind == ColumnKind::Check;
+    const Column &column = m_columns[size_t(m_sortColumn)];
+    const bool check = column.Kind == ColumnKind::Check;
     std::vector<QString> keys(m_rowOf.size());
     for (size_t r = 0; r < keys.size(); ++r) {
+        if (column.SortText) {
+            keys[r] = column.SortText(int(r));
+            continue;
+        }
         const QModelIndex at = createIndex(0, m_sortColumn, quintptr(r));
         keys[r] = check ? QString::number(at.data(Qt::CheckStateRole).toInt()) : at.data(Qt::DisplayRole).toString();
     }
@@ -168,7 +199,7 @@ int TKX_MemTableModel::RecordOf(const QModelIndex &index) const
 
 QModelIndex TKX_MemTableModel::IndexOfRecord(int recNo, int column) const
 {
-    if (recNo < 0 || recNo >= int(m_rowOf.size()) || column < 0 || column >= columnCount())
+    if (recNo < 0 || recNo >= int(m_rowOf.size()) || m_rowOf[size_t(recNo)] < 0 || column < 0 || column >= columnCount())
         return {};
     return createIndex(m_rowOf[size_t(recNo)], column, quintptr(recNo));
 }
@@ -257,7 +288,9 @@ QVariant TKX_MemTableModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::DisplayRole:
     case Qt::EditRole:
-        if (const Column &column = m_columns[size_t(index.column())]; column.Text && kind != ColumnKind::Check)
+        // A check column may name its state in words; its edit value stays the flag.
+        if (const Column &column = m_columns[size_t(index.column())];
+            column.Text && (kind != ColumnKind::Check || role == Qt::DisplayRole))
             return column.Text(recNo, value);
         switch (kind) {
         case ColumnKind::Check:
@@ -338,4 +371,65 @@ QVariant TKX_MemTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return m_columns[size_t(section)].Header;
+}
+
+TKX_MemTableDelegate::TKX_MemTableDelegate(TKX_MemTableModel &model, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+const TKX_MemTableModel::Column *TKX_MemTableDelegate::PickColumn(const QModelIndex &index) const
+{
+    if (index.model() != &m_model || index.column() < 0 || index.column() >= m_model.columnCount())
+        return nullptr;
+    const TKX_MemTableModel::Column &column = m_model.Columns()[size_t(index.column())];
+    return column.PickList ? &column : nullptr;
+}
+
+QWidget *TKX_MemTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    const TKX_MemTableModel::Column *column = PickColumn(index);
+    if (!column)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *box = new QComboBox(parent);
+    QStringList entries = column->PickList(m_model.RecordOf(index));
+    const QString own = index.data(Qt::EditRole).toString();
+    if (!own.isEmpty() && !entries.contains(own))
+        entries.prepend(own);
+    box->addItems(entries);
+    box->setMaxVisibleItems(std::max(1, int(entries.size())));
+    // A pick is taken at once, as the user expects of a drop-down in a grid.
+    connect(box, &QComboBox::activated, this, [this, box] { emit const_cast<TKX_MemTableDelegate *>(this)->commitData(box); });
+    return box;
+}
+
+void TKX_MemTableDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor); box && PickColumn(index)) {
+        box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TKX_MemTableDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor); box && PickColumn(index)) {
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void CommitOpenEditor(QAbstractItemView &view)
+{
+    const QModelIndex current = view.currentIndex();
+    QWidget *editor = current.isValid() ? view.indexWidget(current) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate *delegate = view.itemDelegateForIndex(current);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QStyledItemDelegate>
 #include <QColor>
 #include <QIcon>
 #include <QStringList>
@@ -49,6 +51,11 @@ public:
         // Turns what the user entered into the value stored; no value refuses the entry
         // (optional: the entry is stored as it is).
         std::function<std::optional<QVariant>(int recNo, const QVariant &entered)> Parse;
+        // The text the rows are ordered by when this column sorts them (optional: the shown text).
+        std::function<QString(int recNo)> SortText;
+        // The entries a value is picked from (optional: typed freely); TKX_MemTableDelegate
+        // edits such a column with a drop-down.
+        std::function<QStringList(int recNo)> PickList;
     };
     // The field of every record returned by RecordRole: its position in the table's index order.
     static constexpr int RecordRole = Qt::UserRole + 1;
@@ -73,6 +80,10 @@ public:
     void SetRowBackground(std::function<QColor(int recNo)> background) { m_rowBackground = std::move(background); }
     using EditRunner = std::function<void(const std::function<void()> &write)>;
     void SetEditRunner(EditRunner runner) { m_editRunner = std::move(runner); }
+
+    // Shows only the records the filter accepts (none given: every record); a record left out
+    // takes its children with it. Takes effect at once.
+    void SetFilter(std::function<bool(int recNo)> accepts);
 
     // Rereads the structure after the table was filled or changed from outside.
     void Reload();
@@ -101,7 +112,7 @@ public:
 
 private:
     // The structure read from the table: each record's parent record (-1 at the root), its row
-    // under its parent, and the child records of each record and of the root, in index order.
+    // under its parent (-1 when filtered out), and the child records of each record and of the root, in index order.
     void ReadStructure();
     // Puts the siblings into the sort column's order (nothing without one).
     void SortSiblings();
@@ -122,6 +133,30 @@ private:
     std::vector<std::vector<int>> m_children;
     std::vector<int> m_roots;
     std::function<QColor(int recNo)> m_rowBackground;
+    std::function<bool(int recNo)> m_filter;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
+
+// The item delegate of views over a TKX_MemTableModel: a column with a pick list is edited with
+// a drop-down of its entries (the record's own value first when the list lacks it), taken as
+// soon as one is picked; every other column as the view edits it by default.
+class TKX_MemTableDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit TKX_MemTableDelegate(TKX_MemTableModel &model, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    const TKX_MemTableModel::Column *PickColumn(const QModelIndex &index) const;
+
+    TKX_MemTableModel &m_model;
+};
+
+// Writes a value still open in the view's editor on its current cell into the model and closes
+// the editor, as leaving the cell does (before a command reads the records).
+void CommitOpenEditor(QAbstractItemView &view);

@@ -89,13 +89,19 @@ void TKX_PlanWindowCommands::DispatchPlanCommand(TKX_ChartCommand command,
                                                  const TKX_ChartCommandParameters &parameters)
 {
     const bool bulk = !OpensDialog(command);
-    if (bulk)
+    if (bulk) {
+        if (OnBeginBulk)
+            OnBeginBulk();
         m_chart.BeginUpdate();
+    }
     const int topRow = m_chart.Rows().TopGridRow();
     m_chart.Commands().Run(command, parameters);
     m_chart.SetTopGridRow(topRow);
-    if (bulk)
+    if (bulk) {
         m_chart.EndUpdate();
+        if (OnEndBulk)
+            OnEndBulk();
+    }
 }
 
 bool TKX_PlanWindowCommands::IsPlanReadOnly() const

@@ -33,6 +33,9 @@ public:
     // colour, which open dialogs), keeping the table's top row; a command without an entry
     // runs nothing.
     void DispatchPlanCommand(TKX_ChartCommand command, const TKX_ChartCommandParameters &parameters = {});
+    // A bulk command begins and ends (the window holds its tool lists back in between).
+    std::function<void()> OnBeginBulk;
+    std::function<void()> OnEndBulk;
     bool IsPlanReadOnly() const;
     // The chart ends an open cell editor.
     void EndEditing();

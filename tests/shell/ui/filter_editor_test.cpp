@@ -13,10 +13,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTreeView>
 
 namespace {
 
@@ -25,13 +25,24 @@ class FilterEditorTest : public PlanWindowFixture
 protected:
     QString FilterFile() const { return ProgramPath(QStringLiteral("SysData/BRENT.FLT")); }
     QAction *EditAction() const { return m_window->Actions().Action(QStringLiteral("acEditFilter")); }
-    static void Pick(QTableWidget &grid, int row, int column, const QString &text)
+    // Picks an entry from the drop-down the grid opens on the cell, as the user does.
+    static void Pick(QTableView &grid, int row, int column, const QString &text)
     {
-        auto *box = qobject_cast<QComboBox *>(grid.cellWidget(row, column));
+        const QModelIndex cell = grid.model()->index(row, column);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto *box = qobject_cast<QComboBox *>(grid.indexWidget(cell));
         ASSERT_NE(box, nullptr);
         const int index = box->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
         box->setCurrentIndex(index);
+        emit box->activated(index);
+        emit grid.itemDelegateForIndex(cell)->closeEditor(box);
+        EXPECT_EQ(cell.data().toString(), text);
+    }
+    static void Type(QTableView &grid, int row, int column, const QString &text)
+    {
+        ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, column), text));
     }
     static int VisibleRowsOf(const TKX_BarDocument &document)
     {
@@ -61,19 +72,22 @@ TEST_F(FilterEditorTest, AFilterMadeInTheEditorIsSavedToTheFilterFileAndAppliedF
     OnNextDialog<TfrmFilter>([](TfrmFilter &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Filter"));
         EXPECT_EQ(dialog.ChosenProfile(), QStringLiteral("ZIVIZAV.KVF"));
-        EXPECT_EQ(dialog.FilterList()->count(), 2);
+        EXPECT_EQ(dialog.FilterList()->model()->rowCount(), 2);
         dialog.NewAction()->trigger();
         EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Neuer Filter 3"));
         dialog.NameEdit()->selectAll();
         QTest::keyClicks(dialog.NameEdit(), QStringLiteral("Keine Firma"));
-        EXPECT_EQ(dialog.FilterList()->currentItem()->text(), QStringLiteral("Keine Firma"));
+        EXPECT_EQ(dialog.FilterList()->currentIndex().data().toString(), QStringLiteral("Keine Firma"));
         QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
-        QTableWidget &grid = *dialog.Grid();
-        ASSERT_EQ(grid.rowCount(), 1);
+        QTableView &grid = *dialog.Grid();
+        ASSERT_EQ(grid.model()->rowCount(), 1);
+        EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("ist gleich"));
+        EXPECT_EQ(grid.model()->index(0, 3).data().toString(), QStringLiteral("UND"));
+        EXPECT_EQ(grid.model()->index(0, 4).data().toString(), QStringLiteral("Falsch"));
         Pick(grid, 0, 0, QStringLiteral("Firma"));
         Pick(grid, 0, 1, QStringLiteral("beinhaltet"));
         Pick(grid, 0, 3, QStringLiteral("ODER"));
-        grid.item(0, 2)->setText(QStringLiteral("Keine solche Firma"));
+        Type(grid, 0, 2, QStringLiteral("Keine solche Firma"));
         SaveScreenshot(dialog, QStringLiteral("filter_editor"));
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
@@ -109,7 +123,7 @@ TEST_F(FilterEditorTest, AnUnreadableValueIsRefusedWithAMessageAndCancelLeavesTh
     dialog->AddCondition();
     Pick(*dialog->Grid(), 0, 0, QStringLiteral("Dauer"));
     Pick(*dialog->Grid(), 0, 1, QStringLiteral("größer als"));
-    dialog->Grid()->item(0, 2)->setText(QStringLiteral("system(\"rm -rf /\")"));
+    Type(*dialog->Grid(), 0, 2, QStringLiteral("system(\"rm -rf /\")"));
     m_prompt.ClearLog();
     EXPECT_FALSE(dialog->Save());
     ASSERT_EQ(Messages().size(), 1u);
@@ -126,14 +140,14 @@ TEST_F(FilterEditorTest, NewNamesCountTheProfilesFiltersAndACopyKeepsTheNameUnti
     Start();
     std::unique_ptr<TfrmFilter> dialog = Dialog();
     ASSERT_TRUE(dialog->ChooseProfile(QStringLiteral("projekt.kvf")));
-    EXPECT_EQ(dialog->FilterList()->count(), 0) << "filters of other profiles are not shown";
+    EXPECT_EQ(dialog->FilterList()->model()->rowCount(), 0) << "filters of other profiles are not shown";
     EXPECT_FALSE(dialog->NameEdit()->isEnabled());
     dialog->NewFilter();
     EXPECT_EQ(dialog->CurrentFilter()->Name, QStringLiteral("Neuer Filter 1"));
     EXPECT_EQ(dialog->CurrentFilter()->ProfileFile, QStringLiteral("PROJEKT.KVF"));
 
     ASSERT_TRUE(dialog->ChooseProfile(QStringLiteral("ZIVIZAV.KVF")));
-    dialog->FilterList()->setCurrentRow(1);
+    dialog->FilterList()->setCurrentIndex(dialog->FilterList()->model()->index(1, 0));
     m_prompt.ClearLog();
     dialog->CopyFilter();
     EXPECT_EQ(dialog->CurrentFilter()->Name, QStringLiteral("Firma"));
@@ -153,22 +167,46 @@ TEST_F(FilterEditorTest, ConditionsMoveUpAndDownAndKeepTheirOrderAfterOk)
         dialog->NewFilter();
         for (const char *column : {"Vorgang", "Firma", "Dauer"}) {
             dialog->AddCondition();
-            const int row = dialog->Grid()->rowCount() - 1;
+            const int row = dialog->Grid()->model()->rowCount() - 1;
             Pick(*dialog->Grid(), row, 0, QString::fromUtf8(column));
-            dialog->Grid()->item(row, 2)->setText(QStringLiteral("1"));
+            Type(*dialog->Grid(), row, 2, QStringLiteral("1"));
         }
-        dialog->Grid()->setCurrentCell(0, 2);
+        QAbstractItemModel &grid = *dialog->Grid()->model();
+        dialog->Grid()->setCurrentIndex(grid.index(0, 2));
         dialog->MoveCondition(-1); // the first does not move up
-        dialog->Grid()->setCurrentCell(2, 2);
+        dialog->Grid()->setCurrentIndex(grid.index(2, 2));
         dialog->MoveCondition(1); // the last does not move down
         dialog->MoveCondition(-1);
-        EXPECT_EQ(dialog->Grid()->currentRow(), 1);
+        EXPECT_EQ(dialog->Grid()->currentIndex().row(), 1);
         ASSERT_TRUE(dialog->Save());
     }
     std::unique_ptr<TfrmFilter> again = Dialog();
-    again->FilterList()->setCurrentRow(2);
+    again->FilterList()->setCurrentIndex(again->FilterList()->model()->index(2, 0));
     QStringList order;
-    for (int row = 0; row < again->Grid()->rowCount(); ++row)
-        order << qobject_cast<QComboBox *>(again->Grid()->cellWidget(row, 0))->currentText();
+    for (int row = 0; row < again->Grid()->model()->rowCount(); ++row)
+        order << again->Grid()->model()->index(row, 0).data().toString();
     EXPECT_EQ(order, (QStringList{QStringLiteral("Vorgang"), QStringLiteral("Dauer"), QStringLiteral("Firma")}));
+}
+
+// A condition's value longer than the grid's text field of old goes to the file whole, and comes
+// back whole after the filter was shown and saved again.
+TEST_F(FilterEditorTest, ALongValueGoesToTheFileWholeAndStaysWholeOverAnotherSave)
+{
+    Start();
+    const QString longValue = QString(80, QLatin1Char('x'));
+    {
+        std::unique_ptr<TfrmFilter> dialog = Dialog();
+        dialog->NewFilter();
+        dialog->AddCondition();
+        Pick(*dialog->Grid(), 0, 0, QStringLiteral("Vorgang"));
+        Type(*dialog->Grid(), 0, 2, longValue);
+        ASSERT_TRUE(dialog->Save());
+    }
+    std::unique_ptr<TfrmFilter> again = Dialog();
+    again->FilterList()->setCurrentIndex(again->FilterList()->model()->index(2, 0));
+    EXPECT_EQ(again->Grid()->model()->index(0, 2).data().toString(), longValue);
+    ASSERT_TRUE(again->Save());
+    TKX_IniFile ini;
+    ASSERT_TRUE(ini.Load(FilterFile()));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FIELD2_0"), QStringLiteral("Value"), {}), longValue);
 }

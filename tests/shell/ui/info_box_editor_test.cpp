@@ -10,6 +10,7 @@
 #include "views/ui/chart_input_state.h"
 
 #include <QAction>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -68,7 +69,7 @@ TEST_F(InfoBoxEditorTest, ABoxPlacedOnTheChartIsWrittenInTheEditorAsOneUndoStep)
         EXPECT_FALSE(dialog.VisibleBox()->isEnabled()) << "a new box is shown";
         QTest::keyClicks(dialog.SubjectEdit(), QStringLiteral("Abnahme"));
         dialog.TextEdit()->setPlainText(QStringLiteral("Termin mit dem Bauherrn"));
-        EXPECT_EQ(dialog.Tree()->currentItem()->text(0), QStringLiteral("Abnahme"));
+        EXPECT_EQ(dialog.CurrentRowText(), QStringLiteral("Abnahme"));
         SaveScreenshot(dialog, QStringLiteral("info_box_editor"));
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
@@ -122,7 +123,8 @@ TEST_F(InfoBoxEditorTest, AnOpenedBoxIsEditedAndCancelPutsTheBoxesBack)
             dialog.SubjectEdit()->selectAll();
             QTest::keyClicks(dialog.SubjectEdit(), QStringLiteral("Umbenannt"));
             // The other box is deleted too.
-            dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(dialog.Tree()->topLevelItemCount() - 1));
+            QAbstractItemModel &tree = *dialog.Tree()->model();
+            dialog.Tree()->setCurrentIndex(tree.index(tree.rowCount() - 1, 0));
             EXPECT_EQ(dialog.CurrentLabel()->Subject(), QStringLiteral("Zweite"));
             dialog.DeleteSelected();
             QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);

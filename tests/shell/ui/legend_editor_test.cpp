@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
@@ -51,10 +53,11 @@ TEST_F(LegendEditorTest, OpensFromTheMainWindowRefreshedFromTheBarsAndOkStoresTh
     const int steps = document.UndoPosition();
     OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Legende"));
-        EXPECT_EQ(dialog.LayerList()->currentRow(), 0);
-        QTableWidget &grid = *dialog.Grid();
+        EXPECT_EQ(dialog.LayerList()->currentIndex().row(), 0);
+        QAbstractItemModel &grid = *dialog.Grid()->model();
         ASSERT_EQ(grid.rowCount(), 2) << "the working layer's bars show two looks";
-        grid.item(1, 1)->setText(QStringLiteral("Bauherr"));
+        EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Legendentext"));
+        EXPECT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Bauherr")));
         SaveScreenshot(dialog, QStringLiteral("legend_editor"));
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
@@ -71,8 +74,9 @@ TEST_F(LegendEditorTest, OpensFromTheMainWindowRefreshedFromTheBarsAndOkStoresTh
     // The blue bar turns red: the next visit prunes the blue look; Cancel keeps the texts.
     document.Layers().GetItem(0)->GetRow(2)->GetMainBar()->Color = clRed;
     OnNextDialog<TfrmLegende>([](TfrmLegende &dialog) {
-        EXPECT_EQ(dialog.Grid()->rowCount(), 1);
-        dialog.Grid()->item(0, 1)->setText(QStringLiteral("verworfen"));
+        QAbstractItemModel &grid = *dialog.Grid()->model();
+        EXPECT_EQ(grid.rowCount(), 1);
+        EXPECT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("verworfen")));
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
     LegendAction()->trigger();
@@ -98,8 +102,8 @@ TEST_F(LegendEditorTest, TakingTheActivityTextsShowsTheLastBarsCaptionAndClearin
         QStringLiteral("\r\n"), QStringLiteral(", "));
     TfrmLegende dialog(m_window.get());
     ASSERT_TRUE(dialog.SetPlanForm(&document));
-    ASSERT_EQ(dialog.Grid()->rowCount(), 2);
-    const int blueIndex = dialog.Grid()->item(1, 2)->text().toInt();
+    ASSERT_EQ(dialog.Grid()->model()->rowCount(), 2);
+    const int blueIndex = dialog.EntryIndexAt(1);
     document.Legend().GetItem(blueIndex)->Text = QStringLiteral("gespeichert");
     QTest::mouseClick(dialog.UseCaptionBox(), Qt::LeftButton);
     EXPECT_EQ(dialog.RowText(blueIndex), blueCaption);
@@ -112,4 +116,65 @@ TEST_F(LegendEditorTest, WithoutAPlanTheDialogIsNotBound)
 {
     TfrmLegende dialog;
     EXPECT_FALSE(dialog.SetPlanForm(nullptr));
+}
+
+// The grid's text field holds 255 characters: a longer stored text is shown cut but goes back
+// whole when the user leaves it alone; a text written under a layer left before OK is stored.
+TEST_F(LegendEditorTest, OkKeepsALongStoredTextWholeAndStoresTheTextsOfEveryLayer)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    PaintTwoLooks(document);
+    TfrmLegende dialog(m_window.get());
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    const QString longText = QString(300, QLatin1Char('x'));
+    const int first = dialog.EntryIndexAt(0);
+    document.Legend().GetItem(first)->Text = longText;
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    EXPECT_EQ(dialog.RowText(first).size(), 255);
+
+    QAbstractItemModel &layers = *dialog.LayerList()->model();
+    ASSERT_GE(layers.rowCount(), 2) << "the other layers' bars are red too";
+    dialog.LayerList()->setCurrentIndex(layers.index(1, 0));
+    EXPECT_EQ(dialog.TitlePanel()->text(), layers.index(1, 0).data().toString());
+    QAbstractItemModel &grid = *dialog.Grid()->model();
+    ASSERT_EQ(grid.rowCount(), 1);
+    const int other = dialog.EntryIndexAt(0);
+    ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("Soll")));
+    dialog.LayerList()->setCurrentIndex(layers.index(0, 0));
+    EXPECT_TRUE(dialog.WriteBack());
+    EXPECT_EQ(document.Legend().GetItem(first)->Text, longText);
+    EXPECT_EQ(document.Legend().GetItem(other)->Text, QStringLiteral("Soll"));
+}
+
+// A click on "Legendentext" orders the rows by text ignoring case, on "Symbol " by the look's
+// "symbol;pattern;colour" text.
+TEST_F(LegendEditorTest, AHeaderClickSortsTheRowsByTextOrByLook)
+{
+    TfrmPlan &window = OpenExamplePlan();
+    TKX_BarDocument &document = window.BarDocument();
+    PaintTwoLooks(document);
+    TfrmLegende dialog(m_window.get());
+    ASSERT_TRUE(dialog.SetPlanForm(&document));
+    QAbstractItemModel &grid = *dialog.Grid()->model();
+    ASSERT_EQ(grid.rowCount(), 2);
+    const int red = dialog.EntryIndexAt(0);
+    const int blue = dialog.EntryIndexAt(1);
+    ASSERT_EQ(document.Legend().GetItem(blue)->Color(), clBlue);
+    ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("zement")));
+    ASSERT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Bauherr")));
+    QHeaderView &header = *dialog.Grid()->horizontalHeader();
+    struct Case {
+        int section;
+        int firstEntry;
+    };
+    // Blue (16711680) sorts before red (255) as text.
+    for (const Case c : {Case{1, blue}, Case{0, blue}}) {
+        emit header.sectionClicked(c.section);
+        EXPECT_EQ(dialog.EntryIndexAt(0), c.firstEntry) << c.section;
+    }
+    ASSERT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Aushub")));
+    emit header.sectionClicked(1);
+    EXPECT_EQ(dialog.EntryIndexAt(0), red);
+    EXPECT_EQ(grid.index(0, 1).data().toString(), QStringLiteral("Aushub"));
 }

@@ -247,3 +247,28 @@ TEST_F(MemTableModelTest, ARowTakesTheBackgroundItsOwnerGivesIt)
     EXPECT_EQ(m_model.index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(m_model.index(1, 0).data(Qt::BackgroundRole).isValid());
 }
+
+// A filter leaves records out of the rows (a left-out record's children with it) and takes
+// effect at once; a column's own sort text orders the rows in place of the shown text.
+TEST_F(MemTableModelTest, AFilterLeavesRecordsOutAndASortTextOrdersTheRows)
+{
+    QAbstractItemModelTester tester(&m_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    MtmAdd(0, -1, "Rohbau");
+    MtmAdd(1, 0, "Wände");
+    MtmAdd(2, -1, "Ausbau", false);
+    MtmAdd(3, -1, "Dach");
+    m_model.SetTree(QStringLiteral("Num"), QStringLiteral("Parent"));
+    m_model.SetFilter([this](int recNo) { return recNo != 0 && recNo != 2; });
+    EXPECT_EQ(MtmTree(), "Dach");
+    EXPECT_FALSE(m_model.IndexOfRecord(1).isValid()) << "the child of a left-out record is left out";
+    EXPECT_FALSE(m_model.IndexOfRecord(2).isValid());
+    EXPECT_EQ(m_model.IndexOfRecord(3).row(), 0);
+    m_model.SetFilter(nullptr);
+    EXPECT_EQ(MtmTree(), "Rohbau(Wände),Ausbau,Dach");
+
+    std::vector<TKX_MemTableModel::Column> columns = m_model.Columns();
+    columns[1].SortText = [](int recNo) { return QString::number(3 - recNo); };
+    m_model.SetColumns(columns);
+    m_model.sort(1);
+    EXPECT_EQ(MtmTree(), "Dach,Ausbau,Rohbau(Wände)");
+}

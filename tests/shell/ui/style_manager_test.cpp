@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTreeView>
@@ -213,4 +214,40 @@ TEST_F(StyleManagerTest, StylesMoveInTheirGroupAndTheWindowLetsGoOfAClosedPlan)
     tool->SelectGroup(QStringLiteral("000 Standard"));
     EXPECT_EQ(Captions(*tool).mid(0, 2), (QStringList{QStringLiteral("002 Ausbau"), QStringLiteral("001 Rohbau")}))
         << "the order reaches the style file";
+}
+
+// "Stil umbenennen" lays an editor over the title panel with the text after the first blank
+// selected; Enter stores the caption in the style and its row. A new style starts the same way.
+TEST_F(StyleManagerTest, AStyleIsRenamedInAnEditorOverTheTitlePanel)
+{
+    OpenExamplePlan();
+    TfrmStyle *tool = OpenStyleManager();
+    ASSERT_NE(tool, nullptr);
+    tool->show();
+    tool->SelectStyleRow(1);
+    ASSERT_NE(tool->CurrentStyle(), nullptr);
+    ASSERT_EQ(tool->CurrentStyle()->Caption, QStringLiteral("002 Ausbau"));
+    QLineEdit *editor = tool->RenameEditor();
+    EXPECT_TRUE(editor->isHidden());
+    tool->EditAction()->trigger();
+    EXPECT_FALSE(editor->isHidden());
+    EXPECT_EQ(editor->geometry(), tool->TitlePanel()->geometry());
+    EXPECT_EQ(editor->text(), QStringLiteral("002 Ausbau"));
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Ausbau"));
+    SaveScreenshot(*tool, QStringLiteral("style_manager_renaming"));
+    QTest::keyClicks(editor, QStringLiteral("Innenausbau"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(tool->CurrentStyle()->Caption, QStringLiteral("002 Innenausbau"));
+    EXPECT_EQ(tool->TitlePanel()->text(), QStringLiteral("002 Innenausbau"));
+    EXPECT_EQ(Captions(*tool).value(1), QStringLiteral("002 Innenausbau"));
+
+    tool->CreateAction()->trigger();
+    EXPECT_FALSE(editor->isHidden()) << "a new style is named at once";
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Stil 5"));
+    QTest::keyClicks(editor, QStringLiteral("Abbruch"));
+    // Leaving the window's group for another stores the name first.
+    tool->SelectGroup(tool->GroupBox()->itemText(1));
+    tool->SelectGroup(QStringLiteral("000 Standard"));
+    EXPECT_EQ(Captions(*tool).value(4), QStringLiteral("005 Abbruch"));
 }

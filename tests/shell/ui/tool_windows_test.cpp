@@ -11,6 +11,7 @@
 #include "document/plan/col_book_list.h"
 #include "document/plan/row_book_list.h"
 #include "document/undo/undo_snapshots.h"
+#include "foundation/clock.h"
 #include "foundation/color_table.h"
 #include "platform/mem_table.h"
 #include "shell/plan_tool_tables.h"
@@ -20,8 +21,12 @@
 #include "shell/ui/memory_table_model.h"
 #include "shell/ui/tool_color_box.h"
 #include "shell/ui/tool_windows.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_roles.h"
+#include "views/ui/chart_row_map.h"
+#include "shell/ui/plan_window_commands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +36,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTreeView>
 
@@ -227,6 +233,7 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
         EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Neues Zeilen-Lesezeichen"));
         dialog.NameEdit()->setText(QStringLiteral("Rohbau"));
         dialog.RowEdit()->setValue(3);
+        EXPECT_FALSE(SaveScreenshot(dialog, QStringLiteral("new_bookmark")).isEmpty());
         return true;
     };
     window->NewRowAction()->trigger();
@@ -459,4 +466,171 @@ TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
     ASSERT_EQ(shapes.Count(), 1);
     EXPECT_EQ(TreeText(*window->Grid()), "Lager\n");
     EXPECT_FALSE(SaveScreenshot(*window, QStringLiteral("tool_shapes")).isEmpty());
+}
+
+// Undo and redo from the main window hold the open tool windows' lists back while the plan is
+// read again: each list is rebuilt once and shows the plan after the step.
+TEST_F(ToolWindowsTest, UndoAndRedoFromTheMainWindowRebuildEachOpenListOnce)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("pause.kvd"));
+    auto *layers = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    auto *bookmarks = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    auto *shapes = Open<TfrmShape>(main, TKX_ToolWindowKind::Shapes);
+    ASSERT_TRUE(layers && bookmarks && shapes);
+    layers->NewRootLayerAction()->trigger();
+    bookmarks->ExecNewBookmark = [](TfrmNewBookmark &dialog) {
+        dialog.NameEdit()->setText(QStringLiteral("Rohbau"));
+        dialog.RowEdit()->setValue(3);
+        return true;
+    };
+    bookmarks->NewRowAction()->trigger();
+    ASSERT_EQ(plan.BarDocument().RowBookMarks().Count(), 1);
+
+    struct Step {
+        const char *action;
+        const char *layerTree;
+        const char *bookmarkTree;
+    };
+    const Step steps[] = {
+        {"acEditUndo", "Arbeitslayer\n  Soll-Ist Layer\nNeuer Layer\n", "Zeilen-Lesezeichen\nSpalten-Lesezeichen\n"},
+        {"acEditRedo", "Arbeitslayer\n  Soll-Ist Layer\nNeuer Layer\n",
+         "Zeilen-Lesezeichen\n  Rohbau\nSpalten-Lesezeichen\n"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.action);
+        QSignalSpy layerResets(layers->Tree()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy bookmarkResets(bookmarks->Tree()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy shapeResets(shapes->Grid()->model(), &QAbstractItemModel::modelReset);
+        QAction *action = main.Actions().Action(QString::fromLatin1(step.action));
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(layerResets.count(), 1);
+        EXPECT_EQ(bookmarkResets.count(), 1);
+        EXPECT_EQ(shapeResets.count(), 1);
+        EXPECT_EQ(TreeText(*layers->Tree()), step.layerTree);
+        EXPECT_EQ(TreeText(*bookmarks->Tree()), step.bookmarkTree);
+        EXPECT_FALSE(plan.ToolTables().Updating());
+    }
+}
+
+// "Historylayer erzeugen" copies the active layer with its bars as a history layer named by the
+// clock, leaves the selection where it was, and undoes as one step; the target/actual layer is
+// refused.
+TEST_F(ToolWindowsTest, AHistoryLayerCopiesTheActiveLayerWithItsBarsAsOneUndoStep)
+{
+    TKX_FixedClock clock(EncodeDateTime(2024, 5, 7, 14, 30, 0));
+    const TKX_ClockScope clockScope(&clock);
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("historie.kvd"));
+    auto *window = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = plan.BarDocument();
+    const int steps = document.UndoPosition();
+    const int bars = document.Layers().GetItem(0)->Bars().Count();
+    ASSERT_EQ(bars, 5);
+    window->SelectLayer(1);
+    EXPECT_FALSE(window->NewHistoryLayerAction()->isEnabled()) << "not on the target/actual layer's row";
+    window->SelectLayer(0);
+    window->NewHistoryLayerAction()->trigger();
+    ASSERT_EQ(document.Layers().Count(), 3);
+    const TKX_CalendarLayer &copy = *document.Layers().GetItem(2);
+    EXPECT_EQ(copy.Category, latHistoryLayer);
+    EXPECT_EQ(copy.Caption, QStringLiteral("HL  07.05.2024  14:30"));
+    EXPECT_EQ(copy.Bars().Count(), bars);
+    EXPECT_EQ(window->CurrentLayer(), document.Layers().GetItem(0)) << "the new layer is not selected";
+    EXPECT_EQ(TreeText(*window->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n  HL  07.05.2024  14:30\n")
+        << "a history layer hangs under the layer it copies";
+    EXPECT_EQ(UndoName(plan), "Historylayer erzeugen");
+    EXPECT_EQ(document.UndoPosition(), steps + 1);
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_EQ(document.Layers().Count(), 2);
+    EXPECT_EQ(TreeText(*window->Tree()), "Arbeitslayer\n  Soll-Ist Layer\n");
+
+    window->ToggleActive(1, true);
+    ASSERT_EQ(document.GetActiveLayer(), document.Layers().GetItem(1));
+    window->SelectLayer(0);
+    m_prompt.ClearLog();
+    window->NewHistoryLayerAction()->trigger();
+    EXPECT_EQ(document.Layers().Count(), 2);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, QStringLiteral("Vom Soll-Ist Layer kann kein Historielayer erzeugt werden !!!"));
+}
+
+// Jumping to a date bookmark scrolls the chart to it: a later bookmark further right, an earlier
+// one back to the left.
+TEST_F(ToolWindowsTest, JumpingToADateBookmarkScrollsTheChartToIt)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("sprung.kvd"));
+    TKX_BarDocument &document = plan.BarDocument();
+    document.ColBookMarks().AddBookmark(QStringLiteral("Sommer"), -1, ToolDay(6, 3), ToolDay(6, 3), false);
+    document.ColBookMarks().AddBookmark(QStringLiteral("Herbst"), -1, ToolDay(11, 15), ToolDay(11, 15), false);
+    plan.ToolTables().FillBookmarkTable();
+    auto *window = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(window, nullptr);
+    TKX_BarCalendar &chart = plan.Chart();
+    chart.SetHorizontalScrollPosition(0);
+    window->SelectBookmarks({QStringLiteral("Herbst")});
+    window->JumpAction()->trigger();
+    const int autumn = chart.HorizontalScrollPosition();
+    EXPECT_GT(autumn, 0);
+    window->SelectBookmarks({QStringLiteral("Sommer")});
+    window->JumpAction()->trigger();
+    const int summer = chart.HorizontalScrollPosition();
+    EXPECT_GT(summer, 0);
+    EXPECT_LT(summer, autumn);
+    // Jumping to the same bookmark again stays there.
+    window->JumpAction()->trigger();
+    EXPECT_EQ(chart.HorizontalScrollPosition(), summer);
+}
+
+// The activity table shows one row per plan row and visible layer: hiding a layer in the layer
+// window takes its rows out of the table, showing it again and undo put them back.
+TEST_F(ToolWindowsTest, HidingALayerInTheLayerWindowTakesItsRowsOutOfTheTable)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("sichtbar.kvd"));
+    auto *window = Open<TfrmLayer>(main, TKX_ToolWindowKind::Layers);
+    ASSERT_NE(window, nullptr);
+    TKX_BarDocument &document = plan.BarDocument();
+    TKX_CalendarLayer &target = *document.Layers().GetItem(1);
+    if (!target.Visible())
+        window->ToggleVisible(1, true);
+    ASSERT_TRUE(target.Visible());
+    const int shown = plan.Table().RowCount();
+    const int planRows = document.RowCount();
+    ASSERT_GT(planRows, 0);
+    window->ToggleVisible(1, false);
+    EXPECT_FALSE(target.Visible());
+    EXPECT_EQ(plan.Table().RowCount(), shown - planRows);
+    EXPECT_EQ(window->Model().IndexOfRecord(1, TfrmLayer::colVisible).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    ASSERT_EQ(document.Undo(), 0);
+    EXPECT_TRUE(document.Layers().GetItem(1)->Visible());
+    EXPECT_EQ(plan.Table().RowCount(), shown);
+    EXPECT_EQ(window->Model().IndexOfRecord(1, TfrmLayer::colVisible).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+// A bulk chart command (rows deleted above and at row bookmarks, which move up) holds the tool
+// lists back and rebuilds the bookmark list once, showing the moved bookmarks.
+TEST_F(ToolWindowsTest, ABulkCommandRebuildsTheBookmarkListOnceAtItsEnd)
+{
+    TfrmHaupt &main = StartWithToolWindows();
+    TfrmPlan &plan = OpenToolPlan(main, QStringLiteral("loeschen.kvd"));
+    TKX_BarDocument &document = plan.BarDocument();
+    document.RowBookMarks().AddBookmark(QStringLiteral("Keller"), 3, 3, -1, false);
+    document.RowBookMarks().AddBookmark(QStringLiteral("Dach"), 5, 5, -1, false);
+    plan.ToolTables().FillBookmarkTable();
+    auto *window = Open<TfrmBookmark>(main, TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(window, nullptr);
+    TKX_BarCalendar &chart = plan.Chart();
+    chart.Table().ClearGridSelection(-1, -1);
+    for (int row : {2, 3})
+        chart.SelectGridRow(chart.Rows().GridRowOf(row, 0));
+    QSignalSpy resets(window->Tree()->model(), &QAbstractItemModel::modelReset);
+    plan.PlanCommands().DispatchPlanCommand(TKX_ChartCommand::DeleteRows);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(plan.ToolTables().Updating());
+    EXPECT_EQ(TreeText(*window->Tree()), "Zeilen-Lesezeichen\n  Keller\n  Dach\nSpalten-Lesezeichen\n");
+    EXPECT_EQ(TreeText(*window->Tree(), TfrmBookmark::colValue), "\n  2\n  3\n\n");
 }

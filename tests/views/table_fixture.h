@@ -9,6 +9,7 @@
 #include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
+#include <QApplication>
 #include <QTest>
 
 // Data types of profile columns.
@@ -93,13 +94,32 @@ protected:
         }
     }
 
-    // Opens the editor on a cell, types the text and presses Enter.
-    void Type(int col, int gridRow, const QString &text)
+    // Makes a cell current, as a click would.
+    void Focus(int col, int gridRow)
     {
         m_grid.setFocus();
         ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(col), gridRow));
-        ASSERT_TRUE(m_grid.ShowInplaceEdit(text));
-        QTest::keyClick(m_grid.InplaceEditor(), Qt::Key_Return);
+    }
+
+    // Key by key into whatever has the focus, as a user types: on the table the first key opens
+    // the current cell's editor of its column's kind (a date or time picker takes the key too).
+    static void Keys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // Types the text into a cell and presses Enter.
+    void Type(int col, int gridRow, const QString &text)
+    {
+        Focus(col, gridRow);
+        Keys(text);
+        Press(Qt::Key_Return);
     }
 
     TKX_AdvStringGrid m_grid;

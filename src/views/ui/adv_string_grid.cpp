@@ -240,7 +240,9 @@ bool TKX_AdvStringGrid::PickerKeyPress(QKeyEvent *event, bool timeKind)
     const int key = event->key();
     switch (key) {
     case Qt::Key_Escape:
+        // The cell's value back, and the edit ends as Esc ends it in every cell.
         ResetPicker(timeKind);
+        CancelInplaceEdit();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -9,6 +9,7 @@
 #include "foundation/date_format.h"
 #include "platform/ui/grid_rich_edit.h"
 #include "views/rtf_cell_codec.h"
+#include "views/ui/chart_zoom.h"
 
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -81,4 +82,123 @@ TEST_F(TableEditorKinds, AnActivityTypedIntoTheFormattedActivityColumnMakesItsBa
     EXPECT_FALSE(m_grid.EditorMode());
     EXPECT_EQ(MainOf(1)->GetActivityPlainText().split(QRegularExpression(QStringLiteral("[\\r\\n\\x2028]+"))),
               QStringList({QStringLiteral("Aushub"), QStringLiteral("Baugrube")}));
+}
+
+TEST_F(TableEditorKinds, EachColumnOpensTheEditorOfItsKindAndEscPutsTheCellBack)
+{
+    m_chart.Zoom().ZoomHours(); // the time columns show
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    bar->SetTotalAmount(2500);
+    Rebuild();
+    const int t = GridRow(1);
+    ASSERT_GE(Col("Startzeit"), 1);
+    enum Editor { Text, Digits, Decimal, Rich, Date, Time };
+    struct Case {
+        const char *caption;
+        Editor editor;
+        QString shown;     // the cell before and after
+        QString startText; // what the editor starts with
+    };
+    const Case cases[] = {
+        {"Vorgang", Rich, QStringLiteral("Aushub"), QStringLiteral("Aushub")},
+        {"Dauer", Digits, QStringLiteral("5 at"), QStringLiteral("5")},
+        {"Start", Date, QStringLiteral("04.03.2024"), QStringLiteral("04.03.2024")},
+        {"Ende", Date, QStringLiteral("11.03.2024"), QStringLiteral("11.03.2024")},
+        {"Kosten", Decimal, QStringLiteral("2.500,00 EUR"), QStringLiteral("2500,00")},
+        {"Erledigt %", Decimal, QStringLiteral("0,00 %"), QStringLiteral("0,00")},
+        {"Verantwortlich", Text, QString(), QString()},
+        // An empty date cell takes a date typed in any of the forms the plan reads.
+        {"Ist-Start", Text, QString(), QString()},
+        // The profile gives the time columns the date type: they edit as times all the same.
+        {"Startzeit", Time, QStringLiteral("08:00"), QStringLiteral("08:00")},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(PlainCell(c.caption, t), c.shown) << c.caption;
+        const QString before = Cell(c.caption, t);
+        Focus(c.caption, t);
+        Press(Qt::Key_F2);
+        ASSERT_TRUE(m_grid.EditorMode()) << c.caption;
+        QString started;
+        switch (c.editor) {
+        case Rich:
+            ASSERT_TRUE(m_grid.InplaceRichEditor()->isVisible()) << c.caption;
+            started = m_grid.InplaceRichEditor()->toPlainText();
+            break;
+        case Date:
+            ASSERT_TRUE(m_grid.DateEditor()->isVisible()) << c.caption;
+            EXPECT_TRUE(m_grid.DateEditor()->calendarPopup()) << c.caption;
+            started = m_grid.DateEditor()->date().toString(QStringLiteral("dd.MM.yyyy"));
+            break;
+        case Time:
+            ASSERT_TRUE(m_grid.TimeEditor()->isVisible()) << c.caption;
+            started = m_grid.TimeEditor()->time().toString(QStringLiteral("HH:mm"));
+            break;
+        default: {
+            TKX_GridInplaceEdit *editor = m_grid.InplaceEditor();
+            ASSERT_TRUE(editor->isVisible()) << c.caption;
+            const auto accepts = c.editor == Digits    ? TKX_GridInplaceEdit::Input::Digits
+                                 : c.editor == Decimal ? TKX_GridInplaceEdit::Input::Decimal
+                                                       : TKX_GridInplaceEdit::Input::Text;
+            EXPECT_EQ(editor->Accepts(), accepts) << c.caption;
+            started = editor->text();
+        }
+        }
+        EXPECT_EQ(started, c.startText) << c.caption;
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(m_grid.EditorMode()) << c.caption;
+        EXPECT_EQ(Cell(c.caption, t), before) << c.caption;
+    }
+    EXPECT_EQ(bar->StartDate, Day(3, 4, 8));
+    EXPECT_EQ(bar->Duration, 5);
+    EXPECT_DOUBLE_EQ(bar->Costs, 2500);
+    EXPECT_EQ(bar->GetActivityPlainText(), QStringLiteral("Aushub"));
+}
+
+TEST_F(TableEditorKinds, ADurationIsTypedAsItsNumberAndShowsWithTheBarsUnit)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    bar->SetDurationType(TKX_DurationType::CalendarDays);
+    bar->SetDuration(5);
+    Rebuild();
+    const int t = GridRow(1);
+    ASSERT_EQ(Cell("Dauer", t), QStringLiteral("5 kt"));
+
+    // Letters do not go in; digits replace the number.
+    Focus("Dauer", t);
+    Keys(QStringLiteral("x"));
+    ASSERT_TRUE(m_grid.EditorMode());
+    EXPECT_EQ(m_grid.InplaceEditor()->text(), QStringLiteral("5"));
+    Keys(QStringLiteral("a"));
+    EXPECT_EQ(m_grid.InplaceEditor()->text(), QStringLiteral("5"));
+    m_grid.InplaceEditor()->selectAll();
+    Keys(QStringLiteral("12"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(bar->Duration, 12);
+    EXPECT_EQ(bar->DurationType, TKX_DurationType::CalendarDays);
+    EXPECT_EQ(bar->EndDate, Day(3, 15, 17)) << "twelve calendar days from Monday 4 March";
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("12 kt"));
+    EXPECT_EQ(Cell("Ende", t), QStringLiteral("15.03.2024"));
+
+    // A digit typed on the cell starts a new number.
+    Type(Col("Dauer"), t, QStringLiteral("3"));
+    EXPECT_EQ(bar->Duration, 3);
+    EXPECT_EQ(Cell("Dauer", t), QStringLiteral("3 kt"));
+}
+
+TEST_F(TableEditorKinds, AnAmountIsEditedWithoutItsCurrencyAndGrouping)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    bar->SetTotalAmount(2500);
+    Rebuild();
+    const int t = GridRow(1);
+    Focus("Kosten", t);
+    Press(Qt::Key_F2);
+    ASSERT_EQ(m_grid.InplaceEditor()->text(), QStringLiteral("2500,00"));
+    Press(Qt::Key_Home);
+    Keys(QStringLiteral("1"));
+    Keys(QStringLiteral(",")); // a second decimal separator does not go in
+    EXPECT_EQ(m_grid.InplaceEditor()->text(), QStringLiteral("12500,00"));
+    Press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(bar->Costs, 12500);
+    EXPECT_EQ(Cell("Kosten", t), QStringLiteral("12.500,00 EUR"));
 }

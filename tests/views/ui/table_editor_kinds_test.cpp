@@ -6,12 +6,16 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/link_node_list.h"
 #include "foundation/date_format.h"
 #include "platform/ui/grid_rich_edit.h"
 #include "views/rtf_cell_codec.h"
 #include "views/ui/chart_zoom.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace
@@ -201,4 +205,95 @@ TEST_F(TableEditorKinds, AnAmountIsEditedWithoutItsCurrencyAndGrouping)
     Press(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(bar->Costs, 12500);
     EXPECT_EQ(Cell("Kosten", t), QStringLiteral("12.500,00 EUR"));
+}
+
+TEST_F(TableEditorKinds, AnEndChosenInTheDatePickersCalendarMovesTheSuccessorsAsOneUndoStep)
+{
+    QTemporaryDir undo;
+    TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
+    TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
+    m_document.Links().CreateLink(first, second, ltEndStart, 0);
+    m_document.SetUndoFolder(undo.path());
+    m_document.EnableUndo();
+    Rebuild();
+    const int steps = m_document.UndoPosition();
+
+    Focus("Ende", GridRow(1));
+    Press(Qt::Key_F2);
+    QDateEdit *picker = m_grid.DateEditor();
+    ASSERT_TRUE(picker->isVisible());
+    ASSERT_EQ(picker->date(), QDate(2024, 3, 6));
+    // The button at the picker's right edge drops the calendar down.
+    QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() - 4, picker->height() / 2));
+    ASSERT_TRUE(picker->calendarWidget()->isVisible());
+    QAbstractItemView *days = picker->calendarWidget()->findChild<QAbstractItemView *>();
+    ASSERT_NE(days, nullptr);
+    for (int day = 0; day < 7; ++day)
+        QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return); // takes the day and closes the calendar
+    EXPECT_FALSE(picker->calendarWidget()->isVisible());
+    ASSERT_TRUE(m_grid.EditorMode()) << "the picker stays open until Enter";
+    EXPECT_EQ(picker->date(), QDate(2024, 3, 13));
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(m_grid.EditorMode());
+
+    // Wednesday 13 March: seven working days over the holiday; the successor follows on Thursday.
+    EXPECT_EQ(MainOf(1)->StartDate, Day(3, 4, 8));
+    EXPECT_EQ(MainOf(1)->EndDate, Day(3, 13, 17));
+    EXPECT_EQ(Cell("Dauer", GridRow(1)), QStringLiteral("7 at"));
+    EXPECT_EQ(MainOf(2)->StartDate, Day(3, 14, 8));
+    EXPECT_EQ(Cell("Start", GridRow(2)), QStringLiteral("14.03.2024"));
+    EXPECT_EQ(Cell("Ende", GridRow(2)), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+
+    ASSERT_EQ(m_document.Undo(), 0);
+    m_chart.ShowPlanReadAgain();
+    EXPECT_EQ(MainOf(1)->EndDate, Day(3, 6, 17));
+    EXPECT_EQ(MainOf(2)->StartDate, Day(3, 7, 8));
+    EXPECT_EQ(Cell("Ende", GridRow(1)), QStringLiteral("06.03.2024"));
+    EXPECT_EQ(Cell("Start", GridRow(2)), QStringLiteral("07.03.2024"));
+    ASSERT_EQ(m_document.Redo(), 0);
+    m_chart.ShowPlanReadAgain();
+    EXPECT_EQ(MainOf(1)->EndDate, Day(3, 13, 17));
+    EXPECT_EQ(Cell("Start", GridRow(2)), QStringLiteral("14.03.2024"));
+}
+
+TEST_F(TableEditorKinds, EveryTypedEditOfARowIsOneStepThatUndoesAndRedoes)
+{
+    QTemporaryDir undo;
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    m_document.SetUndoFolder(undo.path());
+    m_document.EnableUndo();
+    Rebuild();
+    const int t = GridRow(1);
+    struct Case {
+        const char *caption;
+        QString typed;
+        QString before;
+        QString after;
+    };
+    const Case cases[] = {
+        {"Vorgang", QStringLiteral("Baugrube"), QStringLiteral("Aushub"), QStringLiteral("Baugrube")},
+        {"Dauer", QStringLiteral("8"), QStringLiteral("5 at"), QStringLiteral("8 at")},
+        {"Kosten", QStringLiteral("1234,5"), QStringLiteral("0,00 EUR"), QStringLiteral("1.234,50 EUR")},
+        {"Ist-Start", QStringLiteral("5.3."), QString(), QStringLiteral("05.03.2024")},
+        {"Verantwortlich", QStringLiteral("Meier"), QString(), QStringLiteral("Meier")},
+    };
+    for (const Case &c : cases) {
+        const int steps = m_document.UndoPosition();
+        ASSERT_EQ(PlainCell(c.caption, t), c.before) << c.caption;
+        Type(Col(c.caption), t, c.typed);
+        EXPECT_EQ(PlainCell(c.caption, t), c.after) << c.caption;
+        EXPECT_EQ(m_document.UndoPosition(), steps + 1) << c.caption;
+        ASSERT_EQ(m_document.Undo(), 0) << c.caption;
+        m_chart.ShowPlanReadAgain();
+        EXPECT_EQ(PlainCell(c.caption, t), c.before) << c.caption;
+        ASSERT_EQ(m_document.Redo(), 0) << c.caption;
+        m_chart.ShowPlanReadAgain();
+        EXPECT_EQ(PlainCell(c.caption, t), c.after) << c.caption;
+    }
+    EXPECT_EQ(MainOf(1)->GetActivityPlainText(), QStringLiteral("Baugrube"));
+    EXPECT_EQ(MainOf(1)->Duration, 8);
+    EXPECT_DOUBLE_EQ(MainOf(1)->Costs, 1234.5);
+    EXPECT_EQ(MainOf(1)->ActualStart, Day(3, 5, 8));
 }

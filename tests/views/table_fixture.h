@@ -4,12 +4,14 @@
 
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/link_node_list.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Data types of profile columns.
@@ -70,6 +72,19 @@ protected:
         return bar;
     }
 
+    // Excavation (Monday 4 to Wednesday 6 March) and foundations (Thursday 7 to Monday 11 March,
+    // over the holiday) in rows 1 and 2, the second following the first's end; every edit from
+    // here on is an undo step.
+    void LinkedPairWithUndo()
+    {
+        TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
+        TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
+        m_document.Links().CreateLink(first, second, ltEndStart, 0);
+        m_document.SetUndoFolder(m_undoFolder.path());
+        m_document.EnableUndo();
+        Rebuild();
+    }
+
     int Col(const char *caption) { return Coupling().ColumnOfCaption(QString::fromUtf8(caption)); }
     QString Cell(const char *caption, int gridRow) { return m_grid.AllCells(Col(caption), gridRow); }
 
@@ -122,5 +137,6 @@ protected:
         Press(Qt::Key_Return);
     }
 
+    QTemporaryDir m_undoFolder;
     TKX_AdvStringGrid m_grid;
 };

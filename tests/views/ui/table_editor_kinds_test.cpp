@@ -209,13 +209,7 @@ TEST_F(TableEditorKinds, AnAmountIsEditedWithoutItsCurrencyAndGrouping)
 
 TEST_F(TableEditorKinds, AnEndChosenInTheDatePickersCalendarMovesTheSuccessorsAsOneUndoStep)
 {
-    QTemporaryDir undo;
-    TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
-    TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
-    m_document.Links().CreateLink(first, second, ltEndStart, 0);
-    m_document.SetUndoFolder(undo.path());
-    m_document.EnableUndo();
-    Rebuild();
+    LinkedPairWithUndo();
     const int steps = m_document.UndoPosition();
 
     Focus("Ende", GridRow(1));

@@ -176,13 +176,7 @@ TEST_F(TableRowEdit, AHealthAndSafetyTradeTypedIntoAnEmptyRowMakesItsEntryAndUnd
 
 TEST_F(TableRowEdit, ANewStartTypedIntoARowMovesItsSuccessorsAndUndoesAndRedoes)
 {
-    QTemporaryDir undo;
-    TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
-    TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
-    m_document.Links().CreateLink(first, second, ltEndStart, 0);
-    m_document.SetUndoFolder(undo.path());
-    m_document.EnableUndo();
-    Rebuild();
+    LinkedPairWithUndo();
     // A week later: Monday 11 March to Wednesday 13 March; the successor follows on Thursday.
     Type(Col("Beginn"), m_chart.Rows().GridRowOf(1, 0), QStringLiteral("11.3."));
     EXPECT_EQ(MainOf(1)->StartDate, Day(3, 11, 8));

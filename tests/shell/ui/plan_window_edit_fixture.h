@@ -15,6 +15,7 @@
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
+#include <QApplication>
 
 // The building-shell example as a planner edits it in the real window: the table interleaves
 // the active layer's rows (table rows 1, 3, 5 ...) with the rows of a second layer below them.
@@ -48,17 +49,17 @@ protected:
         return bar ? bar->GetActivityPlainText() : QString();
     }
 
-    // Types into a cell as a user does: F2, the text over the old one, Enter.
+    // Types into a cell as a user does: key by key over the old text (the first key opens the
+    // editor of the column's kind), then Enter.
     static void Type(TfrmPlan &window, int column, int gridRow, const QString &text)
     {
         TKX_AdvStringGrid &table = window.Table();
         table.setFocus();
         table.FocusCell(column, gridRow);
-        QTest::keyClick(&table, Qt::Key_F2);
-        ASSERT_TRUE(table.InplaceEditor()->isVisible());
-        table.InplaceEditor()->selectAll();
-        QTest::keyClicks(table.InplaceEditor(), text);
-        QTest::keyClick(table.InplaceEditor(), Qt::Key_Return);
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        ASSERT_TRUE(table.EditorMode());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
 

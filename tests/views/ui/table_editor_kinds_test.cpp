@@ -6,6 +6,8 @@
 
 #include "document/bars/bar_node.h"
 #include "document/plan/calendar_row.h"
+#include "document/planfile/plan_file_reader.h"
+#include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_node_list.h"
 #include "foundation/date_format.h"
 #include "platform/ui/grid_rich_edit.h"
@@ -15,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 
@@ -217,6 +220,8 @@ TEST_F(TableEditorKinds, AnEndChosenInTheDatePickersCalendarMovesTheSuccessorsAs
     QDateEdit *picker = m_grid.DateEditor();
     ASSERT_TRUE(picker->isVisible());
     ASSERT_EQ(picker->date(), QDate(2024, 3, 6));
+    QDir().mkpath(QStringLiteral(KORVINA_SCREENS_DIR));
+    EXPECT_TRUE(m_grid.grab().save(QStringLiteral(KORVINA_SCREENS_DIR "/table_date_picker.png")));
     // The button at the picker's right edge drops the calendar down.
     QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() - 4, picker->height() / 2));
     ASSERT_TRUE(picker->calendarWidget()->isVisible());
@@ -290,4 +295,30 @@ TEST_F(TableEditorKinds, EveryTypedEditOfARowIsOneStepThatUndoesAndRedoes)
     EXPECT_EQ(MainOf(1)->Duration, 8);
     EXPECT_DOUBLE_EQ(MainOf(1)->Costs, 1234.5);
     EXPECT_EQ(MainOf(1)->ActualStart, Day(3, 5, 8));
+}
+
+TEST_F(TableEditorKinds, AnActivityTypedIntoAnEmptyRowComesBackFromTheSavedPlan)
+{
+    m_document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    m_document.ProfileFile = QStringLiteral("PROJEKT.KVF");
+    Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    Type(Col("Vorgang"), GridRow(3), QStringLiteral("Fundamente"));
+    Type(Col("Kosten"), GridRow(4), QStringLiteral("2500"));
+    ASSERT_NE(MainOf(3), nullptr);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.kvd"));
+    QString error;
+    ASSERT_TRUE(TKX_PlanFileWriter(m_document).SaveToFile(file, &error)) << error.toStdString();
+    TKX_BarDocument reread;
+    reread.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFileReader(reread).LoadFromFile(file));
+    const TKX_CalendarLayer &layer = *reread.Layers().GetItem(0);
+    EXPECT_EQ(layer.GetRow(1)->GetMainBar()->GetActivityPlainText(), QStringLiteral("Aushub"));
+    ASSERT_TRUE(layer.GetRow(3)->HasBars());
+    EXPECT_EQ(layer.GetRow(3)->GetMainBar()->GetActivityPlainText(), QStringLiteral("Fundamente"));
+    EXPECT_EQ(layer.GetRow(3)->GetMainBar()->Kind, bkUndated);
+    ASSERT_TRUE(layer.GetRow(4)->HasBars());
+    EXPECT_DOUBLE_EQ(layer.GetRow(4)->GetMainBar()->Costs, 2500);
 }

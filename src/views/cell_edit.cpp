@@ -7,12 +7,15 @@
 #include "document/core/move_request.h"
 #include "document/plan/duration_helpers.h"
 #include "document/profiles/profil_field.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "views/cell_texts.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -128,6 +131,43 @@ QString TKX_CellEdit::CutToDisplayLength(const TKX_ProfilField &column, const QS
     if (KeepsFullLength(column) || length <= 0 || typed.length() <= length)
         return typed;
     return typed.left(length);
+}
+
+QString TKX_CellEdit::EditorText(const TKX_ProfilField &column, const QString &cellText)
+{
+    const int kind = column.Link();
+    if (kind == blkDuration || kind == blkDurationMinutes) {
+        if (IsPlainDurationText(cellText))
+            return cellText;
+        return QString::number(ParseDurationText(cellText));
+    }
+    if (column.DataType() != pdtNumber && !IsAmountKind(kind))
+        return cellText;
+    // The leading number as shown, its digit grouping left out; whatever follows it (the
+    // currency, " %", a unit) is the column's and comes back when the value is written.
+    const TKX_LocaleSettings &locale = LocaleSettings();
+    const QString text = cellText.trimmed();
+    QString bare;
+    int i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        bare += text[i++];
+    bool decimals = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit())
+            bare += c;
+        else if (c == locale.ThousandSeparator && !decimals)
+            continue;
+        else if (c == locale.DecimalSeparator && !decimals) {
+            decimals = true;
+            bare += c;
+        } else
+            break;
+    }
+    const bool unitOnly = i == text.size() || text[i].isSpace() || text[i] == u'%';
+    if (!unitOnly || !std::any_of(bare.begin(), bare.end(), [](QChar c) { return c.isDigit(); }))
+        return cellText;
+    return bare;
 }
 
 TKX_CellEditResult TKX_CellEdit::Apply(TKX_BarNode &bar, const TKX_ProfilField &column, const QString &typed)

@@ -29,6 +29,10 @@ public:
     // The typed text cut to the column's display length, for columns that hold plain texts
     // (not formatted text, not the date, duration and time kinds).
     static QString CutToDisplayLength(const TKX_ProfilField &column, const QString &typed);
+    // The text a cell's editor starts with. Durations and amounts are edited as bare numbers,
+    // which the table's digit editors can take and which go back with the column's unit: "5 at"
+    // starts as "5", "2.500,00 EUR" as "2500,00", "50,00 %" as "50,00". Other texts stay.
+    static QString EditorText(const TKX_ProfilField &column, const QString &cellText);
     // Hands a typed cell of the column to the bar through its setters. The result's cell text
     // is the bar's value for the column afterwards.
     static TKX_CellEditResult Apply(TKX_BarNode &bar, const TKX_ProfilField &column, const QString &typed);

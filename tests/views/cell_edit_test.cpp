@@ -134,3 +134,34 @@ TEST_F(CellEditTest, PlainTextsAreCutToTheDisplayLength)
 }
 
 } // namespace
+
+TEST(CellEditStartText, DurationsAndAmountsStartAsBareNumbers)
+{
+    struct Case {
+        int link;
+        int dataType;
+        const char *cell;
+        const char *editor;
+    } cases[] = {
+        {blkDuration, 1, "5 at", "5"},
+        {blkDuration, 1, "12 kt", "12"},
+        {blkDurationMinutes, 1, "480 am", "480"},
+        {blkDuration, 1, "7", "7"},
+        {blkCosts, 2, "2.500,00 EUR", "2500,00"},
+        {blkCosts, 2, "-1.234.567,89 EUR", "-1234567,89"},
+        {blkDonePercent, 2, "50,00 %", "50,00"},
+        {blkSettledPercent, 2, "12,5%", "12,5"},
+        {0, 2, "3,75", "3,75"},
+        {0, 2, "ca. 3", "ca. 3"},     // not a number: as it is
+        {0, 2, "3x4", "3x4"},         // a number with more glued to it: as it is
+        {blkCosts, 2, "", ""},
+        {0, 1, "17", "17"},
+        {blkActivity, 0, "5 at", "5 at"}, // texts stay
+    };
+    for (const Case &c : cases) {
+        TKX_ProfilField column(nullptr);
+        column.SetLink(c.link);
+        column.SetDataType(c.dataType);
+        EXPECT_EQ(TKX_CellEdit::EditorText(column, QString::fromUtf8(c.cell)), QString::fromUtf8(c.editor)) << c.cell;
+    }
+}

@@ -4,11 +4,14 @@
 
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/link_node_list.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Data types of profile columns.
@@ -69,6 +72,19 @@ protected:
         return bar;
     }
 
+    // Excavation (Monday 4 to Wednesday 6 March) and foundations (Thursday 7 to Monday 11 March,
+    // over the holiday) in rows 1 and 2, the second following the first's end; every edit from
+    // here on is an undo step.
+    void LinkedPairWithUndo()
+    {
+        TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
+        TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
+        m_document.Links().CreateLink(first, second, ltEndStart, 0);
+        m_document.SetUndoFolder(m_undoFolder.path());
+        m_document.EnableUndo();
+        Rebuild();
+    }
+
     int Col(const char *caption) { return Coupling().ColumnOfCaption(QString::fromUtf8(caption)); }
     QString Cell(const char *caption, int gridRow) { return m_grid.AllCells(Col(caption), gridRow); }
 
@@ -93,14 +109,34 @@ protected:
         }
     }
 
-    // Opens the editor on a cell, types the text and presses Enter.
-    void Type(int col, int gridRow, const QString &text)
+    // Makes a cell current, as a click would.
+    void Focus(int col, int gridRow)
     {
         m_grid.setFocus();
         ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(col), gridRow));
-        ASSERT_TRUE(m_grid.ShowInplaceEdit(text));
-        QTest::keyClick(m_grid.InplaceEditor(), Qt::Key_Return);
     }
 
+    // Key by key into whatever has the focus, as a user types: on the table the first key opens
+    // the current cell's editor of its column's kind (a date or time picker takes the key too).
+    static void Keys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // Types the text into a cell and presses Enter.
+    void Type(int col, int gridRow, const QString &text)
+    {
+        Focus(col, gridRow);
+        Keys(text);
+        Press(Qt::Key_Return);
+    }
+
+    QTemporaryDir m_undoFolder;
     TKX_AdvStringGrid m_grid;
 };

@@ -1789,7 +1789,15 @@ bool TKX_StringGrid::focusNextPrevChild(bool next)
 
 bool TKX_StringGrid::OwnsFocusWidget(QWidget *widget) const
 {
-    return widget && (widget == this || isAncestorOf(widget));
+    // A popup of an editor (a date picker's calendar) is a window of its own, yet the focus
+    // in it has not left the grid.
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return false;
+    }
+    return false;
 }
 
 void TKX_StringGrid::FocusChanged(QWidget *, QWidget *now)

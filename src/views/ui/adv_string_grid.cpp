@@ -10,6 +10,7 @@
 #include "foundation/font.h"
 #include "platform/ui/grid_rich_edit.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QMenu>
@@ -111,8 +112,10 @@ void TKX_AdvStringGrid::AutoSizeColumn(int col, bool growOnly)
 
 // ---- editors -----------------------------------------------------------------------------------
 
-bool TKX_AdvStringGrid::ShowEditorOfKind(TKX_EditorType kind, const QRect &rect, const QString &text)
+bool TKX_AdvStringGrid::ShowEditorOfKind(TKX_EditorType kind, const QRect &rect, const QString &cellText)
 {
+    const QString text = m_editorStartText.value_or(cellText);
+    m_editorStartText.reset();
     if (kind == TKX_EditorType::RichEdit) {
         if (!TKX_StringGrid::ShowEditorOfKind(kind, rect, text))
             return false;
@@ -184,6 +187,12 @@ bool TKX_AdvStringGrid::EditorKeyPress(QKeyEvent *event)
             StepAfterEdit(true);
             return true;
         }
+        // Enter takes the text as in every other cell; Shift+Enter breaks the line.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & Qt::ShiftModifier)) {
+            if (FinishEditing(true, true))
+                StepAfterEdit(true);
+            return true;
+        }
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && !WordWrap && !Multilinecells) {
             setFocus();
             keyPressEvent(event);
@@ -205,6 +214,18 @@ bool TKX_AdvStringGrid::EditorKeyPress(QKeyEvent *event)
     }
 }
 
+void TKX_AdvStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool wasEditing = EditorMode();
+    TKX_StringGrid::keyPressEvent(event);
+    if (wasEditing || !EditorMode() || !IsPickerKind(m_pickerKind) || event->text().isEmpty() ||
+        !event->text().at(0).isPrint())
+        return;
+    QWidget *picker = m_pickerKind == TKX_EditorType::Time ? static_cast<QWidget *>(m_timeEditor) : m_dateEditor;
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(picker, &typed);
+}
+
 void TKX_AdvStringGrid::ResetPicker(bool timeKind)
 {
     const TDateTime value = CellDateOrNow(Cells(EditedCell().x(), EditedCell().y()), timeKind);
@@ -219,7 +240,9 @@ bool TKX_AdvStringGrid::PickerKeyPress(QKeyEvent *event, bool timeKind)
     const int key = event->key();
     switch (key) {
     case Qt::Key_Escape:
+        // The cell's value back, and the edit ends as Esc ends it in every cell.
         ResetPicker(timeKind);
+        CancelInplaceEdit();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDateEdit;
 class QTextDocument;
@@ -84,6 +85,10 @@ public:
     // becomes RowCount() - 1 first and is kept).
     void AutoSizeColumn(int col, bool growOnly = false);
 
+    // The text the next editor starts with in place of the cell's, used once (the editor-type
+    // handler sets it). The cell keeps its own text while it is edited, so Esc puts that back.
+    void SetEditorStartText(const QString &text) { m_editorStartText = text; }
+
     QMenu *RichEditPopup() const { return m_richPopup; }
     QDateEdit *DateEditor() const { return m_dateEditor; }
     QTimeEdit *TimeEditor() const { return m_timeEditor; }
@@ -110,6 +115,8 @@ protected:
     // colours stay.
     void FormatRichCell(QTextDocument &document, const QFont &canvasFont) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    // A key that opens a date or time picker is the picker's first typed key.
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -124,5 +131,6 @@ private:
     QDateEdit *m_dateEditor = nullptr; // owned as a child
     QTimeEdit *m_timeEditor = nullptr; // owned as a child
     TKX_EditorType m_pickerKind = TKX_EditorType::Normal;
+    std::optional<QString> m_editorStartText;
     TKX_GridMouseZone m_mouseZone = TKX_GridMouseZone::None;
 };

@@ -249,11 +249,8 @@ void TKX_TableCoupling::WireEvents()
     m_grid->OnCellValidate = [this](int col, int row, QString &value, bool &valid) {
         GridCellValidate(col, row, value, valid);
     };
-    m_grid->OnGetEditorType = [this](int col, int row, TKX_EditorType &) {
-        RememberCellText(col, row);
-        SetPassiveSelectionColours();
-        m_selectionMode = TKX_SelectionState::RowsExtended;
-        m_cellEditStarted = true;
+    m_grid->OnGetEditorType = [this](int col, int row, TKX_EditorType &editor) {
+        GridGetEditorType(col, row, editor);
     };
     m_grid->OnAfterSelectCell = [this](int col, int row) { GridAfterSelectCell(col, row); };
     m_grid->OnEndSelect = [this] { GridEndSelect(); };

@@ -189,6 +189,11 @@ public:
     void GridCanEditCell(int row, int col, bool &canEdit);
     // The current row skips the hidden rows of the active layer in the direction it moves.
     void GridCellChanging(int oldRow, int oldCol, int newRow, int newCol, bool &allow);
+    // The editor a cell opens in, by its column: formatted texts in the rich editor, integers
+    // and numbers in digit editors (durations and amounts as bare numbers), dates in the date
+    // picker and times in the time picker (an empty cell, where a value is typed afresh, in the
+    // text editor).
+    void GridGetEditorType(int col, int row, TKX_EditorType &editor);
     // Keys clear the chart's selection; Ctrl+Enter goes to the same layer's row of the next
     // activity; every key also reaches the chart's running drag.
     void GridKeyDown(int &key, Qt::KeyboardModifiers shift);

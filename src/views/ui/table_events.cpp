@@ -10,7 +10,9 @@
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/profiles/profil_types.h"
 #include "foundation/ui/flicker_free_paint_box.h"
+#include "views/cell_edit.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_input_state.h"
@@ -141,6 +143,39 @@ void TKX_TableCoupling::GridCellChanging(int oldRow, int oldCol, int newRow, int
         m_cellMoveTarget = QPoint(newCol, newRow);
         m_chart.CurrentCellChanging(newCol, newRow);
     }
+}
+
+void TKX_TableCoupling::GridGetEditorType(int col, int row, TKX_EditorType &editor)
+{
+    if (!m_grid || !Document() || col == 0 || col >= RealColumnCount())
+        return;
+    RememberCellText(col, row);
+    editor = TKX_EditorType::Normal;
+    if (const TKX_ProfilField *column = ColumnAtHeader(col)) {
+        const QString text = m_grid->Cells(col, row);
+        // An empty cell takes a value typed afresh, in any of the forms the plan reads; a rich
+        // text is no date.
+        const bool pickable = !text.trimmed().isEmpty() && !text.contains(QLatin1String("rtf"));
+        const int kind = column->Link();
+        const int dataType = column->DataType();
+        if (kind == blkStartTime || kind == blkEndTime || dataType == pdtTime) {
+            // Times are edited as times whatever data type their column was given.
+            if (pickable)
+                editor = TKX_EditorType::Time;
+        } else if (dataType == pdtFormattedText) {
+            editor = TKX_EditorType::RichEdit;
+        } else if (dataType == pdtInteger || dataType == pdtNumber) {
+            editor = dataType == pdtInteger ? TKX_EditorType::Numeric : TKX_EditorType::Float;
+            const QString bare = TKX_CellEdit::EditorText(*column, text);
+            if (m_grid->CellEditing && bare != text)
+                m_grid->SetEditorStartText(bare);
+        } else if (dataType == pdtDate && pickable) {
+            editor = TKX_EditorType::Date;
+        }
+    }
+    SetPassiveSelectionColours();
+    m_selectionMode = TKX_SelectionState::RowsExtended;
+    m_cellEditStarted = true;
 }
 
 void TKX_TableCoupling::GridKeyDown(int &key, Qt::KeyboardModifiers shift)

@@ -9,12 +9,15 @@
 #include "foundation/ui/flicker_free_paint_box.h"
 #include "foundation/ui/ph_scroll_box.h"
 #include "platform/ui/grid_inplace_edit.h"
+#include "platform/ui/grid_rich_edit.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QTimeEdit>
 
 // The building-shell example as a planner edits it in the real window: the table interleaves
 // the active layer's rows (table rows 1, 3, 5 ...) with the rows of a second layer below them.
@@ -48,18 +51,29 @@ protected:
         return bar ? bar->GetActivityPlainText() : QString();
     }
 
-    // Types into a cell as a user does: F2, the text over the old one, Enter.
+    // Types into a cell as a user does: key by key over the old text (the first key opens the
+    // editor of the column's kind), then Enter.
     static void Type(TfrmPlan &window, int column, int gridRow, const QString &text)
     {
         TKX_AdvStringGrid &table = window.Table();
         table.setFocus();
         table.FocusCell(column, gridRow);
-        QTest::keyClick(&table, Qt::Key_F2);
-        ASSERT_TRUE(table.InplaceEditor()->isVisible());
-        table.InplaceEditor()->selectAll();
-        QTest::keyClicks(table.InplaceEditor(), text);
-        QTest::keyClick(table.InplaceEditor(), Qt::Key_Return);
+        for (const QChar c : text)
+            QTest::keyClicks(OpenEditor(table), QString(c));
+        ASSERT_TRUE(table.EditorMode());
+        QTest::keyClick(OpenEditor(table), Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    // The table's open editor; the table itself while none is open.
+    static QWidget *OpenEditor(TKX_AdvStringGrid &table)
+    {
+        for (QWidget *editor : {static_cast<QWidget *>(table.InplaceEditor()),
+                                static_cast<QWidget *>(table.InplaceRichEditor()),
+                                static_cast<QWidget *>(table.DateEditor()), static_cast<QWidget *>(table.TimeEditor())})
+            if (editor->isVisible())
+                return editor;
+        return &table;
     }
 
     // Draws a bar in the chart from the day first to the day last in an empty row, brought

@@ -10,6 +10,7 @@
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 
@@ -121,11 +122,10 @@ TEST_F(PlanWindowTableReadabilityTest, TheNumberColumnShowsTheOutlineNumbers)
     const int activity = ColumnOfKind(window, 13);
     table.setFocus();
     table.FocusCell(activity, 3);
-    QTest::keyClick(&table, Qt::Key_F2);
-    ASSERT_TRUE(table.InplaceEditor()->isVisible());
-    table.InplaceEditor()->selectAll();
-    QTest::keyClicks(table.InplaceEditor(), QStringLiteral("Zaun"));
-    QTest::keyClick(table.InplaceEditor(), Qt::Key_Return);
+    for (const QChar c : QStringLiteral("Zaun")) // the first key opens the cell's editor
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    ASSERT_TRUE(table.EditorMode());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(window.BarDocument().Layers().GetItem(0)->GetRow(2)->GetMainBar()->GetActivityPlainText(),
               QStringLiteral("Zaun"));

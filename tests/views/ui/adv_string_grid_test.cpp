@@ -247,8 +247,12 @@ TEST_F(AdvStringGridTest, DateEditorReadsTheCellAndWritesTheShortDate)
     EXPECT_TRUE(grid.DateEditor()->isEnabled());
     EXPECT_EQ(grid.DateEditor()->date(), QDate(2024, 3, 1));
     grid.DateEditor()->setDate(QDate(2024, 3, 5));
-    QTest::keyClick(grid.DateEditor(), Qt::Key_Escape); // back to the cell's date
+    QTest::keyClick(grid.DateEditor(), Qt::Key_Escape); // back to the cell's date, and closed
     EXPECT_EQ(grid.DateEditor()->date(), QDate(2024, 3, 1));
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_TRUE(validated.isEmpty());
+    EXPECT_EQ(grid.Cells(2, 3), QStringLiteral("1.3.2024"));
+    QTest::keyClick(&grid, Qt::Key_F2);
     grid.DateEditor()->setDate(QDate(2024, 3, 5));
     QTest::keyClick(grid.DateEditor(), Qt::Key_Return);
     EXPECT_EQ(validated, QStringLiteral("05.03.2024"));
@@ -282,6 +286,9 @@ TEST_F(AdvStringGridTest, TimeEditorReadsAndWritesTheShortTime)
     grid.TimeEditor()->setTime(QTime(16, 45));
     QTest::keyClick(grid.TimeEditor(), Qt::Key_Escape);
     EXPECT_EQ(grid.TimeEditor()->time(), QTime(7, 30));
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("07:30"));
+    QTest::keyClick(&grid, Qt::Key_F2);
     grid.TimeEditor()->setTime(QTime(16, 45));
     QTest::keyClick(grid.TimeEditor(), Qt::Key_Return);
     EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("16:45"));

@@ -1,5 +1,7 @@
 #include "table_fixture.h"
 
+#include <QClipboard>
+
 #include "calendar/day_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
@@ -258,11 +260,11 @@ TEST_F(TableCoupling, ARefusedEditRestoresTheCell)
     TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
     Rebuild();
     const int t = m_chart.Rows().GridRowOf(1, 0);
+    // The date picker takes no such text; pasted it reaches the cell.
     for (const char *typed : {"31.2.", "morgen"}) {
-        m_grid.setFocus();
-        ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col("Beginn")), t));
-        ASSERT_TRUE(m_grid.ShowInplaceEdit(QString::fromLatin1(typed)));
-        EXPECT_FALSE(m_grid.HideInplaceEdit()) << typed;
+        QApplication::clipboard()->setText(QString::fromLatin1(typed));
+        Focus(Col("Beginn"), t);
+        Press(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(bar->StartDate, Day(3, 4, 8)) << typed;
         EXPECT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024")) << typed;
     }

@@ -8,6 +8,7 @@
 #include "foundation/date_format.h"
 #include "document/scheduling/link_node_list.h"
 
+#include <QClipboard>
 #include <QTemporaryDir>
 
 namespace
@@ -74,7 +75,7 @@ TEST_F(TableRowEdit, DatesAndAmountsTypedIntoEmptyRowsMakeTheirBars)
         // A duration alone: after the nearest dated bar above (the one just typed).
         {4, "Dauer", QStringLiteral("2"), Day(3, 14, 8), Day(3, 15, 17), 0},
         // Costs alone: an entry that carries them.
-        {5, "Kosten", QStringLiteral("2.500,00 EUR"), 0, 0, 2500},
+        {5, "Kosten", QStringLiteral("2500"), 0, 0, 2500},
     };
     for (const Case &c : cases) {
         const int t = m_chart.Rows().GridRowOf(c.row, 0);
@@ -100,18 +101,24 @@ TEST_F(TableRowEdit, AnUnreadableValueIsRefusedAndTheCellShowsThePlanAgain)
         const char *typed;
         QString shown;
     };
+    // The digit editors take no letters; pasted they reach the cells.
     const Case cases[] = {
         {t, "Dauer", "fünf", QStringLiteral("5 at")},
         {t, "Kosten", "viel", QStringLiteral("0,00 EUR")},
         {empty, "Beginn", "bald", QString()},
     };
     for (const Case &c : cases) {
-        m_grid.setFocus();
-        ASSERT_TRUE(m_grid.FocusCell(m_grid.DisplColIndex(Col(c.column)), c.gridRow));
-        ASSERT_TRUE(m_grid.ShowInplaceEdit(QString::fromUtf8(c.typed)));
-        EXPECT_FALSE(m_grid.HideInplaceEdit()) << c.typed;
+        QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+        Focus(Col(c.column), c.gridRow);
+        Press(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Cell(c.column, c.gridRow), c.shown) << c.typed;
     }
+    QStringList told;
+    for (const auto &entry : m_prompt.Log())
+        told << entry.text;
+    EXPECT_EQ(told, QStringList({QString::fromUtf8("„fünf“ ist keine gültige Dauer."),
+                                 QString::fromUtf8("„viel“ ist keine gültige Zahl."),
+                                 QString::fromUtf8("„bald“ ist kein gültiges Datum.")}));
     EXPECT_EQ(bar->Duration, 5);
     EXPECT_EQ(bar->Costs, 0);
     EXPECT_EQ(MainOf(2), nullptr);
@@ -169,13 +176,7 @@ TEST_F(TableRowEdit, AHealthAndSafetyTradeTypedIntoAnEmptyRowMakesItsEntryAndUnd
 
 TEST_F(TableRowEdit, ANewStartTypedIntoARowMovesItsSuccessorsAndUndoesAndRedoes)
 {
-    QTemporaryDir undo;
-    TKX_BarNode *first = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 3);
-    TKX_BarNode *second = Activity(2, QStringLiteral("Fundamente"), Day(3, 7), 2);
-    m_document.Links().CreateLink(first, second, ltEndStart, 0);
-    m_document.SetUndoFolder(undo.path());
-    m_document.EnableUndo();
-    Rebuild();
+    LinkedPairWithUndo();
     // A week later: Monday 11 March to Wednesday 13 March; the successor follows on Thursday.
     Type(Col("Beginn"), m_chart.Rows().GridRowOf(1, 0), QStringLiteral("11.3."));
     EXPECT_EQ(MainOf(1)->StartDate, Day(3, 11, 8));

@@ -140,6 +140,8 @@ public:
     // of an open "Noname" plan becomes the lowest free "Noname<n>.kvd". Null when no usable
     // window came of it.
     TfrmPlan *OpenPlan(const QString &fileName, const TKX_PlanHeader *header);
+    // Builds a new plan from a crew-planning file (its window; null when none came of it).
+    TfrmPlan *ImportCrewPlan(const QString &fileName);
     // The new-plan dialog road ("Neu"): on OK a new plan with the dialog's header.
     void NewPlan(const TKX_PlanHeader *header, bool templateFlag);
     // Saves the plan of a window, asking for a name (and the version) when the plan has none

@@ -7,6 +7,7 @@
 #include "document/planfile/plan_storage.h"
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
+#include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
@@ -175,7 +176,27 @@ void TfrmHaupt::OpenDocumentFile(const QString &fileName)
                                             .arg(QFileInfo(fileName).fileName()));
         return;
     }
+    if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("XML")) {
+        ImportCrewPlan(fileName);
+        return;
+    }
     OpenPlan(fileName, nullptr);
+}
+
+TfrmPlan *TfrmHaupt::ImportCrewPlan(const QString &fileName)
+{
+    // A crew planning becomes a new plan with the new-plan dialog's defaults, the crew-planning
+    // profile and the crew-planning file's name, which the window reads it from.
+    TfrmNewDoc defaults(m_state.Folders(), m_state.UserSettings, this);
+    defaults.StoreToHeader();
+    TKX_PlanHeader header;
+    header.GetPropFrom(defaults.PlanHeader());
+    const QString file = QFileInfo(fileName).absoluteFilePath();
+    header.SetFileName(file);
+    header.SetProfileFile(QStringLiteral("Kolonn1.kvf"));
+    TfrmPlan *window = OpenPlan(file, &header);
+    SetStatusText(QString());
+    return window;
 }
 
 TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *header)

@@ -23,6 +23,8 @@
 #include "document/profiles/profil_field.h"
 #include "document/styles/filter_file_list.h"
 #include "document/undo/undo_snapshots.h"
+#include "exchange/crew_plan_file.h"
+#include "exchange/crew_plan_import.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -41,6 +43,7 @@
 #include "views/ui/chart_zoom.h"
 #include "views/ui/table_coupling.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
@@ -159,12 +162,16 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
         // Like every plan's side files, the settings file is taken from the system data folder.
         LoadPlanSettingFile(m_header->SettingFile().isEmpty() ? QString() : SysDataFile(m_header->SettingFile()));
         const QString ext = QFileInfo(m_header->FileName()).suffix().toUpper();
-        if (ext == QLatin1String("MDB") || ext == QLatin1String("XML")) {
-            // Databases and crew plans are read by the exchange component, which this program
-            // does not have yet.
+        if (ext == QLatin1String("MDB")) {
+            // Databases are read by the exchange component, which this program does not have yet.
             CurrentPrompt().Tell(pkWarning, QStringLiteral("Der Import aus %1 ist in dieser Version nicht möglich.")
                                                 .arg(QFileInfo(m_header->FileName()).fileName()));
             m_loadResult = lrUnknownFormat;
+        } else if (ext == QLatin1String("XML")) {
+            m_document->LoadProfile(SysDataFile(m_header->ProfileFile()));
+            if (!ImportCrewPlanFile())
+                m_loadResult = lrUnknownFormat;
+            m_document->EnableUndo();
         } else {
             m_document->LoadProfile(SysDataFile(m_header->ProfileFile()));
             m_document->EnableUndo();
@@ -184,6 +191,33 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
     m_settingFileHeader = std::make_unique<TKX_SettingFileHeader>(m_settings->FullFileName());
     if (m_loadResult == lrLoaded)
         SetUpUsableWindow();
+}
+
+bool TfrmPlan::ImportCrewPlanFile()
+{
+    // A file that is no crew planning, or a damaged one, is told with where it fails, and no
+    // window comes of it: nothing half-built opens.
+    const QString file = m_header->FileName();
+    TKX_KolonnenPlanung planning;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = planning.LoadFromFile(file);
+    QApplication::restoreOverrideCursor();
+    if (result != 0 || planning.Count() == 0) {
+        const QString why = result != 0 ? planning.Error() : QStringLiteral("Sie nennt keinen Unternehmer.");
+        CurrentPrompt().Tell(pkWarning, QStringLiteral("Aus der Kolonnenplanung %1 kann kein Plan erstellt werden.\r\n%2")
+                                            .arg(QFileInfo(file).fileName(), why));
+        return false;
+    }
+    const TKX_CrewPlanSpan span = CrewPlanSpan(planning);
+    m_header->SetStartDate(span.Start);
+    m_header->SetEndDate(span.End);
+    const QFileInfo info(file);
+    m_header->SetFileName(info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".kvd")));
+    TKX_DateRulerModel &ruler = bcalPlan->Ruler();
+    ruler.SetDateStart(span.Start);
+    ruler.SetDateEnd(span.End);
+    BuildCrewPlan(*m_document, planning);
+    return true;
 }
 
 TfrmPlan::~TfrmPlan()

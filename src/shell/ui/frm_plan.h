@@ -161,6 +161,9 @@ private:
     void HookProgress();
     void RunLoadingLoop();
     void SetUpUsableWindow();
+    // Builds the new plan from the crew-planning file the header names; false, after telling
+    // why, when the file is no crew planning.
+    bool ImportCrewPlanFile();
     void AlignTableToChart();
     bool SameCalendar() const;
     void ShowCalendarField();

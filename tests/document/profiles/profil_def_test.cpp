@@ -597,7 +597,7 @@ TEST(ProfilFile, ShippedProfilesRoundTripByteForByte)
         int columns;
         int forms;
     } shipped[] = {{"!SIGEPLN.KVF", 19, 1}, {"!SIGEUNT.KVF", 19, 1}, {"!SUVAISP.KVF", 10, 1},
-                   {"PROJEKT.KVF", 15, 2},
+                   {"Kolonn1.kvf", 13, 2}, {"PROJEKT.KVF", 15, 2},
                    {"ZEITWEGE.KVF", 13, 2}, {"ZIVIZAV.KVF", 18, 2}};
     QStringList expected;
     for (const auto &s : shipped)

@@ -250,6 +250,6 @@ TEST(ProfilHeaders, ShippedProfilesScan)
         selected += headers.GetHeader(i)->Selected() ? 1 : 0;
     }
     types.sort();
-    EXPECT_EQ(types, (QStringList{"PT_PROJEKT", "PT_PROJEKT", "PT_SIGE", "PT_TIMESPACE", "PT_UNTER", "PT_ZIVIZAV"}));
+    EXPECT_EQ(types, (QStringList{"PT_PROJEKT", "PT_PROJEKT", "PT_PROJEKT", "PT_SIGE", "PT_TIMESPACE", "PT_UNTER", "PT_ZIVIZAV"}));
     EXPECT_EQ(selected, 1);
 }

@@ -501,9 +501,9 @@ TEST_F(ProfileEditorMainTest, ANewProfileBecomesTheStandardUnderTheFileItsSaveGa
     Start();
     RunEditor([this](TfrmProfile &editor) {
         QTreeWidget &tree = editor.Tree();
-        ASSERT_EQ(tree.topLevelItemCount(), 6);
-        editor.Action("acNew")->trigger();
         ASSERT_EQ(tree.topLevelItemCount(), 7);
+        editor.Action("acNew")->trigger();
+        ASSERT_EQ(tree.topLevelItemCount(), 8);
         // "<" sorts before the letters: the new profile stands first and is selected.
         EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("<Unbenannt 1>"));
         EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));

@@ -1,0 +1,27 @@
+// Crew-planning files, read as the crew-plan import reads them: a file is read whole or not at
+// all, and a refusal names its fault.
+
+#include "fuzz_support.h"
+
+#include "exchange/crew_plan_file.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = InputBytes(data, size);
+    TKX_KolonnenPlanung planning;
+    const int result = planning.LoadFromBytes(bytes);
+    if (result != 0 && result != -2)
+        std::abort();
+    if ((result == 0) != planning.Error().isEmpty())
+        std::abort();
+    if (result != 0 && planning.Count() != 0)
+        std::abort();
+    for (const TKX_Unternehmer &contractor : planning.Items())
+        for (const TKX_Kolonne &crew : contractor.Kolonnen)
+            for (const TKX_KolProjekt &project : crew.Projekte)
+                if (project.Start < planning.EarliestStart() || project.Ende > planning.LatestEnd())
+                    std::abort();
+    return 0;
+}

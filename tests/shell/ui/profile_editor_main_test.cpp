@@ -904,3 +904,102 @@ TEST_F(ProfileFormEditorTest, TheFormGridsTakeTheirStoredLengthsAndTheExampleCol
 }
 
 } // namespace
+
+namespace
+{
+
+// The printed columns of a print form on its page "Allgemein", from the real main window: a
+// column taken in on the right through the picker, one moved up, one moved to the other side,
+// one dropped ("Auf" on the first and "Ab" on the last of a side change nothing); the positions
+// run over both sides, and the file is what a fresh save writes.
+TEST_F(ProfileEditorMainTest, ThePrintedColumnsOfAFormArePickedMovedSwappedAndDropped)
+{
+    Open();
+    // The columns of one side of the form page's tree.
+    auto side = [](QTreeWidget *tree, int index) {
+        QStringList names;
+        const QTreeWidgetItem *node = tree->topLevelItem(index);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            names << node->child(i)->text(0);
+        return names;
+    };
+    auto child = [](QTreeWidget *tree, int index, const QString &name) -> QTreeWidgetItem * {
+        const QTreeWidgetItem *node = tree->topLevelItem(index);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            if (node->child(i)->text(0) == name)
+                return node->child(i);
+        return nullptr;
+    };
+    RunEditor([&](TfrmProfile &editor) {
+        QTreeWidget &tree = editor.Tree();
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Standard")));
+        TKX_FormularDef &form = *editor.CurrentForm();
+        auto *columns = Child<QTreeWidget>(editor, "dbtlFieldPos");
+        ASSERT_EQ(columns->topLevelItemCount(), 2);
+        EXPECT_EQ(columns->topLevelItem(0)->text(0), QStringLiteral("links vom Balkenplan"));
+        EXPECT_EQ(columns->topLevelItem(1)->text(0), QStringLiteral("rechts vom Balkenplan"));
+        ASSERT_EQ(side(columns, 0), (QStringList{"Nr.", "Vorgang", "Dauer", "Start", "Ende"}));
+        ASSERT_EQ(side(columns, 1), QStringList{});
+
+        ClickNode(*columns, columns->topLevelItem(1));
+        OnNextDialog<TfrmAddFields>([](TfrmAddFields &picker) {
+            EXPECT_EQ(picker.windowTitle(), QStringLiteral("rechts vom Balkenplan"));
+            SaveScreenshot(picker, QStringLiteral("form_editor_column_picker"));
+            QTableWidget &grid = picker.Grid();
+            grid.setFocus();
+            for (int r = 0; r < grid.rowCount(); ++r)
+                if (grid.item(r, 1)->text() == QStringLiteral("Firma")) {
+                    grid.setCurrentCell(r, 0);
+                    QTest::keyClick(&grid, Qt::Key_Space);
+                }
+            QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        Click(Child<QPushButton>(editor, "btnFieldAdd"));
+        EXPECT_EQ(side(columns, 1), QStringList{QStringLiteral("Firma")});
+
+        const struct {
+            const char *column; // on the left side
+            const char *button;
+            QStringList left;
+            QStringList right;
+        } steps[] = {
+            {"Nr.", "btnFieldUp", {"Nr.", "Vorgang", "Dauer", "Start", "Ende"}, {"Firma"}},
+            {"Start", "btnFieldUp", {"Nr.", "Vorgang", "Start", "Dauer", "Ende"}, {"Firma"}},
+            {"Ende", "btnFieldDown", {"Nr.", "Vorgang", "Start", "Dauer", "Ende"}, {"Firma"}},
+            {"Ende", "btnFieldSwap", {"Nr.", "Vorgang", "Start", "Dauer"}, {"Firma", "Ende"}},
+            {"Nr.", "btnFieldDelete", {"Vorgang", "Start", "Dauer"}, {"Firma", "Ende"}},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(std::string(step.button) + " " + step.column);
+            ClickNode(*columns, child(columns, 0, QString::fromUtf8(step.column)));
+            Click(Child<QPushButton>(editor, step.button));
+            EXPECT_EQ(side(columns, 0), step.left);
+            EXPECT_EQ(side(columns, 1), step.right);
+        }
+        const TKX_FieldList &printed = form.PrintedColumns();
+        ASSERT_EQ(printed.Count(), 5);
+        QStringList order;
+        for (const char *name : {"Vorgang", "Start", "Dauer", "Firma", "Ende"}) {
+            const TKX_ProfilField *column = printed.FindByName(QString::fromUtf8(name));
+            ASSERT_NE(column, nullptr) << name;
+            order << QStringLiteral("%1 %2 %3").arg(column->Name()).arg(column->Position()).arg(column->FieldPos());
+        }
+        EXPECT_EQ(order, (QStringList{"Vorgang 0 0", "Start 1 0", "Dauer 2 0", "Firma 3 1", "Ende 4 1"}));
+        SaveScreenshot(editor, QStringLiteral("form_editor_general_columns"));
+        Click(Child<QPushButton>(editor, "btnOk"));
+    });
+    const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
+    EXPECT_EQ(FileBytes(file), FreshSave(file));
+    TKX_ProfilDef reread;
+    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
+    reread.SetFileName(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_TRUE(reread.LoadFromFile());
+    const TKX_FieldList &saved = reread.Formulars().FindByName(QStringLiteral("Standard"))->PrintedColumns();
+    QStringList sides;
+    for (int i = 0; i < saved.Count(); ++i)
+        sides << QStringLiteral("%1 %2").arg(saved.GetField(i)->Name()).arg(saved.GetField(i)->FieldPos());
+    sides.sort();
+    EXPECT_EQ(sides, (QStringList{"Dauer 0", "Ende 1", "Firma 1", "Start 0", "Vorgang 0"}));
+}
+
+} // namespace

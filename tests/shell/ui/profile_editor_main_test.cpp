@@ -153,6 +153,14 @@ protected:
         return f.readAll();
     }
     QString SysData(const QString &name) const { return ProgramPath(QStringLiteral("SysData/") + name); }
+    // A profile file of the system data folder read anew (null when it does not read).
+    std::unique_ptr<TKX_ProfilDef> Reread(const QString &name) const
+    {
+        auto profile = std::make_unique<TKX_ProfilDef>();
+        profile->SetFolder(ProgramPath(QStringLiteral("SysData")));
+        profile->SetFileName(name);
+        return profile->LoadFromFile() ? std::move(profile) : nullptr;
+    }
 
     QPointer<TfrmPrintout> m_preview;
 };
@@ -465,11 +473,9 @@ TEST_F(ProfileFormEditorTest, AFormEditedFromThePreviewPrintsItsHeaderFooterAddr
 
     const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(FileBytes(file), FreshSave(file));
-    TKX_ProfilDef reread;
-    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
-    reread.SetFileName(QStringLiteral("ZIVIZAV.KVF"));
-    ASSERT_TRUE(reread.LoadFromFile());
-    const TKX_FormularDef *saved = reread.Formulars().FindByName(QStringLiteral("Standard"));
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_NE(reread, nullptr);
+    const TKX_FormularDef *saved = reread->Formulars().FindByName(QStringLiteral("Standard"));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->OwnAddressLines().FindItem(1, 1)->Value(), QStringLiteral("Baufirma Muster GmbH"));
     EXPECT_EQ(saved->Pictures().Count(), 1);
@@ -559,12 +565,10 @@ TEST_F(ProfileEditorMainTest, ANewProfileBecomesTheStandardUnderTheFileItsSaveGa
     const QString file = SysData(standard);
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(FileBytes(file), FreshSave(file));
-    TKX_ProfilDef reread;
-    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
-    reread.SetFileName(standard);
-    ASSERT_TRUE(reread.LoadFromFile());
-    EXPECT_EQ(reread.ProfilName(), QStringLiteral("Tiefbau"));
-    EXPECT_EQ(reread.Formulars().GetFormular(0)->FormName(), QStringLiteral("Standard"));
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(standard);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->ProfilName(), QStringLiteral("Tiefbau"));
+    EXPECT_EQ(reread->Formulars().GetFormular(0)->FormName(), QStringLiteral("Standard"));
 
     // "Abbrechen" after one change asks each time, naming one changed profile; No stays, OK
     // closes and writes nothing.
@@ -990,11 +994,9 @@ TEST_F(ProfileEditorMainTest, ThePrintedColumnsOfAFormArePickedMovedSwappedAndDr
     });
     const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(FileBytes(file), FreshSave(file));
-    TKX_ProfilDef reread;
-    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
-    reread.SetFileName(QStringLiteral("ZIVIZAV.KVF"));
-    ASSERT_TRUE(reread.LoadFromFile());
-    const TKX_FieldList &saved = reread.Formulars().FindByName(QStringLiteral("Standard"))->PrintedColumns();
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_NE(reread, nullptr);
+    const TKX_FieldList &saved = reread->Formulars().FindByName(QStringLiteral("Standard"))->PrintedColumns();
     QStringList sides;
     for (int i = 0; i < saved.Count(); ++i)
         sides << QStringLiteral("%1 %2").arg(saved.GetField(i)->Name()).arg(saved.GetField(i)->FieldPos());

@@ -123,5 +123,7 @@ TKX_ContactAddresses TKX_ProgramSettings::Contacts() const
     c.SupportMail = m_ini.ReadString(kContact, QStringLiteral("SupportEMail"), QStringLiteral("support@brentwick.example"));
     c.InfoMail = m_ini.ReadString(kContact, QStringLiteral("InfoEMail"), QStringLiteral("info@brentwick.example"));
     c.WebAddress = m_ini.ReadString(kContact, QStringLiteral("WebAddress"), QStringLiteral("https://www.brentwick.example"));
+    c.RemoteSupport = m_ini.ReadString(kContact, QStringLiteral("RemoteSupport"),
+                                       QStringLiteral("https://www.brentwick.example/fernwartung"));
     return c;
 }

@@ -22,6 +22,8 @@ struct TKX_ContactAddresses {
     QString SupportMail;
     QString InfoMail;
     QString WebAddress;
+    // The web page through which the maker's support reaches the user's screen.
+    QString RemoteSupport;
 };
 
 // The program settings file beside the program ("korvina3.set"): the folders, written with path

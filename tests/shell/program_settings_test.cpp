@@ -114,4 +114,5 @@ TEST_F(ProgramSettingsTest, ContactAddressesHaveDefaults)
     EXPECT_EQ(c.OrderMail, QStringLiteral("bestellung@brentwick.example"));
     EXPECT_EQ(c.InfoMail, QStringLiteral("info@brentwick.example"));
     EXPECT_EQ(c.WebAddress, QStringLiteral("https://www.brentwick.example"));
+    EXPECT_EQ(c.RemoteSupport, QStringLiteral("https://www.brentwick.example/fernwartung"));
 }

@@ -4,6 +4,7 @@
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
+#include "document/charthost/chart_host.h"
 #include "document/plan/calendar_layer.h"
 #include "document/scheduling/bar_float.h"
 #include "document/scheduling/link_node.h"
@@ -122,6 +123,19 @@ int MoveSelectionTo(TKX_CalendarLayer &layer, TDateTime date)
         }
     }
     layer.Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
+    // A group's duration is that of its span. Counted while its children had moved and it had
+    // not yet, it would hold the whole distance moved: counted again now that all have moved.
+    for (TKX_BarNode *bar : selected) {
+        if (!bar->IsGroupLike() || bar->StartDate <= 0 || bar->EndDate <= 0)
+            continue;
+        const int duration = bar->CountDuration(bar->DurationType);
+        const int minutes = bar->CountDurationMinutes(bar->DurationType);
+        if (duration == bar->Duration && minutes == bar->DurationMinutes)
+            continue;
+        bar->SetDuration(duration);
+        bar->SetDurationMinutes(minutes);
+        document->Chart().Table().UpdateBarCells(bar);
+    }
     document->DocumentChanged();
     // The shift actually applied, in days.
     return int(std::llround(Day(first->StartDate) - Day(firstStart)));

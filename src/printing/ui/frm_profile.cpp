@@ -68,6 +68,23 @@ QString ProfileUnnamed(int number)
     return QStringLiteral("<Unbenannt %1>").arg(number);
 }
 
+// The image number of a node kind (the profile's picture is its type's).
+int ProfileNodeImageOf(int kind)
+{
+    switch (kind) {
+    case TfrmProfile::nkFldCap:
+        return 0;
+    case TfrmProfile::nkFrmCap:
+        return 1;
+    case TfrmProfile::nkForm:
+        return 2;
+    case TfrmProfile::nkField:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
 int ProfileHelpOfFormTab(int tab)
 {
     static const int contexts[] = {38100, 38110, 38120, 38130, 38140, 38150, 38160};
@@ -119,8 +136,10 @@ QWidget *TfrmProfile::Page() const
 
 void TfrmProfile::BuildFrame()
 {
+    DrawImages();
     auto *layout = new QVBoxLayout(this);
     m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->setObjectName(QStringLiteral("tbProfile"));
     auto action = [this](const char *name, const char *caption) {
         auto *a = new QAction(QString::fromUtf8(caption), this);
@@ -133,6 +152,10 @@ void TfrmProfile::BuildFrame()
     QAction *acNewFormular = action("acNewFormular", "Neues F&ormular");
     QAction *acCopy = action("acCopy", "&Kopieren");
     QAction *acDelete = action("acDelete", "&Löschen");
+    for (QAction *a : {acNew, acNewProfil, acCopy, acDelete})
+        a->setIcon(CommandImage(a->objectName().toLatin1().constData()));
+    acNewField->setIcon(NodeImage(3));
+    acNewFormular->setIcon(NodeImage(2));
     auto *newMenu = new QMenu(this);
     newMenu->addActions({acNewProfil, acNewField, acNewFormular});
     auto *newButton = new QToolButton(this);
@@ -140,6 +163,7 @@ void TfrmProfile::BuildFrame()
     newButton->setDefaultAction(acNew);
     newButton->setMenu(newMenu);
     newButton->setPopupMode(QToolButton::MenuButtonPopup);
+    newButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->addWidget(newButton);
     m_toolBar->addAction(acCopy);
     m_toolBar->addAction(acDelete);
@@ -159,7 +183,13 @@ void TfrmProfile::BuildFrame()
     m_tree->setStatusTip(QStringLiteral("Die Profile mit ihren Feldern und Formularen. Wählen Sie einen Eintrag, "
                                         "um ihn rechts zu bearbeiten; die rechte Maustaste bietet Neu, Kopieren "
                                         "und Löschen an."));
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { NodeSelected(); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        // The selected node shows its picture of a selected node, also while the tree is built.
+        SetNodeImage(m_imageSelected, false);
+        SetNodeImage(current, true);
+        m_imageSelected = current;
+        NodeSelected();
+    });
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this, acNewProfil, acNewField, acNewFormular,
                                                                       acCopy, acDelete](const QPoint &at) {
         QMenu menu(this);
@@ -263,6 +293,8 @@ void TfrmProfile::LoadProfiles()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_standardFile = m_setup.StandardFile;
+    if (m_setup.Progress)
+        m_setup.Progress(QStringLiteral("Profile werden gesucht ..."), 15, 100);
     m_profiles->SetActiveFile(m_standardFile);
     const bool bound = m_setup.PlanBound && !m_setup.PlanProfileFile.isEmpty();
     if (bound)
@@ -313,13 +345,20 @@ void TfrmProfile::LoadTree(int selectProfile, NodeKind kind, int index)
 {
     m_loading = true;
     m_tree->setUpdatesEnabled(false);
+    m_imageSelected = nullptr;
     m_tree->clear();
-    auto node = [](QTreeWidgetItem *item, const QString &caption, NodeKind kind, int index) {
+    auto node = [this](QTreeWidgetItem *item, const QString &caption, NodeKind kind, int index) {
         item->setText(0, caption);
         item->setData(0, kProfileKindRole, int(kind));
         item->setData(0, kProfileIndexRole, index);
+        if (kind != nkProfile)
+            item->setIcon(0, m_nodeImages[size_t(ProfileNodeImageOf(kind))]);
         return item;
     };
+    // The main window's status bar counts the profiles while their nodes are made.
+    const int count = m_profiles->Count();
+    if (m_setup.Progress)
+        m_setup.Progress(QStringLiteral("Profile werden geladen ..."), 0, count);
     for (int p = 0; p < m_profiles->Count(); ++p) {
         TKX_ProfilDef *profil = m_profiles->GetProfil(p);
         auto *top = node(new QTreeWidgetItem(m_tree), profil->ProfilName(), nkProfile, p);
@@ -332,6 +371,8 @@ void TfrmProfile::LoadTree(int selectProfile, NodeKind kind, int index)
         auto *forms = node(new QTreeWidgetItem(top), QStringLiteral("Formulare"), nkFrmCap, -1);
         for (int f = 0; f < profil->Formulars().Count(); ++f)
             node(new QTreeWidgetItem(forms), profil->Formulars().GetFormular(f)->FormName(), nkForm, f);
+        if (m_setup.Progress)
+            m_setup.Progress(QStringLiteral("Profile werden geladen ..."), p + 1, count);
     }
     MarkStandardNodes();
     m_tree->setUpdatesEnabled(true);
@@ -352,6 +393,17 @@ void TfrmProfile::LoadTree(int selectProfile, NodeKind kind, int index)
         m_tree->setCurrentItem(select);
     }
     m_loading = false;
+    if (m_setup.Progress)
+        m_setup.Progress(QString(), 0, 100);
+}
+
+void TfrmProfile::SetNodeImage(QTreeWidgetItem *item, bool selected)
+{
+    if (!item)
+        return;
+    const int image = ProfileNodeImageOf(item->data(0, kProfileKindRole).toInt());
+    if (image >= 0)
+        item->setIcon(0, m_nodeImages[size_t(image + (selected ? 5 : 0))]);
 }
 
 void TfrmProfile::MarkStandardNodes()

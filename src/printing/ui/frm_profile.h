@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,9 @@ struct TKX_ProfileEditorSetup {
     // How many values the open plans hold in a column of a profile file (asked before a column
     // goes, so that no value is dropped unasked).
     std::function<int(const QString &profileFile, const QString &intName)> ValuesInColumn;
+    // The main window's status text and progress bar while profiles are read (text, position,
+    // maximum); an empty text with position 0 clears them.
+    std::function<void(const QString &text, int position, int maximum)> Progress;
 };
 
 // "Profile": edits the column profiles of the system data folder, their columns and their print
@@ -94,6 +98,12 @@ public:
     // The text of the help panel.
     QString HelpText() const;
     int HelpContext() const;
+
+    // The picture of a tree node by its image number: 0 column caption, 1 form caption, 2 form,
+    // 3 column, and the same 5 places further for the selected node.
+    QIcon NodeImage(int image) const { return m_nodeImages[size_t(image)]; }
+    // The tool bar's picture of a command.
+    static QIcon CommandImage(const char *name);
 
     // Commands.
     void NewProfile();
@@ -181,6 +191,9 @@ private:
     void FillLegend();
 
     bool Ask(const QString &text);
+    void DrawImages();
+    // The node's picture, as selected or not (a profile keeps its type's picture).
+    void SetNodeImage(QTreeWidgetItem *item, bool selected);
 
     TKX_ProfileEditorSetup m_setup;
     std::unique_ptr<TKX_ProfilList> m_profiles;
@@ -196,6 +209,8 @@ private:
     bool m_loading = false;
     bool m_filling = false;
     QStringList m_savedFiles;
+    std::array<QIcon, 10> m_nodeImages;
+    QTreeWidgetItem *m_imageSelected = nullptr;
 
     QTreeWidget *m_tree = nullptr;
     QToolBar *m_toolBar = nullptr;

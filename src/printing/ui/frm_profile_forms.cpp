@@ -37,7 +37,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,10 @@ constexpr int kFormMaskRole = Qt::UserRole + 1;
 constexpr int kFormFontRole = Qt::UserRole + 2;
 // The calendar head's colours a form gets when coloured titles are switched on without any.
 constexpr TColor kFormDefaultColors[] = {15780518, 12639424, 15793151};
+// What the address grid's example and the picture grid's title and file cells hold at most.
+constexpr int kFormAddressValueLength = 50;
+constexpr int kFormPictureTitleLength = 30;
+constexpr int kFormPictureFileLength = 250;
 
 QSpinBox *FormSpin(QWidget *parent, const char *name, const QString &hint, int low, int high)
 {
@@ -55,9 +61,50 @@ QSpinBox *FormSpin(QWidget *parent, const char *name, const QString &hint, int l
     return spin;
 }
 
-QTableWidget *FormGrid(QWidget *parent, const char *name, const QStringList &headers, const QString &hint)
+// The address grid: while its example column is typed into, the editor of the current cell stands
+// open whenever the grid has the focus, as in a form where that column is the input.
+class FormAddressGrid : public QTableWidget
 {
-    auto *grid = NamedWithHint(new QTableWidget(0, int(headers.size()), parent), name, hint);
+public:
+    using QTableWidget::QTableWidget;
+    bool AlwaysEditing = false;
+
+    // Opens the current cell's editor once the events at hand are through, so that the focus
+    // change or row move that asks for it has ended (an editor opened inside it would be closed
+    // again by it).
+    void OpenEditorSoon()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QTableWidgetItem *item = currentItem();
+                if (AlwaysEditing && hasFocus() && state() != EditingState && item &&
+                    (item->flags() & Qt::ItemIsEditable))
+                    edit(currentIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTableWidget::focusInEvent(event);
+        if (AlwaysEditing)
+            OpenEditorSoon();
+    }
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QTableWidget::currentChanged(current, previous);
+        if (AlwaysEditing)
+            OpenEditorSoon();
+    }
+};
+
+QTableWidget *FormGrid(QWidget *parent, const char *name, const QStringList &headers, const QString &hint,
+                       QTableWidget *made = nullptr)
+{
+    auto *grid = NamedWithHint(made ? made : new QTableWidget(parent), name, hint);
+    grid->setColumnCount(int(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -76,17 +123,39 @@ QComboBox *FormRefBox(QWidget *parent, const char *name, bool vertical)
     return box;
 }
 
-// The example cell of the address grid: the item's mask with the cell's text in place of "%s",
-// in the item's font.
-class FormAddressDelegate : public QStyledItemDelegate
+// Cells typed into take no more characters than their column stores. A longer value already
+// stored (a hand-edited file) is not cut when its cell is only opened.
+class FormLengthDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    FormLengthDelegate(std::vector<int> lengths, QObject *parent)
+        : QStyledItemDelegate(parent), m_lengths(std::move(lengths))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && size_t(index.column()) < m_lengths.size())
+            line->setMaxLength(std::max(m_lengths[size_t(index.column())], int(index.data().toString().size())));
+        return editor;
+    }
+
+private:
+    std::vector<int> m_lengths;
+};
+
+// The example cell of the address grid: the item's mask with the cell's text in place of "%s",
+// in the item's font.
+class FormAddressDelegate : public FormLengthDelegate
+{
+public:
+    explicit FormAddressDelegate(QObject *parent) : FormLengthDelegate({30, kFormAddressValueLength}, parent) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        FormLengthDelegate::initStyleOption(option, index);
         const QString mask = index.data(kFormMaskRole).toString();
         if (!mask.isEmpty())
             option->text = QString(mask).replace(QStringLiteral("%s"), option->text);
@@ -632,7 +701,8 @@ QWidget *TfrmProfile::BuildAddressTab()
     layout->addWidget(m_noAddress);
     layout->addWidget(m_individual);
     m_address = FormGrid(tab, "dbgAddress", {QStringLiteral("Adressfeld"), QStringLiteral("Beispiel")},
-                         QStringLiteral("Die Zeilen des Adressblocks mit einem Beispiel, wie sie gedruckt werden."));
+                         QStringLiteral("Die Zeilen des Adressblocks mit einem Beispiel, wie sie gedruckt werden."),
+                         new FormAddressGrid(tab));
     m_address->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_address->setItemDelegateForColumn(1, new FormAddressDelegate(m_address));
     layout->addWidget(m_address, 1);
@@ -755,7 +825,13 @@ void TfrmProfile::FillAddressGrid(int rowToSelect)
                                      : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         example->setBackground(individual ? palette().color(QPalette::Base) : QColor(255, 255, 225));
     }
+    // The example column is the input of an individual address: it becomes the active column,
+    // and its editor opens when the grid has (or gets) the focus and follows the current row.
+    auto *grid = static_cast<FormAddressGrid *>(m_address);
+    grid->AlwaysEditing = individual;
     m_address->setCurrentCell(qBound(0, rowToSelect, m_address->rowCount() - 1), individual ? 1 : 0);
+    if (individual)
+        grid->OpenEditorSoon();
     m_filling = wasFilling;
     ShowAddressItem();
 }
@@ -839,6 +915,7 @@ QWidget *TfrmProfile::BuildLogoTab()
     m_pictures->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     m_pictures->horizontalHeader()->resizeSection(2, 24);
     m_pictures->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pictures->setItemDelegate(new FormLengthDelegate({kFormPictureTitleLength, kFormPictureFileLength}, m_pictures));
     layout->addWidget(m_pictures, 1);
     auto *buttons = new QHBoxLayout;
     m_pictureAdd = NamedWithHint(new QPushButton(QStringLiteral("Hinzu"), tab), "btnGraphicAdd",

@@ -227,7 +227,14 @@ QWidget *TfrmProfile::BuildFieldPage()
     connect(m_length, &QSpinBox::valueChanged, this, onField([](TKX_ProfilField &field, int v) { field.SetLength(v); }));
     connect(m_decimals, &QSpinBox::valueChanged, this,
             onField([](TKX_ProfilField &field, int v) { field.SetDecimals(v); }));
-    connect(m_link, &QComboBox::activated, this, onField([](TKX_ProfilField &field, int v) { field.SetLink(v); }));
+    connect(m_link, &QComboBox::activated, this, onField([this](TKX_ProfilField &field, int v) {
+                field.SetLink(v);
+                // The link text column is never shown in the table: it cannot be made visible.
+                const bool linkInfo = v == lkLinkInfo;
+                if (linkInfo)
+                    m_visible->setChecked(false);
+                m_visible->setEnabled(!linkInfo);
+            }));
     connect(m_visible, &QCheckBox::toggled, this, onField([](TKX_ProfilField &field, bool v) { field.SetVisible(v); }));
     connect(m_readOnly, &QCheckBox::toggled, this,
             onField([](TKX_ProfilField &field, bool v) { field.SetReadOnly(v); }));

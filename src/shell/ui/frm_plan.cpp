@@ -13,6 +13,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
 #include "document/plan/col_book_list.h"
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
@@ -60,6 +61,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,22 @@ QString NamePart(const QString &fileName)
 QDate ToQDate(TDateTime date)
 {
     return date == 0 ? QDate() : DateTimeToQDateTime(date).date();
+}
+
+// The heights the window measures when it shows a plan: each layer's row heights, every row's and
+// every bar's (all stored in the plan file).
+std::vector<int> PlanShownHeights(const TKX_BarDocument &document)
+{
+    std::vector<int> heights;
+    for (const auto &layer : document.Layers()) {
+        heights.push_back(layer->ActRowHeight());
+        heights.push_back(layer->PasRowHeight());
+        for (int r = 1; r <= layer->GetRowCount(); ++r)
+            heights.push_back(layer->GetRow(r)->Height());
+        for (const auto &bar : layer->Bars())
+            heights.push_back(bar->RowHeight);
+    }
+    return heights;
 }
 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QString())
@@ -451,6 +469,10 @@ void TfrmPlan::RunLoadingLoop()
 void TfrmPlan::SetUpUsableWindow()
 {
     TKX_BarDocument &document = *m_document;
+    // The undo baseline was taken from the plan as read. The rows measured here with this
+    // computer's fonts may come out other than the file says; the plan shown is then what the
+    // first undo must give back, so the baseline is taken again from it.
+    const std::vector<int> readHeights = PlanShownHeights(document);
     document.SetUpdating(true);
     m_header->SetSettingFile(m_settings->FullFileName());
     // The reader has loaded the plan's calendar already when it names the same file: loading
@@ -521,6 +543,9 @@ void TfrmPlan::SetUpUsableWindow()
         table.SetTableTopRow(1);
     }
     ShowTimeSpaceDiagram(*this);
+    if (document.UndoPosition() == 0 && !document.PrivateUndoFolder().isEmpty() &&
+        PlanShownHeights(document) != readHeights)
+        document.TakeUndoBaseline();
     m_commands->FillFilterMenu();
     // The bar table is filled when a tool window asks for it: a picture drawn, the activity text
     // read as rich text and a record per bar cost a large plan a good part of its opening.

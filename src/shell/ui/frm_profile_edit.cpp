@@ -16,6 +16,11 @@
 #include "shell/ui/frm_plan.h"
 #include "views/ui/bar_calendar.h"
 
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
 namespace
 {
 
@@ -51,6 +56,16 @@ TKX_ProfileEditorSetup ProfileEditorSetup(TfrmHaupt &main, TfrmPlan *plan)
                         ++values;
         }
         return values;
+    };
+    // The editor reports its reading in the main window's status bar, drawn at once since the
+    // reading does not return to the event loop.
+    setup.Progress = [&main](const QString &text, int position, int maximum) {
+        main.StatusText()->setText(text);
+        main.StatusText()->repaint();
+        QProgressBar *bar = main.StatusProgress();
+        bar->setMaximum(std::max(maximum, 1));
+        bar->setValue(position);
+        bar->repaint();
     };
     return setup;
 }

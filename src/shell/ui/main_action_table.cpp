@@ -121,7 +121,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::HelpOrderAssist, "acHelpOrderAssist", "Bestell&assistent", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpVersionCheck, "acHelpVersionCheck", "&Versionsprüfung", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpDiagnose, "acHelpDiagnose", "&Diagnose", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
-    {I::HelpNetViewer, "acHelpNetViewer", "&Netviewer starten", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
+    {I::HelpNetViewer, "acHelpNetViewer", "&Netviewer starten", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::HelpAbout, "acHelpAbout", "&Info über ...", {}, {}, anNone, asAlways, false, C::None, false, nullptr},
     {I::FontBold, "bbFontBold", "Fett", {}, {}, anWritable, asAlways, true, C::None, false, nullptr},
     {I::FontItalic, "bbFontItalic", "Kursiv", {}, {}, anWritable, asAlways, true, C::None, false, nullptr},

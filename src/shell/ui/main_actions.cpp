@@ -39,6 +39,7 @@
 #include "shell/ui/print_flow.h"
 #include "shell/ui/start_jobs.h"
 #include "shell/ui/frm_best_assi.h"
+#include "shell/ui/remote_support.h"
 #include "foundation/path_macros.h"
 #include "foundation/system_info.h"
 #include "shell/ui/sister_programs.h"
@@ -480,6 +481,8 @@ void TKX_MainActions::ConnectEffects()
     connect(Action(QStringLiteral("acHelpDiagnose")), &QAction::triggered, this, [this] { ExecuteDiagnosis(m_window); });
     connect(Action(QStringLiteral("acHelpVersionCheck")), &QAction::triggered, this,
             [this] { RunUpdateCheck(m_window.State(), &m_window, true); });
+    connect(Action(QStringLiteral("acHelpNetViewer")), &QAction::triggered, this,
+            [this] { TKX_RemoteSupport::Open(m_window.State().Contacts.RemoteSupport); });
     InstallSisterPrograms(m_window, *this, GetLocaleCountryCode());
     // The order wizard works on the installation's order file in the system data folder.
     connect(Action(QStringLiteral("acHelpOrderAssist")), &QAction::triggered, this, [this] {

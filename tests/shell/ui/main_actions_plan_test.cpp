@@ -441,7 +441,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acFilePrint",        "acFilePreview",   "acAddBarProperties", "acEditMessage", "acEditNote",
         "acSiGeGrafics",      "acEditFilter",    "acEditLegend",      "acEditLabelAdd",
         "acHelpAbout",        "acHelpContents",  "acHelpIndex",       "acHelpSeek",    "acHelpTipOfDay",
-        "acHelpDiagnose",     "acHelpVersionCheck", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
+        "acHelpDiagnose",     "acHelpVersionCheck", "acHelpNetViewer", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
         "acFileExport",       "acFileImport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
         "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack",
         "acOptProfiles",      "acSiGeFromZVZ"};

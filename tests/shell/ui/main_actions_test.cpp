@@ -457,7 +457,7 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindow)
         EXPECT_EQ(*row.Command, c.command) << c.name;
         EXPECT_EQ(int(*row.Command), c.code) << c.name;
     }
-    EXPECT_EQ(m_window->Actions().PendingActions().size(), 7u);
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 6u);
 }
 
 TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -152,6 +153,14 @@ protected:
         return f.readAll();
     }
     QString SysData(const QString &name) const { return ProgramPath(QStringLiteral("SysData/") + name); }
+    // A profile file of the system data folder read anew (null when it does not read).
+    std::unique_ptr<TKX_ProfilDef> Reread(const QString &name) const
+    {
+        auto profile = std::make_unique<TKX_ProfilDef>();
+        profile->SetFolder(ProgramPath(QStringLiteral("SysData")));
+        profile->SetFileName(name);
+        return profile->LoadFromFile() ? std::move(profile) : nullptr;
+    }
 
     QPointer<TfrmPrintout> m_preview;
 };
@@ -262,6 +271,26 @@ namespace
 class ProfileFormEditorTest : public ProfileEditorMainTest
 {
 protected:
+    void TearDown() override
+    {
+        if (m_savedAskPicture)
+            TfrmProfile::AskPictureFile = m_savedAskPicture;
+        ProfileEditorMainTest::TearDown();
+    }
+
+    // A picture file of that size in one colour, which the editor's picture chooser answers.
+    QString UseLogo(int width, int height, Qt::GlobalColor color)
+    {
+        const QString logo = m_root + QStringLiteral("/logo.png");
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        EXPECT_TRUE(image.save(logo));
+        m_savedAskPicture = TfrmProfile::AskPictureFile;
+        TfrmProfile::AskPictureFile = [logo](QWidget *) { return logo; };
+        return logo;
+    }
+    std::function<QString(QWidget *)> m_savedAskPicture;
+
     // Opens the preview from the main window: the print dialog (preview ticked by the command)
     // accepted as it is.
     TfrmPrintout &OpenPreview()
@@ -339,12 +368,7 @@ protected:
 TEST_F(ProfileFormEditorTest, AFormEditedFromThePreviewPrintsItsHeaderFooterAddressAndLogo)
 {
     Open();
-    const QString logo = m_root + QStringLiteral("/logo.png");
-    QImage red(600, 300, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    ASSERT_TRUE(red.save(logo));
-    const auto savedAsk = TfrmProfile::AskPictureFile;
-    TfrmProfile::AskPictureFile = [logo](QWidget *) { return logo; };
+    const QString logo = UseLogo(600, 300, Qt::red);
 
     TfrmPrintout &preview = OpenPreview();
     QAction *edit = preview.Action("bbEditFormular");
@@ -446,15 +470,12 @@ TEST_F(ProfileFormEditorTest, AFormEditedFromThePreviewPrintsItsHeaderFooterAddr
     });
     edit->trigger();
     QCoreApplication::processEvents();
-    TfrmProfile::AskPictureFile = savedAsk;
 
     const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
     EXPECT_EQ(FileBytes(file), FreshSave(file));
-    TKX_ProfilDef reread;
-    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
-    reread.SetFileName(QStringLiteral("ZIVIZAV.KVF"));
-    ASSERT_TRUE(reread.LoadFromFile());
-    const TKX_FormularDef *saved = reread.Formulars().FindByName(QStringLiteral("Standard"));
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_NE(reread, nullptr);
+    const TKX_FormularDef *saved = reread->Formulars().FindByName(QStringLiteral("Standard"));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->OwnAddressLines().FindItem(1, 1)->Value(), QStringLiteral("Baufirma Muster GmbH"));
     EXPECT_EQ(saved->Pictures().Count(), 1);
@@ -544,12 +565,10 @@ TEST_F(ProfileEditorMainTest, ANewProfileBecomesTheStandardUnderTheFileItsSaveGa
     const QString file = SysData(standard);
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(FileBytes(file), FreshSave(file));
-    TKX_ProfilDef reread;
-    reread.SetFolder(ProgramPath(QStringLiteral("SysData")));
-    reread.SetFileName(standard);
-    ASSERT_TRUE(reread.LoadFromFile());
-    EXPECT_EQ(reread.ProfilName(), QStringLiteral("Tiefbau"));
-    EXPECT_EQ(reread.Formulars().GetFormular(0)->FormName(), QStringLiteral("Standard"));
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(standard);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->ProfilName(), QStringLiteral("Tiefbau"));
+    EXPECT_EQ(reread->Formulars().GetFormular(0)->FormName(), QStringLiteral("Standard"));
 
     // "Abbrechen" after one change asks each time, naming one changed profile; No stays, OK
     // closes and writes nothing.
@@ -704,6 +723,285 @@ TEST_F(ProfileEditorMainTest, TheColumnPageKeepsBarTextsAndHintsConsistentAndCop
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].text, QStringLiteral("Die maximale Anzahl von 4 Hinweistexten ist bereits erreicht! Sie "
                                                  "können keinen weiteren Hinweistext hinzufügen."));
+}
+
+} // namespace
+
+namespace
+{
+
+// The editor's tree and tool bar carry pictures: each node kind its own, the selected node the
+// picture 5 places further (a profile keeps its type's), the commands theirs; while the editor
+// reads the profiles the main window's status bar says so and counts them, and is cleared after.
+TEST_F(ProfileEditorMainTest, TheTreeAndToolBarHavePicturesAndTheStatusBarFollowsTheReading)
+{
+    TfrmPlan &window = Open();
+    TfrmHaupt &main = *m_window;
+    QStringList progress;
+    QObject::connect(main.StatusProgress(), &QProgressBar::valueChanged, &main, [&main, &progress](int value) {
+        progress << QStringLiteral("%1|%2|%3").arg(main.StatusText()->text()).arg(value).arg(main.StatusProgress()->maximum());
+    });
+    RunEditor([this](TfrmProfile &editor) {
+        auto picture = [](const QIcon &icon) { return icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32); };
+        std::vector<QImage> pictures;
+        for (const char *name : {"acNew", "acCopy", "acDelete"}) {
+            ASSERT_FALSE(editor.Action(name)->icon().isNull()) << name;
+            pictures.push_back(picture(editor.Action(name)->icon()));
+        }
+        for (int image : {0, 1, 2, 3, 5, 6, 7, 8}) {
+            ASSERT_FALSE(editor.NodeImage(image).isNull()) << image;
+            pictures.push_back(picture(editor.NodeImage(image)));
+        }
+        for (size_t i = 0; i < pictures.size(); ++i)
+            for (size_t j = i + 1; j < pictures.size(); ++j)
+                EXPECT_NE(pictures[i], pictures[j]) << i << " " << j;
+        // The new column and the new form show the pictures of their nodes.
+        EXPECT_EQ(picture(editor.Action("acNewField")->icon()), picture(editor.NodeImage(3)));
+        EXPECT_EQ(picture(editor.Action("acNewFormular")->icon()), picture(editor.NodeImage(2)));
+
+        QTreeWidget &tree = editor.Tree();
+        QTreeWidgetItem *profile = tree.topLevelItem(0);
+        ASSERT_EQ(tree.currentItem(), profile);
+        const qint64 typePicture = profile->icon(0).cacheKey();
+        EXPECT_FALSE(profile->icon(0).isNull());
+        auto image = [&editor](QTreeWidgetItem *item) {
+            for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+                if (item->icon(0).cacheKey() == editor.NodeImage(i).cacheKey())
+                    return i;
+            return -1;
+        };
+        QTreeWidgetItem *fields = NodeByText(tree, QStringLiteral("Felder"));
+        QTreeWidgetItem *forms = NodeByText(tree, QStringLiteral("Formulare"));
+        QTreeWidgetItem *activity = NodeByText(tree, QStringLiteral("Vorgang"));
+        QTreeWidgetItem *start = NodeByText(tree, QStringLiteral("Start"));
+        QTreeWidgetItem *form = NodeByText(tree, QStringLiteral("Standard"));
+        EXPECT_EQ(image(fields), 0);
+        EXPECT_EQ(image(forms), 1);
+        EXPECT_EQ(image(form), 2);
+        EXPECT_EQ(image(activity), 3);
+        EXPECT_EQ(image(start), 3);
+        // Each click: the node clicked shows its selected picture, the node left its own again.
+        const struct {
+            QTreeWidgetItem *clicked;
+            int selected;
+            QTreeWidgetItem *left;
+            int own;
+        } clicks[] = {{activity, 8, profile, -1}, {start, 8, activity, 3}, {form, 7, start, 3},
+                      {fields, 5, form, 2},       {forms, 6, fields, 0}};
+        for (const auto &click : clicks) {
+            ClickNode(tree, click.clicked);
+            EXPECT_EQ(image(click.clicked), click.selected) << click.clicked->text(0).toStdString();
+            EXPECT_EQ(image(click.left), click.own) << click.left->text(0).toStdString();
+        }
+        EXPECT_EQ(profile->icon(0).cacheKey(), typePicture);
+        SaveScreenshot(editor, QStringLiteral("profile_editor_forms_info"));
+        ClickNode(tree, fields);
+        SaveScreenshot(editor, QStringLiteral("profile_editor_fields_info"));
+        ClickNode(tree, profile);
+        EXPECT_EQ(image(fields), 0);
+        EXPECT_EQ(profile->icon(0).cacheKey(), typePicture);
+        Click(Child<QPushButton>(editor, "btnCancel"));
+    });
+    // Bound to the plan: one profile read.
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("Profile werden gesucht ...|15|100"),
+                                     QStringLiteral("Profile werden geladen ...|0|1"),
+                                     QStringLiteral("Profile werden geladen ...|1|1"), QStringLiteral("|0|100")}));
+    EXPECT_TRUE(main.StatusText()->text().isEmpty());
+    EXPECT_FALSE(window.BarDocument().IsModified());
+}
+
+// Choosing "Link Info" as a column's link unticks and locks "sichtbar" at once (the column
+// becomes hidden); another link unlocks it, and the column shows again only when ticked.
+TEST_F(ProfileEditorMainTest, TheLinkTextColumnCannotBeMadeVisibleOnTheColumnPage)
+{
+    Open();
+    RunEditor([this](TfrmProfile &editor) {
+        editor.Action("acNewField")->trigger();
+        TKX_ProfilField *column = editor.CurrentField();
+        ASSERT_NE(column, nullptr);
+        auto *visible = Child<QCheckBox>(editor, "chkSichtbar");
+        auto *link = Child<QComboBox>(editor, "cbBalkenLink");
+        ASSERT_TRUE(column->Visible());
+        ASSERT_TRUE(visible->isChecked());
+        Pick(link, 42);
+        EXPECT_EQ(column->Link(), 42);
+        EXPECT_FALSE(column->Visible());
+        EXPECT_FALSE(visible->isChecked());
+        EXPECT_FALSE(visible->isEnabled());
+        SaveScreenshot(editor, QStringLiteral("profile_editor_link_info_column"));
+        Pick(link, 13);
+        EXPECT_EQ(column->Link(), 13);
+        EXPECT_TRUE(visible->isEnabled());
+        EXPECT_FALSE(column->Visible());
+        ClickBox(visible);
+        EXPECT_TRUE(column->Visible());
+        m_prompt.Queue(prOK);
+        Click(Child<QPushButton>(editor, "btnCancel"));
+    });
+}
+
+// Texts typed into the grids of a print form keep to what their column stores: an address
+// value 50 characters, a picture's title 30 and its file 250. With the form's own address the
+// example column is the input: its editor stands open when the grid has the focus and moves
+// with the row.
+TEST_F(ProfileFormEditorTest, TheFormGridsTakeTheirStoredLengthsAndTheExampleColumnIsTheInput)
+{
+    Open();
+    const QString logo = UseLogo(60, 30, Qt::blue);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    const QString text300 = QString(letters).repeated(9).left(300);
+    RunEditor([&](TfrmProfile &editor) {
+        ClickNode(editor.Tree(), NodeByText(editor.Tree(), QStringLiteral("Standard")));
+        TKX_FormularDef &form = *editor.CurrentForm();
+        auto *tabs = Child<QTabWidget>(editor, "pgForm");
+        tabs->setCurrentIndex(4);
+        // Focus reaches the grid as when the user works in the editor's window.
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        auto *address = Child<QTableWidget>(editor, "dbgAddress");
+        auto openEditor = [address]() -> QLineEdit * {
+            QCoreApplication::processEvents();
+            for (QLineEdit *open : address->viewport()->findChildren<QLineEdit *>())
+                if (open->isVisible())
+                    return open;
+            return nullptr;
+        };
+        // With the user's address the grid only shows.
+        address->setFocus();
+        EXPECT_EQ(openEditor(), nullptr);
+        EXPECT_EQ(address->currentColumn(), 0);
+        ClickBox(Child<QCheckBox>(editor, "chkIndAdresse"));
+        ASSERT_TRUE(form.IndAdress());
+        EXPECT_EQ(address->currentColumn(), 1);
+        EXPECT_EQ(openEditor(), nullptr) << "not before the grid has the focus";
+        address->setFocus();
+        QLineEdit *input = openEditor();
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(address->currentRow(), 0);
+        EXPECT_EQ(input->maxLength(), 50);
+        QTest::keyClicks(input, text300.left(60));
+        QTest::keyClick(input, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.OwnAddressLines().FindItem(1, 1)->Value(), text300.left(50));
+        EXPECT_EQ(address->currentRow(), 1);
+        EXPECT_EQ(address->currentColumn(), 1);
+        input = openEditor();
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input, QStringLiteral("Hauptstraße 1"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.OwnAddressLines().FindItem(2, 1)->Value(), QStringLiteral("Hauptstraße 1"));
+        EXPECT_NE(openEditor(), nullptr) << "the editor stays open while the grid has the focus";
+        SaveScreenshot(editor, QStringLiteral("form_editor_address_input"));
+
+        tabs->setCurrentIndex(5);
+        Click(Child<QPushButton>(editor, "btnGraphicAdd"));
+        ASSERT_EQ(form.Pictures().Count(), 1);
+        auto *pictures = Child<QTableWidget>(editor, "dbgGraphics");
+        TypeCell(pictures, 0, 0, text300.left(40));
+        EXPECT_EQ(form.Pictures().GetItem(0)->Title(), text300.left(30));
+        TypeCell(pictures, 0, 1, text300);
+        EXPECT_EQ(form.Pictures().GetItem(0)->FileName(), text300.left(250));
+        m_prompt.Queue(prOK);
+        Click(Child<QPushButton>(editor, "btnCancel"));
+    });
+}
+
+} // namespace
+
+namespace
+{
+
+// The printed columns of a print form on its page "Allgemein", from the real main window: a
+// column taken in on the right through the picker, one moved up, one moved to the other side,
+// one dropped ("Auf" on the first and "Ab" on the last of a side change nothing); the positions
+// run over both sides, and the file is what a fresh save writes.
+TEST_F(ProfileEditorMainTest, ThePrintedColumnsOfAFormArePickedMovedSwappedAndDropped)
+{
+    Open();
+    // The columns of one side of the form page's tree.
+    auto side = [](QTreeWidget *tree, int index) {
+        QStringList names;
+        const QTreeWidgetItem *node = tree->topLevelItem(index);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            names << node->child(i)->text(0);
+        return names;
+    };
+    auto child = [](QTreeWidget *tree, int index, const QString &name) -> QTreeWidgetItem * {
+        const QTreeWidgetItem *node = tree->topLevelItem(index);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            if (node->child(i)->text(0) == name)
+                return node->child(i);
+        return nullptr;
+    };
+    RunEditor([&](TfrmProfile &editor) {
+        QTreeWidget &tree = editor.Tree();
+        ClickNode(tree, NodeByText(tree, QStringLiteral("Standard")));
+        TKX_FormularDef &form = *editor.CurrentForm();
+        auto *columns = Child<QTreeWidget>(editor, "dbtlFieldPos");
+        ASSERT_EQ(columns->topLevelItemCount(), 2);
+        EXPECT_EQ(columns->topLevelItem(0)->text(0), QStringLiteral("links vom Balkenplan"));
+        EXPECT_EQ(columns->topLevelItem(1)->text(0), QStringLiteral("rechts vom Balkenplan"));
+        ASSERT_EQ(side(columns, 0), (QStringList{"Nr.", "Vorgang", "Dauer", "Start", "Ende"}));
+        ASSERT_EQ(side(columns, 1), QStringList{});
+
+        ClickNode(*columns, columns->topLevelItem(1));
+        OnNextDialog<TfrmAddFields>([](TfrmAddFields &picker) {
+            EXPECT_EQ(picker.windowTitle(), QStringLiteral("rechts vom Balkenplan"));
+            SaveScreenshot(picker, QStringLiteral("form_editor_column_picker"));
+            QTableWidget &grid = picker.Grid();
+            grid.setFocus();
+            for (int r = 0; r < grid.rowCount(); ++r)
+                if (grid.item(r, 1)->text() == QStringLiteral("Firma")) {
+                    grid.setCurrentCell(r, 0);
+                    QTest::keyClick(&grid, Qt::Key_Space);
+                }
+            QTest::mouseClick(picker.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        Click(Child<QPushButton>(editor, "btnFieldAdd"));
+        EXPECT_EQ(side(columns, 1), QStringList{QStringLiteral("Firma")});
+
+        const struct {
+            const char *column; // on the left side
+            const char *button;
+            QStringList left;
+            QStringList right;
+        } steps[] = {
+            {"Nr.", "btnFieldUp", {"Nr.", "Vorgang", "Dauer", "Start", "Ende"}, {"Firma"}},
+            {"Start", "btnFieldUp", {"Nr.", "Vorgang", "Start", "Dauer", "Ende"}, {"Firma"}},
+            {"Ende", "btnFieldDown", {"Nr.", "Vorgang", "Start", "Dauer", "Ende"}, {"Firma"}},
+            {"Ende", "btnFieldSwap", {"Nr.", "Vorgang", "Start", "Dauer"}, {"Firma", "Ende"}},
+            {"Nr.", "btnFieldDelete", {"Vorgang", "Start", "Dauer"}, {"Firma", "Ende"}},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(std::string(step.button) + " " + step.column);
+            ClickNode(*columns, child(columns, 0, QString::fromUtf8(step.column)));
+            Click(Child<QPushButton>(editor, step.button));
+            EXPECT_EQ(side(columns, 0), step.left);
+            EXPECT_EQ(side(columns, 1), step.right);
+        }
+        const TKX_FieldList &printed = form.PrintedColumns();
+        ASSERT_EQ(printed.Count(), 5);
+        QStringList order;
+        for (const char *name : {"Vorgang", "Start", "Dauer", "Firma", "Ende"}) {
+            const TKX_ProfilField *column = printed.FindByName(QString::fromUtf8(name));
+            ASSERT_NE(column, nullptr) << name;
+            order << QStringLiteral("%1 %2 %3").arg(column->Name()).arg(column->Position()).arg(column->FieldPos());
+        }
+        EXPECT_EQ(order, (QStringList{"Vorgang 0 0", "Start 1 0", "Dauer 2 0", "Firma 3 1", "Ende 4 1"}));
+        SaveScreenshot(editor, QStringLiteral("form_editor_general_columns"));
+        Click(Child<QPushButton>(editor, "btnOk"));
+    });
+    const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
+    EXPECT_EQ(FileBytes(file), FreshSave(file));
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_NE(reread, nullptr);
+    const TKX_FieldList &saved = reread->Formulars().FindByName(QStringLiteral("Standard"))->PrintedColumns();
+    QStringList sides;
+    for (int i = 0; i < saved.Count(); ++i)
+        sides << QStringLiteral("%1 %2").arg(saved.GetField(i)->Name()).arg(saved.GetField(i)->FieldPos());
+    sides.sort();
+    EXPECT_EQ(sides, (QStringList{"Dauer 0", "Ende 1", "Firma 1", "Start 0", "Vorgang 0"}));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace
 {
 
 // What a plan holds that a template's model plan gives it: per bar of the first layer its row,
-// text and kind; its links (predecessor and successor text), and how many of them
+// text, kind and duration in working days; its links (predecessor and successor text), and how many of them
 // hold (the successor starts after its predecessor ended).
 struct AssiPlanShape {
     std::vector<QString> Bars;
@@ -40,8 +40,14 @@ AssiPlanShape AssiShapeOf(const TKX_BarDocument &document)
         const TKX_BarNode *bar = layer.Bars().GetItem(i);
         if (i == 0)
             shape.FirstStart = DateOf(bar->StartDate);
-        // The working days may differ where the new dates meet other holidays than the model's.
-        shape.Bars.push_back(QStringLiteral("%1|%2|%3").arg(bar->Row).arg(bar->GetActivityPlainText()).arg(int(bar->Kind)));
+        // A template's durations are working days: they hold wherever the new dates fall.
+        // A group's too (its duration is its span's, not the distance its children moved).
+        shape.Bars.push_back(QStringLiteral("%1|%2|%3|%4|%5 AT")
+                                 .arg(bar->Row)
+                                 .arg(bar->GetActivityPlainText())
+                                 .arg(int(bar->Kind))
+                                 .arg(bar->Duration)
+                                 .arg(bar->CountDuration(TKX_DurationType::WorkingDays)));
         for (const TKX_LinkNode *link : bar->OutLinks) {
             shape.Links << link->FromBar->GetActivityPlainText() + QStringLiteral(" -> ") +
                                link->ToBar->GetActivityPlainText();

@@ -1,0 +1,103 @@
+// A plan opened in its window has its rows measured with this computer's fonts: the first undo
+// after an edit gives back the plan as it was shown, and a plan saved and opened again is
+// written back unchanged.
+#include "plan_window_edit_fixture.h"
+
+#include "document/plan/calendar_row.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace
+{
+
+class PlanWindowOpenUndoTest : public PlanWindowEditFixture
+{
+protected:
+    // The working layer's row height and every row's height.
+    static QString Heights(TfrmPlan &window)
+    {
+        TKX_CalendarLayer &layer = Working(window);
+        QStringList heights{QString::number(layer.ActRowHeight())};
+        for (int r = 1; r <= layer.GetRowCount(); ++r)
+            heights << QString::number(layer.GetRow(r)->Height());
+        return heights.join(QLatin1Char(' '));
+    }
+    static QString Uniform(int layerHeight, int rowHeight, int rows)
+    {
+        return QString::number(layerHeight) + QString(QStringLiteral(" %1")).arg(rowHeight).repeated(rows);
+    }
+    // The activity cell of the table's third row (as its formatted text).
+    static QString Cell(TfrmPlan &window) { return window.Table().AllCells(2, 3); }
+    static QByteArray Bytes(const QString &file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+    QString SaveAs(TfrmHaupt &main, const QString &name)
+    {
+        m_saveName = m_plans + QLatin1Char('/') + name;
+        m_saveFilter = 1;
+        main.acFileSaveAs->trigger();
+        EXPECT_TRUE(QFile::exists(m_saveName));
+        return m_saveName;
+    }
+};
+
+// The example's file says 22 pixels a row; the test fonts need 23. The plan is shown with 23,
+// and undoing the first edit gives 23 again, the edit undone.
+TEST_F(PlanWindowOpenUndoTest, TheFirstUndoGivesBackThePlanAsShownNotAsRead)
+{
+    const QByteArray file = Bytes(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+    ASSERT_TRUE(file.contains("\r\nActRowHeight=22\r\n"));
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    const int rows = Working(window).GetRowCount();
+    ASSERT_GT(rows, 100);
+    const QString shown = Heights(window);
+    ASSERT_EQ(shown, Uniform(23, 23, rows));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.UndoPosition(), 0);
+    const QString before = Cell(window);
+
+    Type(window, 2, 3, QStringLiteral("Baustelle einrichten (neu)"));
+    ASSERT_TRUE(Cell(window).contains(QStringLiteral("Baustelle einrichten (neu)")));
+    ASSERT_EQ(document.UndoPosition(), 1);
+    Trigger("acEditUndo");
+    EXPECT_EQ(Cell(window), before);
+    EXPECT_EQ(Heights(window), shown);
+    Trigger("acEditRedo");
+    EXPECT_TRUE(Cell(window).contains(QStringLiteral("Baustelle einrichten (neu)")));
+    EXPECT_EQ(Heights(window), shown);
+}
+
+// Saved, it holds the rows as shown; opened again nothing is measured anew, the first undo gives
+// that file's plan, and saving it again writes the same bytes.
+TEST_F(PlanWindowOpenUndoTest, APlanSavedAndOpenedAgainIsWrittenBackByteForByte)
+{
+    TfrmPlan &first = Open();
+    const int rows = Working(first).GetRowCount();
+    TfrmHaupt &main = *m_window;
+    const QString saved = SaveAs(main, QStringLiteral("gemessen.kvd"));
+    const QByteArray bytes = Bytes(saved);
+    EXPECT_TRUE(bytes.contains("\r\nActRowHeight=23\r\n"));
+    main.MdiArea()->closeAllSubWindows();
+    Settle();
+    ASSERT_EQ(main.CurrentPlanForm(), nullptr);
+
+    main.OpenDocumentFile(saved);
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Heights(*window), Uniform(23, 23, rows));
+    const QString again = SaveAs(main, QStringLiteral("nochmal.kvd"));
+    EXPECT_EQ(Bytes(again), bytes);
+
+    const QString before = Cell(*window);
+    Type(*window, 2, 3, QStringLiteral("Aushub"));
+    Trigger("acEditUndo");
+    EXPECT_EQ(Cell(*window), before);
+    EXPECT_EQ(Heights(*window), Uniform(23, 23, rows));
+}
+
+} // namespace

@@ -354,6 +354,14 @@ TEST_F(SigeCoordinationTest, CancelledAssistantLeavesThePlan)
     TfrmPlan &window = OpenSafetyPlan(SharedBars(false));
     const QByteArray before = PlanBytes(window);
     OnNextDialog<TfrmKoordAssist>([](TfrmKoordAssist &assistant) {
+        // With the activities, the ladder's two trades have facilities of their own (one trade
+        // each) and no longer show.
+        assistant.WithActivities()->setChecked(true);
+        QStringList tree;
+        for (QTreeWidgetItemIterator it(assistant.Tree()); *it; ++it)
+            tree << (*it)->text(0);
+        EXPECT_EQ(SigeCoordText(tree), "Fangnetz / Absturz / Putzen / Gerüst / Absturz / Mauern");
+        assistant.WithActivities()->setChecked(false);
         assistant.Tree()->setCurrentItem(assistant.Tree()->topLevelItem(1)->child(0)->child(0));
         assistant.RunSymbolDialog = [](TfrmKoordSymbol &dialog) {
             dialog.ShapeButton(0)->click();
@@ -365,6 +373,25 @@ TEST_F(SigeCoordinationTest, CancelledAssistantLeavesThePlan)
     Action("acSiGeCoAssist")->trigger();
     EXPECT_EQ(QString::fromLatin1(PlanBytes(window)).toStdString(), QString::fromLatin1(before).toStdString());
     EXPECT_FALSE(window.BarDocument().IsModified());
+}
+
+TEST_F(SigeCoordinationTest, OneTradeTwiceSharesNothingUnlessOneBarHasASymbol)
+{
+    const char *symbols[] = {"", "KREIS;255"};
+    for (const char *second : symbols) {
+        SCOPED_TRACE(second);
+        TfrmPlan &window = OpenSafetyPlan({{"Maurer", "Mauern", "Absturz", "Gerüst", SigeCoordDay(6, 3), ""},
+                                           {"Maurer", "Mauern", "Absturz", "Gerüst", SigeCoordDay(6, 10), second}});
+        TKX_KoordAssistTables tables;
+        tables.Load(window.BarDocument(), false);
+        EXPECT_EQ(tables.AllBars().size(), 2u);
+        QStringList trades;
+        for (const TKX_KoordTradeRow &row : tables.Trades())
+            trades << row.Gewerk + QLatin1Char(' ') + row.Koordination;
+        EXPECT_EQ(SigeCoordText(trades), *second ? "Maurer KREIS;255" : "");
+        EXPECT_EQ(tables.Tree(false).size(), *second ? 3u : 0u);
+        m_window.reset();
+    }
 }
 
 // ---- the symbol dialog --------------------------------------------------------------------------

@@ -295,12 +295,16 @@ void TfrmKoordAssist::WriteSymbols()
 {
     if (!m_document)
         return;
+    if (ShowStatus)
+        ShowStatus(QStringLiteral("Die Koordination wird abgespeichert ..."));
     bool changed = false;
     {
         TKX_OneChange change(*m_document, QStringLiteral("Koordination"));
         changed = m_tables.WriteToPlan(*m_document);
         change.Changed(changed);
     }
+    if (ShowStatus)
+        ShowStatus(QString());
     if (changed)
         m_document->Chart().Table().UpdateGridRows();
 }

@@ -41,6 +41,8 @@ public:
     // Runs the symbol dialog once it is made (tests answer it; the default shows it modally):
     // true when it was confirmed.
     std::function<bool(TfrmKoordSymbol &)> RunSymbolDialog;
+    // Shows the main window's status text while the symbols are written (empty: cleared).
+    std::function<void(const QString &)> ShowStatus;
 
     QTreeWidget *Tree() const { return m_tree; }
     QTableWidget *Grid() const { return m_grid; }

@@ -11,6 +11,7 @@
 #include "shell/ui/frm_koord_assist.h"
 #include "shell/ui/frm_koord_symbol.h"
 #include "shell/ui/plan_window_commands.h"
+#include "shell/ui/plan_window_host.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/table_coupling.h"
 
@@ -71,6 +72,8 @@ void AddKoordination(QWidget *owner, TKX_PlanWindowCommands &plan)
 void CoordinationAssistant(QWidget *owner, TKX_PlanWindowCommands &plan)
 {
     TfrmKoordAssist assistant(owner);
+    if (auto *host = dynamic_cast<TKX_PlanWindowHost *>(owner))
+        assistant.ShowStatus = [host](const QString &text) { host->SetStatusText(text); };
     assistant.LoadFromPlan(&plan.Document());
     if (!assistant.Plan())
         return;

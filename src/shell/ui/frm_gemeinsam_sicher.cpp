@@ -90,21 +90,25 @@ TfrmGemeinsamSicher::TfrmGemeinsamSicher(QWidget *parent) : QDialog(parent)
     m_button->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(m_button);
     layout->addLayout(buttons);
-    connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_running)
-            m_cancelled = true;
-        else
-            reject();
-    });
+    connect(m_button, &QPushButton::clicked, this, &TfrmGemeinsamSicher::reject);
 }
 
 TfrmGemeinsamSicher::~TfrmGemeinsamSicher()
 {
-    // A build still running when the window goes is cancelled and rolled back.
+    // A build still running when the window goes is cancelled and rolled back, telling no one.
     if (m_running) {
+        blockSignals(true);
         m_cancelled = true;
         End(false);
     }
+}
+
+void TfrmGemeinsamSicher::reject()
+{
+    if (m_running)
+        m_cancelled = true;
+    else
+        QDialog::reject();
 }
 
 void TfrmGemeinsamSicher::SetPlanForm(TKX_BarDocument *document)

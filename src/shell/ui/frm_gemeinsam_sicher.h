@@ -39,7 +39,9 @@ class TfrmGemeinsamSicher : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 26000;
+    // The program's version check holds context 26000 already: this window's help is the
+    // coordination page's section on the jointly used facilities.
+    static constexpr int kHelpContext = 28010;
     explicit TfrmGemeinsamSicher(QWidget *parent = nullptr);
     ~TfrmGemeinsamSicher() override;
 
@@ -59,6 +61,9 @@ public:
     QPushButton *CancelButton() const { return m_button; }
     QProgressBar *Progress() const { return m_progress; }
     QStackedWidget *Pages() const { return m_pages; }
+
+    // While the build runs, closing the window (Escape, the title bar) cancels it instead.
+    void reject() override;
 
 signals:
     // After each trade row of the build (the test and the progress follow it).

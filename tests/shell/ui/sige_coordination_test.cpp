@@ -189,17 +189,21 @@ protected:
 
     // Runs "gem. genutzte Schutzeinrichtungen"; with cancelAfter the build is cancelled after that
     // many trade rows. Returns once the builder is gone.
-    void RunBuild(int cancelAfter = -1)
+    void RunBuild(int cancelAfter = -1, bool byEscape = false)
     {
         bool ended = false;
-        QTimer::singleShot(0, [this, cancelAfter, &ended] {
+        QTimer::singleShot(0, [this, cancelAfter, byEscape, &ended] {
             auto *builder = m_window->findChild<TfrmGemeinsamSicher *>();
             ASSERT_NE(builder, nullptr);
             QObject::connect(builder, &TfrmGemeinsamSicher::Finished, [&ended] { ended = true; });
-            QObject::connect(builder, &TfrmGemeinsamSicher::StepDone, [builder, cancelAfter](int position) {
+            QObject::connect(builder, &TfrmGemeinsamSicher::StepDone, [builder, cancelAfter, byEscape](int position) {
                 if (position == 2)
                     SaveScreenshot(*builder, QStringLiteral("sige_shared_facilities_build"));
-                if (position == cancelAfter)
+                if (position != cancelAfter)
+                    return;
+                if (byEscape)
+                    QTest::keyClick(builder, Qt::Key_Escape);
+                else
                     QTest::mouseClick(builder->CancelButton(), Qt::LeftButton);
             });
         });
@@ -394,6 +398,21 @@ TEST_F(SigeCoordinationTest, OneTradeTwiceSharesNothingUnlessOneBarHasASymbol)
     }
 }
 
+TEST_F(SigeCoordinationTest, AnEmptySolutionIsTakenFromTheHealthAndSafetyParent)
+{
+    TfrmPlan &window = OpenSafetyPlan({{"Maurer", "Mauern", "Absturz", "Gerüst", SigeCoordDay(6, 3), ""},
+                                       {"Maurer", "Mauern", "Absturz", "", SigeCoordDay(6, 10), ""},
+                                       {"Zimmerer", "", "", "", SigeCoordDay(6, 17), ""}});
+    window.BarDocument().UpdateSiGeGrouping();
+    ASSERT_EQ(RowBar(window, 2)->SiGeParent(), RowBar(window, 1));
+    TKX_KoordAssistTables tables;
+    tables.Load(window.BarDocument(), true);
+    QStringList read;
+    for (const TKX_KoordTradeRow &row : tables.AllBars())
+        read << QStringList{row.Loesung, row.Gefahr, row.Taetigkeit, row.Gewerk}.join(QLatin1Char(','));
+    EXPECT_EQ(SigeCoordText(read), "Gerüst,Absturz,Mauern,Maurer / Gerüst,Absturz,Mauern,Maurer / ,,Allgemein,Zimmerer");
+}
+
 // ---- the symbol dialog --------------------------------------------------------------------------
 
 TEST_F(SigeCoordinationTest, SymbolOfSelectedBarTakenFromCoordinatedFacility)
@@ -543,11 +562,14 @@ TEST_F(SigeCoordinationTest, CancelledSharedFacilitiesBuildRestoresThePlanExactl
     const int undoBefore = window.BarDocument().UndoPosition();
     m_prompt.ClearLog();
     // Cancelled after the first new coordination bar was made (the old ones were removed).
-    RunBuild(1);
-    EXPECT_EQ(QString::fromLatin1(PlanBytes(window)).toStdString(), QString::fromLatin1(before).toStdString());
-    EXPECT_EQ(window.BarDocument().UndoPosition(), undoBefore);
-    EXPECT_FALSE(window.BarDocument().IsModified());
-    EXPECT_TRUE(Messages().empty());
+    // Cancelled by the button, and by Escape, which does not close the window halfway.
+    for (bool byEscape : {false, true}) {
+        RunBuild(1, byEscape);
+        EXPECT_EQ(QString::fromLatin1(PlanBytes(window)).toStdString(), QString::fromLatin1(before).toStdString());
+        EXPECT_EQ(window.BarDocument().UndoPosition(), undoBefore);
+        EXPECT_FALSE(window.BarDocument().IsModified());
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(SigeCoordinationTest, SharedFacilitiesWithoutSymbolsShowWhyAndChangeNothing)

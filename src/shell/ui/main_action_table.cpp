@@ -76,7 +76,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::ViewShowMultiText, "acViewShowMultiText", "Vorgangstext bei Multivorgang anzeigen", {}, {}, anPlan, asWithChart, true, C::MultiText, false, nullptr},
     {I::ViewShowElapTime, "acViewShowElapTime", "abgelaufene Zeit anzeigen", {}, {}, anPlan, asWithChart, true, C::ElapsedTime, false, nullptr},
     {I::ViewLabelsVisible, "acViewLabelsVisible", "Alle Infoboxen &sichtbar schalten", {}, {}, anWritable, asWithChart, false, C::None, false, nullptr},
-    {I::ViewSiGeTreeMode, "acViewSiGeTreeMode", "SiGe-Plan als Baumstruktur anzeigen", {}, {}, anWritable | anSiGePlan | anSiGeFolder, asAlways, true, C::None, false, nullptr},
+    {I::ViewSiGeTreeMode, "acViewSiGeTreeMode", "SiGe-Plan als Baumstruktur anzeigen", {}, {}, anWritable | anSiGePlan | anSiGeFolder, asAlways, true, C::TreeMode, false, nullptr},
     {I::ViewShowSollIst, "acViewShowSollIst", "Soll-Ist Darstellung", {}, {}, anPlan, asWithChart, true, C::SollIst, false, nullptr},
     {I::ViewShowCriticalPath, "acViewShowCriticalPath", "Kritischer &Pfad anzeigen", {}, {}, anPlan, asWithChart, true, C::CriticalPath, false, nullptr},
     {I::ViewZoomAll, "acViewZoomAll", "Zoom alles", {}, {}, anPlan, asWithChart, false, C::None, false, nullptr},

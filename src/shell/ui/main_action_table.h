@@ -89,7 +89,7 @@ enum TKX_ActionShow : std::uint32_t {
 };
 
 // The plan state a checkable action mirrors when a window becomes active.
-enum class TKX_ActionCheck { None, Buffer, MultiText, BarTexts, ElapsedTime, CriticalPath, SollIst, Links, Filter };
+enum class TKX_ActionCheck { None, Buffer, MultiText, BarTexts, ElapsedTime, CriticalPath, SollIst, Links, Filter, TreeMode };
 
 // One row of the action table.
 struct TKX_MainActionRow {

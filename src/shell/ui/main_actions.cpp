@@ -687,6 +687,9 @@ void TKX_MainActions::ShowViewState(const TKX_MainActionRow &row, TKX_PlanWindow
     case TKX_ActionCheck::Filter:
         on = plan.FilterActive();
         break;
+    case TKX_ActionCheck::TreeMode:
+        on = plan.Chart().TableCoupling().TreeDisplay;
+        break;
     }
     Action(QLatin1String(row.Name))->setChecked(on);
 }

@@ -275,6 +275,13 @@ TEST_F(SigeCoordinationTest, TreeModeActionSwitchesTheTableTreeDisplay)
     EXPECT_FALSE(table.TreeDisplay);
     Action("acViewSiGeTreeMode")->trigger();
     EXPECT_TRUE(table.TreeDisplay);
+    // Each window keeps its own display; the action shows that of the active window.
+    table.TreeDisplay = false;
+    m_window->Actions().ShowViewStates();
+    EXPECT_FALSE(Action("acViewSiGeTreeMode")->isChecked());
+    table.TreeDisplay = true;
+    m_window->Actions().ShowViewStates();
+    EXPECT_TRUE(Action("acViewSiGeTreeMode")->isChecked());
 }
 
 // ---- the coordination assistant -----------------------------------------------------------------

@@ -427,13 +427,14 @@ void TKX_PlanFileReader::ReadCoordination(TKX_BarNode &bar, const QString &text)
 {
     bar.SetCoordination(text);
     // A coordination bar without a text of its own gathers nobody: every bar without one would
-    // be its member.
+    // be its member. Symbols are the same whatever the case of their letters, as when the
+    // coordination bars were built.
     if (bar.Kind != bkCoordination || text.isEmpty())
         return;
     TKX_BarNodeItems &bars = bar.Collection();
     std::vector<TKX_BarNode *> members;
     for (const auto &other : bars)
-        if (other.get() != &bar && other->CoordinationText() == text)
+        if (other.get() != &bar && QString::compare(other->CoordinationText(), text, Qt::CaseInsensitive) == 0)
             members.push_back(other.get());
     // The coordination bar takes its members' span from the index of the members, which has to
     // know the parents set directly while reading.

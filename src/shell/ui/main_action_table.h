@@ -69,8 +69,11 @@ enum TKX_ActionNeed : std::uint32_t {
     anBookmarksWindow = 1u << 13,
     anStylesWindow = 1u << 14,
     anShapesWindow = 1u << 15,
+    anSiGeFolder = 1u << 16,  // the health-and-safety program's folder is known
+    anSafetyPlan = 1u << 17,  // it is a health-and-safety plan (not a documentation plan)
+    anPlainPlan = 1u << 18,   // it is neither a health-and-safety nor a documentation plan
 };
-constexpr int kActionNeedCount = 16;
+constexpr int kActionNeedCount = 19;
 
 // When an action is shown: every condition its row names. A condition that asks about the active
 // window is left out while there is none; an action whose conditions are all left out keeps its
@@ -86,7 +89,7 @@ enum TKX_ActionShow : std::uint32_t {
 };
 
 // The plan state a checkable action mirrors when a window becomes active.
-enum class TKX_ActionCheck { None, Buffer, MultiText, BarTexts, ElapsedTime, CriticalPath, SollIst, Links, Filter };
+enum class TKX_ActionCheck { None, Buffer, MultiText, BarTexts, ElapsedTime, CriticalPath, SollIst, Links, Filter, TreeMode };
 
 // One row of the action table.
 struct TKX_MainActionRow {
@@ -114,6 +117,7 @@ struct TKX_ActionFacts {
     bool Writable = false;
     bool SiGePlan = false;
     bool DocumentationPlan = false;
+    bool SiGeFolder = false;
     bool UndoSteps = false;
     bool RedoSteps = false;
     bool UndoSuspended = false;

@@ -42,6 +42,7 @@
 #include "shell/ui/remote_support.h"
 #include "foundation/path_macros.h"
 #include "foundation/system_info.h"
+#include "shell/ui/sige_actions.h"
 #include "shell/ui/sister_programs.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
@@ -298,6 +299,24 @@ void TKX_MainActions::ConnectEffects()
     onPlan("acFilePreview", [this, printMode](TKX_PlanWindowCommands &plan, QAction &) {
         TKX_PrintFlow::PrintWithDialog(plan.Document(), &m_window, otScreen, &plan, &plan.Chart(), printMode(),
                                        FontToText(m_window.State().StandardFont));
+    });
+    // The coordination of health-and-safety plans.
+    onPlan("acAddKoordination", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        sige_actions::AddKoordination(&m_window, plan);
+        UpdateMainActions();
+    });
+    onPlan("acSiGeCoAssist", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        sige_actions::CoordinationAssistant(&m_window, plan);
+        UpdateMainActions();
+    });
+    onPlan("acSiGeBuildSum", [this](TKX_PlanWindowCommands &plan, QAction &) {
+        sige_actions::BuildSharedFacilities(&m_window, plan, [self = QPointer<TKX_MainActions>(this)] {
+            if (self)
+                self->UpdateMainActions();
+        });
+    });
+    onPlan("acViewSiGeTreeMode", [](TKX_PlanWindowCommands &plan, QAction &action) {
+        sige_actions::SetTreeMode(plan, action.isChecked());
     });
     onPlan("acSiGeGrafics", [this](TKX_PlanWindowCommands &plan, QAction &) {
         if (TfrmPlanGrafik::ShowPlanGraphics(&m_window, plan.Document()))
@@ -612,6 +631,7 @@ TKX_ActionFacts TKX_MainActions::Facts() const
         facts.Writable = !plan->IsPlanReadOnly();
         facts.SiGePlan = type == 1 || type == 2;
         facts.DocumentationPlan = type == 2;
+        facts.SiGeFolder = !state.SalvanaFolder.isEmpty();
         facts.UndoSteps = plan->Document().UndoPosition() > 0;
         facts.RedoSteps = plan->Document().RedoCount() > 0;
         facts.DateDialog = bool(plan->Chart().OnTerminChange);
@@ -691,6 +711,9 @@ void TKX_MainActions::ShowViewState(const TKX_MainActionRow &row, TKX_PlanWindow
         break;
     case TKX_ActionCheck::Filter:
         on = plan.FilterActive();
+        break;
+    case TKX_ActionCheck::TreeMode:
+        on = plan.Chart().TableCoupling().TreeDisplay;
         break;
     }
     Action(QLatin1String(row.Name))->setChecked(on);

@@ -248,6 +248,14 @@ TEST(PlanFileBarKeysTest, CoordinationBarGathersTheBarsOfItsTextReadBeforeIt)
              EXPECT_EQ(int(BarOf(d, 4).StartDate), 45660);
              EXPECT_EQ(int(BarOf(d, 4).EndDate), 45667);
          }},
+        {"a member's symbol in other letter cases", "3.0",
+         Section(1, "BalkenKoordination=kreis;255") + Section(2, "BalkenKoordination=Kreis;255") +
+             Section(3, "BalkenTyp=4\r\nBalkenKoordination=KREIS;255"),
+         [](const TKX_BarDocument &d) {
+             EXPECT_EQ(BarOf(d, 1).CoordinationBar, &BarOf(d, 3));
+             EXPECT_EQ(BarOf(d, 2).CoordinationBar, &BarOf(d, 3));
+         },
+         false},
         {"coordination bar without text gathers nobody", "3.0",
          Section(1, "BalkenKoordination=") + Section(2, "BalkenTyp=4\r\nBalkenKoordination="),
          [](const TKX_BarDocument &d) {

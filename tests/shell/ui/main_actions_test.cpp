@@ -457,7 +457,7 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindow)
         EXPECT_EQ(*row.Command, c.command) << c.name;
         EXPECT_EQ(int(*row.Command), c.code) << c.name;
     }
-    EXPECT_EQ(m_window->Actions().PendingActions().size(), 6u);
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 2u);
 }
 
 TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
@@ -466,6 +466,7 @@ TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
     // health-and-safety plan with a step to undo and one to redo, whose window answers the date
     // and colour questions. (A hidden action counts as disabled: the project management shows.)
     m_state->ProjectDataPresent = true;
+    m_state->SalvanaFolder = QStringLiteral("/opt/salvana/");
     m_window->SetStartActionsEnabled(true);
     const TKX_ToolWindowKind kinds[] = {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks,
                                         TKX_ToolWindowKind::Styles, TKX_ToolWindowKind::Shapes};
@@ -511,7 +512,7 @@ TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
         m_window->SetToolWindowFactory(which, on ? factory : TfrmHaupt::ToolWindowFactory());
     };
     const std::uint32_t planNeeds =
-        anPlan | anWritable | anSiGePlan | anUndoSteps | anRedoSteps | anDateDialog | anColorDialog;
+        anPlan | anWritable | anSiGePlan | anSafetyPlan | anUndoSteps | anRedoSteps | anDateDialog | anColorDialog;
     const Case cases[] = {
         {"started", anStarted, [&] { m_window->SetStartActionsEnabled(false); },
          [&] { m_window->SetStartActionsEnabled(true); }},
@@ -524,13 +525,31 @@ TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
              plan.Document().SetIsReadOnly(false);
              actions.UpdateMainActions();
          }},
-        {"health-and-safety plan", anSiGePlan,
+        {"health-and-safety plan", anSiGePlan | anSafetyPlan,
          [&] {
              plan.Document().Profile().SetProfilType(QStringLiteral("PT_TIMESPACE"));
              actions.UpdateMainActions();
          },
          [&] {
              plan.Document().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+             actions.UpdateMainActions();
+         }},
+        {"documentation plan", anSafetyPlan,
+         [&] {
+             plan.Document().Profile().SetProfilType(QStringLiteral("PT_UNTER"));
+             actions.UpdateMainActions();
+         },
+         [&] {
+             plan.Document().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
+             actions.UpdateMainActions();
+         }},
+        {"health-and-safety folder", anSiGeFolder,
+         [&] {
+             m_state->SalvanaFolder.clear();
+             actions.UpdateMainActions();
+         },
+         [&] {
+             m_state->SalvanaFolder = QStringLiteral("/opt/salvana/");
              actions.UpdateMainActions();
          }},
         {"undo steps", anUndoSteps, [&] { Action("acEditUndo")->trigger(); }, [&] { Action("acEditRedo")->trigger(); }},
@@ -582,6 +601,11 @@ TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
         test.on();
         EXPECT_EQ(Text(enabledNames()), Text(LiveActionNames())) << test.condition;
     }
+
+    // An ordinary schedule is what only the transfer into a health-and-safety plan needs, and
+    // that action is not live yet.
+    EXPECT_TRUE(naming(anPlainPlan).isEmpty());
+    tested |= anPlainPlan;
 
     // Last: without a plan every action that needs one goes off.
     tested |= planNeeds;

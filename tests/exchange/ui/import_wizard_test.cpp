@@ -2,6 +2,7 @@
 #include "exchange/exchange_test_print.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/plan/calendar_row.h"
 #include "document/scheduling/link_node_list.h"
 #include "exchange/ui/frm_import.h"
 #include "foundation/ini_file.h"

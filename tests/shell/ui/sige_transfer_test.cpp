@@ -5,6 +5,7 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/file_lookup.h"
 #include "plan_window_fixture.h"
+#include "shell/ui/main_actions.h"
 #include "shell/sige_transfer.h"
 #include "shell/ui/sister_programs.h"
 

@@ -62,13 +62,19 @@ protected:
             };
             enter(dialog.WayStartEdit(), 0);
             enter(dialog.WayEndEdit(), 12.5);
-            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-            if (dialog.result() != TfrmNewDoc::mrOk)
-                return false;
-            header.GetPropFrom(dialog.PlanHeader());
-            header.SetFileName(dialog.PlanHeader().FileName());
-            return true;
+            return ConfirmNewPlan(dialog, header);
         };
+    }
+
+    // OK in the new-plan dialog; the plan takes the dialog's header.
+    static bool ConfirmNewPlan(TfrmNewDoc &dialog, TKX_PlanHeader &header)
+    {
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        if (dialog.result() != TfrmNewDoc::mrOk)
+            return false;
+        header.GetPropFrom(dialog.PlanHeader());
+        header.SetFileName(dialog.PlanHeader().FileName());
+        return true;
     }
 
     static std::vector<const TKX_BarNode *> Order(const TKX_TimeSpaceList &list)
@@ -142,12 +148,7 @@ TEST_F(TimeSpacePlanTest, ANewPlanFromATimeSpaceModelPlanKeepsItsRoute)
         EXPECT_TRUE(dialog.TakeTemplate(model));
         EXPECT_EQ(dialog.RouteData().WayEnd, 6.4);
         EXPECT_EQ(dialog.WayEndEdit()->value(), 6.4);
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-        if (dialog.result() != TfrmNewDoc::mrOk)
-            return false;
-        header.GetPropFrom(dialog.PlanHeader());
-        header.SetFileName(dialog.PlanHeader().FileName());
-        return true;
+        return ConfirmNewPlan(dialog, header);
     };
     main.acFileNew->trigger();
     TfrmPlan *created = main.CurrentPlanForm();

@@ -171,6 +171,35 @@ TEST_F(TimeSpacePlanTest, ANewPlanFromATimeSpaceModelPlanKeepsItsRoute)
     EXPECT_EQ(untouched.WayEnd(), 3);
 }
 
+TEST_F(TimeSpacePlanTest, TheExampleRoadKeepsItsWayThroughTheWindowAndBack)
+{
+    TfrmHaupt &main = Start();
+    const QString file = Example(QStringLiteral("zeitwege-ortsumgehung.kvd"));
+    // The time-space sections and the way cells of the bars (empty in the example: the items
+    // hold the way) as the file has them.
+    const auto wayParts = [&file] {
+        QFile read(file);
+        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+        const QByteArray bytes = read.readAll();
+        const qsizetype from = bytes.indexOf("[TimeSpaceItems]");
+        const qsizetype to = bytes.indexOf("[LinkTabelle]");
+        QByteArray parts = from >= 0 && to > from ? bytes.mid(from, to - from) : QByteArray();
+        for (const QByteArray &line : bytes.split('\n'))
+            if (line.startsWith("Spalte6=") || line.startsWith("Spalte9="))
+                parts += line;
+        return parts;
+    };
+    const QByteArray before = wayParts();
+    ASSERT_TRUE(before.startsWith("[TimeSpaceItems]\r\nTSParent0=0\r\n"));
+    main.OpenDocumentFile(file);
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    window->grab(); // table, chart and diagram written and painted
+    EXPECT_TRUE(window->TimeSpaceDiagram().isVisible());
+    ASSERT_EQ(window->BarDocument().SaveToFile(file), TKX_SaveResult::Saved);
+    EXPECT_TRUE(wayParts() == before);
+}
+
 TEST_F(TimeSpacePlanTest, TheOrderCommandsMoveTheSelectedItem)
 {
     TfrmHaupt &main = Start();

@@ -333,6 +333,21 @@ TEST_F(RowEditWayTest, TypedWayValuesMoveTheItemAndTheOtherValuesFollow)
     EXPECT_EQ(Way(1), (std::vector<double>{0, 6.4, 6.4, 1}));
 }
 
+// A typed start reads every cell of the row; the way cells show their values rounded to two
+// decimals and must not be taken back as typed.
+TEST_F(RowEditWayTest, AnEditOfTheDatesLeavesTheWayAsItIs)
+{
+    ExpectOneUndoStep([&] { return Apply(1, blkWayStart, {{blkWayStart, QStringLiteral("1,2345")}}); });
+    const std::vector<double> before = Way(1);
+    ASSERT_EQ(before[0], 1.2345);
+    const TDateTime start = MainBar(1)->StartDate;
+    ExpectOneUndoStep([&] {
+        return Apply(1, blkStartDate, {{blkStartDate, QStringLiteral("11.03.2025")}, {blkWayStart, QStringLiteral("1,23 km")}});
+    });
+    EXPECT_GT(MainBar(1)->StartDate, start);
+    EXPECT_EQ(Way(1), before);
+}
+
 TEST_F(RowEditWayTest, ATypedPerformanceGivesTheBarItsEnd)
 {
     TKX_BarNode *bar = MainBar(1);

@@ -1,6 +1,7 @@
 #include "document/timespace/time_space_list.h"
 
 #include "document/bars/bar_node.h"
+#include "document/bars/calendar_field.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -46,6 +47,39 @@ bool ReadPlanFileRoute(const QString &fileName, TKX_TimeSpaceItem &route)
     route.SetOwner(nullptr);
     return true;
 }
+
+namespace
+{
+
+// A bar without an item that keeps a way in its way columns (a plan whose items were not
+// written) gives that way to its new item. The performance is left to follow from way and
+// duration: taking it would move the bar's end while the plan is read.
+void TsTakeStoredWay(TKX_TimeSpaceItem &item, const TKX_BarNode &bar)
+{
+    const QString unit = item.GetMeasurementText();
+    const auto stored = [&bar, &unit](int kind) -> std::optional<double> {
+        const TKX_CalendarField *value = bar.FieldByLink(kind);
+        const QString text = value ? value->GetText().trimmed() : QString();
+        if (text.isEmpty())
+            return std::nullopt;
+        return TKX_BarDocument::ParseQuantityText(text, unit);
+    };
+    const std::optional<double> start = stored(blkWayStart);
+    const std::optional<double> end = stored(blkWayEnd);
+    const std::optional<double> length = stored(blkWayLength);
+    if (!start && !end && !length)
+        return;
+    item.FixingMode = wfNone;
+    if (start)
+        item.SetWayStart(*start);
+    if (end)
+        item.SetWayEnd(*end);
+    else if (length)
+        item.SetWayEnd(item.WayStart() + *length);
+    item.SetWayLength(item.WayEnd() - item.WayStart());
+}
+
+} // namespace
 
 TKX_TimeSpaceList::TKX_TimeSpaceList(TKX_BarDocument *document)
     : m_document(document), m_settings(std::make_unique<TKX_TSCalendarHeader>())
@@ -120,12 +154,16 @@ void TKX_TimeSpaceList::AddMissingBarItems()
     QSet<const TKX_BarNode *> withItem;
     for (const auto &item : m_items)
         withItem.insert(item->Bar());
+    // The way the bars keep in their way columns is taken quietly: no change, no question.
+    const bool loading = Loading;
+    Loading = true;
     for (const auto &layer : m_document->Layers())
         for (int i = 0; i < layer->Bars().Count(); ++i) {
             TKX_BarNode *bar = layer->Bars().GetItem(i);
             if (!withItem.contains(bar))
-                AddBarItem(bar);
+                TsTakeStoredWay(*AddBarItem(bar), *bar);
         }
+    Loading = loading;
 }
 
 void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)

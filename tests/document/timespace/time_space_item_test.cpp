@@ -247,3 +247,44 @@ TEST_F(TimeSpaceItemTest, ASplitInAnotherPlanMakesNoItems)
 }
 
 } // namespace
+
+namespace
+{
+
+// Bars of a time-space plan whose items were not written bring the way of their way columns;
+// a bar with empty way columns gets the whole route.
+TEST_F(TimeSpaceItemTest, BarsWithoutItemsTakeTheWayOfTheirWayColumns)
+{
+    for (int kind : {int(blkWayStart), int(blkWayEnd), int(blkWayLength)})
+        m_document.Profile().AddField({.Name = QStringLiteral("Weg%1").arg(kind),
+                                       .Position = -1,
+                                       .DataType = 0,
+                                       .Length = 10,
+                                       .Link = kind,
+                                       .AutoSize = true});
+    TKX_BarNode *both = NewBar(Start(3, 4), 5);
+    TKX_BarNode *startAndLength = NewBar(Start(3, 11), 5);
+    TKX_BarNode *none = NewBar(Start(3, 18), 5);
+    ASSERT_NE(both->FieldByLink(blkWayStart), nullptr);
+    both->FieldByLink(blkWayStart)->SetValue(QStringLiteral("12,5 km"));
+    both->FieldByLink(blkWayEnd)->SetValue(QStringLiteral("7,5"));
+    startAndLength->FieldByLink(blkWayStart)->SetValue(QStringLiteral("3"));
+    startAndLength->FieldByLink(blkWayLength)->SetValue(QStringLiteral("4,25 km"));
+    const int changes = List().ChangeCount;
+    List().AddMissingBarItems();
+    const auto way = [this](TKX_BarNode *bar) {
+        const TKX_TimeSpaceItem *item = List().ItemOfBar(bar);
+        EXPECT_NE(item, nullptr);
+        return item ? std::vector<double>{item->WayStart(), item->WayEnd(), item->Way(), double(item->Direction())}
+                    : std::vector<double>{};
+    };
+    EXPECT_EQ(way(both), (std::vector<double>{12.5, 7.5, 5, -1}));
+    EXPECT_EQ(way(startAndLength), (std::vector<double>{3, 7.25, 4.25, 1}));
+    EXPECT_EQ(way(none), (std::vector<double>{0, 20, 20, 1}));
+    EXPECT_EQ(List().ItemOfBar(both)->Performance(), 1);
+    // Taken quietly: no change of the plan, nothing told.
+    EXPECT_EQ(List().ChangeCount, changes);
+    EXPECT_EQ(Told(), 0);
+}
+
+} // namespace

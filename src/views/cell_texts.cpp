@@ -4,6 +4,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/duration_helpers.h"
+#include "document/timespace/time_space_list.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
@@ -177,9 +178,13 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     case blkWayStart:
     case blkWayEnd:
     case blkWayLength:
-    case blkOutputRate:
-        // Quantities with the unit of the bar's time-space item; bars carry none yet.
-        return std::nullopt;
+    case blkOutputRate: {
+        // Quantities with the unit of the bar's time-space item; a bar without one has no cell.
+        const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar);
+        if (!item)
+            return std::nullopt;
+        return AmountText(text, item->QuantitySuffix(kind == blkOutputRate));
+    }
     case blkActualStart:
     case blkForecastEnd:
     case blkReportDate: {
@@ -247,6 +252,16 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
         value.SetValue(number);
         break;
     }
+    case blkWayStart:
+    case blkWayEnd:
+    case blkWayLength:
+    case blkOutputRate:
+        if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar))
+            value.SetValue(FloatToStr(kind == blkWayStart    ? item->WayStart()
+                                      : kind == blkWayEnd    ? item->WayEnd()
+                                      : kind == blkWayLength ? item->Way()
+                                                             : item->Performance()));
+        break;
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "document/bars/calendar_field.h"
 #include "document/support/bar_test_fixture.h"
+#include "document/timespace/time_space_list.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
@@ -191,6 +192,45 @@ TEST_F(CellTextsTest, RowNumberAndCoordinationCellsAreLeftToTheTable)
     EXPECT_EQ(Text(*bar, blkCoordination, TKX_CellWriter::FromBar), std::nullopt);
     EXPECT_EQ(bar->FieldByLink(blkCoordination)->GetText(), QStringLiteral("KREIS;255"));
     EXPECT_EQ(Text(*bar, 43, TKX_CellWriter::AsStored), std::nullopt);
+}
+
+} // namespace
+
+namespace
+{
+
+// Way start, end, length and performance show the unit of the bar's time-space item; a bar
+// without an item has no such cell.
+TEST_F(CellTextsTest, WayQuantitiesCarryTheUnitOfTheBarsTimeSpaceItem)
+{
+    TKX_BarNode *bar = BarWithColumns({blkWayStart, blkWayEnd, blkWayLength, blkOutputRate});
+    for (int kind : {blkWayStart, blkWayEnd, blkWayLength, blkOutputRate})
+        EXPECT_EQ(Text(*bar, kind, TKX_CellWriter::FromBar), std::nullopt) << kind;
+    TKX_TimeSpaceItem *item = m_document.TimeSpaceItems().AddBarItem(bar);
+    ASSERT_NE(item, nullptr);
+    item->SetMeasurement(wuMetre);
+    item->SetWayStart(1200);
+    item->SetWayEnd(450.5);
+    item->SetWayLength(-749.5);
+    item->SetPerformance(12.5);
+    struct Case {
+        int kind;
+        const char *want;
+    } cases[] = {
+        {blkWayStart, "1.200,00 m"},
+        {blkWayEnd, "450,50 m"},
+        {blkWayLength, "749,50 m"},
+        {blkOutputRate, "12,50 m/Tag"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Text(*bar, c.kind, TKX_CellWriter::FromBar), QString::fromUtf8(c.want)) << c.kind;
+    // The bar's own texts of the columns show the unit as well.
+    QString shown;
+    bar->FormatFieldValue(bar->FieldByLink(blkOutputRate), nullptr, QString(), shown);
+    EXPECT_EQ(shown, QStringLiteral("12,5 m/Tag"));
+    item->SetMeasurement(wuFoot);
+    bar->FormatFieldValue(bar->FieldByLink(blkWayStart), nullptr, QString(), shown);
+    EXPECT_EQ(shown, QStringLiteral("1200 ft"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "calendar/day_list.h"
 #include "document/plan/bar_document.h"
+#include "document/timespace/time_space_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/calendar_layer.h"
@@ -156,4 +157,6 @@ void TKX_BarNodeSegmentList::SplitAt(TDateTime date)
     TKX_BarNodeSegment *second = TKX_BarNodeSegment::Create(list, secondStart, secondStart + rest, nullptr);
     if (second)
         second->Bar->SetDuration(rest);
+    if (second && document->GetPlanType() == kTimeSpacePlanType)
+        document->TimeSpaceItems().SplitWay(*bar, *first->Bar, *second->Bar, reuse != nullptr);
 }

@@ -6,6 +6,7 @@
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/profil_field.h"
+#include "document/timespace/time_space_list.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
 #include "foundation/number_format.h"
@@ -132,9 +133,15 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
             text.clear();
         break;
     }
+    case blkWayStart:
+    case blkWayEnd:
+    case blkWayLength:
+    case blkOutputRate:
+        // Time-space quantities carry the unit of the bar's time-space item.
+        if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(*this))
+            text += item->QuantitySuffix(linkKind == blkOutputRate);
+        break;
     default:
-        // Time-space quantities carry the unit of the bar's time-space item, which comes with
-        // the time-space diagram; until then they show as stored.
         break;
     }
 }

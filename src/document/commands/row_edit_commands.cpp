@@ -16,6 +16,7 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/link_scheduler.h"
+#include "document/timespace/time_space_list.h"
 #include "foundation/clock.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -123,6 +124,8 @@ struct Typed {
     std::optional<double> Settled;
     std::optional<double> SettledPercent;
     std::optional<double> DonePercent;
+    // Way start, way end, way length and performance of the bar's time-space item.
+    std::optional<double> Way[4];
     TDateTime ActualStart = 0;
     TDateTime Forecast = 0;
     TDateTime Report = 0;
@@ -186,6 +189,15 @@ struct Reader {
             break;
         case blkDonePercent:
             typed.DonePercent = empty ? 0.0 : ReadTypedAmount(s);
+            break;
+        case blkWayStart:
+        case blkWayEnd:
+        case blkWayLength:
+        case blkOutputRate:
+            // The number in front of the unit ("1,5 km", "250 m/Tag"); only where it was typed,
+            // since the cells show the values rounded to two decimals.
+            if (cell.Column == (Edit.Edited ? Edit.Edited : Edit.Cells.front().Column))
+                typed.Way[kind - blkWayStart] = empty ? 0.0 : ReadTypedAmount(s);
             break;
         case blkStartTime:
         case blkEndTime: {
@@ -362,6 +374,33 @@ void StoreTypedTexts(TKX_BarNode &bar, const Typed &typed)
     }
 }
 
+// A typed way start or end moves that end and the length follows; a typed length moves the
+// end; a typed performance gives the bar its end (the time-space item keeps them in step).
+void StoreTypedWay(TKX_BarNode &bar, const Typed &typed)
+{
+    TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar);
+    if (!item)
+        return;
+    const auto typedAndNew = [&typed](int index, double current) {
+        return typed.Way[index] && *typed.Way[index] != current;
+    };
+    if (typedAndNew(0, item->WayStart())) {
+        item->FixingMode = wfLengthFollows;
+        item->SetWayStart(*typed.Way[0]);
+    }
+    if (typedAndNew(1, item->WayEnd())) {
+        item->FixingMode = wfLengthFollows;
+        item->SetWayEnd(*typed.Way[1]);
+    }
+    if (typedAndNew(2, item->Way())) {
+        item->FixingMode = wfEndFollows;
+        item->SetWayLength(*typed.Way[2]);
+    }
+    item->FixingMode = wfNone;
+    if (typedAndNew(3, item->Performance()))
+        item->SetPerformance(*typed.Way[3]);
+}
+
 void StoreTypedAmounts(TKX_BarNode &bar, const Typed &typed)
 {
     if (typed.Costs && *typed.Costs != bar.Costs)
@@ -372,6 +411,7 @@ void StoreTypedAmounts(TKX_BarNode &bar, const Typed &typed)
         bar.SetSettledPercent(*typed.SettledPercent);
     if (typed.DonePercent && std::trunc(*typed.DonePercent) != std::trunc(bar.DonePercent))
         bar.SetDonePercent(*typed.DonePercent);
+    StoreTypedWay(bar, typed);
 }
 
 void StoreTypedActuals(TKX_BarNode &bar, const Typed &typed, const std::vector<TypedCell> &read)
@@ -522,6 +562,8 @@ struct BarState {
         const TKX_CalendarFieldList &values = bar->FieldValues();
         for (int i = 0; i < values.Count(); ++i)
             Texts << values.At(i)->GetText();
+        if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(*bar))
+            Numbers.insert(Numbers.end(), {item->WayStart(), item->WayEnd(), item->Way(), item->Performance()});
     }
     bool operator==(const BarState &other) const = default;
 

@@ -95,6 +95,8 @@ void TKX_PlanHeader::SetStartDate(TDateTime date)
     m_startDate = date;
     if (m_document && !Loading)
         m_document->SetProjectStart(date);
+    if (!Loading)
+        PassDatesToRoute();
     Changed();
 }
 
@@ -103,7 +105,20 @@ void TKX_PlanHeader::SetEndDate(TDateTime date)
     m_endDate = date;
     if (m_document && !Loading)
         m_document->SetProjectEnd(date);
+    if (!Loading)
+        PassDatesToRoute();
     Changed();
+}
+
+void TKX_PlanHeader::PassDatesToRoute()
+{
+    // The route of a time-space plan spans the plan's dates (its item is written with them).
+    m_timeSpace->HeaderItem().SetStartDate(m_startDate);
+    m_timeSpace->HeaderItem().SetEndDate(m_endDate);
+    if (m_document) {
+        m_document->TimeSpaceItems().ProjectItem()->SetStartDate(m_startDate);
+        m_document->TimeSpaceItems().ProjectItem()->SetEndDate(m_endDate);
+    }
 }
 
 void TKX_PlanHeader::SetProfileFile(const QString &fileName)

@@ -115,6 +115,8 @@ public:
     static constexpr const char *kUpdateAddress = "www.brentwick.de";
 
 private:
+    // The plan's dates go to the time-space route item of the header and of the plan.
+    void PassDatesToRoute();
     void PushWorkingTimesFromCalendar();
 
     TKX_BarDocument *m_document = nullptr;

@@ -1,5 +1,7 @@
 #include "document/planfile/plan_clipboard.h"
 
+#include "document/timespace/time_space_list.h"
+
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
@@ -278,6 +280,11 @@ QStringList TKX_PlanClipboard::ClipboardLines(const std::vector<TKX_BarNode *> &
                     links.push_back(LinkRecordOf(*link, activeIndex));
     }
     WriteLinkRecords(out, links);
+    // In a time-space plan the copied bars take their way with them (not the project's route).
+    if (d.GetPlanType() == kTimeSpacePlanType) {
+        const std::vector<const TKX_BarNode *> copied(bars.begin(), bars.end());
+        d.TimeSpaceItems().WriteSection(out, &copied);
+    }
     return out;
 }
 
@@ -476,6 +483,11 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
                 kept.push_back(std::move(record));
             }
             WriteLinkRecords(pasted, kept);
+        } else if (lines[i].trimmed().compare(QLatin1String("[TimeSpaceItems]"), Qt::CaseInsensitive) == 0 &&
+                   d.GetPlanType() == kTimeSpacePlanType) {
+            // The items of the pasted bars find them by their copied serials. Another plan
+            // has no use for them (and would keep them as foreign content).
+            pasted << lines.mid(i, end - i);
         }
         i = end;
     }

@@ -131,6 +131,12 @@ QString TKX_TimeSpaceItem::GetMeasurementText() const
     return MeasurementText(m_measurement);
 }
 
+QString TKX_TimeSpaceItem::QuantitySuffix(bool perDay) const
+{
+    const QString unit = GetMeasurementText();
+    return QLatin1Char(' ') + (perDay ? QStringLiteral("%1/Tag").arg(unit) : unit);
+}
+
 void TKX_TimeSpaceItem::SetShape(int shape)
 {
     if (shape == m_shape)

@@ -63,6 +63,9 @@ public:
     // "km", "m", "Ml", "ft"; empty for another unit.
     QString GetMeasurementText() const;
     static QString MeasurementText(int unit);
+    // What follows a way quantity in a cell or bar text: a blank and the unit, or the unit per
+    // day for a performance ("12,50 m/Tag").
+    QString QuantitySuffix(bool perDay) const;
 
     // ---- way ----
     double WayStart() const { return m_wayStart; }

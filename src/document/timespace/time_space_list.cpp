@@ -1,6 +1,7 @@
 #include "document/timespace/time_space_list.h"
 
 #include "document/bars/bar_node.h"
+#include "document/bars/calendar_field.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -8,12 +9,77 @@
 #include "document/planfile/plan_file_values.h"
 #include "document/timespace/time_space_settings.h"
 #include "foundation/conversion_helpers.h"
+#include "foundation/text_codec.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+TKX_TimeSpaceItem *TimeSpaceItemOf(const TKX_BarNode &bar)
+{
+    const TKX_BarDocument *document = bar.GetDocument();
+    return document ? document->TimeSpaceItems().ItemOfBar(&bar) : nullptr;
+}
+
+bool ReadPlanFileRoute(const QString &fileName, TKX_TimeSpaceItem &route)
+{
+    const std::optional<QStringList> lines = ReadTextFileLines(fileName);
+    if (!lines)
+        return false;
+    qsizetype head = 0;
+    while (head < lines->size() &&
+           (*lines)[head].trimmed().compare(QLatin1String("[TimeSpaceItems]"), Qt::CaseInsensitive) != 0)
+        ++head;
+    QStringList section;
+    for (qsizetype i = head + 1; i < lines->size() && !(*lines)[i].isEmpty() && !(*lines)[i].startsWith(u'['); ++i)
+        section.append((*lines)[i]);
+    if (section.isEmpty())
+        return false;
+    // Read as the plan reads it, into a list of no plan: item 0 becomes that list's route.
+    TKX_TimeSpaceList read(nullptr);
+    read.ReadSection(section);
+    TKX_TimeSpaceItem &stored = read.Settings().HeaderItem();
+    if (stored.WayStart() == 0 && stored.WayEnd() == 0 && stored.Way() == 0)
+        return false;
+    route.Assign(stored);
+    route.SetOwner(nullptr);
+    return true;
+}
+
+namespace
+{
+
+// A bar without an item that keeps a way in its way columns (a plan whose items were not
+// written) gives that way to its new item. The performance is left to follow from way and
+// duration: taking it would move the bar's end while the plan is read.
+void TsTakeStoredWay(TKX_TimeSpaceItem &item, const TKX_BarNode &bar)
+{
+    const QString unit = item.GetMeasurementText();
+    const auto stored = [&bar, &unit](int kind) -> std::optional<double> {
+        const TKX_CalendarField *value = bar.FieldByLink(kind);
+        const QString text = value ? value->GetText().trimmed() : QString();
+        if (text.isEmpty())
+            return std::nullopt;
+        return TKX_BarDocument::ParseQuantityText(text, unit);
+    };
+    const std::optional<double> start = stored(blkWayStart);
+    const std::optional<double> end = stored(blkWayEnd);
+    const std::optional<double> length = stored(blkWayLength);
+    if (!start && !end && !length)
+        return;
+    item.FixingMode = wfNone;
+    if (start)
+        item.SetWayStart(*start);
+    if (end)
+        item.SetWayEnd(*end);
+    else if (length)
+        item.SetWayEnd(item.WayStart() + *length);
+    item.SetWayLength(item.WayEnd() - item.WayStart());
+}
+
+} // namespace
 
 TKX_TimeSpaceList::TKX_TimeSpaceList(TKX_BarDocument *document)
     : m_document(document), m_settings(std::make_unique<TKX_TSCalendarHeader>())
@@ -42,7 +108,9 @@ int TKX_TimeSpaceList::IndexOfItem(const TKX_TimeSpaceItem *item) const
 int TKX_TimeSpaceList::Add(std::unique_ptr<TKX_TimeSpaceItem> item)
 {
     item->SetOwner(this);
-    m_items.push_back(std::move(item));
+    TKX_TimeSpaceItem *added = m_items.emplace_back(std::move(item)).get();
+    if (added->Bar() && !added->Shadow && !m_byBar.contains(added->Bar()))
+        m_byBar.insert(added->Bar(), added);
     return Count() - 1;
 }
 
@@ -50,10 +118,22 @@ TKX_TimeSpaceItem *TKX_TimeSpaceList::ItemOfBar(const TKX_BarNode *bar) const
 {
     if (!bar)
         return nullptr;
+    TKX_TimeSpaceItem *found = m_byBar.value(bar, nullptr);
+    if (!found || !found->Shadow)
+        return found;
+    // Marked a shadow since the lookup was made: the list itself answers.
     for (const auto &item : m_items)
         if (item->Bar() == bar && !item->Shadow)
             return item.get();
     return nullptr;
+}
+
+void TKX_TimeSpaceList::RebuildBarLookup()
+{
+    m_byBar.clear();
+    for (const auto &item : m_items)
+        if (item->Bar() && !item->Shadow && !m_byBar.contains(item->Bar()))
+            m_byBar.insert(item->Bar(), item.get());
 }
 
 TKX_TimeSpaceItem *TKX_TimeSpaceList::AddBarItem(TKX_BarNode *bar)
@@ -74,12 +154,16 @@ void TKX_TimeSpaceList::AddMissingBarItems()
     QSet<const TKX_BarNode *> withItem;
     for (const auto &item : m_items)
         withItem.insert(item->Bar());
+    // The way the bars keep in their way columns is taken quietly: no change, no question.
+    const bool loading = Loading;
+    Loading = true;
     for (const auto &layer : m_document->Layers())
         for (int i = 0; i < layer->Bars().Count(); ++i) {
             TKX_BarNode *bar = layer->Bars().GetItem(i);
             if (!withItem.contains(bar))
-                AddBarItem(bar);
+                TsTakeStoredWay(*AddBarItem(bar), *bar);
         }
+    Loading = loading;
 }
 
 void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)
@@ -91,6 +175,7 @@ void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)
         selectionGone |= gone && item.get() == selected;
         return gone;
     });
+    RebuildBarLookup();
     if (selectionGone && Diagram)
         Diagram->TimeSpaceItemsCleared();
 }
@@ -98,11 +183,13 @@ void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)
 void TKX_TimeSpaceList::FreeShadowItems()
 {
     std::erase_if(m_items, [](const std::unique_ptr<TKX_TimeSpaceItem> &item) { return item->Shadow; });
+    RebuildBarLookup();
 }
 
 void TKX_TimeSpaceList::Remove(TKX_TimeSpaceItem *item)
 {
     std::erase_if(m_items, [item](const std::unique_ptr<TKX_TimeSpaceItem> &own) { return own.get() == item; });
+    RebuildBarLookup();
 }
 
 void TKX_TimeSpaceList::MoveItem(int index, int newIndex)
@@ -123,6 +210,7 @@ void TKX_TimeSpaceList::MoveItem(int index, int newIndex)
         auto item = std::move(m_items[size_t(index)]);
         m_items.erase(m_items.begin() + index);
         m_items.insert(m_items.begin() + target, std::move(item));
+        RebuildBarLookup();
     }
     Changed();
     if (Diagram)
@@ -132,6 +220,7 @@ void TKX_TimeSpaceList::MoveItem(int index, int newIndex)
 void TKX_TimeSpaceList::Clear()
 {
     m_items.clear();
+    RebuildBarLookup();
     LeadingKeys.clear();
     if (Diagram)
         Diagram->TimeSpaceItemsCleared();
@@ -167,8 +256,46 @@ void TKX_TimeSpaceList::DropOrphans()
             selectionGone |= m_items[i].get() == selected;
     }
     m_items = std::move(kept);
+    RebuildBarLookup();
     if (selectionGone && Diagram)
         Diagram->TimeSpaceItemsCleared();
+}
+
+void TKX_TimeSpaceList::SplitWay(TKX_BarNode &owner, TKX_BarNode &first, TKX_BarNode &second, bool firstReused)
+{
+    TKX_TimeSpaceItem *whole = ItemOfBar(&owner);
+    if (!whole)
+        return;
+    // The values before the split: the reused piece is the owner itself.
+    const double wayStart = whole->WayStart();
+    const double wayEnd = whole->WayEnd();
+    const double reached = whole->WayAtDate(true, first.EndDate);
+    const double firstStart = firstReused ? wayStart : whole->WayAtDate(false, first.StartDate);
+    TKX_TimeSpaceItem *one = ItemOfBar(&first);
+    if (!one)
+        one = AddBarItem(&first);
+    TKX_TimeSpaceItem *two = ItemOfBar(&second);
+    if (!two)
+        two = AddBarItem(&second);
+    // The pieces take the owner's way as it was, quietly: nothing is clamped or asked.
+    const bool loading = Loading;
+    Loading = true;
+    const auto place = [](TKX_TimeSpaceItem &item, double start, double end) {
+        item.FixingMode = wfNone;
+        item.SetWayStart(start);
+        item.SetWayEnd(end);
+        item.SetWayLength(end - start);
+    };
+    place(*one, firstStart, reached);
+    // The second piece ends where the bar's work ends: the day taken out by the split moves
+    // its end one working day past the bar's, where the bar has no way position of its own.
+    place(*two, reached, wayEnd);
+    one->SyncWithBar();
+    two->SyncWithBar();
+    Loading = loading;
+    Changed();
+    if (Diagram)
+        Diagram->TimeSpaceItemsChanged();
 }
 
 TKX_TimeSpaceItem *TKX_TimeSpaceList::ProjectItem() const
@@ -286,6 +413,7 @@ void TKX_TimeSpaceList::ReadSection(const QStringList &lines)
             project->SetTextVisible(m_items.front()->TextVisible());
             project->SetTextType(m_items.front()->TextType());
             m_items.erase(m_items.begin());
+            RebuildBarLookup();
         }
     }
     Loading = false;
@@ -301,12 +429,15 @@ void TKX_TimeSpaceList::WriteSection(QStringList &lines, const std::vector<const
     if (!bars)
         if (const TKX_TimeSpaceItem *project = ProjectItem())
             project->WriteKeys(lines, 0);
+    QSet<const TKX_BarNode *> written;
+    if (bars)
+        written = QSet<const TKX_BarNode *>(bars->begin(), bars->end());
     int number = 1;
     for (size_t i = 0; i < m_items.size(); ++i) {
         const TKX_TimeSpaceItem &item = *m_items[i];
         if (item.Shadow || orphans[i])
             continue;
-        if (bars && std::find(bars->begin(), bars->end(), item.Bar()) == bars->end())
+        if (bars && !written.contains(item.Bar()))
             continue;
         item.WriteKeys(lines, number++);
     }

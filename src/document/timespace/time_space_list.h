@@ -15,6 +15,13 @@ class TKX_TSCalendarHeader;
 // TKX_BarDocument::GetPlanType of a time-space plan (profile type PT_TIMESPACE).
 inline constexpr int kTimeSpacePlanType = 6;
 
+// The time-space item of a bar of a document (null for none).
+TKX_TimeSpaceItem *TimeSpaceItemOf(const TKX_BarNode &bar);
+
+// The route (way range and unit) a plan file keeps as item 0 of its [TimeSpaceItems] section;
+// false, with the route unchanged, when the file cannot be read or keeps none.
+bool ReadPlanFileRoute(const QString &fileName, TKX_TimeSpaceItem &route);
+
 // What the list asks of the diagram that shows it (the diagram lives in the views above the
 // document): its selected item, and a new layout when items change.
 class TKX_TimeSpaceView
@@ -62,6 +69,11 @@ public:
     // Frees items whose bar is gone and every later item of a bar that has one already.
     void DropOrphans();
 
+    // A bar was split into two pieces (the first may be the bar itself, split again as a piece):
+    // the first piece runs from where the bar's work starts to where it is at the end of the
+    // first piece, the second from there to the bar's way end. Pieces without an item get one.
+    void SplitWay(TKX_BarNode &owner, TKX_BarNode &first, TKX_BarNode &second, bool firstReused);
+
     // The project's way range (the plan header's project item; 0 when not positive).
     double ProjectWayStart() const;
     double ProjectWayEnd() const;
@@ -85,7 +97,14 @@ private:
     // Per item: its bar is gone, or an earlier item has the same bar.
     std::vector<bool> OrphanMarks() const;
 
+    // The items were removed or reordered: the lookup by bar is made again.
+    void RebuildBarLookup();
+
     TKX_BarDocument *m_document;
     std::unique_ptr<TKX_TSCalendarHeader> m_settings;
     std::vector<std::unique_ptr<TKX_TimeSpaceItem>> m_items;
+    // The first item of each bar, so that the table's way cells find a bar's item without a
+    // walk over the list for every bar. Kept up to date by every change of the list, so that
+    // reading it changes nothing.
+    QHash<const TKX_BarNode *, TKX_TimeSpaceItem *> m_byBar;
 };

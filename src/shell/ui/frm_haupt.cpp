@@ -500,6 +500,11 @@ void TfrmHaupt::ShowRowPopup(const QPoint &at, bool canGroupInto, bool canUngrou
     m_actions->GridPopupMenu()->popup(at);
 }
 
+void TfrmHaupt::ShowTimeSpacePopup(const QPoint &at, TKX_BarNode *bar)
+{
+    m_actions->ShowTimeSpacePopup(at, bar);
+}
+
 void TfrmHaupt::SetStartActionsEnabled(bool enabled)
 {
     m_startFinished = enabled;

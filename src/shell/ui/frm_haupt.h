@@ -232,6 +232,7 @@ public:
     void RefreshActions() override;
     void RefreshViewStates() override;
     void ShowRowPopup(const QPoint &at, bool canGroupInto, bool canUngroupMulti, bool canUngroupGroup) override;
+    void ShowTimeSpacePopup(const QPoint &at, TKX_BarNode *bar) override;
 
     // Asked for the about box; the program start installs it.
     std::function<void()> OnAbout;

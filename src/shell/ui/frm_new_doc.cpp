@@ -1,5 +1,7 @@
 #include "shell/ui/frm_new_doc.h"
 
+#include "document/timespace/time_space_list.h"
+
 #include "calendar/calendar_header.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/profil_header.h"
@@ -516,6 +518,8 @@ bool TfrmNewDoc::TakeTemplate(const QString &fileName)
     if (model.ReadHeader() == -1)
         return false;
     model.TemplateFile = fileName;
+    // A time-space model plan gives its route too (it keeps it with its items, not its header).
+    ReadPlanFileRoute(fileName, model.TimeSpace().HeaderItem());
     const QString calendar = Value(m_calendar);
     const TDateTime start = TryStrToDate(m_start->text()).value_or(m_header.StartDate());
     const TDateTime end = TryStrToDate(m_end->text()).value_or(m_header.EndDate());

@@ -63,6 +63,7 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::BarText, "bbBarText", "&Balkentext", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::BarNote, "bbNote", "&Notizen", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::BarLinks, "bbLinks", "&Verknüpfungen", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
+    {I::TSProperties, "bbTSProperties", "&Zeit-Wege Eigenschaften", {}, {}, anWritable, asAlways, false, C::None, false, nullptr},
     {I::ViewProjects, "acViewProjects", "&Projektverwaltung", {}, {}, anNone, asProjectData, true, C::None, false, nullptr},
     {I::ViewLayers, "acViewLayers", "&Layerverwaltung", {}, {}, anLayersWindow, asAlways, true, C::None, false, nullptr},
     {I::ViewBookmarks, "acViewBookmarks", "Lese&zeichenverwaltung", {}, {}, anBookmarksWindow, asAlways, true, C::None, false, nullptr},

@@ -24,7 +24,7 @@ enum class TKX_MainActionId {
     SiGeGrafics, EditMessage,
     // Reached by the tool bar, the grid popup and keys
     EditLabelAdd, EditNote, AddBarProperties, AddColBarnode, AddRowBookmark, AddKoordination, TSOrderUp,
-    TSOrderDown, TSOrderFront, TSOrderBack, BarText, BarNote, BarLinks,
+    TSOrderDown, TSOrderFront, TSOrderBack, BarText, BarNote, BarLinks, TSProperties,
     // View
     ViewProjects, ViewLayers, ViewBookmarks, ViewStyles, ViewShapes, ViewZoomIn, ViewZoomOut,
     ViewShowLinks, ViewShowBuffer, ViewShowBarText, ViewShowMultiText, ViewShowElapTime,

@@ -89,6 +89,10 @@ TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window
     // Every action is there now: the menus and tool bars stand from the menu table.
     m_window.BuildMenus();
     m_pmGrid = m_window.findChild<QMenu *>(QStringLiteral("pmGrid"));
+    m_pmTimeSpace = m_window.findChild<QMenu *>(QStringLiteral("pmTimeSpace"));
+    // The commands run after the menu closed: the item's bar is forgotten once they have.
+    connect(m_pmTimeSpace, &QMenu::aboutToHide, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { m_popupBar = nullptr; }, Qt::QueuedConnection); });
     m_tbAnsicht = m_window.findChild<QToolBar *>(QStringLiteral("tbAnsicht"));
     for (const auto &[button, menu] : {std::pair{"bbZoom", "pmZoom"}, std::pair{"bbToday", "pmNavigation"}})
         m_window.findChild<QToolButton *>(QLatin1String(button))
@@ -206,6 +210,14 @@ void TKX_MainActions::CreateGridPopup()
     Add(I::BarText, true);
     Add(I::BarNote, true);
     Add(I::BarLinks, true);
+    Add(I::TSProperties, true);
+}
+
+void TKX_MainActions::ShowTimeSpacePopup(const QPoint &at, TKX_BarNode *bar)
+{
+    m_popupBar = bar;
+    UpdateMainActions();
+    m_pmTimeSpace->popup(at);
 }
 
 // ---- effects --------------------------------------------------------------------------------
@@ -462,11 +474,16 @@ void TKX_MainActions::ConnectEffects()
         {"acAddBarProperties", TfrmEigenschaften::Page::General}, {"bbBarText", TfrmEigenschaften::Page::BarText},
         {"bbNote", TfrmEigenschaften::Page::Notes},               {"acEditNote", TfrmEigenschaften::Page::Notes},
         {"bbLinks", TfrmEigenschaften::Page::Links},
+        // Until the dialog has a page of the bar's time-space item, its general page opens.
+        {"bbTSProperties", TfrmEigenschaften::Page::General},
     };
     for (const auto &[name, page] : barPages) {
         const TfrmEigenschaften::Page shown = page;
         onPlan(name, [this, barDialog, shown](TKX_PlanWindowCommands &plan, QAction &) {
-            TfrmEigenschaften::Open(barDialog(plan), shown, nullptr, &m_window);
+            // From the time-space popup the dialog opens on the bar of the item under the pointer.
+            TfrmEigenschaften::Open(barDialog(plan), shown, m_popupBar, &m_window);
+            m_popupBar = nullptr;
+            plan.Document().TimeSpaceItems().FreeShadowItems();
             UpdateMainActions();
         });
     }

@@ -10,8 +10,10 @@
 
 class QAction;
 class QMenu;
+class QPoint;
 class QToolBar;
 class TfrmHaupt;
+class TKX_BarNode;
 class TKX_PlanWindowCommands;
 
 // The main window's plan actions in their menus and tool bars (Edit, View, Navigation, Options,
@@ -60,6 +62,10 @@ public:
     QToolBar *ViewBar() const { return m_tbAnsicht; }
     // The popup the document window shows for its table and chart rows.
     QMenu *GridPopupMenu() const { return m_pmGrid; }
+    // The popup of the time-space diagram: its bar commands work on the bar of the item under
+    // the pointer while it is open.
+    void ShowTimeSpacePopup(const QPoint &at, TKX_BarNode *bar);
+    QMenu *TimeSpacePopupMenu() const { return m_pmTimeSpace; }
 
 private:
     // Makes the action of that row; with keys the window holds it for its shortcut (it stands in
@@ -82,5 +88,8 @@ private:
     std::map<QString, QAction *> m_actions;
     QToolBar *m_tbAnsicht = nullptr;
     QMenu *m_pmGrid = nullptr;
+    QMenu *m_pmTimeSpace = nullptr;
+    // The bar of the time-space popup's item while that popup is open.
+    TKX_BarNode *m_popupBar = nullptr;
     int m_undoSuspended = 0;
 };

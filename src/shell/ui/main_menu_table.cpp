@@ -110,6 +110,11 @@ const std::vector<TKX_MenuDef> &MainMenuTable()
             A("acAddColBarnode"), A("acNavJumpBarNode"), A("acAddKoordination"), Sep,
             A("acAddRowBookmark"), Sep,
             A("acExtraASLibPlan")}},
+        // The popup of the time-space diagram's items.
+        {"pmTimeSpace", "", MK::Popup, {
+            A("acAddBarProperties"), A("bbBarText"), A("bbNote"), A("bbLinks"), A("bbTSProperties"), Sep,
+            A("acAddColBarnode"), Sep,
+            A("acTSOrderUp"), A("acTSOrderDown"), A("acTSOrderFront"), A("acTSOrderBack")}},
 
         {"tbDatei", "Datei", MK::ToolBar, {
             A("acFileNew"), A("acFileOpen"), A("acFileSave"), A("acExit")}},

@@ -6,6 +6,7 @@ class QPoint;
 class QString;
 class QTextCharFormat;
 class TfrmPlan;
+class TKX_BarNode;
 class TKX_CalendarField;
 class TKX_ProgramState;
 class TKX_UserAddress;
@@ -43,6 +44,9 @@ public:
     virtual void RefreshViewStates() = 0;
     // The popup of the table and chart rows at a screen point, with what the selection allows.
     virtual void ShowRowPopup(const QPoint &at, bool canGroupInto, bool canUngroupMulti, bool canUngroupGroup) = 0;
+    // The popup of the time-space diagram at a screen point, for the item of the bar (null: an
+    // item without a bar). A host without it shows none.
+    virtual void ShowTimeSpacePopup(const QPoint &at, TKX_BarNode *bar) { (void)at, (void)bar; }
 
     // ---- editing ----
     // Takes the shortcuts off Cut, Copy, Paste and Delete while a cell or field is edited, and

@@ -7,7 +7,11 @@
 #include "foundation/date_format.h"
 #include "shell/ui/frm_plan.h"
 #include "shell/ui/plan_window_host.h"
+#include "document/charthost/activity_table.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/chart_zoom.h"
 #include "views/ui/time_space_calendar.h"
 
 #include "foundation/prompt.h"
@@ -23,6 +27,13 @@
 
 namespace
 {
+
+// A day row is as high as the chart's day is wide, but never below 4 pixels: a row must stay
+// large enough to be hit with the pointer.
+double TimeSpaceDayHeight(double dayWidth)
+{
+    return std::max(4.0, dayWidth);
+}
 
 // The three buttons of the window's bar for the diagram: rulers, route picture, and showing
 // the route picture or not.
@@ -142,6 +153,42 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
                              text += QStringLiteral("  Vorgang: ") + bar->GetCaption();
                          window.Host().SetStatusText(text);
                      });
+    // The popup of the item under the pointer, with the commands on its bar.
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::PopupRequested, &window, [&window, &diagram](QPoint at) {
+        if (const TKX_TimeSpaceItem *item = diagram.SelectedItem())
+            window.Host().ShowTimeSpacePopup(at, item->Bar());
+    });
+    // A double click shows the item's bar: the chart at its start, the table with its row on top.
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::JumpRequested, &window, [&window](TKX_BarNode *bar) {
+        TKX_BarCalendar &chart = window.Chart();
+        chart.ScrollToBar(bar);
+        // The chart's rows follow the table; without a table the chart scrolls alone.
+        const int gridRow = chart.Rows().GridRowOf(bar->Row, bar->GetLayerIndex());
+        if (chart.Table().HasTable())
+            chart.Table().SetTableTopRow(gridRow);
+        else
+            chart.SetTopGridRow(gridRow);
+    });
+    QObject::connect(&diagram, &TKX_TimeSpaceCalendar::ZoomRequested, &window, [&window](bool in) {
+        in ? window.Chart().Zoom().ZoomIn() : window.Chart().Zoom().ZoomOut();
+    });
+    // The day rows are the chart's days as wide as the chart draws them; the non-working days
+    // are shaded when the chart shades them.
+    TKX_BarCalendar &chart = window.Chart();
+    const auto zoomed = chart.OnZoomChanged;
+    chart.OnZoomChanged = [zoomed, &diagram](double width) {
+        if (zoomed)
+            zoomed(width);
+        diagram.SetDayHeight(TimeSpaceDayHeight(width));
+    };
+    const auto painted = chart.OnPaint;
+    chart.OnPaint = [painted, &diagram, &chart](TKX_PaintState state) {
+        if (painted)
+            painted(state);
+        if (state == gpsAfterPaint)
+            diagram.SetShowNonWorkingDays(chart.Display().ShowNonWorkingDays());
+    };
+    diagram.SetShowNonWorkingDays(chart.Display().ShowNonWorkingDays());
     // The panel keeps the height the plan stored.
     const int stored = items.Settings().ParentHeight;
     if (auto *splitter = qobject_cast<QSplitter *>(diagram.parentWidget())) {
@@ -151,7 +198,7 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
         QObject::connect(splitter, &QSplitter::splitterMoved, &diagram,
                          [&diagram, &items] { items.Settings().ParentHeight = diagram.height(); });
     }
-    diagram.SetDayHeight(std::max(4.0, document.DayWidth));
+    diagram.SetDayHeight(TimeSpaceDayHeight(document.DayWidth));
     LoadRoutePicture(document, diagram);
     AddTimeSpaceButtons(window, diagram);
     diagram.show();

@@ -3,7 +3,9 @@
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
 #include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
 #include "document/timespace/time_space_settings.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
@@ -133,6 +135,14 @@ void TKX_TimeSpaceCalendar::SetFirstRow(int row)
     m_firstRow = row;
     if (m_scroll->value() != row)
         m_scroll->setValue(row);
+    update();
+}
+
+void TKX_TimeSpaceCalendar::SetShowNonWorkingDays(bool show)
+{
+    if (show == m_showNonWorkingDays)
+        return;
+    m_showNonWorkingDays = show;
     update();
 }
 
@@ -378,7 +388,7 @@ void TKX_TimeSpaceCalendar::PaintTimeRuler(QPainter &painter, int lastRow)
         const double y = m_time.Top + row * dayHeight - offset;
         const QDate date = TsDate(day->Date);
         // Non-working days are shaded across the diagram.
-        if (day->Kind != dkWorkingDay) {
+        if (m_showNonWorkingDays && day->Kind != dkWorkingDay) {
             painter.fillRect(QRectF(monthWidth, y, m_time.Width - monthWidth, dayHeight), kTsNonWorkingDay);
             painter.fillRect(QRectF(m_way.Left + 1, y, m_way.Width - 1, dayHeight), kTsNonWorkingDay);
         }
@@ -589,6 +599,9 @@ void TKX_TimeSpaceCalendar::mouseReleaseEvent(QMouseEvent *event)
     if (m_mode == mmIdle) {
         if (!InDiagram(point))
             return;
+        // The selection starts afresh: only the bar of the front-most item hit stays selected.
+        if (TKX_CalendarLayer *active = m_document.GetActiveLayer())
+            active->Bars().DeselectAll();
         const std::vector<TKX_TimeSpaceItem *> hits = ItemsAt(point);
         SelectItem(hits.empty() ? nullptr : hits.back());
     } else {
@@ -602,15 +615,22 @@ void TKX_TimeSpaceCalendar::mouseReleaseEvent(QMouseEvent *event)
 
 void TKX_TimeSpaceCalendar::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The second press of a double click starts no drag; it shows the selected item's bar.
     event->accept();
+    if (m_selected && m_selected->Bar() && InDiagram(event->position().toPoint()))
+        emit JumpRequested(m_selected->Bar());
 }
 
 void TKX_TimeSpaceCalendar::wheelEvent(QWheelEvent *event)
 {
     const int steps = event->angleDelta().y() / 120;
-    if (steps != 0)
-        SetFirstRow(m_firstRow - steps * m_scroll->singleStep() * 3);
     event->accept();
+    if (steps == 0)
+        return;
+    if (event->modifiers() & Qt::ControlModifier)
+        emit ZoomRequested(steps > 0);
+    else
+        SetFirstRow(m_firstRow - steps * m_scroll->singleStep() * 3);
 }
 
 void TKX_TimeSpaceCalendar::keyPressEvent(QKeyEvent *event)

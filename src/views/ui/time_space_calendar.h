@@ -39,6 +39,9 @@ public:
     void SetDayHeight(double height);
     double DayHeight() const { return m_time.DayHeight; }
     void SetFirstRow(int row);
+    // Shade the non-working days across the diagram (the chart's option).
+    void SetShowNonWorkingDays(bool show);
+    bool ShowNonWorkingDays() const { return m_showNonWorkingDays; }
     int FirstRow() const { return m_firstRow; }
 
     const TKX_WayRuler &WayRuler() const { return m_way; }
@@ -74,6 +77,10 @@ signals:
     // An item was moved or stretched: its bar's dates may have changed.
     void ItemEdited(TKX_TimeSpaceItem *item);
     void PopupRequested(QPoint globalPosition);
+    // A double click with a selected item: show its bar in chart and table.
+    void JumpRequested(TKX_BarNode *bar);
+    // Ctrl and the wheel: the chart zooms in (true) or out, the diagram follows its day width.
+    void ZoomRequested(bool in);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -106,6 +113,7 @@ private:
     bool m_listGone = false;
     int m_firstRow = 0;
     bool m_layoutDirty = true;
+    bool m_showNonWorkingDays = true;
     TKX_TimeSpaceItem *m_selected = nullptr;
     MouseMode m_mode = mmIdle;
     Sizer m_sizer = szNone;

@@ -6,6 +6,7 @@
 #include "document/bars/value_services.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/timespace/time_space_list.h"
 #include "foundation/date_format.h"
 
 #include <map>
@@ -25,7 +26,7 @@ std::string RowEditMoment(TDateTime value)
 class RowEditTest : public PlanCommandsTest
 {
 protected:
-    RowEditTest()
+    explicit RowEditTest(const char *example = "rohbau-lindenstrasse.kvd") : PlanCommandsTest(example)
     {
         // Rows 64 to 70 are empty.
         Document().SetRowCount(70);
@@ -275,3 +276,89 @@ TEST_F(RowEditTest, TheDefaultStartFollowsTheNearestDatedBarAboveOrTheFirstVisib
               "03.03. 08:00");
     EXPECT_EQ(plan_commands::PreviousRowBar(*RowObject(66)), MainBar(63));
 }
+
+namespace
+{
+
+// The road of the time-space example: 0 to 6.4 km; row 1's bar runs over the whole road.
+class RowEditWayTest : public RowEditTest
+{
+protected:
+    RowEditWayTest() : RowEditTest("zeitwege-ortsumgehung.kvd") {}
+
+    TKX_TimeSpaceItem &Item(int row) { return *Document().TimeSpaceItems().ItemOfBar(MainBar(row)); }
+
+    std::vector<double> Way(int row)
+    {
+        const TKX_TimeSpaceItem &item = Item(row);
+        return {item.WayStart(), item.WayEnd(), item.Way(), double(item.Direction())};
+    }
+};
+
+TEST_F(RowEditWayTest, TypedWayValuesMoveTheItemAndTheOtherValuesFollow)
+{
+    ASSERT_NE(Document().TimeSpaceItems().ItemOfBar(MainBar(1)), nullptr);
+    ASSERT_EQ(Way(1), (std::vector<double>{0, 6.4, 6.4, 1}));
+    struct Case {
+        int kind;
+        const char *typed;
+        std::vector<double> way; // start, end, length, direction
+    } cases[] = {
+        // A start or end: the length follows; the unit shown in the cell is read past.
+        {blkWayStart, "1,5 km", {1.5, 6.4, 4.9, 1}},
+        {blkWayEnd, "3", {1.5, 3, 1.5, 1}},
+        // A length: the end follows; a negative length runs against the chainage.
+        {blkWayLength, "1,25", {1.5, 2.75, 1.25, 1}},
+        {blkWayLength, "-1", {1.5, 0.5, 1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ExpectOneUndoStep([&] { return Apply(1, c.kind, {{c.kind, QString::fromUtf8(c.typed)}}); });
+        const std::vector<double> way = Way(1);
+        ASSERT_EQ(way.size(), c.way.size());
+        for (size_t i = 0; i < way.size(); ++i)
+            EXPECT_NEAR(way[i], c.way[i], 1e-9) << i;
+        EXPECT_EQ(Item(1).FixingMode, wfNone);
+    }
+    // The same number again changes nothing and makes no undo step.
+    const int steps = Document().UndoPosition();
+    const plan_commands::RowEditResult same = Apply(1, blkWayStart, {{blkWayStart, QStringLiteral("1,50 km")}});
+    EXPECT_FALSE(same.Changed);
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    // Undo brings the road of the item back.
+    Document().Undo();
+    Document().Undo();
+    Document().Undo();
+    Document().Undo();
+    EXPECT_EQ(Way(1), (std::vector<double>{0, 6.4, 6.4, 1}));
+}
+
+// A typed start reads every cell of the row; the way cells show their values rounded to two
+// decimals and must not be taken back as typed.
+TEST_F(RowEditWayTest, AnEditOfTheDatesLeavesTheWayAsItIs)
+{
+    ExpectOneUndoStep([&] { return Apply(1, blkWayStart, {{blkWayStart, QStringLiteral("1,2345")}}); });
+    const std::vector<double> before = Way(1);
+    ASSERT_EQ(before[0], 1.2345);
+    const TDateTime start = MainBar(1)->StartDate;
+    ExpectOneUndoStep([&] {
+        return Apply(1, blkStartDate, {{blkStartDate, QStringLiteral("11.03.2025")}, {blkWayStart, QStringLiteral("1,23 km")}});
+    });
+    EXPECT_GT(MainBar(1)->StartDate, start);
+    EXPECT_EQ(Way(1), before);
+}
+
+TEST_F(RowEditWayTest, ATypedPerformanceGivesTheBarItsEnd)
+{
+    TKX_BarNode *bar = MainBar(1);
+    const TDateTime start = bar->StartDate;
+    ASSERT_EQ(bar->Duration, 5);
+    // 6.4 km at 0.8 km a day take 8 working days.
+    ExpectOneUndoStep([&] { return Apply(1, blkOutputRate, {{blkOutputRate, QStringLiteral("0,8 km/Tag")}}); });
+    EXPECT_EQ(MainBar(1)->StartDate, start);
+    EXPECT_EQ(MainBar(1)->Duration, 8);
+    EXPECT_NEAR(Item(1).Performance(), 0.8, 1e-9);
+    EXPECT_NEAR(Item(1).EndDate(), MainBar(1)->EndDate, 1e-9);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "../support/link_test_fixture.h"
 
+#include "document/bars/bar_node_segment.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_types.h"
 #include "document/timespace/time_space_list.h"
@@ -194,6 +195,96 @@ TEST_F(TimeSpaceItemTest, LabelStepsBelowOneAndNegativeScalesAreRefused)
     EXPECT_EQ(settings.Scaling(), 1.0);
     EXPECT_TRUE(settings.SetScaling(0));
     EXPECT_EQ(settings.Scaling(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A bar of ten working days over km 0 to 20 (2 km a day) split on its third day: the first
+// piece has done two days, 4 km; the second piece does the rest, to km 20, although the split
+// day moves its end past the bar's.
+TEST_F(TimeSpaceItemTest, ASplitBarsPiecesShareItsWayAtTheSplit)
+{
+    TKX_BarNode *bar = NewBar(Start(3, 4), 10); // Monday 4 to Friday 15 March
+    TKX_TimeSpaceItem *whole = List().AddBarItem(bar);
+    ASSERT_EQ(whole->Performance(), 2);
+    bar->Segments().SplitAt(Day(3, 6));
+    ASSERT_EQ(bar->Segments().Count(), 2);
+    TKX_BarNode *first = bar->Segments().GetItem(0)->Bar;
+    TKX_BarNode *second = bar->Segments().GetItem(1)->Bar;
+    ASSERT_DOUBLE_EQ(second->EndDate, End(3, 18));
+    const TKX_TimeSpaceItem *one = List().ItemOfBar(first);
+    const TKX_TimeSpaceItem *two = List().ItemOfBar(second);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ((std::vector<double>{one->WayStart(), one->WayEnd(), one->Way()}), (std::vector<double>{0, 4, 4}));
+    EXPECT_EQ((std::vector<double>{two->WayStart(), two->WayEnd(), two->Way()}), (std::vector<double>{4, 20, 16}));
+    EXPECT_EQ(one->StartDate(), first->StartDate);
+    EXPECT_EQ(two->EndDate(), second->EndDate);
+    EXPECT_EQ(Told(), 0);
+
+    // The first piece split again is reused: it keeps its start, the new piece goes on from
+    // where it is at the end of its first day.
+    first->Segments().SplitAt(Day(3, 5));
+    TKX_BarNode *third = bar->Segments().GetItem(bar->Segments().Count() - 1)->Bar;
+    ASSERT_NE(third, first);
+    ASSERT_NE(third, second);
+    const TKX_TimeSpaceItem *again = List().ItemOfBar(third);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ((std::vector<double>{one->WayStart(), one->WayEnd()}), (std::vector<double>{0, 2}));
+    EXPECT_EQ((std::vector<double>{again->WayStart(), again->WayEnd()}), (std::vector<double>{2, 4}));
+}
+
+// Outside a time-space plan a split touches no item.
+TEST_F(TimeSpaceItemTest, ASplitInAnotherPlanMakesNoItems)
+{
+    m_document.Profile().SetProfilType(QStringLiteral("PT_STANDARD"));
+    TKX_BarNode *bar = NewBar(Start(3, 4), 10);
+    bar->Segments().SplitAt(Day(3, 6));
+    ASSERT_EQ(bar->Segments().Count(), 2);
+    EXPECT_EQ(List().Count(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Bars of a time-space plan whose items were not written bring the way of their way columns;
+// a bar with empty way columns gets the whole route.
+TEST_F(TimeSpaceItemTest, BarsWithoutItemsTakeTheWayOfTheirWayColumns)
+{
+    for (int kind : {int(blkWayStart), int(blkWayEnd), int(blkWayLength)})
+        m_document.Profile().AddField({.Name = QStringLiteral("Weg%1").arg(kind),
+                                       .Position = -1,
+                                       .DataType = 0,
+                                       .Length = 10,
+                                       .Link = kind,
+                                       .AutoSize = true});
+    TKX_BarNode *both = NewBar(Start(3, 4), 5);
+    TKX_BarNode *startAndLength = NewBar(Start(3, 11), 5);
+    TKX_BarNode *none = NewBar(Start(3, 18), 5);
+    ASSERT_NE(both->FieldByLink(blkWayStart), nullptr);
+    both->FieldByLink(blkWayStart)->SetValue(QStringLiteral("12,5 km"));
+    both->FieldByLink(blkWayEnd)->SetValue(QStringLiteral("7,5"));
+    startAndLength->FieldByLink(blkWayStart)->SetValue(QStringLiteral("3"));
+    startAndLength->FieldByLink(blkWayLength)->SetValue(QStringLiteral("4,25 km"));
+    const int changes = List().ChangeCount;
+    List().AddMissingBarItems();
+    const auto way = [this](TKX_BarNode *bar) {
+        const TKX_TimeSpaceItem *item = List().ItemOfBar(bar);
+        EXPECT_NE(item, nullptr);
+        return item ? std::vector<double>{item->WayStart(), item->WayEnd(), item->Way(), double(item->Direction())}
+                    : std::vector<double>{};
+    };
+    EXPECT_EQ(way(both), (std::vector<double>{12.5, 7.5, 5, -1}));
+    EXPECT_EQ(way(startAndLength), (std::vector<double>{3, 7.25, 4.25, 1}));
+    EXPECT_EQ(way(none), (std::vector<double>{0, 20, 20, 1}));
+    EXPECT_EQ(List().ItemOfBar(both)->Performance(), 1);
+    // Taken quietly: no change of the plan, nothing told.
+    EXPECT_EQ(List().ChangeCount, changes);
+    EXPECT_EQ(Told(), 0);
 }
 
 } // namespace

@@ -125,6 +125,10 @@ TEST_F(MainMenuTableTest, FileHelpAndZoomMenusHaveTheirEntriesInOrder)
          {"acViewZoomIn", "acViewZoomOut", "-", "acViewZoomAll", "acViewZoomPrevious", "acViewZoomExtents",
           "acViewZoomSelected", "acViewZoomRectangle", "-", "acViewZoomDays", "acViewZoomToHours",
           "acViewZoomToHHours", "acViewZoomToQHours"}},
+        // The time-space diagram's popup.
+        {"pmTimeSpace", "",
+         {"acAddBarProperties", "bbBarText", "bbNote", "bbLinks", "bbTSProperties", "-", "acAddColBarnode", "-",
+          "acTSOrderUp", "acTSOrderDown", "acTSOrderFront", "acTSOrderBack"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.menu);

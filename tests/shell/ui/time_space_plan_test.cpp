@@ -7,10 +7,17 @@
 #include "document/timespace/time_space_list.h"
 #include "document/timespace/time_space_settings.h"
 #include "dialog_test_support.h"
+#include "shell/ui/frm_bar_props.h"
 #include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_set_ruler.h"
 #include "shell/ui/frm_way_graphic.h"
 #include "shell/ui/main_actions.h"
+#include "calendar/day_list.h"
+#include "document/charthost/activity_table.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_display.h"
+#include "views/ui/chart_input_state.h"
+#include "views/ui/chart_row_map.h"
 #include "views/ui/time_space_calendar.h"
 
 #include <QAction>
@@ -18,6 +25,9 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -52,13 +62,19 @@ protected:
             };
             enter(dialog.WayStartEdit(), 0);
             enter(dialog.WayEndEdit(), 12.5);
-            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-            if (dialog.result() != TfrmNewDoc::mrOk)
-                return false;
-            header.GetPropFrom(dialog.PlanHeader());
-            header.SetFileName(dialog.PlanHeader().FileName());
-            return true;
+            return ConfirmNewPlan(dialog, header);
         };
+    }
+
+    // OK in the new-plan dialog; the plan takes the dialog's header.
+    static bool ConfirmNewPlan(TfrmNewDoc &dialog, TKX_PlanHeader &header)
+    {
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        if (dialog.result() != TfrmNewDoc::mrOk)
+            return false;
+        header.GetPropFrom(dialog.PlanHeader());
+        header.SetFileName(dialog.PlanHeader().FileName());
+        return true;
     }
 
     static std::vector<const TKX_BarNode *> Order(const TKX_TimeSpaceList &list)
@@ -120,6 +136,68 @@ TEST_F(TimeSpacePlanTest, TheRouteReachesThePlanItsFileAndTheDiagram)
     const QString folder = QDir::tempPath() + QStringLiteral("/korvina-screens");
     QDir().mkpath(folder);
     EXPECT_TRUE(opened->grab().save(folder + QStringLiteral("/time_space_plan_window.png")));
+}
+
+TEST_F(TimeSpacePlanTest, ANewPlanFromATimeSpaceModelPlanKeepsItsRoute)
+{
+    TfrmHaupt &main = Start();
+    const QString model = QStringLiteral(KORVINA_SOURCE_DIR "/examples/zeitwege-ortsumgehung.kvd");
+    main.PlanDialogs.NewPlan = [&main, &model](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
+        TfrmNewDoc dialog(main.State().Folders(), main.State().UserSettings);
+        dialog.show();
+        EXPECT_TRUE(dialog.TakeTemplate(model));
+        EXPECT_EQ(dialog.RouteData().WayEnd, 6.4);
+        EXPECT_EQ(dialog.WayEndEdit()->value(), 6.4);
+        return ConfirmNewPlan(dialog, header);
+    };
+    main.acFileNew->trigger();
+    TfrmPlan *created = main.CurrentPlanForm();
+    ASSERT_NE(created, nullptr);
+    const TKX_TimeSpaceItem &route = created->BarDocument().TimeSpaceItems().Settings().HeaderItem();
+    EXPECT_EQ(created->BarDocument().GetPlanType(), kTimeSpacePlanType);
+    EXPECT_EQ(route.WayStart(), 0);
+    EXPECT_EQ(route.WayEnd(), 6.4);
+    EXPECT_EQ(route.Way(), 6.4);
+    EXPECT_EQ(route.Measurement(), int(wuKilometre));
+    // The route spans the plan's dates.
+    EXPECT_GT(created->BarDocument().ProjectStart(), 0);
+    EXPECT_EQ(route.StartDate(), created->BarDocument().ProjectStart());
+    EXPECT_EQ(route.EndDate(), created->BarDocument().ProjectEnd());
+    // A plan file without a route leaves the route as it was.
+    TKX_TimeSpaceItem untouched(nullptr);
+    untouched.SetWayEnd(3);
+    EXPECT_FALSE(ReadPlanFileRoute(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"), untouched));
+    EXPECT_FALSE(ReadPlanFileRoute(m_plans + QStringLiteral("/fehlt.kvd"), untouched));
+    EXPECT_EQ(untouched.WayEnd(), 3);
+}
+
+TEST_F(TimeSpacePlanTest, TheExampleRoadKeepsItsWayThroughTheWindowAndBack)
+{
+    TfrmHaupt &main = Start();
+    const QString file = Example(QStringLiteral("zeitwege-ortsumgehung.kvd"));
+    // The time-space sections and the way cells of the bars (empty in the example: the items
+    // hold the way) as the file has them.
+    const auto wayParts = [&file] {
+        QFile read(file);
+        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+        const QByteArray bytes = read.readAll();
+        const qsizetype from = bytes.indexOf("[TimeSpaceItems]");
+        const qsizetype to = bytes.indexOf("[LinkTabelle]");
+        QByteArray parts = from >= 0 && to > from ? bytes.mid(from, to - from) : QByteArray();
+        for (const QByteArray &line : bytes.split('\n'))
+            if (line.startsWith("Spalte6=") || line.startsWith("Spalte9="))
+                parts += line;
+        return parts;
+    };
+    const QByteArray before = wayParts();
+    ASSERT_TRUE(before.startsWith("[TimeSpaceItems]\r\nTSParent0=0\r\n"));
+    main.OpenDocumentFile(file);
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    window->grab(); // table, chart and diagram written and painted
+    EXPECT_TRUE(window->TimeSpaceDiagram().isVisible());
+    ASSERT_EQ(window->BarDocument().SaveToFile(file), TKX_SaveResult::Saved);
+    EXPECT_TRUE(wayParts() == before);
 }
 
 TEST_F(TimeSpacePlanTest, TheOrderCommandsMoveTheSelectedItem)
@@ -235,6 +313,183 @@ TEST_F(TimeSpacePlanTest, TheRulerAndRoutePictureDialogsChangeTheDiagramAndThePl
     EXPECT_EQ(window->TimeSpaceDiagram().WayRuler().Top, TKX_TimeSpaceCalendar::kTopMargin + std::lround(width * 100 / 250));
     QTest::mouseClick(show, Qt::LeftButton);
     EXPECT_FALSE(settings.PaintGraphic);
+}
+
+} // namespace
+
+namespace
+{
+
+// A time-space plan of 40 rows, one bar each, a bar a week from the third week on; the diagram
+// shows the first bar at its top.
+class TimeSpaceDiagramPlanTest : public TimeSpacePlanTest
+{
+protected:
+    TfrmPlan &OpenRoad(TfrmHaupt &main)
+    {
+        AnswerWithRoute(main);
+        main.acFileNew->trigger();
+        TfrmPlan *window = main.CurrentPlanForm();
+        EXPECT_NE(window, nullptr);
+        TKX_BarDocument &document = window->BarDocument();
+        document.SetUpdating(true);
+        for (int row = 1; row <= 40; ++row) {
+            TKX_BarNode *bar = document.Layers().GetItem(0)->Bars().AddBar();
+            bar->SetRow(row);
+            bar->Duration = 3;
+            bar->SetStartDate(document.ProjectStart() + 14 + 7 * (row - 1));
+            bar->SetActivityText(QStringLiteral("Abschnitt %1").arg(row));
+        }
+        document.SetUpdating(false);
+        // Saved and opened again, as a user opens a plan: table, chart and diagram show its bars.
+        const QString file = m_plans + QStringLiteral("/abschnitte.kvd");
+        EXPECT_EQ(document.SaveToFile(file), TKX_SaveResult::Saved);
+        qobject_cast<QMdiSubWindow *>(window->parentWidget())->close();
+        Settle();
+        main.OpenDocumentFile(file);
+        window = main.CurrentPlanForm();
+        EXPECT_NE(window, nullptr);
+        TKX_TimeSpaceCalendar &diagram = window->TimeSpaceDiagram();
+        const TKX_TimeSpaceList &items = window->BarDocument().TimeSpaceItems();
+        EXPECT_EQ(items.Count(), 40);
+        diagram.SetFirstRow(diagram.TimeRuler().RowOfDate(items.GetItem(0)->Bar()->StartDate));
+        window->grab();
+        return *window;
+    }
+
+    // A point on an item's line on the screen: the middle of its first stretch.
+    static QPoint Middle(const TKX_TimeSpaceCalendar &diagram, const TKX_TimeSpaceItem &item)
+    {
+        EXPECT_GE(item.ShapePoints.size(), 2u);
+        if (item.ShapePoints.size() < 2)
+            return {};
+        return diagram.ToScreen((item.ShapePoints[0] + item.ShapePoints[1]) / 2).toPoint();
+    }
+
+    static void ClickEntry(QMenu &menu, const QString &name)
+    {
+        for (QAction *action : menu.actions())
+            if (action->objectName() == name) {
+                ASSERT_TRUE(action->isEnabled()) << name.toStdString();
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+                return;
+            }
+        FAIL() << "no entry " << name.toStdString();
+    }
+};
+
+TEST_F(TimeSpaceDiagramPlanTest, ThePopupWorksOnTheItemUnderThePointer)
+{
+    TfrmHaupt &main = Start();
+    TfrmPlan &window = OpenRoad(main);
+    TKX_TimeSpaceList &items = window.BarDocument().TimeSpaceItems();
+    TKX_TimeSpaceCalendar &diagram = window.TimeSpaceDiagram();
+    TKX_TimeSpaceItem *item = items.GetItem(1);
+    const QPoint at = Middle(diagram, *item);
+    ASSERT_EQ(diagram.ItemsAt(at), std::vector<TKX_TimeSpaceItem *>{item});
+    // The chart's pointer was last over another bar: the popup's commands still take the item's.
+    window.Chart().Input().HoverBar = items.GetItem(3)->Bar();
+
+    QMenu *popup = main.Actions().TimeSpacePopupMenu();
+    ASSERT_NE(popup, nullptr);
+    QTest::mouseClick(&diagram, Qt::RightButton, {}, at);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(diagram.SelectedItem(), item);
+    QStringList entries;
+    for (QAction *action : popup->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries, (QStringList{"&Eigenschaften", "&Balkentext", "&Notizen", "&Verknüpfungen",
+                                    "&Zeit-Wege Eigenschaften", "-", "Balken&farbe einstellen", "-",
+                                    "Objekt um eine Position nach vorn", "Objekt um eine Position nach hinten",
+                                    "Objekt in den Vordergrund", "Objekt in den Hintergrund"}));
+    EXPECT_FALSE(SaveScreenshot(*popup, QStringLiteral("time_space_popup")).isEmpty());
+    TKX_BarNode *focused = nullptr;
+    OnNextDialog<TfrmEigenschaften>([&focused](TfrmEigenschaften &dialog) {
+        focused = dialog.CurrentBar();
+        dialog.reject();
+    });
+    ClickEntry(*popup, QStringLiteral("bbTSProperties"));
+    EXPECT_EQ(focused, item->Bar());
+    EXPECT_FALSE(popup->isVisible());
+
+    // The order commands of the popup move the item under the pointer.
+    QTest::mouseClick(&diagram, Qt::RightButton, {}, at);
+    ASSERT_TRUE(popup->isVisible());
+    ClickEntry(*popup, QStringLiteral("acTSOrderFront"));
+    EXPECT_EQ(items.GetItem(items.Count() - 1), item);
+    EXPECT_TRUE(window.BarDocument().IsModified());
+
+    // The bar dialog's page of the bar text, opened from the popup of another item.
+    TKX_TimeSpaceItem *other = items.GetItem(2);
+    diagram.SetFirstRow(diagram.TimeRuler().RowOfDate(other->Bar()->StartDate) - 1);
+    window.grab();
+    const QPoint atOther = Middle(diagram, *other);
+    ASSERT_EQ(diagram.ItemsAt(atOther), std::vector<TKX_TimeSpaceItem *>{other});
+    QTest::mouseClick(&diagram, Qt::RightButton, {}, atOther);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(other->Bar()->Selected);
+    EXPECT_FALSE(item->Bar()->Selected);
+    focused = nullptr;
+    OnNextDialog<TfrmEigenschaften>([&focused](TfrmEigenschaften &dialog) {
+        focused = dialog.CurrentBar();
+        dialog.reject();
+    });
+    ClickEntry(*popup, QStringLiteral("bbBarText"));
+    EXPECT_EQ(focused, other->Bar());
+}
+
+TEST_F(TimeSpaceDiagramPlanTest, ADoubleClickShowsTheBarInChartAndTable)
+{
+    TfrmHaupt &main = Start();
+    TfrmPlan &window = OpenRoad(main);
+    TKX_TimeSpaceList &items = window.BarDocument().TimeSpaceItems();
+    TKX_TimeSpaceCalendar &diagram = window.TimeSpaceDiagram();
+    TKX_BarCalendar &chart = window.Chart();
+    TKX_TimeSpaceItem *item = items.GetItem(11);
+    diagram.SetFirstRow(diagram.TimeRuler().RowOfDate(item->Bar()->StartDate) - 2);
+    window.grab();
+    chart.SetHorizontalScrollPosition(0);
+    const QPoint at = Middle(diagram, *item);
+    QTest::mouseClick(&diagram, Qt::LeftButton, {}, at);
+    ASSERT_EQ(diagram.SelectedItem(), item);
+    QTest::mouseDClick(&diagram, Qt::LeftButton, {}, at);
+    const int gridRow = chart.Rows().GridRowOf(12, 0);
+    EXPECT_EQ(chart.Table().TableTopRow(), gridRow);
+    EXPECT_EQ(chart.Rows().TopGridRow(), gridRow);
+    // The chart shows the bar's start a little right of its left edge.
+    const int startPixel = window.BarDocument().DayList()->DateToPixel(false, item->Bar()->StartDate);
+    EXPECT_EQ(startPixel - chart.HorizontalScrollPosition(), 41);
+}
+
+TEST_F(TimeSpaceDiagramPlanTest, TheDiagramFollowsTheChartsZoomAndItsNonWorkingDays)
+{
+    TfrmHaupt &main = Start();
+    TfrmPlan &window = OpenRoad(main);
+    TKX_TimeSpaceCalendar &diagram = window.TimeSpaceDiagram();
+    TKX_BarCalendar &chart = window.Chart();
+    const auto wheel = [&diagram](int delta) {
+        const QPointF at(diagram.WayRuler().Left + 20, diagram.TimeRuler().Top + 40);
+        QWheelEvent event(at, diagram.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&diagram, &event);
+    };
+    const double before = window.BarDocument().DayWidth;
+    wheel(120);
+    const double zoomed = window.BarDocument().DayWidth;
+    EXPECT_GT(zoomed, before);
+    EXPECT_EQ(diagram.DayHeight(), std::max(4.0, zoomed));
+    wheel(-120);
+    wheel(-120);
+    EXPECT_LT(window.BarDocument().DayWidth, zoomed);
+    EXPECT_EQ(diagram.DayHeight(), std::max(4.0, window.BarDocument().DayWidth));
+
+    EXPECT_TRUE(diagram.ShowNonWorkingDays());
+    chart.Display().SetShowNonWorkingDays(false);
+    window.grab(); // the chart paints, the diagram follows
+    EXPECT_FALSE(diagram.ShowNonWorkingDays());
+    chart.Display().SetShowNonWorkingDays(true);
+    window.grab();
+    EXPECT_TRUE(diagram.ShowNonWorkingDays());
 }
 
 } // namespace

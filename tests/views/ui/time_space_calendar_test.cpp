@@ -11,7 +11,9 @@
 #include "views/ui/time_space_calendar.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -134,6 +136,80 @@ TEST_F(TimeSpaceDiagramTest, AClickSelectsTheFrontItemUnderThePointer)
     // Over the rulers nothing happens.
     QTest::mouseClick(m_diagram.get(), Qt::LeftButton, {}, QPoint(5, 200));
     EXPECT_EQ(m_diagram->SelectedItem(), nullptr);
+}
+
+TEST_F(TimeSpaceDiagramTest, AClickKeepsOnlyTheBarOfTheHitItemSelected)
+{
+    TKX_TimeSpaceItem *first = NewItem(Start(3, 4), 5, 2, 12, tssRectangle);
+    TKX_TimeSpaceItem *second = NewItem(Start(3, 18), 5, 2, 12, tssRectangle);
+    first->Bar()->SetSelected(true);
+    Show();
+    QTest::mouseClick(m_diagram.get(), Qt::LeftButton, {}, At(5, Day(3, 19), false, 6));
+    EXPECT_EQ(m_diagram->SelectedItem(), second);
+    EXPECT_FALSE(first->Bar()->Selected);
+    EXPECT_TRUE(second->Bar()->Selected);
+    // A click beside every item leaves no bar selected.
+    QTest::mouseClick(m_diagram.get(), Qt::LeftButton, {}, At(19, Day(3, 11), false, 6));
+    EXPECT_EQ(m_diagram->SelectedItem(), nullptr);
+    EXPECT_FALSE(second->Bar()->Selected);
+}
+
+TEST_F(TimeSpaceDiagramTest, ADoubleClickAsksToShowTheSelectedItemsBar)
+{
+    TKX_TimeSpaceItem *item = NewItem(Start(3, 4), 5, 2, 12, tssRectangle);
+    Show();
+    std::vector<TKX_BarNode *> jumps;
+    QObject::connect(m_diagram.get(), &TKX_TimeSpaceCalendar::JumpRequested,
+                     [&jumps](TKX_BarNode *bar) { jumps.push_back(bar); });
+    // Without a selected item a double click does nothing.
+    QTest::mouseDClick(m_diagram.get(), Qt::LeftButton, {}, At(19, Day(3, 5), false, 6));
+    EXPECT_TRUE(jumps.empty());
+    const QPoint inside = At(5, Day(3, 5), false, 6);
+    QTest::mouseClick(m_diagram.get(), Qt::LeftButton, {}, inside);
+    ASSERT_EQ(m_diagram->SelectedItem(), item);
+    QTest::mouseDClick(m_diagram.get(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(jumps, std::vector<TKX_BarNode *>{item->Bar()});
+    // The double click moved nothing.
+    EXPECT_EQ(m_diagram->Mode(), TKX_TimeSpaceCalendar::mmIdle);
+    EXPECT_EQ(item->WayStart(), 2);
+    EXPECT_EQ(item->Bar()->StartDate, Start(3, 4));
+}
+
+TEST_F(TimeSpaceDiagramTest, TheWheelScrollsTheDaysAndWithCtrlAsksTheChartToZoom)
+{
+    Show();
+    std::vector<bool> zooms;
+    QObject::connect(m_diagram.get(), &TKX_TimeSpaceCalendar::ZoomRequested,
+                     [&zooms](bool in) { zooms.push_back(in); });
+    const auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at = At(5, Day(3, 5));
+        QWheelEvent event(at, m_diagram->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(m_diagram.get(), &event);
+    };
+    const int step = m_diagram->VerticalScrollBar()->singleStep();
+    ASSERT_GT(step, 0);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(m_diagram->FirstRow(), 3 * step);
+    wheel(120, Qt::ControlModifier);
+    wheel(-240, Qt::ControlModifier);
+    EXPECT_EQ(zooms, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_diagram->FirstRow(), 3 * step);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(m_diagram->FirstRow(), 0);
+}
+
+TEST_F(TimeSpaceDiagramTest, NonWorkingDaysAreShadedOnlyWhileTheOptionIsOn)
+{
+    Show();
+    // Saturday 9 March: its band across the diagram, away from every item.
+    const QPoint saturday = At(10.37, Day(3, 9), false, 6);
+    const QColor white(Qt::white);
+    EXPECT_NE(m_diagram->grab().toImage().pixelColor(saturday), white);
+    EXPECT_EQ(m_diagram->grab().toImage().pixelColor(At(10.37, Day(3, 8), false, 6)), white);
+    m_diagram->SetShowNonWorkingDays(false);
+    EXPECT_FALSE(m_diagram->ShowNonWorkingDays());
+    EXPECT_EQ(m_diagram->grab().toImage().pixelColor(saturday), white);
 }
 
 TEST_F(TimeSpaceDiagramTest, DraggingTheItemMovesWayAndDatesTogether)

@@ -97,18 +97,23 @@ private:
 struct TKX_KeptTimeSpaceItem {
     TKX_TimeSpaceItem *Item = nullptr;
     std::unique_ptr<TKX_TimeSpaceItem> Copy;
+    int Type = 0;
     int TextType = 0;
     bool TextVisible = true;
 
     explicit TKX_KeptTimeSpaceItem(TKX_TimeSpaceItem &item)
-        : Item(&item), Copy(std::make_unique<TKX_TimeSpaceItem>(nullptr)), TextType(item.TextType()),
-          TextVisible(item.TextVisible())
+        : Item(&item), Copy(std::make_unique<TKX_TimeSpaceItem>(nullptr)), Type(item.Type),
+          TextType(item.TextType()), TextVisible(item.TextVisible())
     {
         Copy->Assign(item);
+        // The copy has no bar: as a project item it keeps the dates it was given, where a bar
+        // item would read them from its (missing) bar.
+        Copy->Type = TKX_TimeSpaceItem::kTypeProject;
     }
     void PutBack() const
     {
         Item->Assign(*Copy);
+        Item->Type = Type;
         Item->SetTextType(TextType);
         Item->SetTextVisible(TextVisible);
         // The outline is made anew at the next layout.

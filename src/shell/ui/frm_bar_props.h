@@ -111,7 +111,6 @@ private:
     // Applies a value of the time-space page to the current item; a refused one puts the item
     // back as it was before.
     void ApplyTimeSpace(int field, const QVariant &value);
-    void KeepTimeSpaceItem(TKX_TimeSpaceItem &item);
 
     void FillLayers();
     void FillTree();
@@ -271,6 +270,6 @@ private:
     QCheckBox *cedTextVisible = nullptr;
     QLabel *lblMeasurement = nullptr;
     QLabel *lblTimeFactor = nullptr;
-    // The items as they were when the dialog first changed them (Cancel gives them back).
+    // The plan's items as they were at the opening (Cancel gives them back).
     std::vector<std::unique_ptr<bar_dialog_parts::TKX_KeptTimeSpaceItem>> m_keptItems;
 };

@@ -170,8 +170,15 @@ void TfrmEigenschaften::BuildTimeSpacePage(QWidget *page)
         page->hide();
         return;
     }
-    if (m_document.GetPlanType() == kTimeSpacePlanType)
-        m_document.TimeSpaceItems().AddMissingBarItems();
+    if (m_document.GetPlanType() == kTimeSpacePlanType) {
+        TKX_TimeSpaceList &items = m_document.TimeSpaceItems();
+        items.AddMissingBarItems();
+        // Every item is kept as it is now: a change of one bar can move others (its
+        // successors) and their items with them.
+        m_keptItems.reserve(size_t(items.Count()));
+        for (int i = 0; i < items.Count(); ++i)
+            m_keptItems.push_back(std::make_unique<TKX_KeptTimeSpaceItem>(*items.GetItem(i)));
+    }
     // The ends lie on the plan's route, the length within its length.
     const TKX_TimeSpaceList &list = m_document.TimeSpaceItems();
     const TKX_TimeSpaceItem *project = list.ProjectItem();
@@ -225,20 +232,11 @@ void TfrmEigenschaften::ShowTimeSpace()
     m_loading = wasLoading;
 }
 
-void TfrmEigenschaften::KeepTimeSpaceItem(TKX_TimeSpaceItem &item)
-{
-    for (const auto &kept : m_keptItems)
-        if (kept->Item == &item)
-            return;
-    m_keptItems.push_back(std::make_unique<TKX_KeptTimeSpaceItem>(item));
-}
-
 void TfrmEigenschaften::ApplyTimeSpace(int field, const QVariant &value)
 {
     TKX_TimeSpaceItem *item = CurrentTimeSpaceItem();
     if (m_loading || !item || ReadOnly())
         return;
-    KeepTimeSpaceItem(*item);
     const TKX_KeptTimeSpaceItem before(*item);
     const auto key = TKX_TimeSpaceField(field);
     if (!Apply([this, item, key, value] { return plan_commands::SetTimeSpaceValue(m_document, *item, key, value); })) {

@@ -28,6 +28,8 @@ namespace {
 constexpr double kTsCellMargin = 1.016;
 // Steps by which ruler fonts shrink to fit.
 constexpr double kTsFontStep = 0.5;
+// Turned labels smaller than this are left out.
+constexpr double kTsMinLabelSize = 4;
 
 // A font text's font at the print's scaling, and its colour.
 QFont TsPrintFont(const QString &text, double scaling, QColor *color = nullptr)
@@ -233,8 +235,9 @@ void TKX_TimeSpacePage::PrintRulers(QPainter &painter) const
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(PictureRect.topLeft(), QPointF(wayBox.right(), wayBox.top())));
     }
-    PrintWayRuler(painter);
+    // The days' bands first: the way axis's grid lines run over them.
     PrintTimeRuler(painter);
+    PrintWayRuler(painter);
     painter.restore();
 }
 
@@ -360,10 +363,12 @@ void TKX_TimeSpacePage::PrintTimeColumn(QPainter &painter, ColumnKind kind, doub
         if (kind == ckDay) {
             if (free)
                 painter.fillRect(QRectF(left, y, width, dayHeight), freeColor);
-            painter.setPen(framePen);
-            painter.drawLine(QPointF(left, y), QPointF(left + width, y));
+            // Rows too low for their numbers go without borders, which would only blacken the
+            // column.
             if (!dayNumbers)
                 continue;
+            painter.setPen(framePen);
+            painter.drawLine(QPointF(left, y), QPointF(left + width, y));
             const QString number = QString::number(date.day());
             painter.setPen(Qt::black);
             TKX_PageWriter::DrawText(painter,
@@ -389,6 +394,7 @@ void TKX_TimeSpacePage::PrintTimeColumn(QPainter &painter, ColumnKind kind, doub
         if (k > 0 && (ShowLines || View < coarseView))
             painter.drawLine(QPointF(left + width, y), QPointF(diagram.right(), y));
         QString label;
+        QString shortLabel; // when the label does not fit
         switch (kind) {
         case ckYear:
             label = QString::number(date.year());
@@ -401,15 +407,25 @@ void TKX_TimeSpacePage::PrintTimeColumn(QPainter &painter, ColumnKind kind, doub
             break;
         default:
             label = texts.WeekText(date.weekNumber());
+            shortLabel = QString::number(date.weekNumber());
             break;
         }
-        // The label turned upright, as large as the column and the cell allow.
-        QFont font = PrintArialFont((kind == ckWeek ? 8 : 10) * Scaling);
-        while (font.pointSizeF() >= MinRulerFontSize &&
-               (TKX_PageWriter::TextHeight(font) > width - 0.4 ||
-                TsWidth(label, font) + 2 * kTsCellMargin > cellHeight))
-            font.setPointSizeF(font.pointSizeF() - kTsFontStep);
-        if (font.pointSizeF() < MinRulerFontSize)
+        // The label turned upright, as large as the column and the cell allow, but readable:
+        // else its short form, else none.
+        const double smallest = std::max<double>(MinRulerFontSize, kTsMinLabelSize);
+        const auto fitted = [&](const QString &text) {
+            QFont font = PrintArialFont((kind == ckWeek ? 8 : 10) * Scaling);
+            while (font.pointSizeF() >= smallest && (TKX_PageWriter::TextHeight(font) > width - 0.4 ||
+                                                     TsWidth(text, font) + 2 * kTsCellMargin > cellHeight))
+                font.setPointSizeF(font.pointSizeF() - kTsFontStep);
+            return font;
+        };
+        QFont font = fitted(label);
+        if (font.pointSizeF() < smallest && !shortLabel.isEmpty()) {
+            label = shortLabel;
+            font = fitted(label);
+        }
+        if (font.pointSizeF() < smallest)
             continue;
         painter.setPen(Qt::black);
         const double textHeight = TKX_PageWriter::TextHeight(font);

@@ -96,6 +96,8 @@ TEST_F(TimeSpacePageTest, ThePlansPeriodFillsTheDiagramFromTheRouteStartToItsEnd
 
     // The site set-up fills the route in its first week; the culvert stands at km 1.8 - 1.9.
     const QImage image = m_pages.RenderImage(0, kTsPageDpi);
+    QDir().mkpath(QStringLiteral("screens"));
+    image.save(QStringLiteral("screens/time_space_page_year.png"));
     const double dayHeight = diagram.height() / 362;
     const TKX_TimeSpaceItem &setUp = ItemNamed(QStringLiteral("Baustelleneinrichtung"));
     EXPECT_EQ(PixelAt(image, page->WayToMm(3.3), page->DateToMm(false, Day(2025, 3, 5)) + dayHeight / 2),

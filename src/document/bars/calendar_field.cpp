@@ -366,6 +366,8 @@ TKX_CalendarField::Texts &TKX_CalendarField::OwnTexts()
 void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainText, const QString &richText)
 {
     m_state &= ~(kPending | kSet);
+    if (!value.isEmpty() || !plainText.isEmpty())
+        m_state &= ~kTagKept;
     // The texts may be the value's own: they are taken before its own go.
     Texts made;
     if (m_dataType == 6) {
@@ -396,6 +398,8 @@ void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainTex
 void TKX_CalendarField::StorePlain(const QString &plainText)
 {
     m_state = (m_state & ~kPending) | kSet;
+    if (!plainText.isEmpty())
+        m_state &= ~kTagKept;
     m_text = plainText;
     FreeExtra();
 }
@@ -593,10 +597,26 @@ void TKX_CalendarField::SetValue(const QString &value)
 
 void TKX_CalendarField::SetStoredValue(QStringView value)
 {
-    m_state &= ~kPending;
+    m_state &= ~(kPending | kTagKept);
     Changed();
     if (m_dataType != 6 && StoreTagged(value))
         return;
+    // A value that is its font tag alone is no value, but the tag is written back as read.
+    if (const qsizetype at = value.lastIndexOf(u"{FONT"); at >= 0 && KeepsTag(value.sliced(at))) {
+        const QStringView text = value.first(at);
+        if (text.isEmpty()) {
+            ClearTexts();
+            m_state |= kTagKept;
+            return;
+        }
+        if (m_dataType == 6 && IsStoredRtf(text)) {
+            // Formatted text followed by its tag is kept as it stands, as is the tag.
+            FreeExtra();
+            StoreRtf(text);
+            m_state = (m_state & ~(kPending | kSet)) | kRtfTexts | kTagKept;
+            return;
+        }
+    }
     if (m_dataType != 6 || !IsStoredRtf(value)) {
         SetValue(value.toString());
         return;
@@ -607,6 +627,27 @@ void TKX_CalendarField::SetStoredValue(QStringView value)
     FreeExtra();
     StoreRtf(value);
     m_state = (m_state & ~(kPending | kSet)) | kRtfTexts;
+}
+
+bool TKX_CalendarField::KeepsTag(QStringView tag)
+{
+    // Only a tag with a font name that this program writes back in the same letters is kept:
+    // the value takes its font, and writes the tag from it.
+    const ReadTag *read = ReadFontTag(tag);
+    if (!read || read->font.Name().isEmpty() || read->font.Tag() != tag)
+        return false;
+    m_font = read->font;
+    return true;
+}
+
+QString TKX_CalendarField::FileText() const
+{
+    QString value = Value();
+    if (!(m_state & kTagKept))
+        return value;
+    if (value.isEmpty())
+        return m_font.Tag();
+    return m_dataType == 6 ? value + m_font.Tag() : value;
 }
 
 bool TKX_CalendarField::StoreTagged(QStringView value)

@@ -48,6 +48,10 @@ public:
     // True when SetStoredValue keeps the text as formatted text stands in a file (RTF without
     // font tag), which needs no text document; any other text in a column of data type 6 does.
     static bool IsStoredRtf(QStringView value);
+    // The text a plan file stores for the value: its stored form, and the font tag it was read
+    // with where that form has none (an empty value, formatted text).
+    QString FileText() const;
+    bool KeptTag() const { return m_state & kTagKept; }
     // Stores a text that carries no markup (a firm's address): a "{FONT", an RTF start or a "|"
     // in it is shown as it stands, in the value's own font.
     void SetLiteralValue(const QString &text);
@@ -179,6 +183,8 @@ private:
     // read once (what SetValue and Refresh would do in two passes), and a tag the same as one
     // read shortly before is not read again. False, with nothing changed, for any other text.
     bool StoreTagged(QStringView value);
+    // Takes the font of a tag that is written back as it reads; false for any other.
+    bool KeepsTag(QStringView tag);
     // Stores the three texts exactly as given (the font is the value's already).
     void StoreTexts(const QString &value, const QString &plainText, const QString &richText);
     bool HasNothing() const { return !HasOwnText() && !m_extra && !(m_state & kSet); }
@@ -201,6 +207,10 @@ private:
     static constexpr quint8 kSet = 16;   // a plain value holds a stored form (possibly only its tag)
     static constexpr quint8 kShown = 32;
     static constexpr quint8 kHasHead = 64; // m_extra holds a head, alone or in the texts block
+    // Read with a font tag this program would not store of its own (an empty value's tag alone,
+    // formatted text followed by its tag): written back with that tag, so that a plan saved
+    // unchanged keeps its bytes. Dropped when the value takes a text.
+    static constexpr quint8 kTagKept = 128;
 
     // A plan holds one value per column and bar: what a value holds is packed into 48 bytes.
     // What all values of a column share (names, column index) is the list's, and so is the

@@ -17,6 +17,10 @@ public:
 
     // False for a chart without table; the row and cell calls are then left alone.
     virtual bool HasTable() const { return false; }
+    // The table's tree display (a health-and-safety plan's values shown as a tree), which a plan
+    // keeps with its header.
+    virtual bool TreeView() const { return true; }
+    virtual void SetTreeView(bool) {}
 
     // ---- rows -------------------------------------------------------------------------------
     // Rebuilds the table rows from the document (row count, heights, hidden rows, cells).

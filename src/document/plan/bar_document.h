@@ -350,6 +350,8 @@ public:
     bool ShowBuffer = true;
     bool ShowActual = false;
     bool ShowMultiBarTexts = false;
+    // The table's tree display as the plan file gave it (the table keeps it once coupled).
+    bool TreeViewShown = true;
     bool AutoWorkingEndsPlus = true;
     bool AutoWorkingStarts = false;
     bool ACMNotActiveLayer = false;

@@ -50,6 +50,11 @@ void TKX_PlanFileReader::ReadHeaderKey(const QString &rawKey, const QString &val
         d.ShowActual = Bool(value, true);
     } else if (key == QLatin1String("SHOWMBTEXT")) {
         d.ShowMultiBarTexts = Bool(value, true);
+    } else if (key == QLatin1String("SHOWTREEVIEW")) {
+        // Kept for the table that the window couples after reading, and given to one coupled now.
+        d.TreeViewShown = Bool(value, true);
+        if (d.Chart().Table().HasTable())
+            d.Chart().Table().SetTreeView(d.TreeViewShown);
     } else if (key == QLatin1String("SETTINGFILE")) {
         // Only a name: the settings file is always looked for in the data folder.
         d.SettingFile = StoredFileName(value.trimmed());

@@ -427,6 +427,8 @@ void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
     Flag(out, "ShowPuffer", d.ShowBuffer);
     Flag(out, "ShowIst", d.ShowActual);
     Flag(out, "ShowMBText", d.ShowMultiBarTexts);
+    if (d.Chart().Table().HasTable())
+        Flag(out, "ShowTreeView", d.Chart().Table().TreeView());
     Float(out, "DTProjektVon", barStart);
     DateLine(out, "ProjektVon", barStart);
     Float(out, "DTProjektBis", barEnd);
@@ -567,10 +569,11 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
         // Version 2.0 holds no formatted text: its plain text stands in.
-        QString stored = value.Value();
+        QString stored = value.FileText();
         // A value emptied of its text keeps its font tag; a tag alone reads back as no value, and
-        // is written so, so that the plan reads back as it is.
-        if (stored.startsWith(u"{FONT") && stored.lastIndexOf(u"{FONT") == 0)
+        // is written so, so that the plan reads back as it is. A tag read with the value is
+        // written back as read.
+        if (!value.KeptTag() && stored.startsWith(u"{FONT") && stored.lastIndexOf(u"{FONT") == 0)
             stored.clear();
         const QString &text = !v3 && BeginsWithRtfHeader(stored) ? value.PlainText() : stored;
         out.AppendText(value.IntName());

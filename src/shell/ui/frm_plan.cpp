@@ -460,6 +460,7 @@ void TfrmPlan::SetUpUsableWindow()
     // bar's cells before the columns are known.
     TKX_TableCoupling &table = bcalPlan->TableCoupling();
     table.BarCellsDeferred = true;
+    table.TreeDisplay = document.TreeViewShown;
     bcalPlan->SetAdvStringGrid(agrPlan);
     document.SetUpdating(false);
     document.RebuildGrid();

@@ -187,7 +187,9 @@ void TfrmPlan::ApplyMainSettings()
     for (const auto &layer : document.Layers())
         for (const auto &bar : layer->Bars())
             highestRow = std::max(highestRow, bar->Row);
-    if (highestRow < basic.AnzahlZeilen && document.RowCount() != basic.AnzahlZeilen)
+    // Only ever more rows: a plan keeps rows of its own beyond its last bar (their settings,
+    // bookmarks and shapes), which fewer rows would drop on the next save.
+    if (highestRow < basic.AnzahlZeilen && document.RowCount() < basic.AnzahlZeilen)
         document.SetRowCount(basic.AnzahlZeilen);
 
     const int lowest = std::abs(QFontMetrics(font).height()) + 10;

@@ -70,6 +70,8 @@ public:
     // A value of a column with the tree display on and the value's shown flag cleared is not
     // written (see-row rule instead).
     bool TreeDisplay = true;
+    bool TreeView() const override { return TreeDisplay; }
+    void SetTreeView(bool on) override { TreeDisplay = on; }
     // While set, bars' cells are neither written nor measured and their value texts not
     // refreshed: set by a caller that rebuilds all rows (UpdateGridRows) right after steps that
     // would write them all once more.

@@ -68,7 +68,8 @@ TEST(PlanColumnValuesTest, ValuesReadToTheirTextsFontAndKind)
         {"no tag takes the default font", "Sand", "Sand{FONT ;Arial;8;0;}", "Sand", "Arial", 8, 0},
         {"a tag without a name takes the default font's name", "Kies{FONT ;;9;0;fsBold}",
          "Kies{FONT ;Arial;9;0;fsBold}", "Kies", "Arial", 9, 0},
-        {"only a tag is empty", "{FONT ;Arial;8;0;}", "", "", "", 0, 0},
+        // A tag alone is no value, but its font is kept so that the tag is written back.
+        {"only a tag is empty", "{FONT ;Arial;8;0;}", "", "", "Arial", 8, 0},
         {"empty", "", "", "", "", 0, 0},
         {"formatted text", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Sans Serif;}}|\\f0\\fs16 Eins\\par|}",
          "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\r\n\\f0\\fs16 Eins\\par\r\n}", "Eins", "Arial", 8, 6},

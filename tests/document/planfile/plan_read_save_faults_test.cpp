@@ -68,7 +68,7 @@ TEST_F(PlanReadSaveTest, OlderNoteKeepsItsSerial)
 }
 
 // Values at the edges of what a bar holds come back as they are read: days before 1900, a value
-// that is its font tag alone (which reads as no value).
+// that is its font tag alone (which reads as no value), formatted text followed by its tag.
 TEST_F(PlanReadSaveTest, EdgeValuesOfABarComeBackAsWritten)
 {
     struct Case {
@@ -82,7 +82,13 @@ TEST_F(PlanReadSaveTest, EdgeValuesOfABarComeBackAsWritten)
          "BalkenDauer=4\r\nBalkenTyp=0\r\n\r\n",
          {"\r\nDTBalkenVom=-10\r\nBalkenVom=20.12.1899\r\nDTBalkenBis=-5,25\r\nBalkenBis=25.12.1899\r\n"}},
         {"font tag alone", "[Item1_0]\r\nSpalte1=a\r\nSpalte5={FONT ;Arial;0;0;}\r\nBalkenTyp=5\r\n\r\n",
-         {"\r\nSpalte5=\r\n"}},
+         {"\r\nSpalte5={FONT ;Arial;0;0;}\r\n"}},
+        // The formatted text keeps its own fonts and the tag stays behind it.
+        {"formatted text with its tag",
+         "[Item1_0]\r\nSpalte1={\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}|"
+         "\\viewkind4\\uc1\\pard\\f0\\fs16 St\\'fctzen\\par|}|{FONT ;Arial;8;0;}\r\nBalkenTyp=5\r\n\r\n",
+         {"\r\nSpalte1={\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}|"
+          "\\viewkind4\\uc1\\pard\\f0\\fs16 St\\'fctzen\\par|}|{FONT ;Arial;8;0;}\r\n"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +101,7 @@ TEST_F(PlanReadSaveTest, EdgeValuesOfABarComeBackAsWritten)
 }
 
 // An emptied value of a column the bar's dates fill (an undated entry's progress) is written as
-// it reads back: empty, whether it was stored empty with its tag or with a text.
+// it reads back: its tag alone when it was stored so, empty when it was stored with a text.
 TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
 {
     SaveFaultsClock clock;
@@ -108,11 +114,12 @@ TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
         return Written(*document);
     };
     const char *column = "Spalte6";
-    for (const char *stored : {"{FONT ;Arial;0;0;}", "0{FONT ;Arial;0;0;}"}) {
+    for (const auto &[stored, written] : {std::pair{"{FONT ;Arial;0;0;}", "{FONT ;Arial;0;0;}"},
+                                          std::pair{"0{FONT ;Arial;0;0;}", ""}}) {
         SCOPED_TRACE(stored);
         const QByteArray first = readAndWrite(
             Plan("3.0", QByteArray("[Item1_0]\r\nSpalte1=a\r\n") + column + "=" + stored + "\r\nBalkenTyp=5\r\n\r\n"));
-        EXPECT_TRUE(first.contains("\r\n" + QByteArray(column) + "=\r\n"));
+        EXPECT_TRUE(first.contains("\r\n" + QByteArray(column) + "=" + written + "\r\n")) << first.constData();
         EXPECT_EQ(planroundtrip::Text(readAndWrite(first)).toStdString(), planroundtrip::Text(first).toStdString());
     }
 }

@@ -1,4 +1,5 @@
 #include "printing/print_header_footer.h"
+#include "printing/print_font.h"
 
 #include "calendar/calendar_file.h"
 #include "document/plan/bar_document.h"
@@ -27,13 +28,6 @@ QPen HeaderFooterPen()
     QPen pen(Qt::black);
     pen.setWidth(0);
     return pen;
-}
-
-QFont BandArialFont(double points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(std::max(0.5, points));
-    return font;
 }
 
 // A non-empty mask takes the text as its one argument; an empty one prints the text as it is.
@@ -116,7 +110,7 @@ bool TKX_PrintHeaderFooter::LineFont(const std::vector<TKX_PrintedField *> &item
 
 double TKX_PrintHeaderFooter::EmptyLineHeight(double scaling)
 {
-    return TKX_PageWriter::TextHeight(BandArialFont(8 * scaling)) + scaling;
+    return TKX_PageWriter::TextHeight(PrintArialFont(8 * scaling)) + scaling;
 }
 
 const TKX_PrintedFieldList &TKX_PrintHeaderFooter::AddressList() const
@@ -145,7 +139,7 @@ void TKX_PrintHeaderFooter::PrintAddress(QPainter *painter, const TKX_PageBandFr
         QFont lineFont;
         if (!LineFont(items, s, lineFont)) {
             // The block's base font is Arial 8, not scaled.
-            y += TKX_PageWriter::TextHeight(BandArialFont(8)) + s;
+            y += TKX_PageWriter::TextHeight(PrintArialFont(8)) + s;
             continue;
         }
         const double baseline = y + TKX_PageWriter::TextAscent(lineFont);

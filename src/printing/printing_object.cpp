@@ -31,8 +31,10 @@
 #include "foundation/font.h"
 #include "platform/page_writer.h"
 #include "printing/page_ruler.h"
+#include "printing/print_font.h"
 #include "printing/print_legend.h"
 #include "printing/print_rich_cell.h"
+#include "printing/time_space_page.h"
 
 #include <QPainter>
 #include <QTextDocument>
@@ -52,14 +54,6 @@ constexpr int kNodeColumn = 0x40;
 constexpr int kDateLinks[] = {1, 2, 3, 9, 10, 11};
 // Link kind of the health-and-safety item number, the one value a tree-hidden row prints.
 constexpr int kSiGeNumberLink = 18;
-
-QFont ArialFont(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(std::max(0.5, points));
-    font.setBold(bold);
-    return font;
-}
 
 QPen BlackPen()
 {
@@ -412,6 +406,15 @@ bool TKX_PrintingObject::Start(const TKX_SheetFrame &sheet)
         DruckBisDatum = std::floor(ChartLastDay);
     }
     BeforePrint();
+    m_timeSpace.reset();
+    if (IsTimeSpaceForm()) {
+        // One page: the diagram over the printed dates, without bands and slices.
+        Scaling = RequestedScaling;
+        LayoutPageFrame(sheet);
+        m_slices = {Slice{std::floor(DruckVonDatum), std::floor(DruckBisDatum)}};
+        m_pageTotal = 1;
+        return true;
+    }
     m_richWidths.clear();
     m_rowExtents.clear();
     Scaling = RequestedScaling;
@@ -428,7 +431,14 @@ bool TKX_PrintingObject::Start(const TKX_SheetFrame &sheet)
 bool TKX_PrintingObject::PrintNextPage(TKX_PageWriter &writer)
 {
     const int done = int(m_pages.size());
-    if (done >= m_pageTotal || m_bands.Count() == 0)
+    if (done >= m_pageTotal)
+        return false;
+    if (IsTimeSpaceForm()) {
+        m_pages.push_back(PageInfo{1, m_slices.front(), 0, -1});
+        PrintTimeSpacePage(writer, m_sheet);
+        return true;
+    }
+    if (m_bands.Count() == 0)
         return false;
     const Slice &slice = m_slices[size_t(done / m_bands.Count())];
     const int b = done % m_bands.Count() + 1;
@@ -483,16 +493,7 @@ void TKX_PrintingObject::PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame 
         }
     }
 
-    QPainter &painter = writer.NewPage(sheet.Sheet);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    // The printable area, in the preview only.
-    writer.SetPreviewOnly(true);
-    painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(sheet.Unprintable.left(), sheet.Unprintable.top(),
-                            sheet.Sheet.width() - sheet.Unprintable.left() - sheet.Unprintable.right(),
-                            sheet.Sheet.height() - sheet.Unprintable.top() - sheet.Unprintable.bottom()));
-    writer.SetPreviewOnly(false);
+    QPainter &painter = BeginPage(writer, sheet);
 
     TKX_ReportPage page;
     page.Painter = &painter;
@@ -590,6 +591,21 @@ void TKX_PrintingObject::PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame 
                         int(Slices().size()) * m_bands.Count(), DefaultFontText);
 }
 
+QPainter &TKX_PrintingObject::BeginPage(TKX_PageWriter &writer, const TKX_SheetFrame &sheet)
+{
+    QPainter &painter = writer.NewPage(sheet.Sheet);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // The printable area, in the preview only.
+    writer.SetPreviewOnly(true);
+    painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(sheet.Unprintable.left(), sheet.Unprintable.top(),
+                            sheet.Sheet.width() - sheet.Unprintable.left() - sheet.Unprintable.right(),
+                            sheet.Sheet.height() - sheet.Unprintable.top() - sheet.Unprintable.bottom()));
+    writer.SetPreviewOnly(false);
+    return painter;
+}
+
 TKX_PageBandFrame TKX_PrintingObject::BandFrame(const TKX_SheetFrame &sheet) const
 {
     const TKX_FormularDef &form = *ActiveForm();
@@ -600,7 +616,7 @@ TKX_PageBandFrame TKX_PrintingObject::BandFrame(const TKX_SheetFrame &sheet) con
 void TKX_PrintingObject::PrintColumnCaptions(QPainter &painter, const TKX_SheetFrame &sheet)
 {
     Q_UNUSED(sheet);
-    const QFont font = ArialFont(8 * Scaling, true);
+    const QFont font = PrintArialFont(8 * Scaling, true);
     const double baseline = m_frame.RowsTop - 2 * Scaling;
     painter.setPen(BlackPen());
     TKX_PageWriter::DrawText(painter, QPointF(m_frame.Margins.left() + kCellMargin * Scaling, baseline),
@@ -830,7 +846,7 @@ void TKX_PrintingObject::PrintCells(QPainter &painter, TKX_CalendarLayer &layer,
         } else {
             text = cell.Value->PlainText();
         }
-        const QFont font = ArialFont(6 * Scaling);
+        const QFont font = PrintArialFont(6 * Scaling);
         const double left = cell.Cell->CellLeft + kCellMargin * Scaling;
         const double room = cell.Cell->CellRight - left;
         while (!text.isEmpty() && TKX_PageWriter::TextWidth(text, font) >= room)

@@ -27,6 +27,7 @@ class TKX_FormularDef;
 class TKX_PageWriter;
 class TKX_ProfilField;
 struct TKX_ReportPage;
+struct TKX_TimeSpacePage;
 
 // Print views: how the date ruler divides the slice.
 enum TKX_PrintView : int {
@@ -64,6 +65,9 @@ public:
     // ---- settings the print flow fills before a run ------------------------------------------
     TDateTime DruckVonDatum = 0;
     TDateTime DruckBisDatum = 0;
+    // The chainage printed on a time-space form; a range of 0 prints the plan's route.
+    double WayStart = 0;
+    double WayEnd = 0;
     int MonateProSeite = 0;
     // Hours per page in the hour views; 0 prints the whole range as one slice.
     int HourProSeite = 0;
@@ -124,6 +128,12 @@ public:
     // True when the form's margins leave the section more than a quarter of the sheet's width
     // and height.
     static bool CheckPageFormat(const TKX_FormularDef &form, const TKX_SheetFrame &sheet);
+
+    // The active print form prints the plan's time-space diagram (form type 2) on one page
+    // instead of table and chart.
+    bool IsTimeSpaceForm() const;
+    // The time-space diagram the last run laid out; null when it printed no time-space form.
+    const TKX_TimeSpacePage *TimeSpacePage() const { return m_timeSpace.get(); }
 
     // Lays out and records every page of the active print form on the writer. Answers false
     // (PageFormatFailed set) when the page format check refuses the sheet; nothing is recorded
@@ -187,6 +197,11 @@ private:
     void FitWidth(const TKX_SheetFrame &sheet);
     void MeasureRows(const TKX_SheetFrame &sheet);
     void BeforePrint();
+    // A new page with the printable area marked for the preview.
+    QPainter &BeginPage(TKX_PageWriter &writer, const TKX_SheetFrame &sheet);
+    // The diagram's two axes fitted between the ruler top and the section's bottom.
+    void LayoutTimeSpacePage(const TKX_SheetFrame &sheet);
+    void PrintTimeSpacePage(TKX_PageWriter &writer, const TKX_SheetFrame &sheet);
     void PrintPage(TKX_PageWriter &writer, const TKX_SheetFrame &sheet, int pageNumber, const TKX_PageRows &band,
                    const Slice &slice);
     void PrintColumnCaptions(QPainter &painter, const TKX_SheetFrame &sheet);
@@ -224,6 +239,7 @@ private:
     std::map<std::pair<const TKX_CalendarLayer *, int>, double> m_rowExtents;
     double m_rowNumberWidth = 0;
     double m_footerHeight = 0;
+    std::unique_ptr<TKX_TimeSpacePage> m_timeSpace;
 };
 
 // Lays the printout out and records its first page only; the other pages are left pending on

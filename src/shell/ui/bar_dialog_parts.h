@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/timespace/time_space_item.h"
 #include "foundation/clock.h"
 #include "foundation/date_format.h"
 #include "foundation/locale_settings.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 // What the bar properties and progress feedback dialogs share: how they show days and times, how
 // a field remembers what it shows, and the keys of the actual date fields.
@@ -89,6 +91,35 @@ protected:
 private:
     QLineEdit *m_edit;
     std::function<TDateTime()> m_sDay;
+};
+
+// A time-space item's values as they were, to give them back (Cancel, a refused change).
+struct TKX_KeptTimeSpaceItem {
+    TKX_TimeSpaceItem *Item = nullptr;
+    std::unique_ptr<TKX_TimeSpaceItem> Copy;
+    int Type = 0;
+    int TextType = 0;
+    bool TextVisible = true;
+
+    explicit TKX_KeptTimeSpaceItem(TKX_TimeSpaceItem &item)
+        : Item(&item), Copy(std::make_unique<TKX_TimeSpaceItem>(nullptr)), Type(item.Type),
+          TextType(item.TextType()), TextVisible(item.TextVisible())
+    {
+        Copy->Assign(item);
+        // The copy has no bar: as a project item it keeps the dates it was given, where a bar
+        // item would read them from its (missing) bar.
+        Copy->Type = TKX_TimeSpaceItem::kTypeProject;
+    }
+    void PutBack() const
+    {
+        Item->Assign(*Copy);
+        Item->Type = Type;
+        Item->SetTextType(TextType);
+        Item->SetTextVisible(TextVisible);
+        // The outline is made anew at the next layout.
+        Item->Rect = QRectF();
+        Item->ShapePoints.clear();
+    }
 };
 
 } // namespace bar_dialog_parts

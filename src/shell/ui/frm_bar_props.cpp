@@ -225,11 +225,13 @@ TfrmEigenschaften::TfrmEigenschaften(const TKX_BarDialogContext &context, TKX_Ba
     tsKosten = page("tsKosten", QStringLiteral("Kosten"));
     tsLinks = page("tsLinks", QStringLiteral("Verknüpfungen"));
     tsNote = page("tsNote", QStringLiteral("Notizen"));
+    tsTimeSpace = page("tsTimeSpace", QStringLiteral("Zeit-Wege"));
     BuildGeneralPage(tsAllgemein);
     BuildBarTextPage(tsBartext);
     BuildCostsPage(tsKosten);
     BuildLinksPage(tsLinks);
     BuildNotesPage(tsNote);
+    BuildTimeSpacePage(tsTimeSpace);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({240, 620});
 
@@ -261,7 +263,6 @@ TfrmEigenschaften::TfrmEigenschaften(const TKX_BarDialogContext &context, TKX_Ba
     resize(900, 560);
 }
 
-TfrmEigenschaften::~TfrmEigenschaften() = default;
 
 void TfrmEigenschaften::BuildGeneralPage(QWidget *page)
 {
@@ -715,8 +716,12 @@ void TfrmEigenschaften::TreeCurrentChanged()
 
 void TfrmEigenschaften::SetPage(Page page)
 {
-    QWidget *pages[] = {tsAllgemein, tsBartext, tsKosten, tsLinks, tsNote};
-    pcEigenschaften->setCurrentWidget(pages[int(page)]);
+    QWidget *pages[] = {tsAllgemein, tsBartext, tsKosten, tsLinks, tsNote, tsTimeSpace};
+    QWidget *shown = pages[int(page)];
+    // Outside time-space plans there is no time-space page.
+    if (shown == tsTimeSpace && pcEigenschaften->indexOf(tsTimeSpace) < 0)
+        shown = tsAllgemein;
+    pcEigenschaften->setCurrentWidget(shown);
 }
 
 void TfrmEigenschaften::ShowPage()
@@ -738,6 +743,7 @@ void TfrmEigenschaften::ShowBar()
     ShowGeneral();
     ShowCosts();
     EnableByKind();
+    ShowTimeSpace();
 }
 
 void TfrmEigenschaften::ShowGeneral()
@@ -1538,6 +1544,9 @@ bool TfrmEigenschaften::Open(const TKX_BarDialogContext &context, Page page, TKX
         dialog.FocusBar(startBar);
         dialog.SetPage(page);
         result = dialog.exec();
+        // The items go back while the session still holds the plan's announcements.
+        if (result != mrOk)
+            dialog.PutBackTimeSpaceItems();
     }
     FinishBarDialog(session, result == mrOk, context.Chart);
     return true;

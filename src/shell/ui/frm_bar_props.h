@@ -3,16 +3,20 @@
 #include "document/commands/bar_edit_commands.h"
 #include "foundation/font.h"
 #include "foundation/types.h"
+#include "shell/ui/bar_dialog_parts.h"
 #include "shell/ui/notes_report.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +32,7 @@ class TKX_BarNode;
 class TKX_BarText;
 class TKX_CalendarLayer;
 class TKX_CurrList;
+class TKX_TimeSpaceItem;
 struct TKX_UserAddress;
 
 // What the bar dialogs work on: the plan of a document window, its chart (whose snapshot
@@ -46,7 +51,8 @@ void FinishBarDialog(TKX_BarEditSession &session, bool keep, TKX_BarCalendar &ch
 
 // The bar properties dialog ("Eigenschaften"): on the left the bars of one layer as a tree (several
 // can be chosen; the general and text pages change all of them), on the right the pages of the
-// focused bar: its dates, kind, look and actual values, its bar texts, costs, links and notes.
+// focused bar: its dates, kind, look and actual values, its bar texts, costs, links and notes, and
+// in a time-space plan its way, performance and look in the diagram.
 // Every change goes into the live plan at once through an edit session; OK keeps them as one
 // undo step, Cancel puts the plan back as it was. A change the plan refuses is taken back and
 // its message stays in the dialog.
@@ -54,7 +60,7 @@ class TfrmEigenschaften : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Page { General, BarText, Costs, Links, Notes };
+    enum class Page { General, BarText, Costs, Links, Notes, TimeSpace };
     static constexpr int mrOk = 1;
     static constexpr int mrCancel = 2;
 
@@ -64,7 +70,8 @@ public:
     // Opens the dialog on the plan as the main window's bar commands do: refuses a plan without
     // bars with the message, else shows it on the page, focused on the bar (or on the bar under
     // the chart's pointer, the first bar of the layer else), and keeps (OK) or puts back (Cancel)
-    // what it changed. True when the dialog was shown.
+    // what it changed. True when the dialog was shown. Page::TimeSpace opens the "Zeit-Wege"
+    // page of a time-space plan (the general page in other plans).
     static bool Open(const TKX_BarDialogContext &context, Page page, TKX_BarNode *startBar, QWidget *owner);
 
     void SetPage(Page page);
@@ -88,12 +95,22 @@ public:
     void accept() override;
     void reject() override;
 
+    // The focused bar's time-space item; null outside time-space plans and without one.
+    TKX_TimeSpaceItem *CurrentTimeSpaceItem() const;
+    // Gives every time-space item the dialog changed its values from the opening back.
+    void PutBackTimeSpaceItems();
+
 private:
     void BuildGeneralPage(QWidget *page);
     void BuildBarTextPage(QWidget *page);
     void BuildCostsPage(QWidget *page);
     void BuildLinksPage(QWidget *page);
     void BuildNotesPage(QWidget *page);
+    void BuildTimeSpacePage(QWidget *page);
+    void ShowTimeSpace();
+    // Applies a value of the time-space page to the current item; a refused one puts the item
+    // back as it was before.
+    void ApplyTimeSpace(int field, const QVariant &value);
 
     void FillLayers();
     void FillTree();
@@ -176,6 +193,7 @@ private:
     QWidget *tsKosten = nullptr;
     QWidget *tsLinks = nullptr;
     QWidget *tsNote = nullptr;
+    QWidget *tsTimeSpace = nullptr;
 
     // General page.
     QLineEdit *dedDateFrom = nullptr;
@@ -236,4 +254,22 @@ private:
     QLabel *bsCounter = nullptr;
     int m_noteEditRow = -1;
     bool m_newNote = false;
+
+    // Time-space page.
+    QDoubleSpinBox *sedWayStart = nullptr;
+    QDoubleSpinBox *sedWayEnd = nullptr;
+    QDoubleSpinBox *sedWay = nullptr;
+    QDoubleSpinBox *sedTimeFactor = nullptr;
+    QComboBox *pedTSShape = nullptr;
+    QComboBox *iedPenStyle = nullptr;
+    QSpinBox *sedPenWidth = nullptr;
+    QLineEdit *bedText = nullptr;
+    QToolButton *bedTextButton = nullptr;
+    QLineEdit *bedFontStr = nullptr;
+    QToolButton *bedFontStrButton = nullptr;
+    QCheckBox *cedTextVisible = nullptr;
+    QLabel *lblMeasurement = nullptr;
+    QLabel *lblTimeFactor = nullptr;
+    // The plan's items as they were at the opening (Cancel gives them back).
+    std::vector<std::unique_ptr<bar_dialog_parts::TKX_KeptTimeSpaceItem>> m_keptItems;
 };

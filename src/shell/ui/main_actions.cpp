@@ -474,8 +474,7 @@ void TKX_MainActions::ConnectEffects()
         {"acAddBarProperties", TfrmEigenschaften::Page::General}, {"bbBarText", TfrmEigenschaften::Page::BarText},
         {"bbNote", TfrmEigenschaften::Page::Notes},               {"acEditNote", TfrmEigenschaften::Page::Notes},
         {"bbLinks", TfrmEigenschaften::Page::Links},
-        // Until the dialog has a page of the bar's time-space item, its general page opens.
-        {"bbTSProperties", TfrmEigenschaften::Page::General},
+        {"bbTSProperties", TfrmEigenschaften::Page::TimeSpace},
     };
     for (const auto &[name, page] : barPages) {
         const TfrmEigenschaften::Page shown = page;

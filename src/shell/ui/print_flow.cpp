@@ -152,6 +152,8 @@ TKX_PrintRequest TKX_PrintFlow::RequestFromDefinition(const TKX_PrintDefinition 
     request.HourProSeite = TKX_PrintDefinition::IsHourView(definition.Darstellung) ? definition.Stunde : 0;
     request.From = definition.DatumVon;
     request.To = definition.DatumBis;
+    request.WayStart = definition.WayStart;
+    request.WayEnd = definition.WayEnd;
     request.Scaling = definition.Skalierung / 100.0;
     request.FitToPage = definition.FitToPage;
     request.ShowLines = definition.Linien;
@@ -267,6 +269,8 @@ std::shared_ptr<TKX_PrintingObject> PrintingFor(TKX_BarDocument &document, const
     printing->SetBarDocument(&document);
     printing->DruckVonDatum = request.From > 0 ? request.From : document.ProjectStart();
     printing->DruckBisDatum = request.To > 0 ? request.To : document.ProjectEnd();
+    printing->WayStart = request.WayStart;
+    printing->WayEnd = request.WayEnd;
     printing->View = TKX_PrintingObject::ViewFromIndex(request.View);
     printing->MonateProSeite = request.MonateProSeite;
     printing->HourProSeite = request.HourProSeite;

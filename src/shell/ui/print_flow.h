@@ -27,6 +27,9 @@ struct TKX_PrintRequest {
     int HourProSeite = 0;   // hours per slice in the hour views (0: one slice)
     TDateTime From = 0;     // first and last date printed
     TDateTime To = 0;
+    // The chainage a time-space form prints; a range of 0 prints the plan's route.
+    double WayStart = 0;
+    double WayEnd = 0;
     double Scaling = 1;
     bool FitToPage = false;
     bool ShowLines = false;

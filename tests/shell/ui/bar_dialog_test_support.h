@@ -7,6 +7,7 @@
 #include "document/planfile/plan_file_format.h"
 #include "document/planfile/plan_file_writer.h"
 
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -50,10 +51,10 @@ template <class Widget> Widget &BarDialogField(QWidget &dialog, const char *name
     return *widget;
 }
 
-// Types the text into the field as a user does and leaves it with Enter.
-inline void BarDialogType(QWidget &dialog, const char *name, const QString &text)
+// Types the text into the field (a line edit or a spin box) as a user does and leaves it with Enter.
+template <class Editor = QLineEdit> void BarDialogType(QWidget &dialog, const char *name, const QString &text)
 {
-    auto &edit = BarDialogField<QLineEdit>(dialog, name);
+    auto &edit = BarDialogField<Editor>(dialog, name);
     edit.setFocus();
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_Backspace);

@@ -18,9 +18,15 @@
 #include "document/plan/calendar_row.h"
 #include "shell/ui/main_actions.h"
 #include "views/ui/adv_string_grid.h"
+#include "document/timespace/time_space_item.h"
+#include "document/timespace/time_space_list.h"
+#include "foundation/font.h"
+#include "foundation/conversion_helpers.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -71,6 +77,15 @@ protected:
     TKX_BarNode *Bar(int row) { return Document().Layers().GetItem(0)->GetRow(row)->GetMainBar(); }
     QByteArray Comparable() { return BarDialogSavedPlan(Document()); }
     static std::string Difference(const QByteArray &a, const QByteArray &b) { return BarDialogDifference(a, b); }
+    // Undo gives the plan as it was before; redo the plan as it is now.
+    void ExpectUndoAndRedo(const QByteArray &before)
+    {
+        const QByteArray after = Comparable();
+        m_window->Actions().Action(QStringLiteral("acEditUndo"))->trigger();
+        EXPECT_EQ(Difference(Comparable(), before), "");
+        m_window->Actions().Action(QStringLiteral("acEditRedo"))->trigger();
+        EXPECT_EQ(Difference(Comparable(), after), "");
+    }
 
     // Opens the dialog through the action and runs the step on it; the step closes it.
     void WithDialog(const char *action, const std::function<void(TfrmEigenschaften &)> &step)
@@ -213,11 +228,7 @@ TEST_F(BarPropsDialogTest, GeneralPageChangesTheBarAndOkIsOneUndoStep)
     EXPECT_TRUE(TableRowShows(activity, QStringLiteral("05.03.2025")));
     EXPECT_TRUE(TableRowShows(activity, DateToStr(std::floor(bar->EndDate))));
     ASSERT_EQ(Document().UndoPosition(), steps + 1);
-    const QByteArray after = Comparable();
-    m_window->Actions().Action(QStringLiteral("acEditUndo"))->trigger();
-    EXPECT_EQ(Difference(Comparable(), before), "");
-    m_window->Actions().Action(QStringLiteral("acEditRedo"))->trigger();
-    EXPECT_EQ(Difference(Comparable(), after), "");
+    ExpectUndoAndRedo(before);
 }
 
 TEST_F(BarPropsDialogTest, CancelPutsEveryPageBackAlsoAfterARefusedChange)
@@ -363,6 +374,8 @@ TEST_F(BarPropsDialogTest, BarTextAndCostPagesChangeTheBar)
 {
     m_plan = &OpenExamplePlan();
     TKX_BarNode *bar = Bar(2);
+    const QByteArray before = Comparable();
+    const int steps = Document().UndoPosition();
     WithDialog("bbBarText", [&](TfrmEigenschaften &dialog) {
         dialog.FocusBar(bar);
         auto &texts = Field<QTableWidget>(dialog, "dbgBarText");
@@ -386,6 +399,9 @@ TEST_F(BarPropsDialogTest, BarTextAndCostPagesChangeTheBar)
         Click(dialog, "btnOk");
     });
     EXPECT_EQ(bar->Costs, 4000.5);
+    // Both pages' changes are one undo step.
+    ASSERT_EQ(Document().UndoPosition(), steps + 1);
+    ExpectUndoAndRedo(before);
 }
 
 TEST_F(BarPropsDialogTest, APlanWithoutBarsIsRefusedWithTheMessage)
@@ -626,6 +642,168 @@ TEST_F(BarPropsDialogTest, NoteDueColoursFollowStateAndTargetDate)
     for (const Case &c : cases)
         EXPECT_EQ(TfrmEigenschaften::NoteDueColor(c.done, c.target, today), c.color)
             << DateToStr(c.target).toStdString() << " done " << c.done;
+}
+
+// ---- the time-space page --------------------------------------------------------------------
+
+class BarPropsTimeSpaceTest : public BarPropsDialogTest
+{
+protected:
+    void OpenRoadPlan()
+    {
+        TfrmHaupt &main = Start();
+        main.OpenDocumentFile(Example(QStringLiteral("zeitwege-ortsumgehung.kvd")));
+        m_plan = main.CurrentPlanForm();
+        ASSERT_NE(m_plan, nullptr);
+    }
+    TKX_TimeSpaceItem &Item(const QString &text)
+    {
+        TKX_TimeSpaceList &list = Document().TimeSpaceItems();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.GetItem(i)->Text() == text)
+                return *list.GetItem(i);
+        ADD_FAILURE() << text.toStdString();
+        return *list.GetItem(0);
+    }
+    // Types a number into a spin box as a user does and leaves it with Enter.
+    static void TypeNumber(QWidget &dialog, const char *name, const QString &text)
+    {
+        BarDialogType<QAbstractSpinBox>(dialog, name, text);
+    }
+};
+
+// Every field of the page changes the focused bar's item; the performance sets the bar's
+// duration; nothing is an undo step until OK makes all of it one, which undo and redo take.
+TEST_F(BarPropsTimeSpaceTest, TheFieldsChangeTheItemAndOkIsOneUndoStep)
+{
+    OpenRoadPlan();
+    TKX_TimeSpaceItem &item = Item(QStringLiteral("Durchlass DN 1200 bei km 1,850"));
+    TKX_BarNode *bar = item.Bar();
+    ASSERT_NE(bar, nullptr);
+    const QByteArray before = Comparable();
+    const int steps = Document().UndoPosition();
+
+    WithDialog("acAddBarProperties", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(bar);
+        ShowPage(dialog, "tsTimeSpace");
+        EXPECT_EQ(dialog.CurrentTimeSpaceItem(), &item);
+        EXPECT_DOUBLE_EQ(Field<QDoubleSpinBox>(dialog, "sedWayStart").value(), 1.8);
+        EXPECT_DOUBLE_EQ(Field<QDoubleSpinBox>(dialog, "sedWayEnd").value(), 1.9);
+        EXPECT_EQ(Field<QDoubleSpinBox>(dialog, "sedWay").text(), QStringLiteral("0,100"));
+        EXPECT_EQ(Field<QLabel>(dialog, "lblMeasurement").text(), QStringLiteral("km"));
+        EXPECT_EQ(Field<QLabel>(dialog, "lblTimeFactor").text(), QStringLiteral("km / Tag"));
+        EXPECT_EQ(Field<QComboBox>(dialog, "pedTSShape").currentText(), QStringLiteral("Rechteck (Vollsperrung)"));
+        // The ends stay on the route.
+        EXPECT_EQ(Field<QDoubleSpinBox>(dialog, "sedWayEnd").maximum(), 6.4);
+        SaveScreenshot(dialog, QStringLiteral("bar_props_time_space"));
+
+        // A new end keeps the start and gives the length; a new length moves the end.
+        TypeNumber(dialog, "sedWayEnd", QStringLiteral("2,3"));
+        EXPECT_DOUBLE_EQ(item.WayStart(), 1.8);
+        EXPECT_DOUBLE_EQ(item.WayEnd(), 2.3);
+        EXPECT_NEAR(item.Way(), 0.5, 1e-12);
+        EXPECT_EQ(Field<QDoubleSpinBox>(dialog, "sedWay").text(), QStringLiteral("0,500"));
+        TypeNumber(dialog, "sedWay", QStringLiteral("0,6"));
+        EXPECT_DOUBLE_EQ(item.WayStart(), 1.8);
+        EXPECT_NEAR(item.WayEnd(), 2.4, 1e-12);
+        TypeNumber(dialog, "sedWayStart", QStringLiteral("1,5"));
+        EXPECT_DOUBLE_EQ(item.WayStart(), 1.5);
+        EXPECT_NEAR(item.Way(), 0.9, 1e-12);
+        // 0.9 km at 0.1 km a day: nine days.
+        TypeNumber(dialog, "sedTimeFactor", QStringLiteral("0,1"));
+        EXPECT_DOUBLE_EQ(item.Performance(), 0.1);
+        EXPECT_NEAR(item.Duration(), 9, 1e-9);
+        EXPECT_EQ(std::floor(bar->EndDate), std::floor(item.EndDate()));
+        EXPECT_EQ(bar->Duration, 9);
+
+        Pick(dialog, "pedTSShape", 0);
+        EXPECT_EQ(item.Shape(), int(tssLine));
+        Pick(dialog, "iedPenStyle", 2);
+        EXPECT_EQ(item.PenStyle, 2);
+        TypeNumber(dialog, "sedPenWidth", QStringLiteral("5"));
+        EXPECT_EQ(item.PenWidth, 5);
+        Type(dialog, "bedText", QStringLiteral("Durchlass km 1,5"));
+        EXPECT_EQ(item.Text(), QStringLiteral("Durchlass km 1,5"));
+        Click(dialog, "cedTextVisible");
+        EXPECT_FALSE(item.TextVisible());
+        dialog.AskFont = [](TKX_Font &font) {
+            font.Size = 12;
+            font.Style |= fsBold;
+            return true;
+        };
+        Click(dialog, "bedFontStrButton");
+        TKX_Font font;
+        TextToFont(font, item.FontText());
+        EXPECT_EQ(font.Size, 12);
+        EXPECT_TRUE(font.IsBold());
+        EXPECT_EQ(Field<QLineEdit>(dialog, "bedFontStr").text(), item.FontText());
+        EXPECT_EQ(Document().UndoPosition(), steps);
+        Click(dialog, "btnOk");
+    });
+    ASSERT_EQ(Document().UndoPosition(), steps + 1);
+    EXPECT_DOUBLE_EQ(item.WayStart(), 1.5);
+    EXPECT_EQ(item.PenWidth, 5);
+    ExpectUndoAndRedo(before);
+}
+
+// Cancel gives the item and its bar back exactly, also after the pages were switched.
+TEST_F(BarPropsTimeSpaceTest, CancelPutsTheItemBack)
+{
+    OpenRoadPlan();
+    TKX_TimeSpaceItem &item = Item(QStringLiteral("Oberboden abtragen"));
+    const QByteArray before = Comparable();
+    const int steps = Document().UndoPosition();
+    m_prompt.Queue(prOK); // the question whether to throw the changes away
+
+    WithDialog("acAddBarProperties", [&](TfrmEigenschaften &dialog) {
+        dialog.FocusBar(item.Bar());
+        ShowPage(dialog, "tsTimeSpace");
+        TypeNumber(dialog, "sedWayEnd", QStringLiteral("5"));
+        TypeNumber(dialog, "sedTimeFactor", QStringLiteral("0,5"));
+        EXPECT_NEAR(item.Duration(), 10, 1e-9);
+        Pick(dialog, "pedTSShape", 3);
+        Click(dialog, "cedTextVisible");
+        Type(dialog, "bedText", QStringLiteral("anders"));
+        ShowPage(dialog, "tsAllgemein");
+        ShowPage(dialog, "tsTimeSpace");
+        EXPECT_EQ(Field<QLineEdit>(dialog, "bedText").text(), QStringLiteral("anders"));
+        Click(dialog, "btnCancel");
+    });
+    EXPECT_EQ(Difference(Comparable(), before), "");
+    EXPECT_EQ(Document().UndoPosition(), steps);
+    EXPECT_DOUBLE_EQ(item.WayEnd(), 6.4);
+    EXPECT_TRUE(item.TextVisible());
+}
+
+// The opener's page argument: the time-space page in a time-space plan; a plan of another
+// profile has no such page and opens on the general page.
+TEST_F(BarPropsTimeSpaceTest, OpensOnTheTimeSpacePageOnlyInTimeSpacePlans)
+{
+    OpenRoadPlan();
+    TKX_BarNode *bar = Item(QStringLiteral("Oberboden abtragen")).Bar();
+    QString shown;
+    OnNextDialog<TfrmEigenschaften>([&](TfrmEigenschaften &dialog) {
+        shown = Field<QTabWidget>(dialog, "pcEigenschaften").currentWidget()->objectName();
+        EXPECT_EQ(dialog.CurrentBar(), bar);
+        dialog.done(TfrmEigenschaften::mrCancel);
+    });
+    EXPECT_TRUE(TfrmEigenschaften::Open({Document(), m_plan->Chart()}, TfrmEigenschaften::Page::TimeSpace, bar, m_window.get()));
+    EXPECT_EQ(shown, QStringLiteral("tsTimeSpace"));
+
+    m_window->OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
+    m_plan = m_window->CurrentPlanForm();
+    ASSERT_NE(m_plan, nullptr);
+    bool hasPage = true;
+    OnNextDialog<TfrmEigenschaften>([&](TfrmEigenschaften &dialog) {
+        auto &tabs = Field<QTabWidget>(dialog, "pcEigenschaften");
+        shown = tabs.currentWidget()->objectName();
+        hasPage = tabs.indexOf(dialog.findChild<QWidget *>(QStringLiteral("tsTimeSpace"))) >= 0;
+        dialog.done(TfrmEigenschaften::mrCancel);
+    });
+    EXPECT_TRUE(TfrmEigenschaften::Open({Document(), m_plan->Chart()}, TfrmEigenschaften::Page::TimeSpace, Bar(2),
+                                        m_window.get()));
+    EXPECT_EQ(shown, QStringLiteral("tsAllgemein"));
+    EXPECT_FALSE(hasPage);
 }
 
 } // namespace

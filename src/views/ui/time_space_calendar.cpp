@@ -208,6 +208,16 @@ void TKX_TimeSpaceCalendar::LayoutItems(bool force)
     m_layoutDirty = false;
 }
 
+void TKX_TimeSpaceCalendar::LayOutIfChanged()
+{
+    // The pointer hits items where they are drawn: a change since the last paint (a dialog's
+    // edits taken back, an undo) is laid out before the hit is looked for.
+    if (!m_layoutDirty || !m_active || m_document.IsUpdating())
+        return;
+    PlaceRulers();
+    LayoutItems();
+}
+
 void TKX_TimeSpaceCalendar::UpdateScrollBar()
 {
     const int visible = m_time.VisibleRows(height());
@@ -534,6 +544,7 @@ void TKX_TimeSpaceCalendar::Track(QPoint point, bool snap, bool fine)
 
 void TKX_TimeSpaceCalendar::mouseMoveEvent(QMouseEvent *event)
 {
+    LayOutIfChanged();
     const QPoint point = event->position().toPoint();
     if (!InDiagram(point))
         return;
@@ -574,6 +585,7 @@ void TKX_TimeSpaceCalendar::mouseMoveEvent(QMouseEvent *event)
 
 void TKX_TimeSpaceCalendar::mousePressEvent(QMouseEvent *event)
 {
+    LayOutIfChanged();
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::RightButton)
         SetMode(mmIdle);
@@ -615,6 +627,7 @@ void TKX_TimeSpaceCalendar::mouseReleaseEvent(QMouseEvent *event)
 
 void TKX_TimeSpaceCalendar::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    LayOutIfChanged();
     // The second press of a double click starts no drag; it shows the selected item's bar.
     event->accept();
     if (m_selected && m_selected->Bar() && InDiagram(event->position().toPoint()))

@@ -36,6 +36,8 @@ public:
     void ApplyPlanSettings();
     // Lays out every item again (after the bars changed).
     void LayoutItems(bool force = false);
+    // Lays the items out again when they changed since they were last laid out.
+    void LayOutIfChanged();
     void SetDayHeight(double height);
     double DayHeight() const { return m_time.DayHeight; }
     void SetFirstRow(int row);

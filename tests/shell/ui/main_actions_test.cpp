@@ -593,18 +593,26 @@ TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
         tested |= test.needs;
         const QStringList named = naming(test.needs);
         EXPECT_FALSE(named.isEmpty()) << test.condition;
-        QStringList expected = LiveActionNames();
-        for (const QString &name : named)
-            expected.removeAll(name);
+        // A plan that is no health-and-safety plan is an ordinary schedule: the transfer into a
+        // health-and-safety plan comes on where the others go off.
+        QStringList expected;
+        for (const TKX_MainActionRow &row : MainActionTable()) {
+            const QString name = QLatin1String(row.Name);
+            if (row.Pending || named.contains(name))
+                continue;
+            if (name == QLatin1String("acSiGeFromZVZ") && !(test.needs & anSiGePlan))
+                continue;
+            expected << name;
+        }
         test.off();
         EXPECT_EQ(Text(enabledNames()), Text(expected)) << test.condition;
         test.on();
         EXPECT_EQ(Text(enabledNames()), Text(LiveActionNames())) << test.condition;
     }
 
-    // An ordinary schedule is what only the transfer into a health-and-safety plan needs, and
-    // that action is not live yet.
-    EXPECT_TRUE(naming(anPlainPlan).isEmpty());
+    // An ordinary schedule is what only the transfer into a health-and-safety plan needs; it came
+    // on above where the plan stopped being a health-and-safety plan.
+    EXPECT_EQ(naming(anPlainPlan), QStringList{QStringLiteral("acSiGeFromZVZ")});
     tested |= anPlainPlan;
 
     // Last: without a plan every action that needs one goes off.

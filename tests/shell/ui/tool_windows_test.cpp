@@ -1,6 +1,7 @@
 // The layer, bookmark and shape tool windows, opened from the real main window on real plans:
 // bound to the active plan, let go when it closes, and every change one undo step.
 #include "plan_window_fixture.h"
+#include "shell/ui/main_actions.h"
 
 #include "dialog_test_support.h"
 #include "document/annotations/plan_annotations.h"

@@ -596,7 +596,7 @@ TEST(ProfilFile, ShippedProfilesRoundTripByteForByte)
         const char *file;
         int columns;
         int forms;
-    } shipped[] = {{"!SIGEPLN.KVF", 19, 1}, {"!SIGEUNT.KVF", 19, 1}, {"!SUVAISP.KVF", 10, 1},
+    } shipped[] = {{"!SIGEPLN.KVF", 20, 1}, {"!SIGEUNT.KVF", 19, 1}, {"!SUVAISP.KVF", 10, 1},
                    {"Kolonn1.kvf", 13, 2}, {"PROJEKT.KVF", 15, 2},
                    {"ZEITWEGE.KVF", 13, 2}, {"ZIVIZAV.KVF", 18, 2}};
     QStringList expected;

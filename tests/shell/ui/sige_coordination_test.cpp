@@ -63,39 +63,17 @@ const QString kSigeCoordRaute = QStringLiteral("RAUTE;65280");
 class SigeCoordinationTest : public PlanWindowFixture
 {
 protected:
-    // The shipped health-and-safety profile with a "Koordination" column (link 8) at its end, as
-    // a planner adds it to see the symbols in the table.
-    void WriteProfileWithCoordinationColumn()
-    {
-        const std::optional<QStringList> read = ReadTextFileLines(ProgramPath(QStringLiteral("SysData/!SIGEPLN.KVF")));
-        ASSERT_TRUE(read.has_value());
-        QStringList lines = *read;
-        const int at = int(lines.indexOf(QStringLiteral("NotModify18=0")));
-        ASSERT_GT(at, 0);
-        const QStringList column = {
-            QStringLiteral("IntName19=Spalte20"), QStringLiteral("Position19=19"), QStringLiteral("Name19=Koordination"),
-            QStringLiteral("Datentyp19=0"),       QStringLiteral("Laenge19=10"),   QStringLiteral("Nachkomma19=0"),
-            QStringLiteral("Ausrichtung19=2"),    QStringLiteral("Link19=8"),      QStringLiteral("FieldPos19=0"),
-            QStringLiteral("Visible19=1"),        QStringLiteral("Caption19=0"),   QStringLiteral("UseNameInCapt19=0"),
-            QStringLiteral("IndexInCapt19=-1"),   QStringLiteral("AutoSize19=0"),  QStringLiteral("MergeCol19=0"),
-            QStringLiteral("ReadOnly19=1"),       QStringLiteral("NotModify19=0")};
-        for (int i = 0; i < column.size(); ++i)
-            lines.insert(at + 1 + i, column[i]);
-        ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/SIGEKOORD.KVF")), lines));
-    }
-
     // Starts the program with the health-and-safety program's folder known and opens a plan on
-    // the health-and-safety profile (with the coordination column), made with the new-plan road,
+    // the shipped health-and-safety profile (with its coordination column), made with the new-plan road,
     // filled with the bars, saved and opened again.
     TfrmPlan &OpenSafetyPlan(const std::vector<SigeCoordBar> &bars)
     {
-        WriteProfileWithCoordinationColumn();
         TfrmHaupt &main = Start();
         m_state->SalvanaFolder = QStringLiteral("/opt/salvana/");
         main.PlanDialogs.NewPlan = [](QWidget *, const TKX_PlanHeader *, bool, TKX_PlanHeader &header) {
             header.SetStartDate(SigeCoordDay(3, 1));
             header.SetEndDate(SigeCoordDay(12, 31));
-            header.SetProfileFile(QStringLiteral("SIGEKOORD.KVF"));
+            header.SetProfileFile(QStringLiteral("!SIGEPLN.KVF"));
             header.SetSettingFile(QStringLiteral("BRENT.SET"));
             return true;
         };

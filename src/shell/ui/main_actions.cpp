@@ -679,11 +679,6 @@ void TKX_MainActions::Apply(const TKX_ActionFacts &facts)
         if (const std::optional<bool> visible = ActionVisible(row, facts))
             action->setVisible(*visible);
     }
-    // The hand-over into a health-and-safety plan also needs an ordinary schedule and the
-    // health-and-safety program's folder.
-    QAction *toSiGe = Action(QStringLiteral("acSiGeFromZVZ"));
-    toSiGe->setEnabled(toSiGe->isEnabled() &&
-                       SiGeTransferAllowed(m_window.State().SalvanaFolder, facts.Plan && facts.Writable, facts.SiGePlan));
     m_window.FontBar()->setEnabled(facts.Plan && facts.Writable);
     m_window.FontColorBox()->setEnabled(facts.Plan && facts.Writable);
 

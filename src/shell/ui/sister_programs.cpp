@@ -88,11 +88,6 @@ bool StartCheckProgram(TKX_ProgramState &state)
     return SisterRun(state.VerimoFolder, QStringLiteral("verimo1.exe"), {QStringLiteral("X")});
 }
 
-bool SiGeTransferAllowed(const QString &siGeFolder, bool writablePlan, bool siGeOrDocumentationPlan)
-{
-    return writablePlan && !siGeOrDocumentationPlan && !siGeFolder.isEmpty();
-}
-
 void TransferActivePlanToSiGe(TfrmHaupt &window)
 {
     TfrmPlan *plan = window.CurrentPlanForm();

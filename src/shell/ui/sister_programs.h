@@ -29,11 +29,6 @@ bool StartSiGeProgram(TKX_ProgramState &state);
 // the user is told. True when it was started.
 bool StartCheckProgram(TKX_ProgramState &state);
 
-// Whether the hand-over of a schedule into a health-and-safety plan is offered: a writable
-// ordinary schedule is active (neither a health-and-safety nor a documentation plan) and the
-// health-and-safety program's folder is known.
-bool SiGeTransferAllowed(const QString &siGeFolder, bool writablePlan, bool siGeOrDocumentationPlan);
-
 // The hand-over of the active schedule ("Übergabe in SiGe-Plan"): a modified schedule is saved
 // first (and nothing happens while it stays modified); on OK the new plan opens.
 void TransferActivePlanToSiGe(TfrmHaupt &window);

@@ -255,19 +255,18 @@ TEST_F(SiGeTransferTest, TheActionIsOfferedForWritableSchedulesWhenTheSafetyProg
         {"/opt/salvana/", false, false, false},
         {"/opt/salvana/", true, true, false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(SiGeTransferAllowed(QLatin1String(c.folder), c.writable, c.siGePlan), c.offered) << c.folder;
-
     TfrmPlan &window = OpenExamplePlan();
     QAction *action = TransferAction();
     ASSERT_NE(action, nullptr);
     EXPECT_FALSE(action->isEnabled());
-    m_state->SalvanaFolder = m_root + QStringLiteral("/Salvana/");
-    m_window->Actions().UpdateMainActions();
-    EXPECT_TRUE(action->isEnabled());
-    window.BarDocument().Profile().SetProfilType(QStringLiteral("PT_SIGE"));
-    m_window->Actions().UpdateMainActions();
-    EXPECT_FALSE(action->isEnabled());
+    const QString profileType = window.BarDocument().Profile().ProfilType();
+    for (const Case &c : cases) {
+        m_state->SalvanaFolder = QLatin1String(c.folder);
+        window.BarDocument().SetIsReadOnly(!c.writable);
+        window.BarDocument().Profile().SetProfilType(c.siGePlan ? QStringLiteral("PT_SIGE") : profileType);
+        m_window->Actions().UpdateMainActions();
+        EXPECT_EQ(action->isEnabled(), c.offered) << c.folder << c.writable << c.siGePlan;
+    }
 }
 
 TEST_F(SiGeTransferTest, TheBuildingShellPlanBecomesASiGePlanAndStaysByteForByteAsSaved)

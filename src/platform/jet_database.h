@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// An Access (Jet 4) database held whole in memory: the exchange with scheduling databases reads a
+// file into it, changes rows and writes a complete new file from it. There is no SQL here, so no
+// value from a file or a plan ever becomes statement text.
+
+// Column types as Jet stores them (the numbers are the file's own type codes).
+enum class TKX_JetType : quint8 {
+    Boolean = 0x01,  // kept in the row's null mask; never null
+    Byte = 0x02,
+    Integer = 0x03,  // 16 bit
+    Long = 0x04,     // 32 bit
+    Currency = 0x05,
+    Single = 0x06,
+    Double = 0x07,
+    DateTime = 0x08, // QDateTime read as a wall-clock time: its date and time are stored, no zone
+    Text = 0x0A,     // up to 255 characters
+    Memo = 0x0C,     // long text
+};
+
+struct TKX_JetColumn {
+    QString Name;
+    TKX_JetType Type = TKX_JetType::Long;
+    int Size = 0; // characters of a text column (1..255); ignored otherwise
+};
+
+// One table: its columns and its rows; a row holds one value per column, in column order. A null
+// value is an invalid QVariant. Values are bool, int, qint64, double, QDateTime or QString by the
+// column's type.
+struct TKX_JetTable {
+    QString Name;
+    QList<TKX_JetColumn> Columns;
+    QList<QVariantList> Rows;
+
+    // -1 when there is no such column; names are compared without regard to case, as Jet does.
+    int ColumnIndex(const QString &name) const;
+    // Appends a row of nulls and returns its index.
+    int AppendRow();
+};
+
+struct TKX_JetDatabase {
+    QList<TKX_JetTable> Tables;
+
+    // nullptr when there is no such table (names compared without regard to case).
+    TKX_JetTable *Table(const QString &name);
+    const TKX_JetTable *Table(const QString &name) const;
+};
+
+// Reads every user table of an Access database file (Jet 3 or Jet 4) with its columns and rows.
+// False with a German reason in *error when the file cannot be read as such a database; a damaged
+// file is reported, never a crash.
+bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error);
+
+// Writes the database as a complete Jet 4 file, replacing the file only when everything is
+// written (through a temporary file beside it). False with a German reason in *error.
+bool TKX_WriteJetDatabase(const QString &path, const TKX_JetDatabase &db, QString *error);

@@ -112,7 +112,55 @@ QByteArray JetReadLongBinary(MdbHandle *mdb, MdbColumn *column, int start, int s
     return bytes;
 }
 
-bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &columns, qint64 fileSize,
+// The library follows a long value's chain of rows without bounds of its own (a chain that runs
+// in a circle never ends), so the chain is walked here first: every link must name an existing
+// row of a data page, and the chain must end within the value's length.
+bool JetReadLongValueSound(const QByteArray &file, int pageSize, const uchar *header, int size)
+{
+    if (size < MDB_MEMO_OVERHEAD)
+        return false;
+    const quint32 word = qFromLittleEndian<quint32>(header);
+    if (word & 0x80000000u)
+        return true; // kept in the row itself
+    const quint32 length = word & 0x3fffffffu;
+    const bool single = word & 0x40000000u;
+    if (!single && (word & 0xff000000u) != 0)
+        return true; // a kind the library does not follow
+    quint32 address = qFromLittleEndian<quint32>(header + 4);
+    const qint64 pages = file.size() / pageSize;
+    qint64 collected = 0;
+    for (qint64 links = 0; links <= pages * 256; ++links) {
+        const qint64 page = address >> 8;
+        const int rowNumber = int(address & 0xff);
+        if (page <= 0 || page >= pages)
+            return false;
+        const uchar *bytes = reinterpret_cast<const uchar *>(file.constData()) + page * pageSize;
+        if (bytes[0] != 0x01)
+            return false;
+        const int countOffset = pageSize == TKX_Jet3PageSize ? 8 : 12;
+        const int rows = qFromLittleEndian<quint16>(bytes + countOffset);
+        if (rowNumber >= rows || countOffset + 2 + 2 * rows > pageSize)
+            return false;
+        const int start = qFromLittleEndian<quint16>(bytes + countOffset + 2 + 2 * rowNumber) & 0x1fff;
+        const int end = rowNumber == 0 ? pageSize
+                                       : qFromLittleEndian<quint16>(bytes + countOffset + 2 * rowNumber) & 0x1fff;
+        if (start >= end || end > pageSize)
+            return false;
+        if (single)
+            return true;
+        if (end - start < 4)
+            return false;
+        collected += end - start - 4;
+        if (collected > qint64(length))
+            return false;
+        address = qFromLittleEndian<quint32>(bytes + start);
+        if (address == 0)
+            return true;
+    }
+    return false;
+}
+
+bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &columns, const QByteArray &file,
                 QVariantList &row)
 {
     int rowStart = 0;
@@ -190,10 +238,10 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
             row.append(JetReadText(mdb, start, size, MDB_TEXT, size_t(size)));
             break;
         case MDB_MEMO: {
-            if (size < MDB_MEMO_OVERHEAD)
+            if (!JetReadLongValueSound(file, int(mdb->fmt->pg_size), bytes, size))
                 return false;
             const quint32 stored = qFromLittleEndian<quint32>(bytes) & 0x3fffffffu;
-            if (qint64(stored) > fileSize)
+            if (qint64(stored) > file.size())
                 return false;
             row.append(JetReadText(mdb, start, size, MDB_MEMO, stored));
             break;
@@ -202,10 +250,10 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
             row.append(QByteArray(reinterpret_cast<const char *>(bytes), size));
             break;
         case MDB_OLE: {
-            if (size < MDB_MEMO_OVERHEAD)
+            if (!JetReadLongValueSound(file, int(mdb->fmt->pg_size), bytes, size))
                 return false;
             const quint32 stored = qFromLittleEndian<quint32>(bytes) & 0x3fffffffu;
-            if (qint64(stored) > fileSize)
+            if (qint64(stored) > file.size())
                 return false;
             row.append(JetReadLongBinary(mdb, column, start, size));
             break;
@@ -223,7 +271,7 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
     return true;
 }
 
-bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, qint64 fileSize, TKX_JetTable &out)
+bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file, TKX_JetTable &out)
 {
     std::unique_ptr<MdbTableDef, JetReadTableFree> table(mdb_read_table(entry));
     if (!table)
@@ -244,17 +292,16 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, qint64 fileSize, TKX_J
         out.Columns.append(def);
     }
     mdb_rewind_table(table.get());
-    // A row count far beyond what the file's pages can hold is a damaged table definition.
-    const qint64 rowLimit = fileSize; // every row takes at least one byte
+    // The definition's row count must match the rows found: a lost or foreign data page shows so.
     QVariantList row;
     while (mdb_fetch_row(table.get())) {
-        if (!JetReadRow(mdb, table.get(), columns, fileSize, row))
+        if (!JetReadRow(mdb, table.get(), columns, file, row))
             return false;
         out.Rows.append(row);
-        if (out.Rows.size() > rowLimit)
+        if (out.Rows.size() > qsizetype(table->num_rows))
             return false;
     }
-    return true;
+    return out.Rows.size() == qsizetype(table->num_rows);
 }
 
 } // namespace
@@ -289,6 +336,16 @@ bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *err
             mdb->iconv_in = utf16;
         }
     }
+    // The library takes a catalogue whose rows are lost for an empty one; it is read here first
+    // with the same checks as every table, so that such a file is reported.
+    MdbCatalogEntry catalogEntry{};
+    catalogEntry.mdb = mdb.get();
+    catalogEntry.object_type = MDB_TABLE;
+    catalogEntry.table_pg = 2;
+    std::strcpy(catalogEntry.object_name, "MSysObjects");
+    TKX_JetTable catalogTable;
+    if (!JetReadTable(mdb.get(), &catalogEntry, bytes, catalogTable))
+        return fail(JetReadDamaged());
     GPtrArray *catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
     if (!catalog)
         return fail(JetReadDamaged());
@@ -297,7 +354,7 @@ bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *err
         if (!mdb_is_user_table(entry))
             continue;
         TKX_JetTable table;
-        if (!JetReadTable(mdb.get(), entry, bytes.size(), table)) {
+        if (!JetReadTable(mdb.get(), entry, bytes, table)) {
             out.Tables.clear();
             return fail(JetReadDamaged());
         }

@@ -4,13 +4,21 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTime>
 #include <QtEndian>
 
 #include <mdbtools.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <iconv.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -271,7 +279,21 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
     return true;
 }
 
-bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file, TKX_JetTable &out)
+// Receives what the reading finds: a table's name and columns, then its rows one by one.
+class JetReadSink {
+public:
+    virtual ~JetReadSink() = default;
+    virtual bool Table(const TKX_JetTable &header) = 0;
+    virtual bool Row(const QVariantList &row) = 0;
+};
+
+class JetReadDiscard : public JetReadSink {
+public:
+    bool Table(const TKX_JetTable &) override { return true; }
+    bool Row(const QVariantList &) override { return true; }
+};
+
+bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file, JetReadSink &sink)
 {
     std::unique_ptr<MdbTableDef, JetReadTableFree> table(mdb_read_table(entry));
     if (!table)
@@ -279,7 +301,8 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file
     GPtrArray *columnArray = mdb_read_columns(table.get());
     if (!columnArray)
         return false;
-    out.Name = QString::fromUtf8(entry->object_name);
+    TKX_JetTable header;
+    header.Name = QString::fromUtf8(entry->object_name);
     QList<MdbColumn *> columns;
     for (guint i = 0; i < columnArray->len; ++i) {
         auto *column = static_cast<MdbColumn *>(g_ptr_array_index(columnArray, i));
@@ -289,44 +312,33 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file
         def.Type = TKX_JetType(quint8(column->col_type));
         if (column->col_type == MDB_TEXT)
             def.Size = column->col_size / 2;
-        out.Columns.append(def);
+        header.Columns.append(def);
     }
+    if (!sink.Table(header))
+        return false;
     mdb_rewind_table(table.get());
     // The definition's row count must match the rows found: a lost or foreign data page shows so.
     QVariantList row;
+    quint64 count = 0;
     while (mdb_fetch_row(table.get())) {
-        if (!JetReadRow(mdb, table.get(), columns, file, row))
+        if (!JetReadRow(mdb, table.get(), columns, file, row) || !sink.Row(row))
             return false;
-        out.Rows.append(row);
-        if (out.Rows.size() > qsizetype(table->num_rows))
+        if (++count > table->num_rows)
             return false;
     }
-    return out.Rows.size() == qsizetype(table->num_rows);
+    return count == table->num_rows;
 }
 
-} // namespace
-
-bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error)
+// Reads the whole file in this process. False with a German reason when it is not a sound database.
+bool JetReadHere(const QByteArray &bytes, JetReadSink &sink, QString &error)
 {
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
+    error.clear();
+    QByteArray buffer = bytes; // the library wants a buffer of its own
+    std::unique_ptr<MdbHandle, JetReadHandleCloser> mdb(mdb_open_buffer(buffer.data(), size_t(buffer.size()), MDB_NOFLAGS));
+    if (!mdb) {
+        error = QStringLiteral("Die Datei ist keine Access-Datenbank.");
         return false;
-    };
-    out.Tables.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(path));
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QString checkError;
-    if (!TKX_CheckJetFile(bytes, &checkError))
-        return fail(checkError);
-
-    // The library reads the file by its name; the check above saw the same bytes.
-    std::unique_ptr<MdbHandle, JetReadHandleCloser> mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
-    if (!mdb)
-        return fail(QStringLiteral("Die Datei ist keine Access-Datenbank."));
+    }
     // The library converts Jet 4 texts as UCS-2, which turns every character outside the basic
     // plane into "??"; Jet 4 keeps such characters as UTF-16 pairs, so they are read as UTF-16.
     if (mdb->f->jet_version != MDB_VER_JET3) {
@@ -343,22 +355,296 @@ bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *err
     catalogEntry.object_type = MDB_TABLE;
     catalogEntry.table_pg = 2;
     std::strcpy(catalogEntry.object_name, "MSysObjects");
-    TKX_JetTable catalogTable;
-    if (!JetReadTable(mdb.get(), &catalogEntry, bytes, catalogTable))
-        return fail(JetReadDamaged());
-    GPtrArray *catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
-    if (!catalog)
-        return fail(JetReadDamaged());
+    JetReadDiscard discard;
+    GPtrArray *catalog = nullptr;
+    if (JetReadTable(mdb.get(), &catalogEntry, bytes, discard))
+        catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
+    if (!catalog) {
+        error = JetReadDamaged();
+        return false;
+    }
     for (guint i = 0; i < catalog->len; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(catalog, i));
         if (!mdb_is_user_table(entry))
             continue;
-        TKX_JetTable table;
-        if (!JetReadTable(mdb.get(), entry, bytes, table)) {
-            out.Tables.clear();
-            return fail(JetReadDamaged());
+        if (!JetReadTable(mdb.get(), entry, bytes, sink)) {
+            error = JetReadDamaged();
+            return false;
         }
-        out.Tables.append(table);
     }
+    return true;
+}
+
+// Collects the tables in memory.
+class JetReadCollect : public JetReadSink {
+public:
+    explicit JetReadCollect(TKX_JetDatabase &db) : Db(db) {}
+    bool Table(const TKX_JetTable &header) override
+    {
+        Db.Tables.append(header);
+        return true;
+    }
+    bool Row(const QVariantList &row) override
+    {
+        if (Db.Tables.isEmpty() || row.size() != Db.Tables.last().Columns.size())
+            return false;
+        Db.Tables.last().Rows.append(row);
+        return true;
+    }
+
+private:
+    TKX_JetDatabase &Db;
+};
+
+// The reading runs in a child process: the library does not survive every damaged file (it
+// crashes on some and can be led into endless loops), and neither may take the program with it.
+// The child sends what it reads as frames over a pipe: a kind byte, the length, the payload.
+enum : char { JetFrameTable = 'T', JetFrameRow = 'R', JetFrameEnd = 'E' };
+
+class JetReadPipeSink : public JetReadSink {
+public:
+    explicit JetReadPipeSink(int fd) : Fd(fd) {}
+    ~JetReadPipeSink() override { Flush(); }
+
+    bool Table(const TKX_JetTable &header) override
+    {
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << header.Name << qint32(header.Columns.size());
+        for (const TKX_JetColumn &column : header.Columns)
+            stream << column.Name << quint8(column.Type) << qint32(column.Size);
+        return Frame(JetFrameTable, payload);
+    }
+    bool Row(const QVariantList &row) override
+    {
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << row;
+        return Frame(JetFrameRow, payload);
+    }
+    bool End(bool ok, const QString &error)
+    {
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << ok << error;
+        return Frame(JetFrameEnd, payload) && Flush();
+    }
+
+private:
+    bool Frame(char kind, const QByteArray &payload)
+    {
+        Buffer.append(kind);
+        char length[4];
+        qToLittleEndian<quint32>(quint32(payload.size()), length);
+        Buffer.append(length, 4);
+        Buffer.append(payload);
+        return Buffer.size() < 65536 || Flush();
+    }
+    bool Flush()
+    {
+        qsizetype done = 0;
+        while (done < Buffer.size()) {
+            const ssize_t written = ::write(Fd, Buffer.constData() + done, size_t(Buffer.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            done += written;
+        }
+        Buffer.clear();
+        return true;
+    }
+
+    int Fd;
+    QByteArray Buffer;
+};
+
+[[noreturn]] void JetReadChild(const QByteArray &bytes, int fd)
+{
+    // The library's complaints about a damaged file are of no use to the user.
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    bool ok = false;
+    {
+        JetReadPipeSink sink(fd);
+        QString error;
+        ok = JetReadHere(bytes, sink, error);
+        ok = sink.End(ok, error) && ok;
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+// Takes the child's frames apart as they arrive. False when a frame is malformed or out of order.
+class JetReadFrames {
+public:
+    explicit JetReadFrames(TKX_JetDatabase &db) : Collect(db) {}
+
+    bool Feed(const char *data, qsizetype size)
+    {
+        Pending.append(data, size);
+        qsizetype used = 0;
+        while (!Ended && Pending.size() - used >= 5) {
+            const char kind = Pending.at(used);
+            const quint32 length = qFromLittleEndian<quint32>(Pending.constData() + used + 1);
+            if (Pending.size() - used - 5 < qsizetype(length))
+                break;
+            const QByteArray payload = Pending.mid(used + 5, length);
+            used += 5 + qsizetype(length);
+            if (!Take(kind, payload))
+                return false;
+        }
+        Pending.remove(0, used);
+        return true;
+    }
+
+    bool Ended = false;
+    bool Ok = false;
+    QString Error;
+
+private:
+    bool Take(char kind, const QByteArray &payload)
+    {
+        QDataStream stream(payload);
+        if (kind == JetFrameTable) {
+            TKX_JetTable header;
+            qint32 count = 0;
+            stream >> header.Name >> count;
+            if (count < 0 || count > 4096)
+                return false;
+            for (qint32 i = 0; i < count; ++i) {
+                TKX_JetColumn column;
+                quint8 type = 0;
+                qint32 size = 0;
+                stream >> column.Name >> type >> size;
+                column.Type = TKX_JetType(type);
+                column.Size = size;
+                header.Columns.append(column);
+            }
+            return stream.status() == QDataStream::Ok && Collect.Table(header);
+        }
+        if (kind == JetFrameRow) {
+            QVariantList row;
+            stream >> row;
+            return stream.status() == QDataStream::Ok && Collect.Row(row);
+        }
+        if (kind == JetFrameEnd) {
+            stream >> Ok >> Error;
+            Ended = true;
+            return stream.status() == QDataStream::Ok;
+        }
+        return false;
+    }
+
+    JetReadCollect Collect;
+    QByteArray Pending;
+};
+
+// How long the child may go without sending anything before it is taken to be caught in a loop.
+constexpr int JetReadSilenceMs = 30000;
+
+bool JetReadInChild(const QByteArray &bytes, TKX_JetDatabase &out, QString &error)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error = QStringLiteral("Die Datenbank kann nicht gelesen werden (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        error = QStringLiteral("Die Datenbank kann nicht gelesen werden (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        JetReadChild(bytes, fds[1]);
+    }
+    ::close(fds[1]);
+    JetReadFrames frames(out);
+    // What the child sends is bounded by the file: texts at most double, values and frames a
+    // fixed overhead per row.
+    const qint64 limit = qint64(bytes.size()) * 64 + (qint64(16) << 20);
+    qint64 received = 0;
+    bool sound = true;
+    QElapsedTimer silence;
+    silence.start();
+    std::vector<char> chunk(65536);
+    for (;;) {
+        pollfd poller{fds[0], POLLIN, 0};
+        const int ready = ::poll(&poller, 1, 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            if (silence.elapsed() > JetReadSilenceMs) {
+                sound = false;
+                break;
+            }
+            continue;
+        }
+        const ssize_t count = ::read(fds[0], chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        silence.restart();
+        received += count;
+        if (received > limit || !frames.Feed(chunk.data(), count)) {
+            sound = false;
+            break;
+        }
+    }
+    ::close(fds[0]);
+    if (!sound)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (sound && frames.Ended && frames.Ok && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    out.Tables.clear();
+    error = frames.Ended && !frames.Ok && !frames.Error.isEmpty() ? frames.Error : JetReadDamaged();
+    return false;
+}
+
+} // namespace
+
+bool TKX_ReadJetDatabaseInProcess(const QByteArray &bytes, TKX_JetDatabase &out, QString *error)
+{
+    out.Tables.clear();
+    QString reason;
+    if (!TKX_CheckJetFile(bytes, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    JetReadCollect collect(out);
+    if (JetReadHere(bytes, collect, reason))
+        return true;
+    out.Tables.clear();
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    out.Tables.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(path));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QString reason;
+    if (!TKX_CheckJetFile(bytes, &reason))
+        return fail(reason);
+    if (!JetReadInChild(bytes, out, reason))
+        return fail(reason);
     return true;
 }

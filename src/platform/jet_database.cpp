@@ -106,64 +106,71 @@ QString JetReadText(MdbHandle *mdb, int start, int size, int type, size_t stored
     return result;
 }
 
-// The bytes of a long binary (OLE) value: inline or on its long-value pages.
-QByteArray JetReadLongBinary(MdbHandle *mdb, MdbColumn *column, int start, int size)
+// The row a page-and-row address names, as [start, end) in the file; false when there is none.
+bool JetReadRowBounds(const QByteArray &file, int pageSize, quint32 address, qint64 &start, qint64 &end)
 {
-    column->cur_value_start = start;
-    column->cur_value_len = size;
-    size_t length = 0;
-    void *data = mdb_ole_read_full(mdb, column, &length);
-    if (!data)
-        return QByteArray("");
-    QByteArray bytes(static_cast<const char *>(data), qsizetype(length));
-    free(data);
-    return bytes;
+    const qint64 page = address >> 8;
+    const int rowNumber = int(address & 0xff);
+    if (page <= 0 || page >= file.size() / pageSize)
+        return false;
+    const uchar *bytes = reinterpret_cast<const uchar *>(file.constData()) + page * pageSize;
+    const int countOffset = pageSize == TKX_Jet3PageSize ? 8 : 12;
+    const int rows = qFromLittleEndian<quint16>(bytes + countOffset);
+    if (bytes[0] != 0x01 || rowNumber >= rows || countOffset + 2 + 2 * rows > pageSize)
+        return false;
+    const int first = qFromLittleEndian<quint16>(bytes + countOffset + 2 + 2 * rowNumber) & 0x1fff;
+    const int last = rowNumber == 0 ? pageSize : qFromLittleEndian<quint16>(bytes + countOffset + 2 * rowNumber) & 0x1fff;
+    if (first >= last || last > pageSize)
+        return false;
+    start = page * pageSize + first;
+    end = page * pageSize + last;
+    return true;
 }
 
 // The library follows a long value's chain of rows without bounds of its own (a chain that runs
 // in a circle never ends), so the chain is walked here first: every link must name an existing
 // row of a data page, and the chain must end within the value's length.
-bool JetReadLongValueSound(const QByteArray &file, int pageSize, const uchar *header, int size)
+// With `data` the value's bytes are collected as well (the library's own reader of long binary
+// values needs bound buffers and trusts the file further than it should).
+bool JetReadLongValueSound(const QByteArray &file, int pageSize, const uchar *header, int size,
+                           QByteArray *data = nullptr)
 {
     if (size < MDB_MEMO_OVERHEAD)
         return false;
     const quint32 word = qFromLittleEndian<quint32>(header);
-    if (word & 0x80000000u)
+    if (word & 0x80000000u) {
+        if (data)
+            *data = QByteArray(reinterpret_cast<const char *>(header) + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);
         return true; // kept in the row itself
+    }
     const quint32 length = word & 0x3fffffffu;
     const bool single = word & 0x40000000u;
     if (!single && (word & 0xff000000u) != 0)
-        return true; // a kind the library does not follow
+        return !data; // a kind the library does not follow
     quint32 address = qFromLittleEndian<quint32>(header + 4);
     const qint64 pages = file.size() / pageSize;
     qint64 collected = 0;
     for (qint64 links = 0; links <= pages * 256; ++links) {
-        const qint64 page = address >> 8;
-        const int rowNumber = int(address & 0xff);
-        if (page <= 0 || page >= pages)
+        qint64 start = 0;
+        qint64 end = 0;
+        if (!JetReadRowBounds(file, pageSize, address, start, end))
             return false;
-        const uchar *bytes = reinterpret_cast<const uchar *>(file.constData()) + page * pageSize;
-        if (bytes[0] != 0x01)
-            return false;
-        const int countOffset = pageSize == TKX_Jet3PageSize ? 8 : 12;
-        const int rows = qFromLittleEndian<quint16>(bytes + countOffset);
-        if (rowNumber >= rows || countOffset + 2 + 2 * rows > pageSize)
-            return false;
-        const int start = qFromLittleEndian<quint16>(bytes + countOffset + 2 + 2 * rowNumber) & 0x1fff;
-        const int end = rowNumber == 0 ? pageSize
-                                       : qFromLittleEndian<quint16>(bytes + countOffset + 2 * rowNumber) & 0x1fff;
-        if (start >= end || end > pageSize)
-            return false;
-        if (single)
+        const uchar *bytes = reinterpret_cast<const uchar *>(file.constData());
+        if (single) {
+            if (data)
+                *data = QByteArray(reinterpret_cast<const char *>(bytes) + start, qMin<qsizetype>(end - start, length));
             return true;
+        }
         if (end - start < 4)
             return false;
         collected += end - start - 4;
         if (collected > qint64(length))
             return false;
+        if (data)
+            data->append(reinterpret_cast<const char *>(bytes) + start + 4, end - start - 4);
         address = qFromLittleEndian<quint32>(bytes + start);
         if (address == 0)
-            return true;
+            return !data || data->size() == qsizetype(length);
     }
     return false;
 }
@@ -258,12 +265,10 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
             row.append(QByteArray(reinterpret_cast<const char *>(bytes), size));
             break;
         case MDB_OLE: {
-            if (!JetReadLongValueSound(file, int(mdb->fmt->pg_size), bytes, size))
+            QByteArray data("");
+            if (!JetReadLongValueSound(file, int(mdb->fmt->pg_size), bytes, size, &data))
                 return false;
-            const quint32 stored = qFromLittleEndian<quint32>(bytes) & 0x3fffffffu;
-            if (qint64(stored) > file.size())
-                return false;
-            row.append(JetReadLongBinary(mdb, column, start, size));
+            row.append(data);
             break;
         }
         default: {
@@ -293,8 +298,31 @@ public:
     bool Row(const QVariantList &) override { return true; }
 };
 
+// A table definition's usage maps must exist before the library reads them: it takes a missing
+// or empty map for a valid one and crashes on it.
+bool JetReadMapsSound(const QByteArray &file, int pageSize, quint32 definitionPage)
+{
+    if (definitionPage == 0 || qint64(definitionPage) >= file.size() / pageSize)
+        return false;
+    const uchar *page = reinterpret_cast<const uchar *>(file.constData()) + qint64(definitionPage) * pageSize;
+    if (page[0] != 0x02)
+        return false;
+    const int mapOffset = pageSize == TKX_Jet3PageSize ? 35 : 55;
+    for (int offset : {mapOffset, mapOffset + 4}) {
+        qint64 start = 0;
+        qint64 end = 0;
+        if (!JetReadRowBounds(file, pageSize, qFromLittleEndian<quint32>(page + offset), start, end))
+            return false;
+        if (end - start < 5 || quint8(file.at(start)) > 1)
+            return false;
+    }
+    return true;
+}
+
 bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file, JetReadSink &sink)
 {
+    if (!JetReadMapsSound(file, int(mdb->fmt->pg_size), quint32(entry->table_pg)))
+        return false;
     std::unique_ptr<MdbTableDef, JetReadTableFree> table(mdb_read_table(entry));
     if (!table)
         return false;

@@ -229,6 +229,31 @@ TEST_F(JetDatabaseTest, LongTextsGoToLongValuePagesAndComeBackWhole)
     EXPECT_EQ(exported.at(4), QStringLiteral("3|") + huge + QStringLiteral("|k3"));
 }
 
+TEST_F(JetDatabaseTest, BinaryValuesComeBackByteForByte)
+{
+    QByteArray large;
+    for (int i = 0; i < 9000; ++i)
+        large.append(char(i * 7));
+    TKX_JetTable table;
+    table.Name = QStringLiteral("BLOBS");
+    table.Columns = {JetTestColumn(QStringLiteral("KURZ"), TKX_JetType::Binary, 16),
+                     JetTestColumn(QStringLiteral("LANG"), TKX_JetType::LongBinary)};
+    table.Rows = {{QByteArray("\x00\x01\xFF", 3), QByteArray("\x00\xFE\xFF", 3)},
+                  {QVariant(), large},
+                  {QByteArray("abc"), large.left(3000)}};
+    TKX_JetDatabase db;
+    db.Tables.append(table);
+    const TKX_JetDatabase back = WriteAndRead(db);
+    ASSERT_EQ(back.Tables.size(), 1);
+    const TKX_JetTable &got = back.Tables.first();
+    EXPECT_EQ(got.Columns.at(0).Type, TKX_JetType::Binary);
+    EXPECT_EQ(got.Columns.at(1).Type, TKX_JetType::LongBinary);
+    ASSERT_EQ(got.Rows.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(got.Rows.at(r).at(c) == table.Rows.at(r).at(c)) << r << " " << c;
+}
+
 TEST_F(JetDatabaseTest, ManyRowsManyColumnsAndManyTables)
 {
     TKX_JetDatabase db;

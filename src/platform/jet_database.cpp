@@ -340,6 +340,8 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file
         def.Type = TKX_JetType(quint8(column->col_type));
         if (column->col_type == MDB_TEXT)
             def.Size = column->col_size / 2;
+        else if (column->col_type == MDB_BINARY)
+            def.Size = column->col_size;
         header.Columns.append(def);
     }
     if (!sink.Table(header))

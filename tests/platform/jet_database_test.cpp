@@ -247,6 +247,7 @@ TEST_F(JetDatabaseTest, BinaryValuesComeBackByteForByte)
     ASSERT_EQ(back.Tables.size(), 1);
     const TKX_JetTable &got = back.Tables.first();
     EXPECT_EQ(got.Columns.at(0).Type, TKX_JetType::Binary);
+    EXPECT_EQ(got.Columns.at(0).Size, 16);
     EXPECT_EQ(got.Columns.at(1).Type, TKX_JetType::LongBinary);
     ASSERT_EQ(got.Rows.size(), 3);
     for (int r = 0; r < 3; ++r)
@@ -316,8 +317,10 @@ TEST_F(JetDatabaseTest, ValuesTheFileCannotHoldAreRefusedByName)
         {TKX_JetType::Long, 0, 1.5, "Ungültiger Wert \"1.5\" (Tabelle \"T\", Spalte \"W\")."},
         {TKX_JetType::Double, 0, QStringLiteral("abc"), "Ungültiger Wert \"abc\" (Tabelle \"T\", Spalte \"W\")."},
         {TKX_JetType::DateTime, 0, QDateTime(), "Ungültiger Wert \"\" (Tabelle \"T\", Spalte \"W\")."},
-        {TKX_JetType::Text, 0, QStringLiteral("x"), "Die Textspalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (0)."},
-        {TKX_JetType::Text, 256, QStringLiteral("x"), "Die Textspalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (256)."},
+        {TKX_JetType::Text, 0, QStringLiteral("x"), "Die Spalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (0)."},
+        {TKX_JetType::Text, 256, QStringLiteral("x"), "Die Spalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (256)."},
+        {TKX_JetType::Binary, 0, QByteArray("x"), "Die Spalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (0)."},
+        {TKX_JetType::Binary, 2, QByteArray("xyz"), "Der Wert ist zu lang (Tabelle \"T\", Spalte \"W\")."},
         {TKX_JetType(0x0F), 0, QStringLiteral("x"), "Die Spalte \"W\" in Tabelle \"T\" hat einen Typ (15), der nicht geschrieben werden kann."},
     };
     for (const Case &c : cases) {

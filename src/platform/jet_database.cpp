@@ -360,7 +360,8 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file
 }
 
 // Reads the whole file in this process. False with a German reason when it is not a sound database.
-bool JetReadHere(const QByteArray &bytes, JetReadSink &sink, QString &error)
+// Only the tables named in `only` are read; all user tables when it is empty.
+bool JetReadHere(const QByteArray &bytes, const QStringList &only, JetReadSink &sink, QString &error)
 {
     error.clear();
     QByteArray buffer = bytes; // the library wants a buffer of its own
@@ -396,6 +397,8 @@ bool JetReadHere(const QByteArray &bytes, JetReadSink &sink, QString &error)
     for (guint i = 0; i < catalog->len; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(catalog, i));
         if (!mdb_is_user_table(entry))
+            continue;
+        if (!only.isEmpty() && !only.contains(QString::fromUtf8(entry->object_name), Qt::CaseInsensitive))
             continue;
         if (!JetReadTable(mdb.get(), entry, bytes, sink)) {
             error = JetReadDamaged();
@@ -489,7 +492,7 @@ private:
     QByteArray Buffer;
 };
 
-[[noreturn]] void JetReadChild(const QByteArray &bytes, int fd)
+[[noreturn]] void JetReadChild(const QByteArray &bytes, const QStringList &only, int fd)
 {
     // The library's complaints about a damaged file are of no use to the user.
     const int null = ::open("/dev/null", O_WRONLY);
@@ -499,7 +502,7 @@ private:
     {
         JetReadPipeSink sink(fd);
         QString error;
-        ok = JetReadHere(bytes, sink, error);
+        ok = JetReadHere(bytes, only, sink, error);
         ok = sink.End(ok, error) && ok;
     }
     ::_exit(ok ? 0 : 1);
@@ -573,7 +576,7 @@ private:
 // How long the child may go without sending anything before it is taken to be caught in a loop.
 constexpr int JetReadSilenceMs = 30000;
 
-bool JetReadInChild(const QByteArray &bytes, TKX_JetDatabase &out, QString &error)
+bool JetReadInChild(const QByteArray &bytes, const QStringList &only, TKX_JetDatabase &out, QString &error)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -589,7 +592,7 @@ bool JetReadInChild(const QByteArray &bytes, TKX_JetDatabase &out, QString &erro
     }
     if (child == 0) {
         ::close(fds[0]);
-        JetReadChild(bytes, fds[1]);
+        JetReadChild(bytes, only, fds[1]);
     }
     ::close(fds[1]);
     JetReadFrames frames(out);
@@ -650,7 +653,7 @@ bool TKX_ReadJetDatabaseInProcess(const QByteArray &bytes, TKX_JetDatabase &out,
         return false;
     }
     JetReadCollect collect(out);
-    if (JetReadHere(bytes, collect, reason))
+    if (JetReadHere(bytes, {}, collect, reason))
         return true;
     out.Tables.clear();
     if (error)
@@ -658,7 +661,7 @@ bool TKX_ReadJetDatabaseInProcess(const QByteArray &bytes, TKX_JetDatabase &out,
     return false;
 }
 
-bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error)
+bool TKX_ReadJetTables(const QString &path, const QStringList &tables, TKX_JetDatabase &out, QString *error)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -674,7 +677,12 @@ bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *err
     QString reason;
     if (!TKX_CheckJetFile(bytes, &reason))
         return fail(reason);
-    if (!JetReadInChild(bytes, out, reason))
+    if (!JetReadInChild(bytes, tables, out, reason))
         return fail(reason);
     return true;
+}
+
+bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error)
+{
+    return TKX_ReadJetTables(path, {}, out, error);
 }

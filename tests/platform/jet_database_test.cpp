@@ -289,6 +289,14 @@ TEST_F(JetDatabaseTest, ManyRowsManyColumnsAndManyTables)
     }
 
     const QString path = Path(QStringLiteral("db.mdb"));
+    TKX_JetDatabase some;
+    QString error;
+    ASSERT_TRUE(TKX_ReadJetTables(path, {QStringLiteral("t3"), QStringLiteral("FEHLT"), QStringLiteral("Leer")}, some, &error));
+    ASSERT_EQ(some.Tables.size(), 2);
+    EXPECT_EQ(some.Tables.at(0).Name, QStringLiteral("LEER"));
+    EXPECT_EQ(some.Tables.at(1).Name, QStringLiteral("T3"));
+    EXPECT_TRUE(some.Tables.at(1).Rows == db.Table(QStringLiteral("T3"))->Rows);
+
     EXPECT_EQ(JetTestTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 20);
     EXPECT_EQ(JetTestTool(QStringLiteral("mdb-count"), {path, QStringLiteral("VIELE")}), QStringLiteral("20000\n"));
     const QStringList rows = JetTestExport(path, QStringLiteral("VIELE"));

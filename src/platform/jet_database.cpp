@@ -186,7 +186,7 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
     if (rowSize == 0 || rowStart + rowSize > size_t(mdb->fmt->pg_size))
         return false;
     std::vector<MdbField> fields(columns.size() + 1);
-    if (mdb_crack_row(table, rowStart, rowSize, fields.data()) == 0)
+    if (mdb_crack_row(table, rowStart, rowSize, fields.data()) <= 0)
         return false;
     row.clear();
     for (int i = 0; i < columns.size(); ++i) {
@@ -596,9 +596,9 @@ bool JetReadInChild(const QByteArray &bytes, const QStringList &only, TKX_JetDat
     }
     ::close(fds[1]);
     JetReadFrames frames(out);
-    // What the child sends is bounded by the file: texts at most double, values and frames a
-    // fixed overhead per row.
-    const qint64 limit = qint64(bytes.size()) * 64 + (qint64(16) << 20);
+    // What the child sends is bounded by the file: texts at most double, and a value of a few
+    // bytes each (a Boolean of one bit in the file takes six).
+    const qint64 limit = qint64(bytes.size()) * 256 + (qint64(64) << 20);
     qint64 received = 0;
     bool sound = true;
     QElapsedTimer silence;

@@ -1,8 +1,16 @@
+#include "document/bars/address_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "exchange/as_interface.h"
 #include "exchange/as_transfer.h"
 #include "foundation/text_codec.h"
 
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -282,6 +290,69 @@ TEST(AsUserIdentificationTest, TheUserAddressFillsTheIdentification)
                                user.szWeb}),
                   QStringList({QString(), QString(), QString(), QString(), QString()}));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A copy of the building-shell example, read without a window.
+class AsTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString copy = m_dir.filePath(QStringLiteral("rohbau.kvd"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(m_document.LoadFromFile(copy), 0);
+    }
+
+    TKX_BarNode *AstFirstBar() const { return m_document.Layers().GetItem(0)->Bars().GetItem(0); }
+
+    QTemporaryDir m_dir;
+    TKX_BarDocument m_document;
+};
+
+TEST_F(AsTransferTest, APopupsBarCountsOnlyWhileItIsOneOfThePlansBars)
+{
+    TKX_BarNode *bar = AstFirstBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(ASLiveBar(m_document, bar), bar);
+    EXPECT_EQ(ASLiveBar(m_document, nullptr), nullptr);
+    // Another document's bar (or one deleted since) is none of this plan's.
+    TKX_BarDocument other;
+    TKX_BarNode *stranger = other.Layers().GetItem(0)->Bars().AddBar();
+    EXPECT_EQ(ASLiveBar(m_document, stranger), nullptr);
+}
+
+TEST_F(AsTransferTest, TheTransferAttachesTheEnterpriseAndKeepsTheLocationInOneStep)
+{
+    TKX_BarNode *bar = AstFirstBar();
+    const int before = m_document.AddressList().Count();
+    const int undo = m_document.UndoPosition();
+    TAS_EnterpriseAddress firm;
+    firm.ID = 17;
+    firm.Name = QStringLiteral("Funke Elektro");
+    firm.Phone = QStringLiteral("089 555000");
+    const QString location = QStringLiteral("D;80331;München");
+
+    // Without an enterprise nothing is attached; the location alone is kept.
+    EXPECT_TRUE(TransferEnterpriseToBar(m_document, bar, nullptr, &location));
+    EXPECT_EQ(m_document.AddressList().Count(), before);
+    EXPECT_EQ(m_document.AddressList().SearchString, location);
+    EXPECT_EQ(m_document.UndoPosition(), undo + 1);
+
+    // The same location again changes nothing; the enterprise is one more step.
+    EXPECT_TRUE(TransferEnterpriseToBar(m_document, bar, &firm, &location));
+    ASSERT_NE(bar->AddressItem, nullptr);
+    EXPECT_EQ(bar->AddressItem->Address.ID, 17);
+    EXPECT_EQ(bar->AddressItem->Address.Name, QStringLiteral("Funke Elektro"));
+    EXPECT_EQ(m_document.UndoPosition(), undo + 2);
+    // Without a bar (search without popup) nothing is attached and nothing changes.
+    EXPECT_TRUE(TransferEnterpriseToBar(m_document, nullptr, &firm, nullptr));
+    EXPECT_EQ(m_document.UndoPosition(), undo + 2);
 }
 
 } // namespace

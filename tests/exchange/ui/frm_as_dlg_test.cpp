@@ -193,6 +193,12 @@ TEST_F(AsDialogTest, TheSearchCommandFindsEnterprisesOfACraftInARegion)
         auto &list = AsdField<QListWidget>(dialog, "lbxGewerke");
         ASSERT_EQ(list.count(), 1);
         EXPECT_EQ(list.item(0)->text(), QStringLiteral("Elektroarbeiten"));
+        // Tab does the same.
+        AsdType(craft, QStringLiteral("Dach"));
+        QTest::keyClick(&craft, Qt::Key_Tab);
+        EXPECT_EQ(dialog.focusWidget(), &search);
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_EQ(list.item(0)->text(), QStringLiteral("Dach"));
 
         AsdType(craft, QStringLiteral("Mauerarbeiten"));
         QTest::keyClick(&craft, Qt::Key_Return);

@@ -61,6 +61,8 @@ TfrmASDlg::TfrmASDlg(const QString &libraryFile, QWidget *parent)
     setObjectName(QStringLiteral("frmASDlg"));
     setWindowTitle(QStringLiteral("Unternehmer Recherche"));
     BuildForm();
+    // Search mode until the opener says otherwise: without a library there is nothing to take.
+    SetDialogMode(dmSearch);
     m_interface->SetActive(true);
     if (m_interface->Active()) {
         m_lblDLLVersion->setText(m_interface->VersionText());
@@ -235,10 +237,6 @@ void TfrmASDlg::BuildForm()
     connect(m_btnCloseMessages, &QPushButton::clicked, this, &TfrmASDlg::ShowResultPage);
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_lbxErgebnis, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_btnOk->isVisible())
-            accept();
-    });
     resize(560, 560);
 }
 

@@ -357,6 +357,8 @@ TEST_F(AsDialogTest, ALibraryThatCannotBeBoundOpensTheDialogOnItsMessages)
                            QStringLiteral("Funktion \"DoQuery\" in der AS DLL Datei nicht gefunden !")}));
     EXPECT_EQ(AsdField<QLabel>(dialog, "lblDLLVersion").text(),
               QStringLiteral("AS Interface nicht aktiviert oder DLL nicht gefunden !"));
+    EXPECT_TRUE(AsdField<QPushButton>(dialog, "btnOk").isHidden());
+    EXPECT_EQ(AsdField<QPushButton>(dialog, "btnCancel").text(), QStringLiteral("Schließen"));
     dialog.SetCraft(QStringLiteral("Mauerarbeiten"));
     dialog.SetLocationText(QStringLiteral("D;80331;München"));
     EXPECT_FALSE(AsdField<QPushButton>(dialog, "btnSearch").isEnabled());
@@ -400,6 +402,7 @@ TEST_F(AsDialogTest, TheOptionsAndTheCraftListDriveTheQuery)
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.currentRow(), 0);
     EXPECT_FALSE(AsdField<QPushButton>(dialog, "btnSearch").isEnabled());
+    SaveScreenshot(dialog, QStringLiteral("frm_as_dlg_craft_list"));
     dialog.SetLocationText(QStringLiteral("D;80331"));
     EXPECT_TRUE(AsdField<QPushButton>(dialog, "btnSearch").isEnabled());
     dialog.StartSearch();

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstring>
-#include <exception>
 
 namespace
 {
@@ -226,8 +225,8 @@ int TAS_ASInterface::Guarded(const char *name, int failed, Call &&call)
 {
     try {
         return call();
-    } catch (const std::exception &) {
     } catch (...) {
+        // Whatever the library threw ends here: the call failed.
     }
     m_messages << QStringLiteral("Ausnahmefehler in der AS DLL bei \"%1\" !").arg(QLatin1String(name));
     return failed;

@@ -302,8 +302,8 @@ TEST_F(AsDialogTest, TheImportPutsTheChosenEnterpriseIntoTheBarsAddresses)
     EXPECT_EQ(item.Address.Phone, QStringLiteral("089 765432"));
     EXPECT_EQ(item.Address.Contact.ContactName, QStringLiteral("Eva Steinhaus"));
     EXPECT_EQ(document.AddressList().SearchString, QStringLiteral("D;803;Bad Tölz Ost"));
-    if (TKX_CalendarField *address = bar->FieldByLink(4))
-        EXPECT_EQ(address->PlainText(), QStringLiteral("Steinhaus & Söhne KG, 089 765432"));
+    ASSERT_NE(bar->FieldByLink(4), nullptr);
+    EXPECT_EQ(bar->FieldByLink(4)->PlainText(), QStringLiteral("Steinhaus & Söhne KG, 089 765432"));
     EXPECT_TRUE(document.IsModified());
 
     // One undo step takes it back.

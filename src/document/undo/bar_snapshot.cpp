@@ -12,6 +12,7 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
+#include "document/timespace/time_space_list.h"
 
 #include <memory>
 #include <unordered_map>
@@ -72,6 +73,10 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
     ClearSnapshotLinks(document);
     m_linkEnds.clear();
 
+    // The items of the copies before go with them; the copies take their bars' items as shadow
+    // items (TKX_BarNode::AssignFrom copies them in time-space plans).
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
+    items.FreeShadowItems();
     BarMap liveToCopy;
     std::vector<TKX_BarNode *> copies;
     for (const auto &layer : document.Layers()) {
@@ -80,6 +85,7 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
         for (const auto &bar : layer->Bars()) {
             TKX_BarNode *copy = shadow.AddBar();
             copy->AssignFrom(*bar, false);
+            items.MarkShadowItems(*copy);
             copy->SetSerial(bar->Serial());
             copy->StoreSiGeParent(bar->SiGeParent());
             CopyNotesExactly(*bar, *copy);
@@ -117,6 +123,7 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     canvas.BeginUpdate();
     document.Chart().Interaction().SetPopupBar(nullptr);
 
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
     BarMap copyToLive;
     std::vector<TKX_BarNode *> recreated;
     for (const auto &layer : document.Layers()) {
@@ -136,8 +143,13 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
             target->RemoveFromRow();
             target->Moving = moving;
             target->RemoveFromDays();
+            // The bar's item takes the copy's values where it stands in the drawing order; a
+            // bar that had no item loses the one it was given since.
+            if (!items.HasItemToCopy(*copy))
+                items.DeleteBarItems(target);
             target->AssignFrom(*copy, false);
             target->SetSerial(copy->Serial());
+            items.RetieBar(*target);
             target->StoreSiGeParent(copy->SiGeParent());
             CopyNotesExactly(*copy, *target);
             // Back into the row (and into the collection's row order) it had.
@@ -153,8 +165,10 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
             if (!kept.count(bar.get()))
                 added.push_back(bar.get());
         }
-        for (auto it = added.rbegin(); it != added.rend(); ++it)
+        for (auto it = added.rbegin(); it != added.rend(); ++it) {
+            items.DeleteBarItems(*it);
             bars.DeleteBar(*it);
+        }
     }
     for (const auto &[copy, bar] : copyToLive) {
         MapReferences(*bar, copyToLive);
@@ -208,6 +222,9 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     canvas.EndUpdate();
     document.SetUpdating(wasUpdating);
     m_stamp = document.ChangeCount();
+    // The diagram lays out the items put back before it draws or is hit again.
+    if (items.Diagram)
+        items.Diagram->TimeSpaceItemsChanged();
 }
 
 void TKX_BarSnapshot::MarkSnapshotStale(const TKX_BarDocument *document)

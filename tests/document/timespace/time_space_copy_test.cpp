@@ -223,3 +223,71 @@ TEST_F(TimeSpaceCopyTest, ConfirmedItemEditsAreOneUndoStep)
 
 } // namespace
 
+namespace
+{
+
+// Markings (row 11: eight working days from km 0 to 6,4, 0,8 km a day) split twice: on its
+// fourth day, and the first piece again on its second day. Each piece is listed once, in the
+// order the pieces were made (the order a read plan lists them in), and the second split is one
+// undo step that undo takes back. Saved and read again, the plan is the same.
+TEST_F(TimeSpaceCopyTest, ABarSplitTwiceListsEachPieceOnce)
+{
+    TKX_BarNode *owner = MainBar(11);
+    ASSERT_EQ(owner->Duration, 8);
+    ASSERT_DOUBLE_EQ(ItemOf(11).Performance(), 0.8);
+    TKX_DayList &days = *owner->GetDayList();
+    const TDateTime fourth = std::floor(days.IncDays(4, 0, owner->StartDate));
+    owner->Segments().SplitAt(fourth);
+    TKX_BarNodeSegmentList &segments = owner->Segments();
+    ASSERT_EQ(segments.Count(), 2);
+    TKX_BarNode *first = segments.GetItem(0)->Bar;
+    TKX_BarNode *second = segments.GetItem(1)->Bar;
+    const QByteArray once = Saved();
+    std::string difference;
+    ReadBack(once, difference);
+    EXPECT_EQ(difference, "") << "split once";
+    const int steps = Document().UndoPosition();
+
+    first->Segments().SplitAt(std::floor(days.IncDays(2, 0, first->StartDate)));
+    ASSERT_EQ(segments.Count(), 3);
+    TKX_BarNode *third = segments.GetItem(2)->Bar;
+    EXPECT_EQ((std::vector<TKX_BarNode *>{segments.GetItem(0)->Bar, segments.GetItem(1)->Bar}),
+              (std::vector<TKX_BarNode *>{first, second}));
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(segments.GetItem(i)->Owner, owner);
+        EXPECT_EQ(segments.GetItem(i)->Bar->ParentBar, owner);
+    }
+    EXPECT_EQ(Document().UndoPosition(), steps + 1);
+    // The first split gave the first piece its three days (km 0 to 2,4) and the second piece
+    // the rest (to km 6,4); split again, the first piece keeps its one day (km 0 to 0,8) and
+    // the new piece goes on from there to km 2,4.
+    const auto expectWay = [this](TKX_BarNode *bar, double start, double end) {
+        const TKX_TimeSpaceItem *item = Items().ItemOfBar(bar);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NEAR(item->WayStart(), start, 1e-12);
+        EXPECT_NEAR(item->WayEnd(), end, 1e-12);
+    };
+    expectWay(first, 0, 0.8);
+    expectWay(third, 0.8, 2.4);
+    expectWay(second, 2.4, 6.4);
+
+    const QByteArray twice = Saved();
+    const auto read = ReadBack(twice, difference);
+    EXPECT_EQ(difference, "") << "split twice";
+    TKX_BarNode *readOwner = read->document.Layers().GetItem(0)->Bars().FindBySerial(owner->Serial());
+    ASSERT_NE(readOwner, nullptr);
+    TKX_BarNodeSegmentList &readSegments = readOwner->Segments();
+    ASSERT_EQ(readSegments.Count(), 3);
+    QStringList serials;
+    for (int i = 0; i < 3; ++i)
+        serials << FloatToStr(readSegments.GetItem(i)->Bar->Serial());
+    EXPECT_EQ(serials, (QStringList{FloatToStr(first->Serial()), FloatToStr(second->Serial()), FloatToStr(third->Serial())}));
+
+    ASSERT_EQ(Document().Undo(), 0);
+    EXPECT_EQ(FirstDifference(Saved(), once), "");
+
+}
+
+} // namespace

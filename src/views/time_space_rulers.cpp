@@ -3,6 +3,8 @@
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
 
+#include <QFont>
+
 #include <algorithm>
 #include <cmath>
 
@@ -187,4 +189,10 @@ int TKX_TimeRuler::ScrollStep(int visibleRows)
     if (visibleRows <= 1000)
         return 8;
     return 16;
+}
+
+void ShrinkFontToFit(QFont &font, const std::function<bool(const QFont &)> &fits, int smallest)
+{
+    while (font.pointSize() > smallest && !fits(font))
+        font.setPointSize(font.pointSize() - 1);
 }

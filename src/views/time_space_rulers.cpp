@@ -103,10 +103,10 @@ double TKX_WayRuler::SnapWay(double x, double fraction) const
         return m_ticks.back().Value;
     const auto lower = upper == m_ticks.begin() ? upper : upper - 1;
     const double step = (upper->Value - lower->Value) * fraction;
+    // Counted, not stepped: a step below the precision of a far chainage would never get on.
     double w = lower->Value;
-    if (step > 0)
-        while (w + step < v)
-            w += step;
+    if (step > 0 && v > w)
+        w += std::floor((v - w) / step) * step;
     return (w + step - v) > (v - w) ? w : w + step;
 }
 

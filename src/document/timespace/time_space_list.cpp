@@ -163,7 +163,6 @@ void TKX_TimeSpaceList::CopyBarItem(const TKX_BarNode &source, TKX_BarNode &targ
     TKX_TimeSpaceItem *copy = ItemOfBar(&target);
     if (!copy)
         copy = GetItem(Add(std::make_unique<TKX_TimeSpaceItem>(&target, this)));
-    copy->Type = TKX_TimeSpaceItem::kTypeBar;
     copy->CopyFrom(*original);
     copy->SetOwner(this);
 }

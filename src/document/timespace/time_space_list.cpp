@@ -179,6 +179,27 @@ void TKX_TimeSpaceList::MarkShadowItems(const TKX_BarNode &bar)
         m_shadowByBar.insert(&bar, item);
 }
 
+void TKX_TimeSpaceList::ArrangeBarItems(const std::vector<const TKX_BarNode *> &order)
+{
+    QHash<const TKX_BarNode *, int> rank;
+    rank.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        rank.insert(order[i], int(i)); // a bar given twice takes its last place
+    std::vector<size_t> places;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->Shadow && rank.contains(m_items[i]->Bar()))
+            places.push_back(i);
+    std::vector<std::unique_ptr<TKX_TimeSpaceItem>> ranked;
+    ranked.reserve(places.size());
+    for (size_t place : places)
+        ranked.push_back(std::move(m_items[place]));
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&rank](const auto &a, const auto &b) { return rank.value(a->Bar()) < rank.value(b->Bar()); });
+    for (size_t i = 0; i < places.size(); ++i)
+        m_items[places[i]] = std::move(ranked[i]);
+    RebuildBarLookup();
+}
+
 void TKX_TimeSpaceList::RetieBar(const TKX_BarNode &bar)
 {
     if (TKX_TimeSpaceItem *item = ItemOfBar(&bar))

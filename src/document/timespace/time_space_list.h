@@ -66,6 +66,10 @@ public:
     // ItemOfBar; freed by FreeShadowItems (before the snapshot's bars go).
     void MarkShadowItems(const TKX_BarNode &bar);
     bool HasItemToCopy(const TKX_BarNode &bar) const;
+    // The items of the bars given take the drawing order of the list given (a bar made anew
+    // when the snapshot is put back brings its item at the front); the places of the other
+    // items stay as they are.
+    void ArrangeBarItems(const std::vector<const TKX_BarNode *> &order);
     // The bar was given another serial (a bar put back from the snapshot takes its old one):
     // its items know it by that serial from now on.
     void RetieBar(const TKX_BarNode &bar);

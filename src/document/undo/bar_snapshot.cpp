@@ -95,6 +95,11 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
     }
     for (TKX_BarNode *copy : copies)
         MapReferences(*copy, liveToCopy);
+    m_itemOrder.clear();
+    for (int i = 0; i < items.Count(); ++i)
+        if (const TKX_TimeSpaceItem *item = items.GetItem(i); !item->Shadow)
+            if (const TKX_BarNode *copy = Mapped(liveToCopy, item->Bar()))
+                m_itemOrder.push_back(copy);
     for (const auto &layer : document.Layers())
         layer->SnapshotBars().HierarchyChanged();
 
@@ -184,6 +189,15 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     }
     for (const auto &layer : document.Layers())
         layer->Bars().HierarchyChanged();
+    // The items stand in the drawing order they had (the item of a bar made anew came last).
+    if (!m_itemOrder.empty()) {
+        std::vector<const TKX_BarNode *> order;
+        order.reserve(m_itemOrder.size());
+        for (const TKX_BarNode *copy : m_itemOrder)
+            if (const TKX_BarNode *bar = Mapped(copyToLive, copy))
+                order.push_back(bar);
+        items.ArrangeBarItems(order);
+    }
     // A bar made anew (a target/actual bar the dialog removed) is tied to the bars of its row
     // on the other layers again.
     for (TKX_BarNode *bar : recreated)

@@ -201,6 +201,37 @@ TEST_F(TimeSpaceCopyTest, CancelOfTheBarDialogPutsTheItemsBackExactly)
     EXPECT_EQ(Order(), order);
 }
 
+// A bar that went while the dialog was open (with its item, as the plan window removes it)
+// comes back on Cancel with its item where it stood in the drawing order.
+TEST_F(TimeSpaceCopyTest, ABarGoneInTheDialogComesBackWithItsItemInItsPlace)
+{
+    DressDrainage();
+    const QByteArray before = Saved();
+    const auto serials = [this] {
+        QStringList order;
+        for (int i = 0; i < Items().Count(); ++i)
+            order << FloatToStr(Items().GetItem(i)->Bar()->Serial());
+        return order;
+    };
+    const QStringList order = serials();
+    {
+        TKX_BarEditSession session(Document(), m_snapshot);
+        session.Run([this] {
+            TKX_BarNode *gone = MainBar(6);
+            Items().DeleteBarItems(gone);
+            Layer().Bars().DeleteBar(gone);
+            plan_commands::Result result;
+            result.Changed = true;
+            return result;
+        });
+        ASSERT_EQ(Items().Count() - ShadowCount(), order.size() - 1);
+        session.Cancel();
+    }
+    EXPECT_EQ(serials(), order);
+    EXPECT_EQ(LookOf(ItemOf(6)), kTsDressedDrainage);
+    EXPECT_EQ(FirstDifference(Saved(), before), "");
+}
+
 // Confirmed, the session's edits are one undo step, which undo takes back with the items.
 TEST_F(TimeSpaceCopyTest, ConfirmedItemEditsAreOneUndoStep)
 {

@@ -3,6 +3,8 @@
 #include "calendar/day_list.h"
 #include "calendar/day_node.h"
 
+#include <QFont>
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,10 +103,10 @@ double TKX_WayRuler::SnapWay(double x, double fraction) const
         return m_ticks.back().Value;
     const auto lower = upper == m_ticks.begin() ? upper : upper - 1;
     const double step = (upper->Value - lower->Value) * fraction;
+    // Counted, not stepped: a step below the precision of a far chainage would never get on.
     double w = lower->Value;
-    if (step > 0)
-        while (w + step < v)
-            w += step;
+    if (step > 0 && v > w)
+        w += std::floor((v - w) / step) * step;
     return (w + step - v) > (v - w) ? w : w + step;
 }
 
@@ -187,4 +189,10 @@ int TKX_TimeRuler::ScrollStep(int visibleRows)
     if (visibleRows <= 1000)
         return 8;
     return 16;
+}
+
+void ShrinkFontToFit(QFont &font, const std::function<bool(const QFont &)> &fits, int smallest)
+{
+    while (font.pointSize() > smallest && !fits(font))
+        font.setPointSize(font.pointSize() - 1);
 }

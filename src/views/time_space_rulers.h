@@ -4,9 +4,17 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
+class QFont;
 class TKX_DayList;
+
+// Ruler labels are made smaller a point at a time until they fit, never below this size.
+inline constexpr int kTsSmallestFontSize = 5;
+// Shrinks the font until it fits (or reaches the smallest size; a font already smaller, or one
+// sized in pixels, stays as it is): a text that fits nowhere ends the shrinking too.
+void ShrinkFontToFit(QFont &font, const std::function<bool(const QFont &)> &fits, int smallest = kTsSmallestFontSize);
 
 // One tick of the way ruler.
 struct TKX_WayTick {

@@ -190,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExampleCase{"rohbau-lindenstrasse.kvd", 12, ExamplePlans::BuildShellSchedule, {75, 53, 9, 9, 3, {}}},
         ExampleCase{"sige-kita-muehlbach.kvd", 12, ExamplePlans::BuildSafetyPlan, {13, 4, 1, 6, 2, {}}},
+        ExampleCase{"zeitwege-ortsumgehung.kvd", 12, ExamplePlans::BuildRoadPlan, {11, 5, 0, 0, 0, {}}},
         ExampleCase{"generiert-10000.kvd",
                     36,
                     [](TKX_BarDocument &d) { return ExamplePlans::BuildGeneratedPlan(d, 10000); },

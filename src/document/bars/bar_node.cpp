@@ -15,6 +15,7 @@
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/link_services.h"
 #include "document/scheduling/schedule_days.h"
+#include "document/timespace/time_space_list.h"
 #include "foundation/clock.h"
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
@@ -711,6 +712,9 @@ void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
         m_notes.AppendCopies(source.NoteList());
         m_barTexts.ClearBarTexts();
         m_barTexts.AppendCopies(source.BarTexts());
+        // In a time-space plan the copy runs over the same way as its source.
+        if (TKX_BarDocument *document = GetDocument(); document && document->GetPlanType() == kTimeSpacePlanType)
+            document->TimeSpaceItems().CopyBarItem(source, *this);
     }
     m_collection->HierarchyChanged();
 }

@@ -5,6 +5,7 @@
 #include "document/timespace/time_space_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/calendar_layer.h"
 #include "document/scheduling/schedule_days.h"
 
@@ -26,10 +27,19 @@ TKX_BarNodeSegment *TKX_BarNodeSegment::Create(TKX_BarNodeSegmentList *list, TDa
         if (!bar)
             return nullptr;
     }
-    auto segment = std::make_unique<TKX_BarNodeSegment>();
-    segment->List = list;
-    segment->Owner = owner;
-    segment->Bar = bar;
+    // A piece split again is the same segment with new dates: listed twice, it would be drawn
+    // and moved twice.
+    TKX_BarNodeSegment *listed = nullptr;
+    for (const auto &item : list->m_items)
+        if (item->Bar == bar)
+            listed = item.get();
+    std::unique_ptr<TKX_BarNodeSegment> segment;
+    if (!listed) {
+        segment = std::make_unique<TKX_BarNodeSegment>();
+        segment->List = list;
+        segment->Owner = owner;
+        segment->Bar = bar;
+    }
 
     bar->SetRow(owner->Row);
     bar->SetDisplayRow(owner->Row);
@@ -50,6 +60,8 @@ TKX_BarNodeSegment *TKX_BarNodeSegment::Create(TKX_BarNodeSegmentList *list, TDa
         owner->SetExpand(true);
     owner->SetBarStyle(bkTimeSpace);
 
+    if (listed)
+        return listed;
     TKX_BarNodeSegment *raw = segment.get();
     list->m_items.push_back(std::move(segment));
     raw->Position = list->Count() - 1;
@@ -159,4 +171,13 @@ void TKX_BarNodeSegmentList::SplitAt(TDateTime date)
         second->Bar->SetDuration(rest);
     if (second && document->GetPlanType() == kTimeSpacePlanType)
         document->TimeSpaceItems().SplitWay(*bar, *first->Bar, *second->Bar, reuse != nullptr);
+    // The interrupted bar now spans its pieces: its minutes are counted between its start and
+    // its end, as a plan read from its file counts a group's, so that the saved plan reads back
+    // the same.
+    TKX_BarNode *interrupted = list->Owner();
+    if (interrupted->StartDate > 0 && interrupted->EndDate > 0) {
+        interrupted->DurationMinutes =
+            days->CountWorkMinutes(interrupted->DurationType, interrupted->StartDate, interrupted->EndDate);
+        TKX_ValueServices::UpdateBarFieldTexts(*interrupted);
+    }
 }

@@ -1,5 +1,7 @@
 #include "document/commands/bar_edit_commands.h"
 
+#include "document/timespace/time_space_list.h"
+
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_text_list.h"
 #include "document/bars/note_list.h"
@@ -10,6 +12,7 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
+#include "document/timespace/time_space_list.h"
 #include "document/undo/bar_snapshot.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/currency_list.h"
@@ -520,6 +523,8 @@ void TKX_BarEditSession::Close()
     m_open = false;
     m_document.SetChangeSuspended(m_wasSuspended);
     TKX_BarSnapshot::ClearSnapshotLinks(m_document);
+    // The copy's time-space items are done with; they must not outlive the copy's bars.
+    m_document.TimeSpaceItems().FreeShadowItems();
 }
 
 void TKX_BarEditSession::Commit()

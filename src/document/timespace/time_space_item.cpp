@@ -360,6 +360,21 @@ void TKX_TimeSpaceItem::Assign(TKX_TimeSpaceItem &source)
     ForeignKeys = source.ForeignKeys;
 }
 
+void TKX_TimeSpaceItem::CopyFrom(TKX_TimeSpaceItem &source)
+{
+    Assign(source);
+    m_textType = source.m_textType;
+    m_textVisible = source.m_textVisible;
+    TieToBar();
+    Rect = QRectF();
+    ShapePoints.clear();
+}
+
+void TKX_TimeSpaceItem::TieToBar()
+{
+    m_barSerial = m_bar ? m_bar->Serial() : 0;
+}
+
 void TKX_TimeSpaceItem::WriteKeys(QStringList &lines, int number) const
 {
     const QString n = QString::number(number);

@@ -118,6 +118,11 @@ public:
 
     // Owner, type, texts, way, unit, dates, performance, pen, font, shape and duration.
     void Assign(TKX_TimeSpaceItem &source);
+    // Assign and the caption's kind and visibility: an item made the same as another (a copied
+    // bar's, a bar put back from the snapshot). Its outline is made anew at the next layout.
+    void CopyFrom(TKX_TimeSpaceItem &source);
+    // The bar's serial as it is now (the item tells a freed bar from a live one by it).
+    void TieToBar();
     // The item's key lines with the number given (no change to the item).
     void WriteKeys(QStringList &lines, int number) const;
 

@@ -109,8 +109,11 @@ int TKX_TimeSpaceList::Add(std::unique_ptr<TKX_TimeSpaceItem> item)
 {
     item->SetOwner(this);
     TKX_TimeSpaceItem *added = m_items.emplace_back(std::move(item)).get();
-    if (added->Bar() && !added->Shadow && !m_byBar.contains(added->Bar()))
-        m_byBar.insert(added->Bar(), added);
+    if (added->Bar()) {
+        auto &lookup = added->Shadow ? m_shadowByBar : m_byBar;
+        if (!lookup.contains(added->Bar()))
+            lookup.insert(added->Bar(), added);
+    }
     return Count() - 1;
 }
 
@@ -121,7 +124,7 @@ TKX_TimeSpaceItem *TKX_TimeSpaceList::ItemOfBar(const TKX_BarNode *bar) const
     TKX_TimeSpaceItem *found = m_byBar.value(bar, nullptr);
     if (!found || !found->Shadow)
         return found;
-    // Marked a shadow since the lookup was made: the list itself answers.
+    // Marked a shadow from outside since the lookup was made: the list itself answers.
     for (const auto &item : m_items)
         if (item->Bar() == bar && !item->Shadow)
             return item.get();
@@ -131,9 +134,76 @@ TKX_TimeSpaceItem *TKX_TimeSpaceList::ItemOfBar(const TKX_BarNode *bar) const
 void TKX_TimeSpaceList::RebuildBarLookup()
 {
     m_byBar.clear();
-    for (const auto &item : m_items)
-        if (item->Bar() && !item->Shadow && !m_byBar.contains(item->Bar()))
-            m_byBar.insert(item->Bar(), item.get());
+    m_shadowByBar.clear();
+    for (const auto &item : m_items) {
+        if (!item->Bar())
+            continue;
+        auto &lookup = item->Shadow ? m_shadowByBar : m_byBar;
+        if (!lookup.contains(item->Bar()))
+            lookup.insert(item->Bar(), item.get());
+    }
+}
+
+bool TKX_TimeSpaceList::HasItemToCopy(const TKX_BarNode &bar) const
+{
+    return ItemOfBar(&bar) || m_shadowByBar.contains(&bar);
+}
+
+void TKX_TimeSpaceList::CopyBarItem(const TKX_BarNode &source, TKX_BarNode &target)
+{
+    if (&source == &target)
+        return;
+    const TKX_BarDocument *from = source.GetDocument();
+    const TKX_TimeSpaceList &sourceList = from ? from->TimeSpaceItems() : *this;
+    TKX_TimeSpaceItem *original = sourceList.ItemOfBar(&source);
+    if (!original)
+        original = sourceList.m_shadowByBar.value(&source, nullptr);
+    if (!original)
+        return;
+    TKX_TimeSpaceItem *copy = ItemOfBar(&target);
+    if (!copy)
+        copy = GetItem(Add(std::make_unique<TKX_TimeSpaceItem>(&target, this)));
+    copy->CopyFrom(*original);
+    copy->SetOwner(this);
+}
+
+void TKX_TimeSpaceList::MarkShadowItems(const TKX_BarNode &bar)
+{
+    // A copy of the snapshot has the one item its copying gave it (found without a walk over
+    // the list, so that a snapshot of a large plan stays linear).
+    TKX_TimeSpaceItem *item = m_byBar.take(&bar);
+    if (!item)
+        return;
+    item->Shadow = true;
+    if (!m_shadowByBar.contains(&bar))
+        m_shadowByBar.insert(&bar, item);
+}
+
+void TKX_TimeSpaceList::ArrangeBarItems(const std::vector<const TKX_BarNode *> &order)
+{
+    QHash<const TKX_BarNode *, int> rank;
+    rank.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        rank.insert(order[i], int(i)); // a bar given twice takes its last place
+    std::vector<size_t> places;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->Shadow && rank.contains(m_items[i]->Bar()))
+            places.push_back(i);
+    std::vector<std::unique_ptr<TKX_TimeSpaceItem>> ranked;
+    ranked.reserve(places.size());
+    for (size_t place : places)
+        ranked.push_back(std::move(m_items[place]));
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&rank](const auto &a, const auto &b) { return rank.value(a->Bar()) < rank.value(b->Bar()); });
+    for (size_t i = 0; i < places.size(); ++i)
+        m_items[places[i]] = std::move(ranked[i]);
+    RebuildBarLookup();
+}
+
+void TKX_TimeSpaceList::RetieBar(const TKX_BarNode &bar)
+{
+    if (TKX_TimeSpaceItem *item = ItemOfBar(&bar))
+        item->TieToBar();
 }
 
 TKX_TimeSpaceItem *TKX_TimeSpaceList::AddBarItem(TKX_BarNode *bar)
@@ -168,6 +238,9 @@ void TKX_TimeSpaceList::AddMissingBarItems()
 
 void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)
 {
+    // Every bar with items is in a lookup: a bar without one costs no walk over the list.
+    if (!m_byBar.contains(bar) && !m_shadowByBar.contains(bar))
+        return;
     const TKX_TimeSpaceItem *selected = Diagram ? Diagram->SelectedTimeSpaceItem() : nullptr;
     bool selectionGone = false;
     std::erase_if(m_items, [&](const std::unique_ptr<TKX_TimeSpaceItem> &item) {
@@ -182,6 +255,9 @@ void TKX_TimeSpaceList::DeleteBarItems(const TKX_BarNode *bar)
 
 void TKX_TimeSpaceList::FreeShadowItems()
 {
+    if (m_shadowByBar.isEmpty() &&
+        std::none_of(m_items.begin(), m_items.end(), [](const auto &item) { return item->Shadow; }))
+        return;
     std::erase_if(m_items, [](const std::unique_ptr<TKX_TimeSpaceItem> &item) { return item->Shadow; });
     RebuildBarLookup();
 }

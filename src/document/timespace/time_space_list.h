@@ -58,6 +58,21 @@ public:
     // The first item of a bar (the one drawn and written); null for none.
     TKX_TimeSpaceItem *ItemOfBar(const TKX_BarNode *bar) const;
     TKX_TimeSpaceItem *AddBarItem(TKX_BarNode *bar);
+    // A bar copied from another (TKX_BarNode::AssignFrom) takes the source's item: into the
+    // target's own item, which keeps its place in the drawing order, or into a new one at the
+    // front. The source may be a bar of the snapshot. Nothing when the source has no item.
+    void CopyBarItem(const TKX_BarNode &source, TKX_BarNode &target);
+    // The item of a bar of the snapshot becomes a shadow item: never drawn, written or found by
+    // ItemOfBar; freed by FreeShadowItems (before the snapshot's bars go).
+    void MarkShadowItems(const TKX_BarNode &bar);
+    bool HasItemToCopy(const TKX_BarNode &bar) const;
+    // The items of the bars given take the drawing order of the list given (a bar made anew
+    // when the snapshot is put back brings its item at the front); the places of the other
+    // items stay as they are.
+    void ArrangeBarItems(const std::vector<const TKX_BarNode *> &order);
+    // The bar was given another serial (a bar put back from the snapshot takes its old one):
+    // its items know it by that serial from now on.
+    void RetieBar(const TKX_BarNode &bar);
     void AddMissingBarItems();
     void DeleteBarItems(const TKX_BarNode *bar);
     void FreeShadowItems();
@@ -107,4 +122,6 @@ private:
     // walk over the list for every bar. Kept up to date by every change of the list, so that
     // reading it changes nothing.
     QHash<const TKX_BarNode *, TKX_TimeSpaceItem *> m_byBar;
+    // The same for the snapshot's bars and their shadow items.
+    QHash<const TKX_BarNode *, TKX_TimeSpaceItem *> m_shadowByBar;
 };

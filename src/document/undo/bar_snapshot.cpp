@@ -12,6 +12,7 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
+#include "document/timespace/time_space_list.h"
 
 #include <memory>
 #include <unordered_map>
@@ -72,6 +73,10 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
     ClearSnapshotLinks(document);
     m_linkEnds.clear();
 
+    // The items of the copies before go with them; the copies take their bars' items as shadow
+    // items (TKX_BarNode::AssignFrom copies them in time-space plans).
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
+    items.FreeShadowItems();
     BarMap liveToCopy;
     std::vector<TKX_BarNode *> copies;
     for (const auto &layer : document.Layers()) {
@@ -80,6 +85,7 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
         for (const auto &bar : layer->Bars()) {
             TKX_BarNode *copy = shadow.AddBar();
             copy->AssignFrom(*bar, false);
+            items.MarkShadowItems(*copy);
             copy->SetSerial(bar->Serial());
             copy->StoreSiGeParent(bar->SiGeParent());
             CopyNotesExactly(*bar, *copy);
@@ -89,6 +95,11 @@ void TKX_BarSnapshot::SaveSnapshot(TKX_BarDocument &document)
     }
     for (TKX_BarNode *copy : copies)
         MapReferences(*copy, liveToCopy);
+    m_itemOrder.clear();
+    for (int i = 0; i < items.Count(); ++i)
+        if (const TKX_TimeSpaceItem *item = items.GetItem(i); !item->Shadow)
+            if (const TKX_BarNode *copy = Mapped(liveToCopy, item->Bar()))
+                m_itemOrder.push_back(copy);
     for (const auto &layer : document.Layers())
         layer->SnapshotBars().HierarchyChanged();
 
@@ -117,6 +128,7 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     canvas.BeginUpdate();
     document.Chart().Interaction().SetPopupBar(nullptr);
 
+    TKX_TimeSpaceList &items = document.TimeSpaceItems();
     BarMap copyToLive;
     std::vector<TKX_BarNode *> recreated;
     for (const auto &layer : document.Layers()) {
@@ -136,8 +148,13 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
             target->RemoveFromRow();
             target->Moving = moving;
             target->RemoveFromDays();
+            // The bar's item takes the copy's values where it stands in the drawing order; a
+            // bar that had no item loses the one it was given since.
+            if (!items.HasItemToCopy(*copy))
+                items.DeleteBarItems(target);
             target->AssignFrom(*copy, false);
             target->SetSerial(copy->Serial());
+            items.RetieBar(*target);
             target->StoreSiGeParent(copy->SiGeParent());
             CopyNotesExactly(*copy, *target);
             // Back into the row (and into the collection's row order) it had.
@@ -153,8 +170,10 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
             if (!kept.count(bar.get()))
                 added.push_back(bar.get());
         }
-        for (auto it = added.rbegin(); it != added.rend(); ++it)
+        for (auto it = added.rbegin(); it != added.rend(); ++it) {
+            items.DeleteBarItems(*it);
             bars.DeleteBar(*it);
+        }
     }
     for (const auto &[copy, bar] : copyToLive) {
         MapReferences(*bar, copyToLive);
@@ -170,6 +189,15 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     }
     for (const auto &layer : document.Layers())
         layer->Bars().HierarchyChanged();
+    // The items stand in the drawing order they had (the item of a bar made anew came last).
+    if (!m_itemOrder.empty()) {
+        std::vector<const TKX_BarNode *> order;
+        order.reserve(m_itemOrder.size());
+        for (const TKX_BarNode *copy : m_itemOrder)
+            if (const TKX_BarNode *bar = Mapped(copyToLive, copy))
+                order.push_back(bar);
+        items.ArrangeBarItems(order);
+    }
     // A bar made anew (a target/actual bar the dialog removed) is tied to the bars of its row
     // on the other layers again.
     for (TKX_BarNode *bar : recreated)
@@ -208,6 +236,9 @@ void TKX_BarSnapshot::RestoreSnapshot(TKX_BarDocument &document)
     canvas.EndUpdate();
     document.SetUpdating(wasUpdating);
     m_stamp = document.ChangeCount();
+    // The diagram lays out the items put back before it draws or is hit again.
+    if (items.Diagram)
+        items.Diagram->TimeSpaceItemsChanged();
 }
 
 void TKX_BarSnapshot::MarkSnapshotStale(const TKX_BarDocument *document)

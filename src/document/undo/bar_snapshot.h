@@ -3,6 +3,7 @@
 #include <vector>
 
 class TKX_BarDocument;
+class TKX_BarNode;
 
 // The copy of a plan's bars and links that a dialog editing the live plan takes before it opens
 // (bar properties, progress feedback), so that Cancel can put the plan back. The copy lives in
@@ -40,5 +41,7 @@ private:
         double ToSerial = 0;
     };
     std::vector<LinkEnds> m_linkEnds;
+    // The copies of the bars with a time-space item, in the items' drawing order.
+    std::vector<const TKX_BarNode *> m_itemOrder;
     int m_stamp = -1;
 };

@@ -1544,9 +1544,6 @@ bool TfrmEigenschaften::Open(const TKX_BarDialogContext &context, Page page, TKX
         dialog.FocusBar(startBar);
         dialog.SetPage(page);
         result = dialog.exec();
-        // The items go back while the session still holds the plan's announcements.
-        if (result != mrOk)
-            dialog.PutBackTimeSpaceItems();
     }
     FinishBarDialog(session, result == mrOk, context.Chart);
     return true;

@@ -97,8 +97,6 @@ public:
 
     // The focused bar's time-space item; null outside time-space plans and without one.
     TKX_TimeSpaceItem *CurrentTimeSpaceItem() const;
-    // Gives every time-space item the dialog changed its values from the opening back.
-    void PutBackTimeSpaceItems();
 
 private:
     void BuildGeneralPage(QWidget *page);
@@ -270,6 +268,4 @@ private:
     QCheckBox *cedTextVisible = nullptr;
     QLabel *lblMeasurement = nullptr;
     QLabel *lblTimeFactor = nullptr;
-    // The plan's items as they were at the opening (Cancel gives them back).
-    std::vector<std::unique_ptr<bar_dialog_parts::TKX_KeptTimeSpaceItem>> m_keptItems;
 };

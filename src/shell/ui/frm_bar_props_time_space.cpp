@@ -170,15 +170,10 @@ void TfrmEigenschaften::BuildTimeSpacePage(QWidget *page)
         page->hide();
         return;
     }
-    if (m_document.GetPlanType() == kTimeSpacePlanType) {
-        TKX_TimeSpaceList &items = m_document.TimeSpaceItems();
-        items.AddMissingBarItems();
-        // Every item is kept as it is now: a change of one bar can move others (its
-        // successors) and their items with them.
-        m_keptItems.reserve(size_t(items.Count()));
-        for (int i = 0; i < items.Count(); ++i)
-            m_keptItems.push_back(std::make_unique<TKX_KeptTimeSpaceItem>(*items.GetItem(i)));
-    }
+    // Cancel gives every item back with the plan's copy (a change of one bar can move others,
+    // its successors, and their items with them).
+    if (m_document.GetPlanType() == kTimeSpacePlanType)
+        m_document.TimeSpaceItems().AddMissingBarItems();
     // The ends lie on the plan's route, the length within its length.
     const TKX_TimeSpaceList &list = m_document.TimeSpaceItems();
     const TKX_TimeSpaceItem *project = list.ProjectItem();
@@ -243,15 +238,6 @@ void TfrmEigenschaften::ApplyTimeSpace(int field, const QVariant &value)
         before.PutBack();
         ShowTimeSpace();
     }
-    if (TKX_TimeSpaceView *diagram = m_document.TimeSpaceItems().Diagram)
-        diagram->TimeSpaceItemsChanged();
-}
-
-void TfrmEigenschaften::PutBackTimeSpaceItems()
-{
-    for (const auto &kept : m_keptItems)
-        kept->PutBack();
-    m_keptItems.clear();
     if (TKX_TimeSpaceView *diagram = m_document.TimeSpaceItems().Diagram)
         diagram->TimeSpaceItemsChanged();
 }

@@ -25,8 +25,6 @@
 namespace
 {
 
-// Label fonts are made smaller to fit the ticks, but never below this size.
-constexpr int kTsMinFontSize = 5;
 constexpr int kTsHandle = 6;
 const QColor kTsNonWorkingDay(232, 232, 232);
 
@@ -54,8 +52,7 @@ QString TsMonthText(const QDate &date)
 // The font made smaller one point at a time until the text fits the room.
 void TsShrinkToFit(QFont &font, const QString &text, double room)
 {
-    while (font.pointSize() > kTsMinFontSize && QFontMetrics(font).horizontalAdvance(text) > room)
-        font.setPointSize(font.pointSize() - 1);
+    ShrinkFontToFit(font, [&](const QFont &f) { return QFontMetrics(f).horizontalAdvance(text) <= room; });
 }
 
 } // namespace
@@ -203,8 +200,10 @@ void TKX_TimeSpaceCalendar::LayoutItems(bool force)
     m_way.Rebuild();
     TKX_TimeSpaceList &list = m_document.TimeSpaceItems();
     list.DropOrphans();
+    // The snapshot's shadow items are never drawn: they are not laid out either.
     for (int i = 0; i < list.Count(); ++i)
-        timespace::LayoutItem(*list.GetItem(i), m_way, m_time, m_document, force);
+        if (TKX_TimeSpaceItem &item = *list.GetItem(i); !item.Shadow)
+            timespace::LayoutItem(item, m_way, m_time, m_document, force);
     m_layoutDirty = false;
 }
 
@@ -388,8 +387,7 @@ void TKX_TimeSpaceCalendar::PaintTimeRuler(QPainter &painter, int lastRow)
     QColor color;
     QFont font = TsFont(settings.TimeLabelFontText, &color);
     // Day numbers as large as the rows allow.
-    while (font.pointSize() > kTsMinFontSize && QFontMetrics(font).height() > dayHeight + 2)
-        font.setPointSize(font.pointSize() - 1);
+    ShrinkFontToFit(font, [dayHeight](const QFont &f) { return QFontMetrics(f).height() <= dayHeight + 2; });
     const bool dayNumbers = QFontMetrics(font).height() <= dayHeight + 4;
     painter.fillRect(QRectF(m_time.Left, m_time.Top, m_time.Width, height() - m_time.Top), Qt::white);
     painter.setClipRect(QRectF(0, m_time.Top, width(), height() - m_time.Top));

@@ -195,7 +195,21 @@ TEST_F(TimeSpacePlanTest, TheExampleRoadKeepsItsWayThroughTheWindowAndBack)
     TfrmPlan *window = main.CurrentPlanForm();
     ASSERT_NE(window, nullptr);
     window->grab(); // table, chart and diagram written and painted
-    EXPECT_TRUE(window->TimeSpaceDiagram().isVisible());
+    TKX_TimeSpaceCalendar &diagram = window->TimeSpaceDiagram();
+    EXPECT_TRUE(diagram.isVisible());
+    // The diagram opens at the earliest bar; all eleven works are laid out as lines and areas,
+    // and the site set-up (the first) is drawn.
+    diagram.resize(1200, 700);
+    const QImage shot = diagram.grab().toImage();
+    const TKX_TimeSpaceList &items = window->BarDocument().TimeSpaceItems();
+    ASSERT_EQ(items.Count(), 11);
+    for (int i = 0; i < items.Count(); ++i)
+        EXPECT_FALSE(items.GetItem(i)->ShapePoints.empty()) << i;
+    EXPECT_TRUE(items.GetItem(0)->Shown);
+    EXPECT_EQ(diagram.TimeRuler().RowDate(diagram.FirstRow()), std::floor(items.GetItem(0)->StartDate()));
+    const QString folder = QDir::tempPath() + QStringLiteral("/korvina-screens");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/time_space_example_road.png")));
     ASSERT_EQ(window->BarDocument().SaveToFile(file), TKX_SaveResult::Saved);
     EXPECT_TRUE(wayParts() == before);
 }

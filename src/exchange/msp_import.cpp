@@ -111,6 +111,14 @@ QString MspNoteText(const QString &text)
     return plain;
 }
 
+// A project name without its extension (a dot after the last path separator).
+QString MspWithoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype separator = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return dot > separator ? name.left(dot) : name;
+}
+
 int MspWorkDay(const TKX_DayList &days, TDateTime date)
 {
     return days.CountDays(dcWorkingDays, DateOf(date), DateOf(date));
@@ -271,8 +279,8 @@ void TKX_MspImport::BuildProfileStart(const QString &projectName)
 {
     TKX_ProfilDef &profile = m_document.Profile();
     const QString folder = m_document.DataFolder();
-    const QString baseName = QFileInfo(projectName).completeBaseName();
-    const QString fileBase = MspCleanFileName(QFileInfo(projectName).completeBaseName());
+    const QString baseName = MspWithoutExtension(projectName);
+    const QString fileBase = MspCleanFileName(baseName);
     profile.SetFolder(folder);
     profile.SetFileName(QStringLiteral("MSP_") + fileBase + QStringLiteral(".kvf"));
     profile.ClearFields();
@@ -352,7 +360,7 @@ void TKX_MspImport::BuildCalendar(int projectId, const QString &projectName)
         }
     }
     calendar.SetWeekend(weekend.isEmpty() ? 0 : weekend.toInt());
-    const QString fileBase = MspCleanFileName(QFileInfo(projectName).completeBaseName());
+    const QString fileBase = MspCleanFileName(MspWithoutExtension(projectName));
     m_calendarFile = QStringLiteral("MSP_") + fileBase + QStringLiteral(".cal");
     const QString folder = m_document.DataFolder();
     if (!folder.isEmpty() && calendar.SaveToFile(QDir(folder).filePath(m_calendarFile)))

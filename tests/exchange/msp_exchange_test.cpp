@@ -349,3 +349,258 @@ TEST_F(MspExchangeTest, ExportAndImportGiveThePlanBack)
         links << QStringLiteral("%1>%2 %3 %4").arg(link->FromBar->Row).arg(link->ToBar->Row).arg(int(link->LinkType)).arg(link->WaitTime);
     EXPECT_EQ(links, (QStringList{"2>3 0 2", "3>5 1 0"}));
 }
+
+namespace
+{
+
+// The waiting-time reconciliation on a Monday-Friday calendar; March 2024 has Mondays on the
+// 4th, 11th and 18th.
+class MspReconcileTest : public LinkFixture
+{
+};
+
+struct MspReconcileCase {
+    const char *What;
+    TKX_LinkType Type;
+    TDateTime PredStart, PredEnd, SuccStart, SuccEnd;
+    bool PredMilestone, SuccMilestone;
+    int Wait;
+    int Expected;
+};
+
+} // namespace
+
+TEST_F(MspReconcileTest, TheWaitingTimeKeepsWithinTheGapOfTheBars)
+{
+    const MspReconcileCase cases[] = {
+        {"start-start, same start", ltStartStart, Start(3, 4), End(3, 8), Start(3, 4), End(3, 5), false, false, 2, 0},
+        {"start-start, two days later", ltStartStart, Start(3, 4), End(3, 8), Start(3, 6), End(3, 8), false, false, 5, 2},
+        {"end-start, two free days", ltEndStart, Start(3, 4), End(3, 8), Start(3, 13), End(3, 15), false, false, 2, 2},
+        {"end-start, too long", ltEndStart, Start(3, 4), End(3, 8), Start(3, 13), End(3, 15), false, false, 5, 2},
+        {"end-start, negative", ltEndStart, Start(3, 4), End(3, 8), Start(3, 13), End(3, 15), false, false, -1, 0},
+        {"end-start, over the weekend", ltEndStart, Start(3, 4), End(3, 8), Start(3, 11), End(3, 12), false, false, 1, 0},
+        {"end-start, next day", ltEndStart, Start(3, 4), End(3, 5), Start(3, 6), End(3, 7), false, false, -2, 0},
+        {"end-start, same day", ltEndStart, Start(3, 4), End(3, 5), Start(3, 5), End(3, 7), false, false, -3, -1},
+        {"end-start, same day kept", ltEndStart, Start(3, 4), End(3, 5), Start(3, 5), End(3, 7), false, false, -1, -1},
+        {"end-end", ltEndEnd, Start(3, 4), End(3, 8), Start(3, 12), End(3, 13), false, false, 5, 3},
+        {"start-end, backwards", ltStartEnd, Start(3, 13), End(3, 14), Start(3, 4), End(3, 8), false, false, -5, -2},
+        {"start-end, kept", ltStartEnd, Start(3, 13), End(3, 14), Start(3, 4), End(3, 8), false, false, -1, -1},
+        {"start-end, positive", ltStartEnd, Start(3, 13), End(3, 14), Start(3, 4), End(3, 8), false, false, 3, -2},
+        {"milestone counts with its start", ltEndStart, Start(3, 8), Start(3, 8), Start(3, 13), End(3, 15), true, false, 5, 4},
+        {"milestones on one day", ltEndStart, Start(3, 8), Start(3, 8), Start(3, 8), Start(3, 8), true, true, 3, 0},
+    };
+    for (const MspReconcileCase &c : cases) {
+        const TKX_MspLinkEnds ends{c.PredStart, c.PredEnd, c.SuccStart, c.SuccEnd, c.PredMilestone, c.SuccMilestone};
+        EXPECT_EQ(MspReconcileWait(Days(), c.Type, ends, c.Wait), c.Expected) << c.What;
+    }
+}
+
+namespace
+{
+
+// Databases made by hand, as other programs write them: only the tables and rows a case needs.
+class MspHandMadeTest : public MspExchangeTest
+{
+protected:
+    static TKX_MspRow Add(TKX_JetDatabase &db, const char *table, const QList<std::pair<const char *, QVariant>> &values)
+    {
+        TKX_MspRow row = TKX_MspRow::Append(*MspTable(db, QString::fromLatin1(table)));
+        for (const auto &[column, value] : values)
+            row.Set(QString::fromLatin1(column), value);
+        return row;
+    }
+
+    static QDateTime At(int month, int day, int hour = 8)
+    {
+        return QDateTime(QDate(2024, month, day), QTime(hour, 0));
+    }
+
+    static void AddTask(TKX_JetDatabase &db, int project, int uid, int row, const QString &name, const QDateTime &start,
+                        int days, int level = 1, bool milestone = false)
+    {
+        Add(db, "MSP_TASKS", {{"PROJ_ID", project}, {"TASK_UID", uid}, {"TASK_ID", row}, {"TASK_NAME", name},
+                              {"TASK_START_DATE", start.isValid() ? QVariant(start) : QVariant()},
+                              {"TASK_DUR", days * 4800}, {"TASK_OUTLINE_LEVEL", level}, {"TASK_IS_MILESTONE", milestone}});
+    }
+
+    // Projects 1 and 2 with a text column "Gewerk" each (their own values), no calendar data and
+    // none of the program's own tables.
+    static TKX_JetDatabase TwoProjects()
+    {
+        TKX_JetDatabase db = MspEmptyDatabase();
+        db.Tables.removeIf([](const TKX_JetTable &table) {
+            return table.Name == QLatin1String("KX_EMPTYROWS") || table.Name == QLatin1String("MSP_CALENDAR_DATA");
+        });
+        for (int project : {1, 2}) {
+            Add(db, "MSP_PROJECTS", {{"PROJ_ID", project}, {"PROJ_NAME", QStringLiteral("Projekt %1.mpp").arg(project)},
+                                     {"PROJ_INFO_START_DATE", At(3, 4)}, {"PROJ_INFO_FINISH_DATE", At(4, 30)},
+                                     {"PROJ_LAST_SAVED", At(3, 1, 9)}, {"PROJ_PROP_AUTHOR", QStringLiteral("Planer")}});
+            Add(db, "MSP_ATTRIBUTE_STRINGS", {{"PROJ_ID", project}, {"AS_ID", 1}, {"AS_VALUE", QStringLiteral("Gewerk")}});
+            Add(db, "MSP_FIELD_ATTRIBUTES", {{"PROJ_ID", project}, {"AS_ID", 1}, {"ATTRIB_FIELD_ID", 188743731}});
+        }
+        return db;
+    }
+
+    static QStringList BarRows(const TKX_BarDocument &document, int last)
+    {
+        QStringList rows;
+        const TKX_CalendarLayer &layer = *document.GetActiveLayer();
+        for (int row = 1; row <= last; ++row) {
+            const TKX_CalendarRow *planRow = layer.GetRow(row);
+            const TKX_BarNode *bar = planRow ? planRow->GetFirstBar() : nullptr;
+            // A group's duration is its children's span, the plan's own business.
+            const QString duration = bar && bar->Kind != bkGroup ? QStringLiteral(" d%1").arg(bar->Duration) : QString();
+            rows << (bar ? QStringLiteral("%1 k%2%3 p%4 %5")
+                               .arg(bar->GetActivityPlainText())
+                               .arg(int(bar->Kind))
+                               .arg(duration)
+                               .arg(bar->ParentBar ? bar->ParentBar->Row : 0)
+                               .arg(bar->Color == layer.ColMeilenstein ? QStringLiteral("Meilensteinfarbe")
+                                                                       : bar->Color == layer.ColSammelbalken
+                                                                             ? QStringLiteral("Sammelfarbe")
+                                                                             : QString())
+                         : QStringLiteral("-"));
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+// The second project of a database comes with its own column values; a task without start gets
+// no bar and its links are skipped; a three-day milestone becomes a standard bar in the
+// milestone colour; the outline levels give the groups; an unknown link type links start-start.
+TEST_F(MspHandMadeTest, TheChosenProjectIsBuiltWithItsOwnRowsValuesAndLinks)
+{
+    TKX_JetDatabase db = TwoProjects();
+    AddTask(db, 1, 1, 1, QStringLiteral("Fremd"), At(3, 4), 2);
+    Add(db, "MSP_TEXT_FIELDS", {{"PROJ_ID", 1}, {"TEXT_FIELD_ID", 188743731}, {"TEXT_REF_UID", 1},
+                                {"TEXT_VALUE", QStringLiteral("erstes Projekt")}});
+    AddTask(db, 2, 0, 0, QStringLiteral("Zusammenfassung"), At(3, 4), 40, 0);
+    AddTask(db, 2, 11, 1, QStringLiteral("Rohbau"), At(3, 4), 10, 1);
+    AddTask(db, 2, 12, 2, QStringLiteral("Keller"), At(3, 4), 5, 2);
+    AddTask(db, 2, 13, 3, QStringLiteral("Decke"), At(3, 11), 3, 3, true);
+    AddTask(db, 2, 14, 4, QStringLiteral("Abnahme"), At(3, 18), 1, 2, true);
+    AddTask(db, 2, 15, 5, QStringLiteral("ohne Termin"), QDateTime(), 1, 1);
+    AddTask(db, 2, 16, 6, QStringLiteral("Ausbau"), At(3, 19), 4, 1);
+    Add(db, "MSP_TEXT_FIELDS", {{"PROJ_ID", 2}, {"TEXT_FIELD_ID", 188743731}, {"TEXT_REF_UID", 12},
+                                {"TEXT_VALUE", QStringLiteral("Maurer")}});
+    Add(db, "MSP_LINKS", {{"PROJ_ID", 2}, {"LINK_PRED_UID", 13}, {"LINK_SUCC_UID", 16}, {"LINK_TYPE", 1}, {"LINK_LAG", 9600}});
+    Add(db, "MSP_LINKS", {{"PROJ_ID", 2}, {"LINK_PRED_UID", 13}, {"LINK_SUCC_UID", 15}, {"LINK_TYPE", 1}});
+    Add(db, "MSP_LINKS", {{"PROJ_ID", 2}, {"LINK_PRED_UID", 14}, {"LINK_SUCC_UID", 16}, {"LINK_TYPE", 7}});
+
+    std::unique_ptr<TKX_BarDocument> target = ImportTarget();
+    TKX_MspImport importer(*target, db);
+    QStringList offered;
+    importer.onMDBProjects = [&offered](int &id, const QStringList &projects) {
+        offered = projects;
+        EXPECT_EQ(id, 1);
+        id = 2;
+    };
+    ASSERT_EQ(importer.Run(), TKX_MspImport::Imported);
+    EXPECT_EQ(offered, (QStringList{"1;Projekt 1.mpp;01.03.2024;Planer", "2;Projekt 2.mpp;01.03.2024;Planer"}));
+    EXPECT_EQ(importer.ProfileFile(), QStringLiteral("MSP_Projekt 2.kvf"));
+    EXPECT_EQ(target->Calendar().Weekend(), 0);
+    EXPECT_EQ(BarRows(*target, 7), (QStringList{"Rohbau k1 p0 Sammelfarbe", "Keller k1 p1 Sammelfarbe",
+                                                "Decke k0 d3 p2 Meilensteinfarbe", "Abnahme k2 d1 p1 Meilensteinfarbe",
+                                                "-", "Ausbau k0 d4 p0 ", "-"}));
+    const TKX_BarNode *keller = target->GetActiveLayer()->GetRow(2)->GetFirstBar();
+    const TKX_ProfilField *gewerk = target->Profile().FindByName(QStringLiteral("Gewerk"));
+    ASSERT_NE(gewerk, nullptr);
+    EXPECT_EQ(gewerk->MSPFieldID(), 188743731);
+    EXPECT_EQ(gewerk->DataType(), 0);
+    EXPECT_EQ(gewerk->Length(), 25);
+    EXPECT_EQ(keller->FieldValues().FindByName(gewerk->IntName())->PlainText(), QStringLiteral("Maurer"));
+    QStringList links;
+    for (const auto &link : target->Links())
+        links << QStringLiteral("%1>%2 %3 %4").arg(link->FromBar->Row).arg(link->ToBar->Row).arg(int(link->LinkType)).arg(link->WaitTime);
+    EXPECT_EQ(links, (QStringList{"3>6 0 2", "4>6 1 0"}));
+}
+
+// Cancel in the chooser builds nothing; a database without project table is told by its format.
+TEST_F(MspHandMadeTest, CancelImportsNothingAndForeignDatabasesNameTheirFormat)
+{
+    TKX_JetDatabase db = TwoProjects();
+    AddTask(db, 1, 1, 1, QStringLiteral("Fremd"), At(3, 4), 2);
+    std::unique_ptr<TKX_BarDocument> target = ImportTarget();
+    TKX_MspImport importer(*target, db);
+    importer.onMDBProjects = [](int &id, const QStringList &) { id = -1; };
+    EXPECT_EQ(importer.Run(), TKX_MspImport::Cancelled);
+    EXPECT_EQ(target->GetActiveLayer()->Bars().Count(), 0);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+
+    TKX_JetDatabase foreign;
+    EXPECT_EQ(TKX_MspImport(*target, foreign).Run(), TKX_MspImport::NoProjects);
+    EXPECT_EQ(MspFormatText(foreign), QStringLiteral("Unbekanntes Microsoft Project Format"));
+    TKX_JetTable info;
+    info.Name = QStringLiteral("PROJECT_INFORMATION");
+    info.Columns = {{QStringLiteral("Reserved_Project_FormatID"), TKX_JetType::Text, 50}};
+    const std::pair<const char *, const char *> formats[] = {{"msproject.mdb8.8", "Microsoft Project 98"},
+                                                             {"", "Unbekanntes Microsoft Project Format"},
+                                                             {"MSProject.MDB9", "MSProject.MDB9"}};
+    for (const auto &[id, text] : formats) {
+        info.Rows = {{QVariant(QString::fromLatin1(id))}};
+        foreign.Tables = {info};
+        EXPECT_EQ(MspFormatText(foreign), QString::fromLatin1(text)) << id;
+    }
+    EXPECT_EQ(MspUnsupportedText(QStringLiteral("Microsoft Project 98")),
+              QStringLiteral("Diese Version von Microsoft Project wird nicht unterstützt!\r\nDie Datei hat das Format: "
+                             "<Microsoft Project 98>"));
+}
+
+// Calendar data: weekdays off make the weekend, working times the days' texts, an exception of
+// three days three special days; the program's own attribute table adds a formatted-text column
+// whose values win, and leaves out the excluded ids.
+TEST_F(MspHandMadeTest, CalendarDataAndTheProgramsOwnAttributesAreRead)
+{
+    TKX_JetDatabase db = MspEmptyDatabase();
+    Add(db, "MSP_PROJECTS", {{"PROJ_ID", 1}, {"PROJ_NAME", QStringLiteral("a/b")}, {"PROJ_INFO_START_DATE", At(3, 4)},
+                             {"PROJ_INFO_FINISH_DATE", At(3, 29)}});
+    for (int day : {1, 7})
+        Add(db, "MSP_CALENDAR_DATA", {{"PROJ_ID", 1}, {"CD_DAY_OR_EXCEPTION", day}, {"CD_WORKING", false}});
+    Add(db, "MSP_CALENDAR_DATA", {{"PROJ_ID", 1}, {"CD_DAY_OR_EXCEPTION", 2}, {"CD_WORKING", true},
+                                  {"CD_FROM_TIME1", At(1, 1, 7)}, {"CD_TO_TIME1", At(1, 1, 12)},
+                                  {"CD_FROM_TIME2", At(1, 1, 13)}, {"CD_TO_TIME2", At(1, 1, 16)}});
+    Add(db, "MSP_CALENDAR_DATA", {{"PROJ_ID", 1}, {"CD_DAY_OR_EXCEPTION", 0}, {"CD_WORKING", false},
+                                  {"CD_FROM_DATE", At(3, 13, 0)}, {"CD_TO_DATE", At(3, 15, 0)}});
+    Add(db, "MSP_CALENDAR_DATA", {{"PROJ_ID", 1}, {"CD_DAY_OR_EXCEPTION", 0}, {"CD_WORKING", true},
+                                  {"CD_FROM_DATE", At(3, 20, 0)}, {"CD_TO_DATE", At(3, 20, 0)}});
+    TKX_JetTable attributes;
+    attributes.Name = QStringLiteral("KX_ATTRIBUTES");
+    attributes.Columns = {{QStringLiteral("ID_Attrib"), TKX_JetType::Long, 0},
+                          {QStringLiteral("ATTRIB_NAME"), TKX_JetType::Text, 255},
+                          {QStringLiteral("ATTRIB_FieldID"), TKX_JetType::Long, 0}};
+    attributes.Rows = {{7, QStringLiteral("Bemerkung"), 188743734}, {8, QStringLiteral("Ausgeschlossen"), 188743709}};
+    TKX_JetTable values;
+    values.Name = QStringLiteral("KX_ATTRIBVALUES");
+    values.Columns = {{QStringLiteral("ID_Attrib"), TKX_JetType::Long, 0},
+                      {QStringLiteral("ID_TASK_UID"), TKX_JetType::Long, 0},
+                      {QStringLiteral("ATTRIB_VALUE"), TKX_JetType::Memo, 0}};
+    values.Rows = {{7, 5, QStringLiteral("eigener Wert")}};
+    db.Tables << attributes << values;
+    AddTask(db, 1, 5, 1, QStringLiteral("Schalung"), At(3, 4), 2);
+    Add(db, "MSP_TEXT_FIELDS", {{"PROJ_ID", 1}, {"TEXT_FIELD_ID", 188743734}, {"TEXT_REF_UID", 5},
+                                {"TEXT_VALUE", QStringLiteral("überschrieben")}});
+
+    std::unique_ptr<TKX_BarDocument> target = ImportTarget();
+    TKX_MspImport importer(*target, db);
+    ASSERT_EQ(importer.Run(), TKX_MspImport::Imported);
+    EXPECT_EQ(importer.CalendarFile(), QStringLiteral("MSP_ab.cal"));
+    const TKX_CalendarFile &calendar = target->Calendar();
+    EXPECT_EQ(calendar.Weekend(), 17);
+    EXPECT_EQ(calendar.WorkingDay(2)->Text(), QStringLiteral("7:00 - 12:00; 13:00 - 16:00"));
+    QStringList special;
+    for (int i = 0; i < calendar.Holidays().Count(); ++i)
+        special << calendar.Holidays().KeyAt(i) + u' ' + calendar.Holidays().EntryAt(i).left(1);
+    EXPECT_EQ(special, (QStringList{"2024.03.13 F", "2024.03.14 F", "2024.03.15 F", "2024.03.20 a"}));
+    const TKX_ProfilField *remark = target->Profile().FindByName(QStringLiteral("Bemerkung"));
+    ASSERT_NE(remark, nullptr);
+    EXPECT_EQ(remark->DataType(), 6);
+    EXPECT_EQ(remark->MSPFieldID(), 188743734);
+    EXPECT_EQ(target->Profile().FindByName(QStringLiteral("Ausgeschlossen")), nullptr);
+    const TKX_BarNode *bar = target->GetActiveLayer()->GetRow(1)->GetFirstBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->FieldValues().FindByName(remark->IntName())->PlainText(), QStringLiteral("eigener Wert"));
+    // The bar starts at the working start of the day: Monday now begins at 7:00.
+    EXPECT_EQ(DateTimeToQDateTime(bar->StartDate), At(3, 4, 7));
+}

@@ -34,6 +34,17 @@
 namespace {
 
 const QString kNoname = QStringLiteral("Noname");
+
+// The header of a plan made from an outside file (a scheduling database, a crew planning): the
+// new-plan dialog's defaults, named after the file, which the window reads.
+void HauptImportHeader(TKX_PlanHeader &header, const TKX_ProgramFolders &folders, const TKX_UserSettings &settings,
+                       QWidget *parent, const QString &file)
+{
+    TfrmNewDoc defaults(folders, settings, parent);
+    defaults.StoreToHeader();
+    header.GetPropFrom(defaults.PlanHeader());
+    header.SetFileName(file);
+}
 constexpr int kMaxRecentFiles = 40;
 
 const QString kUnknownError = QStringLiteral(
@@ -175,16 +186,11 @@ void TfrmHaupt::OpenDocumentFile(const QString &fileName)
         // after the database; the window reads one of its projects (and asks which).
         QApplication::setOverrideCursor(Qt::WaitCursor);
         SetStatusText(QStringLiteral("Microsoft Project Datei (%1) wird geladen ...").arg(fileName));
-        {
-            TfrmNewDoc defaults(m_state.Folders(), m_state.UserSettings, this);
-            defaults.StoreToHeader();
-            TKX_PlanHeader header;
-            header.GetPropFrom(defaults.PlanHeader());
-            const QString file = QFileInfo(fileName).absoluteFilePath();
-            header.SetFileName(file);
-            QApplication::restoreOverrideCursor();
-            OpenPlan(file, &header);
-        }
+        const QString file = QFileInfo(fileName).absoluteFilePath();
+        TKX_PlanHeader header;
+        HauptImportHeader(header, m_state.Folders(), m_state.UserSettings, this, file);
+        QApplication::restoreOverrideCursor();
+        OpenPlan(file, &header);
         SetStatusText(QString());
         StatusProgress()->setValue(0);
         return;
@@ -200,12 +206,9 @@ TfrmPlan *TfrmHaupt::ImportCrewPlan(const QString &fileName)
 {
     // A crew planning becomes a new plan with the new-plan dialog's defaults, the crew-planning
     // profile and the crew-planning file's name, which the window reads it from.
-    TfrmNewDoc defaults(m_state.Folders(), m_state.UserSettings, this);
-    defaults.StoreToHeader();
-    TKX_PlanHeader header;
-    header.GetPropFrom(defaults.PlanHeader());
     const QString file = QFileInfo(fileName).absoluteFilePath();
-    header.SetFileName(file);
+    TKX_PlanHeader header;
+    HauptImportHeader(header, m_state.Folders(), m_state.UserSettings, this, file);
     header.SetProfileFile(QStringLiteral("Kolonn1.kvf"));
     TfrmPlan *window = OpenPlan(file, &header);
     SetStatusText(QString());

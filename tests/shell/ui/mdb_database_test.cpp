@@ -8,6 +8,7 @@
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
+#include "common/test_support.h"
 #include "platform/jet_database.h"
 #include "shell/ui/frm_mdb_projects.h"
 
@@ -171,4 +172,177 @@ TEST_F(MdbDatabaseTest, APlanSavedAsDatabaseComesBackFromIt)
     }
     // A plan read from a database is saved under a name the user gives.
     EXPECT_EQ(QFileInfo(document.FileName()).suffix().toLower(), QStringLiteral("mdb"));
+}
+
+namespace
+{
+
+// The rows of every table that belong to one project, as texts.
+QStringList MdbProjectRows(const TKX_JetDatabase &db, int projectId)
+{
+    QStringList lines;
+    for (const TKX_JetTable &table : db.Tables) {
+        const int column = table.ColumnIndex(QStringLiteral("PROJ_ID"));
+        if (column < 0)
+            continue;
+        for (const QVariantList &row : table.Rows) {
+            if (row.value(column).toInt() != projectId)
+                continue;
+            QStringList values;
+            for (const QVariant &value : row)
+                values << value.toString();
+            lines << table.Name + u':' + values.join(u'|');
+        }
+    }
+    return lines;
+}
+
+TKX_JetDatabase MdbRead(const QString &file)
+{
+    TKX_JetDatabase db;
+    QString error;
+    EXPECT_TRUE(TKX_ReadJetDatabase(file, db, &error)) << error.toStdString();
+    return db;
+}
+
+} // namespace
+
+// mdbtools reads the written file: the tables, the columns with their types, and the links as
+// the plan has them (lag in tenths of minutes of eight-hour days).
+TEST_F(MdbDatabaseTest, MdbtoolsReadTheTablesColumnsAndRowsWritten)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    SaveAsDatabase(*m_window, DatabasePath());
+    QProcess tables;
+    tables.start(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), DatabasePath()});
+    ASSERT_TRUE(tables.waitForFinished(30000));
+    QStringList names = QString::fromUtf8(tables.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"KX_EMPTYROWS", "MSP_ASSIGNMENTS", "MSP_ATTRIBUTE_STRINGS", "MSP_CALENDARS",
+                                  "MSP_CALENDAR_DATA", "MSP_CONVERSIONS", "MSP_DATE_FIELDS", "MSP_DURATION_FIELDS",
+                                  "MSP_FIELD_ATTRIBUTES", "MSP_LINKS", "MSP_NUMBER_FIELDS", "MSP_PROJECTS",
+                                  "MSP_STRING_TYPES", "MSP_TASKS", "MSP_TEXT_FIELDS"}));
+    QProcess schema;
+    schema.start(QStringLiteral("mdb-schema"), {DatabasePath(), QStringLiteral("access"), QStringLiteral("-T"),
+                                                QStringLiteral("MSP_TASKS")});
+    ASSERT_TRUE(schema.waitForFinished(30000));
+    const QString ddl = QString::fromUtf8(schema.readAllStandardOutput()).simplified();
+    for (const char *column : {"[TASK_UID] Long Integer", "[TASK_NAME] Text (255)", "[TASK_START_DATE] DateTime",
+                               "[TASK_IS_MILESTONE] Boolean", "[TASK_RTF_NOTES] Memo/Hyperlink",
+                               "[TASK_ACWP] Double", "[kx_color] Long Integer", "[kx_lefttext] Text (255)"})
+        EXPECT_TRUE(ddl.contains(QString::fromLatin1(column))) << column << "\n" << ddl.toStdString();
+
+    QStringList expected{QStringLiteral("PROJ_ID,EXT_EDIT_REF_DATA,LINK_UID,LINK_PRED_UID,LINK_SUCC_UID,LINK_TYPE,LINK_LAG")};
+    const int codes[] = {1, 3, 0, 2}; // end-start, start-start, end-end, start-end
+    int uid = 0;
+    for (const auto &link : plan.BarDocument().Links())
+        expected << QStringLiteral("1,\"1\",%1,%2,%3,%4,%5")
+                        .arg(++uid)
+                        .arg(link->FromBar->Row)
+                        .arg(link->ToBar->Row)
+                        .arg(codes[int(link->LinkType)])
+                        .arg(link->WaitTime * 4800);
+    EXPECT_EQ(Exported(DatabasePath(), QStringLiteral("MSP_LINKS")), expected);
+    const QStringList calendar = Exported(DatabasePath(), QStringLiteral("MSP_CALENDAR_DATA"));
+    ASSERT_GE(calendar.size(), 8);
+    EXPECT_EQ(calendar.at(0).section(u',', 0, 4), QStringLiteral("PROJ_ID,CD_UID,CAL_UID,CD_DAY_OR_EXCEPTION,CD_WORKING"));
+    EXPECT_EQ(calendar.at(1).section(u',', 0, 4), QStringLiteral("1,1,1,1,0"));
+    EXPECT_EQ(calendar.at(2).section(u',', 0, 4), QStringLiteral("1,2,1,2,1"));
+}
+
+// Overwriting one project of a file keeps every row of the other exactly; "Datei überschreiben"
+// answered with No leaves the file as it was.
+TEST_F(MdbDatabaseTest, OverwritingOneProjectKeepsTheOther)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    SaveAsDatabase(*m_window, DatabasePath());
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) {
+        OnNextDialog<QInputDialog>([](QInputDialog &input) {
+            input.setTextValue(QStringLiteral("Haus B"));
+            input.accept();
+        });
+        dialog.btnAddProject->click();
+    });
+    SaveAsDatabase(*m_window, DatabasePath());
+    const QStringList secondBefore = MdbProjectRows(MdbRead(DatabasePath()), 2);
+    ASSERT_GT(secondBefore.size(), 40);
+
+    // The first bar's activity changes; project 1 is overwritten.
+    TKX_BarNode *first = plan.BarDocument().GetActiveLayer()->GetRow(1)->GetFirstBar();
+    ASSERT_NE(first, nullptr);
+    first->SetActivityText(QStringLiteral("Baustelle einrichten (geändert)"));
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) {
+        dialog.lvMDBProjects->setCurrentItem(dialog.lvMDBProjects->topLevelItem(0));
+        ASSERT_TRUE(dialog.btnOverwriteProject->isEnabled());
+        dialog.btnOverwriteProject->click();
+    });
+    SaveAsDatabase(*m_window, DatabasePath());
+    const TKX_JetDatabase db = MdbRead(DatabasePath());
+    EXPECT_EQ(MdbProjectRows(db, 2), secondBefore);
+    // The activity goes as a custom text field of the task.
+    QStringList changed;
+    for (const QString &line : MdbProjectRows(db, 1) + MdbProjectRows(db, 2))
+        if (line.contains(QStringLiteral("(geändert)")))
+            changed << line.section(u'|', 0, 0);
+    EXPECT_EQ(changed, QStringList{"MSP_TEXT_FIELDS:1"});
+    EXPECT_EQ(db.Table(QStringLiteral("MSP_PROJECTS"))->Rows.size(), 2);
+
+    // "Datei überschreiben", then No: nothing written.
+    const QByteArray bytes = testsupport::readFileBytes(DatabasePath());
+    m_prompt.Queue(prNo);
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) { dialog.btnOverwriteFile->click(); });
+    SaveAsDatabase(*m_window, DatabasePath());
+    EXPECT_EQ(testsupport::readFileBytes(DatabasePath()), bytes);
+    ASSERT_FALSE(m_prompt.Log().empty());
+    EXPECT_EQ(m_prompt.Log().back().text,
+              QStringLiteral("Es gehen dabei alle Projekte, die in dieser Datei gespeichert sind, verloren.\r\nWollen "
+                             "Sie wirklich diese Datei überschreiben?"));
+    // And Yes: the file holds the plan alone.
+    m_prompt.Queue(prYes);
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) { dialog.btnOverwriteFile->click(); });
+    SaveAsDatabase(*m_window, DatabasePath());
+    EXPECT_EQ(MdbRead(DatabasePath()).Table(QStringLiteral("MSP_PROJECTS"))->Rows.size(), 1);
+}
+
+// Damaged files and files without projects give a message and no window; cancel in the
+// chooser opens nothing.
+TEST_F(MdbDatabaseTest, DamagedFilesAndCancelOpenNothing)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    SaveAsDatabase(*m_window, DatabasePath());
+    const QByteArray good = testsupport::readFileBytes(DatabasePath());
+    const int windows = WindowCount();
+    const QString damaged = m_plans + QStringLiteral("/Kaputt.mdb");
+    const QList<QByteArray> contents = {QByteArray("Dies ist keine Datenbank"), good.left(4096),
+                                        good.left(good.size() / 2), QByteArray(8192, '\xff')};
+    for (const QByteArray &content : contents) {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        m_prompt.ClearLog();
+        m_window->OpenDocumentFile(damaged);
+        Settle();
+        EXPECT_EQ(WindowCount(), windows);
+        ASSERT_EQ(m_prompt.Log().size(), 1u) << content.size();
+        EXPECT_TRUE(m_prompt.Log().front().text.startsWith(QStringLiteral("Diese Version von Microsoft Project wird "
+                                                                          "nicht unterstützt!")))
+            << m_prompt.Log().front().text.toStdString();
+    }
+
+    // A second project, then Cancel in the chooser.
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) {
+        OnNextDialog<QInputDialog>([](QInputDialog &input) { input.accept(); });
+        dialog.btnAddProject->click();
+    });
+    SaveAsDatabase(*m_window, DatabasePath());
+    // Added without a name: under the plan's file name.
+    EXPECT_EQ(MdbRead(DatabasePath()).Table(QStringLiteral("MSP_PROJECTS"))->Rows.size(), 2);
+    const QStringList sysData = QDir(ProgramPath(QStringLiteral("SysData"))).entryList(QDir::Files);
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) { dialog.btnLoadCancel->click(); });
+    m_window->OpenDocumentFile(DatabasePath());
+    Settle();
+    EXPECT_EQ(WindowCount(), windows);
+    EXPECT_EQ(QDir(ProgramPath(QStringLiteral("SysData"))).entryList(QDir::Files), sysData);
+    EXPECT_EQ(m_window->CurrentPlanForm(), &plan);
 }

@@ -18,3 +18,8 @@ double TKX_JetDateFromDateTime(const QDateTime &value);
 // and that every page the library will follow exists and has the kind expected there. False with
 // a German reason in *error.
 bool TKX_CheckJetFile(const QByteArray &bytes, QString *error);
+
+// Reads the database in this process, without the protection of a child process: for the fuzz
+// target that looks for faults of the library itself.
+struct TKX_JetDatabase;
+bool TKX_ReadJetDatabaseInProcess(const QByteArray &bytes, TKX_JetDatabase &out, QString *error);

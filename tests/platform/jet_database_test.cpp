@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -226,6 +229,31 @@ TEST_F(JetDatabaseTest, LongTextsGoToLongValuePagesAndComeBackWhole)
     EXPECT_EQ(exported.at(4), QStringLiteral("3|") + huge + QStringLiteral("|k3"));
 }
 
+TEST_F(JetDatabaseTest, BinaryValuesComeBackByteForByte)
+{
+    QByteArray large;
+    for (int i = 0; i < 9000; ++i)
+        large.append(char(i * 7));
+    TKX_JetTable table;
+    table.Name = QStringLiteral("BLOBS");
+    table.Columns = {JetTestColumn(QStringLiteral("KURZ"), TKX_JetType::Binary, 16),
+                     JetTestColumn(QStringLiteral("LANG"), TKX_JetType::LongBinary)};
+    table.Rows = {{QByteArray("\x00\x01\xFF", 3), QByteArray("\x00\xFE\xFF", 3)},
+                  {QVariant(), large},
+                  {QByteArray("abc"), large.left(3000)}};
+    TKX_JetDatabase db;
+    db.Tables.append(table);
+    const TKX_JetDatabase back = WriteAndRead(db);
+    ASSERT_EQ(back.Tables.size(), 1);
+    const TKX_JetTable &got = back.Tables.first();
+    EXPECT_EQ(got.Columns.at(0).Type, TKX_JetType::Binary);
+    EXPECT_EQ(got.Columns.at(1).Type, TKX_JetType::LongBinary);
+    ASSERT_EQ(got.Rows.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(got.Rows.at(r).at(c) == table.Rows.at(r).at(c)) << r << " " << c;
+}
+
 TEST_F(JetDatabaseTest, ManyRowsManyColumnsAndManyTables)
 {
     TKX_JetDatabase db;
@@ -361,6 +389,105 @@ TEST_F(JetDatabaseTest, AFailedWriteLeavesTheOldFileAsItWas)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("plan.mdb")}));
+}
+
+// The pages of a written file by kind: the definition of the one user table, its data page and
+// its long-value page.
+struct JetTestPages {
+    int Definition = -1;
+    int Data = -1;
+    int LongValues = -1;
+};
+
+JetTestPages JetTestFindPages(const QByteArray &file)
+{
+    JetTestPages pages;
+    for (int p = 3; p < file.size() / 4096; ++p) {
+        const char *page = file.constData() + p * 4096;
+        if (page[0] == 0x02 && pages.Definition < 0)
+            pages.Definition = p;
+        else if (page[0] == 0x01 && qFromLittleEndian<quint32>(page + 4) == quint32(pages.Definition))
+            (std::memcmp(page + 8, "LVAL", 4) == 0 ? pages.LongValues : pages.Data) = p;
+    }
+    return pages;
+}
+
+TEST_F(JetDatabaseTest, DamagedFilesAreReportedNotRead)
+{
+    TKX_JetDatabase db;
+    TKX_JetTable table;
+    table.Name = QStringLiteral("T");
+    table.Columns = {JetTestColumn(QStringLiteral("NR"), TKX_JetType::Long),
+                     JetTestColumn(QStringLiteral("NOTIZ"), TKX_JetType::Memo)};
+    table.Rows = {{1, QString(3000, QLatin1Char('x'))}, {2, QString(9000, QLatin1Char('y'))}, {3, QStringLiteral("kurz")}};
+    db.Tables.append(table);
+    const QString good = Path(QStringLiteral("gut.mdb"));
+    QString error;
+    ASSERT_TRUE(TKX_WriteJetDatabase(good, db, &error)) << error.toStdString();
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray original = goodFile.readAll();
+    const JetTestPages pages = JetTestFindPages(original);
+    ASSERT_GT(pages.Definition, 2);
+    ASSERT_GT(pages.Data, 2);
+    ASSERT_GT(pages.LongValues, 2);
+    const int dataPage = pages.Data * 4096;
+    // The second row's memo header: its row begins at the second row offset of the data page.
+    const int secondRow = dataPage + qFromLittleEndian<quint16>(original.constData() + dataPage + 16);
+
+    const QString notDatabase = QStringLiteral("Die Datei ist keine Access-Datenbank.");
+    const QString incomplete = QStringLiteral("Die Datenbank ist unvollständig oder beschädigt.");
+    const QString damaged = QStringLiteral("Die Datenbank ist beschädigt und kann nicht gelesen werden.");
+    auto put32 = [](QByteArray &bytes, int offset, quint32 value) { qToLittleEndian<quint32>(value, bytes.data() + offset); };
+    struct Case {
+        const char *Name;
+        std::function<void(QByteArray &)> Damage;
+        QString Error;
+    };
+    const QList<Case> cases = {
+        {"leer", [](QByteArray &b) { b.clear(); }, notDatabase},
+        {"Text", [](QByteArray &b) { b = "Projekt;Start;Ende\n"; }, notDatabase},
+        {"halbe Seite", [](QByteArray &b) { b.truncate(10000); }, incomplete},
+        {"nur drei Seiten", [](QByteArray &b) { b.truncate(3 * 4096); }, damaged},
+        {"ohne letzte Seite", [](QByteArray &b) { b.chop(4096); }, damaged},
+        {"Version", [](QByteArray &b) { b[0x14] = 9; }, QStringLiteral("Die Access-Datenbank hat eine unbekannte Version (9).")},
+        {"Kennung", [](QByteArray &b) { b[6] = 'x'; }, notDatabase},
+        {"Katalog genullt", [](QByteArray &b) { std::memset(b.data() + 2 * 4096, 0, 4096); }, damaged},
+        {"Tabellendefinition genullt", [&](QByteArray &b) { std::memset(b.data() + pages.Definition * 4096, 0, 4096); }, damaged},
+        {"Datenseite genullt", [&](QByteArray &b) { std::memset(b.data() + dataPage, 0, 4096); }, damaged},
+        {"Langwertseite genullt", [&](QByteArray &b) { std::memset(b.data() + pages.LongValues * 4096, 0, 4096); }, damaged},
+        {"Belegung zeigt ins Leere", [&](QByteArray &b) { put32(b, pages.Definition * 4096 + 55, 0x7FFF00); }, damaged},
+        {"Zeilenzahl zu groß", [&](QByteArray &b) { put32(b, pages.Definition * 4096 + 16, 4); }, damaged},
+        {"Langwert zeigt ins Leere", [&](QByteArray &b) { put32(b, secondRow + 2 + 4 + 4, 0x7FFF00); }, damaged},
+        {"Langwert im Kreis", [&](QByteArray &b) {
+             // Every link of the long value's chain points at its own row.
+             const quint32 self = quint32(pages.LongValues) << 8;
+             const char *page = b.constData() + pages.LongValues * 4096;
+             const int rows = qFromLittleEndian<quint16>(page + 12);
+             for (int r = 0; r < rows; ++r)
+                 put32(b, pages.LongValues * 4096 + (qFromLittleEndian<quint16>(page + 14 + 2 * r) & 0x1fff), self | quint32(r));
+         }, damaged},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = original;
+        c.Damage(bytes);
+        const QString path = Path(QStringLiteral("kaputt.mdb"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TKX_JetDatabase back;
+        back.Tables.append(table);
+        error.clear();
+        EXPECT_FALSE(TKX_ReadJetDatabase(path, back, &error)) << c.Name;
+        EXPECT_EQ(error.toStdString(), c.Error.toStdString()) << c.Name;
+        EXPECT_TRUE(back.Tables.isEmpty()) << c.Name;
+    }
+
+    TKX_JetDatabase back;
+    EXPECT_FALSE(TKX_ReadJetDatabase(Path(QStringLiteral("fehlt.mdb")), back, &error));
+    EXPECT_EQ(error, QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(Path(QStringLiteral("fehlt.mdb"))));
+    EXPECT_TRUE(TKX_ReadJetDatabase(good, back, &error));
 }
 
 TEST(JetDatabaseDateTest, JetDaysAndWallClockTimes)

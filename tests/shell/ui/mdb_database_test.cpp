@@ -170,8 +170,14 @@ TEST_F(MdbDatabaseTest, APlanSavedAsDatabaseComesBackFromIt)
         ASSERT_NE(back, nullptr) << column->Name().toStdString();
         EXPECT_EQ(back->MSPFieldID(), column->MSPFieldID()) << column->Name().toStdString();
     }
-    // A plan read from a database is saved under a name the user gives.
+    // A plan read from a database is saved under a name the user gives, also with "Speichern".
     EXPECT_EQ(QFileInfo(document.FileName()).suffix().toLower(), QStringLiteral("mdb"));
+    m_saveFilter = 1;
+    m_saveName = m_plans + QStringLiteral("/Haus B.kvd");
+    main.acFileSave->trigger();
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(m_saveName));
+    EXPECT_EQ(document.FileName(), m_saveName);
 }
 
 namespace

@@ -604,3 +604,46 @@ TEST_F(MspHandMadeTest, CalendarDataAndTheProgramsOwnAttributesAreRead)
     // The bar starts at the working start of the day: Monday now begins at 7:00.
     EXPECT_EQ(DateTimeToQDateTime(bar->StartDate), At(3, 4, 7));
 }
+
+// A row folded into a closed group is written although hidden; a row hidden by a filter is not
+// (and counts no task).
+TEST_F(MspExchangeTest, FoldedRowsAreWrittenFilteredRowsAreNot)
+{
+    TKX_BarNode *group = NewBar(Start(3, 4), 5);
+    TKX_BarNode *child = NewBar(Start(3, 4), 2);
+    TKX_BarNode *filtered = NewBar(Start(3, 6), 1);
+    child->SetParentBar(group);
+    group->SetBarStyle(bkGroup);
+    Layer().GetRow(child->Row)->SetVisible(false);
+    Layer().GetRow(filtered->Row)->Filtered = true;
+    Layer().GetRow(filtered->Row)->SetVisible(false);
+    TKX_JetDatabase db = MspEmptyDatabase();
+    TKX_MspExport(m_document, db).Write(otOverwriteProject, 1, QString());
+    EXPECT_EQ(MspxRows(db, "MSP_TASKS", {"TASK_UID", "TASK_ID", "TASK_OUTLINE_LEVEL", "TASK_TYPE", "TASK_DUR_FMT"}).mid(4),
+              (QStringList{"2 2 1 1 53", "3 3 2 0 39"}));
+    EXPECT_EQ(MspxRows(db, "KX_EMPTYROWS", {"TASK_UID", "TASK_ID"}), QStringList{"1 1"});
+}
+
+// A second import whose columns equal those of a profile imported before takes that profile
+// (the one just saved is removed), with the field ids of its own columns.
+TEST_F(MspExchangeTest, AnImportWithTheSameColumnsTakesTheExistingProfile)
+{
+    FillPlan();
+    TKX_JetDatabase db = MspEmptyDatabase();
+    TKX_MspExport(m_document, db).Write(otOverwriteProject, 1, QStringLiteral("Rohbau"));
+    TKX_MspExport(m_document, db).Write(otNewProject, 0, QStringLiteral("Zweites"));
+    std::unique_ptr<TKX_BarDocument> first = ImportTarget();
+    ASSERT_EQ(TKX_MspImport(*first, db).Run(), TKX_MspImport::Imported);
+
+    std::unique_ptr<TKX_BarDocument> second = ImportTarget();
+    TKX_MspImport importer(*second, db);
+    importer.onMDBProjects = [](int &id, const QStringList &) { id = 2; };
+    ASSERT_EQ(importer.Run(), TKX_MspImport::Imported);
+    EXPECT_EQ(importer.ProfileFile(), QStringLiteral("MSP_Rohbau.kvf"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("MSP_Zweites.kvf"))));
+    const TKX_ProfilField *amount = second->Profile().FindByName(QStringLiteral("Menge"));
+    ASSERT_NE(amount, nullptr);
+    // Field ids are counted per project: project 2 has the first ids of the ranges too.
+    EXPECT_EQ(amount->MSPFieldID(), 188743767);
+    EXPECT_EQ(Value(*second->GetActiveLayer()->GetRow(2)->GetFirstBar(), QStringLiteral("Menge")), QStringLiteral("12,5"));
+}

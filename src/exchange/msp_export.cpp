@@ -497,7 +497,6 @@ void TKX_MspExport::WriteTasks(int projectId)
     static const char *const kTextColumns[] = {"kx_lefttext", "kx_insidetext", "kx_righttext", "kx_uptext",
                                                "kx_downtext"};
     int counter = 0;
-    int written = 0;
     for (int rowNumber = 1; rowNumber <= lastRow; ++rowNumber) {
         const TKX_CalendarRow *row = layer->GetRow(rowNumber);
         const bool shown = !row || (row->Visible() && !row->Filtered);
@@ -608,7 +607,7 @@ void TKX_MspExport::WriteTasks(int projectId)
                 }
             }
             if (onProgress)
-                onProgress(++written, barCount);
+                onProgress(rowNumber, barCount);
         }
     }
 }

@@ -236,8 +236,8 @@ TEST_F(MspExchangeTest, ANewDatabaseGetsProjectOneWithTasksEmptyRowsAndLinks)
               (QStringList{"1 false  ", "2 true 04.03.24 08:00 04.03.24 17:00", "3 true 04.03.24 08:00 04.03.24 17:00",
                            "4 true 04.03.24 08:00 04.03.24 17:00", "5 true 04.03.24 08:00 04.03.24 17:00",
                            "6 true 04.03.24 08:00 04.03.24 17:00", "7 false  "}));
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back(), std::make_pair(3, 3));
+    // After every empty row and every bar: the row and the number of bars.
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}));
 }
 
 // Bank holidays inside the period are exported; one a day after the end is not.

@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -218,7 +219,15 @@ TKX_JetDatabase MdbRead(const QString &file)
 TEST_F(MdbDatabaseTest, MdbtoolsReadTheTablesColumnsAndRowsWritten)
 {
     TfrmPlan &plan = OpenExamplePlan();
+    // The export's progress shows in the main window's progress bar, which is cleared after.
+    std::vector<int> progress;
+    QObject::connect(m_window->StatusProgress(), &QProgressBar::valueChanged,
+                     [&progress](int value) { progress.push_back(value); });
     SaveAsDatabase(*m_window, DatabasePath());
+    ASSERT_GT(progress.size(), 10u);
+    EXPECT_GE(*std::max_element(progress.begin(), progress.end()), 90);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+    EXPECT_EQ(m_window->StatusProgress()->value(), 0);
     QProcess tables;
     tables.start(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), DatabasePath()});
     ASSERT_TRUE(tables.waitForFinished(30000));

@@ -345,6 +345,14 @@ TEST_F(MdbDatabaseTest, DamagedFilesAndCancelOpenNothing)
             << m_prompt.Log().front().text.toStdString();
     }
 
+    // Saving into a file that is no database refuses with a message and leaves the file alone.
+    m_prompt.ClearLog();
+    SaveAsDatabase(*m_window, damaged);
+    EXPECT_EQ(testsupport::readFileBytes(damaged), contents.back());
+    ASSERT_EQ(m_prompt.Log().size(), 1u);
+    EXPECT_TRUE(m_prompt.Log().front().text.startsWith(
+        QStringLiteral("Fehler beim Öffnen/Schreiben der Datei.\r\nMöglicherweise ist die Datei bereits geöffnet!")));
+
     // A second project, then Cancel in the chooser.
     OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) {
         OnNextDialog<QInputDialog>([](QInputDialog &input) { input.accept(); });

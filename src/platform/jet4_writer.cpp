@@ -299,14 +299,12 @@ bool Jet4WWriter::Prepare(const TKX_JetDatabase &db)
             columnNames.insert(sourceColumn.Name.toLower());
             const quint8 type = quint8(sourceColumn.Type);
             int length = Jet4WFixedLength(type);
-            if (type == quint8(TKX_JetType::Text)) {
+            if (type == quint8(TKX_JetType::Text) || type == Jet4WTypeBinary) {
                 if (sourceColumn.Size < 1 || sourceColumn.Size > 255)
-                    return Fail(QStringLiteral("Die Textspalte \"%1\" in Tabelle \"%2\" hat eine ungültige Länge (%3).")
+                    return Fail(QStringLiteral("Die Spalte \"%1\" in Tabelle \"%2\" hat eine ungültige Länge (%3).")
                                     .arg(sourceColumn.Name, source.Name)
                                     .arg(sourceColumn.Size));
-                length = sourceColumn.Size * 2;
-            } else if (type == Jet4WTypeBinary) {
-                length = qBound(1, sourceColumn.Size, 255);
+                length = type == Jet4WTypeBinary ? sourceColumn.Size : sourceColumn.Size * 2; // bytes
             } else if (length == 0 && type != quint8(TKX_JetType::Memo) && type != Jet4WTypeOle) {
                 return Fail(QStringLiteral("Die Spalte \"%1\" in Tabelle \"%2\" hat einen Typ (%3), der nicht geschrieben werden kann.")
                                 .arg(sourceColumn.Name, source.Name)

@@ -186,7 +186,7 @@ bool JetReadRow(MdbHandle *mdb, MdbTableDef *table, const QList<MdbColumn *> &co
     if (rowSize == 0 || rowStart + rowSize > size_t(mdb->fmt->pg_size))
         return false;
     std::vector<MdbField> fields(columns.size() + 1);
-    if (mdb_crack_row(table, rowStart, rowSize, fields.data()) == 0)
+    if (mdb_crack_row(table, rowStart, rowSize, fields.data()) <= 0)
         return false;
     row.clear();
     for (int i = 0; i < columns.size(); ++i) {
@@ -340,6 +340,8 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file
         def.Type = TKX_JetType(quint8(column->col_type));
         if (column->col_type == MDB_TEXT)
             def.Size = column->col_size / 2;
+        else if (column->col_type == MDB_BINARY)
+            def.Size = column->col_size;
         header.Columns.append(def);
     }
     if (!sink.Table(header))
@@ -358,7 +360,8 @@ bool JetReadTable(MdbHandle *mdb, MdbCatalogEntry *entry, const QByteArray &file
 }
 
 // Reads the whole file in this process. False with a German reason when it is not a sound database.
-bool JetReadHere(const QByteArray &bytes, JetReadSink &sink, QString &error)
+// Only the tables named in `only` are read; all user tables when it is empty.
+bool JetReadHere(const QByteArray &bytes, const QStringList &only, JetReadSink &sink, QString &error)
 {
     error.clear();
     QByteArray buffer = bytes; // the library wants a buffer of its own
@@ -394,6 +397,8 @@ bool JetReadHere(const QByteArray &bytes, JetReadSink &sink, QString &error)
     for (guint i = 0; i < catalog->len; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(catalog, i));
         if (!mdb_is_user_table(entry))
+            continue;
+        if (!only.isEmpty() && !only.contains(QString::fromUtf8(entry->object_name), Qt::CaseInsensitive))
             continue;
         if (!JetReadTable(mdb.get(), entry, bytes, sink)) {
             error = JetReadDamaged();
@@ -487,7 +492,7 @@ private:
     QByteArray Buffer;
 };
 
-[[noreturn]] void JetReadChild(const QByteArray &bytes, int fd)
+[[noreturn]] void JetReadChild(const QByteArray &bytes, const QStringList &only, int fd)
 {
     // The library's complaints about a damaged file are of no use to the user.
     const int null = ::open("/dev/null", O_WRONLY);
@@ -497,7 +502,7 @@ private:
     {
         JetReadPipeSink sink(fd);
         QString error;
-        ok = JetReadHere(bytes, sink, error);
+        ok = JetReadHere(bytes, only, sink, error);
         ok = sink.End(ok, error) && ok;
     }
     ::_exit(ok ? 0 : 1);
@@ -571,7 +576,7 @@ private:
 // How long the child may go without sending anything before it is taken to be caught in a loop.
 constexpr int JetReadSilenceMs = 30000;
 
-bool JetReadInChild(const QByteArray &bytes, TKX_JetDatabase &out, QString &error)
+bool JetReadInChild(const QByteArray &bytes, const QStringList &only, TKX_JetDatabase &out, QString &error)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -587,13 +592,13 @@ bool JetReadInChild(const QByteArray &bytes, TKX_JetDatabase &out, QString &erro
     }
     if (child == 0) {
         ::close(fds[0]);
-        JetReadChild(bytes, fds[1]);
+        JetReadChild(bytes, only, fds[1]);
     }
     ::close(fds[1]);
     JetReadFrames frames(out);
-    // What the child sends is bounded by the file: texts at most double, values and frames a
-    // fixed overhead per row.
-    const qint64 limit = qint64(bytes.size()) * 64 + (qint64(16) << 20);
+    // What the child sends is bounded by the file: texts at most double, and a value of a few
+    // bytes each (a Boolean of one bit in the file takes six).
+    const qint64 limit = qint64(bytes.size()) * 256 + (qint64(64) << 20);
     qint64 received = 0;
     bool sound = true;
     QElapsedTimer silence;
@@ -648,7 +653,7 @@ bool TKX_ReadJetDatabaseInProcess(const QByteArray &bytes, TKX_JetDatabase &out,
         return false;
     }
     JetReadCollect collect(out);
-    if (JetReadHere(bytes, collect, reason))
+    if (JetReadHere(bytes, {}, collect, reason))
         return true;
     out.Tables.clear();
     if (error)
@@ -656,7 +661,7 @@ bool TKX_ReadJetDatabaseInProcess(const QByteArray &bytes, TKX_JetDatabase &out,
     return false;
 }
 
-bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error)
+bool TKX_ReadJetTables(const QString &path, const QStringList &tables, TKX_JetDatabase &out, QString *error)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -672,7 +677,12 @@ bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *err
     QString reason;
     if (!TKX_CheckJetFile(bytes, &reason))
         return fail(reason);
-    if (!JetReadInChild(bytes, out, reason))
+    if (!JetReadInChild(bytes, tables, out, reason))
         return fail(reason);
     return true;
+}
+
+bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error)
+{
+    return TKX_ReadJetTables(path, {}, out, error);
 }

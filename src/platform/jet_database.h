@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // An Access (Jet 4) database held whole in memory: the exchange with scheduling databases reads a
@@ -58,6 +59,10 @@ struct TKX_JetDatabase {
 // False with a German reason in *error when the file cannot be read as such a database; a damaged
 // file is reported, never a crash. The reading runs in a child process (see jet_database.cpp).
 bool TKX_ReadJetDatabase(const QString &path, TKX_JetDatabase &out, QString *error);
+
+// Reads only the named user tables (names compared without regard to case; a name the file does
+// not hold is no error). An empty list reads every user table.
+bool TKX_ReadJetTables(const QString &path, const QStringList &tables, TKX_JetDatabase &out, QString *error);
 
 // Writes the database as a complete Jet 4 file, replacing the file only when everything is
 // written (through a temporary file beside it). False with a German reason in *error; a value the

@@ -247,6 +247,7 @@ TEST_F(JetDatabaseTest, BinaryValuesComeBackByteForByte)
     ASSERT_EQ(back.Tables.size(), 1);
     const TKX_JetTable &got = back.Tables.first();
     EXPECT_EQ(got.Columns.at(0).Type, TKX_JetType::Binary);
+    EXPECT_EQ(got.Columns.at(0).Size, 16);
     EXPECT_EQ(got.Columns.at(1).Type, TKX_JetType::LongBinary);
     ASSERT_EQ(got.Rows.size(), 3);
     for (int r = 0; r < 3; ++r)
@@ -288,6 +289,14 @@ TEST_F(JetDatabaseTest, ManyRowsManyColumnsAndManyTables)
     }
 
     const QString path = Path(QStringLiteral("db.mdb"));
+    TKX_JetDatabase some;
+    QString error;
+    ASSERT_TRUE(TKX_ReadJetTables(path, {QStringLiteral("t3"), QStringLiteral("FEHLT"), QStringLiteral("Leer")}, some, &error));
+    ASSERT_EQ(some.Tables.size(), 2);
+    EXPECT_EQ(some.Tables.at(0).Name, QStringLiteral("LEER"));
+    EXPECT_EQ(some.Tables.at(1).Name, QStringLiteral("T3"));
+    EXPECT_TRUE(some.Tables.at(1).Rows == db.Table(QStringLiteral("T3"))->Rows);
+
     EXPECT_EQ(JetTestTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 20);
     EXPECT_EQ(JetTestTool(QStringLiteral("mdb-count"), {path, QStringLiteral("VIELE")}), QStringLiteral("20000\n"));
     const QStringList rows = JetTestExport(path, QStringLiteral("VIELE"));
@@ -316,8 +325,10 @@ TEST_F(JetDatabaseTest, ValuesTheFileCannotHoldAreRefusedByName)
         {TKX_JetType::Long, 0, 1.5, "Ungültiger Wert \"1.5\" (Tabelle \"T\", Spalte \"W\")."},
         {TKX_JetType::Double, 0, QStringLiteral("abc"), "Ungültiger Wert \"abc\" (Tabelle \"T\", Spalte \"W\")."},
         {TKX_JetType::DateTime, 0, QDateTime(), "Ungültiger Wert \"\" (Tabelle \"T\", Spalte \"W\")."},
-        {TKX_JetType::Text, 0, QStringLiteral("x"), "Die Textspalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (0)."},
-        {TKX_JetType::Text, 256, QStringLiteral("x"), "Die Textspalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (256)."},
+        {TKX_JetType::Text, 0, QStringLiteral("x"), "Die Spalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (0)."},
+        {TKX_JetType::Text, 256, QStringLiteral("x"), "Die Spalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (256)."},
+        {TKX_JetType::Binary, 0, QByteArray("x"), "Die Spalte \"W\" in Tabelle \"T\" hat eine ungültige Länge (0)."},
+        {TKX_JetType::Binary, 2, QByteArray("xyz"), "Der Wert ist zu lang (Tabelle \"T\", Spalte \"W\")."},
         {TKX_JetType(0x0F), 0, QStringLiteral("x"), "Die Spalte \"W\" in Tabelle \"T\" hat einen Typ (15), der nicht geschrieben werden kann."},
     };
     for (const Case &c : cases) {

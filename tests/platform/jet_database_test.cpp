@@ -517,8 +517,9 @@ TEST(JetDatabaseDateTest, JetDaysAndWallClockTimes)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(TKX_JetDateToDateTime(c.Days), c.Time) << c.Days;
-        if (c.Days != 2.0 - 1e-10)
+        if (c.Days != 2.0 - 1e-10) {
             EXPECT_DOUBLE_EQ(TKX_JetDateFromDateTime(c.Time), c.Days);
+        }
     }
     EXPECT_FALSE(TKX_JetDateToDateTime(std::nan("")).isValid());
     EXPECT_FALSE(TKX_JetDateToDateTime(1e300).isValid());

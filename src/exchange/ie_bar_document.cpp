@@ -113,8 +113,7 @@ int TKX_IEBarDocument::ExportFile(const QString &fileName)
         result = ExportCsv(fileName);
         break;
     case ieMDB:
-        // The database export is not part of this component: reported as not done.
-        result = -1;
+        result = ExportMdb(fileName);
         break;
     case ieKVD:
         result = PackPlanFile(BarDocument->FileName(), m_lastFileName);
@@ -220,9 +219,11 @@ bool TKX_IEBarDocument::LoadCSVFile(const QString &fileName, bool useHeaderNames
     return true;
 }
 
-int TKX_IEBarDocument::ImportFromFile(const QString & /*fileName*/)
+int TKX_IEBarDocument::ImportFromFile(const QString &fileName)
 {
     m_importProblems.clear();
+    if (BarDocument && IEType == ieMDB)
+        ImportMdb(fileName);
     if (!BarDocument || IEType != ieCSV)
         return 0;
     ImportCsv();

@@ -72,11 +72,20 @@ public:
         OnMAPIProps;
     // Progress: the zero-based position and the number of steps.
     std::function<void(int position, int last)> onProgress;
+    // The database export into a file that exists: the lines of its projects
+    // ("id;name;last saved;author"); the handler answers the kind (TKX_OverType: 0 replace the
+    // file, 1 overwrite the project of the id, 2 add a project under the name), or the id -1 to
+    // cancel. Preset: kind 1, id 1, no name.
+    std::function<void(int &aType, QStringList &aProjList, int &aOverPROJ_ID, QString &aProjectName)> OnMDBOver;
+    // The database import's project choice: the id preset to the first project's; the handler
+    // sets the chosen one, or -1 to cancel.
+    std::function<void(int &aID, const QStringList &aProjList)> onMDBProjects;
     // Hands the mail to the mail program (the desktop's by default); replaceable for tests.
     std::function<bool(const TKX_MailMessage &mail, QString *error)> MailHandOff;
 
     // Writes the document in the format of IEType: 0 on success (also without document, and for
-    // ieXML, which writes nothing), -1 on failure. ieKVD packs the plan file and the packed name
+    // ieXML, which writes nothing, and for a cancelled database export), -1 on failure (told to
+    // the user for ieMDB; the database file is then as it was). ieKVD packs the plan file and the packed name
     // replaces the given one (LastFileName). With SendByEmail a successful export is mailed and
     // the mail's result is the result.
     int ExportFile(const QString &fileName);
@@ -84,7 +93,8 @@ public:
     QString LastFileName() const { return m_lastFileName; }
     // Reads CSVTable into the document's active layer (ieCSV): 0 when every value was taken, 1
     // when some were not (they stand in ImportProblems); 0 for the other formats and without
-    // document.
+    // document. ieMDB reads one project of a scheduling database into the empty plan (see
+    // LastMDBImport); the document stays in its updating state for the caller to end.
     int ImportFromFile(const QString &fileName);
     const std::vector<TKX_ImportProblem> &ImportProblems() const { return m_importProblems; }
     // The message that tells the user the values the last import could not take, one line each
@@ -105,6 +115,12 @@ public:
     // without handler, sending nothing), -1 when the mail could not be handed over.
     int SendFileByMail(const QString &fileName);
 
+    // How the last database import ended, and the profile and calendar files it gave the plan.
+    enum TKX_MDBImportOutcome { miImported, miCancelled, miRefused, miFailed };
+    TKX_MDBImportOutcome LastMDBImport() const { return m_mdbOutcome; }
+    QString MDBProfileFile() const { return m_mdbProfileFile; }
+    QString MDBCalendarFile() const { return m_mdbCalendarFile; }
+
     // The texts of the exchange component's CSV properties as settings.
     TKX_CsvSettings CsvSettings() const;
 
@@ -115,6 +131,8 @@ public:
 
 private:
     int ExportCsv(const QString &fileName);
+    int ExportMdb(const QString &fileName);
+    void ImportMdb(const QString &fileName);
     void ImportCsv();
     // The row of a record: the row column's digits, else the counter plus one.
     int ImportedRow(int record, int rowColumn, int &counter);
@@ -123,4 +141,7 @@ private:
     bool m_sendByEmail = false;
     QString m_lastFileName;
     std::vector<TKX_ImportProblem> m_importProblems;
+    TKX_MDBImportOutcome m_mdbOutcome = miImported;
+    QString m_mdbProfileFile;
+    QString m_mdbCalendarFile;
 };

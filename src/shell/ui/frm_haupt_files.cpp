@@ -5,6 +5,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/plan_header.h"
 #include "document/planfile/plan_storage.h"
+#include "foundation/path_macros.h"
 #include "foundation/prompt.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_new_doc.h"
@@ -33,6 +34,17 @@
 namespace {
 
 const QString kNoname = QStringLiteral("Noname");
+
+// The header of a plan made from an outside file (a scheduling database, a crew planning): the
+// new-plan dialog's defaults, named after the file, which the window reads.
+void HauptImportHeader(TKX_PlanHeader &header, const TKX_ProgramFolders &folders, const TKX_UserSettings &settings,
+                       QWidget *parent, const QString &file)
+{
+    TfrmNewDoc defaults(folders, settings, parent);
+    defaults.StoreToHeader();
+    header.GetPropFrom(defaults.PlanHeader());
+    header.SetFileName(file);
+}
 constexpr int kMaxRecentFiles = 40;
 
 const QString kUnknownError = QStringLiteral(
@@ -170,10 +182,17 @@ void TfrmHaupt::OpenDocumentFile(const QString &fileName)
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
     if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("MDB")) {
-        // The database import comes with the exchange component.
-        CurrentPrompt().Tell(pkWarning, QStringLiteral("Microsoft Project Datenbanken (%1) können in dieser Version "
-                                                       "nicht geöffnet werden.")
-                                            .arg(QFileInfo(fileName).fileName()));
+        // A scheduling database becomes a new plan with the new-plan dialog's defaults, named
+        // after the database; the window reads one of its projects (and asks which).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SetStatusText(QStringLiteral("Microsoft Project Datei (%1) wird geladen ...").arg(fileName));
+        const QString file = QFileInfo(fileName).absoluteFilePath();
+        TKX_PlanHeader header;
+        HauptImportHeader(header, m_state.Folders(), m_state.UserSettings, this, file);
+        QApplication::restoreOverrideCursor();
+        OpenPlan(file, &header);
+        SetStatusText(QString());
+        StatusProgress()->setValue(0);
         return;
     }
     if (QFileInfo(fileName).suffix().toUpper() == QLatin1String("XML")) {
@@ -187,12 +206,9 @@ TfrmPlan *TfrmHaupt::ImportCrewPlan(const QString &fileName)
 {
     // A crew planning becomes a new plan with the new-plan dialog's defaults, the crew-planning
     // profile and the crew-planning file's name, which the window reads it from.
-    TfrmNewDoc defaults(m_state.Folders(), m_state.UserSettings, this);
-    defaults.StoreToHeader();
-    TKX_PlanHeader header;
-    header.GetPropFrom(defaults.PlanHeader());
     const QString file = QFileInfo(fileName).absoluteFilePath();
-    header.SetFileName(file);
+    TKX_PlanHeader header;
+    HauptImportHeader(header, m_state.Folders(), m_state.UserSettings, this, file);
     header.SetProfileFile(QStringLiteral("Kolonn1.kvf"));
     TfrmPlan *window = OpenPlan(file, &header);
     SetStatusText(QString());
@@ -359,8 +375,8 @@ void TfrmHaupt::SaveDocument(TfrmPlan *window)
                 document.SetFileVersion(QStringLiteral("3.0"));
                 document.SaveAs20 = false;
             } else if (filterIndex == 3) {
-                CurrentPrompt().Tell(pkWarning, QStringLiteral("Der Export in eine Microsoft Project Datenbank ist in "
-                                                               "dieser Version nicht möglich."));
+                // The plan goes as a project into the database; the plan itself keeps its name.
+                window->ExportToDatabase(chosen, ExpandPathMacros(QStringLiteral("%APPL%"), QStringLiteral("templateMPP.bdm")));
             } else {
                 window->Save(chosen);
             }

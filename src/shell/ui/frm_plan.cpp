@@ -26,6 +26,7 @@
 #include "document/undo/undo_snapshots.h"
 #include "exchange/crew_plan_file.h"
 #include "exchange/crew_plan_import.h"
+#include "exchange/ie_bar_document.h"
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
 #include "foundation/file_lookup.h"
@@ -181,10 +182,9 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
         LoadPlanSettingFile(m_header->SettingFile().isEmpty() ? QString() : SysDataFile(m_header->SettingFile()));
         const QString ext = QFileInfo(m_header->FileName()).suffix().toUpper();
         if (ext == QLatin1String("MDB")) {
-            // Databases are read by the exchange component, which this program does not have yet.
-            CurrentPrompt().Tell(pkWarning, QStringLiteral("Der Import aus %1 ist in dieser Version nicht möglich.")
-                                                .arg(QFileInfo(m_header->FileName()).fileName()));
-            m_loadResult = lrUnknownFormat;
+            if (!ImportDatabaseFile())
+                m_loadResult = lrUnknownFormat;
+            m_document->EnableUndo();
         } else if (ext == QLatin1String("XML")) {
             m_document->LoadProfile(SysDataFile(m_header->ProfileFile()));
             if (!ImportCrewPlanFile())

@@ -21,6 +21,7 @@ class TKX_AppSettings;
 class TKX_BarCalendar;
 class TKX_BarDocument;
 class TKX_CalendarLayer;
+class TKX_IEBarDocument;
 class TKX_PlanHeader;
 class TKX_PlanToolTables;
 class TKX_PlanWindowHost;
@@ -58,6 +59,11 @@ public:
 
     // 0 when the plan is usable; else the failing result of the header check or of the load.
     int LoadResult() const { return m_loadResult; }
+    // The window's exchange component (scheduling databases).
+    TKX_IEBarDocument &Exchange();
+    // Writes the plan as a project into a scheduling database (asking, on an existing file,
+    // which project to overwrite or whether to add one): the component's result.
+    int ExportToDatabase(const QString &fileName, const QString &templateFile);
     bool TableOnly() const { return m_tableOnly; }
     bool CreatedFromHeader() const { return m_createdFromHeader; }
     // The plan's file name as the window shows it (its caption).
@@ -164,6 +170,9 @@ private:
     // Builds the new plan from the crew-planning file the header names; false, after telling
     // why, when the file is no crew planning.
     bool ImportCrewPlanFile();
+    // Reads a project of the scheduling database the header names; false when nothing was read
+    // (cancelled in the project choice, or no database of projects).
+    bool ImportDatabaseFile();
     void AlignTableToChart();
     bool SameCalendar() const;
     void ShowCalendarField();
@@ -178,6 +187,7 @@ private:
     std::unique_ptr<TKX_BarDocument> m_document;
     std::unique_ptr<TKX_PlanWindowCommands> m_commands;
     std::unique_ptr<TKX_PlanToolTables> m_toolTables;
+    std::unique_ptr<TKX_IEBarDocument> m_exchange;
     QString m_bannerText;
 
     QWidget *pnlBCal = nullptr;

@@ -7,6 +7,7 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_row.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
@@ -24,6 +25,7 @@
 #include "views/ui/table_coupling.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QLabel>
 
 namespace
 {

@@ -228,6 +228,10 @@ TKX_FormularDef *PrintedForm(TKX_BarDocument &document)
 }
 
 // The sheet of a printer (or, with none, 8.5 by 11 inches) in the print form's orientation.
+// A PDF file takes the whole frame of the printer when there is one, its unprintable border
+// included: the file then holds the very pages the printer and the preview get. Laid out on
+// the bare sheet, its chart would be wider than the printer's, and a label that just fits
+// there (a short first week of a month) would be missing from the printed pages.
 std::optional<TKX_SheetFrame> SheetFor(const QString &printer, bool toPdf, const TKX_FormularDef &form)
 {
     TKX_SheetFrame sheet;
@@ -237,10 +241,9 @@ std::optional<TKX_SheetFrame> SheetFor(const QString &printer, bool toPdf, const
     } else {
         sheet.Sheet = QSizeF(kNoPrinterWidth, kNoPrinterHeight);
         if (!printer.isEmpty() || !DefaultPrinterName().isEmpty()) {
-            QSizeF size;
-            QMarginsF border;
-            if (PrinterSheet(printer, size, border))
-                sheet.Sheet = size;
+            TKX_SheetFrame printerSheet;
+            if (PrinterSheet(printer, printerSheet.Sheet, printerSheet.Unprintable))
+                sheet = printerSheet;
         }
     }
     const bool landscape = form.Orientation() == 1;

@@ -396,13 +396,21 @@ TEST(ExamplePageTest, CellsPrintFormattedLinesValueFontsAndNodeIndents)
 }
 
 // A symbol column prints the coordination symbol of its text, and no text: the examples print
-// none, so the free "Firma" column is made one and printed.
+// none, so the free "Firma" column is made one and printed. The symbol is drawn as its shape,
+// not as the table's picture of screen pixels.
 TEST(ExamplePageTest, ASymbolColumnPrintsItsSymbol)
 {
     ExampleCellsPrint plan("rohbau-lindenstrasse.kvd");
     ASSERT_TRUE(plan.Loaded);
     QTemporaryDir dir;
     ASSERT_FALSE(plan.FirstPage(dir).isNull());
+    const auto pictures = [&dir] {
+        return RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), dir.filePath(QStringLiteral("zellen.pdf"))})
+            .trimmed()
+            .split(QLatin1Char('\n'))
+            .size();
+    };
+    const qsizetype picturesWithout = pictures();
     TKX_ProfilField *firma = plan.Document.Profile().FindByName(QStringLiteral("Firma"));
     ASSERT_NE(firma, nullptr);
     firma->SetDataType(4);
@@ -427,6 +435,8 @@ TEST(ExamplePageTest, ASymbolColumnPrintsItsSymbol)
     const auto [ink, red] = ExampleCellInk(page, plan.Cell(*symbols, *bar));
     EXPECT_GT(red, 10) << "ink " << ink;
     EXPECT_FALSE(text.contains(QStringLiteral("KREIS")));
+    // Drawn as its shape at the page's resolution: it adds no picture to the page.
+    EXPECT_EQ(pictures(), picturesWithout);
 }
 
 } // namespace

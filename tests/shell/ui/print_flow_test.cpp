@@ -11,6 +11,7 @@
 #include "printing/printing_object.h"
 #include "printing/ui/frm_print_active.h"
 #include "printing/ui/frm_print_def.h"
+#include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
 #include "foundation/ui/info_dialog.h"
 #include "foundation/date_helpers.h"
@@ -322,6 +323,7 @@ struct PrintCupsSettings {
     int View = 3;       // index of "Kalenderansicht"
     int PerPage = 1;    // months (hours in the hour views) a page
     QDate From, To;     // the plan's period when not valid
+    bool Preview = false; // the screen as output
 };
 
 // Prints the building-shell example through the main window's print action to the private
@@ -342,7 +344,9 @@ protected:
                 dialog.findChild<QDateEdit *>(QStringLiteral("dedBisDatum"))->setDate(settings.To);
             }
             dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(settings.PerPage);
-            if (!file.isEmpty()) {
+            if (settings.Preview) {
+                dialog.findChild<QRadioButton *>(QStringLiteral("rbtPreview"))->setChecked(true);
+            } else if (!file.isEmpty()) {
                 dialog.findChild<QRadioButton *>(QStringLiteral("rbtDatei"))->setChecked(true);
                 dialog.findChild<QLineEdit *>(QStringLiteral("edDateiname"))->setText(file);
             } else {
@@ -468,6 +472,34 @@ TEST_F(PrintCupsTest, ACancelledPrintLeavesNoFileAndSendsNoJob)
         }
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+// A sheet too small for the form's margins is refused with the message for every output the
+// print action offers: nothing reaches the printer, no file is written, no preview opens.
+TEST_F(PrintCupsTest, MarginsTooWideAreRefusedForPrinterFileAndPreview)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_FormularDef &form = Form(plan.BarDocument());
+    // 297 mm less 2 x 120 mm leaves less than a quarter of the sheet for the rows.
+    form.SetRandOben(120);
+    form.SetRandUnten(120);
+    const QString file = m_plans + QStringLiteral("/zu-klein.pdf");
+    for (const int output : {0, 1, 2}) {
+        m_prompt.ClearLog();
+        PrintCupsSettings settings;
+        settings.Preview = output == 2;
+        PrintThroughDialog(settings, output == 1 ? file : QString());
+        const auto messages = Messages();
+        ASSERT_EQ(messages.size(), 1u) << output;
+        EXPECT_EQ(messages[0].kind, pkInformation);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(kPageFormatRefused));
+        EXPECT_FALSE(QFile::exists(file)) << output;
+        const auto widgets = QApplication::topLevelWidgets();
+        EXPECT_FALSE(std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+            return qobject_cast<TfrmPrintout *>(widget) && widget->isVisible();
+        })) << output;
+        EXPECT_TRUE(CupsQueue::StaysEmpty(output == 0 ? 1000 : 0)) << output;
+    }
 }
 
 // A table of rows x date slices: the pages reach the printer slice by slice, within a slice band

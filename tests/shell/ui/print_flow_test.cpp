@@ -367,13 +367,15 @@ protected:
         return PdfPageTexts(jobFile);
     }
 
-    // The printer the plan's print definition names (the dialog's printer).
-    void SetPrintersName(const QString &printer)
+    // A setting of the plan's print definition, which the print dialog takes over.
+    void SetStored(const QString &key, const QString &value)
     {
         TKX_IniFile file(m_plans + QStringLiteral("/rohbau-lindenstrasse.PRD"));
-        file.WriteString(QStringLiteral("Einstellung"), QStringLiteral("DruckerName"), printer);
+        file.WriteString(QStringLiteral("Einstellung"), key, value);
         ASSERT_TRUE(file.Save());
     }
+    // The printer the plan's print definition names (the dialog's printer).
+    void SetPrintersName(const QString &printer) { SetStored(QStringLiteral("DruckerName"), printer); }
 
     TKX_FixedClock m_clock{QDateTimeToDateTime(QDateTime(QDate(2025, 2, 14), QTime(9, 30)))};
     TKX_ClockScope m_clockScope{&m_clock};
@@ -500,6 +502,41 @@ TEST_F(PrintCupsTest, MarginsTooWideAreRefusedForPrinterFileAndPreview)
         })) << output;
         EXPECT_TRUE(CupsQueue::StaysEmpty(output == 0 ? 1000 : 0)) << output;
     }
+}
+
+// The paper code stored with the printer settings (as Windows printer settings store it)
+// chooses the sheet the printer and a PDF file get; without one the printer's default sheet.
+TEST_F(PrintCupsTest, TheStoredPaperCodeChoosesTheSheet)
+{
+    struct Case {
+        int Code;
+        QSizeF Points; // in the form's landscape orientation
+    };
+    const Case cases[] = {
+        {-1, {842, 595}}, // the queue's default: A4
+        {8, {1191, 842}}, // A3
+        {11, {595, 420}}, // A5
+        {9, {842, 595}},  // A4
+    };
+    OpenExamplePlan();
+    for (const Case &c : cases) {
+        // The first print writes the plan's print definition.
+        if (c.Code != -1)
+            SetStored(QStringLiteral("DruckerPapier"), QString::number(c.Code));
+        CupsQueue::ClearOutput();
+        PrintThroughDialog(PrintCupsSettings{});
+        ASSERT_TRUE(CupsQueue::WaitForOutput()) << c.Code;
+        const PdfFacts job = PdfInfo(CupsQueue::JobFile());
+        const QString file = m_plans + QStringLiteral("/papier%1.pdf").arg(c.Code + 1);
+        PrintThroughDialog(PrintCupsSettings{}, file);
+        const PdfFacts written = PdfInfo(file);
+        for (const PdfFacts &facts : {job, written}) {
+            EXPECT_NEAR(facts.SheetPoints.width(), c.Points.width(), 1) << c.Code;
+            EXPECT_NEAR(facts.SheetPoints.height(), c.Points.height(), 1) << c.Code;
+        }
+        EXPECT_EQ(job.Pages, written.Pages) << c.Code;
+    }
+    EXPECT_TRUE(Messages().empty());
 }
 
 // A table of rows x date slices: the pages reach the printer slice by slice, within a slice band

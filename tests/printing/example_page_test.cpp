@@ -22,6 +22,7 @@
 #include "document/scheduling/link_node.h"
 #include "foundation/date_helpers.h"
 #include "platform/page_writer.h"
+#include "printing/first_page_print.h"
 #include "printing/pdf_probe.h"
 
 #include <gtest/gtest.h>
@@ -73,17 +74,8 @@ TEST(ExamplePageTest, TheFirstPageShowsThePlanWhereItsDatesAndRowsAre)
     const QDate first = DateTimeToQDate(range->Start);
 
     TKX_PrintingObject printing;
-    printing.SetBarDocument(&document);
-    printing.DruckVonDatum = QDateToDateTime(QDate(first.year(), first.month(), 1));
-    printing.DruckBisDatum = range->End;
-    printing.MonateProSeite = 1;
-    printing.View = pvDay;
-    TKX_SheetFrame sheet;
-    sheet.Sheet = QSizeF(420, 297);
     TKX_PageWriter writer;
-    // Page 1 only: the bars, links and labels then remember what they printed on it.
-    ASSERT_TRUE(printing.Run(writer, sheet, [](int done) { return done < 1; }));
-    ASSERT_EQ(writer.PageCount(), 1);
+    ASSERT_TRUE(PrintFirstPageOfFirstMonth(document, printing, writer));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("rohbau.pdf"));
     ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
@@ -217,16 +209,8 @@ struct ExampleCellsPrint {
         Document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
         Loaded = TKX_PlanFileReader(Document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
                                                            QLatin1String(example));
-        const auto range = Document.GetBarDateRange();
-        if (!range)
-            return;
-        const QDate first = DateTimeToQDate(range->Start);
-        Printing.SetBarDocument(&Document);
-        Printing.DruckVonDatum = QDateToDateTime(QDate(first.year(), first.month(), 1));
-        Printing.DruckBisDatum = range->End;
-        Printing.MonateProSeite = 1;
-        Printing.View = pvDay;
-        Sheet.Sheet = QSizeF(420, 297);
+        SetFirstMonthDayView(Document, Printing);
+        Sheet = A3Landscape();
     }
     // Page 1 as the PDF shows it, and its text.
     QImage FirstPage(const QTemporaryDir &dir, QString *text = nullptr)

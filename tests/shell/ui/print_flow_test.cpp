@@ -7,6 +7,7 @@
 #include "dialog_test_support.h"
 #include "plan_window_fixture.h"
 #include "printing/cups_queue.h"
+#include "printing/first_page_print.h"
 #include "printing/pdf_probe.h"
 #include "printing/printing_object.h"
 #include "printing/ui/frm_print_active.h"
@@ -20,6 +21,13 @@
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/main_actions.h"
+#include "shell/ui/frm_plan.h"
+#include "document/plan/calendar_layer.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_node.h"
+#include "calendar/day_list.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/bar_calendar.h"
 
 #include <QAction>
 #include <QFile>
@@ -236,6 +244,44 @@ TEST_F(PrintFlowTest, RowNumbersPrintInTheMainWindowsStandardFont)
         EXPECT_EQ(fonts.contains(QStringLiteral("DejaVuSerif")), serif) << fonts.toStdString();
         EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans"))) << fonts.toStdString();
     }
+}
+
+// The first printed page of the building-shell example puts every bar over the days the chart
+// on the screen shows it over: from the left edge of its first day to the right edge of its
+// last, within a millimetre.
+TEST_F(PrintFlowTest, BarsPrintOverTheDaysTheScreenShowsThemOver)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_BarDocument &document = plan.BarDocument();
+    TKX_BarCalendar &chart = plan.Chart();
+    chart.SetHorizontalScrollPosition(0);
+    chart.resize(1600, 900);
+    chart.grab(); // painted: the bars know where the screen shows them
+    const TKX_DayList *days = chart.TimeGrid().Days();
+    ASSERT_NE(days, nullptr);
+
+    TKX_PrintingObject printing;
+    TKX_PageWriter writer;
+    ASSERT_TRUE(PrintFirstPageOfFirstMonth(document, printing, writer));
+    const TKX_PrintingObject::Frame &frame = printing.PageFrame();
+    const TKX_PrintingObject::PageInfo &page = printing.Pages().front();
+    const auto dayX = [&](TDateTime day) { return frame.ChartLeft + (std::floor(day) - page.Dates.Start) * frame.DayWidth; };
+
+    int compared = 0;
+    for (const auto &bar : document.GetActiveLayer()->Bars()) {
+        const QRect screen = bar->Geometry.BarRect;
+        const QRectF paper = bar->PrintGeometry().BarRect;
+        if (bar->FirstPrintPage != 1 || bar->Kind != bkStandard || screen.width() < 3 || paper.width() < 3 ||
+            screen.right() >= chart.width() || bar->StartDate < page.Dates.Start || bar->EndDate > page.Dates.End)
+            continue;
+        // The days under the bar's first and last pixel on the screen.
+        const TDateTime firstDay = days->PixelToDate(screen.left());
+        const TDateTime lastDay = days->PixelToDate(screen.right() - 1);
+        EXPECT_NEAR(paper.left(), dayX(firstDay), 1.0) << "row " << bar->Row;
+        EXPECT_NEAR(paper.right(), dayX(lastDay) + frame.DayWidth, 1.0) << "row " << bar->Row;
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
 }
 
 // Paper wider than A4 in its orientation prints in mode 2 (the report's own hatch brushes);

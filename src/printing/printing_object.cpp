@@ -29,6 +29,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/color_table.h"
 #include "foundation/font.h"
+#include "foundation/koord_symbol.h"
 #include "platform/page_writer.h"
 #include "printing/page_ruler.h"
 #include "printing/print_font.h"
@@ -705,13 +706,22 @@ QFont TKX_PrintingObject::ValueFont(const TKX_CalendarField &value, bool active,
 void TKX_PrintingObject::PrintSymbol(QPainter &painter, const PrintedColumn &cell, const QString &text,
                                      const TKX_CalendarLayer &layer, double rowTop, double rowHeight)
 {
-    const TKX_KoordBitmap *symbol = m_symbols.GetBitmap(text);
-    if (!symbol || symbol->Strip.isNull())
-        return;
+    // The symbol stands where the table's strip of five 16-pixel slots has it (in the slot of
+    // its shape, 14 pixels large), the strip as high as the layer's bars. It is drawn as its
+    // shape on the page, not as the table's picture: a picture of screen pixels would print
+    // blocky on a printer's resolution.
+    constexpr int slot = 16;
     const double h = (layer.Active() ? layer.ActBarHeight() : layer.PasBarHeight()) / ScreenResolution * 25.4 * Scaling;
     const double top = rowTop + (rowHeight - h) / 2;
-    // The strip holds the symbol in the slot of its shape, five slots wide.
-    painter.drawImage(QRectF(cell.CellLeft + Scaling, top, 5 * h, h), symbol->Strip);
+    TKX_KoordSymbol symbol = TKX_KoordSymbol::CreateFromSpec(text, 0x808080, slot - 2);
+    symbol.SetTop(1);
+    symbol.SetLeft(symbol.Shape() == ksQuadrat ? 1 : symbol.Shape() * slot);
+    painter.save();
+    painter.translate(cell.CellLeft + Scaling, top);
+    painter.scale(h / slot, h / slot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    symbol.Paint(painter, symbol.BrushColor());
+    painter.restore();
 }
 
 double TKX_PrintingObject::NodeIndent(const PrintedColumn &cell, const TKX_BarNode &bar) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/koord_bitmap_list.h"
 #include "foundation/types.h"
 #include "printing/page_rows.h"
 #include "printing/print_header_footer.h"
@@ -229,7 +228,6 @@ private:
     int m_pageTotal = 0;
     // The running row number each band starts with, as far as the bands were printed.
     std::vector<int> m_bandStartNumbers;
-    TKX_KoordBitmapList m_symbols;
     TKX_PageRowsList m_bands;
     std::vector<PageInfo> m_pages;
     std::vector<PrintedColumn> m_columns;

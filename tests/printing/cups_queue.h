@@ -21,12 +21,13 @@ public:
     // Forgets the last job's output.
     static void ClearOutput() { QFile::remove(JobFile()); }
     // Waits until the queue has no job left and the output is there; false after the timeout.
-    static bool WaitForOutput(int timeoutMs = 30000)
+    static bool WaitForOutput(int timeoutMs = 30000) { return WaitForFile(JobFile(), timeoutMs); }
+    static bool WaitForFile(const QString &file, int timeoutMs = 30000)
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < timeoutMs) {
-            if (QFile::exists(JobFile()) && Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty())
+            if (QFile::exists(file) && Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty())
                 return true;
             QThread::msleep(100);
         }
@@ -61,6 +62,26 @@ public:
     }
     // Removes the queue, or sets it up again as the set-up made it.
     static void Remove() { Admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QLatin1String(Name)}); }
+    // A second queue "korvina-rand" whose printer has an unprintable border (the PPD beside this
+    // file), made the default while it is there; its jobs go into BorderedJobFile. Remove it
+    // with RemoveBordered, which makes the first queue the default again.
+    static constexpr const char *BorderedName = "korvina-rand";
+    static QString BorderedJobFile() { return Folder() + QStringLiteral("/out/rand.pdf"); }
+    static void AddBordered()
+    {
+        QFile::remove(BorderedJobFile());
+        Admin(QStringLiteral("lpadmin"),
+              {QStringLiteral("-p"), QLatin1String(BorderedName), QStringLiteral("-E"), QStringLiteral("-v"),
+               QStringLiteral("korvinafile:") + BorderedJobFile(), QStringLiteral("-P"),
+               QStringLiteral(KORVINA_SOURCE_DIR "/tests/printing/bordered_printer.ppd")});
+        Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(BorderedName)});
+    }
+    static void RemoveBordered()
+    {
+        Admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QLatin1String(BorderedName)});
+        Admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(Name)});
+        QFile::remove(BorderedJobFile());
+    }
     static void Restore()
     {
         Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(Name), QStringLiteral("-E"), QStringLiteral("-v"),

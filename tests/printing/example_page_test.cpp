@@ -22,6 +22,7 @@
 #include "document/scheduling/link_node.h"
 #include "foundation/date_helpers.h"
 #include "platform/page_writer.h"
+#include "printing/first_page_print.h"
 #include "printing/pdf_probe.h"
 
 #include <gtest/gtest.h>
@@ -73,17 +74,8 @@ TEST(ExamplePageTest, TheFirstPageShowsThePlanWhereItsDatesAndRowsAre)
     const QDate first = DateTimeToQDate(range->Start);
 
     TKX_PrintingObject printing;
-    printing.SetBarDocument(&document);
-    printing.DruckVonDatum = QDateToDateTime(QDate(first.year(), first.month(), 1));
-    printing.DruckBisDatum = range->End;
-    printing.MonateProSeite = 1;
-    printing.View = pvDay;
-    TKX_SheetFrame sheet;
-    sheet.Sheet = QSizeF(420, 297);
     TKX_PageWriter writer;
-    // Page 1 only: the bars, links and labels then remember what they printed on it.
-    ASSERT_TRUE(printing.Run(writer, sheet, [](int done) { return done < 1; }));
-    ASSERT_EQ(writer.PageCount(), 1);
+    ASSERT_TRUE(PrintFirstPageOfFirstMonth(document, printing, writer));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("rohbau.pdf"));
     ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
@@ -217,16 +209,8 @@ struct ExampleCellsPrint {
         Document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
         Loaded = TKX_PlanFileReader(Document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
                                                            QLatin1String(example));
-        const auto range = Document.GetBarDateRange();
-        if (!range)
-            return;
-        const QDate first = DateTimeToQDate(range->Start);
-        Printing.SetBarDocument(&Document);
-        Printing.DruckVonDatum = QDateToDateTime(QDate(first.year(), first.month(), 1));
-        Printing.DruckBisDatum = range->End;
-        Printing.MonateProSeite = 1;
-        Printing.View = pvDay;
-        Sheet.Sheet = QSizeF(420, 297);
+        SetFirstMonthDayView(Document, Printing);
+        Sheet = A3Landscape();
     }
     // Page 1 as the PDF shows it, and its text.
     QImage FirstPage(const QTemporaryDir &dir, QString *text = nullptr)
@@ -396,13 +380,21 @@ TEST(ExamplePageTest, CellsPrintFormattedLinesValueFontsAndNodeIndents)
 }
 
 // A symbol column prints the coordination symbol of its text, and no text: the examples print
-// none, so the free "Firma" column is made one and printed.
+// none, so the free "Firma" column is made one and printed. The symbol is drawn as its shape,
+// not as the table's picture of screen pixels.
 TEST(ExamplePageTest, ASymbolColumnPrintsItsSymbol)
 {
     ExampleCellsPrint plan("rohbau-lindenstrasse.kvd");
     ASSERT_TRUE(plan.Loaded);
     QTemporaryDir dir;
     ASSERT_FALSE(plan.FirstPage(dir).isNull());
+    const auto pictures = [&dir] {
+        return RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), dir.filePath(QStringLiteral("zellen.pdf"))})
+            .trimmed()
+            .split(QLatin1Char('\n'))
+            .size();
+    };
+    const qsizetype picturesWithout = pictures();
     TKX_ProfilField *firma = plan.Document.Profile().FindByName(QStringLiteral("Firma"));
     ASSERT_NE(firma, nullptr);
     firma->SetDataType(4);
@@ -427,6 +419,8 @@ TEST(ExamplePageTest, ASymbolColumnPrintsItsSymbol)
     const auto [ink, red] = ExampleCellInk(page, plan.Cell(*symbols, *bar));
     EXPECT_GT(red, 10) << "ink " << ink;
     EXPECT_FALSE(text.contains(QStringLiteral("KREIS")));
+    // Drawn as its shape at the page's resolution: it adds no picture to the page.
+    EXPECT_EQ(pictures(), picturesWithout);
 }
 
 } // namespace

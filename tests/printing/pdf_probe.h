@@ -23,6 +23,17 @@ inline QString PdfText(const QString &pdf)
     return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
+// The text of every page, page by page, laid out as on the page.
+inline QStringList PdfPageTexts(const QString &pdf)
+{
+    QStringList pages = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                            .split(QLatin1Char('\f'));
+    // Every page ends with a form feed: the piece after the last one is no page.
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 struct PdfFacts {
     int Pages = 0;
     QSizeF SheetPoints; // of the first page

@@ -305,6 +305,50 @@ TEST(PrintingObjectTest, EveryPrintViewWritesItsRulerTexts)
     }
 }
 
+// A hatched bar prints its pattern as lines a fixed distance apart on the paper (the vertical
+// pattern: two lines in a cell of eight screen pixels at 96 dpi, 1.058 mm apart), however fine
+// the output: drawn at the page's resolution, never as a picture of screen pixels. The PDF
+// holds no picture at all.
+TEST(PrintingObjectTest, HatchPatternsPrintAsLinesAtTheirPaperPitch)
+{
+    PrintPlan plan(1);
+    TKX_BarNode *bar = plan.Document().Layers().GetItem(0)->Bars().GetItem(0);
+    bar->SetStartDate(Day(2025, 3, 4));
+    bar->SetEndDate(Day(2025, 3, 25));
+    bar->SetColor(0x0000FF); // red
+    bar->SetBrushStyle(bsVertical);
+    plan.Printing.DruckVonDatum = Day(2025, 3, 1);
+    plan.Printing.DruckBisDatum = Day(2025, 3, 31);
+    TKX_PageWriter writer;
+    ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+    const QRectF rect = bar->PrintGeometry().BarRect;
+    ASSERT_GT(rect.width(), 30);
+    const double pitch = 4 * 25.4 / 96;
+    for (const int dpi : {150, 300, 600}) {
+        const QImage image = writer.RenderImage(0, dpi);
+        const double mmPerPixel = 25.4 / dpi;
+        const int y = int(rect.center().y() / mmPerPixel);
+        // The left edge of every red line inside the bar (its outline left out).
+        std::vector<double> starts;
+        bool inLine = false;
+        for (int x = int((rect.left() + 0.6) / mmPerPixel); x < int((rect.right() - 0.6) / mmPerPixel); ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            const bool red = qRed(rgb) > 150 && qGreen(rgb) < 150 && qBlue(rgb) < 150;
+            if (red && !inLine)
+                starts.push_back(x * mmPerPixel);
+            inLine = red;
+        }
+        ASSERT_GE(starts.size(), size_t(rect.width() / pitch) - 2) << dpi;
+        for (size_t i = 1; i < starts.size(); ++i)
+            EXPECT_NEAR(starts[i] - starts[i - 1], pitch, 1.5 * mmPerPixel) << dpi << " line " << i;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("schraffur.pdf"));
+    ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
+    // pdfimages lists its two heading lines and no picture.
+    EXPECT_EQ(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).trimmed().split(QLatin1Char('\n')).size(), 2);
+}
+
 // Laid out first page first, the pages left pending come out as those of a whole run: the same
 // count, and each page the same picture once it is recorded.
 TEST(PrintingObjectTest, APrintoutLaidOutFirstPageFirstEqualsAWholeRun)

@@ -35,13 +35,14 @@ QString DefaultPrinterName()
     return names.isEmpty() ? QString() : names.first();
 }
 
-bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm)
+bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm,
+                  std::optional<QPageSize::PageSizeId> paper)
 {
     const QPrinterInfo info = FindPrinter(printerName.isEmpty() ? DefaultPrinterName() : printerName);
     if (info.isNull())
         return false;
     QPrinter printer(info, QPrinter::HighResolution);
-    QPageSize size = info.defaultPageSize();
+    QPageSize size = paper ? QPageSize(*paper) : info.defaultPageSize();
     if (!size.isValid())
         size = QPageSize(QPageSize::A4);
     printer.setPageSize(size);

@@ -3,11 +3,13 @@
 #include "platform/page_writer.h"
 
 #include <QMarginsF>
+#include <QPageSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What goes to a printer: the pages first to last (1-based, 0 for the last page), the copies
 // and the title the queue shows.
@@ -24,8 +26,9 @@ QStringList InstalledPrinters();
 QString DefaultPrinterName();
 
 // A printer's default sheet (millimetres, portrait) and its unprintable border; false for a
-// printer that is not there.
-bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm);
+// printer that is not there. With a paper, that sheet of the printer and its border.
+bool PrinterSheet(const QString &printerName, QSizeF &sheetMm, QMarginsF &unprintableMm,
+                  std::optional<QPageSize::PageSizeId> paper = std::nullopt);
 
 // Selects a printer and reads its settings (its sheet and border); false when that fails, as it
 // does for a printer whose driver is broken.

@@ -7,6 +7,7 @@
 #include "document/profiles/profil_def.h"
 #include "foundation/prompt.h"
 #include "foundation/ui/info_dialog.h"
+#include "printing/paper_codes.h"
 #include "printing/printing_object.h"
 #include "printing/ui/frm_print_active.h"
 #include "printing/ui/frm_print_def.h"
@@ -161,6 +162,7 @@ TKX_PrintRequest TKX_PrintFlow::RequestFromDefinition(const TKX_PrintDefinition 
     request.FooterAfterLastRow = definition.FooterAfterLastRow;
     request.ActView = definition.ActView;
     request.PrinterName = definition.DruckerName;
+    request.PaperCode = definition.DruckerPapier;
     if (definition.Output == otFile)
         request.PdfFile = GuardOutputFileName(definition.Datei);
     return request;
@@ -228,19 +230,26 @@ TKX_FormularDef *PrintedForm(TKX_BarDocument &document)
 }
 
 // The sheet of a printer (or, with none, 8.5 by 11 inches) in the print form's orientation.
-std::optional<TKX_SheetFrame> SheetFor(const QString &printer, bool toPdf, const TKX_FormularDef &form)
+// A PDF file takes the whole frame of the printer when there is one, its unprintable border
+// included: the file then holds the very pages the printer and the preview get. Laid out on
+// the bare sheet, its chart would be wider than the printer's, and a label that just fits
+// there (a short first week of a month) would be missing from the printed pages.
+// A paper code stored with the printer settings chooses the printer's sheet of that size (and,
+// without a printer, the sheet of the PDF file).
+std::optional<TKX_SheetFrame> SheetFor(const QString &printer, bool toPdf, const TKX_FormularDef &form,
+                                       int paperCode)
 {
+    const std::optional<QPageSize::PageSizeId> paper = PageSizeOfPaperCode(paperCode);
     TKX_SheetFrame sheet;
     if (!toPdf) {
-        if (!PrinterSheet(printer, sheet.Sheet, sheet.Unprintable))
+        if (!PrinterSheet(printer, sheet.Sheet, sheet.Unprintable, paper))
             return std::nullopt;
     } else {
-        sheet.Sheet = QSizeF(kNoPrinterWidth, kNoPrinterHeight);
+        sheet.Sheet = paper ? QPageSize(*paper).size(QPageSize::Millimeter) : QSizeF(kNoPrinterWidth, kNoPrinterHeight);
         if (!printer.isEmpty() || !DefaultPrinterName().isEmpty()) {
-            QSizeF size;
-            QMarginsF border;
-            if (PrinterSheet(printer, size, border))
-                sheet.Sheet = size;
+            TKX_SheetFrame printerSheet;
+            if (PrinterSheet(printer, printerSheet.Sheet, printerSheet.Unprintable, paper))
+                sheet = printerSheet;
         }
     }
     const bool landscape = form.Orientation() == 1;
@@ -262,7 +271,7 @@ QString PrintTitle(const TKX_BarDocument &document)
 std::shared_ptr<TKX_PrintingObject> PrintingFor(TKX_BarDocument &document, const TKX_PrintRequest &request,
                                                 const QString &printer, const TKX_FormularDef &form)
 {
-    const std::optional<TKX_SheetFrame> printerSheet = SheetFor(printer, false, form);
+    const std::optional<TKX_SheetFrame> printerSheet = SheetFor(printer, false, form, request.PaperCode);
     auto printing = std::make_shared<TKX_PrintingObject>();
     printing->BrushMode =
         TKX_PrintFlow::PrintMode(request.PrintMode, printerSheet ? std::optional(printerSheet->Sheet) : std::nullopt) - 1;
@@ -380,7 +389,7 @@ TKX_OutputOutcome TKX_PrintFlow::PrintDocument(TKX_BarDocument &document, QWidge
         if (pdfFile.isEmpty())
             return {TKX_OutputResult::Cancelled, QString()};
     }
-    const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, !pdfFile.isEmpty(), *form);
+    const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, !pdfFile.isEmpty(), *form, request.PaperCode);
     if (!sheet)
         return {TKX_OutputResult::Failed, QStringLiteral("Der Drucker \"%1\" ist nicht vorhanden.").arg(printer)};
 
@@ -422,7 +431,7 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
         return nullptr;
     // Without a printer the preview shows the sheet a PDF would get.
     const QString printer = InstalledPrinters().contains(request.PrinterName) ? request.PrinterName : QString();
-    const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, DefaultPrinterName().isEmpty() && printer.isEmpty(), *form);
+    const std::optional<TKX_SheetFrame> sheet = SheetFor(printer, DefaultPrinterName().isEmpty() && printer.isEmpty(), *form, request.PaperCode);
     if (!sheet)
         return nullptr;
     // An earlier preview goes first: its pages still pending are never laid out after this run.
@@ -445,7 +454,8 @@ TfrmPrintout *TKX_PrintFlow::ShowPreview(TKX_BarDocument &document, QWidget *par
         std::unique_ptr<TKX_PageWriter> none;
         TKX_FormularDef *printedForm = PrintedForm(document);
         const std::optional<TKX_SheetFrame> newSheet =
-            printedForm ? SheetFor(printerName, DefaultPrinterName().isEmpty() && printerName.isEmpty(), *printedForm)
+            printedForm ? SheetFor(printerName, DefaultPrinterName().isEmpty() && printerName.isEmpty(), *printedForm,
+                                 request.PaperCode)
                         : std::nullopt;
         if (!newSheet)
             return none;

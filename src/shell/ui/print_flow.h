@@ -40,6 +40,9 @@ struct TKX_PrintRequest {
     TDateTime ChartFirstDay = 0;
     TDateTime ChartLastDay = 0;
     QString PrinterName; // empty: the default printer
+    // The sheet stored with the printer settings as a Windows paper code; the printer's
+    // default sheet for a code that names none (-1).
+    int PaperCode = -1;
     int FirstPage = 1;
     int LastPage = 0; // 0: to the last page
     int Copies = 1;

@@ -7,22 +7,41 @@
 #include "dialog_test_support.h"
 #include "plan_window_fixture.h"
 #include "printing/cups_queue.h"
+#include "printing/first_page_print.h"
 #include "printing/pdf_probe.h"
 #include "printing/printing_object.h"
+#include "printing/ui/frm_print_active.h"
 #include "printing/ui/frm_print_def.h"
+#include "printing/ui/frm_printout.h"
 #include "printing/ui/printer_output.h"
 #include "foundation/ui/info_dialog.h"
+#include "foundation/date_helpers.h"
+#include "foundation/clock.h"
+#include "foundation/ini_file.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/main_actions.h"
+#include "shell/ui/frm_plan.h"
+#include "document/plan/calendar_layer.h"
+#include "document/bars/bar_node_items.h"
+#include "document/bars/bar_node.h"
+#include "calendar/day_list.h"
+#include "views/ui/chart_time_grid.h"
+#include "views/ui/bar_calendar.h"
 
 #include <QAction>
 #include <QFile>
+#include <QRegularExpression>
+#include <QDateEdit>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -227,6 +246,44 @@ TEST_F(PrintFlowTest, RowNumbersPrintInTheMainWindowsStandardFont)
     }
 }
 
+// The first printed page of the building-shell example puts every bar over the days the chart
+// on the screen shows it over: from the left edge of its first day to the right edge of its
+// last, within a millimetre.
+TEST_F(PrintFlowTest, BarsPrintOverTheDaysTheScreenShowsThemOver)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_BarDocument &document = plan.BarDocument();
+    TKX_BarCalendar &chart = plan.Chart();
+    chart.SetHorizontalScrollPosition(0);
+    chart.resize(1600, 900);
+    chart.grab(); // painted: the bars know where the screen shows them
+    const TKX_DayList *days = chart.TimeGrid().Days();
+    ASSERT_NE(days, nullptr);
+
+    TKX_PrintingObject printing;
+    TKX_PageWriter writer;
+    ASSERT_TRUE(PrintFirstPageOfFirstMonth(document, printing, writer));
+    const TKX_PrintingObject::Frame &frame = printing.PageFrame();
+    const TKX_PrintingObject::PageInfo &page = printing.Pages().front();
+    const auto dayX = [&](TDateTime day) { return frame.ChartLeft + (std::floor(day) - page.Dates.Start) * frame.DayWidth; };
+
+    int compared = 0;
+    for (const auto &bar : document.GetActiveLayer()->Bars()) {
+        const QRect screen = bar->Geometry.BarRect;
+        const QRectF paper = bar->PrintGeometry().BarRect;
+        if (bar->FirstPrintPage != 1 || bar->Kind != bkStandard || screen.width() < 3 || paper.width() < 3 ||
+            screen.right() >= chart.width() || bar->StartDate < page.Dates.Start || bar->EndDate > page.Dates.End)
+            continue;
+        // The days under the bar's first and last pixel on the screen.
+        const TDateTime firstDay = days->PixelToDate(screen.left());
+        const TDateTime lastDay = days->PixelToDate(screen.right() - 1);
+        EXPECT_NEAR(paper.left(), dayX(firstDay), 1.0) << "row " << bar->Row;
+        EXPECT_NEAR(paper.right(), dayX(lastDay) + frame.DayWidth, 1.0) << "row " << bar->Row;
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
+}
+
 // Paper wider than A4 in its orientation prints in mode 2 (the report's own hatch brushes);
 // A4 and smaller, and no printer, in mode 1; the user's option, when set, decides.
 TEST(PrintModeTest, PaperWiderThanA4InItsOrientationPrintsInModeTwo)
@@ -296,6 +353,324 @@ TEST(PrinterCheckTest, TheLastFailingPrinterIsNamedAndNoPrinterIsTold)
         }
         EXPECT_EQ(told, c.Told) << c.Printers.join(u',').toStdString();
     }
+}
+
+// The activity of the first table row a page prints, under the column captions (pdftotext's
+// layout: position, number, activity, then the other columns after a wide gap).
+QString PrintCupsFirstActivity(const QString &page)
+{
+    static const QRegularExpression row(QStringLiteral("^\\s*[0-9.]+\\s+[0-9.]+\\s+(\\S.*?)\\s{2,}"),
+                                        QRegularExpression::MultilineOption);
+    return row.match(page.mid(page.indexOf(QStringLiteral("Vorgang")))).captured(1);
+}
+
+// The print dialog's settings for one run.
+struct PrintCupsSettings {
+    int View = 3;       // index of "Kalenderansicht"
+    int PerPage = 1;    // months (hours in the hour views) a page
+    QDate From, To;     // the plan's period when not valid
+    bool Preview = false; // the screen as output
+};
+
+// Prints the building-shell example through the main window's print action to the private
+// CUPS queue, and into PDF files through the same dialog, at a fixed print date.
+class PrintCupsTest : public PrintFlowTest
+{
+protected:
+    // acFilePrint with the dialog set as given: to the default printer, or into file.
+    void PrintThroughDialog(const PrintCupsSettings &settings, const QString &file = QString())
+    {
+        QAction *print = m_window->Actions().Action(QStringLiteral("acFilePrint"));
+        ASSERT_NE(print, nullptr);
+        ASSERT_TRUE(print->isEnabled());
+        OnNextDialog<TfrmPrintDef>([&settings, &file](TfrmPrintDef &dialog) {
+            dialog.findChild<QComboBox *>(QStringLiteral("peDarstellung"))->setCurrentIndex(settings.View);
+            if (settings.From.isValid()) {
+                dialog.findChild<QDateEdit *>(QStringLiteral("dedVonDatum"))->setDate(settings.From);
+                dialog.findChild<QDateEdit *>(QStringLiteral("dedBisDatum"))->setDate(settings.To);
+            }
+            dialog.findChild<QSpinBox *>(QStringLiteral("sedMonate"))->setValue(settings.PerPage);
+            if (settings.Preview) {
+                dialog.findChild<QRadioButton *>(QStringLiteral("rbtPreview"))->setChecked(true);
+            } else if (!file.isEmpty()) {
+                dialog.findChild<QRadioButton *>(QStringLiteral("rbtDatei"))->setChecked(true);
+                dialog.findChild<QLineEdit *>(QStringLiteral("edDateiname"))->setText(file);
+            } else {
+                dialog.findChild<QRadioButton *>(QStringLiteral("rbtDrucker"))->setChecked(true);
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        });
+        print->trigger();
+    }
+
+    // The pages of a job on the default printer, as text; empty when no job arrived.
+    QStringList PrintedPages(const PrintCupsSettings &settings, const QString &jobFile)
+    {
+        QFile::remove(jobFile);
+        PrintThroughDialog(settings);
+        if (!CupsQueue::WaitForFile(jobFile))
+            return {};
+        return PdfPageTexts(jobFile);
+    }
+
+    // A setting of the plan's print definition, which the print dialog takes over.
+    void SetStored(const QString &key, const QString &value)
+    {
+        TKX_IniFile file(m_plans + QStringLiteral("/rohbau-lindenstrasse.PRD"));
+        file.WriteString(QStringLiteral("Einstellung"), key, value);
+        ASSERT_TRUE(file.Save());
+    }
+    // The printer the plan's print definition names (the dialog's printer).
+    void SetPrintersName(const QString &printer) { SetStored(QStringLiteral("DruckerName"), printer); }
+
+    TKX_FixedClock m_clock{QDateTimeToDateTime(QDateTime(QDate(2025, 2, 14), QTime(9, 30)))};
+    TKX_ClockScope m_clockScope{&m_clock};
+};
+
+// Every page the printer gets carries the texts of the page laid out for it, the same the
+// file output writes: also on a printer with an unprintable border, where the file was once
+// laid out on the bare sheet and its partial first weeks of a month were labelled where the
+// printer's were not.
+TEST_F(PrintCupsTest, EveryJobPageHoldsTheTextsOfItsLaidOutPage)
+{
+    OpenExamplePlan();
+    for (const bool bordered : {false, true}) {
+        // The print dialog keeps the printer of the plan's last print.
+        if (bordered) {
+            CupsQueue::AddBordered();
+            SetPrintersName(QString::fromLatin1(CupsQueue::BorderedName));
+        }
+        const auto plainAgain = [this, bordered] {
+            if (!bordered)
+                return;
+            SetPrintersName(QString::fromLatin1(CupsQueue::Name));
+            CupsQueue::RemoveBordered();
+        };
+        auto guard = qScopeGuard(plainAgain);
+        if (bordered) {
+            // 17 points at the sides, 28 at the top and foot.
+            QSizeF sheet;
+            QMarginsF border;
+            ASSERT_TRUE(PrinterSheet(QString::fromLatin1(CupsQueue::BorderedName), sheet, border));
+            EXPECT_NEAR(border.left(), 6.0, 0.05);
+            EXPECT_NEAR(border.top(), 9.88, 0.05);
+        }
+        const QString jobFile = bordered ? CupsQueue::BorderedJobFile() : CupsQueue::JobFile();
+        const QStringList job = PrintedPages(PrintCupsSettings{}, jobFile);
+        const PdfFacts facts = PdfInfo(jobFile);
+        const QString file = m_plans + QStringLiteral("/seiten%1.pdf").arg(int(bordered));
+        PrintThroughDialog(PrintCupsSettings{}, file);
+        guard.dismiss();
+        plainAgain();
+        EXPECT_TRUE(Messages().empty()) << bordered;
+        // A4 in the form's landscape orientation.
+        EXPECT_NEAR(facts.SheetPoints.width(), 842, 1) << bordered;
+        EXPECT_NEAR(facts.SheetPoints.height(), 595, 1) << bordered;
+        const QStringList direct = PdfPageTexts(file);
+        ASSERT_EQ(job.size(), 36) << bordered;
+        ASSERT_EQ(direct.size(), 36) << bordered;
+        for (int p = 0; p < 36; ++p)
+            EXPECT_EQ(job[p], direct[p]) << (bordered ? "bordered" : "plain") << " printer, page " << p + 1;
+        // January's pages carry its fifth week, the one that runs into February.
+        for (int p = 0; p < 3; ++p)
+            EXPECT_TRUE(job[p].contains(QStringLiteral("KW 5"))) << bordered << " page " << p + 1;
+    }
+}
+
+// The print progress can be cancelled while the pages are laid out and while they are output:
+// a cancelled print leaves no file (an older one of that name as it was) and sends no job, and
+// it is no failure to tell.
+TEST_F(PrintCupsTest, ACancelledPrintLeavesNoFileAndSendsNoJob)
+{
+    OpenExamplePlan();
+    const QString file = m_plans + QStringLiteral("/abgebrochen.pdf");
+    for (const bool toFile : {false, true}) {
+        for (const char *stage : {"aufbereitet", "gedruckt"}) {
+            // An older file of the name is kept as it was.
+            {
+                QFile older(file);
+                ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+                older.write("alt");
+            }
+            CupsQueue::ClearOutput();
+            // The cancel button of the progress form, clicked once its status names the stage.
+            QTimer watch;
+            bool clicked = false;
+            QObject::connect(&watch, &QTimer::timeout, [&clicked, stage] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *progress = qobject_cast<TfrmPrintActive *>(widget);
+                    if (clicked || !progress || !progress->isVisible() ||
+                        !progress->StatusLabel().text().contains(QLatin1String(stage)))
+                        continue;
+                    QTest::mouseClick(progress->findChild<QPushButton *>(QStringLiteral("bbtCancel")), Qt::LeftButton);
+                    clicked = progress->Cancelled();
+                }
+            });
+            watch.start(0);
+            // The overwrite question for the older file is answered yes.
+            if (toFile)
+                m_prompt.Queue(prOK);
+            PrintThroughDialog(PrintCupsSettings{}, toFile ? file : QString());
+            watch.stop();
+            EXPECT_TRUE(clicked) << toFile << " " << stage;
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("alt")) << toFile << " " << stage;
+            EXPECT_TRUE(CupsQueue::StaysEmpty(toFile ? 0 : 1500)) << toFile << " " << stage;
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A sheet too small for the form's margins is refused with the message for every output the
+// print action offers: nothing reaches the printer, no file is written, no preview opens.
+TEST_F(PrintCupsTest, MarginsTooWideAreRefusedForPrinterFileAndPreview)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TKX_FormularDef &form = Form(plan.BarDocument());
+    // 297 mm less 2 x 120 mm leaves less than a quarter of the sheet for the rows.
+    form.SetRandOben(120);
+    form.SetRandUnten(120);
+    const QString file = m_plans + QStringLiteral("/zu-klein.pdf");
+    for (const int output : {0, 1, 2}) {
+        m_prompt.ClearLog();
+        PrintCupsSettings settings;
+        settings.Preview = output == 2;
+        PrintThroughDialog(settings, output == 1 ? file : QString());
+        const auto messages = Messages();
+        ASSERT_EQ(messages.size(), 1u) << output;
+        EXPECT_EQ(messages[0].kind, pkInformation);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(kPageFormatRefused));
+        EXPECT_FALSE(QFile::exists(file)) << output;
+        const auto widgets = QApplication::topLevelWidgets();
+        EXPECT_FALSE(std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+            return qobject_cast<TfrmPrintout *>(widget) && widget->isVisible();
+        })) << output;
+        EXPECT_TRUE(CupsQueue::StaysEmpty(output == 0 ? 1000 : 0)) << output;
+    }
+}
+
+// The paper code stored with the printer settings (as Windows printer settings store it)
+// chooses the sheet the printer and a PDF file get; without one the printer's default sheet.
+TEST_F(PrintCupsTest, TheStoredPaperCodeChoosesTheSheet)
+{
+    struct Case {
+        int Code;
+        QSizeF Points; // in the form's landscape orientation
+    };
+    const Case cases[] = {
+        {-1, {842, 595}}, // the queue's default: A4
+        {8, {1191, 842}}, // A3
+        {11, {595, 420}}, // A5
+        {9, {842, 595}},  // A4
+    };
+    OpenExamplePlan();
+    for (const Case &c : cases) {
+        // The first print writes the plan's print definition.
+        if (c.Code != -1)
+            SetStored(QStringLiteral("DruckerPapier"), QString::number(c.Code));
+        CupsQueue::ClearOutput();
+        PrintThroughDialog(PrintCupsSettings{});
+        ASSERT_TRUE(CupsQueue::WaitForOutput()) << c.Code;
+        const PdfFacts job = PdfInfo(CupsQueue::JobFile());
+        const QString file = m_plans + QStringLiteral("/papier%1.pdf").arg(c.Code + 1);
+        PrintThroughDialog(PrintCupsSettings{}, file);
+        const PdfFacts written = PdfInfo(file);
+        for (const PdfFacts &facts : {job, written}) {
+            EXPECT_NEAR(facts.SheetPoints.width(), c.Points.width(), 1) << c.Code;
+            EXPECT_NEAR(facts.SheetPoints.height(), c.Points.height(), 1) << c.Code;
+        }
+        EXPECT_EQ(job.Pages, written.Pages) << c.Code;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A table of rows x date slices: the pages reach the printer slice by slice, within a slice band
+// by band, each with its slice's months, its band's first row and its number of the count.
+TEST_F(PrintCupsTest, PagesReachThePrinterSliceBySliceAndBandByBand)
+{
+    OpenExamplePlan();
+    // The example's rows make three bands on A4 landscape; these are the first rows of each.
+    const QStringList bandStarts = {QStringLiteral("Baustelleneinrichtung"), QStringLiteral("Wände UG bewehren"),
+                                    QStringLiteral("Decke 2. OG schalen")};
+    // A month's label, in full or (where a month is narrow) short.
+    const QLocale german(QLocale::German);
+    const auto hasMonth = [&german](const QString &page, int m) {
+        QString shortName = german.monthName(m, QLocale::ShortFormat);
+        shortName.remove(QLatin1Char('.'));
+        return page.contains(german.monthName(m) + QStringLiteral(" 2025")) ||
+               page.contains(shortName + QStringLiteral(" 2025"));
+    };
+    for (const int months : {1, 4, 5, 12}) {
+        const QStringList pages = PrintedPages(PrintCupsSettings{3, months, {}, {}}, CupsQueue::JobFile());
+        const int slices = (12 + months - 1) / months;
+        ASSERT_EQ(pages.size(), 3 * slices) << months;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString &page = pages[p];
+            const int slice = p / 3;
+            const int first = slice * months + 1;
+            const int last = std::min(12, first + months - 1);
+            EXPECT_EQ(PrintCupsFirstActivity(page), bandStarts[p % 3]) << months << " page " << p + 1;
+            EXPECT_TRUE(page.contains(QStringLiteral("Seite %1 von %2").arg(p + 1).arg(pages.size())))
+                << months << " page " << p + 1;
+            for (int m = 1; m <= 12; ++m)
+                EXPECT_EQ(hasMonth(page, m), m >= first && m <= last)
+                    << months << " page " << p + 1 << " month " << m;
+        }
+    }
+}
+
+// Every print view of the ruler reaches the printer with the texts of its three rows.
+TEST_F(PrintCupsTest, EveryPrintViewReachesThePrinterWithItsRuler)
+{
+    struct Case {
+        int View;
+        int PerPage;
+        QDate From, To;
+        QStringList Present;
+        QStringList Absent;
+    };
+    // On A4 landscape: the minutes of the quarter-hour view are too small to print, the week of
+    // a day view's last three days too narrow for its label, the week view numbers its weeks
+    // short and names its months short, as the month view does.
+    const Case cases[] = {
+        {0, 0, QDate(2025, 3, 3), QDate(2025, 3, 3),
+         {QStringLiteral("Mo. 03.03.2025"), QStringLiteral("09"), QStringLiteral("17")},
+         {QStringLiteral("KW"), QStringLiteral("Di. 04.03.2025"), QStringLiteral("45")}},
+        {1, 0, QDate(2025, 3, 3), QDate(2025, 3, 4),
+         {QStringLiteral("Mo. 03.03.2025"), QStringLiteral("Di. 04.03.2025"), QStringLiteral("30")},
+         {QStringLiteral("KW"), QStringLiteral("45")}},
+        {2, 0, QDate(2025, 3, 3), QDate(2025, 3, 9),
+         {QStringLiteral("März 2025 KW 10"), QStringLiteral("3 Mo"), QStringLiteral("9 So")},
+         {QStringLiteral("Quart."), QStringLiteral("10 Mo")}},
+        {3, 2, QDate(2025, 3, 1), QDate(2025, 4, 30),
+         {QStringLiteral("März 2025"), QStringLiteral("April 2025"), QStringLiteral("KW 10"), QStringLiteral("KW 17")},
+         {QStringLiteral("Quart."), QStringLiteral("Mai 2025"), QStringLiteral("KW 18")}},
+        {4, 6, QDate(2025, 1, 1), QDate(2025, 6, 30),
+         {QStringLiteral("2025"), QStringLiteral("Jan"), QStringLiteral("Juni"), QStringLiteral(" 26")},
+         {QStringLiteral("Quart."), QStringLiteral("Juli"), QStringLiteral("KW"), QStringLiteral(" 27")}},
+        {5, 12, QDate(2025, 1, 1), QDate(2025, 12, 31),
+         {QStringLiteral("2025"), QStringLiteral("1. Quart."), QStringLiteral("4. Quart."), QStringLiteral("Jan"),
+          QStringLiteral("Dez")},
+         {QStringLiteral("KW"), QStringLiteral("Januar")}},
+        {6, 12, QDate(2025, 1, 1), QDate(2025, 12, 31),
+         {QStringLiteral("2025"), QStringLiteral("2. Quart."), QStringLiteral("Juli")},
+         {QStringLiteral("KW"), QStringLiteral("Dezember")}},
+    };
+    OpenExamplePlan();
+    for (const Case &c : cases) {
+        const QStringList pages = PrintedPages(PrintCupsSettings{c.View, c.PerPage, c.From, c.To}, CupsQueue::JobFile());
+        // One slice: the three bands of the rows.
+        ASSERT_EQ(pages.size(), 3) << c.View;
+        // The ruler: what stands above the first table row.
+        const QString ruler = pages[0].left(pages[0].indexOf(QStringLiteral("Baustelleneinrichtung")));
+        for (const QString &present : c.Present)
+            EXPECT_TRUE(ruler.contains(present)) << c.View << " lacks " << present.toStdString() << "\n"
+                                                 << ruler.toStdString();
+        for (const QString &absent : c.Absent)
+            EXPECT_FALSE(ruler.contains(absent)) << c.View << " has " << absent.toStdString();
+    }
+    EXPECT_TRUE(Messages().empty());
 }
 
 } // namespace

@@ -55,6 +55,8 @@ private:
         bool remove = false;
         // A removal of the file was posted after it: nothing is written.
         bool moot = false;
+        // Numbered from 1 in the order handed over.
+        quint64 number = 0;
     };
     void Post(Job job);
     // Does the jobs queued until none is left; the pool's job while the writer has work.
@@ -74,6 +76,8 @@ private:
     quint64 m_posted = 0;
     quint64 m_done = 0;
     QHash<QString, quint64> m_lastJobOf;
+    // The last removal of each name not yet done: the writes of that name before it are moot.
+    QHash<QString, quint64> m_removalOf;
     // A job of the pool does the jobs queued (from the first queued until none is left).
     bool m_running = false;
     bool m_busy = false;

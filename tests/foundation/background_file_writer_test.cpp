@@ -145,6 +145,40 @@ TEST(BackgroundFileWriterTest, ARemovalMakesTheWritesOfItsFileBeforeItMoot)
     EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("vier"));
 }
 
+// Many files queued and removed again while the writer is held, as a closing plan removes its
+// snapshots: the removed ones are never made, and a write queued after a removal of its name is.
+TEST(BackgroundFileWriterTest, RemovalsOfManyQueuedFilesLeaveOnlyTheWritesAfterThem)
+{
+    QTemporaryDir dir;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> produced{0};
+    TKX_WorkPool pool(1);
+    TKX_BackgroundFileWriter writer(pool);
+    const QString held = dir.filePath(QStringLiteral("Halt.000"));
+    writer.Write(held, [released] {
+        released.wait_for(std::chrono::seconds(30));
+        return QByteArray("halt");
+    });
+    constexpr int kFiles = 300;
+    const auto name = [&dir](int n) { return dir.filePath(QStringLiteral("Plan.%1").arg(n, 3, 10, QLatin1Char('0'))); };
+    for (int n = 1; n <= kFiles; ++n)
+        writer.Write(name(n), [&produced] {
+            ++produced;
+            return QByteArray("alt");
+        });
+    for (int n = 1; n <= kFiles; ++n)
+        writer.Remove(name(n));
+    writer.Write(name(7), QByteArray("neu"));
+    release.set_value();
+    writer.Wait();
+    EXPECT_EQ(produced, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Halt.000"), QStringLiteral("Plan.007")}));
+    EXPECT_EQ(testsupport::readFileBytes(name(7)), QByteArray("neu"));
+    EXPECT_EQ(writer.FailedWrites(), 0);
+}
+
 // A writer that was never given a job waits for nothing and ends without a thread.
 TEST_P(BackgroundFileWriterPaths, WaitWithoutJobsReturnsAtOnce)
 {

@@ -50,16 +50,14 @@ void TKX_BackgroundFileWriter::Post(Job job)
         std::lock_guard lock(m_mutex);
         job.number = ++m_posted;
         m_lastJobOf.insert(job.fileName, job.number);
-        if (job.remove) {
-            // A write of the file still to come, or under way, would only make what the removal
-            // takes away: a closing plan removes its undo snapshots, and waiting for a snapshot
-            // of a large plan to reach the disk first made closing take seconds. The writes
-            // still queued learn it when their turn comes (looking through the queue for each
-            // removal made closing a plan with many snapshots quadratic).
-            m_removalOf.insert(job.fileName, job.number);
-            if (m_busy && m_busyFile == job.fileName)
-                m_cancelBusy.store(true, std::memory_order_relaxed);
-        }
+        // A write of the file still to come, or under way, would only make what a later job of
+        // that name replaces or takes away: a closing plan removes its undo snapshots (waiting
+        // for a snapshot of a large plan to reach the disk first made closing take seconds), and
+        // a plan just opened may take its first snapshot again before the copy of its file is
+        // written. The writes still queued learn it when their turn comes (looking through the
+        // queue for each job made closing a plan with many snapshots quadratic).
+        if (m_busy && m_busyFile == job.fileName)
+            m_cancelBusy.store(true, std::memory_order_relaxed);
         m_jobs.push_back(std::move(job));
         // A pool job runs while there are jobs: most documents never write a file here.
         if (m_running)
@@ -128,10 +126,8 @@ void TKX_BackgroundFileWriter::Run()
     while (!m_jobs.empty()) {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        if (!job.remove)
-            if (const auto removal = m_removalOf.constFind(job.fileName);
-                removal != m_removalOf.constEnd() && *removal > job.number)
-                job.moot = true;
+        if (!job.remove && m_lastJobOf.value(job.fileName) > job.number)
+            job.moot = true;
         m_busy = true;
         m_busyFile = job.fileName;
         m_cancelBusy.store(false, std::memory_order_relaxed);
@@ -147,10 +143,8 @@ void TKX_BackgroundFileWriter::Run()
         if (failed)
             ++m_failed;
         // Once all are done no name has a job left.
-        if (m_jobs.empty()) {
+        if (m_jobs.empty())
             m_lastJobOf.clear();
-            m_removalOf.clear();
-        }
         m_idle.notify_all();
     }
     // The writer may go once this is seen: nothing of it is touched after the lock is let go.

@@ -109,8 +109,8 @@ constexpr std::array<TKX_MainActionRow, size_t(TKX_MainActionId::Count)> kRows =
     {I::SiGeCoAssist, "acSiGeCoAssist", "&Koordinationsassistent...", {}, {}, anWritable | anSafetyPlan | anSiGeFolder, asAlways, false, C::None, false, nullptr},
     {I::SiGeBuildSum, "acSiGeBuildSum", "gem. genutzte Schutzeinrichtungen", {}, {}, anWritable | anSafetyPlan | anSiGeFolder, asAlways, false, C::None, false, nullptr},
     {I::ExtraProCheck, "acExtraProCheck", "&Verimo Prüfprogramm ...", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
-    {I::ExtraASLibMenu, "acExtraASLibMenu", "AS &Unternehmer Recherche", {}, {}, anNone, asAlways, false, C::None, true, nullptr},
-    {I::ExtraASLibPlan, "acExtraASLibPlan", "AS &Unternehmer Import", {}, {}, anWritable, asNever, false, C::None, true, nullptr},
+    {I::ExtraASLibMenu, "acExtraASLibMenu", "AS &Unternehmer Recherche", {}, {}, anASInterface, asAlways, false, C::None, false, nullptr},
+    {I::ExtraASLibPlan, "acExtraASLibPlan", "AS &Unternehmer Import", {}, {}, anWritable | anASInterface, asASInterface, false, C::None, false, nullptr},
     {I::WinOverlapped, "acWinOverlapped", "Über&lappend", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::WinTiledVert, "acWinTiledVert", "&Nebeneinander", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
     {I::WinTiledHorz, "acWinTiledHorz", "Übereinander", {}, {}, anPlan, asAlways, false, C::None, false, nullptr},
@@ -185,6 +185,7 @@ bool ActionNeedsMet(std::uint32_t needs, const TKX_ActionFacts &facts)
         {anSiGeFolder, facts.SiGeFolder},
         {anSafetyPlan, facts.Plan && facts.SiGePlan && !facts.DocumentationPlan},
         {anPlainPlan, facts.Plan && !facts.SiGePlan},
+        {anASInterface, facts.ASInterface},
     };
     static_assert(std::size(judged) == kActionNeedCount);
     for (const auto &[need, holds] : judged)
@@ -211,6 +212,7 @@ std::optional<bool> ActionVisible(const TKX_MainActionRow &row, const TKX_Action
     judge(asSiGePlan, true, facts.Plan && facts.SiGePlan);
     judge(asProjectData, true, facts.ProjectData);
     judge(asNever, true, false);
+    judge(asASInterface, true, facts.ASInterface);
     return visible;
 }
 

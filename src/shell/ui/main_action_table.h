@@ -72,8 +72,9 @@ enum TKX_ActionNeed : std::uint32_t {
     anSiGeFolder = 1u << 16,  // the health-and-safety program's folder is known
     anSafetyPlan = 1u << 17,  // it is a health-and-safety plan (not a documentation plan)
     anPlainPlan = 1u << 18,   // it is neither a health-and-safety nor a documentation plan
+    anASInterface = 1u << 19, // the enterprise-search library can be bound
 };
-constexpr int kActionNeedCount = 19;
+constexpr int kActionNeedCount = 20;
 
 // When an action is shown: every condition its row names. A condition that asks about the active
 // window is left out while there is none; an action whose conditions are all left out keeps its
@@ -86,6 +87,7 @@ enum TKX_ActionShow : std::uint32_t {
     asSiGePlan = 1u << 3,       // shown only for a health-and-safety or documentation plan
     asProjectData = 1u << 4,    // shown only when the project management data is there
     asNever = 1u << 5,          // never shown (reached through another action)
+    asASInterface = 1u << 6,    // shown only while the enterprise-search library can be bound
 };
 
 // The plan state a checkable action mirrors when a window becomes active.
@@ -130,6 +132,7 @@ struct TKX_ActionFacts {
     bool BookmarksWindow = false;
     bool StylesWindow = false;
     bool ShapesWindow = false;
+    bool ASInterface = false;
     // What the selection allows; judged only when the popup asks (the chart's selection changes
     // without telling the main window), else these conditions count as met.
     struct Selection {

@@ -12,6 +12,8 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
+#include "exchange/as_interface.h"
+#include "exchange/ui/frm_as_dlg.h"
 #include "exchange/ui/frm_export.h"
 #include "exchange/ui/frm_import.h"
 #include "foundation/busy_feedback.h"
@@ -45,7 +47,10 @@
 #include "shell/ui/sige_actions.h"
 #include "shell/ui/sister_programs.h"
 #include "views/ui/bar_calendar.h"
+#include "views/popup_caption_list.h"
+#include "views/ui/chart_commands.h"
 #include "views/ui/chart_display.h"
+#include "calendar/ui/date_ruler.h"
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_row_map.h"
 #include "views/ui/chart_zoom.h"
@@ -77,6 +82,9 @@ const QString kLabelsShow = QStringLiteral("Alle Infoboxen &sichtbar schalten");
 TKX_MainActions::TKX_MainActions(TfrmHaupt &window) : QObject(&window), m_window(window)
 {
     setObjectName(QStringLiteral("alHaupt"));
+    ASInterfaceProbe = [this] {
+        return IsASInterfaceAvailable(TAS_Settings::Read(m_window.State().ProgramSettings.Ini()).LibraryFile);
+    };
     // The actions the window made itself (file, edit, navigation, zoom, help) join the list.
     for (QAction *action : window.findChildren<QAction *>()) {
         if (!action->objectName().isEmpty())
@@ -533,6 +541,10 @@ void TKX_MainActions::ConnectEffects()
         dialog.exec();
     });
 
+    // The enterprise search (no cell editing to end).
+    connect(Action(QStringLiteral("acExtraASLibMenu")), &QAction::triggered, this, [this] { OpenEnterpriseSearch(false); });
+    connect(Action(QStringLiteral("acExtraASLibPlan")), &QAction::triggered, this, [this] { OpenEnterpriseSearch(true); });
+
     // Window arrangement (no cell editing to end).
     QMdiArea *area = m_window.MdiArea();
     connect(Action(QStringLiteral("acWinOverlapped")), &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
@@ -575,6 +587,35 @@ void TKX_MainActions::FitTable(TKX_PlanWindowCommands &plan, bool columns)
     if (measures() != before)
         document.DocumentChanged();
     status->clear();
+}
+
+void TKX_MainActions::OpenEnterpriseSearch(bool import)
+{
+    const TKX_ProgramState &state = m_window.State();
+    const TAS_Settings settings = TAS_Settings::Read(state.ProgramSettings.Ini());
+    TfrmASDlg::Start start;
+    start.DialogMode = import ? TfrmASDlg::dmImport : TfrmASDlg::dmSearch;
+    start.LibraryFile = settings.LibraryFile;
+    start.PartnerKey = settings.PartnerKey();
+    for (int part = 0; part < TKX_UserAddress::PartCount; ++part)
+        start.UserAddress[size_t(part)] = m_window.UserAddress.Parts[size_t(part)];
+    start.SystemCountry = state.CountrySetting.Country;
+    if (TKX_PlanWindowCommands *plan = ActivePlan()) {
+        TKX_BarCalendar &chart = plan->Chart();
+        start.Document = &plan->Document();
+        // The bar the chart's popup was last opened for: the second command table's, else the first's.
+        start.Bar = chart.Commands().ChartCommands().PopupBar;
+        if (!start.Bar)
+            start.Bar = chart.Commands().EditCommands().PopupBar;
+        start.RefreshWindow = [&chart] {
+            chart.Invalidate();
+            chart.TableCoupling().RepaintAll();
+            if (TKX_DateRuler *ruler = chart.DateRuler())
+                ruler->update();
+        };
+    }
+    TfrmASDlg::Open(start, &m_window);
+    UpdateMainActions();
 }
 
 void TKX_MainActions::TileWindows(bool sideBySide)
@@ -640,6 +681,7 @@ TKX_ActionFacts TKX_MainActions::Facts() const
     facts.BookmarksWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Bookmarks);
     facts.StylesWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Styles);
     facts.ShapesWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Shapes);
+    facts.ASInterface = ASInterfaceProbe && ASInterfaceProbe();
     if (TKX_PlanWindowCommands *plan = ActivePlan()) {
         // Plan types: 1 health-and-safety, 2 documentation.
         const int type = plan->Document().GetPlanType();

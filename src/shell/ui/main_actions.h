@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <vector>
 
@@ -44,6 +46,9 @@ public:
     TKX_ActionFacts Facts() const;
     // Set while plans are opened: the rule waits.
     bool Opening = false;
+    // Whether the enterprise-search library can be bound; asked at every update (by default it
+    // binds the library that the program settings name).
+    std::function<bool()> ASInterfaceProbe;
     // The active document window's commands; null when no plan is active.
     TKX_PlanWindowCommands *ActivePlan() const;
     // Ends cell editing and passes the command to the active document window.
@@ -83,6 +88,8 @@ private:
     // Optimal column widths (and then the row heights when a formatted-text column changed)
     // or optimal row heights of the plan's table, with the status text while it runs.
     void FitTable(TKX_PlanWindowCommands &plan, bool columns);
+    // The enterprise search in search or import mode.
+    void OpenEnterpriseSearch(bool import);
 
     TfrmHaupt &m_window;
     std::map<QString, QAction *> m_actions;

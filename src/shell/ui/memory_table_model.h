@@ -45,17 +45,17 @@ public:
         ColumnKind Kind = ColumnKind::Text;
         bool Editable = false;
         // The text shown for a record's value in place of the kind's (optional).
-        std::function<QString(int recNo, const QVariant &value)> Text;
+        std::function<QString(int recNo, const QVariant &value)> Text = {};
         // Whether the record's value may be edited, where Editable allows it (optional).
-        std::function<bool(int recNo)> EditableAt;
+        std::function<bool(int recNo)> EditableAt = {};
         // Turns what the user entered into the value stored; no value refuses the entry
         // (optional: the entry is stored as it is).
-        std::function<std::optional<QVariant>(int recNo, const QVariant &entered)> Parse;
+        std::function<std::optional<QVariant>(int recNo, const QVariant &entered)> Parse = {};
         // The text the rows are ordered by when this column sorts them (optional: the shown text).
-        std::function<QString(int recNo)> SortText;
+        std::function<QString(int recNo)> SortText = {};
         // The entries a value is picked from (optional: typed freely); TKX_MemTableDelegate
         // edits such a column with a drop-down.
-        std::function<QStringList(int recNo)> PickList;
+        std::function<QStringList(int recNo)> PickList = {};
     };
     // The field of every record returned by RecordRole: its position in the table's index order.
     static constexpr int RecordRole = Qt::UserRole + 1;

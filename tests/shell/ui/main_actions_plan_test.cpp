@@ -444,7 +444,7 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         "acHelpDiagnose",     "acHelpVersionCheck", "acHelpNetViewer", "acOptCalendar",   "acOptPathFavorites", "acOptSettings",
         "acFileExport",       "acFileImport",       "acFileStartAssist",  "acHelpOrderAssist", "acExtraProCheck",
         "acTSOrderUp",        "acTSOrderDown",   "acTSOrderFront",    "acTSOrderBack",
-        "acOptProfiles",      "acSiGeFromZVZ"};
+        "acOptProfiles",      "acSiGeFromZVZ",   "acExtraASLibMenu",  "acExtraASLibPlan"};
     sub->showMaximized();
     m_window->Actions().UpdateMainActions();
     QStringList uncovered;

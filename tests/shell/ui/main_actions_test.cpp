@@ -457,14 +457,17 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindow)
         EXPECT_EQ(*row.Command, c.command) << c.name;
         EXPECT_EQ(int(*row.Command), c.code) << c.name;
     }
-    EXPECT_EQ(m_window->Actions().PendingActions().size(), 2u);
+    EXPECT_EQ(m_window->Actions().PendingActions().size(), 0u);
 }
 
 TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
 {
     // Everything holds: the start has ended, the tool windows can be made, a writable
     // health-and-safety plan with a step to undo and one to redo, whose window answers the date
-    // and colour questions. (A hidden action counts as disabled: the project management shows.)
+    // and colour questions, and the enterprise-search library can be bound. (A hidden action
+    // counts as disabled: the project management shows.)
+    bool searchLibrary = true;
+    m_window->Actions().ASInterfaceProbe = [&searchLibrary] { return searchLibrary; };
     m_state->ProjectDataPresent = true;
     m_state->SalvanaFolder = QStringLiteral("/opt/salvana/");
     m_window->SetStartActionsEnabled(true);
@@ -587,6 +590,15 @@ TEST_F(MainActionsTest, EachConditionTogglesTheActionsThatNameIt)
          [&] { kind(TKX_ToolWindowKind::Styles, true); }},
         {"shapes window", anShapesWindow, [&] { kind(TKX_ToolWindowKind::Shapes, false); },
          [&] { kind(TKX_ToolWindowKind::Shapes, true); }},
+        {"enterprise-search library", anASInterface,
+         [&] {
+             searchLibrary = false;
+             actions.UpdateMainActions();
+         },
+         [&] {
+             searchLibrary = true;
+             actions.UpdateMainActions();
+         }},
     };
     std::uint32_t tested = 0;
     for (const Case &test : cases) {
@@ -636,6 +648,13 @@ TEST_F(MainActionsTest, EachShowConditionHidesTheActionsThatNameIt)
     EXPECT_TRUE(shown("acViewZoomAll"));
     EXPECT_FALSE(shown("acEditSigeDown"));
     EXPECT_FALSE(shown("acViewProjects"));
+    // The enterprise import shows only while its library can be bound.
+    EXPECT_FALSE(shown("acExtraASLibPlan"));
+    m_window->Actions().ASInterfaceProbe = [] { return true; };
+    m_window->Actions().UpdateMainActions();
+    EXPECT_TRUE(shown("acExtraASLibPlan"));
+    m_window->Actions().ASInterfaceProbe = [] { return false; };
+    m_window->Actions().UpdateMainActions();
     EXPECT_FALSE(shown("acExtraASLibPlan"));
 
     // Viewer mode: the file and editing commands go, and the grouping unless it is a

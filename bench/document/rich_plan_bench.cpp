@@ -4,6 +4,9 @@
 // memory after ten loads and closes, and moving the first bar of a chain with its successors.
 
 #include "document/bars/bar_node.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -72,6 +75,26 @@ size_t RichHeapInUse()
 }
 
 
+// What the bars' notes, bar texts and values hold of a loaded plan's heap, per bar: each is
+// given back in turn and the heap that went counted (the rest is the bars and everything else).
+void RichHeapShares(TKX_BarDocument &document, int bars, benchmark::State &state)
+{
+    const auto eachBar = [&document](const auto &take) {
+        for (const auto &layer : document.Layers())
+            for (const auto &bar : layer->Bars())
+                take(*bar);
+    };
+    size_t before = RichHeapInUse();
+    eachBar([](TKX_BarNode &bar) { bar.NoteList().Clear(); });
+    state.counters["heap_notes_per_bar"] = double(before - RichHeapInUse()) / bars;
+    before = RichHeapInUse();
+    eachBar([](TKX_BarNode &bar) { bar.BarTexts().ClearBarTexts(); });
+    state.counters["heap_bar_texts_per_bar"] = double(before - RichHeapInUse()) / bars;
+    before = RichHeapInUse();
+    eachBar([](TKX_BarNode &bar) { bar.FieldValues().Clear(); });
+    state.counters["heap_values_per_bar"] = double(before - RichHeapInUse()) / bars;
+}
+
 // Loading the file into a document, as opening does below the window; the heap the plan holds
 // per bar once the file's text is gone.
 void BM_RichPlanLoad(benchmark::State &state)
@@ -84,6 +107,7 @@ void BM_RichPlanLoad(benchmark::State &state)
         std::unique_ptr<TKX_BarDocument> document = LoadRichPlan(bytes);
         state.PauseTiming();
         perBar = double(RichHeapInUse() - before) / bars;
+        RichHeapShares(*document, bars, state);
         document.reset();
         state.ResumeTiming();
     }

@@ -30,17 +30,6 @@ void TKX_BackgroundFileWriter::Write(const QString &fileName, std::function<QByt
 
 void TKX_BackgroundFileWriter::Remove(const QString &fileName)
 {
-    {
-        // A write of the file still to come, or under way, would only make what the removal
-        // takes away: a closing plan removes its undo snapshots, and waiting for a snapshot of a
-        // large plan to reach the disk first made closing take seconds.
-        std::lock_guard lock(m_mutex);
-        for (Job &queued : m_jobs)
-            if (!queued.remove && queued.fileName == fileName)
-                queued.moot = true;
-        if (m_busy && m_busyFile == fileName)
-            m_cancelBusy.store(true, std::memory_order_relaxed);
-    }
     Post(Job{fileName, QByteArray(), nullptr, true});
 }
 
@@ -59,7 +48,16 @@ void TKX_BackgroundFileWriter::Post(Job job)
     }
     {
         std::lock_guard lock(m_mutex);
-        m_lastJobOf.insert(job.fileName, ++m_posted);
+        job.number = ++m_posted;
+        m_lastJobOf.insert(job.fileName, job.number);
+        // A write of the file still to come, or under way, would only make what a later job of
+        // that name replaces or takes away: a closing plan removes its undo snapshots (waiting
+        // for a snapshot of a large plan to reach the disk first made closing take seconds), and
+        // a plan just opened may take its first snapshot again before the copy of its file is
+        // written. The writes still queued learn it when their turn comes (looking through the
+        // queue for each job made closing a plan with many snapshots quadratic).
+        if (m_busy && m_busyFile == job.fileName)
+            m_cancelBusy.store(true, std::memory_order_relaxed);
         m_jobs.push_back(std::move(job));
         // A pool job runs while there are jobs: most documents never write a file here.
         if (m_running)
@@ -128,6 +126,8 @@ void TKX_BackgroundFileWriter::Run()
     while (!m_jobs.empty()) {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        if (!job.remove && m_lastJobOf.value(job.fileName) > job.number)
+            job.moot = true;
         m_busy = true;
         m_busyFile = job.fileName;
         m_cancelBusy.store(false, std::memory_order_relaxed);

@@ -17,8 +17,9 @@ class TKX_WorkPool;
 // they are handed over, with the same files as a result.
 //
 // Ordering: the jobs run one after another in the order given, so a later write of a name wins
-// over an earlier one and a removal comes after the writes before it. A removal makes the writes
-// of its file before it moot: one not begun is left out, one under way stops and leaves nothing. Every file is written to
+// over an earlier one and a removal comes after the writes before it. A later job of a file (a
+// removal, or a write, which wins anyway) makes the writes of that file before it moot: one not
+// begun is left out, one under way stops and leaves nothing of its own. Every file is written to
 // a temporary file beside it and renamed over its name only once complete (QSaveFile): a reader
 // of that name sees the old file, none, or the whole new file, never a part, also after a crash
 // in the middle. A write that fails removes the file of that name, so that an older file never
@@ -42,7 +43,8 @@ public:
     // Blocks until every job handed over so far is done.
     void Wait();
     // Blocks until the jobs handed over so far for the file of that name are done (and with
-    // them the ones before), not the ones after: that file is then as the last of them left it.
+    // them the ones before, less the writes that later jobs of their files leave out), not the
+    // ones after: that file is then as the last of them left it.
     void WaitFor(const QString &fileName);
     // Number of writes that failed so far.
     int FailedWrites() const;
@@ -53,8 +55,10 @@ private:
         QByteArray bytes;
         std::function<QByteArray()> produce;
         bool remove = false;
-        // A removal of the file was posted after it: nothing is written.
+        // Another job of the file was posted after it: nothing is written.
         bool moot = false;
+        // Numbered from 1 in the order handed over.
+        quint64 number = 0;
     };
     void Post(Job job);
     // Does the jobs queued until none is left; the pool's job while the writer has work.

@@ -76,16 +76,24 @@ TEST_P(BackgroundFileWriterPaths, FinishesItsJobsBeforeItGoes)
                   QByteArray(100000, char('a' + i % 26)));
 }
 
-// Waiting for one file waits for its jobs and those before them, not for the jobs after.
+// Waiting for one file waits for its jobs and those before them, not for the jobs after. A write
+// of another file that a later write of that file replaces is not made on the way.
 TEST(BackgroundFileWriterTest, WaitForAFileWaitsForItsJobsOnly)
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("Plan.001"));
     const QString b = dir.filePath(QStringLiteral("Plan.002"));
+    std::promise<void> start;
+    std::shared_future<void> started = start.get_future().share();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     TKX_WorkPool pool(1);
     TKX_BackgroundFileWriter writer(pool);
+    // Everything below is queued before the writer begins.
+    writer.Write(dir.filePath(QStringLiteral("Halt.000")), [started] {
+        started.wait_for(std::chrono::seconds(30));
+        return QByteArray("halt");
+    });
     writer.Write(a, QByteArray("eins"));
     writer.Write(b, QByteArray("zwei"));
     writer.Write(a, QByteArray("drei"));
@@ -94,9 +102,10 @@ TEST(BackgroundFileWriterTest, WaitForAFileWaitsForItsJobsOnly)
         released.wait_for(std::chrono::seconds(30));
         return QByteArray("vier");
     });
+    start.set_value();
     writer.WaitFor(a);
     EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("drei"));
-    EXPECT_EQ(testsupport::readFileBytes(b), QByteArray("zwei"));
+    EXPECT_FALSE(QFile::exists(b));
     release.set_value();
     writer.WaitFor(b);
     EXPECT_EQ(testsupport::readFileBytes(b), QByteArray("vier"));
@@ -143,6 +152,48 @@ TEST(BackgroundFileWriterTest, ARemovalMakesTheWritesOfItsFileBeforeItMoot)
     writer.Write(a, QByteArray("vier"));
     writer.Wait();
     EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("vier"));
+}
+
+// Many files queued and removed again while the writer is held, as a closing plan removes its
+// snapshots: the removed ones are never made, and a write queued after a removal of its name is.
+// A write queued again before its turn is made once, with the later bytes.
+TEST(BackgroundFileWriterTest, RemovalsOfManyQueuedFilesLeaveOnlyTheWritesAfterThem)
+{
+    QTemporaryDir dir;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> produced{0};
+    TKX_WorkPool pool(1);
+    TKX_BackgroundFileWriter writer(pool);
+    const QString held = dir.filePath(QStringLiteral("Halt.000"));
+    writer.Write(held, [released] {
+        released.wait_for(std::chrono::seconds(30));
+        return QByteArray("halt");
+    });
+    constexpr int kFiles = 300;
+    const auto name = [&dir](int n) { return dir.filePath(QStringLiteral("Plan.%1").arg(n, 3, 10, QLatin1Char('0'))); };
+    for (int n = 1; n <= kFiles; ++n)
+        writer.Write(name(n), [&produced] {
+            ++produced;
+            return QByteArray("alt");
+        });
+    for (int n = 1; n <= kFiles; ++n)
+        writer.Remove(name(n));
+    writer.Write(name(7), QByteArray("neu"));
+    const QString again = dir.filePath(QStringLiteral("Basis.001"));
+    writer.Write(again, [&produced] {
+        ++produced;
+        return QByteArray("Kopie");
+    });
+    writer.Write(again, QByteArray("neu gemessen"));
+    release.set_value();
+    writer.Wait();
+    EXPECT_EQ(produced, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Basis.001"), QStringLiteral("Halt.000"), QStringLiteral("Plan.007")}));
+    EXPECT_EQ(testsupport::readFileBytes(name(7)), QByteArray("neu"));
+    EXPECT_EQ(testsupport::readFileBytes(again), QByteArray("neu gemessen"));
+    EXPECT_EQ(writer.FailedWrites(), 0);
 }
 
 // A writer that was never given a job waits for nothing and ends without a thread.

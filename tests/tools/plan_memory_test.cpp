@@ -118,6 +118,7 @@ TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
         TKX_PlanFileReader(document).ReadPlanBytes(bytes);
         ASSERT_EQ(document.Layers().GetItem(0)->Bars().Count(), kBars / 4);
     };
+    const long long beforeFirst = HeapInUse();
     openAndClose();
     const long long afterFirst = HeapInUse();
     long long most = afterFirst;
@@ -125,8 +126,11 @@ TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
         openAndClose();
         most = std::max(most, HeapInUse());
     }
-    std::printf("rich plan of %d bars (%lld bytes): heap after the first close %lld bytes, at most "
-                "%lld bytes after the nine closes after it\n",
-                kBars, (long long)bytes.size(), afterFirst, most);
+    std::printf("rich plan of %d bars (%lld bytes): the first open and close keeps %lld bytes; heap after it "
+                "%lld bytes, at most %lld bytes after the nine closes after it\n",
+                kBars, (long long)bytes.size(), afterFirst - beforeFirst, afterFirst, most);
     EXPECT_LT(most - afterFirst, 64 * 1024);
+    // What the first round keeps lives as long as the program (fonts, the pool's threads, the
+    // shared texts' tables): far below the plan's own size.
+    EXPECT_LT(afterFirst - beforeFirst, bytes.size() / 10);
 }

@@ -15,6 +15,10 @@ class QSaveFile;
 struct TKX_PlanSaveDisk {
     std::function<std::unique_ptr<QSaveFile>(const QString &path)> OpenPlan;
     std::function<std::unique_ptr<QFile>(const QString &path)> OpenCopy;
+    // Gives the file's content a second name (the content, not a symbolic link to the first
+    // name), so the backup copy costs no copying; false, with nothing made, where the disk cannot
+    // (another volume, a file system without links). Unset: every backup is copied.
+    std::function<bool(const QString &from, const QString &to)> Link;
     // Bytes still free for this user on the volume of the folder; -1 when unknown.
     std::function<qint64(const QString &folder)> FreeBytes;
 

@@ -452,7 +452,10 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         copy = backup + QStringLiteral(".part");
         QFile::remove(copy);
         QString copyError;
-        if (!CopyFile(disk, fileName, copy, copyError)) {
+        // The new file goes in under a name of its own and replaces the old name at the commit:
+        // a second name of the old file is the backup as it stands, and saves a large plan
+        // reading and writing its whole file again.
+        if ((!disk.Link || !disk.Link(fileName, copy)) && !CopyFile(disk, fileName, copy, copyError)) {
             QFile::remove(copy);
             copy.clear();
             m_backupMissing = QString::fromUtf8(kBackupMissing).arg(fileName, backup, copyError);

@@ -12,6 +12,7 @@
 #include "document/planfile/plan_writer_test_access.h"
 #include "document/plan/plan_header.h"
 #include "document/planfile/plan_lock_file.h"
+#include "document/planfile/plan_save_disk.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/text_codec.h"
 
@@ -184,6 +185,48 @@ TEST_F(PlanStorageTest, SaveKeepsTheNameAndMakesTheBackupOfThePreviousFile)
     EXPECT_EQ(m_document.FileName(), other);
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_FALSE(QFileInfo::exists(Path("zwischen.KVD")));
+}
+
+// The backup is the previous file as it was, whether the disk gives the old file a second name
+// or copies it, also when the plan's name is a symbolic link (the link stays and leads to the new
+// plan). Saving again makes the plan just saved the backup, and leaves the plan alone.
+TEST_F(PlanStorageTest, TheBackupIsThePreviousFileWhetherLinkedOrCopied)
+{
+    struct Case {
+        const char *name;
+        bool linkFails;
+        bool throughSymlink;
+    };
+    for (const Case &c : {Case{"verknuepft", false, false}, Case{"kopiert", true, false},
+                          Case{"symbolisch", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString real = Path(c.name) + QStringLiteral(".kvd");
+        const QString backup = Path(c.name) + QStringLiteral(".~vd");
+        ASSERT_TRUE(testsupport::writeFileBytes(real, "alter Stand"));
+        QString path = real;
+        if (c.throughSymlink) {
+            path = Path(c.name) + QStringLiteral("-verweis.kvd");
+            ASSERT_TRUE(QFile::link(real, path));
+        }
+        TKX_PlanSaveDisk disk = TKX_PlanSaveDisk::Real();
+        if (c.linkFails)
+            disk.Link = [](const QString &, const QString &) { return false; };
+        m_document.SetSaveDisk(disk);
+        m_document.DocumentChanged();
+        ASSERT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+        const QByteArray saved = EncodeWindows1252(PlanText(m_document));
+        const QString backupOfPath = c.throughSymlink ? Path(c.name) + QStringLiteral("-verweis.~vd") : backup;
+        EXPECT_EQ(testsupport::readFileBytes(backupOfPath), QByteArray("alter Stand"));
+        EXPECT_EQ(testsupport::readFileBytes(path), saved);
+        EXPECT_EQ(testsupport::readFileBytes(real), saved);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.throughSymlink);
+        m_document.DocumentChanged();
+        ASSERT_EQ(m_document.SaveToFile(path), TKX_SaveResult::Saved);
+        EXPECT_EQ(testsupport::readFileBytes(backupOfPath), saved);
+        EXPECT_EQ(testsupport::readFileBytes(path), saved);
+        QFile::remove(backupOfPath);
+        EXPECT_EQ(testsupport::readFileBytes(path), saved);
+    }
 }
 
 TEST_F(PlanStorageTest, FailedSaveKeepsNameModifiedStateAndOldFileAndTellsWhy)

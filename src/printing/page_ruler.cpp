@@ -234,7 +234,6 @@ void TKX_PageRuler::PrintBackground()
 void TKX_PageRuler::PrintLinesAndTexts()
 {
     const Edges &f = Frame;
-    const bool lines = ShowLines || View < 4;
     const int days = int(SliceEnd - SliceStart) + 1;
     const QFont monthFont = RulerFont(MonthSize, true);
     const QFont weekFont = RulerFont(WeekSize);

@@ -69,7 +69,7 @@ bool FakeAnswers(const FakeEnterprise &e, const FakeCraft &craft)
     return craft.description.empty() ? craft.number == e.number : craft.description == e.craft;
 }
 
-bool FakeMatches(const FakeEnterprise &e)
+[[maybe_unused]] bool FakeMatches(const FakeEnterprise &e)
 {
     if (g_country != e.texts[7])
         return false;

@@ -203,7 +203,7 @@ TKX_PromptResult TKX_BarNode::AskDateQuestion(const TKX_DateDecision &decision) 
                                    pbYes | pbNo | pbNoToAll | pbYesToAll, prYes);
     case TKX_DateQuestion::LimitedEnd:
         // The document words the reason as the sentence the user reads.
-        if (TKX_BarDocument *document = GetDocument())
+        if (GetDocument())
             return ConfirmLimitedDate(QString::fromUtf8(kLimitedEnd), decision.Reason, decision.Limit);
         return prYes;
     case TKX_DateQuestion::None:

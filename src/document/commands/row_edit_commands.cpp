@@ -695,7 +695,7 @@ RowEditResult ApplyRowCells(TKX_BarDocument &document, const RowEdit &edit)
         result.Accepted = false;
         return result;
     }
-    Reader reader{document, edit};
+    Reader reader{document, edit, 0, nullptr, QString()};
     reader.Reference = std::floor(edit.FirstVisibleDay) + 1;
     reader.PreviousBar = PreviousRowBar(*row);
     const TKX_ProfilField *edited = edit.Edited ? edit.Edited : edit.Cells.front().Column;

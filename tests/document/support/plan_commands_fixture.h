@@ -134,16 +134,19 @@ protected:
         EXPECT_TRUE(result.Changed);
         EXPECT_FALSE(result.Refused);
         EXPECT_EQ(Document().UndoPosition(), steps + 1);
-        if (stepName)
+        if (stepName) {
             EXPECT_EQ(Document().UndoSnapshots().UndoName().toStdString(), stepName);
+        }
         m_after = Saved();
         ASSERT_EQ(Document().Undo(), 0);
         EXPECT_EQ(FirstDifference(Saved(), before), "") << "undo does not bring the plan back";
-        if (stepName)
+        if (stepName) {
             EXPECT_EQ(Document().UndoSnapshots().RedoName().toStdString(), stepName);
+        }
         ASSERT_EQ(Document().Redo(), 0);
-        if (stepName)
+        if (stepName) {
             EXPECT_EQ(Document().UndoSnapshots().UndoName().toStdString(), stepName);
+        }
     }
 
     planconsistency::PlanWithHeader m_plan;

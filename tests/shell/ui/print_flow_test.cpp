@@ -34,16 +34,30 @@
 #include <QRegularExpression>
 #include <QDateEdit>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QApplication>
 #include <QTimer>
 
 namespace {
+
+// The default printer's sheet. A queue that a test has just set up again may take the busy
+// scheduler a moment to list, so it is asked for a few seconds before the test gives up.
+bool PrintFlowDefaultSheet(TKX_SheetFrame &sheet)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
 
 class PrintFlowTest : public PlanWindowFixture
 {
@@ -141,7 +155,7 @@ TEST_F(PrintFlowTest, FilePrintSendsThePlanToThePrinter)
     EXPECT_EQ(document.ChangeCount(), 0);
 
     TKX_SheetFrame sheet;
-    ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));
+    ASSERT_TRUE(PrintFlowDefaultSheet(sheet));
     sheet.Sheet = Oriented(sheet.Sheet, Form(document));
     const PdfFacts facts = PdfInfo(CupsQueue::JobFile());
     EXPECT_EQ(facts.Pages, ExpectedPages(document, sheet, 1));
@@ -221,7 +235,7 @@ TEST_F(PrintFlowTest, FileOutputGoesIntoTheFileAndNotToThePrinter)
     PrintToFile(file);
     EXPECT_TRUE(Messages().empty());
     TKX_SheetFrame sheet;
-    ASSERT_TRUE(PrinterSheet(QString(), sheet.Sheet, sheet.Unprintable));
+    ASSERT_TRUE(PrintFlowDefaultSheet(sheet));
     sheet.Sheet = Oriented(sheet.Sheet, Form(plan.BarDocument()));
     const PdfFacts facts = PdfInfo(file);
     EXPECT_EQ(facts.Pages, ExpectedPages(plan.BarDocument(), sheet, 1));

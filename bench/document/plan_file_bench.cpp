@@ -14,6 +14,7 @@
 #include "foundation/text_line_stream.h"
 #include "../../tests/document/planfile/plan_reading_seam.h"
 #include "foundation/text_lines.h"
+#include "platform/release_later.h"
 
 #include <QGuiApplication>
 
@@ -79,6 +80,7 @@ GeneratedPlan &Plan(int activities)
 
 size_t HeapInUse()
 {
+    TKX_ReleaseLater::Wait();
     return mallinfo2().uordblks;
 }
 

@@ -27,6 +27,7 @@
 #include "example_plans.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
+#include "platform/release_later.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -52,6 +53,7 @@ namespace
 // measurement that depends on the benchmarks run before it.
 size_t ScaleHeapInUse()
 {
+    TKX_ReleaseLater::Wait();
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }

@@ -18,11 +18,13 @@
 #include "example_plans.h"
 #include "foundation/clock.h"
 #include "foundation/date_helpers.h"
+#include "platform/release_later.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -68,6 +70,11 @@ std::unique_ptr<TKX_BarDocument> LoadRichPlan(const QByteArray &bytes)
     return document;
 }
 
+double RichSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 size_t RichHeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -109,6 +116,7 @@ void BM_RichPlanLoad(benchmark::State &state)
         perBar = double(RichHeapInUse() - before) / bars;
         RichHeapShares(*document, bars, state);
         document.reset();
+        TKX_ReleaseLater::Wait();
         state.ResumeTiming();
     }
     state.counters["heap_bytes_per_bar"] = perBar;
@@ -116,16 +124,24 @@ void BM_RichPlanLoad(benchmark::State &state)
 }
 BENCHMARK(BM_RichPlanLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Closing a loaded plan: the document and everything it holds gone.
+// Closing a loaded plan: the document gone, its bars handed to a pool thread to free. The
+// freeing's own time is counted apart (not part of closing, which the user waits for).
 void BM_RichPlanClose(benchmark::State &state)
 {
     const QByteArray &bytes = RichPlanBytes(int(state.range(0)));
+    double freeing = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TKX_BarDocument> document = LoadRichPlan(bytes);
         state.ResumeTiming();
         document.reset();
+        state.PauseTiming();
+        const double started = RichSeconds();
+        TKX_ReleaseLater::Wait();
+        freeing += RichSeconds() - started;
+        state.ResumeTiming();
     }
+    state.counters["freeing_after_ms"] = freeing * 1000 / double(state.iterations());
 }
 BENCHMARK(BM_RichPlanClose)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -160,6 +176,7 @@ void BM_RichPlanTenOpenCloseCycles(benchmark::State &state)
     for (auto _ : state) {
         for (int cycle = 1; cycle <= 10; ++cycle) {
             LoadRichPlan(bytes).reset();
+            TKX_ReleaseLater::Wait();
             if (cycle == 1) {
                 first = ResidentMegabytes();
                 heapAfterFirst = double(RichHeapInUse());

@@ -7,6 +7,7 @@
 #include "../common/resident_memory.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
+#include "platform/release_later.h"
 #include "foundation/path_macros.h"
 #include "foundation/text_codec.h"
 #include "shell/program_state.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,6 +122,8 @@ struct Program {
         window->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // What a closed plan left to free on a pool thread is freed.
+    static void Freed() { TKX_ReleaseLater::Wait(); }
 };
 
 
@@ -143,17 +147,35 @@ void BM_OpenPlanUntilShown(benchmark::State &state)
         }
         benchmark::DoNotOptimize(program.window->grab());
         state.PauseTiming();
-        program.window->MdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program.CloseAll();
+        Program::Freed();
         state.ResumeTiming();
     }
 }
 
-// The rich plan opened until the window shows it, and closed (the window and the plan gone).
+// The rich plan opened until the window shows it, and closed (the window and the plan gone), in
+// a program that has opened it before. The first opening in the process, which also reads the
+// profile, the calendar and the fonts for the first time and starts the pool's threads, is
+// counted apart.
 void BM_OpenRichPlanUntilShown(benchmark::State &state)
 {
     Program &program = TheProgram();
     const QString file = program.RichPlanOf(int(state.range(0)));
+    static bool opened = false;
+    if (!opened) {
+        QElapsedTimer first;
+        first.start();
+        program.window->OpenDocumentFile(file);
+        program.window->grab();
+        state.counters["first_open_in_process_ms"] = double(first.nsecsElapsed()) / 1e6;
+        program.CloseAll();
+        Program::Freed();
+        opened = true;
+    } else {
+        program.window->OpenDocumentFile(file);
+        program.CloseAll();
+        Program::Freed();
+    }
     for (auto _ : state) {
         program.window->OpenDocumentFile(file);
         if (!program.window->CurrentPlanForm()) {
@@ -163,6 +185,7 @@ void BM_OpenRichPlanUntilShown(benchmark::State &state)
         benchmark::DoNotOptimize(program.window->grab());
         state.PauseTiming();
         program.CloseAll();
+        Program::Freed();
         state.ResumeTiming();
     }
 }
@@ -173,6 +196,7 @@ void BM_CloseRichPlanWindow(benchmark::State &state)
     const QString file = program.RichPlanOf(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
+        Program::Freed();
         program.window->OpenDocumentFile(file);
         if (!program.window->CurrentPlanForm()) {
             state.SkipWithError("the plan did not open");
@@ -213,6 +237,7 @@ void BM_RichPlanWindowTenCycles(benchmark::State &state)
             program.window->OpenDocumentFile(file);
             program.window->grab();
             program.CloseAll();
+            Program::Freed();
             (cycle == 1 ? first : tenth) = ResidentMegabytes();
         }
     }

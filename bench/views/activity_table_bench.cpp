@@ -15,6 +15,7 @@
 #include "views/ui/table_coupling.h"
 
 #include "../common/settled_links.h"
+#include "platform/release_later.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,7 @@ void StartApplication()
 
 size_t HeapInUse()
 {
+    TKX_ReleaseLater::Wait();
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }

@@ -13,6 +13,7 @@
 #include "document/planfile/plan_file_writer.h"
 #include "document/planfile/plan_file_format.h"
 #include "foundation/date_helpers.h"
+#include "platform/release_later.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace
 {
 
-// The bytes the program holds on the heap now.
+// The bytes the program holds on the heap now, once what closed plans left to a pool thread to
+// free is freed.
 long long HeapInUse()
 {
+    TKX_ReleaseLater::Wait();
 #if defined(__SANITIZE_ADDRESS__)
     return (long long)__sanitizer_get_current_allocated_bytes();
 #else

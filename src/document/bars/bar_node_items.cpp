@@ -1,5 +1,7 @@
 #include "document/bars/bar_node_items.h"
 
+#include "platform/release_later.h"
+
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_services.h"
@@ -15,6 +17,7 @@
 #include "document/scheduling/link_services.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
+#include "platform/release_later.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,17 +144,25 @@ void TKX_BarNodeItems::DeleteBar(TKX_BarNode *bar)
         m_items[static_cast<size_t>(i)]->m_index = i;
 }
 
-void TKX_BarNodeItems::ClearBars()
+void TKX_BarNodeItems::ClearBars(bool releaseLater)
 {
     m_clearing = true;
     CurrentBar = nullptr;
     LeaveRows();
+    std::vector<std::unique_ptr<TKX_BarNode>> untied;
+    if (releaseLater)
+        untied.reserve(m_items.size());
     while (!m_items.empty()) {
         m_items.back()->UntieFromOthers();
         std::unique_ptr<TKX_BarNode> owned = std::move(m_items.back());
+        // An object of Qt's that a bar owns belongs to this thread and goes here.
+        if (releaseLater && !owned->OwnsNodeObject())
+            untied.push_back(std::move(owned));
         owned.reset();
         m_items.pop_back();
     }
+    if (!untied.empty())
+        TKX_ReleaseLater::Free(std::move(untied));
     m_serials.clear();
     m_serialRun.Clear();
     m_serialSearch.valid = false;

@@ -87,7 +87,9 @@ public:
     bool Contains(const TKX_BarNode *bar) const { return IndexOfBar(bar) >= 0; }
     // Frees one bar (its destructor unties it from everything).
     void DeleteBar(TKX_BarNode *bar);
-    void ClearBars();
+    // Frees every bar. A plan that closes hands its bars, once untied, to a pool thread to free
+    // (TKX_ReleaseLater): nobody reaches them any more.
+    void ClearBars(bool releaseLater = false);
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 

@@ -173,6 +173,7 @@ TKX_BarDocument::~TKX_BarDocument()
     OnLabelListChanged = nullptr;
     OnStyleListChanged = nullptr;
     m_updating = true;
+    m_closing = true;
     DeleteClipboardFilesOfThisComputer();
     if (m_planHeader) {
         m_planHeader->SetDocument(nullptr);

@@ -84,6 +84,8 @@ public:
     // Mutes the notification, the bar events and the failure messages (loading, bulk changes).
     TKX_BarDocument &SetUpdating(bool updating);
     bool IsUpdating() const { return m_updating; }
+    // True while the plan goes (its destructor runs).
+    bool IsClosing() const { return m_closing; }
     // Mutes the notification only.
     TKX_BarDocument &SetChangeSuspended(bool suspended);
     bool IsChangeSuspended() const { return m_changeSuspended; }
@@ -494,6 +496,7 @@ private:
     TKX_PlanHeader *m_planHeader = nullptr;
 
     bool m_updating = false;
+    bool m_closing = false;
     QString m_nextStepName;
     bool m_changeSuspended = false;
     int m_changeCount = 0;

@@ -76,8 +76,10 @@ TKX_CalendarLayer::~TKX_CalendarLayer()
     m_destroying = true;
     ForeignKeys.clear();
     FireLayerChanged(evLayerDeleted);
-    // The bars go first: they take themselves out of the rows and day lists.
-    m_bars->ClearBars();
+    // The bars go first: they take themselves out of the rows and day lists. Those of a plan
+    // that closes are freed on a pool thread.
+    const TKX_BarDocument *document = GetDocument();
+    m_bars->ClearBars(document && document->IsClosing());
     m_bars.reset();
     m_rowSelection.clear();
     while (!m_rows.empty())

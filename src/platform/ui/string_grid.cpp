@@ -1,6 +1,7 @@
 #include "platform/ui/string_grid.h"
 
 #include "platform/grid_rich_text_codec.h"
+#include "platform/release_later.h"
 #include "platform/text_run_layout.h"
 #include "platform/ui/grid_inplace_edit.h"
 #include "platform/ui/grid_rich_edit.h"
@@ -61,6 +62,9 @@ TKX_StringGrid::TKX_StringGrid(QWidget *parent)
 TKX_StringGrid::~TKX_StringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TKX_StringGrid::FocusChanged);
+    // The texts of a large table (a closing plan's) are freed on a pool thread.
+    if (m_cells.size() > 1000)
+        TKX_ReleaseLater::Free(std::move(m_cells));
 }
 
 // ---- size and layout ---------------------------------------------------------------------------

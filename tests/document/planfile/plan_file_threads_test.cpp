@@ -10,6 +10,7 @@
 #include "document/planfile/plan_file_writer.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
+#include "platform/release_later.h"
 #include "plan_reading_seam.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <span>
 
@@ -412,4 +414,40 @@ TEST(PlanFileThreadsTest, ColumnValuesHandedBackToTheReadingThreadReadAsByOneThr
     ExpectSameAsOneThread(changed, "handed back");
     const ThreadsRead alone = ReadBytes(changed, -1);
     EXPECT_EQ(alone.errors.filter(QStringLiteral("SPALTE;")).size(), 2);
+}
+
+// A plan that closes leaves its bars to a pool thread to free, while the next plan is read with
+// the same fonts and formatted-text heads: the plan read meanwhile shows the same texts, and once
+// the freeing is done no bar of either is left.
+TEST(PlanFileThreadsTest, AClosedPlanIsFreedBesideTheNextRead)
+{
+    const QByteArray bytes = FileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+    ASSERT_FALSE(bytes.isEmpty());
+    TKX_ReleaseLater::Wait();
+    const std::size_t barsBefore = TKX_BarNode::Pool().LiveCount();
+    const auto shownTexts = [](const TKX_BarDocument &document) {
+        QStringList shown;
+        for (const auto &layer : document.Layers())
+            for (const auto &bar : layer->Bars())
+                for (int i = 0; i < bar->FieldValues().Count(); ++i)
+                    shown << bar->FieldValues().At(i)->PlainText() + bar->FieldValues().At(i)->FontName();
+        return shown;
+    };
+    auto first = std::make_unique<TKX_BarDocument>();
+    first->SetDataFolder(kData);
+    TKX_PlanFileReader(*first).ReadPlanBytes(bytes);
+    const QStringList shown = shownTexts(*first);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_GT(TKX_BarNode::Pool().LiveCount(), barsBefore);
+    for (int round = 0; round < 3; ++round) {
+        first.reset();
+        auto next = std::make_unique<TKX_BarDocument>();
+        next->SetDataFolder(kData);
+        TKX_PlanFileReader(*next).ReadPlanBytes(bytes);
+        EXPECT_EQ(shownTexts(*next), shown) << "round " << round;
+        first = std::move(next);
+    }
+    first.reset();
+    TKX_ReleaseLater::Wait();
+    EXPECT_EQ(TKX_BarNode::Pool().LiveCount(), barsBefore);
 }

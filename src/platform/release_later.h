@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// What a closing plan leaves behind (its bars, its table's texts) is freed on a thread of the
+// work pool, so that the window goes at once: freeing half a million heap blocks of a large plan
+// took most of the time of closing it. Only objects that nobody reaches any more are handed over,
+// and their destruction touches nothing but what they own and what is shared thread-safely
+// (counted strings, fonts and slot pools take their locks).
+//
+// On a pool without helpers the objects go at once, in the caller's thread. Wait() returns once
+// everything handed over so far is freed; the pool's end frees what is left before the program
+// ends.
+class TKX_ReleaseLater
+{
+public:
+    // Runs the release on the program's pool, after the releases handed over before it.
+    static void Run(std::function<void()> release);
+    // The object goes on the pool's thread.
+    template <typename T> static void Free(T &&object)
+    {
+        auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(object));
+        Run([held]() mutable { held.reset(); });
+    }
+    // Blocks until every release handed over so far has run.
+    static void Wait();
+    // Releases handed over and not yet run.
+    static int Pending();
+};

@@ -32,6 +32,8 @@ public:
         m_size += length;
     }
     void Append(const char *text) { Append(text, qsizetype(std::strlen(text))); }
+    // The bytes written to another buffer so far.
+    void Append(const TKX_PlanBytes &other) { Append(other.m_data, other.m_size); }
     // A text in Windows-1252; characters it cannot hold become '?'.
     void AppendText(QStringView text);
     // A text on one line: its line breaks become spaces (CR LF one space), as OneLineText.

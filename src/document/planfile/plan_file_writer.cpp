@@ -43,6 +43,7 @@
 #include "foundation/password_scrambler.h"
 #include "foundation/text_codec.h"
 #include "foundation/text_file.h"
+#include "platform/work_pool.h"
 
 #include <QStringBuilder>
 
@@ -362,13 +363,45 @@ void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
         for (; rowsReported < rowEnds.size() && rowEnds[rowsReported] <= piecesWritten; ++rowsReported)
             m_document.DoWhileLoad(++*m_steps);
     };
-    // One thread writes the bars, each made ready as it comes: a plan of 10,000 activities (the
-    // larger of the sizes planners use) takes about a tenth of a second of processor time.
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].bar)
-            PrepareBar(*pieces[i].bar);
-        write(out, pieces[i]);
-        reportRows(i + 1);
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
+    if (pieces.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
+        // One thread writes the bars, each made ready as it comes.
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].bar)
+                PrepareBar(*pieces[i].bar);
+            write(out, pieces[i]);
+            reportRows(i + 1);
+        }
+        reportRows(pieces.size());
+        return;
+    }
+    // A large plan (a richly written one of 100,000 bars is 300 MB) is written a stretch of
+    // pieces at a time: the caller makes the stretch's bars ready, which changes them, then the
+    // pool's threads and the caller write its pieces in parts, each part into bytes of its own,
+    // which the caller appends in the file's order. Writing a ready bar only reads it, so the
+    // bytes are those one thread writes.
+    constexpr std::size_t kPiecesPerStretch = 8192;
+    constexpr std::size_t kPiecesPerPart = 128;
+    std::vector<std::unique_ptr<TKX_PlanBytes>> partBytes;
+    for (std::size_t begin = 0; begin < pieces.size(); begin += kPiecesPerStretch) {
+        const std::size_t end = std::min(pieces.size(), begin + kPiecesPerStretch);
+        for (std::size_t i = begin; i < end; ++i)
+            if (pieces[i].bar)
+                PrepareBar(*pieces[i].bar);
+        const std::size_t parts = TKX_PoolParts::PartsOf(end - begin, kPiecesPerPart);
+        partBytes.resize(parts);
+        TKX_PoolParts::Run(pool, parts, [&](std::size_t part, int) {
+            auto bytes = std::make_unique<TKX_PlanBytes>(256 * 1024);
+            const std::size_t from = begin + part * kPiecesPerPart;
+            for (std::size_t i = from; i < std::min(end, from + kPiecesPerPart); ++i)
+                write(*bytes, pieces[i]);
+            partBytes[part] = std::move(bytes);
+        });
+        for (std::size_t part = 0; part < parts; ++part) {
+            out.Append(*partBytes[part]);
+            partBytes[part].reset();
+        }
+        reportRows(end);
     }
     reportRows(pieces.size());
 }

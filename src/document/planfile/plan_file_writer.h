@@ -6,11 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_PlanBytes;
+class TKX_WorkPool;
 
 // Writes a plan as the line-oriented plan file (the sections TKX_PlanFileReader reads): version 3.0,
 // or 2.0 (active layer only, no annotations) when asked. One object serves one write.
@@ -34,6 +37,13 @@ public:
     // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
     // the old file and answers false with the reason in *error.
     bool SaveToFile(const QString &fileName, QString *error = nullptr);
+    // The pool whose threads write the bars of a large plan beside the caller, once the caller
+    // has made them ready (the program's by default). The bytes are the same whoever wrote them;
+    // on a pool without helpers the caller writes them all.
+    void SetPool(TKX_WorkPool &pool) { m_pool = &pool; }
+    // From this many bars on, the bars are written on the pool's threads: below it the threads
+    // gain less than handing the work over costs.
+    static constexpr std::size_t kBarsForWritingThreads = 2000;
 
 private:
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
@@ -64,4 +74,5 @@ private:
     TKX_BarDocument &m_document;
     bool m_writing20 = false;
     qint64 *m_steps = nullptr; // the save's step counter while it reports its progress
+    TKX_WorkPool *m_pool = nullptr; // null: the program's
 };

@@ -4,8 +4,10 @@
 #include "document/bars/note_list.h"
 #include "foundation/number_format.h"
 #include "document/planfile/plan_file_writer.h"
+#include "platform/work_pool.h"
 
 #include <memory>
+#include <vector>
 
 using namespace planfiletest;
 
@@ -130,3 +132,46 @@ TEST_F(PlanFileWriterTest, ValuesKnownToBeUpToDateAreWrittenAsMadeAnew)
 }
 
 } // namespace
+
+// A plan large enough to be written on the pool's threads writes the bytes and counts the
+// progress one thread does, also when writing makes things on the way (serials, the notes'
+// order, formatted texts read but not yet taken apart).
+TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
+{
+    BuildPlan();
+    const int extra = int(TKX_PlanFileWriter::kBarsForWritingThreads) + 300;
+    for (int i = 0; i < extra; ++i) {
+        TKX_BarNode *bar = NewBar(Start(3 + i % 3, 1 + i % 27), 1 + i % 5);
+        bar->SetActivityText(QString::fromUtf8("Vorgang %1 – Gerüst prüfen").arg(i));
+        if (TKX_CalendarField *remark = bar->FieldValues().FindByName(QStringLiteral("Bemerkung")))
+            remark->SetValue(QStringLiteral("Los %1").arg(i % 7));
+        AddNote(*bar, QStringLiteral("Notiz %1\r\nzweite Zeile").arg(i), Day(5, 1 + i % 20));
+        AddNote(*bar, QStringLiteral("frueher"), Day(4, 1 + i % 20));
+    }
+    TKX_WorkPool oneThread(0);
+    TKX_PlanFileWriter first(m_document);
+    first.SetPool(oneThread);
+    const QByteArray bytes = first.WritePlanBytes(QString::fromLatin1(kPlanType), false);
+
+    struct Written {
+        QByteArray bytes;
+        qint64 steps = 0;
+        std::vector<qint64> told;
+    };
+    const auto write = [this, &bytes](TKX_WorkPool &pool) {
+        std::unique_ptr<TKX_BarDocument> document = ChangedCopy(bytes);
+        Written written;
+        document->OnWhileLoad = [&written](qint64 done) { written.told.push_back(done); };
+        TKX_PlanFileWriter writer(*document);
+        writer.SetPool(pool);
+        written.bytes = writer.WritePlanBytes(QString::fromLatin1(kPlanType), false, &written.steps);
+        return written;
+    };
+    TKX_WorkPool threads(3);
+    const Written alone = write(oneThread);
+    const Written apart = write(threads);
+    ASSERT_GT(alone.bytes.size(), bytes.size() / 2);
+    EXPECT_TRUE(apart.bytes == alone.bytes);
+    EXPECT_EQ(apart.steps, alone.steps);
+    EXPECT_EQ(apart.told, alone.told);
+}

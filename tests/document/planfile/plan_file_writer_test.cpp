@@ -135,16 +135,39 @@ TEST_F(PlanFileWriterTest, ValuesKnownToBeUpToDateAreWrittenAsMadeAnew)
 
 // A plan large enough to be written on the pool's threads writes the bytes and counts the
 // progress one thread does, also when writing makes things on the way (serials, the notes'
-// order, formatted texts read but not yet taken apart).
+// order, the shown texts of formatted values read but not yet taken apart).
 TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
 {
+    const auto addFormattedColumn = [](TKX_BarDocument &document) {
+        TKX_NewColumn column;
+        column.Name = QStringLiteral("Formatiert");
+        column.Position = -1;
+        column.DataType = 6;
+        column.Length = 20;
+        document.Profile().AddField(column);
+    };
+    addFormattedColumn(m_document);
     BuildPlan();
+    const auto valueNamed = [](TKX_BarNode &bar, const char *name) {
+        TKX_CalendarFieldList &values = bar.FieldValues();
+        for (int i = 0; i < values.Count(); ++i)
+            if (values.At(i)->DisplayName() == QLatin1String(name))
+                return values.At(i);
+        return static_cast<TKX_CalendarField *>(nullptr);
+    };
     const int extra = int(TKX_PlanFileWriter::kBarsForWritingThreads) + 300;
     for (int i = 0; i < extra; ++i) {
         TKX_BarNode *bar = NewBar(Start(3 + i % 3, 1 + i % 27), 1 + i % 5);
         bar->SetActivityText(QString::fromUtf8("Vorgang %1 – Gerüst prüfen").arg(i));
-        if (TKX_CalendarField *remark = bar->FieldValues().FindByName(QStringLiteral("Bemerkung")))
-            remark->SetValue(QStringLiteral("Los %1").arg(i % 7));
+        TKX_CalendarField *remark = valueNamed(*bar, "Bemerkung");
+        TKX_CalendarField *formatted = valueNamed(*bar, "Formatiert");
+        ASSERT_TRUE(remark && formatted);
+        remark->SetValue(QStringLiteral("Los %1").arg(i % 7));
+        formatted->SetStoredValue(
+            QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\pard\\f0\\fs16\\b Teil %1\\b0  "
+                           "Abschnitt %2\\par|}|")
+                .arg(i)
+                .arg(i % 11));
         AddNote(*bar, QStringLiteral("Notiz %1\r\nzweite Zeile").arg(i), Day(5, 1 + i % 20));
         AddNote(*bar, QStringLiteral("frueher"), Day(4, 1 + i % 20));
     }
@@ -158,8 +181,16 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
         qint64 steps = 0;
         std::vector<qint64> told;
     };
-    const auto write = [this, &bytes](TKX_WorkPool &pool) {
-        std::unique_ptr<TKX_BarDocument> document = ChangedCopy(bytes);
+    // Read anew, so that the formatted values hold their text as read, then changed as a plan
+    // is between saves.
+    const auto write = [&bytes, &addFormattedColumn](TKX_WorkPool &pool) {
+        std::unique_ptr<TKX_BarDocument> document = NewDocument();
+        addFormattedColumn(*document);
+        TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
+        TKX_BarNodeItems &bars = document->Layers().GetItem(0)->Bars();
+        for (int i : {0, 2, 5, 900})
+            bars.GetItem(i)->SetSerial(0);
+        AddNote(*bars.GetItem(3), QStringLiteral("neu"), Day(6, 1));
         Written written;
         document->OnWhileLoad = [&written](qint64 done) { written.told.push_back(done); };
         TKX_PlanFileWriter writer(*document);
@@ -171,6 +202,7 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
     const Written alone = write(oneThread);
     const Written apart = write(threads);
     ASSERT_GT(alone.bytes.size(), bytes.size() / 2);
+    EXPECT_TRUE(alone.bytes.contains("Abschnitt 10"));
     EXPECT_TRUE(apart.bytes == alone.bytes);
     EXPECT_EQ(apart.steps, alone.steps);
     EXPECT_EQ(apart.told, alone.told);

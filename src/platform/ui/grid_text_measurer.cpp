@@ -122,14 +122,35 @@ int TKX_GridTextMeasurer::PlainWidth(const QString &text, const QFontMetrics &me
 
 std::unique_ptr<QTextDocument> TKX_GridTextMeasurer::ReadRich(const QString &text) const
 {
+    return ReadRich(Codec(), text, m_font);
+}
+
+std::unique_ptr<QTextDocument> TKX_GridTextMeasurer::ReadRich(const TKX_GridRichTextCodec &codec, const QString &text,
+                                                              const QFont &font)
+{
     // A fresh document each time: one that has been laid out lays itself out again at every
     // insertion while the next text is read into it.
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
-    document->setDefaultFont(m_font);
+    document->setDefaultFont(font);
     document->setDocumentMargin(0);
-    Codec().ToDocument(text, *document);
+    codec.ToDocument(text, *document);
     return document;
+}
+
+bool TKX_GridTextMeasurer::MeasureAhead(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
+                                        RichMeasure &measure)
+{
+    if (MeasureRun(codec, text, font, measure))
+        return true;
+    if (!codec.IsRichText(text))
+        return false;
+    // Several runs (fonts, colours, lines): laid out in a document of the thread's own, as
+    // MeasureRich lays it out.
+    const std::unique_ptr<QTextDocument> document = ReadRich(codec, text, font);
+    measure.IdealWidth = document->idealWidth();
+    measure.Height = document->size().height();
+    return true;
 }
 
 bool TKX_GridTextMeasurer::MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text,
@@ -255,7 +276,7 @@ void TKX_GridTextMeasurer::BeginRichMeasures(std::vector<QString> texts)
             for (size_t i = part * kTextsPerPart; i < std::min(count, (part + 1) * kTextsPerPart); ++i)
                 if (runner != 0 || !kept.contains(shared->texts[i]))
                     shared->measured[i] =
-                        MeasureRun(*shared->codec, shared->texts[i], font, shared->measures[i]);
+                        MeasureAhead(*shared->codec, shared->texts[i], font, shared->measures[i]);
         });
     m_richBatch = std::move(batch);
 }

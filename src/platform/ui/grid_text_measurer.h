@@ -64,11 +64,12 @@ public:
     // The width of a formatted text's first word + 5 in these metrics (of the font), kept.
     int RichFirstWordWidth(const QString &text, const QFontMetrics &metrics);
 
-    // Measures ahead the formatted texts among these that are not measured yet: the texts of one
-    // run are laid out on the pool's threads while the caller goes on. TakeRichMeasures waits for
-    // them and keeps their measures in the texts' order, so the measures are those made on the
-    // spot. Texts that are not one run, and a few texts alone, are left to be measured when asked
-    // for. One batch at a time: a batch begun while another is out takes that one first.
+    // Measures ahead the formatted texts among these that are not measured yet: they are laid
+    // out on the pool's threads while the caller goes on, texts of one run without a document,
+    // others in a document of the thread's own. TakeRichMeasures waits for them and keeps their
+    // measures in the texts' order, so the measures are those made on the spot. A few texts alone
+    // are left to be measured when asked for. One batch at a time: a batch begun while another is
+    // out takes that one first.
     // TakeRichMeasures answers how many measures it kept.
     void BeginRichMeasures(std::vector<QString> texts);
     int TakeRichMeasures();
@@ -93,6 +94,12 @@ private:
     RichMeasure &KeepRichMeasure(const QString &text, const RichMeasure &measure);
     // A formatted text read into a document in the font, without margin or wrapping.
     std::unique_ptr<QTextDocument> ReadRich(const QString &text) const;
+    static std::unique_ptr<QTextDocument> ReadRich(const TKX_GridRichTextCodec &codec, const QString &text,
+                                                   const QFont &font);
+    // The measures MeasureRich makes of a formatted text, made on any thread with a font of the
+    // thread's own; false for a text that is not formatted.
+    static bool MeasureAhead(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
+                             RichMeasure &measure);
 
     std::function<qsizetype()> m_measuresKept;
     QFont m_font;

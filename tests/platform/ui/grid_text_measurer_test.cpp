@@ -40,9 +40,9 @@ std::vector<QString> Texts()
 {
     std::vector<QString> texts;
     for (int i = 0; i < 400; ++i)
-        texts.push_back(
-            i % 9 == 4 ? QStringLiteral("plain %1").arg(i)
-                       : QStringLiteral("#Vorgang %1 Rohbau Achse %2 bis %3").arg(i).arg(i % 7).arg(i * 3));
+        texts.push_back(i % 9 == 4    ? QStringLiteral("plain %1").arg(i)
+                        : i % 10 == 7 ? QStringLiteral("#Vorgang %1\nAbschnitt %2 bis %3").arg(i).arg(i % 7).arg(i * 3)
+                                      : QStringLiteral("#Vorgang %1 Rohbau Achse %2 bis %3").arg(i).arg(i % 7).arg(i * 3));
     texts.push_back(QStringLiteral("#Zeile 1\nZeile 2"));
     texts.push_back(texts.front());
     return texts;
@@ -88,8 +88,9 @@ TEST(GridTextMeasurer, MeasuresAheadOnOneThreadAndOnSeveralAsOnTheSpot)
         int helpers;
         int kept;
     };
-    // 400 texts, 44 of them plain, and two more: one of two lines, one twice: 356 runs measured ahead.
-    for (const Case &c : {Case{0, 0}, Case{1, 356}, Case{3, 356}}) {
+    // 400 texts, 44 of them plain, 36 of two lines, and two more: one of two lines, one twice: 357
+    // formatted texts measured ahead, 320 of them without a document.
+    for (const Case &c : {Case{0, 0}, Case{1, 357}, Case{3, 357}}) {
         SCOPED_TRACE(std::to_string(c.helpers) + " helpers");
         TKX_WorkPool pool(c.helpers);
         TKX_GridTextMeasurer ahead([] { return qsizetype(65536); });

@@ -50,14 +50,22 @@ QString OneLine(const QString &text)
     return result.trimmed();
 }
 
+// The formatted text StoreRtf stored last in a column, with the beginning it shares with the
+// ones before it.
+struct RtfShare {
+    TKX_TextHeadRef head;
+    QString last;
+};
+
 // What the values made on this thread share with the texts made before them: the short lines
-// of SharedLine and the formatted text StoreRtf stored last with the beginning it shares
-// (DropValueThreadShares lets them go).
+// of SharedLine and, by column, the formatted text StoreRtf stored last with its beginning
+// (DropValueThreadShares lets them go). A plan's formatted columns take turns from bar to bar,
+// each written from a template of its own: each column's texts share the beginning of theirs.
 struct ThreadShares {
     static constexpr size_t kKeptLines = 256;
     std::array<QString, kKeptLines> lines;
-    TKX_TextHeadRef rtfHead;
-    QString rtf;
+    static constexpr size_t kKeptRtf = 32;
+    std::array<RtfShare, kKeptRtf> rtf;
 };
 thread_local ThreadShares t_shares;
 
@@ -683,10 +691,13 @@ QString TKX_CalendarField::Rtf() const
 void TKX_CalendarField::StoreRtf(QStringView stored)
 {
     // The texts of one writer share their beginning: what this text has in common with the
-    // formatted text stored before it is held once for all that begin with it.
+    // formatted text stored before it in its column is held once for all that begin with it.
     constexpr qsizetype kShortestHead = 32;
-    TKX_TextHeadRef &lastHead = t_shares.rtfHead;
-    QString &lastText = t_shares.rtf;
+    const TKX_CalendarFieldList *list = List();
+    const size_t column = list ? size_t(this - list->m_items) : 0;
+    RtfShare &share = t_shares.rtf[column % ThreadShares::kKeptRtf];
+    TKX_TextHeadRef &lastHead = share.head;
+    QString &lastText = share.last;
     if (lastHead) {
         // Mostly the text begins with the head of the ones before: only its rest is made.
         const Agreement at = AgreeAsKept(stored, lastHead.Text());

@@ -500,13 +500,14 @@ TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 
 int TKX_CalendarField::CellHeight() const
 {
-    return m_list ? m_list->CellHeightOf(*this) : 0;
+    const TKX_CalendarFieldList *list = List();
+    return list ? list->CellHeightOf(*this) : 0;
 }
 
 void TKX_CalendarField::SetCellHeight(int height)
 {
-    if (m_list)
-        m_list->SetCellHeightOf(*this, qint16(std::clamp(height, -32768, 32767)));
+    if (TKX_CalendarFieldList *list = List())
+        list->SetCellHeightOf(*this, qint16(std::clamp(height, -32768, 32767)));
 }
 
 int TKX_CalendarField::GetFieldType() const
@@ -693,9 +694,7 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
     // The texts of one writer share their beginning: what this text has in common with the
     // formatted text stored before it in its column is held once for all that begin with it.
     constexpr qsizetype kShortestHead = 32;
-    const TKX_CalendarFieldList *list = List();
-    const size_t column = list ? size_t(this - list->m_items) : 0;
-    RtfShare &share = t_shares.rtf[column % ThreadShares::kKeptRtf];
+    RtfShare &share = t_shares.rtf[size_t(m_column == kOutside ? 0 : m_column) % ThreadShares::kKeptRtf];
     TKX_TextHeadRef &lastHead = share.head;
     QString &lastText = share.last;
     if (lastHead) {
@@ -743,10 +742,11 @@ void TKX_CalendarField::TakeDefaultFont()
 {
     if (!m_font.Name().isEmpty())
         return;
-    const QString text = DefaultFontText(m_list);
-    if (m_list && m_list->Document) {
+    const TKX_CalendarFieldList *list = List();
+    const QString text = DefaultFontText(list);
+    if (list && list->Document) {
         // The document reads its default font's text once while it stays the same.
-        m_font = m_list->Document->FieldValueShares().FontOfText(text);
+        m_font = list->Document->FieldValueShares().FontOfText(text);
         return;
     }
     TKX_Font font;

@@ -109,7 +109,12 @@ public:
     void TakeRtfTexts(const QString &rtf, const QString &plainOfRtf);
 
     // The list whose value this is; null for a value outside a list.
-    TKX_CalendarFieldList *List() const { return m_list; }
+    TKX_CalendarFieldList *List() const
+    {
+        if (m_column == kOutside)
+            return nullptr;
+        return reinterpret_cast<const ItemsHead *>(this - m_column)[-1].list;
+    }
 
     // The internal and the shown name of the value's column, shared by the column's values in
     // every bar; empty for a value outside a list.
@@ -195,8 +200,16 @@ private:
     // texts stored before it.
     void StoreRtf(QStringView stored);
     friend class TKX_CalendarFieldList;
-    // A value of the list.
-    explicit TKX_CalendarField(TKX_CalendarFieldList *list) : m_list(list) {}
+    // A list's values stand in one block after this head, which names their list: a value finds
+    // its list through its column instead of holding a pointer of its own (a plan holds one value
+    // per column and bar).
+    struct ItemsHead {
+        TKX_CalendarFieldList *list;
+    };
+    static constexpr quint16 kOutside = 0xFFFF;
+    static constexpr int kMostColumns = kOutside;
+    // The value in that column of the list whose block it stands in.
+    explicit TKX_CalendarField(quint16 column) : m_column(column) {}
 
     // m_state bits: what is still to be made, and two flags
     static constexpr quint8 kCoreBySetter = 1;
@@ -212,7 +225,7 @@ private:
     // unchanged keeps its bytes. Dropped when the value takes a text.
     static constexpr quint8 kTagKept = 128;
 
-    // A plan holds one value per column and bar: what a value holds is packed into 48 bytes.
+    // A plan holds one value per column and bar: what a value holds is packed into 40 bytes.
     // What all values of a column share (names, column index) is the list's, and so is the
     // rarely set cell height.
 
@@ -224,10 +237,11 @@ private:
     // (with kHeadWord set; once the block is made it holds the head); 0 for neither.
     std::uintptr_t m_extra = 0;
     static constexpr std::uintptr_t kHeadWord = 1;
-    // The list that holds the value (its values stay where they are while it holds them); null
-    // outside a list. Copies and moves do not take it: assigning to a value keeps its own.
-    TKX_CalendarFieldList *m_list = nullptr;
     TKX_ValueFontRef m_font;
     quint8 m_dataType = 0;
     mutable quint8 m_state = kShown;
+    // The value's place in the block of its list (its values stay where they are while it holds
+    // them); kOutside for a value outside a list. Copies and moves do not take it: assigning to a
+    // value keeps its own.
+    quint16 m_column = kOutside;
 };

@@ -122,9 +122,15 @@ void TKX_CalendarFieldList::MakeItems(int count)
     Clear();
     if (count <= 0)
         return;
-    m_items = static_cast<TKX_CalendarField *>(::operator new(size_t(count) * sizeof(TKX_CalendarField)));
+    // The values stand after a head that names the list (TKX_CalendarField::List).
+    using Head = TKX_CalendarField::ItemsHead;
+    static_assert(sizeof(Head) % alignof(TKX_CalendarField) == 0);
+    void *block = ::operator new(sizeof(Head) + size_t(count) * sizeof(TKX_CalendarField));
+    new (block) Head{this};
+    m_items = reinterpret_cast<TKX_CalendarField *>(static_cast<char *>(block) + sizeof(Head));
     for (; m_count < count; ++m_count)
-        new (m_items + m_count) TKX_CalendarField(this);
+        new (m_items + m_count) TKX_CalendarField(
+            quint16(m_count < TKX_CalendarField::kMostColumns ? m_count : TKX_CalendarField::kOutside));
 }
 
 void TKX_CalendarFieldList::Clear()
@@ -134,7 +140,7 @@ void TKX_CalendarFieldList::Clear()
     if (!m_items)
         return;
     std::destroy_n(m_items, m_count);
-    ::operator delete(m_items);
+    ::operator delete(reinterpret_cast<char *>(m_items) - sizeof(TKX_CalendarField::ItemsHead));
     m_items = nullptr;
     m_count = 0;
 }

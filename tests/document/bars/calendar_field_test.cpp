@@ -448,11 +448,11 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 }
 
 // A value is small: its column's names and index live in the list's layout, its font is shared
-// and named by a number, its cell height is the list's, and texts that only formatted values need
-// are held apart; of its list it holds one pointer.
+// and named by a number, its cell height is the list's, texts that only formatted values need
+// are held apart, and it finds its list through its place in the list's block.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 48u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 40u);
 }
 
 // Moved columns: the values of every list follow them, lists that shared their columns share

@@ -12,6 +12,8 @@
 #include "foundation/number_format.h"
 #include "foundation/text_file.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,6 +32,21 @@ double TruncatedDays(double value)
 double TimeOfDay(double value)
 {
     return value - std::trunc(value);
+}
+
+// A name read for a note: the same as one read shortly before on this thread, it shares that
+// one's characters. A plan's notes name a handful of people and offices, each on many notes.
+QString KeptName(QStringView name)
+{
+    constexpr qsizetype kLongest = 40;
+    constexpr size_t kKept = 64;
+    if (name.isEmpty() || name.size() > kLongest)
+        return name.toString();
+    thread_local std::array<QString, kKept> kept;
+    QString &known = kept[qHash(name) & (kKept - 1)];
+    if (known != name)
+        known = name.toString();
+    return known;
 }
 
 } // namespace
@@ -438,7 +455,7 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
         note.SetTimePart(TKX_Note::dkNoteDate, value);
         break;
     case TargetName:
-        note.m_targetName = value.toString();
+        note.m_targetName = KeptName(value);
         break;
     case TargetDays:
     case TargetDaysAgain:
@@ -457,7 +474,7 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
         note.SetStatusText(value);
         break;
     case DoneName:
-        note.m_doneName = value.toString();
+        note.m_doneName = KeptName(value);
         break;
     case DoneDays:
     case DoneDaysAgain:

@@ -524,8 +524,9 @@ TEST(CalendarFieldTest, CellHeightsArePerValue)
     EXPECT_EQ(list.At(2)->CellHeight(), 32767);
 }
 
-// Short texts (dates, times, small numbers) that values take again are held once, whichever way
-// they are set, also with other texts between them; longer texts are each the value's own.
+// Short texts (dates, times, small numbers, names of up to 32 characters) that values take again
+// are held once, whichever way they are set, also with other texts between them; longer texts
+// are each the value's own.
 TEST(CalendarFieldTest, ValuesOfTheSameShortTextShareItsCharacters)
 {
     TKX_ProfilDef profile;
@@ -535,7 +536,7 @@ TEST(CalendarFieldTest, ValuesOfTheSameShortTextShareItsCharacters)
     first.CreateFromProfile(&profile);
     second.CreateFromProfile(&profile);
     const QString tag = QStringLiteral("{FONT ;Arial;8;0;}");
-    const QString longText = QStringLiteral("Bodenplatte betonieren");
+    const QString longText = QStringLiteral("Bodenplatte im Bauteil Nord betonieren");
     first.At(0)->SetStoredValue(QStringLiteral("08.01.2025") + tag);
     first.At(1)->SetValue(QStringLiteral("  17:00 ") + tag);
     first.At(2)->SetStoredValue(longText + tag);

@@ -3,9 +3,6 @@
 #include "platform/work_pool.h"
 
 #include <condition_variable>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <deque>
 #include <mutex>
 
@@ -79,11 +76,4 @@ int TKX_ReleaseLater::Pending()
     ReleaseQueue &queue = Queue();
     std::lock_guard lock(queue.mutex);
     return queue.pending;
-}
-
-void TKX_ReleaseLater::ReturnFreedMemory()
-{
-#if defined(__GLIBC__)
-    Run([] { malloc_trim(0); });
-#endif
 }

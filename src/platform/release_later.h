@@ -28,7 +28,4 @@ public:
     static void Wait();
     // Releases handed over and not yet run.
     static int Pending();
-    // After the releases handed over so far, the heap gives the memory it no longer uses back
-    // to the system (the last plan closed: its pages need not stay with the program).
-    static void ReturnFreedMemory();
 };

@@ -166,11 +166,6 @@ QByteArray TKX_PlanBytes::Take()
     return bytes;
 }
 
-void TKX_PlanBytes::ReleaseSpares()
-{
-    t_spares = {};
-}
-
 int TKX_PlanBytes::TakeInto(TKX_TextFile &file)
 {
     for (const QString &line : SplitTextLines(DecodeWindows1252(Take())))

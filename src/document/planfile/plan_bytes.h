@@ -57,9 +57,6 @@ public:
 
     // The bytes written, which leave the buffer empty.
     QByteArray Take();
-    // This thread's buffers kept from the last large writes go (their bytes stay with whoever
-    // holds them): no plan is left whose next snapshot would use them.
-    static void ReleaseSpares();
     // Takes the bytes and writes them line by line to the text file; answers its I/O result.
     int TakeInto(TKX_TextFile &file);
 

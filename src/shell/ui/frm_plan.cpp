@@ -18,7 +18,6 @@
 #include "document/plan/loading_error.h"
 #include "document/plan/plan_header.h"
 #include "document/plan/row_book_list.h"
-#include "document/planfile/plan_bytes.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
@@ -33,7 +32,6 @@
 #include "foundation/file_lookup.h"
 #include "foundation/prompt.h"
 #include "foundation/settings_header.h"
-#include "platform/release_later.h"
 #include "platform/ui/string_grid.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/program_state.h"
@@ -106,10 +104,6 @@ std::vector<int> PlanShownHeights(const TKX_BarDocument &document)
     return heights;
 }
 
-// Plan windows that exist: when the last one goes, what the plans kept for their next writes goes
-// with it, and the heap gives back to the system what they freed.
-int g_planWindows = 0;
-
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *label = new QLabel(text, parent);
@@ -123,7 +117,6 @@ TfrmPlan::TfrmPlan(TKX_PlanWindowHost &host, const TKX_PlanHeader *header, const
     : QWidget(parent), m_host(host), m_settings(std::make_unique<TKX_AppSettings>()),
       m_header(std::make_unique<TKX_PlanHeader>()), m_document(std::make_unique<TKX_BarDocument>())
 {
-    ++g_planWindows;
     setObjectName(QStringLiteral("frmPlan"));
     setAttribute(Qt::WA_DeleteOnClose);
     TKX_ProgramState &state = m_host.State();
@@ -265,10 +258,6 @@ TfrmPlan::~TfrmPlan()
     m_document.reset();
     if (!keep && !undoFolder.isEmpty())
         QDir(undoFolder).removeRecursively();
-    if (--g_planWindows == 0) {
-        TKX_PlanBytes::ReleaseSpares();
-        TKX_ReleaseLater::ReturnFreedMemory();
-    }
 }
 
 void TfrmPlan::CreateControls()

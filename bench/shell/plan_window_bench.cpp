@@ -206,6 +206,8 @@ void BM_CloseRichPlanWindow(benchmark::State &state)
         state.ResumeTiming();
         program.CloseAll();
     }
+    // The next benchmark does not run beside the freeing of the last plan closed here.
+    Program::Freed();
 }
 
 // Saving the open rich plan as the program does (File > Save), its texts made by the window.

@@ -7,9 +7,9 @@
 #include "../common/resident_memory.h"
 #include "example_plans.h"
 #include "foundation/date_helpers.h"
-#include "platform/release_later.h"
 #include "foundation/path_macros.h"
 #include "foundation/text_codec.h"
+#include "platform/release_later.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
@@ -162,20 +162,15 @@ void BM_OpenRichPlanUntilShown(benchmark::State &state)
     Program &program = TheProgram();
     const QString file = program.RichPlanOf(int(state.range(0)));
     static bool opened = false;
-    if (!opened) {
-        QElapsedTimer first;
-        first.start();
-        program.window->OpenDocumentFile(file);
-        program.window->grab();
-        state.counters["first_open_in_process_ms"] = double(first.nsecsElapsed()) / 1e6;
-        program.CloseAll();
-        Program::Freed();
-        opened = true;
-    } else {
-        program.window->OpenDocumentFile(file);
-        program.CloseAll();
-        Program::Freed();
-    }
+    QElapsedTimer untimed;
+    untimed.start();
+    program.window->OpenDocumentFile(file);
+    program.window->grab();
+    if (!opened)
+        state.counters["first_open_in_process_ms"] = double(untimed.nsecsElapsed()) / 1e6;
+    opened = true;
+    program.CloseAll();
+    Program::Freed();
     for (auto _ : state) {
         program.window->OpenDocumentFile(file);
         if (!program.window->CurrentPlanForm()) {

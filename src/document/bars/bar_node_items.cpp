@@ -1,7 +1,5 @@
 #include "document/bars/bar_node_items.h"
 
-#include "platform/release_later.h"
-
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_services.h"

@@ -71,8 +71,8 @@ thread_local ThreadShares t_shares;
 
 // The text as one line (OneLine); a short line the same as one made before on this thread
 // shares its characters with it: dates, times, small numbers, firms and trades repeat from bar
-// to bar, and a plan's values hold each of them once instead of once per bar. own: the text as a string of
-// its own, taken as it stands when it is a line already (no copy is made of it).
+// to bar, and a plan's values hold each of them once instead of once per bar. own: the text as a
+// string of its own, taken as it stands when it is a line already (no copy is made of it).
 QString SharedLine(QStringView text, const QString *own = nullptr)
 {
     constexpr qsizetype kShort = 32;

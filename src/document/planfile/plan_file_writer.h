@@ -41,8 +41,9 @@ public:
     // has made them ready (the program's by default). The bytes are the same whoever wrote them;
     // on a pool without helpers the caller writes them all.
     void SetPool(TKX_WorkPool &pool) { m_pool = &pool; }
-    // From this many bars on, the bars are written on the pool's threads: below it the threads
-    // gain less than handing the work over costs.
+    // From this many pieces on (bars, and layers and rows with settings of their own), the bars
+    // are written on the pool's threads: below it the threads gain less than handing the work
+    // over costs.
     static constexpr std::size_t kBarsForWritingThreads = 2000;
 
 private:

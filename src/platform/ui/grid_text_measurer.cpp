@@ -250,12 +250,16 @@ void TKX_GridTextMeasurer::BeginRichMeasures(std::vector<QString> texts)
     // its own, and takes the texts left when it wants the measures.
     constexpr size_t kFewTexts = 64;
     constexpr size_t kTextsPerPart = 32;
+    if (!m_codec)
+        return;
+    // Texts measured already are left out here: the threads cannot read the kept measures, and
+    // laying out a text of several runs again costs a document. Texts that are not formatted
+    // are told apart by the threads.
+    std::erase_if(texts, [this](const QString &text) { return m_richMeasures.contains(text); });
     const size_t parts = TKX_PoolParts::PartsOf(texts.size(), kTextsPerPart);
     const int threads = TKX_PoolParts::ThreadsFor(Pool(), parts);
-    if (!m_codec || threads < 1 || texts.size() < kFewTexts)
+    if (threads < 1 || texts.size() < kFewTexts)
         return;
-    // Texts measured already, and texts that are not formatted, are told apart by the threads
-    // and when the measures are kept, not here, where the caller waits.
     auto batch = std::make_unique<RichBatch>();
     batch->codec = m_codec;
     batch->font = m_font;
@@ -267,8 +271,8 @@ void TKX_GridTextMeasurer::BeginRichMeasures(std::vector<QString> texts)
     for (int t = 0; t < threads; ++t)
         batch->fonts.push_back(UnsharedFont(batch->font));
     RichBatch *shared = batch.get();
-    // The caller, which may read the kept measures, passes over the texts measured already: their
-    // measures are kept as they are anyway.
+    // The caller, which may read the kept measures, passes over the texts measured since the batch
+    // began: their measures are kept as they are anyway.
     const QHash<QString, RichMeasure> &kept = m_richMeasures;
     batch->parts =
         std::make_unique<TKX_PoolParts>(Pool(), parts, [shared, count, &kept](size_t part, int runner) {

@@ -16,7 +16,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -34,22 +39,127 @@ double TimeOfDay(double value)
     return value - std::trunc(value);
 }
 
-// A name read for a note: the same as one read shortly before on this thread, it shares that
-// one's characters. A plan's notes name a handful of people and offices, each on many notes.
-QString KeptName(QStringView name)
+// A name of a note: the same as one kept shortly before on this thread, it shares that one's
+// characters. A plan's notes name a handful of people and offices, each on many notes.
+TKX_NoteText KeptName(QStringView name)
 {
     constexpr qsizetype kLongest = 40;
     constexpr size_t kKept = 64;
     if (name.isEmpty() || name.size() > kLongest)
-        return name.toString();
-    thread_local std::array<QString, kKept> kept;
-    QString &known = kept[qHash(name) & (kKept - 1)];
-    if (known != name)
-        known = name.toString();
+        return TKX_NoteText(name);
+    thread_local std::array<TKX_NoteText, kKept> kept;
+    TKX_NoteText &known = kept[qHash(name) & (kKept - 1)];
+    if (!(known == name))
+        known = TKX_NoteText(name);
     return known;
 }
 
 } // namespace
+
+// ---- TKX_NoteText -------------------------------------------------------------------------------
+
+// The count of holders and the length, then the characters.
+struct TKX_NoteText::Block {
+    std::atomic<quint32> refs;
+    quint32 size : 31;
+    // Two bytes a character.
+    quint32 wide : 1;
+
+    static constexpr qsizetype kLongest = (qsizetype(1) << 31) - 1;
+
+    char *Latin1() { return reinterpret_cast<char *>(this + 1); }
+    char16_t *Utf16() { return reinterpret_cast<char16_t *>(this + 1); }
+};
+
+TKX_NoteText::TKX_NoteText(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    if (text.size() > Block::kLongest)
+        throw std::length_error("note text too long");
+    static_assert(sizeof(Block) == 8, "the characters follow eight bytes");
+    const bool wide = !QtPrivate::isLatin1(text);
+    const size_t bytes = size_t(text.size()) * (wide ? sizeof(char16_t) : 1);
+    m_block = new (::operator new(sizeof(Block) + bytes)) Block{{1}, quint32(text.size()), wide};
+    if (wide) {
+        std::memcpy(m_block->Utf16(), text.utf16(), bytes);
+    } else {
+        char *to = m_block->Latin1();
+        const char16_t *from = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            to[i] = char(from[i]);
+    }
+}
+
+TKX_NoteText::TKX_NoteText(const TKX_NoteText &other) noexcept : m_block(other.m_block)
+{
+    if (m_block)
+        m_block->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+TKX_NoteText &TKX_NoteText::operator=(const TKX_NoteText &other) noexcept
+{
+    TKX_NoteText copy(other);
+    std::swap(m_block, copy.m_block);
+    return *this;
+}
+
+TKX_NoteText &TKX_NoteText::operator=(TKX_NoteText &&other) noexcept
+{
+    TKX_NoteText taken(std::move(other));
+    std::swap(m_block, taken.m_block);
+    return *this;
+}
+
+TKX_NoteText::~TKX_NoteText()
+{
+    if (m_block && m_block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        m_block->~Block();
+        ::operator delete(m_block);
+    }
+}
+
+QString TKX_NoteText::ToString() const
+{
+    if (!m_block)
+        return {};
+    if (m_block->wide)
+        return QString(reinterpret_cast<const QChar *>(m_block->Utf16()), m_block->size);
+    return QString::fromLatin1(m_block->Latin1(), m_block->size);
+}
+
+QStringView TKX_NoteText::View(Buffer &buffer) const
+{
+    if (!m_block)
+        return {};
+    if (m_block->wide)
+        return QStringView(m_block->Utf16(), m_block->size);
+    buffer.resize(m_block->size);
+    const char *from = m_block->Latin1();
+    for (qsizetype i = 0; i < buffer.size(); ++i)
+        buffer[i] = char16_t(uchar(from[i]));
+    return QStringView(buffer.constData(), buffer.size());
+}
+
+bool TKX_NoteText::operator==(QStringView text) const
+{
+    if (!m_block)
+        return text.isEmpty();
+    if (m_block->wide)
+        return QStringView(m_block->Utf16(), m_block->size) == text;
+    return QLatin1StringView(m_block->Latin1(), m_block->size) == text;
+}
+
+bool TKX_NoteText::operator==(const TKX_NoteText &other) const
+{
+    if (m_block == other.m_block)
+        return true;
+    // A text is held in two bytes a character only when one byte does not do: texts of
+    // different widths differ.
+    if (!m_block || !other.m_block || m_block->wide != other.m_block->wide || m_block->size != other.m_block->size)
+        return false;
+    return std::memcmp(m_block + 1, other.m_block + 1, size_t(m_block->size) * (m_block->wide ? 2 : 1)) == 0;
+}
 
 // ---- TKX_Note -----------------------------------------------------------------------------------
 
@@ -68,9 +178,24 @@ void TKX_Note::Assign(const TKX_Note &note)
     m_status = note.m_status;
 }
 
+TKX_BarNode *TKX_Note::Bar() const
+{
+    return m_list ? m_list->Bar() : nullptr;
+}
+
+int TKX_Note::Index() const
+{
+    if (!m_list)
+        return -1;
+    const auto items = m_list->Items();
+    const auto at = std::find(items.begin(), items.end(), this);
+    return at == items.end() ? -1 : int(at - items.begin());
+}
+
 void TKX_Note::Changed() const
 {
-    if (TKX_BarDocument *document = m_bar ? m_bar->GetDocument() : nullptr)
+    TKX_BarNode *bar = Bar();
+    if (TKX_BarDocument *document = bar ? bar->GetDocument() : nullptr)
         document->DocumentChanged();
 }
 
@@ -82,6 +207,14 @@ template <typename T> void StoreAndNotify(const TKX_Note &note, T &field, const 
     if (field == value)
         return;
     field = value;
+    note.Changed();
+}
+
+void StoreAndNotify(const TKX_Note &note, TKX_NoteText &field, const QString &value, bool name)
+{
+    if (field == value)
+        return;
+    field = name ? KeptName(value) : TKX_NoteText(value);
     note.Changed();
 }
 
@@ -104,17 +237,17 @@ void TKX_Note::SetDoneDate(TDateTime date)
 
 void TKX_Note::SetText(const QString &text)
 {
-    StoreAndNotify(*this, m_text, text);
+    StoreAndNotify(*this, m_text, text, false);
 }
 
 void TKX_Note::SetTargetName(const QString &name)
 {
-    StoreAndNotify(*this, m_targetName, name);
+    StoreAndNotify(*this, m_targetName, name, true);
 }
 
 void TKX_Note::SetDoneName(const QString &name)
 {
-    StoreAndNotify(*this, m_doneName, name);
+    StoreAndNotify(*this, m_doneName, name, true);
 }
 
 void TKX_Note::SetStatus(bool done)
@@ -181,29 +314,50 @@ TKX_NoteList::~TKX_NoteList()
     Clear();
 }
 
-const TKX_NoteList::Notes &TKX_NoteList::Items() const
+void TKX_NoteList::Append(std::unique_ptr<TKX_Note> note)
 {
-    static const Notes none;
-    return m_body ? m_body->items : none;
+    if (!m_store) {
+        m_store = note.release();
+    } else if (!HoldsMany()) {
+        auto many = std::make_unique<Notes>(Notes{m_store, note.get()});
+        m_store = reinterpret_cast<TKX_Note *>(reinterpret_cast<std::uintptr_t>(many.release()) | kManyMark);
+        note.release();
+    } else {
+        Many().push_back(note.get());
+        note.release();
+    }
 }
 
-TKX_NoteList::Body &TKX_NoteList::EditBody()
+void TKX_NoteList::Remove(size_t index)
 {
-    if (!m_body)
-        m_body = std::make_unique<Body>();
-    return *m_body;
+    std::unique_ptr<TKX_Note> removed;
+    if (!HoldsMany()) {
+        removed.reset(std::exchange(m_store, nullptr));
+    } else {
+        Notes &many = Many();
+        removed.reset(many[index]);
+        many.erase(many.begin() + std::ptrdiff_t(index));
+        // One note left is held without the vector.
+        if (many.size() == 1) {
+            m_store = many.front();
+            delete &many;
+        }
+    }
+    // The note still knows its list and so its bar's document.
+    removed->Changed();
 }
 
 TKX_Note *TKX_NoteList::GetNote(int index) const
 {
-    return index >= 0 && index < Count() ? Items()[size_t(index)].get() : nullptr;
+    const auto items = Items();
+    return index >= 0 && size_t(index) < items.size() ? items[size_t(index)] : nullptr;
 }
 
 bool TKX_NoteList::HasSerial(TDateTime serial, const TKX_Note *except) const
 {
-    const Notes &items = Items();
-    return std::any_of(items.begin(), items.end(), [serial, except](const auto &note) {
-        return note.get() != except && note->m_serial == serial;
+    const auto items = Items();
+    return std::any_of(items.begin(), items.end(), [serial, except](const TKX_Note *note) {
+        return note != except && note->m_serial == serial;
     });
 }
 
@@ -214,9 +368,8 @@ int TKX_NoteList::AddNote(std::unique_ptr<TKX_Note> note)
     for (int n = 1; HasSerial(note->m_serial); ++n)
         note->m_serial += n * kSerialStep;
     note->m_list = this;
-    note->m_bar = m_bar;
-    note->m_index = Count();
-    EditBody().items.push_back(std::move(note));
+    note->m_fileIndex = -1;
+    Append(std::move(note));
     return Count() - 1;
 }
 
@@ -224,7 +377,7 @@ void TKX_NoteList::AppendCopies(const TKX_NoteList &other)
 {
     if (&other == this)
         return;
-    for (const auto &source : other.Items()) {
+    for (const TKX_Note *source : other.Items()) {
         auto note = std::make_unique<TKX_Note>();
         note->Assign(*source);
         AddNote(std::move(note));
@@ -234,16 +387,8 @@ void TKX_NoteList::AppendCopies(const TKX_NoteList &other)
 int TKX_NoteList::DeleteNote(const TKX_Note *note)
 {
     const int index = IndexOfNote(note);
-    if (index < 0)
-        return 0;
-    Notes &items = m_body->items;
-    std::unique_ptr<TKX_Note> removed = std::move(items[size_t(index)]);
-    items.erase(items.begin() + index);
-    if (m_body->readNote == removed.get())
-        m_body->readNote = nullptr;
-    removed->Changed();
-    removed.reset();
-    Renumber();
+    if (index >= 0)
+        Remove(size_t(index));
     return 0;
 }
 
@@ -251,44 +396,42 @@ int TKX_NoteList::IndexOfNote(const TKX_Note *note) const
 {
     if (!note || note->m_serial == 0)
         return -1;
-    for (int i = 0; i < Count(); ++i)
-        if (m_body->items[size_t(i)]->m_serial == note->m_serial)
-            return i;
+    const auto items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->m_serial == note->m_serial)
+            return int(i);
     return -1;
 }
 
-bool TKX_NoteList::HasLaterTarget(const std::unique_ptr<TKX_Note> &a, const std::unique_ptr<TKX_Note> &b)
+bool TKX_NoteList::HasLaterTarget(const TKX_Note *a, const TKX_Note *b)
 {
     return a->m_targetDate > b->m_targetDate;
 }
 
 void TKX_NoteList::SortByTargetDate()
 {
-    if (m_body)
-        std::stable_sort(m_body->items.begin(), m_body->items.end(), HasLaterTarget);
-    Renumber();
+    if (HoldsMany())
+        std::stable_sort(Many().begin(), Many().end(), HasLaterTarget);
 }
 
 void TKX_NoteList::SortForWriting()
 {
     // A stable sort of notes in order leaves them as they are.
-    const Notes &items = Items();
-    bool inOrder = std::is_sorted(items.begin(), items.end(), HasLaterTarget);
-    for (int i = 0; inOrder && i < Count(); ++i)
-        inOrder = items[size_t(i)]->m_index == i;
-    if (!inOrder)
+    const auto items = Items();
+    if (!std::is_sorted(items.begin(), items.end(), HasLaterTarget))
         SortByTargetDate();
-}
-
-void TKX_NoteList::Renumber()
-{
-    for (int i = 0; i < Count(); ++i)
-        m_body->items[size_t(i)]->m_index = i;
 }
 
 void TKX_NoteList::Clear()
 {
-    m_body.reset();
+    if (HoldsMany()) {
+        std::unique_ptr<Notes> many(&Many());
+        m_store = nullptr;
+        for (TKX_Note *note : *many)
+            delete note;
+    } else {
+        delete std::exchange(m_store, nullptr);
+    }
 }
 
 // ---- the plan-file section ---------------------------------------------------------------------
@@ -312,8 +455,10 @@ void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
     out.AppendNumber(m_bar->GetLayerIndex());
     out.Append("]\r\n");
     SortForWriting();
-    for (int n = 0; n < Count(); ++n) {
-        const TKX_Note &note = *m_body->items[size_t(n)];
+    TKX_NoteText::Buffer buffer;
+    const auto items = Items();
+    for (int n = 0; n < int(items.size()); ++n) {
+        const TKX_Note &note = *items[size_t(n)];
         // A date writes its number and its text, then the number again and its time of day.
         auto dates = [&out, n](const char *dateKey, const char *timeKey, TDateTime date) {
             if (date <= 1.0)
@@ -335,17 +480,17 @@ void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
         out.EndLine();
         dates("NotizDatum", "NotizZeit", note.m_date);
         out.AppendKey("NotizSollName", n);
-        out.AppendOneLine(note.m_targetName);
+        out.AppendOneLine(note.m_targetName.View(buffer));
         out.EndLine();
         dates("NotizSollTermin", "NotizSollZeit", note.m_targetDate);
         out.AppendKey("NotizText", n);
-        out.AppendLineText(note.m_text, kNoteLineBreak);
+        out.AppendLineText(note.m_text.View(buffer), kNoteLineBreak);
         out.EndLine();
         out.AppendKey("NotizStatus", n);
         out.Append(note.m_status ? "1\r\n" : "0\r\n");
         dates("NotizErledigtDatum", "NotizErledigtZeit", note.m_doneDate);
         out.AppendKey("NotizErledigtName", n);
-        out.AppendOneLine(note.m_doneName);
+        out.AppendOneLine(note.m_doneName.View(buffer));
         out.EndLine();
     }
     out.EndLine();
@@ -355,16 +500,24 @@ TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
 {
     if (index < Count())
         return GetNote(index);
-    Body &body = EditBody();
-    if (index != body.readIndex || !body.readNote) {
-        body.readIndex = index;
-        // A note of the file has the date the file gives it: none unless a date key follows
-        // (a note dated 0 is written without date keys).
-        auto note = std::make_unique<TKX_Note>();
-        note->m_date = 0;
-        body.readNote = GetNote(AddNote(std::move(note)));
+    // The note appended last for a number beyond the list carries that number: it takes the
+    // further keys of the number, a key of another number appends the next note.
+    const auto items = Items();
+    const auto last = std::find_if(items.begin(), items.end(), [](const TKX_Note *note) {
+        return note->m_fileIndex >= 0;
+    });
+    if (last != items.end()) {
+        if ((*last)->m_fileIndex == index)
+            return *last;
+        (*last)->m_fileIndex = -1;
     }
-    return body.readNote;
+    // A note of the file has the date the file gives it: none unless a date key follows (a
+    // note dated 0 is written without date keys).
+    auto note = std::make_unique<TKX_Note>();
+    note->m_date = 0;
+    TKX_Note *added = GetNote(AddNote(std::move(note)));
+    added->m_fileIndex = index;
+    return added;
 }
 
 void TKX_NoteList::ReadKey(QStringView key, QStringView value)
@@ -468,7 +621,8 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
         note.SetTimePart(TKX_Note::dkTargetDate, value);
         break;
     case Text:
-        note.m_text = DecodeLineText(value.toString(), kNoteLineBreak);
+        note.m_text = value.contains(kNoteLineBreak) ? TKX_NoteText(DecodeLineText(value.toString(), kNoteLineBreak))
+                                                     : TKX_NoteText(value);
         break;
     case Status:
         note.SetStatusText(value);

@@ -4,14 +4,48 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 class TKX_BarNode;
 class TKX_NoteList;
 class TKX_PlanBytes;
 class TKX_TextFile;
+
+// A text of a note (its text or a name) in one block with its length: one byte a character when
+// every character is below 256, as in nearly every note, else two. It does not change; copies
+// share the block, so a name read for many notes is held once.
+class TKX_NoteText
+{
+public:
+    // Characters widened into this on the way to a UTF-16 view.
+    using Buffer = QVarLengthArray<char16_t, 256>;
+
+    TKX_NoteText() = default;
+    explicit TKX_NoteText(QStringView text);
+    TKX_NoteText(const TKX_NoteText &other) noexcept;
+    TKX_NoteText(TKX_NoteText &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    TKX_NoteText &operator=(const TKX_NoteText &other) noexcept;
+    TKX_NoteText &operator=(TKX_NoteText &&other) noexcept;
+    ~TKX_NoteText();
+
+    bool IsEmpty() const { return !m_block; }
+    QString ToString() const;
+    // The characters as UTF-16: the block's own when it holds two bytes a character, else
+    // widened into the buffer.
+    QStringView View(Buffer &buffer) const;
+    bool operator==(QStringView text) const;
+    bool operator==(const TKX_NoteText &other) const;
+
+private:
+    struct Block;
+    Block *m_block = nullptr;
+};
 
 // One dated note of a bar: the text, when it was written, by when and by whom it is to be
 // done, and when and by whom it was done. The serial (its creation time) identifies it within
@@ -30,17 +64,18 @@ public:
     // Copies everything but the serial.
     void Assign(const TKX_Note &note);
 
-    TKX_BarNode *Bar() const { return m_bar; }
+    TKX_BarNode *Bar() const;
     TKX_NoteList *List() const { return m_list; }
-    int Index() const { return m_index; }
+    // The note's place in its list; -1 without a list.
+    int Index() const;
 
     TDateTime Serial() const { return m_serial; }
     TDateTime Date() const { return m_date; }
-    QString Text() const { return m_text; }
+    QString Text() const { return m_text.ToString(); }
     TDateTime TargetDate() const { return m_targetDate; }
-    QString TargetName() const { return m_targetName; }
+    QString TargetName() const { return m_targetName.ToString(); }
     TDateTime DoneDate() const { return m_doneDate; }
-    QString DoneName() const { return m_doneName; }
+    QString DoneName() const { return m_doneName.ToString(); }
     // True = done, false = open.
     bool Status() const { return m_status; }
 
@@ -74,16 +109,19 @@ private:
     class TKX_PlanBytes;
     TDateTime &DateOf(DateKind which);
 
-    TKX_BarNode *m_bar = nullptr;
+    // A plan holds a note on nearly every bar: its fields are packed (the bar is its list's, the
+    // place in the list is found there).
     TKX_NoteList *m_list = nullptr;
-    int m_index = -1;
     TDateTime m_serial = 0;
     TDateTime m_date = 0;
-    QString m_text;
     TDateTime m_targetDate = 0;
-    QString m_targetName;
     TDateTime m_doneDate = 0;
-    QString m_doneName;
+    TKX_NoteText m_text;
+    TKX_NoteText m_targetName;
+    TKX_NoteText m_doneName;
+    // The number the file gave a note the reader appended beyond the list's end, so that the
+    // note's further keys find it; -1 for every other note.
+    int m_fileIndex = -1;
     bool m_status = false;
 };
 
@@ -97,7 +135,7 @@ public:
     TKX_NoteList &operator=(const TKX_NoteList &) = delete;
 
     TKX_BarNode *Bar() const { return m_bar; }
-    int Count() const { return m_body ? int(m_body->items.size()) : 0; }
+    int Count() const { return int(Items().size()); }
     // The note at an index; null beyond the list.
     TKX_Note *GetNote(int index) const;
     // Appends the note (its list, bar and index); a serial another note has already is made
@@ -111,10 +149,9 @@ public:
     int IndexOfNote(const TKX_Note *note) const;
     // Latest target date first (notes without one last).
     void SortByTargetDate();
-    // Sorts as SortByTargetDate when the notes are not in that order and numbered so already:
-    // a list in order is only read.
+    // Sorts as SortByTargetDate when the notes are not in that order: a list in order is only
+    // read.
     void SortForWriting();
-    void Renumber();
     // Frees all notes.
     void Clear();
     // Whether a note other than except has the serial.
@@ -134,23 +171,38 @@ public:
     void ReadKey(QStringView key, QStringView value);
 
 private:
+    friend class TKX_Note;
+    using Notes = std::vector<TKX_Note *>;
+
     TKX_Note *NoteForFileIndex(int index);
+    // The order of SortByTargetDate: a later target date first.
+    static bool HasLaterTarget(const TKX_Note *a, const TKX_Note *b);
+
+    // The notes in their order.
+    std::span<TKX_Note *const> Items() const;
+    bool HoldsMany() const { return reinterpret_cast<std::uintptr_t>(m_store) & kManyMark; }
+    Notes &Many() const;
+    // Takes the note as the last.
+    void Append(std::unique_ptr<TKX_Note> note);
+    // Frees the note at the index, with the change notification.
+    void Remove(size_t index);
 
     TKX_BarNode *m_bar;
-    // The order of SortByTargetDate: a later target date first.
-    static bool HasLaterTarget(const std::unique_ptr<TKX_Note> &a, const std::unique_ptr<TKX_Note> &b);
-
-    using Notes = std::vector<std::unique_ptr<TKX_Note>>;
-    // The notes, made with the first: most bars have none, and a bar without costs the pointer
-    // alone.
-    struct Body {
-        Notes items;
-        // The note appended for a file index beyond the list, so that its later keys find it.
-        int readIndex = -1;
-        TKX_Note *readNote = nullptr;
-    };
-    const Notes &Items() const;
-    Body &EditBody();
-
-    std::unique_ptr<Body> m_body;
+    // Most bars have no note and nearly all others one: no note is null, one note is the note
+    // itself (no block for a list of one), more are a vector of them whose address is stored
+    // with the lowest bit set. The list owns its notes.
+    static constexpr std::uintptr_t kManyMark = 1;
+    TKX_Note *m_store = nullptr;
 };
+
+inline TKX_NoteList::Notes &TKX_NoteList::Many() const
+{
+    return *reinterpret_cast<Notes *>(reinterpret_cast<std::uintptr_t>(m_store) & ~kManyMark);
+}
+
+inline std::span<TKX_Note *const> TKX_NoteList::Items() const
+{
+    if (HoldsMany())
+        return Many();
+    return {&m_store, m_store ? 1u : 0u};
+}

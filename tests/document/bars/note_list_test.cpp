@@ -231,3 +231,134 @@ TEST_F(NoteTest, DateAndTimePartsReplaceTheirHalfOnly)
 }
 
 } // namespace
+
+// A note's texts are kept one byte a character when every character is below 256: each comes
+// back as it was given, and compares by its characters whatever its width.
+TEST(NoteTextTest, TextsComeBackAsGivenInEitherWidth)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("Gerüst prüfen"),
+        QString::fromUtf16(u"\u00FF\u00E4\u00DF\u0001"),
+        QString::fromUtf16(u"Kosten 5 \u20AC"),
+        QString::fromUtf16(u"\u03A9 \U0001F6A7 Baustelle"),
+        QString(QLatin1StringView("mit\0Null", 8)),
+        QString(300, QLatin1Char('x')),
+        QString(300, QChar(0x0416)),
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const TKX_NoteText kept(text);
+        EXPECT_EQ(kept.IsEmpty(), text.isEmpty());
+        EXPECT_EQ(kept.ToString(), text);
+        TKX_NoteText::Buffer buffer;
+        EXPECT_EQ(kept.View(buffer).toString(), text);
+        EXPECT_TRUE(kept == QStringView(text));
+        const TKX_NoteText copy = kept;
+        EXPECT_TRUE(copy == kept);
+        EXPECT_EQ(copy.ToString(), text);
+        for (const QString &other : cases) {
+            if (other != text) {
+                EXPECT_FALSE(kept == QStringView(other)) << other.toStdString();
+                EXPECT_FALSE(kept == TKX_NoteText(other)) << other.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(NoteTest, NotesKeepTheirPlaceWhileTheListGrowsAndShrinks)
+{
+    TKX_BarNode *bar = BarInRow(1);
+    TKX_NoteList &notes = bar->NoteList();
+    TKX_Note *a = AddNote(bar, QStringLiteral("a"), Day(5, 1));
+    EXPECT_EQ(a->Bar(), bar);
+    EXPECT_EQ(a->List(), &notes);
+    EXPECT_EQ(a->Index(), 0);
+    TKX_Note *b = AddNote(bar, QStringLiteral("b"), Day(5, 3));
+    TKX_Note *c = AddNote(bar, QStringLiteral("c"), Day(5, 2));
+    ASSERT_EQ(notes.Count(), 3);
+    EXPECT_EQ(notes.GetNote(0), a);
+    EXPECT_EQ(notes.GetNote(1), b);
+    EXPECT_EQ(notes.GetNote(2), c);
+    EXPECT_EQ(notes.GetNote(3), nullptr);
+    EXPECT_EQ(notes.GetNote(-1), nullptr);
+
+    notes.SortByTargetDate();
+    EXPECT_EQ(notes.GetNote(0), b);
+    EXPECT_EQ(notes.GetNote(1), c);
+    EXPECT_EQ(notes.GetNote(2), a);
+    EXPECT_EQ(a->Index(), 2);
+    EXPECT_EQ(b->Index(), 0);
+
+    notes.DeleteNote(c);
+    ASSERT_EQ(notes.Count(), 2);
+    EXPECT_EQ(notes.GetNote(0), b);
+    EXPECT_EQ(notes.GetNote(1), a);
+    notes.DeleteNote(b);
+    ASSERT_EQ(notes.Count(), 1);
+    EXPECT_EQ(notes.GetNote(0), a);
+    EXPECT_EQ(a->Index(), 0);
+    EXPECT_EQ(a->Text(), QStringLiteral("a"));
+    TKX_Note *d = AddNote(bar, QStringLiteral("d"));
+    EXPECT_EQ(notes.GetNote(0), a);
+    EXPECT_EQ(notes.GetNote(1), d);
+    EXPECT_EQ(d->Index(), 1);
+    notes.DeleteNote(a);
+    notes.DeleteNote(d);
+    EXPECT_EQ(notes.Count(), 0);
+    EXPECT_EQ(notes.GetNote(0), nullptr);
+
+    TKX_Note loose;
+    EXPECT_EQ(loose.Index(), -1);
+    EXPECT_EQ(loose.Bar(), nullptr);
+}
+
+// Numbers the list does not reach yet: the note appended for one takes that number's further
+// keys until a key of another number appends the next note.
+TEST_F(NoteTest, KeysNumberedBeyondTheListGoToTheNoteAppendedForTheirNumber)
+{
+    TKX_BarNode *bar = BarInRow(1);
+    ReadInto(QStringLiteral("[NOTIZ1_0]\r\n"
+                            "NotizText5=a\r\nNotizStatus5=1\r\n"
+                            "NotizText7=b\r\nNotizSollName7=Polier\r\n"
+                            "NotizText5=c\r\n"
+                            "NotizSollName0=Bauleiter\r\nNotizErledigtName2=Statiker"));
+    TKX_NoteList &notes = bar->NoteList();
+    ASSERT_EQ(notes.Count(), 3);
+    EXPECT_EQ(notes.GetNote(0)->Text(), QStringLiteral("a"));
+    EXPECT_TRUE(notes.GetNote(0)->Status());
+    EXPECT_EQ(notes.GetNote(0)->TargetName(), QStringLiteral("Bauleiter"));
+    EXPECT_EQ(notes.GetNote(1)->Text(), QStringLiteral("b"));
+    EXPECT_EQ(notes.GetNote(1)->TargetName(), QStringLiteral("Polier"));
+    EXPECT_EQ(notes.GetNote(2)->Text(), QStringLiteral("c"));
+    EXPECT_FALSE(notes.GetNote(2)->Status());
+    EXPECT_EQ(notes.GetNote(2)->DoneName(), QStringLiteral("Statiker"));
+}
+
+// Texts beyond Latin-1 keep every character through the setters and a copy; names shared by
+// many notes compare and write as before.
+TEST_F(NoteTest, WideTextsAndSharedNamesSurviveCopiesAndWriting)
+{
+    TKX_BarNode *bar = BarInRow(6);
+    const QString wide = QString::fromUtf16(u"Stahl \u2265 S355\r\n\u20AC 40 \u00FCbrig");
+    TKX_Note *note = AddNote(bar, wide, Day(5, 9));
+    note->SetTargetName(QStringLiteral("Bauleiter"));
+    note->SetDoneName(QString::fromUtf16(u"Bauleiter \u2116 2"));
+    TKX_Note *other = AddNote(bar, QStringLiteral("zweite"), Day(5, 8));
+    other->SetTargetName(QStringLiteral("Bauleiter"));
+    EXPECT_EQ(note->Text(), wide);
+    EXPECT_EQ(note->DoneName(), QString::fromUtf16(u"Bauleiter \u2116 2"));
+
+    TKX_BarNode *copy = BarInRow(7);
+    copy->NoteList().AppendCopies(bar->NoteList());
+    ASSERT_EQ(copy->NoteList().Count(), 2);
+    EXPECT_EQ(copy->NoteList().GetNote(0)->Text(), wide);
+    EXPECT_EQ(copy->NoteList().GetNote(1)->TargetName(), QStringLiteral("Bauleiter"));
+
+    const QString written = Written(bar);
+    EXPECT_TRUE(written.contains(QString::fromUtf16(u"NotizText0=Stahl ? S355^\u00B0\u20AC 40 \u00FCbrig\r\n")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("NotizSollName0=Bauleiter\r\n")));
+    EXPECT_TRUE(written.contains(QStringLiteral("NotizErledigtName0=Bauleiter ? 2\r\n")));
+    EXPECT_TRUE(written.contains(QStringLiteral("NotizSollName1=Bauleiter\r\n")));
+}

@@ -54,6 +54,24 @@ TKX_NoteText KeptName(QStringView name)
     return known;
 }
 
+// A note's text as its file line holds it: each line-break mark becomes CR LF, as
+// DecodeLineText does, without a string made on the way.
+TKX_NoteText DecodedNoteText(QStringView value)
+{
+    qsizetype mark = value.indexOf(kNoteLineBreak);
+    if (mark < 0)
+        return TKX_NoteText(value);
+    TKX_NoteText::Buffer decoded;
+    qsizetype from = 0;
+    for (; mark >= 0; mark = value.indexOf(kNoteLineBreak, from)) {
+        decoded.append(value.utf16() + from, mark - from);
+        decoded.append(u"\r\n", 2);
+        from = mark + kNoteLineBreak.size();
+    }
+    decoded.append(value.utf16() + from, value.size() - from);
+    return TKX_NoteText(QStringView(decoded.constData(), decoded.size()));
+}
+
 } // namespace
 
 // ---- TKX_NoteText -------------------------------------------------------------------------------
@@ -621,8 +639,7 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
         note.SetTimePart(TKX_Note::dkTargetDate, value);
         break;
     case Text:
-        note.m_text = value.contains(kNoteLineBreak) ? TKX_NoteText(DecodeLineText(value.toString(), kNoteLineBreak))
-                                                     : TKX_NoteText(value);
+        note.m_text = DecodedNoteText(value);
         break;
     case Status:
         note.SetStatusText(value);

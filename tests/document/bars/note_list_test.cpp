@@ -362,3 +362,25 @@ TEST_F(NoteTest, WideTextsAndSharedNamesSurviveCopiesAndWriting)
     EXPECT_TRUE(written.contains(QStringLiteral("NotizErledigtName0=Bauleiter ? 2\r\n")));
     EXPECT_TRUE(written.contains(QStringLiteral("NotizSollName1=Bauleiter\r\n")));
 }
+
+TEST_F(NoteTest, TextLinesAreReadWithTheirLineBreaks)
+{
+    TKX_BarNode *bar = BarInRow(1);
+    const struct {
+        QString line;
+        QString text;
+    } cases[] = {
+        {QString::fromUtf16(u"a^\u00B0b"), QStringLiteral("a\r\nb")},
+        {QString::fromUtf16(u"^\u00B0"), QStringLiteral("\r\n")},
+        {QString::fromUtf16(u"^^\u00B0\u00B0^\u00B0"), QString::fromUtf16(u"^\r\n\u00B0\r\n")},
+        {QString::fromUtf16(u"a^b\u00B0"), QString::fromUtf16(u"a^b\u00B0")},
+        {QString::fromUtf16(u"\u20AC^\u00B0x"), QString::fromUtf16(u"\u20AC\r\nx")},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        bar->NoteList().Clear();
+        ReadInto(QStringLiteral("[NOTIZ1_0]\r\nNotizText0=") + c.line);
+        ASSERT_EQ(bar->NoteList().Count(), 1) << c.line.toStdString();
+        EXPECT_EQ(bar->NoteList().GetNote(0)->Text(), c.text) << c.line.toStdString();
+    }
+}

@@ -23,6 +23,8 @@
 // The texts a plain value does not keep: for formatted text what it shows; for a value whose
 // stored form is not its plain text with its tag (set through SetPlainText, SetFont or a copy
 // from another column kind) all three as they are.
+static_assert(sizeof(TKX_CalendarField) == 24, "a plan holds one value per column and bar");
+
 struct TKX_CalendarField::Texts {
     QString value;
     QString plain;
@@ -33,12 +35,6 @@ struct TKX_CalendarField::Texts {
 
 namespace
 {
-
-const QString &NoText()
-{
-    static const QString none;
-    return none;
-}
 
 // Line breaks become blanks, then the text is trimmed.
 QString OneLine(const QString &text)
@@ -187,6 +183,15 @@ QString Joined(const QString &text, const QString &tag)
     return result;
 }
 
+QString Joined(const TKX_TextWord &text, const QString &tag)
+{
+    QString result;
+    result.reserve(text.Size() + tag.size());
+    text.AppendTo(result);
+    result.append(tag);
+    return result;
+}
+
 // The part of a value before its font tag (the last "{FONT", as ParseFontTag takes it).
 QString TextPart(const QString &value)
 {
@@ -324,20 +329,20 @@ QString TKX_CalendarField::Value() const
     return (m_state & kSet) ? Joined(m_text, m_font.Tag()) : QString();
 }
 
-const QString &TKX_CalendarField::PlainText() const
+QString TKX_CalendarField::PlainText() const
 {
     Resolve();
     const Texts *texts = TextsBlock();
     if (m_dataType == 6 || texts)
-        return texts ? texts->plain : NoText();
-    return m_text;
+        return texts ? texts->plain : QString();
+    return m_text.ToString();
 }
 
-const QString &TKX_CalendarField::RichText() const
+QString TKX_CalendarField::RichText() const
 {
     Resolve();
     const Texts *texts = TextsBlock();
-    return texts ? texts->rich : NoText();
+    return texts ? texts->rich : QString();
 }
 
 QString TKX_CalendarField::StoredText() const
@@ -379,7 +384,7 @@ void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainTex
     // The texts may be the value's own: they are taken before its own go.
     Texts made;
     if (m_dataType == 6) {
-        m_text = value;
+        m_text = TKX_TextWord::Compact(value);
         made.plain = plainText;
         made.rich = richText;
         FreeExtra();
@@ -398,7 +403,7 @@ void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainTex
     made.plain = plainText;
     made.rich = richText;
     made.wholeValue = true;
-    m_text.clear();
+    m_text.Clear();
     FreeExtra();
     OwnTexts() = std::move(made);
 }
@@ -561,7 +566,7 @@ void TKX_CalendarField::Changed()
 void TKX_CalendarField::ClearTexts()
 {
     m_state &= ~(kPending | kSet);
-    m_text.clear();
+    m_text.Clear();
     FreeExtra();
 }
 
@@ -591,7 +596,7 @@ void TKX_CalendarField::SetValue(const QString &value)
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     TakeDefaultFont();
     if (m_dataType == 6) {
-        m_text = value;
+        m_text = TKX_TextWord::Compact(value);
         FreeExtra();
         Refresh();
         return;
@@ -686,7 +691,14 @@ bool TKX_CalendarField::IsStoredRtf(QStringView value)
 
 QString TKX_CalendarField::Rtf() const
 {
-    return HasHead() ? HeadText() + m_text : m_text;
+    if (!HasHead())
+        return m_text.ToString();
+    const QString &head = HeadText();
+    QString rtf;
+    rtf.reserve(head.size() + m_text.Size());
+    rtf.append(head);
+    m_text.AppendTo(rtf);
+    return rtf;
 }
 
 void TKX_CalendarField::StoreRtf(QStringView stored)
@@ -702,7 +714,7 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
         const Agreement at = AgreeAsKept(stored, lastHead.Text());
         if (at.kept == lastHead.Text().size()) {
             SetHead(lastHead);
-            m_text = WithLineBreaks(stored.sliced(at.stored));
+            m_text = TKX_TextWord::Compact(stored.sliced(at.stored), u'|');
             return;
         }
     }
@@ -714,13 +726,13 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
         lastText = rtf;
         if (common < kShortestHead) {
             SetHead(TKX_TextHeadRef());
-            m_text = rtf;
+            m_text = TKX_TextWord::Compact(rtf);
             return;
         }
         lastHead = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
     }
     SetHead(lastHead);
-    m_text = QStringView(rtf).sliced(lastHead.Text().size()).toString();
+    m_text = TKX_TextWord::Compact(QStringView(rtf).sliced(lastHead.Text().size()));
 }
 
 void TKX_CalendarField::MakeRtfTexts(const QString *plainOfRtf)
@@ -859,7 +871,7 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
     }
     if (!ownNeeded) {
         // The made text replaces the value's own: it need not be kept meanwhile.
-        m_text = QString();
+        m_text.Clear();
         FreeExtra();
     }
 }
@@ -884,8 +896,8 @@ void TKX_CalendarField::TakeRtfTexts(const QString &rtf, const QString &plainOfR
     if (!(m_state & kRtfTexts))
         return;
     const QString &head = HeadText();
-    if (rtf.size() != head.size() + m_text.size() || !QStringView(rtf).startsWith(head) ||
-        QStringView(rtf).sliced(head.size()) != m_text)
+    if (rtf.size() != head.size() + m_text.Size() || !QStringView(rtf).startsWith(head) ||
+        m_text != QStringView(rtf).sliced(head.size()))
         return;
     ResolvePending(&plainOfRtf);
 }

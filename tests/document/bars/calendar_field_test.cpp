@@ -452,7 +452,7 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 // are held apart, and it finds its list through its place in the list's block.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 40u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 24u);
 }
 
 // Moved columns: the values of every list follow them, lists that shared their columns share
@@ -582,6 +582,10 @@ TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
         header.left(header.indexOf(u'|')) + QStringLiteral("\ry\\par}"),
         header + QStringLiteral("z\\par}"),
         header + QStringLiteral("z\\par}"),
+        // Characters RTF would escape, as a file may hold them all the same: Latin-1 and beyond.
+        header + QString::fromUtf8("M\xc3\xbcller\\par|}"),
+        header + QString::fromUtf8("Preis 5 \xe2\x82\xac\\par|}"),
+        QString::fromUtf8("{\\rtf1\\ansi \xe2\x82\xac 5\\par}"),
     };
     std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
     for (const QString &text : texts) {

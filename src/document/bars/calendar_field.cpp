@@ -47,9 +47,10 @@ QString OneLine(const QString &text)
 }
 
 // The formatted text StoreRtf stored last in a column, with the beginning it shares with the
-// ones before it.
+// ones before it: alone, and with the ending the first two texts that began with it shared.
 struct RtfShare {
     TKX_TextHeadRef head;
+    TKX_TextHeadRef withTail;
     QString last;
 };
 
@@ -117,6 +118,30 @@ struct Agreement {
     qsizetype stored = 0;
     qsizetype kept = 0;
 };
+
+// How many characters at the end of a text as stored (every "|" a line break) are the text as
+// kept; -1 when the text does not end with it (or only with the end of a line break).
+qsizetype StoredLengthOfEnding(QStringView stored, QStringView kept)
+{
+    qsizetype s = stored.size();
+    qsizetype k = kept.size();
+    while (k > 0) {
+        if (s == 0)
+            return -1;
+        const QChar c = stored[s - 1];
+        if (c == u'|') {
+            if (k < 2 || !kept.first(k).endsWith(u"\r\n"))
+                return -1;
+            k -= 2;
+        } else if (c == kept[k - 1]) {
+            --k;
+        } else {
+            return -1;
+        }
+        --s;
+    }
+    return stored.size() - s;
+}
 
 Agreement AgreeAsKept(QStringView stored, QStringView kept)
 {
@@ -299,6 +324,13 @@ const QString &TKX_CalendarField::HeadText() const
     if (const Texts *texts = TextsBlock())
         return texts->head.Text();
     return TKX_TextHeadRef::TextOfWord(m_extra & ~kHeadWord);
+}
+
+const QString &TKX_CalendarField::TailText() const
+{
+    if (const Texts *texts = TextsBlock())
+        return texts->head.Tail();
+    return TKX_TextHeadRef::TailOfWord(m_extra & ~kHeadWord);
 }
 
 void TKX_CalendarField::SetHead(TKX_TextHeadRef head)
@@ -694,10 +726,12 @@ QString TKX_CalendarField::Rtf() const
     if (!HasHead())
         return m_text.ToString();
     const QString &head = HeadText();
+    const QString &tail = TailText();
     QString rtf;
-    rtf.reserve(head.size() + m_text.Size());
+    rtf.reserve(head.size() + m_text.Size() + tail.size());
     rtf.append(head);
     m_text.AppendTo(rtf);
+    rtf.append(tail);
     return rtf;
 }
 
@@ -705,7 +739,11 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
 {
     // The texts of one writer share their beginning: what this text has in common with the
     // formatted text stored before it in its column is held once for all that begin with it.
+    // Most also end alike (closing their last paragraph and the RTF): the ending the text that
+    // made the head had in common with the one before it is held once with it, and a text that
+    // ends so holds only what lies between.
     constexpr qsizetype kShortestHead = 32;
+    constexpr qsizetype kShortestTail = 8;
     RtfShare &share = t_shares.rtf[size_t(m_column == kOutside ? 0 : m_column) % ThreadShares::kKeptRtf];
     TKX_TextHeadRef &lastHead = share.head;
     QString &lastText = share.last;
@@ -713,8 +751,10 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
         // Mostly the text begins with the head of the ones before: only its rest is made.
         const Agreement at = AgreeAsKept(stored, lastHead.Text());
         if (at.kept == lastHead.Text().size()) {
-            SetHead(lastHead);
-            m_text = TKX_TextWord::Compact(stored.sliced(at.stored), u'|');
+            const QStringView rest = stored.sliced(at.stored);
+            const qsizetype tail = share.withTail ? StoredLengthOfEnding(rest, share.withTail.Tail()) : -1;
+            SetHead(tail >= 0 ? share.withTail : lastHead);
+            m_text = TKX_TextWord::Compact(rest.first(rest.size() - std::max<qsizetype>(tail, 0)), u'|');
             return;
         }
     }
@@ -723,6 +763,11 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
     if (!(lastHead && rtf.startsWith(head))) {
         const qsizetype common =
             std::mismatch(rtf.cbegin(), rtf.cend(), lastText.cbegin(), lastText.cend()).first - rtf.cbegin();
+        // The ending both have in common after the beginning they share.
+        const qsizetype most = std::min(rtf.size(), lastText.size()) - common;
+        qsizetype ending = 0;
+        while (ending < most && rtf[rtf.size() - 1 - ending] == lastText[lastText.size() - 1 - ending])
+            ++ending;
         lastText = rtf;
         if (common < kShortestHead) {
             SetHead(TKX_TextHeadRef());
@@ -730,9 +775,14 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
             return;
         }
         lastHead = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
+        share.withTail = ending < kShortestTail
+                             ? TKX_TextHeadRef()
+                             : TKX_TextHeadRef::Of(lastHead.Text(), QStringView(rtf).last(ending));
     }
-    SetHead(lastHead);
-    m_text = TKX_TextWord::Compact(QStringView(rtf).sliced(lastHead.Text().size()));
+    const QStringView rest = QStringView(rtf).sliced(lastHead.Text().size());
+    const bool tail = share.withTail && rest.endsWith(share.withTail.Tail());
+    SetHead(tail ? share.withTail : lastHead);
+    m_text = TKX_TextWord::Compact(tail ? rest.chopped(share.withTail.Tail().size()) : rest);
 }
 
 void TKX_CalendarField::MakeRtfTexts(const QString *plainOfRtf)
@@ -896,8 +946,9 @@ void TKX_CalendarField::TakeRtfTexts(const QString &rtf, const QString &plainOfR
     if (!(m_state & kRtfTexts))
         return;
     const QString &head = HeadText();
-    if (rtf.size() != head.size() + m_text.Size() || !QStringView(rtf).startsWith(head) ||
-        m_text != QStringView(rtf).sliced(head.size()))
+    const QString &tail = TailText();
+    if (rtf.size() != head.size() + m_text.Size() + tail.size() || !QStringView(rtf).startsWith(head) ||
+        !QStringView(rtf).endsWith(tail) || m_text != QStringView(rtf).sliced(head.size(), m_text.Size()))
         return;
     ResolvePending(&plainOfRtf);
 }

@@ -169,8 +169,10 @@ private:
     void DropTexts();
     // The texts block and the head go.
     void FreeExtra();
-    // The head of formatted text stored as read; empty for none.
+    // The head of formatted text stored as read, and the ending that follows the value's own
+    // rest; empty for none.
     const QString &HeadText() const;
+    const QString &TailText() const;
     bool HasHead() const { return m_state & kHasHead; }
     void SetHead(TKX_TextHeadRef head);
     // Takes the default font when the value has none yet.
@@ -195,7 +197,7 @@ private:
     void StoreTexts(const QString &value, const QString &plainText, const QString &richText);
     bool HasNothing() const { return !HasOwnText() && !m_extra && !(m_state & kSet); }
     bool HasOwnText() const { return !m_text.IsEmpty() || HasHead(); }
-    // Formatted text: the shared head followed by the value's own rest.
+    // Formatted text: the shared head followed by the value's own rest and the head's ending.
     QString Rtf() const;
     // Stores formatted text as read (every "|" a line break), sharing its beginning with the
     // texts stored before it.

@@ -23,6 +23,8 @@
 // The texts a plain value does not keep: for formatted text what it shows; for a value whose
 // stored form is not its plain text with its tag (set through SetPlainText, SetFont or a copy
 // from another column kind) all three as they are.
+static_assert(sizeof(TKX_CalendarField) == 24, "a plan holds one value per column and bar");
+
 struct TKX_CalendarField::Texts {
     QString value;
     QString plain;
@@ -33,12 +35,6 @@ struct TKX_CalendarField::Texts {
 
 namespace
 {
-
-const QString &NoText()
-{
-    static const QString none;
-    return none;
-}
 
 // Line breaks become blanks, then the text is trimmed.
 QString OneLine(const QString &text)
@@ -51,9 +47,10 @@ QString OneLine(const QString &text)
 }
 
 // The formatted text StoreRtf stored last in a column, with the beginning it shares with the
-// ones before it.
+// ones before it: alone, and with the ending the first two texts that began with it shared.
 struct RtfShare {
     TKX_TextHeadRef head;
+    TKX_TextHeadRef withTail;
     QString last;
 };
 
@@ -122,6 +119,30 @@ struct Agreement {
     qsizetype kept = 0;
 };
 
+// How many characters at the end of a text as stored (every "|" a line break) are the text as
+// kept; -1 when the text does not end with it (or only with the end of a line break).
+qsizetype StoredLengthOfEnding(QStringView stored, QStringView kept)
+{
+    qsizetype s = stored.size();
+    qsizetype k = kept.size();
+    while (k > 0) {
+        if (s == 0)
+            return -1;
+        const QChar c = stored[s - 1];
+        if (c == u'|') {
+            if (k < 2 || !kept.first(k).endsWith(u"\r\n"))
+                return -1;
+            k -= 2;
+        } else if (c == kept[k - 1]) {
+            --k;
+        } else {
+            return -1;
+        }
+        --s;
+    }
+    return stored.size() - s;
+}
+
 Agreement AgreeAsKept(QStringView stored, QStringView kept)
 {
     Agreement at;
@@ -184,6 +205,15 @@ QString Joined(const QString &text, const QString &tag)
     QString result;
     result.reserve(text.size() + tag.size());
     result.append(text).append(tag);
+    return result;
+}
+
+QString Joined(const TKX_TextWord &text, const QString &tag)
+{
+    QString result;
+    result.reserve(text.Size() + tag.size());
+    text.AppendTo(result);
+    result.append(tag);
     return result;
 }
 
@@ -296,6 +326,13 @@ const QString &TKX_CalendarField::HeadText() const
     return TKX_TextHeadRef::TextOfWord(m_extra & ~kHeadWord);
 }
 
+const QString &TKX_CalendarField::TailText() const
+{
+    if (const Texts *texts = TextsBlock())
+        return texts->head.Tail();
+    return TKX_TextHeadRef::TailOfWord(m_extra & ~kHeadWord);
+}
+
 void TKX_CalendarField::SetHead(TKX_TextHeadRef head)
 {
     const bool has = bool(head);
@@ -324,20 +361,20 @@ QString TKX_CalendarField::Value() const
     return (m_state & kSet) ? Joined(m_text, m_font.Tag()) : QString();
 }
 
-const QString &TKX_CalendarField::PlainText() const
+QString TKX_CalendarField::PlainText() const
 {
     Resolve();
     const Texts *texts = TextsBlock();
     if (m_dataType == 6 || texts)
-        return texts ? texts->plain : NoText();
-    return m_text;
+        return texts ? texts->plain : QString();
+    return m_text.ToString();
 }
 
-const QString &TKX_CalendarField::RichText() const
+QString TKX_CalendarField::RichText() const
 {
     Resolve();
     const Texts *texts = TextsBlock();
-    return texts ? texts->rich : NoText();
+    return texts ? texts->rich : QString();
 }
 
 QString TKX_CalendarField::StoredText() const
@@ -379,7 +416,7 @@ void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainTex
     // The texts may be the value's own: they are taken before its own go.
     Texts made;
     if (m_dataType == 6) {
-        m_text = value;
+        m_text = TKX_TextWord::Compact(value);
         made.plain = plainText;
         made.rich = richText;
         FreeExtra();
@@ -398,7 +435,7 @@ void TKX_CalendarField::StoreTexts(const QString &value, const QString &plainTex
     made.plain = plainText;
     made.rich = richText;
     made.wholeValue = true;
-    m_text.clear();
+    m_text.Clear();
     FreeExtra();
     OwnTexts() = std::move(made);
 }
@@ -561,7 +598,7 @@ void TKX_CalendarField::Changed()
 void TKX_CalendarField::ClearTexts()
 {
     m_state &= ~(kPending | kSet);
-    m_text.clear();
+    m_text.Clear();
     FreeExtra();
 }
 
@@ -591,7 +628,7 @@ void TKX_CalendarField::SetValue(const QString &value)
         TakeTagFont(tag.FontName, tag.Size, tag.Color, tag.Style);
     TakeDefaultFont();
     if (m_dataType == 6) {
-        m_text = value;
+        m_text = TKX_TextWord::Compact(value);
         FreeExtra();
         Refresh();
         return;
@@ -686,14 +723,27 @@ bool TKX_CalendarField::IsStoredRtf(QStringView value)
 
 QString TKX_CalendarField::Rtf() const
 {
-    return HasHead() ? HeadText() + m_text : m_text;
+    if (!HasHead())
+        return m_text.ToString();
+    const QString &head = HeadText();
+    const QString &tail = TailText();
+    QString rtf;
+    rtf.reserve(head.size() + m_text.Size() + tail.size());
+    rtf.append(head);
+    m_text.AppendTo(rtf);
+    rtf.append(tail);
+    return rtf;
 }
 
 void TKX_CalendarField::StoreRtf(QStringView stored)
 {
     // The texts of one writer share their beginning: what this text has in common with the
     // formatted text stored before it in its column is held once for all that begin with it.
+    // Most also end alike (closing their last paragraph and the RTF): the ending the text that
+    // made the head had in common with the one before it is held once with it, and a text that
+    // ends so holds only what lies between.
     constexpr qsizetype kShortestHead = 32;
+    constexpr qsizetype kShortestTail = 8;
     RtfShare &share = t_shares.rtf[size_t(m_column == kOutside ? 0 : m_column) % ThreadShares::kKeptRtf];
     TKX_TextHeadRef &lastHead = share.head;
     QString &lastText = share.last;
@@ -701,8 +751,10 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
         // Mostly the text begins with the head of the ones before: only its rest is made.
         const Agreement at = AgreeAsKept(stored, lastHead.Text());
         if (at.kept == lastHead.Text().size()) {
-            SetHead(lastHead);
-            m_text = WithLineBreaks(stored.sliced(at.stored));
+            const QStringView rest = stored.sliced(at.stored);
+            const qsizetype tail = share.withTail ? StoredLengthOfEnding(rest, share.withTail.Tail()) : -1;
+            SetHead(tail >= 0 ? share.withTail : lastHead);
+            m_text = TKX_TextWord::Compact(rest.first(rest.size() - std::max<qsizetype>(tail, 0)), u'|');
             return;
         }
     }
@@ -711,16 +763,26 @@ void TKX_CalendarField::StoreRtf(QStringView stored)
     if (!(lastHead && rtf.startsWith(head))) {
         const qsizetype common =
             std::mismatch(rtf.cbegin(), rtf.cend(), lastText.cbegin(), lastText.cend()).first - rtf.cbegin();
+        // The ending both have in common after the beginning they share.
+        const qsizetype most = std::min(rtf.size(), lastText.size()) - common;
+        qsizetype ending = 0;
+        while (ending < most && rtf[rtf.size() - 1 - ending] == lastText[lastText.size() - 1 - ending])
+            ++ending;
         lastText = rtf;
         if (common < kShortestHead) {
             SetHead(TKX_TextHeadRef());
-            m_text = rtf;
+            m_text = TKX_TextWord::Compact(rtf);
             return;
         }
         lastHead = TKX_TextHeadRef::Of(QStringView(rtf).first(common));
+        share.withTail = ending < kShortestTail
+                             ? TKX_TextHeadRef()
+                             : TKX_TextHeadRef::Of(lastHead.Text(), QStringView(rtf).last(ending));
     }
-    SetHead(lastHead);
-    m_text = QStringView(rtf).sliced(lastHead.Text().size()).toString();
+    const QStringView rest = QStringView(rtf).sliced(lastHead.Text().size());
+    const bool tail = share.withTail && rest.endsWith(share.withTail.Tail());
+    SetHead(tail ? share.withTail : lastHead);
+    m_text = TKX_TextWord::Compact(tail ? rest.chopped(share.withTail.Tail().size()) : rest);
 }
 
 void TKX_CalendarField::MakeRtfTexts(const QString *plainOfRtf)
@@ -859,7 +921,7 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
     }
     if (!ownNeeded) {
         // The made text replaces the value's own: it need not be kept meanwhile.
-        m_text = QString();
+        m_text.Clear();
         FreeExtra();
     }
 }
@@ -884,8 +946,9 @@ void TKX_CalendarField::TakeRtfTexts(const QString &rtf, const QString &plainOfR
     if (!(m_state & kRtfTexts))
         return;
     const QString &head = HeadText();
-    if (rtf.size() != head.size() + m_text.size() || !QStringView(rtf).startsWith(head) ||
-        QStringView(rtf).sliced(head.size()) != m_text)
+    const QString &tail = TailText();
+    if (rtf.size() != head.size() + m_text.Size() + tail.size() || !QStringView(rtf).startsWith(head) ||
+        !QStringView(rtf).endsWith(tail) || m_text != QStringView(rtf).sliced(head.size(), m_text.Size()))
         return;
     ResolvePending(&plainOfRtf);
 }

@@ -2,6 +2,7 @@
 
 #include "document/bars/text_head.h"
 #include "document/bars/value_font.h"
+#include "document/bars/value_text.h"
 #include "foundation/types.h"
 
 #include <QString>
@@ -61,9 +62,9 @@ public:
     // The stored text: RTF for data type 6, else the text with the value's font tag.
     QString Value() const;
     // The value as one line.
-    const QString &PlainText() const;
+    QString PlainText() const;
     // For formatted text: its text as a rich text editor shows it, with line breaks.
-    const QString &RichText() const;
+    QString RichText() const;
     // What GetText answers.
     QString StoredText() const;
     void SetPlainText(const QString &text);
@@ -168,8 +169,10 @@ private:
     void DropTexts();
     // The texts block and the head go.
     void FreeExtra();
-    // The head of formatted text stored as read; empty for none.
+    // The head of formatted text stored as read, and the ending that follows the value's own
+    // rest; empty for none.
     const QString &HeadText() const;
+    const QString &TailText() const;
     bool HasHead() const { return m_state & kHasHead; }
     void SetHead(TKX_TextHeadRef head);
     // Takes the default font when the value has none yet.
@@ -193,8 +196,8 @@ private:
     // Stores the three texts exactly as given (the font is the value's already).
     void StoreTexts(const QString &value, const QString &plainText, const QString &richText);
     bool HasNothing() const { return !HasOwnText() && !m_extra && !(m_state & kSet); }
-    bool HasOwnText() const { return !m_text.isEmpty() || HasHead(); }
-    // Formatted text: the shared head followed by the value's own rest.
+    bool HasOwnText() const { return !m_text.IsEmpty() || HasHead(); }
+    // Formatted text: the shared head followed by the value's own rest and the head's ending.
     QString Rtf() const;
     // Stores formatted text as read (every "|" a line break), sharing its beginning with the
     // texts stored before it.
@@ -225,13 +228,14 @@ private:
     // unchanged keeps its bytes. Dropped when the value takes a text.
     static constexpr quint8 kTagKept = 128;
 
-    // A plan holds one value per column and bar: what a value holds is packed into 40 bytes.
+    // A plan holds one value per column and bar: what a value holds is packed into 24 bytes.
     // What all values of a column share (names, column index) is the list's, and so is the
     // rarely set cell height.
 
     // A plain value's one-line text (its stored form is this text with the font's tag when
-    // m_set); a formatted value's RTF (after m_head when it has one).
-    QString m_text;
+    // kSet), sharing its characters with the string it was given; a formatted value's RTF (after
+    // the head when it has one), one byte per character where it can be.
+    TKX_TextWord m_text;
     // What few values hold, in one word: the texts block (owned), or for formatted text stored
     // as read whose shown texts are not yet taken out, the shared beginning that m_text follows
     // (with kHeadWord set; once the block is made it holds the head); 0 for neither.

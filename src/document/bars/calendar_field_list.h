@@ -134,12 +134,12 @@ private:
     // The values side by side (one allocation: a plan holds one per column and bar).
     TKX_CalendarField *m_items = nullptr;
     int m_count = 0;
+    // A file names a bar's values in the order of its columns: FindByName tries the column after
+    // the one it found last first. (Beside the count, where it takes no room of its own.)
+    mutable std::atomic<int> m_nextFind{0};
     TKX_ProfilDef *m_profile = nullptr;
     std::shared_ptr<const TKX_FieldLayout> m_layout;
     quint64 m_madeTexts = 0;
     // The values' cell heights, by place; null while all are 0 (only the table measures them).
     std::unique_ptr<qint16[]> m_cellHeights;
-    // A file names a bar's values in the order of its columns: FindByName tries the column after
-    // the one it found last first.
-    mutable std::atomic<int> m_nextFind{0};
 };

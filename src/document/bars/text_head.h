@@ -9,16 +9,21 @@
 
 // The beginning of a text that many values share, held once and counted: formatted texts written
 // by one program begin with the same RTF header and font and colour tables, which are most of
-// each text. An empty reference stands for no beginning.
+// each text. A head may come with an ending the texts share as well (the closing of their last
+// paragraph and of the RTF). An empty reference stands for no beginning.
 class TKX_TextHeadRef
 {
 public:
     TKX_TextHeadRef() = default;
-    // A new head holding the text.
-    static TKX_TextHeadRef Of(QStringView text)
+    // A new head holding the text, and the ending that follows what a value holds of its own.
+    static TKX_TextHeadRef Of(QStringView text, QStringView tail = {})
+    {
+        return Of(text.toString(), tail);
+    }
+    static TKX_TextHeadRef Of(const QString &text, QStringView tail)
     {
         TKX_TextHeadRef head;
-        head.m_block = new Block{text.toString()};
+        head.m_block = new Block{text, tail.toString()};
         return head;
     }
 
@@ -66,9 +71,15 @@ public:
         const auto *block = reinterpret_cast<const Block *>(word);
         return block ? block->text : None();
     }
+    static const QString &TailOfWord(std::uintptr_t word)
+    {
+        const auto *block = reinterpret_cast<const Block *>(word);
+        return block ? block->tail : None();
+    }
 
     explicit operator bool() const { return m_block != nullptr; }
     const QString &Text() const { return m_block ? m_block->text : None(); }
+    const QString &Tail() const { return m_block ? m_block->tail : None(); }
 
 private:
     static const QString &None()
@@ -79,6 +90,7 @@ private:
 
     struct alignas(8) Block {
         QString text;
+        QString tail;
         std::atomic<int> holders{1};
     };
     Block *m_block = nullptr;

@@ -452,7 +452,7 @@ TEST(CalendarFieldTest, StoredFormattedTextShowsItsTextsWhenAskedFor)
 // are held apart, and it finds its list through its place in the list's block.
 TEST(CalendarFieldTest, AValueIsSmall)
 {
-    EXPECT_LE(sizeof(TKX_CalendarField), 40u);
+    EXPECT_LE(sizeof(TKX_CalendarField), 24u);
 }
 
 // Moved columns: the values of every list follow them, lists that shared their columns share
@@ -557,6 +557,44 @@ TEST(CalendarFieldTest, ValuesOfTheSameShortTextShareItsCharacters)
 
 } // namespace
 
+// Shown texts made elsewhere are taken by formatted text stored as read only when they were made
+// of its RTF as a whole: beginning, own rest and ending alike.
+TEST(CalendarFieldTest, FormattedTextTakesShownTextsMadeOfItsWholeRtf)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1"}, 6);
+    const QString header = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs16 ");
+    const QString ending = QStringLiteral(", Abnahme mit Bauleitung\\par|}|");
+    const QString rtf = QString(header + QStringLiteral("Los 3") + ending).replace(u'|', QStringLiteral("\r\n"));
+    const struct Case {
+        const char *what;
+        QString given;
+        QString plain;
+    } cases[] = {
+        {"its own RTF", rtf, QStringLiteral("Vorgabe")},
+        {"one character more", rtf + QLatin1Char(' '), QStringLiteral("Los 3, Abnahme mit Bauleitung")},
+        {"another rest", QString(rtf).replace(QStringLiteral("Los 3"), QStringLiteral("Los 4")),
+         QStringLiteral("Los 3, Abnahme mit Bauleitung")},
+        {"another ending", QString(rtf).replace(QStringLiteral("Abnahme"), QStringLiteral("Abgabe ")),
+         QStringLiteral("Los 3, Abnahme mit Bauleitung")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
+        std::thread([&] {
+            for (const char *own : {"Los 1", "Los 2", "Los 3"}) {
+                lists.push_back(std::make_unique<TKX_CalendarFieldList>());
+                lists.back()->CreateFromProfile(&profile);
+                lists.back()->At(0)->SetStoredValue(header + QString::fromLatin1(own) + ending);
+            }
+        }).join();
+        TKX_CalendarField &value = *lists.back()->At(0);
+        value.TakeRtfTexts(c.given, QStringLiteral("Vorgabe"));
+        EXPECT_EQ(value.PlainText(), c.plain);
+        EXPECT_EQ(value.Value(), rtf);
+    }
+}
+
 // Formatted texts stored as read share the beginning they have in common with the texts before
 // them, and each still gives back exactly its own text: texts with the same header, a text that
 // ends inside the shared beginning or is nothing but it, texts that share too little to be worth
@@ -582,13 +620,29 @@ TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
         header.left(header.indexOf(u'|')) + QStringLiteral("\ry\\par}"),
         header + QStringLiteral("z\\par}"),
         header + QStringLiteral("z\\par}"),
+        // After a new beginning, texts that end as the two that made it ended: with nothing
+        // between, ending inside a line break, given with CR LF, ending only nearly so.
+        header + QStringLiteral("Los 11\\par|}"),
+        header + QStringLiteral("Los 21\\par|}"),
+        header + QStringLiteral("Los 31\\par\r\n}"),
+        header + QStringLiteral("1\\par|}"),
+        header + QStringLiteral("Los 41\\par\n}"),
+        header + QStringLiteral("Los 41\\par\r|}"),
+        header + QStringLiteral("Los 51\\pa|}"),
+        // Characters RTF would escape, as a file may hold them all the same: Latin-1 and beyond.
+        header + QString::fromUtf8("M\xc3\xbcller\\par|}"),
+        header + QString::fromUtf8("Preis 5 \xe2\x82\xac\\par|}"),
+        QString::fromUtf8("{\\rtf1\\ansi \xe2\x82\xac 5\\par}"),
     };
     std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
-    for (const QString &text : texts) {
-        lists.push_back(std::make_unique<TKX_CalendarFieldList>());
-        lists.back()->CreateFromProfile(&profile);
-        lists.back()->At(0)->SetStoredValue(text);
-    }
+    // On a thread of their own, the texts meet no beginning or ending stored before them.
+    std::thread([&] {
+        for (const QString &text : texts) {
+            lists.push_back(std::make_unique<TKX_CalendarFieldList>());
+            lists.back()->CreateFromProfile(&profile);
+            lists.back()->At(0)->SetStoredValue(text);
+        }
+    }).join();
     for (size_t i = 0; i < std::size(texts); ++i) {
         SCOPED_TRACE(i);
         QString expected = texts[i];
@@ -602,6 +656,7 @@ TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
     EXPECT_EQ(lists[0]->At(0)->PlainText(), QStringLiteral("Vorgang 1"));
     EXPECT_EQ(lists[1]->At(0)->RichText(), QStringLiteral("Bemerkung 1"));
     EXPECT_EQ(lists[6]->At(0)->PlainText(), QStringLiteral("Kurz"));
+    EXPECT_EQ(lists[14]->At(0)->PlainText(), QStringLiteral("Los 21"));
     // Set anew, a value keeps nothing of the shared beginning.
     TKX_CalendarField &first = *lists[0]->At(0);
     first.SetPlainText(QStringLiteral("x"));

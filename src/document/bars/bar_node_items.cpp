@@ -326,6 +326,12 @@ int TKX_BarNodeItems::GetCoordinationRow() const
     return 0;
 }
 
+void TKX_BarNodeItems::ReleaseSpareRoom()
+{
+    m_items.shrink_to_fit();
+    m_serialRun.ShrinkToFit();
+}
+
 void TKX_BarNodeItems::EndUpdate()
 {
     if (m_updateCount > 0)

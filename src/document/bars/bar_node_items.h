@@ -158,6 +158,10 @@ public:
     // Days that hold at least one registration.
     int RegisteredDayCount() const;
 
+    // Gives back the room the bar list and the serial index keep for more bars, once a plan's
+    // bars came in bulk (reading a plan): their doubling left up to half of it unused.
+    void ReleaseSpareRoom();
+
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
     int UpdateCount() const { return m_updateCount; }

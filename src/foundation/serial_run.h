@@ -71,6 +71,9 @@ public:
         return Visit(serial, [](const T *) { return true; });
     }
 
+    // Gives back the room the list keeps for more items (once many items came at once).
+    void ShrinkToFit() { m_entries.shrink_to_fit(); }
+
     void Clear()
     {
         std::vector<Entry>().swap(m_entries);

@@ -20,7 +20,13 @@ constexpr std::size_t kQuarantinedSlots = 0;
 
 namespace
 {
-constexpr std::size_t kSlabBytes = 64 * 1024;
+// A pool's first slab is small and each next one twice as large, up to the largest size: a pool
+// of a few objects takes a few KB, and the empty rest of a pool's newest slab, whatever the
+// plan's size, stays below the largest size (slabs of 64 KB left over 100 bytes per bar of a
+// plan of 1,000 bars empty). More, smaller slabs cost one heap block per 16 KB.
+constexpr std::size_t kFirstSlabBytes = 4 * 1024;
+constexpr std::size_t kSlabBytes = 16 * 1024;
+static_assert(kFirstSlabBytes * 4 == kSlabBytes);
 constexpr std::size_t kMinSlotsPerSlab = 16;
 } // namespace
 
@@ -30,6 +36,12 @@ TKX_SlotPool::TKX_SlotPool(std::size_t slotSize, std::size_t alignment)
     const std::size_t size = std::max(slotSize, sizeof(FreeSlot));
     m_slotSize = (size + m_alignment - 1) / m_alignment * m_alignment;
     m_slotsPerSlab = std::max(kMinSlotsPerSlab, kSlabBytes / m_slotSize);
+}
+
+std::size_t TKX_SlotPool::SlotsOfSlab(std::size_t index) const
+{
+    const std::size_t bytes = index < 2 ? kFirstSlabBytes << index : kSlabBytes;
+    return std::max(kMinSlotsPerSlab, bytes / m_slotSize);
 }
 
 TKX_SlotPool::~TKX_SlotPool()
@@ -50,12 +62,12 @@ void *TKX_SlotPool::Allocate()
             m_freeTail = nullptr;
     } else {
         if (m_fresh == m_freshEnd) {
-            auto *slab = static_cast<std::byte *>(
-                ::operator new(m_slotSize *m_slotsPerSlab, std::align_val_t(m_alignment)));
+            const std::size_t bytes = m_slotSize * SlotsOfSlab(m_slabs.size());
+            auto *slab = static_cast<std::byte *>(::operator new(bytes, std::align_val_t(m_alignment)));
             m_slabs.push_back(slab);
-            KX_POISON(slab, m_slotSize * m_slotsPerSlab);
+            KX_POISON(slab, bytes);
             m_fresh = slab;
-            m_freshEnd = slab + m_slotSize * m_slotsPerSlab;
+            m_freshEnd = slab + bytes;
         }
         slot = m_fresh;
         KX_UNPOISON(slot, m_slotSize);
@@ -108,9 +120,9 @@ std::size_t TKX_SlotPool::SlabCount() const
 
 void TKX_SlotPool::ReleaseSlabs()
 {
-    for (std::byte *slab : m_slabs) {
-        KX_UNPOISON(slab, m_slotSize * m_slotsPerSlab);
-        ::operator delete(slab, std::align_val_t(m_alignment));
+    for (std::size_t i = 0; i < m_slabs.size(); ++i) {
+        KX_UNPOISON(m_slabs[i], m_slotSize * SlotsOfSlab(i));
+        ::operator delete(m_slabs[i], std::align_val_t(m_alignment));
     }
     m_slabs.clear();
     m_free = m_freeTail = nullptr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Fixed-size slots for objects a plan holds by the hundred thousand (bars, links), carved from
-// slabs of about 64 KB. Freeing a slot puts it on a free list; once the last slot of the pool
+// slabs of 4, 8 and then 16 KB. Freeing a slot puts it on a free list; once the last slot of the pool
 // is free, every slab is returned at once. A large plan thus costs one heap block per slab
 // instead of one per object, and closing it costs no heap bookkeeping per object.
 //
@@ -25,7 +25,9 @@ public:
     void Release(void *slot);
 
     std::size_t SlotSize() const { return m_slotSize; }
+    // Slots of a slab of the largest size, and of the slab at a place in the order they are made.
     std::size_t SlotsPerSlab() const { return m_slotsPerSlab; }
+    std::size_t SlotsOfSlab(std::size_t index) const;
     std::size_t LiveCount() const;
     std::size_t SlabCount() const;
 

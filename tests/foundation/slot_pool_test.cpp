@@ -30,14 +30,33 @@ TEST(SlotPool, SlotsAreRoundedUpToTheAlignmentAndHoldAPointer)
     EXPECT_EQ(TKX_SlotPool(1, 1).SlotSize(), sizeof(void *));
     EXPECT_EQ(TKX_SlotPool(20, 8).SlotSize(), 24u);
     EXPECT_EQ(TKX_SlotPool(32, 16).SlotSize(), 32u);
-    EXPECT_EQ(TKX_SlotPool(624, 8).SlotsPerSlab(), 105u);
+    EXPECT_EQ(TKX_SlotPool(624, 8).SlotsPerSlab(), 26u);
     EXPECT_EQ(TKX_SlotPool(100000, 8).SlotsPerSlab(), 16u);
+}
+
+TEST(SlotPool, SlabsStartSmallAndDoubleUpToTheLargestSize)
+{
+    // slot size, slots of the first four slabs
+    const struct {
+        std::size_t size;
+        std::size_t slots[4];
+    } cases[] = {
+        {48, {85, 170, 341, 341}},
+        {592, {16, 16, 27, 27}},
+        {2000, {16, 16, 16, 16}},
+    };
+    for (const auto &c : cases) {
+        const TKX_SlotPool pool(c.size, 8);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(pool.SlotsOfSlab(i), c.slots[i]) << c.size << " slab " << i;
+        EXPECT_EQ(pool.SlotsPerSlab(), c.slots[3]) << c.size;
+    }
 }
 
 TEST(SlotPool, SlotsAreAlignedSeparateAndCarvedFromSlabs)
 {
     TKX_SlotPool pool(40, 16);
-    const size_t count = pool.SlotsPerSlab() * 2 + 1;
+    const size_t count = pool.SlotsOfSlab(0) + pool.SlotsOfSlab(1) + pool.SlotsOfSlab(2) + 1;
     std::vector<unsigned char *> carved;
     for (size_t i = 0; i < count; ++i) {
         auto *slot = static_cast<unsigned char *>(pool.Allocate());
@@ -46,7 +65,7 @@ TEST(SlotPool, SlotsAreAlignedSeparateAndCarvedFromSlabs)
         carved.push_back(slot);
     }
     EXPECT_EQ(pool.LiveCount(), count);
-    EXPECT_EQ(pool.SlabCount(), 3u);
+    EXPECT_EQ(pool.SlabCount(), 4u);
     EXPECT_EQ(std::set<unsigned char *>(carved.begin(), carved.end()).size(), count);
     // No slot overlaps another: each still holds what was written into it.
     for (size_t i = 0; i < count; ++i)
@@ -60,7 +79,7 @@ TEST(SlotPool, TheLastReleaseReturnsEverySlab)
 {
     TKX_SlotPool pool(64, 8);
     std::vector<void *> carved;
-    for (size_t i = 0; i < pool.SlotsPerSlab() + 3; ++i)
+    for (size_t i = 0; i < pool.SlotsOfSlab(0) + 3; ++i)
         carved.push_back(pool.Allocate());
     ASSERT_EQ(pool.SlabCount(), 2u);
     for (size_t i = 1; i < carved.size(); ++i)

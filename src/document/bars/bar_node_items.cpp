@@ -164,7 +164,9 @@ void TKX_BarNodeItems::ClearBars(bool releaseLater)
     m_serials.clear();
     m_serialRun.Clear();
     m_serialSearch.valid = false;
-    std::vector<std::vector<TKX_BarNode *>>().swap(m_childLists);
+    std::vector<quint32>().swap(m_childSlots);
+    m_memberLists.clear();
+    m_memberListsUsed = 0;
     m_foreignChildren.clear();
     m_childIndexValid = false;
     m_journal.clear();
@@ -273,9 +275,9 @@ void TKX_BarNodeItems::SwapWithPrevious(int index)
     std::swap(m_items[static_cast<size_t>(index)], m_items[static_cast<size_t>(index - 1)]);
     m_items[static_cast<size_t>(index)]->m_index = index;
     m_items[static_cast<size_t>(index - 1)]->m_index = index - 1;
-    if (size_t(index - 1) < m_childLists.size()) {
-        m_childLists.resize(std::max(m_childLists.size(), m_items.size()));
-        std::swap(m_childLists[size_t(index)], m_childLists[size_t(index - 1)]);
+    if (size_t(index - 1) < m_childSlots.size()) {
+        m_childSlots.resize(std::max(m_childSlots.size(), m_items.size()));
+        std::swap(m_childSlots[size_t(index)], m_childSlots[size_t(index - 1)]);
     }
 }
 
@@ -322,6 +324,12 @@ int TKX_BarNodeItems::GetCoordinationRow() const
         if (bar->Kind == bkCoordination)
             return bar->Row;
     return 0;
+}
+
+void TKX_BarNodeItems::ReleaseSpareRoom()
+{
+    m_items.shrink_to_fit();
+    m_serialRun.ShrinkToFit();
 }
 
 void TKX_BarNodeItems::EndUpdate()
@@ -779,21 +787,29 @@ std::vector<TKX_BarNode *> *TKX_BarNodeItems::MembersOf(const TKX_BarNode *paren
         auto it = m_foreignChildren.find(parent);
         return it == m_foreignChildren.end() ? nullptr : &it->second;
     }
-    if (size_t(index) >= m_childLists.size()) {
+    quint32 slot = size_t(index) < m_childSlots.size() ? m_childSlots[size_t(index)] : 0;
+    if (slot == 0) {
         if (!create)
             return nullptr;
-        m_childLists.resize(m_items.size());
+        if (m_childSlots.size() < m_items.size())
+            m_childSlots.resize(m_items.size());
+        if (m_memberListsUsed == m_memberLists.size())
+            m_memberLists.push_back(std::make_unique<std::vector<TKX_BarNode *>>());
+        slot = quint32(++m_memberListsUsed);
+        m_childSlots[size_t(index)] = slot;
     }
-    return &m_childLists[size_t(index)];
+    return m_memberLists[slot - 1].get();
 }
 
 void TKX_BarNodeItems::BuildChildIndex() const
 {
-    // The lists keep their room from one build to the next: a recalculation rebuilds the index
-    // of an unchanged hierarchy without allocating.
-    for (std::vector<TKX_BarNode *> &list : m_childLists)
-        list.clear();
-    m_childLists.resize(m_items.size());
+    // The lists keep their room from one build to the next: the walk hands them out in the same
+    // order, so that a recalculation rebuilds the index of an unchanged hierarchy without
+    // allocating.
+    for (std::size_t i = 0; i < m_memberListsUsed; ++i)
+        m_memberLists[i]->clear();
+    m_memberListsUsed = 0;
+    m_childSlots.clear();
     m_foreignChildren.clear();
     for (const auto &bar : m_items) {
         if (bar->ParentBar)

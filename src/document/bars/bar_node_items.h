@@ -158,6 +158,10 @@ public:
     // Days that hold at least one registration.
     int RegisteredDayCount() const;
 
+    // Gives back the room the bar list and the serial index keep for more bars, once a plan's
+    // bars came in bulk (reading a plan): their doubling left up to half of it unused.
+    void ReleaseSpareRoom();
+
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
     int UpdateCount() const { return m_updateCount; }
@@ -252,8 +256,14 @@ private:
     quint64 m_nextDayStamp = 1;
     // Direct members of each parent or coordination bar, in collection order: by the parent's
     // place in the collection (found without hashing), and by address for a parent that
-    // belongs to another collection. A swap of two places swaps their lists.
-    mutable std::vector<std::vector<TKX_BarNode *>> m_childLists;
+    // belongs to another collection. A place holds 0 or 1 + the number of its list, so that a
+    // bar without members costs four bytes (none while no bar of the collection has a parent)
+    // instead of an empty list; a swap of two places swaps their numbers. The lists keep their
+    // room from one build of the index to the next, and stay where they are while others are
+    // added.
+    mutable std::vector<quint32> m_childSlots;
+    mutable std::vector<std::unique_ptr<std::vector<TKX_BarNode *>>> m_memberLists;
+    mutable std::size_t m_memberListsUsed = 0;
     mutable std::unordered_map<const TKX_BarNode *, std::vector<TKX_BarNode *>> m_foreignChildren;
     mutable bool m_childIndexValid = false;
     void BuildChildIndex() const;

@@ -187,8 +187,11 @@ void TKX_CalendarLayerItems::EndUpdate()
     if (m_updateCount > 0)
         return;
     m_inUpdate = false;
-    for (const auto &layer : m_items)
+    // The layers were changed in bulk (a plan read): their bar lists keep no room to grow.
+    for (const auto &layer : m_items) {
         layer->m_inUpdate = false;
+        layer->Bars().ReleaseSpareRoom();
+    }
     GetChart().Canvas().Invalidate();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 TKX_LinkNodeList::TKX_LinkNodeList(TKX_BarDocument *document) : m_document(document) {}
 
@@ -69,6 +70,110 @@ void TKX_LinkNodeList::CloseGaps() const
     m_gaps = 0;
 }
 
+// ---- serial blocks ---------------------------------------------------------------------------
+
+std::pair<std::size_t, std::size_t> TKX_LinkNodeList::SerialBlocks::LowerBound(double serial, quint64 entry) const
+{
+    // Links of one serial stand in the order of their entries, which do not change while listed.
+    const auto before = [](const Entry &e, const std::pair<double, quint64> &key) {
+        return e.serial < key.first || (e.serial == key.first && e.link->SerialEntry < key.second);
+    };
+    const std::pair key{serial, entry};
+    const auto block = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                            [&](const Block &b) { return before(b.back(), key); });
+    if (block == m_blocks.end())
+        return {m_blocks.size(), 0};
+    const auto place = std::partition_point(block->begin(), block->end(), [&](const Entry &e) { return before(e, key); });
+    return {std::size_t(block - m_blocks.begin()), std::size_t(place - block->begin())};
+}
+
+void TKX_LinkNodeList::SerialBlocks::Insert(double serial, TKX_LinkNode *link)
+{
+    if (std::isnan(serial)) {
+        m_apart.push_back(link);
+        return;
+    }
+    // The first block with a greater serial, else the last: the link goes behind every link
+    // of its serial.
+    auto block = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                      [serial](const Block &b) { return b.back().serial <= serial; });
+    if (block == m_blocks.end()) {
+        if (m_blocks.empty() || m_blocks.back().size() == kBlockEntries) {
+            m_blocks.emplace_back().reserve(kBlockEntries);
+            m_blocks.back().push_back({serial, link});
+            return;
+        }
+        block = std::prev(m_blocks.end());
+    }
+    if (block->size() == kBlockEntries) {
+        // A full block gives its second half to a new block behind it.
+        Block half;
+        half.reserve(kBlockEntries);
+        half.assign(block->begin() + kBlockEntries / 2, block->end());
+        block->resize(kBlockEntries / 2);
+        const bool behind = block->back().serial <= serial;
+        block = m_blocks.insert(std::next(block), std::move(half));
+        if (!behind)
+            --block;
+    }
+    const auto place = std::partition_point(block->begin(), block->end(),
+                                            [serial](const Entry &e) { return e.serial <= serial; });
+    block->insert(place, {serial, link});
+}
+
+bool TKX_LinkNodeList::SerialBlocks::Remove(double serial, const TKX_LinkNode *link)
+{
+    if (std::isnan(serial)) {
+        const auto it = std::find(m_apart.begin(), m_apart.end(), link);
+        if (it == m_apart.end())
+            return false;
+        m_apart.erase(it);
+        return true;
+    }
+    const auto [b, place] = LowerBound(serial, link->SerialEntry);
+    if (b == m_blocks.size() || m_blocks[b][place].link != link || m_blocks[b][place].serial != serial)
+        return false;
+    Block &block = m_blocks[b];
+    block.erase(block.begin() + std::ptrdiff_t(place));
+    if (block.empty()) {
+        m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));
+        return true;
+    }
+    // A block left less than a quarter full joins the smaller of its neighbours where both fit
+    // in one, so that the room blocks keep stays bounded as links are taken out.
+    if (block.size() < kBlockEntries / 4 && m_blocks.size() > 1) {
+        std::size_t first = b + 1 < m_blocks.size() ? b : b - 1;
+        if (b > 0 && b + 1 < m_blocks.size() && m_blocks[b - 1].size() < m_blocks[b + 1].size())
+            first = b - 1;
+        if (m_blocks[first].size() + m_blocks[first + 1].size() <= kBlockEntries) {
+            m_blocks[first].insert(m_blocks[first].end(), m_blocks[first + 1].begin(), m_blocks[first + 1].end());
+            m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(first + 1));
+        }
+    }
+    return true;
+}
+
+double TKX_LinkNodeList::SerialBlocks::Greatest() const
+{
+    return m_blocks.empty() ? std::numeric_limits<double>::lowest() : m_blocks.back().back().serial;
+}
+
+std::size_t TKX_LinkNodeList::SerialBlocks::size() const
+{
+    std::size_t count = m_apart.size();
+    for (const Block &block : m_blocks)
+        count += block.size();
+    return count;
+}
+
+void TKX_LinkNodeList::SerialBlocks::Clear()
+{
+    std::vector<Block>().swap(m_blocks);
+    std::vector<TKX_LinkNode *>().swap(m_apart);
+}
+
+// ---- links ------------------------------------------------------------------------------------
+
 TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
 {
     // The one that took the serial first.
@@ -77,10 +182,11 @@ TKX_LinkNode *TKX_LinkNodeList::FindBySerial(double serial) const
         found = link;
         return true;
     });
-    auto it = m_serials.lower_bound({serial, 0});
-    if (it != m_serials.end() && it->first.first == serial &&
-        (!found || it->first.second < found->SerialEntry))
-        found = it->second;
+    m_serials.Visit(serial, [&found](TKX_LinkNode *link) {
+        if (!found || link->SerialEntry < found->SerialEntry)
+            found = link;
+        return true;
+    });
     return found;
 }
 
@@ -88,24 +194,15 @@ void TKX_LinkNodeList::IndexSerial(TKX_LinkNode &link)
 {
     link.SerialEntry = m_nextSerialEntry++;
     // Entries ascend: a link appended to the run stands there in the order of its entry too.
-    if (m_serialRun.Append(link.Serial, &link))
-        return;
-    const std::pair key{link.Serial, link.SerialEntry};
-    // Links made one after the other take ascending serials: they go behind the last one
-    // without a search from the root.
-    if (m_serials.empty() || std::prev(m_serials.end())->first < key)
-        m_serials.emplace_hint(m_serials.end(), key, &link);
-    else
-        m_serials.emplace(key, &link);
+    if (!m_serialRun.Append(link.Serial, &link))
+        m_serials.Insert(link.Serial, &link);
 }
 
 void TKX_LinkNodeList::UnindexSerial(const TKX_LinkNode &link, double serial)
 {
     if (m_serialRun.Remove(serial, &link))
         return;
-    auto it = m_serials.find({serial, link.SerialEntry});
-    if (it != m_serials.end() && it->second == &link)
-        m_serials.erase(it);
+    m_serials.Remove(serial, &link);
 }
 
 double TKX_LinkNodeList::FreeSerial(const TKX_LinkNode &link, double value)
@@ -113,14 +210,7 @@ double TKX_LinkNodeList::FreeSerial(const TKX_LinkNode &link, double value)
     auto takenByOther = [&](double candidate) {
         if (m_serialRun.Visit(candidate, [&link](const TKX_LinkNode *other) { return other != &link; }))
             return true;
-        // Beyond the greatest serial nothing is taken (links made one after the other).
-        if (m_serials.empty() || std::prev(m_serials.end())->first.first < candidate)
-            return false;
-        for (auto it = m_serials.lower_bound({candidate, 0}); it != m_serials.end() && it->first.first == candidate;
-             ++it)
-            if (it->second != &link)
-                return true;
-        return false;
+        return m_serials.Visit(candidate, [&link](const TKX_LinkNode *other) { return other != &link; });
     };
     // Links made in one instant walk the same run of taken serials: the walk goes on from where
     // the last one for that instant ended, as long as no serial was given up since.
@@ -289,7 +379,7 @@ void TKX_LinkNodeList::Clear()
         if (scheduler)
             scheduler->ForgetLink(link.get());
     }
-    m_serials.clear();
+    m_serials.Clear();
     m_serialRun.Clear();
     m_search.valid = false;
     m_current = nullptr;

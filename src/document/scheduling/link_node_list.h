@@ -2,10 +2,9 @@
 
 #include "document/core/link_type.h"
 #include "foundation/serial_run.h"
-#include "foundation/slot_pool.h"
 #include "foundation/types.h"
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -87,14 +86,48 @@ private:
     // Empty places (taken links) until the gaps are closed; closing does not reallocate.
     mutable std::vector<std::unique_ptr<TKX_LinkNode>> m_items;
     mutable size_t m_gaps = 0;
+public:
+    // Links by serial, sorted, and for one serial in the order they took it (by their
+    // SerialEntry), so that taking one out never walks the others that share it (links joined
+    // directly all carry 0). The entries stand in blocks of at most 64: a link costs its entry
+    // and its share of the room a block keeps free (a tree node took 56 bytes), and an insert
+    // moves at most a block. A link without a serial (not a number) is listed apart, found by
+    // no serial.
+    class SerialBlocks
+    {
+    public:
+        static constexpr std::size_t kBlockEntries = 64;
+        // Behind the links of the same serial: the link took its SerialEntry last.
+        void Insert(double serial, TKX_LinkNode *link);
+        // False when the link is not listed with that serial.
+        bool Remove(double serial, const TKX_LinkNode *link);
+        // Calls visit for each link of the serial, in the order they took it, until it answers
+        // true; answers whether one did.
+        template <typename F> bool Visit(double serial, F &&visit) const;
+        // No serial listed is greater (when empty, the lowest number).
+        double Greatest() const;
+        bool empty() const { return m_blocks.empty() && m_apart.empty(); }
+        std::size_t size() const;
+        std::size_t BlockCount() const { return m_blocks.size(); }
+        void Clear();
+
+    private:
+        struct Entry {
+            double serial;
+            TKX_LinkNode *link;
+        };
+        using Block = std::vector<Entry>;
+        // The first block whose last entry is not before (serial, entry), and the place in it.
+        std::pair<std::size_t, std::size_t> LowerBound(double serial, quint64 entry) const;
+        std::vector<Block> m_blocks; // none empty
+        std::vector<TKX_LinkNode *> m_apart;
+    };
+
+private:
     // The links by serial: those that took ascending serials (links made or read one after
-    // the other) in a sorted run, the others in a tree; links of one serial in the order they
-    // took it, so that taking one out never walks the others that share it (links joined
-    // directly all carry 0).
+    // the other) in a sorted run, the others in blocks.
     TKX_SerialRun<TKX_LinkNode> m_serialRun;
-    std::map<std::pair<double, quint64>, TKX_LinkNode *, std::less<std::pair<double, quint64>>,
-             TKX_PoolAllocator<std::pair<const std::pair<double, quint64>, TKX_LinkNode *>>>
-        m_serials;
+    SerialBlocks m_serials;
     quint64 m_nextSerialEntry = 1;
     void IndexSerial(TKX_LinkNode &link);
     // The first serial from value that no other link carries (the walk MakeSerial makes).
@@ -109,3 +142,18 @@ private:
     } m_search;
     TKX_LinkNode *m_current = nullptr;
 };
+
+template <typename F> inline bool TKX_LinkNodeList::SerialBlocks::Visit(double serial, F &&visit) const
+{
+    if (m_blocks.empty() || !(serial <= m_blocks.back().back().serial))
+        return false;
+    for (auto [b, place] = LowerBound(serial, 0); b < m_blocks.size(); ++b, place = 0) {
+        for (; place < m_blocks[b].size(); ++place) {
+            if (m_blocks[b][place].serial != serial)
+                return false;
+            if (visit(m_blocks[b][place].link))
+                return true;
+        }
+    }
+    return false;
+}

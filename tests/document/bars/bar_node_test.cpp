@@ -139,6 +139,29 @@ TEST_F(BarNodeTest, SerialIndexFollowsFileSerialsAndDeletion)
     EXPECT_EQ(Bars().FindBySerial(a->Serial()), a);
 }
 
+// Giving back the room the bar list and the serial index keep (as after reading a plan) leaves
+// every bar in its place and found by its serial, and the collection grows on as before.
+TEST_F(BarNodeTest, BarsStayFoundOnceTheSpareRoomIsGivenBack)
+{
+    std::vector<TKX_BarNode *> bars;
+    for (int i = 0; i < 300; ++i)
+        bars.push_back(Bars().AddBar());
+    bars[7]->SetSerial(100);
+    Bars().ReleaseSpareRoom();
+    bars.push_back(Bars().AddBar());
+    bars.back()->SetSerial(50);
+    Bars().ReleaseSpareRoom();
+    bars.push_back(Bars().AddBar());
+    ASSERT_EQ(Bars().Count(), 302);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(Bars().GetItem(int(i)), bars[i]) << i;
+        EXPECT_EQ(Bars().IndexOfBar(bars[i]), int(i)) << i;
+        EXPECT_EQ(Bars().FindBySerial(bars[i]->Serial()), bars[i]) << i;
+    }
+    EXPECT_EQ(Bars().FindBySerial(100), bars[7]);
+    EXPECT_EQ(Bars().FindBySerial(50), bars[300]);
+}
+
 // Serials given in any order, below and above the clock's, are found and counted as taken
 // until their bars go; among bars sharing a serial the first in the collection is found; a
 // serial made from a taken one walks past it.

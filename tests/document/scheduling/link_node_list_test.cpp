@@ -1,6 +1,9 @@
 #include "document/support/link_test_fixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -196,6 +199,123 @@ TEST_F(LinkNodeListTest, APlanClearedAndFilledAgainListsLinksDaysAndRowsAnew)
             EXPECT_EQ(Layer().GetRow(row)->Bars(), std::vector<TKX_BarNode *>{Bars().GetItem(row - 1)})
                 << round << " row " << row;
     }
+}
+
+// The serial index of links that took their serials out of order, on its own: links made in
+// bursts whose serials interleave (as the clock's instants give them while a plan is read) are
+// each found by their serial, walked in order and taken out in any order.
+class LinkSerialBlocksTest : public ::testing::Test
+{
+protected:
+    using Blocks = TKX_LinkNodeList::SerialBlocks;
+    TKX_LinkNode *NewLink(double serial)
+    {
+        m_links.push_back(std::make_unique<TKX_LinkNode>());
+        m_links.back()->Serial = serial;
+        m_links.back()->SerialEntry = m_links.size();
+        return m_links.back().get();
+    }
+    // The links of a serial as Visit walks them.
+    static std::vector<TKX_LinkNode *> LinksOf(const Blocks &blocks, double serial)
+    {
+        std::vector<TKX_LinkNode *> found;
+        blocks.Visit(serial, [&found](TKX_LinkNode *link) {
+            found.push_back(link);
+            return false;
+        });
+        return found;
+    }
+    std::vector<std::unique_ptr<TKX_LinkNode>> m_links;
+};
+
+TEST_F(LinkSerialBlocksTest, InterleavedBurstsAreFoundInOrderAndTakenOutInAnyOrder)
+{
+    Blocks blocks;
+    // Ten bursts of a hundred serials, each burst a hundredth of a millisecond after the one
+    // before and spreading as the free-serial walk spreads them.
+    for (int burst = 0; burst < 10; ++burst)
+        for (int i = 0; i < 100; ++i)
+            blocks.Insert(100 + burst * 1e-10 + 0.000005 * i * (i + 1) / 2,
+                          NewLink(100 + burst * 1e-10 + 0.000005 * i * (i + 1) / 2));
+    EXPECT_EQ(blocks.size(), 1000u);
+    // Blocks are split in halves: none but the last holds fewer than half the entries a block
+    // takes.
+    EXPECT_GE(blocks.BlockCount(), 1000 / Blocks::kBlockEntries);
+    EXPECT_LE(blocks.BlockCount(), 1000 / (Blocks::kBlockEntries / 2) + 1);
+    EXPECT_EQ(blocks.Greatest(), 100 + 9e-10 + 0.000005 * 99 * 100 / 2);
+    for (const auto &link : m_links)
+        EXPECT_EQ(LinksOf(blocks, link->Serial), std::vector<TKX_LinkNode *>{link.get()}) << link->SerialEntry;
+    EXPECT_TRUE(LinksOf(blocks, 99).empty());
+    EXPECT_TRUE(LinksOf(blocks, 100.5).empty());
+
+    // Every third first, then most of the others, then the rest from the back.
+    for (size_t i = 0; i < m_links.size(); i += 3)
+        EXPECT_TRUE(blocks.Remove(m_links[i]->Serial, m_links[i].get())) << i;
+    EXPECT_FALSE(blocks.Remove(m_links[0]->Serial, m_links[0].get()));
+    EXPECT_EQ(blocks.size(), 666u);
+    for (size_t i = 0; i < m_links.size(); ++i)
+        EXPECT_EQ(LinksOf(blocks, m_links[i]->Serial).size(), i % 3 == 0 ? 0u : 1u) << i;
+    // Nine of every ten of the rest go: the blocks left nearly empty join their neighbours.
+    const size_t blocksBefore = blocks.BlockCount();
+    std::vector<TKX_LinkNode *> kept;
+    for (size_t i = 0; i < m_links.size(); ++i) {
+        if (i % 3 == 0)
+            continue;
+        if (i % 10 == 1)
+            kept.push_back(m_links[i].get());
+        else
+            EXPECT_TRUE(blocks.Remove(m_links[i]->Serial, m_links[i].get())) << i;
+    }
+    EXPECT_EQ(blocks.size(), kept.size());
+    EXPECT_LT(blocks.BlockCount(), blocksBefore / 2) << blocksBefore;
+    for (TKX_LinkNode *link : kept)
+        EXPECT_EQ(LinksOf(blocks, link->Serial), std::vector<TKX_LinkNode *>{link}) << link->SerialEntry;
+    for (size_t i = kept.size(); i-- > 0;)
+        EXPECT_TRUE(blocks.Remove(kept[i]->Serial, kept[i])) << i;
+    EXPECT_TRUE(blocks.empty());
+    EXPECT_EQ(blocks.BlockCount(), 0u);
+    EXPECT_EQ(blocks.Greatest(), std::numeric_limits<double>::lowest());
+}
+
+TEST_F(LinkSerialBlocksTest, LinksOfOneSerialStayInTheOrderTheyTookIt)
+{
+    Blocks blocks;
+    std::vector<TKX_LinkNode *> zeros;
+    // Links joined directly carry 0, among links of other serials on both sides.
+    for (int i = 0; i < 300; ++i) {
+        zeros.push_back(NewLink(0));
+        blocks.Insert(0, zeros.back());
+        if (i % 50 == 0) {
+            blocks.Insert(-1, NewLink(-1));
+            blocks.Insert(1, NewLink(1));
+        }
+    }
+    EXPECT_EQ(LinksOf(blocks, 0), zeros);
+    EXPECT_EQ(LinksOf(blocks, 1).size(), 6u);
+    // A link is taken out with its own serial only; the others keep their order.
+    EXPECT_FALSE(blocks.Remove(1, zeros[150]));
+    EXPECT_TRUE(blocks.Remove(0, zeros[150]));
+    EXPECT_FALSE(blocks.Remove(0, zeros[150]));
+    EXPECT_TRUE(blocks.Remove(0, zeros[0]));
+    EXPECT_TRUE(blocks.Remove(0, zeros[299]));
+    zeros.erase(zeros.begin() + 299);
+    zeros.erase(zeros.begin() + 150);
+    zeros.erase(zeros.begin());
+    EXPECT_EQ(LinksOf(blocks, 0), zeros);
+    EXPECT_EQ(blocks.size(), 297u + 12u);
+}
+
+TEST_F(LinkSerialBlocksTest, ALinkWithoutASerialIsListedButFoundByNone)
+{
+    Blocks blocks;
+    TKX_LinkNode *none = NewLink(std::nan(""));
+    blocks.Insert(none->Serial, none);
+    EXPECT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.size(), 1u);
+    EXPECT_TRUE(LinksOf(blocks, none->Serial).empty());
+    EXPECT_EQ(blocks.Greatest(), std::numeric_limits<double>::lowest());
+    EXPECT_TRUE(blocks.Remove(none->Serial, none));
+    EXPECT_TRUE(blocks.empty());
 }
 
 } // namespace

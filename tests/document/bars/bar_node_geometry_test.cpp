@@ -40,8 +40,8 @@ TEST_F(BarGeometryTest, RecomputedRectangleStaysWherePaintingPutItAtAnyScrollPos
             // Twice: each call starts from the rectangle the one before left.
             refresh.Call(*bar);
             EXPECT_EQ(bar->Geometry.BarRect, painted.BarRect) << refresh.Name << " at offset " << offset;
-            EXPECT_EQ(bar->Geometry.TopLeft, painted.TopLeft) << refresh.Name << " at offset " << offset;
-            EXPECT_EQ(bar->Geometry.BottomRight, painted.BottomRight) << refresh.Name << " at offset " << offset;
+            EXPECT_EQ(bar->Geometry.CornerLeft, painted.CornerLeft) << refresh.Name << " at offset " << offset;
+            EXPECT_EQ(bar->Geometry.CornerRight, painted.CornerRight) << refresh.Name << " at offset " << offset;
         }
     }
 }

@@ -247,6 +247,8 @@ public:
     // column, else its own value; line breaks as blanks, cut to the document's maximum length
     // with "...".
     void GetBarTextValue(const TKX_BarText &barText, QString &text) const;
+    // The same for a text of that field name and own value.
+    void GetBarTextValue(const QString &fieldName, const QString &ownValue, QString &text) const;
     // The enterprise attached to the bar (owned by the document's address list); null when none.
     TKX_AddressItem *AddressItem = nullptr;
     // Leader lines that end at the bar (owned by the document's label-link list).

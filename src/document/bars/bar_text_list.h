@@ -85,7 +85,8 @@ public:
     int FirstEmptyPosition(bool &found) const;
     // Visits, in list order, the texts that hold a field name or a value (the others show
     // nothing), without making the texts of a list that still shares them: such a list visits
-    // the texts it shares.
+    // the texts it shares, and texts of its own made for the visit alone (a text visited may
+    // live only while it is visited).
     void ForEachFilledText(const std::function<void(const TKX_BarText &)> &visit) const;
 
     // ---- the plan-file section --------------------------------------------------------------
@@ -110,7 +111,6 @@ private:
     // as the first lives only while a section is read and no bar sets the second.
     struct Rare;
 
-    bool IsPending() const { return m_shared != nullptr; }
     Rare &EditRare();
     // Frees the rare block when it holds nothing.
     void DropEmptyRare();

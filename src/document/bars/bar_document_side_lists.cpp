@@ -97,32 +97,36 @@ int TKX_BarDocument::BuildMultiBarTexts(TKX_BarNode *bar)
     // are measured, and only the values that decide which they are are made: a bar without a
     // text above or below makes and measures none. A text without field name and value shows
     // nothing; the others are read without making the texts of a bar that shares them.
+    // What decides of a text (a text visited lives only while it is visited).
     struct Filled {
-        const TKX_BarText *Text;
+        int Position;
+        QString FieldName;
+        QString OwnValue;
+        TKX_Font Font;
         std::optional<QString> Value;
         int Height = -1;
     };
     QVarLengthArray<Filled, 8> filled;
     texts.ForEachFilledText([&filled](const TKX_BarText &text) {
         if (text.Visible())
-            filled.append({&text, std::nullopt});
+            filled.append({text.Position(), text.FieldName(), text.Value(), text.Font(), std::nullopt});
     });
     auto shown = [bar](Filled &item) {
         if (!item.Value) {
             QString value;
-            bar->GetBarTextValue(*item.Text, value);
+            bar->GetBarTextValue(item.FieldName, item.OwnValue, value);
             item.Value = std::move(value);
         }
         return !item.Value->isEmpty();
     };
     auto heightOf = [this](Filled &item) {
         if (item.Height < 0)
-            item.Height = Chart().Measuring().CanvasTextHeight(*item.Value, item.Text->Font().ToQFont());
+            item.Height = Chart().Measuring().CanvasTextHeight(*item.Value, item.Font.ToQFont());
         return item.Height;
     };
     int result = 0;
     for (Filled &item : filled) {
-        if ((item.Text->Position() != 4 && item.Text->Position() != 5) || !shown(item))
+        if ((item.Position != 4 && item.Position != 5) || !shown(item))
             continue;
         const int height = heightOf(item);
         result = 2 * height + height / 2;

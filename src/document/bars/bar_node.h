@@ -114,18 +114,28 @@ enum TKX_BarLinkKind : int {
 };
 
 // Where the chart draws a bar, in chart pixels: the bar, its buffer tail, the target and actual
-// bars of a target/actual layer, the rectangle before a drag, and the corners its links start
-// and end at.
+// bars of a target/actual layer, and the corners its links start and end at (see
+// TKX_BarNode::TopLeftCorner). The target and actual bars and the corners stand on the bar's top
+// and bottom edges: only their left and right edges are kept (a plan has bars by the hundred
+// thousand).
 struct TKX_BarGeometry {
     QRect BarRect;
-    QRect PrevRect;
     QRect BufferRect;
-    QRect TargetRect;
-    QRect ActualRect;
-    QPoint TopLeft;
-    QPoint BottomLeft;
-    QPoint TopRight;
-    QPoint BottomRight;
+    int TargetLeft = 0;
+    int TargetRight = -1;
+    int ActualLeft = 0;
+    int ActualRight = -1;
+    int CornerLeft = 0;
+    int CornerRight = 0;
+
+    QRect TargetRect() const { return EdgesOnBar(TargetLeft, TargetRight); }
+    QRect ActualRect() const { return EdgesOnBar(ActualLeft, ActualRight); }
+
+private:
+    QRect EdgesOnBar(int left, int right) const
+    {
+        return QRect(QPoint(left, BarRect.top()), QPoint(right, BarRect.bottom()));
+    }
 };
 
 // Where the bar was printed on the current report page, in report units: the bar, its buffer
@@ -237,6 +247,8 @@ public:
     // column, else its own value; line breaks as blanks, cut to the document's maximum length
     // with "...".
     void GetBarTextValue(const TKX_BarText &barText, QString &text) const;
+    // The same for a text of that field name and own value.
+    void GetBarTextValue(const QString &fieldName, const QString &ownValue, QString &text) const;
     // The enterprise attached to the bar (owned by the document's address list); null when none.
     TKX_AddressItem *AddressItem = nullptr;
     // Leader lines that end at the bar (owned by the document's label-link list).
@@ -327,6 +339,12 @@ public:
     QRect PlanBarRect() const;
     // The rectangle again, its left and right edges from the dates.
     void RefreshRectFromDates();
+    // The corners the bar's links start and end at; all at the origin until CalcBounds placed
+    // them.
+    QPoint TopLeftCorner() const { return Corner(Geometry.CornerLeft, Geometry.BarRect.top()); }
+    QPoint BottomLeftCorner() const { return Corner(Geometry.CornerLeft, Geometry.BarRect.bottom()); }
+    QPoint TopRightCorner() const { return Corner(Geometry.CornerRight, Geometry.BarRect.top()); }
+    QPoint BottomRightCorner() const { return Corner(Geometry.CornerRight, Geometry.BarRect.bottom()); }
     void GetInvalidateRect(QRect &rect) const;
     void Invalidate();
     void InvalidateArea(const QRect &rect);
@@ -356,6 +374,9 @@ public:
     // printed, as most bars never are).
     TKX_PrintGeometry &PrintGeometry();
     const TKX_PrintGeometry &PrintGeometry() const;
+    // The bar's rectangle when it started or stopped moving (the frame of a drag is drawn from
+    // it); empty before.
+    const QRect &PreviousRect() const { return Rare().PreviousRect; }
 
     // The object the chart attaches to the bar, not owned: the chart detaches it before it goes.
     void SetNodeObject(QObject *object);
@@ -459,6 +480,8 @@ public:
     bool SiGeRelevant : 1 = false;
     bool Moving : 1 = false;
     bool Propagate : 1 = true;
+    // CalcBounds placed the link corners (Geometry).
+    bool CornersPlaced : 1 = false;
 
 private:
     friend class TKX_BarNodeItems;
@@ -478,9 +501,11 @@ private:
         std::unique_ptr<TKX_PrintGeometry> PrintGeometry;
         QObject *NodeObject = nullptr;
         std::unique_ptr<QObject> OwnedNodeObject;
+        QRect PreviousRect;
         int RangeDays = 0;
     };
     const RareFields &Rare() const { return m_rare ? *m_rare : NoRareFields(); }
+    QPoint Corner(int x, int y) const { return CornersPlaced ? QPoint(x, y) : QPoint(); }
     RareFields &EditRare();
     static const RareFields &NoRareFields();
     // Second half of construction, in two steps (TKX_BarNodeItems::AddBar). First what the bar

@@ -30,8 +30,8 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
     Geometry.BufferRect.setCoords(right + 1, top, right + 1, bottom);
     right += 1;
     BufferDate = EndDate;
-    Geometry.TargetRect = Geometry.BarRect;
-    Geometry.ActualRect = Geometry.BarRect;
+    Geometry.TargetLeft = Geometry.ActualLeft = Geometry.BarRect.left();
+    Geometry.TargetRight = Geometry.ActualRight = Geometry.BarRect.right();
 
     const double spanDays = EndDate - StartDate;
     const double pixelsPerDay = spanDays < 1 ? 0 : (right - left) / (std::trunc(spanDays) + 1);
@@ -42,20 +42,18 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
         return days->DateToPixel(rightEdge, date);
     };
     if (DonePercent == 0) {
-        Geometry.TargetRect.setLeft(0);
-        Geometry.TargetRect.setRight(0);
-        Geometry.ActualRect.setLeft(0);
-        Geometry.ActualRect.setRight(0);
+        Geometry.TargetLeft = Geometry.TargetRight = 0;
+        Geometry.ActualLeft = Geometry.ActualRight = 0;
     } else {
         if (ActualStart > 0 && ActualStart != StartDate)
-            Geometry.TargetRect.setLeft(pixelOf(ActualStart, false));
+            Geometry.TargetLeft = pixelOf(ActualStart, false);
         if (ReportDate > 0 && ReportDate != EndDate)
-            Geometry.TargetRect.setRight(pixelOf(ReportDate, false));
-        Geometry.ActualRect.setLeft(Geometry.TargetRect.right());
+            Geometry.TargetRight = pixelOf(ReportDate, false);
+        Geometry.ActualLeft = Geometry.TargetRight;
         if (ForecastEnd > ReportDate)
-            Geometry.ActualRect.setRight(pixelOf(ForecastEnd, true));
+            Geometry.ActualRight = pixelOf(ForecastEnd, true);
         else
-            Geometry.ActualRect.setRight(Geometry.ActualRect.left());
+            Geometry.ActualRight = Geometry.ActualLeft;
     }
 
     const int buffer = GetBuffer(*this);
@@ -80,10 +78,9 @@ void TKX_BarNode::CalcBounds(const QRect &rect, const QRect &clipRect)
         cornerLeft += half;
         cornerRight -= half;
     }
-    Geometry.TopLeft = QPoint(cornerLeft, Geometry.BarRect.top());
-    Geometry.BottomLeft = QPoint(cornerLeft, Geometry.BarRect.bottom());
-    Geometry.TopRight = QPoint(cornerRight, Geometry.BarRect.top());
-    Geometry.BottomRight = QPoint(cornerRight, Geometry.BarRect.bottom());
+    Geometry.CornerLeft = cornerLeft;
+    Geometry.CornerRight = cornerRight;
+    CornersPlaced = true;
 }
 
 int TKX_BarNode::ScreenTopOffset() const
@@ -125,8 +122,8 @@ void TKX_BarNode::GetInvalidateRect(QRect &rect) const
         right = std::max(right, Geometry.BufferRect.right());
     const TKX_CalendarLayer *layer = GetLayer();
     if (layer && layer->Category == latSollIstLayer) {
-        bottom = std::max(bottom, Geometry.TargetRect.bottom());
-        right = std::max(right, Geometry.ActualRect.right());
+        bottom = std::max(bottom, Geometry.TargetRect().bottom());
+        right = std::max(right, Geometry.ActualRight);
     }
     const int height = bottom - top;
     left -= height;

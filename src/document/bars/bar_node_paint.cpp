@@ -156,7 +156,7 @@ void DrawTargetAndActual(QPainter &painter, const TKX_BarNode &bar, const TKX_Ba
                          const ScreenLook &look)
 {
     const QRect &barRect = bar.Geometry.BarRect;
-    QRect target = bar.Geometry.TargetRect;
+    QRect target = bar.Geometry.TargetRect();
     // A bar without progress has no target rectangle of its own: its plan is the whole bar.
     if (target.left() >= target.right())
         target = barRect;
@@ -164,7 +164,7 @@ void DrawTargetAndActual(QPainter &painter, const TKX_BarNode &bar, const TKX_Ba
     planned.Color = style.Layer->ColStandardbalken;
     DrawBarRect(painter, Edges(target.left(), barRect.top(), target.right(), barRect.bottom()), planned,
                 BarPen(style.Layer->ColStandardbalken));
-    const QRect &actual = bar.Geometry.ActualRect;
+    const QRect actual = bar.Geometry.ActualRect();
     if (actual.left() < actual.right()) {
         TKX_BarFill hatch = look.Hatch;
         hatch.Color = clRed;
@@ -238,7 +238,7 @@ void DrawMilestone(QPainter &painter, const TKX_BarNode &bar, const TKX_BarPaint
         const TKX_DayList *days = bar.GetDayList();
         if (!picture || picture->isNull() || !days)
             return;
-        const QRect &t = bar.Geometry.TargetRect;
+        const QRect t = bar.Geometry.TargetRect();
         const int height = r.bottom() - r.top();
         const QRect target(t.left() + int(days->DayWidth() / 2), r.top(), int(1.33 * height), height);
         painter.drawImage(target, *picture);
@@ -309,7 +309,7 @@ void TKX_BarNode::Paint(QPainter &painter, bool onParentRow)
         const TKX_CalendarLayer *layer = GetLayer();
         const TKX_DayList *days = GetDayList();
         if (layer && days && !days->IsEmpty()) {
-            QRect frame = Geometry.PrevRect.translated(0, chart.Interaction().VerticalDragOffset());
+            QRect frame = PreviousRect().translated(0, chart.Interaction().VerticalDragOffset());
             frame.setBottom(frame.top() + layer->ActBarHeight());
             frame.setLeft(days->DateToPixel(false, StartDate));
             frame.setRight(days->DateToPixel(true, EndDate));

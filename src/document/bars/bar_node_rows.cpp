@@ -232,7 +232,7 @@ void TKX_BarNode::SetMoving(bool moving)
 {
     const bool moveEnds = Moving && !moving;
     if (moving != Moving)
-        Geometry.PrevRect = Geometry.BarRect;
+        EditRare().PreviousRect = Geometry.BarRect;
     if (TKX_CalendarLayer *layer = GetLayer()) {
         std::vector<TKX_BarNode *> children;
         layer->GetChildBars(this, children, 0);

@@ -8,17 +8,21 @@
 
 void TKX_BarNode::GetBarTextValue(const TKX_BarText &barText, QString &text) const
 {
+    GetBarTextValue(barText.FieldName(), barText.Value(), text);
+}
+
+void TKX_BarNode::GetBarTextValue(const QString &name, const QString &ownValue, QString &text) const
+{
     text.clear();
     const TKX_BarDocument *document = GetDocument();
     if (!document || !document->ShowBarTexts())
         return;
-    const QString &name = barText.FieldName();
     const TKX_CalendarField *value = name.isEmpty() ? nullptr : m_fieldValues.FindByName(name);
     const TKX_ProfilField *column = name.isEmpty() ? nullptr : document->Profile().FindByIntName(name);
     if (value || column)
         FormatFieldValue(value, column, QString(), text);
     else
-        text = barText.Value();
+        text = ownValue;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));

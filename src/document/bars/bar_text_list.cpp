@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace
 {
@@ -89,10 +90,96 @@ void TakeFields(TKX_BarText &target, const TKX_BarText &read, const QString &fie
 struct TKX_BarTextTemplate {
     std::vector<std::unique_ptr<TKX_BarText>> texts;
     int count = 0;
+    // The lists holding it and the handles given out (BarTextTemplateOf): the last of them
+    // frees it. Lists are filled on several threads.
+    mutable std::atomic<int> holders{0};
+};
+
+// A text a section gave a list while its texts are pending: what the section set, the caption
+// and position being those of the pending text it replaces. The field name and font are held
+// only when they are not the pending text's (most bars keep both), so that a bar with a text of
+// its own holds little more than the value.
+struct TKX_BarTextList::OwnText {
+    struct NameAndFont {
+        QString fieldName;
+        TKX_Font font;
+    };
+    QString value;
+    std::unique_ptr<NameAndFont> nameAndFont;
+    // The next own text (another position).
+    std::unique_ptr<OwnText> next;
+    int position = 0;
+    TColor fontColor = 0;
+    bool visible = true;
+    bool planField = false;
+
+    // Gives the target what the own text sets over the pending text it replaces.
+    void Apply(TKX_BarText &target, const TKX_BarText &pending) const
+    {
+        target.SetFieldName(nameAndFont ? nameAndFont->fieldName : pending.FieldName());
+        target.SetFont(nameAndFont ? nameAndFont->font : pending.Font());
+        target.SetFontColor(fontColor);
+        target.SetVisible(visible);
+        target.SetValue(value);
+        target.SetPlanField(planField);
+    }
+    // The text it stands for.
+    void MakeText(TKX_BarText &made, const TKX_BarText &pending) const
+    {
+        made.Assign(pending);
+        Apply(made, pending);
+    }
+    // Takes what a text read sets, with the field name it takes, over the pending text.
+    void Take(const TKX_BarText &read, const QString &fieldName, const TKX_BarText &pending)
+    {
+        if (fieldName == pending.FieldName() && read.Font() == pending.Font())
+            nameAndFont.reset();
+        else
+            nameAndFont = std::make_unique<NameAndFont>(NameAndFont{fieldName, read.Font()});
+        fontColor = read.FontColor();
+        visible = read.Visible();
+        value = read.Value();
+        planField = read.PlanField();
+    }
+};
+
+struct TKX_BarTextList::Rare {
+    // The text a section is reading, from its field-name key to its position key.
+    std::unique_ptr<TKX_BarText> pending;
+    // The default font when it is not the standard one.
+    std::unique_ptr<TKX_Font> defaultFont;
 };
 
 namespace
 {
+
+// The empty text of every position: the template of a list holding nothing else. Never freed,
+// and not counted (lists on several threads would contend for its count).
+const TKX_BarTextTemplate *EmptyTemplate()
+{
+    static const TKX_BarTextTemplate *const empty = [] {
+        auto *made = new TKX_BarTextTemplate;
+        made->count = 5;
+        return made;
+    }();
+    return empty;
+}
+
+void ReleaseTemplate(const TKX_BarTextTemplate *made)
+{
+    if (made != EmptyTemplate() && made->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete made;
+}
+
+// The first text a list made from the template holds at a position (1 to 5, or one of the
+// template's), before the list's own texts take their places.
+const TKX_BarText &PendingTextOf(const TKX_BarTextTemplate &made, int position)
+{
+    for (const auto &text : made.texts)
+        if (text->Position() == position)
+            return *text;
+    return EmptyTextOf(position);
+}
 
 // True when the copy holds what a copy of the text holds now.
 bool SameText(const TKX_ProfilBarText &copy, const TKX_ProfilBarText &text)
@@ -122,18 +209,20 @@ std::shared_ptr<const TKX_BarTextTemplate> TemplateOf(const std::vector<const TK
         if (std::shared_ptr<const TKX_BarTextTemplate> last = shares->KeptBarTexts();
             last && TemplateMatches(*last, texts))
             return last;
-    auto made = std::make_shared<TKX_BarTextTemplate>();
+    auto *fresh = new TKX_BarTextTemplate;
+    fresh->holders.fetch_add(1, std::memory_order_relaxed);
+    const std::shared_ptr<const TKX_BarTextTemplate> made(fresh, ReleaseTemplate);
     std::array<bool, 6> held = {};
     for (const TKX_ProfilBarText *text : texts) {
         auto copy = std::make_unique<TKX_BarText>();
         copy->Assign(*text);
         if (copy->Position() >= 0 && copy->Position() <= 5)
             held[size_t(copy->Position())] = true;
-        made->texts.push_back(std::move(copy));
+        fresh->texts.push_back(std::move(copy));
     }
-    made->count = int(texts.size());
+    fresh->count = int(texts.size());
     for (int position = 1; position <= 5; ++position)
-        made->count += held[size_t(position)] ? 0 : 1;
+        fresh->count += held[size_t(position)] ? 0 : 1;
     if (shares)
         shares->KeepBarTexts(made);
     return made;
@@ -152,18 +241,34 @@ std::vector<const TKX_ProfilBarText *> GivenTexts(const std::vector<TKX_ProfilBa
 
 TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
 
+TKX_BarTextList::Rare &TKX_BarTextList::EditRare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+void TKX_BarTextList::DropEmptyRare()
+{
+    if (m_rare && !m_rare->pending && !m_rare->defaultFont)
+        m_rare.reset();
+}
+
 const TKX_Font &TKX_BarTextList::DefaultFont() const
 {
     static const TKX_Font standard;
-    return m_defaultFont ? *m_defaultFont : standard;
+    return m_rare && m_rare->defaultFont ? *m_rare->defaultFont : standard;
 }
 
 void TKX_BarTextList::SetDefaultFont(const TKX_Font &font)
 {
-    if (font == TKX_Font())
-        m_defaultFont.reset();
-    else
-        m_defaultFont = std::make_unique<TKX_Font>(font);
+    if (font == TKX_Font()) {
+        if (m_rare)
+            m_rare->defaultFont.reset();
+        DropEmptyRare();
+    } else {
+        EditRare().defaultFont = std::make_unique<TKX_Font>(font);
+    }
 }
 
 TKX_BarTextList::~TKX_BarTextList()
@@ -171,20 +276,35 @@ TKX_BarTextList::~TKX_BarTextList()
     ClearBarTexts();
 }
 
+void TKX_BarTextList::HoldTemplate(const TKX_BarTextTemplate *made)
+{
+    DropTemplate();
+    if (made && made != EmptyTemplate())
+        made->holders.fetch_add(1, std::memory_order_relaxed);
+    m_shared = made;
+}
+
+void TKX_BarTextList::DropTemplate()
+{
+    if (m_shared)
+        ReleaseTemplate(m_shared);
+    m_shared = nullptr;
+}
+
 TKX_BarText *TKX_BarTextList::GetBarText(int index) const
 {
-    return index >= 0 && index < Count() ? Items()[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? Items()[size_t(index)] : nullptr;
 }
 
 int TKX_BarTextList::AddBarText(std::unique_ptr<TKX_BarText> text)
 {
     if (!text)
         return -1;
-    std::vector<std::unique_ptr<TKX_BarText>> &items = Items();
+    TKX_InlineVector<TKX_BarText *, 1> &items = Items();
     text->m_list = this;
     text->m_index = int(items.size());
     text->SetFont(DefaultFont());
-    items.push_back(std::move(text));
+    items.push_back(text.release());
     return Count() - 1;
 }
 
@@ -199,8 +319,6 @@ void TKX_BarTextList::AppendCopy(const TKX_ProfilBarText &source)
 
 int TKX_BarTextList::Count() const
 {
-    if (m_defaultsPending)
-        return 5;
     return m_shared ? m_shared->count : int(m_items.size());
 }
 
@@ -209,11 +327,11 @@ void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
     if (&other == this)
         return;
     Items(); // this list's pending texts first
-    if (other.m_defaultsPending && other.m_items.empty() && m_items.empty() && !m_defaultsPending) {
-        m_defaultsPending = true; // copies of the empty texts are the empty texts
+    if (other.m_shared == EmptyTemplate() && !other.m_own && m_items.empty()) {
+        HoldTemplate(EmptyTemplate()); // copies of the empty texts are the empty texts
         return;
     }
-    for (const auto &text : other.Items())
+    for (TKX_BarText *text : other.Items())
         AppendCopy(*text);
 }
 
@@ -227,9 +345,9 @@ void TKX_BarTextList::AppendCopies(const std::vector<TKX_ProfilBarText *> &texts
 void TKX_BarTextList::AddMissingPositions()
 {
     Items(); // pending texts first
-    if (m_items.empty() && !m_defaultsPending) {
+    if (m_items.empty()) {
         // The five empty texts are the same for every bar: made when first needed.
-        m_defaultsPending = true;
+        HoldTemplate(EmptyTemplate());
         return;
     }
     for (int position = 1; position <= 5; ++position) {
@@ -239,35 +357,37 @@ void TKX_BarTextList::AddMissingPositions()
     }
 }
 
-std::vector<std::unique_ptr<TKX_BarText>> &TKX_BarTextList::Items() const
+TKX_InlineVector<TKX_BarText *, 1> &TKX_BarTextList::Items() const
 {
-    if (!m_defaultsPending && !m_shared)
+    if (!m_shared)
         return m_items;
     // The texts of its own the list took while pending go to the places of the texts made.
-    std::vector<std::unique_ptr<TKX_BarText>> own = std::move(m_items);
-    m_items.clear();
+    std::unique_ptr<OwnText> own = std::move(m_own);
+    const TKX_BarTextTemplate *shared = m_shared;
+    m_shared = nullptr;
     auto *self = const_cast<TKX_BarTextList *>(this);
-    if (m_defaultsPending) {
-        m_defaultsPending = false;
-        for (int position = 1; position <= 5; ++position)
-            self->AddBarText(EmptyTextAt(position));
-    } else {
-        const std::shared_ptr<const TKX_BarTextTemplate> shared = std::move(m_shared);
-        m_shared.reset();
-        for (const auto &text : shared->texts)
-            self->AppendCopy(*text);
-        self->AddMissingPositions();
+    // The template's copies, then an empty text in the default font for every position they
+    // leave free.
+    std::array<bool, 6> held = {};
+    for (const auto &text : shared->texts) {
+        self->AppendCopy(*text);
+        if (text->Position() >= 0 && text->Position() <= 5)
+            held[size_t(text->Position())] = true;
     }
-    for (const auto &text : own)
-        if (TKX_BarText *target = FindByPosition(text->Position()))
-            TakeFields(*target, *text, text->FieldName());
+    for (int position = 1; position <= 5; ++position)
+        if (!held[size_t(position)])
+            self->AddBarText(EmptyTextAt(position));
+    for (const OwnText *text = own.get(); text; text = text->next.get())
+        if (TKX_BarText *target = FindByPosition(text->position))
+            text->Apply(*target, PendingTextOf(*shared, text->position));
+    ReleaseTemplate(shared);
     return m_items;
 }
 
 template <typename Visit> void TKX_BarTextList::VisitTexts(Visit &&visit) const
 {
-    if (!m_defaultsPending && !m_shared) {
-        for (const auto &text : m_items)
+    if (!m_shared) {
+        for (const TKX_BarText *text : m_items)
             visit(*text, text->Font());
         return;
     }
@@ -277,8 +397,10 @@ template <typename Visit> void TKX_BarTextList::VisitTexts(Visit &&visit) const
         const int position = text.Position();
         if (position >= 0 && position <= 5 && !seen[size_t(position)]) {
             seen[size_t(position)] = true;
-            if (const TKX_BarText *own = OwnTextAt(position)) {
-                visit(*own, own->Font());
+            if (const OwnText *own = OwnTextAt(position)) {
+                TKX_BarText made;
+                own->MakeText(made, text);
+                visit(made, made.Font());
                 return;
             }
         }
@@ -287,36 +409,22 @@ template <typename Visit> void TKX_BarTextList::VisitTexts(Visit &&visit) const
     // The template's copies in their fonts, then an empty text in the default font for every
     // position they leave free.
     std::array<bool, 6> held = {};
-    if (m_shared) {
-        for (const auto &text : m_shared->texts) {
-            visitMade(*text, text->Font());
-            if (text->Position() >= 0 && text->Position() <= 5)
-                held[size_t(text->Position())] = true;
-        }
+    for (const auto &text : m_shared->texts) {
+        visitMade(*text, text->Font());
+        if (text->Position() >= 0 && text->Position() <= 5)
+            held[size_t(text->Position())] = true;
     }
     for (int position = 1; position <= 5; ++position)
         if (!held[size_t(position)])
             visitMade(EmptyTextOf(position), DefaultFont());
 }
 
-TKX_BarText *TKX_BarTextList::OwnTextAt(int position) const
+TKX_BarTextList::OwnText *TKX_BarTextList::OwnTextAt(int position) const
 {
-    for (const auto &text : m_items)
-        if (text->Position() == position)
-            return text.get();
+    for (OwnText *text = m_own.get(); text; text = text->next.get())
+        if (text->position == position)
+            return text;
     return nullptr;
-}
-
-const TKX_BarText *TKX_BarTextList::PendingTextAt(int position, TKX_Font &font) const
-{
-    const TKX_BarText *found = nullptr;
-    VisitTexts([&found, &font, position](const TKX_BarText &text, const TKX_Font &textFont) {
-        if (!found && text.Position() == position) {
-            found = &text;
-            font = textFont;
-        }
-    });
-    return found;
 }
 
 void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
@@ -334,18 +442,21 @@ std::shared_ptr<const TKX_BarTextTemplate> BarTextTemplateOf(const std::vector<T
 
 void TKX_BarTextList::ShareTemplate(std::shared_ptr<const TKX_BarTextTemplate> made)
 {
-    if (made && m_items.empty() && !m_defaultsPending && !m_shared)
-        m_shared = std::move(made);
+    if (made && m_items.empty() && !m_shared)
+        HoldTemplate(made.get());
 }
 
 void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts)
 {
-    if (m_items.empty() && !m_defaultsPending && !m_shared) {
+    if (m_items.empty() && !m_shared) {
         // A new bar: its texts are made when anything reads or changes them.
         TKX_BarDocument *document = m_owner ? m_owner->GetDocument() : nullptr;
-        m_shared = BarTextTemplateOf(texts, document ? &document->FieldValueShares() : nullptr);
-        if (m_shared)
+        const std::shared_ptr<const TKX_BarTextTemplate> made =
+            BarTextTemplateOf(texts, document ? &document->FieldValueShares() : nullptr);
+        if (made) {
+            HoldTemplate(made.get());
             return;
+        }
     }
     AppendCopies(texts);
     AddMissingPositions();
@@ -353,26 +464,31 @@ void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText
 
 void TKX_BarTextList::TruncateTo(int count)
 {
-    std::vector<std::unique_ptr<TKX_BarText>> &items = Items();
-    while (int(items.size()) > std::max(count, 0))
+    TKX_InlineVector<TKX_BarText *, 1> &items = Items();
+    while (int(items.size()) > std::max(count, 0)) {
+        delete items.back();
         items.pop_back();
+    }
 }
 
 void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
 {
     if (!text || text->m_list != this || text->m_index < 0 || text->m_index >= Count() ||
-        Items()[size_t(text->m_index)].get() != text)
+        Items()[size_t(text->m_index)] != text)
         return;
     m_items.erase(m_items.begin() + text->m_index);
+    delete text;
     Renumber();
 }
 
 void TKX_BarTextList::ClearBarTexts()
 {
-    m_defaultsPending = false;
-    m_shared.reset();
-    while (!m_items.empty())
+    DropTemplate();
+    m_own.reset();
+    while (!m_items.empty()) {
+        delete m_items.back();
         m_items.pop_back();
+    }
 }
 
 void TKX_BarTextList::Renumber()
@@ -383,17 +499,17 @@ void TKX_BarTextList::Renumber()
 
 TKX_BarText *TKX_BarTextList::FindByPosition(int position) const
 {
-    for (const auto &text : Items())
+    for (TKX_BarText *text : Items())
         if (text->Position() == position)
-            return text.get();
+            return text;
     return nullptr;
 }
 
 TKX_BarText *TKX_BarTextList::FindByFieldName(const QString &name) const
 {
-    for (const auto &text : Items())
+    for (TKX_BarText *text : Items())
         if (text->FieldName() == name)
-            return text.get();
+            return text;
     return nullptr;
 }
 
@@ -406,7 +522,7 @@ QString TKX_BarTextList::FieldNameAtPosition(int position) const
 int TKX_BarTextList::FirstEmptyPosition(bool &found) const
 {
     std::array<bool, 6> empty{};
-    for (const auto &text : Items())
+    for (const TKX_BarText *text : Items())
         if (text->FieldName().isEmpty() && text->Value().isEmpty())
             empty[size_t(text->PositionIndex())] = true;
     for (int position : kFreePositionOrder) {
@@ -421,7 +537,7 @@ int TKX_BarTextList::FirstEmptyPosition(bool &found) const
 
 void TKX_BarTextList::ForEachFilledText(const std::function<void(const TKX_BarText &)> &visit) const
 {
-    if (m_defaultsPending && m_items.empty())
+    if (m_shared == EmptyTemplate() && !m_own)
         return; // the empty texts of every position
     VisitTexts([&visit](const TKX_BarText &text, const TKX_Font &) {
         if (!text.FieldName().isEmpty() || !text.Value().isEmpty())
@@ -460,7 +576,7 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
     out.Append('_');
     out.AppendNumber(m_owner->GetLayerIndex());
     out.Append("]\r\n");
-    if (m_defaultsPending && m_items.empty()) {
+    if (m_shared == EmptyTemplate() && !m_own) {
         // The texts the list would make: empty, in the list's default font. Their keys are the
         // same for every bar of that font, so they are made once.
         thread_local TKX_Font font;
@@ -514,11 +630,13 @@ void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
             name = i;
     }
     if (name == FieldName) {
-        m_pending = std::make_unique<TKX_BarText>();
-        m_pending->SetFieldName(value.toString());
+        std::unique_ptr<TKX_BarText> &pending = EditRare().pending;
+        pending = std::make_unique<TKX_BarText>();
+        pending->SetFieldName(value.toString());
         return;
     }
-    if (name == Unknown || !m_pending) {
+    TKX_BarText *pending = m_rare ? m_rare->pending.get() : nullptr;
+    if (name == Unknown || !pending) {
         if (m_owner)
             m_owner->AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());
         return;
@@ -534,7 +652,7 @@ void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
                 bool ok = false;
             };
             static thread_local Read last;
-            const TKX_Font from = m_pending->Font();
+            const TKX_Font from = pending->Font();
             if (!(last.text == value && last.from == from)) {
                 last.from = from;
                 last.text = value.toString();
@@ -542,23 +660,23 @@ void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
                 last.ok = TextToFont(last.font, last.text);
             }
             if (last.ok)
-                m_pending->SetFont(last.font);
+                pending->SetFont(last.font);
         }
         break;
     case FontColor:
-        m_pending->SetFontColor(StrToIntSafe(value, 0));
+        pending->SetFontColor(StrToIntSafe(value, 0));
         break;
     case Visible:
-        m_pending->SetVisible(StrToIntSafe(value, 0) != 0);
+        pending->SetVisible(StrToIntSafe(value, 0) != 0);
         break;
     case PlanField:
-        m_pending->SetPlanField(StrToIntSafe(value, 0) != 0);
+        pending->SetPlanField(StrToIntSafe(value, 0) != 0);
         break;
     case Value:
-        m_pending->SetValue(value.toString());
+        pending->SetValue(value.toString());
         break;
     case Position:
-        m_pending->SetPosition(FileCodeToPosition(StrToIntSafe(value, -1)));
+        pending->SetPosition(FileCodeToPosition(StrToIntSafe(value, -1)));
         TakePending();
         break;
     default:
@@ -582,31 +700,54 @@ QString TKX_BarTextList::FieldNameToTake(const TKX_BarText &read, const TKX_BarT
 
 void TKX_BarTextList::TakeWhilePending(const TKX_BarText &read)
 {
+    // The first text the list would make at the position and its font, as VisitTexts gives it.
+    const int position = read.Position();
+    const TKX_BarText *first = nullptr;
     TKX_Font font;
-    const TKX_BarText *target = PendingTextAt(read.Position(), font);
-    if (!target)
+    for (const auto &text : m_shared->texts) {
+        if (text->Position() == position) {
+            first = text.get();
+            font = text->Font();
+            break;
+        }
+    }
+    if (!first && position >= 1 && position <= 5) {
+        first = &EmptyTextOf(position);
+        font = DefaultFont();
+    }
+    if (!first)
         return; // no text at that position: reading it changes nothing
+    // An own text there takes its place.
+    OwnText *own = position >= 0 && position <= 5 ? OwnTextAt(position) : nullptr;
+    TKX_BarText held;
+    const TKX_BarText *target = first;
+    if (own) {
+        own->MakeText(held, *first);
+        font = held.Font();
+        target = &held;
+    }
     const QString fieldName = FieldNameToTake(read, *target);
     // Most bars' sections repeat the texts the bar was made with.
     if (fieldName == target->FieldName() && read.Font() == font && read.FontColor() == target->FontColor() &&
         read.Visible() == target->Visible() && read.Value() == target->Value() &&
         read.PlanField() == target->PlanField())
         return;
-    TKX_BarText *own = OwnTextAt(read.Position());
     if (!own) {
-        auto copy = std::make_unique<TKX_BarText>();
-        copy->Assign(*target);
-        copy->m_list = this;
-        own = copy.get();
-        m_items.push_back(std::move(copy));
+        std::unique_ptr<OwnText> *end = &m_own;
+        while (*end)
+            end = &(*end)->next;
+        *end = std::make_unique<OwnText>();
+        own = end->get();
+        own->position = position;
     }
-    TakeFields(*own, read, fieldName);
+    own->Take(read, fieldName, *first);
 }
 
 void TKX_BarTextList::TakePending()
 {
-    std::unique_ptr<TKX_BarText> pending = std::move(m_pending);
-    if (m_defaultsPending || m_shared) {
+    std::unique_ptr<TKX_BarText> pending = std::move(m_rare->pending);
+    DropEmptyRare();
+    if (m_shared) {
         TakeWhilePending(*pending);
         return;
     }

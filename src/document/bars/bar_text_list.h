@@ -2,6 +2,7 @@
 
 #include "document/profiles/profil_bar_text.h"
 #include "foundation/font.h"
+#include "foundation/inline_vector.h"
 
 #include <QString>
 #include <QStringView>
@@ -32,8 +33,9 @@ public:
 
 private:
     friend class TKX_BarTextList;
-    TKX_BarTextList *m_list = nullptr;
+    // The index first: it takes the room left at the end of the profile text.
     int m_index = -1;
+    TKX_BarTextList *m_list = nullptr;
 };
 
 // The bar texts of one bar; owns them. A bar's list holds a text for each of the positions 1-5
@@ -83,7 +85,8 @@ public:
     int FirstEmptyPosition(bool &found) const;
     // Visits, in list order, the texts that hold a field name or a value (the others show
     // nothing), without making the texts of a list that still shares them: such a list visits
-    // the texts it shares.
+    // the texts it shares, and texts of its own made for the visit alone (a text visited may
+    // live only while it is visited).
     void ForEachFilledText(const std::function<void(const TKX_BarText &)> &visit) const;
 
     // ---- the plan-file section --------------------------------------------------------------
@@ -102,6 +105,15 @@ public:
     static int FileCodeToPosition(int code);
 
 private:
+    // A text a section gave the list while its texts are pending; see m_own.
+    struct OwnText;
+    // The text a section is reading and a default font other than the standard one: held apart,
+    // as the first lives only while a section is read and no bar sets the second.
+    struct Rare;
+
+    Rare &EditRare();
+    // Frees the rare block when it holds nothing.
+    void DropEmptyRare();
     void AppendCopy(const TKX_ProfilBarText &source);
     void AddMissingPositions();
     void TakePending();
@@ -112,33 +124,31 @@ private:
     // the list would make (the font is the one the made text would have), an own text in place
     // of the first at its position.
     template <typename Visit> void VisitTexts(Visit &&visit) const;
-    // While pending: the first text the list would hold at the position (null for none) and
-    // the font it would have.
-    const TKX_BarText *PendingTextAt(int position, TKX_Font &font) const;
     // The field name a text read takes over to the text at its position: a column the list
     // shows nowhere and the target does not show is dropped, unless the bar chose it itself.
     QString FieldNameToTake(const TKX_BarText &read, const TKX_BarText &target) const;
     // While pending: the list's own text at the position; null when it has none.
-    TKX_BarText *OwnTextAt(int position) const;
+    OwnText *OwnTextAt(int position) const;
+    // Takes the pending template (the list holds it until its texts are made) / lets it go.
+    void HoldTemplate(const TKX_BarTextTemplate *made);
+    void DropTemplate();
     // The texts, the pending ones made first (the list's own texts taking their places).
-    std::vector<std::unique_ptr<TKX_BarText>> &Items() const;
+    TKX_InlineVector<TKX_BarText *, 1> &Items() const;
 
     TKX_BarNode *m_owner;
-    // A list that holds nothing but an empty text for every position (most bars: a profile
-    // without bar texts) keeps them pending until anything reads or changes the list, so that
-    // a large plan does not hold five empty texts per bar. While the texts are pending, the
-    // list holds here only the texts a section gave it that differ from the pending ones (one
-    // at most per position; a bar with one text of its own holds that one alone), else all of
-    // its texts.
-    mutable std::vector<std::unique_ptr<TKX_BarText>> m_items;
-    // Likewise a list made from the profile's texts keeps copies of them and the empty texts
-    // of the other positions pending: the copies are made from texts shared by all such bars.
-    mutable std::shared_ptr<const TKX_BarTextTemplate> m_shared;
-    // The text a section is reading, from its field-name key to its position key.
-    std::unique_ptr<TKX_BarText> m_pending;
-    // The default font when it is not the standard one (held apart: no bar sets it).
-    std::unique_ptr<TKX_Font> m_defaultFont;
-    mutable bool m_defaultsPending = false;
+    // The list's texts once made (owned). A list holds nothing but an empty text for every
+    // position (most bars: a profile without bar texts) or copies of the profile's texts and
+    // empty texts for the other positions; both keep their texts pending (m_shared) until
+    // anything reads or changes the list, so that a large plan does not hold five texts per bar.
+    mutable TKX_InlineVector<TKX_BarText *, 1> m_items;
+    // While the texts are pending: the texts shared by all such bars that they are made from
+    // (the empty texts of every position are one of these). Counted by its holders.
+    mutable const TKX_BarTextTemplate *m_shared = nullptr;
+    // While the texts are pending: the texts a section gave the list that differ from the
+    // pending ones (one at most per position; a bar with one text of its own holds that one
+    // alone), each holding only what it sets.
+    mutable std::unique_ptr<OwnText> m_own;
+    std::unique_ptr<Rare> m_rare;
 };
 
 // The template a new bar's text list takes the profile's texts from (ShareTemplate); null when

@@ -56,13 +56,15 @@ public:
 private:
     void Changed();
 
+    // Ordered by size without holes, the small members last: a bar's own text (TKX_BarText)
+    // puts its members into what is left of the last eight bytes.
     TKX_ProfilField *m_column; // the column that owns this text
-    int m_position = 0;
     QString m_caption;
     QString m_fieldName;
+    QString m_value;
     TKX_Font m_font;
+    int m_position = 0;
     TColor m_fontColor = 0xFFFFFF;
     bool m_visible = true;
-    QString m_value;
     bool m_planField = false;
 };

@@ -330,9 +330,9 @@ TKX_LinkType TKX_LinkNode::EffectiveType() const
 void TKX_LinkNode::UpdateAnchors()
 {
     if (FromBar)
-        FromPoint = FromSide == lsEnd ? FromBar->Geometry.BottomRight : FromBar->Geometry.BottomLeft;
+        FromPoint = FromSide == lsEnd ? FromBar->BottomRightCorner() : FromBar->BottomLeftCorner();
     if (ToBar)
-        ToPoint = ToSide == lsEnd ? ToBar->Geometry.TopRight : ToBar->Geometry.TopLeft;
+        ToPoint = ToSide == lsEnd ? ToBar->TopRightCorner() : ToBar->TopLeftCorner();
 }
 
 // ---- gaps ---------------------------------------------------------------------------------------

@@ -45,14 +45,14 @@ TColor LineColor(const TKX_LinkNode &link)
 
 QPoint ScreenFromPoint(const TKX_LinkNode &link)
 {
-    const TKX_BarGeometry &g = link.FromBar->Geometry;
-    return link.FromSide == lsEnd ? g.BottomRight : g.BottomLeft;
+    const TKX_BarNode &bar = *link.FromBar;
+    return link.FromSide == lsEnd ? bar.BottomRightCorner() : bar.BottomLeftCorner();
 }
 
 QPoint ScreenToPoint(const TKX_LinkNode &link)
 {
-    const TKX_BarGeometry &g = link.ToBar->Geometry;
-    return link.ToSide == lsEnd ? g.TopRight : g.TopLeft;
+    const TKX_BarNode &bar = *link.ToBar;
+    return link.ToSide == lsEnd ? bar.TopRightCorner() : bar.TopLeftCorner();
 }
 
 } // namespace

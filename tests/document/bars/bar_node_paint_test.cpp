@@ -173,7 +173,7 @@ TEST_F(BarPaintTest, TargetActualLayerHatchesTheActualPartRed)
     bar->ReportDate = Day(3, 8, 17);
     bar->ForecastEnd = Day(3, 20, 17);
     const QImage image = Render();
-    const QRect &actual = bar->Geometry.ActualRect;
+    const QRect &actual = bar->Geometry.ActualRect();
     ASSERT_LT(actual.left(), actual.right());
     const QRect inside(actual.left() + 1, actual.top() + 1, actual.right() - actual.left() - 2,
                        actual.bottom() - actual.top() - 2);
@@ -181,7 +181,7 @@ TEST_F(BarPaintTest, TargetActualLayerHatchesTheActualPartRed)
     const int white = CountColor(image, inside, clWhite);
     EXPECT_GT(red, 0);
     EXPECT_GT(white, red); // hatched, not filled
-    const QRect &target = bar->Geometry.TargetRect;
+    const QRect &target = bar->Geometry.TargetRect();
     EXPECT_EQ(At(image, (target.left() + target.right()) / 2, Centre(bar->Geometry.BarRect).y()),
               Layer(1).ColStandardbalken);
 }
@@ -226,7 +226,7 @@ TEST_F(BarPaintTest, DraggedBarDrawsAGreyDottedFrameMovedByTheDragOffset)
     bar->SetMoving(true);
     m_chart.dragOffset = 30;
     const QImage image = Render();
-    const QRect &prev = bar->Geometry.PrevRect;
+    const QRect &prev = bar->PreviousRect();
     EXPECT_EQ(CountColor(image, image.rect(), clBlue), 0);
     const TColor grey = RGBColor(128, 128, 128);
     EXPECT_GT(CountColor(image, QRect(prev.left(), prev.top() + 30, prev.width(), 1), grey), 5);

@@ -360,6 +360,14 @@ TEST_F(BarTextTest, ReadingIntoPendingTextsGivesWhatReadingIntoMadeTextsGives)
         {"texts as the bar holds them", true,
          {"BalkenFieldName0=Spalte1", "BalkenVisible0=1", "BalkenValPos0=0", "BalkenFieldName1=",
           "BalkenVisible1=1", "BalkenValPos1=4"}},
+        {"a column and font of the bar's own", false,
+         {"BalkenFieldName0=Spalte1", "BalkenPlanField0=1", "BalkenSchrift0=Courier;12;clBlue;Kursiv",
+          "BalkenValue0=v", "BalkenVisible0=0", "BalkenValPos0=3"}},
+        {"the profile's column in another font", true,
+         {"BalkenFieldName0=Spalte1", "BalkenSchrift0=Arial;9;clBlack;", "BalkenValPos0=0"}},
+        {"texts of its own at three positions", true,
+         {"BalkenFieldName0=", "BalkenValue0=r", "BalkenValPos0=2", "BalkenFieldName1=", "BalkenValue1=l",
+          "BalkenValPos1=1", "BalkenFieldName2=", "BalkenValue2=o", "BalkenFarbeSchrift2=65280", "BalkenValPos2=4"}},
     };
     const auto filled = [](const TKX_BarTextList &texts) {
         QStringList out;
@@ -371,25 +379,43 @@ TEST_F(BarTextTest, ReadingIntoPendingTextsGivesWhatReadingIntoMadeTextsGives)
     // The cases without the profile's text first, then those with it.
     std::stable_sort(std::begin(cases), std::end(cases),
                      [](const Case &a, const Case &b) { return a.profileText < b.profileText; });
+    // Each case also with a default font other than the standard one, which the empty texts
+    // take and the texts read do not.
+    TKX_Font tahoma;
+    tahoma.Name = QStringLiteral("Tahoma");
+    tahoma.Size = 11;
     for (const Case &c : cases) {
-        Bars().ClearBars();
-        if (c.profileText && !m_document.Profile().FindByName(QStringLiteral("Vorgang")))
-            AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
-        TKX_BarNode *pending = Bars().AddBar();
-        pending->SetRow(1);
-        TKX_BarNode *made = Bars().AddBar();
-        made->SetRow(2);
-        ASSERT_NE(made->BarTexts().GetBarText(0), nullptr) << c.name; // makes the texts
-        const QString section = c.lines.join(QStringLiteral("\r\n"));
-        ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + section + QStringLiteral("\r\n\r\n[BARTEXT2_0]\r\n") + section);
+        for (const TKX_Font &defaultFont : {TKX_Font(), tahoma}) {
+            const std::string name = c.name + std::string(defaultFont == tahoma ? ", Tahoma" : "");
+            Bars().ClearBars();
+            if (c.profileText && !m_document.Profile().FindByName(QStringLiteral("Vorgang")))
+                AddTextColumn(QStringLiteral("Vorgang"), 13, 2);
+            TKX_BarNode *pending = Bars().AddBar();
+            pending->SetRow(1);
+            pending->BarTexts().SetDefaultFont(defaultFont);
+            TKX_BarNode *made = Bars().AddBar();
+            made->SetRow(2);
+            made->BarTexts().SetDefaultFont(defaultFont);
+            ASSERT_NE(made->BarTexts().GetBarText(0), nullptr) << name; // makes the texts
+            const QString section = c.lines.join(QStringLiteral("\r\n"));
+            ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + section + QStringLiteral("\r\n\r\n[BARTEXT2_0]\r\n") +
+                     section);
 
-        QByteArray written = SectionBytes(*pending);
-        written.replace("[BARTEXT1_0]", "[BARTEXT2_0]");
-        EXPECT_EQ(written, SectionBytes(*made)) << c.name;
-        EXPECT_EQ(filled(pending->BarTexts()), filled(made->BarTexts())) << c.name;
-        EXPECT_EQ(Describe(pending->BarTexts()), Describe(made->BarTexts())) << c.name;
-        for (int i = 0; i < made->BarTexts().Count(); ++i)
-            EXPECT_EQ(pending->BarTexts().GetBarText(i)->Font(), made->BarTexts().GetBarText(i)->Font()) << c.name;
+            QByteArray written = SectionBytes(*pending);
+            written.replace("[BARTEXT1_0]", "[BARTEXT2_0]");
+            EXPECT_EQ(written, SectionBytes(*made)) << name;
+            EXPECT_EQ(filled(pending->BarTexts()), filled(made->BarTexts())) << name;
+            EXPECT_EQ(Describe(pending->BarTexts()), Describe(made->BarTexts())) << name;
+            for (int i = 0; i < made->BarTexts().Count(); ++i) {
+                const TKX_BarText &got = *pending->BarTexts().GetBarText(i);
+                const TKX_BarText &expected = *made->BarTexts().GetBarText(i);
+                EXPECT_EQ(got.Font(), expected.Font()) << name << " " << i;
+                EXPECT_EQ(got.FontColor(), expected.FontColor()) << name << " " << i;
+                EXPECT_EQ(got.Visible(), expected.Visible()) << name << " " << i;
+                EXPECT_EQ(got.PlanField(), expected.PlanField()) << name << " " << i;
+                EXPECT_EQ(got.Caption(), expected.Caption()) << name << " " << i;
+            }
+        }
     }
 }
 
@@ -540,6 +566,28 @@ TEST_F(BarTextTest, OnlyTheTextsThatDecideTheExtraHeightAreMeasured)
     bar->BarTexts().FindByPosition(5)->SetValue(QStringLiteral("abcdefgh"));
     EXPECT_EQ(m_document.BuildMultiBarTexts(bar), 12);
     EXPECT_EQ(chart.Measured, 2);
+    m_document.SetChart(nullptr);
+}
+
+// Texts of its own that a bar read while its texts were pending give the extra height the made
+// texts give.
+TEST_F(BarTextTest, TextsReadIntoPendingTextsGiveTheExtraHeightOfTheMadeOnes)
+{
+    CountingChart chart;
+    m_document.SetChart(&chart);
+    m_document.SetShowBarTexts(true);
+    TKX_BarNode *pending = NewBar(Day(3, 4), 5);
+    TKX_BarNode *made = NewBar(Day(3, 5), 2);
+    ASSERT_NE(made->BarTexts().GetBarText(0), nullptr); // makes the texts
+    const QString section = QStringLiteral("BalkenFieldName0=\r\nBalkenValue0=oben\r\nBalkenValPos0=4\r\n"
+                                           "BalkenFieldName1=\r\nBalkenValue1=abcdefgh\r\nBalkenValPos1=5\r\n");
+    ReadInto(QStringLiteral("[BARTEXT%1_0]\r\n").arg(pending->Row) + section +
+             QStringLiteral("\r\n[BARTEXT%1_0]\r\n").arg(made->Row) + section);
+    // The text above, 4 high, gives 2 x 4 + 4 div 2 = 10; the last text shown (below, 8 high)
+    // makes 8 + 8 div 4 = 10: two pixels more.
+    EXPECT_EQ(m_document.BuildMultiBarTexts(made), 12);
+    EXPECT_EQ(m_document.BuildMultiBarTexts(pending), 12);
+    EXPECT_EQ(chart.Measured, 4);
     m_document.SetChart(nullptr);
 }
 

@@ -66,8 +66,8 @@ TEST_F(BarMovesTest, MovedBarsEndWithTheRectanglesAndDayRegistrationsOfTheirDate
         bar->UpdateBounds();
         EXPECT_EQ(bar->Geometry.BarRect, kept.BarRect) << i;
         EXPECT_EQ(bar->Geometry.BufferRect, kept.BufferRect) << i;
-        EXPECT_EQ(bar->Geometry.TopLeft, kept.TopLeft) << i;
-        EXPECT_EQ(bar->Geometry.BottomRight, kept.BottomRight) << i;
+        EXPECT_EQ(bar->Geometry.CornerLeft, kept.CornerLeft) << i;
+        EXPECT_EQ(bar->Geometry.CornerRight, kept.CornerRight) << i;
     }
     // The bar that stayed has a day more of float (Tuesday to Thursday), and its rectangle shows it.
     EXPECT_DOUBLE_EQ(early->StartDate, Start(3, 4));

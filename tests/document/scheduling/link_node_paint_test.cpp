@@ -29,8 +29,8 @@ TEST_P(LinkPaintTest, LineJoinsTheAnchorCornersWithAFilledArrowHead)
     TKX_LinkNode *link = TKX_LinkNode::Create(from, to, c.type, clBlue, true);
     ASSERT_NE(link, nullptr);
     const QImage image = Render();
-    const QPoint start = c.fromEnd ? from->Geometry.BottomRight : from->Geometry.BottomLeft;
-    const QPoint end = c.toEnd ? to->Geometry.TopRight : to->Geometry.TopLeft;
+    const QPoint start = c.fromEnd ? from->BottomRightCorner() : from->BottomLeftCorner();
+    const QPoint end = c.toEnd ? to->TopRightCorner() : to->TopLeftCorner();
     EXPECT_EQ(start.y(), from->Geometry.BarRect.bottom());
     EXPECT_EQ(end.y(), to->Geometry.BarRect.top());
     // The line passes its middle; the head is a filled triangle at the successor's corner.
@@ -64,10 +64,10 @@ TEST_F(LinkLookTest, CriticalLinksAreRedAndMinuteLinksGreenAndDotted)
     critical->CriticalMark = true;
     minutes->MinuteFlag = true;
     const QImage image = Render();
-    EXPECT_GT(Around(image, (a->Geometry.BottomRight + b->Geometry.TopLeft) / 2, 1, clRed), 0);
-    const QRect between(b->Geometry.BottomRight.x(), b->Geometry.BottomRight.y() + 1,
-                        c->Geometry.TopLeft.x() - b->Geometry.BottomRight.x(),
-                        c->Geometry.TopLeft.y() - b->Geometry.BottomRight.y() - 8);
+    EXPECT_GT(Around(image, (a->BottomRightCorner() + b->TopLeftCorner()) / 2, 1, clRed), 0);
+    const QRect between(b->BottomRightCorner().x(), b->BottomRightCorner().y() + 1,
+                        c->TopLeftCorner().x() - b->BottomRightCorner().x(),
+                        c->TopLeftCorner().y() - b->BottomRightCorner().y() - 8);
     const int green = CountColor(image, between, clGreen);
     EXPECT_GT(green, 0);
     EXPECT_EQ(CountColor(image, image.rect(), clBlue), 0);
@@ -99,7 +99,7 @@ TEST_F(LinkLookTest, LinkToABarBelowTheViewIsDrawnToWhereThatBarWouldBe)
     const QImage image = Render();
     // The far bar was placed, not drawn: its rectangle lies below the paint box.
     EXPECT_GT(b->Geometry.BarRect.top(), m_chart.height);
-    EXPECT_GT(Around(image, QPoint(a->Geometry.BottomRight.x(), a->Geometry.BottomRight.y() + 2), 2, clBlue), 0);
+    EXPECT_GT(Around(image, QPoint(a->BottomRightCorner().x(), a->BottomRightCorner().y() + 2), 2, clBlue), 0);
 }
 
 } // namespace

@@ -629,10 +629,11 @@ void TKX_TableCoupling::UpdateGridRows(bool equalHeights, bool keepNumbers)
             UpdateRowNumbers();
         captions = std::make_unique<CaptionCache>(*this);
     }
-    // With one layer shown, every row stands alone: rows are fitted a batch behind the writing
-    // of their cells, and the formatted texts of a batch are measured on other threads while
-    // the next batch is written. Fitted in their order, the rows come out as fitted one by one.
-    const bool batched = m_grid && v == 1 && MeasuredRowsPerBatch > 0;
+    // Unless the rows take the height of the highest of their layers, every active row's height
+    // is its own: rows are fitted a batch behind the writing of their cells, and the formatted
+    // texts of a batch are measured on other threads while the next batch is written. Fitted in
+    // their order, the rows come out as fitted one by one.
+    const bool batched = m_grid && (v == 1 || !equalHeights) && MeasuredRowsPerBatch > 0;
     std::vector<std::pair<TKX_BarNode *, int>> writing;
     std::vector<std::pair<TKX_BarNode *, int>> measuring;
     auto fitMeasured = [&] {

@@ -34,6 +34,74 @@ protected:
         Rebuild();
         return bar;
     }
+
+    // 150 rows of the first layer with notes of many heights (and with the second layer shown,
+    // a bar of its own in every third row there), fitted one by one and in batches of several
+    // sizes: the heights of every shown layer's rows, bars and table rows must agree.
+    void ExpectBatchesFitAsOneByOne(bool secondLayerShown)
+    {
+        Layer(1).SetVisible(secondLayerShown);
+        m_document.SetRowCount(150);
+        static const QStringList notes = {QStringLiteral("Bewehrung"),
+                                          QStringLiteral("Bewehrung Schalung Beton Nachbehandlung"),
+                                          QStringLiteral("Fußbodenheizungsverteilerschrank"),
+                                          QString(),
+                                          QStringLiteral("Öl\r\nWasser\r\nStrom"),
+                                          QStringLiteral("W W W W W W W W W W W W")};
+        for (int r = 1; r <= 150; ++r) {
+            TKX_BarNode *bar = Activity(r, QStringLiteral("Vorgang %1").arg(r), Day(3, 4) + r % 20, 1 + r % 4);
+            const QString note = notes[r % notes.size()];
+            if (!note.isEmpty())
+                bar->FieldValues()
+                    .FindByDisplayName(QStringLiteral("Notiz"))
+                    ->SetValue(MakeFontTag(note + QString::number(r), QStringLiteral("Arial"), 8 + 2 * (r % 4), 0,
+                                           r % 3 == 0 ? 1 : 0));
+            if (secondLayerShown && r % 3 == 0)
+                NewBar(1, r, Day(3, 4) + r % 10, 2);
+        }
+        auto forgetMeasures = [this] {
+            const QFont font = m_grid.font();
+            QFont other = font;
+            other.setPointSize(font.pointSize() + 1);
+            m_grid.setFont(other);
+            m_grid.setFont(font);
+        };
+        auto heights = [this, secondLayerShown] {
+            QStringList lines;
+            for (int layer = 0; layer <= (secondLayerShown ? 1 : 0); ++layer) {
+                for (int r = 1; r <= m_document.RowCount(); ++r) {
+                    const TKX_CalendarRow *row = Layer(layer).GetRow(r);
+                    const TKX_BarNode *bar = row->HasBars() ? row->GetMainBar() : nullptr;
+                    const int t = m_chart.Rows().GridRowOf(r, layer);
+                    lines << QStringLiteral("%1/%2: %3 %4 %5 %6")
+                                 .arg(layer)
+                                 .arg(r)
+                                 .arg(row->Height())
+                                 .arg(m_grid.RowHeights(t))
+                                 .arg(bar ? bar->RtfHeight : -1)
+                                 .arg(bar ? int(bar->MergedHeight) : -1);
+                }
+            }
+            return lines;
+        };
+        // The first rebuild makes the notes formatted text, as a plan file holds them.
+        Coupling().MeasuredRowsPerBatch = 0;
+        Rebuild();
+        forgetMeasures();
+        Rebuild();
+        const QStringList oneByOne = heights();
+        int higher = 0;
+        for (int r = 1; r <= 150; ++r)
+            higher += Layer(0).GetRow(r)->Height() > Layer(0).ActRowHeight() ? 1 : 0;
+        EXPECT_GT(higher, 60) << "the notes decide many rows' heights";
+
+        for (size_t batch : {size_t(7), size_t(64), size_t(2048)}) {
+            forgetMeasures();
+            Coupling().MeasuredRowsPerBatch = batch;
+            Rebuild();
+            EXPECT_EQ(heights(), oneByOne) << batch << " rows per batch";
+        }
+    }
 };
 
 TEST_F(RowHeights, TheMeasuringEditTakesTheHeightItAsksForOnlyWhileItMeasures)
@@ -85,67 +153,18 @@ TEST_F(RowHeights, APrintFormMeasuresTheColumnsItPrints)
 
 } // namespace
 
-// With one layer shown, rows are fitted in batches behind the writing of their cells, their
-// formatted texts measured on other threads meanwhile: every row, bar and table row comes out as
-// high as when each row is fitted as soon as it is written.
+// Unless the rows take the height of the highest of their layers, rows are fitted in batches
+// behind the writing of their cells, their formatted texts measured on other threads meanwhile:
+// every row, bar and table row comes out as high as when each row is fitted as soon as it is
+// written, with one layer shown and with a second one whose rows hold bars of their own.
 TEST_F(RowHeights, RowsFittedInBatchesAreAsHighAsRowsFittedOneByOne)
 {
-    Layer(1).SetVisible(false);
-    m_document.SetRowCount(150);
-    static const QStringList notes = {QStringLiteral("Bewehrung"),
-                                      QStringLiteral("Bewehrung Schalung Beton Nachbehandlung"),
-                                      QStringLiteral("Fußbodenheizungsverteilerschrank"),
-                                      QString(),
-                                      QStringLiteral("Öl\r\nWasser\r\nStrom"),
-                                      QStringLiteral("W W W W W W W W W W W W")};
-    for (int r = 1; r <= 150; ++r) {
-        TKX_BarNode *bar = Activity(r, QStringLiteral("Vorgang %1").arg(r), Day(3, 4) + r % 20, 1 + r % 4);
-        const QString note = notes[r % notes.size()];
-        if (!note.isEmpty())
-            bar->FieldValues()
-                .FindByDisplayName(QStringLiteral("Notiz"))
-                ->SetValue(MakeFontTag(note + QString::number(r), QStringLiteral("Arial"), 8 + 2 * (r % 4), 0,
-                                       r % 3 == 0 ? 1 : 0));
-    }
-    auto forgetMeasures = [this] {
-        const QFont font = m_grid.font();
-        QFont other = font;
-        other.setPointSize(font.pointSize() + 1);
-        m_grid.setFont(other);
-        m_grid.setFont(font);
-    };
-    auto heights = [this] {
-        QStringList lines;
-        for (int r = 1; r <= m_document.RowCount(); ++r) {
-            const TKX_CalendarRow *row = Layer(0).GetRow(r);
-            const TKX_BarNode *bar = row->HasBars() ? row->GetMainBar() : nullptr;
-            const int t = m_chart.Rows().GridRowOf(r, 0);
-            lines << QStringLiteral("%1: %2 %3 %4 %5")
-                         .arg(r)
-                         .arg(row->Height())
-                         .arg(m_grid.RowHeights(t))
-                         .arg(bar ? bar->RtfHeight : -1)
-                         .arg(bar ? int(bar->MergedHeight) : -1);
-        }
-        return lines;
-    };
-    // The first rebuild makes the notes formatted text, as a plan file holds them.
-    Coupling().MeasuredRowsPerBatch = 0;
-    Rebuild();
-    forgetMeasures();
-    Rebuild();
-    const QStringList oneByOne = heights();
-    int higher = 0;
-    for (int r = 1; r <= 150; ++r)
-        higher += Layer(0).GetRow(r)->Height() > Layer(0).ActRowHeight() ? 1 : 0;
-    EXPECT_GT(higher, 60) << "the notes decide many rows' heights";
+    ExpectBatchesFitAsOneByOne(false);
+}
 
-    for (size_t batch : {size_t(7), size_t(64), size_t(2048)}) {
-        forgetMeasures();
-        Coupling().MeasuredRowsPerBatch = batch;
-        Rebuild();
-        EXPECT_EQ(heights(), oneByOne) << batch << " rows per batch";
-    }
+TEST_F(RowHeights, RowsOfTwoShownLayersFittedInBatchesAreAsHighAsRowsFittedOneByOne)
+{
+    ExpectBatchesFitAsOneByOne(true);
 }
 
 // The shown texts of formatted values stored as read are made on other threads a batch of rows

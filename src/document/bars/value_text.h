@@ -39,13 +39,9 @@ public:
                 return TKX_TextWord(text.toString());
         if (size_t(text.size()) > std::numeric_limits<quint32>::max())
             return TKX_TextWord(text.toString());
-        const auto size = quint32(text.size());
-        auto *block = static_cast<char *>(Allocate(sizeof(quint32) + size));
-        std::memcpy(block, &size, sizeof size);
-        char *chars = block + sizeof size;
+        char *chars = NewOwnBlock(word, quint32(text.size()), kBytes);
         for (qsizetype i = 0; i < text.size(); ++i)
             chars[i] = char(text[i].unicode());
-        word.m_word = reinterpret_cast<std::uintptr_t>(block) | kBytes;
         return word;
     }
 
@@ -69,10 +65,8 @@ public:
             }
             return TKX_TextWord(made);
         }
-        const auto size = quint32(text.size() + breaks);
-        auto *block = static_cast<char *>(Allocate(sizeof(quint32) + size));
-        std::memcpy(block, &size, sizeof size);
-        char *out = block + sizeof size;
+        TKX_TextWord word;
+        char *out = NewOwnBlock(word, quint32(text.size() + breaks), kBytes);
         for (const QChar c : text) {
             if (c == lineBreak) {
                 *out++ = '\r';
@@ -81,8 +75,6 @@ public:
                 *out++ = char(c.unicode());
             }
         }
-        TKX_TextWord word;
-        word.m_word = reinterpret_cast<std::uintptr_t>(block) | kBytes;
         return word;
     }
 
@@ -198,11 +190,20 @@ private:
     {
         if (size_t(text.size()) > std::numeric_limits<quint32>::max() / 2)
             throw std::bad_alloc();
-        const auto size = quint32(text.size());
-        auto *block = static_cast<char *>(Allocate(sizeof(quint32) + size * sizeof(char16_t)));
+        TKX_TextWord word;
+        std::memcpy(NewOwnBlock(word, quint32(text.size()), kOwnUtf16), text.utf16(),
+                    size_t(text.size()) * sizeof(char16_t));
+        return std::exchange(word.m_word, 0);
+    }
+    // A block of the word's own for size characters of that kind (one byte each or UTF-16),
+    // its size written in front; answers where the characters go.
+    static char *NewOwnBlock(TKX_TextWord &word, quint32 size, std::uintptr_t kind)
+    {
+        const size_t charBytes = kind == kBytes ? 1 : sizeof(char16_t);
+        auto *block = static_cast<char *>(Allocate(sizeof(quint32) + size_t(size) * charBytes));
         std::memcpy(block, &size, sizeof size);
-        std::memcpy(block + sizeof size, text.utf16(), size * sizeof(char16_t));
-        return reinterpret_cast<std::uintptr_t>(block) | kOwnUtf16;
+        word.m_word = reinterpret_cast<std::uintptr_t>(block) | kind;
+        return block + sizeof size;
     }
     std::uintptr_t CopyWord() const
     {

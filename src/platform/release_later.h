@@ -21,8 +21,10 @@ public:
     // The object goes on the pool's thread.
     template <typename T> static void Free(T &&object)
     {
+        // The job holds the only reference: a copy kept here could be the last to go, and
+        // would free the object in the caller's thread after all.
         auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(object));
-        Run([held]() mutable { held.reset(); });
+        Run([held = std::move(held)]() mutable { held.reset(); });
     }
     // Blocks until every release handed over so far has run.
     static void Wait();

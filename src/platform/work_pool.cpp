@@ -20,11 +20,13 @@ void TKX_WorkPool::EndThreads()
         std::lock_guard lock(m_mutex);
         m_stop = true;
         threads.swap(m_threads);
+        for (const std::unique_ptr<Slot> &slot : m_slots)
+            slot->wake.notify_one();
     }
-    m_wake.notify_all();
     for (std::thread &thread : threads)
         thread.join();
     std::lock_guard lock(m_mutex);
+    m_slots.clear();
     m_stop = false;
     m_idle = 0;
 }
@@ -65,35 +67,49 @@ int TKX_WorkPool::IdleThreadCount() const
 
 void TKX_WorkPool::Start(std::function<void()> job)
 {
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_stop) {
-            // Handed over by a job while the pool ends: done here, before the threads go.
-            lock.unlock();
-            job();
-            return;
-        }
-        m_jobs.push_back(std::move(job));
-        // Idle threads take jobs before helper tasks: a thread for every job waiting.
-        if (m_idle < int(m_jobs.size()))
-            StartThreadLocked();
+    std::unique_lock lock(m_mutex);
+    if (m_stop) {
+        // Handed over by a job while the pool ends: done here, before the threads go.
+        lock.unlock();
+        job();
+        return;
     }
-    m_wake.notify_one();
+    if (HandToIdleLocked(job, true))
+        return;
+    // A thread for every job waiting: a job never waits behind another.
+    m_jobs.push_back(std::move(job));
+    StartThreadLocked();
 }
 
 void TKX_WorkPool::Help(std::function<void()> task)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        // While the pool ends, the caller does the parts itself.
-        if (m_stop)
-            return;
-        m_tasks.push_back(std::move(task));
-        const int helping = int(m_threads.size()) - m_inJobs;
-        if (m_idle < int(m_jobs.size() + m_tasks.size()) && helping < m_helpers)
-            StartThreadLocked();
+    std::lock_guard lock(m_mutex);
+    // While the pool ends, the caller does the parts itself.
+    if (m_stop || HandToIdleLocked(task, false))
+        return;
+    m_tasks.push_back(std::move(task));
+    const int helping = int(m_threads.size()) - m_inJobs;
+    if (helping < m_helpers)
+        StartThreadLocked();
+}
+
+bool TKX_WorkPool::HandToIdleLocked(std::function<void()> &work, bool job)
+{
+    if (m_idle == 0)
+        return false;
+    for (const std::unique_ptr<Slot> &slot : m_slots) {
+        if (!slot->idle)
+            continue;
+        slot->work = std::move(work);
+        slot->job = job;
+        slot->idle = false;
+        --m_idle;
+        if (job)
+            ++m_inJobs;
+        slot->wake.notify_one();
+        return true;
     }
-    m_wake.notify_one();
+    return false;
 }
 
 void TKX_WorkPool::StartThreadLocked()
@@ -101,23 +117,27 @@ void TKX_WorkPool::StartThreadLocked()
     // A thread that cannot be had leaves the job to the threads there are, and helper tasks to
     // their callers.
     try {
-        m_threads.emplace_back([this] { Run(); });
-        // Counted idle from now: it takes work as soon as it runs.
-        ++m_idle;
-    } catch (const std::system_error &) {
+        m_slots.push_back(std::make_unique<Slot>());
+        Slot &slot = *m_slots.back();
+        m_threads.emplace_back([this, &slot] { Run(slot); });
+    } catch (const std::exception &) {
+        if (m_slots.size() > m_threads.size())
+            m_slots.pop_back();
     }
 }
 
-void TKX_WorkPool::Run()
+void TKX_WorkPool::Run(Slot &slot)
 {
     std::unique_lock lock(m_mutex);
-    // Counted idle while waiting for work (and while starting).
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty() || !m_tasks.empty(); });
-        --m_idle;
         std::function<void()> work;
         bool job = false;
-        if (!m_jobs.empty()) {
+        if (slot.work) {
+            // Handed over while idle: counted among the jobs already.
+            work = std::move(slot.work);
+            slot.work = nullptr;
+            job = slot.job;
+        } else if (!m_jobs.empty()) {
             work = std::move(m_jobs.front());
             m_jobs.pop_front();
             job = true;
@@ -125,10 +145,20 @@ void TKX_WorkPool::Run()
         } else if (!m_stop && !m_tasks.empty()) {
             work = std::move(m_tasks.front());
             m_tasks.pop_front();
-        } else {
+        } else if (m_stop) {
             // Stopping: helper tasks left find their parts taken by their callers.
             m_tasks.clear();
             return;
+        } else {
+            // Counted idle while waiting for work.
+            slot.idle = true;
+            ++m_idle;
+            slot.wake.wait(lock, [this, &slot] { return m_stop || !slot.idle; });
+            if (slot.idle) {
+                slot.idle = false;
+                --m_idle;
+            }
+            continue;
         }
         lock.unlock();
         work();
@@ -136,7 +166,6 @@ void TKX_WorkPool::Run()
         lock.lock();
         if (job)
             --m_inJobs;
-        ++m_idle;
     }
 }
 

@@ -19,6 +19,11 @@
 // at a time; the caller does the parts that no thread has begun, so parts work is never held
 // up by threads the machine has not given a core yet.
 //
+// Work goes to the idle thread that was started first, so that the same few threads do the
+// work of one opening after another: the blocks a thread makes come from its own heap, and a
+// plan read on different threads each time it is opened would leave every thread's heap as
+// large as the most that thread ever read, after the plan is closed.
+//
 // A pool with no helpers is the one-thread path: parts work runs on the caller alone, and users
 // whose work can run in place (a file writer) do it there. Every threaded path of the program
 // gives the same result on such a pool, which the tests compare.
@@ -51,15 +56,25 @@ private:
     friend class TKX_PoolParts;
     // Hands a helper task to a thread, starting one while fewer than Helpers() help.
     void Help(std::function<void()> task);
+    // A thread's place: the work handed to it while it was idle.
+    struct Slot {
+        std::condition_variable wake;
+        std::function<void()> work;
+        bool job = false;
+        bool idle = false;
+    };
+    // The idle thread started first takes the work; false when none is idle.
+    bool HandToIdleLocked(std::function<void()> &work, bool job);
     void StartThreadLocked();
-    void Run();
+    void Run(Slot &slot);
 
     const int m_helpers;
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_threads;
+    // One for each thread, in the order they were started.
+    std::vector<std::unique_ptr<Slot>> m_slots;
     int m_idle = 0;
     // Threads busy with a job (they lend parts work nothing).
     int m_inJobs = 0;

@@ -209,6 +209,72 @@ TEST(WorkPool, JobsOneAfterAnotherReuseTheThread)
     EXPECT_EQ(pool.ThreadCount(), 1);
 }
 
+// Idle threads are handed work in the order they were started, so that the same threads (and
+// their heaps) do the work of one plan after another: single jobs all run on the first thread,
+// and two at once take the first thread and one other.
+TEST(WorkPool, WorkGoesToTheIdleThreadStartedFirst)
+{
+    TKX_WorkPool pool(3);
+    const auto waitIdle = [&pool] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pool.IdleThreadCount() < pool.ThreadCount() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    };
+    std::thread::id first;
+    {
+        Gate done;
+        pool.Start([&] {
+            first = std::this_thread::get_id();
+            done.Open();
+        });
+        done.Wait();
+    }
+    waitIdle();
+    // Three jobs that wait for each other need three threads.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0;
+    for (int k = 0; k < 3; ++k)
+        pool.Start([&] {
+            std::unique_lock lock(mutex);
+            ++started;
+            changed.notify_all();
+            changed.wait(lock, [&] { return started == 3; });
+        });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started == 3; });
+    }
+    waitIdle();
+    ASSERT_EQ(pool.ThreadCount(), 3);
+    for (int k = 0; k < 10; ++k) {
+        Gate done;
+        std::thread::id ranOn;
+        pool.Start([&] {
+            ranOn = std::this_thread::get_id();
+            done.Open();
+        });
+        done.Wait();
+        EXPECT_EQ(ranOn, first) << "job " << k;
+        waitIdle();
+    }
+    std::thread::id pair[2];
+    Gate bothStarted;
+    std::atomic<int> pairStarted{0};
+    for (int k = 0; k < 2; ++k)
+        pool.Start([&, k] {
+            pair[k] = std::this_thread::get_id();
+            if (++pairStarted == 2)
+                bothStarted.Open();
+            bothStarted.Wait();
+        });
+    bothStarted.Wait();
+    waitIdle();
+    EXPECT_EQ(pair[0], first);
+    EXPECT_NE(pair[1], first);
+    EXPECT_EQ(pool.ThreadCount(), 3);
+}
+
 // Ending the pool runs the jobs still waiting.
 TEST(WorkPool, EndingThePoolRunsTheJobsHandedOver)
 {

@@ -15,6 +15,11 @@ option(KORVINA_UNITY "Compile test and benchmark files eight to a unit" ON)
 function(korvina_unity target)
   if(KORVINA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A file compiled inside a unit counts to GCC as an included header, so every type of an
+    # anonymous namespace used in a class of the file was reported as if it leaked out of it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 function(korvina_precompile target)

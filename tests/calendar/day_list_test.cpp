@@ -443,20 +443,24 @@ TEST_F(DayListTest, WorkingDayLookupsAgreeWithAWalk)
             const int asked = n == 1 ? 1 : n + (works(from) ? 1 : 0);
             const std::optional<TDateTime> next = list.NextWorkingDay(false, asked, day + 9 * H);
             ASSERT_EQ(next.has_value(), ahead >= 0);
-            if (next)
+            if (next) {
                 ASSERT_EQ(T(*next), T(first + ahead + 9 * H));
+            }
             const int behind = walk(from - 1, n, -1, true);
             const std::optional<TDateTime> previous = list.PrevWorkingDay(false, n, day + 9 * H);
             ASSERT_EQ(previous.has_value(), behind >= 0);
-            if (previous)
+            if (previous) {
                 ASSERT_EQ(T(*previous), T(first + behind + 9 * H));
+            }
             // IncDays counts the day itself; past the list's end each day counts.
             const int counted = walk(from, n, 1, true);
-            if (counted >= 0)
+            if (counted >= 0) {
                 ASSERT_EQ(T(list.IncDays(n, dcWorkingDays, day)), T(first + counted));
+            }
             const int countedBack = walk(from, n, -1, true);
-            if (countedBack >= 0)
+            if (countedBack >= 0) {
                 ASSERT_EQ(T(list.IncDays(-n, dcWorkingDays, day)), T(first + countedBack));
+            }
             ASSERT_EQ(T(list.IncDays(n, dcAllDays, day)), T(day + n - 1));
             ASSERT_EQ(T(list.IncDays(-n, dcAllDays, day)), T(day - n + 1));
         }

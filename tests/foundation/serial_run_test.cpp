@@ -76,8 +76,9 @@ TEST(SerialRunTest, ManyRemovalsKeepTheRestFindable)
         ASSERT_TRUE(run.Append(i / 2, &items[size_t(i)]));
     }
     for (int i = 0; i < 999; ++i)
-        if (i % 5 != 0)
+        if (i % 5 != 0) {
             ASSERT_TRUE(run.Remove(i / 2, &items[size_t(i)])) << i;
+        }
     // Serial s held items 2s and 2s + 1; those of every fifth item and the last one stay.
     for (int s = 0; s < 500; ++s)
         EXPECT_EQ(run.Contains(s), (2 * s) % 5 == 0 || (2 * s + 1) % 5 == 0 || s == 499) << s;

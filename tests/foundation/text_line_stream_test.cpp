@@ -108,8 +108,9 @@ TEST(TextLineStream, LinesAtHandWithoutWaitingAreTheLinesOfTheText)
         const auto stream = TKX_TextLineStream::FromWindows1252(bytes, blockBytes);
         QStringList lines;
         for (std::size_t index = 0; index < count; ++index) {
-            if (stream->HasAtHand(index + 700))
+            if (stream->HasAtHand(index + 700)) {
                 EXPECT_EQ((*stream)[index + 700], expected[qsizetype(index + 700)]) << index;
+            }
             ASSERT_TRUE(stream->HasAtHand(index) || stream->Has(index)) << index;
             stream->Release(index);
             lines << (*stream)[index].toString();
@@ -219,8 +220,9 @@ TEST(TextLineStream, BracketLinesAndSpansOfLinesAreThoseOfTheWholeText)
                     const std::size_t found = lines->NextBracketLine(index, index + ahead, &head);
                     ASSERT_EQ(found, nextBracket(index, index + ahead))
                         << blockBytes << " at " << index << " ahead " << ahead;
-                    if (found < std::min(count, index + ahead))
+                    if (found < std::min(count, index + ahead)) {
                         ASSERT_EQ(head, headOf(found)) << blockBytes << " at " << found;
+                    }
                 }
                 ASSERT_TRUE(lines->Has(index));
                 const std::span<const QStringView> span = lines->LinesFrom(index);
@@ -327,8 +329,9 @@ TEST(TextLineStream, AReadThatFailsPartWayEndsTheTextAndIsTold)
         ASSERT_NE(stream, nullptr);
         const QStringList read = ReadAll(*stream);
         EXPECT_EQ(stream->ReadFailed(), fails);
-        if (fails)
+        if (fails) {
             EXPECT_LT(read.size(), whole.size());
+        }
         EXPECT_EQ(read, whole.mid(0, read.size())) << "the lines before the failure are those of the file";
         // A pass over every line, which reads the file anew, tells it as well.
         const auto again = TKX_TextLineStream::FromWindows1252File(path, 256);

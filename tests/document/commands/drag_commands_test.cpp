@@ -210,8 +210,9 @@ TEST_F(DragCommandsTest, AMoveBeyondTheProjectFrameStopsAtTheLatestStartWhenTheU
         EXPECT_EQ(Document().UndoPosition(), steps + (c.changed ? 1 : 0));
         EXPECT_EQ(Row(59), c.row59);
         EXPECT_EQ(Row(61), c.row61);
-        if (c.changed)
+        if (c.changed) {
             ASSERT_EQ(Document().Undo(), 0);
+        }
     }
 }
 

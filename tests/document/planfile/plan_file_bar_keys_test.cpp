@@ -117,8 +117,9 @@ void ExpectCases(std::initializer_list<Case> cases)
         {
             SCOPED_TRACE(std::string(c.what) + ", workers");
             c.expect(*threads.document);
-            if (c.apart && std::string_view(c.version) == "3.0")
+            if (c.apart && std::string_view(c.version) == "3.0") {
                 EXPECT_GT(threads.barsApart, 0);
+            }
             EXPECT_TRUE(threads.saved == alone.saved);
         }
     }

@@ -51,8 +51,9 @@ TEST_F(FarPushTest, ALinkFromAFarMilestonePushesTheWholeChain)
         std::vector<TKX_BarNode *> chain;
         for (int i = 0; i < c.length; ++i) {
             chain.push_back(NewBar(FirstHour(40 + i * c.duration), c.duration));
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_TRUE(m_document.Links().CreateLink(chain[size_t(i - 1)], chain.back(), ltEndStart, 0));
+            }
         }
         chain.back()->SetParentBar(group);
         const int chainEnd = 40 + c.length * c.duration - 1;

@@ -57,8 +57,9 @@ TEST_F(UndoSnapshotsTest, SnapshotsAreReadFromMemoryWithinTheBudgetElseFromTheir
         ASSERT_TRUE(snapshots.HasAt(1));
         const QByteArray *kept = snapshots.KeptAt(1);
         EXPECT_EQ(kept != nullptr, c.kept);
-        if (kept)
+        if (kept) {
             EXPECT_EQ(*kept, QByteArray("50"));
+        }
         snapshots.Wait();
         EXPECT_EQ(testsupport::readFileBytes(snapshots.NameAt(1)), QByteArray("50"));
         EXPECT_EQ(testsupport::readFileBytes(snapshots.NameAt(2)), QByteArray("40"));

@@ -356,9 +356,21 @@ int TKX_CalendarFieldList::IndexOfType(int linkKind) const
 
 int TKX_CalendarFieldList::IndexOfLinkKind(int linkKind) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (At(i)->GetFieldType() == linkKind)
+    // The kind each value's GetFieldType() gives, read from the columns the values stand for
+    // (shared by every bar of the profile) instead of from the values: a chain's move asks this
+    // of every bar it moves, and the values of a large plan's bars are seldom in the cache.
+    const int placed = m_layout && m_items ? int(std::min<std::size_t>(std::size_t(m_count), m_layout->size())) : 0;
+    for (int i = 0; i < m_count; ++i) {
+        int kind = 0;
+        if (i < placed && i < TKX_CalendarField::kMostColumns && m_profile) {
+            const int field = (*m_layout)[std::size_t(i)].fieldIndex;
+            if (field >= 0 && field < m_profile->Count())
+                if (const TKX_ProfilField *column = m_profile->GetField(field))
+                    kind = column->Link();
+        }
+        if (kind == linkKind)
             return i;
+    }
     return -1;
 }
 

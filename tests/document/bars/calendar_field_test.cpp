@@ -235,6 +235,21 @@ TEST(CalendarFieldTest, LookupsByNameAndKind)
     EXPECT_EQ(list.IndexOfLinkKind(13), 2);
     EXPECT_EQ(list.FindByType(14), nullptr);
     EXPECT_EQ(list.FindByName(QStringLiteral("Spalte9")), nullptr);
+    // The kind is looked up in the columns, as each value's own GetFieldType() gives it, and
+    // follows a column's kind changed in the profile.
+    const auto firstOfKind = [&list](int kind) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.At(i)->GetFieldType() == kind)
+                return i;
+        return -1;
+    };
+    profile.GetField(1)->SetLink(13);
+    for (int kind : {0, 13, 14}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(list.IndexOfLinkKind(kind), firstOfKind(kind));
+    }
+    EXPECT_EQ(list.IndexOfLinkKind(13), 1);
+    EXPECT_EQ(list.IndexOfLinkKind(0), 0);
 }
 
 // Lookups in any order, as a file names the values of bar after bar, and across lists of

@@ -188,8 +188,9 @@ TEST_F(ImportBuilderTest, LinksJoinEachStandardBarToTheNext)
     EXPECT_EQ(result.Problems, QStringList());
     const int days[] = {0, 2, 2, 0, 3};
     for (int row = 2; row <= 5; ++row)
-        if (days[row - 1] > 0)
+        if (days[row - 1] > 0) {
             EXPECT_EQ(Bar(row)->Duration, days[row - 1]) << row;
+        }
     EXPECT_EQ(Bar(1)->Kind, bkGroup);
     EXPECT_EQ(Bar(4)->Kind, bkGroup);
     std::vector<std::pair<int, int>> links;

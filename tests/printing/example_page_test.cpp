@@ -357,8 +357,9 @@ TEST(ExamplePageTest, CellsPrintFormattedLinesValueFontsAndNodeIndents)
     QString text;
     const QImage plain = plan.FirstPage(dir, &text);
     ASSERT_FALSE(plain.isNull());
-    if (!secondLine.isEmpty())
+    if (!secondLine.isEmpty()) {
         EXPECT_TRUE(text.contains(secondLine)) << secondLine.toStdString();
+    }
     const auto [ink, red] = ExampleCellInk(plain, plan.Cell(*textColumn, *coloured));
     EXPECT_GT(ink, 0);
     EXPECT_GT(red, ink / 3) << "ink " << ink;

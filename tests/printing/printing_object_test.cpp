@@ -194,8 +194,9 @@ TEST(PrintingObjectTest, FitToPagePutsAllRowsOnOnePage)
         const double rowsEnd = frame.RowsTop + c.Rows * plan.Printing.Bands().RowHeight(1);
         EXPECT_LE(rowsEnd, frame.SectionBottom) << c.Rows;
         // Close to the bottom: the search stops within a small step of the fitting scaling.
-        if (c.Shrinks)
+        if (c.Shrinks) {
             EXPECT_GT(rowsEnd, frame.SectionBottom - 3) << c.Rows;
+        }
     }
 }
 

@@ -88,8 +88,9 @@ TEST_F(FormattedTextsAhead, ValuesShowWhatTheyShowWhenTheyMakeTheirTextsThemselv
             const TKX_CalendarField &value = *ahead[i]->At(0);
             const TKX_CalendarField &reference = *own[i]->At(0);
             // The value whose RTF changed after it was added makes its texts itself.
-            if (helpers > 0)
+            if (helpers > 0) {
                 EXPECT_EQ(value.RtfToTakeOut().isEmpty(), i != 7);
+            }
             EXPECT_EQ(value.PlainText(), reference.PlainText());
             EXPECT_EQ(value.RichText(), reference.RichText());
             EXPECT_EQ(value.Value(), reference.Value());
@@ -122,10 +123,11 @@ TEST_F(FormattedTextsAhead, AValueTakesHandedTextsOnlyOfItsOwnRtf)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         value.TakeRtfTexts(c.rtf, QStringLiteral("Hand\xa0über\u2029Zeile %1").arg(c.name));
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(value.RichText(), QStringLiteral("Hand über\r\nZeile %1").arg(c.name));
-        else if (value.RtfToTakeOut().isEmpty())
+        } else if (value.RtfToTakeOut().isEmpty()) {
             EXPECT_NE(value.RichText(), QStringLiteral("Hand über\r\nZeile %1").arg(c.name));
+        }
     }
     EXPECT_EQ(value.PlainText(), QStringLiteral("Hand über Zeile its own"));
 

@@ -57,8 +57,9 @@ TEST(RoutePictureTest, OnlyRegularFilesOfBoundedSizeThatQtCanReadAreTaken)
         EXPECT_TRUE(loaded.Image.isNull());
         EXPECT_TRUE(loaded.Error.startsWith(QStringLiteral("Die Streckengrafik \"%1\" kann nicht geladen werden: ").arg(c.file)))
             << loaded.Error.toStdString();
-        if (c.error != QLatin1String("?"))
+        if (c.error != QLatin1String("?")) {
             EXPECT_TRUE(loaded.Error.endsWith(c.error)) << loaded.Error.toStdString();
+        }
     }
     // In grey: the red comes back as Qt's grey of it.
     const routepicture::Loaded gray = routepicture::Load(good, true);

@@ -232,8 +232,9 @@ TEST_F(ExportWizardTest, TheWizardWritesTheChosenColumnsAsASpreadsheetReadsThem)
         }
         ASSERT_GT(expected.size(), 10u);
         const std::vector<QStringList> read = ExwReadWithPython(target, QStringLiteral(";"));
-        if (!read.empty())
+        if (!read.empty()) {
             EXPECT_EQ(read, expected);
+        }
         // Lines end with CR LF only.
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -77,8 +77,9 @@ TEST(HelpPages, EveryContextAndLinkLeadsToAPageAndMarkThatExist)
         const QString page = target.section(QLatin1Char('#'), 0, 0);
         const QString mark = target.section(QLatin1Char('#'), 1);
         EXPECT_TRUE(texts.contains(page)) << from.toStdString() << " -> " << target.toStdString();
-        if (!mark.isEmpty())
+        if (!mark.isEmpty()) {
             EXPECT_TRUE(marks[page].contains(mark)) << from.toStdString() << " -> " << target.toStdString();
+        }
     };
     const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
     for (auto page = texts.cbegin(); page != texts.cend(); ++page)

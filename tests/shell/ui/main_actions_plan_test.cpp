@@ -418,8 +418,9 @@ TEST_F(MainActionsOnPlanTest, ActionsThatShowOrSelectChangeTheViewAndNotThePlan)
         seen << QLatin1String(test.action);
         ASSERT_TRUE(Enabled(test.action));
         test.prepare(window);
-        if (!test.before.isEmpty())
+        if (!test.before.isEmpty()) {
             EXPECT_EQ(test.view(window).toStdString(), test.before.toStdString());
+        }
         Action(test.action)->trigger();
         EXPECT_EQ(test.view(window).toStdString(), test.after.toStdString());
         EXPECT_EQ(document.UndoPosition(), undo);
@@ -487,8 +488,9 @@ TEST_F(MainActionsOnPlanTest, ACommandOnAReadOnlyPlanChangesNothingAndSaysWhyOnc
         const size_t before = Messages().size();
         window.PlanCommands().DispatchPlanCommand(TKX_ChartCommand(test.code));
         ASSERT_EQ(Messages().size(), before + size_t(test.messages));
-        if (test.messages == 1)
+        if (test.messages == 1) {
             EXPECT_EQ(Messages().back().text, kReadOnlyText);
+        }
         EXPECT_EQ(State(window), initial);
         EXPECT_EQ(window.Chart().Input().EditMode(), TKX_ChartEditMode::Idle);
         EXPECT_EQ(document.UndoPosition(), undo);

@@ -417,8 +417,9 @@ TEST_F(MainActionsTest, TheTableDescribesEveryActionOfTheWindow)
     }
     // Every named action of the window is a row (the window and recent-file entries have no name).
     for (QAction *action : m_window->findChildren<QAction *>()) {
-        if (!action->objectName().isEmpty())
+        if (!action->objectName().isEmpty()) {
             EXPECT_TRUE(described.contains(action->objectName())) << action->objectName().toStdString();
+        }
     }
     // The typed commands, and the numbers they have always been stored as.
     using K = TKX_ChartCommand;

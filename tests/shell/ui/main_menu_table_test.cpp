@@ -91,8 +91,9 @@ TEST_F(MainMenuTableTest, EveryMenuAndToolBarIsBuiltAsTheTableListsIt)
         EXPECT_EQ(Built(*built), Listed(def));
         // Every action entry is an action the action table describes.
         for (const TKX_MenuItem &item : def.Items)
-            if (item.Kind == TKX_MenuItemKind::Action)
+            if (item.Kind == TKX_MenuItemKind::Action) {
                 EXPECT_NE(FindMainActionRow(QLatin1String(item.Name)), nullptr) << item.Name;
+            }
     }
     EXPECT_EQ(FindMainMenu(QStringLiteral("mnuNirgends")), nullptr);
 

@@ -112,8 +112,9 @@ TEST_F(PlanWindowTableReadabilityTest, TheNumberColumnShowsTheOutlineNumbers)
         for (const auto &c : cases) {
             SCOPED_TRACE(c.gridRow);
             EXPECT_EQ(table.Cells(number, c.gridRow), QString::fromUtf8(c.text));
-            if (*c.text)
+            if (*c.text) {
                 EXPECT_EQ(table.Cells(number, c.gridRow), table.Cells(0, c.gridRow));
+            }
         }
     };
     expectNumbers();

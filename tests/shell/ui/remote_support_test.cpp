@@ -81,8 +81,9 @@ TEST_F(RemoteSupportTest, AnAddressOfTheSettingsIsOpenedOnlyAsAWebPage)
         EXPECT_EQ(m_opened, c.opened ? QStringList{QString::fromLatin1(c.opened)} : QStringList{});
         const bool fails = !c.opened || !c.browserOpens;
         ASSERT_EQ(Messages().size(), fails ? 1u : 0u);
-        if (fails)
+        if (fails) {
             EXPECT_EQ(Messages()[0].text, warning.arg(address));
+        }
         m_window.reset();
         m_state.reset();
     }

@@ -167,7 +167,7 @@ TEST_F(SiGeTransferTest, TheTransferWritesCopiesInRowsFromOneOnTheSiGeProfile)
     pit->SetColor(0x00FF00);
     pit->SetTotalAmount(1234.5);
     pit->FieldValues().FindByName(QStringLiteral("Spalte9"))->SetValue(QStringLiteral("Erdbau Kühn"));
-    TKX_BarNode *roof = schedule.Bar(12, QStringLiteral("Dach"), bkMilestone, nullptr, true);
+    schedule.Bar(12, QStringLiteral("Dach"), bkMilestone, nullptr, true);
 
     const TKX_SiGeTransferList list = CollectSiGeTransferBars(schedule.Document());
     TKX_PlanHeader header;

@@ -920,8 +920,9 @@ TEST_F(ChartEditing, TheRulerAddsMovesAndAfterAskingDeletesDateBookmarks)
         EXPECT_EQ(dates(), c.dates);
         EXPECT_EQ(changes, c.changes);
         ASSERT_EQ(m_prompt.Log().size(), c.answer == prNone ? 0u : 1u);
-        if (c.answer != prNone)
+        if (c.answer != prNone) {
             EXPECT_EQ(m_prompt.Log().front().text, QStringLiteral("Möchten Sie das Lesezeichen löschen?"));
+        }
     }
 }
 

@@ -21,12 +21,13 @@ constexpr std::size_t kQuarantinedSlots = 0;
 namespace
 {
 // A pool's first slab is small and each next one twice as large, up to the largest size: a pool
-// of a few objects takes a few KB, and the empty rest of a pool's newest slab, whatever the
-// plan's size, stays below the largest size (slabs of 64 KB left over 100 bytes per bar of a
-// plan of 1,000 bars empty). More, smaller slabs cost one heap block per 16 KB.
+// of a few objects takes a few KB, and a small plan leaves little of its newest slab empty (64 KB
+// from the first left over 100 bytes per bar of a plan of 1,000 bars empty). A large plan's bars
+// still stand in runs of 64 KB: in slabs of 16 KB, spread among the blocks of the bars' values,
+// moving a chain of 17,000 bars waited noticeably longer for memory.
 constexpr std::size_t kFirstSlabBytes = 4 * 1024;
-constexpr std::size_t kSlabBytes = 16 * 1024;
-static_assert(kFirstSlabBytes * 4 == kSlabBytes);
+constexpr std::size_t kSlabBytes = 64 * 1024;
+static_assert(kFirstSlabBytes * 16 == kSlabBytes);
 constexpr std::size_t kMinSlotsPerSlab = 16;
 } // namespace
 
@@ -40,7 +41,7 @@ TKX_SlotPool::TKX_SlotPool(std::size_t slotSize, std::size_t alignment)
 
 std::size_t TKX_SlotPool::SlotsOfSlab(std::size_t index) const
 {
-    const std::size_t bytes = index < 2 ? kFirstSlabBytes << index : kSlabBytes;
+    const std::size_t bytes = index < 4 ? kFirstSlabBytes << index : kSlabBytes;
     return std::max(kMinSlotsPerSlab, bytes / m_slotSize);
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 // Fixed-size slots for objects a plan holds by the hundred thousand (bars, links), carved from
-// slabs of 4, 8 and then 16 KB. Freeing a slot puts it on a free list; once the last slot of the pool
-// is free, every slab is returned at once. A large plan thus costs one heap block per slab
-// instead of one per object, and closing it costs no heap bookkeeping per object.
+// slabs of 4, 8, 16, 32 and then 64 KB. Freeing a slot puts it on a free list; once the last slot
+// of the pool is free, every slab is returned at once. A large plan thus costs one heap block per
+// slab instead of one per object, and closing it costs no heap bookkeeping per object.
 //
 // Built with AddressSanitizer, free slots are poisoned and handed out again only once a thousand
 // slots freed after them wait too (first in, first out), so that a use after free still stops

@@ -30,26 +30,26 @@ TEST(SlotPool, SlotsAreRoundedUpToTheAlignmentAndHoldAPointer)
     EXPECT_EQ(TKX_SlotPool(1, 1).SlotSize(), sizeof(void *));
     EXPECT_EQ(TKX_SlotPool(20, 8).SlotSize(), 24u);
     EXPECT_EQ(TKX_SlotPool(32, 16).SlotSize(), 32u);
-    EXPECT_EQ(TKX_SlotPool(624, 8).SlotsPerSlab(), 26u);
+    EXPECT_EQ(TKX_SlotPool(624, 8).SlotsPerSlab(), 105u);
     EXPECT_EQ(TKX_SlotPool(100000, 8).SlotsPerSlab(), 16u);
 }
 
 TEST(SlotPool, SlabsStartSmallAndDoubleUpToTheLargestSize)
 {
-    // slot size, slots of the first four slabs
+    // slot size, slots of the first six slabs (4, 8, 16, 32 and then 64 KB)
     const struct {
         std::size_t size;
-        std::size_t slots[4];
+        std::size_t slots[6];
     } cases[] = {
-        {48, {85, 170, 341, 341}},
-        {592, {16, 16, 27, 27}},
-        {2000, {16, 16, 16, 16}},
+        {48, {85, 170, 341, 682, 1365, 1365}},
+        {592, {16, 16, 27, 55, 110, 110}},
+        {2000, {16, 16, 16, 16, 32, 32}},
     };
     for (const auto &c : cases) {
         const TKX_SlotPool pool(c.size, 8);
-        for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 6; ++i)
             EXPECT_EQ(pool.SlotsOfSlab(i), c.slots[i]) << c.size << " slab " << i;
-        EXPECT_EQ(pool.SlotsPerSlab(), c.slots[3]) << c.size;
+        EXPECT_EQ(pool.SlotsPerSlab(), c.slots[5]) << c.size;
     }
 }
 

@@ -526,13 +526,7 @@ int TKX_CalendarField::FieldIndex() const
 TKX_ProfilField *TKX_CalendarField::GetProfileField() const
 {
     const TKX_CalendarFieldList *list = List();
-    const TKX_FieldSlot *slot = list ? list->SlotOf(*this) : nullptr;
-    if (!slot || slot->fieldIndex < 0)
-        return nullptr;
-    TKX_ProfilDef *profile = list->Profile();
-    if (!profile || slot->fieldIndex >= profile->Count())
-        return nullptr;
-    return profile->GetField(slot->fieldIndex);
+    return list ? list->ColumnOf(*this) : nullptr;
 }
 
 int TKX_CalendarField::CellHeight() const

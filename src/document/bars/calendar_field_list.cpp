@@ -247,6 +247,14 @@ const TKX_FieldSlot *TKX_CalendarFieldList::SlotOf(const TKX_CalendarField &valu
                                                                               : nullptr;
 }
 
+TKX_ProfilField *TKX_CalendarFieldList::ColumnOf(const TKX_CalendarField &value) const
+{
+    const TKX_FieldSlot *slot = SlotOf(value);
+    if (!slot || slot->fieldIndex < 0 || !m_profile || slot->fieldIndex >= m_profile->Count())
+        return nullptr;
+    return m_profile->GetField(slot->fieldIndex);
+}
+
 void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 {
     if (&source == this)
@@ -359,16 +367,9 @@ int TKX_CalendarFieldList::IndexOfLinkKind(int linkKind) const
     // The kind each value's GetFieldType() gives, read from the columns the values stand for
     // (shared by every bar of the profile) instead of from the values: a chain's move asks this
     // of every bar it moves, and the values of a large plan's bars are seldom in the cache.
-    const int placed = m_layout && m_items ? int(std::min<std::size_t>(std::size_t(m_count), m_layout->size())) : 0;
     for (int i = 0; i < m_count; ++i) {
-        int kind = 0;
-        if (i < placed && i < TKX_CalendarField::kMostColumns && m_profile) {
-            const int field = (*m_layout)[std::size_t(i)].fieldIndex;
-            if (field >= 0 && field < m_profile->Count())
-                if (const TKX_ProfilField *column = m_profile->GetField(field))
-                    kind = column->Link();
-        }
-        if (kind == linkKind)
+        const TKX_ProfilField *column = i < TKX_CalendarField::kMostColumns ? ColumnOf(*At(i)) : nullptr;
+        if ((column ? column->Link() : 0) == linkKind)
             return i;
     }
     return -1;

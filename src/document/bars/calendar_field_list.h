@@ -14,6 +14,7 @@ class TKX_BarDocument;
 class TKX_BarNode;
 struct TKX_BarTextTemplate;
 class TKX_ProfilDef;
+class TKX_ProfilField;
 
 // What every value of one column has in common: the column's names, its index in the profile
 // and its data type when the value was made. The values of all bars made from one profile
@@ -98,6 +99,9 @@ public:
 
     // The shared part of a value of this list; null for a value of another list.
     const TKX_FieldSlot *SlotOf(const TKX_CalendarField &value) const;
+    // The profile column of a value of this list; null when it has none. Reads nothing of the
+    // value itself.
+    TKX_ProfilField *ColumnOf(const TKX_CalendarField &value) const;
 
     // The profile's columns moved: the values of each column take the index that indexOf gives
     // for the column's internal name (a name it does not hold keeps its index). Lists that

@@ -13,6 +13,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
+#include "document/scheduling/link_node.h"
 #include "document/scheduling/link_services.h"
 #include "document/scheduling/schedule_days.h"
 #include "document/timespace/time_space_list.h"
@@ -88,6 +89,21 @@ void TKX_BarNode::JoinCollection(double serial)
 }
 
 TKX_BarNode::~TKX_BarNode() = default;
+
+void TKX_BarNode::FetchForMove() const
+{
+    FetchBytes(this, sizeof(TKX_BarNode));
+    m_fieldValues.FetchValues();
+    for (const TKX_LinkNode *link : OutLinks)
+        FetchBytes(link, sizeof(TKX_LinkNode));
+}
+
+void TKX_BarNode::FetchSuccessorsForMove() const
+{
+    for (const TKX_LinkNode *link : OutLinks)
+        if (link->ToBar)
+            FetchBytes(link->ToBar, sizeof(TKX_BarNode));
+}
 
 TKX_BarNode::RareFields::RareFields() = default;
 TKX_BarNode::RareFields::~RareFields() = default;

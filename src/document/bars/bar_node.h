@@ -212,6 +212,13 @@ public:
 
     // ---- column values ----------------------------------------------------------------------
     TKX_CalendarFieldList &FieldValues() const { return m_fieldValues; }
+    // Asks memory for the bar, its values and its outgoing links at once. A move reaches a bar
+    // through a link and then reads most of it; in a large plan each of those reads would wait
+    // for memory in turn, while fetched together the waits overlap. Changes nothing.
+    void FetchForMove() const;
+    // A step further ahead: the bytes of the bars the outgoing links lead to. It reads only the
+    // links, which FetchForMove asked for when this bar was reached.
+    void FetchSuccessorsForMove() const;
     TKX_CalendarField *FieldByLink(int linkKind) const;
     void SetValueByLink(int linkKind, const QString &text);
     void SetActivityText(const QString &text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/bars/calendar_field.h"
+#include "foundation/fetch_memory.h"
 
 #include <QHash>
 
@@ -77,6 +78,11 @@ public:
     void AssignValues(const TKX_CalendarFieldList &source);
     void Clear();
     int Count() const { return m_count; }
+    // Asks memory for the values' storage (a bar about to be moved; see TKX_BarNode).
+    void FetchValues() const
+    {
+        FetchBytes(m_items, sizeof(TKX_CalendarField) * size_t(m_count));
+    }
     // The value at index (its Shown is cleared when its column is gone); null out of range.
     TKX_CalendarField *GetItem(int index) const;
     // The value without touching its Shown flag.

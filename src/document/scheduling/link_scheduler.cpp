@@ -204,6 +204,10 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
             m_recordingLinks->Add(link.WaitTime, link.Buffer, link.MinuteFlag, link.Serial);
     };
 
+    // The successors are about to be moved: their memory is asked for before the first is read.
+    for (const TKX_LinkNode *link : bar.OutLinks)
+        if (link->ToBar)
+            link->ToBar->FetchForMove();
     // The lists are copied: a re-applied link may move bars whose links change meanwhile.
     for (TKX_LinkNode *link : LinkSnapshot(bar.OutLinks)) {
         if (std::find(bar.OutLinks.begin(), bar.OutLinks.end(), link) == bar.OutLinks.end())

@@ -127,6 +127,9 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
             result = MoveGroupWithChildren(bar, days, date, direction, snap, mode, interactive, changed);
         else
             result = MoveSingleBar(bar, days, minutes, date, direction, snap, mode, interactive, changed);
+        // The successors follow next: their memory is asked for while this bar's move is
+        // finished.
+        bar.FetchSuccessorsForMove();
         // The setters left the rectangle and the day registration of the bar they carried to
         // this point: both follow its final dates once.
         bar.RefreshRectFromDates();

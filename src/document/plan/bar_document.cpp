@@ -37,6 +37,7 @@
 #include "foundation/file_lookup.h"
 #include "foundation/path_macros.h"
 #include "foundation/prompt.h"
+#include "platform/release_later.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,8 +191,13 @@ TKX_BarDocument::~TKX_BarDocument()
     m_layers->ClearLayers();
     m_dayList.reset();
     RemoveUndoFiles();
-    // The snapshots wait for their writes and give up their folder and name when they go.
-    m_undo->Wait();
+    // The snapshots wait for their writes and removals and give up their folder and name when
+    // they go: on a pool thread, so that closing does not wait for the disk (a large plan's
+    // snapshot taken when it opened may still be being written). What goes there holds nothing
+    // of the plan: its writes carry their own bytes, and the encoder, which reads the plan, is
+    // dropped here. An empty set takes its place for the members that go after this.
+    m_undo->SetEncoder(nullptr);
+    TKX_ReleaseLater::Free(std::exchange(m_undo, std::make_unique<TKX_UndoSnapshots>()));
     FreeRichEdit();
     m_chart = nullptr;
 }

@@ -10,6 +10,7 @@ bool TKX_UndoFileNames::IsTaken(const QString &name, const void *except) const
 
 QString TKX_UndoFileNames::Claim(const void *claimant, const QString &wanted)
 {
+    const std::lock_guard lock(m_mutex);
     auto it = m_claims.find(claimant);
     if (it != m_claims.end() && it->wanted.compare(wanted, Qt::CaseInsensitive) == 0)
         return it->granted;
@@ -22,5 +23,6 @@ QString TKX_UndoFileNames::Claim(const void *claimant, const QString &wanted)
 
 void TKX_UndoFileNames::Release(const void *claimant)
 {
+    const std::lock_guard lock(m_mutex);
     m_claims.remove(claimant);
 }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <mutex>
+
 // Undo snapshots of all open plans lie in one folder, named after their plan ("Bau.001", ...).
 // Two open plans of the same name (two new plans, or plans of one name from two folders) would
 // overwrite each other's snapshots, so each open plan claims its base name from the table that
@@ -14,7 +16,8 @@ public:
     // The unique base name for the claimant; asking again with the same wanted name gives the
     // same answer, asking with another name releases the old claim first.
     QString Claim(const void *claimant, const QString &wanted);
-    // Gives up the claimant's claim (when its plan closes).
+    // Gives up the claimant's claim (when its plan closes; a closed plan's snapshots give it up
+    // on a pool thread once their files are gone, hence the lock).
     void Release(const void *claimant);
 
 private:
@@ -24,5 +27,6 @@ private:
     };
     bool IsTaken(const QString &name, const void *except) const;
 
+    std::mutex m_mutex;
     QHash<const void *, Granted> m_claims;
 };

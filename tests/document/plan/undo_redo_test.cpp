@@ -8,6 +8,7 @@
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "foundation/text_codec.h"
+#include "platform/release_later.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -236,6 +237,8 @@ TEST_F(UndoRedoTest, SnapshotsLieInAPrivateFolderOfEachDocumentThatGoesWithIt)
         EXPECT_NE(otherFolder, folder);
         EXPECT_TRUE(QFileInfo::exists(otherFolder));
     }
+    // The folder goes once the closed plan's snapshots are done with the disk, on a pool thread.
+    TKX_ReleaseLater::Wait();
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
 }
 

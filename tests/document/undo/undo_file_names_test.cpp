@@ -1,6 +1,7 @@
 #include "document/plan/bar_document.h"
 #include "document/undo/undo_file_names.h"
 #include "document/undo/undo_snapshots.h"
+#include "platform/release_later.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,7 @@ TEST(UndoFileNames, APlanKeepsTheSharedTableUntilItCloses)
     }
     EXPECT_FALSE(table.expired());
     document.reset();
+    // The closed plan's snapshots let go once their files are gone, on a pool thread.
+    TKX_ReleaseLater::Wait();
     EXPECT_TRUE(table.expired());
 }

@@ -8,6 +8,7 @@
 #include "foundation/prompt.h"
 #include "foundation/system_info.h"
 #include "platform/registry.h"
+#include "platform/release_later.h"
 #include "shell/start_log.h"
 
 #include <QFileInfo>
@@ -121,6 +122,10 @@ bool TKX_ProgramState::Finish(QString *error)
 {
     TKX_Registry registry;
     registry.WriteInteger(RegistryKey(), QLatin1String(kRegHandleValue), 0);
+    // Closed plans remove their undo snapshots on a pool thread: they are done before the
+    // session's folder goes, or the folder would stay and be offered for recovery at the next
+    // start.
+    TKX_ReleaseLater::Wait();
     UndoSessions.Close();
     QString reason;
     const bool saved = UserSettings.Save(&reason);

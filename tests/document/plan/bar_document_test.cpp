@@ -19,6 +19,7 @@
 #include "document/support/fake_chart_host.h"
 #include "foundation/clock.h"
 #include "foundation/prompt.h"
+#include "platform/release_later.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -203,6 +204,8 @@ TEST(BarDocument, UndoFilesGoWithTheDocumentUnlessARestoredPlanHasChanges)
         removed = document.UndoFileName(1);
         EXPECT_TRUE(QFile::exists(removed));
     }
+    // A closed plan's snapshots finish their writes and removals on a pool thread.
+    TKX_ReleaseLater::Wait();
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_FALSE(QFile::exists(removed));
 }

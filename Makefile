@@ -10,8 +10,13 @@ BENCH_DIR ?= build/bench
 FUZZ_DIR ?= build/fuzz
 TSAN_DIR ?= build/tsan
 FUZZ_TIME ?= 30
-# A compiler cache, when the machine has one, makes rebuilds in several work trees cheap.
-LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# A compiler cache, when the machine has one, makes rebuilds in several work trees cheap. CI sets
+# KORVINA_NO_CACHE=1: it builds what a fresh machine without a cache builds (the headers
+# precompiled), whatever this machine has installed, and with WERROR=ON a warning fails it.
+KORVINA_NO_CACHE ?=
+WERROR ?= OFF
+LAUNCHER := $(if $(KORVINA_NO_CACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=,$(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache))
+CONFIG := $(LAUNCHER) -DKORVINA_WERROR=$(WERROR)
 
 .PHONY: deps run run-empty build test test-tsan bench fuzz clean
 
@@ -19,7 +24,7 @@ deps:
 	@bash scripts/install-deps
 
 build: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF
+	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CONFIG) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target korvina3
 
 # The program starts with the building-shell example open: a copy in the build folder, so that
@@ -36,24 +41,24 @@ run-empty: build
 	$(RELEASE_DIR)/app/korvina3
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_SANITIZE=ON -DKORVINA_TESTS=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja $(CONFIG) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_SANITIZE=ON -DKORVINA_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The tests that start threads, built apart with ThreadSanitizer: a race fails the run.
 test-tsan: deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_TSAN=ON -DKORVINA_TESTS=ON
+	cmake -S . -B $(TSAN_DIR) -G Ninja $(CONFIG) -DCMAKE_BUILD_TYPE=Debug -DKORVINA_TSAN=ON -DKORVINA_TESTS=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target threads_tests
 	cd $(TSAN_DIR) && ctest --output-on-failure -L threads -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON
+	cmake -S . -B $(BENCH_DIR) -G Ninja $(CONFIG) -DCMAKE_BUILD_TYPE=Release -DKORVINA_TESTS=OFF -DKORVINA_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/*_bench; do $$b; done
 
 fuzz:
 	@bash scripts/install-deps fuzz
-	cmake -S . -B $(FUZZ_DIR) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_DIR) -G Ninja $(CONFIG) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DKORVINA_TESTS=OFF -DKORVINA_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	bash scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_TIME)

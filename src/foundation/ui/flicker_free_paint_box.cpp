@@ -46,7 +46,7 @@ QImage TFlickerFreePaintBox::PaintToImage(qreal pixelRatio)
         QPainter painter(&image);
         painter.setFont(font());
         painter.setBrush(m_color);
-        emit OnPaint(painter);
+        Q_EMIT OnPaint(painter);
     }
     return image;
 }
@@ -73,9 +73,9 @@ void TFlickerFreePaintBox::wheelEvent(QWheelEvent *event)
     const bool towardsUser = delta < 0;
     if ((event->modifiers() & Qt::ControlModifier) && m_wheelZoom) {
         if (towardsUser)
-            emit OnWheelZoomIn(m_scrollLines);
+            Q_EMIT OnWheelZoomIn(m_scrollLines);
         else
-            emit OnWheelZoomOut(m_scrollLines);
+            Q_EMIT OnWheelZoomOut(m_scrollLines);
     } else if (m_wheelScroll) {
         RequestScroll(skVertical, towardsUser ? m_scrollLines : -m_scrollLines);
     }
@@ -85,7 +85,7 @@ void TFlickerFreePaintBox::wheelEvent(QWheelEvent *event)
 bool TFlickerFreePaintBox::RequestScroll(int kind, int delta)
 {
     bool handled = false;
-    emit OnScrollRequest(kind, delta, &handled);
+    Q_EMIT OnScrollRequest(kind, delta, &handled);
     return handled;
 }
 
@@ -105,14 +105,14 @@ void TFlickerFreePaintBox::mousePressEvent(QMouseEvent *event)
     // Qt hands the second press of a double click here as its own event kind; the owners tell
     // it from a plain press by the flag.
     m_doubleClickPress = event->type() == QEvent::MouseButtonDblClick;
-    emit OnMouseDown(event->button(), event->modifiers(), m_lastMouse);
+    Q_EMIT OnMouseDown(event->button(), event->modifiers(), m_lastMouse);
     m_doubleClickPress = false;
 }
 
 void TFlickerFreePaintBox::mouseMoveEvent(QMouseEvent *event)
 {
     m_lastMouse = event->position().toPoint();
-    emit OnMouseMove(event->buttons(), event->modifiers(), m_lastMouse);
+    Q_EMIT OnMouseMove(event->buttons(), event->modifiers(), m_lastMouse);
 }
 
 void TFlickerFreePaintBox::mouseReleaseEvent(QMouseEvent *event)
@@ -120,14 +120,14 @@ void TFlickerFreePaintBox::mouseReleaseEvent(QMouseEvent *event)
     m_lastMouse = event->position().toPoint();
     if (event->button() == Qt::MiddleButton && m_autoScrolling)
         return;
-    emit OnMouseUp(event->button(), event->modifiers(), m_lastMouse);
+    Q_EMIT OnMouseUp(event->button(), event->modifiers(), m_lastMouse);
 }
 
 void TFlickerFreePaintBox::keyPressEvent(QKeyEvent *event)
 {
     if (m_autoScrolling)
         StopAutoScroll();
-    emit OnKeyDown(event->key(), event->modifiers());
+    Q_EMIT OnKeyDown(event->key(), event->modifiers());
     QWidget::keyPressEvent(event);
 }
 
@@ -154,7 +154,7 @@ void TFlickerFreePaintBox::leaveEvent(QEvent *event)
 {
     if (m_mouseInside)
         m_cursorAtLeave = cursor();
-    emit OnMouseLeave();
+    Q_EMIT OnMouseLeave();
     m_mouseInside = false;
     if (!m_autoScrolling)
         unsetCursor();

@@ -76,9 +76,9 @@ public:
     // True while OnMouseDown reports the second press of a double click.
     bool IsDoubleClickPress() const { return m_doubleClickPress; }
     // Hands a diagnostic text to the box's owner (OnDebugText); the box shows it nowhere itself.
-    void DebugText(const QString &text) { emit OnDebugText(text); }
+    void DebugText(const QString &text) { Q_EMIT OnDebugText(text); }
 
-signals:
+Q_SIGNALS:
     // Draws the box's picture with the painter (on the off-screen image).
     void OnPaint(QPainter &painter);
     void OnMouseLeave();

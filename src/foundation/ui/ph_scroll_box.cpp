@@ -174,7 +174,7 @@ void TphScrollBox::BarAction(TphScrollBar &bar, int action)
 
 void TphScrollBox::Changed(TphScrollBar &bar)
 {
-    emit OnChange(&bar, bar.Kind());
+    Q_EMIT OnChange(&bar, bar.Kind());
 }
 
 void TphScrollBox::SetBorderStyle(int style)
@@ -213,5 +213,5 @@ void TphScrollBox::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     Layout();
-    emit OnResize();
+    Q_EMIT OnResize();
 }

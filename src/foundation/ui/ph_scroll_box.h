@@ -113,7 +113,7 @@ public:
     QScrollBar *HorizontalBar() const { return m_horzBar; }
     QScrollBar *VerticalBar() const { return m_vertBar; }
 
-signals:
+Q_SIGNALS:
     void OnChange(TphScrollBar *bar, int kind);
     void OnResize();
 

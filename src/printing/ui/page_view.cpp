@@ -33,7 +33,7 @@ void TKX_PageView::SetPages(const TKX_PageWriter *pages)
     m_imagePage = -1;
     Relayout();
     UpdateRecording();
-    emit PageChanged(m_page, PageCount());
+    Q_EMIT PageChanged(m_page, PageCount());
 }
 
 void TKX_PageView::UpdateRecording()
@@ -51,7 +51,7 @@ void TKX_PageView::RecordNextPendingPage()
         m_recordTimer.stop();
         // The pages given up are no longer counted.
         if (m_pages)
-            emit PageChanged(m_page, PageCount());
+            Q_EMIT PageChanged(m_page, PageCount());
     } else if (m_pages->PendingPageCount() == 0)
         m_recordTimer.stop();
 }
@@ -82,7 +82,7 @@ void TKX_PageView::SetPage(int page)
         return;
     m_page = page;
     Relayout();
-    emit PageChanged(m_page, PageCount());
+    Q_EMIT PageChanged(m_page, PageCount());
 }
 
 void TKX_PageView::SetZoom(double percent)
@@ -175,6 +175,6 @@ void TKX_PageView::resizeEvent(QResizeEvent *event)
 void TKX_PageView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && PageRect().contains(event->position().toPoint()))
-        emit PageClicked(PagePoint(event->position().toPoint()));
+        Q_EMIT PageClicked(PagePoint(event->position().toPoint()));
     QAbstractScrollArea::mousePressEvent(event);
 }

@@ -36,7 +36,7 @@ public:
     // The page as shown (rendered at the current zoom).
     const QImage &PageImage();
 
-signals:
+Q_SIGNALS:
     void PageChanged(int page, int pageCount);
     // A click on the page, in millimetres from its top left corner.
     void PageClicked(QPointF pointMm);

@@ -156,7 +156,7 @@ void TfrmGemeinsamSicher::RunStep()
     }
     const bool more = m_build->Step();
     m_progress->setValue(m_build->Position());
-    emit StepDone(m_build->Position());
+    Q_EMIT StepDone(m_build->Position());
     if (more && m_running)
         QTimer::singleShot(0, this, [this] { RunStep(); });
     else if (m_running)
@@ -172,7 +172,7 @@ void TfrmGemeinsamSicher::End(bool completed)
         m_rollback->Restore();
     m_rollback.reset();
     m_document->Chart().Table().UpdateGridRows();
-    emit Finished(completed);
+    Q_EMIT Finished(completed);
 }
 
 std::vector<TKX_BarNode *> TfrmGemeinsamSicher::BarsWithoutTime() const

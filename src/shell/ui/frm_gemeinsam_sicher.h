@@ -65,7 +65,7 @@ public:
     // While the build runs, closing the window (Escape, the title bar) cancels it instead.
     void reject() override;
 
-signals:
+Q_SIGNALS:
     // After each trade row of the build (the test and the progress follow it).
     void StepDone(int position);
     // The build ended: completed, or cancelled and rolled back.

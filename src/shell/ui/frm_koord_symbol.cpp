@@ -134,7 +134,7 @@ void TKX_KoordColorBox::SetSelectedColor(TColor color)
 void TKX_KoordColorBox::Pick(TColor color)
 {
     SetSelectedColor(color);
-    emit ColorSelected(color);
+    Q_EMIT ColorSelected(color);
 }
 
 void TKX_KoordColorBox::ShowSwatches()

@@ -37,7 +37,7 @@ public:
     QToolButton *CustomButton(int i) const { return m_customButtons[size_t(i)]; }
     QPushButton *MoreButton() const { return m_more; }
 
-signals:
+Q_SIGNALS:
     // The user picked a colour (a swatch or the colour dialog).
     void ColorSelected(TColor color);
 

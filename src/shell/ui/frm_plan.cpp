@@ -240,7 +240,7 @@ bool TfrmPlan::ImportCrewPlanFile()
 
 TfrmPlan::~TfrmPlan()
 {
-    emit Unbinding(this);
+    Q_EMIT Unbinding(this);
     // Only a plan that was read (or refused for another reason than a missing or foreign file)
     // holds this computer's lock.
     if (m_loadResult >= 0)

@@ -141,7 +141,7 @@ public:
     // table follows, and for the target/actual layer the main window's "Soll-Ist Darstellung".
     void SetLayerVisible(int layerIndex, bool visible);
 
-signals:
+Q_SIGNALS:
     // The window goes: whoever shows its document or its tool tables lets go of them now, while
     // both are still there.
     void Unbinding(TfrmPlan *window);

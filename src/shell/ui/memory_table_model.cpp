@@ -63,7 +63,7 @@ void TKX_MemTableModel::RecordChanged(int recNo)
 {
     const QModelIndex first = IndexOfRecord(recNo, 0);
     if (first.isValid())
-        emit dataChanged(first, IndexOfRecord(recNo, columnCount() - 1));
+        Q_EMIT dataChanged(first, IndexOfRecord(recNo, columnCount() - 1));
 }
 
 void TKX_MemTableModel::ReadStructure()
@@ -163,7 +163,7 @@ void TKX_MemTableModel::SortSiblings()
 
 void TKX_MemTableModel::sort(int column, Qt::SortOrder order)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     m_sortColumn = column;
     m_sortOrder = order;
@@ -177,7 +177,7 @@ void TKX_MemTableModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &index : before)
         after << IndexOfRecord(RecordOf(index), index.column());
     changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 const std::vector<int> &TKX_MemTableModel::ChildrenOf(int recNo) const
@@ -400,7 +400,7 @@ QWidget *TKX_MemTableDelegate::createEditor(QWidget *parent, const QStyleOptionV
     box->addItems(entries);
     box->setMaxVisibleItems(std::max(1, int(entries.size())));
     // A pick is taken at once, as the user expects of a drop-down in a grid.
-    connect(box, &QComboBox::activated, this, [this, box] { emit const_cast<TKX_MemTableDelegate *>(this)->commitData(box); });
+    connect(box, &QComboBox::activated, this, [this, box] { Q_EMIT const_cast<TKX_MemTableDelegate *>(this)->commitData(box); });
     return box;
 }
 
@@ -430,6 +430,6 @@ void CommitOpenEditor(QAbstractItemView &view)
     if (!editor)
         return;
     QAbstractItemDelegate *delegate = view.itemDelegateForIndex(current);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor);
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor);
 }

@@ -71,5 +71,5 @@ void TKX_ToolColorBox::Chosen(int index)
         color = *picked;
         SetValue(color);
     }
-    emit ValueChosen(color);
+    Q_EMIT ValueChosen(color);
 }

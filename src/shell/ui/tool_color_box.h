@@ -29,7 +29,7 @@ public:
     // The colour the dialog starts from when the user picks the custom entry.
     std::function<TColor()> SeedColor;
 
-signals:
+Q_SIGNALS:
     // The user chose a colour (the custom entry resolved through the dialog).
     void ValueChosen(TColor color);
 

@@ -285,7 +285,7 @@ void TfrmVIDialog::PagesRead(const QStringList &data, const QStringList &errors)
         m_action->setEnabled(errors.isEmpty());
     }
     m_dontShow->setEnabled(true);
-    emit Checked();
+    Q_EMIT Checked();
 }
 
 void TfrmVIDialog::ShowResult()

@@ -77,7 +77,7 @@ public:
     // Hands the contact mail to the mail program; tests replace it.
     std::function<void(const TKX_MailMessage &)> SendMail;
 
-signals:
+Q_SIGNALS:
     void Checked();
 
 private:

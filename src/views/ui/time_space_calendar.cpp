@@ -578,7 +578,7 @@ void TKX_TimeSpaceCalendar::mouseMoveEvent(QMouseEvent *event)
         }
     }
     const std::vector<TKX_TimeSpaceItem *> hits = ItemsAt(point);
-    emit MouseInfo(m_trackWay, m_trackDate, hits.empty() ? nullptr : hits.back()->Bar());
+    Q_EMIT MouseInfo(m_trackWay, m_trackDate, hits.empty() ? nullptr : hits.back()->Bar());
 }
 
 void TKX_TimeSpaceCalendar::mousePressEvent(QMouseEvent *event)
@@ -620,7 +620,7 @@ void TKX_TimeSpaceCalendar::mouseReleaseEvent(QMouseEvent *event)
         SetMode(mmIdle);
     }
     if (event->button() == Qt::RightButton && m_selected)
-        emit PopupRequested(mapToGlobal(point));
+        Q_EMIT PopupRequested(mapToGlobal(point));
 }
 
 void TKX_TimeSpaceCalendar::mouseDoubleClickEvent(QMouseEvent *event)
@@ -629,7 +629,7 @@ void TKX_TimeSpaceCalendar::mouseDoubleClickEvent(QMouseEvent *event)
     // The second press of a double click starts no drag; it shows the selected item's bar.
     event->accept();
     if (m_selected && m_selected->Bar() && InDiagram(event->position().toPoint()))
-        emit JumpRequested(m_selected->Bar());
+        Q_EMIT JumpRequested(m_selected->Bar());
 }
 
 void TKX_TimeSpaceCalendar::wheelEvent(QWheelEvent *event)
@@ -639,7 +639,7 @@ void TKX_TimeSpaceCalendar::wheelEvent(QWheelEvent *event)
     if (steps == 0)
         return;
     if (event->modifiers() & Qt::ControlModifier)
-        emit ZoomRequested(steps > 0);
+        Q_EMIT ZoomRequested(steps > 0);
     else
         SetFirstRow(m_firstRow - steps * m_scroll->singleStep() * 3);
 }
@@ -781,6 +781,6 @@ void TKX_TimeSpaceCalendar::ApplyEdit()
     item.FixingMode = wfNone;
     item.SyncWithBar();
     m_layoutDirty = true;
-    emit ItemEdited(&item);
+    Q_EMIT ItemEdited(&item);
     update();
 }

@@ -73,7 +73,7 @@ public:
     // Left edge of the way ruler: room for the date labels of the time ruler.
     static constexpr int kTopMargin = 30;
 
-signals:
+Q_SIGNALS:
     // Way, date and the bar under the mouse (null for none).
     void MouseInfo(double way, TDateTime date, TKX_BarNode *bar);
     // An item was moved or stretched: its bar's dates may have changed.

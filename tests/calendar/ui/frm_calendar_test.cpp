@@ -182,7 +182,7 @@ TEST_F(CalendarEditorTest, WeekendTicksAndWorkingHoursChangeTheCalendar)
     // Monday works from 7 to 12 only: the edit shows the normalised text and the hours.
     QLineEdit *monday = editor->HoursEdit(0);
     monday->setText(QStringLiteral("7:00-12:00"));
-    emit monday->editingFinished();
+    Q_EMIT monday->editingFinished();
     EXPECT_EQ(calendar.WorkingDay(2)->WorkHours(), 5.0);
     EXPECT_EQ(editor->HoursLabel(0)->text(), QStringLiteral("5,00 h"));
     EXPECT_EQ(monday->text(), QStringLiteral("7:00 - 12:00"));

@@ -113,7 +113,7 @@ TEST_F(CalendarEditorFromMainTest, ChangedWorkingHoursKeepTheBarsAndTheStandardG
         editor.FocusCalendar(0);
         QLineEdit *monday = editor.HoursEdit(0);
         monday->setText(QStringLiteral("7:00 - 12:00; 13:00 - 17:00"));
-        emit monday->editingFinished();
+        Q_EMIT monday->editingFinished();
         QTest::mouseClick(editor.OkButton(), Qt::LeftButton);
     });
     m_window->findChild<QAction *>(QStringLiteral("acOptCalendar"))->trigger();

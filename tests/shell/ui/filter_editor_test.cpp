@@ -36,8 +36,8 @@ protected:
         const int index = box->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
         box->setCurrentIndex(index);
-        emit box->activated(index);
-        emit grid.itemDelegateForIndex(cell)->closeEditor(box);
+        Q_EMIT box->activated(index);
+        Q_EMIT grid.itemDelegateForIndex(cell)->closeEditor(box);
         EXPECT_EQ(cell.data().toString(), text);
     }
     static void Type(QTableView &grid, int row, int column, const QString &text)

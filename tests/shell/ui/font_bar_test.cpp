@@ -59,7 +59,7 @@ TEST_F(FontBarTest, TheBarsFontGoesToTheSelectedRowsAsOneUndoStep)
     QFontComboBox &names = *m_window->FontNameBox();
     names.setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
     EXPECT_NE(bar->FieldValues().At(0)->FontName(), names.currentFont().family()) << "not chosen by the user";
-    emit names.activated(names.currentIndex());
+    Q_EMIT names.activated(names.currentIndex());
     EXPECT_EQ(bar->FieldValues().At(0)->FontName(), names.currentFont().family());
     EXPECT_EQ(document.UndoPosition(), undo + 2);
 
@@ -102,7 +102,7 @@ TEST_F(FontBarTest, AFontTheRowsAlreadyHaveIsNoChange)
     EXPECT_GT(afterFirst, changes);
     // The same font once more: nothing took it, so nothing is announced.
     m_window->bbFontBold->triggered(true);
-    emit m_window->FontNameBox()->activated(m_window->FontNameBox()->currentIndex());
+    Q_EMIT m_window->FontNameBox()->activated(m_window->FontNameBox()->currentIndex());
     EXPECT_EQ(document.UndoPosition(), undo + 1);
     EXPECT_EQ(document.ChangeCount(), afterFirst);
 }

@@ -88,7 +88,7 @@ TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
     // The window menu lists the plan after the arranging commands, and twice shown still once.
     QMenu *windows = main.WindowMenu();
     for (int i = 0; i < 2; ++i)
-        emit windows->aboutToShow();
+        Q_EMIT windows->aboutToShow();
     QStringList entries;
     for (QAction *action : windows->actions())
         entries << action->text();

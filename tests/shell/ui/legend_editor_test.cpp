@@ -170,11 +170,11 @@ TEST_F(LegendEditorTest, AHeaderClickSortsTheRowsByTextOrByLook)
     };
     // Blue (16711680) sorts before red (255) as text.
     for (const Case c : {Case{1, blue}, Case{0, blue}}) {
-        emit header.sectionClicked(c.section);
+        Q_EMIT header.sectionClicked(c.section);
         EXPECT_EQ(dialog.EntryIndexAt(0), c.firstEntry) << c.section;
     }
     ASSERT_TRUE(grid.setData(grid.index(1, 1), QStringLiteral("Aushub")));
-    emit header.sectionClicked(1);
+    Q_EMIT header.sectionClicked(1);
     EXPECT_EQ(dialog.EntryIndexAt(0), red);
     EXPECT_EQ(grid.index(0, 1).data().toString(), QStringLiteral("Aushub"));
 }

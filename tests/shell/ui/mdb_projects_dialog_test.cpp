@@ -129,7 +129,7 @@ TEST_F(MdbProjectsDialogTest, TheExportsButtonsGiveTheirAnswers)
         // In save mode a double click closes the dialog as "&Ok" would, which is no answer of
         // the export: it is cancelled.
         dialog.lvMDBProjects->setCurrentItem(dialog.lvMDBProjects->topLevelItem(1));
-        emit dialog.lvMDBProjects->itemDoubleClicked(dialog.lvMDBProjects->topLevelItem(1), 1);
+        Q_EMIT dialog.lvMDBProjects->itemDoubleClicked(dialog.lvMDBProjects->topLevelItem(1), 1);
         if (dialog.isVisible()) {
             ADD_FAILURE() << "the double click did not close the dialog";
             dialog.btnSaveCancel->click();
@@ -146,7 +146,7 @@ TEST_F(MdbProjectsDialogTest, ADoubleClickTakesTheProject)
     OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) {
         QTreeWidgetItem *item = dialog.lvMDBProjects->topLevelItem(1);
         dialog.lvMDBProjects->setCurrentItem(item);
-        emit dialog.lvMDBProjects->itemDoubleClicked(item, 1);
+        Q_EMIT dialog.lvMDBProjects->itemDoubleClicked(item, 1);
         if (dialog.isVisible()) {
             ADD_FAILURE() << "the double click did not close the dialog";
             dialog.btnLoadCancel->click();

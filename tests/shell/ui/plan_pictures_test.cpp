@@ -213,9 +213,9 @@ TEST_F(PlanPicturesTest, MissingAndUnreadableFilesAreReported)
         QTest::mouseClick(&PppField<QToolButton>(dialog, "tbNew"), Qt::LeftButton);
         QLineEdit &path = PppField<QLineEdit>(dialog, "beGrafikPfad");
         path.setText(m_plans + QStringLiteral("/fehlt.png"));
-        emit path.editingFinished();
+        Q_EMIT path.editingFinished();
         path.setText(broken);
-        emit path.editingFinished();
+        Q_EMIT path.editingFinished();
         EXPECT_EQ(path.text(), QString());
         EXPECT_FALSE(dialog.CurrentPicture()->Loaded());
         QTest::mouseClick(&PppField<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
@@ -254,7 +254,7 @@ TEST_F(PlanPicturesTest, APicturePlacedInThePreviewPrintsAtTheClick)
     // "Zeta" (green) to 100 mm from the left and 80 mm from the top of the sheet.
     preview.PictureMenu().actions().at(1)->trigger();
     EXPECT_EQ(preview.PlacingPicture(), 0);
-    emit preview.View().PageClicked(QPointF(100, 80));
+    Q_EMIT preview.View().PageClicked(QPointF(100, 80));
     EXPECT_EQ(preview.PlacingPicture(), -1);
     const QImage page = preview.Pages().RenderImage(0, 100);
     const auto at = [&page](double x, double y) { return page.pixelColor(int(x / 25.4 * 100), int(y / 25.4 * 100)); };

@@ -42,7 +42,7 @@ QByteArray SettingsFileBytes(const QString &path)
 void SettingsChoose(QComboBox *box, int index)
 {
     box->setCurrentIndex(index);
-    emit box->activated(index);
+    Q_EMIT box->activated(index);
 }
 
 class SettingsDialogTest : public PlanWindowFixture
@@ -116,7 +116,7 @@ TEST_F(SettingsDialogTest, ProgramSettingsShowTheirDefaultsAndRoundTripThroughTh
         EXPECT_EQ(dialog.StdFontEdit()->text(), QStringLiteral("Arial;10;clRed;B"));
         // Fewer rows tell about possible loss once, on leaving the field.
         dialog.RowsSpin()->setValue(400);
-        emit dialog.RowsSpin()->editingFinished();
+        Q_EMIT dialog.RowsSpin()->editingFinished();
         dialog.CancelButton()->click();
     });
     ASSERT_EQ(Messages().size() + Questions().size(), 1u);

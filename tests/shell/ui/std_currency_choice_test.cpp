@@ -102,7 +102,7 @@ TEST_F(StdCurrencyChoiceTest, AnotherChoiceIsTakenAndAnUnknownProposalSetsNone)
         QComboBox *box = dialog.CurrencyBox();
         const int franc = box->findData(QStringLiteral("CHF"));
         box->setCurrentIndex(franc);
-        emit box->activated(franc);
+        Q_EMIT box->activated(franc);
         EXPECT_EQ(box->currentText(), QStringLiteral("CHF"));
         dialog.OkButton()->click();
     });

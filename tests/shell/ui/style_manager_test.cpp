@@ -67,7 +67,7 @@ TEST_F(StyleManagerTest, AStyleMadeAndEditedInTheToolWindowIsAppliedToTheSelecte
     const int red = tool->ColorBox()->findData(0x0000FF);
     ASSERT_GE(red, 0);
     tool->ColorBox()->setCurrentIndex(red);
-    emit tool->ColorBox()->activated(red);
+    Q_EMIT tool->ColorBox()->activated(red);
     EXPECT_EQ(tool->CurrentStyle()->Color(), 0x0000FF);
     QTest::mouseClick(tool->MilestoneBox(), Qt::LeftButton);
     EXPECT_TRUE(tool->CurrentStyle()->Milestone());

@@ -174,7 +174,7 @@ TEST_F(ToolWindowsTest, LayersAreAddedRenamedShownActivatedAndDeletedOneUndoStep
     EXPECT_EQ(UndoName(plan), "Layer umbenennen");
     // A colour from the detail panel.
     window->ColorBox(0)->SetValue(clRed);
-    emit window->ColorBox(0)->ValueChosen(clRed);
+    Q_EMIT window->ColorBox(0)->ValueChosen(clRed);
     EXPECT_EQ(layers.GetItem(2)->Color(), clRed);
     EXPECT_EQ(UndoName(plan), "Layer ändern");
     // Each row is shaded in its layer's colour.
@@ -289,8 +289,8 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
     dayEdit->setDate(QDate(2024, 6, 17));
     // Committed as the view commits an editor that is left.
     QAbstractItemDelegate &valueDelegate = *window->Tree()->itemDelegateForColumn(TfrmBookmark::colValue);
-    emit valueDelegate.commitData(dayEdit);
-    emit valueDelegate.closeEditor(dayEdit);
+    Q_EMIT valueDelegate.commitData(dayEdit);
+    Q_EMIT valueDelegate.closeEditor(dayEdit);
     EXPECT_EQ(document.ColBookMarks().GetItem(0)->DateFrom(), ToolDay(6, 17));
     // With hierarchical numbering a row bookmark shows its row's title, edited as text.
     window->SelectBookmarks({QStringLiteral("Rohbau")});
@@ -299,8 +299,8 @@ TEST_F(ToolWindowsTest, BookmarksAreAddedRenamedJumpedToAndDeleted)
     ASSERT_NE(titleEdit, nullptr);
     EXPECT_EQ(titleEdit->text(), QStringLiteral("3"));
     titleEdit->setText(QStringLiteral("5"));
-    emit valueDelegate.commitData(titleEdit);
-    emit valueDelegate.closeEditor(titleEdit);
+    Q_EMIT valueDelegate.commitData(titleEdit);
+    Q_EMIT valueDelegate.closeEditor(titleEdit);
     EXPECT_EQ(document.RowBookMarks().GetItem(0)->RowFrom(), 5);
     EXPECT_EQ(UndoName(plan), "Lesezeichen ändern");
 
@@ -353,8 +353,8 @@ TEST_F(ToolWindowsTest, ARowBookmarksRowIsEditedWithASpinBoxWhenRowsAreNumberedP
     EXPECT_EQ(rowEdit->maximum(), document.RowCount());
     rowEdit->setValue(4);
     QAbstractItemDelegate &valueDelegate = *window->Tree()->itemDelegateForColumn(TfrmBookmark::colValue);
-    emit valueDelegate.commitData(rowEdit);
-    emit valueDelegate.closeEditor(rowEdit);
+    Q_EMIT valueDelegate.commitData(rowEdit);
+    Q_EMIT valueDelegate.closeEditor(rowEdit);
     EXPECT_EQ(document.RowBookMarks().GetItem(0)->RowFrom(), 4);
     EXPECT_EQ(UndoName(plan), "Lesezeichen ändern");
 }
@@ -448,11 +448,11 @@ TEST_F(ToolWindowsTest, ShapesAreListedDrawnEditedHiddenAndDeleted)
     EXPECT_EQ(window->RowFromTitleEdit()->text(), QStringLiteral("2"));
     EXPECT_EQ(window->RowToTitleEdit()->text(), QStringLiteral("5"));
     window->RowFromTitleEdit()->setText(QStringLiteral("3"));
-    emit window->RowFromTitleEdit()->editingFinished();
+    Q_EMIT window->RowFromTitleEdit()->editingFinished();
     EXPECT_EQ(shapes.GetItem(0)->RowFrom(), 3);
     EXPECT_EQ(document.UndoPosition(), steps + 4);
     window->RowFromTitleEdit()->setText(QStringLiteral("77.7"));
-    emit window->RowFromTitleEdit()->editingFinished();
+    Q_EMIT window->RowFromTitleEdit()->editingFinished();
     EXPECT_EQ(shapes.GetItem(0)->RowFrom(), 3);
     EXPECT_EQ(window->RowFromTitleEdit()->text(), QStringLiteral("3"));
     EXPECT_EQ(document.UndoPosition(), steps + 4);

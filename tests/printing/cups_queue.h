@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QThread>
@@ -14,7 +15,14 @@ class CupsQueue
 public:
     static constexpr const char *Name = "korvina-test";
 
-    static QString Folder() { return qEnvironmentVariable("KORVINA_CUPS_DIR"); }
+    // The scheduler's real folder: the one the queue's backend writes to (the set-up's folder in
+    // the build tree is a link to it).
+    static QString Folder()
+    {
+        const QString folder = qEnvironmentVariable("KORVINA_CUPS_DIR");
+        const QString real = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+        return real.isEmpty() ? folder : real;
+    }
     static bool Available() { return !Folder().isEmpty() && QFile::exists(Folder() + QStringLiteral("/cups.sock")); }
     static QString JobFile() { return Folder() + QStringLiteral("/out/job.pdf"); }
 

@@ -4,17 +4,28 @@
 # "korvina-test" (the default) whose jobs are written to DIR/out/job.pdf by a backend of its own
 # (the scheduler's file device writes nothing for a raw queue). Needs no system scheduler; the
 # one started here is stopped by "stop".
+# Started as root, the scheduler runs its filters and backends as lp, which may not enter the
+# checkout (a home folder is only its owner's on Debian): the folders lie in a folder of their
+# own under the system's temporary folder, and DIR is a link to it.
 #   private_cupsd.sh start DIR | stop DIR
 set -euo pipefail
 action=$1
-dir=$2
+link=$2
 
 stop() {
-  if [ -f "$dir/cupsd.pid" ]; then
-    pid=$(cat "$dir/cupsd.pid")
+  [ -e "$link" ] || return 0
+  local real
+  real=$(readlink -f "$link")
+  if [ -f "$real/cupsd.pid" ]; then
+    pid=$(cat "$real/cupsd.pid")
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    rm -f "$dir/cupsd.pid"
+    rm -f "$real/cupsd.pid"
+  fi
+  # Only a folder this script made: the link's target, never the checkout's own folder.
+  if [ -L "$link" ]; then
+    case "$real" in "${TMPDIR:-/tmp}"/korvina-cups.*) rm -rf "$real" ;; esac
+    rm -f "$link"
   fi
 }
 
@@ -30,7 +41,10 @@ if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
   exit 0
 fi
 stop
-rm -rf "$dir"
+rm -rf "$link"
+mkdir -p "$(dirname "$link")"
+dir=$(mktemp -d "${TMPDIR:-/tmp}/korvina-cups.XXXXXX")
+ln -s "$dir" "$link"
 mkdir -p "$dir"/{cache,state,spool,log,out,bin/backend}
 # The scheduler's programs: the system's filters, and a backend that writes each job into the
 # output file (complete files only: written aside, then renamed).

@@ -51,7 +51,14 @@ public:
         return *this;
     }
 
-    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+    // Sized first, then filled: built from the iterator range, GCC 12 (-O2 and up) lost track of
+    // the copy's length and warned that the copy's own heap block was freed at an offset.
+    operator std::vector<T>() const
+    {
+        std::vector<T> copy(m_size);
+        std::copy(begin(), end(), copy.data());
+        return copy;
+    }
 
     template <typename Iterator> void assign(Iterator first, Iterator last)
     {

@@ -12,12 +12,15 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export XDG_RUNTIME_DIR=$work/run
+# The temporary folder is the test's own too: the program shows the crash reports it finds there
+# at start, and the machine's temporary folder may hold those of any earlier crash.
+export TMPDIR=$work/tmp
 export KORVINA_REGISTRY_FILE=$work/registry.ini
 export QT_QPA_PLATFORM=offscreen
 export KORVINA_START_CHECK=1
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/leak_suppressions.txt
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/plans"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$work/plans"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 failed=0

@@ -106,3 +106,80 @@ TEST_F(DialogLifetimeTest, AMessageBoxOutlivesTheStartDialogThatWasActive)
         EXPECT_EQ(answer, c.expected);
     }
 }
+
+// A plan whose load fails is opened while a dialog runs (as the start assistant used to do):
+// its window does not go inside that dialog's loop but once the dialog has closed.
+TEST_F(DialogLifetimeTest, AFailedPlanWindowGoesAfterTheDialogThatRuns)
+{
+    TfrmHaupt &main = Start();
+    // A plan file that breaks off after its first line.
+    const QString broken = m_plans + QStringLiteral("/kaputt.kvd");
+    ASSERT_TRUE(WriteTextFileLines(broken, {QStringLiteral("[System]")}));
+    int windowsWhileDialogRan = -1;
+    WhileADialogRuns(main, [&] {
+        main.OpenDocumentFile(broken);
+        EXPECT_TRUE(main.PlanWindows().isEmpty()) << "no usable window came of it";
+        QTimer::singleShot(50, [&] { windowsWhileDialogRan = WindowCount(); });
+    });
+    EXPECT_EQ(windowsWhileDialogRan, 1) << "the failed window stays while the dialog runs";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 0; }, 2000));
+}
+
+// A second start hands its plan over while a dialog waits for an answer: the plan opens after
+// the dialog has closed, not inside its loop.
+TEST_F(DialogLifetimeTest, AnOpenRequestWaitsForTheDialogThatRuns)
+{
+    TfrmHaupt &main = Start();
+    const QString plan = Example(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    int windowsWhileDialogRan = -1;
+    WhileADialogRuns(main, [&] {
+        main.ExecuteOpenRequest(QStringLiteral("[FileOpen(\"%1\")]").arg(plan));
+        QTimer::singleShot(50, [&] { windowsWhileDialogRan = WindowCount(); });
+    });
+    EXPECT_EQ(windowsWhileDialogRan, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&main] { return main.CurrentPlanForm() != nullptr; }, 5000));
+    EXPECT_EQ(main.CurrentPlanForm()->FileName(), plan);
+    // Without a dialog the request is run at once.
+    qobject_cast<QMdiSubWindow *>(main.CurrentPlanForm()->parentWidget())->close();
+    Settle();
+    main.ExecuteOpenRequest(QStringLiteral("[FileOpen(\"%1\")]").arg(plan));
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+}
+
+// "Neue Datei" and "beliebige Datei öffnen" in the start assistant: the plan opens once the
+// assistant has closed, not inside its event loop, where the plan's own dialogs and a window
+// that fails to load would come and go under the assistant.
+TEST_F(DialogLifetimeTest, TheStartAssistantsChoiceOpensAfterItHasClosed)
+{
+    TfrmHaupt &main = Start();
+    const QString plan = Example(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    main.PlanDialogs.OpenFileNames = [plan](QWidget *, const QString &, const QString &, const QString &) {
+        return QStringList{plan};
+    };
+    AnswerNewPlan(main, QDate(2026, 3, 2), QDate(2026, 6, 30));
+    struct Case {
+        const char *button;
+        QString opened;
+    };
+    const Case cases[] = {{"bbFileOpen", plan}, {"bbNewFile", QStringLiteral("Noname1.kvd")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        int openedInsideADialog = -1;
+        const QMetaObject::Connection watch = QObject::connect(
+            main.MdiArea(), &QMdiArea::subWindowActivated, &main, [&openedInsideADialog](QMdiSubWindow *sub) {
+                if (sub && openedInsideADialog < 0)
+                    openedInsideADialog = QApplication::activeModalWidget() != nullptr;
+            });
+        OnNextDialog<TfrmStartAssistent>([&c](TfrmStartAssistent &assistant) {
+            assistant.findChild<QToolButton *>(QString::fromLatin1(c.button))->click();
+        });
+        main.findChild<QAction *>(QStringLiteral("acFileStartAssist"))->trigger();
+        QObject::disconnect(watch);
+        EXPECT_EQ(openedInsideADialog, 0);
+        ASSERT_NE(main.CurrentPlanForm(), nullptr);
+        EXPECT_TRUE(main.CurrentPlanForm()->FileName().endsWith(c.opened))
+            << main.CurrentPlanForm()->FileName().toStdString();
+        qobject_cast<QMdiSubWindow *>(main.CurrentPlanForm()->parentWidget())->close();
+        Settle();
+    }
+}

@@ -107,6 +107,36 @@ TEST_F(DialogLifetimeTest, AMessageBoxOutlivesTheStartDialogThatWasActive)
     }
 }
 
+// The shapes window is closed (its action unchecked) while its colour dialog waits for a
+// colour: the window goes once the dialog has closed, and the cancelled choice changes nothing.
+TEST_F(DialogLifetimeTest, AToolWindowClosedWhileItsColourDialogRunsGoesAfterIt)
+{
+    TfrmHaupt &main = Start();
+    InstallToolWindows(main);
+    main.ExecuteToolWindowAction(TKX_ToolWindowKind::Shapes, true);
+    const QPointer<TfrmShape> shapes = qobject_cast<TfrmShape *>(main.ToolWindow(TKX_ToolWindowKind::Shapes));
+    ASSERT_FALSE(shapes.isNull());
+    bool aliveWhileDialogRan = false;
+    bool colourDialogShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        colourDialogShown = dialog != nullptr;
+        main.ExecuteToolWindowAction(TKX_ToolWindowKind::Shapes, false);
+        AnswerLater<QColorDialog>([&](QColorDialog &open) {
+            aliveWhileDialogRan = !shapes.isNull();
+            open.reject();
+        });
+    });
+    int chosen = 0;
+    QObject::connect(shapes->ColorBox(), &TKX_ToolColorBox::ValueChosen, [&chosen] { ++chosen; });
+    Q_EMIT shapes->ColorBox()->activated(0); // "(Auswahl Benutzerdefiniert)"
+    EXPECT_TRUE(colourDialogShown);
+    EXPECT_TRUE(aliveWhileDialogRan);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(main.ToolWindow(TKX_ToolWindowKind::Shapes), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&shapes] { return shapes.isNull(); }, 2000));
+}
+
 // A plan whose load fails is opened while a dialog runs (as the start assistant used to do):
 // its window does not go inside that dialog's loop but once the dialog has closed.
 TEST_F(DialogLifetimeTest, AFailedPlanWindowGoesAfterTheDialogThatRuns)
@@ -182,4 +212,30 @@ TEST_F(DialogLifetimeTest, TheStartAssistantsChoiceOpensAfterItHasClosed)
         qobject_cast<QMdiSubWindow *>(main.CurrentPlanForm()->parentWidget())->close();
         Settle();
     }
+}
+
+// The preview is closed (its plan went, a later preview began) while its page-range dialog
+// runs: it goes once the dialog has closed, and nothing is printed.
+TEST_F(DialogLifetimeTest, APreviewClosedWhileItsPageRangeDialogRunsGoesAfterIt)
+{
+    TKX_PreviewSource source;
+    source.PlanFileName = m_plans + QStringLiteral("/vorschau.kvd");
+    const QPointer<TfrmPrintout> preview =
+        new TfrmPrintout(nullptr, std::make_unique<TKX_PageWriter>(), source);
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.data()));
+    bool aliveWhileDialogRan = false;
+    bool rangeShown = false;
+    QTimer::singleShot(0, [&] {
+        rangeShown = qobject_cast<TfrmDruckSel *>(QApplication::activeModalWidget()) != nullptr;
+        preview->close();
+        AnswerLater<TfrmDruckSel>([&](TfrmDruckSel &range) {
+            aliveWhileDialogRan = !preview.isNull();
+            range.reject();
+        });
+    });
+    preview->Action("smDrucken")->trigger();
+    EXPECT_TRUE(rangeShown);
+    EXPECT_TRUE(aliveWhileDialogRan);
+    EXPECT_TRUE(QTest::qWaitFor([&preview] { return preview.isNull(); }, 2000));
 }

@@ -8,6 +8,7 @@
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "printing/print_definition.h"
 #include "printing/print_legend.h"
 #include "printing/printing_object.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,7 +59,6 @@ TfrmPrintout::TfrmPrintout(QWidget *parent, std::unique_ptr<TKX_PageWriter> page
     : QMainWindow(parent, Qt::Window), m_pages(std::move(pages)), m_source(std::move(source))
 {
     setObjectName(QStringLiteral("frmPrintout"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Druckvorschau <%1>").arg(m_source.PlanFileName));
     m_view = new TKX_PageView(this);
     setCentralWidget(m_view);
@@ -90,6 +91,15 @@ TfrmPrintout::~TfrmPrintout()
 QAction *TfrmPrintout::Action(const char *name) const
 {
     return findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void TfrmPrintout::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Closed with its plan or by a later preview, perhaps while its page range, PDF or printer
+    // dialog still runs: the preview goes once that dialog has closed, not from under it.
+    if (event->isAccepted())
+        RunWhenNoModalDialog(this, [this] { deleteLater(); });
 }
 
 void TfrmPrintout::BuildActions()
@@ -240,19 +250,19 @@ void TfrmPrintout::ZoomTo(double percent)
 
 void TfrmPrintout::PrintPages()
 {
-    TfrmDruckSel range(this);
-    range.SetPageCount(m_pages->PageCount());
-    if (range.exec() != QDialog::Accepted)
+    TKX_GuardedDialog<TfrmDruckSel> range(this);
+    range->SetPageCount(m_pages->PageCount());
+    if (range.Exec() != QDialog::Accepted)
         return;
     TKX_PrinterJob job;
     job.PrinterName = m_source.PrinterName;
-    if (range.Mode() == TfrmDruckSel::rmCurrentPage) {
+    if (range->Mode() == TfrmDruckSel::rmCurrentPage) {
         job.FirstPage = job.LastPage = m_view->Page() + 1;
     } else {
-        job.FirstPage = range.FromPage();
-        job.LastPage = range.ToPage();
+        job.FirstPage = range->FromPage();
+        job.LastPage = range->ToPage();
     }
-    job.Copies = range.Copies();
+    job.Copies = range->Copies();
     job.Title = QStringLiteral("Korvina ") + QFileInfo(m_source.PlanFileName).fileName();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TKX_OutputOutcome outcome = PrintPagesOnPrinter(*m_pages, job);
@@ -264,9 +274,9 @@ void TfrmPrintout::PrintPages()
 void TfrmPrintout::WritePdf()
 {
     const QFileInfo plan(m_source.PlanFileName);
-    TfrmPDFOut wizard(this, *m_pages, QStringLiteral("Korvina ") + plan.fileName());
-    wizard.SetFileName(plan.dir().filePath(plan.completeBaseName() + QStringLiteral(".pdf")));
-    wizard.exec();
+    TKX_GuardedDialog<TfrmPDFOut> wizard(this, *m_pages, QStringLiteral("Korvina ") + plan.fileName());
+    wizard->SetFileName(plan.dir().filePath(plan.completeBaseName() + QStringLiteral(".pdf")));
+    wizard.Exec();
 }
 
 void TfrmPrintout::PrinterSettings()
@@ -276,8 +286,8 @@ void TfrmPrintout::PrinterSettings()
     if (info.isNull())
         return;
     QPrinter printer(info);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    TKX_GuardedDialog<QPrintDialog> dialog(&printer, this);
+    if (dialog.Exec() != QDialog::Accepted)
         return;
     RerunReport(printer.printerName());
 }

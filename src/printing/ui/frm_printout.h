@@ -36,7 +36,8 @@ struct TKX_PreviewSource {
 
 // The print preview ("Druckvorschau"): the pages of one printout, page by page and zoomed, with
 // printing (a page range and copies), PDF output and a change of printer, which lays the
-// printout out again. A modeless window; it frees its pages when it closes.
+// printout out again. A modeless window; it frees its pages when it closes, and goes itself once
+// no dialog runs (one of its own may still wait for an answer when it is closed).
 class TfrmPrintout : public QMainWindow
 {
     Q_OBJECT
@@ -65,6 +66,9 @@ public:
 
     // The captions of the zoom box.
     static QStringList ZoomEntries();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildActions();

@@ -379,8 +379,8 @@ void TfrmBestAssi::Print()
     TakeAddresses();
     TKX_PreviewSource source;
     source.FormName = QStringLiteral("Brentwick Bestellung");
-    auto *preview = new TfrmPrintout(this, LayOutOrderForm(m_order, DateTimeToQDate(ClockNow())), std::move(source));
-    preview->setAttribute(Qt::WA_DeleteOnClose);
+    auto *preview =
+        new TfrmPrintout(this, LayOutOrderForm(m_order, DateTimeToQDate(ClockNow())), std::move(source));
     preview->show();
 }
 

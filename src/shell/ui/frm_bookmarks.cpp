@@ -8,6 +8,7 @@
 #include "foundation/date_format.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "platform/mem_table.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/ui/frm_plan.h"
@@ -428,27 +429,29 @@ void TfrmBookmark::NewBookmark(bool rowBookmark)
     TfrmPlan *plan = AttachedPlan();
     if (!document || !plan || document->IsReadOnly())
         return;
-    TfrmNewBookmark dialog(this);
-    dialog.SetMode(rowBookmark ? TfrmNewBookmark::RowMode : TfrmNewBookmark::DateMode);
+    // On the heap as this window's child: should the window go while the dialog runs, the dialog
+    // goes with it instead of being freed from under its event loop, and nothing more is done.
+    TKX_GuardedDialog<TfrmNewBookmark> dialog(this);
+    dialog->SetMode(rowBookmark ? TfrmNewBookmark::RowMode : TfrmNewBookmark::DateMode);
     const QAction *action = rowBookmark ? acNewBookmarkRow : acNewBookmarkCol;
     if (rowBookmark)
-        dialog.Preset(PlainCaption(action->text()), 0, 0, 1, document->RowCount());
+        dialog->Preset(PlainCaption(action->text()), 0, 0, 1, document->RowCount());
     else
-        dialog.Preset(PlainCaption(action->text()), plan->PlanHeader().StartDate(), plan->PlanHeader().EndDate(), 1,
-                      document->RowCount());
-    if (!ExecNewBookmark || !ExecNewBookmark(dialog) || !AttachedPlan())
+        dialog->Preset(PlainCaption(action->text()), plan->PlanHeader().StartDate(),
+                       plan->PlanHeader().EndDate(), 1, document->RowCount());
+    if (!ExecNewBookmark || !ExecNewBookmark(*dialog) || dialog.Gone() || Document() != document)
         return;
     RunPlanEdit(rowBookmark ? QStringLiteral("Zeilen-Lesezeichen erstellen")
                             : QStringLiteral("Spalten-Lesezeichen erstellen"),
                 [&] {
                     if (rowBookmark) {
                         TKX_RowBookList &rows = document->RowBookMarks();
-                        return rows.AddBookmark(dialog.BookmarkName(), dialog.Row(), dialog.Row(), rows.DefaultColor,
-                                                false);
+                        return rows.AddBookmark(dialog->BookmarkName(), dialog->Row(), dialog->Row(),
+                                                rows.DefaultColor, false);
                     }
                     TKX_ColBookList &dates = document->ColBookMarks();
-                    return dates.AddBookmark(dialog.BookmarkName(), dates.DefaultColor, dialog.Date(), dialog.Date(),
-                                             false);
+                    return dates.AddBookmark(dialog->BookmarkName(), dates.DefaultColor, dialog->Date(),
+                                             dialog->Date(), false);
                 });
 }
 

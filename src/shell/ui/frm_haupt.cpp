@@ -6,6 +6,7 @@
 #include "foundation/date_format.h"
 #include "foundation/help_system.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "platform/help_viewer.h"
 #include "shell/form_position.h"
 #include "shell/program_state.h"
@@ -676,7 +677,9 @@ void TfrmHaupt::CloseToolWindow(ToolSlot &slot)
         const int index = m_pcDock->indexOf(window);
         if (index >= 0)
             m_pcDock->removeTab(index);
-        delete window;
+        // A dialog of the window (a colour, a font, a new bookmark) may be waiting for its answer:
+        // the window goes once no dialog runs, never from under that dialog's event loop.
+        DeleteWhenNoModalDialog(window);
     }
     if (!AnyToolWindowDocked())
         ShowDockPanel(false, 0);

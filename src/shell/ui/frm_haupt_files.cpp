@@ -7,6 +7,7 @@
 #include "document/planfile/plan_storage.h"
 #include "foundation/path_macros.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_new_doc.h"
 #include "shell/ui/frm_plan.h"
@@ -239,10 +240,10 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
         }
         auto *created = new TfrmPlan(*this, named.get(), name);
         created->OnLoadFailed = [](TfrmPlan *failed) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(failed->parentWidget()))
-                sub->close();
-            else
-                failed->close();
+            // Not inside a dialog that runs (the start assistant, a message): the window goes
+            // once that dialog has closed.
+            QWidget *window = failed->parentWidget() ? failed->parentWidget() : failed;
+            RunWhenNoModalDialog(window, [window] { window->close(); });
         };
         QMdiSubWindow *sub = m_mdiArea->addSubWindow(created);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -502,6 +503,10 @@ QString TfrmHaupt::FileOfOpenRequest(const QString &request)
 void TfrmHaupt::ExecuteOpenRequest(const QString &request)
 {
     const QString path = FileOfOpenRequest(request);
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    if (path.isEmpty())
+        return;
+    // A request comes whenever the desktop sends it, also while a dialog waits for an answer. The
+    // plan opens once no dialog runs, not inside that dialog's event loop, where its windows and
+    // its own dialogs could come and go under the dialog.
+    RunWhenNoModalDialog(this, [this, path] { OpenDocumentFile(path); });
 }

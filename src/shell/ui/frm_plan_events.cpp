@@ -17,6 +17,7 @@
 #include "document/plan/plan_header.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "platform/mem_table.h"
 #include "platform/ui/grid_rich_edit.h"
 #include "shell/plan_tool_tables.h"
@@ -171,7 +172,9 @@ void TfrmPlan::HookEvents()
     bcalPlan->OnColumnHeaderDblClicked = [this](const QString &column) {
         QTimer::singleShot(0, this, [this, column] {
             PlanCommands().EndEditing();
-            TfrmOptCol(*m_document, column, this).exec();
+            TKX_GuardedDialog<TfrmOptCol> dialog(*m_document, column, this);
+            if (!dialog.Exec())
+                return; // the window went while the dialog ran
             m_host.RefreshViewStates();
         });
     };

@@ -10,6 +10,7 @@
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "platform/mem_table.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/ui/frm_plan.h"
@@ -24,13 +25,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -56,11 +57,11 @@ TfrmShape::TfrmShape(QWidget *owner) : TKX_ToolWindow(owner)
 {
     setWindowTitle(QStringLiteral("Hintergrund"));
     ChooseFont = [this](TKX_Font &font) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font.ToQFont(), this);
-        if (ok)
-            font = TKX_Font::FromQFont(chosen, font.Color);
-        return ok;
+        // The tool window may go while the dialog runs.
+        const std::optional<QFont> chosen = ChooseFontGuarded(font.ToQFont(), this);
+        if (chosen)
+            font = TKX_Font::FromQFont(*chosen, font.Color);
+        return chosen.has_value();
     };
     CreateControls();
     // The main window gives the width; a floating window starts this high.
@@ -212,7 +213,8 @@ void TfrmShape::CreateControls()
             return;
         TKX_Font font;
         TextToFont(font, table->AsString(QStringLiteral("FontStr")));
-        if (ChooseFont(font))
+        const QPointer<TfrmShape> self(this);
+        if (ChooseFont(font) && self)
             ApplyField(QStringLiteral("FontStr"), FontToText(font));
     });
     connect(cedShowCaption, &QCheckBox::toggled, this,

@@ -484,10 +484,10 @@ void TfrmStartAssistent::NewFile()
 {
     if (!m_window.PlanDialogs.NewPlan)
         return;
-    TKX_PlanHeader header;
-    if (!m_window.PlanDialogs.NewPlan(this, nullptr, false, header))
+    auto header = std::make_unique<TKX_PlanHeader>();
+    if (!m_window.PlanDialogs.NewPlan(this, nullptr, false, *header))
         return;
-    m_window.OpenPlan(QString(), &header);
+    m_madeHeader = std::move(header);
     done(mrYes);
 }
 
@@ -509,8 +509,7 @@ void TfrmStartAssistent::OpenAnyFile()
     }
     if (files.isEmpty())
         return;
-    for (const QString &name : files)
-        m_window.OpenDocumentFile(name);
+    m_filesToOpen = files;
     done(mrYes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -29,7 +30,9 @@ public:
     static constexpr int kHelpContext = 11000;
     static constexpr int kHelpNewFile = 11010;
     static constexpr int kHelpOpenFile = 11020;
-    // The result when the assistant opened files or made the plan itself.
+    // The result when the user chose files to open ("beliebige Datei öffnen") or made a plan's
+    // header in the new-plan dialog ("Neue Datei"): the caller opens them once the assistant has
+    // closed (FilesToOpen, MadePlanHeader), not inside its event loop.
     static constexpr int mrYes = 6;
 
     explicit TfrmStartAssistent(TfrmHaupt &window);
@@ -49,6 +52,8 @@ public:
     TKX_KVTFile *SelectedTemplate() const { return m_selectedTemplate; }
     const TKX_PlanHeader *NewPlanHeader() const { return m_newPlanHeader; }
     QString SelectedFileName() const { return m_selectedFileName; }
+    const QStringList &FilesToOpen() const { return m_filesToOpen; }
+    const TKX_PlanHeader *MadePlanHeader() const { return m_madeHeader.get(); }
     TKX_KVTFileList &Templates() const { return *m_templates; }
 
     // True when the selected template cannot be used (none selected, or it has errors, which are
@@ -102,6 +107,8 @@ private:
     TKX_KVTFile *m_selectedTemplate = nullptr;
     const TKX_PlanHeader *m_newPlanHeader = nullptr;
     QString m_selectedFileName;
+    QStringList m_filesToOpen;
+    std::unique_ptr<TKX_PlanHeader> m_madeHeader;
 
     QTabWidget *m_pages = nullptr;
     QWidget *m_newPage = nullptr;

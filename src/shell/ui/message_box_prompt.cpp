@@ -1,5 +1,7 @@
 #include "shell/ui/message_box_prompt.h"
 
+#include "foundation/ui/dialog_parent.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -65,8 +67,7 @@ TKX_PromptResult TKX_MessageBoxPrompt::Ask(TKX_PromptKind kind, const QString &t
             set |= b.Button;
     if (set == QMessageBox::NoButton)
         set = QMessageBox::Ok;
-    QMessageBox box(IconOf(kind), CaptionOf(kind), text, set, QApplication::activeWindow());
-    const int chosen = box.exec();
+    const int chosen = Run(kind, text, set);
     for (const ButtonMap &b : kButtons)
         if (b.Button == chosen)
             return b.Result;
@@ -75,6 +76,15 @@ TKX_PromptResult TKX_MessageBoxPrompt::Ask(TKX_PromptKind kind, const QString &t
 
 void TKX_MessageBoxPrompt::Tell(TKX_PromptKind kind, const QString &text)
 {
-    QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    Run(kind, text, QMessageBox::Ok);
+}
+
+int TKX_MessageBoxPrompt::Run(TKX_PromptKind kind, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    // Over the main window, never over the window that happens to be active: that may be the
+    // start dialog or a tool window, which can go while the box waits for its answer. Should
+    // the parent still go, the box goes with it and counts as cancelled.
+    TKX_GuardedDialog<QMessageBox> box(IconOf(kind), CaptionOf(kind), text, buttons,
+                                       m_parent ? m_parent() : nullptr);
+    return box.Exec().value_or(QMessageBox::NoButton);
 }

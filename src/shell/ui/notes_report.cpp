@@ -143,7 +143,6 @@ TfrmPrintout *ShowNotesReport(const TKX_NotesReportData &data, QWidget *parent)
     TKX_PreviewSource source;
     source.FormName = QStringLiteral("Notizen");
     auto *preview = new TfrmPrintout(parent, LayOutNotesReport(data), std::move(source));
-    preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();
     return preview;
 }

@@ -12,6 +12,7 @@
 #include "document/scheduling/link_node_list.h"
 #include "foundation/color_table.h"
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "shell/ui/frm_filter_value.h"
 #include "shell/ui/frm_termin_move.h"
 #include "views/ui/bar_calendar.h"
@@ -20,7 +21,6 @@
 #include "views/ui/chart_roles.h"
 #include "views/ui/chart_row_map.h"
 
-#include <QColorDialog>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -69,9 +69,10 @@ TKX_PlanWindowCommands::TKX_PlanWindowCommands(TKX_BarDocument &document, TKX_Ba
         cancel = !(AskNewDate && AskNewDate(given, newDate));
     };
     m_chart.OnColorChange = [this](TColor &color) {
-        const QColor chosen = QColorDialog::getColor(TColorToQColor(color), &m_chart);
-        if (chosen.isValid())
-            color = QColorToTColor(chosen);
+        // Guarded: the plan's window may go while the dialog runs.
+        const std::optional<QColor> chosen = ChooseColorGuarded(TColorToQColor(color), &m_chart);
+        if (chosen && chosen->isValid())
+            color = QColorToTColor(*chosen);
     };
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/crash_report_settings.h"
 #include "foundation/help_system.h"
 #include "shell/ui/help_viewer.h"
+#include "foundation/ui/dialog_parent.h"
 #include "foundation/ui/info_dialog.h"
 #include "platform/file_type_registration.h"
 #include "platform/one_instance.h"
@@ -209,6 +210,9 @@ int RunProgram(QApplication &app)
 
     TKX_ProgramState state;
     TfrmHaupt window(state, app.arguments().mid(1));
+    // Every message box and every dialog whose own window may go meanwhile stands over the
+    // main window from here on (the prompt asks for it at each box).
+    TKX_DialogParentScope dialogParent(&window);
     if (!first) {
         // Another instance runs: it comes to the front; this one shows nothing and ends without
         // the window's exit steps.
@@ -224,7 +228,8 @@ int RunProgram(QApplication &app)
     InstallHelpViewer();
     LoadHelpSystem();
     oneInstance.OnActivate = [&window] { window.BringToFront(); };
-    // The desktop's open requests (a later start with a plan file) open the plan here.
+    // The desktop's open requests (a later start with a plan file) open the plan here, once no
+    // dialog waits for an answer.
     oneInstance.OnRequest = [&state, &window](const QString &request) {
         state.Debug(QStringLiteral("request: ") + request);
         if (request != TKX_OneInstance::kActivateRequest)

@@ -163,6 +163,11 @@ void ShowStartAssist(const TKX_StartContext &context, bool fromMenu)
     if (!assistant->LoadFileLists())
         return;
     const int result = assistant->exec();
+    // What the user chose opens after the assistant has closed, outside its event loop.
+    for (const QString &file : assistant->FilesToOpen())
+        window->OpenDocumentFile(file);
+    if (const TKX_PlanHeader *made = assistant->MadePlanHeader())
+        window->OpenPlan(QString(), made);
     if (result == QDialog::Accepted) {
         const QString file = assistant->SelectedFileName();
         const TKX_KVTFile *chosen = assistant->SelectedTemplate();

@@ -15,6 +15,7 @@
 #include "views/ui/time_space_calendar.h"
 
 #include "foundation/prompt.h"
+#include "foundation/ui/dialog_parent.h"
 #include "shell/ui/frm_set_ruler.h"
 #include "shell/ui/frm_way_graphic.h"
 #include "views/route_picture.h"
@@ -65,16 +66,19 @@ void AddTimeSpaceButtons(TfrmPlan &window, TKX_TimeSpaceCalendar &diagram)
     });
     QToolButton *picture = button("btnWayGraphic", QStringLiteral("Streckengrafik"));
     QObject::connect(picture, &QToolButton::clicked, &diagram, [&window, &diagram, showState] {
-        TfrmWayGraphic dialog(diagram, &window);
-        dialog.exec();
+        // Guarded: the plan's window may go while the dialog runs.
+        TKX_GuardedDialog<TfrmWayGraphic> dialog(diagram, &window);
+        if (!dialog.Exec())
+            return;
         showState();
         diagram.update();
         window.Chart().Repaint();
     });
     QToolButton *rulers = button("btnSetRuler", QStringLiteral("Lineale konfigurieren"));
     QObject::connect(rulers, &QToolButton::clicked, &diagram, [&window, &diagram] {
-        TfrmSetRuler dialog(diagram, &window);
-        dialog.exec();
+        TKX_GuardedDialog<TfrmSetRuler> dialog(diagram, &window);
+        if (!dialog.Exec())
+            return;
         diagram.update();
     });
 }

@@ -2,9 +2,10 @@
 
 #include "foundation/color_table.h"
 #include "foundation/control_helpers.h"
+#include "foundation/ui/dialog_parent.h"
 
-#include <QColorDialog>
 #include <QPixmap>
+#include <QPointer>
 
 namespace
 {
@@ -19,11 +20,12 @@ QIcon ToolColorSwatch(TColor color)
 TKX_ToolColorBox::TKX_ToolColorBox(QWidget *parent) : QComboBox(parent)
 {
     ChooseColor = [this](TColor seed) -> std::optional<TColor> {
-        const QColor chosen = QColorDialog::getColor(
-            seed == TColor(-1) ? QColor(Qt::white) : TColorToQColor(seed), this);
-        if (!chosen.isValid())
+        // The tool window that holds the box may go while the dialog runs.
+        const std::optional<QColor> chosen =
+            ChooseColorGuarded(seed == TColor(-1) ? QColor(Qt::white) : TColorToQColor(seed), this);
+        if (!chosen || !chosen->isValid())
             return std::nullopt;
-        return QColorToTColor(chosen);
+        return QColorToTColor(*chosen);
     };
     FillStandard();
     connect(this, &QComboBox::activated, this, &TKX_ToolColorBox::Chosen);
@@ -64,9 +66,10 @@ void TKX_ToolColorBox::Chosen(int index)
         return;
     TColor color = TColor(itemData(index).toLongLong());
     if (color == TColor(-1)) {
+        const QPointer<TKX_ToolColorBox> self(this);
         const std::optional<TColor> picked = ChooseColor ? ChooseColor(SeedColor ? SeedColor() : TColor(-1))
                                                          : std::nullopt;
-        if (!picked)
+        if (!self || !picked)
             return;
         color = *picked;
         SetValue(color);

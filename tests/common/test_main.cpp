@@ -1,3 +1,5 @@
+#include "common/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +31,7 @@ int main(int argc, char **argv)
         QFile::setPermissions(QString::fromLocal8Bit(path + "/.runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("KORVINA_REGISTRY_FILE", path + "/registry.ini");
+        testsupport::setPrivateHomeDir(QString::fromLocal8Bit(path));
     }
 
     QApplication app(argc, argv);

@@ -33,4 +33,22 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes)
     return f.write(bytes) == bytes.size();
 }
 
+namespace {
+QString &PrivateHome()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString privateHomeDir()
+{
+    return PrivateHome();
+}
+
+void setPrivateHomeDir(const QString &path)
+{
+    PrivateHome() = path;
+}
+
 } // namespace testsupport

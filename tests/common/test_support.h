@@ -18,4 +18,9 @@ QByteArray readFileBytes(const QString &path);
 // Writes bytes to a file, creating the folder; true on success.
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
+// The test run's private home folder (settings, cache and runtime folders), which the test main
+// makes; empty when there is none.
+QString privateHomeDir();
+void setPrivateHomeDir(const QString &path);
+
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "common/test_support.h"
+#include "common/unprivileged_scope.h"
 
 TEST(TextCodec, Windows1252HighRangeBothWays)
 {
@@ -117,14 +118,15 @@ TEST(IniFile, SaveIsAtomicAndFailureKeepsOldFile)
     EXPECT_FALSE(ini.SaveAs(dir.filePath("missing/plan.ini"), &error));
     EXPECT_FALSE(error.isEmpty());
 
-    // A read-only folder: the old file stays as it was.
+    // A read-only folder: the save fails and the old file stays as it was.
+    testsupport::UnprivilegedScope user({dir.path()});
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     ini.WriteString("A", "Euro", "changed");
-    const bool saved = ini.SaveAs(path);
+    error.clear();
+    EXPECT_FALSE(ini.SaveAs(path, &error));
+    EXPECT_FALSE(error.isEmpty());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!saved) { // root can write anyway; then there is nothing to check
-        EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("[A]\r\nEuro=5 \x80\r\n"));
-    }
+    EXPECT_EQ(testsupport::readFileBytes(path), QByteArray("[A]\r\nEuro=5 \x80\r\n"));
 }
 
 TEST(IniFile, CountsAreBoundedByTheKeysOfTheirSection)

@@ -1,5 +1,8 @@
 #include "printing/ui/frm_print_active.h"
 
+#include "common/layout_check.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -21,6 +24,7 @@ TEST(PrintActiveTest, TheFormShowsPreparingThenThePageAndCanBeCancelled)
     EXPECT_EQ(form.Timer().interval(), 300);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_THAT(testsupport::LayoutProblems(form), ::testing::IsEmpty());
     EXPECT_TRUE(form.Timer().isActive());
     EXPECT_TRUE(form.StaticLabel().isVisible());
     EXPECT_FALSE(form.StatusLabel().isVisible());
@@ -33,6 +37,7 @@ TEST(PrintActiveTest, TheFormShowsPreparingThenThePageAndCanBeCancelled)
     EXPECT_FALSE(form.StaticLabel().isVisible());
     EXPECT_TRUE(form.StatusLabel().isVisible());
     EXPECT_EQ(form.StatusLabel().text(), QStringLiteral("Drucke Seite 3 \nauf PDF"));
+    EXPECT_THAT(testsupport::LayoutProblems(form), ::testing::IsEmpty());
 
     ASSERT_GT(form.PictureCount(), 1);
     for (int step = 1; step <= form.PictureCount(); ++step) {
@@ -49,7 +54,8 @@ TEST(PrintActiveTest, TheFormShowsPreparingThenThePageAndCanBeCancelled)
     EXPECT_FALSE(form.Cancelled());
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_TRUE(form.Cancelled());
-    form.grab().save(QStringLiteral("print_active.png"));
+    EXPECT_TRUE(form.grab().save(QStringLiteral("print_active.png")));
+    EXPECT_THAT(testsupport::LayoutProblems(form), ::testing::IsEmpty());
     form.hide();
     EXPECT_FALSE(form.Timer().isActive());
 }

@@ -1,11 +1,11 @@
 #include "shell/program_settings.h"
 
+#include "common/test_support.h"
+#include "common/unprivileged_scope.h"
 #include "foundation/text_codec.h"
 #include "shell_fixture.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -76,9 +76,9 @@ TEST_F(ProgramSettingsTest, UnreachableTemporaryFolderFallsBackToTemp)
 
 TEST_F(ProgramSettingsTest, UnwritableFileOnlyClearsTheWritableFlag)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
     WriteSet(QStringLiteral("[Path]\r\nData=%APPL%\\D\r\n"));
+    const QByteArray before = testsupport::readFileBytes(TKX_ProgramSettings::DefaultFileName());
+    testsupport::UnprivilegedScope user({m_root});
     QFile::setPermissions(m_program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TKX_ProgramSettings settings;
     settings.ReadFolders();
@@ -86,13 +86,13 @@ TEST_F(ProgramSettingsTest, UnwritableFileOnlyClearsTheWritableFlag)
     EXPECT_FALSE(settings.WriteFolders(true)) << "nothing is written without the flag";
     QFile::setPermissions(m_program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(settings.Folders().Data, ProgramPath(QStringLiteral("D/")));
+    EXPECT_EQ(testsupport::readFileBytes(TKX_ProgramSettings::DefaultFileName()), before);
     EXPECT_TRUE(m_prompt.Log().empty());
 }
 
 TEST_F(ProgramSettingsTest, MissingSystemDataAndRecentFoldersBecomeTheProgramFolder)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
+    testsupport::UnprivilegedScope user({m_root});
     WriteSet(QStringLiteral("[Path]\r\nSysData=%APPL%\\Zu\\Sys\r\nRecent=%APPL%\\Zu\\Rec\r\n"));
     TKX_ProgramSettings settings;
     settings.ReadFolders();

@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "common/unprivileged_scope.h"
 #include "document/planfile/temp_file_headers.h"
 #include "foundation/locale_settings.h"
 #include "foundation/text_codec.h"
@@ -7,8 +8,6 @@
 #include "shell_fixture.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -72,8 +71,7 @@ TEST_F(ProgramStateTest, TheStatesRegionalSettingsAreInForceWhileItLives)
 
 TEST_F(ProgramStateTest, UnwritableSystemDataFolderIsReadOnlyWithOneWarning)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
+    testsupport::UnprivilegedScope user({m_root});
     QFile::setPermissions(ProgramPath(QStringLiteral("SysData")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TKX_ProgramState state;
     state.Create({});

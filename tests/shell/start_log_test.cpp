@@ -1,5 +1,6 @@
 #include "shell/start_log.h"
 
+#include "common/unprivileged_scope.h"
 #include "foundation/text_codec.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 namespace {
 
@@ -55,10 +54,10 @@ TEST(StartLogTest, FailsWhenTheFolderCannotBeWrittenOrListed)
     QTemporaryDir dir;
     EXPECT_FALSE(start_log::WriteStartLines(dir.path() + QStringLiteral("/fehlt/"), QStringLiteral("PC"),
                                             QStringLiteral("u"), 1.0));
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
+    testsupport::UnprivilegedScope user({dir.path()});
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(start_log::WriteStartLines(dir.path() + QLatin1Char('/'), QStringLiteral("PC"), QStringLiteral("u"), 1.0));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/StartInf.txt")));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

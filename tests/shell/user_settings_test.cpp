@@ -1,11 +1,10 @@
 #include "shell/user_settings.h"
 
+#include "common/unprivileged_scope.h"
 #include "foundation/text_codec.h"
 #include "shell_fixture.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -104,8 +103,7 @@ TEST_F(UserSettingsTest, WithoutTemplateTheStandardDefaultsAreWritten)
 
 TEST_F(UserSettingsTest, FailedWriteIsReportedAndKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
+    testsupport::UnprivilegedScope user({m_root});
     TKX_UserSettings settings;
     settings.Open(Local(), Sys());
     ASSERT_TRUE(settings.Save());

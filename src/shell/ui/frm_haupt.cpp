@@ -4,6 +4,7 @@
 #include "foundation/color_table.h"
 #include "foundation/control_helpers.h"
 #include "foundation/date_format.h"
+#include "foundation/date_helpers.h"
 #include "foundation/help_system.h"
 #include "foundation/prompt.h"
 #include "foundation/ui/dialog_parent.h"
@@ -53,6 +54,8 @@ constexpr int kDatumWidth = 230;
 constexpr int kComputerNameWidth = 200;
 constexpr int kProgressWidth = 150;
 constexpr int kStatusReserve = 200;
+
+const QString kDatumFormat = QStringLiteral("dddd, dd. mmmm yyyy hh:nn");
 
 const QString kStandard = QStringLiteral("Standard");
 const QString kBasic = QStringLiteral("Grundeinstellungen");
@@ -414,7 +417,16 @@ void TfrmHaupt::CreateStatusBar()
     m_bsComputerName->setText(QStringLiteral("%1  (%2)").arg(m_state.ComputerName, m_state.UserName));
     m_bsDatum = new QLabel(bar);
     m_bsDatum->setObjectName(QStringLiteral("bsDatum"));
-    m_bsDatum->setFixedWidth(ScaledWidth(kDatumWidth));
+    // Wide enough for the longest day and month names in the label's own font, so that no
+    // date is ever cut off (one day of each weekday in each month).
+    int datumWidth = ScaledWidth(kDatumWidth);
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= 7; ++day) {
+            m_bsDatum->setText(FormatDateTime(kDatumFormat, EncodeDateTime(2026, month, day + 20, 23, 59, 0)));
+            datumWidth = std::max(datumWidth, m_bsDatum->sizeHint().width());
+        }
+    }
+    m_bsDatum->setFixedWidth(datumWidth);
     bar->addWidget(m_bsStatus);
     bar->addWidget(m_bpProgress);
     bar->addPermanentWidget(m_bsComputerName);
@@ -436,7 +448,7 @@ int TfrmHaupt::ScaledWidth(int width) const
 
 void TfrmHaupt::UpdateClock()
 {
-    m_bsDatum->setText(FormatDateTime(QStringLiteral("dddd, dd. mmmm yyyy hh:nn"), ClockNow()));
+    m_bsDatum->setText(FormatDateTime(kDatumFormat, ClockNow()));
 }
 
 void TfrmHaupt::UpdateStatusWidths()

@@ -6,10 +6,12 @@
 #include "calendar/holidays_list.h"
 #include "calendar/ui/frm_new_cal.h"
 #include "calendar/working_day.h"
+#include "common/layout_check.h"
 #include "foundation/date_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/text_codec.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -344,12 +346,15 @@ TEST_F(CalendarEditorTest, ScreenshotOfTheEditorAndTheNewCalendarDialog)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     QDir().mkpath(QStringLiteral("screens"));
     EXPECT_TRUE(editor->grab().save(QStringLiteral("screens/calendar_editor.png")));
+    EXPECT_THAT(testsupport::LayoutProblems(*editor), ::testing::IsEmpty());
     editor->Pages()->setCurrentIndex(1);
     EXPECT_TRUE(editor->grab().save(QStringLiteral("screens/calendar_editor_hours.png")));
+    EXPECT_THAT(testsupport::LayoutProblems(*editor), ::testing::IsEmpty());
     TfrmNewCal dialog(QStringLiteral("Neuen Kalender erzeugen"), editor->Calendars().Countries(), QStringLiteral("D"),
                       false);
     dialog.show();
     EXPECT_TRUE(dialog.grab().save(QStringLiteral("screens/new_calendar.png")));
+    EXPECT_THAT(testsupport::LayoutProblems(dialog), ::testing::IsEmpty());
     EXPECT_EQ(dialog.CountryCode(), QStringLiteral("D"));
 }
 

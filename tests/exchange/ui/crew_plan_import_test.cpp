@@ -1,5 +1,7 @@
 #include "plan_window_fixture.h"
 
+#include "common/layout_check.h"
+
 #include "document/bars/bar_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
@@ -12,6 +14,8 @@
 #include "shell/command_line.h"
 #include "shell/program_state.h"
 #include "shell/ui/start_jobs.h"
+
+#include <gmock/gmock.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,9 +114,12 @@ TEST_F(CrewPlanImportTest, TheCommandLinesCrewPlanBecomesAPlan)
     EXPECT_EQ(DateOf(window->PlanHeader().StartDate()), EncodeDateTime(2026, 2, 1, 0, 0, 0));
     EXPECT_EQ(DateOf(window->PlanHeader().EndDate()), EncodeDateTime(2026, 9, 30, 0, 0, 0));
     EXPECT_TRUE(Messages().empty());
-    // The picture of the plan (contractor groups expanded, crews folded) is kept for a look.
+    // The picture of the plan (contractor groups expanded, crews folded) is kept for a look, on
+    // the smallest screen the program serves.
+    main.resize(1024, 768);
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.grab().toImage().save(QDir::current().filePath(QStringLiteral("crew_plan_window.png"))));
+    EXPECT_THAT(testsupport::LayoutProblems(main), ::testing::IsEmpty());
 }
 
 // The open dialog's road takes a crew-planning file the same way; a damaged one is told with

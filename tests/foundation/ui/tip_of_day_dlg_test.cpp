@@ -1,5 +1,6 @@
 #include "foundation/ui/tip_of_day_dlg.h"
 
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "foundation/tip_list.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,6 +82,7 @@ TEST_F(TipOfDayTest, ShowsTheTipOfTheStoredIndexAndStepsRound)
         QTest::mouseClick(next, Qt::LeftButton);
         EXPECT_EQ(Text(form, "lblTitle"), QStringLiteral("Zwei"));
         EXPECT_TRUE(form->grab().save(QDir::current().filePath(QStringLiteral("tip_of_day.png"))));
+        EXPECT_THAT(testsupport::LayoutProblems(*form), ::testing::IsEmpty());
     });
     EXPECT_EQ(StoredNext(path), "2") << "the tip after the one shown comes next";
 }

@@ -957,8 +957,31 @@ TEST_F(StringGridTest, ScreenshotWithFixedRowsColumnsAndAMergedCell)
     grid.FocusCell(2, 6);
     grid.SetRowSelect(6, true);
     const QString file = QDir::current().filePath("string_grid.png");
-    ASSERT_TRUE(grid.grab().save(file));
-    EXPECT_TRUE(QFile::exists(file));
+    const QImage picture = grid.grab().toImage();
+    ASSERT_TRUE(picture.save(file));
+    // What a look at the picture checks, at each cell's corner (clear of its text): fixed
+    // columns in their colour, the selected row in the selection's, other cells plain; the
+    // merged cell without the lines between its rows; the bitmap drawn in its cell.
+    const QPoint viewport = grid.viewport()->pos();
+    const auto corner = [&](int col, int row) {
+        return picture.pixelColor(grid.CellRect(col, row).topLeft() + viewport + QPoint(3, 3));
+    };
+    EXPECT_EQ(corner(0, 1), grid.FixedColor());
+    EXPECT_EQ(corner(1, 5), grid.FixedColor());
+    EXPECT_EQ(corner(3, 5), grid.Color());
+    EXPECT_EQ(corner(4, 6), grid.SelectionColor());
+    EXPECT_EQ(corner(3, 7), grid.Color());
+    const QRect merged = grid.CellRect(5, 2);
+    EXPECT_EQ(merged.height(), grid.CellRect(4, 2).height() + 40 + grid.CellRect(4, 4).height());
+    const int rowLine = grid.CellRect(4, 3).bottom();
+    EXPECT_EQ(picture.pixelColor(viewport + QPoint(grid.CellRect(4, 3).left() + 3, rowLine)), grid.GridLineColor());
+    EXPECT_EQ(picture.pixelColor(viewport + QPoint(merged.left() + 3, rowLine)), grid.Color());
+    const QRect bitmap = grid.CellRect(1, 4).translated(viewport);
+    int green = 0;
+    for (int y = bitmap.top(); y <= bitmap.bottom(); ++y)
+        for (int x = bitmap.left(); x <= bitmap.right(); ++x)
+            green += picture.pixelColor(x, y) == QColor(Qt::darkGreen);
+    EXPECT_EQ(green, 12 * 12);
     grid.SetRichTextCodec(nullptr);
 }
 

@@ -1,6 +1,9 @@
 #include "shell/ui/frm_haupt.h"
 
 #include "../shell_fixture.h"
+#include "common/layout_check.h"
+#include "foundation/clock.h"
+#include "foundation/date_helpers.h"
 #include "foundation/color_table.h"
 #include "foundation/help_system.h"
 #include "foundation/resource_bitmaps.h"
@@ -9,6 +12,8 @@
 #include "platform/help_viewer.h"
 #include "platform/registry.h"
 #include "shell/program_state.h"
+
+#include <gmock/gmock.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -222,6 +227,21 @@ TEST_F(MainWindowTest, ToolBarPositionsAreWrittenAtExit)
     for (const char *key : {"[BarPos Datei]", "[BarPos Bearbeiten]", "[BarPos Schriftart]",
                             "DockedDockingStyle=2", "DockingStyle=2", "Row=0", "OneOnRow=0"})
         EXPECT_TRUE(text.contains(QLatin1String(key))) << key;
+}
+
+// The date panel shows the longest dates whole (Thursdays in the months with the longest names),
+// by the panel's own font, whatever that font is.
+TEST_F(MainWindowTest, TheDatePanelShowsTheLongestDatesWhole)
+{
+    auto window = Start();
+    for (const TDateTime now : {EncodeDateTime(2026, 9, 24, 23, 59, 0), EncodeDateTime(2026, 11, 26, 23, 59, 0),
+                                EncodeDateTime(2026, 12, 31, 23, 59, 0)}) {
+        TKX_FixedClock clock(now);
+        TKX_ClockScope scope(&clock);
+        window->UpdateClock();
+        EXPECT_TRUE(window->DatePanel()->text().startsWith(QStringLiteral("Donnerstag, ")));
+        EXPECT_THAT(testsupport::LayoutProblems(*window->DatePanel()), ::testing::IsEmpty());
+    }
 }
 
 TEST_F(MainWindowTest, GrabbedPictureShowsTheFrame)

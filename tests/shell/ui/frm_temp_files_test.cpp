@@ -1,5 +1,6 @@
 #include "shell/ui/frm_temp_files.h"
 
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "dialog_test_support.h"
 #include "document/planfile/temp_file_headers.h"
@@ -7,6 +8,7 @@
 #include "foundation/temp_files.h"
 #include "foundation/text_codec.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -85,6 +87,7 @@ TEST_F(TempFilesFormTest, ShowsTheNewestFileFirstWithThePlansDataAndChoosesByThe
     EXPECT_EQ(form.EndDate()->text(), QStringLiteral("31.12.2024"));
     EXPECT_EQ(form.ProfileType()->text(), QStringLiteral("SiGe-Plan"));
     EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("temp_files")).isEmpty());
+    EXPECT_THAT(testsupport::LayoutProblems(form), ::testing::IsEmpty());
 
     form.Files()->setCurrentCell(1, 0);
     QTest::mouseClick(form.RecoverButton(), Qt::LeftButton);

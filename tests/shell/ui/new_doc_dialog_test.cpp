@@ -2,6 +2,7 @@
 #include "document/timespace/time_space_settings.h"
 #include "shell/ui/frm_new_doc.h"
 
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "dialog_test_support.h"
 #include "document/plan/plan_header.h"
@@ -9,6 +10,8 @@
 #include "document/support/bar_test_fixture.h"
 #include "shell/program_settings.h"
 #include "shell/user_settings.h"
+
+#include <gmock/gmock.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -239,6 +242,7 @@ TEST_F(NewDocDialogTest, Screenshot)
     auto dialog = Open();
     QTest::keyClicks(dialog->TitleEdit(), QStringLiteral("Rohbau Nord"));
     EXPECT_FALSE(SaveScreenshot(*dialog, QStringLiteral("new_doc")).isEmpty());
+    EXPECT_THAT(testsupport::LayoutProblems(*dialog), ::testing::IsEmpty());
 }
 
 } // namespace

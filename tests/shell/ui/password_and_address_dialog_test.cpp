@@ -1,12 +1,14 @@
 #include "shell/ui/frm_doc_save.h"
 #include "shell/ui/frm_user_address.h"
 
+#include "common/layout_check.h"
 #include "dialog_test_support.h"
 #include "document/plan/bar_document.h"
 #include "foundation/prompt.h"
 #include "shell/ui/dialog_parts.h"
 #include "shell/user_settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -53,6 +55,7 @@ TEST_F(PasswordDialogTest, SetModeOffersDeleteOnlyForAProtectedPlan)
     EXPECT_EQ(isProtected.windowTitle(), QStringLiteral("Dokument schützen"));
     isProtected.show();
     EXPECT_FALSE(SaveScreenshot(isProtected, QStringLiteral("password_prompt")).isEmpty());
+    EXPECT_THAT(testsupport::LayoutProblems(isProtected), ::testing::IsEmpty());
 }
 
 TEST_F(PasswordDialogTest, SetModeAnswersTheNewPasswordOrNothing)
@@ -188,6 +191,7 @@ TEST(UserAddressDialogTest, Screenshot)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Adresse"));
     EXPECT_FALSE(SaveScreenshot(dialog, QStringLiteral("user_address")).isEmpty());
+    EXPECT_THAT(testsupport::LayoutProblems(dialog), ::testing::IsEmpty());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Tests that start real processes: the program twice, and a process that crashes on purpose.
 
 #include "../shell_fixture.h"
+#include "common/layout_check.h"
 #include "foundation/crash_report_settings.h"
 #include "foundation/text_codec.h"
 #include "platform/registry.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_crash_report.h"
+
+#include <gmock/gmock.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -216,6 +219,7 @@ TEST_F(ProgramProcessTest, CrashLeavesAReportThatTheNextStartShows)
         if (c.signal == SIGSEGV) {
             dialog.show();
             EXPECT_TRUE(dialog.grab().save(QDir::current().filePath(QStringLiteral("shell_crash_report.png"))));
+            EXPECT_THAT(testsupport::LayoutProblems(dialog), ::testing::IsEmpty());
         }
     }
 }

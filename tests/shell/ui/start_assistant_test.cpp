@@ -1,6 +1,7 @@
 #include "shell/ui/frm_start_assistent.h"
 
 #include "common/test_support.h"
+#include "common/unprivileged_scope.h"
 #include "dialog_test_support.h"
 #include "document/scheduling/link_node.h"
 #include "foundation/clock.h"
@@ -264,6 +265,8 @@ TEST_F(StartAssistantTest, OkWithoutChangesWritesNoFileAndANewTemplateIsNamedAft
     TfrmHaupt &main = Start();
     const QByteArray before = testsupport::readFileBytes(SysData(QStringLiteral("EINFAM1.kvt")));
     ASSERT_FALSE(before.isEmpty());
+    // A read-only template refuses any write, also when the tests run as root.
+    testsupport::UnprivilegedScope user({m_root});
     QFile::setPermissions(SysData(QStringLiteral("EINFAM1.kvt")), QFile::ReadOwner);
     FromMenu(main, [this](TfrmStartAssistent &assistant) {
         ASSERT_TRUE(SelectTemplate(assistant, QStringLiteral("Einfamilienhaus")));

@@ -111,6 +111,39 @@ TEST(PrintingObjectTest, PagesFollowSlicesAndBandsInOrder)
     }
 }
 
+// A form without a chart prints its table once, whatever the months per page: the slices of
+// a chart form would only repeat the same rows.
+TEST(PrintingObjectTest, TableOnlyFormPrintsItsTableOnce)
+{
+    // The flag "Nur Tabelle" and the form type 1 say the same: each is set the way the form
+    // editor sets it.
+    struct Case {
+        bool NurTabelle;
+        int FormularType; // -1: left as it is
+        int Pages;
+    };
+    const Case cases[] = {{true, -1, 1}, {false, 1, 1}, {false, 0, 24}};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        PrintPlan plan(3);
+        if (c.NurTabelle)
+            plan.Form->SetNurTabelle(true);
+        if (c.FormularType >= 0)
+            plan.Form->SetFormularType(c.FormularType);
+        plan.Printing.View = pvDay;
+        plan.Printing.MonateProSeite = 1;
+        plan.Printing.DruckVonDatum = Day(2025, 1, 1);
+        plan.Printing.DruckBisDatum = Day(2026, 12, 31);
+        TKX_PageWriter writer;
+        ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+        ASSERT_EQ(writer.PageCount(), c.Pages) << c.NurTabelle << c.FormularType;
+        const QString pdf = dir.filePath(QStringLiteral("table%1%2.pdf").arg(c.NurTabelle).arg(c.FormularType));
+        ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, c.Pages - 1).Result, TKX_OutputResult::Done);
+        EXPECT_EQ(PdfInfo(pdf).Pages, c.Pages);
+        EXPECT_EQ(PdfText(pdf).count(QStringLiteral("Pos")), c.Pages) << c.NurTabelle << c.FormularType;
+    }
+}
+
 // In the hour views the hours per page divide the range into slices of whole days.
 TEST(PrintingObjectTest, HoursPerPageDivideAnHourPrintout)
 {

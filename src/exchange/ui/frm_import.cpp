@@ -961,13 +961,12 @@ void TfrmImport::FillProfileFieldTable()
 void TfrmImport::AssignSameNames()
 {
     for (int r = 0; r < m_tblFields->rowCount(); ++r) {
-        QString name = m_tblFields->item(r, 0)->text();
-        name.replace(u'~', u' ');
+        const QString name = m_tblFields->item(r, 0)->text();
         auto *choice = qobject_cast<QComboBox *>(m_tblFields->cellWidget(r, 2));
         if (!choice)
             continue;
         for (int i = 1; i < choice->count(); ++i)
-            if (choice->itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
+            if (CsvFieldNamesColumn(name, choice->itemText(i))) {
                 choice->setCurrentIndex(i);
                 break;
             }

@@ -270,6 +270,10 @@ std::vector<BrokenFile> BrokenFiles()
         {"emf record beyond the end", Patched(emf, 88 + 4, 0xFFFFFFF0), TKX_Metafile::mrDamaged},
         {"emf empty frame", Patched(emf, 32, 0), TKX_Metafile::mrDamaged},
         {"emf header type", Patched(emf, 0, 2), TKX_Metafile::mrDamaged},
+        // Frames whose sides do not fit 32 bits, or are larger than any picture (200 m).
+        {"emf frame from the lowest number", Patched(emf, 24, 0x80000000), TKX_Metafile::mrDamaged},
+        {"emf frame to the lowest number", Patched(emf, 36, 0x80000000), TKX_Metafile::mrDamaged},
+        {"emf frame of 200 metres", Patched(emf, 32, 20000000), TKX_Metafile::mrDamaged},
         {"png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\0'), TKX_Metafile::mrNotAMetafile},
         {"empty", QByteArray(), TKX_Metafile::mrNotAMetafile},
     };

@@ -673,7 +673,8 @@ TEST(CsvFieldNames, BlanksMayStandAsUnderscoreOrTilde)
 TEST(CsvFieldNames, EachExamplesExportFindsItsColumnsAgain)
 {
     QTemporaryDir dir;
-    for (const char *example : {"rohbau-lindenstrasse.kvd", "sige-kita-muehlbach.kvd", "zeitwege-ortsumgehung.kvd"}) {
+    for (const char *example : {"rohbau-lindenstrasse.kvd", "sige-kita-muehlbach.kvd", "SiGePlan sige-kita-muehlbach.kvd",
+                                "zeitwege-ortsumgehung.kvd"}) {
         TKX_BarDocument document;
         document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
         ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +

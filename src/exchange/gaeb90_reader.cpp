@@ -4,7 +4,6 @@
 #include "foundation/ini_file.h"
 #include "foundation/number_format.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -471,10 +470,10 @@ bool TGAEB_ImportItemList::LoadItems(const QString &fileName)
     bool cancelled = false;
     bool more = r.ReadItemRecord();
     while (more) {
+        // The progress callback is where a caller with a user interface gets its turn (and
+        // may ask to cancel): the reader runs no event loop.
         if (OnProgress)
             OnProgress(r.LineNumber);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
         if (m_cancel) {
             cancelled = true;
             break;

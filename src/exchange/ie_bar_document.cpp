@@ -92,6 +92,19 @@ TKX_CsvSettings TKX_IEBarDocument::CsvSettings() const
                                       CSVFalseString, FirstRowFields);
 }
 
+bool CsvFieldNamesColumn(const QString &csvField, const QString &columnName)
+{
+    const auto blanked = [](QString name) {
+        name.replace(u'_', u' ');
+        name.replace(u'~', u' ');
+        return name;
+    };
+    if (csvField.compare(QLatin1String("ROW"), Qt::CaseInsensitive) == 0 &&
+        columnName.compare(QLatin1String("Zeilennummer"), Qt::CaseInsensitive) == 0)
+        return true;
+    return blanked(csvField).compare(blanked(columnName), Qt::CaseInsensitive) == 0;
+}
+
 QString TKX_IEBarDocument::WriteFailureText()
 {
     return QStringLiteral("Fehler beim Öffnen/Schreiben der Datei.\r\nMöglicherweise ist die Datei bereits geöffnet!");

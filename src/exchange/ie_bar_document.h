@@ -26,6 +26,12 @@ struct TKX_ImportProblem {
     bool operator==(const TKX_ImportProblem &) const = default;
 };
 
+// Whether a column of a loaded CSV file names a column of the profile (its display name, or
+// "Zeilennummer" for the row-number entry), as "gleichlautende Feldnamen automatisch zuweisen"
+// pairs them: letter case does not count, and a blank may stand as "_" (as LoadCSVFile writes
+// it) or as "~" in either name. "ROW", the export's row-number column, names "Zeilennummer".
+bool CsvFieldNamesColumn(const QString &csvField, const QString &columnName);
+
 // Writes a plan document to an exchange format and reads one into it. The CSV road goes
 // through an in-memory table (TKX_CsvTable): the export fills one from the active layer's bars
 // and writes it, LoadCSVFile reads a file into CSVTable, and the import makes bars from

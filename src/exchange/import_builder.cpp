@@ -20,7 +20,6 @@
 #include "foundation/app_settings.h"
 #include "foundation/date_helpers.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <vector>
@@ -189,6 +188,24 @@ TKX_CalendarLayer *TKX_ImportBuilder::BeginBuild(TKX_ImportResult &result, int i
     return layer;
 }
 
+bool TKX_ImportBuilder::BuildItems(TKX_CalendarLayer &layer, int count, int progressLast, TKX_ImportResult &result,
+                                   const std::function<void(int, TKX_BarNode &)> &mapper)
+{
+    for (int v = 0; v < count; ++v) {
+        // The caller's cancel question is where its user interface gets its turn.
+        if (IsCancelled()) {
+            result.Cancelled = true;
+            return false;
+        }
+        TKX_BarNode *bar = layer.Bars().AddBar();
+        bar->SetRow(v + 1);
+        mapper(v, *bar);
+        ++result.Bars;
+        Progress(v, progressLast);
+    }
+    return true;
+}
+
 TKX_ImportResult TKX_ImportBuilder::BuildFromGAEB(const TGAEB_ImportItemList &items, const TKX_ImportOptions &options)
 {
     TKX_ImportResult result;
@@ -207,38 +224,30 @@ TKX_ImportResult TKX_ImportBuilder::BuildFromGAEB(const TGAEB_ImportItemList &it
         if (const int parent = items.GetItem(v)->Parent; parent >= 0 && parent < count)
             hasChildren[size_t(parent)] = true;
     Progress(0, count);
-    for (int v = 0; v < count; ++v) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-        if (IsCancelled()) {
-            result.Cancelled = true;
-            return Finish(result);
-        }
+    const bool built = BuildItems(*layer, count, count, result, [&](int v, TKX_BarNode &bar) {
         const TGAEB_ImportItem &item = *items.GetItem(v);
-        TKX_BarNode *bar = layer->Bars().AddBar();
-        bars.push_back(bar);
-        bar->SetRow(v + 1);
-        bar->SetStartDate(options.Start);
-        bar->SetDuration(item.WholeDays());
-        bar->SetColor(layer->ColStandardbalken);
-        bar->SetTotalAmount(item.Price);
-        bar->Visible = true;
+        bars.push_back(&bar);
+        bar.SetStartDate(options.Start);
+        bar.SetDuration(item.WholeDays());
+        bar.SetColor(layer->ColStandardbalken);
+        bar.SetTotalAmount(item.Price);
+        bar.Visible = true;
         if (activityColumn) {
             const QString text = options.OrdinalNumbers ? QStringLiteral("%1 %2").arg(item.Ordinal, item.Caption)
                                                         : item.Caption;
-            if (TKX_CalendarField *value = bar->FieldByLink(blkActivity))
+            if (TKX_CalendarField *value = bar.FieldByLink(blkActivity))
                 formatted.SetText(*value, text);
         }
         if (hasChildren[size_t(v)]) {
-            bar->SetBarStyle(bkGroup);
-            bar->SetColor(layer->ColSammelbalken);
+            bar.SetBarStyle(bkGroup);
+            bar.SetColor(layer->ColSammelbalken);
         }
         // A parent always comes before its entries (it is looked up among those read before).
         if (item.Parent >= 0 && item.Parent < v)
-            bar->SetParentBar(bars[size_t(item.Parent)]);
-        ++result.Bars;
-        Progress(v, count);
-    }
+            bar.SetParentBar(bars[size_t(item.Parent)]);
+    });
+    if (!built)
+        return Finish(result);
     Progress(0, count);
     if (options.CreateLinks) {
         for (int v = 0; v + 1 < int(bars.size()); ++v) {
@@ -267,25 +276,17 @@ TKX_ImportResult TKX_ImportBuilder::BuildFromSUVA(const TKX_SUVAImportItemList &
                                               u"Spalte5", u"Spalte9", u"Spalte10"};
     TKX_FormattedValueMaker formatted;
     Progress(0, count - 1);
-    for (int v = 0; v < count; ++v) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-        if (IsCancelled()) {
-            result.Cancelled = true;
-            return Finish(result);
-        }
+    const bool built = BuildItems(*layer, count, count - 1, result, [&](int v, TKX_BarNode &bar) {
         const TKX_SUVAImportItem &item = *items.GetItem(v);
-        TKX_BarNode *bar = layer->Bars().AddBar();
-        bar->SetRow(v + 1);
         // A measure has no dates until the user gives it some: an undated bar, as a CSV row
         // without dates becomes (a standard bar would be put on the plan's start when read).
-        bar->SetBarStyle(bkUndated);
+        bar.SetBarStyle(bkUndated);
         for (size_t f = 0; f < item.Texts.size(); ++f)
-            if (TKX_CalendarField *value = bar->FieldValues().FindByName(QStringView(columns[f])))
+            if (TKX_CalendarField *value = bar.FieldValues().FindByName(QStringView(columns[f])))
                 formatted.SetText(*value, item.Texts[f]);
-        ++result.Bars;
-        Progress(v, count - 1);
-    }
+    });
+    if (!built)
+        return Finish(result);
     SetPeriod(options, false);
     return Finish(result);
 }

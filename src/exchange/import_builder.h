@@ -9,6 +9,7 @@
 
 class TGAEB_ImportItemList;
 class TKX_BarDocument;
+class TKX_BarNode;
 class TKX_CalendarLayer;
 class TKX_IEBarDocument;
 class TKX_PlanHeader;
@@ -66,7 +67,8 @@ public:
     TKX_ImportResult BuildFromCSV(TKX_IEBarDocument &exchange, const QString &sourceFile,
                                   const TKX_ImportOptions &options);
 
-    // Progress (position, last position) and the cancel question, asked once per bar.
+    // Progress (position, last position) and the cancel question, asked once per bar. The build
+    // runs no event loop: a caller with a user interface lets it work in these callbacks.
     std::function<void(int position, int last)> OnProgress;
     std::function<bool()> Cancelled;
 
@@ -86,6 +88,10 @@ private:
     // to the first of its month (CSV) rather than to the bar's day.
     void SetPeriod(const TKX_ImportOptions &options, bool earliestFirstOfMonth);
     TKX_ImportResult Finish(TKX_ImportResult result);
+    // One bar per item, in rows 1 to count, filled by the source's mapper; the cancel question
+    // before each item, progress after it. False when cancelled (the result says so).
+    bool BuildItems(TKX_CalendarLayer &layer, int count, int progressLast, TKX_ImportResult &result,
+                    const std::function<void(int item, TKX_BarNode &bar)> &mapper);
 
     TKX_BarDocument &m_document;
     TKX_PlanHeader &m_header;

@@ -2,7 +2,6 @@
 
 #include "foundation/text_codec.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 void TKX_SUVAImportItem::ParseLine(const QString &line)
@@ -46,9 +45,9 @@ void TKX_SUVAImportItemList::LoadItems()
         return;
     Busy = true;
     CharactersRead = 0;
+    // The progress callback is where a caller with a user interface gets its turn (and may ask
+    // to cancel): the reader runs no event loop.
     for (const QString &line : *lines) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
         if (Cancel)
             break;
         auto item = std::make_unique<TKX_SUVAImportItem>();

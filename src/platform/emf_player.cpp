@@ -3,6 +3,8 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -49,6 +51,21 @@ std::vector<QPolygonF> Parts(const TKX_MetafileBytes &r, bool small)
     return result;
 }
 
+// A region's data (header, then its rectangles) from offset on, within size bytes; at most as
+// many rectangles as the data holds.
+QPainterPath Region(const TKX_MetafileBytes &r, qsizetype offset, qint64 size)
+{
+    QPainterPath region;
+    region.setFillRule(Qt::WindingFill);
+    const TKX_MetafileBytes data = r.Sub(offset, qBound<qint64>(0, size, r.Size()));
+    constexpr qint64 kMaxRectangles = 2000;
+    const qint64 count =
+        std::min({qint64(data.U32(8)), qint64(qMax<qsizetype>(0, data.Size() - 32) / 16), kMaxRectangles});
+    for (qint64 i = 0; i < count; ++i)
+        region.addRect(Box(data, 32 + qsizetype(i) * 16).normalized());
+    return region;
+}
+
 // Plays one enhanced metafile record: r holds the record with its type and size.
 class EnhancedPlayer
 {
@@ -75,7 +92,7 @@ public:
                 path.cubicTo(points.at(i), points.at(i + 1), points.at(i + 2));
             if (fromPosition)
                 s.position = path.currentPosition();
-            m_canvas.StrokePath(path);
+            m_canvas.StrokePath(path, fromPosition);
             break;
         }
         case 4:
@@ -88,7 +105,7 @@ public:
                 points.prepend(s.position);
                 s.position = points.last();
             }
-            m_canvas.Polyline(points);
+            m_canvas.Polyline(points, fromPosition);
             break;
         }
         case 3:
@@ -206,6 +223,81 @@ public:
             break;
         case 54:
             m_canvas.LineTo(Point(r, 8));
+            break;
+        // Arcs: the box, then the radial points of start and end.
+        case 45:
+            m_canvas.Arc(Box(r, 8), Point(r, 24), Point(r, 32));
+            break;
+        case 46:
+            m_canvas.Chord(Box(r, 8), Point(r, 24), Point(r, 32));
+            break;
+        case 47:
+            m_canvas.Pie(Box(r, 8), Point(r, 24), Point(r, 32));
+            break;
+        case 55:
+            m_canvas.ArcTo(Box(r, 8), Point(r, 24), Point(r, 32));
+            break;
+        case 41: // centre, radius, start and sweep angle in degrees
+            m_canvas.AngleArc(Point(r, 8), r.U32(16), r.F32(20), r.F32(24));
+            break;
+        case 57:
+            s.arcClockwise = r.U32(8) == 2;
+            break;
+        // Paths.
+        case 59:
+            m_canvas.BeginPath();
+            break;
+        case 60:
+            m_canvas.EndPath();
+            break;
+        case 61:
+            m_canvas.CloseFigure();
+            break;
+        case 62:
+            m_canvas.DrawPath(true, false);
+            break;
+        case 63:
+            m_canvas.DrawPath(true, true);
+            break;
+        case 64:
+            m_canvas.DrawPath(false, true);
+            break;
+        case 67:
+            m_canvas.SelectClipPath(int(r.U32(8)));
+            break;
+        case 68:
+            m_canvas.AbortPath();
+            break;
+        // Clipping: rectangles in logical units, clip regions in device units.
+        case 26:
+            m_canvas.OffsetClip(Point(r, 8));
+            break;
+        case 29:
+            m_canvas.ExcludeClipRect(Box(r, 8));
+            break;
+        case 30:
+            m_canvas.IntersectClipRect(Box(r, 8));
+            break;
+        case 75: { // region size, mode, region
+            const int mode = int(r.U32(12));
+            if (r.U32(8) == 0) {
+                if (mode == TKX_MetafileCanvas::cmCopy)
+                    m_canvas.ResetClip();
+            } else {
+                m_canvas.SelectClipRegion(Region(r, 16, r.U32(8)), mode, true);
+            }
+            break;
+        }
+        // Regions in logical units: bounds, region size, then brush (and frame size) or region.
+        case 71:
+            m_canvas.FillRegion(Region(r, 32, r.U32(24)), m_canvas.BrushObject(r.U32(28)));
+            break;
+        case 72:
+            m_canvas.FrameRegion(Region(r, 40, r.U32(24)), m_canvas.BrushObject(r.U32(28)),
+                                 QSizeF(r.I32(32), r.I32(36)));
+            break;
+        case 74:
+            m_canvas.FillRegion(Region(r, 28, r.U32(24)), s.brush);
             break;
         case 82: { // font: index, then the logical font
             TKX_MetafileCanvas::LogFont font;

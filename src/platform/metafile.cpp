@@ -27,9 +27,23 @@ QTransform RectToRect(const QRectF &from, const QRectF &to)
            QTransform::fromTranslate(to.left(), to.top());
 }
 
+// The extent of a box side, counted wide enough for any two 32-bit edges.
+qint64 Extent(qint32 from, qint32 to)
+{
+    return qint64(to) - qint64(from);
+}
+
+// No picture is larger than 100 metres (about 3,900 inches) a side: a larger box is damage, and
+// its size in pixels would not fit the numbers that sizes are counted in.
+constexpr qint64 kLargestInches = 3900;
+
 bool UsableBox(const TKX_PlacementBox &box)
 {
-    return box.Right > box.Left && box.Bottom > box.Top && box.UnitsPerInch > 0;
+    if (box.UnitsPerInch <= 0)
+        return false;
+    const qint64 width = Extent(box.Left, box.Right), height = Extent(box.Top, box.Bottom);
+    return width > 0 && height > 0 && width <= kLargestInches * box.UnitsPerInch &&
+           height <= kLargestInches * box.UnitsPerInch;
 }
 
 } // namespace
@@ -136,8 +150,8 @@ QSizeF TKX_Metafile::SizeMM() const
 {
     if (IsNull())
         return {};
-    return {double(m_box.Right - m_box.Left) * kMMPerInch / m_box.UnitsPerInch,
-            double(m_box.Bottom - m_box.Top) * kMMPerInch / m_box.UnitsPerInch};
+    return {double(Extent(m_box.Left, m_box.Right)) * kMMPerInch / m_box.UnitsPerInch,
+            double(Extent(m_box.Top, m_box.Bottom)) * kMMPerInch / m_box.UnitsPerInch};
 }
 
 QSize TKX_Metafile::PixelSize(double dotsPerInch) const

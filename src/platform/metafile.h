@@ -23,8 +23,9 @@ struct TKX_PlacementBox {
 // A Windows metafile (WMF, with or without its placement header) or an enhanced metafile (EMF)
 // held as its bytes, checked record by record when it is read, and played onto a QPainter into
 // any rectangle. The players know the common drawing records (lines, polygons, rectangles,
-// ellipses, text, pens, brushes, fonts, device-independent bitmaps, saved states, window and
-// viewport mapping); records they do not know are passed over.
+// ellipses, arcs, pies, chords, paths, regions, clipping, text, pens, brushes, fonts,
+// device-independent bitmaps, saved states, window and viewport mapping); records they do not
+// know are passed over.
 class TKX_Metafile
 {
 public:

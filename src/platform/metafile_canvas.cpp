@@ -8,8 +8,11 @@
 #include <QPainterPath>
 #include <QtEndian>
 
+#include <QtMath>
+
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -63,6 +66,23 @@ Qt::BrushStyle HatchStyle(int hatch)
 QRectF Normal(const QRectF &box)
 {
     return box.normalized();
+}
+
+// Regions and paths beyond these sizes come only from broken or hostile files: the clip
+// arithmetic is not asked to work with them.
+constexpr int kMaxPathElements = 20000;
+
+bool StockBrush(quint32 stock, QBrush &brush)
+{
+    static const QColor greys[] = {Qt::white, QColor(192, 192, 192), QColor(128, 128, 128), QColor(64, 64, 64),
+                                   Qt::black};
+    if (stock < 5)
+        brush = QBrush(greys[stock]);
+    else if (stock == 5)
+        brush = QBrush(Qt::NoBrush);
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -211,6 +231,10 @@ QImage DecodePackedDib(const QByteArray &dib, bool *bottomUp)
 TKX_MetafileCanvas::TKX_MetafileCanvas(QPainter &painter, Mapping mapping, const QTransform &deviceToPainter)
     : m_painter(painter), m_mapping(mapping), m_deviceToPainter(deviceToPainter)
 {
+    if (painter.hasClipping()) {
+        m_outerClip = painter.worldTransform().map(painter.clipPath());
+        m_outerClipped = true;
+    }
 }
 
 void TKX_MetafileCanvas::SaveDC()
@@ -340,6 +364,9 @@ void TKX_MetafileCanvas::SelectObject(quint32 index)
     case Kind::Font:
         m_state.font = object.font;
         break;
+    case Kind::Region: // selecting a region makes it the clip region
+        SelectClipRegion(object.region, cmCopy, false);
+        break;
     case Kind::Placeholder:
         break;
     }
@@ -347,25 +374,9 @@ void TKX_MetafileCanvas::SelectObject(quint32 index)
 
 void TKX_MetafileCanvas::SelectStockObject(quint32 stock)
 {
+    if (StockBrush(stock, m_state.brush))
+        return;
     switch (stock) {
-    case 0:
-        m_state.brush = QBrush(Qt::white);
-        break;
-    case 1:
-        m_state.brush = QBrush(QColor(192, 192, 192));
-        break;
-    case 2:
-        m_state.brush = QBrush(QColor(128, 128, 128));
-        break;
-    case 3:
-        m_state.brush = QBrush(QColor(64, 64, 64));
-        break;
-    case 4:
-        m_state.brush = QBrush(Qt::black);
-        break;
-    case 5:
-        m_state.brush = QBrush(Qt::NoBrush);
-        break;
     case 6:
         m_state.pen = QPen(QColor(Qt::white), 0);
         break;
@@ -379,6 +390,31 @@ void TKX_MetafileCanvas::SelectStockObject(quint32 stock)
         if (stock >= 10 && stock <= 17)
             m_state.font = LogFont{};
     }
+}
+
+void TKX_MetafileCanvas::CreateRegion(quint32 index, const QPainterPath &region)
+{
+    Object object;
+    object.kind = Kind::Region;
+    object.region = region;
+    Store(index, std::move(object));
+}
+
+QBrush TKX_MetafileCanvas::BrushObject(quint32 index) const
+{
+    QBrush brush(Qt::NoBrush);
+    if (m_mapping == Mapping::EnhancedDevice && (index & 0x80000000u)) {
+        StockBrush(index & ~0x80000000u, brush);
+        return brush;
+    }
+    const auto found = m_objects.find(index);
+    return found != m_objects.end() && found->second.kind == Kind::Brush ? found->second.brush : brush;
+}
+
+QPainterPath TKX_MetafileCanvas::RegionObject(quint32 index) const
+{
+    const auto found = m_objects.find(index);
+    return found != m_objects.end() && found->second.kind == Kind::Region ? found->second.region : QPainterPath();
 }
 
 void TKX_MetafileCanvas::DeleteObject(quint32 index)
@@ -447,8 +483,27 @@ QTransform TKX_MetafileCanvas::LogicalToPainter() const
     return m_state.world * PageTransform() * m_deviceToPainter;
 }
 
+void TKX_MetafileCanvas::ApplyClip()
+{
+    if (!m_clipTouched || (m_appliedClipped == m_state.clipped && (!m_state.clipped || m_appliedClip == m_state.clip)))
+        return;
+    // The clip regions are in device space: the painter takes them without its transform.
+    const QTransform keep = m_painter.worldTransform();
+    m_painter.setWorldTransform(QTransform());
+    if (m_outerClipped)
+        m_painter.setClipPath(m_outerClip, Qt::ReplaceClip);
+    else
+        m_painter.setClipping(false);
+    if (m_state.clipped)
+        m_painter.setClipPath(m_state.clip, m_outerClipped ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painter.setWorldTransform(keep);
+    m_appliedClip = m_state.clip;
+    m_appliedClipped = m_state.clipped;
+}
+
 bool TKX_MetafileCanvas::Prepare(bool fill, const QRectF &bounds)
 {
+    ApplyClip();
     const QTransform transform = LogicalToPainter();
     if (!Finite(transform))
         return false;
@@ -468,23 +523,60 @@ bool TKX_MetafileCanvas::Prepare(bool fill, const QRectF &bounds)
     return true;
 }
 
+bool TKX_MetafileCanvas::Recorded(const QPainterPath &shape, bool continues)
+{
+    if (!m_recording)
+        return false;
+    if (m_path.elementCount() + shape.elementCount() > kMaxPathElements)
+        return true;
+    if (continues && m_figureOpen && !m_path.isEmpty())
+        m_path.connectPath(shape);
+    else
+        m_path.addPath(shape);
+    m_figureOpen = continues;
+    return true;
+}
+
+void TKX_MetafileCanvas::DrawShape(const QPainterPath &shape, bool fill)
+{
+    if (!shape.isEmpty() && Prepare(fill, shape.boundingRect()))
+        m_painter.drawPath(shape);
+}
+
 void TKX_MetafileCanvas::LineTo(const QPointF &point)
 {
-    if (Prepare(false, QRectF(m_state.position, point)))
+    QPainterPath line(m_state.position);
+    line.lineTo(point);
+    if (!Recorded(line, true) && Prepare(false, QRectF(m_state.position, point)))
         m_painter.drawLine(m_state.position, point);
     m_state.position = point;
 }
 
-void TKX_MetafileCanvas::Polyline(const QPolygonF &points)
+void TKX_MetafileCanvas::Polyline(const QPolygonF &points, bool continues)
 {
-    if (points.size() >= 2 && Prepare(false, points.boundingRect()))
+    if (points.size() < 2)
+        return;
+    if (m_recording) {
+        QPainterPath line;
+        line.addPolygon(points);
+        Recorded(line, continues);
+    } else if (Prepare(false, points.boundingRect())) {
         m_painter.drawPolyline(points);
+    }
 }
 
 void TKX_MetafileCanvas::Polygon(const QPolygonF &points)
 {
-    if (points.size() >= 2 && Prepare(true, points.boundingRect()))
+    if (points.size() < 2)
+        return;
+    if (m_recording) {
+        QPainterPath figure;
+        figure.addPolygon(points);
+        figure.closeSubpath();
+        Recorded(figure);
+    } else if (Prepare(true, points.boundingRect())) {
         m_painter.drawPolygon(points, m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    }
 }
 
 void TKX_MetafileCanvas::PolyPolygon(const std::vector<QPolygonF> &polygons)
@@ -497,43 +589,276 @@ void TKX_MetafileCanvas::PolyPolygon(const std::vector<QPolygonF> &polygons)
         path.addPolygon(polygon);
         path.closeSubpath();
     }
-    if (!path.isEmpty() && Prepare(true, path.boundingRect()))
-        m_painter.drawPath(path);
+    if (!Recorded(path))
+        DrawShape(path, true);
 }
 
 void TKX_MetafileCanvas::PolyPolyline(const std::vector<QPolygonF> &lines)
 {
     for (const QPolygonF &line : lines)
-        if (line.size() >= 2 && Prepare(false, line.boundingRect()))
-            m_painter.drawPolyline(line);
+        Polyline(line);
 }
 
-void TKX_MetafileCanvas::StrokePath(const QPainterPath &path)
+void TKX_MetafileCanvas::StrokePath(const QPainterPath &path, bool continues)
 {
-    if (!path.isEmpty() && Prepare(false, path.boundingRect()))
-        m_painter.drawPath(path);
+    if (!Recorded(path, continues))
+        DrawShape(path, false);
 }
 
 void TKX_MetafileCanvas::Rectangle(const QRectF &box)
 {
-    if (Prepare(true, box))
+    QPainterPath figure;
+    figure.addRect(Normal(box));
+    if (!Recorded(figure) && Prepare(true, box))
         m_painter.drawRect(Normal(box));
 }
 
 void TKX_MetafileCanvas::RoundRect(const QRectF &box, const QSizeF &corner)
 {
-    if (Prepare(true, box))
+    QPainterPath figure;
+    figure.addRoundedRect(Normal(box), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
+    if (!Recorded(figure) && Prepare(true, box))
         m_painter.drawRoundedRect(Normal(box), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
 }
 
 void TKX_MetafileCanvas::Ellipse(const QRectF &box)
 {
-    if (Prepare(true, box))
+    QPainterPath figure;
+    figure.addEllipse(Normal(box));
+    if (!Recorded(figure) && Prepare(true, box))
         m_painter.drawEllipse(Normal(box));
+}
+
+QPainterPath TKX_MetafileCanvas::ArcPath(const QRectF &box, const QPointF &start, const QPointF &end,
+                                         int closing) const
+{
+    const QRectF b = Normal(box);
+    QPainterPath path;
+    if (!(b.width() > 0 && b.height() > 0))
+        return path;
+    const QPointF c = b.center();
+    // The angle of a radial point on the ellipse squeezed into a circle, anticlockwise from
+    // three o'clock as the painter counts it.
+    const auto angle = [&](const QPointF &p) {
+        return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / b.height(), (p.x() - c.x()) / b.width()));
+    };
+    const double from = angle(start);
+    double sweep = angle(end) - from;
+    // The direction holds on the page: axes that run the other way there turn it round.
+    bool anticlockwise = !m_state.arcClockwise;
+    if (LogicalToPainter().determinant() < 0)
+        anticlockwise = !anticlockwise;
+    if (anticlockwise && sweep <= 0)
+        sweep += 360;
+    else if (!anticlockwise && sweep >= 0)
+        sweep -= 360;
+    if (closing == 1) {
+        path.moveTo(c);
+        path.arcTo(b, from, sweep);
+    } else {
+        path.arcMoveTo(b, from);
+        path.arcTo(b, from, sweep);
+    }
+    if (closing != 0)
+        path.closeSubpath();
+    return path;
+}
+
+void TKX_MetafileCanvas::Arc(const QRectF &box, const QPointF &start, const QPointF &end)
+{
+    const QPainterPath arc = ArcPath(box, start, end, 0);
+    if (!Recorded(arc))
+        DrawShape(arc, false);
+}
+
+void TKX_MetafileCanvas::ArcTo(const QRectF &box, const QPointF &start, const QPointF &end)
+{
+    LineAndArc(ArcPath(box, start, end, 0));
+}
+
+void TKX_MetafileCanvas::LineAndArc(const QPainterPath &arc)
+{
+    if (arc.isEmpty())
+        return;
+    QPainterPath line(m_state.position);
+    // A path that holds only its start would give that start up to the path connected to it.
+    line.lineTo(arc.elementAt(0));
+    line.connectPath(arc);
+    if (!Recorded(line, true))
+        DrawShape(line, false);
+    m_state.position = arc.currentPosition();
+}
+
+void TKX_MetafileCanvas::Pie(const QRectF &box, const QPointF &start, const QPointF &end)
+{
+    const QPainterPath pie = ArcPath(box, start, end, 1);
+    if (!Recorded(pie))
+        DrawShape(pie, true);
+}
+
+void TKX_MetafileCanvas::Chord(const QRectF &box, const QPointF &start, const QPointF &end)
+{
+    const QPainterPath chord = ArcPath(box, start, end, 2);
+    if (!Recorded(chord))
+        DrawShape(chord, true);
+}
+
+void TKX_MetafileCanvas::AngleArc(const QPointF &center, double radius, double startDegrees, double sweepDegrees)
+{
+    if (!(radius >= 0 && radius <= kMaxCoordinate) || !std::isfinite(startDegrees) || !std::isfinite(sweepDegrees))
+        return;
+    const QRectF box(center - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    QPainterPath arc;
+    arc.arcMoveTo(box, startDegrees);
+    arc.arcTo(box, startDegrees, qBound(-360.0, sweepDegrees, 360.0));
+    LineAndArc(arc);
+}
+
+void TKX_MetafileCanvas::BeginPath()
+{
+    m_path = QPainterPath();
+    m_recording = true;
+    m_figureOpen = false;
+}
+
+void TKX_MetafileCanvas::AbortPath()
+{
+    m_path = QPainterPath();
+    m_recording = false;
+}
+
+void TKX_MetafileCanvas::CloseFigure()
+{
+    if (m_recording && !m_path.isEmpty()) {
+        m_path.closeSubpath();
+        m_figureOpen = false;
+    }
+}
+
+void TKX_MetafileCanvas::DrawPath(bool fill, bool stroke)
+{
+    m_recording = false;
+    QPainterPath path = std::exchange(m_path, QPainterPath());
+    path.setFillRule(m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    if (path.isEmpty() || !Prepare(fill, path.boundingRect()))
+        return;
+    if (!stroke)
+        m_painter.setPen(Qt::NoPen);
+    m_painter.drawPath(path);
+}
+
+void TKX_MetafileCanvas::SelectClipPath(int mode)
+{
+    m_recording = false;
+    QPainterPath path = std::exchange(m_path, QPainterPath());
+    path.setFillRule(m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    SelectClipRegion(path, mode, false);
+}
+
+void TKX_MetafileCanvas::CombineClip(const QPainterPath &region, int mode)
+{
+    if (region.elementCount() > kMaxPathElements || m_state.clip.elementCount() > kMaxPathElements)
+        return;
+    QPainterPath whole;
+    whole.addRect(m_outerClipped ? m_outerClip.boundingRect()
+                                 : QRectF(-kMaxCoordinate, -kMaxCoordinate, 2 * kMaxCoordinate, 2 * kMaxCoordinate));
+    const QPainterPath current = m_state.clipped ? m_state.clip : whole;
+    QPainterPath next;
+    switch (mode) {
+    case cmAnd:
+        next = current.intersected(region);
+        break;
+    case cmOr:
+        next = current.united(region);
+        break;
+    case cmXor:
+        next = current.united(region).subtracted(current.intersected(region));
+        break;
+    case cmDiff:
+        next = current.subtracted(region);
+        break;
+    case cmCopy:
+        next = region;
+        break;
+    default:
+        return;
+    }
+    m_state.clip = next;
+    m_state.clipped = true;
+    m_clipTouched = true;
+}
+
+void TKX_MetafileCanvas::IntersectClipRect(const QRectF &box)
+{
+    QPainterPath region;
+    region.addRect(Normal(box));
+    SelectClipRegion(region, cmAnd, false);
+}
+
+void TKX_MetafileCanvas::ExcludeClipRect(const QRectF &box)
+{
+    QPainterPath region;
+    region.addRect(Normal(box));
+    SelectClipRegion(region, cmDiff, false);
+}
+
+void TKX_MetafileCanvas::OffsetClip(const QPointF &logicalOffset)
+{
+    const QTransform transform = LogicalToPainter();
+    if (!m_state.clipped || !Finite(transform))
+        return;
+    const QPointF offset = transform.map(logicalOffset) - transform.map(QPointF());
+    if (InReach(offset))
+        m_state.clip.translate(offset);
+}
+
+void TKX_MetafileCanvas::SelectClipRegion(const QPainterPath &region, int mode, bool deviceUnits)
+{
+    const QTransform transform = deviceUnits ? m_deviceToPainter : LogicalToPainter();
+    if (!Finite(transform))
+        return;
+    const QPainterPath mapped = transform.map(region);
+    const QRectF bounds = mapped.boundingRect();
+    if (!InReach(bounds.topLeft()) || !InReach(bounds.bottomRight()))
+        return;
+    CombineClip(mapped, mode);
+}
+
+void TKX_MetafileCanvas::ResetClip()
+{
+    m_state.clip = QPainterPath();
+    m_state.clipped = false;
+    m_clipTouched = true;
+}
+
+void TKX_MetafileCanvas::FillRegion(const QPainterPath &region, const QBrush &brush)
+{
+    if (region.isEmpty() || !Prepare(true, region.boundingRect()))
+        return;
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(brush);
+    m_painter.drawPath(region);
+}
+
+void TKX_MetafileCanvas::FrameRegion(const QPainterPath &region, const QBrush &brush, const QSizeF &frame)
+{
+    if (region.isEmpty() || region.elementCount() > kMaxPathElements)
+        return;
+    // The frame is the band along the region's edge inside it: the region less what stays of
+    // it when it is moved by the frame's width and height each way.
+    const double w = std::abs(frame.width()), h = std::abs(frame.height());
+    if (!(w <= kMaxCoordinate && h <= kMaxCoordinate))
+        return;
+    const QPainterPath inner = region.intersected(region.translated(w, 0))
+                                   .intersected(region.translated(-w, 0))
+                                   .intersected(region.translated(0, h))
+                                   .intersected(region.translated(0, -h));
+    FillRegion(region.subtracted(inner), brush);
 }
 
 void TKX_MetafileCanvas::Text(const QPointF &reference, const QString &text, const QRectF *opaqueBox)
 {
+    ApplyClip();
     const QTransform toPainter = LogicalToPainter();
     if (!Finite(toPainter))
         return;

@@ -1,6 +1,8 @@
 #include "platform/metafile_canvas.h"
 #include "platform/metafile_players.h"
 
+#include <QPainterPath>
+
 namespace
 {
 
@@ -36,6 +38,8 @@ public:
         TKX_MetafileCanvas::DcState &s = m_canvas.State();
         auto word = [&r](int i) { return r.I16(6 + 2 * i); };
         auto point = [&word](int yIndex) { return QPointF(word(yIndex + 1), word(yIndex)); };
+        // A box stored bottom, right, top, left.
+        auto box = [&point](int bottomIndex) { return QRectF(point(bottomIndex + 2), point(bottomIndex)); };
         switch (function) {
         case 0x001E:
             m_canvas.SaveDC();
@@ -151,10 +155,50 @@ public:
         case 0x0142: // pattern brush with its device-independent bitmap
             m_canvas.CreatePatternBrush(m_canvas.FreeSlot(), Dib(r, 10));
             break;
-        case 0x00F7: // palette, pattern brush from a device bitmap, region: slots only
+        case 0x00F7: // palette, pattern brush from a device bitmap: slots only
         case 0x01F9:
-        case 0x06FF:
             m_canvas.CreatePlaceholder(m_canvas.FreeSlot());
+            break;
+        case 0x06FF:
+            m_canvas.CreateRegion(m_canvas.FreeSlot(), Region(r));
+            break;
+        // Arcs: end and start radial points, then the box, each y before x.
+        case 0x0817:
+            m_canvas.Arc(box(4), point(2), point(0));
+            break;
+        case 0x081A:
+            m_canvas.Pie(box(4), point(2), point(0));
+            break;
+        case 0x0830:
+            m_canvas.Chord(box(4), point(2), point(0));
+            break;
+        // Clipping and regions.
+        case 0x0415:
+            m_canvas.ExcludeClipRect(box(0));
+            break;
+        case 0x0416:
+            m_canvas.IntersectClipRect(box(0));
+            break;
+        case 0x0220:
+            m_canvas.OffsetClip(point(0));
+            break;
+        case 0x012C: {
+            const QPainterPath region = m_canvas.RegionObject(quint16(word(0)));
+            if (region.isEmpty())
+                m_canvas.ResetClip();
+            else
+                m_canvas.SelectClipRegion(region, TKX_MetafileCanvas::cmCopy, false);
+            break;
+        }
+        case 0x0228:
+            m_canvas.FillRegion(m_canvas.RegionObject(quint16(word(0))), m_canvas.BrushObject(quint16(word(1))));
+            break;
+        case 0x0429:
+            m_canvas.FrameRegion(m_canvas.RegionObject(quint16(word(0))), m_canvas.BrushObject(quint16(word(1))),
+                                 QSizeF(word(3), word(2)));
+            break;
+        case 0x012B:
+            m_canvas.FillRegion(m_canvas.RegionObject(quint16(word(0))), s.brush);
             break;
         case 0x012D:
             m_canvas.SelectObject(r.U16(6));
@@ -197,6 +241,26 @@ public:
     }
 
 private:
+    // A region object: its header, then scans of equal height, each a list of spans.
+    static QPainterPath Region(const TKX_MetafileBytes &r)
+    {
+        QPainterPath region;
+        region.setFillRule(Qt::WindingFill);
+        const int scans = qMax(0, int(r.I16(16)));
+        constexpr int kMaxRectangles = 2000;
+        int rectangles = 0;
+        qsizetype at = 28;
+        for (int scan = 0; scan < scans && r.Has(at, 6) && rectangles < kMaxRectangles; ++scan) {
+            const int count = qMax(0, int(r.I16(at)));
+            const double top = r.I16(at + 2), bottom = r.I16(at + 4);
+            at += 6;
+            for (int i = 0; i + 1 < count && r.Has(at, 4) && rectangles < kMaxRectangles; i += 2, at += 4, ++rectangles)
+                region.addRect(QRectF(QPointF(r.I16(at), top), QPointF(r.I16(at + 2), bottom)).normalized());
+            at += 2; // the count once more
+        }
+        return region;
+    }
+
     static QPolygonF Points(const TKX_MetafileBytes &r, qsizetype offset, int count)
     {
         QPolygonF points;

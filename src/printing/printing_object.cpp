@@ -154,6 +154,13 @@ std::vector<TKX_PrintingObject::Slice> TKX_PrintingObject::Slices() const
         last = std::min(last, std::floor(m_document->DayList()->GetDay(m_document->DayList()->Count() - 1)->Date));
     if (last < start)
         return slices;
+    // A form without a chart shows no dates: its table is printed once, not once per slice of
+    // the same rows.
+    const TKX_FormularDef *form = m_document ? ActiveForm() : nullptr;
+    if (form && (form->NurTabelle() || form->FormularType() == 1)) {
+        slices.push_back({start, last});
+        return slices;
+    }
     if (View <= pvHour) {
         // Hours per page divide the range into slices of whole days (a day counts 24 hours).
         const int days = HourProSeite > 0 ? std::max(1, int(std::lround(HourProSeite / 24.0))) : 0;

@@ -121,6 +121,14 @@ void TKX_KVTFile::SetTemplateFile(const QString &fileName)
     Changed();
 }
 
+void TKX_KVTFile::SetTemplateProject(const QString &project)
+{
+    if (project == m_templateProject)
+        return;
+    m_templateProject = project;
+    Changed();
+}
+
 void TKX_KVTFile::SetMonths(int months)
 {
     if (months == m_months)
@@ -158,6 +166,7 @@ bool TKX_KVTFile::LoadFromFile()
         SetProfileFile(ResolveInBase(ini.ReadString(kKvtBody, QStringLiteral("Profil"))));
         SetSettingFile(ResolveInBase(ini.ReadString(kKvtBody, QStringLiteral("Setting"))));
         SetTemplateFile(ini.ReadString(kKvtBody, QStringLiteral("Template")));
+        SetTemplateProject(ini.ReadString(kKvtBody, QStringLiteral("Project")));
         SetMonths(ini.ReadInteger(kKvtBody, QStringLiteral("Months"), 12));
         SetStartSiGe(ini.ReadBool(kKvtBody, QStringLiteral("StartSiGe"), false));
         SetOpenNewDlg(ini.ReadBool(kKvtBody, QStringLiteral("OpenNewDlg"), false));
@@ -193,6 +202,11 @@ bool TKX_KVTFile::SaveToFile()
     ini.WriteString(kKvtBody, QStringLiteral("Profil"), TKX_KVTFile::NamePart(m_profileFile));
     ini.WriteString(kKvtBody, QStringLiteral("Setting"), TKX_KVTFile::NamePart(m_settingFile));
     ini.WriteString(kKvtBody, QStringLiteral("Template"), m_templateFile);
+    // Only a template whose model is a database names one of its projects.
+    if (m_templateProject.isEmpty())
+        ini.DeleteKey(kKvtBody, QStringLiteral("Project"));
+    else
+        ini.WriteString(kKvtBody, QStringLiteral("Project"), m_templateProject);
     ini.WriteInteger(kKvtBody, QStringLiteral("Months"), m_months);
     ini.WriteBool(kKvtBody, QStringLiteral("StartSiGe"), m_startSiGe);
     ini.WriteBool(kKvtBody, QStringLiteral("OpenNewDlg"), m_openNewDlg);

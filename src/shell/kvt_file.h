@@ -43,6 +43,9 @@ public:
     QString ProfileFile() const { return m_profileFile; }
     QString SettingFile() const { return m_settingFile; }
     QString TemplateFile() const { return m_templateFile; }
+    // With a scheduling database as model: the name of the project the new plan is read from
+    // (key Project); empty asks for the project as opening the database does.
+    QString TemplateProject() const { return m_templateProject; }
     int Months() const { return m_months; }
     bool StartSiGe() const { return m_startSiGe; }
     bool OpenNewDlg() const { return m_openNewDlg; }
@@ -55,6 +58,7 @@ public:
     void SetProfileFile(const QString &fileName);
     void SetSettingFile(const QString &fileName);
     void SetTemplateFile(const QString &fileName);
+    void SetTemplateProject(const QString &project);
     void SetMonths(int months);
     void SetStartSiGe(bool start);
     void SetOpenNewDlg(bool open);
@@ -105,6 +109,7 @@ private:
     QString m_profileFile;
     QString m_settingFile;
     QString m_templateFile;
+    QString m_templateProject;
     int m_months = 12;
     bool m_startSiGe = false;
     bool m_openNewDlg = false;

@@ -138,6 +138,42 @@ public:
         m_used.erase(slot);
     }
     void Rectangle(const QRect &r) { Record(0x041B, {Y2(r), X2(r), qint16(r.top()), qint16(r.left())}); }
+    // Arcs of the ellipse in the box from the radial through start to that through end.
+    void Arc(const QRect &r, QPoint start, QPoint end) { ArcRecord(0x0817, r, start, end); }
+    void Pie(const QRect &r, QPoint start, QPoint end) { ArcRecord(0x081A, r, start, end); }
+    void Chord(const QRect &r, QPoint start, QPoint end) { ArcRecord(0x0830, r, start, end); }
+    void IntersectClipRect(const QRect &r) { Record(0x0416, {Y2(r), X2(r), qint16(r.top()), qint16(r.left())}); }
+    void ExcludeClipRect(const QRect &r) { Record(0x0415, {Y2(r), X2(r), qint16(r.top()), qint16(r.left())}); }
+    // A region of rectangles, each its own scan (rectangles of equal rows need not share one).
+    int CreateRegion(const QVector<QRect> &rects)
+    {
+        LittleEndian p;
+        p.I16(0);
+        p.I16(6);
+        p.I32(0);
+        p.I16(qint16(22 + rects.size() * 10));
+        p.I16(qint16(rects.size()));
+        p.I16(2);
+        QRect bounds;
+        for (const QRect &r : rects)
+            bounds |= r;
+        p.I16(qint16(bounds.left()));
+        p.I16(qint16(bounds.top()));
+        p.I16(X2(bounds));
+        p.I16(Y2(bounds));
+        for (const QRect &r : rects) {
+            p.I16(2);
+            p.I16(qint16(r.top()));
+            p.I16(Y2(r));
+            p.I16(qint16(r.left()));
+            p.I16(X2(r));
+            p.I16(2);
+        }
+        RecordBytes(0x06FF, p.Data());
+        return TakeSlot();
+    }
+    void SelectClipRegion(int region) { Record(0x012C, {qint16(region)}); }
+    void FillRegion(int region, int brush) { Record(0x0228, {qint16(region), qint16(brush)}); }
     void Ellipse(const QRect &r) { Record(0x0418, {Y2(r), X2(r), qint16(r.top()), qint16(r.left())}); }
     void MoveTo(QPoint p) { Record(0x0214, {qint16(p.y()), qint16(p.x())}); }
     void LineTo(QPoint p) { Record(0x0213, {qint16(p.y()), qint16(p.x())}); }
@@ -222,6 +258,11 @@ private:
             p.I16(w);
         RecordBytes(function, p.Data());
     }
+    void ArcRecord(quint16 function, const QRect &r, QPoint start, QPoint end)
+    {
+        Record(function, {qint16(end.y()), qint16(end.x()), qint16(start.y()), qint16(start.x()), Y2(r), X2(r),
+                          qint16(r.top()), qint16(r.left())});
+    }
     void RecordColor(quint16 function, const QColor &color)
     {
         test_metafile::LittleEndian p;
@@ -301,6 +342,44 @@ public:
     void SelectObject(quint32 index) { Record(37, {qint32(index)}); }
     void DeleteObject(int index) { Record(40, {index}); }
     void Rectangle(const QRect &r) { Record(43, {r.left(), r.top(), r.right(), r.bottom()}); }
+    void Arc(const QRect &r, QPoint start, QPoint end) { ArcRecord(45, r, start, end); }
+    void Chord(const QRect &r, QPoint start, QPoint end) { ArcRecord(46, r, start, end); }
+    void Pie(const QRect &r, QPoint start, QPoint end) { ArcRecord(47, r, start, end); }
+    void ArcTo(const QRect &r, QPoint start, QPoint end) { ArcRecord(55, r, start, end); }
+    void SetArcDirection(int direction) { Record(57, {direction}); }
+    void BeginPath() { Record(59, {}); }
+    void EndPath() { Record(60, {}); }
+    void CloseFigure() { Record(61, {}); }
+    void FillPath() { Record(62, {0, 0, -1, -1}); }
+    void StrokeAndFillPath() { Record(63, {0, 0, -1, -1}); }
+    void StrokePath() { Record(64, {0, 0, -1, -1}); }
+    void SelectClipPath(int mode) { Record(67, {mode}); }
+    void IntersectClipRect(const QRect &r) { Record(30, {r.left(), r.top(), r.right(), r.bottom()}); }
+    void ExcludeClipRect(const QRect &r) { Record(29, {r.left(), r.top(), r.right(), r.bottom()}); }
+    void OffsetClipRgn(QPoint offset) { Record(26, {offset.x(), offset.y()}); }
+    // A clip region of rectangles in the reference device's pixels; no rectangles with mode 5
+    // (copy) is the whole page again.
+    void ExtSelectClipRgn(const QVector<QRect> &rects, int mode)
+    {
+        const QByteArray region = rects.isEmpty() ? QByteArray() : RegionData(rects);
+        test_metafile::LittleEndian p;
+        p.U32(quint32(region.size()));
+        p.U32(quint32(mode));
+        p.Raw(region);
+        RecordBytes(75, p.Data());
+    }
+    // A region of rectangles in logical units filled with the brush of an object slot.
+    void FillRgn(const QVector<QRect> &rects, quint32 brush)
+    {
+        const QByteArray region = RegionData(rects);
+        test_metafile::LittleEndian p;
+        for (int i = 0; i < 4; ++i)
+            p.I32(0);
+        p.U32(quint32(region.size()));
+        p.U32(brush);
+        p.Raw(region);
+        RecordBytes(71, p.Data());
+    }
     void Ellipse(const QRect &r) { Record(42, {r.left(), r.top(), r.right(), r.bottom()}); }
     void MoveTo(QPoint p) { Record(27, {p.x(), p.y()}); }
     void LineTo(QPoint p) { Record(54, {p.x(), p.y()}); }
@@ -427,6 +506,32 @@ private:
         p.I32(bounds.top());
         p.I32(bounds.right());
         p.I32(bounds.bottom());
+    }
+    static QByteArray RegionData(const QVector<QRect> &rects)
+    {
+        test_metafile::LittleEndian p;
+        p.U32(32);
+        p.U32(1);
+        p.U32(quint32(rects.size()));
+        p.U32(quint32(rects.size() * 16));
+        QRect bounds;
+        for (const QRect &r : rects)
+            bounds |= r;
+        p.I32(bounds.left());
+        p.I32(bounds.top());
+        p.I32(bounds.right() + 1);
+        p.I32(bounds.bottom() + 1);
+        for (const QRect &r : rects) {
+            p.I32(r.left());
+            p.I32(r.top());
+            p.I32(r.right() + 1);
+            p.I32(r.bottom() + 1);
+        }
+        return p.Data();
+    }
+    void ArcRecord(quint32 type, const QRect &r, QPoint start, QPoint end)
+    {
+        Record(type, {r.left(), r.top(), r.right(), r.bottom(), start.x(), start.y(), end.x(), end.y()});
     }
     void Record(quint32 type, std::initializer_list<qint32> values)
     {

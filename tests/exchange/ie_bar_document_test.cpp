@@ -4,11 +4,15 @@
 #include "exchange/csv_table.h"
 #include "exchange/formatted_value_maker.h"
 #include "exchange/ie_bar_document.h"
+#include "document/planfile/plan_file_reader.h"
+#include "document/profiles/profil_def.h"
 #include "foundation/number_format.h"
 #include "foundation/rtf_writer.h"
 #include "foundation/text_codec.h"
 #include "platform/mail_handoff.h"
 #include "platform/mem_table.h"
+
+#include <algorithm>
 
 #include <QFile>
 #include <QProcess>
@@ -632,4 +636,79 @@ TEST_F(IeDocumentTest, LongTextsStayWholeAndHugeRowsAreRefused)
     EXPECT_EQ(Bars().GetItem(1)->Row, 6);
     EXPECT_EQ(Bars().GetItem(2)->Row, 7);
     EXPECT_LT(m_document.RowCount(), 1000);
+}
+
+// The automatic assignment pairs a file's column with the profile column of the same name,
+// whatever the letter case and whether a blank stands as blank, "_" (as loading writes it) or
+// "~"; the export's row-number column finds the row-number entry.
+TEST(CsvFieldNames, BlanksMayStandAsUnderscoreOrTilde)
+{
+    struct Case {
+        const char *Field;
+        const char *Column;
+        bool Names;
+    };
+    const Case cases[] = {
+        {"KOSTEN_ABGERECHNET", "Kosten abgerechnet", true},
+        {"KOSTEN_ABGER._%", "Kosten abger. %", true},
+        {"DAUER_IN_MINUTEN", "Dauer in Minuten", true},
+        {"Weg~Start", "WEG START", true},
+        {"ERLEDIGT_%", "Erledigt %", true},
+        {"A_B", "A_B", true},
+        {"ROW", "Zeilennummer", true},
+        {"row", "ZEILENNUMMER", true},
+        {"KOSTEN", "Kosten abgerechnet", false},
+        {"KOSTEN_ABGERECHNET", "Kostenabgerechnet", false},
+        {"ROW", "Vorgang", false},
+        {"ZEILE", "Zeilennummer", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CsvFieldNamesColumn(QString::fromUtf8(c.Field), QString::fromUtf8(c.Column)), c.Names)
+            << c.Field << " / " << c.Column;
+}
+
+// Each example plan exported with all its profile's columns, row number and header line as the
+// export wizard writes them: loading the file back, every column of the file names a column of
+// the plan's profile again (or the row-number entry).
+TEST(CsvFieldNames, EachExamplesExportFindsItsColumnsAgain)
+{
+    QTemporaryDir dir;
+    for (const char *example : {"rohbau-lindenstrasse.kvd", "sige-kita-muehlbach.kvd", "SiGePlan sige-kita-muehlbach.kvd",
+                                "zeitwege-ortsumgehung.kvd"}) {
+        TKX_BarDocument document;
+        document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+        ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR "/examples/") +
+                                                               QString::fromLatin1(example)));
+        TKX_ProfilDef &profile = document.Profile();
+        ASSERT_GT(profile.Count(), 5) << example;
+        TKX_IEBarDocument exchange;
+        exchange.BarDocument = &document;
+        exchange.CSVQuote = QStringLiteral("\"");
+        exchange.CSVFieldDelimiter = QStringLiteral(";");
+        exchange.CSVRecordDelimiter = QString(QChar(u'\0'));
+        exchange.FirstRowFields = true;
+        exchange.IncludeLineNumber = true;
+        QStringList captions;
+        for (int i = 0; i < profile.Count(); ++i) {
+            exchange.ExportFields.push_back(profile.GetField(i));
+            captions << profile.GetField(i)->Name();
+        }
+        captions << QStringLiteral("Zeilennummer");
+        const QString file = dir.filePath(QString::fromLatin1(example) + QStringLiteral(".csv"));
+        ASSERT_EQ(exchange.ExportFile(file), 0) << example;
+
+        TKX_CsvTable table;
+        exchange.CSVTable = &table;
+        ASSERT_TRUE(exchange.LoadCSVFile(file, true)) << example;
+        ASSERT_EQ(table.ColumnCount(), profile.Count() + 1) << example;
+        for (int c = 0; c < table.ColumnCount(); ++c) {
+            const QString &name = table.Column(c).Name;
+            const auto named = std::find_if(captions.cbegin(), captions.cend(),
+                                            [&name](const QString &caption) { return CsvFieldNamesColumn(name, caption); });
+            ASSERT_NE(named, captions.cend()) << example << ": " << name.toStdString();
+            // The column it names is its own: the one written at this place.
+            EXPECT_EQ(int(named - captions.cbegin()), c == 0 ? profile.Count() : c - 1)
+                << example << ": " << name.toStdString();
+        }
+    }
 }

@@ -10,12 +10,15 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "exchange/gaeb90_reader.h"
+#include "exchange/suva_reader.h"
 #include "foundation/date_helpers.h"
 #include "foundation/text_codec.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -234,4 +237,84 @@ TEST_F(ImportBuilderTest, ACancelledOrUnwritableBuildLeavesNoFile)
     EXPECT_EQ(result.Error, QStringLiteral("Die Datei <%1> konnte nicht geschrieben werden.").arg(m_options.TargetFile));
     EXPECT_FALSE(QFileInfo::exists(m_options.TargetFile));
     document.SetPlanHeader(nullptr);
+}
+
+namespace
+{
+
+// Counts the user events it is sent.
+class IbtEventCounter : public QObject
+{
+public:
+    int Delivered = 0;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        ++Delivered;
+        return true;
+    }
+};
+
+} // namespace
+
+// Reading a bill and a measures file and building plans of them run no event loop: an event
+// posted before still waits afterwards. Each step asks its caller's callbacks instead (once per
+// item, and the build once before it starts), which is where the wizard shows progress and
+// takes the cancel button.
+TEST_F(ImportBuilderTest, ReadingAndBuildingLeaveTheEventLoopToTheCaller)
+{
+    IbtEventCounter counter;
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+
+    TGAEB_ImportItemList bill;
+    int lines = 0;
+    bill.OnProgress = [&lines](int) { ++lines; };
+    LoadBill(bill);
+    EXPECT_GT(lines, 0);
+
+    TKX_SUVAImportItemList measures;
+    const QString file = m_dir.filePath(QStringLiteral("massn.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("A1;Geruest;Pruefen;4;5;6;7;\r\nB2;Dach;Sichern;;;;;\r\n");
+    }
+    measures.SetExportFile(file);
+    int read = 0;
+    measures.OnProgress = [&read](int) { ++read; };
+    measures.LoadItems();
+    ASSERT_EQ(measures.Count(), 2);
+    EXPECT_EQ(read, 2);
+
+    TKX_ImportBuilder builder(m_document, m_header);
+    builder.SetUpPlan(m_options);
+    int asked = 0;
+    builder.Cancelled = [&asked] {
+        ++asked;
+        return false;
+    };
+    EXPECT_TRUE(builder.BuildFromGAEB(bill, m_options).Saved);
+    EXPECT_EQ(asked, 1 + 5) << "before the build and before each of the five items";
+
+    TKX_BarDocument document;
+    TKX_PlanHeader header;
+    document.SetDataFolder(kIbtSysData + u'/');
+    document.SetPlanHeader(&header);
+    m_options.TargetFile = m_dir.filePath(QStringLiteral("Massnahmen.kvd"));
+    TKX_ImportBuilder measuresBuilder(document, header);
+    measuresBuilder.SetUpPlan(m_options);
+    asked = 0;
+    measuresBuilder.Cancelled = [&asked] {
+        ++asked;
+        return false;
+    };
+    const TKX_ImportResult built = measuresBuilder.BuildFromSUVA(measures, m_options);
+    document.SetPlanHeader(nullptr);
+    EXPECT_EQ(built.Bars, 2);
+    EXPECT_EQ(asked, 1 + 2);
+
+    EXPECT_EQ(counter.Delivered, 0) << "no step ran the event loop";
+    QCoreApplication::sendPostedEvents(&counter, QEvent::User);
+    EXPECT_EQ(counter.Delivered, 1);
 }

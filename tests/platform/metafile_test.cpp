@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using test_metafile::EmfWriter;
 using test_metafile::WmfWriter;
 
@@ -239,6 +242,233 @@ TEST(Metafile, PlayingKeepsThePaintersState)
     EXPECT_TRUE(Near(image.pixelColor(25, 25), kGreen));
 }
 
+// Arcs, pies, chords, paths, regions and clipping, one fixture each, on a sheet whose logical
+// units fill the target: the colour at logical points tells what was drawn where.
+struct ShapeCase {
+    const char *name;
+    std::function<void(EmfWriter &)> emf;
+    std::function<void(WmfWriter &)> wmf;
+    std::vector<std::pair<QPointF, QColor>> expected; // in the sheet's logical units (0..100 x 0..50)
+};
+
+std::vector<ShapeCase> ShapeCases()
+{
+    const QColor white(Qt::white);
+    const QRect circle(0, 0, 50, 50);
+    const QRect wmfCircle(0, 0, 500, 500);
+    const QRect all(0, 0, 100, 50);
+    const QRect wmfAll(0, 0, 1000, 500);
+    const QRect right(50, 0, 50, 50);
+    const QRect wmfRight(500, 0, 500, 500);
+    return {
+        {"pie anticlockwise from three to twelve o'clock",
+         [=](EmfWriter &m) { m.Pie(circle, {50, 25}, {25, 0}); },
+         [=](WmfWriter &m) { m.Pie(wmfCircle, {500, 250}, {250, 0}); },
+         {{{35, 15}, kRed}, {{15, 15}, white}, {{35, 35}, white}, {{15, 35}, white}}},
+        {"pie clockwise",
+         [=](EmfWriter &m) {
+             m.SetArcDirection(2);
+             m.Pie(circle, {50, 25}, {25, 0});
+         },
+         nullptr,
+         {{{35, 15}, white}, {{15, 15}, kRed}, {{35, 35}, kRed}, {{15, 35}, kRed}}},
+        {"chord of the upper half",
+         [=](EmfWriter &m) { m.Chord(circle, {50, 25}, {0, 25}); },
+         [=](WmfWriter &m) { m.Chord(wmfCircle, {500, 250}, {0, 250}); },
+         {{{25, 12}, kRed}, {{25, 38}, white}}},
+        {"arc stroked, not filled",
+         [=](EmfWriter &m) {
+             m.CreatePen(2, kBlue, 4);
+             m.SelectObject(2);
+             m.Arc(circle, {50, 25}, {25, 0});
+         },
+         [=](WmfWriter &m) {
+             m.SelectObject(m.CreatePen(kBlue, 40));
+             m.Arc(wmfCircle, {500, 250}, {250, 0});
+         },
+         {{{42.7, 7.3}, kBlue}, {{7.3, 42.7}, white}, {{35, 15}, white}}},
+        {"path filled",
+         [=](EmfWriter &m) {
+             m.BeginPath();
+             m.MoveTo({60, 10});
+             m.LineTo({90, 10});
+             m.LineTo({75, 40});
+             m.CloseFigure();
+             m.EndPath();
+             m.FillPath();
+         },
+         nullptr,
+         {{{75, 20}, kRed}, {{62, 38}, white}, {{20, 20}, white}}},
+        {"path of a line and an arc",
+         [=](EmfWriter &m) {
+             m.BeginPath();
+             m.MoveTo({25, 25});
+             m.ArcTo(circle, {50, 25}, {25, 0});
+             m.CloseFigure();
+             m.EndPath();
+             m.StrokeAndFillPath();
+         },
+         nullptr,
+         {{{35, 15}, kRed}, {{15, 15}, white}, {{35, 35}, white}}},
+        {"path drawn nothing before it is filled",
+         [=](EmfWriter &m) {
+             m.BeginPath();
+             m.Rectangle(all);
+             m.EndPath();
+         },
+         nullptr,
+         {{{25, 25}, white}, {{75, 25}, white}}},
+        {"clip rectangle",
+         [=](EmfWriter &m) {
+             m.IntersectClipRect(circle);
+             m.Rectangle(all);
+         },
+         [=](WmfWriter &m) {
+             m.IntersectClipRect(wmfCircle);
+             m.Rectangle(wmfAll);
+         },
+         {{{25, 25}, kRed}, {{75, 25}, white}}},
+        {"excluded rectangle",
+         [=](EmfWriter &m) {
+             m.ExcludeClipRect(circle);
+             m.Rectangle(all);
+         },
+         [=](WmfWriter &m) {
+             m.ExcludeClipRect(wmfCircle);
+             m.Rectangle(wmfAll);
+         },
+         {{{25, 25}, white}, {{75, 25}, kRed}}},
+        {"clip rectangle moved",
+         [=](EmfWriter &m) {
+             m.IntersectClipRect(circle);
+             m.OffsetClipRgn({50, 0});
+             m.Rectangle(all);
+         },
+         nullptr,
+         {{{25, 25}, white}, {{75, 25}, kRed}}},
+        {"clip rectangle forgotten with its saved state",
+         [=](EmfWriter &m) {
+             m.SaveDC();
+             m.IntersectClipRect(circle);
+             m.RestoreDC(-1);
+             m.Rectangle(all);
+         },
+         nullptr,
+         {{{25, 25}, kRed}, {{75, 25}, kRed}}},
+        {"clip path of an ellipse",
+         [=](EmfWriter &m) {
+             m.BeginPath();
+             m.Ellipse(circle);
+             m.EndPath();
+             m.SelectClipPath(5);
+             m.Rectangle(all);
+         },
+         nullptr,
+         {{{25, 25}, kRed}, {{2, 2}, white}, {{75, 25}, white}}},
+        {"clip region",
+         [=](EmfWriter &m) {
+             m.ExtSelectClipRgn({QRect(100, 0, 100, 100)}, 5); // device pixels of the right half
+             m.Rectangle(all);
+         },
+         [=](WmfWriter &m) {
+             m.SelectClipRegion(m.CreateRegion({wmfRight}));
+             m.Rectangle(wmfAll);
+         },
+         {{{25, 25}, white}, {{75, 25}, kRed}}},
+        {"clip region given up",
+         [=](EmfWriter &m) {
+             m.ExtSelectClipRgn({QRect(100, 0, 100, 100)}, 5);
+             m.ExtSelectClipRgn({}, 5);
+             m.Rectangle(all);
+         },
+         nullptr,
+         {{{25, 25}, kRed}, {{75, 25}, kRed}}},
+        {"region filled",
+         [=](EmfWriter &m) {
+             m.CreateBrush(3, kGreen);
+             m.FillRgn({right}, 3);
+         },
+         [=](WmfWriter &m) {
+             const int green = m.CreateBrush(kGreen);
+             m.FillRegion(m.CreateRegion({wmfRight}), green);
+         },
+         {{{25, 25}, white}, {{75, 25}, kGreen}}},
+    };
+}
+
+// Logical units 0..100 x 0..50 over the target, two pixels each; red brush, no pen.
+EmfWriter EmfSheet()
+{
+    EmfWriter emf(QRect(0, 0, 5000, 2500));
+    emf.SetMapMode(8);
+    emf.SetWindowExt({100, 50});
+    emf.SetViewportExt({200, 100});
+    emf.SelectObject(0x80000008);
+    emf.CreateBrush(1, kRed);
+    emf.SelectObject(1);
+    return emf;
+}
+
+// The same in a Windows metafile of units ten times as small.
+WmfWriter WmfSheet()
+{
+    WmfWriter wmf(QRect(0, 0, 1000, 500), 1000);
+    wmf.SetWindowOrg({0, 0});
+    wmf.SetWindowExt({1000, 500});
+    wmf.SelectObject(wmf.CreatePen(Qt::black, 0, 5));
+    wmf.SelectObject(wmf.CreateBrush(kRed));
+    return wmf;
+}
+
+// Every shape case one after the other, each in a saved state of its own (the fuzz seeds).
+EmfWriter EmfShapes()
+{
+    EmfWriter emf = EmfSheet();
+    for (const ShapeCase &c : ShapeCases()) {
+        emf.SaveDC();
+        c.emf(emf);
+        emf.RestoreDC(-1);
+    }
+    return emf;
+}
+
+WmfWriter WmfShapes()
+{
+    WmfWriter wmf = WmfSheet();
+    for (const ShapeCase &c : ShapeCases()) {
+        if (!c.wmf)
+            continue;
+        wmf.SaveDC();
+        c.wmf(wmf);
+        wmf.RestoreDC(-1);
+    }
+    return wmf;
+}
+
+TEST(Metafile, ArcsPathsRegionsAndClippingDrawWhereTheyBelong)
+{
+    for (const ShapeCase &c : ShapeCases()) {
+        SCOPED_TRACE(c.name);
+        const auto check = [&c](const QByteArray &bytes, const char *format) {
+            const QImage image = Render(bytes);
+            for (const auto &[point, colour] : c.expected) {
+                const QColor found = image.pixelColor((kTarget.topLeft() + point * 2).toPoint());
+                EXPECT_TRUE(Near(found, colour))
+                    << format << " at " << point.x() << "," << point.y() << ": " << found.name().toStdString();
+            }
+            EXPECT_TRUE(NothingOutside(image)) << format;
+        };
+        EmfWriter emf = EmfSheet();
+        c.emf(emf);
+        check(emf.Bytes(), "emf");
+        if (c.wmf) {
+            WmfWriter wmf = WmfSheet();
+            c.wmf(wmf);
+            check(wmf.Bytes(), "wmf");
+        }
+    }
+}
+
 struct BrokenFile {
     const char *name;
     QByteArray bytes;
@@ -270,6 +500,10 @@ std::vector<BrokenFile> BrokenFiles()
         {"emf record beyond the end", Patched(emf, 88 + 4, 0xFFFFFFF0), TKX_Metafile::mrDamaged},
         {"emf empty frame", Patched(emf, 32, 0), TKX_Metafile::mrDamaged},
         {"emf header type", Patched(emf, 0, 2), TKX_Metafile::mrDamaged},
+        // Frames whose sides do not fit 32 bits, or are larger than any picture (200 m).
+        {"emf frame from the lowest number", Patched(emf, 24, 0x80000000), TKX_Metafile::mrDamaged},
+        {"emf frame to the lowest number", Patched(emf, 36, 0x80000000), TKX_Metafile::mrDamaged},
+        {"emf frame of 200 metres", Patched(emf, 32, 20000000), TKX_Metafile::mrDamaged},
         {"png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\0'), TKX_Metafile::mrNotAMetafile},
         {"empty", QByteArray(), TKX_Metafile::mrNotAMetafile},
     };
@@ -368,6 +602,8 @@ TEST(Metafile, TheFuzzCorpusIsWhatTheWritersWrite)
         {QStringLiteral("logo.emf"), EmfLogo().Bytes()},
         {QStringLiteral("text.emf"), EmfLinesAndText().Bytes()},
         {QStringLiteral("hostile.emf"), EmfHostile().Bytes()},
+        {QStringLiteral("shapes.emf"), EmfShapes().Bytes()},
+        {QStringLiteral("shapes.wmf"), WmfShapes().Bytes()},
     };
     const bool write = qEnvironmentVariableIntValue("KORVINA_WRITE_CORPUS") == 1;
     if (write)

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -31,6 +35,43 @@ protected:
 
     TKX_PageWriter m_pages;
 };
+
+// Without a printer the sheet is the paper of the user's locale: A4 for the C locale and for a
+// locale that is not installed, US Letter for a locale that names it (made here with only its
+// paper, so that no installed locale is needed).
+TEST(LocalePaperTest, TheSheetIsTheLocalesPaper)
+{
+    EXPECT_EQ(LocalePaperSize("C"), QSizeF(210, 297));
+    EXPECT_EQ(LocalePaperSize("xx_NOWHERE.UTF-8"), QSizeF(210, 297));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&dir](const QString &name, const QByteArray &text) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("letter.def"), "LC_PAPER\nheight 279\nwidth 216\nEND LC_PAPER\n");
+    write(QStringLiteral("ascii.map"), "<code_set_name> PLAIN\n<mb_cur_max> 1\n<mb_cur_min> 1\nCHARMAP\n"
+                                        "<U0020> /x20 SPACE\nEND CHARMAP\n");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("locales/xx_LETTER")));
+    QProcess localedef;
+    localedef.setProcessChannelMode(QProcess::MergedChannels);
+    // Forced: the definition holds nothing but the paper, which is all that is read here.
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), dir.filePath(QStringLiteral("letter.def")),
+                                                  QStringLiteral("-f"), dir.filePath(QStringLiteral("ascii.map")),
+                                                  dir.filePath(QStringLiteral("locales/xx_LETTER"))});
+    ASSERT_TRUE(localedef.waitForFinished(60000));
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("locales/xx_LETTER/LC_PAPER")))) << localedef.readAll().toStdString();
+    const QByteArray before = qgetenv("LOCPATH");
+    qputenv("LOCPATH", dir.filePath(QStringLiteral("locales")).toLocal8Bit());
+    const QSizeF letter = LocalePaperSize("xx_LETTER");
+    qputenv("LOCPATH", before);
+    if (before.isEmpty())
+        qunsetenv("LOCPATH");
+    EXPECT_NEAR(letter.width(), 215.9, 0.01);
+    EXPECT_NEAR(letter.height(), 279.4, 0.01);
+}
 
 TEST_F(PrinterOutputTest, TheQueueGetsTheRangeOnTheSheetOfThePages)
 {

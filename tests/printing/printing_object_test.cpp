@@ -5,6 +5,7 @@
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
+#include "document/planfile/plan_file_reader.h"
 #include "document/profiles/formular_def.h"
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -108,6 +110,84 @@ TEST(PrintingObjectTest, PagesFollowSlicesAndBandsInOrder)
             EXPECT_EQ(page.Dates.End, slice.second) << c.Rows << " page " << p + 1;
             EXPECT_EQ(writer.PageSize(int(p)), QSizeF(210, 297));
         }
+    }
+}
+
+// A form without a chart prints its table once, whatever the months per page: the slices of
+// a chart form would only repeat the same rows.
+TEST(PrintingObjectTest, TableOnlyFormPrintsItsTableOnce)
+{
+    // The flag "Nur Tabelle" and the form type 1 say the same: each is set the way the form
+    // editor sets it.
+    struct Case {
+        bool NurTabelle;
+        int FormularType; // -1: left as it is
+        int Pages;
+    };
+    const Case cases[] = {{true, -1, 1}, {false, 1, 1}, {false, 0, 24}};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        PrintPlan plan(3);
+        if (c.NurTabelle)
+            plan.Form->SetNurTabelle(true);
+        if (c.FormularType >= 0)
+            plan.Form->SetFormularType(c.FormularType);
+        plan.Printing.View = pvDay;
+        plan.Printing.MonateProSeite = 1;
+        plan.Printing.DruckVonDatum = Day(2025, 1, 1);
+        plan.Printing.DruckBisDatum = Day(2026, 12, 31);
+        TKX_PageWriter writer;
+        ASSERT_TRUE(plan.Printing.Run(writer, A4()));
+        ASSERT_EQ(writer.PageCount(), c.Pages) << c.NurTabelle << c.FormularType;
+        const QString pdf = dir.filePath(QStringLiteral("table%1%2.pdf").arg(c.NurTabelle).arg(c.FormularType));
+        ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, c.Pages - 1).Result, TKX_OutputResult::Done);
+        EXPECT_EQ(PdfInfo(pdf).Pages, c.Pages);
+        EXPECT_EQ(PdfText(pdf).count(QStringLiteral("Pos")), c.Pages) << c.NurTabelle << c.FormularType;
+    }
+}
+
+// The example's "Ist" layer, visible and passive, shows each activity's actual dates as a
+// small second row under it. With every visible layer printed, each of its bars on page 1
+// prints that row (duration, start and end in the passive layer's small font, without row
+// number); with the active layer alone (the print dialog's default) none does.
+TEST(PrintingObjectTest, TheSecondRowOfAPassiveLayerPrintsWithAllVisibleLayers)
+{
+    TKX_BarDocument document;
+    document.SetDataFolder(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"));
+    ASSERT_TRUE(TKX_PlanFileReader(document).LoadFromFile(QStringLiteral(KORVINA_SOURCE_DIR
+                                                                         "/examples/rohbau-lindenstrasse.kvd")));
+    TKX_CalendarLayer *actual = document.Layers().GetItem(2);
+    ASSERT_TRUE(actual->Visible());
+    ASSERT_FALSE(actual->Active());
+    const QRegularExpression secondRow(QStringLiteral("^\\s+\\d+ \\w+\\s+\\d\\d\\.\\d\\d\\.\\d{4}\\s+\\d\\d\\.\\d\\d\\.\\d{4}"),
+                                       QRegularExpression::MultilineOption);
+    QTemporaryDir dir;
+    for (const bool activeOnly : {false, true}) {
+        TKX_PrintingObject printing;
+        printing.SetBarDocument(&document);
+        printing.DruckVonDatum = document.ProjectStart();
+        printing.DruckBisDatum = document.ProjectEnd();
+        printing.MonateProSeite = 3;
+        printing.View = pvWeek;
+        printing.PrintActiveLayer = activeOnly;
+        TKX_PageWriter writer;
+        ASSERT_TRUE(printing.Run(writer, A4()));
+        const QString pdf = dir.filePath(QStringLiteral("ist%1.pdf").arg(activeOnly));
+        ASSERT_EQ(WritePagesToPdf(writer, pdf, QStringLiteral("t"), 0, 0).Result, TKX_OutputResult::Done);
+        const TKX_PrintingObject::PageInfo &page = printing.Pages().front();
+        int expected = 0;
+        for (int i = 0; !activeOnly && i < actual->Bars().Count(); ++i) {
+            const int row = actual->Bars().GetItem(i)->Row;
+            expected += row >= page.FirstRow && row <= page.LastRow ? 1 : 0;
+        }
+        if (!activeOnly) {
+            ASSERT_GT(expected, 5);
+        }
+        const QString text = PdfText(pdf);
+        int rows = 0;
+        for (QRegularExpressionMatchIterator found = secondRow.globalMatch(text); found.hasNext(); found.next())
+            ++rows;
+        EXPECT_EQ(rows, expected) << activeOnly << "\n" << text.toStdString();
     }
 }
 

@@ -175,6 +175,33 @@ TEST_F(KvtFileTest, SavingWritesTheKeysInOrderWithNamePartsAndKeepsForeignSectio
     EXPECT_TRUE(m_prompt.Log().empty());
 }
 
+// A database model names its project under "Project" in the body; the key is read back, and it
+// goes again when the project is cleared.
+TEST_F(KvtFileTest, TheProjectOfADatabaseModelIsWrittenOnlyWhenNamed)
+{
+    Write(QStringLiteral("WOHNHA1.kvt"), kKvtWohnhaus);
+    bool loaded = false;
+    auto file = Load(QStringLiteral("WOHNHA1.kvt"), &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(file->TemplateProject(), QString());
+    file->SetTemplateFile(QStringLiteral("C:\\Projekte\\Termine.mdb"));
+    file->SetTemplateProject(QStringLiteral("Rohbau Haus B"));
+    ASSERT_TRUE(file->SaveToFile());
+    const QStringList written = ReadTextFileLines(m_base + QStringLiteral("WOHNHA1.kvt")).value_or(QStringList());
+    EXPECT_TRUE(written.contains(QStringLiteral("Template=C:\\Projekte\\Termine.mdb")));
+    EXPECT_GT(written.indexOf(QStringLiteral("Project=Rohbau Haus B")), written.indexOf(QStringLiteral("[Body]")));
+    EXPECT_LT(written.indexOf(QStringLiteral("Project=Rohbau Haus B")), written.indexOf(QStringLiteral("[Eigenes]")));
+    auto again = Load(QStringLiteral("WOHNHA1.kvt"), &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(again->TemplateProject(), QStringLiteral("Rohbau Haus B"));
+    again->SetTemplateProject(QString());
+    ASSERT_TRUE(again->SaveToFile());
+    EXPECT_FALSE(ReadTextFileLines(m_base + QStringLiteral("WOHNHA1.kvt"))
+                     .value_or(QStringList())
+                     .join(u'\n')
+                     .contains(QStringLiteral("Project=")));
+}
+
 TEST_F(KvtFileTest, ANewTemplateIsNamedAfterItsTitleWithTheFirstFreeNumber)
 {
     Write(QStringLiteral("WOHNHA1.kvt"), {});

@@ -431,6 +431,7 @@ void TKX_PlanHeader::GetPropFrom(const TKX_PlanHeader &other)
     SetPassword(other.Password());
     FurtherText = other.FurtherText;
     TemplateFile = other.TemplateFile;
+    TemplateProject = other.TemplateProject;
     m_timeSpace->Assign(other.TimeSpace());
     if (m_document && !Loading)
         m_document->TimeSpaceItems().Settings().Assign(*m_timeSpace);

@@ -73,6 +73,8 @@ public:
     bool WithoutEndDate = false;
     // The model plan a new plan is filled from; empty for none. Not part of the plan file.
     QString TemplateFile;
+    // With a scheduling database as model: the project read from it; empty asks the user.
+    QString TemplateProject;
 
     // ---- further state ----------------------------------------------------------------------
     // Folder of the plan's side files (with or without a trailing delimiter).

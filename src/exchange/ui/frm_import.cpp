@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace
@@ -88,6 +89,22 @@ void ImpSelectData(QComboBox *box, const QString &value)
     }
     if (index >= 0)
         box->setCurrentIndex(index);
+}
+
+// The rows of an information page: a caption beside each value, from the grid's first row on;
+// the row after the last.
+struct ImpInfoRow {
+    const char *Caption;
+    QWidget *Value;
+};
+int AddInfoRows(QWidget *page, QGridLayout *grid, std::initializer_list<ImpInfoRow> rows)
+{
+    int row = 0;
+    for (const ImpInfoRow &r : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(r.Caption), page), row, 0, Qt::AlignTop);
+        grid->addWidget(r.Value, row++, 1);
+    }
+    return row;
 }
 
 } // namespace
@@ -138,8 +155,16 @@ TfrmImport::TfrmImport(QWidget *parent, const TKX_ImportContext &context)
         bar->setValue(position);
     };
     BuildPages();
-    m_gaeb.OnProgress = [this](int line) { m_pbRead->setValue(line); };
-    m_suva.OnProgress = [this](int characters) { m_pbRead->setValue(characters); };
+    // The readers and the build run no event loop: their progress and cancel questions are the
+    // wizard's turn to show the bar and to take the cancel button's click.
+    m_gaeb.OnProgress = [this](int line) {
+        m_pbRead->setValue(line);
+        QCoreApplication::processEvents();
+    };
+    m_suva.OnProgress = [this](int characters) {
+        m_pbRead->setValue(characters);
+        QCoreApplication::processEvents();
+    };
 
     // The plan document the import is built on.
     m_bdocImport = std::make_unique<TKX_BarDocument>();
@@ -265,17 +290,10 @@ void TfrmImport::BuildPages()
         m_lblGaebLines = WizardWrappedLabel(page, "lblGaebLines");
         m_cbGaebItems = new QCheckBox(QStringLiteral("Import inklusive der Teilleistungen (Positionen)"), page);
         m_cbGaebItems->setObjectName(QStringLiteral("cbGaebItems"));
-        const struct {
-            const char *caption;
-            QWidget *value;
-        } rows[] = {{"GAEB-Datei Version", m_lblGaebVersion}, {"Datenaustauschphase", m_lblGaebPhase},
-                    {"Projekt Bezeichnung", m_mmoGaebProject}, {"Auftraggeber", m_lblGaebClient},
-                    {"Anzahl Zeilen", m_lblGaebLines}};
-        int row = 0;
-        for (const auto &r : rows) {
-            grid->addWidget(new QLabel(QString::fromUtf8(r.caption), page), row, 0, Qt::AlignTop);
-            grid->addWidget(r.value, row++, 1);
-        }
+        int row = AddInfoRows(page, grid,
+                              {{"GAEB-Datei Version", m_lblGaebVersion}, {"Datenaustauschphase", m_lblGaebPhase},
+                               {"Projekt Bezeichnung", m_mmoGaebProject}, {"Auftraggeber", m_lblGaebClient},
+                               {"Anzahl Zeilen", m_lblGaebLines}});
         grid->addWidget(m_cbGaebItems, row++, 0, 1, 2);
         grid->setRowStretch(row, 1);
         grid->setColumnStretch(1, 1);
@@ -310,13 +328,10 @@ void TfrmImport::BuildPages()
         m_lblSuvaFile = WizardWrappedLabel(page, "lblSuvaFile");
         m_lblSuvaDate = WizardWrappedLabel(page, "lblSuvaDate");
         m_lblSuvaSize = WizardWrappedLabel(page, "lblSuvaSize");
-        grid->addWidget(new QLabel(QStringLiteral("SUVA Dateiname"), page), 0, 0);
-        grid->addWidget(m_lblSuvaFile, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Erstellungsdatum"), page), 1, 0);
-        grid->addWidget(m_lblSuvaDate, 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Dateigröße"), page), 2, 0);
-        grid->addWidget(m_lblSuvaSize, 2, 1);
-        grid->setRowStretch(3, 1);
+        const int row = AddInfoRows(page, grid,
+                                    {{"SUVA Dateiname", m_lblSuvaFile}, {"Erstellungsdatum", m_lblSuvaDate},
+                                     {"Dateigröße", m_lblSuvaSize}});
+        grid->setRowStretch(row, 1);
         grid->setColumnStretch(1, 1);
     }
     // 4: loading
@@ -961,13 +976,12 @@ void TfrmImport::FillProfileFieldTable()
 void TfrmImport::AssignSameNames()
 {
     for (int r = 0; r < m_tblFields->rowCount(); ++r) {
-        QString name = m_tblFields->item(r, 0)->text();
-        name.replace(u'~', u' ');
+        const QString name = m_tblFields->item(r, 0)->text();
         auto *choice = qobject_cast<QComboBox *>(m_tblFields->cellWidget(r, 2));
         if (!choice)
             continue;
         for (int i = 1; i < choice->count(); ++i)
-            if (choice->itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
+            if (CsvFieldNamesColumn(name, choice->itemText(i))) {
                 choice->setCurrentIndex(i);
                 break;
             }
@@ -1038,7 +1052,10 @@ void TfrmImport::RunBuild()
             m_pbExecute->setMaximum(std::max(0, last));
         m_pbExecute->setValue(position);
     };
-    builder.Cancelled = [this] { return m_cancelled; };
+    builder.Cancelled = [this] {
+        QCoreApplication::processEvents();
+        return m_cancelled;
+    };
     builder.SetUpPlan(options);
     switch (Kind()) {
     case fkGAEB:

@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+
 namespace {
 
 QPrinterInfo FindPrinter(const QString &name)
@@ -20,6 +24,30 @@ TKX_OutputOutcome Failure(const QString &printer, const QString &what)
 }
 
 } // namespace
+
+QSizeF LocalePaperSize(const QByteArray &localeName)
+{
+    const QSizeF a4(210, 297);
+    // A locale of its own, so that the program's own locale settings are not touched.
+    const locale_t paper = newlocale(LC_PAPER_MASK, localeName.constData(), locale_t(nullptr));
+    if (paper == locale_t(nullptr))
+        return a4;
+    // glibc answers these two items as numbers in the place of the text pointer.
+    union {
+        const char *Text;
+        unsigned int Number;
+    } width{}, height{};
+    width.Text = nl_langinfo_l(_NL_PAPER_WIDTH, paper);
+    height.Text = nl_langinfo_l(_NL_PAPER_HEIGHT, paper);
+    const QSizeF size(width.Number, height.Number);
+    freelocale(paper);
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > 2000 || size.height() > 2000)
+        return a4;
+    // The locale gives whole millimetres (216 x 279 for US Letter): a standard sheet near them
+    // is taken at its exact size.
+    const QPageSize::PageSizeId id = QPageSize::id(size, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    return id == QPageSize::Custom ? size : QPageSize(id).size(QPageSize::Millimeter);
+}
 
 QStringList InstalledPrinters()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/page_writer.h"
 
+#include <QByteArray>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QSizeF>
@@ -24,6 +25,11 @@ struct TKX_PrinterJob {
 // The installed printers, and the default one (empty when none).
 QStringList InstalledPrinters();
 QString DefaultPrinterName();
+
+// The sheet of a locale's paper (millimetres, portrait), by default of the locale the
+// environment names (LC_ALL, LC_PAPER, LANG); A4 when that locale is not installed or names no
+// paper. It is the sheet when no printer names one.
+QSizeF LocalePaperSize(const QByteArray &localeName = QByteArray());
 
 // A printer's default sheet (millimetres, portrait) and its unprintable border; false for a
 // printer that is not there. With a paper, that sheet of the printer and its border.

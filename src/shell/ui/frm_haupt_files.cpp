@@ -218,6 +218,19 @@ TfrmPlan *TfrmHaupt::ImportCrewPlan(const QString &fileName)
 
 TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *header)
 {
+    // A new plan whose model is a scheduling database is read from one of its projects, as
+    // opening the database makes a plan; it is never read as a plan file.
+    if (fileName.isEmpty() && header) {
+        for (const QString &model : {header->TemplateFile, header->FileName()}) {
+            const QFileInfo info(model);
+            if (info.suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 && info.isFile()) {
+                TKX_PlanHeader fromDatabase;
+                fromDatabase.GetPropFrom(*header);
+                fromDatabase.SetFileName(info.absoluteFilePath());
+                return OpenPlan(info.absoluteFilePath(), &fromDatabase);
+            }
+        }
+    }
     m_opening = true;
     Actions().Opening = true;
     TfrmPlan *open = nullptr;

@@ -31,7 +31,18 @@ bool TfrmPlan::ImportDatabaseFile()
 {
     TKX_IEBarDocument &exchange = Exchange();
     exchange.IEType = ieMDB;
-    exchange.onMDBProjects = [this](int &id, const QStringList &projects) { MDBProjectsChoice(this, id, projects); };
+    // A template may name the project: it is taken without asking when the database holds it.
+    const QString named = m_header->TemplateProject;
+    exchange.onMDBProjects = [this, named](int &id, const QStringList &projects) {
+        for (const QString &project : projects) {
+            const QStringList fields = project.split(u';');
+            if (!named.isEmpty() && fields.size() > 1 && fields.at(1).compare(named, Qt::CaseInsensitive) == 0) {
+                id = fields.at(0).toInt();
+                return;
+            }
+        }
+        MDBProjectsChoice(this, id, projects);
+    };
     exchange.ImportFromFile(m_header->FileName());
     m_host.SetProgress(0);
     const TKX_IEBarDocument::TKX_MDBImportOutcome outcome = exchange.LastMDBImport();

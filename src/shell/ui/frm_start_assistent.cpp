@@ -381,6 +381,7 @@ void TfrmStartAssistent::TemplateSelected()
             model = found;
     }
     header.TemplateFile = model;
+    header.TemplateProject = file.TemplateProject();
     // The new plan's window reads the model plan named as the header's file.
     header.SetFileName(model);
     const TDateTime start = StartOfMonthDate(ClockNow());

@@ -46,10 +46,6 @@ namespace {
 
 bool g_printing = false;
 
-// Without a printer the sheet is 8.5 by 11 inches.
-constexpr double kNoPrinterWidth = 8.5 * 25.4;
-constexpr double kNoPrinterHeight = 11.0 * 25.4;
-
 // The print progress form over the laying out and the output; its cancel button ends the run.
 class Progress
 {
@@ -229,7 +225,7 @@ TKX_FormularDef *PrintedForm(TKX_BarDocument &document)
     return form;
 }
 
-// The sheet of a printer (or, with none, 8.5 by 11 inches) in the print form's orientation.
+// The sheet of a printer (or, with none, the paper of the user's locale) in the print form's orientation.
 // A PDF file takes the whole frame of the printer when there is one, its unprintable border
 // included: the file then holds the very pages the printer and the preview get. Laid out on
 // the bare sheet, its chart would be wider than the printer's, and a label that just fits
@@ -245,7 +241,7 @@ std::optional<TKX_SheetFrame> SheetFor(const QString &printer, bool toPdf, const
         if (!PrinterSheet(printer, sheet.Sheet, sheet.Unprintable, paper))
             return std::nullopt;
     } else {
-        sheet.Sheet = paper ? QPageSize(*paper).size(QPageSize::Millimeter) : QSizeF(kNoPrinterWidth, kNoPrinterHeight);
+        sheet.Sheet = paper ? QPageSize(*paper).size(QPageSize::Millimeter) : LocalePaperSize();
         if (!printer.isEmpty() || !DefaultPrinterName().isEmpty()) {
             TKX_SheetFrame printerSheet;
             if (PrinterSheet(printer, printerSheet.Sheet, printerSheet.Unprintable, paper))

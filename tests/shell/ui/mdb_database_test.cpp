@@ -11,8 +11,12 @@
 #include "common/test_support.h"
 #include "platform/jet_database.h"
 #include "shell/ui/frm_mdb_projects.h"
+#include "shell/kvt_file.h"
+#include "shell/ui/frm_start_assistent.h"
 
+#include <QAction>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -368,4 +372,66 @@ TEST_F(MdbDatabaseTest, DamagedFilesAndCancelOpenNothing)
     EXPECT_EQ(WindowCount(), windows);
     EXPECT_EQ(QDir(ProgramPath(QStringLiteral("SysData"))).entryList(QDir::Files), sysData);
     EXPECT_EQ(m_window->CurrentPlanForm(), &plan);
+}
+
+// A plan template whose model is a scheduling database, naming one of its two projects: the
+// start assistant makes the new plan from that project, as opening the database would, without
+// asking which project; without a project named it asks, as opening the database does.
+TEST_F(MdbDatabaseTest, ATemplateWithADatabaseModelMakesThePlanFromItsProject)
+{
+    TfrmPlan &plan = OpenExamplePlan();
+    TfrmHaupt &main = *m_window;
+    const QStringList rows = PlanRows(plan.BarDocument());
+    ASSERT_GT(rows.size(), 20);
+    SaveAsDatabase(main, DatabasePath());
+    OnNextDialog<TfrmMDBProjects>([](TfrmMDBProjects &dialog) {
+        OnNextDialog<QInputDialog>([](QInputDialog &input) {
+            input.setTextValue(QStringLiteral("Rohbau Haus B"));
+            input.accept();
+        });
+        dialog.btnAddProject->click();
+    });
+    SaveAsDatabase(main, DatabasePath());
+    ASSERT_EQ(MdbRead(DatabasePath()).Table(QStringLiteral("MSP_PROJECTS"))->Rows.size(), 2);
+
+    for (const QString &project : {QStringLiteral("rohbau haus b"), QString()}) {
+        SCOPED_TRACE(project.toStdString());
+        QStringList lines{QStringLiteral("[System]"), QStringLiteral("Type=Brentwick KVT File"),
+                          QStringLiteral("Version=3.0"), QStringLiteral("[Body]"),
+                          QStringLiteral("Title=Aus der Datenbank"), QStringLiteral("Calendar=D_BW.CAL"),
+                          QStringLiteral("Profil=ZIVIZAV.KVF"), QStringLiteral("Setting="),
+                          QStringLiteral("Template=") + DatabasePath(), QStringLiteral("Months=12")};
+        if (!project.isEmpty())
+            lines << QStringLiteral("Project=") + project;
+        ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/DATENBANK.kvt")), lines));
+        bool chooserSeen = false;
+        OnNextDialog<TfrmStartAssistent>([&chooserSeen](TfrmStartAssistent &assistant) {
+            const QList<QListWidgetItem *> items =
+                assistant.lvNewFile()->findItems(QStringLiteral("Aus der Datenbank"), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            assistant.lvNewFile()->setCurrentItem(items.front());
+            EXPECT_TRUE(assistant.SelectedTemplate()->Errors.isEmpty());
+            OnNextDialog<TfrmMDBProjects>([&chooserSeen](TfrmMDBProjects &dialog) {
+                chooserSeen = true;
+                dialog.lvMDBProjects->setCurrentItem(dialog.lvMDBProjects->topLevelItem(1));
+                dialog.btnOk->click();
+            });
+            QTest::mouseClick(assistant.btnOk(), Qt::LeftButton);
+        });
+        const int windows = WindowCount();
+        QAction *assistant = main.findChild<QAction *>(QStringLiteral("acFileStartAssist"));
+        ASSERT_NE(assistant, nullptr);
+        assistant->trigger();
+        Settle();
+        EXPECT_EQ(chooserSeen, project.isEmpty());
+        ASSERT_EQ(WindowCount(), windows + 1);
+        TfrmPlan *made = main.CurrentPlanForm();
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, &plan);
+        EXPECT_EQ(PlanRows(made->BarDocument()), rows);
+        EXPECT_EQ(made->BarDocument().Profile().ProfilName(), QStringLiteral("MSP Rohbau Haus B"));
+        EXPECT_EQ(QFileInfo(made->BarDocument().FileName()).suffix().toLower(), QStringLiteral("mdb"));
+        qobject_cast<QMdiSubWindow *>(made->parentWidget())->close();
+        Settle();
+    }
 }

@@ -176,10 +176,16 @@ TEST_F(PrintFlowTest, WithoutAPrinterThePlanCanBeSavedAsPdf)
     TfrmPlan &plan = OpenExamplePlan();
     CupsQueue::Remove();
     m_pdfName = m_root + QStringLiteral("/plan.pdf");
+    // The sheet comes from the locale's paper: the C locale's is A4.
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
     m_prompt.Queue(prNo);
     Print();
     m_prompt.Queue(prYes);
     Print();
+    qputenv("LC_ALL", locale);
+    if (locale.isEmpty())
+        qunsetenv("LC_ALL");
     CupsQueue::Restore();
     const auto questions = Questions();
     ASSERT_EQ(questions.size(), 2u);
@@ -188,8 +194,8 @@ TEST_F(PrintFlowTest, WithoutAPrinterThePlanCanBeSavedAsPdf)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(m_suggested, m_plans + QStringLiteral("/rohbau-lindenstrasse.pdf"));
     const PdfFacts facts = PdfInfo(m_pdfName);
-    // The sheet without a printer: 8.5 by 11 inches, in the form's orientation.
-    const QSizeF sheet = Oriented(QSizeF(8.5 * 72, 11 * 72), Form(plan.BarDocument()));
+    // The sheet without a printer: the locale's A4, in the form's orientation.
+    const QSizeF sheet = Oriented(QSizeF(210 / 25.4 * 72, 297 / 25.4 * 72), Form(plan.BarDocument()));
     EXPECT_GT(facts.Pages, 0);
     EXPECT_NEAR(facts.SheetPoints.width(), sheet.width(), 1);
     EXPECT_NEAR(facts.SheetPoints.height(), sheet.height(), 1);

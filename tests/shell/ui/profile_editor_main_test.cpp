@@ -1005,3 +1005,80 @@ TEST_F(ProfileEditorMainTest, ThePrintedColumnsOfAFormArePickedMovedSwappedAndDr
 }
 
 } // namespace
+
+namespace
+{
+
+// The pages "Seite" and "Legende" of the print form "Standard", from the real main window. The
+// margins take what is typed, a minus sign not (no margin is below 0); the calendar distance only
+// 0 or less. "Legende NICHT drucken" clears the form's legend flag and disables the eight corner
+// fields, unticked it enables them again; the two corners, each from the margins chosen beside
+// it, go into the form and after OK into the profile file, the legend switched off at the end.
+TEST_F(ProfileEditorMainTest, TheSheetMarginsAndTheLegendCornersGoIntoTheForm)
+{
+    Open();
+    const char *corners[] = {"spnLegOben", "spnLegLinks", "spnLegUnten", "spnLegRechts"};
+    const char *refs[] = {"cbLegObenVom", "cbLegLinksVom", "cbLegUntenVom", "cbLegRechtsVom"};
+    RunEditor([&](TfrmProfile &editor) {
+        ClickNode(editor.Tree(), NodeByText(editor.Tree(), QStringLiteral("Standard")));
+        TKX_FormularDef &form = *editor.CurrentForm();
+        auto *tabs = Child<QTabWidget>(editor, "pgForm");
+        tabs->setCurrentIndex(1);
+        ASSERT_EQ(tabs->tabText(1), QStringLiteral("Seite"));
+        TypeNumber(Child<QSpinBox>(editor, "spnRandOben"), 25);
+        TypeNumber(Child<QSpinBox>(editor, "spnRandLinks"), -7);
+        TypeNumber(Child<QSpinBox>(editor, "spnRandRechts"), 0);
+        TypeNumber(Child<QSpinBox>(editor, "spnRandUnten"), 118);
+        TypeNumber(Child<QSpinBox>(editor, "spnKalenderAbstand"), -15);
+        EXPECT_EQ(form.RandOben(), 25);
+        EXPECT_EQ(form.RandLinks(), 7);
+        EXPECT_EQ(form.RandRechts(), 0);
+        EXPECT_EQ(form.RandUnten(), 118);
+        EXPECT_EQ(form.CalendarDistance(), -15);
+        TypeNumber(Child<QSpinBox>(editor, "spnKalenderAbstand"), 9);
+        EXPECT_LE(form.CalendarDistance(), 0) << "the calendar never reaches beyond the right margin";
+
+        tabs->setCurrentIndex(6);
+        ASSERT_EQ(tabs->tabText(6), QStringLiteral("Legende"));
+        auto *noLegend = Child<QCheckBox>(editor, "chkNoLegend");
+        if (noLegend->isChecked())
+            ClickBox(noLegend);
+        ASSERT_TRUE(form.PrintLegende());
+        ClickBox(noLegend);
+        EXPECT_FALSE(form.PrintLegende());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(Child<QSpinBox>(editor, corners[i])->isEnabled()) << corners[i];
+            EXPECT_FALSE(Child<QComboBox>(editor, refs[i])->isEnabled()) << refs[i];
+        }
+        ClickBox(noLegend);
+        EXPECT_TRUE(form.PrintLegende());
+        const int typed[] = {40, -60, 12, -5};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(Child<QSpinBox>(editor, corners[i])->isEnabled()) << corners[i];
+            TypeNumber(Child<QSpinBox>(editor, corners[i]), typed[i]);
+            Pick(Child<QComboBox>(editor, refs[i]), 1);
+        }
+        EXPECT_EQ(QList<int>({form.LegendeTopPos(), form.LegendeLeftPos(), form.LegendeBottomPos(), form.LegendeRightPos()}),
+                  QList<int>({40, -60, 12, -5}));
+        EXPECT_EQ(QList<int>({form.LegendeTopRef(), form.LegendeLeftRef(), form.LegendeBottomRef(), form.LegendeRightRef()}),
+                  QList<int>({1, 1, 1, 1}));
+        SaveScreenshot(editor, QStringLiteral("form_editor_legend"));
+        ClickBox(noLegend);
+        Click(Child<QPushButton>(editor, "btnOk"));
+    });
+    const std::unique_ptr<TKX_ProfilDef> reread = Reread(QStringLiteral("ZIVIZAV.KVF"));
+    ASSERT_NE(reread, nullptr);
+    const TKX_FormularDef &saved = *reread->Formulars().FindByName(QStringLiteral("Standard"));
+    EXPECT_EQ(QList<int>({saved.RandOben(), saved.RandLinks(), saved.RandRechts(), saved.RandUnten()}),
+              QList<int>({25, 7, 0, 118}));
+    EXPECT_LE(saved.CalendarDistance(), 0);
+    EXPECT_FALSE(saved.PrintLegende());
+    EXPECT_EQ(QList<int>({saved.LegendeTopPos(), saved.LegendeLeftPos(), saved.LegendeBottomPos(), saved.LegendeRightPos()}),
+              QList<int>({40, -60, 12, -5}));
+    EXPECT_EQ(QList<int>({saved.LegendeTopRef(), saved.LegendeLeftRef(), saved.LegendeBottomRef(), saved.LegendeRightRef()}),
+              QList<int>({1, 1, 1, 1}));
+    const QString file = SysData(QStringLiteral("ZIVIZAV.KVF"));
+    EXPECT_EQ(FileBytes(file), FreshSave(file));
+}
+
+} // namespace

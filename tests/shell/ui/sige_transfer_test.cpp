@@ -2,6 +2,7 @@
 
 #include "dialog_test_support.h"
 #include "document/commands/bar_edit_commands.h"
+#include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/file_lookup.h"
 #include "plan_window_fixture.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <map>
 
 namespace
 {
@@ -466,4 +469,87 @@ TEST_F(SiGeTransferTest, APlanThatCannotBeWrittenIsToldOnTheErrorPage)
     EXPECT_TRUE(told.back().text.startsWith(
         QStringLiteral("Fehler beim Speichern der Datei %1/SiGePlan rohbau-lindenstrasse.kvd !").arg(m_plans)))
         << told.back().text.toStdString();
+}
+
+// The shipped health-and-safety example is the Kita schedule handed over: every activity of the
+// schedule flagged "SiGe Position" and transferred, the fencing (of the site and of the pit) and
+// the fall protection that several trades use coordinated under one symbol each. KORVINA_WRITE_EXAMPLES=1 writes it anew
+// after the transfer has changed; otherwise the shipped file must hold what the transfer makes.
+TEST_F(SiGeTransferTest, TheShippedHealthAndSafetyExampleIsTheKitaScheduleHandedOver)
+{
+    const QString schedulePath = m_plans + QStringLiteral("/sige-kita-muehlbach.kvd");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVINA_SOURCE_DIR "/examples/sige-kita-muehlbach.kvd"), schedulePath));
+    // Each plan with a header, as a plan window reads it.
+    TKX_PlanHeader scheduleHeader, planHeader, exampleHeader;
+    TKX_BarDocument schedule;
+    schedule.SetDataFolder(SysData());
+    schedule.SetPlanHeader(&scheduleHeader);
+    ASSERT_EQ(schedule.LoadFromFile(schedulePath), 0);
+    schedule.DeleteLockFile();
+    QStringList activities;
+    for (const auto &bar : schedule.GetActiveLayer()->Bars()) {
+        bar->SiGeRelevant = true;
+        activities << bar->GetActivityPlainText();
+    }
+    ASSERT_GT(activities.size(), 5);
+    TKX_PlanHeader header;
+    TKX_BarDocument made;
+    ASSERT_TRUE(TransferToSiGePlan(schedule, CollectSiGeTransferBars(schedule), made, header, SysData()));
+    made.SetPlanHeader(nullptr);
+    schedule.SetPlanHeader(nullptr);
+    const QString madePath = m_plans + QStringLiteral("/SiGePlan sige-kita-muehlbach.kvd");
+    ASSERT_EQ(header.FileName(), madePath);
+
+    // The symbols as the coordination dialog sets them: shape word and colour.
+    const QString site = QStringLiteral("QUADRAT;255");
+    const QString edge = QStringLiteral("KREIS;32768");
+    TKX_BarDocument plan;
+    plan.SetDataFolder(SysData());
+    plan.SetPlanHeader(&planHeader);
+    ASSERT_EQ(plan.LoadFromFile(madePath), 0);
+    std::map<QString, QString> symbols;
+    for (const auto &bar : plan.GetActiveLayer()->Bars()) {
+        const QString text = bar->GetActivityPlainText();
+        if (bar->Kind != bkStandard)
+            continue;
+        if (text.startsWith(QStringLiteral("Baustelle absichern")) || text.startsWith(QStringLiteral("Baugrubensicherung")))
+            symbols[text] = site;
+        else if (text.startsWith(QStringLiteral("Absturzsicherung")) || text.startsWith(QStringLiteral("Seitenschutz")))
+            symbols[text] = edge;
+    }
+    const QString shipped = QStringLiteral(KORVINA_SOURCE_DIR "/examples/SiGePlan sige-kita-muehlbach.kvd");
+    if (qEnvironmentVariableIntValue("KORVINA_WRITE_EXAMPLES") == 1) {
+        for (const auto &bar : plan.GetActiveLayer()->Bars())
+            if (const auto found = symbols.find(bar->GetActivityPlainText()); found != symbols.end())
+                bar->SetCoordination(found->second);
+        plan.DocumentChanged();
+        ASSERT_EQ(plan.SaveToFile(shipped), TKX_SaveResult::Saved);
+    }
+    plan.DeleteLockFile();
+    plan.SetPlanHeader(nullptr);
+
+    TKX_BarDocument example;
+    example.SetDataFolder(SysData());
+    example.SetPlanHeader(&exampleHeader);
+    const QString copy = m_plans + QStringLiteral("/beispiel.kvd");
+    ASSERT_TRUE(QFile::copy(shipped, copy));
+    ASSERT_EQ(example.LoadFromFile(copy), 0);
+    example.DeleteLockFile();
+    EXPECT_EQ(QFileInfo(exampleHeader.ProfileFile()).fileName().toUpper(), QStringLiteral("!SIGEPLN.KVF"));
+    EXPECT_EQ(example.Profile().ProfilType(), QStringLiteral("PT_SIGE"));
+    EXPECT_EQ(example.GetPlanType(), 1);
+    QStringList handedOver;
+    int sites = 0, edges = 0;
+    for (const auto &bar : example.GetActiveLayer()->Bars()) {
+        handedOver << bar->GetActivityPlainText();
+        const auto found = symbols.find(bar->GetActivityPlainText());
+        EXPECT_EQ(bar->CoordinationText(), found == symbols.end() ? QString() : found->second)
+            << bar->GetActivityPlainText().toStdString();
+        sites += bar->CoordinationText() == site ? 1 : 0;
+        edges += bar->CoordinationText() == edge ? 1 : 0;
+    }
+    EXPECT_EQ(handedOver, activities) << "every activity of the schedule, in its order";
+    EXPECT_EQ(sites, 2) << "a facility used by several trades";
+    EXPECT_EQ(edges, 2);
+    example.SetPlanHeader(nullptr);
 }

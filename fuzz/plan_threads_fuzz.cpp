@@ -1,8 +1,8 @@
 // The plan file on several threads: each input is read by the reading thread alone and with
 // workers taking a section at a time, then written. Both reads must give the same model (layers,
-// rows, bars with their dates, values and links) and the same loading errors, and both first
-// saves the same bytes. The plan saved is then read and saved twice more, and the last two saves
-// must give the same bytes.
+// rows, bars with their dates, values and links) and the same loading errors, find the plan cut
+// short or not alike, and both first saves the same bytes. The plan saved is then read and saved
+// twice more, and the last two saves must give the same bytes.
 
 #include "fuzz_support.h"
 
@@ -44,6 +44,7 @@ struct Result {
     QByteArray version30;
     QByteArray version20;
     QStringList errors;
+    bool cutShort = false;
 };
 
 QString Number(double value)
@@ -103,12 +104,13 @@ Result ReadAndWrite(const QByteArray &bytes, bool threaded)
     TickingClock clock;
     TKX_ClockScope scope(&clock);
     TKX_BarDocument document;
+    Result result;
     {
         TKX_PlanFileReader reader(document);
         TKX_PlanReadingSeam::SetReadingThreads(reader, threaded ? 2 : -1, 0, 1);
         reader.ReadPlanBytes(bytes, threaded ? 256 : 0);
+        result.cutShort = reader.CutShort();
     }
-    Result result;
     result.model = ModelOf(document);
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         result.errors << document.LoadingErrors().GetItem(i)->Text;
@@ -136,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fail("the models read differ between one thread and several");
     if (threads.errors != alone.errors)
         Fail("the loading errors differ between one thread and several");
+    if (threads.cutShort != alone.cutShort)
+        Fail("one thread and several differ in whether the plan was cut short");
     if (threads.version30 != alone.version30)
         Fail("the version 3.0 bytes differ between one thread and several");
     if (threads.version20 != alone.version20)

@@ -3,6 +3,7 @@
 #include "foundation/types.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 // on, with dates, as the crew-planning program writes them (XML elements PLANUNG, UNTERNEHMER,
 // KOLONNE and PROJEKT, one element per line, the data in attributes).
 
+// A project has both dates (the end not before the start) or none: an entry without dates.
 struct TKX_KolProjekt {
     QString Kurz;
     QString Lang;
@@ -49,14 +51,19 @@ public:
     const TKX_Unternehmer &GetItem(int index) const { return m_items[size_t(index)]; }
     const std::vector<TKX_Unternehmer> &Items() const { return m_items; }
     // The earliest project start (initially today + 4000 days) and the latest end (initially 0),
-    // over every project read, also those that belong to no crew.
+    // over every project with dates read, also those that belong to no crew.
     TDateTime EarliestStart() const { return m_earliestStart; }
     TDateTime LatestEnd() const { return m_latestEnd; }
     const QString &Error() const { return m_error; }
+    // What a file that was read held but could not be taken as written, one text per fault with
+    // its line and attribute: a number that is none (taken as 0), a date that is none, one date
+    // without the other or an end before the start (the project becomes an entry without dates).
+    const QStringList &Faults() const { return m_faults; }
 
 private:
     std::vector<TKX_Unternehmer> m_items;
     TDateTime m_earliestStart = 0;
     TDateTime m_latestEnd = 0;
     QString m_error;
+    QStringList m_faults;
 };

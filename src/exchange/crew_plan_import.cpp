@@ -31,6 +31,11 @@ TKX_BarNode &NewCrewBar(TKX_CalendarLayer &layer, int &row)
 
 TKX_CrewPlanSpan CrewPlanSpan(const TKX_KolonnenPlanung &planning)
 {
+    // Without a project that has dates the plan shows this month and the next.
+    if (planning.LatestEnd() < planning.EarliestStart()) {
+        const TDateTime today = Today();
+        return {StartOfMonthDate(today), EndOfMonthDate(IncMonthClamped(1, today))};
+    }
     return {StartOfMonthDate(planning.EarliestStart()), EndOfMonthDate(IncMonthClamped(1, planning.LatestEnd()))};
 }
 
@@ -59,8 +64,13 @@ void BuildCrewPlan(TKX_BarDocument &document, const TKX_KolonnenPlanung &plannin
                 SetCrewColumn(bar, "Spalte9", project.Kurz);
                 SetCrewColumn(bar, "Spalte1", project.Lang);
                 SetCrewColumn(bar, "Spalte11", project.Sach);
-                bar.SetStartDate(project.Start);
-                bar.SetEndDate(project.Ende);
+                if (project.Start == 0) {
+                    // A project without dates is an entry without dates, kept in its crew.
+                    bar.SetBarStyle(bkUndated);
+                } else {
+                    bar.SetStartDate(project.Start);
+                    bar.SetEndDate(project.Ende);
+                }
                 bar.SetParentBar(&multi);
             }
             multi.SetExpand(false);

@@ -446,6 +446,7 @@ void TKX_MspExport::WriteCustomFields(int projectId)
 
 void TKX_MspExport::WriteTasks(int projectId)
 {
+    m_taskUids.clear();
     MspDeleteProjectRows(m_db, "MSP_TASKS", projectId);
     MspDeleteProjectRows(m_db, "KX_EMPTYROWS", projectId);
     MspDeleteProjectRows(m_db, "MSP_LINKS", projectId);
@@ -511,10 +512,12 @@ void TKX_MspExport::WriteTasks(int projectId)
                 onProgress(rowNumber, barCount);
             continue;
         }
-        // A row folded into a closed group is written although hidden; one hidden otherwise is not.
+        // A row folded into a closed group is written although hidden; one hidden otherwise, by a
+        // filter above all (also a member of a group), is not. Opening a group marks its
+        // members' rows as filtered while they show: a row on show is written.
         const TKX_BarNode *main = row->GetMainBar();
-        const bool folded = main && main->ParentBar && main->ParentBar->Kind == bkGroup;
-        if (!shown && !folded)
+        const bool folded = !row->Filtered && main && main->HasGroupParent();
+        if (!row->Visible() && !folded)
             continue;
         const TKX_BarNode *sollIstBar = nullptr;
         if (sollIst)
@@ -523,6 +526,7 @@ void TKX_MspExport::WriteTasks(int projectId)
         for (int b = 0; b < row->BarCount(); ++b) {
             const TKX_BarNode &bar = *row->BarAt(b);
             ++counter;
+            m_taskUids[&bar] = counter;
             TKX_MspRow task = TKX_MspRow::Append(tasks);
             const auto set = [&task](const char *column, const QVariant &value) {
                 task.Set(QString::fromLatin1(column), value);
@@ -620,12 +624,18 @@ void TKX_MspExport::WriteLinks(int projectId)
         const TKX_LinkNode *link = list.GetItem(i);
         if (!link || !link->FromBar || !link->ToBar)
             continue;
+        // The ends are named by their tasks' UIDs, which count the exported rows only (a row
+        // hidden by a filter takes none): a link with an end not exported is left out.
+        const auto from = m_taskUids.find(link->FromBar);
+        const auto to = m_taskUids.find(link->ToBar);
+        if (from == m_taskUids.end() || to == m_taskUids.end())
+            continue;
         TKX_MspRow row = TKX_MspRow::Append(links);
         row.Set(QStringLiteral("PROJ_ID"), projectId);
         row.Set(QStringLiteral("EXT_EDIT_REF_DATA"), QStringLiteral("1"));
         row.Set(QStringLiteral("LINK_UID"), i + 1);
-        row.Set(QStringLiteral("LINK_PRED_UID"), link->FromBar->Row);
-        row.Set(QStringLiteral("LINK_SUCC_UID"), link->ToBar->Row);
+        row.Set(QStringLiteral("LINK_PRED_UID"), from->second);
+        row.Set(QStringLiteral("LINK_SUCC_UID"), to->second);
         row.Set(QStringLiteral("LINK_TYPE"), MspLinkTypeCode(link->LinkType));
         row.Set(QStringLiteral("LINK_LAG"), link->WaitTime * 4800);
     }

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <unordered_map>
 
 class TKX_BarDocument;
+class TKX_BarNode;
 enum class TKX_LinkType : quint8;
 
 // What the owner answers when a plan is exported into a database that exists already.
@@ -52,8 +54,11 @@ private:
     void WriteCalendar(int projectId);
     void WriteCustomFields(int projectId);
     void WriteTasks(int projectId);
+    // The links between exported tasks, each end named by its task's TASK_UID.
     void WriteLinks(int projectId);
 
     TKX_BarDocument &m_document;
     TKX_JetDatabase &m_db;
+    // The TASK_UID each exported bar got.
+    std::unordered_map<const TKX_BarNode *, int> m_taskUids;
 };

@@ -7,12 +7,16 @@
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
+#include "document/styles/filter_file_list.h"
 #include "exchange/msp_export.h"
 #include "exchange/msp_import.h"
 #include "exchange/msp_schema.h"
 #include "foundation/color_table.h"
+#include "platform/jet_database.h"
 
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace
 {
@@ -646,4 +650,76 @@ TEST_F(MspExchangeTest, AnImportWithTheSameColumnsTakesTheExistingProfile)
     // Field ids are counted per project: project 2 has the first ids of the ranges too.
     EXPECT_EQ(amount->MSPFieldID(), 188743767);
     EXPECT_EQ(Value(*second->GetActiveLayer()->GetRow(2)->GetFirstBar(), QStringLiteral("Menge")), QStringLiteral("12,5"));
+}
+
+// Saved as a database while a filter hides a group's row (with its members) and a member of a
+// group that shows: the hidden rows take no task, and every link read back from the file (by
+// mdbtools' reader) joins the activities it joined in the plan, its ends named by their tasks'
+// UIDs; a link with an end not exported is left out.
+TEST_F(MspExchangeTest, UnderAFilterEveryLinkJoinsItsOwnActivities)
+{
+    // Row 1 stays empty. The filter keeps the "Rohbau" activities (and the group of one).
+    struct Row {
+        const char *name;
+        int parent; // row of the group, 0: none
+    };
+    const Row plan[] = {{"Rohbau", 0},  {"Rohbau Wände", 2}, {"Kran", 2}, {"Ausbau", 0},
+                        {"Putz", 5},    {"Estrich", 5},      {"Rohbau Decke", 0}, {"Rohbau Dach", 0}};
+    std::map<QString, TKX_BarNode *> bars;
+    for (const Row &row : plan) {
+        TKX_BarNode *bar = NewBar(Start(3, 4) + 7 * double(bars.size()), 2);
+        SetValue(*bar, QStringLiteral("Vorgang"), QString::fromUtf8(row.name));
+        if (row.parent != 0) {
+            TKX_BarNode *group = Layer().GetRow(row.parent)->GetMainBar();
+            ASSERT_TRUE(bar->SetParentBar(group));
+            group->SetBarStyle(bkGroup);
+        }
+        bars[QString::fromUtf8(row.name)] = bar;
+    }
+    const auto link = [&bars](const char *from, const char *to, TKX_LinkType type) {
+        TKX_LinkNode *made = TKX_LinkNode::Create(bars.at(QString::fromUtf8(from)), bars.at(QString::fromUtf8(to)), type, 0, true);
+        ASSERT_NE(made, nullptr) << from << " > " << to;
+    };
+    link("Rohbau Wände", "Kran", ltEndStart);
+    link("Rohbau Wände", "Rohbau Decke", ltEndStart);
+    link("Putz", "Estrich", ltEndStart);
+    link("Estrich", "Rohbau Dach", ltStartStart);
+    link("Rohbau Decke", "Rohbau Dach", ltStartStart);
+    link("Rohbau Wände", "Rohbau Dach", ltEndEnd);
+    TKX_FilterFileList filters;
+    filters.SetDocument(&m_document);
+    TKX_FilterFile &filter = *filters.GetItem(filters.AddFilter(QStringLiteral("Rohbau"), QStringLiteral("ZIVIZAV.KVF")));
+    filter.AddField(QStringLiteral("Vorgang"), 0, false, fcOr, QStringLiteral("Rohbau"), foContains);
+    filter.SetActive(true);
+    QStringList hidden;
+    for (int row = 1; row <= 9; ++row)
+        if (!Layer().GetRow(row)->Visible())
+            hidden << QString::number(row);
+    ASSERT_EQ(hidden, (QStringList{"4", "5", "6", "7"})) << "the filter hides a member, and a group with its members";
+
+    TKX_JetDatabase db = MspEmptyDatabase();
+    TKX_MspExport(m_document, db).Write(otOverwriteProject, 1, QString());
+    const QString file = m_dir.filePath(QStringLiteral("Rohbau.mdb"));
+    QString error;
+    ASSERT_TRUE(TKX_WriteJetDatabase(file, db, &error)) << error.toStdString();
+    TKX_JetDatabase back;
+    ASSERT_TRUE(TKX_ReadJetDatabase(file, back, &error)) << error.toStdString();
+    EXPECT_EQ(MspxRows(back, "MSP_TASKS", {"TASK_UID", "TASK_ID", "TASK_NAME", "TASK_OUTLINE_LEVEL"}).mid(4),
+              (QStringList{"2 2 Rohbau 1", QString::fromUtf8("3 3 Rohbau Wände 2"), "4 8 Rohbau Decke 1",
+                           "5 9 Rohbau Dach 1"}));
+    std::map<int, QString> names;
+    for (const QString &task : MspxRows(back, "MSP_TASKS", {"TASK_UID", "TASK_NAME"}))
+        names[task.section(u' ', 0, 0).toInt()] = task.section(u' ', 1);
+    QStringList links;
+    for (const QString &record : MspxRows(back, "MSP_LINKS", {"LINK_PRED_UID", "LINK_SUCC_UID", "LINK_TYPE"})) {
+        const QStringList parts = record.split(u' ');
+        const auto name = [&names](const QString &uid) {
+            const auto found = names.find(uid.toInt());
+            return found == names.end() ? QStringLiteral("<UID %1>").arg(uid) : found->second;
+        };
+        links << name(parts.at(0)) + QStringLiteral(" > ") + name(parts.at(1)) + QLatin1Char(' ') + parts.at(2);
+    }
+    EXPECT_EQ(links, (QStringList{QString::fromUtf8("Rohbau Wände > Rohbau Decke 1"),
+                                  QStringLiteral("Rohbau Decke > Rohbau Dach 3"),
+                                  QString::fromUtf8("Rohbau Wände > Rohbau Dach 0")}));
 }

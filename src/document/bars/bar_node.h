@@ -274,7 +274,9 @@ public:
     // same operation was refused.
     TKX_ScheduleResult SetStartDate(TDateTime date);
     TKX_ScheduleResult SetEndDate(TDateTime date);
-    void SetParentBar(TKX_BarNode *parent);
+    // Makes the bar a member of a group, multi or time-space bar (null: of none); refused (false,
+    // nothing changed) for a parent whose row lies below the bar's.
+    bool SetParentBar(TKX_BarNode *parent);
     // A group takes the earliest start and the latest end of its children through the setters,
     // without moving the children (its end is set anew, so that its durations are counted).
     void TakeDatesFromChildren();

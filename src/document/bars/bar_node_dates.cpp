@@ -452,8 +452,12 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
 
 // ---- group roll-up --------------------------------------------------------------------------
 
-void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
+bool TKX_BarNode::SetParentBar(TKX_BarNode *parent)
 {
+    // A group stands above its members: the recalculation of a plan takes a bar out of a group
+    // whose row lies below its own, so such a membership would be lost without a word later.
+    if (parent && parent->Row > Row)
+        return false;
     TKX_CalendarLayer *layer = GetLayer();
     TKX_BarNode *previous = ParentBar;
     ParentBar = parent;
@@ -461,7 +465,7 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
     if (!layer) {
         if (parent)
             Level = static_cast<quint8>(parent->GetNestingLevel() + 1);
-        return;
+        return true;
     }
     if (parent)
         parent->TakeDatesFromChildren();
@@ -483,6 +487,7 @@ void TKX_BarNode::SetParentBar(TKX_BarNode *parent)
     }
     if (parent)
         Level = static_cast<quint8>(parent->GetNestingLevel() + 1);
+    return true;
 }
 
 void TKX_BarNode::TakeDatesFromChildren()

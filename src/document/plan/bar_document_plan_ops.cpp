@@ -23,7 +23,10 @@
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/schedule_days.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 using namespace ScheduleDays;
 
@@ -109,6 +112,9 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         std::vector<TKX_BarNode *> spanned;
         // Groups that now cover whole working days.
         std::vector<TKX_BarNode *> widened;
+        // Groups that took their children's span, each once, in the order they were first met.
+        std::vector<TKX_BarNode *> taken;
+        std::unordered_set<const TKX_BarNode *> takenOnce;
         for (TKX_BarNode *bar : bars) {
             // A parent below its child: the hierarchy is repaired.
             items.ChildBars(bar, children);
@@ -197,6 +203,8 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 if ((parent->StartDate != start || parent->EndDate != end) &&
                     (spanned.empty() || spanned.back() != parent))
                     spanned.push_back(parent);
+                if (takenOnce.insert(parent).second)
+                    taken.push_back(parent);
             }
             if (bar->StartDate == 0 && bar->EndDate == 0)
                 bar->Kind = bkUndated;
@@ -209,6 +217,26 @@ void TKX_BarDocument::Recalculate(bool fromFile)
             if (bar->ActualStart > 0)
                 TransferActualToSollIst(bar);
             SuppressActualTransfer = true;
+        }
+        // A group took the span of all its members while the members of its inner groups, later
+        // in the pass, still had their dates as read (a start at midnight, moved to the working
+        // start after): the groups take their spans again, the innermost first, so that every
+        // group spans its members as they stand now and the next read of the plan finds them as
+        // saved.
+        std::vector<std::pair<int, TKX_BarNode *>> innermostFirst;
+        innermostFirst.reserve(taken.size());
+        for (TKX_BarNode *group : taken)
+            innermostFirst.emplace_back(group->GetNestingLevel(), group);
+        std::stable_sort(innermostFirst.begin(), innermostFirst.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        const std::unordered_set<const TKX_BarNode *> spannedOnce(spanned.begin(), spanned.end());
+        for (const auto &entry : innermostFirst) {
+            TKX_BarNode *group = entry.second;
+            const TDateTime start = group->StartDate;
+            const TDateTime end = group->EndDate;
+            items.TakeChildrenSpan(group);
+            if ((group->StartDate != start || group->EndDate != end) && !spannedOnce.contains(group))
+                spanned.push_back(group);
         }
         // The minutes of a group are counted between its start and its end, as reading its
         // duration type counts them, so that the next read of the plan finds them as saved.

@@ -137,8 +137,8 @@ void TKX_PlanFileReader::ReadLines(const Lines &lines)
     }
     if (m_section == Section::Header)
         CompleteHeader();
-    m_cutShort =
-        !lines.EndsWithLineBreak() || !m_headerRead || (m_version == QLatin1String("3.0") && !m_layerRead);
+    m_cutShort = !lines.EndsWithLineBreak() || !m_headerRead ||
+                 (m_version == QLatin1String("3.0") && (!m_layerRead || EndsInsideOpenSection(lines, next)));
     m_workers.reset();
     if (m_section != Section::LinkTable)
         ApplyPendingDates(); // a file without link table
@@ -269,6 +269,28 @@ void TKX_PlanFileReader::KeepSection(QStringView header, const Lines &lines, int
     // too, or every save would add one.
     if (!m_linksMet && !lines.Has(size_t(next)) && kept.size() > 1 && kept.last().isEmpty())
         kept.removeLast();
+}
+
+bool TKX_PlanFileReader::EndsInsideOpenSection(const Lines &lines, int next) const
+{
+    // A 3.0 plan writes the link table, or the empty line in its place, after the layers' bar,
+    // note and bar-text sections, and each of those and every layer section ends with an empty
+    // line: a file whose text stops inside one of them, cut at a line end, has lost its rest.
+    // A file of another writer that ends with such a section closed is taken as it is.
+    if (m_linksMet)
+        return false;
+    switch (m_section) {
+    case Section::Item:
+    case Section::Note:
+    case Section::BarText:
+    case Section::Layer:
+        break;
+    default:
+        return false;
+    }
+    // The last line is still held: only the link records' reader releases lines up to the
+    // end, and the link table was not met.
+    return next > 0 && lines.Has(size_t(next - 1)) && !lines[size_t(next - 1)].trimmed().isEmpty();
 }
 
 void TKX_PlanFileReader::ReportCutShort()

@@ -96,9 +96,9 @@ public:
     // An undo snapshot is a state of the plan that is open: its profile, calendar, working times
     // and column widths are those in memory, and are neither loaded again nor checked.
     void SetUndoMode(bool undoMode) { m_undoMode = undoMode; }
-    // Whether the last read ended before the plan did: its text does not end with the empty
-    // line that closes a section, or it lacks the head section (a 3.0 plan: any layer). Such a
-    // plan is read as far as it goes.
+    // Whether the last read ended before the plan did: its text is cut in the middle of a line,
+    // it lacks the head section, or, in a 3.0 plan, any layer, or it stops inside a layer, bar,
+    // note or bar-text section before the link table. Such a plan is read as far as it goes.
     bool CutShort() const { return m_cutShort; }
     // A plan read from a file that was cut short is damaged: loading error 13 says so and the
     // plan opens read-only, so that no save replaces the whole file by the part that was read.
@@ -131,6 +131,9 @@ private:
     friend struct PlanFileReading::BarKeys;
 
     void ReadLines(const Lines &lines);
+    // Whether the text, read up to the line before next, stops inside a section that the
+    // writer always closes and follows with more (see ReadLines).
+    bool EndsInsideOpenSection(const Lines &lines, int next) const;
     void StartSection(QStringView header, const Lines &lines, int &next);
     void SizeRowsOfOldFile(const Lines &lines);
     void ReadSideSection(const Lines &lines, int &next);

@@ -235,6 +235,17 @@ bool TfrmPlan::ImportCrewPlanFile()
     ruler.SetDateStart(span.Start);
     ruler.SetDateEnd(span.End);
     BuildCrewPlan(*m_document, planning);
+    // Values the plan could not take as written are told with where they stand, as a damaged
+    // file is; the plan holds the rest.
+    if (const QStringList &faults = planning.Faults(); !faults.isEmpty()) {
+        constexpr qsizetype kShown = 20;
+        QString list = faults.first(std::min(kShown, faults.size())).join(QStringLiteral("\r\n"));
+        if (faults.size() > kShown)
+            list += QStringLiteral("\r\n… und %1 weitere.").arg(faults.size() - kShown);
+        CurrentPrompt().Tell(pkWarning, QStringLiteral("Die Kolonnenplanung %1 enthält Werte, die nicht wie "
+                                                       "geschrieben übernommen werden konnten:\r\n%2")
+                                            .arg(QFileInfo(file).fileName(), list));
+    }
     return true;
 }
 

@@ -485,3 +485,33 @@ TEST_F(BarDatesTest, GroupsFollowAChildMovedBetweenThem)
 }
 
 } // namespace
+
+namespace
+{
+
+// A group stands above its members: a group whose row lies below the bar's is refused and
+// leaves everything as it was, so that no later recalculation drops a membership made here.
+TEST_F(BarDatesTest, AGroupBelowItsMemberIsRefused)
+{
+    TKX_BarNode *above = NewBar(Monday(), 1);
+    above->SetBarStyle(bkGroup);
+    TKX_BarNode *member = NewBar(Day(3, 5), 2);
+    TKX_BarNode *below = NewBar(Day(3, 11), 3);
+    ASSERT_TRUE(member->SetParentBar(above));
+    EXPECT_FALSE(member->SetParentBar(below));
+    EXPECT_EQ(member->ParentBar, above);
+    EXPECT_EQ(member->Level, 1);
+    EXPECT_EQ(below->Kind, bkStandard);
+    EXPECT_DOUBLE_EQ(below->StartDate, Day(3, 11, 8));
+    EXPECT_DOUBLE_EQ(above->StartDate, Day(3, 5, 8));
+    TKX_BarNode *loose = NewBar(Day(3, 18), 1);
+    EXPECT_FALSE(loose->SetParentBar(NewBar(Day(3, 19), 1)));
+    EXPECT_EQ(loose->ParentBar, nullptr);
+    EXPECT_EQ(loose->Level, 0);
+    // What the library accepted stays after a recalculation.
+    m_document.Recalculate(false);
+    EXPECT_EQ(member->ParentBar, above);
+    EXPECT_EQ(loose->ParentBar, nullptr);
+}
+
+} // namespace

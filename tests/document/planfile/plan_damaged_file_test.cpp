@@ -1,5 +1,6 @@
 #include "plan_round_trip_fixture.h"
 
+#include "document/bars/note_list.h"
 #include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_storage.h"
 
@@ -10,14 +11,30 @@
 using namespace planfiletest;
 using namespace planroundtrip;
 
+namespace
+{
+
+// The text up to the end of the line the position lies in, with its line end.
+QByteArray LineEndAfter(const QByteArray &text, qsizetype position)
+{
+    return text.first(text.indexOf("\r\n", position) + 2);
+}
+
+} // namespace
+
 TEST_F(PlanOpeningTest, APlanCutShortIsReportedAsDamagedAndOpensReadOnly)
 {
     BuildPlan();
+    auto note = std::make_unique<TKX_Note>();
+    note->SetText(QStringLiteral("Schalung prüfen"));
+    Layer().GetRow(2)->GetMainBar()->NoteList().AddNote(std::move(note));
     const QByteArray whole = Written(m_document);
     const qsizetype links = whole.indexOf("[LinkTabelle]");
     const qsizetype secondItem = whole.indexOf("[Item2_0]");
     ASSERT_GT(links, 0);
     ASSERT_GT(secondItem, 0);
+    for (const char *section : {"[Layer1]", "[NOTIZ", "[BARTEXT"})
+        ASSERT_GT(whole.indexOf(section, secondItem), secondItem) << section;
     const struct {
         const char *name;
         QByteArray bytes;
@@ -30,6 +47,15 @@ TEST_F(PlanOpeningTest, APlanCutShortIsReportedAsDamagedAndOpensReadOnly)
         {"at a line end", whole.first(whole.indexOf("\r\n", links + 20) + 2), false},
         {"without its closing empty line", whole.first(whole.size() - 2), false},
         {"inside a bar section", whole.first(secondItem + 30), true},
+        // A 3.0 plan always has the link table, or the empty line in its place, after its
+        // layers: one that stops at a line end inside a layer, bar, note or bar-text section
+        // has lost its rest; one that stops after such a section closed may come from another
+        // writer and is read as it is.
+        {"at a line end inside a bar section", LineEndAfter(whole, secondItem + 30), true},
+        {"at a line end inside a layer section", LineEndAfter(whole, whole.indexOf("[Layer1]") + 10), true},
+        {"at a line end inside a note section", LineEndAfter(whole, whole.indexOf("[NOTIZ", secondItem) + 10), true},
+        {"at a line end inside a bar-text section", LineEndAfter(whole, whole.indexOf("[BARTEXT", secondItem) + 10), true},
+        {"after a closed bar section", whole.first(whole.indexOf("\r\n\r\n", secondItem) + 4), false},
         {"after the head", whole.first(whole.indexOf("[Layer0]")), true},
         {"inside the head", whole.first(200), true},
     };

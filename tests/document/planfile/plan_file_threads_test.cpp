@@ -52,6 +52,7 @@ struct ThreadsRead {
     QList<qint64> progress;
     qsizetype barsApart = 0;
     qsizetype linksApart = 0;
+    bool cutShort = false;
 };
 
 // workers < 0: the reading thread alone.
@@ -70,6 +71,7 @@ ThreadsRead ReadBytes(const QByteArray &bytes, int workers, int batchLines = TKX
         reader.ReadPlanBytes(bytes, blockBytes);
         read.barsApart = TKX_PlanReadingSeam::BarsReadApart(reader);
         read.linksApart = TKX_PlanReadingSeam::LinksReadApart(reader);
+        read.cutShort = reader.CutShort();
     }
     for (int i = 0; i < document.LoadingErrors().Count(); ++i)
         read.errors << document.LoadingErrors().GetItem(i)->Text;
@@ -119,6 +121,7 @@ Apart ExpectSameAsOneThread(const QByteArray &bytes, const std::string &what)
         EXPECT_EQ(threads.errors, alone.errors) << where;
         EXPECT_EQ(threads.shown, alone.shown) << where;
         EXPECT_EQ(threads.progress, alone.progress) << where;
+        EXPECT_EQ(threads.cutShort, alone.cutShort) << where;
         apart.bars = std::max(apart.bars, threads.barsApart);
         apart.links = std::max(apart.links, threads.linksApart);
     }
@@ -387,6 +390,32 @@ TEST(PlanFileThreadsTest, DamagedCopiesOfAPlanReadAsByOneThread)
             }
         }
         ExpectSameAsOneThread(damaged.join('\n'), "round " + std::to_string(round));
+    }
+}
+
+// A plan cut at a line end inside a bar section (the last one read, on a worker) is found cut
+// short on threads as by one thread; cut after the bar section has closed, it is not.
+TEST(PlanFileThreadsTest, APlanCutInsideABarSectionIsCutShortAsByOneThread)
+{
+    const QByteArray source = FileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/examples/rohbau-lindenstrasse.kvd"));
+    const qsizetype links = source.indexOf("[LinkTabelle]");
+    const qsizetype lastItem = source.lastIndexOf("\r\n[Item", links);
+    ASSERT_GT(lastItem, 0);
+    const qsizetype closed = source.indexOf("\r\n\r\n", lastItem);
+    ASSERT_GT(closed, lastItem);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool cutShort;
+    } cuts[] = {
+        {"inside the last bar section", source.first(source.indexOf("\r\n", lastItem + 40) + 2), true},
+        {"after the last bar section", source.first(closed + 4), false},
+    };
+    for (const auto &cut : cuts) {
+        ExpectSameAsOneThread(cut.bytes, cut.what);
+        const ThreadsRead threads = ReadBytes(cut.bytes, 2, 1);
+        EXPECT_GT(threads.barsApart, 0) << cut.what;
+        EXPECT_EQ(threads.cutShort, cut.cutShort) << cut.what;
     }
 }
 

@@ -89,7 +89,9 @@ TKX_BarNode *NewBar(TKX_BarDocument &document, int &row, TDateTime start, int du
 
 // A plan of kBars bars in groups of ten: in each group a milestone, an undated entry, rich
 // texts in both formatted columns, plain values with line breaks, notes, bar texts and links
-// of all four types, made by the operations editing uses (links applied as drawn).
+// of all four types, made by the operations editing uses (links applied as drawn). Every tenth
+// group holds a group (its fourth row) that holds another, whose first bar follows the group's
+// milestone (third row) end to start without waiting time.
 void BuildPlan(Plan &plan)
 {
     TKX_BarDocument &d = plan.document;
@@ -117,7 +119,9 @@ void BuildPlan(Plan &plan)
         const TDateTime start = frameStart + 14 + double((g % 40) * 7);
         TKX_BarNode *group = NewBar(d, row, start, 5);
         group->SetActivityText(QStringLiteral("Abschnitt %1").arg(g + 1));
+        const bool nested = g % 10 == 4;
         std::vector<TKX_BarNode *> members;
+        std::vector<TKX_BarNode *> rowsOfGroup; // the dated bars of the group's rows
         for (int j = 0; j < 9 && row < kBars; ++j) {
             TKX_BarNode *bar = nullptr;
             if (j == 8) {
@@ -128,8 +132,9 @@ void BuildPlan(Plan &plan)
                 bar->SetActivityText(QStringLiteral("Nachricht %1").arg(row));
                 continue;
             }
-            bar = NewBar(d, row, start + j * 3, 1 + j % 4);
-            if (j == 7)
+            // The milestone's successor in a nested group starts the day after the milestone.
+            bar = NewBar(d, row, start + (nested && j == 5 ? 7 : j * 3), 1 + j % 4);
+            if (j == (nested ? 2 : 7))
                 bar->SetBarStyle(bkMilestone);
             if (j % 3 == 0)
                 SetColumn(*bar, "Spalte2",
@@ -153,8 +158,34 @@ void BuildPlan(Plan &plan)
                     text->SetValue(QStringLiteral("Text %1").arg(row));
                     text->SetVisible(true);
                 }
-            members.push_back(bar);
+            rowsOfGroup.push_back(bar);
         }
+        if (nested && rowsOfGroup.size() == 8) {
+            // Rows 6 to 8 of the group (j 5 to 7) in the inner group of row 5, that alone in the
+            // middle group of row 4; the others in the group.
+            TKX_BarNode *middle = rowsOfGroup[3];
+            TKX_BarNode *inner = rowsOfGroup[4];
+            for (const size_t j : {5, 6, 7})
+                ASSERT_TRUE(rowsOfGroup[j]->SetParentBar(inner));
+            inner->SetBarStyle(bkGroup);
+            ASSERT_TRUE(inner->SetParentBar(middle));
+            middle->SetBarStyle(bkGroup);
+            for (const size_t j : {0, 1, 2, 3})
+                ASSERT_TRUE(rowsOfGroup[j]->SetParentBar(group));
+            group->SetBarStyle(bkGroup);
+            // Links between the bars that are no groups; the milestone's successor first in
+            // the inner group.
+            members = {rowsOfGroup[0], rowsOfGroup[1], rowsOfGroup[2], rowsOfGroup[5], rowsOfGroup[6], rowsOfGroup[7]};
+            static constexpr TKX_LinkType kNestedTypes[] = {ltStartStart, ltEndStart, ltEndStart, ltStartStart, ltEndStart};
+            for (size_t j = 1; j < members.size(); ++j) {
+                // The milestone's successor stays the day after it, where the link holds.
+                TKX_LinkNode *link = TKX_LinkNode::Create(members[j - 1], members[j], kNestedTypes[j - 1],
+                                                          d.Layers().GetItem(0)->ColVerknuepfung, j == 3);
+                ASSERT_NE(link, nullptr) << "row " << members[j]->Row;
+            }
+            continue;
+        }
+        members = rowsOfGroup;
         for (TKX_BarNode *member : members)
             member->SetParentBar(group);
         group->SetBarStyle(bkGroup);
@@ -258,8 +289,8 @@ const Generated &GeneratedPlan()
 } // namespace
 
 // The plan built has what it is built to have, consistently: 100 groups of 10 bars with a
-// milestone and an undated entry each, 700 links, a note and a bar text in every group, rich
-// texts in both formatted columns.
+// milestone and an undated entry each, 10 of them with a group in a group in them, 680 links, a
+// note and a bar text in every group, rich texts in both formatted columns.
 TEST(PlanGeneratedRoundTripTest, BuildsAConsistentPlanOfEveryKind)
 {
     GeneratedPlanClock clock;
@@ -268,9 +299,9 @@ TEST(PlanGeneratedRoundTripTest, BuildsAConsistentPlanOfEveryKind)
     BuildPlan(plan);
     const planconsistency::Census census = planconsistency::Count(plan.document);
     EXPECT_EQ(census.bars, kBars);
-    EXPECT_EQ(census.groups, 100);
+    EXPECT_EQ(census.groups, 120);
     EXPECT_EQ(census.milestones, 100);
-    EXPECT_EQ(census.links, 700);
+    EXPECT_EQ(census.links, 680);
     EXPECT_EQ(census.notes, 100);
     EXPECT_EQ(planconsistency::BrokenLinks(plan.document).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(planconsistency::GroupsNotSpanning(plan.document).join(QLatin1Char('\n')).toStdString(), "");
@@ -321,6 +352,8 @@ TEST_P(PlanGeneratedVersionTest, SecondSaveGivesTheSameBytes)
     EXPECT_EQ(census.groups, generated.census.groups);
     EXPECT_EQ(census.milestones, generated.census.milestones);
     EXPECT_EQ(census.notes, generated.census.notes);
+    // Every group spans its members as they stand after loading, also a group in a group.
+    EXPECT_EQ(planconsistency::GroupsNotSpanning(first.document).join(QLatin1Char('\n')).toStdString(), "");
     const QByteArray saved = Save(first.document, false);
     Plan second;
     Load(second, saved);

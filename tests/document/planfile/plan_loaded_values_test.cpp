@@ -2,6 +2,7 @@
 #include "plan_file_fixture.h"
 
 #include "foundation/clock.h"
+#include "foundation/date_helpers.h"
 #include "document/planfile/plan_file_writer.h"
 
 using namespace loadedplans;
@@ -86,7 +87,7 @@ TEST(PlanLoadedValuesTest, SecondSaveGivesTheSameBytes)
     TKX_FixedClock clock(45700.5);
     TKX_ClockScope scope(&clock);
     PlanCopies copies;
-    for (const char *name : {"undated-entry", "groups-v20", "long-group", "milestone-on-fixed"}) {
+    for (const char *name : {"undated-entry", "groups-v20", "nested-groups-v20", "long-group", "milestone-on-fixed"}) {
         SCOPED_TRACE(name);
         auto document = Open(copies.Path(QString::fromLatin1(name) + QStringLiteral(".kvd")));
         const QString first = copies.Path(QString::fromLatin1(name) + QStringLiteral("-1.kvd"));
@@ -111,5 +112,26 @@ TEST(PlanLoadedValuesTest, SecondSaveGivesTheSameBytes)
         version10.replace("Version=2.0", "Version=1.0");
         const QByteArray from10 = ReadAndSaved(version10);
         EXPECT_EQ(ReadAndSaved(from10), from10);
+    }
+}
+
+// A 2.0 plan with a group inside a group whose first bar follows a milestone end to start
+// without waiting time: the inner group starts with that bar at the working start of its day,
+// not at midnight, in the first save as in every later one.
+TEST(PlanLoadedValuesTest, NestedGroupOfAnOldPlanStartsAtTheWorkingStart)
+{
+    TKX_FixedClock clock(45700.5);
+    TKX_ClockScope scope(&clock);
+    PlanCopies copies;
+    auto document = Open(copies.Path(QStringLiteral("nested-groups-v20.kvd")));
+    EXPECT_TRUE(loadedplans::Errors(*document).isEmpty()) << loadedplans::Errors(*document).join(QLatin1Char('\n')).toStdString();
+    // Row 8 follows the milestone of row 5 (26.01.2026) and opens the group of row 7, which
+    // lies in the group of row 6.
+    for (const int row : {6, 7, 8})
+        EXPECT_EQ(DateTimeToQDateTime(BarOf(*document, row).StartDate), QDateTime(QDate(2026, 1, 26), QTime(7, 0))) << row;
+    const QByteArray saved = Saved(*document, copies.Path(QStringLiteral("nested-1.kvd")));
+    for (const char *section : {"[Item6_0]", "[Item7_0]", "[Item8_0]"}) {
+        const QList<QByteArray> lines = SectionLines(saved, section);
+        EXPECT_TRUE(lines.contains("BalkenTimeVom=07:00")) << section << "\n" << lines.join("\n").constData();
     }
 }

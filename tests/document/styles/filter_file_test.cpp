@@ -31,10 +31,13 @@ protected:
         m_filters.SetDocument(&m_document);
     }
 
-    // A bar in its own row with column values (display name, text).
-    TKX_BarNode *Bar(std::initializer_list<std::pair<const char *, const char *>> values)
+    // A bar with column values (display name, text), in its own row: the next one, or the row
+    // given.
+    TKX_BarNode *Bar(std::initializer_list<std::pair<const char *, const char *>> values, int row = 0)
     {
         TKX_BarNode *bar = NewBar(Day(3, 4), 1);
+        if (row > 0)
+            bar->SetRow(row);
         bar->FieldValues().CreateFromProfile(&m_document.Profile());
         for (const auto &[name, text] : values)
             Value(bar, name)->SetValue(QString::fromUtf8(text));
@@ -167,23 +170,23 @@ TEST_F(FilterTest, ApplyHidesFailingRowsInEveryLayerAndKeepsGroupsOfPassingBars)
     m_document.Layers().AddItem();
     FakeChartHost chart;
     m_document.SetChart(&chart);
-    // Row 1: a child that passes before its group (row 2), which passes nothing itself; the
-    // group's own group (row 3) too. Row 4 fails, row 5 was hidden before and fails, row 6
-    // passes, and the group in row 8 has its passing child before it, in row 7.
-    TKX_BarNode *child = Bar({{"Gewerk", "Maurer"}});
-    TKX_BarNode *group = Bar({{"Gewerk", "Rohbau"}});
-    TKX_BarNode *top = Bar({{"Gewerk", "Projekt"}});
+    // A child that passes (row 3) comes before its group (row 2) among the bars, which passes
+    // nothing itself; the group's own group (row 1) too. Row 4 fails, row 5 was hidden before
+    // and fails, row 6 passes, and the group in row 7 has its passing child (row 8) before it.
+    TKX_BarNode *child = Bar({{"Gewerk", "Maurer"}}, 3);
+    TKX_BarNode *group = Bar({{"Gewerk", "Rohbau"}}, 2);
+    TKX_BarNode *top = Bar({{"Gewerk", "Projekt"}}, 1);
     Bar({{"Gewerk", "Zimmerer"}});
     Bar({{"Gewerk", "Dach"}});
     Bar({{"Gewerk", "Maurer"}});
-    TKX_BarNode *laterChild = Bar({{"Gewerk", "Maurer"}});
-    TKX_BarNode *laterGroup = Bar({{"Gewerk", "Ausbau"}});
+    TKX_BarNode *laterChild = Bar({{"Gewerk", "Maurer"}}, 8);
+    TKX_BarNode *laterGroup = Bar({{"Gewerk", "Ausbau"}}, 7);
     group->SetBarStyle(bkGroup);
     top->SetBarStyle(bkGroup);
     laterGroup->SetBarStyle(bkGroup);
-    child->SetParentBar(group);
-    group->SetParentBar(top);
-    laterChild->SetParentBar(laterGroup);
+    ASSERT_TRUE(child->SetParentBar(group));
+    ASSERT_TRUE(group->SetParentBar(top));
+    ASSERT_TRUE(laterChild->SetParentBar(laterGroup));
     for (const auto &layer : m_document.Layers())
         layer->GetRow(5)->SetVisible(false);
 
@@ -212,18 +215,24 @@ TEST_F(FilterTest, ApplyHidesFailingRowsInEveryLayerAndKeepsGroupsOfPassingBars)
 
 TEST_F(FilterTest, GroupsAreKeptAcrossManyBarsWhateverTheirPlace)
 {
-    // Many bars, so that a group and its members lie far apart: the bars of rows 51, 151, ...
-    // pass; the one of row 51 belongs to the group in row 600, which belongs to the group in
-    // row 301.
+    // Many bars, so that a group and its members lie far apart among them: the bars of rows
+    // 51, 151, ... pass; the one of row 51 (the 51st bar) belongs to the group in row 31 (the
+    // last bar), which belongs to the group in row 21 (the 301st bar). The bars they swapped
+    // rows with stand in rows 301 and 600.
     constexpr int count = 600;
     m_document.SetRowCount(count);
+    std::vector<int> rows(count);
+    for (int i = 0; i < count; ++i)
+        rows[size_t(i)] = i + 1;
+    std::swap(rows[20], rows[300]);
+    std::swap(rows[30], rows[599]);
     std::vector<TKX_BarNode *> bars;
     for (int i = 0; i < count; ++i)
-        bars.push_back(Bar({{"Gewerk", i % 100 == 50 ? "Maurer" : "Zimmerer"}}));
+        bars.push_back(Bar({{"Gewerk", i % 100 == 50 ? "Maurer" : "Zimmerer"}}, rows[size_t(i)]));
     bars[599]->SetBarStyle(bkGroup);
     bars[300]->SetBarStyle(bkGroup);
-    bars[50]->SetParentBar(bars[599]);
-    bars[599]->SetParentBar(bars[300]);
+    ASSERT_TRUE(bars[50]->SetParentBar(bars[599]));
+    ASSERT_TRUE(bars[599]->SetParentBar(bars[300]));
 
     TKX_FilterFile &filter = NewFilter();
     filter.AddField(QStringLiteral("Gewerk"), 0, false, fcOr, QStringLiteral("Maurer"), foEqual);
@@ -234,8 +243,10 @@ TEST_F(FilterTest, GroupsAreKeptAcrossManyBarsWhateverTheirPlace)
     EXPECT_EQ(shown, 6 + 2);
     EXPECT_TRUE(RowShown(51));
     EXPECT_TRUE(RowShown(551));
-    EXPECT_TRUE(RowShown(600));
-    EXPECT_TRUE(RowShown(301));
+    EXPECT_TRUE(RowShown(31));
+    EXPECT_TRUE(RowShown(21));
+    EXPECT_FALSE(RowShown(301));
+    EXPECT_FALSE(RowShown(600));
     EXPECT_FALSE(RowShown(300));
     filter.SetActive(false);
     for (int row = 1; row <= count; ++row)

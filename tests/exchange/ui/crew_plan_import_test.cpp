@@ -145,3 +145,46 @@ TEST_F(CrewPlanImportTest, TheOpenRoadBuildsTheSameAndRefusesADamagedFile)
                        "Die Datei endet, bevor alle Elemente geschlossen sind.")))
         << Messages().front().text.toStdString();
 }
+
+// A crew planning with values the plan cannot take as written: projects without dates become
+// entries without dates in their crew and count in no span (the plan does not start in 1899),
+// and every value not taken is told once, with its line and attribute.
+TEST_F(CrewPlanImportTest, ValuesNotTakenAreToldAndProjectsWithoutDatesStayUndated)
+{
+    TfrmHaupt &main = Start();
+    main.OpenDocumentFile(CrewFile(
+        "ungerade.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<PLANUNG Baustelle=\"Pr\xc3\xbc" "fbau\">\n"
+        "  <UNTERNEHMER Name=\"M\xc3\xbcller &amp; S\xc3\xb6hne\" EUR=\"abc\" Kenn=\"\">\n"
+        "    <KOLONNE Name=\"Kolonne ohne Platz\">\n"
+        "      <PROJEKT Kurz=\"X-01\" Lang=\"Ende vor Start\" Start=\"20.03.2027\" Ende=\"02.03.2027\"/>\n"
+        "      <PROJEKT Kurz=\"X-02\" Lang=\"Datum ung\xc3\xbcltig\" Start=\"31.02.2027\" Ende=\"10.03.2027\"/>\n"
+        "      <PROJEKT Kurz=\"X-03\" Lang=\"Ohne Datum\"/>\n"
+        "      <PROJEKT Kurz=\"X-04\" Lang=\"April\" Start=\"01.04.2027\" Ende=\"30.04.2027\"/>\n"
+        "    </KOLONNE>\n"
+        "  </UNTERNEHMER>\n"
+        "  <UNTERNEHMER Name=\"Leer GmbH\"/>\n"
+        "</PLANUNG>\n"));
+    Settle();
+    TfrmPlan *window = main.CurrentPlanForm();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(CrewRows(window->BarDocument()),
+              (QStringList{QString::fromUtf8("1 U Müller & Söhne 1.4.-30.4."),
+                           QStringLiteral("3 K Kolonne ohne Platz 1.4.-30.4."),
+                           QStringLiteral("5 X-01 Ende vor Start ---"),
+                           QString::fromUtf8("5 X-02 Datum ungültig ---"),
+                           QStringLiteral("5 X-03 Ohne Datum ---"),
+                           QStringLiteral("0 X-04 April 1.4.-30.4."),
+                           QStringLiteral("1 U Leer GmbH ---")}));
+    EXPECT_EQ(DateOf(window->PlanHeader().StartDate()), EncodeDateTime(2027, 4, 1, 0, 0, 0));
+    EXPECT_EQ(DateOf(window->PlanHeader().EndDate()), EncodeDateTime(2027, 5, 31, 0, 0, 0));
+    ASSERT_EQ(Messages().size(), 1u);
+    const QString undated = QStringLiteral(" Das Projekt wird ein Eintrag ohne Termin.");
+    EXPECT_EQ(Messages().front().text,
+              QStringLiteral("Die Kolonnenplanung ungerade.xml enthält Werte, die nicht wie geschrieben übernommen "
+                             "werden konnten:\r\n") +
+                  QString::fromUtf8("Zeile 3, EUR: „abc“ ist keine Zahl; es gilt 0.\r\n") +
+                  QStringLiteral("Zeile 5, Ende: Das Ende 02.03.2027 liegt vor dem Start 20.03.2027.") + undated +
+                  QString::fromUtf8("\r\nZeile 6, Start: „31.02.2027“ ist kein gültiges Datum.") + undated);
+}

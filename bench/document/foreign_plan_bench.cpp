@@ -4,6 +4,7 @@
 // it, and moving the head of its largest tree of successors a working day later and back.
 
 #include "../common/built_plans.h"
+#include "../common/resident_memory.h"
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 
 namespace
@@ -64,6 +66,34 @@ BENCHMARK(BM_ForeignPlanSave)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// What the program holds after the plan was loaded, saved and closed, against before it was
+// loaded: the heap (with the blocks the allocator maps on their own) and the resident memory.
+void BM_ForeignPlanMemoryAfterSaveAndClose(benchmark::State &state)
+{
+    const QByteArray &bytes = ForeignPlanBytes(int(state.range(0)));
+    const auto heap = [] {
+        TKX_ReleaseLater::Wait();
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd) / 1e6;
+    };
+    const double heapBefore = heap();
+    const double residentBefore = ResidentMegabytes();
+    double heapAfter = 0;
+    double residentAfter = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TKX_BarDocument> document = builtplans::LoadPlan(bytes);
+        benchmark::DoNotOptimize(
+            TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false).size());
+        document.reset();
+        heapAfter = heap();
+        residentAfter = ResidentMegabytes();
+    }
+    state.counters["heap_kept_MB"] = heapAfter - heapBefore;
+    state.counters["rss_before_MB"] = residentBefore;
+    state.counters["rss_after_MB"] = residentAfter;
+}
+BENCHMARK(BM_ForeignPlanMemoryAfterSaveAndClose)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The head of the largest tree of successors (the first bar of its group) moved one working day
 // later (second argument 1)

@@ -5,7 +5,7 @@
 //
 // - creating the links one by one so that each pushes its successor (an import, a paste);
 // - clearing and closing a loaded plan;
-// - the whole recalculation;
+// - the whole recalculation, also of networks whose links reach further back;
 // - loading the plan into memory with its dates given, and the heap that takes per bar;
 // - the children of every group, and the layer-wide link conflict test;
 // - the heap of the day list per calendar day;
@@ -65,17 +65,18 @@ struct GeneratedLink {
     int wait;
 };
 
-// The network: fifty strands side by side, activity i following i-50; every second activity
-// also follows one of the twenty before that. Links come ordered by their successor.
-std::vector<GeneratedLink> Network(int activities)
+// The network: strands side by side, activity i following i - strands; every second activity
+// also follows one of the `spread` before that, so that links reach back from strands to
+// strands + spread activities. By default fifty strands and twenty: links reach back 50 to 70.
+// Links come ordered by their successor.
+std::vector<GeneratedLink> Network(int activities, int strands = 50, int spread = 20)
 {
-    constexpr int kStrands = 50;
     std::vector<GeneratedLink> links;
     links.reserve(size_t(activities) * 3 / 2);
-    for (int i = kStrands; i < activities; ++i) {
-        links.push_back({i - kStrands, i, i % 3});
-        if (i % 2 == 0 && i >= kStrands + 21)
-            links.push_back({i - kStrands - 1 - (i * 7) % 20, i, (i / 2) % 3});
+    for (int i = strands; i < activities; ++i) {
+        links.push_back({i - strands, i, i % 3});
+        if (i % 2 == 0 && i >= strands + spread + 1)
+            links.push_back({i - strands - 1 - (i * 7) % spread, i, (i / 2) % 3});
     }
     return links;
 }
@@ -235,6 +236,31 @@ void BM_RecalculateLargePlan(benchmark::State &state)
     state.counters["links"] = double(plan->document->Links().Count());
 }
 BENCHMARK(BM_RecalculateLargePlan)->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+
+// The whole recalculation (four columns) of networks whose links reach back 20 to 50 activities
+// (second argument 20) or 200 to 500 (200), at 10,000 and 100,000 activities: linear when the
+// time per activity stays the same from one size to the other.
+void BM_RecalculateLinksReachingBack(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    const int strands = int(state.range(1));
+    static std::map<std::pair<int, int>, std::unique_ptr<Document>> plans;
+    std::unique_ptr<Document> &plan = plans[{activities, strands}];
+    if (!plan) {
+        plan = std::make_unique<Document>(activities, true);
+        plan->Load(activities, Network(activities, strands, strands * 3 / 2));
+    }
+    for (auto _ : state)
+        plan->document->Recalculate(false);
+    state.counters["links"] = double(plan->document->Links().Count());
+    state.counters["us_per_activity"] =
+        benchmark::Counter(double(activities) * double(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecalculateLinksReachingBack)
+    ->ArgsProduct({{10000, 100000}, {20, 200}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Loading a plan into memory (dates given; first argument: activities, with about 1.5 links
 // each), with four columns (second argument 1) or none (0); the heap the plan holds per bar.

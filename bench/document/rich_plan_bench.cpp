@@ -14,6 +14,7 @@
 #include "document/planfile/plan_file_writer.h"
 #include "document/scheduling/link_scheduler.h"
 #include "calendar/day_list.h"
+#include "../common/built_plans.h"
 #include "../common/resident_memory.h"
 #include "example_plans.h"
 #include "foundation/clock.h"
@@ -32,42 +33,14 @@
 namespace
 {
 
-const QString kRichDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
-
-void RichEnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "rich_plan_bench";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
-
-// The rich plan's file, built once per size: building is not what is measured.
 const QByteArray &RichPlanBytes(int bars)
 {
-    static std::map<int, QByteArray> files;
-    QByteArray &bytes = files[bars];
-    if (bytes.isEmpty()) {
-        RichEnsureApplication();
-        ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
-        TKX_ClockScope scope(&clock);
-        TKX_BarDocument document;
-        ExamplePlans::Prepare(document, kRichDataFolder, 2025, 36);
-        ExamplePlans::BuildRichPlan(document, bars);
-        bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
-    }
-    return bytes;
+    return builtplans::PlanBytes(ExamplePlans::BuildRichPlan, bars);
 }
 
 std::unique_ptr<TKX_BarDocument> LoadRichPlan(const QByteArray &bytes)
 {
-    auto document = std::make_unique<TKX_BarDocument>();
-    document->SetDataFolder(kRichDataFolder);
-    TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
-    return document;
+    return builtplans::LoadPlan(bytes);
 }
 
 double RichSeconds()

@@ -1,6 +1,7 @@
 // Opening a plan in the real main window until the window shows it: the header check, the load
 // with its progress in the status bar, the table and the first paint of the window. The shipped
-// 10,000-activity example and a generated plan of 100,000 activities.
+// 10,000-activity example and a generated plan of 100,000 activities; rich plans and plans shaped
+// unlike our own of 1,000 to 100,000 bars.
 
 #include "document/plan/bar_document.h"
 #include "document/planfile/plan_file_writer.h"
@@ -95,16 +96,22 @@ struct Program {
 
     // A plan as planners write them (formatted cells, a note and a bar text on every bar, four
     // layers), of the given number of bars.
-    QString RichPlanOf(int bars)
+    QString RichPlanOf(int bars) { return BuiltPlanOf("reich", bars, ExamplePlans::BuildRichPlan); }
+    // A plan shaped unlike our own (texts that rarely repeat, short chains in groups, four
+    // layers), of the given number of bars.
+    QString ForeignPlanOf(int bars) { return BuiltPlanOf("fremd", bars, ExamplePlans::BuildForeignPlan); }
+
+    // The file of the builder's plan of the given number of bars, built on first use.
+    QString BuiltPlanOf(const char *name, int bars, ExamplePlans::Census (*build)(TKX_BarDocument &, int))
     {
-        QString &file = richPlans[bars];
+        QString &file = builtPlans[{QString::fromLatin1(name), bars}];
         if (!file.isEmpty())
             return file;
-        file = dir.path() + QStringLiteral("/Projekte/reich-%1.kvd").arg(bars);
-        Build(file, [bars](TKX_BarDocument &document) { ExamplePlans::BuildRichPlan(document, bars); });
+        file = dir.path() + QStringLiteral("/Projekte/%1-%2.kvd").arg(QString::fromLatin1(name)).arg(bars);
+        Build(file, [bars, build](TKX_BarDocument &document) { build(document, bars); });
         return file;
     }
-    std::map<int, QString> richPlans;
+    std::map<std::pair<QString, int>, QString> builtPlans;
 
     // Writes the plan the builder makes into the file, as the sample-plan builder does.
     void Build(const QString &file, const std::function<void(TKX_BarDocument &)> &build)
@@ -153,14 +160,13 @@ void BM_OpenPlanUntilShown(benchmark::State &state)
     }
 }
 
-// The rich plan opened until the window shows it, and closed (the window and the plan gone), in
-// a program that has opened it before. The first opening in the process, which also reads the
+// The plan opened until the window shows it, and closed (the window and the plan gone), in a
+// program that has opened it before. The first opening in the process, which also reads the
 // profile, the calendar and the fonts for the first time and starts the pool's threads, is
 // counted apart.
-void BM_OpenRichPlanUntilShown(benchmark::State &state)
+void OpenUntilShown(benchmark::State &state, const QString &file)
 {
     Program &program = TheProgram();
-    const QString file = program.RichPlanOf(int(state.range(0)));
     static bool opened = false;
     QElapsedTimer untimed;
     untimed.start();
@@ -185,6 +191,16 @@ void BM_OpenRichPlanUntilShown(benchmark::State &state)
     }
 }
 
+void BM_OpenRichPlanUntilShown(benchmark::State &state)
+{
+    OpenUntilShown(state, TheProgram().RichPlanOf(int(state.range(0))));
+}
+
+void BM_OpenForeignPlanUntilShown(benchmark::State &state)
+{
+    OpenUntilShown(state, TheProgram().ForeignPlanOf(int(state.range(0))));
+}
+
 void BM_CloseRichPlanWindow(benchmark::State &state)
 {
     Program &program = TheProgram();
@@ -205,11 +221,11 @@ void BM_CloseRichPlanWindow(benchmark::State &state)
     Program::Freed();
 }
 
-// Saving the open rich plan as the program does (File > Save), its texts made by the window.
-void BM_SaveRichPlanWindow(benchmark::State &state)
+// Saving the open plan as the program does (File > Save), its texts made by the window.
+void SaveInWindow(benchmark::State &state, const QString &file)
 {
     Program &program = TheProgram();
-    program.window->OpenDocumentFile(program.RichPlanOf(int(state.range(0))));
+    program.window->OpenDocumentFile(file);
     TfrmPlan *plan = program.window->CurrentPlanForm();
     if (!plan) {
         state.SkipWithError("the plan did not open");
@@ -219,6 +235,16 @@ void BM_SaveRichPlanWindow(benchmark::State &state)
         if (!plan->Save(plan->FileName()))
             state.SkipWithError("the plan was not saved");
     program.CloseAll();
+}
+
+void BM_SaveRichPlanWindow(benchmark::State &state)
+{
+    SaveInWindow(state, TheProgram().RichPlanOf(int(state.range(0))));
+}
+
+void BM_SaveForeignPlanWindow(benchmark::State &state)
+{
+    SaveInWindow(state, TheProgram().ForeignPlanOf(int(state.range(0))));
 }
 
 // Ten opens and closes of the rich plan in the window: the resident memory after the tenth
@@ -305,5 +331,7 @@ BENCHMARK(BM_ToolWindowsRefreshAfterAnEdit)->Arg(10000)->Unit(benchmark::kMillis
 BENCHMARK(BM_OpenRichPlanUntilShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CloseRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenForeignPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveForeignPlanWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RichPlanWindowTenCycles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

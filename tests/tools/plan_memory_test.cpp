@@ -11,6 +11,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
+#include "document/planfile/plan_bytes.h"
 #include "document/planfile/plan_file_format.h"
 #include "foundation/date_helpers.h"
 #include "platform/release_later.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <thread>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -98,8 +100,9 @@ TEST(PlanMemory, SavingAndClosingAPlanAgainKeepsNothingMore)
 }
 
 // A plan as planners write them (formatted cells, a note and a bar text on every bar, four
-// layers), of 10,000 bars, opened and closed ten times: after each close the heap is back at its
-// level after the first.
+// layers), of 10,000 bars, opened, saved and closed ten times: after each close the heap is back
+// at its level after the first, and that holds no more than the buffers the writer keeps for its
+// next save (which stay within their bound whatever the plan's size) and little else.
 TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
 {
     constexpr int kBars = 10000;
@@ -113,27 +116,40 @@ TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
         ASSERT_EQ(made.Bars, kBars);
         ASSERT_EQ(made.Notes, kBars);
         ASSERT_TRUE(made.Messages.isEmpty()) << made.Messages.join(u'\n').toStdString();
-        bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        // Written on a thread of its own, so that this thread keeps no buffer of a save yet.
+        std::thread([&] {
+            bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        }).join();
     }
-    const auto openAndClose = [&bytes] {
+    QTemporaryDir dir;
+    ExamplePlans::TickingClock clock(EncodeDateTime(2025, 3, 3, 9, 0, 0));
+    TKX_ClockScope scope(&clock);
+    const auto openSaveAndClose = [&bytes, &dir](int round) {
         TKX_BarDocument document;
         document.SetDataFolder(DataFolder());
         TKX_PlanFileReader(document).ReadPlanBytes(bytes);
         ASSERT_EQ(document.Layers().GetItem(0)->Bars().Count(), kBars / 4);
+        ASSERT_TRUE(ExamplePlans::Save(document, dir.filePath(QStringLiteral("Runde%1.kvd").arg(round))));
     };
+    const long long keptBefore = TKX_PlanBytes::KeptBytes();
     const long long beforeFirst = HeapInUse();
-    openAndClose();
+    openSaveAndClose(1);
     const long long afterFirst = HeapInUse();
+    const long long kept = TKX_PlanBytes::KeptBytes();
     long long most = afterFirst;
     for (int round = 2; round <= 10; ++round) {
-        openAndClose();
+        openSaveAndClose(round);
         most = std::max(most, HeapInUse());
     }
-    std::printf("rich plan of %d bars (%lld bytes): the first open and close keeps %lld bytes; heap after it "
-                "%lld bytes, at most %lld bytes after the nine closes after it\n",
-                kBars, (long long)bytes.size(), afterFirst - beforeFirst, afterFirst, most);
+    std::printf("rich plan of %d bars (%lld bytes): the first open, save and close keeps %lld bytes, %lld of "
+                "them the writer's buffers; heap after it %lld bytes, at most %lld bytes after the nine "
+                "rounds after it\n",
+                kBars, (long long)bytes.size(), afterFirst - beforeFirst, kept - keptBefore, afterFirst, most);
     EXPECT_LT(most - afterFirst, 64 * 1024);
-    // What the first round keeps lives as long as the program (fonts, the pool's threads, the
-    // shared texts' tables): far below the plan's own size.
-    EXPECT_LT(afterFirst - beforeFirst, bytes.size() / 10);
+    // Once the last plan is closed the program holds at most 64 MB more than before it opened one.
+    EXPECT_LE(most - beforeFirst, 64LL * 1024 * 1024);
+    EXPECT_LE(kept, 32LL * 1024 * 1024);
+    // Beside the writer's buffers, what the first round keeps lives as long as the program
+    // (fonts, the pool's threads, the shared texts' tables): far below the plan's own size.
+    EXPECT_LT(afterFirst - beforeFirst - (kept - keptBefore), bytes.size() / 10);
 }

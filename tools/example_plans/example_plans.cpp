@@ -126,6 +126,22 @@ private:
     TKX_PromptScope m_scope;
 };
 
+// The plan's first layer and three more working layers of the names given, their colours a
+// step apart.
+std::array<TKX_CalendarLayer *, 4> FourLayers(TKX_BarDocument &document, const std::array<const char *, 3> &names,
+                                              int color, int step)
+{
+    std::array<TKX_CalendarLayer *, 4> layers{};
+    layers[0] = document.Layers().GetItem(0);
+    for (size_t l = 1; l < layers.size(); ++l) {
+        const int index = document.Layers().AddLayer({.Caption = QString::fromUtf8(names[l - 1]),
+                                                       .Color = TColor(color - step * int(l)),
+                                                       .Category = latWorkingLayer});
+        layers[l] = document.Layers().GetItem(index);
+    }
+    return layers;
+}
+
 ExamplePlans::Census CountPlan(const TKX_BarDocument &document, const BuildMessages &messages)
 {
     ExamplePlans::Census census;
@@ -588,15 +604,8 @@ Census BuildRichPlan(TKX_BarDocument &document, int bars)
     document.Title = QStringLiteral("Ausführungsplan mit %1 Balken").arg(bars);
     // Four layers hold the bars: the plan's first and three more, each bar of a row on its own
     // layer, as plans that keep trades or phases apart in layers are written.
-    std::array<TKX_CalendarLayer *, 4> layers{};
-    layers[0] = document.Layers().GetItem(0);
-    static const std::array<const char *, 3> more = {"Ausbau", "Technik", "Außenanlagen"};
-    for (size_t l = 1; l < layers.size(); ++l) {
-        const int index = document.Layers().AddLayer({.Caption = QString::fromUtf8(more[l - 1]),
-                                                       .Color = TColor(0xE0E0FF - 0x202000 * int(l)),
-                                                       .Category = latWorkingLayer});
-        layers[l] = document.Layers().GetItem(index);
-    }
+    const std::array<TKX_CalendarLayer *, 4> layers =
+        FourLayers(document, {"Ausbau", "Technik", "Außenanlagen"}, 0xE0E0FF, 0x202000);
     static const std::array<const char *, 6> trades = {"Erdbau", "Rohbau",  "Zimmerei",
                                                        "Dach",   "Fassade", "Ausbau"};
     const int rows = (bars + int(layers.size()) - 1) / int(layers.size());
@@ -648,6 +657,134 @@ Census BuildRichPlan(TKX_BarDocument &document, int bars)
             Link(chainEnd[l], bar, ltStartStart, ++chainLinks[l] % waitEvery == 0 ? 1 : 0);
         chainEnd[l] = bar;
     }
+    document.Recalculate(true);
+    return CountPlan(document, messages);
+}
+
+int ForeignPlanLargestTree(int bars)
+{
+    // 75 of 1,000, 225 of 10,000, and no larger beyond.
+    return std::min({230, std::max(75, bars * 9 / 400), bars / 4});
+}
+
+Census BuildForeignPlan(TKX_BarDocument &document, int bars)
+{
+    const BuildMessages messages;
+    document.Title = QStringLiteral("Fremder Plan mit %1 Balken").arg(bars);
+    const std::array<TKX_CalendarLayer *, 4> layers =
+        FourLayers(document, {"Gewerk B", "Gewerk C", "Gewerk D"}, 0xD0F0E0, 0x102010);
+    // Words put together by a hash of the bar's number: texts that rarely repeat, unlike the
+    // rich plan's, whose texts differ only in their numbers.
+    static const std::array<const char *, 16> works = {
+        "Aushub", "Verfüllung", "Schalung", "Bewehrung", "Betonage", "Mauerwerk", "Putz", "Estrich",
+        "Abdichtung", "Dämmung", "Montage", "Verkabelung", "Leitungsbau", "Pflaster", "Anstrich", "Prüfung"};
+    static const std::array<const char *, 16> parts = {
+        "Fundament", "Stütze", "Wand", "Decke", "Treppe", "Schacht", "Dach", "Fassade",
+        "Kanal", "Rampe", "Brüstung", "Sockel", "Attika", "Unterzug", "Trasse", "Fuge"};
+    static const std::array<const char *, 16> places = {
+        "Achse A", "Achse B", "Achse C", "Nordflügel", "Südflügel", "Kern", "Tiefgarage", "Halle",
+        "Anbau", "Innenhof", "Zufahrt", "Werkstatt", "Lager", "Technikzentrale", "Foyer", "Galerie"};
+    static const std::array<const char *, 12> firms = {
+        "Hoch- und Tiefbau", "Elektrotechnik", "Haustechnik", "Stahlbau", "Holzbau", "Gerüstbau",
+        "Fliesen", "Malerbetrieb", "Dachdeckerei", "Metallbau", "Garten- und Landschaftsbau", "Trockenbau"};
+    static const std::array<const char *, 12> towns = {
+        "Aalen", "Biberach", "Calw", "Donaueschingen", "Esslingen", "Freudenstadt",
+        "Göppingen", "Heilbronn", "Ilshofen", "Jagsthausen", "Kehl", "Lörrach"};
+    const auto hash = [](quint64 x) {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    };
+    const auto pick = [](const auto &words, quint64 h) { return QString::fromUtf8(words[size_t(h % words.size())]); };
+
+    const int rows = (bars + int(layers.size()) - 1) / int(layers.size());
+    document.SetRowCount(rows);
+    // Start-end links place their successors earlier than their predecessors: room before.
+    const TDateTime base = DateOf(document.ProjectStart()) + 90;
+    // Each layer's bars, row by row, fall into trees: a head and the bars that follow it, each
+    // from one predecessor, the tree branching in two (bar j of a tree follows bar (j - 1) / 2).
+    // Tree sizes 1, 1, 2, 3, 4, 5 and 4 in a hashed order give 0.65 links per bar; a tree of
+    // three or more is a group's, whose bar stands in the row above it.
+    static const std::array<int, 7> treeSizes = {1, 1, 2, 3, 4, 5, 4};
+    struct Tree {
+        std::vector<TKX_BarNode *> members;
+        int size = 0;
+        bool grouped = false;
+    };
+    std::array<Tree, 4> trees{};
+    std::vector<std::pair<TKX_BarNode *, std::vector<TKX_BarNode *>>> groups;
+    std::array<size_t, 4> groupOf{};
+    for (int n = 1; n <= bars; ++n) {
+        const size_t l = size_t(n - 1) % layers.size();
+        const int row = (n - 1) / int(layers.size()) + 1;
+        const int k = row - 1;
+        Tree &tree = trees[l];
+        bool groupBar = false;
+        if (tree.members.size() == size_t(tree.size)) {
+            tree.members.clear();
+            tree.size = n == 1 ? ForeignPlanLargestTree(bars)
+                               : treeSizes[size_t(hash(quint64(n) * 7 + l) % treeSizes.size())];
+            tree.grouped = groupBar = tree.size >= 3;
+        }
+        const quint64 h = hash(quint64(n));
+        const TDateTime start =
+            tree.members.empty() ? base + double(k) * 700.0 / rows : tree.members.front()->StartDate;
+        const QString work = pick(works, h);
+        const QString part = pick(parts, h >> 8);
+        const QString place = pick(places, h >> 16);
+        TKX_BarNode *bar =
+            Activity(*layers[l], row, start, 1 + int((h >> 24) % 9),
+                     groupBar ? QStringLiteral("Abschnitt %1 %2, %3").arg(place, part).arg(n)
+                              : QStringLiteral("%1 %2 %3, Pos. %4").arg(work, part, place).arg(n));
+        const QString firm =
+            QStringLiteral("%1 %2 %3").arg(pick(firms, h >> 32), pick(towns, h >> 40)).arg((h >> 44) % 900 + 100);
+        bar->FieldValues().FindByName(QStringLiteral("Spalte2"))->SetStoredValue(
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil "
+                           "Courier New;}}|{\\colortbl ;\\red%5\\green64\\blue0;}|"
+                           "\\viewkind4\\uc1\\pard\\f0\\cf1\\fs18\\b %1\\b0  %2\\par|"
+                           "\\f1\\fs14\\i %3, LV-Pos. %4\\i0\\par|}|")
+                .arg(work, part, place)
+                .arg((h >> 12) % 99000 + 1000)
+                .arg((h >> 20) % 256));
+        bar->FieldValues().FindByName(QStringLiteral("Spalte10"))->SetStoredValue(
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}}|"
+                           "{\\colortbl ;\\red0\\green%3\\blue128;}|\\viewkind4\\uc1\\pard\\f0\\cf1\\fs16 "
+                           "%1 \\ul %2\\ulnone\\par|}|")
+                .arg(firm, pick(places, h >> 52) + QStringLiteral(" bis KW %1").arg((h >> 56) % 52 + 1))
+                .arg((h >> 28) % 256));
+        SetColumn(*bar, "Spalte1", QStringLiteral("%1.%2.%3").arg(l + 1).arg(row).arg((h >> 36) % 97));
+        SetColumn(*bar, "Spalte6", QString::number((h >> 4) % 250000));
+        SetColumn(*bar, "Spalte9", firm);
+        bar->SetTotalAmount(double((h >> 6) % 1000000) / 10.0);
+        if (n % 20 == 7)
+            AddNote(*bar, bar->StartDate,
+                    QStringLiteral("%1 an %2 mit %3 abstimmen\r\nvor Beginn %4 prüfen")
+                        .arg(work, part, firm, pick(places, h >> 48)),
+                    pick(firms, h >> 60), bar->EndDate);
+        RightText(*bar, QStringLiteral("%1 %2").arg(part).arg((h >> 14) % 10000));
+        if (groupBar) {
+            groupOf[l] = groups.size();
+            groups.emplace_back(bar, std::vector<TKX_BarNode *>());
+            continue;
+        }
+        if (tree.grouped)
+            groups[groupOf[l]].second.push_back(bar);
+        const int j = int(tree.members.size());
+        tree.members.push_back(bar);
+        if (j == 0)
+            continue;
+        // Mostly end-start; start-start, end-end and start-end links among them, some with a wait.
+        static const std::array<TKX_LinkType, 10> types = {ltEndStart,   ltEndStart,   ltEndStart, ltEndStart,
+                                                           ltEndStart,   ltEndStart,   ltStartStart,
+                                                           ltStartStart, ltEndEnd,     ltStartEnd};
+        const TKX_LinkType type = types[size_t((h >> 18) % types.size())];
+        const int wait = (h >> 22) % 4 == 0 ? int((h >> 26) % 3) + 1 : 0;
+        Link(tree.members[size_t((j - 1) / 2)], bar, type, wait);
+    }
+    for (const auto &[group, members] : groups)
+        if (!members.empty())
+            MakeGroup(group, members);
     document.Recalculate(true);
     return CountPlan(document, messages);
 }

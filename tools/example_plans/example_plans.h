@@ -95,6 +95,17 @@ Census BuildRoadPlan(TKX_BarDocument &document);
 // of every three bars. The same count gives the same plan.
 Census BuildRichPlan(TKX_BarDocument &document, int bars);
 
+// A plan as an independent program writes them, of the given number of bars on four layers:
+// texts that rarely repeat, formatted cells of two lines and a bar text on every bar, a note on
+// one bar in twenty, and links into about two of every three bars, in short chains that branch
+// (each bar follows one predecessor); a chain of three bars or more is a group's. The first
+// chain of the first layer is the plan's largest tree of successors: 75 bars in a plan of
+// 1,000, 225 in one of 10,000 and 230 from there on, as outside measurements found them. The
+// same count gives the same plan.
+Census BuildForeignPlan(TKX_BarDocument &document, int bars);
+// The number of bars in the largest tree of successors of BuildForeignPlan's plan.
+int ForeignPlanLargestTree(int bars);
+
 // Saves the plan as the program does, with a plan header attached for the time of the save.
 bool Save(TKX_BarDocument &document, const QString &path, QString *error = nullptr);
 

@@ -95,6 +95,7 @@ const char *const kLimitedEnd = "Der Vorgang konnte leider nicht auf den gewüns
 
 void TKX_BarNode::Journal()
 {
+    Links().NoteDatesChanging(*this);
     m_collection->RecordDates(this);
 }
 

@@ -422,6 +422,7 @@ void TKX_BarNodeItems::RestoreJournal()
     m_journaled.Clear();
     for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
         TKX_BarNode *bar = it->bar;
+        LinkServices().NoteDatesChanging(*bar);
         bar->StartDate = it->start;
         bar->EndDate = it->end;
         bar->Duration = it->duration;
@@ -949,6 +950,7 @@ void TKX_BarNodeItems::TakeChildrenSpan(TKX_BarNode *bar) const
         end = any ? std::max(end, ChildEndOf(child)) : ChildEndOf(child);
         any = true;
     });
+    LinkServices().NoteDatesChanging(*bar);
     bar->StartDate = start == 999999 ? 0 : start;
     // As ChildrenEnd answers it from the new start.
     if (any)

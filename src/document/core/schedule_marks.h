@@ -11,6 +11,8 @@ struct TKX_BarScheduleMarks {
     int Passes = 0;
     bool RecordMark = false;
     bool Evaluating = false;
+    // The operation changes the bar's dates (its links are weighed again by the conflict test).
+    bool DatesChanging = false;
 };
 
 struct TKX_LinkScheduleMarks {

@@ -23,8 +23,12 @@ namespace
 // snapshot does) then finds its memory in place instead of having the system hand out and clear
 // fresh pages: writing a plan of 10,000 activities again takes about 40 % less time. Each is
 // shared with the bytes handed out until their holder lets them go; two, so that a write finds
-// one free while the bytes of the last are still being written to disk.
+// one free while the bytes of the last are still being written to disk. Together they hold at
+// most kSpareMost, the buffer of a plan of 10,000 richly written bars: a larger plan's buffer
+// goes once its bytes are written, so that the memory of the largest plan ever saved does not
+// stay with the program after the plan is closed.
 constexpr qsizetype kSpareMinimum = 1024 * 1024;
+constexpr qsizetype kSpareMost = 32 * 1024 * 1024;
 thread_local std::array<QByteArray, 2> t_spares;
 
 bool IsOnlyHolder(const QByteArray &bytes)
@@ -148,15 +152,20 @@ QByteArray TKX_PlanBytes::Take()
     if (m_bytes.isNull())
         m_bytes = QByteArray(m_data, m_size);
     m_bytes.truncate(m_size);
-    if (m_capacity >= kSpareMinimum) {
+    if (m_capacity >= kSpareMinimum && m_capacity <= kSpareMost) {
         // Into a free place, else in place of one still held elsewhere or smaller.
         auto keep = std::find_if(t_spares.begin(), t_spares.end(), [](const QByteArray &spare) { return spare.isNull(); });
         if (keep == t_spares.end())
             keep = std::find_if(t_spares.begin(), t_spares.end(), [this](const QByteArray &spare) {
                 return !IsOnlyHolder(spare) || spare.capacity() < m_capacity;
             });
-        if (keep != t_spares.end())
+        if (keep != t_spares.end()) {
             *keep = m_bytes;
+            // The one kept before goes when both together would hold more than the bound.
+            for (QByteArray &spare : t_spares)
+                if (&spare != &*keep && spare.capacity() + m_capacity > kSpareMost)
+                    spare = QByteArray();
+        }
     }
     QByteArray bytes = std::move(m_bytes);
     m_bytes = QByteArray();
@@ -164,6 +173,14 @@ QByteArray TKX_PlanBytes::Take()
     m_size = 0;
     m_capacity = 0;
     return bytes;
+}
+
+qsizetype TKX_PlanBytes::KeptBytes()
+{
+    qsizetype kept = 0;
+    for (const QByteArray &spare : t_spares)
+        kept += spare.capacity();
+    return kept;
 }
 
 int TKX_PlanBytes::TakeInto(TKX_TextFile &file)

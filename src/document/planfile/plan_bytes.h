@@ -57,6 +57,9 @@ public:
 
     // The bytes written, which leave the buffer empty.
     QByteArray Take();
+    // The capacity of the buffers this thread keeps from its last large writes for the next ones
+    // (at most the size a plan of 10,000 richly written bars needs).
+    static qsizetype KeptBytes();
     // Takes the bytes and writes them line by line to the text file; answers its I/O result.
     int TakeInto(TKX_TextFile &file);
 

@@ -160,12 +160,12 @@ int Position20(int position)
     }
 }
 
-// Room for a bar with its side sections in the file. Plain generated plans take about 2,650
+// Room for a bar with its side sections in the file. Plain generated plans take about 2,500
 // bytes a bar, plans with formatted cells, a note and a bar text on every bar about 2,950, and
-// notes or formatted texts of some length more. Room that is not written to costs address space
-// only (the pages are never touched), while growing the buffer of a large plan part-way copies
-// all that was written into fresh pages: at 100,000 such bars that took seconds.
-constexpr qsizetype kBytesPerBar = 8192;
+// notes or formatted texts of some length more, for which the buffer grows (the system remaps a
+// large buffer's pages rather than copying them). The room of a plan of 10,000 such bars stays
+// within what the writer keeps for its next write.
+constexpr qsizetype kBytesPerBar = 3200;
 
 // A piece of the layers' part of the file: a layer's section, a row's own settings, or a bar
 // with its side sections.

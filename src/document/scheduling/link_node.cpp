@@ -185,6 +185,8 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
         // before its waiting time is applied: the successor's link check then weighs it with
         // its other incoming links, and none of them can pull the successor back past it.
         auto unjoin = [&] {
+            link->NoteChanging();
+            document->LinkScheduler().ForgetLink(link.get());
             from->OutLinks.erase(std::remove(from->OutLinks.begin(), from->OutLinks.end(), link.get()),
                                  from->OutLinks.end());
             to->InLinks.erase(std::remove(to->InLinks.begin(), to->InLinks.end(), link.get()), to->InLinks.end());
@@ -195,6 +197,7 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
         } else {
             from->OutLinks.push_back(link.get());
             to->InLinks.push_back(link.get());
+            link->NoteChanging();
             hooked = true;
             link->SetWaitTime(0);
         }
@@ -205,6 +208,7 @@ TKX_LinkNode *TKX_LinkNode::Create(TKX_BarNode *from, TKX_BarNode *to, TKX_LinkT
             if (!hooked) {
                 from->OutLinks.push_back(link.get());
                 to->InLinks.push_back(link.get());
+                link->NoteChanging();
             }
             link->AutoBuffer = document->BufferAuto;
             const double serialBase = ClockNow();
@@ -496,12 +500,24 @@ TDateTime TKX_LinkNode::GetTargetDate() const
 
 // ---- waiting time and propagation --------------------------------------------------------------
 
+void TKX_LinkNode::NoteChanging()
+{
+    TKX_BarDocument *document = GetDocument();
+    if (!document)
+        return;
+    if (FromBar)
+        document->LinkScheduler().NoteDatesChanging(*FromBar);
+    if (ToBar)
+        document->LinkScheduler().NoteDatesChanging(*ToBar);
+}
+
 void TKX_LinkNode::SetWaitTime(int wait)
 {
     TKX_BarDocument *document = GetDocument();
     if (!Owner || !document || document->LinkScheduler().IsRefused())
         return;
     TKX_LinkScheduler::Operation operation(document->LinkScheduler());
+    NoteChanging();
     PrevWaitTime = WaitTime;
     WaitTime = wait;
     bool backward = false;

@@ -51,6 +51,9 @@ public:
     // Applies a waiting time (moving the successor as the link demands) and recomputes the
     // buffer.
     void SetWaitTime(int wait);
+    // The link's waiting time or its place in its bars' lists is about to change: the running
+    // operation's link conflict test weighs it again.
+    void NoteChanging();
     int GetWaitTime() const { return WaitTime; }
     // The float of the link: a negative buffer, or any buffer of a link with a negative waiting
     // time, is set to 0 first.

@@ -296,15 +296,41 @@ bool TKX_LinkScheduler::CheckRecordedLinks(TKX_CalendarLayer &layer)
     return false;
 }
 
+namespace
+{
+
+TKX_ScheduleOperation::WeighedDates WeighedDatesOf(const TKX_BarNode &bar)
+{
+    TKX_ScheduleOperation::WeighedDates dates{.Start = bar.StartDate,
+                                              .End = bar.EndDate,
+                                              .Links = bar.InLinks.size() + bar.OutLinks.size(),
+                                              .Kind = int(bar.Kind)};
+    for (const TKX_LinkNode *link : bar.InLinks)
+        dates.Waits += link->WaitTime;
+    for (const TKX_LinkNode *link : bar.OutLinks)
+        dates.Waits += link->WaitTime;
+    return dates;
+}
+
+} // namespace
+
+void TKX_LinkScheduler::NoteDatesChanging(TKX_BarNode &bar)
+{
+    if (m_operation)
+        m_operation->NoteDatesChanging(bar);
+}
+
 bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
 {
     // Without link validation the links are not kept, so they cannot conflict either.
     if (m_document.IsUpdating() || !m_document.LinkValidation || IsRefused())
         return false;
+    const TKX_BarNodeItems &bars = layer.Bars();
+    if (m_operation)
+        return CheckLayerLinksInOperation(layer);
     // Each link is weighed once: the outgoing links of the layer's bars, and the incoming ones
     // from bars elsewhere (an incoming link from a bar of the layer is that bar's outgoing one).
     // Only a conflict sends the bars through CheckBarLinks in turn, for the message of the first.
-    const TKX_BarNodeItems &bars = layer.Bars();
     bool linked = false;
     bool conflict = false;
     for (const auto &bar : bars) {
@@ -324,13 +350,99 @@ bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
             LinkMessages.clear(); // what asking every linked bar leaves
         return false;
     }
-    for (const auto &bar : bars) {
+    return FirstBarLinkConflict(layer);
+}
+
+bool TKX_LinkScheduler::FirstBarLinkConflict(TKX_CalendarLayer &layer)
+{
+    for (const auto &bar : layer.Bars()) {
         if (bar->InLinks.empty() && bar->OutLinks.empty())
             continue;
         if (CheckBarLinks(*bar))
             return true;
     }
     return false;
+}
+
+bool TKX_LinkScheduler::CheckLayerLinksInOperation(TKX_CalendarLayer &layer)
+{
+    // The same answer as weighing every link of the layer, for what the operation changed: a
+    // link's conflict changes only with the dates, kind or links of its bars, and the operation
+    // notes every bar whose dates it is about to change.
+    const TKX_BarNodeItems &bars = layer.Bars();
+    TKX_ScheduleOperation &operation = *m_operation;
+    const std::vector<TKX_BarNode *> &changed = operation.DatesChanged();
+    // A link of the layer leaves or reaches one of its bars.
+    const auto ofLayer = [&bars](const TKX_LinkNode &link) {
+        return (link.FromBar && bars.Contains(link.FromBar)) || (link.ToBar && bars.Contains(link.ToBar));
+    };
+    TKX_ScheduleOperation::LayerConflicts *conflicts = operation.ConflictsOf(&layer);
+    const auto weigh = [&conflicts](const TKX_LinkNode &link) {
+        std::vector<const TKX_LinkNode *> &found = conflicts->Conflicting;
+        const auto at = std::find(found.begin(), found.end(), &link);
+        const bool conflict = Conflicts(link);
+        if (conflict && at == found.end())
+            found.push_back(&link);
+        else if (!conflict && at != found.end())
+            found.erase(at);
+    };
+    if (!conflicts) {
+        conflicts = &operation.StartConflicts(&layer);
+        for (const auto &bar : bars) {
+            if (bar->InLinks.empty() && bar->OutLinks.empty())
+                continue;
+            conflicts->Linked = true;
+            for (const TKX_LinkNode *link : bar->OutLinks)
+                if (Conflicts(*link))
+                    conflicts->Conflicting.push_back(link);
+            for (const TKX_LinkNode *link : bar->InLinks)
+                if ((!link->FromBar || !bars.Contains(link->FromBar)) && Conflicts(*link))
+                    conflicts->Conflicting.push_back(link);
+        }
+        conflicts->Weighed.reserve(changed.size());
+        for (const TKX_BarNode *bar : changed)
+            conflicts->Weighed.push_back(bar ? WeighedDatesOf(*bar) : TKX_ScheduleOperation::WeighedDates{});
+    } else {
+        for (size_t i = 0; i < changed.size(); ++i) {
+            const TKX_BarNode *bar = changed[i];
+            if (!bar)
+                continue;
+            const TKX_ScheduleOperation::WeighedDates now = WeighedDatesOf(*bar);
+            if (i < conflicts->Weighed.size() && conflicts->Weighed[i] == now)
+                continue;
+            if (i >= conflicts->Weighed.size())
+                conflicts->Weighed.resize(i + 1, {.Start = -1});
+            conflicts->Weighed[i] = now;
+            if (now.Links > 0 && bars.Contains(bar))
+                conflicts->Linked = true;
+            for (const TKX_LinkNode *link : bar->OutLinks)
+                if (ofLayer(*link))
+                    weigh(*link);
+            for (const TKX_LinkNode *link : bar->InLinks)
+                if (ofLayer(*link))
+                    weigh(*link);
+        }
+        // A conflict found before may have gone with a change of a link alone.
+        const std::vector<const TKX_LinkNode *> found = conflicts->Conflicting;
+        for (const TKX_LinkNode *link : found)
+            weigh(*link);
+    }
+    if (conflicts->Conflicting.empty()) {
+        if (conflicts->Linked)
+            LinkMessages.clear(); // what asking every linked bar leaves
+        return false;
+    }
+    // The message is that of the first bar of the layer with a conflicting link.
+    TKX_BarNode *first = nullptr;
+    for (const TKX_LinkNode *link : conflicts->Conflicting)
+        for (TKX_BarNode *end : {link->FromBar, link->ToBar}) {
+            const int index = bars.IndexOfBar(end);
+            if (index >= 0 && (!first || index < first->Index()))
+                first = end;
+        }
+    if (first && CheckBarLinks(*first))
+        return true;
+    return FirstBarLinkConflict(layer);
 }
 
 // ---- refusal ------------------------------------------------------------------------------------

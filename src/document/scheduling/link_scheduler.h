@@ -60,6 +60,7 @@ public:
     void SetMoveInProgress(bool on) override { m_moveInProgress = on; }
     void CheckLinks(TKX_BarNode &bar) override;
     bool CheckAllLinks(TKX_CalendarLayer &layer) override;
+    void NoteDatesChanging(TKX_BarNode &bar) override;
     QString FirstLinkMessage() const override;
     int ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &reason) override;
     int PathFloat(TKX_BarNode &bar, TKX_BarNode *caller, TKX_PathStop &reason, int days) override;
@@ -121,6 +122,10 @@ public:
     void ForgetBar(const TKX_BarNode *bar);
 
 private:
+    // CheckAllLinks within an operation, kept up to date with what it changed.
+    bool CheckLayerLinksInOperation(TKX_CalendarLayer &layer);
+    // CheckBarLinks on the layer's linked bars in turn: true at the first that conflicts.
+    bool FirstBarLinkConflict(TKX_CalendarLayer &layer);
     // The two branches of MoveWithSuccessors (a bar alone, a group with its children).
     int MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction, bool snap,
                       int mode, bool interactive, bool &changed);

@@ -71,6 +71,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     if (IsRefused())
         return {Result(), 0};
     TKX_ScheduleOperation &state = operation.State();
+    state.NoteDatesChanging(bar);
     const TDateTime oldStart = bar.StartDate;
     const TDateTime oldEnd = bar.EndDate;
     const bool wasMoving = scheduler.MoveInProgress();
@@ -539,7 +540,10 @@ TKX_ScheduleResult TKX_LinkScheduler::PushBack(TKX_BarNode &bar, int gap, TKX_Li
         gap = 2;
 
     TKX_LinkNode *last = nullptr;
-    for (TKX_LinkNode *link : std::vector<TKX_LinkNode *>(bar.InLinks)) {
+    // Copied: a push may change the bar's links.
+    std::vector<TKX_LinkNode *> incoming;
+    incoming.assign(bar.InLinks.begin(), bar.InLinks.end());
+    for (TKX_LinkNode *link : incoming) {
         const int buffer = link->GetBuffer();
         if (buffer >= gap)
             continue;

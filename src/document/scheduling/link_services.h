@@ -46,6 +46,9 @@ public:
     // The layer's link conflict test after an end change; fills the document's link messages.
     virtual bool CheckAllLinks(TKX_CalendarLayer &layer) = 0;
     virtual QString FirstLinkMessage() const = 0;
+    // The bar's dates are about to change (its setters tell; the link conflict test weighs its
+    // links again).
+    virtual void NoteDatesChanging(TKX_BarNode &) {}
     // The end setter's extension check: how many of days the bar's end can move later without
     // breaking its successors (all of them while a move with successors runs); reason tells what
     // stopped it.

@@ -57,6 +57,8 @@ void TKX_RecordingBarList::Restore()
         if (bar->StartDate == snapshot->StartDate && bar->EndDate == snapshot->EndDate &&
             bar->Duration == snapshot->Duration)
             continue;
+        if (operation)
+            operation->NoteDatesChanging(*bar);
         bar->ClearField(QStringLiteral("FDatumEnde"));
         bar->ClearField(QStringLiteral("FDatumStart"));
         bar->Duration = snapshot->Duration;
@@ -79,6 +81,8 @@ void TKX_RecordingBarList::Restore()
         const TDateTime start = bars.ChildrenStart(parent);
         const TDateTime end = bars.ChildrenEnd(parent);
         if (start > 0 && end > 0 && (start != parent->StartDate || end != parent->EndDate)) {
+            if (operation)
+                operation->NoteDatesChanging(*parent);
             parent->StartDate = start;
             parent->EndDate = end;
             parent->RemoveFromDays();

@@ -25,6 +25,7 @@ void TKX_RecordingLinkList::Restore()
     m_document->LinkValidation = false;
     for (const auto &snapshot : m_items) {
         if (TKX_LinkNode *link = m_document->Links().FindBySerial(snapshot->Serial)) {
+            link->NoteChanging();
             link->WaitTime = snapshot->WaitTime;
             link->Buffer = snapshot->Buffer;
         }

@@ -28,8 +28,45 @@ TKX_BarNode *TKX_ScheduleOperation::TakeQueuedCheck()
     return bar;
 }
 
+void TKX_ScheduleOperation::NoteDatesChanging(TKX_BarNode &bar)
+{
+    TKX_BarScheduleMarks &marks = Marks(bar);
+    if (marks.DatesChanging)
+        return;
+    marks.DatesChanging = true;
+    m_datesChanged.push_back(&bar);
+}
+
+TKX_ScheduleOperation::LayerConflicts *TKX_ScheduleOperation::ConflictsOf(const void *layer)
+{
+    for (LayerConflicts &conflicts : m_layerConflicts)
+        if (conflicts.Layer == layer)
+            return &conflicts;
+    return nullptr;
+}
+
+TKX_ScheduleOperation::LayerConflicts &TKX_ScheduleOperation::StartConflicts(const void *layer)
+{
+    LayerConflicts *conflicts = ConflictsOf(layer);
+    if (!conflicts)
+        conflicts = &m_layerConflicts.emplace_back();
+    *conflicts = LayerConflicts();
+    conflicts->Layer = layer;
+    return *conflicts;
+}
+
+void TKX_ScheduleOperation::Forget(const TKX_LinkNode &link)
+{
+    ResetLinkVisits(link);
+    for (LayerConflicts &conflicts : m_layerConflicts)
+        std::erase(conflicts.Conflicting, &link);
+}
+
 void TKX_ScheduleOperation::Forget(const TKX_BarNode &bar)
 {
+    if (bar.ScheduleMarks.Stamp == m_stamp && bar.ScheduleMarks.DatesChanging)
+        std::replace(m_datesChanged.begin(), m_datesChanged.end(), const_cast<TKX_BarNode *>(&bar),
+                     static_cast<TKX_BarNode *>(nullptr));
     if (bar.ScheduleMarks.Stamp == m_stamp)
         bar.ScheduleMarks = {.Stamp = m_stamp};
     std::replace(m_queuedChecks.begin() + std::ptrdiff_t(m_nextQueued), m_queuedChecks.end(),

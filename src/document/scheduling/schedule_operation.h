@@ -62,8 +62,39 @@ public:
     void BeginGroupEvaluation(const TKX_BarNode &group) { Marks(group).Evaluating = true; }
     void EndGroupEvaluation(const TKX_BarNode &group);
 
+    // ---- the link conflict test of a layer, kept through the operation ------------------------
+    // The first test of a layer weighs all its links; later ones weigh again only the links of
+    // the bars whose dates the operation changed since (and those found in conflict), so that
+    // a move asks as often as it carries a bar into a group's roll-up without a scan of the
+    // layer each time.
+    // The bar's dates are about to change (its setter, a move or a restore writes them).
+    void NoteDatesChanging(TKX_BarNode &bar);
+    // A bar whose dates the operation changed, as its links were last weighed for one layer.
+    struct WeighedDates {
+        TDateTime Start = 0;
+        TDateTime End = 0;
+        qint64 Waits = 0;
+        size_t Links = 0;
+        int Kind = 0;
+        bool operator==(const WeighedDates &) const = default;
+    };
+    struct LayerConflicts {
+        const void *Layer = nullptr;
+        // Whether a bar of the layer had links when it was weighed.
+        bool Linked = false;
+        // The links found in conflict when last weighed.
+        std::vector<const TKX_LinkNode *> Conflicting;
+        // Per bar of DatesChanged(), what its links were weighed with (shorter: not yet weighed).
+        std::vector<WeighedDates> Weighed;
+    };
+    // The layer's test state; null before its first test in this operation.
+    LayerConflicts *ConflictsOf(const void *layer);
+    LayerConflicts &StartConflicts(const void *layer);
+    // The bars whose dates the operation changed, in the order first met (a bar that went is null).
+    const std::vector<TKX_BarNode *> &DatesChanged() const { return m_datesChanged; }
+
     // ---- a link or bar that goes while the operation runs ------------------------------------------
-    void Forget(const TKX_LinkNode &link) { ResetLinkVisits(link); }
+    void Forget(const TKX_LinkNode &link);
     void Forget(const TKX_BarNode &bar);
 
 private:
@@ -89,4 +120,6 @@ private:
     // The queue is worked off from m_nextQueued on.
     std::vector<TKX_BarNode *> m_queuedChecks;
     size_t m_nextQueued = 0;
+    std::vector<TKX_BarNode *> m_datesChanged;
+    std::vector<LayerConflicts> m_layerConflicts;
 };

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,50 @@ TEST(PlanBytesTest, ALargeBufferIsReusedOnlyOnceItsBytesAreLetGo)
     EXPECT_EQ(third.constData(), secondData);
     EXPECT_EQ(third, QByteArray(kSize, 'c'));
     EXPECT_EQ(first, QByteArray(kSize, 'a'));
+}
+
+// The buffers kept for the next writes hold at most 32 MiB in all: the buffer of a larger plan
+// goes once its bytes are let go, whatever the largest plan written was.
+TEST(PlanBytesTest, TheBuffersKeptForTheNextWritesStayWithinTheirBound)
+{
+    constexpr qsizetype kMiB = 1024 * 1024;
+    constexpr qsizetype kBound = 32 * kMiB;
+    const auto write = [](qsizetype size) {
+        TKX_PlanBytes bytes(size);
+        const QByteArray piece(4096, 'x');
+        for (qsizetype written = 0; written < size; written += piece.size())
+            bytes.Append(piece.constData(), piece.size());
+        return bytes.Take();
+    };
+    struct Kept {
+        qsizetype afterSmall = 0;
+        qsizetype afterLarge = 0;
+        qsizetype afterTwoHalves = 0;
+        qsizetype afterLargeAgain = 0;
+    } kept;
+    // On a thread of its own, which has kept nothing before.
+    std::thread([&] {
+        write(3 * kMiB);
+        kept.afterSmall = TKX_PlanBytes::KeptBytes();
+        write(40 * kMiB);
+        kept.afterLarge = TKX_PlanBytes::KeptBytes();
+        {
+            // The second write cannot use the first's buffer while its bytes are held.
+            const QByteArray held = write(20 * kMiB);
+            write(20 * kMiB);
+            kept.afterTwoHalves = TKX_PlanBytes::KeptBytes();
+        }
+        write(100 * kMiB);
+        kept.afterLargeAgain = TKX_PlanBytes::KeptBytes();
+    }).join();
+    EXPECT_GE(kept.afterSmall, 3 * kMiB);
+    EXPECT_LE(kept.afterSmall, kBound);
+    // The large buffer went; the small one stays.
+    EXPECT_EQ(kept.afterLarge, kept.afterSmall);
+    // Two buffers of 20 MiB: the newer one is kept, the older one goes.
+    EXPECT_GE(kept.afterTwoHalves, 20 * kMiB);
+    EXPECT_LE(kept.afterTwoHalves, kBound);
+    EXPECT_EQ(kept.afterLargeAgain, kept.afterTwoHalves);
 }
 
 TEST(PlanBytesTest, LineTextIsEscapedAsTheTextEscaperDoes)

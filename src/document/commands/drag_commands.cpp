@@ -11,6 +11,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/planfile/plan_clipboard.h"
 #include "document/scheduling/bar_links.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace plan_commands
@@ -264,10 +266,12 @@ Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, T
     Result result = RunDrag(document, DragStep::LinkBars, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const TKX_CalendarLayer *layer = from.GetLayer();
         const bool validation = document.LinkValidation;
-        document.LinkValidation = false;
-        TKX_LinkNode *link = document.Links().CreateLinkAtPoints(
-            &from, &to, layer ? layer->ColVerknuepfung : 0, toDate, fromDate);
-        document.LinkValidation = validation;
+        TKX_LinkNode *link = nullptr;
+        {
+            TKX_LinkChecksHeld held(document);
+            link = document.Links().CreateLinkAtPoints(&from, &to, layer ? layer->ColVerknuepfung : 0, toDate,
+                                                       fromDate);
+        }
         if (!link || link->Invalid) {
             if (link)
                 link->Delete(true);
@@ -299,8 +303,7 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind)
     if (row >= firstSelected)
         return Result::RefusedWith(QString());
     return RunDrag(document, kind == bkGroup ? DragStep::JoinGroup : DragStep::JoinMulti, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
-        const bool validation = document.LinkValidation;
-        document.LinkValidation = false;
+        std::optional<TKX_LinkChecksHeld> held(std::in_place, document);
         TKX_CalendarRow *object = active->GetRow(row);
         TKX_BarNode *target = object->GetMainBar();
         if (target && !target->Expand && !target->IsGroupLike() && target->ParentBar)
@@ -330,7 +333,7 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind)
             target->SetExpand(true);
             target->SetExpand(false);
         }
-        document.LinkValidation = validation;
+        held.reset();
         target->TakeDatesFromChildren();
         change.Changed();
         return {};

@@ -23,7 +23,6 @@ class TKX_ChartInputState : public TKX_ChartInteraction
 public:
     // ---- interaction role -------------------------------------------------------------------
     TKX_ChartEditMode EditMode() const override { return Mode; }
-    TKX_BarNode *DraggedBar() const override { return MovedBar; }
     void ResetDragOffset() override { DragShift = 0; }
     void SetPopupBar(TKX_BarNode *bar) override { HoverBar = bar; }
     TDateTime DefaultStartDate(TKX_CalendarRow *row) const override

@@ -163,6 +163,36 @@ TEST_F(DragCommandsTest, TheSelectionMovesAndIsCopiedAsAWhole)
     EXPECT_EQ(Layer().Bars().Count(), bars + 2);
 }
 
+TEST_F(DragCommandsTest, AMovedSelectionTakesTheSuccessorsOfItsBarsAlong)
+{
+    // Kran aufstellen (row 4) two weeks later, its successor Container stellen (row 5) not
+    // selected: it follows as it does when Kran aufstellen is dragged alone. Wasserhaltung
+    // (row 12) has no successor; Container stellen selected too moves by the same days, once.
+    struct Case {
+        const char *what;
+        std::vector<int> selected;
+        const char *kran, *container, *wasserhaltung;
+    } cases[] = {
+        {"one bar", {4}, "Kran aufstellen 20.03.-25.03.", "Container stellen 27.03.-02.04.",
+         "Wasserhaltung 19.03.-20.03."},
+        {"two bars", {4, 12}, "Kran aufstellen 20.03.-25.03.", "Container stellen 27.03.-02.04.",
+         "Wasserhaltung 02.04.-03.04."},
+        {"the successor among them", {4, 5}, "Kran aufstellen 20.03.-25.03.", "Container stellen 27.03.-02.04.",
+         "Wasserhaltung 19.03.-20.03."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row : c.selected)
+            MainBar(row)->SetSelected(true);
+        ExpectOneUndoStep([&] { return plan_commands::MoveSelection(Document(), 0, 14); }, "Auswahl verschieben");
+        EXPECT_EQ(Row(4), c.kran);
+        EXPECT_EQ(Row(5), c.container);
+        EXPECT_EQ(Row(12), c.wasserhaltung);
+        ASSERT_EQ(Document().Undo(), 0);
+        EXPECT_EQ(Row(5), "Container stellen 13.03.-19.03.");
+    }
+}
+
 TEST_F(DragCommandsTest, JoiningTheSelectionMakesTheRowsBarItsParent)
 {
     struct Case {

@@ -245,6 +245,8 @@ TEST_F(ChartEditing, TheSelectionMovesAndIsCopiedAsAWhole)
     EXPECT_EQ(m_document.UndoPosition(), steps + 1);
     EXPECT_EQ(Place(At(2)), "13.03.-19.03. row 2");
     EXPECT_EQ(Place(At(8)), "03.04.-09.04. row 8");
+    // Putzen, not selected, follows Mauern as it does when Mauern is dragged alone.
+    EXPECT_EQ(Place(At(3)), "20.03.-22.03. row 3");
     ASSERT_EQ(m_document.Undo(), 0);
     m_chart.ShowPlanReadAgain();
     Paint();
@@ -687,7 +689,7 @@ TEST_F(ChartEditing, ADragEndsCleanlyWhenThePlanIsClosedUnderIt)
     ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
     m_chart.SetBarDocument(nullptr);
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
-    EXPECT_EQ(m_chart.Input().DraggedBar(), nullptr);
+    EXPECT_EQ(m_chart.Input().MovedBar, nullptr);
     // The release that follows finds nothing to commit.
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
     EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");

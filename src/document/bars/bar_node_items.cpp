@@ -12,6 +12,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/profiles/profil_def.h"
 #include "document/scheduling/bar_links.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_helpers.h"
@@ -475,8 +476,6 @@ TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *li
     const bool haveDays = days && !days->IsEmpty();
     const int index1 = (haveDays && date != 0) ? days->IndexOfDate(date) : -1;
     const int index2 = (haveDays && date2 != 0) ? days->IndexOfDate(date2) : -1;
-    TKX_ChartHost &chart = m_layer ? m_layer->GetChart() : NullChartHost();
-    const TKX_BarNode *dragged = chart.Interaction().DraggedBar();
     TKX_BarNode *result = nullptr;
     auto rowFolded = [this](const TKX_BarNode *bar) {
         const TKX_CalendarRow *row = m_layer ? m_layer->GetRow(bar->Row) : nullptr;
@@ -493,7 +492,7 @@ TKX_BarNode *TKX_BarNodeItems::FindBarAt(int row, std::vector<TKX_BarNode *> *li
             for (TKX_BarNode *bar : rowObject->Bars()) {
                 if (bar->Row != row && bar->DisplayRow != row)
                     continue;
-                if (bar == dragged || (bar->Kind == bkMulti && !bar->Expand))
+                if (bar->Kind == bkMulti && !bar->Expand)
                     continue;
                 if (!list)
                     return bar;
@@ -678,9 +677,9 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
         return {};
     TKX_ChartHost &chart = document->Chart();
     const TKX_DayList *dayList = DayList();
-    const bool validation = document->LinkValidation;
-    document->LinkValidation = false;
-    TKX_BarNode *dragged = chart.Interaction().DraggedBar();
+    // The selected bars move by the same days each, not once more through the links among
+    // them; their successors outside the selection follow once all have moved.
+    TKX_LinkChecksHeld held(*document, true);
 
     auto newStartOf = [&](const TKX_BarNode *bar) {
         if (durationType == TKX_DurationType::CalendarDays || !dayList)
@@ -698,6 +697,7 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
                                                     .Mode = TKX_MoveMode::Interactive});
         if (result.IsDone())
             result = moved.Result;
+        held.Moved(bar);
     };
     int maxRow = 0;
     for (const auto &bar : m_items)
@@ -722,14 +722,6 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
                 break;
             handled.insert(bar);
             const TDateTime newStart = newStartOf(bar);
-            if (bar == dragged) {
-                if (rowOffset != 0)
-                    chart.Table().ClearRowCells(row, true);
-                if (newStart != 0 && !HasFixingInLink(*bar))
-                    move(*bar, newStart);
-                bar->Moving = false;
-                continue;
-            }
             if (rowOffset != 0) {
                 chart.Table().ClearRowCells(row, false);
                 if (bar->Row + rowOffset > 0)
@@ -771,7 +763,9 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
         chart.Table().UpdateBarCells(bar);
         bar->Selected = true;
     }
-    document->LinkValidation = validation;
+    held.Release();
+    if (result.IsDone())
+        result = LinkServices().Result();
     // The refusal ends with this action: it is answered as the result.
     LinkServices().ClearRefusal();
     return result;

@@ -53,8 +53,6 @@ public:
     virtual ~TKX_ChartInteraction() = default;
 
     virtual TKX_ChartEditMode EditMode() const { return TKX_ChartEditMode::Idle; }
-    // The bar being dragged, null when none.
-    virtual TKX_BarNode *DraggedBar() const { return nullptr; }
     // How far the running drag has moved the dragged bars vertically (pixels, accumulated); the
     // drag frames are drawn that much below the bars' rectangles from before the drag.
     virtual int VerticalDragOffset() const { return 0; }

@@ -11,6 +11,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/planfile/plan_clipboard.h"
 #include "document/scheduling/bar_links.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace plan_commands
@@ -72,6 +74,37 @@ bool RowIsFreeFor(const TKX_BarNode &bar, int row, bool barCounts)
     return true;
 }
 
+
+// The texts a refused drag is explained with.
+const char *const kRowTaken = "Die Zielzeile ist bereits belegt.";
+const char *const kAboveParent = "Ein Vorgang kann nicht über seinen Sammelvorgang gezogen werden.";
+const char *const kAboveFirstRow = "Die Vorgänge würden über die erste Zeile hinaus gezogen.";
+const char *const kNoRow = "Diese Zeile gibt es im Plan nicht.";
+const char *const kOtherLayer = "Vorgänge können nur in ihrer eigenen Ebene gezogen werden.";
+const char *const kNotOwnRow = "Ein Vorgang in der Zeile seines Multivorgangs kann nicht kopiert werden.";
+
+// Why the selection cannot be moved (copied) rowDelta rows further; empty when it can: every
+// selected bar needs a row at or below the first, and that row free or held by a selected bar
+// that moves along (a copy needs free rows).
+QString SelectionRowsRefusal(const TKX_CalendarLayer &layer, const TKX_BarNode &pressed, int rowDelta, bool copy)
+{
+    if (!copy && pressed.ParentBar && pressed.ParentBar->Row > pressed.Row + rowDelta)
+        return QString::fromUtf8(kAboveParent);
+    for (const auto &bar : layer.Bars()) {
+        if (!bar->Selected)
+            continue;
+        const int target = bar->Row + rowDelta;
+        if (target < 1)
+            return QString::fromUtf8(kAboveFirstRow);
+        const TKX_CalendarRow *row = layer.GetRow(target);
+        const TKX_BarNode *there = row && row->HasBars() ? row->GetMainBar() : nullptr;
+        if (copy && target == pressed.Row)
+            there = &pressed;
+        if (there && !(there->Selected && !copy && there->ParentBar != &pressed))
+            return QString::fromUtf8(kRowTaken);
+    }
+    return QString();
+}
 
 TKX_BarNode *CopyBarToLayer(TKX_BarDocument &document, TKX_CalendarLayer &layer, TKX_BarNode &source, int row)
 {
@@ -164,7 +197,7 @@ PasteResult CopyBar(TKX_BarDocument &document, TKX_BarNode &bar, const BarTarget
 {
     PasteResult pasted;
     const int row = target.Row > 0 ? target.Row : bar.Row;
-    if (row == bar.Row || !bar.IsOwnRowBar() || !RowIsFreeFor(bar, row, true)) {
+    if (!bar.IsOwnRowBar() || (row != bar.Row && !RowIsFreeFor(bar, row, true))) {
         static_cast<Result &>(pasted) = Result::RefusedWith(QString());
         return pasted;
     }
@@ -243,7 +276,7 @@ PasteResult CopySelection(TKX_BarDocument &document, int rowDelta, int days)
 {
     PasteResult pasted;
     TKX_CalendarLayer *active = document.GetActiveLayer();
-    if (!active || active->Bars().GetSelectedCount() == 0 || rowDelta <= 0)
+    if (!active || active->Bars().GetSelectedCount() == 0)
         return pasted;
     const Result result = RunDrag(document, DragStep::CopySelection, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         change.Changed(TKX_PlanClipboard(document).DuplicateSelectedBars(rowDelta, days, pasted.Pasted));
@@ -251,6 +284,82 @@ PasteResult CopySelection(TKX_BarDocument &document, int rowDelta, int days)
     });
     static_cast<Result &>(pasted) = result;
     return pasted;
+}
+
+int DragProposal::TargetRow() const
+{
+    return Bars.empty() ? 0 : Bars.front()->Row + RowDelta;
+}
+
+void WeighDrag(DragProposal &proposal)
+{
+    proposal.Refusal.clear();
+    if (proposal.Bars.empty())
+        return;
+    const TKX_BarNode &bar = *proposal.Bars.front();
+    const TKX_CalendarLayer *layer = bar.GetLayer();
+    if (!layer)
+        return;
+    const bool copy = proposal.Kind == DragKind::Copy;
+    const bool otherLayer = proposal.TargetLayer && proposal.TargetLayer != layer;
+    const int row = proposal.TargetRow();
+    auto refuse = [&](const char *text) { proposal.Refusal = QString::fromUtf8(text); };
+    if (proposal.Bars.size() > 1) {
+        if (otherLayer)
+            refuse(kOtherLayer);
+        else if (proposal.RowDelta != 0)
+            proposal.Refusal = SelectionRowsRefusal(*layer, bar, proposal.RowDelta, copy);
+        return;
+    }
+    if (copy && !bar.IsOwnRowBar())
+        return refuse(kNotOwnRow);
+    if (otherLayer) {
+        const TKX_CalendarRow *there = proposal.TargetLayer->GetRow(row);
+        if (copy || !proposal.CopyIntoTargetLayer || !there)
+            return refuse(kOtherLayer);
+        if (there->HasBars())
+            return refuse(kRowTaken);
+    }
+    if (row == bar.Row)
+        return;
+    if (row < 1)
+        return refuse(kAboveFirstRow);
+    if (!layer->GetRow(row))
+        return refuse(kNoRow);
+    if (bar.ParentBar && row <= bar.ParentBar->Row)
+        return refuse(kAboveParent);
+    if (!RowIsFreeFor(bar, row, copy))
+        refuse(kRowTaken);
+}
+
+PasteResult CommitDrag(TKX_BarDocument &document, DragProposal proposal)
+{
+    PasteResult done;
+    WeighDrag(proposal);
+    if (proposal.IsRefused()) {
+        static_cast<Result &>(done) = Result::RefusedWith(proposal.Refusal);
+        return done;
+    }
+    if (proposal.Bars.empty())
+        return done;
+    TKX_BarNode &bar = *proposal.Bars.front();
+    const bool copy = proposal.Kind == DragKind::Copy;
+    if (proposal.Bars.size() == 1) {
+        BarTarget target;
+        target.Start = proposal.Start;
+        target.Row = proposal.TargetRow();
+        if (proposal.CopyIntoTargetLayer && proposal.TargetLayer != bar.GetLayer())
+            target.CopyToLayer = proposal.TargetLayer;
+        if (copy)
+            return CopyBar(document, bar, target);
+        static_cast<Result &>(done) = MoveBar(document, bar, target);
+        return done;
+    }
+    const int days = proposal.Start > 0 ? int(std::lround(proposal.Start - bar.StartDate)) : 0;
+    if (copy)
+        return CopySelection(document, proposal.RowDelta, days);
+    static_cast<Result &>(done) = MoveSelection(document, proposal.RowDelta, days);
+    return done;
 }
 
 Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, TDateTime fromDate,
@@ -264,10 +373,12 @@ Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, T
     Result result = RunDrag(document, DragStep::LinkBars, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const TKX_CalendarLayer *layer = from.GetLayer();
         const bool validation = document.LinkValidation;
-        document.LinkValidation = false;
-        TKX_LinkNode *link = document.Links().CreateLinkAtPoints(
-            &from, &to, layer ? layer->ColVerknuepfung : 0, toDate, fromDate);
-        document.LinkValidation = validation;
+        TKX_LinkNode *link = nullptr;
+        {
+            TKX_LinkChecksHeld held(document);
+            link = document.Links().CreateLinkAtPoints(&from, &to, layer ? layer->ColVerknuepfung : 0, toDate,
+                                                       fromDate);
+        }
         if (!link || link->Invalid) {
             if (link)
                 link->Delete(true);
@@ -299,8 +410,7 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind)
     if (row >= firstSelected)
         return Result::RefusedWith(QString());
     return RunDrag(document, kind == bkGroup ? DragStep::JoinGroup : DragStep::JoinMulti, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
-        const bool validation = document.LinkValidation;
-        document.LinkValidation = false;
+        std::optional<TKX_LinkChecksHeld> held(std::in_place, document);
         TKX_CalendarRow *object = active->GetRow(row);
         TKX_BarNode *target = object->GetMainBar();
         if (target && !target->Expand && !target->IsGroupLike() && target->ParentBar)
@@ -330,7 +440,7 @@ Result JoinSelection(TKX_BarDocument &document, int row, TKX_BarKind kind)
             target->SetExpand(true);
             target->SetExpand(false);
         }
-        document.LinkValidation = validation;
+        held.reset();
         target->TakeDatesFromChildren();
         change.Changed();
         return {};

@@ -1,4 +1,5 @@
 #include "document/plan/calendar_layer_items.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_scheduler.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 TKX_CalendarLayerItems::TKX_CalendarLayerItems(TKX_BarDocument *document) : m_document(document) {}
 
@@ -334,8 +336,7 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
     // 4. Every link into a copied bar is drawn again between the copies, from the main bar of
     //    the row that holds the predecessor, and takes all values of its source link. The copies
     //    stand where their sources stand, so nothing is checked or applied.
-    const bool validation = m_document->LinkValidation;
-    m_document->LinkValidation = false;
+    std::optional<TKX_LinkChecksHeld> held(std::in_place, *m_document);
     for (int r = source->GetRowCount(); r >= 1; --r) {
         TKX_CalendarRow *row = source->GetRow(r);
         if (!row || !row->HasBars())
@@ -357,7 +358,7 @@ int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category
             }
         }
     }
-    m_document->LinkValidation = validation;
+    held.reset();
     m_document->SetUpdating(wasUpdating);
 
     layer->SetActBarHeight(source->ActBarHeight());

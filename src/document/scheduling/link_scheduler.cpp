@@ -508,6 +508,14 @@ void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
     m_operation->QueueCheck(bar);
 }
 
+void TKX_LinkScheduler::CheckLinksOfPlacedBar(TKX_BarNode &bar)
+{
+    const TKX_BarNode *placed = m_placedBar;
+    m_placedBar = &bar;
+    CheckLinksOfMovedBar(bar);
+    m_placedBar = placed;
+}
+
 void TKX_LinkScheduler::RunQueuedChecks()
 {
     if (m_runningQueue || !m_operation)

@@ -115,6 +115,9 @@ public:
     void CheckLinksOfMovedBar(TKX_BarNode &bar);
     // The link check of a bar that has links (what the bar's own CheckLinks asks for).
     void CheckLinksOfBar(TKX_BarNode &bar);
+    // The link check of a bar the user moved to its dates (dragged with others): its incoming
+    // links let it stand later than they demand, as while a move takes its date.
+    void CheckLinksOfPlacedBar(TKX_BarNode &bar);
     // Works off the queued link checks (the outermost move calls it).
     void RunQueuedChecks();
     // Forgets a link or bar that goes (the running operation may count it or queue it).

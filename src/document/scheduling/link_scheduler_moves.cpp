@@ -16,6 +16,7 @@
 #include "document/scheduling/bar_links.h"
 #include "document/scheduling/bar_moves.h"
 #include "document/scheduling/changes_recorder.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/critical_chain.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/recording_bar_list.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <unordered_set>
 
 using namespace ScheduleDays;
@@ -333,8 +335,7 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
         remembered.emplace_back(child->StartDate, child->EndDate);
     const bool inGroupMove = bar.InGroupMove;
     MarkInnerLinks(bar, true);
-    const bool validation = document->LinkValidation;
-    document->LinkValidation = false;
+    TKX_LinkChecksHeld held(*document);
 
     const TDateTime reference = startBased ? bar.StartDate : bar.EndDate;
     int calendarOffset = 0;  // L
@@ -435,11 +436,10 @@ int TKX_LinkScheduler::MoveGroupWithChildren(TKX_BarNode &bar, int days, TDateTi
     }
 
     MarkInnerLinks(bar, inGroupMove);
-    document->LinkValidation = validation;
     // The successors of the children follow now that the links count again.
-    if (validation && !IsRefused())
-        for (TKX_BarNode *child : moved)
-            CheckLinksOfMovedBar(*child);
+    for (TKX_BarNode *child : moved)
+        held.Moved(*child);
+    held.Release();
     if (days != 0) {
         bar.SetStartDate(bar.Collection().ChildrenStart(&bar));
         bar.SetEndDate(bar.Collection().ChildrenEnd(&bar));
@@ -456,14 +456,13 @@ TKX_ScheduleResult TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
     if (IsRefused())
         return Result();
     TKX_ScheduleOperation &state = operation.State();
-    const bool validation = document->LinkValidation;
-    bool switched = false;
-    std::vector<TKX_BarNode *> pushed;
+    // The checks are held from the first push-back on.
+    std::optional<TKX_LinkChecksHeld> held;
     auto pushBack = [&](TKX_BarNode &node, const TKX_LinkNode &link, int gap) {
-        document->LinkValidation = false;
-        switched = true;
+        if (!held)
+            held.emplace(*document);
         PushBack(node, gap, link.LinkType);
-        pushed.push_back(&node);
+        held->Moved(node);
     };
 
     // Every bar's own run, depth first from the bar through the successors whose links have no
@@ -509,13 +508,9 @@ TKX_ScheduleResult TKX_LinkScheduler::PushBackForFixedLinks(TKX_BarNode &bar)
                 pushBack(*link->FromBar, *link, gap);
         }
     }
-    if (switched) {
-        document->LinkValidation = validation;
-        // The successors of the bars pushed back follow now that the links count again.
-        if (validation && !IsRefused())
-            for (TKX_BarNode *node : pushed)
-                CheckLinksOfMovedBar(*node);
-    }
+    // The successors of the bars pushed back follow now that the links count again.
+    if (held)
+        held->Release();
     if (TKX_CalendarLayer *layer = bar.GetLayer(); layer && CheckRecordedLinks(*layer)) {
         layer->Recording().Restore();
         document->RecordingLinks().Restore();

@@ -1,6 +1,7 @@
 #include "document/scheduling/recording_link_list.h"
 
 #include "document/plan/bar_document.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 
@@ -21,8 +22,9 @@ void TKX_RecordingLinkList::Restore()
 {
     if (!m_document)
         return;
-    const bool validation = m_document->LinkValidation;
-    m_document->LinkValidation = false;
+    // A restore follows a failed move, while the failure state holds every re-check back; the
+    // checks count again as they did.
+    TKX_LinkChecksHeld held(*m_document);
     for (const auto &snapshot : m_items) {
         if (TKX_LinkNode *link = m_document->Links().FindBySerial(snapshot->Serial)) {
             link->NoteChanging();
@@ -30,9 +32,6 @@ void TKX_RecordingLinkList::Restore()
             link->Buffer = snapshot->Buffer;
         }
     }
-    // A restore follows a failed move, while the failure state holds every re-check back; the
-    // switch returns as it was.
-    m_document->LinkValidation = validation;
 }
 
 void TKX_RecordingLinkList::Clear()

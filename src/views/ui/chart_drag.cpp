@@ -1,7 +1,8 @@
 // Moving, copying and stretching bars with the mouse. A drag changes nothing in the plan while it
-// runs: it proposes dates and a row, which the target frame shows, and the release hands them to
-// one document command (one undo step). A cancelled drag (Esc, focus lost, plan closed) has
-// therefore nothing to put back but the selection.
+// runs: a drag of bars computes one proposal (bars, start, rows, layer, and whether and why it is
+// refused), which the target frame, the cursor and the hint show, and the release hands it to one
+// document command (one undo step) that alone decides. A cancelled drag (Esc, focus lost, plan
+// closed) has therefore nothing to put back but the selection.
 
 #include "views/ui/chart_mouse.h"
 
@@ -87,22 +88,6 @@ void TKX_ChartMouse::StartStretch(TKX_BarNode &bar, bool startSide)
     m_chart.Invalidate();
 }
 
-bool TKX_ChartMouse::RowAccepts(const TKX_BarNode &bar, int row, bool copy) const
-{
-    const TKX_CalendarLayer *layer = bar.GetLayer();
-    const TKX_CalendarRow *object = layer ? layer->GetRow(row) : nullptr;
-    if (!object || (copy && row == bar.Row))
-        return false;
-    if (row == bar.Row)
-        return true;
-    if (bar.ParentBar && row <= bar.ParentBar->Row)
-        return false;
-    for (const TKX_BarNode *other : object->Bars())
-        if (other->Kind != bkUndated && other != &bar && other->ParentBar != &bar)
-            return false;
-    return true;
-}
-
 void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
 {
     TKX_ChartInputState &input = m_chart.d->m_input;
@@ -149,45 +134,49 @@ void TKX_ChartMouse::DragBars(QPoint pos, Qt::KeyboardModifiers modifiers)
         }
     }
 
-    bool refused = false;
-    input.TargetRow = bar->Row;
-    input.TargetLayer = bar->GetLayerIndex();
+    // The proposal: the bars, the start, the rows and the layer; weighed as the release's
+    // command will weigh it, so that the cursor and the hint show at once what it will do.
+    plan_commands::DragProposal &proposal = input.Proposal;
+    proposal = {};
+    proposal.Kind = copy ? plan_commands::DragKind::Copy : plan_commands::DragKind::Move;
+    proposal.Bars.push_back(bar);
+    if (selection)
+        if (const TKX_CalendarLayer *layer = bar->GetLayer())
+            for (const auto &other : layer->Bars())
+                if (other->Selected && other.get() != bar)
+                    proposal.Bars.push_back(other.get());
+    proposal.Start = input.NewStart != bar->StartDate ? input.NewStart : 0;
     if (rows && !bar->FixedRow) {
         int layerIndex = -1;
         const int row =
             m_chart.d->m_rows.RowNumberAtY(layerIndex, std::max(pos.y(), 1) + m_chart.TopRowOffset());
-        if (row > 0 && layerIndex == bar->GetLayerIndex()) {
-            if (selection) {
-                // Every selected bar must find its row free (a selection that stays in its rows
-                // needs no room; its copy does).
-                const int delta = row - bar->Row;
-                refused = (delta != 0 || copy) && m_chart.TableCoupling().SelectionMoveBlocked(delta, copy);
-            } else {
-                refused = !RowAccepts(*bar, row, copy);
-            }
-            if (!refused)
-                input.TargetRow = row;
-        } else if (row > 0 && input.Mode == M::MovingBar && input.AxisLock == 2 && input.DecidedLock == 1) {
-            // Dates decided first, then Alt: a free row of another layer takes a copy of the bar
-            // (the bar itself takes that row number in its own layer).
-            const TKX_CalendarLayer *other = m_chart.LayerAt(layerIndex);
-            const TKX_CalendarRow *target = other ? other->GetRow(row) : nullptr;
-            refused = !target || target->HasBars() || !RowAccepts(*bar, row, false);
-            if (!refused) {
-                input.TargetRow = row;
-                input.TargetLayer = layerIndex;
-            }
-        } else if (row > 0) {
-            refused = true;
+        if (row > 0) {
+            proposal.RowDelta = row - bar->Row;
+            proposal.TargetLayer = m_chart.LayerAt(layerIndex);
+            // Dates decided first, then Alt: a free row of another layer takes a copy of the
+            // bar (the bar itself takes that row number in its own layer).
+            proposal.CopyIntoTargetLayer =
+                input.Mode == M::MovingBar && input.AxisLock == 2 && input.DecidedLock == 1;
         }
-    } else if (copy && !selection) {
-        // A copy needs a row of its own.
-        refused = true;
     }
-    if (copy && selection && input.TargetRow == bar->Row)
-        refused = true;
+    plan_commands::WeighDrag(proposal);
+    const bool refused = proposal.IsRefused();
+    input.TargetRow = refused ? bar->Row : proposal.TargetRow();
+    input.TargetLayer = !refused && proposal.CopyIntoTargetLayer && proposal.TargetLayer
+                            ? proposal.TargetLayer->Index()
+                            : bar->GetLayerIndex();
     input.RowDelta = input.TargetRow - bar->Row;
     m_chart.SetPaintBoxCursor(refused ? ccHandGrabNo : copy ? ccHandCopy : ccHandGrab);
+    // Why the bars cannot go there stands in the hint while they cannot; then the hint of the
+    // press again.
+    if (refused) {
+        if (!input.HintBeforeRefusal)
+            input.HintBeforeRefusal = input.Hint;
+        ReportHint(proposal.Refusal);
+    } else if (input.HintBeforeRefusal) {
+        ReportHint(*input.HintBeforeRefusal);
+        input.HintBeforeRefusal.reset();
+    }
 
     if (dates && !selection)
         m_chart.TableCoupling().ShowDragValues(*bar, input.NewStart, input.NewEnd);
@@ -242,48 +231,19 @@ void TKX_ChartMouse::CommitBarDrag()
     TKX_ChartInputState &input = m_chart.d->m_input;
     TKX_BarDocument *document = m_chart.d->m_document;
     TKX_BarNode *bar = input.MovedBar;
-    const M mode = input.Mode;
-    const bool refused = input.Cursor == ccHandGrabNo;
     input.Mode = M::Idle;
-    if (!bar || !document || refused || !input.PointerMoved) {
-        AfterCommit(refused ? nullptr : bar);
+    if (!bar || !document || !input.PointerMoved) {
+        AfterCommit(bar);
         return;
     }
-    const TDateTime start = input.NewStart != bar->StartDate ? input.NewStart : 0;
-    plan_commands::BarTarget target;
-    target.Start = start;
-    target.Row = input.TargetRow;
-    if (input.TargetLayer != bar->GetLayerIndex())
-        target.CopyToLayer = m_chart.LayerAt(input.TargetLayer);
-    const int days = int(std::lround(input.NewStart - bar->StartDate));
-    TKX_BarNode *shown = bar;
-    switch (mode) {
-    case M::MovingBar:
-        if (plan_commands::MoveBar(*document, *bar, target).Refused)
-            shown = nullptr;
-        break;
-    case M::CopyingBar: {
-        const plan_commands::PasteResult pasted = plan_commands::CopyBar(*document, *bar, target);
-        shown = pasted.Pasted.empty() ? nullptr : pasted.Pasted.front();
-        break;
-    }
-    case M::MovingSelection:
-        // The drag only proposed the rows: the pressed bar has not taken its row yet and moves
-        // with the rest of the selection (as the bar being dragged it would keep its row).
-        input.MovedBar = nullptr;
-        if (plan_commands::MoveSelection(*document, input.RowDelta, days).Refused)
-            shown = nullptr;
-        break;
-    case M::CopyingSelection: {
-        const plan_commands::PasteResult pasted =
-            plan_commands::CopySelection(*document, input.RowDelta, days);
-        shown = pasted.Pasted.empty() ? nullptr : pasted.Pasted.front();
-        break;
-    }
-    default:
-        break;
-    }
+    // The command alone decides: it weighs the proposal again and commits it or says why not.
+    const plan_commands::PasteResult done = plan_commands::CommitDrag(*document, input.Proposal);
+    input.Proposal = {};
+    // A refused move may have read the bars anew: only a bar that is sure to stand is shown.
+    TKX_BarNode *shown = done.Refused ? nullptr : done.Pasted.empty() ? bar : done.Pasted.front();
     AfterCommit(shown);
+    if (done.Refused)
+        ReportHint(done.Message);
 }
 
 void TKX_ChartMouse::CommitStretch()

@@ -28,4 +28,6 @@ void TKX_ChartInputState::CancelDrag()
     DragFrame = QRect(-1, 0, 0, 0);
     TargetRow = 0;
     NewStart = 0;
+    Proposal = {};
+    HintBeforeRefusal.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/charthost/chart_interaction.h"
+#include "document/commands/drag_commands.h"
 #include "views/chart_cursor.h"
 
 #include <QPoint>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <vector>
 
@@ -23,7 +25,6 @@ class TKX_ChartInputState : public TKX_ChartInteraction
 public:
     // ---- interaction role -------------------------------------------------------------------
     TKX_ChartEditMode EditMode() const override { return Mode; }
-    TKX_BarNode *DraggedBar() const override { return MovedBar; }
     void ResetDragOffset() override { DragShift = 0; }
     void SetPopupBar(TKX_BarNode *bar) override { HoverBar = bar; }
     TDateTime DefaultStartDate(TKX_CalendarRow *row) const override
@@ -80,6 +81,11 @@ public:
     int DecidedLock = 3;
     // Rows between the press and the pointer while the selection is dragged.
     int RowDelta = 0;
+    // What the running drag of bars proposes (its preview is the target frame from NewStart,
+    // NewEnd, TargetRow and TargetLayer); the release hands it to the document's command.
+    plan_commands::DragProposal Proposal;
+    // The hint shown before the proposal was first refused (its reason stands there meanwhile).
+    std::optional<QString> HintBeforeRefusal;
     // The pointer left the press point since the press (the release commits only then).
     bool PointerMoved = false;
     // Side of the paint box the pointer lies beyond during a drag: 0 inside, 1 right, 2 below,

@@ -129,9 +129,6 @@ private:
     void DragStretch(QPoint pos);
     void CommitBarDrag();
     void CommitStretch();
-    // Whether the bar may take the row of its layer (free, not above its parent; for a copy not
-    // its own row either).
-    bool RowAccepts(const TKX_BarNode &bar, int row, bool copy) const;
     // After a commit: the bars may have been read anew (a refused edit is undone), so nothing
     // of the drag is kept; the table shows the plan again.
     void AfterCommit(TKX_BarNode *selectRowOf);

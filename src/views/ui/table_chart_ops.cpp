@@ -191,36 +191,6 @@ void TKX_TableCoupling::MoveGridRow(TKX_CalendarRow *row, int index, bool toEnd)
     }
 }
 
-bool TKX_TableCoupling::SelectionMoveBlocked(int delta, bool copy) const
-{
-    const TKX_BarDocument *document = Document();
-    if (!document)
-        return false;
-    const TKX_BarNode *pointed = m_chart.Input().HoverBar;
-    const int pointedRow = pointed ? pointed->Row + delta : 0;
-    // A bar that would land above its own group cannot be moved there.
-    if (!copy && pointed && pointed->ParentBar && pointed->ParentBar->Row > pointedRow)
-        return true;
-    for (const auto &layer : document->Layers()) {
-        for (const auto &bar : layer->Bars()) {
-            if (!bar->Selected)
-                continue;
-            const int target = bar.get() == pointed ? pointedRow : bar->Row + delta;
-            if (target < 1)
-                return true;
-            const TKX_CalendarRow *row = layer->GetRow(target);
-            const TKX_BarNode *there = row && row->HasBars() ? row->GetMainBar() : nullptr;
-            if (copy && target == (pointed ? pointed->Row : 0))
-                there = pointed;
-            // A row is free, or held by a selected bar that moves along (not its own child).
-            const bool free = !there || (there->Selected && !copy && there->ParentBar != pointed);
-            if (!free)
-                return true;
-        }
-    }
-    return false;
-}
-
 void TKX_TableCoupling::ToggleCreateShapeMode()
 {
     TKX_ChartInputState &input = m_chart.Input();

@@ -326,10 +326,6 @@ public:
     // Column, row and text of the memo; false (0, 0, empty) unless both are above 0.
     bool ReadCellMemo(int &col, int &row, QString &text) const;
     void MergeRowCells() override;
-    // Whether selected bars dragged delta rows (copied with copy) would be refused: one would
-    // land above row 1, on a row held by a bar that does not move along, or the bar under the
-    // pointer above its own group.
-    bool SelectionMoveBlocked(int delta, bool copy) const;
     // The shape tool window's drawing mode on or off: on, the chart's selection and the table's
     // rows are given up and the chart draws a background with the next drag.
     void ToggleCreateShapeMode();

@@ -68,10 +68,11 @@ TEST_F(DragCommandsTest, ACopiedBarIsCopiedOnceIntoAFreeRow)
     EXPECT_EQ(Texts(64, 67), "- | Rohbauabnahme | - | -");
     // Five working days around Easter.
     EXPECT_EQ(Row(65), "Rohbauabnahme 14.04.-22.04.");
-    // A copy onto its own row copies nothing.
-    const plan_commands::PasteResult own = plan_commands::CopyBar(Document(), *MainBar(61), {.Row = 61});
-    EXPECT_FALSE(own.Changed);
-    EXPECT_TRUE(own.Pasted.empty());
+    // A copy onto a row that holds another bar copies nothing.
+    const plan_commands::PasteResult taken = plan_commands::CopyBar(Document(), *MainBar(61), {.Row = 60});
+    EXPECT_FALSE(taken.Changed);
+    EXPECT_TRUE(taken.Refused);
+    EXPECT_TRUE(taken.Pasted.empty());
     EXPECT_EQ(Layer().Bars().Count(), bars + 1);
 }
 
@@ -161,6 +162,103 @@ TEST_F(DragCommandsTest, TheSelectionMovesAndIsCopiedAsAWhole)
     const int bars = Layer().Bars().Count();
     ExpectOneUndoStep([&] { return plan_commands::CopySelection(Document(), 1, 0); }, "Auswahl kopieren");
     EXPECT_EQ(Layer().Bars().Count(), bars + 2);
+}
+
+TEST_F(DragCommandsTest, AMovedSelectionTakesTheSuccessorsOfItsBarsAlong)
+{
+    // Kran aufstellen (row 4) two weeks later, its successor Container stellen (row 5) not
+    // selected: it follows as it does when Kran aufstellen is dragged alone. Wasserhaltung
+    // (row 12) has no successor; Container stellen selected too moves by the same days, once.
+    struct Case {
+        const char *what;
+        std::vector<int> selected;
+        const char *kran, *container, *wasserhaltung;
+    } cases[] = {
+        {"one bar", {4}, "Kran aufstellen 20.03.-25.03.", "Container stellen 27.03.-02.04.",
+         "Wasserhaltung 19.03.-20.03."},
+        {"two bars", {4, 12}, "Kran aufstellen 20.03.-25.03.", "Container stellen 27.03.-02.04.",
+         "Wasserhaltung 02.04.-03.04."},
+        {"the successor among them", {4, 5}, "Kran aufstellen 20.03.-25.03.", "Container stellen 27.03.-02.04.",
+         "Wasserhaltung 19.03.-20.03."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row : c.selected)
+            MainBar(row)->SetSelected(true);
+        ExpectOneUndoStep([&] { return plan_commands::MoveSelection(Document(), 0, 14); }, "Auswahl verschieben");
+        EXPECT_EQ(Row(4), c.kran);
+        EXPECT_EQ(Row(5), c.container);
+        EXPECT_EQ(Row(12), c.wasserhaltung);
+        ASSERT_EQ(Document().Undo(), 0);
+        EXPECT_EQ(Row(5), "Container stellen 13.03.-19.03.");
+    }
+}
+
+TEST_F(DragCommandsTest, ADraggedBarOrSelectionIsCommittedByOneCommandThatAloneRefuses)
+{
+    using plan_commands::DragKind;
+    using plan_commands::DragProposal;
+    // Kran aufstellen (row 4, 06.03.-11.03.) dragged alone or with Wasserhaltung (row 12).
+    const char *const asBefore =
+        "Baustrom und Bauwasser | Kran aufstellen | Container stellen | Lagerflächen befestigen | "
+        "Baustelleneinrichtung abgenommen";
+    const char *const copyAbove =
+        "Baustrom und Bauwasser | Kran aufstellen | Kran aufstellen | Container stellen | Lagerflächen befestigen";
+    struct Case {
+        const char *what;
+        DragKind kind;
+        std::vector<int> bars;
+        int days, rowDelta;
+        const char *refusal;
+        const char *rows3to7; // activity texts of rows 3 to 7 after the commit
+        const char *row4;
+    } cases[] = {
+        {"a move a week later", DragKind::Move, {4}, 7, 0, "", asBefore, "Kran aufstellen 13.03.-18.03."},
+        {"a copy in its own row: put in there, with the new dates", DragKind::Copy, {4}, 7, 0, "",
+         copyAbove, "Kran aufstellen 13.03.-18.03."},
+        {"a copy in its own row with its dates", DragKind::Copy, {4}, 0, 0, "",
+         copyAbove, "Kran aufstellen 06.03.-11.03."},
+        {"a copy onto a row that holds a bar", DragKind::Copy, {4}, 0, 1, "Die Zielzeile ist bereits belegt.",
+         asBefore, "Kran aufstellen 06.03.-11.03."},
+        {"a move above the first row", DragKind::Move, {4}, 0, -4,
+         "Die Vorgänge würden über die erste Zeile hinaus gezogen.", asBefore, "Kran aufstellen 06.03.-11.03."},
+        // The copies come in as one block from the pressed row on, rows 4 to 12, above the bars.
+        {"a selection copied in its rows", DragKind::Copy, {4, 12}, 7, 0, "",
+         "Baustrom und Bauwasser | Kran aufstellen | - | - | -", "Kran aufstellen 13.03.-18.03."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DragProposal proposal;
+        proposal.Kind = c.kind;
+        for (int row : c.bars) {
+            proposal.Bars.push_back(MainBar(row));
+            if (c.bars.size() > 1)
+                MainBar(row)->SetSelected(true);
+        }
+        proposal.Start = c.days ? MainBar(4)->StartDate + c.days : 0;
+        proposal.RowDelta = c.rowDelta;
+        plan_commands::WeighDrag(proposal);
+        EXPECT_EQ(proposal.Refusal.toStdString(), c.refusal);
+        const int steps = Document().UndoPosition();
+        const plan_commands::PasteResult done = plan_commands::CommitDrag(Document(), proposal);
+        EXPECT_EQ(done.Refused, *c.refusal != 0);
+        EXPECT_EQ(done.Message.toStdString(), c.refusal);
+        EXPECT_EQ(Document().UndoPosition(), steps + (*c.refusal ? 0 : 1));
+        EXPECT_EQ(Texts(3, 7), c.rows3to7);
+        EXPECT_EQ(Row(4), c.row4);
+        if (c.kind == DragKind::Copy && !*c.refusal && c.bars.size() == 1) {
+            ASSERT_FALSE(done.Pasted.empty());
+            EXPECT_EQ(done.Pasted.front(), MainBar(4));
+            // The bar copied keeps its dates and its successor.
+            EXPECT_EQ(Row(5), "Kran aufstellen 06.03.-11.03.");
+            ASSERT_EQ(MainBar(5)->OutLinks.size(), 1u);
+            EXPECT_TRUE(MainBar(4)->OutLinks.empty());
+        }
+        if (!*c.refusal) {
+            ASSERT_EQ(Document().Undo(), 0);
+        }
+        Layer().Bars().DeselectAll();
+    }
 }
 
 TEST_F(DragCommandsTest, JoiningTheSelectionMakesTheRowsBarItsParent)

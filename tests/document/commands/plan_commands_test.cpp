@@ -190,7 +190,10 @@ TEST_F(PlanCommandsTest, MoveDatesMovesTheSelectedBarsToTheNewStart)
     MainBar(2)->SetSelected(true);
     ExpectOneUndoStep([&] { return plan_commands::MoveDates(Document(), Date(10, 3)); }, "Termin verschieben");
     EXPECT_EQ(Row(2), "Bauzaun stellen 10.03.-11.03.");
-    EXPECT_EQ(Row(1), "Baustelleneinrichtung 03.03.-24.03.");
+    // Its successors follow (Baustrom und Bauwasser, linked start to start, and the rest of the
+    // chain), so the group ends a week later too.
+    EXPECT_EQ(Row(3), "Baustrom und Bauwasser 10.03.-12.03.");
+    EXPECT_EQ(Row(1), "Baustelleneinrichtung 10.03.-31.03.");
 }
 
 TEST_F(PlanCommandsTest, SetBarColorChangesOnlyBarsOfAnotherColour)

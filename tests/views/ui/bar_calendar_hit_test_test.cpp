@@ -293,7 +293,7 @@ TEST_F(ChartHitTest, PressOnThePaintBoxStartsSizingOrMovingAndReleaseEndsIt)
     EXPECT_EQ(m_chart.Input().Cursor, ccSizeR);
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {right - 2, y});
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::SizingEnd);
-    EXPECT_EQ(m_chart.Input().DraggedBar(), m_bar);
+    EXPECT_EQ(m_chart.Input().MovedBar, m_bar);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, {right + 10, y});
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
 

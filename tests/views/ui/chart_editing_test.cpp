@@ -201,6 +201,34 @@ TEST_F(ChartEditing, CtrlCopiesTheBarOnceIntoAFreeRow)
     EXPECT_EQ(At(6)->GetActivityPlainText(), QStringLiteral("Mauern"));
 }
 
+TEST_F(ChartEditing, ACtrlDragSidewaysPutsTheCopyIntoThePressedRowWithTheNewDates)
+{
+    // Pressed at once, or clicked first (then the selection of one is dragged).
+    for (const bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "clicked first" : "pressed at once");
+        m_mauern = At(2);
+        if (clickFirst) {
+            Move(Middle(*m_mauern), Qt::NoButton);
+            QTest::mouseClick(m_chart.PaintBox(), Qt::LeftButton, Qt::NoModifier, Middle(*m_mauern));
+            ASSERT_TRUE(m_mauern->Selected);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        const int bars = Layer(0).Bars().Count();
+        const int steps = m_document.UndoPosition();
+        Drag(Middle(*m_mauern), Middle(*m_mauern, 7 * DayWidth()), Qt::ControlModifier);
+        EXPECT_NE(m_chart.Input().Cursor, ccHandGrabNo);
+        EXPECT_EQ(m_document.UndoPosition(), steps + 1);
+        EXPECT_EQ(Layer(0).Bars().Count(), bars + 1);
+        EXPECT_EQ(Place(At(2)), "18.03.-22.03. row 2");
+        EXPECT_EQ(Place(At(3)), "11.03.-15.03. row 3");
+        EXPECT_EQ(At(3)->GetActivityPlainText(), QStringLiteral("Mauern"));
+        EXPECT_EQ(Place(At(4)), "18.03.-20.03. row 4");
+        ASSERT_EQ(m_document.Undo(), 0);
+        m_chart.ShowPlanReadAgain();
+        Paint();
+    }
+}
+
 TEST_F(ChartEditing, StretchingMovesOneEndAndTheTableShowsTheNewDates)
 {
     struct Case {
@@ -245,6 +273,8 @@ TEST_F(ChartEditing, TheSelectionMovesAndIsCopiedAsAWhole)
     EXPECT_EQ(m_document.UndoPosition(), steps + 1);
     EXPECT_EQ(Place(At(2)), "13.03.-19.03. row 2");
     EXPECT_EQ(Place(At(8)), "03.04.-09.04. row 8");
+    // Putzen, not selected, follows Mauern as it does when Mauern is dragged alone.
+    EXPECT_EQ(Place(At(3)), "20.03.-22.03. row 3");
     ASSERT_EQ(m_document.Undo(), 0);
     m_chart.ShowPlanReadAgain();
     Paint();
@@ -289,7 +319,7 @@ TEST_F(ChartEditing, ASelectionDraggedToOtherRowsIsRefusedWhereOneOfItsBarsFinds
         Move(QPoint(from.x(), from.y() + (c.row > 8 ? 8 : -8)));
         Move(to);
         ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingSelection);
-        EXPECT_EQ(m_chart.TableCoupling().SelectionMoveBlocked(c.row - 8, false), c.refused);
+        EXPECT_EQ(m_chart.Input().Proposal.IsRefused(), c.refused);
         EXPECT_EQ(m_chart.Input().Cursor, c.refused ? ccHandGrabNo : ccHandGrab);
         QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
         EXPECT_EQ(m_document.UndoPosition(), c.refused ? steps : steps + 1);
@@ -687,7 +717,7 @@ TEST_F(ChartEditing, ADragEndsCleanlyWhenThePlanIsClosedUnderIt)
     ASSERT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::MovingBar);
     m_chart.SetBarDocument(nullptr);
     EXPECT_EQ(m_chart.Input().EditMode(), TKX_ChartEditMode::Idle);
-    EXPECT_EQ(m_chart.Input().DraggedBar(), nullptr);
+    EXPECT_EQ(m_chart.Input().MovedBar, nullptr);
     // The release that follows finds nothing to commit.
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
     EXPECT_EQ(Place(m_mauern), "11.03.-15.03. row 2");

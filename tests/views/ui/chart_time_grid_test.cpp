@@ -137,7 +137,6 @@ TEST(ChartInputStateAlone, AnswersTheInteractionRole)
     input.MovedBar = bar;
     input.DragShift = 17;
     EXPECT_EQ(role.EditMode(), TKX_ChartEditMode::SizingEnd);
-    EXPECT_EQ(role.DraggedBar(), bar);
     role.ResetDragOffset();
     EXPECT_EQ(input.DragShift, 0);
     role.SetPopupBar(bar);

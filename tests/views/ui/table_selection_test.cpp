@@ -4,6 +4,8 @@
 
 #include "table_fixture.h"
 
+#include "document/commands/drag_commands.h"
+
 #include "document/bars/address_list.h"
 #include "document/bars/bar_node.h"
 #include "document/charthost/chart_host.h"
@@ -258,7 +260,18 @@ TEST_F(TableSelection, SelectedBarsDraggedOverRowsAreBlockedAboveRowOneAndOnRows
     TKX_BarNode *third = Layer(0).GetRow(3)->GetMainBar();
     second->SetSelected(true);
     third->SetSelected(true);
-    m_chart.Input().HoverBar = second;
+    // The selection pressed on a bar and dragged delta rows, weighed as its release weighs it.
+    auto blocked = [&](TKX_BarNode *pressed, int delta, bool copy) {
+        plan_commands::DragProposal proposal;
+        proposal.Kind = copy ? plan_commands::DragKind::Copy : plan_commands::DragKind::Move;
+        proposal.Bars.push_back(pressed);
+        for (const auto &bar : Layer(0).Bars())
+            if (bar->Selected && bar.get() != pressed)
+                proposal.Bars.push_back(bar.get());
+        proposal.RowDelta = delta;
+        plan_commands::WeighDrag(proposal);
+        return proposal.IsRefused();
+    };
     // Rows 1 to 6 hold bars, row 7 on is free.
     struct Case {
         int delta;
@@ -273,16 +286,15 @@ TEST_F(TableSelection, SelectedBarsDraggedOverRowsAreBlockedAboveRowOneAndOnRows
         {1, true, true},    // a copy onto the bars that stay
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Coupling().SelectionMoveBlocked(c.delta, c.copy), c.blocked) << c.delta << " " << c.copy;
+        EXPECT_EQ(blocked(second, c.delta, c.copy), c.blocked) << c.delta << " " << c.copy;
     // A selected bar in the target row moves along: rows 5 and 6 one row down.
     second->SetSelected(false);
     third->SetSelected(false);
     TKX_BarNode *fifth = Layer(0).GetRow(5)->GetMainBar();
     fifth->SetSelected(true);
     Layer(0).GetRow(6)->GetMainBar()->SetSelected(true);
-    m_chart.Input().HoverBar = fifth;
-    EXPECT_FALSE(Coupling().SelectionMoveBlocked(1, false));
-    EXPECT_TRUE(Coupling().SelectionMoveBlocked(-1, false)) << "row 5 onto row 4's bar";
+    EXPECT_FALSE(blocked(fifth, 1, false));
+    EXPECT_TRUE(blocked(fifth, -1, false)) << "row 5 onto row 4's bar";
 }
 
 TEST_F(TableSelection, TheShapeModeGivesUpTheSelectionAndASecondToggleEndsIt)

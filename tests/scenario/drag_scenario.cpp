@@ -1,0 +1,232 @@
+#include "scenario_fixture.h"
+
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
+#include "document/plan/calendar_row.h"
+#include "foundation/ui/flicker_free_paint_box.h"
+#include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_row_map.h"
+#include "views/ui/table_coupling.h"
+
+#include <QImage>
+#include <QProcess>
+
+// Bars dragged with the mouse in the building-shell example, in the maximised main window: the
+// pointer and the keys go through the X server (xdotool), as a user's hand moves them, and what
+// the drag did is read where the user reads it, in the table's date cells. "Kran aufstellen"
+// (row 4, 06.03.-11.03.2025) is linked to its successor "Container stellen" (row 5,
+// 13.03.-19.03.); "Wasserhaltung" (row 12, 19.03.-20.03.) has no successor.
+namespace
+{
+
+class DragScenario : public ScenarioFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScenarioFixture::SetUp();
+        m_plan = &OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
+        // The pointer starts away from the window's chart.
+        Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    }
+
+    TKX_BarCalendar &Chart() const { return m_plan->Chart(); }
+    QWidget &Box() const { return *Chart().PaintBox(); }
+    TKX_CalendarLayer &Active() const { return *m_plan->BarDocument().GetActiveLayer(); }
+    TKX_BarNode *Bar(int row) const { return Active().GetRow(row)->GetMainBar(); }
+
+    // One xdotool command on the desktop's X server; the program then takes the events it sent.
+    static void Xdo(const QStringList &arguments)
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+        QTest::qWait(60);
+    }
+    void PointerTo(QPoint boxPoint) const
+    {
+        const QPoint global = Box().mapToGlobal(boxPoint);
+        Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    }
+    static void Button(bool down) { Xdo({down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")}); }
+    static void Ctrl(bool down) { Xdo({down ? QStringLiteral("keydown") : QStringLiteral("keyup"), QStringLiteral("ctrl")}); }
+
+    // Pixels of a date on the paint box (its day's left edge).
+    int XOf(TDateTime date) const
+    {
+        return Chart().BarDocument()->DayList()->DateToPixel(false, date) - Chart().HorizontalScrollPosition();
+    }
+    // The middle of the bar where it is painted; the pixel there shows the bar, not the row's
+    // empty background two days before it.
+    QPoint MiddleOf(const TKX_BarNode &bar) const
+    {
+        const QRect band = bar.Geometry.BarRect.translated(0, -Chart().TopRowOffset());
+        const QPoint middle((XOf(bar.StartDate) + XOf(bar.EndDate)) / 2 + 4, band.center().y());
+        const QImage shown = Box().grab().toImage();
+        EXPECT_TRUE(shown.rect().contains(middle)) << "the bar lies in view";
+        const QPoint before(XOf(bar.StartDate - 2), middle.y());
+        if (shown.rect().contains(before)) {
+            EXPECT_NE(shown.pixel(middle * shown.devicePixelRatio()), shown.pixel(before * shown.devicePixelRatio()))
+                << "the bar's pixels at the press";
+        }
+        return middle;
+    }
+    // How many pixels the days further on lie to the right of the bar's start.
+    int DaysWide(const TKX_BarNode &bar, int days) const { return XOf(bar.StartDate + days) - XOf(bar.StartDate); }
+
+    // The pointer pressed on the bar's middle, moved by (dx, dy) in steps and released; Ctrl is
+    // held from the first step on (at the press it would only select the bar).
+    void Drag(const TKX_BarNode &bar, int dx, int dy, bool ctrl = false)
+    {
+        const QPoint from = MiddleOf(bar);
+        ASSERT_TRUE(Box().rect().contains(from + QPoint(dx, dy))) << "the target lies in view";
+        PointerTo(from);
+        Button(true);
+        const int steps = 6;
+        for (int i = 1; i <= steps; ++i) {
+            PointerTo(from + QPoint(dx * i / steps, dy * i / steps));
+            if (i == 1 && ctrl)
+                Ctrl(true);
+        }
+        Button(false);
+        if (ctrl)
+            Ctrl(false);
+        QTest::qWait(100);
+    }
+    // A click on the bar (with Ctrl it adds the bar to the selection); then a pause, so that the
+    // next press is no double click.
+    void Click(const TKX_BarNode &bar, bool ctrl = false)
+    {
+        PointerTo(MiddleOf(bar));
+        if (ctrl)
+            Ctrl(true);
+        Button(true);
+        Button(false);
+        if (ctrl)
+            Ctrl(false);
+        QTest::qWait(700);
+    }
+
+    // The table's text of the row's cell in the column of the caption.
+    QString Cell(int row, const QString &caption) const
+    {
+        const int column = Chart().TableCoupling().ColumnOfCaption(caption);
+        EXPECT_GE(column, 0) << caption.toStdString();
+        return m_plan->Table().AllCells(column, Chart().Rows().GridRowOf(row, Active().Index()));
+    }
+    // "start - end" as the table shows them in the row.
+    std::string Dates(int row) const
+    {
+        return (Cell(row, QStringLiteral("Start")) + QStringLiteral(" - ") + Cell(row, QStringLiteral("Ende")))
+            .toStdString();
+    }
+    // The row's activity as the table shows it (without the cell's format).
+    std::string Activity(int row) const
+    {
+        const QString cell = Cell(row, QStringLiteral("Vorgang"));
+        for (const char *name : {"Kran aufstellen", "Container stellen", "Wasserhaltung"})
+            if (cell.contains(QString::fromUtf8(name)))
+                return name;
+        return cell.isEmpty() ? "-" : "?";
+    }
+
+    // The rows as the table shows them: "activity start - end", "-" for an empty row, joined by
+    // " | ".
+    std::string Shown(std::initializer_list<int> rows) const
+    {
+        std::string text;
+        for (int row : rows) {
+            if (!text.empty())
+                text += " | ";
+            text += Activity(row);
+            if (Activity(row) != "-")
+                text += ' ' + Dates(row);
+        }
+        return text;
+    }
+    // The middle of the row's number cell in the table, on the screen.
+    QPoint RowNumberCell(int row) const
+    {
+        TKX_AdvStringGrid &table = m_plan->Table();
+        const QRect cell = table.CellRect(0, Chart().Rows().GridRowOf(row, Active().Index()));
+        EXPECT_TRUE(table.viewport()->rect().contains(cell.center())) << "the row lies in view";
+        return table.viewport()->mapToGlobal(cell.center());
+    }
+
+    TfrmPlan *m_plan = nullptr;
+};
+
+} // namespace
+
+TEST_F(DragScenario, TheStartingPointIsWhatTheTableShows)
+{
+    EXPECT_EQ(Shown({4, 5, 12}), "Kran aufstellen 06.03.2025 - 11.03.2025 | Container stellen 13.03.2025 - 19.03.2025 | "
+                                 "Wasserhaltung 19.03.2025 - 20.03.2025");
+}
+
+// Two weeks later, whether the bar was pressed at once, clicked first (it is then the selection
+// of one that is dragged) or dragged with Wasserhaltung selected too: Container stellen follows.
+TEST_F(DragScenario, ADraggedBarTakesItsSuccessorAlong)
+{
+    struct Case {
+        const char *what;
+        bool clickFirst;
+        bool withWasserhaltung;
+        const char *wasserhaltung;
+    } cases[] = {
+        {"pressed at once", false, false, "Wasserhaltung 19.03.2025 - 20.03.2025"},
+        {"clicked first", true, false, "Wasserhaltung 19.03.2025 - 20.03.2025"},
+        {"with a second bar selected", true, true, "Wasserhaltung 02.04.2025 - 03.04.2025"},
+    };
+    const std::string before = Shown({4, 5, 12});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TKX_BarNode *kran = Bar(4);
+        if (c.clickFirst)
+            Click(*kran);
+        if (c.withWasserhaltung)
+            Click(*Bar(12), true);
+        ASSERT_EQ(kran->Selected, c.clickFirst);
+        ASSERT_EQ(Bar(12)->Selected, c.withWasserhaltung);
+        Drag(*kran, DaysWide(*kran, 14), 0);
+        EXPECT_EQ(Shown({4, 5}), "Kran aufstellen 20.03.2025 - 25.03.2025 | Container stellen 27.03.2025 - 02.04.2025")
+            << "the successor follows";
+        EXPECT_EQ(Shown({12}), c.wasserhaltung);
+        // Undone with the keyboard, as a user takes a drag back.
+        Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+        EXPECT_EQ(Shown({4, 5, 12}), before);
+        Active().Bars().DeselectAll();
+    }
+}
+
+// Ctrl held while a bar is dragged sideways in its row copies it there: the copy takes the
+// pressed row with the new dates, the bar and what follows it go one row down.
+TEST_F(DragScenario, ACtrlDragInTheSameRowPutsTheCopyThereWithTheNewDates)
+{
+    TKX_BarNode *kran = Bar(4);
+    Drag(*kran, DaysWide(*kran, 14), 0, true);
+    EXPECT_EQ(Shown({4, 5, 6}), "Kran aufstellen 20.03.2025 - 25.03.2025 | Kran aufstellen 06.03.2025 - 11.03.2025 | "
+                                "Container stellen 13.03.2025 - 19.03.2025");
+}
+
+// Ctrl held while a bar is dragged down onto an empty row copies it into that row (pasted there,
+// so the empty row goes one down). The empty row is made first as a user makes it: row 5 chosen
+// in the table's row numbers, Ctrl+Einfg.
+TEST_F(DragScenario, ACtrlDragToAnotherRowPutsTheCopyIntoThatRow)
+{
+    const QPoint number = RowNumberCell(5);
+    Xdo({QStringLiteral("mousemove"), QString::number(number.x()), QString::number(number.y())});
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+Insert")});
+    QTest::qWait(100);
+    ASSERT_EQ(Shown({5, 6}), "- | Container stellen 13.03.2025 - 19.03.2025");
+
+    // Down to the chart's row beside the table's empty row.
+    TKX_BarNode *kran = Bar(4);
+    const int rowDown = RowNumberCell(5).y() - Box().mapToGlobal(MiddleOf(*kran)).y();
+    Drag(*kran, 0, rowDown, true);
+    EXPECT_EQ(Shown({4, 5, 6, 7}), "Kran aufstellen 06.03.2025 - 11.03.2025 | Kran aufstellen 06.03.2025 - 11.03.2025 | "
+                                   "- | Container stellen 13.03.2025 - 19.03.2025");
+}

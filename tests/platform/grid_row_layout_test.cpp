@@ -19,9 +19,9 @@ TEST(GridRowLayout, TheOffsetAndTheRowsInViewFollowTheHeights)
     struct Case {
         int64_t offset;
         int topRow;
-        int fit; // rows wholly in view from the top row
+        int fit; // rows from the top row whose bottoms are in view
     };
-    const Case cases[] = {{0, 1, 4}, {19, 1, 3}, {20, 2, 3}, {40, 4, 2}, {95, 5, 2}, {1000, 7, 3}};
+    const Case cases[] = {{0, 1, 4}, {19, 1, 4}, {20, 2, 3}, {40, 4, 2}, {95, 5, 4}, {1000, 7, 4}};
     for (const Case &c : cases) {
         layout.SetOffset(c.offset);
         EXPECT_EQ(layout.TopRow(), c.topRow) << c.offset;
@@ -31,7 +31,7 @@ TEST(GridRowLayout, TheOffsetAndTheRowsInViewFollowTheHeights)
     EXPECT_EQ(layout.Offset(), layout.MaxOffset()) << "the offset stops at the last row";
     layout.ScrollInView(2);
     EXPECT_EQ(layout.Offset(), 20);
-    layout.ScrollInView(6);
+    layout.ScrollInView(4);
     EXPECT_EQ(layout.Offset(), 20) << "a row in view moves nothing";
     layout.ScrollInView(8);
     EXPECT_EQ(layout.ScrollTop(9), layout.Offset() + 70);

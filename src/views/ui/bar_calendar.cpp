@@ -130,6 +130,8 @@ TKX_BarCalendar::~TKX_BarCalendar()
             d->m_document->SetChart(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
     }
+    // A table that outlives the chart gives the chart's rows back before they go.
+    d->m_table.reset();
 }
 
 TKX_ActivityTable &TKX_BarCalendar::Table()

@@ -127,7 +127,9 @@ void TKX_BarCalendar::UpdateScrollBars()
     }
     // The rows stand where the document stacks them; the layout that the table shares takes
     // their heights, the paint box's height and shows its offset on the one vertical bar.
-    d->m_layout->SetViewHeight(this, isHidden() ? 0 : d->m_paintBox->height());
+    // A chart hidden on purpose (a table alone) leaves the rows to the table's view.
+    const bool hidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+    d->m_layout->SetViewHeight(this, hidden ? 0 : d->m_paintBox->height());
     d->m_layout->TakeHeightsFromDocument();
     ShowRowRange();
     Invalidate();

@@ -52,6 +52,8 @@ TKX_StringGrid::TKX_StringGrid(QWidget *parent)
             RichEditRequestResize(size);
     };
     connect(qApp, &QApplication::focusChanged, this, &TKX_StringGrid::FocusChanged);
+    m_ownLayout.SetFixedRows(m_fixedRows);
+    WatchLayout();
 
     m_colWidths.assign(5, m_defaultColWidth);
     m_colHidden.assign(5, false);
@@ -62,6 +64,8 @@ TKX_StringGrid::TKX_StringGrid(QWidget *parent)
 TKX_StringGrid::~TKX_StringGrid()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &TKX_StringGrid::FocusChanged);
+    m_layout->Unwatch(m_layoutWatch);
+    m_layout->SetViewHeight(this, 0);
     // The texts of a large table (a closing plan's) are freed on a pool thread.
     if (m_cells.size() > 1000)
         TKX_ReleaseLater::Free(std::move(m_cells));
@@ -75,7 +79,7 @@ void TKX_StringGrid::SetRowCount(int count)
     const int old = RowCount();
     if (count == old)
         return;
-    m_rows.Resize(count, m_defaultRowHeight);
+    m_layout->Resize(count, m_defaultRowHeight);
     m_cells.resize(static_cast<size_t>(count));
     m_rowSelected.resize(static_cast<size_t>(count), 0);
     if (count < old) {
@@ -125,6 +129,7 @@ void TKX_StringGrid::SetColCount(int count)
 void TKX_StringGrid::SetFixedRows(int count)
 {
     m_fixedRows = std::max(count, 0);
+    m_layout->SetFixedRows(m_fixedRows);
     if (m_row < m_fixedRows && m_fixedRows < RowCount())
         m_row = m_fixedRows;
     Changed();
@@ -142,8 +147,10 @@ void TKX_StringGrid::SetFixedCols(int count)
 void TKX_StringGrid::SetDefaultRowHeight(int height)
 {
     m_defaultRowHeight = std::max(height, 0);
-    m_rows.Resize(0, 0);
-    m_rows.Resize(static_cast<int>(m_cells.size()), m_defaultRowHeight);
+    m_layout->BeginUpdate();
+    m_layout->Resize(0, 0);
+    m_layout->Resize(static_cast<int>(m_cells.size()), m_defaultRowHeight);
+    m_layout->EndUpdate();
     Changed();
 }
 
@@ -157,14 +164,14 @@ void TKX_StringGrid::SetDefaultColWidth(int width)
 
 int TKX_StringGrid::RowHeights(int row) const
 {
-    return row >= 0 && row < RowCount() ? m_rows.Height(row) : 0;
+    return row >= 0 && row < RowCount() ? m_layout->Rows().Height(row) : 0;
 }
 
 void TKX_StringGrid::SetRowHeights(int row, int height)
 {
-    if (row < 0 || row >= RowCount() || m_rows.Height(row) == std::max(height, 0))
+    if (row < 0 || row >= RowCount() || m_layout->Height(row) == std::max(height, 0))
         return;
-    m_rows.SetHeight(row, std::max(height, 0));
+    m_layout->SetHeight(row, std::max(height, 0));
     Changed();
 }
 
@@ -198,12 +205,12 @@ void TKX_StringGrid::SetAllColWidths(int realCol, int width)
 
 int64_t TKX_StringGrid::RowOffset(int row) const
 {
-    return m_rows.Top(row) - m_rows.Top(m_fixedRows);
+    return m_layout->Rows().Top(row) - m_layout->Rows().Top(m_fixedRows);
 }
 
 int64_t TKX_StringGrid::ScrollingHeight() const
 {
-    return m_rows.Total() - m_rows.Top(m_fixedRows);
+    return m_layout->Rows().Total() - m_layout->Rows().Top(m_fixedRows);
 }
 
 void TKX_StringGrid::SetOptions(TKX_GridOptions options)
@@ -536,7 +543,7 @@ int TKX_StringGrid::FixedWidth() const
 
 int TKX_StringGrid::FixedHeight() const
 {
-    return int(m_rows.Top(std::min(m_fixedRows, RowCount())));
+    return int(m_layout->Rows().Top(std::min(m_fixedRows, RowCount())));
 }
 
 int TKX_StringGrid::ScrollingWidth() const
@@ -554,8 +561,8 @@ int TKX_StringGrid::ColLeft(int col) const
 int64_t TKX_StringGrid::RowTop(int row) const
 {
     if (row < m_fixedRows)
-        return m_rows.Top(row);
-    return FixedHeight() + RowOffset(row) - verticalScrollBar()->value();
+        return m_layout->Rows().Top(row);
+    return FixedHeight() + RowOffset(row) - m_layout->Offset();
 }
 
 QRect TKX_StringGrid::CellRect(int col, int row) const
@@ -567,7 +574,7 @@ QRect TKX_StringGrid::CellRect(int col, int row) const
     const int left = ColLeft(base.x());
     const int width = m_colLefts[size_t(base.x() + span.width())] - m_colLefts[size_t(base.x())];
     const int64_t top = RowTop(base.y());
-    const int64_t height = m_rows.Top(base.y() + span.height()) - m_rows.Top(base.y());
+    const int64_t height = m_layout->Rows().Top(base.y() + span.height()) - m_layout->Rows().Top(base.y());
     return QRect(left, ClampToInt(top), width, ClampToInt(height));
 }
 
@@ -583,8 +590,8 @@ bool TKX_StringGrid::MouseToCell(const QPoint &pos, int &col, int &row) const
         return false;
     col = int(right - m_colLefts.begin()) - 1;
     const int fixedHeight = FixedHeight();
-    row = pos.y() < fixedHeight ? m_rows.RowAt(pos.y())
-                                : m_rows.RowAt(int64_t(pos.y()) + verticalScrollBar()->value());
+    row = pos.y() < fixedHeight ? m_layout->Rows().RowAt(pos.y())
+                                : m_layout->Rows().RowAt(int64_t(pos.y()) + m_layout->Offset());
     if (row >= RowCount() || col >= ColCount()) {
         col = row = -1;
         return false;
@@ -614,12 +621,58 @@ void TKX_StringGrid::Changed()
     CheckTopLeft();
 }
 
+void TKX_StringGrid::SetRowLayout(TKX_GridRowLayout *layout)
+{
+    TKX_GridRowLayout *next = layout ? layout : &m_ownLayout;
+    if (next == m_layout)
+        return;
+    TKX_GridRowLayout &previous = *m_layout;
+    previous.Unwatch(m_layoutWatch);
+    previous.SetViewHeight(this, 0);
+    // The rows keep their heights in the layout they go to.
+    next->BeginUpdate();
+    next->Resize(0, 0);
+    next->Resize(previous.Count(), m_defaultRowHeight);
+    for (int row = 0; row < previous.Count(); ++row)
+        next->SetHeight(row, previous.Height(row));
+    next->SetFixedRows(m_fixedRows);
+    next->EndUpdate();
+    m_layout = next;
+    WatchLayout();
+    Changed();
+}
+
+void TKX_StringGrid::WatchLayout()
+{
+    m_layoutWatch = m_layout->Watch([this](TKX_GridRowLayout::Change change) { LayoutChanged(change); });
+}
+
+void TKX_StringGrid::LayoutChanged(TKX_GridRowLayout::Change change)
+{
+    if (change == TKX_GridRowLayout::Change::Heights) {
+        Changed();
+        return;
+    }
+    if (verticalScrollBar()->value() != m_layout->Offset()) {
+        m_showingOffset = true;
+        verticalScrollBar()->setValue(ClampToInt(m_layout->Offset()));
+        m_showingOffset = false;
+    }
+    PlaceEditor();
+    viewport()->update();
+    CheckTopLeft();
+}
+
 void TKX_StringGrid::UpdateScrollBars()
 {
     const int pageHeight = std::max(viewport()->height() - FixedHeight(), 0);
-    verticalScrollBar()->setRange(0, ClampToInt(std::max<int64_t>(ScrollingHeight() - pageHeight, 0)));
+    m_layout->SetViewHeight(this, pageHeight);
+    m_showingOffset = true;
+    verticalScrollBar()->setRange(0, ClampToInt(m_layout->MaxOffset()));
     verticalScrollBar()->setPageStep(std::max(pageHeight, 1));
     verticalScrollBar()->setSingleStep(std::max(m_defaultRowHeight, 1));
+    verticalScrollBar()->setValue(ClampToInt(m_layout->Offset()));
+    m_showingOffset = false;
     const int pageWidth = std::max(viewport()->width() - FixedWidth(), 0);
     horizontalScrollBar()->setRange(0, std::max(ScrollingWidth() - pageWidth, 0));
     horizontalScrollBar()->setPageStep(std::max(pageWidth, 1));
@@ -640,6 +693,9 @@ void TKX_StringGrid::CheckTopLeft()
 
 void TKX_StringGrid::scrollContentsBy(int, int)
 {
+    // The grid's own scroll bar moved (shown when the grid stands alone): the layout scrolls.
+    if (!m_showingOffset)
+        m_layout->SetOffset(verticalScrollBar()->value());
     PlaceEditor();
     viewport()->update();
     CheckTopLeft();
@@ -654,17 +710,13 @@ void TKX_StringGrid::resizeEvent(QResizeEvent *event)
 
 int TKX_StringGrid::TopRow() const
 {
-    if (RowCount() <= m_fixedRows)
-        return m_fixedRows;
-    const int row = m_rows.RowAt(m_rows.Top(m_fixedRows) + verticalScrollBar()->value());
-    return std::min(row, RowCount() - 1);
+    return m_layout->TopRow();
 }
 
 void TKX_StringGrid::SetTopRow(int row)
 {
     UpdateScrollBars();
-    row = std::clamp(row, m_fixedRows, std::max(RowCount() - 1, m_fixedRows));
-    verticalScrollBar()->setValue(ClampToInt(RowOffset(row)));
+    m_layout->ScrollToRow(row);
     CheckTopLeft();
 }
 
@@ -688,11 +740,7 @@ void TKX_StringGrid::SetLeftCol(int col)
 
 int TKX_StringGrid::VisibleRowCount() const
 {
-    const int height = viewport()->height();
-    int count = 0;
-    for (int row = TopRow(); row < RowCount() && RowTop(row) + m_rows.Height(row) <= height; ++row)
-        ++count;
-    return count;
+    return m_layout->RowsThatFit();
 }
 
 int TKX_StringGrid::VisibleColCount() const
@@ -707,17 +755,7 @@ int TKX_StringGrid::VisibleColCount() const
 void TKX_StringGrid::ScrollInView(int col, int row)
 {
     UpdateScrollBars();
-    if (row >= m_fixedRows && row < RowCount()) {
-        const int64_t top = RowOffset(row);
-        const int64_t bottom = top + m_rows.Height(row);
-        const int64_t page = std::max(viewport()->height() - FixedHeight(), 0);
-        int64_t value = verticalScrollBar()->value();
-        if (top < value)
-            value = top;
-        else if (bottom > value + page)
-            value = std::min(top, bottom - page);
-        verticalScrollBar()->setValue(ClampToInt(value));
-    }
+    m_layout->ScrollInView(row);
     if (col >= m_fixedCols && col < ColCount()) {
         const int left = m_colLefts[size_t(col)] - FixedWidth();
         const int right = m_colLefts[size_t(col) + 1] - FixedWidth();
@@ -1216,7 +1254,7 @@ void TKX_StringGrid::MoveRow(int fromRow, int toRow)
     };
     rotate(m_cells);
     rotate(m_rowSelected);
-    m_rows.Move(fromRow, toRow);
+    m_layout->Move(fromRow, toRow);
     if (!m_pictures.empty() || !m_merges.empty())
         RemapRows([fromRow, toRow](int row) {
             if (row == fromRow)
@@ -1325,13 +1363,16 @@ void TKX_StringGrid::PasteSelectionFromClipboard()
 void TKX_StringGrid::BeginUpdate()
 {
     ++m_updateCount;
+    m_layout->BeginUpdate();
 }
 
 void TKX_StringGrid::EndUpdate()
 {
     if (m_updateCount == 0)
         return;
-    if (--m_updateCount == 0)
+    --m_updateCount;
+    m_layout->EndUpdate();
+    if (m_updateCount == 0)
         Changed();
 }
 
@@ -1358,13 +1399,13 @@ void TKX_StringGrid::paintEvent(QPaintEvent *)
     };
     std::vector<Span> fixedRows, rows, fixedCols, cols;
     for (int row = 0; row < std::min(m_fixedRows, RowCount()); ++row)
-        fixedRows.push_back({row, int(m_rows.Top(row)), m_rows.Height(row)});
+        fixedRows.push_back({row, int(m_layout->Rows().Top(row)), m_layout->Rows().Height(row)});
     for (int col = 0; col < std::min(m_fixedCols, ColCount()); ++col)
         fixedCols.push_back({col, m_colLefts[size_t(col)], ColWidths(col)});
     if (RowCount() > m_fixedRows) {
         int64_t y = RowTop(TopRow());
         for (int row = TopRow(); row < RowCount() && y < area.height(); ++row) {
-            const int height = m_rows.Height(row);
+            const int height = m_layout->Rows().Height(row);
             if (height > 0)
                 rows.push_back({row, int(y), height});
             y += height;
@@ -1666,7 +1707,7 @@ void TKX_StringGrid::wheelEvent(QWheelEvent *event)
     const int direction = delta > 0 ? -1 : 1;
     while (steps > 0 && row + direction >= m_fixedRows && row + direction < RowCount()) {
         row += direction;
-        if (m_rows.Height(row) > 0)
+        if (m_layout->Rows().Height(row) > 0)
             --steps;
     }
     SetTopRow(row);

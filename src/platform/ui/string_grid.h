@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid_row_offsets.h"
+#include "platform/grid_row_layout.h"
 
 #include <QAbstractScrollArea>
 #include <QBrush>
@@ -118,7 +118,13 @@ public:
     ~TKX_StringGrid() override;
 
     // ---- size and layout ---------------------------------------------------------------------
-    int RowCount() const { return m_rows.Count(); }
+    // Where the rows stand: the grid's own layout, or one it shares with a view beside it (not
+    // owned; null goes back to the own one, which takes the rows' heights). The shared layout
+    // takes the grid's rows, their heights and its fixed rows; its offset is the grid's vertical
+    // scrolling.
+    void SetRowLayout(TKX_GridRowLayout *layout);
+    TKX_GridRowLayout &RowLayout() const { return *m_layout; }
+    int RowCount() const { return m_layout->Count(); }
     void SetRowCount(int count);
     int ColCount() const { return static_cast<int>(m_displayToReal.size()); }
     void SetColCount(int count);
@@ -438,7 +444,14 @@ private:
 
     // Texts by row, each row's vector as long as its last written real column needs.
     std::vector<std::vector<QString>> m_cells;
-    TKX_GridRowOffsets m_rows;
+    // The grid's own layout and the one it reads (its own or a shared one).
+    TKX_GridRowLayout m_ownLayout;
+    TKX_GridRowLayout *m_layout = &m_ownLayout;
+    int m_layoutWatch = 0;
+    // While the vertical scroll bar takes the layout's offset.
+    bool m_showingOffset = false;
+    void WatchLayout();
+    void LayoutChanged(TKX_GridRowLayout::Change change);
     std::vector<int> m_colWidths;     // by real column
     std::vector<bool> m_colHidden;    // by real column
     std::vector<int> m_displayToReal; // displayed column -> real column

@@ -40,6 +40,7 @@
 #include "shell/ui/plan_window_host.h"
 #include "shell/user_address.h"
 #include "views/ui/adv_string_grid.h"
+#include "views/row_layout.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_zoom.h"
@@ -55,6 +56,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTimer>
@@ -259,6 +262,7 @@ TfrmPlan::~TfrmPlan()
     m_toolTables.reset();
     m_commands.reset();
     bcalPlan->SetAdvStringGrid(nullptr);
+    bcalPlan->SetRowLayout(nullptr);
     bcalPlan->SetBarDocument(nullptr);
     agrPlan->Document = nullptr;
     m_document->SetPlanHeader(nullptr);
@@ -342,9 +346,14 @@ void TfrmPlan::CreateControls()
     hint->setContentsMargins(4, 0, 4, 0);
     lblHint = NewLabel(pnlHint, "lblHint");
     lblHint->setWordWrap(true);
+    // A hint of any length takes the banner's place and no more: the title and the dates beside
+    // it, the table and its rows below stay where they are while a bar's hint shows.
+    lblHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pnlHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     hint->addWidget(lblHint);
     pnlHint->hide();
     side->addWidget(pnlHint, 1);
+    pnlBCal2->setFixedWidth(imgBanner->width());
     head->addWidget(pnlBCal2, 1, 2, 2, 1);
     head->setColumnStretch(1, 1);
     gridLayout->addWidget(pnlBCal);
@@ -369,6 +378,8 @@ void TfrmPlan::CreateControls()
     bcalPlan->Display().SetShowElapsedTime(false);
     bcalPlan->SetStartAtWHours(true);
     bcalPlan->CurrencyString = m_document->Currency;
+    m_rowLayout = std::make_unique<TKX_RowLayout>();
+    bcalPlan->SetRowLayout(m_rowLayout.get());
     bcalPlan->SetBarDocument(m_document.get());
     // The table is coupled once the plan is read (SetUpUsableWindow): coupled during the read,
     // every bar placed in its row would update the table row by row.
@@ -532,6 +543,9 @@ void TfrmPlan::SetUpUsableWindow()
     table.BarCellsDeferred = true;
     table.TreeDisplay = document.TreeViewShown;
     bcalPlan->SetAdvStringGrid(agrPlan);
+    // A table alone scrolls its rows with a scroll bar of its own.
+    if (m_tableOnly)
+        agrPlan->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     document.SetUpdating(false);
     document.RebuildGrid();
     table.BarCellsDeferred = false;
@@ -669,9 +683,20 @@ void TfrmPlan::AlignTableToChart()
     // its row.
     if (m_tableOnly || agrPlan->RowCount() == 0)
         return;
-    const int chartTop = bcalPlan->PaintBox()->mapTo(this, QPoint(0, 0)).y();
+    // When the title and the dates above the table take more room than the ruler (large fonts,
+    // a scale factor), the table's header keeps the height its captions need and the chart's
+    // rows begin that much lower instead.
+    const int extra = bcalPlan->contentsMargins().top();
+    const int chartTop = bcalPlan->PaintBox()->mapTo(this, QPoint(0, 0)).y() - extra;
     const int gridTop = agrPlan->viewport()->mapTo(this, QPoint(0, 0)).y();
-    agrPlan->SetFixedRowHeight(std::max(16, chartTop - gridTop));
+    const int needed = std::max(16, QFontMetrics(agrPlan->FixedFont()).height() + 4);
+    const int lower = std::max(0, gridTop + needed - chartTop);
+    if (lower != extra) {
+        bcalPlan->setContentsMargins(0, lower, 0, 0);
+        if (QLayout *layout = bcalPlan->layout())
+            layout->activate();
+    }
+    agrPlan->SetFixedRowHeight(chartTop + lower - gridTop);
 }
 
 void TfrmPlan::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class TKX_RowLayout;
+
 #include <functional>
 #include <memory>
 
@@ -199,6 +201,9 @@ private:
     QSplitter *splPlan = nullptr;
     TKX_AdvStringGrid *agrPlan = nullptr;
     TKX_BarCalendar *bcalPlan = nullptr;
+    // Where the rows of table and chart stand (heights, the vertical offset, the rows in view):
+    // the window's, read by both.
+    std::unique_ptr<TKX_RowLayout> m_rowLayout;
     TKX_TimeSpaceCalendar *tscPlan = nullptr;
     QWidget *bmanPlan = nullptr;
     QLabel *bsProfilLabel = nullptr;

@@ -73,6 +73,9 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
     // The ruler shows by its cursor whether a day carries a date bookmark.
     d->m_ruler->setMouseTracking(true);
     d->m_paintBox->setFocusPolicy(Qt::StrongFocus);
+    d->m_paintBox->installEventFilter(this);
+    d->m_rows.SetLayout(d->m_layout);
+    WatchRowLayout();
 
     connect(d->m_scrollBox, &TphScrollBox::OnChange, this,
             [this](TphScrollBar *, int kind) { ScrollBoxChange(TKX_ScrollAxis(kind)); });
@@ -118,6 +121,8 @@ TKX_BarCalendar::~TKX_BarCalendar()
 {
     d->m_tickTimer.stop();
     d->m_holdTimer.stop();
+    d->m_layout->Unwatch(d->m_layoutWatch);
+    d->m_layout->SetViewHeight(this, 0);
     // The ruler goes back to days of its own without telling the document.
     Ruler().SetChart(nullptr);
     if (d->m_document) {
@@ -125,6 +130,8 @@ TKX_BarCalendar::~TKX_BarCalendar()
             d->m_document->SetChart(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
     }
+    // A table that outlives the chart gives the chart's rows back before they go.
+    d->m_table.reset();
 }
 
 TKX_ActivityTable &TKX_BarCalendar::Table()
@@ -151,7 +158,8 @@ void TKX_BarCalendar::SetAdvStringGrid(TKX_AdvStringGrid *grid)
 
 bool TKX_BarCalendar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && AdvStringGrid() && watched == AdvStringGrid()->viewport())
+    if (event->type() == QEvent::Resize &&
+        ((AdvStringGrid() && watched == AdvStringGrid()->viewport()) || watched == d->m_paintBox))
         UpdateScrollBars();
     return TFlickerFreePaintBox::eventFilter(watched, event);
 }
@@ -177,6 +185,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
         d->m_input.HoverLabel = nullptr;
         d->m_document = nullptr;
         d->m_rows.SetDocument(nullptr);
+        d->m_layout->SetDocument(nullptr);
         d->m_timeGrid.Bind(nullptr);
         Ruler().UseDocumentDays(nullptr, nullptr);
         d->m_table->DocumentChanged();
@@ -185,6 +194,7 @@ void TKX_BarCalendar::SetBarDocument(TKX_BarDocument *document)
         return;
     d->m_document = document;
     d->m_rows.SetDocument(document);
+    d->m_layout->SetDocument(document);
     d->m_timeGrid.Bind(&Ruler());
     d->m_document->SetChart(&d->m_host);
     d->m_rulerDocument = std::make_unique<TKX_ChartRulerDocument>(*document);
@@ -227,17 +237,69 @@ void TKX_BarCalendar::SetStartAtWHours(bool start)
 
 int TKX_BarCalendar::TopRowOffset() const
 {
-    return d->m_rows.TopRowOffset(d->m_table->HasTable() ? d->m_table->TableRowCount() : -1);
+    return d->m_rows.TopRowOffset();
 }
 
 void TKX_BarCalendar::SetTopGridRow(int gridRow)
 {
-    if (gridRow == d->m_rows.TopGridRow())
+    if (gridRow != d->m_rows.TopGridRow())
+        d->m_rows.SetTopGridRow(gridRow);
+}
+
+TKX_RowLayout &TKX_BarCalendar::RowLayout() const
+{
+    return *d->m_layout;
+}
+
+void TKX_BarCalendar::SetRowLayout(TKX_RowLayout *layout)
+{
+    TKX_RowLayout *next = layout ? layout : &d->m_ownLayout;
+    if (next == d->m_layout)
         return;
-    if (OnTopRowChange)
-        OnTopRowChange(d->m_rows.TopGridRow(), d->m_rows.DocumentRowOf(gridRow));
-    d->m_rows.SetTopGridRow(gridRow);
-    d->m_scrollBox->VertScrollBar().SetPosition(d->m_rows.VisibleRowsToTop());
+    d->m_layout->Unwatch(d->m_layoutWatch);
+    d->m_layout->SetViewHeight(this, 0);
+    d->m_layout = next;
+    d->m_rows.SetLayout(next);
+    next->SetDocument(d->m_document);
+    WatchRowLayout();
+    d->m_table->RowLayoutChanged();
+    if (d->m_document)
+        UpdateScrollBars();
+}
+
+void TKX_BarCalendar::WatchRowLayout()
+{
+    d->m_shownOffset = d->m_layout->Offset();
+    d->m_shownTopRow = d->m_rows.TopGridRow();
+    d->m_layoutWatch = d->m_layout->Watch(
+        [this](TKX_GridRowLayout::Change change) { RowLayoutChanged(change == TKX_GridRowLayout::Change::Heights); });
+}
+
+void TKX_BarCalendar::RowLayoutChanged(bool heights)
+{
+    if (!d->m_document)
+        return;
+    ShowRowRange();
+    if (heights) {
+        Invalidate();
+        return;
+    }
+    // The rows scrolled (by the scroll bar, the table's keys, the wheel over either): the chart
+    // shows the rows that the table shows.
+    const int64_t offset = d->m_layout->Offset();
+    const int top = d->m_rows.TopGridRow();
+    d->m_rows.SetScrolling(true);
+    if (top != d->m_shownTopRow && OnTopRowChange)
+        OnTopRowChange(d->m_shownTopRow, d->m_rows.DocumentRowOf(top));
+    d->m_input.PressPoint.setY(d->m_input.LinkStart.y() - TopRowOffset());
+    // A bar being dragged moves with the rows by as much as they scrolled.
+    d->m_input.DragShift = int(d->m_shownOffset - offset);
+    d->m_shownOffset = offset;
+    d->m_shownTopRow = top;
+    d->m_rows.SetScrolling(false);
+    if (!d->m_paintSuspended)
+        d->m_paintBox->Repaint();
+    d->m_input.DragShift = 0;
 }
 
 // ---- cursors --------------------------------------------------------------------------------

@@ -30,6 +30,7 @@ class TKX_DateRulerModel;
 class TKX_KoordBitmapList;
 class TKX_Numbering;
 class TKX_RulerDocument;
+class TKX_RowLayout;
 class TKX_TableCoupling;
 class TKX_TextMeasuring;
 class TphScrollBox;
@@ -94,8 +95,15 @@ public:
     // ---- row mapping (one rule with the document, shared with the table) ---------------------
     TKX_ChartRowMap &Rows();
     const TKX_ChartRowMap &Rows() const;
-    // Makes a table row the chart's top row (OnTopRowChange first, then the vertical scroll bar).
+    // Makes a table row the top row of the chart and the table (OnTopRowChange, the scroll bar).
     void SetTopGridRow(int gridRow);
+    // Where the rows of chart and table stand. The plan window gives the layout it owns (null:
+    // the chart's own again); a coupled table reads the same one.
+    TKX_RowLayout &RowLayout() const;
+    void SetRowLayout(TKX_RowLayout *layout);
+    // Scrolls the rows by whole rows (rows of height 0 not counted; negative: up); false when
+    // the rows stand at their end already.
+    bool ScrollRows(int rows);
 
     // ---- zoom and scrolling -----------------------------------------------------------------
     // The days, their time slots and the zoom factor with its history.
@@ -187,6 +195,10 @@ private:
     TKX_CalendarLayer *LayerAt(int index) const;
     void SetPaintBoxCursor(TKX_ChartCursor cursor);
     void ClampHorizontalPosition();
+    void WatchRowLayout();
+    void RowLayoutChanged(bool heights);
+    // The vertical scroll bar shows the layout's offset and range (pixels).
+    void ShowRowRange();
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -7,6 +7,7 @@
 #include "document/undo/bar_snapshot.h"
 #include "views/chart_marks.h"
 #include "views/numbering.h"
+#include "views/row_layout.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_input_state.h"
@@ -55,6 +56,14 @@ struct TKX_BarCalendar::Impl
     int m_updateDepth = 0;
 
     TKX_ChartRowMap m_rows;
+    // Where the rows stand, shared with the table: the plan window's layout once it gives one,
+    // until then the chart's own.
+    TKX_RowLayout m_ownLayout;
+    TKX_RowLayout *m_layout = &m_ownLayout;
+    int m_layoutWatch = 0;
+    // The offset and the top row last shown (what a scroll moved from).
+    int64_t m_shownOffset = 0;
+    int m_shownTopRow = 1;
 
     TKX_ChartInputState m_input;
     TKX_ChartTimeGrid m_timeGrid;

@@ -21,6 +21,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int TKX_BarCalendar::ClientWidthWithBar() const
@@ -124,18 +125,13 @@ void TKX_BarCalendar::UpdateScrollBars()
         horz.SetSmallChange(std::max(1, small));
         horz.SetLargeChange(std::max(1, small));
     }
-    // The rows' offsets follow the model change that asked for new ranges.
-    d->m_document->Layers().UpdateRowOffsets();
-    if (d->m_table->HasTable())
-        d->m_rows.SetVisibleTableRows(d->m_table->TableVisibleRowCount());
-    TphScrollBar &vert = d->m_scrollBox->VertScrollBar();
-    const int visibleLayers = std::max(1, d->m_document->Layers().GetVisibleCount());
-    const TKX_CalendarLayer *active = d->m_rows.ActiveLayer() ? d->m_rows.ActiveLayer() : d->m_document->GetActiveLayer();
-    vert.SetMin(1);
-    vert.SetMax(std::max(1, d->m_document->RowCount() - d->m_rows.VisibleTableRows() / visibleLayers + 1 -
-                                (active ? active->GetHiddenRowCount() : 0)));
-    vert.SetSmallChange(1);
-    vert.SetLargeChange(10);
+    // The rows stand where the document stacks them; the layout that the table shares takes
+    // their heights, the paint box's height and shows its offset on the one vertical bar.
+    // A chart hidden on purpose (a table alone) leaves the rows to the table's view.
+    const bool hidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+    d->m_layout->SetViewHeight(this, hidden ? 0 : d->m_paintBox->height());
+    d->m_layout->TakeHeightsFromDocument();
+    ShowRowRange();
     Invalidate();
 }
 
@@ -161,48 +157,53 @@ void TKX_BarCalendar::ScrollToBar(TKX_BarNode *bar)
 
 // ---- scrolling ------------------------------------------------------------------------------
 
+void TKX_BarCalendar::ShowRowRange()
+{
+    TphScrollBar &vert = d->m_scrollBox->VertScrollBar();
+    const TKX_RowLayout &layout = *d->m_layout;
+    vert.SetMin(0);
+    vert.SetLargeChange(std::max(1, layout.ViewHeight()));
+    vert.SetMax(int(std::min<int64_t>(layout.MaxOffset(), INT_MAX)));
+    vert.SetSmallChange(std::max(1, d->m_document ? d->m_document->DefaultRowHeight() : 22));
+    vert.SetPosition(int(std::min<int64_t>(layout.Offset(), INT_MAX)));
+}
+
+bool TKX_BarCalendar::ScrollRows(int rows)
+{
+    TKX_RowLayout &layout = *d->m_layout;
+    if (!d->m_document || rows == 0)
+        return false;
+    // From the row at the top; a row scrolled partly out counts as the top row.
+    int row = layout.TopRow();
+    if (rows < 0 && layout.ViewY(row) < 0)
+        ++row;
+    const int direction = rows < 0 ? -1 : 1;
+    for (int steps = std::abs(rows); steps > 0 && row + direction >= layout.FixedRows() && row + direction < layout.Count();) {
+        row += direction;
+        if (layout.Height(row) > 0)
+            --steps;
+    }
+    const int64_t before = layout.Offset();
+    layout.ScrollToRow(row);
+    return layout.Offset() != before;
+}
+
 void TKX_BarCalendar::ScrollBoxChange(TKX_ScrollAxis axis)
 {
     if (d->m_paintSuspended || !d->m_document)
         return;
-    d->m_rows.SetScrolling(true);
-    int sign = 0;
-    int shift = 0;
     if (axis == TKX_ScrollAxis::Horizontal) {
+        d->m_rows.SetScrolling(true);
         Ruler().SetScrollBarPos(HorizontalScrollPosition());
         d->m_input.PressPoint.setX(d->m_input.LinkStart.x() - HorizontalScrollPosition());
-    } else {
-        const int p = VerticalScrollPosition();
-        const int t = d->m_rows.GridRowOfVisibleRow(p);
-        if (t != d->m_rows.TopGridRow() && t >= 1) {
-            const TKX_CalendarLayer *active = d->m_rows.ActiveLayer() ? d->m_rows.ActiveLayer() : d->m_document->GetActiveLayer();
-            int s = 0;
-            int n = 0;
-            for (const auto &layer : d->m_document->Layers()) {
-                if (!layer->Visible())
-                    continue;
-                ++n;
-                if (layer.get() != active)
-                    s += layer->PasRowHeight();
-            }
-            n = std::max(n, 1);
-            sign = d->m_rows.TopGridRow() > t ? 1 : -1;
-            const int rowNum = sign > 0 ? (t + n - 1) / n : (d->m_rows.TopGridRow() + n - 1) / n;
-            if (active && rowNum >= 1 && rowNum <= active->GetRowCount())
-                s += active->GetRow(rowNum)->Height();
-            // The scroll bar already stands at p: keep it there.
-            const int position = VerticalScrollPosition();
-            SetTopGridRow(t);
-            SetVerticalScrollPosition(position);
-            d->m_table->SetTableTopRow(t);
-            shift = sign * s;
-        }
-        d->m_input.PressPoint.setY(d->m_input.LinkStart.y() - TopRowOffset());
-        d->m_input.DragShift = shift;
+        d->m_rows.SetScrolling(false);
+        d->m_paintBox->Repaint();
+        return;
     }
-    d->m_rows.SetScrolling(false);
-    d->m_paintBox->Repaint();
-    d->m_input.DragShift = 0;
+    // The vertical bar counts pixels of the shared rows: the table and the chart follow the
+    // layout's offset (RowLayoutChanged).
+    d->m_layout->SetOffset(VerticalScrollPosition());
+    ShowRowRange();
 }
 
 void TKX_BarCalendar::RepaintVisibleArea()

@@ -204,8 +204,7 @@ void TKX_ChartCommands::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
     for (int gridRow = firstGridRow; gridRow <= lastGridRow; ++gridRow)
         m_chart.SelectGridRow(gridRow, true);
     // ... and brought into view, from the block's first row on, when any of it lies outside.
-    const int visible = std::max(m_chart.Rows().VisibleTableRows(),
-                                 m_chart.PaintBox()->height() / std::max(1, document.DefaultRowHeight()));
+    const int visible = std::max(m_chart.Rows().VisibleTableRows(), 1);
     const int top = m_chart.Rows().TopGridRow();
     if (firstGridRow < top || lastGridRow >= top + visible) {
         m_chart.SetTopGridRow(std::max(1, firstGridRow));

@@ -106,10 +106,12 @@ bool TKX_ChartMouse::ChartScrollRequest(bool horizontal, int delta)
 {
     if (!m_chart.d->m_document)
         return false;
-    TphScrollBar &bar =
-        horizontal ? m_chart.d->m_scrollBox->HorzScrollBar() : m_chart.d->m_scrollBox->VertScrollBar();
+    // Rows are scrolled by whole rows in the layout the table shares.
+    if (!horizontal)
+        return m_chart.ScrollRows(delta == 0 ? -1 : delta);
+    TphScrollBar &bar = m_chart.d->m_scrollBox->HorzScrollBar();
     const int position = bar.Position() + delta;
-    const bool back = horizontal ? delta < 0 : delta <= 0;
+    const bool back = delta < 0;
     if ((back && position < 0) || (!back && position >= bar.Max()) || delta == 0)
         return false;
     bar.SetPosition(position);
@@ -158,13 +160,7 @@ void TKX_ChartMouse::AutoScrollStep(QPoint pos)
             acted = true;
         }
     } else if (vertical && (input.EdgeSide == 2 || input.EdgeSide == 4)) {
-        TphScrollBar &bar = m_chart.d->m_scrollBox->VertScrollBar();
-        const int position = bar.Position() + (input.EdgeSide == 2 ? 1 : -1);
-        if (position >= 0 && position < bar.Max()) {
-            bar.SetPosition(position);
-            m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
-            acted = true;
-        }
+        acted = m_chart.ScrollRows(input.EdgeSide == 2 ? 1 : -1);
     }
     if (!acted) {
         input.EdgeSide = 0;

@@ -153,7 +153,8 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
     TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     const bool noLayers = m_chart.d->m_document->Layers().GetVisibleCount() == 0;
     if (!noLayers && days && !days->IsEmpty()) {
-        m_chart.d->m_document->Layers().UpdateRowOffsets();
+        // The rows stand where the document stacks them, in the chart and in the table.
+        m_chart.d->m_layout->TakeHeightsFromDocument();
         painter.save();
         painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()),
                          TColorToQColor(m_chart.d->m_display.ChartColor()));
@@ -455,14 +456,13 @@ void TKX_ChartPainter::PaintBars(QPainter &painter, const PaintFrame &frame, int
     if (!Fits(gInFront, pass))
         return;
     // The document paints the bars of the rows in view (its painter visits only those rows, so a
-    // repaint costs the same for any plan size). Bars keep their rectangles in row space; the
-    // painter is moved up by the top-row offset. The same painter object paints the links that
-    // touch these bars afterwards.
+    // repaint costs the same for any plan size). A bar places itself on the screen: its
+    // rectangle is its row's top less the top-row offset already, so the painter is not moved
+    // (moved once more, every bar stood the offset too high, out of sight once the rows were
+    // scrolled by more than a screen). The same painter object paints the links that touch
+    // these bars afterwards.
     m_chart.d->m_planPainter = std::make_unique<TKX_PlanPainter>(*m_chart.d->m_document);
-    painter.save();
-    painter.translate(0, -frame.TopOffset);
     m_chart.d->m_planPainter->PaintBars(painter, pass);
-    painter.restore();
 }
 
 void TKX_ChartPainter::PaintLabels(QPainter &painter, int pass, bool leaderLines)

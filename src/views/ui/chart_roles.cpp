@@ -111,7 +111,9 @@ void TKX_ChartCanvasRole::SetHorizontalScrollPosition(int position)
 
 void TKX_ChartCanvasRole::SetVerticalScrollPosition(int position)
 {
-    m_chart.SetVerticalScrollPosition(position);
+    // The document counts the vertical position in visible rows of the active layer; the rows
+    // scroll in the layout the table shares.
+    m_chart.SetTopGridRow(m_chart.Rows().GridRowOfVisibleRow(position <= 1 ? 0 : position));
 }
 
 void TKX_ChartCanvasRole::ScrollBoxChange(TKX_ScrollAxis axis)

@@ -6,8 +6,10 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "platform/grid_row_layout.h"
 
 #include <algorithm>
+#include <climits>
 
 const TKX_CalendarLayer *TKX_ChartRowMap::CountingLayer() const
 {
@@ -46,7 +48,7 @@ int TKX_ChartRowMap::VisibleRowsToTop() const
 {
     if (!m_document)
         return 0;
-    const TKX_CalendarRow *top = m_document->GetRowAtGridRow(m_topRow);
+    const TKX_CalendarRow *top = m_document->GetRowAtGridRow(TopGridRow());
     const TKX_CalendarLayer *layer = CountingLayer();
     if (!top || !layer)
         return 0;
@@ -116,26 +118,23 @@ int TKX_ChartRowMap::RowNumberAtY(int &layerIndex, int y) const
     return row ? row->RowNum() : 0;
 }
 
-int TKX_ChartRowMap::TopRowOffset(int tableRowCount) const
+int TKX_ChartRowMap::TopRowOffset() const
 {
-    if (!m_document || m_topRow <= 1)
-        return 0;
-    int gridRow = m_topRow - 1;
-    if (tableRowCount >= 0 && tableRowCount < m_topRow)
-        gridRow = std::max(1, tableRowCount - 1);
-    const TKX_CalendarLayer *layer = m_document->GetLayerAtGridRow(gridRow);
-    const TKX_CalendarRow *row = m_document->GetRowAtGridRow(gridRow);
-    if (!layer || !row) {
-        // A top row the document cannot show: the row of table row 1 stands at the top.
-        layer = m_document->GetLayerAtGridRow(1);
-        row = m_document->GetRowAtGridRow(1);
-        if (!layer || !row)
-            return 0;
-    }
-    if (row->Visible())
-        return row->GetBottom();
-    int r = row->RowNum();
-    while (r < std::min(m_document->RowCount(), layer->GetRowCount()) && !layer->GetRow(r)->Visible())
-        ++r;
-    return layer->GetRow(r)->TopOffset;
+    return m_document && m_layout ? int(std::min<int64_t>(m_layout->Offset(), INT_MAX)) : 0;
+}
+
+int TKX_ChartRowMap::TopGridRow() const
+{
+    return m_layout ? std::max(m_layout->TopRow(), 1) : 1;
+}
+
+void TKX_ChartRowMap::SetTopGridRow(int gridRow)
+{
+    if (m_layout)
+        m_layout->ScrollToRow(gridRow);
+}
+
+int TKX_ChartRowMap::VisibleTableRows() const
+{
+    return m_layout ? m_layout->RowsThatFit() : 0;
 }

@@ -3,10 +3,12 @@
 class TKX_BarDocument;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_GridRowLayout;
 
 // The chart's row mapping, shared with the table: table rows to document rows and back (one rule
-// with the document), the visible rows of the active layer, and the table row at the top of the
-// chart. It needs no widget: the chart and its table read the same map.
+// with the document) and the visible rows of the active layer. Where the rows stand (the top
+// row, the offset, the rows in view) it reads from the row layout that the chart and the table
+// share; it keeps no position of its own. It needs no widget.
 class TKX_ChartRowMap
 {
 public:
@@ -30,15 +32,17 @@ public:
     TKX_CalendarRow *RowAtY(int &layerIndex, int y) const;
     TKX_CalendarRow *RowAtY(int y) const;
     int RowNumberAtY(int &layerIndex, int y) const;
-    // Pixel position of the top table row in row space (what the rows shown above it take). A
-    // coupled table with tableRowCount rows (-1: none) limits the top row to its own rows.
-    int TopRowOffset(int tableRowCount = -1) const;
+    // The shared row layout (not owned); null: the rows stand unscrolled.
+    TKX_GridRowLayout *Layout() const { return m_layout; }
+    void SetLayout(TKX_GridRowLayout *layout) { m_layout = layout; }
+    // Pixels of row space scrolled out above the view: the layout's offset.
+    int TopRowOffset() const;
 
-    int TopGridRow() const { return m_topRow; }
-    void SetTopGridRow(int gridRow) { m_topRow = gridRow; }
-    // Table rows shown at once (the coupled table's count).
-    int VisibleTableRows() const { return m_visibleTableRows; }
-    void SetVisibleTableRows(int rows) { m_visibleTableRows = rows; }
+    // The table row at the top of the view (the one the offset lies in).
+    int TopGridRow() const;
+    void SetTopGridRow(int gridRow);
+    // Table rows wholly in view from the top row on.
+    int VisibleTableRows() const;
     // True while the chart moves its rows and the table's with them.
     bool IsScrolling() const { return m_scrolling; }
     void SetScrolling(bool scrolling) { m_scrolling = scrolling; }
@@ -49,7 +53,6 @@ private:
 
     TKX_BarDocument *m_document = nullptr;
     TKX_CalendarLayer *m_activeLayer = nullptr;
-    int m_topRow = 1;
-    int m_visibleTableRows = 0;
+    TKX_GridRowLayout *m_layout = nullptr;
     bool m_scrolling = false;
 };

@@ -244,10 +244,7 @@ void TKX_ChartZoom::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowB
             hidden += active->GetRow(i)->Visible() ? 0 : 1;
         return (r - hidden) * v;
     };
-    const int half =
-        std::max(m_chart.d->m_rows.VisibleTableRows(),
-                 m_chart.d->m_paintBox->height() / std::max(1, m_chart.d->m_document->DefaultRowHeight())) /
-        2;
+    const int half = m_chart.d->m_rows.VisibleTableRows() / 2;
     if (rowCount == 1) {
         m_chart.SetTopGridRow(std::max(1, tableRow(firstRow) - half));
     } else {

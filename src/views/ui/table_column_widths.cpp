@@ -270,6 +270,18 @@ bool TKX_TableCoupling::AutoSizeColumns()
     }
     if (formattedChanged)
         UpdateColumns();
+    // The column of the shown numbers fits its widest number, whatever width the plan kept and
+    // whether or not it is fitted otherwise: a number cut off on its left reads as another
+    // number ("99.10" for 499.10).
+    if (TKX_ProfilField *numbers = profile.FindByLink(lkShownNumber)) {
+        const int c = ColumnOfCaption(numbers->Name());
+        const int displayed = c < 0 ? -1 : m_grid->DisplColIndex(c);
+        if (displayed >= 0) {
+            m_grid->AutoSizeCol(displayed, -1, true);
+            bool stored = false;
+            TKX_ValueServices::StoreColumnWidth(*document, *numbers, m_grid->ColWidths(displayed), stored);
+        }
+    }
     m_chart.KeepColumnWidths = false;
     m_grid->EndUpdate();
     QApplication::restoreOverrideCursor();

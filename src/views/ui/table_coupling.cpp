@@ -167,6 +167,17 @@ void TKX_TableCoupling::Unwire()
     UnwireTableEvents();
     UnwireTableDrawing();
     m_grid->RichEditPopup()->clear();
+    // The table takes its rows back into a layout of its own.
+    m_grid->SetRowLayout(nullptr);
+    m_chart.RowLayout().SetCountFromTable(false);
+}
+
+void TKX_TableCoupling::RowLayoutChanged()
+{
+    if (!m_grid)
+        return;
+    m_grid->SetRowLayout(&m_chart.RowLayout());
+    m_chart.RowLayout().SetCountFromTable(true);
 }
 
 TKX_BarDocument *TKX_TableCoupling::Document() const
@@ -205,7 +216,9 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
     grid->Navigation.AlwaysEdit = false;
     grid->EnableWheel = true;
     grid->SetOptions(grid->Options() | goFixedVertLine | goFixedHorzLine | goColSizing | goEditing | goTabs);
-    // The chart scrolls the rows; the table scrolls its columns only.
+    // The table draws its rows where the chart's rows stand: one layout, one vertical offset,
+    // moved by the chart's scroll bar; the table scrolls its columns only.
+    RowLayoutChanged();
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -875,16 +888,13 @@ void TKX_TableCoupling::SetTableTopRow(int row)
 
 int TKX_TableCoupling::TableVisibleRowCount() const
 {
-    return m_grid ? m_grid->VisibleRowCount() : m_chart.Rows().VisibleTableRows();
+    return m_chart.Rows().VisibleTableRows();
 }
 
 void TKX_TableCoupling::GridTopLeftChanged()
 {
-    // The chart moving the table itself is answered by nobody.
-    if (!m_grid || m_chart.Rows().IsScrolling() || m_grid->TopRow() == m_chart.Rows().TopGridRow())
-        return;
-    m_chart.SetTopGridRow(m_grid->TopRow());
-    m_chart.PaintBox()->update();
+    // The table scrolled the layout it shares with the chart, which follows it by itself; the
+    // columns scrolling change nothing in the chart.
 }
 
 void TKX_TableCoupling::SetTopGridRow(int gridRow)

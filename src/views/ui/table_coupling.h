@@ -62,6 +62,8 @@ public:
     void SetAdvStringGrid(TKX_AdvStringGrid *grid);
     // The chart bound another document (or none).
     void DocumentChanged();
+    // The chart took another row layout: the table reads the same one.
+    void RowLayoutChanged();
 
     // ---- what the chart keeps for the table ----------------------------------------------------
     // First and last document row the next UpdateGridRows rebuilds (read as integers); all rows

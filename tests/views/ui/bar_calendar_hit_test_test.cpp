@@ -316,11 +316,13 @@ TEST_F(ChartHitTest, TopRowOffsetFollowsTheTopRow)
     // row 2 on layer 1 (table row 4).
     m_chart.SetTopGridRow(5);
     EXPECT_EQ(m_chart.TopRowOffset(), Layer(1).GetRow(2)->GetBottom());
-    // Above a hidden row the offset is the top of the next visible row.
+    // Hidden rows above the top row take no pixels: the top row's band still starts at the top.
     Layer(1).GetRow(2)->SetVisible(false);
     Layer(1).GetRow(3)->SetVisible(false);
-    m_document.Layers().UpdateRowOffsets();
-    EXPECT_EQ(m_chart.TopRowOffset(), Layer(1).GetRow(4)->TopOffset);
+    m_chart.UpdateScrollBars();
+    m_chart.SetTopGridRow(5);
+    EXPECT_EQ(m_chart.TopRowOffset(), Layer(0).GetRow(3)->TopOffset);
+    EXPECT_EQ(m_chart.TopRowOffset(), Layer(1).GetRow(1)->GetBottom() + Layer(0).GetRow(2)->Height());
 }
 
 TEST_F(ChartHitTest, PointerOutsideSideLetsBelowWin)

@@ -12,6 +12,8 @@
 #include "views/ui/chart_zoom.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QStyle>
 
 namespace
@@ -134,10 +136,17 @@ TEST_F(ChartZoom, ScrollRangesFollowTheAxisAndTheRows)
     m_chart.Zoom().ZoomHours();
     // One hour of the working span (8 to 17: nine slots) per step.
     EXPECT_EQ(horz.SmallChange(), qRound(170.0 / 9));
+    // The vertical bar counts pixels: from the first row's top to where the last row's bottom
+    // meets the paint box's, a page the paint box's height, a step a row's.
     const TphScrollBar &vert = m_chart.ScrollBox()->VertScrollBar();
-    EXPECT_EQ(vert.Min(), 1);
-    EXPECT_EQ(vert.Max(), m_document.RowCount() + 1);
-    EXPECT_EQ(vert.LargeChange(), 10);
+    int bottom = 0;
+    for (int l = 0; l < m_document.Layers().Count(); ++l)
+        if (Layer(l).Visible())
+            bottom = std::max(bottom, Layer(l).GetRow(m_document.RowCount())->GetBottom());
+    EXPECT_EQ(vert.Min(), 0);
+    EXPECT_EQ(vert.Max(), bottom - m_chart.PaintBox()->height());
+    EXPECT_EQ(vert.LargeChange(), m_chart.PaintBox()->height());
+    EXPECT_EQ(vert.SmallChange(), m_document.DefaultRowHeight());
 }
 
 TEST_F(ChartZoom, ScrollToBarShowsItsStart41PixelsFromTheLeft)
@@ -223,15 +232,22 @@ TEST_F(ChartZoom, VerticalScrollMovesTheTopRowAndItsOffset)
     Paint();
     int events = 0;
     m_chart.OnTopRowChange = [&](int, int) { ++events; };
-    m_chart.SetVerticalScrollPosition(5);
+    // The bar moved to row 5's top (in pixels): row 5 stands at the top, 0 pixels below it.
+    const int top = Layer(0).GetRow(5)->TopOffset;
+    m_chart.SetVerticalScrollPosition(top);
     m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
     EXPECT_EQ(m_chart.Rows().TopGridRow(), 5);
-    EXPECT_EQ(m_chart.TopRowOffset(), Layer(0).GetRow(5)->TopOffset);
+    EXPECT_EQ(m_chart.TopRowOffset(), top);
     EXPECT_EQ(events, 1);
     // The same top row again: no event, the scroll bar stays.
     m_chart.SetTopGridRow(5);
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(m_chart.ScrollBox()->VertScrollBar().Position(), 5);
+    EXPECT_EQ(m_chart.ScrollBox()->VertScrollBar().Position(), top);
+    // Half a row further: the same top row, the rows 11 pixels higher.
+    m_chart.SetVerticalScrollPosition(top + 11);
+    m_chart.ScrollBoxChange(TKX_ScrollAxis::Vertical);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 5);
+    EXPECT_EQ(m_chart.TopRowOffset(), top + 11);
 }
 
 TEST(ChartWithoutPeriod, OneDayPlanAndEmptyHistoryAreHarmless)

@@ -4,6 +4,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "views/row_layout.h"
 #include "views/ui/chart_row_map.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,17 @@ protected:
         Layer(0).SetActive(true);
         m_document.Layers().UpdateRowOffsets();
         m_map.SetDocument(&m_document);
+        // The rows as a view 30 pixels high shows them.
+        m_layout.SetDocument(&m_document);
+        m_layout.SetViewHeight(this, 30);
+        m_layout.TakeHeightsFromDocument();
+        m_map.SetLayout(&m_layout);
     }
 
     TKX_CalendarLayer &Layer(int index) { return *m_document.Layers().GetItem(index); }
 
     TKX_BarDocument m_document;
+    TKX_RowLayout m_layout;
     TKX_ChartRowMap m_map;
 };
 } // namespace
@@ -85,18 +92,31 @@ TEST_F(ChartRowMapping, VisibleRowsCountOnTheActiveLayer)
     EXPECT_EQ(m_map.VisibleRowsToTop(), 4);
 }
 
-TEST_F(ChartRowMapping, TheTopRowOffsetIsWhatTheRowsAboveTake)
+TEST_F(ChartRowMapping, TheTopRowOffsetIsWhereTheTopRowStartsInBothViews)
 {
-    const TKX_CalendarRow &third = *Layer(1).GetRow(2);
-    m_map.SetTopGridRow(m_map.GridRowOf(3, 0));
-    // The row above the top table row ends where the top row's band starts.
-    EXPECT_EQ(m_map.TopRowOffset(), third.GetBottom());
-    EXPECT_GT(third.GetBottom(), 0);
-    // A coupled table of three rows holds no table row 5: its last data row stands at the top.
-    EXPECT_EQ(m_map.TopRowOffset(3), Layer(1).GetRow(1)->GetBottom());
-    // A hidden row above the top row: the next visible row of its layer starts there.
+    // The top row's band starts at the top of the view: in the chart (its TopOffset less the
+    // offset) and in the table (its top in the layout less the same offset).
+    const int top = m_map.GridRowOf(3, 0);
+    m_map.SetTopGridRow(top);
+    EXPECT_EQ(m_map.TopGridRow(), top);
+    EXPECT_EQ(m_map.TopRowOffset(), Layer(0).GetRow(3)->TopOffset);
+    EXPECT_EQ(m_map.TopRowOffset(), Layer(1).GetRow(2)->GetBottom());
+    EXPECT_EQ(m_layout.ViewY(top), 0);
+    EXPECT_GT(m_map.TopRowOffset(), 0);
+    // Every row stands at the same pixels in both: the table's top of each row is the chart's.
+    for (int r = 1; r <= 6; ++r)
+        for (int l : {0, 1})
+            EXPECT_EQ(m_layout.ViewY(m_map.GridRowOf(r, l)), Layer(l).GetRow(r)->TopOffset - m_map.TopRowOffset())
+                << r << "/" << l;
+    // A hidden row above the top row takes no pixels in either.
     Layer(1).GetRow(2)->SetVisible(false);
-    EXPECT_EQ(m_map.TopRowOffset(), Layer(1).GetRow(3)->TopOffset);
+    m_layout.TakeHeightsFromDocument();
+    m_map.SetTopGridRow(top);
+    EXPECT_EQ(m_map.TopRowOffset(), Layer(0).GetRow(3)->TopOffset);
+    EXPECT_EQ(m_layout.Height(m_map.GridRowOf(2, 1)), 0);
+    // The offset stops where the last row's bottom meets the view's.
+    m_map.SetTopGridRow(m_map.GridRowOf(6, 1));
+    EXPECT_EQ(m_map.TopRowOffset(), Layer(1).GetRow(6)->GetBottom() - 30);
 }
 
 TEST_F(ChartRowMapping, RowsUnderAYPosition)

@@ -34,6 +34,24 @@ protected:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_grid.viewport(), &event);
     }
+
+    // Every table row in view stands at the pixels where the chart draws its document row: the
+    // row's top below the table's header is its top in the chart's paint box.
+    void ExpectRowsSideBySide(const char *step)
+    {
+        int compared = 0;
+        for (int g = 1; g < m_grid.RowCount(); ++g) {
+            const QRect cell = m_grid.CellRect(1, g);
+            if (cell.height() <= 0 || cell.bottom() < m_grid.FixedRowHeight() || cell.top() > m_grid.viewport()->height())
+                continue;
+            const TKX_CalendarRow *row = m_document.GetRowAtGridRow(g);
+            ASSERT_NE(row, nullptr) << step;
+            EXPECT_EQ(cell.top() - m_grid.FixedRowHeight(), row->TopOffset - m_chart.TopRowOffset())
+                << step << ": table row " << g;
+            ++compared;
+        }
+        EXPECT_GT(compared, 3) << step;
+    }
 };
 
 } // namespace
@@ -47,6 +65,7 @@ TEST_F(TableEvents, TheWheelOverTheTableScrollsTableAndChartTogetherBothWays)
     const int down = m_grid.TopRow();
     EXPECT_GT(down, 1) << "a step towards the user scrolls down";
     EXPECT_EQ(m_chart.Rows().TopGridRow(), down) << "the chart shows the same rows";
+    ExpectRowsSideBySide("wheel");
     Wheel(-120);
     EXPECT_GT(m_grid.TopRow(), down);
     Wheel(120);
@@ -76,7 +95,9 @@ TEST_F(TableEvents, PageAndCtrlHomeEndMoveTheCurrentRowAsInAnyTable)
     QTest::keyClick(&m_grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(m_grid.Row(), m_grid.RowCount() - 1);
     EXPECT_EQ(m_chart.Rows().TopGridRow(), m_grid.TopRow()) << "the chart follows the table";
+    ExpectRowsSideBySide("Ctrl+End");
     QTest::keyClick(&m_grid, Qt::Key_PageUp);
+    ExpectRowsSideBySide("Page Up");
     EXPECT_LT(m_grid.Row(), m_grid.RowCount() - 1);
     QTest::keyClick(&m_grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(m_grid.Row(), 1);
@@ -84,6 +105,8 @@ TEST_F(TableEvents, PageAndCtrlHomeEndMoveTheCurrentRowAsInAnyTable)
     EXPECT_EQ(m_chart.Rows().TopGridRow(), 1);
     QTest::keyClick(&m_grid, Qt::Key_PageDown);
     EXPECT_GT(m_grid.Row(), 1);
+    QTest::keyClick(&m_grid, Qt::Key_PageDown);
+    ExpectRowsSideBySide("Page Down");
 }
 
 TEST_F(TableEvents, LockedCellsCannotBeEdited)

@@ -277,11 +277,23 @@ QByteArray TKX_PlanFileWriter::WritePlanBytes(const QString &type, bool version2
     WriteHeaderSection(out);
     step();
     WriteLayers(out, barCount);
+    // Without links no link table tells the sections kept before it from those kept after it,
+    // and a section kept before the legend would take the empty lines that stand in for the link
+    // table and begin the legend: the kept sections then close the file, followed by the link
+    // table's empty line, and read back as they were written from the first save on.
+    const bool keptLast = !m_writing20 && !WritesLinks() &&
+                          !(m_document.KeptSectionsBeforeLinks.isEmpty() && m_document.KeptSectionsAtEnd.isEmpty());
     if (!m_writing20)
-        WritePlanSideSections(out);
-    WriteLinkTable(out);
+        WritePlanSideSections(out, !keptLast);
+    if (!keptLast)
+        WriteLinkTable(out);
     step();
-    WriteClosingSideSections(out);
+    WriteClosingSideSections(out, !keptLast);
+    if (keptLast) {
+        AllLines(out, m_document.KeptSectionsBeforeLinks);
+        AllLines(out, m_document.KeptSectionsAtEnd);
+        WriteLinkTable(out);
+    }
     if (m_steps)
         m_document.DoWhileLoad(*m_steps);
     m_steps = nullptr;
@@ -718,7 +730,7 @@ void TKX_PlanFileWriter::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarN
         bar.BarTexts().WriteSection(out);
 }
 
-void TKX_PlanFileWriter::WritePlanSideSections(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WritePlanSideSections(TKX_PlanBytes &out, bool withKept) const
 {
     // After the rows of the last layer: [ColBook<n>], [RowBook<n>], [Shape<n>], [Label<n>],
     // [LLabelLink<n>] and [AddressItems].
@@ -741,15 +753,16 @@ void TKX_PlanFileWriter::WritePlanSideSections(TKX_PlanBytes &out) const
         AllLines(out, timeSpace);
     }
     // The sections this program keeps without reading them.
-    AllLines(out, d.KeptSectionsBeforeLinks);
+    if (withKept)
+        AllLines(out, d.KeptSectionsBeforeLinks);
     // A search text without items is written too, so that it comes back.
     if (d.AddressList().Count() > 0 || !d.AddressList().SearchString.isEmpty())
         AppendSection(out, [&d](TKX_TextFile &file) { d.AddressList().WriteSection(file); });
 }
 
-void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
+template <class Write>
+bool TKX_PlanFileWriter::ForWrittenLinks(Write &&write) const
 {
-    int n = 0;
     const TKX_CalendarLayer *active = m_document.GetActiveLayer();
     for (const auto &layerItem : m_document.Layers()) {
         const TKX_CalendarLayer &layer = *layerItem;
@@ -757,46 +770,59 @@ void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
         if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
             continue;
         for (int i = 0; i < layer.Bars().Count(); ++i) {
-            const TKX_BarNode *bar = layer.Bars().GetItem(i);
-            for (const TKX_LinkNode *link : bar->OutLinks) {
-                if (!link->FromBar || !link->ToBar)
-                    continue;
-                if (n == 0)
-                    out.Append("[LinkTabelle]\r\n");
-                // The record's number is the same in each of its keys: its digits are made once.
-                char number[16];
-                const qsizetype numberLength =
-                    std::to_chars(number, number + sizeof number, n++).ptr - number;
-                const auto key = [&out, &number, numberLength](std::string_view name, int value) {
-                    char line[64];
-                    char *at = std::copy(name.begin(), name.end(), line);
-                    at = std::copy(number, number + numberLength, at);
-                    *at++ = '=';
-                    at = std::to_chars(at, line + sizeof line - 2, value).ptr;
-                    *at++ = '\r';
-                    *at++ = '\n';
-                    out.Append(line, at - line);
-                };
-                key("LinkVon", link->FromBar->Row);
-                key("LinkNach", link->ToBar->Row);
-                key("LinkWert", link->WaitTime);
-                if (!m_writing20) {
-                    key("BarConTypeFrom", link->BarConTypeFrom);
-                    key("BarConTypeTo", link->BarConTypeTo);
-                    key("BarConValueFrom", link->BarConValueFrom);
-                    key("BarConValueTo", link->BarConValueTo);
-                    key("LINKDAUERTYPE", int(link->DurationType));
-                    key("LinkLayer", layer.Index());
-                }
-                key("LinkColor", link->Color);
-                key("LinkTyp", LinkTypeToFileCode(int(link->LinkType)));
+            for (const TKX_LinkNode *link : layer.Bars().GetItem(i)->OutLinks) {
+                if (link->FromBar && link->ToBar && !write(layer, *link))
+                    return false;
             }
         }
     }
+    return true;
+}
+
+bool TKX_PlanFileWriter::WritesLinks() const
+{
+    return !ForWrittenLinks([](const TKX_CalendarLayer &, const TKX_LinkNode &) { return false; });
+}
+
+void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
+{
+    int n = 0;
+    ForWrittenLinks([this, &out, &n](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
+        if (n == 0)
+            out.Append("[LinkTabelle]\r\n");
+        // The record's number is the same in each of its keys: its digits are made once.
+        char number[16];
+        const qsizetype numberLength =
+            std::to_chars(number, number + sizeof number, n++).ptr - number;
+        const auto key = [&out, &number, numberLength](std::string_view name, int value) {
+            char line[64];
+            char *at = std::copy(name.begin(), name.end(), line);
+            at = std::copy(number, number + numberLength, at);
+            *at++ = '=';
+            at = std::to_chars(at, line + sizeof line - 2, value).ptr;
+            *at++ = '\r';
+            *at++ = '\n';
+            out.Append(line, at - line);
+        };
+        key("LinkVon", link.FromBar->Row);
+        key("LinkNach", link.ToBar->Row);
+        key("LinkWert", link.WaitTime);
+        if (!m_writing20) {
+            key("BarConTypeFrom", link.BarConTypeFrom);
+            key("BarConTypeTo", link.BarConTypeTo);
+            key("BarConValueFrom", link.BarConValueFrom);
+            key("BarConValueTo", link.BarConValueTo);
+            key("LINKDAUERTYPE", int(link.DurationType));
+            key("LinkLayer", layer.Index());
+        }
+        key("LinkColor", link.Color);
+        key("LinkTyp", LinkTypeToFileCode(int(link.LinkType)));
+        return true;
+    });
     out.EndLine();
 }
 
-void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out, bool withKept) const
 {
     // After the link table: the legend, then the pictures.
     QStringList lines;
@@ -805,6 +831,6 @@ void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out) const
     if (m_document.Annotations().Pictures().Count() > 0)
         m_document.Annotations().Pictures().WriteSection(lines);
     AllLines(out, lines);
-    if (!m_writing20)
+    if (!m_writing20 && withKept)
         AllLines(out, m_document.KeptSectionsAtEnd);
 }

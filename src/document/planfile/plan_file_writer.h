@@ -63,9 +63,17 @@ private:
     void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
     void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
     void WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
-    void WritePlanSideSections(TKX_PlanBytes &out) const;
+    // withKept: with the sections kept from before the link table.
+    void WritePlanSideSections(TKX_PlanBytes &out, bool withKept) const;
+    // Calls write(layer, link) for each link the link table holds, in its order, until write
+    // answers false; false when it did.
+    template <class Write>
+    bool ForWrittenLinks(Write &&write) const;
+    // The link table holds a link.
+    bool WritesLinks() const;
     void WriteLinkTable(TKX_PlanBytes &out) const;
-    void WriteClosingSideSections(TKX_PlanBytes &out) const;
+    // withKept: the sections kept from after the link table close the file.
+    void WriteClosingSideSections(TKX_PlanBytes &out, bool withKept) const;
     QString DateText(TDateTime value) const;
     QString TimeText(TDateTime value) const;
     // "key=" and the same texts as a line of the bytes; the usual patterns without a string.

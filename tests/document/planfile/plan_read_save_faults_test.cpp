@@ -124,22 +124,78 @@ TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
     }
 }
 
-// Stored minutes are taken as they stand, none as well as some (the duration type, when it comes
-// first, has counted them from the dates already).
+// Stored minutes are taken as they stand, none as well as some, before the duration type (as the
+// program writes them) or after it; only a bar without minutes counts them from its dates.
 TEST_F(PlanReadSaveTest, StoredMinutesAreTakenNoneAsWellAsSome)
 {
     SaveFaultsClock clock;
     TKX_ClockScope scope(&clock);
     const std::pair<const char *, int> cases[] = {{"BalkenDauerMin=0\r\n", 0}, {"BalkenDauerMin=300\r\n", 300},
                                                   {"BalkenDauerMin=\r\n", 960}, {"", 960}};
-    for (const auto &[minutes, expected] : cases) {
-        SCOPED_TRACE(minutes);
-        std::unique_ptr<TKX_BarDocument> document;
-        ReadAndWrite(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
-                                            "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n") +
-                                     minutes + "BalkenTyp=0\r\n\r\n"),
-                     &document);
-        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
+    for (const bool minutesFirst : {false, true}) {
+        for (const auto &[minutes, expected] : cases) {
+            SCOPED_TRACE(std::string(minutes) + (minutesFirst ? " before the type" : " after the type"));
+            const QByteArray type = "BalkenDauerTyp=0\r\n";
+            std::unique_ptr<TKX_BarDocument> document;
+            const QByteArray first = FirstSave(
+                Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
+                                       "BalkenDauer=2\r\n") +
+                                (minutesFirst ? minutes + type : type + minutes) + "BalkenTyp=0\r\n\r\n"),
+                &document);
+            EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
+            EXPECT_TRUE(first.contains("\r\nBalkenDauerMin=" + QByteArray::number(expected) + "\r\n"));
+        }
+    }
+}
+
+// Without links the sections this program keeps without reading them close the file, as they
+// stand, followed by the empty line of the link table: wherever they stood, before the legend,
+// at the end, after an empty link table, they come back from the first save on.
+TEST_F(PlanReadSaveTest, KeptSectionsOfAPlanWithoutLinksCloseItsFile)
+{
+    const QByteArray legend = "[Legende]\r\nLegendeFarbe0=255\r\nLegendeText0=L\r\n\r\n";
+    const struct {
+        const char *what;
+        QByteArray sections;
+        QByteArray end;
+    } cases[] = {
+        {"before the legend", "[Zuhause]\r\nA=1\r\n\r\n\r\n" + legend, "[Zuhause]\r\nA=1\r\n\r\n\r\n\r\n"},
+        {"at the end", legend + "[Zuhause]\r\nA=1\r\n\r\n", "[Zuhause]\r\nA=1\r\n\r\n"},
+        {"after an empty link table", "[LinkTabelle]\r\n\r\n[Zuhause]\r\nA=1\r\n" + legend,
+         "[Zuhause]\r\nA=1\r\n\r\n"},
+        {"after an empty link table, at the end", "[LinkTabelle]\r\n\r\n" + legend + "[Zuhause]\r\nA=1\r\n",
+         "[Zuhause]\r\nA=1\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray first = FirstSave(Plan("3.0", "[Item1_0]\r\nSpalte1=a\r\nBalkenTyp=5\r\n\r\n" + c.sections));
+        EXPECT_TRUE(first.endsWith("\r\n" + c.end)) << first.right(200).constData();
+        EXPECT_EQ(first.count("[Zuhause]"), 1);
+        EXPECT_GT(first.indexOf("[Zuhause]"), first.indexOf("[Legende]"));
+    }
+}
+
+// Plans whose saves changed from one to the next, kept as the fuzz targets' reproducers: the first
+// save read and saved again gives its bytes back, and so does the one after it.
+TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
+{
+    const char *const files[] = {
+        // A kept section after a link table without links moved before it, and grew.
+        "plan_threads/kept-section-after-empty-link-table.kvd",
+        // A kept section before an empty link table grew by an empty line at every save.
+        "plan_threads/kept-section-grows-at-each-save.kvd",
+        // Minutes of 0 written before the duration type were counted from the dates again.
+        "plan/plan-date-int-overflow.kvd",
+        "plan/plan-frame-2024-4048.kvd",
+    };
+    for (const char *file : files) {
+        SCOPED_TRACE(file);
+        const QByteArray input =
+            testsupport::readFileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/fuzz/reproducers/") + QLatin1String(file));
+        ASSERT_FALSE(input.isEmpty());
+        const QByteArray first = FirstSave(input);
+        const QByteArray second = FirstSave(first);
+        EXPECT_EQ(planroundtrip::Text(second).toStdString(), planroundtrip::Text(first).toStdString());
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 TKX_ChartCommands::TKX_ChartCommands(TKX_BarCalendar &chart) : m_chart(chart)
 {
@@ -110,6 +111,30 @@ bool TKX_ChartCommands::CanChangePlan() const
     return true;
 }
 
+bool TKX_ChartCommands::RunEdit(const EditSteps &steps, const std::function<bool(TKX_BarDocument &)> &edit)
+{
+    if (!CanChangePlan())
+        return false;
+    std::optional<TKX_BusyScope> busy;
+    if (steps.Busy)
+        busy.emplace(m_chart.Input());
+    TKX_BarDocument &document = *Document();
+    if (steps.ActiveLayer && !document.GetActiveLayer())
+        return false;
+    // The follow-up belongs to the step too: it is announced once, at the end.
+    TKX_OneChange change(document);
+    if (steps.TableUpdate)
+        Table().BeginTableUpdate();
+    change.Changed(edit(document));
+    if (steps.Repaint)
+        m_chart.Repaint();
+    if (steps.TableUpdate)
+        Table().EndTableUpdate();
+    if (steps.RefreshTail)
+        RefreshTail();
+    return true;
+}
+
 std::vector<int> TKX_ChartCommands::ChosenRows() const
 {
     std::vector<int> rows;
@@ -144,19 +169,11 @@ void TKX_ChartCommands::RefreshTail()
 
 void TKX_ChartCommands::Cut()
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BusyScope busy(m_chart.Input());
-    TKX_BarDocument &document = *Document();
-    if (!document.GetActiveLayer())
-        return;
-    TKX_OneChange change(document);
-    Table().BeginTableUpdate();
-    m_chart.Input().SetPopupBar(nullptr);
-    change.Changed(plan_commands::CutBars(document, Table().CurrentRowObject()).Changed);
-    m_chart.Repaint();
-    Table().EndTableUpdate();
-    RefreshTail();
+    RunEdit({.Busy = true, .TableUpdate = true, .Repaint = true, .RefreshTail = true},
+            [&](TKX_BarDocument &document) {
+                m_chart.Input().SetPopupBar(nullptr);
+                return plan_commands::CutBars(document, Table().CurrentRowObject()).Changed;
+            });
 }
 
 void TKX_ChartCommands::Copy()
@@ -170,17 +187,15 @@ void TKX_ChartCommands::Copy()
 
 void TKX_ChartCommands::Paste()
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BusyScope busy(m_chart.Input());
-    TKX_BarDocument &document = *Document();
-    TKX_OneChange change(document);
-    // At the table's current row (the chart's own rows stand in only without a table).
-    const int row = std::max(1, m_chart.Rows().DocumentRowOf(Table().TableCurrentRow()));
-    const plan_commands::PasteResult pasted = plan_commands::PasteBars(document, row);
-    change.Changed(pasted.Changed);
-    RefreshTail();
-    ShowPastedRows(pasted.Pasted);
+    plan_commands::PasteResult pasted;
+    const bool ran = RunEdit({.Busy = true, .ActiveLayer = false, .RefreshTail = true}, [&](TKX_BarDocument &document) {
+        // At the table's current row (the chart's own rows stand in only without a table).
+        const int row = std::max(1, m_chart.Rows().DocumentRowOf(Table().TableCurrentRow()));
+        pasted = plan_commands::PasteBars(document, row);
+        return pasted.Changed;
+    });
+    if (ran)
+        ShowPastedRows(pasted.Pasted);
 }
 
 void TKX_ChartCommands::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
@@ -214,48 +229,32 @@ void TKX_ChartCommands::ShowPastedRows(const std::vector<TKX_BarNode *> &pasted)
 
 void TKX_ChartCommands::DeleteBars()
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BusyScope busy(m_chart.Input());
-    TKX_BarDocument &document = *Document();
-    if (!document.GetActiveLayer())
-        return;
-    TKX_OneChange change(document);
-    Table().BeginTableUpdate();
-    change.Changed(plan_commands::DeleteBars(document, ChosenRows()).Changed);
-    m_chart.Repaint();
-    Table().EndTableUpdate();
-    RefreshTail();
+    RunEdit({.Busy = true, .TableUpdate = true, .Repaint = true, .RefreshTail = true},
+            [&](TKX_BarDocument &document) { return plan_commands::DeleteBars(document, ChosenRows()).Changed; });
 }
 
 void TKX_ChartCommands::DeleteRows()
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BarDocument &document = *Document();
-    TKX_CalendarLayer *active = document.GetActiveLayer();
-    if (!active)
-        return;
-    TKX_OneChange change(document);
-    Table().BeginTableUpdate();
-    change.Changed(plan_commands::DeleteRows(document, ChosenRows()).Changed);
-    if (document.OnRowBookListChanged && !m_chart.Rows().IsScrolling())
-        document.OnRowBookListChanged(&document);
-    if (!m_chart.JoinPending())
-        active->Bars().DeselectAll();
-    Table().ClearGridSelection(-1, -1);
-    m_chart.ChooseCurrentGridRow();
-    // The current row moves to the first row whose main bar is selected.
-    for (int r = 1; r <= active->GetRowCount(); ++r) {
-        const TKX_BarNode *main = active->GetRow(r)->GetMainBar();
-        if (main && main->Selected) {
-            Table().SetTableCurrentRow(m_chart.Rows().GridRowOf(r, active->Index()));
-            break;
+    RunEdit({.TableUpdate = true, .RefreshTail = true}, [&](TKX_BarDocument &document) {
+        TKX_CalendarLayer *active = document.GetActiveLayer();
+        const bool changed = plan_commands::DeleteRows(document, ChosenRows()).Changed;
+        if (document.OnRowBookListChanged && !m_chart.Rows().IsScrolling())
+            document.OnRowBookListChanged(&document);
+        if (!m_chart.JoinPending())
+            active->Bars().DeselectAll();
+        Table().ClearGridSelection(-1, -1);
+        m_chart.ChooseCurrentGridRow();
+        // The current row moves to the first row whose main bar is selected.
+        for (int r = 1; r <= active->GetRowCount(); ++r) {
+            const TKX_BarNode *main = active->GetRow(r)->GetMainBar();
+            if (main && main->Selected) {
+                Table().SetTableCurrentRow(m_chart.Rows().GridRowOf(r, active->Index()));
+                break;
+            }
         }
-    }
-    Table().EndTableUpdate();
-    m_chart.OwnRows().SetGridRowsLocked(false);
-    RefreshTail();
+        m_chart.OwnRows().SetGridRowsLocked(false);
+        return changed;
+    });
 }
 
 void TKX_ChartCommands::DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars, const std::vector<int> &rows)
@@ -283,46 +282,34 @@ void TKX_ChartCommands::DeleteRowsOfBars(const std::vector<TKX_BarNode *> *bars,
 
 void TKX_ChartCommands::ClearBars()
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BusyScope busy(m_chart.Input());
-    TKX_BarDocument &document = *Document();
-    if (!document.GetActiveLayer())
-        return;
-    TKX_OneChange change(document);
-    m_chart.Input().SetPopupBar(nullptr);
-    Table().BeginTableUpdate();
-    std::vector<TKX_CalendarRow *> rows;
-    for (int g : m_chart.ChosenGridRows()) {
-        if (TKX_CalendarRow *row = document.GetRowAtGridRow(g))
-            rows.push_back(row);
-    }
-    change.Changed(plan_commands::ClearBars(document, rows).Changed);
-    m_chart.Repaint();
-    Table().EndTableUpdate();
-    RefreshTail();
+    RunEdit({.Busy = true, .TableUpdate = true, .Repaint = true, .RefreshTail = true},
+            [&](TKX_BarDocument &document) {
+                m_chart.Input().SetPopupBar(nullptr);
+                std::vector<TKX_CalendarRow *> rows;
+                for (int g : m_chart.ChosenGridRows()) {
+                    if (TKX_CalendarRow *row = document.GetRowAtGridRow(g))
+                        rows.push_back(row);
+                }
+                return plan_commands::ClearBars(document, rows).Changed;
+            });
 }
 
 // ---- rows -----------------------------------------------------------------------------------
 
 void TKX_ChartCommands::InsertRows()
 {
-    if (!CanChangePlan())
+    const bool ran = RunEdit({.TableUpdate = true}, [&](TKX_BarDocument &document) {
+        m_chart.OwnRows().SetGridRowsLocked(true);
+        const bool changed = plan_commands::InsertRows(document, ChosenRows()).Changed;
+        if (document.OnRowBookListChanged && !m_chart.Rows().IsScrolling())
+            document.OnRowBookListChanged(&document);
+        if (!m_chart.JoinPending())
+            document.GetActiveLayer()->Bars().DeselectAll();
+        Table().ClearGridSelection(-1, -1);
+        return changed;
+    });
+    if (!ran)
         return;
-    TKX_BarDocument &document = *Document();
-    TKX_CalendarLayer *active = document.GetActiveLayer();
-    if (!active)
-        return;
-    TKX_OneChange change(document);
-    m_chart.OwnRows().SetGridRowsLocked(true);
-    Table().BeginTableUpdate();
-    change.Changed(plan_commands::InsertRows(document, ChosenRows()).Changed);
-    if (document.OnRowBookListChanged && !m_chart.Rows().IsScrolling())
-        document.OnRowBookListChanged(&document);
-    if (!m_chart.JoinPending())
-        active->Bars().DeselectAll();
-    Table().ClearGridSelection(-1, -1);
-    Table().EndTableUpdate();
     m_chart.OwnRows().SetGridRowsLocked(false);
     Table().UpdateGridRows(false, true);
     // The bars of the chosen rows are selected (none are chosen after the insert), and the
@@ -361,33 +348,28 @@ void TKX_ChartCommands::StartSiGeJoin()
 
 void TKX_ChartCommands::LeaveParent(TKX_BarKind kind)
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BarDocument &document = *Document();
-    if (!document.GetActiveLayer())
-        return;
-    TKX_OneChange change(document);
-    change.Changed(plan_commands::LeaveParent(document, ChosenRows(), kind).Changed);
-    Table().UpdateRowNumbers();
-    m_chart.Repaint();
-    document.NotifyBookAndShapeLists();
+    const bool ran = RunEdit({.Repaint = true}, [&](TKX_BarDocument &document) {
+        const bool changed = plan_commands::LeaveParent(document, ChosenRows(), kind).Changed;
+        Table().UpdateRowNumbers();
+        return changed;
+    });
+    if (ran)
+        Document()->NotifyBookAndShapeLists();
 }
 
 void TKX_ChartCommands::LeaveSiGeParent()
 {
-    if (!CanChangePlan())
-        return;
-    TKX_BarDocument &document = *Document();
-    TKX_OneChange change(document);
-    std::vector<TKX_CalendarRow *> rows;
-    const std::set<int> &chosen = m_chart.ChosenGridRows();
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
-        if (TKX_CalendarRow *row = document.GetRowAtGridRow(*it))
-            rows.push_back(row);
-    }
-    change.Changed(plan_commands::LeaveSiGeParent(document, rows).Changed);
-    Table().UpdateGridRows();
-    m_chart.Repaint();
+    RunEdit({.ActiveLayer = false, .Repaint = true}, [&](TKX_BarDocument &document) {
+        std::vector<TKX_CalendarRow *> rows;
+        const std::set<int> &chosen = m_chart.ChosenGridRows();
+        for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+            if (TKX_CalendarRow *row = document.GetRowAtGridRow(*it))
+                rows.push_back(row);
+        }
+        const bool changed = plan_commands::LeaveSiGeParent(document, rows).Changed;
+        Table().UpdateGridRows();
+        return changed;
+    });
 }
 
 bool TKX_ChartCommands::CanUngroupFrom(TKX_BarKind kind)

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 #include <vector>
 
 class TKX_ActivityTable;
@@ -82,6 +84,19 @@ public:
     void ShowBarSettings();
 
 private:
+    // What a command does around its edit, besides the change check and the one undo step.
+    struct EditSteps {
+        bool Busy = false;        // the wait cursor while it runs
+        bool ActiveLayer = true;  // nothing without an active layer
+        bool TableUpdate = false; // the table repaints once, at the end
+        bool Repaint = false;     // the chart repaints after the edit
+        bool RefreshTail = false; // RefreshTail at the end
+    };
+    // Runs a command's edit: nothing when the plan may not be changed (the user is told why) or
+    // the steps need an active layer and there is none; otherwise the edit, which answers
+    // whether it changed the plan, as one undo step, with the steps around it. False when the
+    // edit did not run.
+    bool RunEdit(const EditSteps &steps, const std::function<bool(TKX_BarDocument &)> &edit);
     void RegisterCommands();
     TKX_BarDocument *Document() const;
     TKX_ActivityTable &Table() const;

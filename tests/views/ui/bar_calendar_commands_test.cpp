@@ -219,23 +219,24 @@ TEST_F(ChartCommandsTest, AReadOnlyPlanChangesNothingAndSaysWhyOnce)
 
 TEST_F(ChartCommandsTest, UngroupingLeavesOnlyParentsOfTheKindTheCommandNames)
 {
-    TKX_BarNode *group = NewBar(0, 6, Day(3, 4), 1);
+    // "B" in the group "A", "E" in the multi bar "D".
+    TKX_BarNode *group = MainBar(1);
     group->SetBarStyle(bkGroup);
-    TKX_BarNode *multi = NewBar(0, 7, Day(3, 4), 1);
+    TKX_BarNode *multi = MainBar(4);
     multi->SetBarStyle(bkMulti);
-    MainBar(2)->SetParentBar(group);
-    MainBar(3)->SetParentBar(multi);
+    ASSERT_TRUE(MainBar(2)->SetParentBar(group));
+    ASSERT_TRUE(MainBar(5)->SetParentBar(multi));
 
-    Choose({2, 3});
+    Choose({2, 5});
     Run(11);
     EXPECT_EQ(MainBar(2)->ParentBar, nullptr);
-    EXPECT_EQ(MainBar(3)->ParentBar, multi);
+    EXPECT_EQ(MainBar(5)->ParentBar, multi);
 
-    MainBar(2)->SetParentBar(group);
-    Choose({2, 3});
+    ASSERT_TRUE(MainBar(2)->SetParentBar(group));
+    Choose({2, 5});
     Run(9);
     EXPECT_EQ(MainBar(2)->ParentBar, group);
-    EXPECT_EQ(MainBar(3)->ParentBar, nullptr);
+    EXPECT_EQ(MainBar(5)->ParentBar, nullptr);
 }
 
 TEST_F(ChartCommandsTest, JoinsStartOnlyWithABarToJoin)
@@ -334,9 +335,10 @@ TEST_F(ChartCommandsTest, NavigationMovesTheFirstVisibleDay)
 
 TEST_F(ChartCommandsTest, TheSnapshotRestoresBarsAndLinksBySerial)
 {
-    TKX_BarNode *group = NewBar(0, 6, Day(3, 4), 1);
+    // "D" in the group "C".
+    TKX_BarNode *group = MainBar(3);
     group->SetBarStyle(bkGroup);
-    MainBar(4)->SetParentBar(group);
+    ASSERT_TRUE(MainBar(4)->SetParentBar(group));
     ASSERT_NE(m_document.Links().CreateLink(MainBar(1), MainBar(2), TKX_LinkType::EndStart, 0), nullptr);
     const double serialB = MainBar(2)->Serial();
     const double serialD = MainBar(4)->Serial();
@@ -356,12 +358,11 @@ TEST_F(ChartCommandsTest, TheSnapshotRestoresBarsAndLinksBySerial)
     m_chart.MarkSnapshotStale();
     m_chart.RestoreSnapshot();
 
-    // Row 6 holds the group (without a text).
-    EXPECT_EQ(Rows(), "A B C D E  - -");
+    EXPECT_EQ(Rows(), "A B C D E - - -");
     EXPECT_EQ(MainBar(2)->Serial(), serialB);
     EXPECT_EQ(MainBar(4)->Serial(), serialD);
-    EXPECT_EQ(MainBar(4)->ParentBar, MainBar(6));
-    EXPECT_EQ(Layer(0).Bars().Count(), 6);
+    EXPECT_EQ(MainBar(4)->ParentBar, MainBar(3));
+    EXPECT_EQ(Layer(0).Bars().Count(), 5);
     ASSERT_EQ(m_document.Links().Count(), 1);
     const TKX_LinkNode *link = m_document.Links().GetItem(0);
     EXPECT_EQ(link->FromBar, MainBar(1));

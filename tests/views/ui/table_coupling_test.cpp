@@ -342,8 +342,8 @@ TEST_F(TableCoupling, DraggedValuesShowInTheRow)
         << "Friday 8 March is a bank holiday";
     TKX_BarNode *group = Activity(2, QStringLiteral("Rohbau"), Day(3, 4), 1);
     group->Kind = bkGroup;
-    bar->SetParentBar(group);
-    Activity(3, QStringLiteral("Decke"), Day(3, 11), 3)->SetParentBar(group);
+    ASSERT_TRUE(Activity(3, QStringLiteral("Aushub"), Day(3, 4), 5)->SetParentBar(group));
+    ASSERT_TRUE(Activity(4, QStringLiteral("Decke"), Day(3, 11), 3)->SetParentBar(group));
     EXPECT_EQ(Coupling().DragDurationDays(TKX_DurationType::WorkingDays, group, Day(3, 4), Day(3, 4)), 8);
     bar->Kind = bkMilestone;
     EXPECT_EQ(Coupling().DragDurationDays(TKX_DurationType::WorkingDays, bar, Day(3, 4), Day(3, 20)), 1);

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 // The plans of the sample-plan builder that the plan benchmarks load, save and move: each built
@@ -49,7 +50,11 @@ inline const QByteArray &PlanBytes(Builder build, int bars)
         TKX_BarDocument document;
         ExamplePlans::Prepare(document, DataFolder(), 2025, 36);
         build(document, bars);
-        bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        // Written on a thread of its own: the buffer the writer keeps for its next write stays
+        // with that thread, not with what the benchmark measures.
+        std::thread([&] {
+            bytes = TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        }).join();
     }
     return bytes;
 }

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace
@@ -348,7 +349,10 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
     while (first < lines.size() && lines[first].trimmed().isEmpty())
         ++first;
     QString type, version, profile;
-    std::optional<TDateTime> copiedStart, copiedEnd;
+    // NaN while the clipboard gives no (plausible) date: plain numbers rather than optionals,
+    // which GCC's optimiser took for used uninitialised.
+    constexpr TDateTime kNoDate = std::numeric_limits<TDateTime>::quiet_NaN();
+    TDateTime copiedStart = kNoDate, copiedEnd = kNoDate;
     if (first < lines.size() && lines[first].trimmed().compare(QLatin1String("[System]"), Qt::CaseInsensitive) == 0) {
         for (int i = first + 1; i < lines.size() && !lines[i].startsWith(QLatin1Char('[')); ++i) {
             const QString key = TKX_PlanHeader::KeyOfLine(lines[i]).trimmed().toUpper();
@@ -409,27 +413,27 @@ bool TKX_PlanClipboard::PasteLines(const QStringList &lines, int row, std::vecto
     TDateTime frameStart = d.ProjectStart() > 0 ? d.ProjectStart() : (days ? days->GetStartDateTime() : 0);
     TDateTime frameEnd = d.ProjectEnd() > 0 ? d.ProjectEnd() : (days ? days->GetEndDateTime() : 0);
     // A copied range far outside the frame is taken for damage, not for a frame to build.
-    const auto plausible = [&](const std::optional<TDateTime> &date) {
-        return date && std::isfinite(*date) && *date > frameStart - kMaxFrameWidening &&
-               *date < frameEnd + kMaxFrameWidening;
+    const auto plausible = [&](TDateTime date) {
+        return std::isfinite(date) && date > frameStart - kMaxFrameWidening && date < frameEnd + kMaxFrameWidening;
     };
     if (!plausible(copiedStart))
-        copiedStart.reset();
+        copiedStart = kNoDate;
     if (!plausible(copiedEnd))
-        copiedEnd.reset();
+        copiedEnd = kNoDate;
     bool frameChanged = false;
-    if (copiedStart && *copiedStart > 0 && frameStart > 0 && std::floor(*copiedStart) < std::floor(frameStart)) {
+    if (std::isfinite(copiedStart) && copiedStart > 0 && frameStart > 0 &&
+        std::floor(copiedStart) < std::floor(frameStart)) {
         if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kAskFrameStart), pbYes | pbNo,
                                 prYes) != prYes)
             return false;
-        frameStart = FirstDayOfMonth(*copiedStart);
+        frameStart = FirstDayOfMonth(copiedStart);
         frameChanged = true;
     }
-    if (copiedEnd && frameEnd > 0 && std::floor(*copiedEnd) > std::floor(frameEnd)) {
+    if (std::isfinite(copiedEnd) && frameEnd > 0 && std::floor(copiedEnd) > std::floor(frameEnd)) {
         if (CurrentPrompt().Ask(pkConfirmation, QString::fromUtf8(kAskFrameEnd), pbYes | pbNo,
                                 prYes) != prYes)
             return false;
-        frameEnd = LastDayOfMonth(*copiedEnd);
+        frameEnd = LastDayOfMonth(copiedEnd);
         frameChanged = true;
     }
     if (frameChanged) {

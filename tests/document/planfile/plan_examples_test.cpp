@@ -34,11 +34,16 @@ struct Example {
     // What the example tool built (outside the target/actual layer, which the file does not
     // hold): bars, links, groups, milestones, notes.
     planconsistency::Census made;
+    // The computer the plan was saved on: the example tool's, or none for a plan the program
+    // made on a machine without a name.
+    const char *computer = "KORVINA";
 };
 
 const Example kExamples[] = {
     {"rohbau-lindenstrasse.kvd", 3, {75, 53, 9, 9, 3}}, // target, target/actual and actual layer
     {"sige-kita-muehlbach.kvd", 2, {13, 4, 1, 6, 2}},
+    // the health-and-safety plan the transfer makes of it (its links and notes stay behind)
+    {"SiGePlan sige-kita-muehlbach.kvd", 2, {13, 0, 1, 6, 0}, ""},
     {"generiert-10000.kvd", 2, {10000, 9000, 500, 0, 1000}},
     {"zeitwege-ortsumgehung.kvd", 2, {11, 5, 0, 0, 0}}, // a time-space plan with its items
 };
@@ -51,9 +56,10 @@ QString ExamplePath(const char *file)
 // A plan window's document on the computer that built the examples, with the data folder the
 // program installs.
 struct ExamplePlan : planconsistency::PlanWithHeader {
-    ExamplePlan() : PlanWithHeader(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"))
+    explicit ExamplePlan(const char *computer = "KORVINA")
+        : PlanWithHeader(QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData"))
     {
-        document.ComputerName = QStringLiteral("KORVINA");
+        document.ComputerName = QString::fromLatin1(computer);
     }
 };
 
@@ -126,19 +132,27 @@ TEST_P(PlanExampleFileTest, SavesItsOwnBytesAfterLoading)
     const Example &example = GetParam();
     const QByteArray bytes = testsupport::readFileBytes(ExamplePath(example.file));
     ASSERT_FALSE(bytes.isEmpty());
-    ExamplePlan first;
+    ExamplePlan first(example.computer);
     LoadExample(first.document, bytes);
     const QByteArray saved = SaveBytes(first.document);
-    ExamplePlan second;
+    ExamplePlan second(example.computer);
     LoadExample(second.document, saved);
     EXPECT_TRUE(SaveBytes(second.document) == saved) << "the second save differs from the first";
-    EXPECT_TRUE(saved == bytes) << "the save differs from the file read";
+    if (saved != bytes) {
+        const QList<QByteArray> want = bytes.split('\n'), got = saved.split('\n');
+        qsizetype line = 0;
+        while (line < want.size() && line < got.size() && want[line] == got[line])
+            ++line;
+        ADD_FAILURE() << "the save differs from the file read at line " << line + 1 << ": read \""
+                      << want.value(line).toStdString() << "\", saved \"" << got.value(line).toStdString() << "\"";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, PlanExampleFileTest, ::testing::ValuesIn(kExamples),
     [](const ::testing::TestParamInfo<Example> &info) {
-        return std::string(QString::fromLatin1(info.param.file).section(QLatin1Char('-'), 0, 0).toLatin1());
+        return std::string(
+            QString::fromLatin1(info.param.file).section(QLatin1Char('-'), 0, 0).remove(QLatin1Char(' ')).toLatin1());
     });
 
 // Exactly the examples above are shipped.

@@ -140,6 +140,11 @@ bool TKX_CalendarFile::LoadFromFile(const QString &path)
     m_loading = true;
     const bool ok = m_holidays.LoadFromFile(path);
     m_name = m_holidays.ReadName();
+    // A file without country or code leaves none, and no flag, of a calendar read before.
+    m_country.clear();
+    m_countryCode.clear();
+    m_flag = QImage(16, 16, QImage::Format_ARGB32);
+    m_flag.fill(Qt::transparent);
     SetCountry(m_holidays.ReadCountry());
     SetCountryCode(m_holidays.ReadCountryCode());
     m_weekend = m_holidays.ReadWeekend();

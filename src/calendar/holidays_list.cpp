@@ -185,16 +185,15 @@ bool TKX_HolidaysList::LoadFromLines(const QStringList &lines)
         return {};
     };
 
+    // Every key starts from its default: nothing of a file read before stays behind.
     m_readCountryCode = valueOf(QStringLiteral("LandKZ"));
     m_readCountry = valueOf(QStringLiteral("Land"));
     m_readName = valueOf(QStringLiteral("Kalender"));
     bool weekendOk = false;
     const int weekend = valueOf(QStringLiteral("Wochenende")).trimmed().toInt(&weekendOk);
-    if (weekendOk)
-        m_readWeekend = weekend;
+    m_readWeekend = weekendOk ? weekend : 0;
     const QString pattern = valueOf(QStringLiteral("DateFormat"));
-    if (!pattern.isEmpty())
-        m_dateFormat = pattern;
+    m_dateFormat = pattern.isEmpty() ? QString::fromLatin1(kDefaultDateFormat) : pattern;
     for (int n = 1; n <= 7; ++n) {
         bool present = false;
         const QString text = valueOf(QStringLiteral("Arbeitszeit%1").arg(n), &present);

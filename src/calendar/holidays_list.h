@@ -68,7 +68,9 @@ public:
     std::optional<QString> WorkTimeText(int weekday) const;
     int EntryCount() const { return m_entryCount; }
 
-    // The pattern of the dates in the file ("dd.mm.yyyy" at creation).
+    // The pattern of the dates in the file ("dd.mm.yyyy" at creation and for a file that names
+    // none).
+    static constexpr const char *kDefaultDateFormat = "dd.mm.yyyy";
     QString DateFormat() const { return m_dateFormat; }
     void SetDateFormat(const QString &pattern) { m_dateFormat = pattern; }
 
@@ -89,6 +91,6 @@ private:
     QString m_readCountryCode;
     int m_readWeekend = 0;
     int m_entryCount = 0;
-    QString m_dateFormat = QStringLiteral("dd.mm.yyyy");
+    QString m_dateFormat = QString::fromLatin1(kDefaultDateFormat);
     std::array<std::optional<QString>, 7> m_workTimeTexts;
 };

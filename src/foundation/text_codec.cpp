@@ -204,6 +204,31 @@ std::optional<QStringList> ReadTextFileLines(const QString &path)
     return SplitTextLines(*text);
 }
 
+QString FileErrorText(const QFileDevice &file, const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("Der Dateiname %1 bezeichnet einen Ordner.").arg(QDir::toNativeSeparators(path));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(QDir::toNativeSeparators(info.absolutePath()));
+    if (info.exists() && !info.isWritable() && file.error() != QFileDevice::ReadError)
+        return QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(QDir::toNativeSeparators(path));
+    switch (file.error()) {
+    case QFileDevice::ReadError:
+        return QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
+    case QFileDevice::ResourceError:
+        return QStringLiteral("Auf dem Datenträger ist nicht genug Speicherplatz frei.");
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("Zugriff verweigert: im Ordner %1 kann die Datei nicht angelegt werden.")
+            .arg(QDir::toNativeSeparators(info.absolutePath()));
+    case QFileDevice::RenameError:
+        return QStringLiteral("Die neue Datei kann nicht an die Stelle von %1 treten.").arg(QDir::toNativeSeparators(path));
+    default:
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path));
+    }
+}
+
 bool WriteFileAtomic(const QString &path, const QByteArray &bytes, QString *error)
 {
     const QFileInfo info(path);
@@ -215,18 +240,18 @@ bool WriteFileAtomic(const QString &path, const QByteArray &bytes, QString *erro
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = FileErrorText(file, path);
         return false;
     }
     if (file.write(bytes) != bytes.size()) {
         if (error)
-            *error = file.errorString();
+            *error = FileErrorText(file, path);
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = FileErrorText(file, path);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class QFileDevice;
 #include <QStringList>
 #include <QStringView>
 
@@ -36,6 +38,11 @@ std::optional<QStringList> ReadTextFileLines(const QString &path);
 
 // Reads a Windows-1252 text file whole; nullopt when it cannot be read.
 std::optional<QString> ReadTextFile(const QString &path);
+
+// Why a file could not be written or read, in the program's own words (the texts of the file
+// classes and of the system are English): from what stands at the path (a folder, a
+// write-protected file, a missing folder) and the device's error.
+QString FileErrorText(const QFileDevice &file, const QString &path);
 
 // Writes bytes atomically: a temporary file beside the target, flushed and renamed over it.
 // A failed write leaves the old file untouched and returns false (with the reason in *error).

@@ -137,6 +137,10 @@ void TKX_BarDocument::Recalculate(bool fromFile)
             const bool hasChildren = !children.empty();
             if ((bar->Kind == bkGroup || bar->Kind == bkMulti) && !hasChildren && !dateless) {
                 bar->SetBarStyle(bkStandard);
+                // Its minutes are counted from its dates, as reading its duration type counts them,
+                // so that the next read of the plan finds them as saved.
+                if (hasDays && bar->StartDate > 0 && bar->EndDate > 0)
+                    bar->DurationMinutes = days->CountWorkMinutes(bar->DurationType, bar->StartDate, bar->EndDate);
             } else if (bar->Kind == bkStandard && hasChildren) {
                 bar->SetBarStyle(bkGroup);
                 // Through the setters, so that the new group counts its duration and writes

@@ -65,8 +65,14 @@ void TKX_PlanFileReader::ReadHeaderKey(const QString &rawKey, const QString &val
     } else if (key == QLatin1String("ZEILENZEHLER")) {
         if (!value.trimmed().isEmpty()) {
             int rows = Int(value, d.RowCount());
-            if (m_version != QLatin1String("3.0"))
-                rows = std::max(rows, d.RowCount()); // never below the rows the bar sections name
+            // Never below the rows the bar sections name: in older files, and in a damaged file
+            // whose header follows bars already read (fewer rows would free them while the
+            // reader still holds them).
+            bool barsRead = false;
+            for (const auto &layer : d.Layers())
+                barsRead = barsRead || layer->Bars().Count() > 0;
+            if (m_version != QLatin1String("3.0") || barsRead)
+                rows = std::max(rows, d.RowCount());
             if (rows > 0 && rows <= kMaxRows)
                 d.SetRowCount(rows);
         }

@@ -35,12 +35,10 @@ struct TKX_PlanItemsContext;
 // are in plan_file_reading.h.
 namespace PlanFileReading
 {
-// Dates a bar's start and end columns gave, parked until its date keys or the end of the bars;
-// and whether its section gave its minutes, which its duration type then leaves as they stand.
+// Dates a bar's start and end columns gave, parked until its date keys or the end of the bars.
 struct PendingDates {
     TDateTime start = 0;
     TDateTime end = 0;
-    bool minutesGiven = false;
 };
 // A bar that names another by its row (a counterpart, a parent): tied once the plan is read.
 struct RowRef {

@@ -280,17 +280,12 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
         break;
     case ItemKey::DurationType:
         bar.DurationType = DurationTypeCode(value);
-        // The minutes a file without them leaves are counted from the dates; minutes the section
-        // gave stand, whichever of the two keys comes first (the program writes the minutes first).
-        if (!pending.minutesGiven)
-            RecountMinutes(reader.Days(), bar);
+        RecountMinutes(reader.Days(), bar);
         break;
     case ItemKey::DurationMinutes:
         // No minutes are minutes too: only a missing value leaves the counted ones.
-        if (!value.trimmed().isEmpty()) {
+        if (!value.trimmed().isEmpty())
             bar.DurationMinutes = Int(value, 1);
-            pending.minutesGiven = true;
-        }
         break;
     case ItemKey::Expand:
         reader.KeyedAfterParent(ItemGroup::kExpand);

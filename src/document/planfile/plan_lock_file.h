@@ -18,16 +18,40 @@ public:
         QString LockedAt;
         QString User;
         qint64 Process = 0; // 0 when the lock names none (written by an older program)
+        bool operator==(const Holder &) const = default;
+    };
+
+    // What taking a plan's lock came to.
+    enum class Taking {
+        Taken,         // the lock was written for this process
+        HeldHere,      // this process held it already
+        HeldElsewhere, // another computer, or another program here that still runs, holds it
+        NotWritten,    // nobody holds it, but it could not be written (the reason in Error)
+    };
+    struct Taken {
+        Taking Result = Taking::NotWritten;
+        Holder HeldBy; // the holder found, for HeldHere and HeldElsewhere
+        QString Error;
     };
 
     // The lock file of a plan file: its extension replaced by ".PLK" (appended when it has none).
     static QString LockFileName(const QString &planFile);
+    // Takes the plan's lock for the computer, this user and this process in one step, so that of
+    // two programs taking it at the same moment (on any computer, under any account) exactly one
+    // gets it: the lock is written complete under a name of its own and then given the lock's
+    // name only while no lock has it. A lock this user's ended program left behind is taken over.
+    static Taken Take(const QString &planFile, const QString &computer);
+    // Writes this process's lock anew with the clock's now, when it holds the lock; the lock is
+    // replaced in one step, so that it is never missing on the way. False when it does not hold
+    // it or the lock could not be written.
+    static bool Renew(const QString &planFile, const QString &computer);
     // The holder named in the plan's lock file; none when there is no lock file.
     static std::optional<Holder> Read(const QString &planFile);
     // Writes the lock for the computer, this user and this process, stamped with the clock's
     // now; false (with the reason in *error) when it cannot be written.
     static bool Write(const QString &planFile, const QString &computer, QString *error = nullptr);
-    // Writes a lock naming the holder's computer, user and process (LockedAt is the clock's now).
+    // Writes a lock naming the holder's computer, user and process (LockedAt is the clock's now),
+    // over any lock there is.
     static bool Write(const QString &planFile, const Holder &holder, QString *error = nullptr);
     // Removes the plan's lock file; true when none is left.
     static bool Remove(const QString &planFile);

@@ -52,21 +52,21 @@ const char *const kBackupMissing =
     "Die Datei %1 wurde gespeichert, aber ohne Sicherungskopie: die Sicherungskopie "
     "%2 konnte nicht angelegt werden.\r\n%3";
 const char *const kReadFailed = "Fehler beim öffnen der Datei";
+const char *const kInUse = "Datei in Benutzung auf Computer %1";
 const char *const kLockNotWritten =
     "Kann nicht in Datei <%1> schreiben. Möglicherweise haben Sie nicht genügend Benutzerrechte!";
 
 const char *const kProfilesDiffer = "Das gewählte Profil und das der Vorlagedatei unterscheiden sich. Dies kann zu "
                                     "einem Datenverlust in der neuen Datei führen !";
 
-// The reason a write of so many bytes into the folder failed: a full disk is named as such (the
-// system's own text for it is often lost on the way, and then reads "Unknown error").
-QString WriteFailure(const TKX_PlanSaveDisk &disk, const QString &folder, qint64 needed,
-                     const QString &systemText)
+// The reason a write of so many bytes to the path failed, in the program's words: a full disk is
+// named as such (the device's error for it is often lost on the way).
+QString WriteFailure(const TKX_PlanSaveDisk &disk, const QString &path, qint64 needed, const QFileDevice &device)
 {
-    const qint64 free = disk.FreeBytes ? disk.FreeBytes(folder) : -1;
+    const qint64 free = disk.FreeBytes ? disk.FreeBytes(QFileInfo(path).absolutePath()) : -1;
     if (free >= 0 && free < needed)
         return QString::fromUtf8(kDiskFull);
-    return systemText;
+    return FileErrorText(device, path);
 }
 
 // Copies a file through the disk's devices; false with the reason when the copy is not complete.
@@ -74,28 +74,27 @@ bool CopyFile(const TKX_PlanSaveDisk &disk, const QString &from, const QString &
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
+        error = FileErrorText(source, from);
         return false;
     }
-    const QString folder = QFileInfo(to).absolutePath();
     const std::unique_ptr<QFile> target = disk.OpenCopy(to);
     if (!target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = WriteFailure(disk, folder, source.size(), target->errorString());
+        error = WriteFailure(disk, to, source.size(), *target);
         return false;
     }
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            error = source.errorString();
+            error = FileErrorText(source, from);
             return false;
         }
         if (target->write(chunk) != chunk.size()) {
-            error = WriteFailure(disk, folder, source.size(), target->errorString());
+            error = WriteFailure(disk, to, source.size(), *target);
             return false;
         }
     }
     if (!target->flush()) {
-        error = WriteFailure(disk, folder, source.size(), target->errorString());
+        error = WriteFailure(disk, to, source.size(), *target);
         return false;
     }
     target->close();
@@ -215,7 +214,7 @@ int TKX_PlanStorage::ReadPlanFile(const QString &fileName, bool undoMode)
     // A plan the document is read-only for already (the user chose to look at a plan in use
     // elsewhere) is let in without a lock.
     if (!undoMode && !LockFile(fileName, &lockWritten)) {
-        d.LoadingErrors().AddError(QStringLiteral("Datei in Benutzung auf Computer %1").arg(m_lockHolder),
+        d.LoadingErrors().AddError(QString::fromUtf8(kInUse).arg(m_lockHolder),
                                    lecReadOnly);
         return lrLockedElsewhere;
     }
@@ -300,22 +299,27 @@ bool TKX_PlanStorage::LockFile(const QString &fileName, bool *written)
     d.FolderWritable = CanWriteToFolder(fileName);
     if (d.IsReadOnly() || !d.FolderWritable)
         return true;
-    if (const auto holder = TKX_PlanLockFile::Read(fileName)) {
-        m_lockHolder = holder->Computer;
-        // Another window of this program holds it already.
-        if (TKX_PlanLockFile::IsOwn(*holder, d.ComputerName))
-            return true;
-        // Another program here (a second instance, another user) still writes it; only a lock
-        // that this user's ended program left behind is taken over, and then made ours.
-        if (!TKX_PlanLockFile::IsLeftBehind(*holder, d.ComputerName))
-            return false;
+    // Taken in one step: of two programs opening the plan at the same moment one gets it. Another
+    // window of this program may hold it already; another program here (a second instance,
+    // another user) that still runs keeps it; a lock this user's ended program left behind is
+    // taken over.
+    const TKX_PlanLockFile::Taken taken = TKX_PlanLockFile::Take(fileName, d.ComputerName);
+    switch (taken.Result) {
+    case TKX_PlanLockFile::Taking::Taken:
+        if (written)
+            *written = true;
+        return true;
+    case TKX_PlanLockFile::Taking::HeldHere:
+        m_lockHolder = taken.HeldBy.Computer;
+        return true;
+    case TKX_PlanLockFile::Taking::HeldElsewhere:
+        m_lockHolder = taken.HeldBy.Computer;
+        return false;
+    case TKX_PlanLockFile::Taking::NotWritten:
+        break;
     }
-    const bool done = TKX_PlanLockFile::Write(fileName, d.ComputerName);
-    if (written)
-        *written = done;
-    if (!done)
-        CurrentPrompt().Tell(pkInformation,
-                             QString::fromUtf8(kLockNotWritten).arg(TKX_PlanLockFile::LockFileName(fileName)));
+    CurrentPrompt().Tell(pkInformation,
+                         QString::fromUtf8(kLockNotWritten).arg(TKX_PlanLockFile::LockFileName(fileName)));
     return true;
 }
 
@@ -329,6 +333,39 @@ void TKX_PlanStorage::DeleteLockFile()
     const auto holder = TKX_PlanLockFile::Read(d.FileName());
     if (holder && TKX_PlanLockFile::IsOwn(*holder, d.ComputerName))
         TKX_PlanLockFile::Remove(d.FileName());
+}
+
+bool TKX_PlanStorage::TakeTargetLock(const QString &fileName, bool &taken)
+{
+    const TKX_BarDocument &d = m_document;
+    taken = false;
+    m_lockNotWritten = false;
+    m_lockHolder.clear();
+    // A read-only plan takes no lock, but it is not written over a plan in use either.
+    if (d.IsReadOnly()) {
+        const auto holder = TKX_PlanLockFile::Read(fileName);
+        if (!holder || TKX_PlanLockFile::IsOwn(*holder, d.ComputerName) ||
+            TKX_PlanLockFile::IsLeftBehind(*holder, d.ComputerName))
+            return true;
+        m_lockHolder = holder->Computer;
+        return false;
+    }
+    const TKX_PlanLockFile::Taken result = TKX_PlanLockFile::Take(fileName, d.ComputerName);
+    switch (result.Result) {
+    case TKX_PlanLockFile::Taking::Taken:
+        taken = true;
+        return true;
+    case TKX_PlanLockFile::Taking::HeldHere:
+        return true;
+    case TKX_PlanLockFile::Taking::HeldElsewhere:
+        m_lockHolder = result.HeldBy.Computer;
+        return false;
+    case TKX_PlanLockFile::Taking::NotWritten:
+        // A folder that cannot be written fails the save itself, which says so.
+        m_lockNotWritten = CanWriteToFolder(fileName);
+        return true;
+    }
+    return true;
 }
 
 bool TKX_PlanStorage::CanWriteToFolder(const QString &fileName)
@@ -377,10 +414,20 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
     // Snapshots and auto-save files are always written in 3.0; the plan's own version (and so
     // the question at its next save) stays.
     const QString keptVersion = d.FileVersion();
+    // A plan that another program holds is not written over, as it is not opened: the target's
+    // lock is taken before anything is asked or written.
+    bool lockTaken = false;
+    if (!direct && !TakeTargetLock(fileName, lockTaken)) {
+        CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kInUse).arg(m_lockHolder));
+        return TKX_SaveResult::Failed;
+    }
     if (!direct) {
         const QString version = ChooseVersion();
-        if (version.isEmpty())
+        if (version.isEmpty()) {
+            if (lockTaken)
+                TKX_PlanLockFile::Remove(fileName);
             return TKX_SaveResult::Cancelled;
+        }
         d.SetFileVersion(version);
     } else {
         d.SetFileVersion(QStringLiteral("3.0"));
@@ -406,6 +453,9 @@ TKX_SaveResult TKX_PlanStorage::SaveToFile(const QString &fileName)
     m_backupMissing.clear();
     qint64 steps = 0;
     const bool written = WriteFile(fileName, !direct, error, undoMode ? nullptr : &steps);
+    // A lock taken for a target that was not written goes again.
+    if (!written && lockTaken)
+        TKX_PlanLockFile::Remove(fileName);
     if (!written)
         CurrentPrompt().Tell(pkWarning, QString::fromUtf8(kSaveFailed).arg(fileName, error));
     else if (!m_backupMissing.isEmpty())
@@ -432,14 +482,13 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const QByteArray bytes = TKX_PlanFileWriter(d).WritePlanBytes(type, version20, steps);
 
     const TKX_PlanSaveDisk &disk = d.SaveDisk();
-    const QString folder = QFileInfo(fileName).absolutePath();
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {
-        error = WriteFailure(disk, folder, bytes.size(), out->errorString());
+        error = WriteFailure(disk, fileName, bytes.size(), *out);
         return false;
     }
     if (out->write(bytes) != bytes.size() || !out->flush()) {
-        error = WriteFailure(disk, folder, bytes.size(), out->errorString());
+        error = WriteFailure(disk, fileName, bytes.size(), *out);
         out->cancelWriting();
         return false;
     }
@@ -462,7 +511,7 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         }
     }
     if (!out->commit()) {
-        error = WriteFailure(disk, folder, bytes.size(), out->errorString());
+        error = WriteFailure(disk, fileName, bytes.size(), *out);
         if (!copy.isEmpty())
             QFile::remove(copy);
         m_backupMissing.clear();
@@ -489,14 +538,18 @@ void TKX_PlanStorage::AfterNormalSave(const QString &fileName, const QString &pr
         QFile::remove(newDefinition);
         QFile::copy(oldDefinition, newDefinition);
     }
-    // The lock follows the plan to its new name (and is renewed under the same one).
-    if (!d.IsReadOnly()) {
+    // The lock follows the plan to its new name, taken there before the writing; under the same
+    // name it is renewed, in one step, so that no other program can take it on the way.
+    const bool sameFile = QFileInfo(TKX_PlanLockFile::LockFileName(previousName)).absoluteFilePath() ==
+                          QFileInfo(TKX_PlanLockFile::LockFileName(fileName)).absoluteFilePath();
+    if (!d.IsReadOnly() && !previousName.isEmpty() && !sameFile)
         DeleteLockFile();
-        d.SetFileName(fileName);
-        LockFile(fileName);
-    } else {
-        d.SetFileName(fileName);
-    }
+    d.SetFileName(fileName);
+    if (!d.IsReadOnly() && sameFile)
+        TKX_PlanLockFile::Renew(fileName, d.ComputerName);
+    if (!d.IsReadOnly() && m_lockNotWritten)
+        CurrentPrompt().Tell(pkInformation,
+                             QString::fromUtf8(kLockNotWritten).arg(TKX_PlanLockFile::LockFileName(fileName)));
     QFile::remove(WithExtension(fileName, QStringLiteral(".$$$")));
     d.ChangesRecorder().Reset();
     d.FileDate = ClockNow();
@@ -527,7 +580,7 @@ bool TKX_PlanStorage::NewFromTemplate(const QString &fileName, TKX_PlanHeader &g
     const int result = LoadFromFile(fileName);
     d.FrameQuestion = true;
     if (result == lrLockedElsewhere)
-        CurrentPrompt().Tell(pkInformation, QStringLiteral("Datei in Benutzung auf Computer %1").arg(m_lockHolder));
+        CurrentPrompt().Tell(pkInformation, QString::fromUtf8(kInUse).arg(m_lockHolder));
     if (result != lrLoaded) {
         d.SetFileName(keptName);
         return false;

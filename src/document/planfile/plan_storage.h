@@ -74,6 +74,9 @@ private:
     // the plan open here (TKX_PlanFileReader::SetUndoMode).
     int ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUpdating, bool undoMode);
     bool IsDirectSave(const QString &fileName) const;
+    // Before a normal save: false when another program holds the target's lock; otherwise a plan
+    // that is not read-only holds it (taken tells whether this call took it).
+    bool TakeTargetLock(const QString &fileName, bool &taken);
     // The version to write, or empty when the user cancelled.
     QString ChooseVersion() const;
     // steps, when given, counts the steps of the writing as the progress tells them.
@@ -83,4 +86,5 @@ private:
     TKX_BarDocument &m_document;
     QString m_lockHolder;
     QString m_backupMissing; // what the user is told when the last save made no backup copy
+    bool m_lockNotWritten = false; // the target's lock could not be written in a writable folder
 };

@@ -6,9 +6,16 @@
 #include "foundation/system_info.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <array>
+
+#include <unistd.h>
 
 // Two programs on one computer must not write the same plan: a lock of this computer is taken
 // over only when this user's program that wrote it has ended.
@@ -129,6 +136,115 @@ TEST_F(PlanLockTest, ALockThisUsersEndedProgramLeftBehindIsTakenOver)
     EXPECT_EQ(second->LoadFromFile(Plan()), lrLoaded);
     document->DeleteLockFile();
     EXPECT_FALSE(TKX_PlanLockFile::Read(Plan()));
+}
+
+// A save onto a plan that another running program holds is refused as opening it is, by a plan
+// open for writing and by a read-only one alike: the other plan, its lock, and this plan's name
+// and changes stay as they were.
+TEST_F(PlanLockTest, SavingOntoAPlanInUseIsRefused)
+{
+    const QString other = m_dir.filePath(QStringLiteral("Ausbau.kvd"));
+    ASSERT_TRUE(testsupport::writeFileBytes(other, "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"));
+    ASSERT_TRUE(TKX_PlanLockFile::Write(
+        other, {QStringLiteral("POLIER-PC"), {}, QStringLiteral("polier"), m_running.processId()}));
+    const QByteArray otherBytes = testsupport::readFileBytes(other);
+    const QByteArray otherLock = testsupport::readFileBytes(TKX_PlanLockFile::LockFileName(other));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        auto document = NewDocument();
+        ASSERT_EQ(document->LoadFromFile(Plan()), lrLoaded);
+        document->SetIsReadOnly(readOnly);
+        document->DocumentChanged();
+        m_prompt.ClearLog();
+        EXPECT_EQ(document->SaveToFile(other), TKX_SaveResult::Failed);
+        ASSERT_EQ(m_prompt.Log().size(), 1u);
+        EXPECT_EQ(m_prompt.Log()[0].text, QStringLiteral("Datei in Benutzung auf Computer POLIER-PC"));
+        EXPECT_EQ(testsupport::readFileBytes(other), otherBytes);
+        EXPECT_EQ(testsupport::readFileBytes(TKX_PlanLockFile::LockFileName(other)), otherLock);
+        EXPECT_EQ(document->FileName(), Plan());
+        EXPECT_TRUE(document->IsModified());
+        document->DeleteLockFile();
+    }
+    // Once the other program has ended and its lock has gone, the save goes through and the
+    // plan's lock follows it.
+    QFile::remove(TKX_PlanLockFile::LockFileName(other));
+    auto document = NewDocument();
+    ASSERT_EQ(document->LoadFromFile(Plan()), lrLoaded);
+    EXPECT_EQ(document->SaveToFile(other), TKX_SaveResult::Saved);
+    EXPECT_FALSE(TKX_PlanLockFile::Read(Plan())) << "the old name's lock goes";
+    const auto holder = TKX_PlanLockFile::Read(other);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->Process, QCoreApplication::applicationPid());
+}
+
+namespace
+{
+
+// The next line the opener prints; empty when it prints none in time.
+QString OpenerLine(QProcess &opener)
+{
+    while (!opener.canReadLine())
+        if (!opener.waitForReadyRead(60000))
+            return QString();
+    return QString::fromLocal8Bit(opener.readLine()).trimmed();
+}
+
+} // namespace
+
+// Two programs that open one plan at the same moment: exactly one may write it, the other opens
+// it read-only with the message of a plan in use, every time. When the tests run as the
+// administrator, every other round the second program runs under another account.
+TEST_F(PlanLockTest, OfTwoProgramsOpeningThePlanTogetherExactlyOneWrites)
+{
+    const QString otherUser = QStringLiteral("nobody");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const bool acrossUsers = ::geteuid() == 0 && !setpriv.isEmpty();
+    if (acrossUsers) {
+        // Both accounts may write the plan and its lock.
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                              QFile::ReadOther | QFile::WriteOther;
+        QFile::setPermissions(m_dir.path(), everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        QFile::setPermissions(Plan(), everyone);
+    }
+    const QString opener = QStringLiteral(KORVINA_PLAN_LOCK_OPENER);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        std::array<QProcess, 2> openers;
+        for (size_t i = 0; i < openers.size(); ++i) {
+            QStringList arguments{Plan(), QString::fromLatin1(kComputer)};
+            if (acrossUsers && i == 1 && round % 2 == 1) {
+                arguments.prepend(opener);
+                arguments = QStringList{QStringLiteral("--reuid=") + otherUser, QStringLiteral("--regid=nogroup"),
+                                        QStringLiteral("--clear-groups")} +
+                            arguments;
+                openers[i].start(setpriv, arguments);
+            } else {
+                openers[i].start(opener, arguments);
+            }
+        }
+        for (QProcess &p : openers)
+            ASSERT_EQ(OpenerLine(p), QStringLiteral("ready")) << p.readAllStandardError().toStdString();
+        // Both open it at the same moment, a little ahead.
+        const QByteArray moment =
+            QByteArray::number(QDateTime::currentMSecsSinceEpoch() * 1000 + 200000) + QByteArrayLiteral("\n");
+        for (QProcess &p : openers) {
+            p.write(moment);
+            ASSERT_TRUE(p.waitForBytesWritten(60000));
+        }
+        QStringList answers;
+        for (QProcess &p : openers)
+            answers << OpenerLine(p);
+        answers.sort();
+        EXPECT_EQ(answers, (QStringList{QStringLiteral("refused: Datei in Benutzung auf Computer BAU-PC1"),
+                                        QStringLiteral("writable")}));
+        for (QProcess &p : openers) {
+            p.closeWriteChannel();
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+        // The writer's lock went with it; the other one took none.
+        ASSERT_FALSE(TKX_PlanLockFile::Read(Plan()));
+    }
 }
 
 TEST(PlanLockFile, ProcessRunsOnlyForALiveProcess)

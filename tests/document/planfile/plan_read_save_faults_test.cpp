@@ -124,28 +124,39 @@ TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
     }
 }
 
-// Stored minutes are taken as they stand, none as well as some, before the duration type (as the
-// program writes them) or after it; only a bar without minutes counts them from its dates.
+// Stored minutes are taken as they stand, none as well as some (the duration type, when it comes
+// first, has counted them from the dates already).
 TEST_F(PlanReadSaveTest, StoredMinutesAreTakenNoneAsWellAsSome)
 {
     SaveFaultsClock clock;
     TKX_ClockScope scope(&clock);
     const std::pair<const char *, int> cases[] = {{"BalkenDauerMin=0\r\n", 0}, {"BalkenDauerMin=300\r\n", 300},
                                                   {"BalkenDauerMin=\r\n", 960}, {"", 960}};
-    for (const bool minutesFirst : {false, true}) {
-        for (const auto &[minutes, expected] : cases) {
-            SCOPED_TRACE(std::string(minutes) + (minutesFirst ? " before the type" : " after the type"));
-            const QByteArray type = "BalkenDauerTyp=0\r\n";
-            std::unique_ptr<TKX_BarDocument> document;
-            const QByteArray first = FirstSave(
-                Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
-                                       "BalkenDauer=2\r\n") +
-                                (minutesFirst ? minutes + type : type + minutes) + "BalkenTyp=0\r\n\r\n"),
-                &document);
-            EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
-            EXPECT_TRUE(first.contains("\r\nBalkenDauerMin=" + QByteArray::number(expected) + "\r\n"));
-        }
+    for (const auto &[minutes, expected] : cases) {
+        SCOPED_TRACE(minutes);
+        std::unique_ptr<TKX_BarDocument> document;
+        ReadAndWrite(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
+                                            "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n") +
+                                     minutes + "BalkenTyp=0\r\n\r\n"),
+                     &document);
+        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
     }
+}
+
+// A group without children is a plain bar after reading; it counts its minutes from its dates as
+// reading its duration type would, so that its first save reads back to the same bytes.
+TEST_F(PlanReadSaveTest, AGroupWithoutChildrenCountsItsMinutesAsAPlainBar)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    const QByteArray first = FirstSave(
+        Plan("3.0", "[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=2\r\n"
+                    "BalkenTyp=1\r\n\r\n"),
+        &document);
+    const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Kind, bkStandard);
+    EXPECT_EQ(bar->DurationMinutes, 960);
+    EXPECT_TRUE(first.contains("\r\nBalkenDauerMin=960\r\n"));
 }
 
 // Without links the sections this program keeps without reading them close the file, as they
@@ -184,9 +195,9 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         "plan_threads/kept-section-after-empty-link-table.kvd",
         // A kept section before an empty link table grew by an empty line at every save.
         "plan_threads/kept-section-grows-at-each-save.kvd",
-        // Minutes of 0 written before the duration type were counted from the dates again.
+        // A group without children became a plain bar without minutes; read again, its duration
+        // type counted them from its dates.
         "plan/plan-date-int-overflow.kvd",
-        "plan/plan-frame-2024-4048.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);

@@ -9,9 +9,9 @@
 #include "common/test_support.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file_reader.h"
+#include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_writer_test_access.h"
 #include "document/plan/plan_header.h"
-#include "document/planfile/plan_lock_file.h"
 #include "document/planfile/plan_save_disk.h"
 #include "document/profiles/profil_def.h"
 #include "foundation/text_codec.h"
@@ -251,6 +251,31 @@ TEST_F(PlanStorageTest, FailedSaveKeepsNameModifiedStateAndOldFileAndTellsWhy)
                                                   QStringLiteral(" !\r\n")));
     // Nothing went to another folder instead.
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("Neu.*")}, QDir::Files).isEmpty());
+}
+
+// Why a save failed is told in the program's own words, not in the file classes' English.
+TEST_F(PlanStorageTest, AFailedSaveTellsWhyInGerman)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Ordner.kvd")));
+    ASSERT_TRUE(testsupport::writeFileBytes(Path("keinOrdner"), "x"));
+    const struct {
+        QString target;
+        QString reason;
+    } cases[] = {
+        {Path("Ordner.kvd"), QStringLiteral("Der Dateiname %1 bezeichnet einen Ordner.").arg(Path("Ordner.kvd"))},
+        {Path("keinOrdner") + QStringLiteral("/Neu.kvd"),
+         QStringLiteral("Der Ordner %1 ist nicht vorhanden.").arg(Path("keinOrdner"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        m_prompt.ClearLog();
+        EXPECT_EQ(m_document.SaveToFile(c.target), TKX_SaveResult::Failed);
+        ASSERT_FALSE(m_prompt.Log().empty());
+        EXPECT_EQ(m_prompt.Log().back().text,
+                  QStringLiteral("Fehler beim Speichern der Datei %1 !\r\n%2").arg(c.target, c.reason));
+        // No lock is left for a plan that was not written.
+        EXPECT_FALSE(TKX_PlanLockFile::Read(c.target));
+    }
 }
 
 TEST_F(PlanStorageTest, VersionQuestion)

@@ -63,7 +63,7 @@ TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
     TKX_BarDocument &document = window->BarDocument();
     EXPECT_EQ(&window->Chart().Table(), &document.Chart().Table()) << "the chart is the document's chart";
     EXPECT_EQ(window->Chart().BarDocument(), &document);
-    EXPECT_GE(BarCount(document), 60);
+    EXPECT_EQ(BarCount(document), 75);
     EXPECT_EQ(document.RowCount(), 500) << "AnzahlZeilen's default raises the rows";
     // The table has a row per plan row and visible layer, and the activities' names.
     TKX_AdvStringGrid &table = window->Table();
@@ -348,7 +348,7 @@ TEST_F(PlanWindowTest, APlanLockedByAnotherComputerOffersReadOnly)
     EXPECT_TRUE(window->BarDocument().IsReadOnly());
     EXPECT_TRUE(window->ReadOnlyNotice()->isVisibleTo(window));
     EXPECT_FALSE(window->TitleEdit()->isEnabled());
-    EXPECT_GE(BarCount(window->BarDocument()), 60);
+    EXPECT_EQ(BarCount(window->BarDocument()), 75);
     main.acFileClose->trigger();
     Settle();
     EXPECT_EQ(TKX_PlanLockFile::Read(file)->Computer, QStringLiteral("BAUBUERO-2")) << "the other lock stays";

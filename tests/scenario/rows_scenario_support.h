@@ -11,6 +11,7 @@
 #include "views/ui/adv_string_grid.h"
 #include "views/row_layout.h"
 #include "views/ui/bar_calendar.h"
+#include "views/ui/chart_input_state.h"
 
 #include <QImage>
 #include <QProcess>
@@ -29,7 +30,8 @@ class RowsScenario : public ScenarioFixture
 {
 protected:
     // Where each bar's pixels begin below the top of its table row, as first seen.
-    std::map<const TKX_BarNode *, int> m_barOffsets;
+    // (by bar and pixel column: a bar's outline need not be flat).
+    std::map<std::pair<const TKX_BarNode *, int>, int> m_barOffsets;
 
     // A pixel of a bar: a strongly coloured one. The chart's background, its weekend and holiday
     // shades, grid lines, texts and link arrows are grey or pale.
@@ -86,10 +88,15 @@ protected:
 
     // The bar's pixel columns in the paint box, as the chart placed it when it painted it last
     // (only the columns: where it stands vertically is what the pixels tell).
+    // Where the bar's dates and the place the chart kept for it disagree, the columns both
+    // give.
     static std::pair<int, int> BarColumns(TfrmPlan &plan, const TKX_BarNode &bar)
     {
         const int scroll = plan.Chart().HorizontalScrollPosition();
-        return {bar.Geometry.BarRect.left() - scroll, bar.Geometry.BarRect.right() - scroll};
+        const TKX_DayList *days = plan.BarDocument().DayList();
+        const int left = std::max(bar.Geometry.BarRect.left(), days->DateToPixel(false, bar.StartDate));
+        const int right = std::min(bar.Geometry.BarRect.right(), days->DateToPixel(true, bar.EndDate));
+        return {left - scroll, right - scroll};
     }
 
     // The runs of bar pixels down one pixel column of the chart (global pixel rows).
@@ -106,7 +113,10 @@ protected:
             if (bar && start < 0)
                 start = y;
             if (!bar && start >= 0) {
-                runs.emplace_back(boxTop + int(std::floor(start / ratio)), boxTop + int(std::ceil(y / ratio)));
+                // A hatch (a buffer's, the shade of a range) crosses a column in a pixel or two,
+                // anchored to the paint box, not to the rows: only a bar is taller.
+                if (y - start >= 3 * ratio)
+                    runs.emplace_back(boxTop + int(std::floor(start / ratio)), boxTop + int(std::ceil(y / ratio)));
                 start = -1;
             }
         }
@@ -192,27 +202,46 @@ protected:
                 if (row.bar) {
                     const auto [l, r] = BarColumns(plan, *row.bar);
                     crosses = l + 3 <= x && x <= r - 3;
-                    loose = loose || row.bar->Kind != bkStandard || (l - 3 <= x && x <= r + 3 && !crosses);
+                    // Short bars (a day or two) are sampled where they are long enough.
+                    loose = loose || row.bar->Kind != bkStandard || r - l < 16 || (l - 3 <= x && x <= r + 3 && !crosses);
                 }
                 if (!crosses)
                     continue;
                 const auto run = std::find_if(runs.begin(), runs.end(), [&](const auto &run) {
                     return run.first >= row.top && run.second <= row.bottom;
                 });
-                const bool found = run != runs.end();
-                if (found && row.bar->Kind == bkStandard) {
-                    // A bar stands at the same height in its row whatever scrolled the rows.
-                    const auto known = m_barOffsets.find(row.bar);
+                // A link line running down through the bar may hide it in one column: the bar
+                // is found in the column or in one of its neighbours.
+                bool found = run != runs.end();
+                for (const int dx : {-3, 3})
+                    for (const auto &other : BarRuns(plan, image, x + dx))
+                        found = found || (other.first >= row.top && other.second <= row.bottom);
+                // A selected bar, and the bar the pointer was last over, are drawn with a frame
+                // around them: their outline is another.
+                if (run != runs.end() && row.bar->Kind == bkStandard && !row.bar->Selected &&
+                    plan.Chart().Input().HoverBar != row.bar) {
+                    // A bar stands at the same height in its row whatever scrolled the rows. Its
+                    // top is the highest of three columns: a link line may cross one of them.
+                    int first = run->first;
+                    for (const int dx : {-3, 3})
+                        for (const auto &other : BarRuns(plan, image, x + dx))
+                            if (other.first >= row.top && other.second <= row.bottom)
+                                first = std::min(first, other.first);
+                    const auto known = m_barOffsets.find({row.bar, x + plan.Chart().HorizontalScrollPosition()});
                     if (known == m_barOffsets.end())
-                        m_barOffsets.emplace(row.bar, run->first - row.top);
-                    else
-                        EXPECT_EQ(run->first - row.top, known->second)
+                        m_barOffsets.emplace(std::pair{row.bar, x + plan.Chart().HorizontalScrollPosition()}, first - row.top);
+                    else // a pixel of anti-aliased outline aside
+                        EXPECT_NEAR(first - row.top, known->second, 1)
                             << step.toStdString() << ": the bar of table row " << row.gridRow
                             << " stands at another height in its row than before";
                 }
+                std::string near;
+                for (const auto &r : runs)
+                    if (r.second > row.top - 12 && r.first < row.bottom + 12)
+                        near += " " + std::to_string(r.first) + ".." + std::to_string(r.second);
                 EXPECT_TRUE(found || loose) << step.toStdString() << ": the bar of table row " << row.gridRow
                                             << " (pixel rows " << row.top << ".." << row.bottom
-                                            << ") is not painted beside it at x " << x;
+                                            << ") is not painted beside it at x " << x << "; bar pixels near:" << near;
             }
             for (const auto &run : runs) {
                 const int middle = (run.first + run.second) / 2;
@@ -243,6 +272,8 @@ protected:
         QStringList args{QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
         for (int i = 0; i < std::abs(notches); ++i)
             args << QStringLiteral("click") << button;
+        // The pointer leaves the rows then, so that nothing under it is drawn as hovered.
+        args << QStringLiteral("mousemove") << QStringLiteral("0") << QStringLiteral("0");
         EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0);
         QTest::qWait(150);
         Settle();

@@ -165,6 +165,8 @@ private:
     // The table takes its share of the window's width again.
     void ApplyTableShare();
     // Widens the table pane of a plan without a share set by the user to its columns.
+    // The width the table pane needs to show its columns up to "Ende" (all when none is).
+    int TableWidthThroughEnd() const;
     void FitTablePane();
     void HookProgress();
     void RunLoadingLoop();

@@ -372,6 +372,17 @@ void TfrmPlan::ProjectEndChanged()
     bcalPlan->Invalidate();
 }
 
+int TfrmPlan::TableWidthThroughEnd() const
+{
+    int needed = 2 * agrPlan->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int col = 0; col < agrPlan->ColCount(); ++col) {
+        needed += agrPlan->ColWidths(col);
+        if (agrPlan->Cells(col, 0) == QStringLiteral("Ende"))
+            break;
+    }
+    return needed;
+}
+
 void TfrmPlan::FitTablePane()
 {
     // Until the user sets a share with the splitter, the table is wide enough for all its
@@ -382,7 +393,9 @@ void TfrmPlan::FitTablePane()
     for (int col = 0; col < agrPlan->ColCount(); ++col)
         needed += agrPlan->ColWidths(col);
     const int handle = splPlan->handleWidth();
-    const int grid = std::min(needed, width() * 2 / 3);
+    // On a narrow window (a scale factor of 2 halves it) the dates through "Ende" still show,
+    // as long as the chart keeps a fifth of the window.
+    const int grid = std::min(needed, std::max(width() * 2 / 3, std::min(TableWidthThroughEnd(), width() * 4 / 5)));
     if (grid > splPlan->sizes().value(0))
         splPlan->setSizes({grid, std::max(0, width() - grid - handle)});
 }

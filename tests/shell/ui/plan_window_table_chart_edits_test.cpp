@@ -1,4 +1,6 @@
 #include "plan_window_edit_fixture.h"
+#include "document/plan/calendar_row.h"
+#include "views/row_layout.h"
 #include "views/ui/chart_row_map.h"
 
 namespace
@@ -194,7 +196,9 @@ TEST_F(PlanWindowTableChartEditsTest, ChartAndTableShowTheSameRowsToTheLastActiv
     const int visible = table.VisibleRowCount();
     ASSERT_GT(visible, 10);
     EXPECT_EQ(chart.Rows().VisibleTableRows(), visible);
-    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Max(), 10000 - visible + 1);
+    // The one vertical bar counts pixels: it ends where the last row's bottom meets the view's.
+    const TKX_CalendarRow &last = *window->BarDocument().Layers().GetItem(0)->GetRow(10000);
+    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Max(), last.GetBottom() - chart.RowLayout().ViewHeight());
 
     table.setFocus();
     QTest::keyClick(&table, Qt::Key_End, Qt::ControlModifier);
@@ -202,7 +206,11 @@ TEST_F(PlanWindowTableChartEditsTest, ChartAndTableShowTheSameRowsToTheLastActiv
     EXPECT_EQ(table.Row(), 10000);
     EXPECT_EQ(chart.Rows().TopGridRow(), table.TopRow());
     EXPECT_GE(chart.Rows().TopGridRow() + visible, window->BarDocument().GridRowOf(10000, 0));
-    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Position(), chart.Rows().VisibleRowsToTop());
+    EXPECT_EQ(chart.ScrollBox()->VertScrollBar().Position(), chart.TopRowOffset());
+    // The last row stands at the same pixels in the table and in the chart.
+    const int lastGridRow = window->BarDocument().GridRowOf(10000, 0);
+    EXPECT_EQ(table.CellRect(1, lastGridRow).top() - table.FixedRowHeight(), last.TopOffset - chart.TopRowOffset());
+    EXPECT_LE(last.GetBottom() - chart.TopRowOffset(), chart.PaintBox()->height());
 
     QTest::keyClick(&table, Qt::Key_Home, Qt::ControlModifier);
     QCoreApplication::processEvents();

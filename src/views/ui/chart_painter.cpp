@@ -451,7 +451,7 @@ void TKX_ChartPainter::PaintShapes(QPainter &painter, const PaintFrame &, int pa
 
 // ---- bars, labels, links --------------------------------------------------------------------
 
-void TKX_ChartPainter::PaintBars(QPainter &painter, const PaintFrame &frame, int pass)
+void TKX_ChartPainter::PaintBars(QPainter &painter, const PaintFrame &, int pass)
 {
     if (!Fits(gInFront, pass))
         return;

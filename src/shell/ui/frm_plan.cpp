@@ -474,12 +474,19 @@ void TfrmPlan::RunLoadingLoop()
             m_loadResult = lrLoaded;
             return;
         case kHintsRelease:
+            // Without a lock in the way the plan was read, and reading it again would only
+            // bring the same hints: it stands as loaded.
+            if (m_loadResult != lrLockedElsewhere)
+                return;
             // Releasing means taking the lock away from the computer that holds it: the
             // document's own DeleteLockFile removes only this computer's lock.
             TKX_PlanLockFile::Remove(m_header->FileName());
             break;
         case kHintsReadOnly:
             m_document->SetIsReadOnly(true);
+            // Only a plan the lock kept out is read again; one that was read is looked at as read.
+            if (m_loadResult != lrLockedElsewhere)
+                return;
             readOnlyAsked = true;
             break;
         default:

@@ -331,6 +331,34 @@ TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
     EXPECT_EQ(WindowCount(), 1) << "Abbrechen after a successful load leaves the plan as loaded";
 }
 
+// Each button of the hints of a plan without its profile acts once: the plan was read and is
+// read-only already, so reading it again would only bring the same hints again.
+TEST_F(PlanWindowTest, APlanWithoutItsProfileAsksOnceWhateverTheButton)
+{
+    TfrmHaupt &main = Start();
+    QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
+    const QString file = m_plans + QStringLiteral("/profil-fehlt.kvd");
+    for (QString &line : lines)
+        if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
+            line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
+    ASSERT_TRUE(WriteTextFileLines(file, lines));
+    for (const int button : {5, 3}) {
+        SCOPED_TRACE(button);
+        m_hintCodes.clear();
+        // A second answer would be taken only by a second dialog.
+        m_hintAnswers = {button, button};
+        main.OpenDocumentFile(file);
+        Settle();
+        EXPECT_EQ(m_hintCodes.size(), 1u);
+        TfrmPlan *window = main.CurrentPlanForm();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->BarDocument().IsReadOnly());
+        EXPECT_GE(BarCount(window->BarDocument()), 60);
+        main.acFileClose->trigger();
+        Settle();
+    }
+}
+
 TEST_F(PlanWindowTest, APlanLockedByAnotherComputerOffersReadOnly)
 {
     TfrmHaupt &main = Start();

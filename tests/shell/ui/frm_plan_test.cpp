@@ -45,6 +45,18 @@ int BarCount(const TKX_BarDocument &document)
 
 class PlanWindowTest : public PlanWindowFixture
 {
+protected:
+    // The building-shell example naming a profile that is nowhere to be found.
+    QString PlanWithoutItsProfile()
+    {
+        QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
+        const QString file = m_plans + QStringLiteral("/profil-fehlt.kvd");
+        for (QString &line : lines)
+            if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
+                line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
+        EXPECT_TRUE(WriteTextFileLines(file, lines));
+        return file;
+    }
 };
 
 } // namespace
@@ -116,6 +128,27 @@ TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
     recent.front()->trigger();
     ASSERT_NE(main.CurrentPlanForm(), nullptr);
     EXPECT_EQ(main.CurrentPlanForm()->FileName(), file);
+}
+
+TEST_F(PlanWindowTest, AnOpenedPlanIsRecentAndIsSavedAsBesideItself)
+{
+    TfrmHaupt &main = Start();
+    const QString folder = m_root + QStringLiteral("/Baustelle");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/rohbau.kvd");
+    ASSERT_TRUE(QFile::copy(Example(QStringLiteral("rohbau-lindenstrasse.kvd")), file));
+    main.OpenDocumentFile(file);
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    EXPECT_EQ(main.RecentFiles(), QStringList{file}) << "while it is open";
+
+    QString offered;
+    main.PlanDialogs.SaveFileName = [&offered](QWidget *, const QString &, const QString &start, const QString &,
+                                               int &) {
+        offered = start;
+        return QString();
+    };
+    main.acFileSaveAs->trigger();
+    EXPECT_EQ(offered, folder);
 }
 
 TEST_F(PlanWindowTest, UnsavedPlansTakeTheLowestFreeNonameNumber)
@@ -316,12 +349,7 @@ TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
     EXPECT_EQ(Questions().front().text, QStringLiteral("Unbekanntes Dateiformat, laden nicht möglich !!!"));
 
     // A plan with a broken link: the hints dialog gets its code; "Abbrechen" keeps the plan out.
-    QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
-    const QString broken = m_plans + QStringLiteral("/profil-fehlt.kvd");
-    for (QString &line : lines)
-        if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
-            line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
-    ASSERT_TRUE(WriteTextFileLines(broken, lines));
+    const QString broken = PlanWithoutItsProfile();
     m_hintAnswers = {2};
     main.OpenDocumentFile(broken);
     Settle();
@@ -336,12 +364,7 @@ TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
 TEST_F(PlanWindowTest, APlanWithoutItsProfileAsksOnceWhateverTheButton)
 {
     TfrmHaupt &main = Start();
-    QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
-    const QString file = m_plans + QStringLiteral("/profil-fehlt.kvd");
-    for (QString &line : lines)
-        if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
-            line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
-    ASSERT_TRUE(WriteTextFileLines(file, lines));
+    const QString file = PlanWithoutItsProfile();
     for (const int button : {5, 3}) {
         SCOPED_TRACE(button);
         m_hintCodes.clear();

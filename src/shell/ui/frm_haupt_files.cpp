@@ -279,6 +279,8 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
                 created->ApplyPlanHeader();
                 created->BarDocument().RebuildGrid();
                 created->Chart().Zoom().ZoomDays();
+                // The model's dates moved to the new frame: the view follows them.
+                created->ShowFirstActivity();
             }
             // A plan read from its file is one to come back to from now on, not only once
             // its window has closed.

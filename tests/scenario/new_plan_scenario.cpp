@@ -49,3 +49,15 @@ TEST_F(ScenarioFixture, ANewPlanFromATemplateShowsItsFirstActivity)
     EXPECT_GE(x, 0);
     EXPECT_LT(x, chart.width());
 }
+
+// An opened plan too: each example opens with its earliest bar in the chart's view.
+TEST_F(ScenarioFixture, AnOpenedPlanShowsItsFirstActivity)
+{
+    TfrmPlan &window = OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    const TKX_BarNode *first = window.BarDocument().Layers().GetItem(0)->Bars().GetEarliestBar();
+    ASSERT_NE(first, nullptr);
+    TKX_BarCalendar &chart = window.Chart();
+    const int x = chart.TimeGrid().Days()->DateToPixel(false, first->StartDate) - chart.HorizontalScrollPosition();
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, chart.width());
+}

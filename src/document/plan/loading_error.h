@@ -36,6 +36,10 @@ class TKX_LoadingError
 {
 public:
     TKX_LoadingError(const QString &text, quint8 code) : Text(text), Code(code) {}
+    // A read-only hint because another computer holds the plan's lock (nothing was read), as
+    // against the read's own verdict that the plan is only to be looked at (write-protected,
+    // damaged, without its profile), which carries the "FILE;" prefix: only a lock can be released.
+    bool IsLockedElsewhere() const { return Code == lecReadOnly && !Text.startsWith(QLatin1String("FILE;")); }
     QString Text;
     quint8 Code;
 };

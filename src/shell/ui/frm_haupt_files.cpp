@@ -279,7 +279,13 @@ TfrmPlan *TfrmHaupt::OpenPlan(const QString &fileName, const TKX_PlanHeader *hea
                 created->ApplyPlanHeader();
                 created->BarDocument().RebuildGrid();
                 created->Chart().Zoom().ZoomDays();
+                // The model's dates moved to the new frame: the view follows them.
+                created->ShowFirstActivity();
             }
+            // A plan read from its file is one to come back to from now on, not only once
+            // its window has closed.
+            if (!header && QFileInfo(created->FileName()).isFile())
+                AddRecentFile(created->FileName());
             window = created;
         } else {
             // Shown once so that it closes itself at its first activation.
@@ -345,9 +351,12 @@ void TfrmHaupt::SaveDocument(TfrmPlan *window)
                      m_saveAs;
     if (ask) {
         const TKX_ProgramFolders &folders = m_state.Folders();
-        QString folder = m_saveAs ? folders.StdProject : QFileInfo(fileName).path();
-        if (!m_saveAs && (!QFileInfo(fileName).isAbsolute() || folder.isEmpty()))
-            folder = folders.StdProject;
+        // A plan that has its own place is saved anew beside it; a new one (kept in the
+        // temporary folder until then) goes to the standard project folder.
+        const QFileInfo file(fileName);
+        const bool ownPlace = file.isAbsolute() && file.dir().exists() &&
+                              !file.fileName().toUpper().startsWith(kNoname.toUpper());
+        const QString folder = ownPlace ? file.path() : folders.StdProject;
         int filterIndex = 1;
         const QString baseName = QFileInfo(fileName).completeBaseName();
         QString chosen;

@@ -51,7 +51,7 @@ QColor IconColor(int code)
 
 // ---- the choice ----------------------------------------------------------------------------------
 
-TKX_LoadingErrorChoice TKX_LoadingErrorChoice::ForCodes(const std::vector<int> &codes)
+TKX_LoadingErrorChoice TKX_LoadingErrorChoice::ForCodes(const std::vector<int> &codes, bool lockedElsewhere)
 {
     TKX_LoadingErrorChoice choice;
     bool frame = false;
@@ -65,7 +65,8 @@ TKX_LoadingErrorChoice TKX_LoadingErrorChoice::ForCodes(const std::vector<int> &
     // a hint about the project frame may be refused. Once the plan was not read there is nothing
     // to refuse: Ok only acknowledges.
     choice.Ok = !lock;
-    choice.Free = lock;
+    // Releasing a lock that is not there would only read the plan again to the same hints.
+    choice.Free = lock && lockedElsewhere;
     choice.ReadOnly = lock;
     choice.Cancel = lock || (frame && !choice.Stops);
     return choice;
@@ -240,12 +241,14 @@ void TfrmLoadingError::Fill(const TKX_LoadingErrorList &errors, const QString &f
     m_grid->setRowCount(0);
     m_solutions.clear();
     std::vector<int> codes;
+    bool lockedElsewhere = false;
     QFont bold = m_grid->font();
     bold.setBold(true);
     for (int i = 0; i < errors.Count(); ++i) {
         const TKX_LoadingError *error = errors.GetItem(i);
         const int code = error->Code;
         codes.push_back(code);
+        lockedElsewhere = lockedElsewhere || error->IsLockedElsewhere();
         m_grid->insertRow(i);
         auto *icon = new QTableWidgetItem;
         icon->setData(Qt::DecorationRole, CodeIcon(code));
@@ -256,7 +259,7 @@ void TfrmLoadingError::Fill(const TKX_LoadingErrorList &errors, const QString &f
         m_grid->setItem(i, 2, text);
         m_solutions << SolutionText(code).left(kFieldLength);
     }
-    m_choice = TKX_LoadingErrorChoice::ForCodes(codes);
+    m_choice = TKX_LoadingErrorChoice::ForCodes(codes, lockedElsewhere);
     Button(mrOk)->setVisible(m_choice.Ok);
     Button(mrCancel)->setVisible(m_choice.Cancel);
     Button(mrFree)->setVisible(m_choice.Free);

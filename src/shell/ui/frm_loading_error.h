@@ -23,7 +23,9 @@ struct TKX_LoadingErrorChoice {
     // load count as successful.
     bool Stops = false;
 
-    static TKX_LoadingErrorChoice ForCodes(const std::vector<int> &codes);
+    // lockedElsewhere: one of the read-only hints is another computer's lock, which may be
+    // released; the others only let the plan be looked at.
+    static TKX_LoadingErrorChoice ForCodes(const std::vector<int> &codes, bool lockedElsewhere);
     // Whether loading goes on after the button with that modal result closed the form.
     bool GoesOn(int modalResult) const;
 };

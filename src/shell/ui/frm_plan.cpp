@@ -474,12 +474,19 @@ void TfrmPlan::RunLoadingLoop()
             m_loadResult = lrLoaded;
             return;
         case kHintsRelease:
+            // Without a lock in the way the plan was read, and reading it again would only
+            // bring the same hints: it stands as loaded.
+            if (m_loadResult != lrLockedElsewhere)
+                return;
             // Releasing means taking the lock away from the computer that holds it: the
             // document's own DeleteLockFile removes only this computer's lock.
             TKX_PlanLockFile::Remove(m_header->FileName());
             break;
         case kHintsReadOnly:
             m_document->SetIsReadOnly(true);
+            // Only a plan the lock kept out is read again; one that was read is looked at as read.
+            if (m_loadResult != lrLockedElsewhere)
+                return;
             readOnlyAsked = true;
             break;
         default:
@@ -560,13 +567,8 @@ void TfrmPlan::SetUpUsableWindow()
     // With the columns' widths known the table pane can take its width.
     ApplyTableShare();
     bcalPlan->UpdateScrollBars();
-    if (!m_createdFromHeader) {
-        // A plan read from its file opens at the earliest bar of its working layer and at the
-        // table's first row.
-        if (TKX_CalendarLayer *working = document.Layers().GetItem(0))
-            bcalPlan->ScrollToBar(working->Bars().GetEarliestBar());
-        table.SetTableTopRow(1);
-    }
+    if (!m_createdFromHeader)
+        ShowFirstActivity();
     ShowTimeSpaceDiagram(*this);
     if (document.UndoPosition() == 0 && !document.PrivateUndoFolder().isEmpty() &&
         PlanShownHeights(document) != readHeights)
@@ -574,6 +576,15 @@ void TfrmPlan::SetUpUsableWindow()
     m_commands->FillFilterMenu();
     // The bar table is filled when a tool window asks for it: a picture drawn, the activity text
     // read as rich text and a record per bar cost a large plan a good part of its opening.
+}
+
+void TfrmPlan::ShowFirstActivity()
+{
+    // The scroll range must know the plan's frame, which a new plan's model has just moved.
+    bcalPlan->UpdateScrollBars();
+    if (TKX_CalendarLayer *working = m_document->Layers().GetItem(0))
+        bcalPlan->ScrollToBar(working->Bars().GetEarliestBar());
+    bcalPlan->TableCoupling().SetTableTopRow(1);
 }
 
 QString TfrmPlan::FileName() const

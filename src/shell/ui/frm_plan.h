@@ -74,6 +74,9 @@ public:
     // Pushes the plan header into the window: caption, title, dates, ruler range, calendar and
     // settings file.
     void ApplyPlanHeader();
+    // Brings the earliest bar of the working layer into the chart's view and the table to its
+    // first row, so that a plan opens where its work is.
+    void ShowFirstActivity();
     // Points the settings profile at a settings file ("brent.set" of the system data folder when
     // it does not exist) and applies it.
     void LoadPlanSettingFile(const QString &fileName);

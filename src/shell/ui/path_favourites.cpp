@@ -97,7 +97,7 @@ TfrmFavorites::TfrmFavorites(const QString &favoritesFolder, QWidget *parent)
     m_list->setSortingEnabled(false);
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
-    m_add = new QPushButton(QStringLiteral("&Hinzu"), this);
+    m_add = new QPushButton(QStringLiteral("Hin&zu"), this);
     m_add->setObjectName(QStringLiteral("bbtAdd"));
     m_delete = new QPushButton(QStringLiteral("&Löschen"), this);
     m_delete->setObjectName(QStringLiteral("bbtDel"));

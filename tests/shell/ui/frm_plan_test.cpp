@@ -45,6 +45,18 @@ int BarCount(const TKX_BarDocument &document)
 
 class PlanWindowTest : public PlanWindowFixture
 {
+protected:
+    // The building-shell example naming a profile that is nowhere to be found.
+    QString PlanWithoutItsProfile()
+    {
+        QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
+        const QString file = m_plans + QStringLiteral("/profil-fehlt.kvd");
+        for (QString &line : lines)
+            if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
+                line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
+        EXPECT_TRUE(WriteTextFileLines(file, lines));
+        return file;
+    }
 };
 
 } // namespace
@@ -116,6 +128,27 @@ TEST_F(PlanWindowTest, OpeningAPlanFileShowsItInChartAndTable)
     recent.front()->trigger();
     ASSERT_NE(main.CurrentPlanForm(), nullptr);
     EXPECT_EQ(main.CurrentPlanForm()->FileName(), file);
+}
+
+TEST_F(PlanWindowTest, AnOpenedPlanIsRecentAndIsSavedAsBesideItself)
+{
+    TfrmHaupt &main = Start();
+    const QString folder = m_root + QStringLiteral("/Baustelle");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/rohbau.kvd");
+    ASSERT_TRUE(QFile::copy(Example(QStringLiteral("rohbau-lindenstrasse.kvd")), file));
+    main.OpenDocumentFile(file);
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    EXPECT_EQ(main.RecentFiles(), QStringList{file}) << "while it is open";
+
+    QString offered;
+    main.PlanDialogs.SaveFileName = [&offered](QWidget *, const QString &, const QString &start, const QString &,
+                                               int &) {
+        offered = start;
+        return QString();
+    };
+    main.acFileSaveAs->trigger();
+    EXPECT_EQ(offered, folder);
 }
 
 TEST_F(PlanWindowTest, UnsavedPlansTakeTheLowestFreeNonameNumber)
@@ -316,12 +349,7 @@ TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
     EXPECT_EQ(Questions().front().text, QStringLiteral("Unbekanntes Dateiformat, laden nicht möglich !!!"));
 
     // A plan with a broken link: the hints dialog gets its code; "Abbrechen" keeps the plan out.
-    QStringList lines = ReadTextFileLines(Example(QStringLiteral("rohbau-lindenstrasse.kvd"))).value();
-    const QString broken = m_plans + QStringLiteral("/profil-fehlt.kvd");
-    for (QString &line : lines)
-        if (line.startsWith(QStringLiteral("ProfilDatei="), Qt::CaseInsensitive))
-            line = QStringLiteral("ProfilDatei=GIBTESNICHT.KVF");
-    ASSERT_TRUE(WriteTextFileLines(broken, lines));
+    const QString broken = PlanWithoutItsProfile();
     m_hintAnswers = {2};
     main.OpenDocumentFile(broken);
     Settle();
@@ -329,6 +357,29 @@ TEST_F(PlanWindowTest, ADamagedPlanShowsTheLoadingHintsAndClosesItself)
     // Without its profile the plan is only looked at: the hints say that too.
     EXPECT_EQ(m_hintCodes.front(), (std::vector<int>{lecProfileMissing, lecReadOnly}));
     EXPECT_EQ(WindowCount(), 1) << "Abbrechen after a successful load leaves the plan as loaded";
+}
+
+// Each button of the hints of a plan without its profile acts once: the plan was read and is
+// read-only already, so reading it again would only bring the same hints again.
+TEST_F(PlanWindowTest, APlanWithoutItsProfileAsksOnceWhateverTheButton)
+{
+    TfrmHaupt &main = Start();
+    const QString file = PlanWithoutItsProfile();
+    for (const int button : {5, 3}) {
+        SCOPED_TRACE(button);
+        m_hintCodes.clear();
+        // A second answer would be taken only by a second dialog.
+        m_hintAnswers = {button, button};
+        main.OpenDocumentFile(file);
+        Settle();
+        EXPECT_EQ(m_hintCodes.size(), 1u);
+        TfrmPlan *window = main.CurrentPlanForm();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->BarDocument().IsReadOnly());
+        EXPECT_GE(BarCount(window->BarDocument()), 60);
+        main.acFileClose->trigger();
+        Settle();
+    }
 }
 
 TEST_F(PlanWindowTest, APlanLockedByAnotherComputerOffersReadOnly)

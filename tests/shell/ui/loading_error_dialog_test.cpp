@@ -104,6 +104,19 @@ TEST_F(LoadingErrorDialogTest, ButtonsAndAnswerFollowAllCodes)
     }
 }
 
+// A plan the read itself made read-only (here: its profile missing) holds no lock of another
+// computer: there is nothing to release, only to look at it or to stop.
+TEST_F(LoadingErrorDialogTest, AReadOnlyVerdictWithoutALockOffersNoRelease)
+{
+    m_document.LoadingErrors().AddError(QStringLiteral("PROFILE;Die Profildatei fehlt"), lecProfileMissing);
+    m_document.LoadingErrors().AddError(QStringLiteral("FILE;nur betrachten"), lecReadOnly);
+    EXPECT_TRUE(ExecutePressing(TfrmLoadingError::mrReadOnly));
+    EXPECT_EQ(m_offered, (Buttons{false, true, false, true}));
+    m_document.LoadingErrors().AddError(QStringLiteral("Datei in Benutzung auf Computer BAUBUERO-2"), lecReadOnly);
+    ExecutePressing(TfrmLoadingError::mrCancel);
+    EXPECT_EQ(m_offered, (Buttons{false, true, true, true})) << "a lock beside them may be released";
+}
+
 TEST_F(LoadingErrorDialogTest, EscapeStopsLoading)
 {
     AddCodes({9});

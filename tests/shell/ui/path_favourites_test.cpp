@@ -170,3 +170,21 @@ TEST_F(PathFavouritesTest, TheStartMakesTheProjectFavouriteAndTheOpenDialogShows
 }
 
 } // namespace
+
+// Alt with a letter must reach one button only.
+TEST_F(PathFavouritesTest, EveryButtonHasALetterOfItsOwn)
+{
+    Start();
+    QStringList letters;
+    OpenFavourites([&letters](TfrmFavorites &dialog) {
+        for (const QPushButton *button : dialog.findChildren<QPushButton *>()) {
+            const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < button->text().size())
+                letters << button->text().mid(amp + 1, 1).toLower();
+        }
+        dialog.reject();
+    });
+    ASSERT_EQ(letters.size(), 4);
+    letters.removeDuplicates();
+    EXPECT_EQ(letters.size(), 4);
+}

@@ -1,5 +1,6 @@
 #include "shell/ui/frm_start_assistent.h"
 
+#include "calendar/day_list.h"
 #include "common/test_support.h"
 #include "common/unprivileged_scope.h"
 #include "dialog_test_support.h"
@@ -7,8 +8,11 @@
 #include "foundation/clock.h"
 #include "plan_window_fixture.h"
 #include "shell/kvt_file.h"
+#include "shell/ui/frm_plan.h"
 #include "shell/ui/frm_vorlage.h"
 #include "shell/ui/start_jobs.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_time_grid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -172,6 +176,11 @@ TEST_F(StartAssistantTest, EachShippedTemplateMakesAPlanOfItsModelFromTheFirstWo
         EXPECT_EQ(plan.HeldLinks, c.links) << "every successor starts after its predecessor";
         // 1 March 2026 is a Sunday: the plan starts on the Monday.
         EXPECT_EQ(DateTimeToQDate(plan.FirstStart), QDate(2026, 3, 2));
+        // The chart shows where the work starts, not the model's old dates.
+        TKX_BarCalendar &chart = made->Chart();
+        const int firstX = chart.TimeGrid().Days()->DateToPixel(false, plan.FirstStart);
+        EXPECT_GE(firstX, chart.HorizontalScrollPosition());
+        EXPECT_LT(firstX, chart.HorizontalScrollPosition() + chart.width());
         qobject_cast<QMdiSubWindow *>(made->parentWidget())->close();
         Settle();
     }

@@ -157,8 +157,13 @@ std::vector<TKX_CsvRecord> ReadCsvRecords(QStringView text, const TKX_CsvSetting
 
 QByteArray EncodeCsvText(const QString &text)
 {
-    if (FitsWindows1252(text))
-        return EncodeWindows1252(text);
+    if (FitsWindows1252(text)) {
+        QByteArray bytes = EncodeWindows1252(text);
+        // A text beginning with "ï»¿" would begin with the UTF-8 mark's bytes and be read back as
+        // UTF-8: such a text goes as UTF-8 with its mark too.
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return bytes;
+    }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 

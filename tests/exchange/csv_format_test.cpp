@@ -147,4 +147,11 @@ TEST(CsvFormat, FilesAreWindows1252WhereTheyFitAndUtf8Otherwise)
 
     // UTF-8 without mark, as other programs write it, is taken as UTF-8.
     EXPECT_EQ(DecodeCsvBytes(QByteArray("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC")), QStringLiteral("Größe €"));
+
+    // A text beginning with "ï»¿" would begin with the bytes of the UTF-8 mark in Windows-1252 and
+    // read back as something else: it goes as UTF-8 with its mark.
+    const QString markLike = QStringLiteral("ï»¿Ê\r\n");
+    const QByteArray markLikeBytes = EncodeCsvText(markLike);
+    EXPECT_EQ(markLikeBytes, QByteArray("\xEF\xBB\xBF") + markLike.toUtf8());
+    EXPECT_EQ(DecodeCsvBytes(markLikeBytes), markLike);
 }

@@ -23,6 +23,21 @@ void OnNextDialog(std::function<void(Dialog &)> step)
     });
 }
 
+// The same for a dialog that may not come: the wait ends with the context object, so that a step
+// left waiting can never answer a later test's dialog.
+template <class Dialog>
+void OnNextDialog(QObject *context, std::function<void(Dialog &)> step)
+{
+    QTimer::singleShot(0, context, [context, step] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            OnNextDialog<Dialog>(context, step);
+            return;
+        }
+        step(*dialog);
+    });
+}
+
 // Saves a picture of a form for a person to look at; the file's path.
 inline QString SaveScreenshot(QWidget &form, const QString &name)
 {

@@ -405,13 +405,16 @@ TEST_F(MdbDatabaseTest, ATemplateWithADatabaseModelMakesThePlanFromItsProject)
             lines << QStringLiteral("Project=") + project;
         ASSERT_TRUE(WriteTextFileLines(ProgramPath(QStringLiteral("SysData/DATENBANK.kvt")), lines));
         bool chooserSeen = false;
-        OnNextDialog<TfrmStartAssistent>([&chooserSeen](TfrmStartAssistent &assistant) {
+        // The chooser does not come when the template names the project: its step must not wait
+        // past this round.
+        QObject round;
+        OnNextDialog<TfrmStartAssistent>([&chooserSeen, &round](TfrmStartAssistent &assistant) {
             const QList<QListWidgetItem *> items =
                 assistant.lvNewFile()->findItems(QStringLiteral("Aus der Datenbank"), Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1);
             assistant.lvNewFile()->setCurrentItem(items.front());
             EXPECT_TRUE(assistant.SelectedTemplate()->Errors.isEmpty());
-            OnNextDialog<TfrmMDBProjects>([&chooserSeen](TfrmMDBProjects &dialog) {
+            OnNextDialog<TfrmMDBProjects>(&round, [&chooserSeen](TfrmMDBProjects &dialog) {
                 chooserSeen = true;
                 dialog.lvMDBProjects->setCurrentItem(dialog.lvMDBProjects->topLevelItem(1));
                 dialog.btnOk->click();

@@ -169,8 +169,12 @@ QByteArray EncodeCsvText(const QString &text)
 
 QString DecodeCsvBytes(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        // Only the first mark is the file's: a second one is a character of the text, which
+        // QString::fromUtf8 would drop too.
+        QStringDecoder text(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return text.decode(QByteArrayView(bytes).sliced(3));
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (!decoder.hasError())

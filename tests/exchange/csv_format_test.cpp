@@ -154,4 +154,8 @@ TEST(CsvFormat, FilesAreWindows1252WhereTheyFitAndUtf8Otherwise)
     const QByteArray markLikeBytes = EncodeCsvText(markLike);
     EXPECT_EQ(markLikeBytes, QByteArray("\xEF\xBB\xBF") + markLike.toUtf8());
     EXPECT_EQ(DecodeCsvBytes(markLikeBytes), markLike);
+
+    // A text that begins with the mark's character keeps it behind the file's own mark.
+    const QString startsWithMark = QStringLiteral("\uFEFF;s\r\n");
+    EXPECT_EQ(DecodeCsvBytes(EncodeCsvText(startsWithMark)), startsWithMark);
 }

@@ -20,19 +20,8 @@ int main(int argc, char **argv)
     qputenv("FONTCONFIG_FILE", KORVINA_SOURCE_DIR "/tests/fontconfig/fonts.conf");
 
     QTemporaryDir home;
-    if (home.isValid()) {
-        const QByteArray path = QDir(home.path()).absolutePath().toLocal8Bit();
-        qputenv("HOME", path);
-        qputenv("XDG_CONFIG_HOME", path + "/.config");
-        qputenv("XDG_DATA_HOME", path + "/.local/share");
-        qputenv("XDG_CACHE_HOME", path + "/.cache");
-        qputenv("XDG_RUNTIME_DIR", path + "/.runtime");
-        QDir().mkpath(QString::fromLocal8Bit(path + "/.runtime"));
-        QFile::setPermissions(QString::fromLocal8Bit(path + "/.runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("KORVINA_REGISTRY_FILE", path + "/registry.ini");
-        testsupport::setPrivateHomeDir(QString::fromLocal8Bit(path));
-    }
+    if (home.isValid())
+        testsupport::usePrivateHome(home.path());
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

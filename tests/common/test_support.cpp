@@ -51,4 +51,19 @@ void setPrivateHomeDir(const QString &path)
     PrivateHome() = path;
 }
 
+void usePrivateHome(const QString &folder)
+{
+    const QByteArray path = QDir(folder).absolutePath().toLocal8Bit();
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
+    qputenv("XDG_RUNTIME_DIR", path + "/.runtime");
+    QDir().mkpath(QString::fromLocal8Bit(path + "/.runtime"));
+    QFile::setPermissions(QString::fromLocal8Bit(path + "/.runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("KORVINA_REGISTRY_FILE", path + "/registry.ini");
+    setPrivateHomeDir(QString::fromLocal8Bit(path));
+}
+
 } // namespace testsupport

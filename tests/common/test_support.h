@@ -23,4 +23,8 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes);
 QString privateHomeDir();
 void setPrivateHomeDir(const QString &path);
 
+// Points home, the desktop's settings, data, cache and runtime folders and the registry store at
+// the folder (made private to the user) and records it as the private home folder.
+void usePrivateHome(const QString &folder);
+
 } // namespace testsupport

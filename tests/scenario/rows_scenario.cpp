@@ -141,7 +141,7 @@ TEST_F(RowsScenario, ABarsHintMovesNeitherTheHeaderFieldsNorTheTable)
     Settle();
     QTest::mouseMove(box, rect.center() + QPoint(1, 0));
     Settle();
-    ASSERT_TRUE(plan.HintLabel()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return plan.HintLabel()->isVisible(); }));
     ASSERT_FALSE(plan.HintLabel()->text().isEmpty());
     EXPECT_EQ(where(), before);
 }

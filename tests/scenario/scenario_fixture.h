@@ -3,6 +3,7 @@
 #include "shell/ui/plan_window_fixture.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -47,4 +48,18 @@ protected:
     }
 
     static QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // Waits up to the time for what a user would see to hold: on a busy machine the window
+    // manager and the program's timers take their time. True once it holds.
+    template <typename Condition> static bool WaitFor(Condition condition, int ms = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
 };

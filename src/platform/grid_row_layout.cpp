@@ -121,6 +121,20 @@ int TKX_GridRowLayout::RowsThatFit() const
     return count;
 }
 
+int TKX_GridRowLayout::WholeRowsInView() const
+{
+    const int64_t bottom = m_offset + ViewHeight();
+    int row = TopRow();
+    // A top row partly scrolled out above is not wholly in view.
+    if (row < Count() && ScrollTop(row) < m_offset)
+        ++row;
+    int count = 0;
+    // Hidden rows (no height) are not rows in view.
+    for (; row < Count() && ScrollTop(row + 1) <= bottom; ++row)
+        count += m_rows.Height(row) > 0 ? 1 : 0;
+    return count;
+}
+
 void TKX_GridRowLayout::ScrollToRow(int row)
 {
     row = std::clamp(row, m_fixedRows, std::max(Count() - 1, m_fixedRows));

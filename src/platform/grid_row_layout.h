@@ -57,6 +57,9 @@ public:
     // Rows wholly in view from TopRow() on (rows of height 0 among them counted): the one count
     // by which a page is turned.
     int RowsThatFit() const;
+    // The rows a user sees whole: a top row partly scrolled out and hidden rows not counted (the
+    // rows around which a jump centres).
+    int WholeRowsInView() const;
     // Makes the row the top row (as far as the offset reaches).
     void ScrollToRow(int row);
     // Scrolls as little as makes the row wholly visible (its top when it is higher than the view).

@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QPainterPath>
 #include <QWheelEvent>
 
@@ -31,6 +32,12 @@ bool TFlickerFreePaintBox::HasPaintHandler() const
 
 void TFlickerFreePaintBox::Repaint()
 {
+    // Painting may change what it paints from (row heights taken before a paint tell the views),
+    // which asks for a repaint: inside a paint that would paint the box over its own painter.
+    if (m_painting) {
+        update();
+        return;
+    }
     repaint();
 }
 
@@ -53,9 +60,14 @@ QImage TFlickerFreePaintBox::PaintToImage(qreal pixelRatio)
 
 void TFlickerFreePaintBox::paintEvent(QPaintEvent *)
 {
-    if (m_paintLocked || !HasPaintHandler())
+    // A box squeezed to no size has no paint engine: its painter does not begin, and drawing
+    // through it would crash.
+    if (m_paintLocked || !HasPaintHandler() || size().isEmpty())
         return;
+    const QScopedValueRollback<bool> painting(m_painting, true);
     QPainter painter(this);
+    if (!painter.isActive())
+        return;
     const QImage image = PaintToImage(painter.device()->devicePixelRatioF());
     painter.drawImage(0, 0, image);
     if (m_autoScrolling)

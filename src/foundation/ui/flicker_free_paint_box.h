@@ -115,6 +115,8 @@ private:
 
     QColor m_color = Qt::white;
     bool m_paintLocked = false;
+    // True while paintEvent runs: a repaint asked for meanwhile waits for the next turn.
+    bool m_painting = false;
     bool m_doubleClickPress = false;
     int m_scrollLines = 3;
     bool m_wheelScroll = true;

@@ -242,8 +242,9 @@ int TKX_BarCalendar::TopRowOffset() const
 
 void TKX_BarCalendar::SetTopGridRow(int gridRow)
 {
-    if (gridRow != d->m_rows.TopGridRow())
-        d->m_rows.SetTopGridRow(gridRow);
+    // Always to the row's top: the offset may stand inside that row (its heights changed since),
+    // where the row counts as the top row already.
+    d->m_rows.SetTopGridRow(gridRow);
 }
 
 TKX_RowLayout &TKX_BarCalendar::RowLayout() const

@@ -138,3 +138,8 @@ int TKX_ChartRowMap::VisibleTableRows() const
 {
     return m_layout ? m_layout->RowsThatFit() : 0;
 }
+
+int TKX_ChartRowMap::WholeTableRowsInView() const
+{
+    return m_layout ? m_layout->WholeRowsInView() : 0;
+}

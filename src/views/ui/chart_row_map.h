@@ -43,6 +43,8 @@ public:
     void SetTopGridRow(int gridRow);
     // Table rows wholly in view from the top row on.
     int VisibleTableRows() const;
+    // Table rows a user sees whole (no partly scrolled-out top row, no hidden row).
+    int WholeTableRowsInView() const;
     // True while the chart moves its rows and the table's with them.
     bool IsScrolling() const { return m_scrolling; }
     void SetScrolling(bool scrolling) { m_scrolling = scrolling; }

@@ -244,7 +244,7 @@ void TKX_ChartZoom::JumpToBookmarks(const TKX_ColBookList *dates, const TKX_RowB
             hidden += active->GetRow(i)->Visible() ? 0 : 1;
         return (r - hidden) * v;
     };
-    const int half = m_chart.d->m_rows.VisibleTableRows() / 2;
+    const int half = m_chart.d->m_rows.WholeTableRowsInView() / 2;
     if (rowCount == 1) {
         m_chart.SetTopGridRow(std::max(1, tableRow(firstRow) - half));
     } else {

@@ -14,6 +14,7 @@
 #include "document/undo/undo_snapshots.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
+#include "views/row_layout.h"
 #include "views/ui/chart_commands.h"
 #include "views/ui/chart_cursors.h"
 #include "views/ui/chart_input_state.h"
@@ -566,9 +567,11 @@ TEST_F(ChartEditing, DragsScrollAtEachEdgeByTheOvershoot)
     for (const Case &c : {Case{box->height() + 5, 1}, Case{-3, -1}}) {
         const QPoint pos(onMauern.x(), c.x);
         Move(pos);
-        const int before = m_chart.VerticalScrollPosition();
+        // Whole rows: the scroll bar counts pixels, the step is a row.
+        const int before = m_chart.Rows().TopGridRow();
         m_chart.Mouse().AutoScrollStep(pos);
-        EXPECT_EQ(m_chart.VerticalScrollPosition() - before, c.step) << c.x;
+        EXPECT_EQ(m_chart.Rows().TopGridRow() - before, c.step) << c.x;
+        EXPECT_EQ(m_chart.TopRowOffset(), m_chart.RowLayout().ScrollTop(m_chart.Rows().TopGridRow())) << c.x;
     }
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(m_chart.Mouse().IsAutoScrolling());
@@ -586,9 +589,12 @@ TEST_F(ChartEditing, TheWheelScrollsRowsAndZoomsWithCtrlAndKeysSwitchTheDragAtOn
                           QPoint(0, delta), Qt::NoButton, keys, Qt::NoScrollPhase, false);
         QApplication::sendEvent(box, &event);
     };
+    // Three rows a notch (the scroll bar counts pixels).
     wheel(-120, Qt::NoModifier);
-    EXPECT_EQ(m_chart.VerticalScrollPosition(), 3);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 4);
+    EXPECT_EQ(m_chart.VerticalScrollPosition(), m_chart.RowLayout().ScrollTop(4));
     wheel(120, Qt::NoModifier);
+    EXPECT_EQ(m_chart.Rows().TopGridRow(), 1);
     EXPECT_EQ(m_chart.VerticalScrollPosition(), 0);
     // No partial step back beyond the top row.
     wheel(120, Qt::NoModifier);

@@ -159,9 +159,9 @@ QByteArray EncodeCsvText(const QString &text)
 {
     if (FitsWindows1252(text)) {
         QByteArray bytes = EncodeWindows1252(text);
-        // A text beginning with "ï»¿" would begin with the UTF-8 mark's bytes and be read back as
-        // UTF-8: such a text goes as UTF-8 with its mark too.
-        if (!bytes.startsWith("\xEF\xBB\xBF"))
+        // Windows-1252 bytes that read otherwise (they begin like the UTF-8 mark, or happen to
+        // be valid UTF-8, as "Ñ¦" is) go as UTF-8 with its mark, which reads back as written.
+        if (DecodeCsvBytes(bytes) == text)
             return bytes;
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();

@@ -155,6 +155,12 @@ TEST(CsvFormat, FilesAreWindows1252WhereTheyFitAndUtf8Otherwise)
     EXPECT_EQ(markLikeBytes, QByteArray("\xEF\xBB\xBF") + markLike.toUtf8());
     EXPECT_EQ(DecodeCsvBytes(markLikeBytes), markLike);
 
+    // Windows-1252 bytes that happen to be valid UTF-8 ("Ñ¦" is U+0466 in UTF-8) would read
+    // back as another letter: such a text goes as UTF-8 with its mark.
+    const QString utf8Like = QStringLiteral("'Ñ¦';g\r\n");
+    EXPECT_EQ(EncodeCsvText(utf8Like), QByteArray("\xEF\xBB\xBF") + utf8Like.toUtf8());
+    EXPECT_EQ(DecodeCsvBytes(EncodeCsvText(utf8Like)), utf8Like);
+
     // A text that begins with the mark's character keeps it behind the file's own mark.
     const QString startsWithMark = QStringLiteral("\uFEFF;s\r\n");
     EXPECT_EQ(DecodeCsvBytes(EncodeCsvText(startsWithMark)), startsWithMark);

@@ -50,8 +50,12 @@ TKX_FilterConditionCheck CheckFilterCondition(const TKX_FilterConditionText &tex
 {
     if (text.Column.trimmed().isEmpty())
         return Refused(QStringLiteral("Bitte wählen Sie einen Feldnamen für die Bedingung."));
-    std::optional<int> dataType = dataTypeOf ? dataTypeOf(text.Column) : std::nullopt;
-    if (!dataType && knownColumns)
+    // A plain number beside the flag, not an optional: GCC's optimiser took the optional's value
+    // for used uninitialised.
+    const std::optional<int> typeOfColumn = dataTypeOf ? dataTypeOf(text.Column) : std::nullopt;
+    const bool typed = typeOfColumn.has_value();
+    const int dataType = typeOfColumn.value_or(-1);
+    if (!typed && knownColumns)
         return Refused(QStringLiteral("Das Feld <%1> gibt es im gewählten Profil nicht.").arg(text.Column));
     const qsizetype op = FilterOperatorCaptions().indexOf(text.Condition);
     if (op < 0)
@@ -63,9 +67,9 @@ TKX_FilterConditionCheck CheckFilterCondition(const TKX_FilterConditionText &tex
     if (text.Value.contains(u'\r') || text.Value.contains(u'\n'))
         return Refused(QStringLiteral("Der Wert einer Bedingung darf keinen Zeilenumbruch enthalten."));
     const bool byOrder = op != foContains && op != foNotContains;
-    if (byOrder && dataType && !text.Value.trimmed().isEmpty() && !ReadsAs(text.Value, *dataType))
+    if (byOrder && typed && !text.Value.trimmed().isEmpty() && !ReadsAs(text.Value, dataType))
         return Refused(QStringLiteral("Der Wert <%1> ist für das Feld <%2> (%3) nicht lesbar.")
-                           .arg(text.Value, text.Column, DataTypeCaption(*dataType)));
+                           .arg(text.Value, text.Column, DataTypeCaption(dataType)));
     TKX_FilterConditionCheck check;
     check.Ok = true;
     check.Operator = quint8(op);

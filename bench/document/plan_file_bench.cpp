@@ -13,6 +13,7 @@
 #include "foundation/text_codec.h"
 #include "foundation/text_line_stream.h"
 #include "../../tests/document/planfile/plan_reading_seam.h"
+#include "../common/built_plans.h"
 #include "foundation/text_lines.h"
 #include "platform/release_later.h"
 
@@ -33,16 +34,7 @@ namespace
 const QString kDataFolder = QStringLiteral(KORVINA_SOURCE_DIR "/data/SysData");
 
 // Formatted texts are converted through Qt's text document, which wants a GUI application.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "plan_file_bench";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
+using builtplans::EnsureApplication;
 
 struct GeneratedPlan {
     ExamplePlans::TickingClock clock{EncodeDateTime(2025, 2, 3, 9, 0, 0)};

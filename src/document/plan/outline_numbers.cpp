@@ -6,6 +6,7 @@
 #include "document/charthost/chart_host.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_row.h"
 
 #include <QVarLengthArray>
 
@@ -23,14 +24,32 @@ TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer) : m_layer
 void TKX_OutlineNumbers::TakePlaces() const
 {
     // Each parent's children in the layer's order, then ordered by row (stable: the layer's
-    // order decides among bars of one row). Taken when a bar with a parent is first numbered,
-    // so that numbering a top-level bar alone costs no walk of the layer.
+    // order decides among bars of one row). Taken when a bar with a parent or a row is first
+    // numbered, so that numbering a top-level bar alone costs no walk of the layer.
     m_placesTaken = true;
+    const int rowCount = m_layer.GetRowCount();
+    // Rows that show a bar of the layer (its own or one drawn there) are no empty rows.
+    std::vector<bool> occupied(size_t(std::max(0, rowCount)) + 1, false);
     // The children of all parents in one list, each parent's in a range of it.
     QHash<const TKX_BarNode *, int> counts;
-    for (const auto &bar : m_layer.Bars())
-        if (bar->ParentBar)
-            ++counts[bar->ParentBar];
+    // The last row of each parent's members, its members' members included.
+    QHash<const TKX_BarNode *, int> lastRows;
+    for (const auto &bar : m_layer.Bars()) {
+        for (const int row : {bar->Row, bar->DisplayRow})
+            if (row >= 1 && row <= rowCount)
+                occupied[size_t(row)] = true;
+        if (!bar->ParentBar)
+            continue;
+        ++counts[bar->ParentBar];
+        // An ancestor that reaches as far already has its own ancestors reaching as far; a
+        // hierarchy that loops ends there too.
+        for (const TKX_BarNode *up = bar->ParentBar; up; up = up->ParentBar) {
+            int &last = lastRows[up];
+            if (last >= bar->Row)
+                break;
+            last = bar->Row;
+        }
+    }
     QHash<const TKX_BarNode *, int> starts;
     starts.reserve(counts.size());
     int next = 0;
@@ -40,18 +59,59 @@ void TKX_OutlineNumbers::TakePlaces() const
     }
     std::vector<const TKX_BarNode *> children(size_t(next), nullptr);
     QHash<const TKX_BarNode *, int> filled = starts;
-    for (const auto &bar : m_layer.Bars())
+    // The groups that reach below their own row, in the layer's order, then by row.
+    std::vector<const TKX_BarNode *> groups;
+    for (const auto &bar : m_layer.Bars()) {
         if (bar->ParentBar)
             children[size_t(filled[bar->ParentBar]++)] = bar.get();
+        if (lastRows.value(bar.get(), 0) > bar->Row)
+            groups.push_back(bar.get());
+    }
     const auto byRow = [](const TKX_BarNode *a, const TKX_BarNode *b) { return a->Row < b->Row; };
+    std::stable_sort(groups.begin(), groups.end(), byRow);
+
+    // The empty rows inside groups, each given to the innermost group around it (the nearest
+    // one above whose members reach down to it), in one pass over the rows.
+    QHash<const TKX_BarNode *, std::vector<int>> emptyRows;
+    std::vector<const TKX_BarNode *> around;
+    size_t nextGroup = 0;
+    for (int r = 1; r <= rowCount; ++r) {
+        while (nextGroup < groups.size() && groups[nextGroup]->Row < r)
+            around.push_back(groups[nextGroup++]);
+        while (!around.empty() && lastRows.value(around.back()) < r)
+            around.pop_back();
+        if (around.empty() || occupied[size_t(r)])
+            continue;
+        const TKX_CalendarRow *row = m_layer.GetRow(r);
+        if (row && !row->HasBars())
+            emptyRows[around.back()].push_back(r);
+    }
+
+    // Each parent's members by row: its children and its empty rows.
     m_places.reserve(next);
     for (auto it = starts.cbegin(); it != starts.cend(); ++it) {
         const auto first = children.begin() + it.value();
         const auto last = first + counts.value(it.key());
         if (!std::is_sorted(first, last, byRow))
             std::stable_sort(first, last, byRow);
-        for (auto child = first; child != last; ++child)
-            m_places.insert(*child, int(child - first) + 1);
+        const std::vector<int> rows = emptyRows.take(it.key());
+        size_t k = 0;
+        int place = 0;
+        for (auto child = first; child != last; ++child) {
+            for (; k < rows.size() && rows[k] < (*child)->Row; ++k)
+                m_rowPlaces.insert(rows[k], RowPlace{it.key(), ++place});
+            m_places.insert(*child, ++place);
+        }
+        for (; k < rows.size(); ++k)
+            m_rowPlaces.insert(rows[k], RowPlace{it.key(), ++place});
+        counts[it.key()] = place;
+    }
+    // A group whose members are all on another layer has only the empty rows here.
+    for (auto it = emptyRows.cbegin(); it != emptyRows.cend(); ++it) {
+        int place = 0;
+        for (const int row : it.value())
+            m_rowPlaces.insert(row, RowPlace{it.key(), ++place});
+        counts[it.key()] = place;
     }
     m_childCounts = std::move(counts);
 }
@@ -75,8 +135,22 @@ int TKX_OutlineNumbers::PlaceOf(const TKX_BarNode &bar) const
         TakePlaces();
     if (const auto found = m_places.constFind(&bar); found != m_places.cend())
         return found.value();
-    // A bar of another layer on the chain counts behind all of its parent's children here.
+    // A bar of another layer on the chain counts behind all of its parent's members here.
     return bar.ParentBar ? m_childCounts.value(bar.ParentBar, 0) : 0;
+}
+
+QString TKX_OutlineNumbers::OfRow(int row) const
+{
+    if (!m_hierarchical)
+        return QString();
+    if (!m_placesTaken)
+        TakePlaces();
+    const auto found = m_rowPlaces.constFind(row);
+    if (found == m_rowPlaces.cend())
+        return QString();
+    QString text = Of(*found->group);
+    AppendPlace(text, found->place);
+    return text;
 }
 
 QString TKX_OutlineNumbers::Of(const TKX_BarNode &bar) const

@@ -11,6 +11,11 @@ class TKX_CalendarLayer;
 // every bar costs a walk up the parent chain per bar instead of a search of the layer per level.
 // The layer's GetOutlineNumber for one bar is made from it too; the numbers hold while neither the
 // hierarchy, the rows nor the table's numbers change.
+//
+// An empty row inside a group (below the group's row, above its last member's) belongs to the
+// group: it takes a place among the group's members as an activity there would, so that a row
+// inserted between 1.3 and 1.4 is 1.4 and the members after it count on from 1.5, while the
+// groups after it keep their numbers. The innermost group around the row takes it.
 class TKX_OutlineNumbers
 {
 public:
@@ -19,9 +24,13 @@ public:
     // The bar's outline number: its row's number without hierarchical numbering, else the number
     // the table shows for its top bar's row ("1" without one) and the places down to the bar.
     QString Of(const TKX_BarNode &bar) const;
-    // The bar's place among its parent's children in the layer (1 for the first); 0 for a bar
-    // without parent.
+    // The bar's place among its parent's members in the layer (1 for the first): its children
+    // and the empty rows inside it, by row; 0 for a bar without parent.
     int PlaceOf(const TKX_BarNode &bar) const;
+    // The number of an empty row of the layer inside a group: the group's number and the row's
+    // place among its members. Empty for a row outside every group, a row with bars and without
+    // hierarchical numbering.
+    QString OfRow(int row) const;
 
 private:
     void TakePlaces() const;
@@ -31,7 +40,15 @@ private:
     mutable bool m_placesTaken = false;
     // Open hashing: a hundred thousand places cost no allocation each.
     mutable QHash<const TKX_BarNode *, int> m_places;
+    // How many members each parent has: its children and the empty rows inside it.
     mutable QHash<const TKX_BarNode *, int> m_childCounts;
+    // The empty rows inside a group: the group around each and the row's place among its members.
+    struct RowPlace
+    {
+        const TKX_BarNode *group = nullptr;
+        int place = 0;
+    };
+    mutable QHash<int, RowPlace> m_rowPlaces;
     // A parent's number on an unbroken chain, with the top row's text it was made from.
     struct ParentNumber
     {

@@ -59,7 +59,7 @@ TEST_F(OutlineNumbersTest, ChildrenCountByRowWhateverOrderTheyWereMadeIn)
     m_chart.hierarchicalNumbering = true;
     TKX_BarNode *top = Bar(2, bkGroup);
     // Made bottom-up: the places still follow the rows.
-    TKX_BarNode *late = Bar(9, bkStandard, top);
+    TKX_BarNode *late = Bar(8, bkStandard, top);
     TKX_BarNode *inner = Bar(5, bkGroup, top);
     TKX_BarNode *deep = Bar(7, bkStandard, inner);
     TKX_BarNode *deeper = Bar(6, bkStandard, inner);
@@ -84,7 +84,7 @@ TEST_F(OutlineNumbersTest, ChildrenCountByRowWhateverOrderTheyWereMadeIn)
 TEST_F(OutlineNumbersTest, BarsOfOneRowKeepTheLayersOrder)
 {
     m_chart.hierarchicalNumbering = true;
-    TKX_BarNode *top = Bar(1, bkGroup);
+    TKX_BarNode *top = Bar(2, bkGroup);
     TKX_BarNode *a = Bar(4, bkStandard, top);
     TKX_BarNode *b = Bar(3, bkStandard, top);
     TKX_BarNode *c = Bar(3, bkStandard, top);
@@ -100,8 +100,8 @@ TEST_F(OutlineNumbersTest, BarsOfOneRowKeepTheLayersOrder)
 TEST_F(OutlineNumbersTest, WithoutHierarchicalNumberingOrTableTheRowCounts)
 {
     TKX_BarNode *top = Bar(6, bkGroup);
-    TKX_BarNode *child = Bar(8, bkStandard, top);
-    EXPECT_EQ(TKX_OutlineNumbers(Work()).Of(*child), QStringLiteral("8"));
+    TKX_BarNode *child = Bar(7, bkStandard, top);
+    EXPECT_EQ(TKX_OutlineNumbers(Work()).Of(*child), QStringLiteral("7"));
     m_chart.hierarchicalNumbering = true;
     m_chart.hasTable = false;
     EXPECT_EQ(TKX_OutlineNumbers(Work()).Of(*child), QStringLiteral("1.1"));
@@ -153,4 +153,48 @@ TEST_F(OutlineNumbersTest, SiblingsFollowTheirTopRowsTextWhenItChangesBetweenNum
         for (const auto &[walk, own] : BothNumbers())
             EXPECT_EQ(walk, own);
     }
+}
+
+// An empty row inside a group takes a place among the group's members, as an activity there
+// would; the members below it count on. Rows outside every group, rows with bars (their own or
+// one drawn there) and a plan without hierarchical numbering give no number.
+TEST_F(OutlineNumbersTest, AnEmptyRowInsideAGroupIsAMemberOfTheInnermostGroupAroundIt)
+{
+    m_document.SetRowCount(14);
+    TKX_BarNode *top = Bar(2, bkGroup);
+    TKX_BarNode *first = Bar(4, bkStandard, top);
+    TKX_BarNode *inner = Bar(5, bkMulti, top);
+    TKX_BarNode *deep = Bar(7, bkStandard, inner);
+    TKX_BarNode *deeper = Bar(10, bkStandard, inner);
+    TKX_BarNode *last = Bar(12, bkStandard, top);
+    // A bar of its own row 13 drawn in row 9.
+    Bar(13)->DisplayRow = 9;
+    m_chart.SetTableCellText(0, m_document.GridRowOf(2, 0), QStringLiteral("5"));
+    EXPECT_EQ(TKX_OutlineNumbers(Work()).OfRow(3), QString()) << "without hierarchical numbering";
+
+    m_chart.hierarchicalNumbering = true;
+    const TKX_OutlineNumbers numbers(Work());
+    const struct {
+        int row;
+        const char *number;
+    } rows[] = {
+        {1, ""},      // above the group
+        {2, ""},      // the group's own row
+        {3, "5.1"},   // between the group and its first member
+        {4, ""},      // a member's row
+        {6, "5.3.1"}, // inside the inner group, before its first member
+        {8, "5.3.3"}, // between the inner group's members
+        {9, ""},      // a bar drawn there
+        {11, "5.4"},  // after the inner group, inside the outer one
+        {14, ""},     // after the last member
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(numbers.OfRow(r.row), QString::fromLatin1(r.number)) << "row " << r.row;
+    EXPECT_EQ(numbers.Of(*first), QStringLiteral("5.2"));
+    EXPECT_EQ(numbers.Of(*inner), QStringLiteral("5.3"));
+    EXPECT_EQ(numbers.Of(*deep), QStringLiteral("5.3.2"));
+    EXPECT_EQ(numbers.Of(*deeper), QStringLiteral("5.3.4"));
+    EXPECT_EQ(numbers.Of(*last), QStringLiteral("5.5"));
+    for (const auto &[walk, own] : BothNumbers())
+        EXPECT_EQ(walk, own);
 }

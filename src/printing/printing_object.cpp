@@ -18,6 +18,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/outline_numbers.h"
 #include "document/plan/report_page.h"
 #include "document/profiles/field_list.h"
 #include "document/profiles/formular_def.h"
@@ -889,6 +890,9 @@ void TKX_PrintingObject::PrintRows(QPainter &painter, TKX_ReportPage &page, cons
     // where the band before it ended (the pages of a run are laid out in order).
     const size_t bandIndex = size_t(std::max(1, band.Page) - 1);
     int running = bandIndex < m_bandStartNumbers.size() ? m_bandStartNumbers[bandIndex] : 1;
+    // The outline numbers of the active layer, taken once for the band.
+    std::optional<TKX_OutlineNumbers> outlines;
+    const TKX_CalendarLayer *outlinesLayer = nullptr;
     const auto countRow = [&](int r, TKX_CalendarLayer *layer, TKX_CalendarRow *row, QString *shown) {
         if (!layer->Active())
             return;
@@ -899,11 +903,15 @@ void TKX_PrintingObject::PrintRows(QPainter &painter, TKX_ReportPage &page, cons
         if (!tableNumber.isEmpty() && whole)
             running = number;
         if (shown) {
-            TKX_BarNode *bar = RowBar(row, r);
-            QString outline;
-            if (bar)
-                layer->GetOutlineNumber(bar, outline);
-            *shown = bar && !outline.isEmpty() ? outline : QString::number(running);
+            if (outlinesLayer != layer) {
+                outlines.emplace(*layer);
+                outlinesLayer = layer;
+            }
+            // A row with a bar shows the bar's number, an empty row inside a group its place
+            // there, as the table does.
+            const TKX_BarNode *bar = RowBar(row, r);
+            const QString outline = bar ? outlines->Of(*bar) : outlines->OfRow(r);
+            *shown = !outline.isEmpty() ? outline : QString::number(running);
         }
         ++running;
     };

@@ -38,6 +38,13 @@ TKX_FormPosition ReadFormPosition(const TKX_UserSettings &settings, const QStrin
     return pos;
 }
 
+bool ToolWindowFloats(const TKX_UserSettings &settings, const QString &section)
+{
+    if (settings.HasKey(section, kFloating))
+        return settings.ReadBool(section, kFloating, true);
+    return settings.HasKey(section, kLeft) || settings.HasKey(section, kTop);
+}
+
 QRect PlaceOnScreens(const QRect &rect, const QList<QRect> &screens)
 {
     if (screens.isEmpty())

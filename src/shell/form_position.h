@@ -24,6 +24,12 @@ struct TKX_FormPosition {
 // right of its width becomes 0, and so does a Top above the desktop or below its height.
 TKX_FormPosition ReadFormPosition(const TKX_UserSettings &settings, const QString &section, const QRect &desktop);
 
+// Whether a tool window opens floating: as its section says, and without a word there only when
+// a place is kept for it (Left or Top). A tool window the user never let float (the first start
+// has no section at all) docks into the main window's dock area, so that none opens over the
+// menu bar or over another.
+bool ToolWindowFloats(const TKX_UserSettings &settings, const QString &section);
+
 // The window's rectangle moved so that it lies on one of the screens: a rectangle that meets no
 // screen (one saved on a monitor that is gone) is moved to the top-left corner of the first
 // screen, and shrunk to fit it. Unchanged when it meets a screen or when there are none.

@@ -59,6 +59,30 @@ TEST_F(FormPositionTest, MaximisedWindowKeepsNoSize)
     EXPECT_FALSE(pos.Width || pos.Height);
 }
 
+// A tool window floats when its section says so, or, saying nothing, keeps a place; without any
+// (the first start) it docks.
+TEST_F(FormPositionTest, AToolWindowFloatsOnlyWhereTheUserLeftItFloating)
+{
+    const struct {
+        QStringList keys;
+        bool floats;
+    } cases[] = {
+        {{}, false},
+        {{QStringLiteral("Width=220")}, false},
+        {{QStringLiteral("Floating=0"), QStringLiteral("Width=220")}, false},
+        {{QStringLiteral("Floating=0"), QStringLiteral("Left=10"), QStringLiteral("Top=20")}, false},
+        {{QStringLiteral("Floating=1")}, true},
+        {{QStringLiteral("Left=10")}, true},
+        {{QStringLiteral("Top=20")}, true},
+    };
+    for (const auto &c : cases) {
+        const QString section = QStringLiteral("w") + QString::number(&c - cases);
+        for (const QString &key : c.keys)
+            m_settings.WriteString(section, key.section(QLatin1Char('='), 0, 0), key.section(QLatin1Char('='), 1));
+        EXPECT_EQ(ToolWindowFloats(m_settings, section), c.floats) << c.keys.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(FormPositionTest, PlacesOffTheDesktopComeBackAtZero)
 {
     struct Case {

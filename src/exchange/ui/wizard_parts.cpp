@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 const QString kWizTab = QStringLiteral("<TAB>");
@@ -28,6 +30,12 @@ QLabel *WizardWrappedLabel(QWidget *parent, const char *name)
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The first line stands at the label's top edge. The marks over capitals (Ä, Ö, Ü) reach
+    // above the font's ascent in many fonts and would be cut off there ("Ubernahmeoptionen"):
+    // the label keeps that much room above its text, and a pixel so that they do not touch it.
+    const QFontMetrics metrics = label->fontMetrics();
+    const int above = -metrics.boundingRect(QStringLiteral("ÄÖÜ")).top() - metrics.ascent();
+    label->setContentsMargins(0, std::max(0, above + 1), 0, 0);
     return label;
 }
 
@@ -63,7 +71,7 @@ void AddWizardTitle(QWidget *dialog, QVBoxLayout *layout, const char *panelName,
     title->setObjectName(QStringLiteral("lblTitle"));
     caption = WizardWrappedLabel(panel, "lblCaption");
     // Room for a description of two lines, whatever the page's text.
-    caption->setMinimumHeight(2 * caption->fontMetrics().lineSpacing());
+    caption->setMinimumHeight(2 * caption->fontMetrics().lineSpacing() + caption->contentsMargins().top());
     panelLayout->addWidget(title);
     panelLayout->addWidget(caption);
     layout->addWidget(panel);

@@ -11,6 +11,7 @@
 #include "platform/help_viewer.h"
 #include "shell/form_position.h"
 #include "shell/program_state.h"
+#include "shell/ui/dock_tag.h"
 #include "shell/ui/main_action_table.h"
 #include "shell/ui/main_actions.h"
 #include "shell/ui/main_menu_table.h"
@@ -47,8 +48,6 @@
 
 namespace {
 
-// Only windows with this tag (kept as the property "tag") may dock.
-constexpr int kDockTag = 99;
 constexpr int kDockSplitterWidth = 10;
 constexpr int kDatumWidth = 230;
 constexpr int kComputerNameWidth = 200;
@@ -104,11 +103,6 @@ QList<QRect> ScreenRects()
     for (QScreen *screen : QGuiApplication::screens())
         rects << screen->availableGeometry();
     return rects;
-}
-
-bool IsToolWindow(const QWidget *window)
-{
-    return window && window->property("tag").toInt() == kDockTag;
 }
 
 using I = TKX_MainActionId;
@@ -659,7 +653,6 @@ void TfrmHaupt::ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked)
         slot.Action->setChecked(false);
         return;
     }
-    const int activePage = m_pcDock->currentIndex();
     QWidget *window = slot.Factory(this);
     if (!window) {
         slot.Action->setChecked(false);
@@ -673,10 +666,10 @@ void TfrmHaupt::ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked)
     LoadFormPos(window);
     slot.UndockedWidth = window->width();
     window->installEventFilter(this);
-    const bool floating = m_state.UserSettings.ReadBool(slot.Name, QStringLiteral("Floating"), true);
-    if (!floating && DockToolWindow(window) && activePage >= 0)
-        m_pcDock->setCurrentIndex(activePage);
-    window->show();
+    // Docked, the window is the dock area's page in front, which shows it; shown on its own it
+    // would lie over that page.
+    if (ToolWindowFloats(m_state.UserSettings, slot.Name) || !DockToolWindow(window))
+        window->show();
 }
 
 void TfrmHaupt::CloseToolWindow(ToolSlot &slot)
@@ -741,10 +734,13 @@ bool TfrmHaupt::UndockToolWindow(QWidget *window)
         return false;
     if (!m_state.UserSettings.ReadBool(kBasic, QStringLiteral("AllowUndock"), false))
         return false;
+    // The window floats where it stood in the dock area, not at the screen's corner.
+    const QPoint place = window->mapToGlobal(QPoint(0, 0));
     m_pcDock->removeTab(m_pcDock->indexOf(window));
     window->setParent(this, Qt::Tool);
     if (ToolSlot *slot = SlotOf(window))
         window->resize(std::max(slot->UndockedWidth, 50), window->height());
+    window->move(place);
     window->show();
     if (!AnyToolWindowDocked())
         ShowDockPanel(false, 0);

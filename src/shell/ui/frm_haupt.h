@@ -71,13 +71,14 @@ public:
     // A factory for the tool window is registered.
     bool ToolWindowAvailable(TKX_ToolWindowKind kind) const;
     QWidget *ToolWindow(TKX_ToolWindowKind kind) const;
-    // The view action's handler: opens (docked or floating as the window's settings say) or
-    // brings to the front when checked, closes when unchecked.
+    // The view action's handler: opens (floating where the user left it floating, else docked as
+    // the dock area's page in front) or brings to the front when checked, closes when unchecked.
     void ExecuteToolWindowAction(TKX_ToolWindowKind kind, bool checked);
     // Docks a tool window as a tab (refused for windows that are no tool windows and for a second
     // window of the same name); the dock area becomes at least as wide as the window was.
     bool DockToolWindow(QWidget *window);
-    // Lets a docked tool window float; refused unless [Grundeinstellungen] AllowUndock is set.
+    // Lets a docked tool window float where it stood; refused unless [Grundeinstellungen]
+    // AllowUndock is set.
     bool UndockToolWindow(QWidget *window);
     bool IsDocked(const QWidget *window) const;
     // Shows the dock area (width 0: a quarter of the client width unless it is open already) or

@@ -2,6 +2,7 @@
 
 #include "foundation/help_system.h"
 #include "platform/help_viewer.h"
+#include "shell/ui/dock_tag.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -45,6 +46,17 @@ int FormHelpContextOf(const QWidget *form)
     return HelpContextOfFormClass(QLatin1String(form->metaObject()->className()));
 }
 
+// The form whose help F1 shows for a widget: the tool window it lies in when that is docked in
+// the main window (the tool window is a page of the main window then, but still its own form),
+// else its window.
+QWidget *HelpFormOf(QWidget *widget)
+{
+    for (QWidget *form = widget; form; form = form->parentWidget())
+        if (form->isWindow() || IsToolWindow(form))
+            return form;
+    return nullptr;
+}
+
 // F1 anywhere in the program shows the help of the window in front.
 class HelpKeyFilter : public QObject
 {
@@ -56,7 +68,7 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 &&
             watched->isWidgetType()) {
-            QWidget *window = static_cast<QWidget *>(watched)->window();
+            QWidget *window = HelpFormOf(static_cast<QWidget *>(watched));
             if (window && window != g_viewer) {
                 ShowFormHelp(window, 0);
                 return true;

@@ -101,28 +101,33 @@ TEST_F(MainWindowTest, StartActionsAreOffUntilTheStartIsDone)
     EXPECT_FALSE(window.acViewProjects->isVisible()) << "no Project.DAT";
 }
 
-TEST_F(MainWindowTest, FirstStartOpensToolWindowsFloatingWithTheirWidths)
+// At a first start (no place kept for them) the tool windows dock as tabs into the dock area,
+// which takes the widest one's width; the one opened last is the page in front.
+TEST_F(MainWindowTest, FirstStartDocksToolWindowsWithTheirWidths)
 {
     auto window = Start();
     struct Case {
         TKX_ToolWindowKind kind;
         const char *name;
-        int width;
+        int dockWidth;
     } cases[] = {{TKX_ToolWindowKind::Layers, "frmLayer", 220},
                  {TKX_ToolWindowKind::Bookmarks, "frmBookmark", 250},
-                 {TKX_ToolWindowKind::Styles, "frmStyle", 245},
-                 {TKX_ToolWindowKind::Shapes, "frmShape", 220}};
+                 {TKX_ToolWindowKind::Styles, "frmStyle", 250},
+                 {TKX_ToolWindowKind::Shapes, "frmShape", 250}};
     for (const Case &c : cases) {
         window->ToolWindowAction(c.kind)->trigger();
         QWidget *tool = window->ToolWindow(c.kind);
         ASSERT_NE(tool, nullptr) << c.name;
         EXPECT_EQ(tool->objectName(), QLatin1String(c.name));
-        EXPECT_EQ(tool->width(), c.width) << c.name;
-        EXPECT_FALSE(window->IsDocked(tool));
-        EXPECT_TRUE(tool->isVisible());
+        EXPECT_TRUE(window->IsDocked(tool)) << c.name;
+        EXPECT_EQ(window->DockPanelWidth(), c.dockWidth) << c.name;
+        EXPECT_EQ(window->DockPages()->currentWidget(), tool) << c.name;
+        EXPECT_TRUE(tool->isVisible()) << c.name;
     }
-    EXPECT_EQ(window->DockPanelWidth(), 0);
-    EXPECT_FALSE(window->DockSplitterVisible());
+    EXPECT_TRUE(window->DockSplitterVisible());
+    // Only the page in front shows; the others wait behind their tabs.
+    for (TKX_ToolWindowKind kind : {TKX_ToolWindowKind::Layers, TKX_ToolWindowKind::Bookmarks, TKX_ToolWindowKind::Styles})
+        EXPECT_FALSE(window->ToolWindow(kind)->isVisible());
 
     // Unchecking closes and forgets the window; its close button does the same.
     window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
@@ -130,6 +135,23 @@ TEST_F(MainWindowTest, FirstStartOpensToolWindowsFloatingWithTheirWidths)
     window->ToolWindow(TKX_ToolWindowKind::Shapes)->close();
     EXPECT_EQ(window->ToolWindow(TKX_ToolWindowKind::Shapes), nullptr);
     EXPECT_FALSE(window->ToolWindowAction(TKX_ToolWindowKind::Shapes)->isChecked());
+    EXPECT_EQ(window->DockPages()->count(), 2);
+}
+
+// A window the user let float opens floating with its width, where it was left.
+TEST_F(MainWindowTest, AToolWindowLeftFloatingOpensFloatingAtItsPlace)
+{
+    auto window = Start({QStringLiteral("[frmBookmark]"), QStringLiteral("Top=200"), QStringLiteral("Left=300"),
+                         QStringLiteral("Height=400"), QStringLiteral("Floating=1")});
+    window->ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->trigger();
+    QWidget *tool = window->ToolWindow(TKX_ToolWindowKind::Bookmarks);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(window->IsDocked(tool));
+    EXPECT_TRUE(tool->isWindow());
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->geometry(), QRect(300, 200, 250, 400));
+    EXPECT_EQ(window->DockPanelWidth(), 0);
+    EXPECT_FALSE(window->DockSplitterVisible());
 }
 
 TEST_F(MainWindowTest, DockedToolWindowsShareTheDockAreaAndTheLastOneHidesIt)
@@ -180,9 +202,36 @@ TEST_F(MainWindowTest, UndockingIsRefusedUnlessAllowed)
     }
 }
 
+// A window the user lets float stays where it stood in the dock area, and after a restart opens
+// floating where it was left; one left docked opens docked again.
+TEST_F(MainWindowTest, AToolWindowLetFloatComesBackFloatingWhereItWasLeft)
+{
+    {
+        auto window = Start({QStringLiteral("[Grundeinstellungen]"), QStringLiteral("AllowUndock=1")});
+        window->ToolWindowAction(TKX_ToolWindowKind::Bookmarks)->trigger();
+        window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
+        QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);
+        ASSERT_TRUE(window->IsDocked(layers));
+        const QPoint stood = layers->mapToGlobal(QPoint(0, 0));
+        ASSERT_TRUE(window->UndockToolWindow(layers));
+        EXPECT_TRUE(layers->isWindow());
+        EXPECT_TRUE(layers->isVisible());
+        EXPECT_EQ(layers->pos(), stood) << "it floats where it stood";
+        layers->move(320, 210);
+        window->close();
+    }
+    auto window = Start();
+    QWidget *layers = window->ToolWindow(TKX_ToolWindowKind::Layers);
+    ASSERT_NE(layers, nullptr) << "reopened at the start";
+    EXPECT_FALSE(window->IsDocked(layers));
+    EXPECT_EQ(layers->pos(), QPoint(320, 210));
+    EXPECT_TRUE(window->IsDocked(window->ToolWindow(TKX_ToolWindowKind::Bookmarks)));
+}
+
 TEST_F(MainWindowTest, OnlyToolWindowsDockAndOnlyOnceByName)
 {
-    auto window = Start();
+    // The layer window floats, as the user left it.
+    auto window = Start({QStringLiteral("[frmLayer]"), QStringLiteral("Floating=1")});
     QWidget stranger;
     EXPECT_FALSE(window->DockToolWindow(&stranger));
     window->ToolWindowAction(TKX_ToolWindowKind::Layers)->trigger();
@@ -194,7 +243,8 @@ TEST_F(MainWindowTest, OnlyToolWindowsDockAndOnlyOnceByName)
 TEST_F(MainWindowTest, PositionsAndOpenToolWindowsAreKeptPerUser)
 {
     {
-        auto window = Start();
+        // The style window floats, as the user left it.
+        auto window = Start({QStringLiteral("[frmStyle]"), QStringLiteral("Floating=1")});
         window->setGeometry(40, 30, 900, 640);
         window->ToolWindowAction(TKX_ToolWindowKind::Styles)->trigger();
         window->ToolWindow(TKX_ToolWindowKind::Styles)->setGeometry(300, 200, 245, 333);

@@ -148,10 +148,13 @@ TEST_F(StyleManagerTest, GroupsAreProposedNumberedRefuseDuplicatesAndKeepTheStan
 // group again from the style file ("L") or saves it ("S") through hidden actions.
 TEST_F(StyleManagerTest, TheWindowStaysOnTopHoldsTheEditKeysWhileFocusedAndLoadsAndSavesTheGroup)
 {
-    OpenExamplePlan();
+    // The user let the window float and left it there.
+    Start({QStringLiteral("[frmStyle]"), QStringLiteral("Top=200"), QStringLiteral("Left=300"),
+           QStringLiteral("Floating=1")})
+        .OpenDocumentFile(Example(QStringLiteral("rohbau-lindenstrasse.kvd")));
     TfrmStyle *tool = OpenStyleManager();
     ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->isWindow()) << "floating unless the user docked it";
+    ASSERT_TRUE(tool->isWindow()) << "floating as the user left it";
     EXPECT_TRUE(tool->windowFlags() & Qt::WindowStaysOnTopHint);
 
     QAction *cut = m_window->Actions().Action(QStringLiteral("acEditCut"));

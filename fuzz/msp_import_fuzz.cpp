@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TKX_MspImport::Result result = importer.Run();
     if (result == TKX_MspImport::Cancelled)
         std::abort();
+    // However the import ended, it gives the link checks back.
+    if (!document.LinkValidation())
+        std::abort();
     document.Recalculate(true);
-    document.LinkValidation = true;
     document.RebuildGrid();
     // Rows come only from the file's own task numbers, bounded.
     if (document.RowCount() > 100000)

@@ -158,7 +158,6 @@ struct Document {
                                                           TKX_LinkType::EndStart, 0, true))
                 made->WaitTime = link.wait;
         document->SetUpdating(false);
-        document->LinkValidation = true;
     }
 };
 
@@ -171,7 +170,6 @@ void BM_CreateLinksPushingSuccessors(benchmark::State &state)
         state.PauseTiming();
         auto plan = std::make_unique<Document>(activities, true);
         const std::vector<TKX_BarNode *> bars = plan->AddBars(activities);
-        plan->document->LinkValidation = true;
         state.ResumeTiming();
         for (const GeneratedLink &link : links)
             if (TKX_LinkNode *made = TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)],

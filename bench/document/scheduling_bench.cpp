@@ -103,7 +103,6 @@ struct SchedulingPlan {
             TKX_LinkNode::Create(after, milestone, ltEndStart, 0, true);
         }
         document.SetUpdating(false);
-        document.LinkValidation = true;
     }
 };
 

@@ -107,6 +107,5 @@ void TKX_IEBarDocument::ImportMdb(const QString &fileName)
         m_mdbOutcome = miFailed;
     }
     document.Recalculate(true);
-    document.LinkValidation = true;
     document.RebuildGrid();
 }

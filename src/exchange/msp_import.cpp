@@ -18,6 +18,7 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/profiles/profil_list.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "exchange/msp_schema.h"
 #include "foundation/date_format.h"
@@ -663,7 +664,8 @@ void TKX_MspImport::BuildLinks(int projectId)
         const TKX_CalendarRow *planRow = layer->GetRow(int(row));
         return planRow ? planRow->GetFirstBar() : nullptr;
     };
-    m_document.LinkValidation = false;
+    // The links come with the waits the file gives them; the bars keep the file's dates.
+    TKX_LinkChecksHeld held(m_document);
     const TKX_DayList *days = m_document.DayList();
     for (int row : MspProjectRows(links, projectId)) {
         const TKX_MspRecord record(*links, row);

@@ -8,8 +8,7 @@ void TKX_GridRowLayout::Resize(int count, int height)
     if (count == Count())
         return;
     m_rows.Resize(count, height);
-    ClampOffset();
-    Tell(Change::Heights);
+    RowsChanged();
 }
 
 void TKX_GridRowLayout::SetHeight(int row, int height)
@@ -18,8 +17,7 @@ void TKX_GridRowLayout::SetHeight(int row, int height)
     if (row < 0 || row >= Count() || m_rows.Height(row) == height)
         return;
     m_rows.SetHeight(row, height);
-    ClampOffset();
-    Tell(Change::Heights);
+    RowsChanged();
 }
 
 void TKX_GridRowLayout::Move(int from, int to)
@@ -27,7 +25,7 @@ void TKX_GridRowLayout::Move(int from, int to)
     if (from == to)
         return;
     m_rows.Move(from, to);
-    Tell(Change::Heights);
+    RowsChanged();
 }
 
 void TKX_GridRowLayout::SetFixedRows(int count)
@@ -35,8 +33,7 @@ void TKX_GridRowLayout::SetFixedRows(int count)
     if (count == m_fixedRows)
         return;
     m_fixedRows = std::max(count, 0);
-    ClampOffset();
-    Tell(Change::Heights);
+    RowsChanged();
 }
 
 int TKX_GridRowLayout::FixedHeight() const
@@ -66,6 +63,13 @@ void TKX_GridRowLayout::SetOffset(int64_t offset)
         return;
     m_offset = offset;
     Tell(Change::Offset);
+}
+
+void TKX_GridRowLayout::RowsChanged()
+{
+    ++m_rowsRevision;
+    ClampOffset();
+    Tell(Change::Heights);
 }
 
 void TKX_GridRowLayout::ClampOffset()

@@ -28,6 +28,9 @@ public:
     // Moves one row to another index, the rows between shifting by one.
     void Move(int from, int to);
     const TKX_GridRowOffsets &Rows() const { return m_rows; }
+    // Counts the changes of the rows (their number, heights, order, fixed rows): they are as
+    // they were as long as it stands.
+    uint64_t RowsRevision() const { return m_rowsRevision; }
     // Rows at the top that do not scroll (a grid's header).
     int FixedRows() const { return m_fixedRows; }
     void SetFixedRows(int count);
@@ -78,10 +81,12 @@ protected:
     void Tell(Change change);
 
 private:
+    void RowsChanged();
     void ClampOffset();
 
     TKX_GridRowOffsets m_rows;
     int m_fixedRows = 0;
+    uint64_t m_rowsRevision = 0;
     int64_t m_offset = 0;
     std::map<const void *, int> m_viewHeights;
     std::map<int, std::function<void(Change)>> m_watchers;

@@ -11,15 +11,25 @@
 void TKX_RowLayout::SetDocument(TKX_BarDocument *document)
 {
     m_document = document;
+    m_taken = false;
     SetOffset(0);
 }
 
-void TKX_RowLayout::TakeHeightsFromDocument()
+TKX_RowLayout::Source TKX_RowLayout::CurrentSource() const
+{
+    const TKX_CalendarLayerItems &layers = m_document->Layers();
+    return {layers.RowLayoutGeneration(), m_document->RowCount(), layers.Count(), RowsRevision()};
+}
+
+bool TKX_RowLayout::TakeHeightsFromDocument()
 {
     if (!m_document)
-        return;
+        return false;
     TKX_CalendarLayerItems &layers = m_document->Layers();
+    // Stacking the rows afresh (when a change left them due) is part of the change.
     layers.UpdateRowOffsets();
+    if (m_taken && CurrentSource() == m_takenFrom)
+        return false;
     std::vector<const TKX_CalendarLayer *> visible;
     for (const auto &layer : layers)
         if (layer->Visible())
@@ -41,5 +51,9 @@ void TKX_RowLayout::TakeHeightsFromDocument()
             ++gridRow;
         }
     }
+    // Before the watchers are told: what they do with the heights does not make them due again.
+    m_taken = true;
+    m_takenFrom = CurrentSource();
     EndUpdate();
+    return true;
 }

@@ -23,10 +23,25 @@ public:
     // takes as many rows as the document shows.
     void SetCountFromTable(bool fromTable) { m_countFromTable = fromTable; }
     bool CountFromTable() const { return m_countFromTable; }
-    // Takes the rows' heights from the document (after it stacked its rows afresh).
-    void TakeHeightsFromDocument();
+    // Takes the rows' heights from the document when they may have changed since they were last
+    // taken: the document's rows or layers changed (its row-layout generation moved on), or the
+    // layout's rows were written by another hand (a table that grew). Answers whether it took
+    // them; a repaint of an unchanged plan does not walk its rows.
+    bool TakeHeightsFromDocument();
 
 private:
+    // What the heights were taken from.
+    struct Source {
+        uint64_t Generation = 0;
+        int Rows = 0;
+        int Layers = 0;
+        uint64_t Revision = 0;
+        bool operator==(const Source &) const = default;
+    };
+    Source CurrentSource() const;
+
     TKX_BarDocument *m_document = nullptr;
     bool m_countFromTable = false;
+    bool m_taken = false;
+    Source m_takenFrom;
 };

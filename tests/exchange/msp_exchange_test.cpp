@@ -354,6 +354,27 @@ TEST_F(MspExchangeTest, ExportAndImportGiveThePlanBack)
     EXPECT_EQ(links, (QStringList{"2>3 0 2", "3>5 1 0"}));
 }
 
+// The import makes its links without checking them and gives the checks back when it is done: a
+// bar of the imported plan moved afterwards takes its successor along.
+TEST_F(MspExchangeTest, AnImportedBarMovesItsSuccessor)
+{
+    FillPlan();
+    TKX_JetDatabase db = MspEmptyDatabase();
+    TKX_MspExport(m_document, db).Write(otOverwriteProject, 1, QStringLiteral("Rohbau.kvd"));
+    std::unique_ptr<TKX_BarDocument> target = ImportTarget();
+    ASSERT_EQ(TKX_MspImport(*target, db).Run(), TKX_MspImport::Imported);
+    EXPECT_TRUE(target->LinkValidation());
+
+    target->Recalculate(true);
+    target->SetUpdating(false);
+    TKX_BarNode *pit = target->GetActiveLayer()->GetRow(2)->GetFirstBar();
+    TKX_BarNode *foundations = target->GetActiveLayer()->GetRow(3)->GetFirstBar();
+    ASSERT_TRUE(pit && foundations);
+    ASSERT_DOUBLE_EQ(foundations->StartDate, EncodeDateTime(2024, 3, 13, 8, 0, 0));
+    ASSERT_TRUE(pit->MoveWithSuccessors({.Date = EncodeDateTime(2024, 3, 11, 8, 0, 0)}).Result.IsDone());
+    EXPECT_DOUBLE_EQ(foundations->StartDate, EncodeDateTime(2024, 3, 20, 8, 0, 0));
+}
+
 namespace
 {
 

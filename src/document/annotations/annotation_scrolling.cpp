@@ -52,10 +52,5 @@ void TKX_AnnotationScrolling::ScrollToRows(int rowFrom, int rowTo)
             t2 = shown * visibleLayers;
     }
     const int top = t1 + (t2 - t1) / 2 - chart.Table().TableVisibleRowCount() / 2;
-    if (top < 1) {
-        chart.Canvas().SetVerticalScrollPosition(1);
-        chart.Canvas().ScrollBoxChange(TKX_ScrollAxis::Vertical);
-    } else {
-        chart.Table().SetTableTopRow(top);
-    }
+    chart.Table().SetTopGridRow(std::max(top, 1));
 }

@@ -179,7 +179,7 @@ TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
     bar.HasDocument = document != nullptr;
     bar.HasLinks = document && (!InLinks.empty() || !OutLinks.empty());
     bar.HasInLinks = HasInLinks();
-    bar.LinkValidation = !document || document->LinkValidation;
+    bar.LinkValidation = !document || document->LinkValidation();
     bar.InGroupMove = InGroupMove;
     bar.CarriedByMove = !Propagate;
     bar.Pending = PendingQuestion;

@@ -62,11 +62,8 @@ void TKX_BarNode::SetRow(int row)
         const bool joins = Expand || !ParentBar || ParentBar->IsGroupLike();
         if (joins && !(Kind == bkUndated && rowObject->HasBars()))
             rowObject->AddBar(this);
-        if (!Moving && IsActiveLayer() && rowObject->Height() < RowBarHeight) {
+        if (!Moving && IsActiveLayer() && rowObject->Height() < RowBarHeight)
             rowObject->SetHeight(RowBarHeight);
-            if (chart.Table().HasTable() && document)
-                chart.Table().SetTableRowHeight(document->GridRowOf(row, GetLayerIndex()), RowBarHeight);
-        }
     }
     FireBarChange(bctRow);
 }
@@ -88,8 +85,6 @@ void TKX_BarNode::RemoveFromRow()
     if (!Moving) {
         const int height = IsActiveLayer() ? layer->ActRowHeight() : layer->PasRowHeight();
         rowObject->SetHeightValue(height);
-        if (document->Chart().Table().HasTable())
-            document->Chart().Table().SetTableRowHeight(document->GridRowOf(Row, GetLayerIndex()), height);
     }
 }
 

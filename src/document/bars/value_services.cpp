@@ -491,13 +491,12 @@ void TKX_ValueServices::SetBufferAuto(TKX_BarDocument &document, bool on)
         }
 }
 
-TKX_ScheduleResult TKX_ValueServices::SetLinkValidation(TKX_BarDocument &document, bool on)
+TKX_ScheduleResult TKX_ValueServices::CheckAllLinks(TKX_BarDocument &document)
 {
     const TKX_LinkScheduler &scheduler = document.LinkScheduler();
     if (scheduler.IsRefused())
         return scheduler.Result();
-    document.LinkValidation = on;
-    if (!on)
+    if (!document.LinkValidation())
         return TKX_ScheduleResult::Done();
     TKX_CalendarLayer *layer = document.GetActiveLayer();
     if (!layer)

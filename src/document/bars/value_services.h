@@ -59,10 +59,11 @@ public:
 
     // Stores the switch and hands it to every link of every bar.
     static void SetBufferAuto(TKX_BarDocument &document, bool on);
-    // Switches link validation; switching it on re-checks the links of the main bar of every row
-    // of the active layer, from the last row up. While the scheduler stands refused the switch
-    // stays as it is and the refusal is the answer; otherwise the answer is the re-check's.
-    static TKX_ScheduleResult SetLinkValidation(TKX_BarDocument &document, bool on);
+    // Re-checks the links of the main bar of every row of the active layer, from the last row up
+    // (after links were made while the checks were held). While the scheduler stands refused the
+    // refusal is the answer and nothing is checked; while an operation holds the checks nothing
+    // is checked either (that operation's end answers for its bars).
+    static TKX_ScheduleResult CheckAllLinks(TKX_BarDocument &document);
 
     // Rebuilds the bar's column values for the document's (reloaded) profile, keeping the
     // values of the columns that are still there (by internal name).

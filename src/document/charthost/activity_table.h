@@ -33,16 +33,17 @@ public:
     virtual void SetTableRowCount(int) {}
     // The table interleaves the rows of this many visible layers.
     virtual void SetTableVisibleLayers(int) {}
-    virtual int TableTopRow() const { return 0; }
-    virtual void SetTableTopRow(int) {}
     // Number of table rows the chart shows at once.
     virtual int TableVisibleRowCount() const { return 0; }
-    // Makes a table row the chart's top row.
+    // The table row at the top of the rows that chart and table show side by side; making a
+    // row the top row scrolls both (the one row layout they share).
+    virtual int TopGridRow() const { return 0; }
     virtual void SetTopGridRow(int) {}
     virtual int TableCurrentRow() const { return 0; }
     virtual void SetTableCurrentRow(int) {}
+    // The heights of the table rows are those of the document's rows: the chart's row layout
+    // takes them when they change (TKX_ChartCanvas::RowHeightsChanged).
     virtual int TableRowHeight(int) const { return 0; }
-    virtual void SetTableRowHeight(int /*gridRow*/, int /*height*/) {}
     // Sets the document row's and the table row's height to the measured height.
     virtual void AdjustRowHeight(int /*gridRow*/, bool /*lock*/, bool /*useStored*/) {}
     // Mirrors a document row move: to the end, or the last table row to the row's position.

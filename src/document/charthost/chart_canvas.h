@@ -55,13 +55,16 @@ public:
     // ---- scrolling --------------------------------------------------------------------------
     // Recomputes the horizontal and vertical scroll ranges.
     virtual void UpdateScrollBars() {}
+    // The document's rows changed their heights or visibility, or rows or layers came or went.
+    // Told once until the rows are stacked again, in the middle of any operation: the chart only
+    // notes it and takes the heights into its row layout when the operation is over.
+    virtual void RowHeightsChanged() {}
     // Size of the paint box and its horizontal scroll position, in pixels.
     virtual int PaintBoxWidth() const { return 0; }
     virtual int PaintBoxHeight() const { return 0; }
     virtual int HorizontalScrollPosition() const { return 0; }
     // Sets the horizontal scroll position; the caller then calls ScrollBoxChange.
     virtual void SetHorizontalScrollPosition(int) {}
-    virtual void SetVerticalScrollPosition(int) {}
     // To be called after a scroll position was set from outside.
     virtual void ScrollBoxChange(TKX_ScrollAxis) {}
     // Pixel position of the chart's top table row; bars subtract it on screen.

@@ -372,7 +372,7 @@ Result LinkBars(TKX_BarDocument &document, TKX_BarNode &from, TKX_BarNode &to, T
     bool refusedAtCreation = false;
     Result result = RunDrag(document, DragStep::LinkBars, [&](TKX_OneChange &change) -> TKX_ScheduleResult {
         const TKX_CalendarLayer *layer = from.GetLayer();
-        const bool validation = document.LinkValidation;
+        const bool validation = document.LinkValidation();
         TKX_LinkNode *link = nullptr;
         {
             TKX_LinkChecksHeld held(document);

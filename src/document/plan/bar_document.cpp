@@ -422,9 +422,7 @@ void TKX_BarDocument::SetRowCount(int n)
         return;
     const bool shrinking = n < m_rowCount;
     if (shrinking && Chart().Table().HasTable() && Chart().Table().TableCurrentRow() > n) {
-        Chart().Canvas().SetVerticalScrollPosition(1);
         Chart().Table().SetTopGridRow(1);
-        Chart().Table().SetTableTopRow(1);
         Chart().Table().SetTableCurrentRow(1);
     }
     if (shrinking) {
@@ -526,7 +524,7 @@ int TKX_BarDocument::GridRowCount() const
 void TKX_BarDocument::RebuildGrid()
 {
     if (Chart().Table().HasTable() && !Chart().Table().IsRebuildingRows()) {
-        const int top = Chart().Table().TableTopRow();
+        const int top = Chart().Table().TopGridRow();
         m_layers->BeginUpdate();
         if (Chart().Table().IsEditingCell()) {
             Chart().Table().EndCellEditing();
@@ -575,12 +573,11 @@ void TKX_BarDocument::RebuildGrid()
                 if (Chart().Table().RowNumbering())
                     Chart().Table().SetTableCellText(0, gridRow,
                                                      isActive ? QString::number(row->RowNum()) : QString());
-                Chart().Table().SetTableRowHeight(gridRow, row->Height());
                 if (row->HasBars())
                     Chart().Table().WriteBarCells(row->GetMainBar(), gridRow);
             }
         }
-        Chart().Table().SetTableTopRow(top);
+        Chart().Table().SetTopGridRow(top);
         Chart().Table().MergeRowCells();
         Chart().Table().EndTableUpdate();
         m_layers->EndUpdate();

@@ -369,7 +369,11 @@ public:
     void SetShowBarTexts(bool show);
     double ZoomScale = 0;
     bool BufferAuto = false;
-    bool LinkValidation = true;
+    // A bar whose dates change moves its successors (and meets its predecessors) unless an
+    // operation holds the link checks for its duration (TKX_LinkChecksHeld). Only a hold switches
+    // them off, and its end gives them back however the operation ends, so no caller can leave
+    // them off behind it.
+    bool LinkValidation() const { return m_linkChecksHeld == 0; }
     bool LinkConflict = false;
 
     // ---- events -----------------------------------------------------------------------------
@@ -459,6 +463,9 @@ public:
     std::function<void(TKX_CalendarRow *row, int layerIndex, int &action)> OnBarNodeSiblingError;
 
 private:
+    friend class TKX_LinkChecksHeld;
+    // Holds of the link checks now open (they nest).
+    int m_linkChecksHeld = 0;
     void CreateDefaultLayers();
     // Installs the encoder, without a baseline.
     void InstallSnapshotEncoder(TKX_SnapshotEncoder encoder);

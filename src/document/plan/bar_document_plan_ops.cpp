@@ -19,6 +19,7 @@
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_types.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/schedule_days.h"
@@ -33,18 +34,18 @@ using namespace ScheduleDays;
 namespace
 {
 
-// Restores the document's switches that an operation changes for its duration.
+// Restores the document's switches that an operation changes for its duration; the link checks
+// are held for as long.
 class SwitchesScope
 {
 public:
     explicit SwitchesScope(TKX_BarDocument &document)
-        : m_document(document), m_validation(document.LinkValidation), m_updating(document.IsUpdating()),
+        : m_document(document), m_linkChecks(document), m_updating(document.IsUpdating()),
           m_suppress(document.SuppressActualTransfer)
     {
     }
     ~SwitchesScope()
     {
-        m_document.LinkValidation = m_validation;
         m_document.SuppressActualTransfer = m_suppress;
         m_document.SetUpdating(m_updating);
     }
@@ -53,7 +54,7 @@ public:
 
 private:
     TKX_BarDocument &m_document;
-    bool m_validation;
+    TKX_LinkChecksHeld m_linkChecks;
     bool m_updating;
     bool m_suppress;
 };
@@ -87,7 +88,6 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         return;
     m_linkScheduler->InstallServices();
     SwitchesScope switches(*this);
-    LinkValidation = false;
     SetUpdating(true);
     TKX_DayList *days = DayList();
     const bool hasDays = days && !days->IsEmpty();

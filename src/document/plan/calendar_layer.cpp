@@ -762,16 +762,10 @@ void TKX_CalendarLayer::MoveGroupRows(TKX_BarNode *bar, int fromRow, int toRow)
         const bool shown =
             row && row->Visible() &&
             (child->Expand || (child->Kind == bkMulti && (!child->ParentBar || child->ParentBar->Expand)));
-        for (int p = 1; p <= m_collection->CountVisible(); ++p) {
-            TKX_CalendarLayer *layer = m_collection->GetVisibleLayer(p);
-            const int gridRow = document->GridRowOf(child->Row, layer->Index());
-            if (chart.Table().HasTable())
-                chart.Table().SetTableRowHeight(gridRow, shown ? child->RowHeight : 0);
-            if (!shown) {
-                if (TKX_CalendarRow *same = layer->GetRow(child->Row))
-                    same->SetVisible(false);
-            }
-        }
+        // A row hidden here is hidden in the chart's row layout as well.
+        for (int p = 1; !shown && p <= m_collection->CountVisible(); ++p)
+            if (TKX_CalendarRow *same = m_collection->GetVisibleLayer(p)->GetRow(child->Row))
+                same->SetVisible(false);
         child->DisplayRow = 0;
     }
 

@@ -242,10 +242,18 @@ TKX_CalendarLayer *TKX_CalendarLayerItems::GetVisibleLayer(int k) const
     return nullptr;
 }
 
+void TKX_CalendarLayerItems::TellRowLayout()
+{
+    m_rowLayoutTold = true;
+    GetChart().Canvas().RowHeightsChanged();
+}
+
 void TKX_CalendarLayerItems::UpdateRowOffsets()
 {
     if (m_items.empty() || m_rowOffsetsValid)
         return;
+    // The colours written below are no news for the chart.
+    m_rowLayoutTold = true;
     int rows = 0;
     for (const auto &layer : m_items)
         rows = std::max(rows, layer->GetRowCount());
@@ -266,6 +274,7 @@ void TKX_CalendarLayerItems::UpdateRowOffsets()
         }
     }
     m_rowOffsetsValid = true;
+    m_rowLayoutTold = false;
 }
 
 int TKX_CalendarLayerItems::AddCopyLayer(int sourceIndex, TKX_LayerType category, bool insertAfter)

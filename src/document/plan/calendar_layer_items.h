@@ -79,8 +79,17 @@ public:
     // or moved, offsets written by a single layer), so that a repaint of a large plan does not
     // walk all its rows.
     void UpdateRowOffsets();
-    // Marks the offsets as due; every change listed above calls it.
-    void RowLayoutChanged() { m_rowOffsetsValid = false; }
+    // Marks the offsets as due; every change listed above calls it. The first change after the
+    // rows were stacked tells the chart (which takes the rows' heights when it next can).
+    void RowLayoutChanged()
+    {
+        m_rowOffsetsValid = false;
+        ++m_rowLayoutGeneration;
+        if (!m_rowLayoutTold)
+            TellRowLayout();
+    }
+    // Counts the changes above: the rows' heights are as they were as long as it stands.
+    quint64 RowLayoutGeneration() const { return m_rowLayoutGeneration; }
     // Copies a layer as a new layer (a history layer); answers the new index.
     int AddCopyLayer(int sourceIndex, TKX_LayerType category, bool insertAfter);
     // The first target/actual layer, null when none.
@@ -93,5 +102,10 @@ private:
     std::vector<std::unique_ptr<TKX_CalendarLayer>> m_items;
     int m_updateCount = 0;
     bool m_inUpdate = false;
+    void TellRowLayout();
+
     bool m_rowOffsetsValid = false;
+    quint64 m_rowLayoutGeneration = 0;
+    // The chart was told of a change since the rows were last stacked.
+    bool m_rowLayoutTold = false;
 };

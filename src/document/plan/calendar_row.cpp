@@ -102,15 +102,8 @@ void TKX_CalendarRow::SetHeight(int height)
     if (!document || height == m_height)
         return;
     m_height = height;
+    // The chart's row layout takes the height, for the chart and the table alike.
     LayoutChanged();
-    if (m_ownSettings) {
-        TKX_ChartHost &chart = document->Chart();
-        if (chart.Table().HasTable()) {
-            const int gridRow = document->GridRowOf(m_rowNum, m_layer->Index());
-            if (gridRow > 0)
-                chart.Table().SetTableRowHeight(gridRow, height);
-        }
-    }
 }
 
 TKX_BarNode *TKX_CalendarRow::BarAt(int index) const

@@ -284,7 +284,6 @@ int TKX_PlanStorage::ReadLinesAsPlan(const TKX_TextLineStream &lines, bool wasUp
     if (!undoMode && !lines.ReadFailed())
         reader.ReportCutShort();
     d.SetUpdating(wasUpdating);
-    d.LinkValidation = true;
     return lrLoaded;
 }
 

@@ -5,6 +5,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_services.h"
 #include "foundation/address_table.h"
@@ -204,7 +205,7 @@ int GetInBuffer(const TKX_BarNode &bar)
 void CheckLinks(TKX_BarNode &bar)
 {
     TKX_BarDocument *document = bar.GetDocument();
-    if (document && !document->LinkValidation)
+    if (document && !document->LinkValidation())
         return;
     if (bar.InLinks.empty() && bar.OutLinks.empty())
         return;
@@ -251,12 +252,15 @@ bool IsTimeScale(const TKX_BarNode &bar, int scales)
 
 void ChainBars(TKX_BarDocument &document, const std::vector<TKX_BarNode *> &bars, TKX_LinkType type, bool forward)
 {
-    document.LinkValidation = false;
-    for (size_t i = 0; i + 1 < bars.size(); ++i) {
-        TKX_BarNode *from = forward ? bars[i] : bars[i + 1];
-        TKX_BarNode *to = forward ? bars[i + 1] : bars[i];
-        if (TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, 0, false))
-            link->WaitTime = 0;
+    {
+        // The chain is made whole first; then its links place the bars.
+        TKX_LinkChecksHeld held(document);
+        for (size_t i = 0; i + 1 < bars.size(); ++i) {
+            TKX_BarNode *from = forward ? bars[i] : bars[i + 1];
+            TKX_BarNode *to = forward ? bars[i + 1] : bars[i];
+            if (TKX_LinkNode *link = TKX_LinkNode::Create(from, to, type, 0, false))
+                link->WaitTime = 0;
+        }
     }
-    TKX_ValueServices::SetLinkValidation(document, true);
+    TKX_ValueServices::CheckAllLinks(document);
 }

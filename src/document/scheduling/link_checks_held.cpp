@@ -5,12 +5,14 @@
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_scheduler.h"
 
+#include <exception>
 #include <unordered_set>
 
 TKX_LinkChecksHeld::TKX_LinkChecksHeld(TKX_BarDocument &document, bool takesDates)
-    : m_document(document), m_wasChecking(document.LinkValidation), m_takesDates(takesDates)
+    : m_document(document), m_wasChecking(document.LinkValidation()), m_takesDates(takesDates),
+      m_exceptions(std::uncaught_exceptions())
 {
-    m_document.LinkValidation = false;
+    ++m_document.m_linkChecksHeld;
 }
 
 TKX_LinkChecksHeld::~TKX_LinkChecksHeld()
@@ -28,8 +30,10 @@ void TKX_LinkChecksHeld::Release()
     if (m_released)
         return;
     m_released = true;
-    m_document.LinkValidation = m_wasChecking;
-    if (!m_wasChecking)
+    --m_document.m_linkChecksHeld;
+    // Checks run from a destructor while an exception passes would end the program at the first
+    // one of their own; the operation failed, its moved bars stay where the failure left them.
+    if (!m_wasChecking || std::uncaught_exceptions() > m_exceptions)
         return;
     TKX_LinkScheduler &scheduler = m_document.LinkScheduler();
     if (!m_takesDates) {

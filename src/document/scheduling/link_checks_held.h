@@ -11,6 +11,10 @@ class TKX_BarNode;
 // again, and the links of every bar moved meanwhile are checked once, so that their successors
 // outside the moved bars follow as part of the same move. Holds nest; only a hold that found
 // the checks counting checks the moved bars at its end, and none after a refusal.
+//
+// It is the only way to switch the checks off: whole-plan operations (loading, recalculating,
+// imports, chaining bars) hold them as well, so that an operation that returns early or throws
+// gives them back. A hold that ends by an exception gives them back without checking.
 class TKX_LinkChecksHeld
 {
 public:
@@ -32,5 +36,7 @@ private:
     bool m_wasChecking;
     bool m_takesDates;
     bool m_released = false;
+    // Exceptions under way when the hold began: one more at its end means it ends by one.
+    int m_exceptions;
     std::vector<TKX_BarNode *> m_moved;
 };

@@ -189,7 +189,7 @@ int TKX_LinkScheduler::ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &
 
 void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
 {
-    if (!m_document.LinkValidation)
+    if (!m_document.LinkValidation())
         return;
     Operation operation(*this);
     TKX_ScheduleOperation &state = operation.State();
@@ -256,7 +256,7 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
 
 void TKX_LinkScheduler::CheckLinksOfBar(TKX_BarNode &bar)
 {
-    if (m_document.LinkValidation && (!bar.InLinks.empty() || !bar.OutLinks.empty()))
+    if (m_document.LinkValidation() && (!bar.InLinks.empty() || !bar.OutLinks.empty()))
         CheckLinks(bar);
 }
 
@@ -323,7 +323,7 @@ void TKX_LinkScheduler::NoteDatesChanging(TKX_BarNode &bar)
 bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)
 {
     // Without link validation the links are not kept, so they cannot conflict either.
-    if (m_document.IsUpdating() || !m_document.LinkValidation || IsRefused())
+    if (m_document.IsUpdating() || !m_document.LinkValidation() || IsRefused())
         return false;
     const TKX_BarNodeItems &bars = layer.Bars();
     if (m_operation)
@@ -499,7 +499,7 @@ TKX_LinkScheduler::Operation::~Operation()
 
 void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
 {
-    if (!m_document.LinkValidation)
+    if (!m_document.LinkValidation())
         return;
     if (m_moveDepth <= kDirectMoveDepth || !m_operation) {
         CheckLinksOfBar(bar);

@@ -584,7 +584,7 @@ void TfrmPlan::ShowFirstActivity()
     bcalPlan->UpdateScrollBars();
     if (TKX_CalendarLayer *working = m_document->Layers().GetItem(0))
         bcalPlan->ScrollToBar(working->Bars().GetEarliestBar());
-    bcalPlan->TableCoupling().SetTableTopRow(1);
+    bcalPlan->SetTopGridRow(1);
 }
 
 QString TfrmPlan::FileName() const

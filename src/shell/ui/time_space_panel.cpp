@@ -166,12 +166,8 @@ void ShowTimeSpaceDiagram(TfrmPlan &window)
     QObject::connect(&diagram, &TKX_TimeSpaceCalendar::JumpRequested, &window, [&window](TKX_BarNode *bar) {
         TKX_BarCalendar &chart = window.Chart();
         chart.ScrollToBar(bar);
-        // The chart's rows follow the table; without a table the chart scrolls alone.
-        const int gridRow = chart.Rows().GridRowOf(bar->Row, bar->GetLayerIndex());
-        if (chart.Table().HasTable())
-            chart.Table().SetTableTopRow(gridRow);
-        else
-            chart.SetTopGridRow(gridRow);
+        // Chart and table show the rows of one layout: scrolling it scrolls both.
+        chart.SetTopGridRow(chart.Rows().GridRowOf(bar->Row, bar->GetLayerIndex()));
     });
     QObject::connect(&diagram, &TKX_TimeSpaceCalendar::ZoomRequested, &window, [&window](bool in) {
         in ? window.Chart().Zoom().ZoomIn() : window.Chart().Zoom().ZoomOut();

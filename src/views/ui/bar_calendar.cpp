@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 TKX_BarCalendar::Impl::Impl(TKX_BarCalendar &chart)
     : m_display(chart), m_ownRows(chart), m_canvas(chart), m_rulerRole(chart), m_host(chart),
@@ -243,8 +244,22 @@ int TKX_BarCalendar::TopRowOffset() const
 void TKX_BarCalendar::SetTopGridRow(int gridRow)
 {
     // Always to the row's top: the offset may stand inside that row (its heights changed since),
-    // where the row counts as the top row already.
+    // where the row counts as the top row already. The row's top as the document stacks it now.
+    d->m_layout->TakeHeightsFromDocument();
     d->m_rows.SetTopGridRow(gridRow);
+}
+
+void TKX_BarCalendar::RowHeightsChanged()
+{
+    if (std::exchange(d->m_rowHeightsDue, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->m_rowHeightsDue = false;
+            d->m_layout->TakeHeightsFromDocument();
+        },
+        Qt::QueuedConnection);
 }
 
 TKX_RowLayout &TKX_BarCalendar::RowLayout() const

@@ -97,6 +97,9 @@ public:
     const TKX_ChartRowMap &Rows() const;
     // Makes a table row the top row of the chart and the table (OnTopRowChange, the scroll bar).
     void SetTopGridRow(int gridRow);
+    // The document's rows changed their heights (any of them, by any operation): chart and table
+    // take them from the row layout once the operation is over.
+    void RowHeightsChanged();
     // Where the rows of chart and table stand. The plan window gives the layout it owns (null:
     // the chart's own again); a coupled table reads the same one.
     TKX_RowLayout &RowLayout() const;

@@ -61,6 +61,8 @@ struct TKX_BarCalendar::Impl
     TKX_RowLayout m_ownLayout;
     TKX_RowLayout *m_layout = &m_ownLayout;
     int m_layoutWatch = 0;
+    // The document's rows changed; their heights are taken on the next turn of the event loop.
+    bool m_rowHeightsDue = false;
     // The offset and the top row last shown (what a scroll moved from).
     int64_t m_shownOffset = 0;
     int m_shownTopRow = 1;

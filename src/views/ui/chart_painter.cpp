@@ -153,7 +153,8 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
     TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     const bool noLayers = m_chart.d->m_document->Layers().GetVisibleCount() == 0;
     if (!noLayers && days && !days->IsEmpty()) {
-        // The rows stand where the document stacks them, in the chart and in the table.
+        // The rows stand where the document stacks them, in the chart and in the table (read
+        // again only when they changed since).
         m_chart.d->m_layout->TakeHeightsFromDocument();
         painter.save();
         painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()),

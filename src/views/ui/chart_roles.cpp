@@ -89,6 +89,11 @@ void TKX_ChartCanvasRole::UpdateScrollBars()
     m_chart.UpdateScrollBars();
 }
 
+void TKX_ChartCanvasRole::RowHeightsChanged()
+{
+    m_chart.RowHeightsChanged();
+}
+
 int TKX_ChartCanvasRole::PaintBoxWidth() const
 {
     return m_chart.d->m_paintBox->width();
@@ -107,13 +112,6 @@ int TKX_ChartCanvasRole::HorizontalScrollPosition() const
 void TKX_ChartCanvasRole::SetHorizontalScrollPosition(int position)
 {
     m_chart.SetHorizontalScrollPosition(position);
-}
-
-void TKX_ChartCanvasRole::SetVerticalScrollPosition(int position)
-{
-    // The document counts the vertical position in visible rows of the active layer; the rows
-    // scroll in the layout the table shares.
-    m_chart.SetTopGridRow(m_chart.Rows().GridRowOfVisibleRow(position <= 1 ? 0 : position));
 }
 
 void TKX_ChartCanvasRole::ScrollBoxChange(TKX_ScrollAxis axis)
@@ -151,6 +149,11 @@ void TKX_ChartCanvasRole::SetActiveLayer(TKX_CalendarLayer *layer)
 void TKX_ChartOwnRows::InsertRowsAtSelection()
 {
     m_chart.InsertRowsAtSelection();
+}
+
+int TKX_ChartOwnRows::TopGridRow() const
+{
+    return m_chart.Rows().TopGridRow();
 }
 
 void TKX_ChartOwnRows::SetTopGridRow(int gridRow)

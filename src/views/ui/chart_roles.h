@@ -33,11 +33,11 @@ public:
     void MarkCriticalChain(bool on) override;
     void MarkLongestWays(bool on) override;
     void UpdateScrollBars() override;
+    void RowHeightsChanged() override;
     int PaintBoxWidth() const override;
     int PaintBoxHeight() const override;
     int HorizontalScrollPosition() const override;
     void SetHorizontalScrollPosition(int position) override;
-    void SetVerticalScrollPosition(int position) override;
     void ScrollBoxChange(TKX_ScrollAxis axis) override;
     int TopRowOffset() const override;
     TKX_CalendarRow *RowAtY(int y) const override;
@@ -58,6 +58,7 @@ public:
     explicit TKX_ChartOwnRows(TKX_BarCalendar &chart) : m_chart(chart) {}
 
     void InsertRowsAtSelection() override;
+    int TopGridRow() const override;
     void SetTopGridRow(int gridRow) override;
     void SetGridRowsLocked(bool locked) override { m_locked = locked; }
     bool GridRowsLocked() const { return m_locked; }

@@ -878,17 +878,6 @@ void TKX_TableCoupling::SetTableVisibleLayers(int count)
         m_grid->LastVisibleLayerCount = count;
 }
 
-int TKX_TableCoupling::TableTopRow() const
-{
-    return m_grid ? m_grid->TopRow() : 0;
-}
-
-void TKX_TableCoupling::SetTableTopRow(int row)
-{
-    if (m_grid && row >= m_grid->FixedRows() && row < m_grid->RowCount())
-        m_grid->SetTopRow(row);
-}
-
 int TKX_TableCoupling::TableVisibleRowCount() const
 {
     return m_chart.Rows().VisibleTableRows();
@@ -898,6 +887,11 @@ void TKX_TableCoupling::GridTopLeftChanged()
 {
     // The table scrolled the layout it shares with the chart, which follows it by itself; the
     // columns scrolling change nothing in the chart.
+}
+
+int TKX_TableCoupling::TopGridRow() const
+{
+    return m_chart.Rows().TopGridRow();
 }
 
 void TKX_TableCoupling::SetTopGridRow(int gridRow)
@@ -961,7 +955,7 @@ void TKX_TableCoupling::RestoreGridPosition()
         --row;
     m_chart.UpdateScrollBars();
     const int top = m_savedTopRow - hidden;
-    SetTableTopRow(top > 0 ? top : 1);
+    SetTopGridRow(top > 0 ? top : 1);
     SetTableCurrentRow(row);
 }
 

@@ -121,14 +121,14 @@ public:
     int TableRowCount() const override;
     void SetTableRowCount(int count) override;
     void SetTableVisibleLayers(int count) override;
-    int TableTopRow() const override;
-    void SetTableTopRow(int row) override;
     int TableVisibleRowCount() const override;
+    int TopGridRow() const override;
     void SetTopGridRow(int gridRow) override;
     int TableCurrentRow() const override;
     void SetTableCurrentRow(int row) override;
     int TableRowHeight(int row) const override;
-    void SetTableRowHeight(int gridRow, int height) override;
+    // The table measures a row's texts: the document's row takes that height afterwards.
+    void SetTableRowHeight(int gridRow, int height);
     void UpdateRowNumbers() override;
     bool HierarchicalNumbering() const override;
     bool RowNumbering() const override;

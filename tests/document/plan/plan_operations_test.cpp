@@ -48,7 +48,7 @@ TEST_F(PlanOperationsTest, RecalculateFitsKindsToChildren)
     EXPECT_TRUE(parent->Expand);
     EXPECT_EQ(lonely->Kind, bkStandard);
     EXPECT_FALSE(m_document.IsUpdating());
-    EXPECT_TRUE(m_document.LinkValidation);
+    EXPECT_TRUE(m_document.LinkValidation());
 }
 
 // A standard bar that turns out to have children becomes a group through the date setters: it

@@ -2,6 +2,7 @@
 
 #include "document/bars/value_services.h"
 #include "document/scheduling/bar_links.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_services.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/recording_link_list.h"
@@ -127,28 +128,32 @@ TEST_F(BarMovesTest, NonInteractiveMovePastTheFrameIsRefused)
     EXPECT_TRUE(m_document.LinkScheduler().Result().IsDone());
 }
 
-TEST_F(BarMovesTest, LinkValidationSwitchedOnMovesSuccessorsOrAnswersTheStandingRefusal)
+TEST_F(BarMovesTest, AllLinksCheckedAfterAHoldMoveSuccessorsOrAnswerTheStandingRefusal)
 {
-    // Linked as read from a file without validation, the successor stays on the predecessor's
-    // Wednesday.
-    m_document.LinkValidation = false;
-    TKX_BarNode *first = NewBar(Start(3, 4), 3); // Monday to Wednesday
-    TKX_BarNode *second = NewBar(Start(3, 6), 2);
-    Settled(first, second);
+    // Linked as read from a file while the checks were held, the successor stays on the
+    // predecessor's Wednesday, also when the hold ends (it moved no bar).
+    TKX_BarNode *first = nullptr;
+    TKX_BarNode *second = nullptr;
+    {
+        const TKX_LinkChecksHeld held(m_document);
+        first = NewBar(Start(3, 4), 3); // Monday to Wednesday
+        second = NewBar(Start(3, 6), 2);
+        Settled(first, second);
+    }
+    ASSERT_TRUE(m_document.LinkValidation());
     ASSERT_DOUBLE_EQ(second->StartDate, Start(3, 6));
 
-    const TKX_ScheduleResult switched = TKX_ValueServices::SetLinkValidation(m_document, true);
-    EXPECT_TRUE(switched.IsDone());
-    EXPECT_TRUE(m_document.LinkValidation);
+    const TKX_ScheduleResult checked = TKX_ValueServices::CheckAllLinks(m_document);
+    EXPECT_TRUE(checked.IsDone());
     EXPECT_DOUBLE_EQ(second->StartDate, Start(3, 7));
     EXPECT_DOUBLE_EQ(second->EndDate, End(3, 8));
 
-    // While a refusal stands, the switch stays as it is and the refusal is the answer.
+    // While a refusal stands, nothing is checked and the refusal is the answer.
     TKX_BarNode *late = NewBar(Start(6, 24), 3);
     ASSERT_TRUE(late->MoveWithSuccessors({.Date = Start(6, 29)}).Result.IsRefused());
-    const TKX_ScheduleResult refused = TKX_ValueServices::SetLinkValidation(m_document, false);
+    const TKX_ScheduleResult refused = TKX_ValueServices::CheckAllLinks(m_document);
     EXPECT_EQ(refused, TKX_ScheduleResult::Refused(TKX_ScheduleRefusal::FrameExceeded));
-    EXPECT_TRUE(m_document.LinkValidation);
+    EXPECT_TRUE(m_document.LinkValidation());
 }
 
 TEST_F(BarMovesTest, InteractiveMoveOntoAFreeFrameEndLandsOnTheLastWorkingDay)

@@ -44,7 +44,7 @@ TEST_F(FarPushTest, ALinkFromAFarMilestonePushesTheWholeChain)
         SCOPED_TRACE(testing::Message() << c.milestone << " " << c.length << " " << c.duration << " "
                                         << c.takenBackFirst);
         StartAfresh();
-        m_document.LinkValidation = true;
+        ASSERT_TRUE(m_document.LinkValidation());
         TKX_BarNode *milestone = NewMilestone(FirstHour(c.milestone), true);
         TKX_BarNode *group = NewBar(FirstHour(40), 1);
         group->SetBarStyle(bkGroup);
@@ -112,7 +112,7 @@ TEST_F(GroupEndTest, AChangeTakenBackGivesTheBarAboveItsEnd)
         }
         ASSERT_TRUE(Settled(a, member));
         BrokenLink(Settled(NewBar(Start(3, 4), 1), NewBar(Start(3, 5), 1)));
-        m_document.LinkValidation = true;
+        ASSERT_TRUE(m_document.LinkValidation());
         ASSERT_DOUBLE_EQ(above->StartDate, Start(3, 6));
         ASSERT_DOUBLE_EQ(above->EndDate, End(3, 7));
 

@@ -1,5 +1,7 @@
 #include "document/support/link_test_fixture.h"
 
+#include "document/scheduling/link_checks_held.h"
+
 namespace
 {
 
@@ -26,7 +28,7 @@ protected:
         NewBar(Start(3, 4), 2);
         intoFirst = Settled(fourth, first);
         intoThird = Settled(second, third);
-        m_document.LinkValidation = true;
+        ASSERT_TRUE(m_document.LinkValidation());
     }
 
     TKX_LinkScheduler &Scheduler() { return m_document.LinkScheduler(); }
@@ -80,9 +82,10 @@ TEST_F(LinkConflictsTest, NoTestWhileUpdatingWithoutValidationOrRefused)
     m_document.SetUpdating(true);
     EXPECT_FALSE(Scheduler().CheckAllLinks(Layer()));
     m_document.SetUpdating(false);
-    m_document.LinkValidation = false;
-    EXPECT_FALSE(Scheduler().CheckAllLinks(Layer()));
-    m_document.LinkValidation = true;
+    {
+        const TKX_LinkChecksHeld held(m_document);
+        EXPECT_FALSE(Scheduler().CheckAllLinks(Layer()));
+    }
     Scheduler().Refuse(TKX_ScheduleRefusal::RecursiveLink);
     EXPECT_FALSE(Scheduler().CheckAllLinks(Layer()));
     EXPECT_EQ(Scheduler().LinkMessages, kept);

@@ -1,5 +1,7 @@
 #include "document/support/link_test_fixture.h"
 
+#include "document/scheduling/link_checks_held.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -26,7 +28,7 @@ protected:
 // places by position, by IndexOf and by walking the list; new links go to the end.
 TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
 {
-    m_document.LinkValidation = false;
+    const TKX_LinkChecksHeld held(m_document);
     const std::vector<TKX_BarNode *> bars = SameDayBars(301);
     std::vector<TKX_LinkNode *> links;
     for (int i = 0; i < 300; ++i)
@@ -71,7 +73,7 @@ TEST_F(LinkNodeListTest, TakingLinksOutKeepsTheOthersInOrder)
 // it, whichever of them goes; a serial written anew moves the link to the end of its serial's.
 TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
 {
-    m_document.LinkValidation = false;
+    const TKX_LinkChecksHeld held(m_document);
     const std::vector<TKX_BarNode *> bars = SameDayBars(7);
     TKX_LinkNodeList &list = m_document.Links();
     std::vector<TKX_LinkNode *> links;
@@ -104,7 +106,7 @@ TEST_F(LinkNodeListTest, LinksSharingASerialAreFoundInTheOrderTheyTookIt)
 // given up.
 TEST_F(LinkNodeListTest, SerialsWrittenOutOfOrderAreFoundAndWalkedPast)
 {
-    m_document.LinkValidation = false;
+    const TKX_LinkChecksHeld held(m_document);
     const std::vector<TKX_BarNode *> bars = SameDayBars(6);
     TKX_LinkNodeList &list = m_document.Links();
     std::vector<TKX_LinkNode *> links;
@@ -162,7 +164,7 @@ TEST_F(LinkNodeListTest, APlanClearedAndFilledAgainListsLinksDaysAndRowsAnew)
     for (int round = 0; round < 3; ++round) {
         if (round > 0)
             StartAfresh();
-        m_document.LinkValidation = false;
+        const TKX_LinkChecksHeld held(m_document);
         // Three predecessors on Monday 4 March, a hub on the 5th, three successors on the 6th.
         std::vector<TKX_BarNode *> before;
         for (int i = 0; i < 3; ++i)

@@ -1,5 +1,6 @@
 #include "document/support/link_test_fixture.h"
 
+#include "document/scheduling/link_checks_held.h"
 #include "document/support/fake_chart_host.h"
 
 #include "document/plan/loading_error.h"
@@ -429,13 +430,13 @@ TEST_F(LinkNodeTest, HistoryCopyDrawsTheLinksBetweenTheCopies)
     EXPECT_EQ(b2->InLinks.front()->Buffer, ab->Buffer);
     EXPECT_DOUBLE_EQ(b2->StartDate, b->StartDate);
     EXPECT_DOUBLE_EQ(c2->StartDate, c->StartDate);
-    EXPECT_TRUE(m_document.LinkValidation);
+    EXPECT_TRUE(m_document.LinkValidation());
 }
 
 // A link that would close a circle is refused however long the chain it closes.
 TEST_F(LinkNodeTest, CircleThroughALongChainIsRefused)
 {
-    m_document.LinkValidation = false;
+    const TKX_LinkChecksHeld held(m_document);
     std::vector<TKX_BarNode *> chain;
     for (int i = 0; i < 1500; ++i) {
         TKX_BarNode *bar = NewBar(Start(3, 4), 1);

@@ -246,7 +246,7 @@ TEST_F(ScheduleDifferentialTest, CreatingLinksOneByOneGivesTheForwardPass)
         const std::vector<TKX_BarNode *> bars = AddBars(network);
         std::vector<Link> order = network.links;
         std::shuffle(order.begin(), order.end(), std::mt19937(seed * 31));
-        m_document.LinkValidation = true;
+        ASSERT_TRUE(m_document.LinkValidation());
         for (const Link &link : order) {
             TKX_LinkNode *made =
                 TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, false);

@@ -36,8 +36,8 @@ public:
     void SetTableRowCount(int rows) override { tableRows = rows; }
     int TableCurrentRow() const override { return currentRow; }
     void SetTableCurrentRow(int row) override { currentRow = row; }
-    void SetTableTopRow(int row) override { topRow = row; }
-    int TableTopRow() const override { return topRow; }
+    void SetTopGridRow(int row) override { topRow = row; }
+    int TopGridRow() const override { return topRow; }
     QString TableCellText(int col, int row) const override
     {
         auto it = cells.find({col, row});
@@ -45,7 +45,6 @@ public:
     }
     void SetTableCellText(int col, int row, const QString &text) override { cells[{col, row}] = text; }
     bool IsFixedCellSelected(int row) const override { return selectedRows.count(row) > 0; }
-    void SetTableRowHeight(int row, int height) override { rowHeights[row] = height; }
     QString DefaultCellFontText() const override { return defaultCellFont; }
 
     // ---- interaction ----
@@ -68,5 +67,4 @@ public:
     int busyDepth = 0;
     std::map<std::pair<int, int>, QString> cells;
     std::map<int, bool> selectedRows;
-    std::map<int, int> rowHeights;
 };

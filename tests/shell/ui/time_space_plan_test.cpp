@@ -14,6 +14,7 @@
 #include "shell/ui/main_actions.h"
 #include "calendar/day_list.h"
 #include "document/charthost/activity_table.h"
+#include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_input_state.h"
@@ -468,7 +469,7 @@ TEST_F(TimeSpaceDiagramPlanTest, ADoubleClickShowsTheBarInChartAndTable)
     ASSERT_EQ(diagram.SelectedItem(), item);
     QTest::mouseDClick(&diagram, Qt::LeftButton, {}, at);
     const int gridRow = chart.Rows().GridRowOf(12, 0);
-    EXPECT_EQ(chart.Table().TableTopRow(), gridRow);
+    EXPECT_EQ(window.Table().TopRow(), gridRow);
     EXPECT_EQ(chart.Rows().TopGridRow(), gridRow);
     // The chart shows the bar's start a little right of its left edge.
     const int startPixel = window.BarDocument().DayList()->DateToPixel(false, item->Bar()->StartDate);

@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -69,6 +71,8 @@ BENCHMARK(BM_ForeignPlanSave)
 
 // What the program holds after the plan was loaded, saved and closed, against before it was
 // loaded: the heap (with the blocks the allocator maps on their own) and the resident memory.
+// Before: what building the plan freed has gone back to the system, so that the program before
+// the plan holds what a program that has opened none holds.
 void BM_ForeignPlanMemoryAfterSaveAndClose(benchmark::State &state)
 {
     const QByteArray &bytes = ForeignPlanBytes(int(state.range(0)));
@@ -77,23 +81,33 @@ void BM_ForeignPlanMemoryAfterSaveAndClose(benchmark::State &state)
         const struct mallinfo2 info = mallinfo2();
         return double(info.uordblks + info.hblkhd) / 1e6;
     };
+    TKX_ReleaseLater::Wait();
+    malloc_trim(0);
     const double heapBefore = heap();
     const double residentBefore = ResidentMegabytes();
     double heapAfter = 0;
     double residentAfter = 0;
+    double residentMost = 0;
     for (auto _ : state) {
         std::unique_ptr<TKX_BarDocument> document = builtplans::LoadPlan(bytes);
         benchmark::DoNotOptimize(
             TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false).size());
+        residentMost = std::max(residentMost, ResidentMegabytes());
         document.reset();
         heapAfter = heap();
         residentAfter = ResidentMegabytes();
     }
     state.counters["heap_kept_MB"] = heapAfter - heapBefore;
     state.counters["rss_before_MB"] = residentBefore;
+    state.counters["rss_open_MB"] = residentMost;
     state.counters["rss_after_MB"] = residentAfter;
+    state.counters["rss_kept_MB"] = residentAfter - residentBefore;
 }
-BENCHMARK(BM_ForeignPlanMemoryAfterSaveAndClose)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ForeignPlanMemoryAfterSaveAndClose)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The head of the largest tree of successors (the first bar of its group) moved one working day
 // later (second argument 1)

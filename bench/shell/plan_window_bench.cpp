@@ -28,6 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -269,6 +272,38 @@ void BM_RichPlanWindowTenCycles(benchmark::State &state)
     state.counters["rss_growth_pct"] = first > 0 ? (tenth - first) * 100.0 / first : 0;
 }
 
+// The plan shaped unlike our own opened in the window, saved and closed, twice: the resident
+// memory after the close against before the first open, once what building the plan's file
+// freed has gone back to the system (the first open's fonts and caches of Qt are counted: they
+// come with the first plan a user opens).
+void BM_ForeignPlanWindowMemoryAfterSaveAndClose(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    const QString file = program.ForeignPlanOf(int(state.range(0)));
+    Program::Freed();
+    malloc_trim(0);
+    const double before = ResidentMegabytes();
+    double open = 0;
+    double after = 0;
+    for (auto _ : state) {
+        program.window->OpenDocumentFile(file);
+        TfrmPlan *plan = program.window->CurrentPlanForm();
+        if (!plan || !plan->Save(plan->FileName())) {
+            state.SkipWithError("the plan was not opened and saved");
+            break;
+        }
+        benchmark::DoNotOptimize(program.window->grab());
+        open = std::max(open, ResidentMegabytes());
+        program.CloseAll();
+        Program::Freed();
+        after = ResidentMegabytes();
+    }
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_open_MB"] = open;
+    state.counters["rss_after_MB"] = after;
+    state.counters["rss_kept_MB"] = after - before;
+}
+
 // The layer and bookmark tool windows opened on a plan that is open, until they are painted.
 void BM_OpenLayerAndBookmarkWindows(benchmark::State &state)
 {
@@ -334,4 +369,9 @@ BENCHMARK(BM_SaveRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_OpenForeignPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveForeignPlanWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RichPlanWindowTenCycles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ForeignPlanWindowMemoryAfterSaveAndClose)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_OpenPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

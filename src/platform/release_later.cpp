@@ -6,6 +6,10 @@
 #include <deque>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 
@@ -17,6 +21,8 @@ struct ReleaseQueue {
     std::deque<std::function<void()>> jobs;
     bool running = false;
     int pending = 0;
+    // The heap is to give its free pages back once the queue is empty.
+    bool returnMemory = false;
 };
 
 ReleaseQueue &Queue()
@@ -26,37 +32,56 @@ ReleaseQueue &Queue()
     return *queue;
 }
 
+// The pages of the heap's free blocks (of every thread's heap) go back to the system; the blocks
+// stay the heap's, and a page is handed out afresh when one of them is used again. A walk over
+// the free blocks: a few tens of milliseconds after a plan of 100,000 bars.
+void ReturnFreePages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void Drain(ReleaseQueue &queue)
 {
     std::unique_lock lock(queue.mutex);
-    while (!queue.jobs.empty()) {
-        std::function<void()> job = std::move(queue.jobs.front());
-        queue.jobs.pop_front();
+    for (;;) {
+        if (!queue.jobs.empty()) {
+            std::function<void()> job = std::move(queue.jobs.front());
+            queue.jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            --queue.pending;
+            queue.idle.notify_all();
+            continue;
+        }
+        if (!queue.returnMemory)
+            break;
+        // After the last release: what a plan's parts freed one after another goes at once.
+        queue.returnMemory = false;
         lock.unlock();
-        job();
-        job = nullptr;
+        ReturnFreePages();
         lock.lock();
-        --queue.pending;
-        queue.idle.notify_all();
     }
     queue.running = false;
     queue.idle.notify_all();
 }
 
-} // namespace
-
-void TKX_ReleaseLater::Run(std::function<void()> release)
+// Changes the queue under its lock (hands work over) and starts a pool thread draining it
+// unless one is at it; on a pool without helpers runs `inPlace` instead.
+template <typename Change, typename InPlace> void HandOver(Change change, InPlace inPlace)
 {
     ReleaseQueue &queue = Queue();
     TKX_WorkPool &pool = TKX_WorkPool::Shared();
     if (pool.Helpers() == 0) {
-        release();
+        inPlace();
         return;
     }
     {
         std::lock_guard lock(queue.mutex);
-        queue.jobs.push_back(std::move(release));
-        ++queue.pending;
+        change(queue);
         if (queue.running)
             return;
         queue.running = true;
@@ -64,11 +89,28 @@ void TKX_ReleaseLater::Run(std::function<void()> release)
     pool.Start([&queue] { Drain(queue); });
 }
 
+} // namespace
+
+void TKX_ReleaseLater::Run(std::function<void()> release)
+{
+    HandOver(
+        [&release](ReleaseQueue &queue) {
+            queue.jobs.push_back(std::move(release));
+            ++queue.pending;
+        },
+        [&release] { release(); });
+}
+
 void TKX_ReleaseLater::Wait()
 {
     ReleaseQueue &queue = Queue();
     std::unique_lock lock(queue.mutex);
     queue.idle.wait(lock, [&queue] { return queue.pending == 0 && !queue.running; });
+}
+
+void TKX_ReleaseLater::ReturnFreedMemory()
+{
+    HandOver([](ReleaseQueue &queue) { queue.returnMemory = true; }, ReturnFreePages);
 }
 
 int TKX_ReleaseLater::Pending()

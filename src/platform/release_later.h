@@ -13,6 +13,11 @@
 // On a pool without helpers the objects go at once, in the caller's thread. Wait() returns once
 // everything handed over so far is freed; the pool's end frees what is left before the program
 // ends.
+//
+// The heap keeps what a closed plan freed for the next allocations: the reading threads' heaps
+// alone hold over a hundred megabytes after a plan of 100,000 bars. ReturnFreedMemory asks for
+// it to go back to the system once the releases are done, on the releasing thread, so that
+// closing does not wait for it.
 class TKX_ReleaseLater
 {
 public:
@@ -30,4 +35,8 @@ public:
     static void Wait();
     // Releases handed over and not yet run.
     static int Pending();
+    // Once the releases handed over so far (and those handed over before they are done) have
+    // run, the heap gives the pages it holds free back to the system. Asked again before that,
+    // it is done once. Wait() returns after it.
+    static void ReturnFreedMemory();
 };

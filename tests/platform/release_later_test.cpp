@@ -1,10 +1,15 @@
 #include "platform/release_later.h"
 #include "platform/work_pool.h"
 
+#include "../../bench/common/resident_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -76,6 +81,45 @@ TEST(ReleaseLater, ObjectsGoOnAnotherThreadInTheOrderHandedOver)
     ASSERT_EQ(log.threads.size(), 3U);
     for (const std::thread::id &id : log.threads)
         EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// Blocks made on a pool thread, as a plan is read, and freed on the releasing thread, with a
+// few that stay between them (so that the heap cannot simply shrink from its end): once the
+// releases have run and the freed memory was asked back, the program's resident memory is near
+// its level before the blocks were made. The sanitizers' allocators keep freed memory aside on
+// purpose and are not asked.
+TEST(ReleaseLater, FreedMemoryGoesBackToTheSystemAfterTheReleases)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#else
+    using Blocks = std::vector<std::unique_ptr<char[]>>;
+    constexpr int kBlocks = 200000;
+    constexpr std::size_t kBlockBytes = 600; // 120 MB in all
+    TKX_ReleaseLater::ReturnFreedMemory();
+    TKX_ReleaseLater::Wait();
+    const double before = ResidentMegabytes();
+    std::promise<std::pair<Blocks, Blocks>> made;
+    TKX_WorkPool::Shared().Start([&made] {
+        Blocks freed;
+        Blocks kept;
+        freed.reserve(kBlocks);
+        for (int i = 0; i < kBlocks; ++i) {
+            auto block = std::make_unique<char[]>(kBlockBytes);
+            std::memset(block.get(), i, kBlockBytes);
+            freed.push_back(std::move(block));
+            if (i % 100 == 0)
+                kept.push_back(std::make_unique<char[]>(16));
+        }
+        made.set_value({std::move(freed), std::move(kept)});
+    });
+    auto [freed, kept] = made.get_future().get();
+    EXPECT_GT(ResidentMegabytes() - before, 100.0);
+    TKX_ReleaseLater::Free(std::move(freed));
+    TKX_ReleaseLater::ReturnFreedMemory();
+    TKX_ReleaseLater::Wait();
+    EXPECT_LT(ResidentMegabytes() - before, 20.0);
+#endif
 }
 
 } // namespace

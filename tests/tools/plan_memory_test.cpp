@@ -4,6 +4,7 @@
 
 #include "example_plans.h"
 
+#include "../../bench/common/resident_memory.h"
 #include "common/test_support.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
@@ -102,7 +103,10 @@ TEST(PlanMemory, SavingAndClosingAPlanAgainKeepsNothingMore)
 // A plan as planners write them (formatted cells, a note and a bar text on every bar, four
 // layers), of 10,000 bars, opened, saved and closed ten times: after each close the heap is back
 // at its level after the first, and that holds no more than the buffers the writer keeps for its
-// next save (which stay within their bound whatever the plan's size) and little else.
+// next save (which stay within their bound whatever the plan's size) and little else. The
+// program's resident memory after the last close is at most 64 MB above its level before the
+// first open: the heap gives back the pages of what the plans freed (the sanitizer's allocator,
+// which keeps freed blocks aside on purpose, is not asked).
 TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
 {
     constexpr int kBars = 10000;
@@ -133,6 +137,12 @@ TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
     };
     const long long keptBefore = TKX_PlanBytes::KeptBytes();
     const long long beforeFirst = HeapInUse();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // What building the plan freed goes back to the system first: the program before the first
+    // round holds what a program that has opened no plan holds.
+    malloc_trim(0);
+    const double residentBefore = ResidentMegabytes();
+#endif
     openSaveAndClose(1);
     const long long afterFirst = HeapInUse();
     const long long kept = TKX_PlanBytes::KeptBytes();
@@ -148,6 +158,12 @@ TEST(PlanMemory, OpeningAndClosingARichPlanTenTimesGivesTheHeapBack)
     EXPECT_LT(most - afterFirst, 64 * 1024);
     // Once the last plan is closed the program holds at most 64 MB more than before it opened one.
     EXPECT_LE(most - beforeFirst, 64LL * 1024 * 1024);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const double residentAfter = ResidentMegabytes();
+    std::printf("resident memory before the first round %.1f MB, after the tenth %.1f MB\n", residentBefore,
+                residentAfter);
+    EXPECT_LE(residentAfter - residentBefore, 64.0);
+#endif
     EXPECT_LE(kept, 32LL * 1024 * 1024);
     // Beside the writer's buffers, what the first round keeps lives as long as the program
     // (fonts, the pool's threads, the shared texts' tables): far below the plan's own size.

@@ -200,6 +200,10 @@ TKX_BarDocument::~TKX_BarDocument()
     TKX_ReleaseLater::Free(std::exchange(m_undo, std::make_unique<TKX_UndoSnapshots>()));
     FreeRichEdit();
     m_chart = nullptr;
+    // Once the plan's parts are freed (and the window's table, which goes after the plan), the
+    // heap gives their pages back: else the heaps of the threads that read the plan keep them
+    // for the program's life, about 150 MB after a plan of 100,000 bars.
+    TKX_ReleaseLater::ReturnFreedMemory();
 }
 
 TKX_ChartHost &TKX_BarDocument::Chart() const

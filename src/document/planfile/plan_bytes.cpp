@@ -61,8 +61,39 @@ TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity)
     PreferHugePages(m_data, std::size_t(m_capacity));
 }
 
+TKX_PlanBytes::TKX_PlanBytes(qsizetype capacity, Sink sink) : TKX_PlanBytes(capacity)
+{
+    m_sink = std::move(sink);
+}
+
+void TKX_PlanBytes::Flush()
+{
+    if (!m_sink || m_size == 0)
+        return;
+    m_sink(m_data, m_size);
+    m_flushed += m_size;
+    m_size = 0;
+}
+
+void TKX_PlanBytes::Append(const TKX_PlanBytes &other)
+{
+    // A piece of a quarter of the buffer or more goes to the sink without being copied.
+    if (m_sink && other.m_size >= m_capacity / 4) {
+        Flush();
+        m_sink(other.m_data, other.m_size);
+        m_flushed += other.m_size;
+        return;
+    }
+    Append(other.m_data, other.m_size);
+}
+
 void TKX_PlanBytes::Grow(qsizetype more)
 {
+    if (m_sink && !m_bytes.isNull()) {
+        Flush();
+        if (more <= m_capacity)
+            return;
+    }
     const qsizetype capacity = std::max(m_size + more, 2 * m_capacity);
     if (m_bytes.isNull()) {
         // The buffer was taken (Take): the bytes get a new one.

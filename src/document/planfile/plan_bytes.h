@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,11 +12,16 @@ class TKX_TextFile;
 
 // The bytes of a plan file while it is written (Windows-1252, CR LF): one buffer that grows by
 // doubling and is appended to without QByteArray's per-call checks, since a large plan writes
-// millions of short pieces.
+// millions of short pieces. With a sink the buffer does not grow: what it holds goes to the sink
+// whenever it is full, and the file is never held whole.
 class TKX_PlanBytes
 {
 public:
+    using Sink = std::function<void(const char *data, qsizetype size)>;
+
     explicit TKX_PlanBytes(qsizetype capacity);
+    // Bytes that go to the sink in pieces of at most the capacity (or a piece appended whole).
+    TKX_PlanBytes(qsizetype capacity, Sink sink);
     TKX_PlanBytes(const TKX_PlanBytes &) = delete;
     TKX_PlanBytes &operator=(const TKX_PlanBytes &) = delete;
 
@@ -32,8 +38,8 @@ public:
         m_size += length;
     }
     void Append(const char *text) { Append(text, qsizetype(std::strlen(text))); }
-    // The bytes written to another buffer so far.
-    void Append(const TKX_PlanBytes &other) { Append(other.m_data, other.m_size); }
+    // The bytes written to another buffer so far (with a sink, a large piece goes to it as it is).
+    void Append(const TKX_PlanBytes &other);
     // A text in Windows-1252; characters it cannot hold become '?'.
     void AppendText(QStringView text);
     // A text on one line: its line breaks become spaces (CR LF one space), as OneLineText.
@@ -57,6 +63,10 @@ public:
 
     // The bytes written, which leave the buffer empty.
     QByteArray Take();
+    // With a sink: what the buffer holds goes to it.
+    void Flush();
+    // The number of bytes written so far, those gone to the sink included.
+    qint64 Written() const { return m_flushed + m_size; }
     // The capacity of the buffers this thread keeps from its last large writes for the next ones
     // (at most the size a plan of 10,000 richly written bars needs).
     static qsizetype KeptBytes();
@@ -78,4 +88,6 @@ private:
     char *m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
+    Sink m_sink;
+    qint64 m_flushed = 0; // bytes gone to the sink
 };

@@ -259,7 +259,40 @@ bool TKX_PlanFileWriter::SaveToFile(const QString &fileName, QString *error)
                            error);
 }
 
+namespace
+{
+
+qsizetype BarCount(const TKX_BarDocument &document)
+{
+    qsizetype bars = 0;
+    for (const auto &layerItem : document.Layers())
+        bars += layerItem->Bars().Count();
+    return bars;
+}
+
+// The buffer that gathers the small pieces of a plan written to a sink: the bars' parts, written
+// by the pool's threads, go to the sink as they are.
+constexpr qsizetype kSinkBufferBytes = 512 * 1024;
+
+} // namespace
+
 QByteArray TKX_PlanFileWriter::WritePlanBytes(const QString &type, bool version20, qint64 *steps)
+{
+    // Room for the whole file at once.
+    TKX_PlanBytes out(BarCount(m_document) * kBytesPerBar + 16384);
+    WritePlan(out, type, version20, steps);
+    return out.Take();
+}
+
+qint64 TKX_PlanFileWriter::WritePlanTo(const Sink &sink, const QString &type, bool version20, qint64 *steps)
+{
+    TKX_PlanBytes out(kSinkBufferBytes, sink);
+    WritePlan(out, type, version20, steps);
+    out.Flush();
+    return out.Written();
+}
+
+void TKX_PlanFileWriter::WritePlan(TKX_PlanBytes &out, const QString &type, bool version20, qint64 *steps)
 {
     m_writing20 = version20;
     m_steps = steps;
@@ -267,11 +300,7 @@ QByteArray TKX_PlanFileWriter::WritePlanBytes(const QString &type, bool version2
         if (m_steps)
             m_document.DoWhileLoad(++*m_steps);
     };
-    // Room for the whole file at once.
-    qsizetype barCount = 0;
-    for (const auto &layerItem : m_document.Layers())
-        barCount += layerItem->Bars().Count();
-    TKX_PlanBytes out(barCount * kBytesPerBar + 16384);
+    const qsizetype barCount = BarCount(m_document);
     WriteSystemSection(out, type);
     step();
     WriteHeaderSection(out);
@@ -297,7 +326,6 @@ QByteArray TKX_PlanFileWriter::WritePlanBytes(const QString &type, bool version2
     if (m_steps)
         m_document.DoWhileLoad(*m_steps);
     m_steps = nullptr;
-    return out.Take();
 }
 
 void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)

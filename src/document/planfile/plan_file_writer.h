@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 
 class TKX_BarDocument;
 class TKX_BarNode;
@@ -33,6 +34,11 @@ public:
     // [System], after [Projektkopf], after each row of a layer written and after the link table,
     // and once more at the end.
     QByteArray WritePlanBytes(const QString &type, bool version20, qint64 *steps = nullptr);
+    // The same bytes handed to `sink` piece by piece as they are made, the file never held
+    // whole: a large plan's file goes to the disk while its later bars are written. Answers the
+    // number of bytes.
+    using Sink = std::function<void(const char *data, qsizetype size)>;
+    qint64 WritePlanTo(const Sink &sink, const QString &type, bool version20, qint64 *steps = nullptr);
     // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
     // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
     // the old file and answers false with the reason in *error.
@@ -47,6 +53,8 @@ public:
     static constexpr std::size_t kBarsForWritingThreads = 2000;
 
 private:
+    // The whole plan into `out`.
+    void WritePlan(TKX_PlanBytes &out, const QString &type, bool version20, qint64 *steps);
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
     void WriteHeaderSection(TKX_PlanBytes &out) const;
     void WriteColumnKeys(TKX_PlanBytes &out) const;

@@ -35,6 +35,10 @@
 
 #include <optional>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 namespace
 {
 
@@ -68,6 +72,30 @@ QString WriteFailure(const TKX_PlanSaveDisk &disk, const QString &path, qint64 n
         return QString::fromUtf8(kDiskFull);
     return FileErrorText(device, path);
 }
+
+// Has the system begin to write a file's bytes to the disk each time some megabytes have
+// gathered, instead of all of them at the commit, which then waits for them.
+class WriteBack
+{
+public:
+    explicit WriteBack(QFileDevice &file) : m_file(file) {}
+    void Written(qint64 length)
+    {
+        m_written += length;
+#if defined(__linux__)
+        if (m_written - m_begun < kStep || m_file.handle() < 0 || !m_file.flush())
+            return;
+        ::sync_file_range(m_file.handle(), m_begun, m_written - m_begun, SYNC_FILE_RANGE_WRITE);
+        m_begun = m_written;
+#endif
+    }
+
+private:
+    static constexpr qint64 kStep = 8 * 1024 * 1024;
+    QFileDevice &m_file;
+    qint64 m_written = 0;
+    qint64 m_begun = 0; // bytes whose writing has begun
+};
 
 // Copies a file through the disk's devices; false with the reason when the copy is not complete.
 bool CopyFile(const TKX_PlanSaveDisk &disk, const QString &from, const QString &to, QString &error)
@@ -478,16 +506,31 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
     const QString type = d.SavingSnapshot ? QString::fromLatin1(kUndoType) : QString::fromLatin1(kPlanType);
     // The version chosen at the question decides the format (snapshots are always 3.0).
     const bool version20 = d.FileVersion() == QLatin1String("2.0");
-    const QByteArray bytes = TKX_PlanFileWriter(d).WritePlanBytes(type, version20, steps);
 
     const TKX_PlanSaveDisk &disk = d.SaveDisk();
     const std::unique_ptr<QSaveFile> out = disk.OpenPlan(fileName);
     if (!out->open(QIODevice::WriteOnly)) {
-        error = WriteFailure(disk, fileName, bytes.size(), *out);
+        // The plan is still written, for the room it needs.
+        error = WriteFailure(disk, fileName, TKX_PlanFileWriter(d).WritePlanBytes(type, version20, steps).size(),
+                             *out);
         return false;
     }
-    if (out->write(bytes) != bytes.size() || !out->flush()) {
-        error = WriteFailure(disk, fileName, bytes.size(), *out);
+    // The bytes go to the file as they are made, and the system begins to write them to the disk
+    // at once: the commit then waits for the last of them only. After a failed write the rest is
+    // still made, for the room the plan needs.
+    bool writeFailed = false;
+    WriteBack writeBack(*out);
+    const qint64 size = TKX_PlanFileWriter(d).WritePlanTo(
+        [&](const char *data, qsizetype length) {
+            if (writeFailed)
+                return;
+            writeFailed = out->write(data, length) != length;
+            if (!writeFailed)
+                writeBack.Written(length);
+        },
+        type, version20, steps);
+    if (writeFailed || !out->flush()) {
+        error = WriteFailure(disk, fileName, size, *out);
         out->cancelWriting();
         return false;
     }
@@ -510,7 +553,7 @@ bool TKX_PlanStorage::WriteFile(const QString &fileName, bool withBackup, QStrin
         }
     }
     if (!out->commit()) {
-        error = WriteFailure(disk, fileName, bytes.size(), *out);
+        error = WriteFailure(disk, fileName, size, *out);
         if (!copy.isEmpty())
             QFile::remove(copy);
         m_backupMissing.clear();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,6 +28,43 @@ TEST(PlanBytesTest, GrowsPastItsFirstCapacityAndKeepsEveryPieceInOrder)
     expected += QByteArray(300, 'x');
     EXPECT_EQ(bytes.Take(), expected);
     EXPECT_TRUE(bytes.Take().isEmpty());
+}
+
+// With a sink the buffer keeps its size: what it gathered goes to the sink whenever a piece
+// would not fit, a large buffer appended goes as it is, and the sink has every byte in order.
+TEST(PlanBytesTest, BytesGoToTheSinkInPiecesOfTheBuffersSize)
+{
+    std::vector<QByteArray> pieces;
+    TKX_PlanBytes bytes(64, [&pieces](const char *data, qsizetype size) { pieces.emplace_back(data, size); });
+    QByteArray expected;
+    for (int i = 0; i < 40; ++i) {
+        bytes.Append("Key");
+        bytes.AppendNumber(i);
+        bytes.EndLine();
+        expected += "Key" + QByteArray::number(i) + "\r\n";
+    }
+    TKX_PlanBytes part(16);
+    part.AppendText(QString(100, QLatin1Char('p')));
+    bytes.Append(part);
+    expected += QByteArray(100, 'p');
+    bytes.AppendText(QString(200, QLatin1Char('x'))); // larger than the buffer
+    expected += QByteArray(200, 'x');
+    bytes.Append("end");
+    expected += "end";
+    EXPECT_EQ(bytes.Written(), expected.size());
+    bytes.Flush();
+    EXPECT_EQ(bytes.Written(), expected.size());
+    QByteArray received;
+    for (const QByteArray &piece : pieces)
+        received += piece;
+    EXPECT_EQ(received, expected);
+    // The lines gathered in pieces of at most the buffer; the part and the large text went whole.
+    ASSERT_GE(pieces.size(), 8u);
+    for (std::size_t i = 0; i + 4 < pieces.size(); ++i)
+        EXPECT_LE(pieces[i].size(), 64) << i;
+    EXPECT_TRUE(std::find(pieces.begin(), pieces.end(), QByteArray(100, 'p')) != pieces.end());
+    EXPECT_TRUE(std::find(pieces.begin(), pieces.end(), QByteArray(200, 'x')) != pieces.end());
+    EXPECT_EQ(pieces.back(), QByteArray("end"));
 }
 
 TEST(PlanBytesTest, OneLineTextTurnsEveryLineBreakIntoOneSpace)

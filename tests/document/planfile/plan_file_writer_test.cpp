@@ -6,7 +6,9 @@
 #include "document/planfile/plan_file_writer.h"
 #include "platform/work_pool.h"
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace planfiletest;
@@ -180,10 +182,12 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
         QByteArray bytes;
         qint64 steps = 0;
         std::vector<qint64> told;
+        qint64 answered = -1;       // the size WritePlanTo answers
+        qsizetype largestPiece = 0; // of those handed to the sink
     };
     // Read anew, so that the formatted values hold their text as read, then changed as a plan
-    // is between saves.
-    const auto write = [&bytes, &addFormattedColumn](TKX_WorkPool &pool) {
+    // is between saves. Written whole, or piece by piece to a sink.
+    const auto write = [&bytes, &addFormattedColumn](TKX_WorkPool &pool, bool toSink = false) {
         std::unique_ptr<TKX_BarDocument> document = NewDocument();
         addFormattedColumn(*document);
         TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
@@ -195,15 +199,34 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
         document->OnWhileLoad = [&written](qint64 done) { written.told.push_back(done); };
         TKX_PlanFileWriter writer(*document);
         writer.SetPool(pool);
-        written.bytes = writer.WritePlanBytes(QString::fromLatin1(kPlanType), false, &written.steps);
+        if (!toSink) {
+            written.bytes = writer.WritePlanBytes(QString::fromLatin1(kPlanType), false, &written.steps);
+            return written;
+        }
+        written.answered = writer.WritePlanTo(
+            [&written](const char *data, qsizetype size) {
+                EXPECT_GT(size, 0);
+                written.bytes.append(data, size);
+                written.largestPiece = std::max(written.largestPiece, size);
+            },
+            QString::fromLatin1(kPlanType), false, &written.steps);
         return written;
     };
     TKX_WorkPool threads(3);
     const Written alone = write(oneThread);
-    const Written apart = write(threads);
     ASSERT_GT(alone.bytes.size(), bytes.size() / 2);
     EXPECT_TRUE(alone.bytes.contains("Abschnitt 10"));
-    EXPECT_TRUE(apart.bytes == alone.bytes);
-    EXPECT_EQ(apart.steps, alone.steps);
-    EXPECT_EQ(apart.told, alone.told);
+    for (const auto &[pool, toSink, what] :
+         {std::tuple{&threads, false, "threads"}, {&oneThread, true, "one thread, to a sink"},
+          {&threads, true, "threads, to a sink"}}) {
+        const Written other = write(*pool, toSink);
+        EXPECT_TRUE(other.bytes == alone.bytes) << what;
+        EXPECT_EQ(other.steps, alone.steps) << what;
+        EXPECT_EQ(other.told, alone.told) << what;
+        if (!toSink)
+            continue;
+        EXPECT_EQ(other.answered, alone.bytes.size()) << what;
+        // The file is never held whole: it goes in pieces of a small part of it.
+        EXPECT_LT(other.largestPiece, alone.bytes.size() / 4) << what;
+    }
 }

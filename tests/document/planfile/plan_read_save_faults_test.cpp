@@ -198,6 +198,11 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         // A group without children became a plain bar without minutes; read again, its duration
         // type counted them from its dates.
         "plan/plan-date-int-overflow.kvd",
+        // A bar of whole days read without minutes counted them at its duration type when read
+        // again.
+        "plan/plan-frame-2024-4048.kvd",
+        "plan_header/planheader-frame-dos.kvd",
+        "plan/plan-bar-in-year-0224.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);

@@ -69,7 +69,8 @@ ItemKey ItemKeyOf(const TKX_LineKey &key);
 
 // Whether the key makes the section's bar when it has none yet. The day-number twins of the bar
 // keys ("DTBalkenVom" beside "BalkenVom") create the bar as the text forms do: a section that
-// names its dates first keeps them.
+// names its dates first keeps them. So does the row of the bar's group: an undated member without
+// values is saved with it before any bar key, and stays in its group.
 bool CreatesBar(const TKX_LineKey &key, QStringView value);
 
 // What a new bar of a section takes before its keys: the document's buffer setting and the

@@ -206,6 +206,9 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         // A group whose member has no dates was saved as a group without dates, read back as an
         // undated entry; its member, saved without values, lost its group.
         "plan/counterpart-same-layer.kvd",
+        // Lines of a notes section that its reader did not know were written into the bar's
+        // section, where they were the bar's end and kind.
+        "plan_threads/bar-keys-in-a-notes-section.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);
@@ -275,4 +278,26 @@ TEST_F(PlanReadSaveTest, UndatedMembersStayInTheirGroupFromTheFirstSaveOn)
         // The group that took no dates is written as an undated entry, without date keys.
         EXPECT_EQ(first.contains(QStringLiteral("DTBalkenVom=0")), false);
     }
+}
+
+// Lines of a bar's notes and bar-texts sections that their readers do not know go back into
+// those sections, where they are read as they were: in the bar's own section "BalkenBis=06" would
+// be the bar's end and "BalkenValue0=x" a key kept there.
+TEST_F(PlanReadSaveTest, UnknownLinesOfNotesAndBarTextsStayInTheirSections)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    const QString first = planroundtrip::Text(FirstSave(
+        Plan("3.0", "[Item1_0]\r\nSpalte1=a\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
+                    "BalkenDauer=2\r\nBalkenDauerMin=960\r\nBalkenDauerTyp=0\r\nBalkenTyp=0\r\n\r\n"
+                    "[NOTIZ1_0]\r\nBalkenBis=06\r\nBalkenTyp=0\r\n\r\n"
+                    "[BARTEXT1_0]\r\nBalkenValue0=x\r\nFremd=1\r\n\r\n"),
+        &document));
+    const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+    EXPECT_EQ(bar.EndDate, 45357 + 17.0 / 24);
+    EXPECT_EQ(bar.NoteForeignKeys(), (QStringList{"BALKENBIS=06", "BALKENTYP=0"}));
+    EXPECT_EQ(bar.BarTextForeignKeys(), (QStringList{"BALKENVALUE0=x", "FREMD=1"}));
+    EXPECT_TRUE(bar.ForeignKeys().isEmpty());
+    EXPECT_TRUE(first.contains(QStringLiteral("\r\n[NOTIZ1_0]\r\nBALKENBIS=06\r\nBALKENTYP=0\r\n\r\n")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("\r\n[BARTEXT1_0]\r\nBALKENVALUE0=x\r\nFREMD=1\r\nBalkenFieldName0=")));
 }

@@ -1,6 +1,8 @@
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 
+#include <cmath>
+
 // [Projektkopf]: the head values, profile, calendar and working times.
 
 using namespace PlanFileReading;
@@ -150,6 +152,10 @@ void TKX_PlanFileReader::CompleteHeader()
     m_headerDone = true;
     TKX_BarDocument &d = m_document;
     CutTooLongFrame(d);
+    // A frame that ends before it starts (a damaged file) ends on its first day: the plan gets
+    // days, and dates outside them widen the frame on the first read as on every later one.
+    if (d.ProjectStart() > 0 && d.ProjectEnd() > 0 && d.ProjectEnd() < d.ProjectStart())
+        d.SetProjectEnd(std::floor(d.ProjectStart()));
     const bool framed = d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart();
     if (m_undoMode) {
         // Only the frame can differ from the plan in memory: a change of the frame undone

@@ -146,6 +146,35 @@ TEST(PlanFileFrameTest, AFrameEndingBeforeItsStartEndsOnItsFirstDay)
     }
 }
 
+// The days a later head frames (a damaged file) are the plan's days from there on: the bars after
+// it are placed in them as in the days of the head of the plan's save, which reads back as saved.
+TEST(PlanFileFrameTest, ALaterHeadGivesTheFrameItsDays)
+{
+    const QByteArray head = "[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nZeilenZehler=5\r\n";
+    const QByteArray bar = "\r\n[Item1_0]\r\nBalkenDauer=1\r\nSerial=45000,5\r\n\r\n";
+    const struct {
+        const char *what;
+        QByteArray plan;
+    } cases[] = {
+        {"a later head gives the frame its start", head + "DTDatumBis=40\r\n\r\n[Projektkopf]\r\nDTDatumVon=45671\r\n" + bar},
+        {"a later head moves the frame", head + "DTDatumVon=45658\r\nDTDatumBis=45700\r\n\r\n[Projektkopf]\r\n"
+                                                "DTDatumVon=45671\r\nDTDatumBis=45680\r\n" + bar},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto readAndWrite = [](const QByteArray &bytes) {
+            auto document = NewDocument();
+            TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
+            EXPECT_NE(document->DayList(), nullptr);
+            if (document->DayList())
+                ExpectFrame(*document, document->ProjectStart(), document->ProjectEnd());
+            return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        };
+        const QByteArray first = readAndWrite(c.plan);
+        EXPECT_EQ(readAndWrite(first).toStdString(), first.toStdString());
+    }
+}
+
 // A bar date outside the frame asks whether the frame is to take it in, after its loading
 // error: Yes (or nobody to answer) widens the frame, No frees that bar alone, the rest of its
 // section included, and the plan reads on. A document that does not ask widens the frame.

@@ -125,10 +125,11 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
 // days: the read of its save gives the save's bytes again.
 TEST(PlanFileFrameTest, AFrameEndingBeforeItsStartEndsOnItsFirstDay)
 {
-    const QByteArray plan = "[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nDTDatumVon=45658\r\nDTDatumBis=40\r\n"
-                            "ZeilenZehler=5\r\n\r\n[Item1_0]\r\nDTBalkenVom=45658,3333333333\r\n"
-                            "DTBalkenBis=45658,7083333333\r\nBalkenDauer=1\r\nBalkenDauerMin=480\r\n"
-                            "BalkenDauerTyp=0\r\nSerial=45000,5\r\n\r\n";
+    const QByteArray plan =
+        "[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nDTDatumVon=45658\r\nDTDatumBis=40\r\n"
+        "ZeilenZehler=5\r\n\r\n[Item1_0]\r\nDTBalkenVom=45658,3333333333\r\n"
+        "DTBalkenBis=45658,7083333333\r\nBalkenDauer=1\r\nBalkenDauerMin=480\r\n"
+        "BalkenDauerTyp=0\r\nSerial=45000,5\r\n\r\n";
     const auto readAndWrite = [](const QByteArray &bytes, int workers, TDateTime frameEnd) {
         auto document = NewDocument();
         {
@@ -156,9 +157,12 @@ TEST(PlanFileFrameTest, ALaterHeadGivesTheFrameItsDays)
         const char *what;
         QByteArray plan;
     } cases[] = {
-        {"a later head gives the frame its start", head + "DTDatumBis=40\r\n\r\n[Projektkopf]\r\nDTDatumVon=45671\r\n" + bar},
-        {"a later head moves the frame", head + "DTDatumVon=45658\r\nDTDatumBis=45700\r\n\r\n[Projektkopf]\r\n"
-                                                "DTDatumVon=45671\r\nDTDatumBis=45680\r\n" + bar},
+        {"a later head gives the frame its start",
+         head + "DTDatumBis=40\r\n\r\n[Projektkopf]\r\nDTDatumVon=45671\r\n" + bar},
+        {"a later head moves the frame", head +
+                                             "DTDatumVon=45658\r\nDTDatumBis=45700\r\n\r\n[Projektkopf]\r\n"
+                                             "DTDatumVon=45671\r\nDTDatumBis=45680\r\n" +
+                                             bar},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -609,10 +609,23 @@ void TKX_BarNode::WriteDateValue(TKX_BarLinkKind linkKind, TDateTime)
     WriteCoreValue(linkKind);
 }
 
+// Each line once, in the order first read.
 void TKX_BarNode::AddForeignKey(const QString &line)
 {
     if (!ForeignKeys().contains(line))
         EditRare().ForeignKeys.append(line);
+}
+
+void TKX_BarNode::AddNoteForeignKey(const QString &line)
+{
+    if (!NoteForeignKeys().contains(line))
+        EditRare().NoteForeignKeys.append(line);
+}
+
+void TKX_BarNode::AddBarTextForeignKey(const QString &line)
+{
+    if (!BarTextForeignKeys().contains(line))
+        EditRare().BarTextForeignKeys.append(line);
 }
 
 void TKX_BarNode::StoreCoordinationText(const QString &text)

@@ -241,6 +241,13 @@ public:
     // Keys of the bar's file section that the reader did not know, written back unchanged.
     const QStringList &ForeignKeys() const { return Rare().ForeignKeys; }
     void AddForeignKey(const QString &line);
+    // Lines of the bar's notes and bar-texts sections that their readers did not know, written
+    // back unchanged at the head of those sections, where they read back as they were read: in
+    // the bar's own section a line such as "BalkenBis=..." would be a key of the bar.
+    const QStringList &NoteForeignKeys() const { return Rare().NoteForeignKeys; }
+    void AddNoteForeignKey(const QString &line);
+    const QStringList &BarTextForeignKeys() const { return Rare().BarTextForeignKeys; }
+    void AddBarTextForeignKey(const QString &line);
 
     // ---- copy -------------------------------------------------------------------------------
     // Copies the bar's values, notes and bar texts (copies of its own) with a new serial.
@@ -503,6 +510,8 @@ private:
         std::vector<TKX_BarNode *> Counterparts;
         std::vector<TKX_LabelLink *> LabelLinks;
         QStringList ForeignKeys;
+        QStringList NoteForeignKeys;
+        QStringList BarTextForeignKeys;
         QString CoordinationText;
         TKX_BarNode *SiGeParent = nullptr;
         TKX_BarNode *UnterlageParent = nullptr;

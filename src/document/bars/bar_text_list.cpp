@@ -569,13 +569,16 @@ int TKX_BarTextList::WriteSection(TKX_TextFile &file) const
 
 void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
 {
-    if (Count() == 0 || !m_owner)
+    if (!m_owner || (Count() == 0 && m_owner->BarTextForeignKeys().isEmpty()))
         return;
     out.Append("[BARTEXT");
     out.AppendNumber(m_owner->Row);
     out.Append('_');
     out.AppendNumber(m_owner->GetLayerIndex());
     out.Append("]\r\n");
+    // Before the texts: a known key among them finds no text of the section yet, and is kept
+    // again when read back.
+    out.AppendLines(m_owner->BarTextForeignKeys());
     if (m_shared == EmptyTemplate() && !m_own) {
         // The texts the list would make: empty, in the list's default font. Their keys are the
         // same for every bar of that font, so they are made once.
@@ -638,7 +641,7 @@ void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
     TKX_BarText *pending = m_rare ? m_rare->pending.get() : nullptr;
     if (name == Unknown || !pending) {
         if (m_owner)
-            m_owner->AddForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());
+            m_owner->AddBarTextForeignKey(key.toString().toUpper() + QLatin1Char('=') + value.toString());
         return;
     }
     switch (name) {

@@ -456,7 +456,7 @@ void TKX_NoteList::Clear()
 
 int TKX_NoteList::WriteSection(TKX_TextFile &file)
 {
-    if (Count() == 0 || !m_bar)
+    if (!m_bar || (Count() == 0 && m_bar->NoteForeignKeys().isEmpty()))
         return file.IoResult();
     TKX_PlanBytes out(1024);
     WriteSection(out);
@@ -465,13 +465,14 @@ int TKX_NoteList::WriteSection(TKX_TextFile &file)
 
 void TKX_NoteList::WriteSection(TKX_PlanBytes &out)
 {
-    if (Count() == 0 || !m_bar)
+    if (!m_bar || (Count() == 0 && m_bar->NoteForeignKeys().isEmpty()))
         return;
     out.Append("[NOTIZ");
     out.AppendNumber(m_bar->Row);
     out.Append('_');
     out.AppendNumber(m_bar->GetLayerIndex());
     out.Append("]\r\n");
+    out.AppendLines(m_bar->NoteForeignKeys());
     SortForWriting();
     TKX_NoteText::Buffer buffer;
     const auto items = Items();
@@ -607,7 +608,7 @@ void TKX_NoteList::ReadKey(QStringView key, QStringView value)
     const int index = SectionNumber(0, key);
     if (effect == Unknown || index < 0) {
         if (m_bar)
-            m_bar->AddForeignKey(key.toString() + QLatin1Char('=') + value.toString());
+            m_bar->AddNoteForeignKey(key.toString() + QLatin1Char('=') + value.toString());
         return;
     }
     TKX_Note &note = *NoteForFileIndex(index);

@@ -72,6 +72,18 @@ int FreeRow(TKX_BarDocument &document, TKX_CalendarLayer &layer)
     return last + 1;
 }
 
+// An undated entry has no dates, duration or minutes, in its values either.
+void ClearDates(TKX_BarNode &bar)
+{
+    for (int kind : {int(blkStartDate), int(blkEndDate), int(blkDuration), int(blkDurationMinutes)})
+        if (bar.FieldByLink(kind))
+            bar.SetValueByLink(kind, QString());
+    bar.StartDate = 0;
+    bar.EndDate = 0;
+    bar.Duration = 0;
+    bar.DurationMinutes = 0;
+}
+
 } // namespace
 
 // ---- recalculate --------------------------------------------------------------------------------
@@ -160,16 +172,8 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 bar->SetEndDate(end);
             }
 
-            if (bar->Kind == bkUndated) {
-                for (int kind :
-                     {int(blkStartDate), int(blkEndDate), int(blkDuration), int(blkDurationMinutes)})
-                    if (bar->FieldByLink(kind))
-                        bar->SetValueByLink(kind, QString());
-                bar->StartDate = 0;
-                bar->EndDate = 0;
-                bar->Duration = 0;
-                bar->DurationMinutes = 0;
-            }
+            if (bar->Kind == bkUndated)
+                ClearDates(*bar);
 
             // With links every bar covers whole working days.
             if (anyLink && hasDays && bar->StartDate > 0 && bar->EndDate > 0) {
@@ -260,6 +264,15 @@ void TKX_BarDocument::Recalculate(bool fromFile)
             countMinutes(*parent);
             TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
         }
+        // A group whose members have no dates took none from them: with nothing to span it is an
+        // undated entry, as a bar met without dates above, and its members stay below it. Saved
+        // so, it reads back so.
+        for (TKX_BarNode *group : taken)
+            if (group->Kind != bkUndated && group->StartDate == 0 && group->EndDate == 0) {
+                group->Kind = bkUndated;
+                ClearDates(*group);
+                TKX_ValueServices::UpdateBarFieldTexts(*group, formats);
+            }
 
         if (fromFile) {
             for (TKX_BarNode *bar : bars)

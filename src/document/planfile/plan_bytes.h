@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstring>
@@ -60,6 +61,14 @@ public:
         Append('=');
     }
     void EndLine() { Append("\r\n", 2); }
+    // Lines kept as they were read, each ended.
+    void AppendLines(const QStringList &lines)
+    {
+        for (const QString &line : lines) {
+            AppendText(line);
+            EndLine();
+        }
+    }
 
     // The bytes written, which leave the buffer empty.
     QByteArray Take();

@@ -1,6 +1,8 @@
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
 
+#include <cmath>
+
 // [Projektkopf]: the head values, profile, calendar and working times.
 
 using namespace PlanFileReading;
@@ -145,20 +147,33 @@ void TKX_PlanFileReader::ApplyColumnKeys()
 
 void TKX_PlanFileReader::CompleteHeader()
 {
-    if (m_headerDone)
-        return;
-    m_headerDone = true;
     TKX_BarDocument &d = m_document;
+    // A frame that ends before it starts (a damaged file) ends on its first day: the plan gets
+    // days, and dates outside them widen the frame on the first read as on every later one.
+    if (d.ProjectStart() > 0 && d.ProjectEnd() > 0 && d.ProjectEnd() < d.ProjectStart())
+        d.SetProjectEnd(std::floor(d.ProjectStart()));
+    const auto frameDays = [&d] {
+        // The days of the frame, unless the plan has them already.
+        const TKX_DayList *days = d.DayList();
+        const bool sameDays = days && days->Count() > 0 && days->GetDay(0)->Date == d.ProjectStart() &&
+                              days->GetDay(days->Count() - 1)->Date == d.ProjectEnd();
+        if (d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart() && !sameDays)
+            d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+    };
+    if (m_headerDone) {
+        // A later head (a damaged file) that changes the frame gives the bars after it the days
+        // the head of the plan's save gives them.
+        CutTooLongFrame(d);
+        frameDays();
+        return;
+    }
+    m_headerDone = true;
     CutTooLongFrame(d);
     const bool framed = d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart();
     if (m_undoMode) {
         // Only the frame can differ from the plan in memory: a change of the frame undone
         // needs the days of the frame it goes back to.
-        const TKX_DayList *days = d.DayList();
-        const bool sameDays = days && days->Count() > 0 && days->GetDay(0)->Date == d.ProjectStart() &&
-                              days->GetDay(days->Count() - 1)->Date == d.ProjectEnd();
-        if (framed && !sameDays)
-            d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
+        frameDays();
         m_columnWidths.clear();
         m_expandFlags.clear();
         return;

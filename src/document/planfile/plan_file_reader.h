@@ -35,10 +35,12 @@ struct TKX_PlanItemsContext;
 // are in plan_file_reading.h.
 namespace PlanFileReading
 {
-// Dates a bar's start and end columns gave, parked until its date keys or the end of the bars.
+// Dates a bar's start and end columns gave, parked until its date keys or the end of the bars;
+// and whether its section named its minutes (which its duration type may count again).
 struct PendingDates {
     TDateTime start = 0;
     TDateTime end = 0;
+    bool minutesNamed = false;
 };
 // A bar that names another by its row (a counterpart, a parent): tied once the plan is read.
 struct RowRef {

@@ -113,10 +113,7 @@ void Float(TKX_PlanBytes &out, const char *key, double value)
 
 void AllLines(TKX_PlanBytes &out, const QStringList &lines)
 {
-    for (const QString &line : lines) {
-        out.AppendText(line);
-        out.EndLine();
-    }
+    out.AppendLines(lines);
 }
 
 // Column values not written: the link text and the two roles after it are computed; version
@@ -752,8 +749,7 @@ void TKX_PlanFileWriter::WriteBarSideSections(TKX_PlanBytes &out, const TKX_BarN
 {
     // The bar's notes ([NOTIZ<row>_<layer>], both versions), then its bar texts
     // ([BARTEXT<row>_<layer>], version 3.0; 2.0 keeps them in the bar's section).
-    if (bar.NoteList().Count() > 0)
-        bar.NoteList().WriteSection(out);
+    bar.NoteList().WriteSection(out);
     if (!m_writing20)
         bar.BarTexts().WriteSection(out);
 }

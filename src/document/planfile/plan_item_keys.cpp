@@ -73,7 +73,7 @@ ItemKey ItemKeyOf(const TKX_LineKey &key)
 bool CreatesBar(const TKX_LineKey &key, QStringView value)
 {
     return key.StartsWith("BALKEN") || key.StartsWith("DTBALKEN") ||
-           (key.StartsWith("SPALTE") && !value.trimmed().isEmpty());
+           ((key.StartsWith("SPALTE") || key.Is("SAMMELBALKEN")) && !value.trimmed().isEmpty());
 }
 
 bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end)

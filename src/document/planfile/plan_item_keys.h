@@ -69,7 +69,8 @@ ItemKey ItemKeyOf(const TKX_LineKey &key);
 
 // Whether the key makes the section's bar when it has none yet. The day-number twins of the bar
 // keys ("DTBalkenVom" beside "BalkenVom") create the bar as the text forms do: a section that
-// names its dates first keeps them.
+// names its dates first keeps them. So does the row of the bar's group: an undated member without
+// values is saved with it before any bar key, and stays in its group.
 bool CreatesBar(const TKX_LineKey &key, QStringView value);
 
 // What a new bar of a section takes before its keys: the document's buffer setting and the
@@ -94,6 +95,16 @@ void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start);
 // the times of day written anew as the setters write them. A plan without days (no project
 // frame) keeps the minutes it names: there is nothing to count them in.
 void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar);
+
+// Whether the duration type leaves the minutes the section named (minutesNamed) as they stand: a
+// bar whose start or end has no time of day stands for whole days, and its minutes are not
+// counted from times it does not have. A bar at midnight read without minutes (an older
+// version's) is saved with the minutes it was read with, before its duration type, and reads back
+// with them.
+inline bool KeepsNamedMinutes(const TKX_BarNode &bar, bool minutesNamed)
+{
+    return minutesNamed && (!HasTimePart(bar.StartDate) || !HasTimePart(bar.EndDate));
+}
 
 // A duration key with a value, for a bar whose start is set (the reader gives a bar with neither
 // start nor end its start first): a bar without end takes the end the duration gives. A start at
@@ -280,12 +291,15 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
         break;
     case ItemKey::DurationType:
         bar.DurationType = DurationTypeCode(value);
-        RecountMinutes(reader.Days(), bar);
+        if (!KeepsNamedMinutes(bar, pending.minutesNamed))
+            RecountMinutes(reader.Days(), bar);
         break;
     case ItemKey::DurationMinutes:
         // No minutes are minutes too: only a missing value leaves the counted ones.
-        if (!value.trimmed().isEmpty())
+        if (!value.trimmed().isEmpty()) {
             bar.DurationMinutes = Int(value, 1);
+            pending.minutesNamed = true;
+        }
         break;
     case ItemKey::Expand:
         reader.KeyedAfterParent(ItemGroup::kExpand);

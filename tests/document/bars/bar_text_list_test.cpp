@@ -278,6 +278,7 @@ TEST_F(BarTextTest, SectionRoundTripsByteIdentically)
     ReadInto(moved);
     EXPECT_EQ(WrittenText([other](TKX_TextFile &file) { other->BarTexts().WriteSection(file); }), moved);
     EXPECT_TRUE(other->ForeignKeys().isEmpty());
+    EXPECT_TRUE(other->BarTextForeignKeys().isEmpty());
     EXPECT_EQ(other->BarTexts().FindByPosition(4)->Font(), font);
 }
 
@@ -289,7 +290,7 @@ TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
         const char *name;
         QStringList lines;
         QStringList texts;      // expected "position:field:value"
-        QStringList extraLines; // expected lines kept with the bar
+        QStringList extraLines; // expected lines kept for the section
     } cases[] = {
         {"keys without a field-name key change nothing",
          {"BalkenValue0=x", "BalkenValPos0=4", "Fremd=1"},
@@ -331,7 +332,8 @@ TEST_F(BarTextTest, ReadingFollowsThePendingTextRules)
         bar->SetRow(1);
         ReadInto(QStringLiteral("[BARTEXT1_0]\r\n") + c.lines.join(QStringLiteral("\r\n")));
         EXPECT_EQ(Describe(bar->BarTexts()), c.texts) << c.name;
-        EXPECT_EQ(bar->ForeignKeys(), c.extraLines) << c.name;
+        EXPECT_EQ(bar->BarTextForeignKeys(), c.extraLines) << c.name;
+        EXPECT_TRUE(bar->ForeignKeys().isEmpty()) << c.name;
     }
 }
 

@@ -118,6 +118,7 @@ TEST_F(NoteTest, SectionRoundTripsWithLineBreaksAndWithoutDates)
     // Written again, the section is the same.
     EXPECT_EQ(Written(other), moved);
     EXPECT_TRUE(other->ForeignKeys().isEmpty());
+    EXPECT_TRUE(other->NoteForeignKeys().isEmpty());
 }
 
 TEST_F(NoteTest, ReadingMakesSerialsUniqueAndReadsStatusAndUnknownKeys)
@@ -135,7 +136,8 @@ TEST_F(NoteTest, ReadingMakesSerialsUniqueAndReadsStatusAndUnknownKeys)
     EXPECT_DOUBLE_EQ(notes.GetNote(2)->Serial(), 45000.5 + 0.000005 + 0.000010);
     EXPECT_FALSE(notes.GetNote(0)->Status());
     EXPECT_TRUE(notes.GetNote(1)->Status());
-    EXPECT_EQ(bar->ForeignKeys(), (QStringList{"NOTIZFREMD0=x", "OHNENUMMER=y"}));
+    EXPECT_EQ(bar->NoteForeignKeys(), (QStringList{"NOTIZFREMD0=x", "OHNENUMMER=y"}));
+    EXPECT_TRUE(bar->ForeignKeys().isEmpty());
 }
 
 // A key is read by the first of the note's names it contains, wherever the name stands in it:
@@ -155,7 +157,7 @@ TEST_F(NoteTest, AKeyIsReadByTheFirstNameItContains)
     EXPECT_DOUBLE_EQ(note.TargetDate(), 45010);
     EXPECT_DOUBLE_EQ(note.DoneDate(), EncodeDate(2023, 1, 3));
     EXPECT_EQ(note.Text(), QStringLiteral("Hallo"));
-    EXPECT_EQ(bar->ForeignKeys(), (QStringList{"DTNOTIZ0=1"}));
+    EXPECT_EQ(bar->NoteForeignKeys(), (QStringList{"DTNOTIZ0=1"}));
 }
 
 TEST_F(NoteTest, SectionsFindTheirBarByRowLayerOrTargetRow)

@@ -162,3 +162,49 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
         EXPECT_EQ(apart.barsApart, c.madeApart ? 2 : 1);
     }
 }
+
+// A bar whose dates carry no time of day stands for whole days, and is read without minutes when
+// its section names none: saved, it names the minutes it was read with, and the plan read from
+// that save gives them back, after the duration type the save writes behind them.
+TEST(PlanFileDurationTest, ABarOfWholeDaysKeepsItsMinutesThroughEverySave)
+{
+    // Row 1 holds a bar as a save writes it.
+    const char *plainFirst = "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45691,7083333333\r\nBalkenDauer=1\r\n"
+                             "BalkenDauerMin=480\r\nBalkenDauerTyp=0";
+    const struct Case {
+        const char *name;
+        QByteArray plan;
+        int minutes;
+    } cases[] = {
+        // An older version's bar: days only, no minutes and no duration type.
+        {"version 1.0",
+         "[System]\r\nVersion=1.0\r\n\r\n[Projektkopf]\r\nDatumVon=01.02.2025\r\nDatumBis=31.03.2025\r\n\r\n"
+         "[Item1]\r\nSpalte1=Probe\r\nBalkenVom=03.02.2025\r\nBalkenBis=04.02.2025\r\nBalkenDauer=2\r\n\r\n"
+         "[Item2]\r\nSpalte1=Probe\r\nBalkenVom=03.02.2025\r\nBalkenBis=04.02.2025\r\nBalkenDauer=2\r\n\r\n",
+         0},
+        {"midnight to midnight", Plan(plainFirst, "DTBalkenVom=45691\r\nDTBalkenBis=45693\r\nBalkenDauer=3", true), 0},
+        {"midnight to a time", Plan(plainFirst, "DTBalkenVom=45691\r\nDTBalkenBis=45693,5\r\nBalkenDauer=3", true), 0},
+        {"a time to midnight", Plan(plainFirst, "DTBalkenVom=45691,5\r\nDTBalkenBis=45693\r\nBalkenDauer=3", true), 0},
+        // Minutes named are kept as well, with or without the duration type.
+        {"named minutes",
+         Plan(plainFirst, "DTBalkenVom=45691\r\nDTBalkenBis=45693\r\nBalkenDauer=3\r\nBalkenDauerMin=700", true), 700},
+        {"named minutes before the duration type",
+         Plan(plainFirst, "DTBalkenVom=45691\r\nDTBalkenBis=45693\r\nBalkenDauer=3\r\nBalkenDauerMin=700\r\n"
+                          "BalkenDauerTyp=0",
+              true),
+         700},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DurationRead first = ReadDurationPlan(c.plan, false, 0);
+        EXPECT_EQ(first.bar.minutes, c.minutes);
+        EXPECT_TRUE(first.saved.contains("\r\nBalkenDauerMin=" + QByteArray::number(c.minutes) +
+                                         "\r\nBalkenDauerTyp=0\r\n"));
+        for (const int workers : {0, 2}) {
+            const DurationRead second = ReadDurationPlan(first.saved, false, workers);
+            EXPECT_EQ(second.bar, first.bar) << workers;
+            EXPECT_EQ(second.saved.toStdString(), first.saved.toStdString()) << workers;
+            EXPECT_EQ(ReadDurationPlan(second.saved, false, workers).saved.toStdString(), first.saved.toStdString());
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
+#include "document/planfile/plan_file_writer.h"
 #include "foundation/date_helpers.h"
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
@@ -117,6 +118,64 @@ TEST(PlanFileFrameTest, DatesOutsideTheFrameWidenItOnEveryWayOfReading)
                 EXPECT_DOUBLE_EQ(bar.EndDate, c.end + 17.0 / 24);
             }
         }
+    }
+}
+
+// A frame that ends before it starts (a damaged file) ends on its first day, with that day's
+// days: the read of its save gives the save's bytes again.
+TEST(PlanFileFrameTest, AFrameEndingBeforeItsStartEndsOnItsFirstDay)
+{
+    const QByteArray plan =
+        "[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nDTDatumVon=45658\r\nDTDatumBis=40\r\n"
+        "ZeilenZehler=5\r\n\r\n[Item1_0]\r\nDTBalkenVom=45658,3333333333\r\n"
+        "DTBalkenBis=45658,7083333333\r\nBalkenDauer=1\r\nBalkenDauerMin=480\r\n"
+        "BalkenDauerTyp=0\r\nSerial=45000,5\r\n\r\n";
+    const auto readAndWrite = [](const QByteArray &bytes, int workers, TDateTime frameEnd) {
+        auto document = NewDocument();
+        {
+            TKX_PlanFileReader reader(*document);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
+            reader.ReadPlanBytes(bytes);
+        }
+        ExpectFrame(*document, 45658, frameEnd);
+        return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    };
+    for (const int workers : {-1, 2}) {
+        SCOPED_TRACE(workers);
+        const QByteArray first = readAndWrite(plan, workers, 45658);
+        EXPECT_EQ(readAndWrite(first, workers, 45658).toStdString(), first.toStdString());
+    }
+}
+
+// The days a later head frames (a damaged file) are the plan's days from there on: the bars after
+// it are placed in them as in the days of the head of the plan's save, which reads back as saved.
+TEST(PlanFileFrameTest, ALaterHeadGivesTheFrameItsDays)
+{
+    const QByteArray head = "[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nZeilenZehler=5\r\n";
+    const QByteArray bar = "\r\n[Item1_0]\r\nBalkenDauer=1\r\nSerial=45000,5\r\n\r\n";
+    const struct {
+        const char *what;
+        QByteArray plan;
+    } cases[] = {
+        {"a later head gives the frame its start",
+         head + "DTDatumBis=40\r\n\r\n[Projektkopf]\r\nDTDatumVon=45671\r\n" + bar},
+        {"a later head moves the frame", head +
+                                             "DTDatumVon=45658\r\nDTDatumBis=45700\r\n\r\n[Projektkopf]\r\n"
+                                             "DTDatumVon=45671\r\nDTDatumBis=45680\r\n" +
+                                             bar},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto readAndWrite = [](const QByteArray &bytes) {
+            auto document = NewDocument();
+            TKX_PlanFileReader(*document).ReadPlanBytes(bytes);
+            EXPECT_NE(document->DayList(), nullptr);
+            if (document->DayList())
+                ExpectFrame(*document, document->ProjectStart(), document->ProjectEnd());
+            return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        };
+        const QByteArray first = readAndWrite(c.plan);
+        EXPECT_EQ(readAndWrite(first).toStdString(), first.toStdString());
     }
 }
 

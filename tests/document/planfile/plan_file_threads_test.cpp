@@ -205,7 +205,9 @@ TEST(PlanFileThreadsTest, UnusualBarSectionsReadAsByOneThread)
                             "[It\xe9m12_0]\r\nBalkenTyp=0\r\n\r\n"
                             "[LinkTabelle]\r\nLinkVon0=2\r\nLinkNach0=3\r\nLinkTyp0=0\r\n";
     const Apart apart = ExpectSameAsOneThread(text, "unusual sections");
-    EXPECT_GT(apart.bars, 3);
+    // Row 3's section names two parents before its dates: the first makes its bar, and the second
+    // leaves the section to the reading thread.
+    EXPECT_GE(apart.bars, 3);
 }
 
 namespace

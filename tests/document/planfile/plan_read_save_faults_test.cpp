@@ -198,6 +198,17 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         // A group without children became a plain bar without minutes; read again, its duration
         // type counted them from its dates.
         "plan/plan-date-int-overflow.kvd",
+        // A bar of whole days read without minutes counted them at its duration type when read
+        // again.
+        "plan/plan-frame-2024-4048.kvd",
+        "plan_header/planheader-frame-dos.kvd",
+        "plan/plan-bar-in-year-0224.kvd",
+        // A group whose member has no dates was saved as a group without dates, read back as an
+        // undated entry; its member, saved without values, lost its group.
+        "plan/counterpart-same-layer.kvd",
+        // Lines of a notes section that its reader did not know were written into the bar's
+        // section, where they were the bar's end and kind.
+        "plan_threads/bar-keys-in-a-notes-section.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);
@@ -230,4 +241,63 @@ TEST_F(PlanReadSaveTest, AGroupWithoutDatesIsGivenNone)
     EXPECT_EQ(layer.GetRow(2)->GetMainBar()->ParentBar, group);
     EXPECT_FALSE(saved.contains(QStringLiteral("DTBalkenVom="))) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("\r\nSammelBalken=1\r\n")));
+}
+
+// An undated member without values is saved with its group's row before the keys that make a
+// bar: read back it stays in its group. A group whose members have no dates takes none from them
+// and is saved as the undated entry it reads back as, with its members below it.
+TEST_F(PlanReadSaveTest, UndatedMembersStayInTheirGroupFromTheFirstSaveOn)
+{
+    const QByteArray dates = "DTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=2\r\n"
+                             "BalkenDauerMin=960\r\nBalkenDauerTyp=0\r\n";
+    const QByteArray group = "[Item1_0]\r\nSpalte1=Gruppe\r\n" + dates + "BalkenTyp=1\r\n\r\n";
+    const QByteArray member = "[Item2_0]\r\nInit=1\r\nSammelBalken=1\r\nBalkenTyp=5\r\n\r\n";
+    const QByteArray dated = "[Item3_0]\r\nSpalte1=a\r\n" + dates + "SammelBalken=1\r\nBalkenTyp=0\r\n\r\n";
+    const struct {
+        const char *what;
+        QByteArray sections;
+        TKX_BarKind groupKind;
+    } cases[] = {
+        {"beside a dated member", group + member + dated, bkGroup},
+        {"the group's only member", group + member, bkUndated},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TKX_BarDocument> document;
+        const QString first = planroundtrip::Text(FirstSave(Plan("3.0", c.sections), &document));
+        const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+        const TKX_BarNode *read = layer.GetRow(1)->GetMainBar();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Kind, c.groupKind);
+        ASSERT_NE(layer.GetRow(2)->GetMainBar(), nullptr);
+        EXPECT_EQ(layer.GetRow(2)->GetMainBar()->ParentBar, read);
+        const qsizetype at = first.indexOf(QStringLiteral("[Item2_0]"));
+        const QString section = first.mid(at, first.indexOf(QStringLiteral("\r\n\r\n"), at) - at);
+        EXPECT_TRUE(section.contains(QStringLiteral("\r\nSammelBalken=1\r\nBalkenTyp=5\r\n"))) << section.toStdString();
+        EXPECT_FALSE(section.contains(QStringLiteral("BalkenVom"))) << section.toStdString();
+        // The group that took no dates is written as an undated entry, without date keys.
+        EXPECT_EQ(first.contains(QStringLiteral("DTBalkenVom=0")), false);
+    }
+}
+
+// Lines of a bar's notes and bar-texts sections that their readers do not know go back into
+// those sections, where they are read as they were: in the bar's own section "BalkenBis=06" would
+// be the bar's end and "BalkenValue0=x" a key kept there.
+TEST_F(PlanReadSaveTest, UnknownLinesOfNotesAndBarTextsStayInTheirSections)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    const QString first = planroundtrip::Text(FirstSave(
+        Plan("3.0", "[Item1_0]\r\nSpalte1=a\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
+                    "BalkenDauer=2\r\nBalkenDauerMin=960\r\nBalkenDauerTyp=0\r\nBalkenTyp=0\r\n\r\n"
+                    "[NOTIZ1_0]\r\nBalkenBis=06\r\nBalkenTyp=0\r\n\r\n"
+                    "[BARTEXT1_0]\r\nBalkenValue0=x\r\nFremd=1\r\n\r\n"),
+        &document));
+    const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+    EXPECT_EQ(bar.EndDate, 45357 + 17.0 / 24);
+    EXPECT_EQ(bar.NoteForeignKeys(), (QStringList{"BALKENBIS=06", "BALKENTYP=0"}));
+    EXPECT_EQ(bar.BarTextForeignKeys(), (QStringList{"BALKENVALUE0=x", "FREMD=1"}));
+    EXPECT_TRUE(bar.ForeignKeys().isEmpty());
+    EXPECT_TRUE(first.contains(QStringLiteral("\r\n[NOTIZ1_0]\r\nBALKENBIS=06\r\nBALKENTYP=0\r\n\r\n")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("\r\n[BARTEXT1_0]\r\nBALKENVALUE0=x\r\nFREMD=1\r\nBalkenFieldName0=")));
 }

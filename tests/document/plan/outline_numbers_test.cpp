@@ -198,3 +198,39 @@ TEST_F(OutlineNumbersTest, AnEmptyRowInsideAGroupIsAMemberOfTheInnermostGroupAro
     for (const auto &[walk, own] : BothNumbers())
         EXPECT_EQ(walk, own);
 }
+
+// A bar made in a row inside a group joins the group that numbered the row while it was empty
+// (the innermost one): alone in its row, dated, without a parent. A row outside the groups'
+// rows, a row that held another bar and an undated entry stay out.
+TEST_F(OutlineNumbersTest, ABarMadeInAnEmptyRowInsideAGroupJoinsIt)
+{
+    m_document.SetRowCount(10);
+    TKX_BarNode *top = Bar(2, bkGroup);
+    TKX_BarNode *inner = Bar(4, bkGroup);
+    ASSERT_TRUE(inner->SetParentBar(top));
+    ASSERT_TRUE(Bar(6)->SetParentBar(inner));
+    TKX_BarNode *beside = Bar(7);
+    ASSERT_TRUE(Bar(8)->SetParentBar(top));
+    EXPECT_EQ(TKX_OutlineNumbers::GroupAround(Work(), 7), top) << "the row's own bars disregarded";
+
+    const struct {
+        int row;
+        TKX_BarKind kind;
+        const TKX_BarNode *group;
+        const char *what;
+    } cases[] = {
+        {3, bkStandard, top, "between the group and its first member"},
+        {5, bkStandard, inner, "inside the inner group"},
+        {3, bkUndated, nullptr, "an undated entry"},
+        {7, bkStandard, nullptr, "beside a bar that stood there"},
+        {9, bkStandard, nullptr, "below the group's last member"},
+        {1, bkStandard, nullptr, "above the group"},
+    };
+    for (const auto &c : cases) {
+        TKX_BarNode *made = Bar(c.row, c.kind);
+        EXPECT_EQ(JoinGroupAroundRow(*made), c.group != nullptr) << c.what;
+        EXPECT_EQ(made->ParentBar, c.group) << c.what;
+        Work().Bars().DeleteBar(made);
+    }
+    EXPECT_EQ(beside->ParentBar, nullptr);
+}

@@ -25,6 +25,18 @@ TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer, int freeR
     m_hierarchical = chart.Table().HierarchicalNumbering();
 }
 
+namespace
+{
+
+// An undated entry outside every group holds no place of its own (the plan file keeps no group
+// for one): its row is numbered as an empty row there would be.
+bool TakesPlace(const TKX_BarNode *bar)
+{
+    return bar->ParentBar || bar->Kind != bkUndated;
+}
+
+} // namespace
+
 void TKX_OutlineNumbers::TakePlaces() const
 {
     // Each parent's children in the layer's order, then ordered by row (stable: the layer's
@@ -39,7 +51,7 @@ void TKX_OutlineNumbers::TakePlaces() const
     // The last row of each parent's members, its members' members included.
     QHash<const TKX_BarNode *, int> lastRows;
     for (const auto &bar : m_layer.Bars()) {
-        if (bar->Row != m_freeRow)
+        if (bar->Row != m_freeRow && TakesPlace(bar.get()))
             for (const int row : {bar->Row, bar->DisplayRow})
                 if (row >= 1 && row <= rowCount)
                     occupied[size_t(row)] = true;
@@ -88,7 +100,7 @@ void TKX_OutlineNumbers::TakePlaces() const
         if (around.empty() || occupied[size_t(r)])
             continue;
         const TKX_CalendarRow *row = m_layer.GetRow(r);
-        if (row && (r == m_freeRow || !row->HasBars()))
+        if (row && (r == m_freeRow || std::none_of(row->Bars().begin(), row->Bars().end(), TakesPlace)))
             emptyRows[around.back()].push_back(r);
     }
 

@@ -234,3 +234,23 @@ TEST_F(OutlineNumbersTest, ABarMadeInAnEmptyRowInsideAGroupJoinsIt)
     }
     EXPECT_EQ(beside->ParentBar, nullptr);
 }
+
+// A row that holds only an undated entry outside every group is numbered as an empty row: inside
+// a group by its place there, outside every group not at all.
+TEST_F(OutlineNumbersTest, ARowWithOnlyAnUndatedEntryIsNumberedAsAnEmptyRow)
+{
+    m_document.SetRowCount(8);
+    TKX_BarNode *top = Bar(2, bkGroup);
+    Bar(3, bkUndated);
+    TKX_BarNode *member = Bar(4, bkStandard, top);
+    Bar(5, bkUndated, top); // an entry in the group holds its place itself
+    Bar(6, bkStandard, top);
+    Bar(7, bkUndated);
+    m_chart.hierarchicalNumbering = true;
+    m_chart.SetTableCellText(0, m_document.GridRowOf(2, 0), QStringLiteral("2"));
+    const TKX_OutlineNumbers numbers(Work());
+    EXPECT_EQ(numbers.OfRow(3), QStringLiteral("2.1"));
+    EXPECT_EQ(numbers.Of(*member), QStringLiteral("2.2"));
+    EXPECT_EQ(numbers.OfRow(5), QString());
+    EXPECT_EQ(numbers.OfRow(7), QString()) << "below the group's last member";
+}

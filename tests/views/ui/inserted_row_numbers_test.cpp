@@ -272,3 +272,17 @@ TEST_F(BarMadeInAnInsertedRow, ABarMadeBelowAGroupsLastMemberStaysOutsideIt)
     Coupling().UpdateRowNumbers();
     EXPECT_EQ(Numbers(10).join(u' ').toStdString(), "1 1.1 1.2 1.2.1 1.2.2 1.3 2 3 3.1 4");
 }
+
+// An activity's name typed alone into a row inside a group makes an undated entry, which the
+// plan file keeps in no group: the row is numbered by its place in the group as while it was
+// empty, and the groups after it keep their numbers, also when the numbers are made anew.
+TEST_F(BarMadeInAnInsertedRow, ANameTypedAloneKeepsTheRowsNumber)
+{
+    MakePlan();
+    ASSERT_TRUE(plan_commands::InsertRows(m_document, {6}).Changed);
+    Type(Col("Vorgang"), m_chart.Rows().GridRowOf(6, Layer(0).Index()), QStringLiteral("Neu"));
+    ASSERT_NE(Main(6), nullptr);
+    ASSERT_EQ(Main(6)->Kind, bkUndated);
+    Coupling().UpdateRowNumbers();
+    EXPECT_EQ(Numbers(10).join(u' ').toStdString(), "1 1.1 1.2 1.2.1 1.2.2 1.3 1.4 2 2.1 3");
+}

@@ -14,6 +14,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/outline_numbers.h"
 #include "document/plan/row_book_list.h"
 #include "document/planfile/plan_clipboard.h"
 #include "document/profiles/profil_def.h"
@@ -180,6 +181,8 @@ PasteResult PasteBars(TKX_BarDocument &document, int row)
     PasteResult result;
     static_cast<Result &>(result) = RunEdit(document, QStringLiteral("Einfügen"), [&](TKX_OneChange &change) {
         change.Changed(TKX_PlanClipboard(document).PasteFromClipboard(row, result.Pasted));
+        for (TKX_BarNode *bar : result.Pasted)
+            JoinGroupAroundRow(*bar);
     });
     return result;
 }

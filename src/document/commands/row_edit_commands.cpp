@@ -13,6 +13,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/duration_helpers.h"
+#include "document/plan/outline_numbers.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/scheduling/link_scheduler.h"
@@ -492,6 +493,7 @@ bool ApplyToNewBar(TKX_BarDocument &document, const RowEdit &edit, Typed &typed,
     }
     if (!bar->HasDates())
         bar->SetBarStyle(bkUndated);
+    JoinGroupAroundRow(*bar);
     result.Bar = bar;
     return true;
 }

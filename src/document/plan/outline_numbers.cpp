@@ -14,12 +14,28 @@
 #include <charconv>
 #include <vector>
 
-TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer) : m_layer(layer)
+TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer) : TKX_OutlineNumbers(layer, 0)
+{
+}
+
+TKX_OutlineNumbers::TKX_OutlineNumbers(const TKX_CalendarLayer &layer, int freeRow) : m_layer(layer), m_freeRow(freeRow)
 {
     const TKX_BarDocument *document = layer.GetDocument();
     TKX_ChartHost &chart = document ? document->Chart() : NullChartHost();
     m_hierarchical = chart.Table().HierarchicalNumbering();
 }
+
+namespace
+{
+
+// An undated entry outside every group holds no place of its own (the plan file keeps no group
+// for one): its row is numbered as an empty row there would be.
+bool TakesPlace(const TKX_BarNode *bar)
+{
+    return bar->ParentBar || bar->Kind != bkUndated;
+}
+
+} // namespace
 
 void TKX_OutlineNumbers::TakePlaces() const
 {
@@ -35,9 +51,10 @@ void TKX_OutlineNumbers::TakePlaces() const
     // The last row of each parent's members, its members' members included.
     QHash<const TKX_BarNode *, int> lastRows;
     for (const auto &bar : m_layer.Bars()) {
-        for (const int row : {bar->Row, bar->DisplayRow})
-            if (row >= 1 && row <= rowCount)
-                occupied[size_t(row)] = true;
+        if (bar->Row != m_freeRow && TakesPlace(bar.get()))
+            for (const int row : {bar->Row, bar->DisplayRow})
+                if (row >= 1 && row <= rowCount)
+                    occupied[size_t(row)] = true;
         if (!bar->ParentBar)
             continue;
         ++counts[bar->ParentBar];
@@ -83,7 +100,7 @@ void TKX_OutlineNumbers::TakePlaces() const
         if (around.empty() || occupied[size_t(r)])
             continue;
         const TKX_CalendarRow *row = m_layer.GetRow(r);
-        if (row && !row->HasBars())
+        if (row && (r == m_freeRow || std::none_of(row->Bars().begin(), row->Bars().end(), TakesPlace)))
             emptyRows[around.back()].push_back(r);
     }
 
@@ -151,6 +168,38 @@ QString TKX_OutlineNumbers::OfRow(int row) const
     QString text = Of(*found->group);
     AppendPlace(text, found->place);
     return text;
+}
+
+const TKX_BarNode *TKX_OutlineNumbers::GroupAround(const TKX_CalendarLayer &layer, int row)
+{
+    if (row < 1)
+        return nullptr;
+    const TKX_OutlineNumbers numbers(layer, row);
+    numbers.TakePlaces();
+    return numbers.m_rowPlaces.value(row).group;
+}
+
+bool JoinGroupAroundRow(TKX_BarNode &bar)
+{
+    TKX_CalendarLayer *layer = bar.GetLayer();
+    if (!layer || bar.ParentBar || bar.IsGroupLike() || bar.Kind == bkUndated)
+        return false;
+    // Only a bar alone in its row: a row that held another bar outside the group stays out.
+    const TKX_CalendarRow *row = layer->GetRow(bar.Row);
+    if (!row || row->BarCount() != 1 || *row->Bars().begin() != &bar)
+        return false;
+    // The group is a bar of the layer, which is at hand here to change.
+    auto *group = const_cast<TKX_BarNode *>(TKX_OutlineNumbers::GroupAround(*layer, bar.Row));
+    if (!group || !bar.SetParentBar(group))
+        return false;
+    // The groups around it took the bar's dates in: their cells show them (a damaged hierarchy
+    // that loops ends after as many steps as the layer has bars).
+    if (TKX_BarDocument *document = layer->GetDocument()) {
+        int steps = layer->Bars().Count();
+        for (TKX_BarNode *up = group; up && steps-- > 0; up = up->ParentBar)
+            document->Chart().Table().UpdateBarCells(up);
+    }
+    return true;
 }
 
 QString TKX_OutlineNumbers::Of(const TKX_BarNode &bar) const

@@ -15,7 +15,9 @@ class TKX_CalendarLayer;
 // An empty row inside a group (below the group's row, above its last member's) belongs to the
 // group: it takes a place among the group's members as an activity there would, so that a row
 // inserted between 1.3 and 1.4 is 1.4 and the members after it count on from 1.5, while the
-// groups after it keep their numbers. The innermost group around the row takes it.
+// groups after it keep their numbers. The innermost group around the row takes it. A row that
+// holds only an undated entry outside every group (a text typed there, no dates yet) counts
+// as empty.
 class TKX_OutlineNumbers
 {
 public:
@@ -28,14 +30,21 @@ public:
     // and the empty rows inside it, by row; 0 for a bar without parent.
     int PlaceOf(const TKX_BarNode &bar) const;
     // The number of an empty row of the layer inside a group: the group's number and the row's
-    // place among its members. Empty for a row outside every group, a row with bars and without
-    // hierarchical numbering.
+    // place among its members. Empty for a row outside every group, a row with bars (but for an
+    // undated entry outside every group) and without hierarchical numbering.
     QString OfRow(int row) const;
+    // The group an empty row of the layer lies in (the one its number is taken from), the row's
+    // own bars disregarded, so that a bar made there can ask which group it was made in; null
+    // for a row outside every group.
+    static const TKX_BarNode *GroupAround(const TKX_CalendarLayer &layer, int row);
 
 private:
+    TKX_OutlineNumbers(const TKX_CalendarLayer &layer, int freeRow);
     void TakePlaces() const;
 
     const TKX_CalendarLayer &m_layer;
+    // A row whose own bars count as not there (0 for none).
+    int m_freeRow = 0;
     bool m_hierarchical = false;
     mutable bool m_placesTaken = false;
     // Open hashing: a hundred thousand places cost no allocation each.
@@ -57,3 +66,10 @@ private:
     };
     mutable QHash<const TKX_BarNode *, ParentNumber> m_parentNumbers;
 };
+
+// A bar newly made in a row inside a group (typed, drawn or pasted there) becomes a member of the
+// group its row was numbered in while empty, so that the row keeps its number and the groups
+// after it keep theirs; the group's dates then take the bar's in. Nothing for a bar that has a
+// parent, a group-like bar, an undated entry (the plan file keeps no group for one) and a bar
+// that shares its row with others. True when the bar joined a group.
+bool JoinGroupAroundRow(TKX_BarNode &bar);

@@ -21,6 +21,7 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/plan/outline_numbers.h"
 #include "document/scheduling/link_scheduler.h"
 #include "views/ui/chart_commands.h"
 #include "views/ui/chart_cursors.h"
@@ -414,6 +415,7 @@ TKX_BarNode *TKX_ChartMouse::CommitRange()
                     result = bar->SetEndDate(bar->EndDate == end ? end + hour : end);
                 }
             }
+            JoinGroupAroundRow(*bar);
             return result;
         });
     if (done.Refused)

@@ -828,14 +828,13 @@ void TKX_TableCoupling::UpdateRowNumbers()
             continue;
         }
         TKX_BarNode *found = firstOfRow[size_t(r)];
-        if (row->HasBars() || found) {
-            const TKX_BarNode *bar = row->HasBars() ? row->GetMainBar() : found;
-            if (bar->ParentBar && !bar->IsTimeSpaceSegment())
-                m_grid->SetAllCells(0, n, numbers->Of(*bar));
-        } else {
-            // An empty row inside a group is numbered among the group's activities.
+        const TKX_BarNode *bar = row->HasBars() ? row->GetMainBar() : found;
+        if (bar && bar->ParentBar && !bar->IsTimeSpaceSegment())
+            m_grid->SetAllCells(0, n, numbers->Of(*bar));
+        else
+            // An empty row inside a group (or one with only an undated entry) is numbered among
+            // the group's activities.
             m_grid->SetAllCells(0, n, numbers->OfRow(r));
-        }
         if (m_grid->AllCells(0, n).isEmpty())
             m_grid->SetAllCells(0, n, QString::number(running++));
         if (found)

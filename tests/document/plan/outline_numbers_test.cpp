@@ -198,3 +198,59 @@ TEST_F(OutlineNumbersTest, AnEmptyRowInsideAGroupIsAMemberOfTheInnermostGroupAro
     for (const auto &[walk, own] : BothNumbers())
         EXPECT_EQ(walk, own);
 }
+
+// A bar made in a row inside a group joins the group that numbered the row while it was empty
+// (the innermost one): alone in its row, dated, without a parent. A row outside the groups'
+// rows, a row that held another bar and an undated entry stay out.
+TEST_F(OutlineNumbersTest, ABarMadeInAnEmptyRowInsideAGroupJoinsIt)
+{
+    m_document.SetRowCount(10);
+    TKX_BarNode *top = Bar(2, bkGroup);
+    TKX_BarNode *inner = Bar(4, bkGroup);
+    ASSERT_TRUE(inner->SetParentBar(top));
+    ASSERT_TRUE(Bar(6)->SetParentBar(inner));
+    TKX_BarNode *beside = Bar(7);
+    ASSERT_TRUE(Bar(8)->SetParentBar(top));
+    EXPECT_EQ(TKX_OutlineNumbers::GroupAround(Work(), 7), top) << "the row's own bars disregarded";
+
+    const struct {
+        int row;
+        TKX_BarKind kind;
+        const TKX_BarNode *group;
+        const char *what;
+    } cases[] = {
+        {3, bkStandard, top, "between the group and its first member"},
+        {5, bkStandard, inner, "inside the inner group"},
+        {3, bkUndated, nullptr, "an undated entry"},
+        {7, bkStandard, nullptr, "beside a bar that stood there"},
+        {9, bkStandard, nullptr, "below the group's last member"},
+        {1, bkStandard, nullptr, "above the group"},
+    };
+    for (const auto &c : cases) {
+        TKX_BarNode *made = Bar(c.row, c.kind);
+        EXPECT_EQ(JoinGroupAroundRow(*made), c.group != nullptr) << c.what;
+        EXPECT_EQ(made->ParentBar, c.group) << c.what;
+        Work().Bars().DeleteBar(made);
+    }
+    EXPECT_EQ(beside->ParentBar, nullptr);
+}
+
+// A row that holds only an undated entry outside every group is numbered as an empty row: inside
+// a group by its place there, outside every group not at all.
+TEST_F(OutlineNumbersTest, ARowWithOnlyAnUndatedEntryIsNumberedAsAnEmptyRow)
+{
+    m_document.SetRowCount(8);
+    TKX_BarNode *top = Bar(2, bkGroup);
+    Bar(3, bkUndated);
+    TKX_BarNode *member = Bar(4, bkStandard, top);
+    Bar(5, bkUndated, top); // an entry in the group holds its place itself
+    Bar(6, bkStandard, top);
+    Bar(7, bkUndated);
+    m_chart.hierarchicalNumbering = true;
+    m_chart.SetTableCellText(0, m_document.GridRowOf(2, 0), QStringLiteral("2"));
+    const TKX_OutlineNumbers numbers(Work());
+    EXPECT_EQ(numbers.OfRow(3), QStringLiteral("2.1"));
+    EXPECT_EQ(numbers.Of(*member), QStringLiteral("2.2"));
+    EXPECT_EQ(numbers.OfRow(5), QString());
+    EXPECT_EQ(numbers.OfRow(7), QString()) << "below the group's last member";
+}

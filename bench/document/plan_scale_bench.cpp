@@ -5,7 +5,8 @@
 //
 // - creating the links one by one so that each pushes its successor (an import, a paste);
 // - clearing and closing a loaded plan;
-// - the whole recalculation, also of networks whose links reach further back;
+// - the whole recalculation, also of networks whose links reach further back, and the
+//   scheduling of such networks by the link checks of the whole layer;
 // - loading the plan into memory with its dates given, and the heap that takes per bar;
 // - the children of every group, and the layer-wide link conflict test;
 // - the heap of the day list per calendar day;
@@ -15,6 +16,7 @@
 #include "calendar/day_list.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -218,13 +220,21 @@ void BM_ClearPlanWithoutColumns(benchmark::State &state)
 }
 BENCHMARK(BM_ClearPlanWithoutColumns)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The plans the recalculations below use, each loaded once per process. They are never freed:
+// freed among the program's statics at its exit, their bars would go on a pool thread while the
+// statics they use are being destroyed.
+std::map<std::pair<int, int>, std::unique_ptr<Document>> &KeptPlans()
+{
+    static auto *plans = new std::map<std::pair<int, int>, std::unique_ptr<Document>>;
+    return *plans;
+}
+
 // The whole recalculation of a loaded plan (first argument: activities), with four columns
 // (second argument 1) or none (0).
 void BM_RecalculateLargePlan(benchmark::State &state)
 {
     const int activities = int(state.range(0));
-    static std::map<std::pair<int, int>, std::unique_ptr<Document>> plans;
-    std::unique_ptr<Document> &plan = plans[{activities, int(state.range(1))}];
+    std::unique_ptr<Document> &plan = KeptPlans()[{activities, int(state.range(1))}];
     if (!plan) {
         plan = std::make_unique<Document>(activities, state.range(1) != 0);
         plan->Load(activities, Network(activities));
@@ -236,14 +246,14 @@ void BM_RecalculateLargePlan(benchmark::State &state)
 BENCHMARK(BM_RecalculateLargePlan)->Args({10000, 1})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 
 // The whole recalculation (four columns) of networks whose links reach back 20 to 50 activities
-// (second argument 20) or 200 to 500 (200), at 10,000 and 100,000 activities: linear when the
-// time per activity stays the same from one size to the other.
+// (second argument 20) or 200 to 500 (200), at 1,000, 10,000 and 100,000 activities: linear when
+// the time per activity stays the same from one size to the next.
 void BM_RecalculateLinksReachingBack(benchmark::State &state)
 {
     const int activities = int(state.range(0));
     const int strands = int(state.range(1));
-    static std::map<std::pair<int, int>, std::unique_ptr<Document>> plans;
-    std::unique_ptr<Document> &plan = plans[{activities, strands}];
+    // Kept apart from the plans above: the key's second half is the strands here.
+    std::unique_ptr<Document> &plan = KeptPlans()[{-activities, strands}];
     if (!plan) {
         plan = std::make_unique<Document>(activities, true);
         plan->Load(activities, Network(activities, strands, strands * 3 / 2));
@@ -256,9 +266,48 @@ void BM_RecalculateLinksReachingBack(benchmark::State &state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecalculateLinksReachingBack)
-    ->ArgsProduct({{10000, 100000}, {20, 200}})
+    ->ArgsProduct({{1000, 10000, 100000}, {20, 200}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same networks scheduled by the link checks of the whole layer, as switching link
+// validation on runs them (last row first): every bar starts on the plan's first working day,
+// the links are joined without being applied, and the checks push the successors to the
+// forward pass's dates. Arguments as above, but for 100,000 activities: the checks are not
+// linear (each check, last row first, pushes the successors its later rows have pushed
+// already once more), and that size would take hours.
+void BM_ScheduleLinksReachingBack(benchmark::State &state)
+{
+    const int activities = int(state.range(0));
+    const int strands = int(state.range(1));
+    const std::vector<GeneratedLink> links = Network(activities, strands, strands * 3 / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto plan = std::make_unique<Document>(activities, true);
+        plan->document->LinkValidation = false;
+        const std::vector<TKX_BarNode *> bars = plan->AddBars(activities);
+        for (const GeneratedLink &link : links)
+            if (TKX_LinkNode *made = TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)],
+                                                          TKX_LinkType::EndStart, 0, true))
+                made->WaitTime = link.wait;
+        state.ResumeTiming();
+        const TKX_ScheduleResult result = TKX_ValueServices::SetLinkValidation(*plan->document, true);
+        state.PauseTiming();
+        if (!result.IsDone() || plan->document->LinkScheduler().CheckAllLinks(*plan->document->Layers().GetItem(0)))
+            state.SkipWithError("the network was not scheduled");
+        plan.reset();
+        TKX_ReleaseLater::Wait();
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(links.size());
+    state.counters["us_per_activity"] =
+        benchmark::Counter(double(activities) * double(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScheduleLinksReachingBack)
+    ->ArgsProduct({{1000, 10000}, {20, 200}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Loading a plan into memory (dates given; first argument: activities, with about 1.5 links
 // each), with four columns (second argument 1) or none (0); the heap the plan holds per bar.

@@ -3,7 +3,12 @@
 // 10,000-activity example and a generated plan of 100,000 activities; rich plans and plans shaped
 // unlike our own of 1,000 to 100,000 bars.
 
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
+#include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_layer_items.h"
 #include "document/planfile/plan_file_writer.h"
 #include "../common/resident_memory.h"
 #include "example_plans.h"
@@ -16,6 +21,9 @@
 #include "shell/ui/frm_plan.h"
 #include "shell/plan_tool_tables.h"
 #include "shell/ui/tool_windows.h"
+#include "views/chart_command.h"
+#include "views/ui/bar_calendar.h"
+#include "views/ui/chart_commands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -250,6 +258,65 @@ void BM_SaveForeignPlanWindow(benchmark::State &state)
     SaveInWindow(state, TheProgram().ForeignPlanOf(int(state.range(0))));
 }
 
+// The head of the largest tree of successors of the plan shaped unlike our own (the first bar
+// with successors of its first layer), open in the window, moved one working day later (second
+// argument 1) or, from there, back one working day earlier (0) by the chart's date command, as
+// a user moves it: the move with its successors as one undo step, the table's cells and the
+// chart painted anew. The other move of each pair is not timed.
+void BM_MoveForeignTreeHeadInWindow(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    program.window->OpenDocumentFile(program.ForeignPlanOf(int(state.range(0))));
+    TfrmPlan *plan = program.window->CurrentPlanForm();
+    if (!plan) {
+        state.SkipWithError("the plan did not open");
+        return;
+    }
+    program.window->grab();
+    TKX_BarDocument &document = plan->BarDocument();
+    TKX_BarNode *head = nullptr;
+    for (const auto &bar : document.Layers().GetItem(0)->Bars())
+        if (!head && !bar->OutLinks.empty())
+            head = bar.get();
+    if (!head) {
+        state.SkipWithError("no bar with successors");
+        program.CloseAll();
+        return;
+    }
+    document.Layers().GetItem(0)->SetActive(true);
+    head->SetSelected(true);
+    const TDateTime home = head->StartDate;
+    const TDateTime next = document.DayList()->NextWorkingDayOrLast(true, 1, home);
+    TKX_BarCalendar &chart = plan->Chart();
+    TDateTime wanted = next;
+    chart.OnTerminChange = [&wanted](TDateTime, TDateTime &start, bool &) { start = wanted; };
+    const auto move = [&](TDateTime to) {
+        wanted = to;
+        chart.Commands().Run(TKX_ChartCommand::MoveDates);
+        QCoreApplication::sendPostedEvents();
+        chart.PaintBox()->PaintToImage();
+    };
+    const bool later = state.range(1) == 1;
+    for (auto _ : state) {
+        if (later) {
+            move(next);
+            state.PauseTiming();
+            move(home);
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+            move(next);
+            state.ResumeTiming();
+            move(home);
+        }
+    }
+    if (head->StartDate != home)
+        state.SkipWithError("the move did not come back");
+    state.counters["tree_bars"] = ExamplePlans::ForeignPlanLargestTree(int(state.range(0)));
+    program.CloseAll();
+    Program::Freed();
+}
+
 // Ten opens and closes of the rich plan in the window: the resident memory after the tenth
 // against after the first.
 void BM_RichPlanWindowTenCycles(benchmark::State &state)
@@ -368,6 +435,7 @@ BENCHMARK(BM_CloseRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benc
 BENCHMARK(BM_SaveRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenForeignPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveForeignPlanWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MoveForeignTreeHeadInWindow)->ArgsProduct({{10000, 100000}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RichPlanWindowTenCycles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ForeignPlanWindowMemoryAfterSaveAndClose)
     ->Arg(10000)

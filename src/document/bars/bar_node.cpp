@@ -379,6 +379,8 @@ void TKX_BarNode::SetBarStyle(TKX_BarKind kind)
         colorMatched = hasKindColor && kindColor == Color;
     }
     const TKX_BarKind oldKind = Kind;
+    if (kind != oldKind)
+        m_collection->StructureChanged();
     const bool becomesCollector = (kind == bkGroup || kind == bkMulti) && oldKind != kind;
     if (becomesCollector) {
         // A group or multi bar has no links of its own.

@@ -104,6 +104,7 @@ std::unique_ptr<TKX_BarNode> TKX_BarNodeItems::MakeBarApart(const TKX_NewBarDefa
 TKX_BarNode *TKX_BarNodeItems::AddBarMadeApart(std::unique_ptr<TKX_BarNode> bar, double serial)
 {
     TKX_BarNode *raw = bar.get();
+    StructureChanged();
     raw->m_index = Count();
     m_items.push_back(std::move(bar));
     raw->JoinCollection(serial);
@@ -130,6 +131,7 @@ void TKX_BarNodeItems::DeleteBar(TKX_BarNode *bar)
     const int index = IndexOfBar(bar);
     if (index < 0)
         return;
+    StructureChanged();
     // The bar unties itself while it still stands in the list (it asks the layer about its
     // siblings); only then does the list let go of it.
     bar->UntieFromOthers();
@@ -146,6 +148,7 @@ void TKX_BarNodeItems::DeleteBar(TKX_BarNode *bar)
 void TKX_BarNodeItems::ClearBars(bool releaseLater)
 {
     m_clearing = true;
+    StructureChanged();
     CurrentBar = nullptr;
     LeaveRows();
     std::vector<std::unique_ptr<TKX_BarNode>> untied;
@@ -273,6 +276,7 @@ void TKX_BarNodeItems::SwapWithPrevious(int index)
 {
     if (index <= 0 || index >= Count())
         return;
+    StructureChanged();
     std::swap(m_items[static_cast<size_t>(index)], m_items[static_cast<size_t>(index - 1)]);
     m_items[static_cast<size_t>(index)]->m_index = index;
     m_items[static_cast<size_t>(index - 1)]->m_index = index - 1;
@@ -835,6 +839,7 @@ const std::vector<TKX_BarNode *> &TKX_BarNodeItems::DirectChildren(const TKX_Bar
 
 void TKX_BarNodeItems::MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to)
 {
+    StructureChanged();
     if (!m_childIndexValid || from == to)
         return;
     // The bar stays listed under from while it is still tied to it the other way.

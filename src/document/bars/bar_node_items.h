@@ -140,13 +140,22 @@ public:
     TDateTime ChildrenEnd(const TKX_BarNode *bar) const;
     // Sets the bar's start to ChildrenStart and then its end to ChildrenEnd, in one walk.
     void TakeChildrenSpan(TKX_BarNode *bar) const;
-    void HierarchyChanged() { m_childIndexValid = false; }
+    void HierarchyChanged()
+    {
+        m_childIndexValid = false;
+        StructureChanged();
+    }
     // The bars whose parent or coordination bar the bar is, each once, in no fixed order; the
     // index is rebuilt when an entry no longer holds.
     const std::vector<TKX_BarNode *> &DirectChildren(const TKX_BarNode *bar) const;
     // Moves a bar between members lists of the index (the setters call it after changing
     // ParentBar or CoordinationBar).
     void MemberMoved(TKX_BarNode *bar, const TKX_BarNode *from, const TKX_BarNode *to);
+    // Counts up whenever a bar comes or goes, moves in the collection, or changes its row or its
+    // parent: what is worked out from the collection's rows and hierarchy and kept for a while
+    // (a scheduling operation's outline numbers) holds while the stamp stays.
+    quint64 StructureStamp() const { return m_structureStamp; }
+    void StructureChanged() { ++m_structureStamp; }
 
     // ---- day registrations --------------------------------------------------------------------
     // Each bar keeps the days it is registered on and the stamp of that registration (later
@@ -254,6 +263,7 @@ private:
                             TKX_PoolAllocator<std::pair<const double, TKX_BarNode *>>>
         m_serials;
     quint64 m_nextDayStamp = 1;
+    quint64 m_structureStamp = 0;
     // Direct members of each parent or coordination bar, in collection order: by the parent's
     // place in the collection (found without hashing), and by address for a parent that
     // belongs to another collection. A place holds 0 or 1 + the number of its list, so that a

@@ -22,6 +22,7 @@ void TKX_BarNode::SetRow(int row)
 {
     if (row == Row && !(DisplayRow != 0 && DisplayRow != row))
         return;
+    m_collection->StructureChanged();
     if (row != Row)
         RemoveFromRow();
     Row = row;

@@ -11,6 +11,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/row_book_list.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/scheduling/link_services.h"
 #include "document/scheduling/recording_bar_list.h"
 #include "document/scheduling/schedule_days.h"
@@ -655,7 +656,15 @@ TKX_BarNode *TKX_CalendarLayer::FindBarInRow(int row) const
 
 void TKX_CalendarLayer::GetOutlineNumber(const TKX_BarNode *bar, QString &text) const
 {
-    text = bar ? TKX_OutlineNumbers(*this).Of(*bar) : QString();
+    if (!bar) {
+        text = QString();
+        return;
+    }
+    // A scheduling operation keeps the layer's numbers while it moves bar after bar.
+    const TKX_BarDocument *document = GetDocument();
+    TKX_ScheduleOperation *operation = document ? document->LinkScheduler().RunningOperation() : nullptr;
+    text = operation && operation->OnItsThread() ? operation->OutlineNumbersOf(*this).Of(*bar)
+                                                 : TKX_OutlineNumbers(*this).Of(*bar);
 }
 
 // ---- moving a group with its rows --------------------------------------------------------------

@@ -1,6 +1,28 @@
 #include "document/scheduling/schedule_operation.h"
 
+#include "document/bars/bar_node_items.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/outline_numbers.h"
+
 #include <algorithm>
+
+TKX_ScheduleOperation::TKX_ScheduleOperation(quint64 stamp) : m_stamp(stamp) {}
+
+TKX_ScheduleOperation::~TKX_ScheduleOperation() = default;
+
+const TKX_OutlineNumbers &TKX_ScheduleOperation::OutlineNumbersOf(const TKX_CalendarLayer &layer)
+{
+    const quint64 structure = layer.Bars().StructureStamp();
+    auto kept = std::find_if(m_outlineNumbers.begin(), m_outlineNumbers.end(),
+                             [&layer](const KeptNumbers &numbers) { return numbers.Layer == &layer; });
+    if (kept == m_outlineNumbers.end())
+        kept = m_outlineNumbers.insert(m_outlineNumbers.end(), KeptNumbers{.Layer = &layer, .Structure = 0, .Numbers = nullptr});
+    if (!kept->Numbers || kept->Structure != structure) {
+        kept->Numbers = std::make_unique<TKX_OutlineNumbers>(layer);
+        kept->Structure = structure;
+    }
+    return *kept->Numbers;
+}
 
 void TKX_ScheduleOperation::SetRecordMark(const TKX_BarNode &bar, bool on)
 {

@@ -3,7 +3,12 @@
 #include "document/bars/bar_node.h"
 #include "document/scheduling/link_node.h"
 
+#include <memory>
+#include <thread>
 #include <vector>
+
+class TKX_CalendarLayer;
+class TKX_OutlineNumbers;
 
 // Everything one scheduling operation (a move with successors, a push-back, a link check, a
 // path evaluation, a link creation) has to remember while it runs: how often it visited each
@@ -17,7 +22,16 @@ class TKX_ScheduleOperation
 {
 public:
     // stamp: one that no operation on these bars and links had before (never 0).
-    explicit TKX_ScheduleOperation(quint64 stamp) : m_stamp(stamp) {}
+    explicit TKX_ScheduleOperation(quint64 stamp);
+    ~TKX_ScheduleOperation();
+    TKX_ScheduleOperation(const TKX_ScheduleOperation &) = delete;
+    TKX_ScheduleOperation &operator=(const TKX_ScheduleOperation &) = delete;
+
+    // The operation's stamp: no other operation on these bars and links has it.
+    quint64 Stamp() const { return m_stamp; }
+    // Whether the caller runs on the thread the operation runs on (what the operation keeps is
+    // read and made there only).
+    bool OnItsThread() const { return std::this_thread::get_id() == m_thread; }
 
     // ---- visit and pass counters (bound the recursion of the link propagation) -----------------
     // Counts a visit of the link and answers the visits so far.
@@ -93,6 +107,13 @@ public:
     // The bars whose dates the operation changed, in the order first met (a bar that went is null).
     const std::vector<TKX_BarNode *> &DatesChanged() const { return m_datesChanged; }
 
+    // ---- the outline numbers of a layer, kept through the operation ------------------------------
+    // A move writes the table cells of every bar it moves, their outline numbers among them, and
+    // numbering a bar walks its whole layer: the numbers are worked out once per layer and kept
+    // while the layer's bars keep their rows, parents and order (its structure stamp). Only on
+    // the operation's thread.
+    const TKX_OutlineNumbers &OutlineNumbersOf(const TKX_CalendarLayer &layer);
+
     // ---- a link or bar that goes while the operation runs ------------------------------------------
     void Forget(const TKX_LinkNode &link);
     void Forget(const TKX_BarNode &bar);
@@ -122,4 +143,11 @@ private:
     size_t m_nextQueued = 0;
     std::vector<TKX_BarNode *> m_datesChanged;
     std::vector<LayerConflicts> m_layerConflicts;
+    struct KeptNumbers {
+        const TKX_CalendarLayer *Layer = nullptr;
+        quint64 Structure = 0;
+        std::unique_ptr<TKX_OutlineNumbers> Numbers;
+    };
+    std::vector<KeptNumbers> m_outlineNumbers;
+    std::thread::id m_thread = std::this_thread::get_id();
 };

@@ -16,6 +16,8 @@
 #include "document/profiles/formular_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
+#include "document/scheduling/link_scheduler.h"
+#include "document/scheduling/schedule_operation.h"
 #include "views/display_lengths.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
@@ -61,6 +63,22 @@ int TKX_TableCoupling::MaxLevelIndentWidth() const
     for (const auto &bar : active->Bars())
         level = std::max(level, BarLevel(bar.get()));
     return level * m_chart.LevelIndent;
+}
+
+int TKX_TableCoupling::LevelIndentWidthOfCell()
+{
+    const TKX_BarDocument *document = Document();
+    const TKX_CalendarLayer *active = ActiveLayer();
+    const TKX_ScheduleOperation *operation = document ? document->LinkScheduler().RunningOperation() : nullptr;
+    if (!active || !operation || !operation->OnItsThread())
+        return MaxLevelIndentWidth();
+    const KeptLevelIndent key{.Operation = operation->Stamp(),
+                              .Layer = active,
+                              .Structure = active->Bars().StructureStamp()};
+    KeptLevelIndent &kept = m_keptLevelIndent;
+    if (kept.Operation != key.Operation || kept.Layer != key.Layer || kept.Structure != key.Structure)
+        kept = {key.Operation, key.Layer, key.Structure, MaxLevelIndentWidth()};
+    return kept.Width;
 }
 
 void TKX_TableCoupling::TakeDigitWidths()
@@ -133,7 +151,7 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
             w = 450;
     }
     if (column.Alignment() & kNodeColumnBit)
-        w += m_maxLevelIndent >= 0 ? m_maxLevelIndent : MaxLevelIndentWidth();
+        w += m_maxLevelIndent >= 0 ? m_maxLevelIndent : LevelIndentWidthOfCell();
     // The value's stored cell size holds the width its cell needs.
     if (value)
         value->SetCellHeight(w);

@@ -480,6 +480,16 @@ private:
     bool m_digitWidthsTaken = false;
     // The widest node indent while every cell is fitted; -1 outside that pass.
     int m_maxLevelIndent = -1;
+    // The widest node indent as a scheduling operation found it (its stamp and the active
+    // layer's structure stamp then): a move fits the cells of every bar it moves, and each fit
+    // would walk the layer again.
+    struct KeptLevelIndent {
+        quint64 Operation = 0;
+        const void *Layer = nullptr;
+        quint64 Structure = 0;
+        int Width = 0;
+    } m_keptLevelIndent;
+    int LevelIndentWidthOfCell();
     // The formatted lengths known while RefreshFieldCells fits every cell.
     TKX_DisplayLengths *m_displayLengths = nullptr;
 };

@@ -6,10 +6,12 @@
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/link_scheduler.h"
 #include "document/support/fake_chart_host.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -253,4 +255,42 @@ TEST_F(OutlineNumbersTest, ARowWithOnlyAnUndatedEntryIsNumberedAsAnEmptyRow)
     EXPECT_EQ(numbers.Of(*member), QStringLiteral("2.2"));
     EXPECT_EQ(numbers.OfRow(5), QString());
     EXPECT_EQ(numbers.OfRow(7), QString()) << "below the group's last member";
+}
+
+// A scheduling operation keeps the layer's numbers while it moves bar after bar: a bar that
+// changes its row, its parent or its kind in the operation, and bars that come or go, are
+// numbered as the layer numbers them then.
+TEST_F(OutlineNumbersTest, NumbersKeptThroughASchedulingOperationFollowTheLayer)
+{
+    m_chart.hierarchicalNumbering = true;
+    TKX_BarNode *top = Bar(1, bkGroup);
+    TKX_BarNode *a = Bar(2, bkStandard, top);
+    TKX_BarNode *b = Bar(3, bkStandard, top);
+    TKX_BarNode *alone = Bar(5);
+    Work().Bars().HierarchyChanged();
+    const auto own = [this](const TKX_BarNode *bar) {
+        QString text;
+        Work().GetOutlineNumber(bar, text);
+        return text;
+    };
+    TKX_LinkScheduler::Operation operation(m_document.LinkScheduler());
+    ASSERT_NE(m_document.LinkScheduler().RunningOperation(), nullptr);
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        std::vector<std::pair<TKX_BarNode **, const char *>> expected;
+    } steps[] = {
+        {"as made", [] {}, {{&a, "1.1"}, {&b, "1.2"}}},
+        {"a second child moves above the first", [&] { b->SetRow(2); a->SetRow(4); }, {{&b, "1.1"}, {&a, "1.2"}}},
+        {"a bar joins the group", [&] { alone->SetParentBar(top); }, {{&b, "1.1"}, {&a, "1.2"}, {&alone, "1.3"}}},
+        {"a child leaves the group", [&] { b->SetParentBar(nullptr); }, {{&a, "1.1"}, {&alone, "1.2"}}},
+        {"a child goes", [&] { Work().Bars().DeleteBar(a); a = nullptr; }, {{&alone, "1.1"}}},
+    };
+    for (const auto &step : steps) {
+        step.make();
+        for (const auto &[bar, number] : step.expected) {
+            EXPECT_EQ(own(*bar), QString::fromLatin1(number)) << step.change;
+            EXPECT_EQ(own(*bar), TKX_OutlineNumbers(Work()).Of(**bar)) << step.change;
+        }
+    }
 }

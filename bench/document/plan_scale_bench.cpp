@@ -23,6 +23,7 @@
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_writer.h"
 #include "document/profiles/profil_def.h"
+#include "document/scheduling/link_checks_held.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
 #include "document/scheduling/link_scheduler.h"
@@ -284,14 +285,17 @@ void BM_ScheduleLinksReachingBack(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto plan = std::make_unique<Document>(activities, true);
-        plan->document->LinkValidation = false;
-        const std::vector<TKX_BarNode *> bars = plan->AddBars(activities);
-        for (const GeneratedLink &link : links)
-            if (TKX_LinkNode *made = TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)],
-                                                          TKX_LinkType::EndStart, 0, true))
-                made->WaitTime = link.wait;
+        {
+            TKX_LinkChecksHeld held(*plan->document);
+            const std::vector<TKX_BarNode *> bars = plan->AddBars(activities);
+            for (const GeneratedLink &link : links)
+                if (TKX_LinkNode *made = TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)],
+                                                              TKX_LinkType::EndStart, 0, true))
+                    made->WaitTime = link.wait;
+            held.Release();
+        }
         state.ResumeTiming();
-        const TKX_ScheduleResult result = TKX_ValueServices::SetLinkValidation(*plan->document, true);
+        const TKX_ScheduleResult result = TKX_ValueServices::CheckAllLinks(*plan->document);
         state.PauseTiming();
         if (!result.IsDone() || plan->document->LinkScheduler().CheckAllLinks(*plan->document->Layers().GetItem(0)))
             state.SkipWithError("the network was not scheduled");

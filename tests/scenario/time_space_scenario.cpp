@@ -1,13 +1,24 @@
 #include "scenario_fixture.h"
 
+#include "calendar/day_list.h"
+#include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
+#include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_row.h"
+#include "foundation/date_helpers.h"
+#include "foundation/text_codec.h"
+#include "foundation/ui/flicker_free_paint_box.h"
 #include "shell/ui/frm_plan.h"
 #include "views/ui/adv_string_grid.h"
+#include "views/ui/bar_calendar.h"
 
 #include <gtest/gtest.h>
 
-// The time-space example road as a planner opens it: the table's way columns read as the cells
-// show them, by their captions.
+#include <QAction>
+#include <QProcess>
+
+// The time-space example road as a planner opens it and works on it: the table's cells read as
+// they show, by their captions; the pointer goes through the X server (xdotool).
 namespace
 {
 
@@ -21,6 +32,47 @@ protected:
             if (table.Cells(c, 0) == caption)
                 return c;
         return -1;
+    }
+
+    // The text of a row's cell under the caption as the table shows it.
+    static std::string Shown(TfrmPlan &window, int row, const char *caption)
+    {
+        TKX_AdvStringGrid &table = window.Table();
+        const int column = ShownColumn(table, QString::fromUtf8(caption));
+        EXPECT_GE(column, 0) << caption;
+        return table.Cells(column, window.BarDocument().GridRowOf(row, 0)).toStdString();
+    }
+
+    // The example as it was saved under the hours zoom (its day width 170 pixels, so that the
+    // time columns show), opened maximised, the zoom of the action given chosen.
+    TfrmPlan &OpenAtTheHoursZoom(const char *zoomAction)
+    {
+        const QString file = Example(QStringLiteral("zeitwege-ortsumgehung.kvd"));
+        std::optional<QStringList> lines = ReadTextFileLines(file);
+        EXPECT_TRUE(lines && lines->contains(QStringLiteral("TagesBreite=6")));
+        if (lines)
+            lines->replace(lines->indexOf(QStringLiteral("TagesBreite=6")), QStringLiteral("TagesBreite=170"));
+        EXPECT_TRUE(lines && WriteTextFileLines(file, *lines));
+        TfrmHaupt &main = StartMaximised();
+        main.OpenDocumentFile(file);
+        TfrmPlan *window = main.CurrentPlanForm();
+        EXPECT_NE(window, nullptr);
+        Settle();
+        main.findChild<QAction *>(QString::fromLatin1(zoomAction))->trigger();
+        Settle();
+        QTest::qWait(50);
+        return *window;
+    }
+
+    static void Xdo(const QStringList &arguments)
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+        QTest::qWait(60);
+    }
+    static void PointerTo(QWidget &box, QPoint point)
+    {
+        const QPoint global = box.mapToGlobal(point);
+        Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     }
 };
 
@@ -57,6 +109,52 @@ TEST_F(TimeSpaceScenario, TheWayCellsShowTheItemsWayWhenThePlanOpens)
         for (std::size_t k = 0; k < columns.size(); ++k)
             EXPECT_EQ(table.Cells(columns[k], gridRow).toStdString(), want[row - 1][k])
                 << "row " << row << ", " << captions[qsizetype(k)].toStdString();
+    }
+}
+
+// Under a time zoom a day's column shows its working hours: right of Friday's 17:00 lies
+// Saturday's column. The site set-up (row 1, 03.03.-07.03.2025, Friday 17:00) has its end
+// stretched into Saturday morning: while the pointer is there and after the release the row
+// shows the end the bar takes, Monday 10.03.2025 at 17:00, not Saturday at 08:15.
+TEST_F(TimeSpaceScenario, AnEndStretchedIntoTheNextDayShowsTheEndItTakes)
+{
+    struct Case {
+        const char *zoom;
+        int hour;
+        int minute;
+    } cases[] = {{"acViewZoomToHours", 9, 0}, {"acViewZoomToQHours", 8, 15}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zoom);
+        TfrmPlan &window = OpenAtTheHoursZoom(c.zoom);
+        ASSERT_EQ(Shown(window, 1, "Endezeit"), "17:00");
+        TKX_BarDocument &document = window.BarDocument();
+        TKX_BarCalendar &chart = window.Chart();
+        QWidget &box = *chart.PaintBox();
+        const TKX_BarNode &bar = *document.GetActiveLayer()->GetRow(1)->GetMainBar();
+        const TDateTime saturday = EncodeDateTime(2025, 3, 8, 0, 0, 0);
+        chart.SetHorizontalScrollPosition(document.DayList()->DateToPixel(false, saturday) - box.width() / 2);
+        Settle();
+        box.grab();
+        const QRect band = bar.Geometry.BarRect.translated(-chart.HorizontalScrollPosition(), -chart.TopRowOffset());
+        const QPoint from(band.right() - 2, band.center().y());
+        const QPoint to(document.DayList()->DateToPixel(false, saturday + (c.hour * 60 + c.minute) / 1440.0) -
+                            chart.HorizontalScrollPosition() + 1,
+                        from.y());
+        ASSERT_TRUE(box.rect().contains(from) && box.rect().contains(to));
+        PointerTo(box, from - QPoint(5, 0));
+        PointerTo(box, from);
+        Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int i = 1; i <= 4; ++i)
+            PointerTo(box, from + (to - from) * i / 4);
+        EXPECT_EQ(Shown(window, 1, "Ende") + " " + Shown(window, 1, "Endezeit"), "10.03.2025 17:00")
+            << "while the end is dragged";
+        Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTest::qWait(100);
+        EXPECT_EQ(Shown(window, 1, "Ende") + " " + Shown(window, 1, "Endezeit"), "10.03.2025 17:00")
+            << "after the release";
+        EXPECT_EQ(Shown(window, 1, "Dauer"), "6 at");
+        m_window.reset();
+        Settle();
     }
 }
 

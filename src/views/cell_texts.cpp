@@ -106,22 +106,6 @@ QString NumberWithUnit(int amount, QLatin1StringView unit)
     return result;
 }
 
-// The quantity of a way column (way start, way end, way length, performance) as the bar's
-// time-space item holds it.
-double WayQuantity(const TKX_TimeSpaceItem &item, int linkKind)
-{
-    switch (linkKind) {
-    case blkWayStart:
-        return item.WayStart();
-    case blkWayEnd:
-        return item.WayEnd();
-    case blkWayLength:
-        return item.Way();
-    default:
-        return item.Performance();
-    }
-}
-
 // The date pattern the document reads its dates by; the locale's short date without one.
 QString DocumentDatePattern(const TKX_BarNode &bar)
 {
@@ -196,12 +180,11 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     case blkWayLength:
     case blkOutputRate: {
         // Quantities with the unit of the bar's time-space item; a bar without one has no cell.
-        // The item holds the way: a value as stored is what the plan file kept of it (nothing,
-        // in a plan whose items hold the way), so the number is the item's for both writers.
+        // The number is the item's for both writers (a value as stored may be empty).
         const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar);
         if (!item)
             return std::nullopt;
-        return AmountText(FloatToStr(WayQuantity(*item, kind)), item->QuantitySuffix(kind == blkOutputRate));
+        return AmountText(FloatToStr(WayQuantityOf(*item, kind)), item->QuantitySuffix(kind == blkOutputRate));
     }
     case blkActualStart:
     case blkForecastEnd:
@@ -275,7 +258,7 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
     case blkWayLength:
     case blkOutputRate:
         if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar))
-            value.SetValue(FloatToStr(WayQuantity(*item, kind)));
+            value.SetValue(FloatToStr(WayQuantityOf(*item, kind)));
         break;
     default:
         break;

@@ -252,6 +252,12 @@ TEST_F(CellTextsTest, WayCellsShowTheItemsWayAlsoWhenWrittenAsStored)
     item->SetDuration(25);
     for (int kind : {blkWayStart, blkWayEnd, blkWayLength, blkOutputRate})
         bar->FieldByLink(kind)->SetValue(QString());
+    // The bar's own text of a column (its bar texts, the printout) shows the item's way too.
+    QString own;
+    bar->FormatFieldValue(bar->FieldByLink(blkWayEnd), nullptr, QString(), own);
+    EXPECT_EQ(own.toStdString(), "6,4 km");
+    bar->FormatFieldValue(bar->FieldByLink(blkOutputRate), nullptr, QString(), own);
+    EXPECT_EQ(own.toStdString(), "0,128 km/Tag");
     struct Case {
         int kind;
         const char *want;

@@ -184,7 +184,8 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
         const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar);
         if (!item)
             return std::nullopt;
-        return AmountText(FloatToStr(WayQuantityOf(*item, kind)), item->QuantitySuffix(kind == blkOutputRate));
+        return AmountText(FloatToStr(WayQuantityOf(*item, kind)),
+                          item->QuantitySuffix(kind == blkOutputRate));
     }
     case blkActualStart:
     case blkForecastEnd:

@@ -51,7 +51,8 @@ protected:
         std::optional<QStringList> lines = ReadTextFileLines(file);
         EXPECT_TRUE(lines && lines->contains(QStringLiteral("TagesBreite=6")));
         if (lines)
-            lines->replace(lines->indexOf(QStringLiteral("TagesBreite=6")), QStringLiteral("TagesBreite=170"));
+            lines->replace(lines->indexOf(QStringLiteral("TagesBreite=6")),
+                           QStringLiteral("TagesBreite=170"));
         EXPECT_TRUE(lines && WriteTextFileLines(file, *lines));
         TfrmHaupt &main = StartMaximised();
         main.OpenDocumentFile(file);
@@ -66,7 +67,8 @@ protected:
 
     static void Xdo(const QStringList &arguments)
     {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+            << arguments.join(' ').toStdString();
         QTest::qWait(60);
     }
     static void PointerTo(QWidget &box, QPoint point)
@@ -135,7 +137,8 @@ TEST_F(TimeSpaceScenario, AnEndStretchedIntoTheNextDayShowsTheEndItTakes)
         chart.SetHorizontalScrollPosition(document.DayList()->DateToPixel(false, saturday) - box.width() / 2);
         Settle();
         box.grab();
-        const QRect band = bar.Geometry.BarRect.translated(-chart.HorizontalScrollPosition(), -chart.TopRowOffset());
+        const QRect band =
+            bar.Geometry.BarRect.translated(-chart.HorizontalScrollPosition(), -chart.TopRowOffset());
         const QPoint from(band.right() - 2, band.center().y());
         const QPoint to(document.DayList()->DateToPixel(false, saturday + (c.hour * 60 + c.minute) / 1440.0) -
                             chart.HorizontalScrollPosition() + 1,

@@ -180,10 +180,12 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     case blkWayLength:
     case blkOutputRate: {
         // Quantities with the unit of the bar's time-space item; a bar without one has no cell.
+        // The number is the item's for both writers (a value as stored may be empty).
         const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar);
         if (!item)
             return std::nullopt;
-        return AmountText(text, item->QuantitySuffix(kind == blkOutputRate));
+        return AmountText(FloatToStr(WayQuantityOf(*item, kind)),
+                          item->QuantitySuffix(kind == blkOutputRate));
     }
     case blkActualStart:
     case blkForecastEnd:
@@ -257,10 +259,7 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
     case blkWayLength:
     case blkOutputRate:
         if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar))
-            value.SetValue(FloatToStr(kind == blkWayStart    ? item->WayStart()
-                                      : kind == blkWayEnd    ? item->WayEnd()
-                                      : kind == blkWayLength ? item->Way()
-                                                             : item->Performance()));
+            value.SetValue(FloatToStr(WayQuantityOf(*item, kind)));
         break;
     default:
         break;

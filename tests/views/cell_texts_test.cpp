@@ -234,3 +234,43 @@ TEST_F(CellTextsTest, WayQuantitiesCarryTheUnitOfTheBarsTimeSpaceItem)
 }
 
 } // namespace
+
+namespace
+{
+
+// A plan file keeps the way in the bars' time-space items and leaves their way columns empty:
+// a row written as stored (a plan just opened) shows the item's way as a row written from the
+// bar does, not the empty value read as 0.
+TEST_F(CellTextsTest, WayCellsShowTheItemsWayAlsoWhenWrittenAsStored)
+{
+    TKX_BarNode *bar = BarWithColumns({blkWayStart, blkWayEnd, blkWayLength, blkOutputRate});
+    TKX_TimeSpaceItem *item = m_document.TimeSpaceItems().AddBarItem(bar);
+    ASSERT_NE(item, nullptr);
+    item->SetWayStart(3.2);
+    item->SetWayEnd(6.4);
+    item->SetWayLength(3.2);
+    item->SetDuration(25);
+    for (int kind : {blkWayStart, blkWayEnd, blkWayLength, blkOutputRate})
+        bar->FieldByLink(kind)->SetValue(QString());
+    // The bar's own text of a column (its bar texts, the printout) shows the item's way too.
+    QString own;
+    bar->FormatFieldValue(bar->FieldByLink(blkWayEnd), nullptr, QString(), own);
+    EXPECT_EQ(own.toStdString(), "6,4 km");
+    bar->FormatFieldValue(bar->FieldByLink(blkOutputRate), nullptr, QString(), own);
+    EXPECT_EQ(own.toStdString(), "0,128 km/Tag");
+    struct Case {
+        int kind;
+        const char *want;
+    } cases[] = {
+        {blkWayStart, "3,20 km"},
+        {blkWayEnd, "6,40 km"},
+        {blkWayLength, "3,20 km"},
+        {blkOutputRate, "0,13 km/Tag"},
+    };
+    for (TKX_CellWriter writer : {TKX_CellWriter::AsStored, TKX_CellWriter::FromBar})
+        for (const Case &c : cases)
+            EXPECT_EQ(Text(*bar, c.kind, writer).value_or(QStringLiteral("<no cell>")).toStdString(), c.want)
+                << c.kind << (writer == TKX_CellWriter::AsStored ? " as stored" : " from the bar");
+}
+
+} // namespace

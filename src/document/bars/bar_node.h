@@ -281,6 +281,10 @@ public:
     // same operation was refused.
     TKX_ScheduleResult SetStartDate(TDateTime date);
     TKX_ScheduleResult SetEndDate(TDateTime date);
+    // The end SetEndDate would give the bar for date, changing and asking nothing: an end in
+    // non-working time goes where the setter puts it. The date itself where the setter would
+    // first ask (the project frame) or refuse it.
+    TDateTime EndTakenFor(TDateTime date) const;
     // Makes the bar a member of a group, multi or time-space bar (null: of none); refused (false,
     // nothing changed) for a parent whose row lies below the bar's.
     bool SetParentBar(TKX_BarNode *parent);

@@ -312,6 +312,17 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
 
 // ---- end ------------------------------------------------------------------------------------
 
+TDateTime TKX_BarNode::EndTakenFor(TDateTime date) const
+{
+    const TKX_DayList *days = GetDayList();
+    if (!days || days->IsEmpty() || date <= 0)
+        return date;
+    const TKX_DateDecision decision = TKX_DateRules::DecideEnd(DateSituation(*days), date, TKX_DateAnswers());
+    if (decision.Ask != TKX_DateQuestion::None || decision.Refusal == TKX_DateRefusal::EndBeforeStart)
+        return date;
+    return decision.End;
+}
+
 TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
 {
     TKX_BarDocument *document = GetDocument();

@@ -137,9 +137,12 @@ void TKX_BarNode::FormatFieldValue(const TKX_CalendarField *value, const TKX_Pro
     case blkWayEnd:
     case blkWayLength:
     case blkOutputRate:
-        // Time-space quantities carry the unit of the bar's time-space item.
-        if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(*this))
+        // Time-space quantities are the item's, with the unit of the item.
+        if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(*this)) {
+            if (value)
+                text = FloatToStr(WayQuantityOf(*item, linkKind));
             text += item->QuantitySuffix(linkKind == blkOutputRate);
+        }
         break;
     default:
         break;

@@ -23,6 +23,20 @@ TKX_TimeSpaceItem *TimeSpaceItemOf(const TKX_BarNode &bar)
     return document ? document->TimeSpaceItems().ItemOfBar(&bar) : nullptr;
 }
 
+double WayQuantityOf(const TKX_TimeSpaceItem &item, int linkKind)
+{
+    switch (linkKind) {
+    case blkWayStart:
+        return item.WayStart();
+    case blkWayEnd:
+        return item.WayEnd();
+    case blkWayLength:
+        return item.Way();
+    default:
+        return item.Performance();
+    }
+}
+
 bool ReadPlanFileRoute(const QString &fileName, TKX_TimeSpaceItem &route)
 {
     const std::optional<QStringList> lines = ReadTextFileLines(fileName);

@@ -18,6 +18,11 @@ inline constexpr int kTimeSpacePlanType = 6;
 // The time-space item of a bar of a document (null for none).
 TKX_TimeSpaceItem *TimeSpaceItemOf(const TKX_BarNode &bar);
 
+// The quantity a way column of the link kind shows (way start, way end, way length, otherwise
+// the performance) as the item holds it. The item holds the way; the bar's value of the column
+// keeps what the plan file kept of it, which is nothing in a plan whose items hold the way.
+double WayQuantityOf(const TKX_TimeSpaceItem &item, int linkKind);
+
 // The route (way range and unit) a plan file keeps as item 0 of its [TimeSpaceItems] section;
 // false, with the route unchanged, when the file cannot be read or keeps none.
 bool ReadPlanFileRoute(const QString &fileName, TKX_TimeSpaceItem &route);

@@ -219,7 +219,11 @@ void TKX_ChartMouse::DragStretch(QPoint pos)
     }
     input.NewStart = start;
     input.NewEnd = end;
-    m_chart.TableCoupling().ShowDragValues(*bar, start, end);
+    // The cells show the end the bar will take: an end past the working time of its day (the
+    // pointer a quarter hour into the next day's column, a free day) is put where the end setter
+    // puts it at the release, not shown as that day's early hour.
+    m_chart.TableCoupling().ShowDragValues(*bar, start,
+                                           input.Mode == M::SizingEnd ? bar->EndTakenFor(end) : end);
     input.EdgeSide = EdgeSideOf(pos);
     if ((input.EdgeSide == 1 || input.EdgeSide == 3) && !m_autoScroll.isActive())
         m_autoScroll.start();

@@ -238,6 +238,39 @@ TEST_F(BarDatesTest, SaturdayEndWithAndWithoutMovingOn)
     m_document.AutoWorkingEndsPlus = true;
 }
 
+// What the end setter would make of a date, asked without changing the bar: the chart shows it
+// while an end is dragged.
+TEST_F(BarDatesTest, TheEndTakenForADateIsTheEndSettersWithoutChangingTheBar)
+{
+    struct Case {
+        const char *what;
+        bool endsPlus;
+        TDateTime date;
+        TDateTime want;
+    } cases[] = {
+        {"Saturday morning moves on to Monday's end", true, Day(3, 9, 8, 15), Day(3, 11, 17)},
+        {"Saturday morning moves back to Friday, at its hour", false, Day(3, 9, 8, 15), Day(3, 8, 8, 15)},
+        {"a working day's hour stays", true, Day(3, 7, 12), Day(3, 7, 12)},
+        {"before the start the setter refuses: the date itself", true, Day(3, 1, 17), Day(3, 1, 17)},
+    };
+    for (const Case &c : cases) {
+        m_document.AutoWorkingEndsPlus = c.endsPlus;
+        TKX_BarNode *bar = NewBar(Monday(), 3); // Monday 4 to Wednesday 6 March
+        const TDateTime end = bar->EndDate;
+        EXPECT_DOUBLE_EQ(bar->EndTakenFor(c.date), c.want) << c.what;
+        EXPECT_DOUBLE_EQ(bar->EndDate, end) << c.what;
+        EXPECT_EQ(bar->Duration, 3) << c.what;
+        EXPECT_TRUE(m_prompt.Log().empty()) << c.what;
+        // The setter itself, where it takes the date.
+        if (c.date > bar->StartDate) {
+            TKX_BarNode *twin = NewBar(Monday(), 3);
+            twin->SetEndDate(c.date);
+            EXPECT_DOUBLE_EQ(twin->EndDate, c.want) << c.what;
+        }
+    }
+    m_document.AutoWorkingEndsPlus = true;
+}
+
 TEST_F(BarDatesTest, EndWithoutStartDerivesTheStart)
 {
     m_document.StartAtWHours = false;

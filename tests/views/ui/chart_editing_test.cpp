@@ -264,6 +264,40 @@ TEST_F(ChartEditing, StretchingMovesOneEndAndTheTableShowsTheNewDates)
     }
 }
 
+// Under a time zoom the day's columns show working hours only: the column after Friday's
+// 17:00 is Saturday's. While the end of "Dach" (to Friday 5 April, 17:00) is stretched a
+// quarter hour into Saturday, the row shows the end the bar takes at the release (Monday 8
+// April, 17:00, one day more), not Saturday at 08:15.
+TEST_F(ChartEditing, AnEndStretchedPastTheWorkingDayShowsTheEndItTakes)
+{
+    // The end time's column shows from the hours zoom on (the drag's values go to it by its kind;
+    // the bars, made before it, keep no value of it).
+    AddColumn(QStringLiteral("Endezeit"), blkEndTime, kDate);
+    m_chart.Zoom().ZoomQuarterHours();
+    Rebuild();
+    ASSERT_GE(Col("Endezeit"), 0);
+    m_chart.SetHorizontalScrollPosition(m_document.DayList()->DateToPixel(false, Day(4, 6)) - 400);
+    Paint();
+    ASSERT_EQ(Place(m_dach), "01.04.-05.04. row 8");
+    const int gridRow = m_chart.Rows().GridRowOf(8, 0);
+    const QPoint from = NearEnd(*m_dach);
+    const QPoint to = PointOf(Day(4, 6, 8, 15), Row(8), 1);
+    QWidget *box = m_chart.PaintBox();
+    Move(from, Qt::NoButton);
+    ASSERT_EQ(m_chart.Input().Cursor, ccSizeR);
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+    Move(QPoint(from.x() + 1, from.y()));
+    Move(to);
+    EXPECT_EQ(Cell("Ende", gridRow).toStdString(), "08.04.2024");
+    EXPECT_EQ(Cell("Endezeit", gridRow).toStdString(), "17:00");
+    EXPECT_EQ(Cell("Dauer", gridRow).toStdString(), "6");
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
+    m_dach = At(8);
+    EXPECT_EQ(Place(m_dach), "01.04.-08.04. row 8");
+    EXPECT_EQ(m_dach->EndDate, Day(4, 8, 17));
+    EXPECT_EQ(Cell("Ende", gridRow).toStdString(), "08.04.2024");
+}
+
 TEST_F(ChartEditing, TheSelectionMovesAndIsCopiedAsAWhole)
 {
     m_mauern->SetSelected(true);

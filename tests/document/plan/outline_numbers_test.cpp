@@ -266,7 +266,7 @@ TEST_F(OutlineNumbersTest, NumbersKeptThroughASchedulingOperationFollowTheLayer)
     TKX_BarNode *top = Bar(1, bkGroup);
     TKX_BarNode *a = Bar(2, bkStandard, top);
     TKX_BarNode *b = Bar(3, bkStandard, top);
-    TKX_BarNode *alone = Bar(5);
+    TKX_BarNode *alone = Bar(4);
     Work().Bars().HierarchyChanged();
     const auto own = [this](const TKX_BarNode *bar) {
         QString text;
@@ -281,10 +281,12 @@ TEST_F(OutlineNumbersTest, NumbersKeptThroughASchedulingOperationFollowTheLayer)
         std::vector<std::pair<TKX_BarNode **, const char *>> expected;
     } steps[] = {
         {"as made", [] {}, {{&a, "1.1"}, {&b, "1.2"}}},
-        {"a second child moves above the first", [&] { b->SetRow(2); a->SetRow(4); }, {{&b, "1.1"}, {&a, "1.2"}}},
+        {"a second child moves above the first", [&] { a->SetRow(5); b->SetRow(2); a->SetRow(3); },
+         {{&b, "1.1"}, {&a, "1.2"}}},
         {"a bar joins the group", [&] { alone->SetParentBar(top); }, {{&b, "1.1"}, {&a, "1.2"}, {&alone, "1.3"}}},
         {"a child leaves the group", [&] { b->SetParentBar(nullptr); }, {{&a, "1.1"}, {&alone, "1.2"}}},
-        {"a child goes", [&] { Work().Bars().DeleteBar(a); a = nullptr; }, {{&alone, "1.1"}}},
+        // The row it leaves stays inside the group, empty: it keeps its place among the members.
+        {"a child goes", [&] { Work().Bars().DeleteBar(a); a = nullptr; }, {{&alone, "1.2"}}},
     };
     for (const auto &step : steps) {
         step.make();

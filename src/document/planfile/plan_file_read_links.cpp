@@ -71,6 +71,12 @@ void TKX_PlanFileReader::ApplyPendingDates()
     m_pendingElsewhere.clear();
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;
+    // Every key of the bars is read: a bar left with one of its dates gets the other, before
+    // days built for a grown frame place the bars.
+    for (const auto &layer : m_document.Layers())
+        if (layer->Category != latSollIstLayer)
+            for (const auto &bar : layer->Bars())
+                CompleteDates(m_document.DayList(), *bar);
     // The bars are read: a frame their dates widened gets its days before links are made.
     if (std::exchange(m_frameGrown, false))
         m_document.BuildDayList(m_document.ProjectStart(), m_document.ProjectEnd());

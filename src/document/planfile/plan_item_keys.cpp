@@ -108,6 +108,22 @@ void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
             field->MarkCoreText(bar, true);
 }
 
+void CompleteDates(const TKX_DayList *days, TKX_BarNode &bar)
+{
+    if (bar.Kind == bkUndated || (bar.StartDate > 0) == (bar.EndDate > 0))
+        return;
+    const bool counted = days && !days->IsEmpty() && bar.Kind != bkMilestone && bar.Duration > 0;
+    if (bar.StartDate > 0)
+        bar.EndDate = counted ? days->IncDays(bar.Duration, bar.DurationType, bar.StartDate) : bar.StartDate;
+    else if (counted)
+        bar.StartDate =
+            ScheduleDays::WorkStartOf(*days, days->IncDays(-bar.Duration, bar.DurationType, bar.EndDate));
+    else
+        bar.StartDate = DateOf(bar.EndDate);
+    if (HasTimePart(bar.StartDate) && HasTimePart(bar.EndDate))
+        RecountMinutes(days, bar);
+}
+
 void TakeDuration(const TKX_DayList *days, bool autoWorkingStarts, TKX_BarNode &bar, int duration)
 {
     if (bar.EndDate > 0)

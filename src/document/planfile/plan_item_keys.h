@@ -96,6 +96,14 @@ void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start);
 // frame) keeps the minutes it names: there is nothing to count them in.
 void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar);
 
+// A dated bar read with one of its dates only, the other none or before 1900 (a damaged file),
+// gets the other where the duration setter puts it: its duration on from its start or back from
+// its end, the same day for a milestone, a bar without duration or a plan without days to count
+// them in. With a date missing it is saved as "no date" and read back as a bar without dates,
+// and the date setters take the missing date for a day before the other; with both it reads
+// back as itself. Its minutes are counted as reading them counts them.
+void CompleteDates(const TKX_DayList *days, TKX_BarNode &bar);
+
 // Whether the duration type leaves the minutes the section named (minutesNamed) as they stand: a
 // bar whose start or end has no time of day stands for whole days, and its minutes are not
 // counted from times it does not have. A bar at midnight read without minutes (an older

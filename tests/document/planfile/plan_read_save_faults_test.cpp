@@ -209,6 +209,11 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         // Lines of a notes section that its reader did not know were written into the bar's
         // section, where they were the bar's end and kind.
         "plan_threads/bar-keys-in-a-notes-section.kvd",
+        // A later head without start left the plan a frame without start beside its days: a bar
+        // after them was saved with its start and no end, which read back without dates.
+        "plan_threads/start-only-bar-after-a-head-without-start.kvd",
+        // Bars with an end and no start were saved so, and read back without dates.
+        "plan_threads/bars-with-an-end-and-no-start.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);
@@ -300,4 +305,36 @@ TEST_F(PlanReadSaveTest, UnknownLinesOfNotesAndBarTextsStayInTheirSections)
     EXPECT_TRUE(first.contains(QStringLiteral("\r\n[NOTIZ1_0]\r\nBALKENBIS=06\r\nBALKENTYP=0\r\n\r\n")))
         << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("\r\n[BARTEXT1_0]\r\nBALKENVALUE0=x\r\nFREMD=1\r\nBalkenFieldName0=")));
+}
+
+// A dated bar read with one of its dates only (a damaged file) gets the other where its duration
+// takes it, on the same day without one: it keeps the date it has, also outside the frame, and its
+// first save reads back as itself instead of as a bar without dates that the next read gives
+// other dates.
+TEST_F(PlanReadSaveTest, ABarWithOneDateIsGivenTheOther)
+{
+    const struct {
+        const char *what;
+        QByteArray section;
+        TDateTime start, end;
+        int duration;
+    } cases[] = {
+        {"inside the frame", "DTBalkenVom=45355\r\n", 45355, 45355 + 17.0 / 24, 1},
+        {"after the frame", "DTBalkenVom=45477\r\n", 45477, 45477 + 17.0 / 24, 1},
+        {"with a duration", "DTBalkenVom=45355\r\nDTBalkenBis=0\r\nBalkenDauer=3\r\n", 45355, 45357 + 17.0 / 24, 3},
+        {"an end only", "DTBalkenVom=0\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=0\r\n", 45357,
+         45357 + 17.0 / 24, 1},
+        {"an end and a duration", "DTBalkenVom=0\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=3\r\n",
+         45355 + 8.0 / 24, 45357 + 17.0 / 24, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TKX_BarDocument> document;
+        FirstSave(Plan("3.0", "[Item1_0]\r\n" + c.section + "BalkenTyp=0\r\n\r\n"), &document);
+        const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+        EXPECT_EQ(bar.Kind, bkStandard);
+        EXPECT_DOUBLE_EQ(bar.StartDate, c.start);
+        EXPECT_DOUBLE_EQ(bar.EndDate, c.end);
+        EXPECT_EQ(bar.Duration, c.duration);
+    }
 }

@@ -48,7 +48,7 @@ void TKX_PlanFileReader::ApplyPendingDates()
 {
     // Dates parked by start and end columns of files without date keys; the bars' own keys
     // have consumed the others.
-    const auto apply = [](TKX_BarNode &bar, const PendingDates &pending) {
+    const auto apply = [this](TKX_BarNode &bar, const PendingDates &pending) {
         if (bar.GetLayer()->Category == latSollIstLayer)
             return;
         if (pending.start != 0) {
@@ -60,6 +60,7 @@ void TKX_PlanFileReader::ApplyPendingDates()
             bar.EndDate = pending.end;
         if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
             std::swap(bar.StartDate, bar.EndDate);
+        CountUncountedMinutes(m_document.DayList(), bar, pending);
     };
     for (const std::vector<PendingSlot> &entries : m_pending)
         for (const PendingSlot &slot : entries)

@@ -114,6 +114,36 @@ inline bool KeepsNamedMinutes(const TKX_BarNode &bar, bool minutesNamed)
     return minutesNamed && (!HasTimePart(bar.StartDate) || !HasTimePart(bar.EndDate));
 }
 
+// The key sets the bar's start, end, duration or minutes.
+constexpr bool SetsDatesOrMinutes(ItemKey name)
+{
+    switch (name) {
+    case ItemKey::StartDays:
+    case ItemKey::StartText:
+    case ItemKey::EndDays:
+    case ItemKey::EndText:
+    case ItemKey::StartTimeDays:
+    case ItemKey::StartTimeText:
+    case ItemKey::EndTimeDays:
+    case ItemKey::EndTimeText:
+    case ItemKey::Duration:
+    case ItemKey::DurationMinutes:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A bar whose section is read: a bar with a time of day at start and end whose minutes do not
+// stand as a duration type counted them (no type named, or minutes, dates or duration after it)
+// has them counted now. Its save names its duration type after its minutes, and the read of that
+// save counts them so: counted once here, they read back as saved.
+inline void CountUncountedMinutes(const TKX_DayList *days, TKX_BarNode &bar, const PendingDates &pending)
+{
+    if (!pending.minutesCounted && !KeepsNamedMinutes(bar, true))
+        RecountMinutes(days, bar);
+}
+
 // A duration key with a value, for a bar whose start is set (the reader gives a bar with neither
 // start nor end its start first): a bar without end takes the end the duration gives. A start at
 // midnight moves to the working hours when the document places starts there
@@ -183,6 +213,8 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
                            int row, int layerIndex, TColor standardColour)
 {
     PendingDates &pending = reader.PendingOf(bar);
+    if (SetsDatesOrMinutes(name))
+        pending.minutesCounted = false;
     switch (name) {
     case ItemKey::Column: {
         // The column's value is looked up once: most bars carry a dozen of them.
@@ -301,6 +333,7 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
         bar.DurationType = DurationTypeCode(value);
         if (!KeepsNamedMinutes(bar, pending.minutesNamed))
             RecountMinutes(reader.Days(), bar);
+        pending.minutesCounted = true;
         break;
     case ItemKey::DurationMinutes:
         // No minutes are minutes too: only a missing value leaves the counted ones.

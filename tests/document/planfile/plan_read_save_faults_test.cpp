@@ -124,22 +124,28 @@ TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
     }
 }
 
-// Stored minutes are taken as they stand, none as well as some (the duration type, when it comes
-// first, has counted them from the dates already).
+// Stored minutes of a bar of whole days are taken as they stand, none as well as some. A bar with
+// times of day has its minutes counted from them, also when they are named after its duration
+// type: its save names them before the type, which counts them when the save is read, and the
+// save reads back as itself.
 TEST_F(PlanReadSaveTest, StoredMinutesAreTakenNoneAsWellAsSome)
 {
-    SaveFaultsClock clock;
-    TKX_ClockScope scope(&clock);
-    const std::pair<const char *, int> cases[] = {{"BalkenDauerMin=0\r\n", 0}, {"BalkenDauerMin=300\r\n", 300},
-                                                  {"BalkenDauerMin=\r\n", 960}, {"", 960}};
-    for (const auto &[minutes, expected] : cases) {
-        SCOPED_TRACE(minutes);
+    const QByteArray times = "DTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n";
+    const QByteArray days = "DTBalkenVom=45356\r\nDTBalkenBis=45357\r\n";
+    const struct {
+        QByteArray dates;
+        const char *minutes;
+        int expected;
+    } cases[] = {{days, "BalkenDauerMin=0\r\n", 0},    {days, "BalkenDauerMin=300\r\n", 300},
+                 {times, "BalkenDauerMin=0\r\n", 960}, {times, "BalkenDauerMin=300\r\n", 960},
+                 {times, "BalkenDauerMin=\r\n", 960},  {times, "", 960}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dates.toStdString() + c.minutes);
         std::unique_ptr<TKX_BarDocument> document;
-        ReadAndWrite(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
-                                            "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n") +
-                                     minutes + "BalkenTyp=0\r\n\r\n"),
-                     &document);
-        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
+        FirstSave(Plan("3.0", "[Item1_0]\r\n" + c.dates + "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n" + c.minutes +
+                                  "BalkenTyp=0\r\n\r\n"),
+                  &document);
+        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, c.expected);
     }
 }
 

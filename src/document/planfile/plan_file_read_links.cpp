@@ -81,6 +81,10 @@ void TKX_PlanFileReader::ApplyPendingDates()
     // The bars are read: a frame their dates widened gets its days before links are made.
     if (std::exchange(m_frameGrown, false))
         m_document.BuildDayList(m_document.ProjectStart(), m_document.ProjectEnd());
+    for (const auto &layer : m_document.Layers())
+        if (layer->Category != latSollIstLayer)
+            for (const auto &bar : layer->Bars())
+                MoveIntoWorkingTimeAsSaved(m_document.DayList(), *bar);
 }
 
 namespace

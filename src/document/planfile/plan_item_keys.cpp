@@ -98,6 +98,21 @@ void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start)
     date = DateOf(date) + (start ? first : last) / 1440.0;
 }
 
+void MoveIntoWorkingTimeAsSaved(const TKX_DayList *days, TKX_BarNode &bar)
+{
+    if (bar.Kind == bkUndated)
+        return;
+    const TKX_DurationType type = bar.DurationType;
+    const TDateTime start = bar.StartDate;
+    const TDateTime end = bar.EndDate;
+    bar.DurationType = TKX_DurationType::WorkingDays;
+    MoveIntoWorkingTime(days, bar, true);
+    MoveIntoWorkingTime(days, bar, false);
+    bar.DurationType = type;
+    if ((bar.StartDate != start || bar.EndDate != end) && !KeepsNamedMinutes(bar, true))
+        RecountMinutes(days, bar);
+}
+
 void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
 {
     if (!days || days->IsEmpty())

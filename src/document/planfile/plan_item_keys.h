@@ -91,6 +91,13 @@ bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end);
 // day without working time and a day the plan's days do not reach yet.
 void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start);
 
+// What the time keys of the bar's save do when the save is read, with the plan's days as they
+// stand once the bars are read: they come before its duration type, and move a start or end
+// outside working time as for a bar of working days. A day the days did not reach when the
+// bar's section was read (a frame the bars widened) is reached now; the minutes of dates moved
+// are counted again.
+void MoveIntoWorkingTimeAsSaved(const TKX_DayList *days, TKX_BarNode &bar);
+
 // The minutes of the bar counted again from its dates, and its values of the minutes and of
 // the times of day written anew as the setters write them. A plan without days (no project
 // frame) keeps the minutes it names: there is nothing to count them in.

@@ -344,3 +344,22 @@ TEST_F(PlanReadSaveTest, ABarWithOneDateIsGivenTheOther)
         EXPECT_EQ(bar.Duration, c.duration);
     }
 }
+
+// A start before the working hours on a day the frame does not reach yet moves to the working
+// start once the bars have widened the frame, as the read of its save moves it: the first save
+// reads back as itself. A bar of calendar days moves too, as its save's time keys, read before its
+// duration type, move it.
+TEST_F(PlanReadSaveTest, ATimeOutsideWorkingHoursOnADayTheFrameTakesInMovesAtTheFirstRead)
+{
+    for (const char *type : {"0", "1"}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<TKX_BarDocument> document;
+        FirstSave(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45477,2916666667\r\nDTBalkenBis=45477,7083333333\r\n"
+                                         "BalkenDauer=1\r\nBalkenDauerTyp=") +
+                                  type + "\r\nBalkenTyp=0\r\n\r\n"),
+                  &document);
+        const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+        EXPECT_DOUBLE_EQ(bar.StartDate, 45477 + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(bar.EndDate, 45477 + 17.0 / 24);
+    }
+}

@@ -148,6 +148,15 @@ void TKX_PlanFileReader::ApplyColumnKeys()
 void TKX_PlanFileReader::CompleteHeader()
 {
     TKX_BarDocument &d = m_document;
+    // A head that names no start or no end (a later head of a damaged file) leaves the plan the
+    // days it has: the frame begins or ends with them, as the plan is saved, and dates outside
+    // them widen it.
+    if (const TKX_DayList *days = d.DayList(); days && !days->IsEmpty()) {
+        if (d.ProjectStart() == 0)
+            d.SetProjectStart(days->GetStartDateTime());
+        if (d.ProjectEnd() == 0)
+            d.SetProjectEnd(days->GetEndDateTime());
+    }
     // A frame that ends before it starts (a damaged file) ends on its first day: the plan gets
     // days, and dates outside them widen the frame on the first read as on every later one.
     if (d.ProjectStart() > 0 && d.ProjectEnd() > 0 && d.ProjectEnd() < d.ProjectStart())

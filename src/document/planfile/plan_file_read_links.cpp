@@ -48,7 +48,7 @@ void TKX_PlanFileReader::ApplyPendingDates()
 {
     // Dates parked by start and end columns of files without date keys; the bars' own keys
     // have consumed the others.
-    const auto apply = [](TKX_BarNode &bar, const PendingDates &pending) {
+    const auto apply = [this](TKX_BarNode &bar, const PendingDates &pending) {
         if (bar.GetLayer()->Category == latSollIstLayer)
             return;
         if (pending.start != 0) {
@@ -60,6 +60,7 @@ void TKX_PlanFileReader::ApplyPendingDates()
             bar.EndDate = pending.end;
         if (bar.StartDate > bar.EndDate && bar.EndDate > 0)
             std::swap(bar.StartDate, bar.EndDate);
+        CountUncountedMinutes(m_document.DayList(), bar, pending);
     };
     for (const std::vector<PendingSlot> &entries : m_pending)
         for (const PendingSlot &slot : entries)
@@ -71,9 +72,19 @@ void TKX_PlanFileReader::ApplyPendingDates()
     m_pendingElsewhere.clear();
     m_pendingBar = nullptr;
     m_pendingOfBar = nullptr;
+    // Every key of the bars is read: a bar left with one of its dates gets the other, before
+    // days built for a grown frame place the bars.
+    for (const auto &layer : m_document.Layers())
+        if (layer->Category != latSollIstLayer)
+            for (const auto &bar : layer->Bars())
+                CompleteDates(m_document.DayList(), *bar);
     // The bars are read: a frame their dates widened gets its days before links are made.
     if (std::exchange(m_frameGrown, false))
         m_document.BuildDayList(m_document.ProjectStart(), m_document.ProjectEnd());
+    for (const auto &layer : m_document.Layers())
+        if (layer->Category != latSollIstLayer)
+            for (const auto &bar : layer->Bars())
+                MoveIntoWorkingTimeAsSaved(m_document.DayList(), *bar);
 }
 
 namespace

@@ -41,6 +41,9 @@ struct PendingDates {
     TDateTime start = 0;
     TDateTime end = 0;
     bool minutesNamed = false;
+    // The minutes stand as the duration type counted them: no key that sets them, the dates or
+    // the duration came after it.
+    bool minutesCounted = false;
 };
 // A bar that names another by its row (a counterpart, a parent): tied once the plan is read.
 struct RowRef {

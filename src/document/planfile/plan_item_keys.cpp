@@ -98,6 +98,21 @@ void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start)
     date = DateOf(date) + (start ? first : last) / 1440.0;
 }
 
+void MoveIntoWorkingTimeAsSaved(const TKX_DayList *days, TKX_BarNode &bar)
+{
+    if (bar.Kind == bkUndated)
+        return;
+    const TKX_DurationType type = bar.DurationType;
+    const TDateTime start = bar.StartDate;
+    const TDateTime end = bar.EndDate;
+    bar.DurationType = TKX_DurationType::WorkingDays;
+    MoveIntoWorkingTime(days, bar, true);
+    MoveIntoWorkingTime(days, bar, false);
+    bar.DurationType = type;
+    if ((bar.StartDate != start || bar.EndDate != end) && !KeepsNamedMinutes(bar, true))
+        RecountMinutes(days, bar);
+}
+
 void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
 {
     if (!days || days->IsEmpty())
@@ -106,6 +121,22 @@ void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
     for (const int linkKind : {blkDurationMinutes, blkStartTime, blkEndTime})
         if (TKX_CalendarField *field = bar.FieldByLink(linkKind))
             field->MarkCoreText(bar, true);
+}
+
+void CompleteDates(const TKX_DayList *days, TKX_BarNode &bar)
+{
+    if (bar.Kind == bkUndated || (bar.StartDate > 0) == (bar.EndDate > 0))
+        return;
+    const bool counted = days && !days->IsEmpty() && bar.Kind != bkMilestone && bar.Duration > 0;
+    if (bar.StartDate > 0)
+        bar.EndDate = counted ? days->IncDays(bar.Duration, bar.DurationType, bar.StartDate) : bar.StartDate;
+    else if (counted)
+        bar.StartDate =
+            ScheduleDays::WorkStartOf(*days, days->IncDays(-bar.Duration, bar.DurationType, bar.EndDate));
+    else
+        bar.StartDate = DateOf(bar.EndDate);
+    if (HasTimePart(bar.StartDate) && HasTimePart(bar.EndDate))
+        RecountMinutes(days, bar);
 }
 
 void TakeDuration(const TKX_DayList *days, bool autoWorkingStarts, TKX_BarNode &bar, int duration)

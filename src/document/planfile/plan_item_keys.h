@@ -91,10 +91,25 @@ bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end);
 // day without working time and a day the plan's days do not reach yet.
 void MoveIntoWorkingTime(const TKX_DayList *days, TKX_BarNode &bar, bool start);
 
+// What the time keys of the bar's save do when the save is read, with the plan's days as they
+// stand once the bars are read: they come before its duration type, and move a start or end
+// outside working time as for a bar of working days. A day the days did not reach when the
+// bar's section was read (a frame the bars widened) is reached now; the minutes of dates moved
+// are counted again.
+void MoveIntoWorkingTimeAsSaved(const TKX_DayList *days, TKX_BarNode &bar);
+
 // The minutes of the bar counted again from its dates, and its values of the minutes and of
 // the times of day written anew as the setters write them. A plan without days (no project
 // frame) keeps the minutes it names: there is nothing to count them in.
 void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar);
+
+// A dated bar read with one of its dates only, the other none or before 1900 (a damaged file),
+// gets the other where the duration setter puts it: its duration on from its start or back from
+// its end, the same day for a milestone, a bar without duration or a plan without days to count
+// them in. With a date missing it is saved as "no date" and read back as a bar without dates,
+// and the date setters take the missing date for a day before the other; with both it reads
+// back as itself. Its minutes are counted as reading them counts them.
+void CompleteDates(const TKX_DayList *days, TKX_BarNode &bar);
 
 // Whether the duration type leaves the minutes the section named (minutesNamed) as they stand: a
 // bar whose start or end has no time of day stands for whole days, and its minutes are not
@@ -104,6 +119,36 @@ void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar);
 inline bool KeepsNamedMinutes(const TKX_BarNode &bar, bool minutesNamed)
 {
     return minutesNamed && (!HasTimePart(bar.StartDate) || !HasTimePart(bar.EndDate));
+}
+
+// The key sets the bar's start, end, duration or minutes.
+constexpr bool SetsDatesOrMinutes(ItemKey name)
+{
+    switch (name) {
+    case ItemKey::StartDays:
+    case ItemKey::StartText:
+    case ItemKey::EndDays:
+    case ItemKey::EndText:
+    case ItemKey::StartTimeDays:
+    case ItemKey::StartTimeText:
+    case ItemKey::EndTimeDays:
+    case ItemKey::EndTimeText:
+    case ItemKey::Duration:
+    case ItemKey::DurationMinutes:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A bar whose section is read: a bar with a time of day at start and end whose minutes do not
+// stand as a duration type counted them (no type named, or minutes, dates or duration after it)
+// has them counted now. Its save names its duration type after its minutes, and the read of that
+// save counts them so: counted once here, they read back as saved.
+inline void CountUncountedMinutes(const TKX_DayList *days, TKX_BarNode &bar, const PendingDates &pending)
+{
+    if (!pending.minutesCounted && !KeepsNamedMinutes(bar, true))
+        RecountMinutes(days, bar);
 }
 
 // A duration key with a value, for a bar whose start is set (the reader gives a bar with neither
@@ -175,6 +220,8 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
                            int row, int layerIndex, TColor standardColour)
 {
     PendingDates &pending = reader.PendingOf(bar);
+    if (SetsDatesOrMinutes(name))
+        pending.minutesCounted = false;
     switch (name) {
     case ItemKey::Column: {
         // The column's value is looked up once: most bars carry a dozen of them.
@@ -293,6 +340,7 @@ void BarKeys<Reader>::Read(Reader &reader, TKX_BarNode &bar, ItemKey name, QStri
         bar.DurationType = DurationTypeCode(value);
         if (!KeepsNamedMinutes(bar, pending.minutesNamed))
             RecountMinutes(reader.Days(), bar);
+        pending.minutesCounted = true;
         break;
     case ItemKey::DurationMinutes:
         // No minutes are minutes too: only a missing value leaves the counted ones.

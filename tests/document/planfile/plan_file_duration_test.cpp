@@ -104,10 +104,13 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
          "DTBalkenVom=45693,3333333333\r\nDTBalkenBis=45695,7083333333\r\nBalkenTyp=1", "BalkenDauer=2", false,
          {kMonday + 2 + kEight, kMonday + 3 + kFive, 2, 960, TKX_DurationType::WorkingDays, "960", "08:00", "17:00"},
          false},
-        // With an end the duration and the minutes are kept as they stand.
+        // With an end the duration is kept as it stands. The minutes of a bar with times of day
+        // that no duration type counted are counted once its section is read, as the duration
+        // type its save names counts them when the save is read.
         {"start and end", plainFirst,
          "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45693,7083333333\r\nBalkenDauerMin=77\r\nBalkenDauer=7", false,
-         {kMonday + kEight, kMonday + 2 + kFive, 7, 77, TKX_DurationType::WorkingDays, "77", "08:00", "17:00"}, true},
+         {kMonday + kEight, kMonday + 2 + kFive, 7, 1440, TKX_DurationType::WorkingDays, "1440", "08:00", "17:00"},
+         true},
         // Without an end the duration gives it.
         {"start only", plainFirst, "DTBalkenVom=45692,3333333333\r\nBalkenDauer=4", false,
          {kMonday + 1 + kEight, kMonday + 4 + kFive, 4, 1920, TKX_DurationType::WorkingDays, "1920", "08:00",
@@ -165,8 +168,9 @@ TEST(PlanFileDurationTest, DurationKeysGiveTheDatesAndMinutesOnEveryThread)
 
 // A bar whose dates carry no time of day stands for whole days, and is read without minutes when
 // its section names none: saved, it names the minutes it was read with, and the plan read from
-// that save gives them back, after the duration type the save writes behind them.
-TEST(PlanFileDurationTest, ABarOfWholeDaysKeepsItsMinutesThroughEverySave)
+// that save gives them back, after the duration type the save writes behind them. A bar with
+// times of day is saved with the minutes its duration type counts.
+TEST(PlanFileDurationTest, ABarKeepsTheMinutesItIsReadWithThroughEverySave)
 {
     // Row 1 holds a bar as a save writes it.
     const char *plainFirst = "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45691,7083333333\r\nBalkenDauer=1\r\n"
@@ -193,6 +197,19 @@ TEST(PlanFileDurationTest, ABarOfWholeDaysKeepsItsMinutesThroughEverySave)
                           "BalkenDauerTyp=0",
               true),
          700},
+        // A bar with times of day whose minutes no duration type counted (none named, or the
+        // minutes after it) has them counted once read, as the duration type of its save counts
+        // them when the save is read.
+        {"times, minutes without duration type",
+         Plan(plainFirst, "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45693,7083333333\r\nBalkenDauerMin=77\r\n"
+                          "BalkenDauer=7",
+              true),
+         1440},
+        {"times, minutes after the duration type",
+         Plan(plainFirst, "DTBalkenVom=45691,3333333333\r\nDTBalkenBis=45693,7083333333\r\nBalkenDauer=3\r\n"
+                          "BalkenDauerTyp=0\r\nBalkenDauerMin=77",
+              true),
+         1440},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -163,6 +163,10 @@ TEST(PlanFileFrameTest, ALaterHeadGivesTheFrameItsDays)
                                              "DTDatumVon=45658\r\nDTDatumBis=45700\r\n\r\n[Projektkopf]\r\n"
                                              "DTDatumVon=45671\r\nDTDatumBis=45680\r\n" +
                                              bar},
+        {"a later head without start leaves the frame the days' start",
+         head + "DTDatumVon=45658\r\nDTDatumBis=45660\r\n\r\n[Projektkopf]\r\nDTDatumVon=\r\n\r\n"
+                "[Item1_0]\r\nDTBalkenVom=45665\r\nDTBalkenBis=45665\r\nBalkenDauer=0\r\n"
+                "Serial=45000,5\r\n\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -124,22 +124,28 @@ TEST_F(PlanReadSaveTest, AnEmptiedProgressValueIsWrittenAsItReadsBack)
     }
 }
 
-// Stored minutes are taken as they stand, none as well as some (the duration type, when it comes
-// first, has counted them from the dates already).
+// Stored minutes of a bar of whole days are taken as they stand, none as well as some. A bar with
+// times of day has its minutes counted from them, also when they are named after its duration
+// type: its save names them before the type, which counts them when the save is read, and the
+// save reads back as itself.
 TEST_F(PlanReadSaveTest, StoredMinutesAreTakenNoneAsWellAsSome)
 {
-    SaveFaultsClock clock;
-    TKX_ClockScope scope(&clock);
-    const std::pair<const char *, int> cases[] = {{"BalkenDauerMin=0\r\n", 0}, {"BalkenDauerMin=300\r\n", 300},
-                                                  {"BalkenDauerMin=\r\n", 960}, {"", 960}};
-    for (const auto &[minutes, expected] : cases) {
-        SCOPED_TRACE(minutes);
+    const QByteArray times = "DTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n";
+    const QByteArray days = "DTBalkenVom=45356\r\nDTBalkenBis=45357\r\n";
+    const struct {
+        QByteArray dates;
+        const char *minutes;
+        int expected;
+    } cases[] = {{days, "BalkenDauerMin=0\r\n", 0},    {days, "BalkenDauerMin=300\r\n", 300},
+                 {times, "BalkenDauerMin=0\r\n", 960}, {times, "BalkenDauerMin=300\r\n", 960},
+                 {times, "BalkenDauerMin=\r\n", 960},  {times, "", 960}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dates.toStdString() + c.minutes);
         std::unique_ptr<TKX_BarDocument> document;
-        ReadAndWrite(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45356,3333333333\r\nDTBalkenBis=45357,7083333333\r\n"
-                                            "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n") +
-                                     minutes + "BalkenTyp=0\r\n\r\n"),
-                     &document);
-        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, expected);
+        FirstSave(Plan("3.0", "[Item1_0]\r\n" + c.dates + "BalkenDauer=2\r\nBalkenDauerTyp=0\r\n" + c.minutes +
+                                  "BalkenTyp=0\r\n\r\n"),
+                  &document);
+        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->DurationMinutes, c.expected);
     }
 }
 
@@ -209,6 +215,11 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         // Lines of a notes section that its reader did not know were written into the bar's
         // section, where they were the bar's end and kind.
         "plan_threads/bar-keys-in-a-notes-section.kvd",
+        // A later head without start left the plan a frame without start beside its days: a bar
+        // after them was saved with its start and no end, which read back without dates.
+        "plan_threads/start-only-bar-after-a-head-without-start.kvd",
+        // Bars with an end and no start were saved so, and read back without dates.
+        "plan_threads/bars-with-an-end-and-no-start.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);
@@ -300,4 +311,55 @@ TEST_F(PlanReadSaveTest, UnknownLinesOfNotesAndBarTextsStayInTheirSections)
     EXPECT_TRUE(first.contains(QStringLiteral("\r\n[NOTIZ1_0]\r\nBALKENBIS=06\r\nBALKENTYP=0\r\n\r\n")))
         << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("\r\n[BARTEXT1_0]\r\nBALKENVALUE0=x\r\nFREMD=1\r\nBalkenFieldName0=")));
+}
+
+// A dated bar read with one of its dates only (a damaged file) gets the other where its duration
+// takes it, on the same day without one: it keeps the date it has, also outside the frame, and its
+// first save reads back as itself instead of as a bar without dates that the next read gives
+// other dates.
+TEST_F(PlanReadSaveTest, ABarWithOneDateIsGivenTheOther)
+{
+    const struct {
+        const char *what;
+        QByteArray section;
+        TDateTime start, end;
+        int duration;
+    } cases[] = {
+        {"inside the frame", "DTBalkenVom=45355\r\n", 45355, 45355 + 17.0 / 24, 1},
+        {"after the frame", "DTBalkenVom=45477\r\n", 45477, 45477 + 17.0 / 24, 1},
+        {"with a duration", "DTBalkenVom=45355\r\nDTBalkenBis=0\r\nBalkenDauer=3\r\n", 45355, 45357 + 17.0 / 24, 3},
+        {"an end only", "DTBalkenVom=0\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=0\r\n", 45357,
+         45357 + 17.0 / 24, 1},
+        {"an end and a duration", "DTBalkenVom=0\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=3\r\n",
+         45355 + 8.0 / 24, 45357 + 17.0 / 24, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TKX_BarDocument> document;
+        FirstSave(Plan("3.0", "[Item1_0]\r\n" + c.section + "BalkenTyp=0\r\n\r\n"), &document);
+        const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+        EXPECT_EQ(bar.Kind, bkStandard);
+        EXPECT_DOUBLE_EQ(bar.StartDate, c.start);
+        EXPECT_DOUBLE_EQ(bar.EndDate, c.end);
+        EXPECT_EQ(bar.Duration, c.duration);
+    }
+}
+
+// A start before the working hours on a day the frame does not reach yet moves to the working
+// start once the bars have widened the frame, as the read of its save moves it: the first save
+// reads back as itself. A bar of calendar days moves too, as its save's time keys, read before its
+// duration type, move it.
+TEST_F(PlanReadSaveTest, ATimeOutsideWorkingHoursOnADayTheFrameTakesInMovesAtTheFirstRead)
+{
+    for (const char *type : {"0", "1"}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<TKX_BarDocument> document;
+        FirstSave(Plan("3.0", QByteArray("[Item1_0]\r\nDTBalkenVom=45477,2916666667\r\nDTBalkenBis=45477,7083333333\r\n"
+                                         "BalkenDauer=1\r\nBalkenDauerTyp=") +
+                                  type + "\r\nBalkenTyp=0\r\n\r\n"),
+                  &document);
+        const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+        EXPECT_DOUBLE_EQ(bar.StartDate, 45477 + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(bar.EndDate, 45477 + 17.0 / 24);
+    }
 }

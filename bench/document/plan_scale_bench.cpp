@@ -272,11 +272,13 @@ BENCHMARK(BM_RecalculateLinksReachingBack)
     ->UseRealTime();
 
 // The same networks scheduled by the link checks of the whole layer, as switching link
-// validation on runs them (last row first): every bar starts on the plan's first working day,
-// the links are joined without being applied, and the checks push the successors to the
-// forward pass's dates. Arguments as above, but for 100,000 activities: the checks are not
-// linear (each check, last row first, pushes the successors its later rows have pushed
-// already once more), and that size would take hours.
+// validation on runs them: every bar starts on the plan's first working day, the links are
+// joined without being applied, and the checks push the successors to the forward pass's dates.
+// Arguments as above, but 100,000 activities only reaching back 200 to 500 (twenty strands of
+// 5,000 activities pass the longest frame). Each bar is checked after its predecessors, so each
+// link pushes its successor once; checked last row first, each check pushed again the
+// successors that the checks of later rows had pushed already, and 100,000 activities took
+// hours.
 void BM_ScheduleLinksReachingBack(benchmark::State &state)
 {
     const int activities = int(state.range(0));
@@ -297,8 +299,11 @@ void BM_ScheduleLinksReachingBack(benchmark::State &state)
         state.ResumeTiming();
         const TKX_ScheduleResult result = TKX_ValueServices::CheckAllLinks(*plan->document);
         state.PauseTiming();
-        if (!result.IsDone() || plan->document->LinkScheduler().CheckAllLinks(*plan->document->Layers().GetItem(0)))
+        if (!result.IsDone() ||
+            plan->document->LinkScheduler().CheckAllLinks(*plan->document->Layers().GetItem(0))) {
             state.SkipWithError("the network was not scheduled");
+            break;
+        }
         plan.reset();
         TKX_ReleaseLater::Wait();
         state.ResumeTiming();
@@ -310,6 +315,7 @@ void BM_ScheduleLinksReachingBack(benchmark::State &state)
 }
 BENCHMARK(BM_ScheduleLinksReachingBack)
     ->ArgsProduct({{1000, 10000}, {20, 200}})
+    ->Args({100000, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -493,7 +493,7 @@ void TKX_ValueServices::SetBufferAuto(TKX_BarDocument &document, bool on)
 
 TKX_ScheduleResult TKX_ValueServices::CheckAllLinks(TKX_BarDocument &document)
 {
-    const TKX_LinkScheduler &scheduler = document.LinkScheduler();
+    TKX_LinkScheduler &scheduler = document.LinkScheduler();
     if (scheduler.IsRefused())
         return scheduler.Result();
     if (!document.LinkValidation())
@@ -501,13 +501,16 @@ TKX_ScheduleResult TKX_ValueServices::CheckAllLinks(TKX_BarDocument &document)
     TKX_CalendarLayer *layer = document.GetActiveLayer();
     if (!layer)
         return TKX_ScheduleResult::Done();
+    // The main bar of every row, last row first: the order the links do not decide.
     int lastRow = 0;
     for (const auto &bar : layer->Bars())
         lastRow = std::max(lastRow, bar->Row);
+    std::vector<TKX_BarNode *> mains;
     for (int rowNum = std::min(lastRow, layer->GetRowCount()); rowNum >= 1; --rowNum)
         if (TKX_CalendarRow *row = layer->GetRow(rowNum))
             if (TKX_BarNode *main = row->GetMainBar())
-                CheckLinks(*main);
+                mains.push_back(main);
+    scheduler.CheckBarsInLinkOrder(*layer, mains);
     return scheduler.Result();
 }
 

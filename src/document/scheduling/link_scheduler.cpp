@@ -9,6 +9,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/counterpart_services.h"
 #include "document/plan/loading_error.h"
+#include "document/scheduling/bar_links.h"
 #include "document/scheduling/changes_recorder.h"
 #include "document/scheduling/link_node.h"
 #include "document/scheduling/link_node_list.h"
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <queue>
+#include <unordered_map>
 
 namespace
 {
@@ -501,6 +505,9 @@ void TKX_LinkScheduler::CheckLinksOfMovedBar(TKX_BarNode &bar)
 {
     if (!m_document.LinkValidation())
         return;
+    // Its own check follows once all its predecessors stand.
+    if (m_checkPending.count(&bar) != 0)
+        return;
     if (m_moveDepth <= kDirectMoveDepth || !m_operation) {
         CheckLinksOfBar(bar);
         return;
@@ -514,6 +521,108 @@ void TKX_LinkScheduler::CheckLinksOfPlacedBar(TKX_BarNode &bar)
     m_placedBar = &bar;
     CheckLinksOfMovedBar(bar);
     m_placedBar = placed;
+}
+
+namespace
+{
+
+// The given bars with every bar after the bars of the layer its links come from; among bars free
+// to go, the one given first goes first. `ordered` is how many are so placed; the bars of a cycle
+// of links and those after them follow in the given order, and so do all bars where the order
+// could change the dates (see below).
+std::vector<TKX_BarNode *> InLinkOrder(const TKX_BarNodeItems &layerBars,
+                                       const std::vector<TKX_BarNode *> &bars, size_t &ordered)
+{
+    std::unordered_map<const TKX_BarNode *, size_t> index;
+    index.reserve(bars.size() + size_t(layerBars.Count()));
+    std::vector<TKX_BarNode *> nodes;
+    nodes.reserve(bars.size() + size_t(layerBars.Count()));
+    for (TKX_BarNode *bar : bars)
+        if (bar && index.emplace(bar, nodes.size()).second)
+            nodes.push_back(bar);
+    const size_t given = nodes.size();
+    for (const auto &bar : layerBars)
+        if (index.emplace(bar.get(), nodes.size()).second)
+            nodes.push_back(bar.get());
+    // Links that only ever push their successors later, between plain bars of the layer, settle
+    // to the same dates whichever bar goes first. A negative waiting time, a link onto an end,
+    // a fixed milestone, a group's roll-up or a coordination bar may move a bar back or ask the
+    // user, and what happens then depends on the order: with any of them the bars are checked
+    // in the given order, as every moved bar is.
+    const auto plain = [](const TKX_BarNode &bar) {
+        return !bar.IsGroupLike() && !bar.ParentBar && !bar.CoordinationBar && !bar.FixedMilestone;
+    };
+    const auto pushesLater = [&index, &plain](const TKX_LinkNode &link) {
+        return (link.LinkType == TKX_LinkType::EndStart || link.LinkType == TKX_LinkType::StartStart) &&
+               link.WaitTime >= 0 && !link.MinuteFlag && !link.InnerLink && link.FromBar && link.ToBar &&
+               index.count(link.FromBar) != 0 && index.count(link.ToBar) != 0 && plain(*link.FromBar) &&
+               plain(*link.ToBar);
+    };
+    for (const TKX_BarNode *node : nodes) {
+        const bool linked = !node->InLinks.empty() || !node->OutLinks.empty();
+        if ((linked && !plain(*node)) ||
+            !std::all_of(node->InLinks.begin(), node->InLinks.end(),
+                         [&pushesLater](const TKX_LinkNode *link) { return pushesLater(*link); }) ||
+            !std::all_of(node->OutLinks.begin(), node->OutLinks.end(),
+                         [&pushesLater](const TKX_LinkNode *link) { return pushesLater(*link); })) {
+            ordered = 0;
+            return bars;
+        }
+    }
+    const auto follows = [&index](const TKX_LinkNode &link) -> const size_t * {
+        if (link.InnerLink || !link.FromBar || !link.ToBar || link.FromBar == link.ToBar)
+            return nullptr;
+        const auto at = index.find(link.ToBar);
+        return at == index.end() || index.count(link.FromBar) == 0 ? nullptr : &at->second;
+    };
+    std::vector<size_t> waiting(nodes.size(), 0);
+    for (const TKX_BarNode *node : nodes)
+        for (const TKX_LinkNode *link : node->OutLinks)
+            if (const size_t *to = follows(*link))
+                ++waiting[*to];
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> free;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (waiting[i] == 0)
+            free.push(i);
+    std::vector<TKX_BarNode *> order;
+    order.reserve(given);
+    std::vector<bool> placed(given, false);
+    while (!free.empty()) {
+        const size_t i = free.top();
+        free.pop();
+        if (i < given) {
+            order.push_back(nodes[i]);
+            placed[i] = true;
+        }
+        for (const TKX_LinkNode *link : nodes[i]->OutLinks)
+            if (const size_t *to = follows(*link); to && --waiting[*to] == 0)
+                free.push(*to);
+    }
+    ordered = order.size();
+    for (size_t i = 0; i < given; ++i)
+        if (!placed[i])
+            order.push_back(nodes[i]);
+    return order;
+}
+
+} // namespace
+
+void TKX_LinkScheduler::CheckBarsInLinkOrder(TKX_CalendarLayer &layer, const std::vector<TKX_BarNode *> &bars)
+{
+    size_t ordered = 0;
+    const std::vector<TKX_BarNode *> order = InLinkOrder(layer.Bars(), bars, ordered);
+    // A pass begun inside another (a check that chains bars) leaves the outer pass its own.
+    struct PendingScope {
+        std::unordered_set<const TKX_BarNode *> &pending;
+        std::unordered_set<const TKX_BarNode *> outer;
+        ~PendingScope() { pending = std::move(outer); }
+    } scope{m_checkPending, std::move(m_checkPending)};
+    m_checkPending.clear();
+    m_checkPending.insert(order.begin(), order.begin() + std::ptrdiff_t(ordered));
+    for (TKX_BarNode *bar : order) {
+        m_checkPending.erase(bar);
+        ::CheckLinks(*bar);
+    }
 }
 
 void TKX_LinkScheduler::RunQueuedChecks()

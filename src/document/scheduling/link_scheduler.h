@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 class TKX_BarDocument;
 class TKX_BarNode;
@@ -118,6 +120,13 @@ public:
     // The link check of a bar the user moved to its dates (dragged with others): its incoming
     // links let it stand later than they demand, as while a move takes its date.
     void CheckLinksOfPlacedBar(TKX_BarNode &bar);
+    // The link checks of the given bars of the layer (given in the order the checks fall back
+    // to), each bar after the bars its links come from: a bar is checked once its predecessors
+    // stand where they end up, so that its successors are pushed once by each link rather than
+    // once more by every check of a bar before it. Until its own check comes, a bar that a link
+    // moves is not checked for it. Bars in a cycle of links, and the bars after them, are
+    // checked in the given order and as every moved bar is.
+    void CheckBarsInLinkOrder(TKX_CalendarLayer &layer, const std::vector<TKX_BarNode *> &bars);
     // Works off the queued link checks (the outermost move calls it).
     void RunQueuedChecks();
     // Forgets a link or bar that goes (the running operation may count it or queue it).
@@ -154,4 +163,6 @@ private:
     quint64 m_lastStamp = 0;
     TKX_ScheduleRefusal m_refusal = TKX_ScheduleRefusal::None;
     bool m_runningQueue = false;
+    // The bars whose own check is still to come in CheckBarsInLinkOrder.
+    std::unordered_set<const TKX_BarNode *> m_checkPending;
 };

@@ -11,14 +11,21 @@
 #include "foundation/date_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
 {
 
+// A date of a damaged file may lie beyond every calendar (or be no number at all): it still
+// compares as before or after the frame, without a conversion that has no result.
 qint64 DayNumber(TDateTime value)
 {
-    return static_cast<qint64>(DateOf(value));
+    constexpr double kFarDays = 1e15;
+    const double day = DateOf(value);
+    if (std::isnan(day))
+        return 0;
+    return static_cast<qint64>(std::clamp(day, -kFarDays, kFarDays));
 }
 
 TKX_DateDecision Asking(TKX_DateDecision decision, TKX_DateQuestion question)

@@ -125,6 +125,15 @@ void RecountMinutes(const TKX_DayList *days, TKX_BarNode &bar)
 
 void CompleteDates(const TKX_DayList *days, TKX_BarNode &bar)
 {
+    // A date after 31.12.9999 is written as "00.00.0000" and read back as none: it is none from
+    // the first read on.
+    constexpr TDateTime kLastWritableDate = 2958466.0;
+    if (bar.Kind != bkUndated && (bar.StartDate >= kLastWritableDate) != (bar.EndDate >= kLastWritableDate)) {
+        if (bar.StartDate >= kLastWritableDate)
+            bar.StartDate = 0;
+        else
+            bar.EndDate = 0;
+    }
     if (bar.Kind == bkUndated || (bar.StartDate > 0) == (bar.EndDate > 0))
         return;
     const bool counted = days && !days->IsEmpty() && bar.Kind != bkMilestone && bar.Duration > 0;

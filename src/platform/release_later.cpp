@@ -35,22 +35,11 @@ ReleaseQueue &Queue()
 // The pages of the heap's free blocks (of every thread's heap) go back to the system; the blocks
 // stay the heap's, and a page is handed out afresh when one of them is used again. A walk over
 // the free blocks: a few tens of milliseconds after a plan of 100,000 bars.
-// The sanitizers' allocators keep freed memory on purpose and do not use the C library's heap:
-// there the walk has nothing to give back.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KORVINA_OWN_HEAP 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KORVINA_OWN_HEAP 0
-#endif
-#endif
-#ifndef KORVINA_OWN_HEAP
-#define KORVINA_OWN_HEAP 1
-#endif
-
 void ReturnFreePages()
 {
-#if defined(__GLIBC__) && KORVINA_OWN_HEAP
+    // The sanitizers' allocators keep freed memory on purpose and do not use the C library's
+    // heap: there the walk has nothing to give back.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     malloc_trim(0);
 #endif
 }

@@ -157,16 +157,20 @@ void TKX_PlanFileReader::CompleteHeader()
         if (d.ProjectEnd() == 0)
             d.SetProjectEnd(days->GetEndDateTime());
     }
+    // Only 0 is no date: a frame before 1900 has negative day numbers.
+    const auto hasFrame = [&d] {
+        return d.ProjectStart() != 0 && d.ProjectEnd() != 0 && d.ProjectEnd() >= d.ProjectStart();
+    };
     // A frame that ends before it starts (a damaged file) ends on its first day: the plan gets
     // days, and dates outside them widen the frame on the first read as on every later one.
-    if (d.ProjectStart() > 0 && d.ProjectEnd() > 0 && d.ProjectEnd() < d.ProjectStart())
+    if (d.ProjectStart() != 0 && d.ProjectEnd() != 0 && d.ProjectEnd() < d.ProjectStart())
         d.SetProjectEnd(std::floor(d.ProjectStart()));
-    const auto frameDays = [&d] {
+    const auto frameDays = [&d, &hasFrame] {
         // The days of the frame, unless the plan has them already.
         const TKX_DayList *days = d.DayList();
         const bool sameDays = days && days->Count() > 0 && days->GetDay(0)->Date == d.ProjectStart() &&
                               days->GetDay(days->Count() - 1)->Date == d.ProjectEnd();
-        if (d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart() && !sameDays)
+        if (hasFrame() && !sameDays)
             d.BuildDayList(d.ProjectStart(), d.ProjectEnd());
     };
     if (m_headerDone) {
@@ -178,7 +182,7 @@ void TKX_PlanFileReader::CompleteHeader()
     }
     m_headerDone = true;
     CutTooLongFrame(d);
-    const bool framed = d.ProjectStart() > 0 && d.ProjectEnd() >= d.ProjectStart();
+    const bool framed = hasFrame();
     if (m_undoMode) {
         // Only the frame can differ from the plan in memory: a change of the frame undone
         // needs the days of the frame it goes back to.

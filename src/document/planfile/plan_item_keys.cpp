@@ -78,7 +78,7 @@ bool CreatesBar(const TKX_LineKey &key, QStringView value)
 
 bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end)
 {
-    if (start <= 0 || end <= 0)
+    if (start == 0 || end == 0)
         return false;
     const double day = std::floor(date);
     return day < std::floor(start) || day > std::floor(end);

@@ -82,7 +82,7 @@ inline void StartBar(TKX_BarNode &bar, bool showBuffer, TColor standardColour)
 }
 
 // The date's day lies outside the frame from start to end (whole days); a plan without frame
-// has no outside.
+// has no outside (a start or end of 0; a frame before 1900 has negative ones).
 bool OutsideFrame(TDateTime date, TDateTime start, TDateTime end);
 
 // A start or end whose time of day lies outside working time goes to the working start or end of

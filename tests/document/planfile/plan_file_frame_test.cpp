@@ -1,6 +1,7 @@
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
 #include "document/planfile/plan_file_writer.h"
+#include "foundation/clock.h"
 #include "foundation/date_helpers.h"
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
@@ -21,11 +22,19 @@ void ExpectFrame(const TKX_BarDocument &document, TDateTime start, TDateTime end
 {
     EXPECT_EQ(document.ProjectStart(), start);
     EXPECT_EQ(document.ProjectEnd(), end);
+    ASSERT_NE(document.DayList(), nullptr);
     const TKX_DayList &days = *document.DayList();
     ASSERT_GT(days.Count(), 0);
     EXPECT_EQ(days.GetDay(0)->Date, start);
     EXPECT_EQ(days.GetDay(days.Count() - 1)->Date, end);
 }
+
+// A clock that stands still: the saves compared carry the time of the layers' last change.
+class FrameTestClock : public TKX_Clock
+{
+public:
+    TDateTime Now() const override { return 45700.5; }
+};
 
 QString DateText(TDateTime day)
 {
@@ -180,6 +189,61 @@ TEST(PlanFileFrameTest, ALaterHeadGivesTheFrameItsDays)
         };
         const QByteArray first = readAndWrite(c.plan);
         EXPECT_EQ(readAndWrite(first).toStdString(), first.toStdString());
+    }
+}
+
+// Days before 30 December 1899 have negative day numbers; only 0 is no date. A frame or a bar
+// there is read with its days and dates, and its save reads back as saved.
+TEST(PlanFileFrameTest, AFrameBefore1900KeepsItsDaysAndBars)
+{
+    const struct Case {
+        const char *what;
+        const char *frame; // the head's frame keys
+        TDateTime start, end;
+        TDateTime frameStart, frameEnd;
+    } cases[] = {
+        {"a frame from 1899 on", "DTDatumVon=-24\r\nDTDatumBis=5\r\n", -24 + 1.0 / 3, -22 + 17.0 / 24, -24, 5},
+        {"a frame wholly in 1899", "DTDatumVon=-40\r\nDTDatumBis=-10\r\n", -30, -22 + 17.0 / 24, -40, -10},
+        {"a bar before 1900 widens the frame", "DTDatumVon=4\r\nDTDatumBis=5\r\n", -24 + 1.0 / 3,
+         -22 + 17.0 / 24, -24, 5},
+        {"a frame in 1899 ending before its start", "DTDatumVon=-10\r\nDTDatumBis=-20\r\n", -10,
+         -8 + 17.0 / 24, -10, -8},
+        {"a frame named by its texts only", "DatumVon=06.12.1899\r\nDatumBis=04.01.1900\r\n", -23,
+         -23 + 17.0 / 24, -24, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray plan =
+            QByteArray("[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\n") +
+            c.frame +
+            QStringLiteral("ZeilenZehler=5\r\n\r\n[Item1_0]\r\nDTBalkenVom=%1\r\nDTBalkenBis=%2\r\n"
+                           "BalkenDauerTyp=6\r\nSerial=45000,5\r\n\r\n")
+                .arg(FloatToStr(c.start), FloatToStr(c.end))
+                .toLatin1();
+        const auto readAndWrite = [&c](const QByteArray &bytes, int workers) {
+            FrameTestClock clock;
+            TKX_ClockScope scope(&clock);
+            auto document = NewDocument();
+            {
+                TKX_PlanFileReader reader(*document);
+                TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
+                reader.ReadPlanBytes(bytes);
+            }
+            ExpectFrame(*document, c.frameStart, c.frameEnd);
+            const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+            EXPECT_NE(bar, nullptr);
+            if (bar) {
+                // To the millisecond: the file keeps 15 digits.
+                EXPECT_NEAR(bar->StartDate, c.start, 1e-9);
+                EXPECT_NEAR(bar->EndDate, c.end, 1e-9);
+            }
+            return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        };
+        for (const int workers : {-1, 2}) {
+            SCOPED_TRACE(workers);
+            const QByteArray first = readAndWrite(plan, workers);
+            EXPECT_EQ(readAndWrite(first, workers).toStdString(), first.toStdString());
+        }
     }
 }
 

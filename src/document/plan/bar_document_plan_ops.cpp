@@ -84,6 +84,13 @@ void ClearDates(TKX_BarNode &bar)
     bar.DurationMinutes = 0;
 }
 
+// The date's day is one of the days.
+bool WithinDays(const TKX_DayList &days, TDateTime date)
+{
+    const double day = std::floor(date);
+    return day >= std::floor(days.GetStartDateTime()) && day <= std::floor(days.GetEndDateTime());
+}
+
 } // namespace
 
 // ---- recalculate --------------------------------------------------------------------------------
@@ -164,9 +171,11 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 bar->SetExpand(true);
             }
 
+            // Set again, the end counts the bar's duration; an end the days do not reach (a frame
+            // that could not take it in) would be refused and lost: it stays as read.
             if ((bar->Kind == bkStandard || bar->Kind == bkMilestone || bar->Kind == bkTimeSpace) &&
                 ((bar->ParentBar && bar->ParentBar->EndDate < bar->EndDate) || bar->Duration == 0) &&
-                hasDays) {
+                hasDays && (bar->EndDate == 0 || WithinDays(*days, bar->EndDate))) {
                 const TDateTime end = bar->EndDate;
                 bar->ClearField(QStringLiteral("FDatumEnde"));
                 bar->SetEndDate(end);

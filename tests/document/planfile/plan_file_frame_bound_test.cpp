@@ -149,6 +149,16 @@ TEST(PlanFileFrameBound, ABarDateThatWouldStretchTheFrameBeyondACenturyLeavesIt)
          kStart + 5,
          centuryBefore,
          {QStringLiteral("8 BARNODE;STARTDATUM;ROW=2;DATUMSTART=") + FormatDateLocal(centuryBefore)}},
+        {"start and end more than a century after the frame",
+         kStart + 40000,
+         kStart + 40002,
+         kStart,
+         {QStringLiteral("8 BARNODE;STARTDATUM;ROW=2;DATUMSTART=") + FormatDateLocal(kStart + 40000),
+          QStringLiteral("18 PROJEKTRAHMEN;ROW=2;DATUM=") + FormatDateLocal(kStart + 40000) +
+              QStringLiteral(";Der Projektrahmen wird nicht angepaßt, er wäre länger als 100 Jahre !!!"),
+          QStringLiteral("9 BARNODE;ENDDATUM;ROW=2;DATUMENDE=") + FormatDateLocal(kStart + 40002),
+          QStringLiteral("18 PROJEKTRAHMEN;ROW=2;DATUM=") + FormatDateLocal(kStart + 40002) +
+              QStringLiteral(";Der Projektrahmen wird nicht angepaßt, er wäre länger als 100 Jahre !!!")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,10 +178,14 @@ TEST(PlanFileFrameBound, ABarDateThatWouldStretchTheFrameBeyondACenturyLeavesIt)
             // A frame that stays asks nothing; the one widened asks as ever.
             EXPECT_EQ(read.asked.size(), c.frameStart == kStart ? 0 : 1);
             ExpectDays(*read.document, c.frameStart, frameEnd);
-            // The bar stays with its start as read: nothing of the file is lost.
+            // The bar stays with its dates as read: nothing of the file is lost (its end is
+            // looked at where it follows the start).
             const TKX_BarNode *bar = read.document->Layers().GetItem(0)->GetRow(2)->GetMainBar();
             ASSERT_NE(bar, nullptr);
             EXPECT_EQ(std::floor(bar->StartDate), c.start);
+            if (c.end > c.start) {
+                EXPECT_EQ(std::floor(bar->EndDate), c.end);
+            }
         }
     }
 }

@@ -165,6 +165,16 @@ void TKX_PlanFileReader::CompleteHeader()
     // days, and dates outside them widen the frame on the first read as on every later one.
     if (d.ProjectStart() != 0 && d.ProjectEnd() != 0 && d.ProjectEnd() < d.ProjectStart())
         d.SetProjectEnd(std::floor(d.ProjectStart()));
+    // Bars read before the head (a damaged file) widen its frame as they widen the frame of the
+    // plan's save, whose head comes first.
+    if (hasFrame())
+        for (const auto &layer : d.Layers())
+            if (layer->Category != latSollIstLayer)
+                for (const auto &bar : layer->Bars())
+                    if (bar->Kind != bkUndated)
+                        for (const bool start : {true, false})
+                            if (const TDateTime date = start ? bar->StartDate : bar->EndDate; date != 0)
+                                CheckFrame(*bar, date, start, bar->Row, false, false);
     const auto frameDays = [&d, &hasFrame] {
         // The days of the frame, unless the plan has them already.
         const TKX_DayList *days = d.DayList();

@@ -192,6 +192,53 @@ TEST(PlanFileFrameTest, ALaterHeadGivesTheFrameItsDays)
     }
 }
 
+// Bars before the head (a damaged file) widen its frame as the bars of the plan's save, whose head
+// comes first, widen it when the save is read; a date that would stretch the frame beyond a
+// century leaves it. The save reads back as saved.
+TEST(PlanFileFrameTest, BarsBeforeTheHeadWidenItsFrame)
+{
+    const struct Case {
+        const char *what;
+        TDateTime start, end;
+        TDateTime frameStart, frameEnd;
+    } cases[] = {
+        {"inside", 45660, 45670, 45658, 45700},
+        {"an end after the frame", 45690, 45720, 45658, 45720},
+        {"a start before the frame", 45650, 45670, 45650, 45700},
+        {"more than a century after the frame", 85660, 85670, 45658, 45700},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray plan = (QStringLiteral("[System]\r\nVersion=3.0\r\n\r\n") + BarSection(1, c.start, c.end) +
+                                 QStringLiteral("[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\nDTDatumVon=45658\r\n"
+                                                "DTDatumBis=45700\r\nZeilenZehler=5\r\n\r\n"))
+                                    .toLatin1();
+        const auto readAndWrite = [&c](const QByteArray &bytes, int workers) {
+            FrameTestClock clock;
+            TKX_ClockScope scope(&clock);
+            auto document = NewDocument();
+            {
+                TKX_PlanFileReader reader(*document);
+                TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
+                reader.ReadPlanBytes(bytes);
+            }
+            ExpectFrame(*document, c.frameStart, c.frameEnd);
+            const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+            EXPECT_NE(bar, nullptr);
+            if (bar) {
+                EXPECT_DOUBLE_EQ(bar->StartDate, c.start + 8.0 / 24);
+                EXPECT_DOUBLE_EQ(bar->EndDate, c.end + 17.0 / 24);
+            }
+            return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+        };
+        for (const int workers : {-1, 2}) {
+            SCOPED_TRACE(workers);
+            const QByteArray first = readAndWrite(plan, workers);
+            EXPECT_EQ(readAndWrite(first, workers).toStdString(), first.toStdString());
+        }
+    }
+}
+
 // Days before 30 December 1899 have negative day numbers; only 0 is no date. A frame or a bar
 // there is read with its days and dates, and its save reads back as saved.
 TEST(PlanFileFrameTest, AFrameBefore1900KeepsItsDaysAndBars)

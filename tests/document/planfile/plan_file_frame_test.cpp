@@ -57,6 +57,42 @@ QString BarSection(int row, TDateTime start, TDateTime end)
         .arg(FloatToStr(end + 17.0 / 24));
 }
 
+// The frame and the dates of row 1's bar a plan is read with.
+struct FramedBar {
+    TDateTime frameStart, frameEnd;
+    TDateTime start, end;
+};
+
+// The plan, read on the reading thread alone and with workers, has the frame with its days and
+// the bar, and its save reads back as saved.
+void ExpectFramedBarReadsBackAsSaved(const QByteArray &plan, const FramedBar &expected)
+{
+    const auto readAndWrite = [&expected](const QByteArray &bytes, int workers) {
+        FrameTestClock clock;
+        TKX_ClockScope scope(&clock);
+        auto document = NewDocument();
+        {
+            TKX_PlanFileReader reader(*document);
+            TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
+            reader.ReadPlanBytes(bytes);
+        }
+        ExpectFrame(*document, expected.frameStart, expected.frameEnd);
+        const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+        EXPECT_NE(bar, nullptr);
+        if (bar) {
+            // To the millisecond: the file keeps 15 digits.
+            EXPECT_NEAR(bar->StartDate, expected.start, 1e-9);
+            EXPECT_NEAR(bar->EndDate, expected.end, 1e-9);
+        }
+        return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
+    };
+    for (const int workers : {-1, 2}) {
+        SCOPED_TRACE(workers);
+        const QByteArray first = readAndWrite(plan, workers);
+        EXPECT_EQ(readAndWrite(first, workers).toStdString(), first.toStdString());
+    }
+}
+
 } // namespace
 
 // A bar date outside the project frame is reported and widens the frame; the frame's days are
@@ -213,29 +249,7 @@ TEST(PlanFileFrameTest, BarsBeforeTheHeadWidenItsFrame)
                                  QStringLiteral("[Projektkopf]\r\nShortDateFormat=dd.MM.yyyy\r\nDTDatumVon=45658\r\n"
                                                 "DTDatumBis=45700\r\nZeilenZehler=5\r\n\r\n"))
                                     .toLatin1();
-        const auto readAndWrite = [&c](const QByteArray &bytes, int workers) {
-            FrameTestClock clock;
-            TKX_ClockScope scope(&clock);
-            auto document = NewDocument();
-            {
-                TKX_PlanFileReader reader(*document);
-                TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
-                reader.ReadPlanBytes(bytes);
-            }
-            ExpectFrame(*document, c.frameStart, c.frameEnd);
-            const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
-            EXPECT_NE(bar, nullptr);
-            if (bar) {
-                EXPECT_DOUBLE_EQ(bar->StartDate, c.start + 8.0 / 24);
-                EXPECT_DOUBLE_EQ(bar->EndDate, c.end + 17.0 / 24);
-            }
-            return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
-        };
-        for (const int workers : {-1, 2}) {
-            SCOPED_TRACE(workers);
-            const QByteArray first = readAndWrite(plan, workers);
-            EXPECT_EQ(readAndWrite(first, workers).toStdString(), first.toStdString());
-        }
+        ExpectFramedBarReadsBackAsSaved(plan, {c.frameStart, c.frameEnd, c.start + 8.0 / 24, c.end + 17.0 / 24});
     }
 }
 
@@ -267,30 +281,7 @@ TEST(PlanFileFrameTest, AFrameBefore1900KeepsItsDaysAndBars)
                            "BalkenDauerTyp=6\r\nSerial=45000,5\r\n\r\n")
                 .arg(FloatToStr(c.start), FloatToStr(c.end))
                 .toLatin1();
-        const auto readAndWrite = [&c](const QByteArray &bytes, int workers) {
-            FrameTestClock clock;
-            TKX_ClockScope scope(&clock);
-            auto document = NewDocument();
-            {
-                TKX_PlanFileReader reader(*document);
-                TKX_PlanReadingSeam::SetReadingThreads(reader, workers, 0, 1);
-                reader.ReadPlanBytes(bytes);
-            }
-            ExpectFrame(*document, c.frameStart, c.frameEnd);
-            const TKX_BarNode *bar = document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
-            EXPECT_NE(bar, nullptr);
-            if (bar) {
-                // To the millisecond: the file keeps 15 digits.
-                EXPECT_NEAR(bar->StartDate, c.start, 1e-9);
-                EXPECT_NEAR(bar->EndDate, c.end, 1e-9);
-            }
-            return TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), false);
-        };
-        for (const int workers : {-1, 2}) {
-            SCOPED_TRACE(workers);
-            const QByteArray first = readAndWrite(plan, workers);
-            EXPECT_EQ(readAndWrite(first, workers).toStdString(), first.toStdString());
-        }
+        ExpectFramedBarReadsBackAsSaved(plan, {c.frameStart, c.frameEnd, c.start, c.end});
     }
 }
 

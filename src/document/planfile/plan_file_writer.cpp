@@ -489,7 +489,7 @@ void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
     DateLine(out, "DatumBis", end);
     Line(out, "Kalender", StoredFileName(d.CalendarFile()));
     if (m_writing20)
-        Line(out, "TagesBreite", int(std::nearbyint(d.DayWidth)));
+        Float(out, "TagesBreite", std::nearbyint(d.DayWidth)); // whole, also beyond an int
     else
         Float(out, "TagesBreite", d.DayWidth);
     EncodedLine(out, "ProfilName", d.ProfileName);

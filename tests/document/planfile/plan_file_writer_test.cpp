@@ -230,3 +230,28 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
         EXPECT_LT(other.largestPiece, alone.bytes.size() / 4) << what;
     }
 }
+
+// A version 2.0 save holds the day width as a whole number, rounded half to even, also a width
+// beyond what an int holds (a damaged file's), which reads back as written.
+TEST(PlanFileWriterDayWidth, AVersion20SaveWritesTheDayWidthWhole)
+{
+    const struct {
+        double width;
+        const char *line;
+    } cases[] = {
+        {6, "TagesBreite=6"},
+        {6.5, "TagesBreite=6"},
+        {7.5, "TagesBreite=8"},
+        {1e20, "TagesBreite=1E20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        auto document = NewDocument();
+        document->DayWidth = c.width;
+        const QByteArray bytes = TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), true);
+        EXPECT_TRUE(bytes.contains(QByteArray("\r\n") + c.line + "\r\n")) << bytes.toStdString();
+        auto read = NewDocument();
+        TKX_PlanFileReader(*read).ReadPlanBytes(bytes);
+        EXPECT_EQ(read->DayWidth, std::nearbyint(c.width));
+    }
+}

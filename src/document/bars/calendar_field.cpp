@@ -690,6 +690,49 @@ QString TKX_CalendarField::FileText() const
     return m_dataType == 6 ? value + m_font.Tag() : value;
 }
 
+namespace
+{
+
+quint64 MixInto(quint64 key, quint64 value)
+{
+    quint64 z = (key ^ value) + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+quint64 MixText(quint64 key, QStringView text)
+{
+    return MixInto(MixInto(key, quint64(text.size())), qHash(text, 0x2545F491u));
+}
+
+} // namespace
+
+quint64 TKX_CalendarField::FileTextKey() const
+{
+    // What FileText and PlainText read: the texts still to be made are made first, as they make
+    // them.
+    Resolve();
+    quint64 key = MixInto(0x6A09E667F3BCC908ULL, (quint64(m_dataType) << 8) | (m_state & (kSet | kTagKept | kHasHead)));
+    if (m_state & kTagKept)
+        key = MixText(key, m_font.Tag());
+    const Texts *texts = TextsBlock();
+    if (m_dataType == 6) {
+        if (HasHead()) {
+            key = MixText(key, HeadText());
+            key = MixText(key, TailText());
+        }
+    } else if (texts) {
+        key = MixText(key, texts->value);
+    } else if (m_state & kSet) {
+        key = MixText(key, m_font.Tag());
+    }
+    key = MixInto(MixInto(key, (quint64(m_text.Size()) << 1) | m_text.IsCompact()), m_text.Hash(0x51ED27u));
+    // The plain text too, which the writer writes beside the activity's file text.
+    key = MixText(key, texts ? QStringView(texts->plain) : QStringView());
+    return key;
+}
+
 bool TKX_CalendarField::StoreTagged(QStringView value)
 {
     const qsizetype start = value.lastIndexOf(u"{FONT");

@@ -53,6 +53,10 @@ public:
     // with where that form has none (an empty value, formatted text).
     QString FileText() const;
     bool KeptTag() const { return m_state & kTagKept; }
+    // A hash of everything FileText and PlainText are made of, made without putting the texts
+    // together: two values of the same key have the same texts (the plan writer's cache of a
+    // bar's bytes).
+    quint64 FileTextKey() const;
     // Stores a text that carries no markup (a firm's address): a "{FONT", an RTF start or a "|"
     // in it is shown as it stands, in the value's own font.
     void SetLiteralValue(const QString &text);

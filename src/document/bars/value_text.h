@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
@@ -151,6 +152,13 @@ public:
         return IsCompact() ? QStringView(text) == Latin1() : Utf16() == text;
     }
     bool operator!=(QStringView text) const { return !(*this == text); }
+    // A hash of the characters as they are held (one byte each or UTF-16).
+    size_t Hash(size_t seed) const
+    {
+        if (IsCompact())
+            return qHashBits(Latin1().data(), size_t(Latin1().size()), seed);
+        return qHash(Utf16(), seed + 1);
+    }
 
 private:
     using Data = QTypedArrayData<char16_t>;

@@ -196,7 +196,7 @@ TKX_BarDocument::~TKX_BarDocument()
     // snapshot taken when it opened may still be being written). What goes there holds nothing
     // of the plan: its writes carry their own bytes, and the encoder, which reads the plan, is
     // dropped here. An empty set takes its place for the members that go after this.
-    m_undo->SetEncoder(nullptr);
+    m_undo->ClearEncoder();
     TKX_ReleaseLater::Free(std::exchange(m_undo, std::make_unique<TKX_UndoSnapshots>()));
     FreeRichEdit();
     m_chart = nullptr;
@@ -317,16 +317,28 @@ void TKX_BarDocument::SetSnapshotEncoder(TKX_SnapshotEncoder encoder)
 
 void TKX_BarDocument::InstallSnapshotEncoder(TKX_SnapshotEncoder encoder)
 {
+    if (!encoder) {
+        InstallSnapshotEncoder(TKX_SnapshotChunkEncoder());
+        return;
+    }
+    InstallSnapshotEncoder([encoder = std::move(encoder)](TKX_BarDocument &document) {
+        QByteArray bytes = encoder(document);
+        return bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{std::move(bytes)};
+    });
+}
+
+void TKX_BarDocument::InstallSnapshotEncoder(TKX_SnapshotChunkEncoder encoder)
+{
     if (encoder) {
         // The plan writer knows a snapshot from a save by the flag.
-        m_undo->SetEncoder([this, encoder = std::move(encoder)] {
+        m_undo->SetEncoder(TKX_UndoSnapshots::Encoder([this, encoder = std::move(encoder)] {
             SavingSnapshot = true;
-            QByteArray bytes = encoder(*this);
+            QList<QByteArray> chunks = encoder(*this);
             SavingSnapshot = false;
-            return bytes;
-        });
+            return chunks;
+        }));
     } else {
-        m_undo->SetEncoder(nullptr);
+        m_undo->ClearEncoder();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -469,6 +470,9 @@ private:
     void CreateDefaultLayers();
     // Installs the encoder, without a baseline.
     void InstallSnapshotEncoder(TKX_SnapshotEncoder encoder);
+    // The bytes in pieces that joined make the snapshot (see TKX_UndoSnapshots::Encoder).
+    using TKX_SnapshotChunkEncoder = std::function<QList<QByteArray>(TKX_BarDocument &document)>;
+    void InstallSnapshotEncoder(TKX_SnapshotChunkEncoder encoder);
     int LoadSnapshotAt(int position);
     // Replaces the plan by the snapshot, read from the bytes when given, else from its file.
     int LoadSnapshot(const QString &fileName, const QByteArray *bytes);

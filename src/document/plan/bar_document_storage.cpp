@@ -163,9 +163,13 @@ void TKX_BarDocument::ClearPlan()
 void TKX_BarDocument::EnableUndo(const QString &loadedFile)
 {
     m_undo->MakePrivateFolder();
-    InstallSnapshotEncoder([](TKX_BarDocument &document) {
-        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
-    });
+    // The writer keeps the pieces of the last snapshot: the next one writes anew only the bars
+    // that changed.
+    InstallSnapshotEncoder(TKX_SnapshotChunkEncoder(
+        [cache = std::make_shared<TKX_PlanSnapshotCache>()](TKX_BarDocument &document) {
+            return TKX_PlanFileWriter(document).WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType),
+                                                                *cache);
+        }));
     // The plan as just read is the file it was read from: the baseline is that file under the
     // snapshot's type, copied on the writing thread instead of the plan being written anew.
     if (!loadedFile.isEmpty() && IsPlanFileOfVersion30(loadedFile)) {

@@ -49,15 +49,73 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <cmath>
 #include <string_view>
+
+// What a piece's bytes are made of, hashed instead of written: the same writing code runs with
+// this in place of the bytes, so that every value the bytes are made from is in the hash and
+// none is turned into text. Two pieces with the same hash have the same bytes (the keys written
+// are known by their place in the code, the values by their bits and characters).
+class TKX_PlanInputHash
+{
+public:
+    void Append(char c) { Mix(0x100u | quint8(c)); }
+    // Keys and fixed texts are literals: their address tells them apart.
+    void Append(const char *text) { Mix(quint64(reinterpret_cast<quintptr>(text))); }
+    void Append(const char *text, qsizetype length) { Mix(qHashBits(text, size_t(length), 0x51ED27u) ^ quint64(length)); }
+    void AppendText(QStringView text) { MixText(text, 1); }
+    void AppendLineText(QStringView text, QStringView) { MixText(text, 2); }
+    void AppendNumber(qint64 value) { Mix(quint64(value) ^ 0x3C6EF372FE94F82BULL); }
+    void AppendKey(const char *name, int n)
+    {
+        Append(name);
+        AppendNumber(n);
+    }
+    void EndLine() { Mix(0x0D0A); }
+    void AppendLines(const QStringList &lines)
+    {
+        for (const QString &line : lines)
+            MixText(line, 3);
+        Mix(quint64(lines.size()));
+    }
+    void Float(const char *key, double value)
+    {
+        Append(key);
+        quint64 bits = 0;
+        static_assert(sizeof bits == sizeof value);
+        std::memcpy(&bits, &value, sizeof bits);
+        Mix(bits);
+    }
+    quint64 Value() const { return m_state; }
+
+private:
+    void MixText(QStringView text, quint64 kind)
+    {
+        Mix((quint64(text.size()) << 2) | kind);
+        Mix(qHash(text, 0x2545F491u));
+    }
+    void Mix(quint64 value)
+    {
+        // splitmix64 of the state with the value folded in
+        quint64 z = (m_state ^ value) + 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        m_state = z ^ (z >> 31);
+    }
+
+    quint64 m_state = 0x6A09E667F3BCC908ULL;
+};
+
+template <class Out> constexpr bool kHashing = std::is_same_v<Out, TKX_PlanInputHash>;
 
 namespace
 {
 
 // Lines are appended to one buffer of the file's bytes (Windows-1252), each with its CR LF: a
 // plan has a million of them, and a string of its own per line would cost an allocation each.
-void Line(TKX_PlanBytes &out, const char *key, QStringView value)
+template <class Out> void Line(Out &out, const char *key, QStringView value)
 {
     out.Append(key);
     out.Append('=');
@@ -65,7 +123,7 @@ void Line(TKX_PlanBytes &out, const char *key, QStringView value)
     out.EndLine();
 }
 
-void EncodedLine(TKX_PlanBytes &out, const char *key, QStringView value)
+template <class Out> void EncodedLine(Out &out, const char *key, QStringView value)
 {
     out.Append(key);
     out.Append('=');
@@ -73,7 +131,7 @@ void EncodedLine(TKX_PlanBytes &out, const char *key, QStringView value)
     out.EndLine();
 }
 
-void Line(TKX_PlanBytes &out, const char *key, int value)
+template <class Out> void Line(Out &out, const char *key, int value)
 {
     out.Append(key);
     out.Append('=');
@@ -81,10 +139,15 @@ void Line(TKX_PlanBytes &out, const char *key, int value)
     out.EndLine();
 }
 
-void Flag(TKX_PlanBytes &out, const char *key, bool value)
+template <class Out> void Flag(Out &out, const char *key, bool value)
 {
     out.Append(key);
     out.Append(value ? "=1\r\n" : "=0\r\n");
+}
+
+void Float(TKX_PlanInputHash &out, const char *key, double value)
+{
+    out.Float(key, value);
 }
 
 void Float(TKX_PlanBytes &out, const char *key, double value)
@@ -111,7 +174,7 @@ void Float(TKX_PlanBytes &out, const char *key, double value)
     out.EndLine();
 }
 
-void AllLines(TKX_PlanBytes &out, const QStringList &lines)
+template <class Out> void AllLines(Out &out, const QStringList &lines)
 {
     out.AppendLines(lines);
 }
@@ -173,6 +236,67 @@ struct LayerPiece {
     int rowNum = 0;
     int layerIndex = 0;
 };
+
+
+// The pieces of the layers' part of the file in the file's order: each layer's section, then its
+// rows' own settings and bars. rowEnds (when given): per row, the number of pieces up to its end.
+void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerPiece> &pieces,
+                  std::vector<std::size_t> *rowEnds)
+{
+    pieces.reserve(size_t(barCount) + document.Layers().Count());
+    const TKX_CalendarLayer *active = document.GetActiveLayer();
+    for (const auto &layerItem : document.Layers()) {
+        const TKX_CalendarLayer &layer = *layerItem;
+        if (writing20 && &layer != (active ? active : document.Layers().GetItem(0)))
+            continue;
+        const int layerIndex = layer.Index();
+        if (!writing20)
+            pieces.push_back({&layer, nullptr, nullptr, 0, layerIndex});
+        // The rows up to the last one the layer uses: a bar that stands beyond the layer's
+        // rows is written too (and the row count saved covers it), never dropped.
+        const int rowCount = layer.GetRowCount();
+        int lastUsed = std::max(0, document.GetLastUsedRow(layerIndex));
+        if (!writing20)
+            for (int row = rowCount; row > lastUsed; --row)
+                if (layer.GetRow(row)->OwnSettings()) {
+                    lastUsed = row;
+                    break;
+                }
+        // The bars of each row in collection order, gathered once.
+        std::vector<std::vector<TKX_BarNode *>> rows(size_t(std::max(rowCount, lastUsed)) + 1);
+        for (int i = 0; i < layer.Bars().Count(); ++i) {
+            TKX_BarNode *bar = layer.Bars().GetItem(i);
+            if (bar->Row >= 1 && bar->Row <= lastUsed)
+                rows[size_t(bar->Row)].push_back(bar);
+        }
+        for (int row = 1; row <= lastUsed; ++row) {
+            // A row is written once the pieces gathered before the next one are.
+            if (rowEnds && row > 1)
+                rowEnds->push_back(pieces.size());
+            const TKX_CalendarRow *rowObject = layer.GetRow(row);
+            if (!writing20 && rowObject && rowObject->OwnSettings())
+                pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
+            if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
+                continue;
+            // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
+            // one per segment; version 2.0 every bar of the row, each under its own header.
+            TKX_BarNode *main = rowObject ? rowObject->GetMainBar() : nullptr;
+            const bool allBars = writing20 || (main && main->Kind == bkTimeSpace);
+            // The main bar (multi or time-space bar) first.
+            if (main)
+                pieces.push_back({nullptr, nullptr, main, row, layerIndex});
+            for (TKX_BarNode *bar : rows[size_t(row)]) {
+                if (main && (bar == main || !allBars))
+                    continue;
+                pieces.push_back({nullptr, nullptr, bar, row, layerIndex});
+                if (!allBars)
+                    break;
+            }
+        }
+        if (rowEnds && lastUsed > 0)
+            rowEnds->push_back(pieces.size());
+    }
+}
 
 } // namespace
 
@@ -293,16 +417,130 @@ void TKX_PlanFileWriter::WritePlan(TKX_PlanBytes &out, const QString &type, bool
 {
     m_writing20 = version20;
     m_steps = steps;
-    const auto step = [this] {
-        if (m_steps)
-            m_document.DoWhileLoad(++*m_steps);
-    };
     const qsizetype barCount = BarCount(m_document);
     WriteSystemSection(out, type);
-    step();
+    Step();
     WriteHeaderSection(out);
-    step();
+    Step();
     WriteLayers(out, barCount);
+    WritePlanEnd(out);
+    if (m_steps)
+        m_document.DoWhileLoad(*m_steps);
+    m_steps = nullptr;
+}
+
+namespace
+{
+
+// The settings every bar's bytes are written with: the date and number formats.
+quint64 WritingSettingsKey(const TKX_BarDocument &document)
+{
+    const TKX_LocaleSettings &locale = LocaleSettings();
+    TKX_PlanInputHash key;
+    key.AppendText(document.SaveShortDateFormat);
+    for (const QChar c : {locale.DateSeparator, locale.TimeSeparator, locale.DecimalSeparator, locale.ThousandSeparator})
+        key.AppendNumber(c.unicode());
+    for (const QString *text : {&locale.ShortDateFormat, &locale.LongDateFormat, &locale.ShortTimeFormat,
+                                &locale.LongTimeFormat, &locale.TimeAMString, &locale.TimePMString})
+        key.AppendText(*text);
+    for (const auto *names : {&locale.ShortMonthNames, &locale.LongMonthNames})
+        for (const QString &name : *names)
+            key.AppendText(name);
+    for (const auto *names : {&locale.ShortDayNames, &locale.LongDayNames})
+        for (const QString &name : *names)
+            key.AppendText(name);
+    key.AppendNumber(locale.TwoDigitYearCenturyWindow);
+    return key.Value();
+}
+
+} // namespace
+
+QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
+{
+    m_writing20 = false;
+    m_steps = nullptr;
+    const quint64 settings = WritingSettingsKey(m_document);
+    if (settings != cache.m_settings) {
+        cache.Clear();
+        cache.m_settings = settings;
+    }
+    QList<QByteArray> chunks;
+    TKX_PlanBytes head(64 * 1024);
+    WriteSystemSection(head, type);
+    WriteHeaderSection(head);
+    chunks.append(head.Take());
+
+    std::vector<LayerPiece> pieces;
+    GatherPieces(m_document, false, BarCount(m_document), pieces, nullptr);
+    // The bars are made ready as for any write; a bar whose bytes come out as before is only
+    // read (its hash made) and its bytes are the ones kept.
+    for (const LayerPiece &piece : pieces)
+        if (piece.bar)
+            PrepareBar(*piece.bar);
+    std::vector<TKX_PlanSnapshotCache::Piece> made(pieces.size());
+    const auto writePiece = [this, &pieces, &made, &cache](std::size_t i) {
+        const LayerPiece &piece = pieces[i];
+        TKX_PlanSnapshotCache::Piece &to = made[i];
+        if (!piece.bar) {
+            // A layer's section or a row's settings: a few per plan, written anew.
+            TKX_PlanBytes bytes(1024);
+            if (piece.layer)
+                WriteLayerSection(bytes, *piece.layer);
+            else
+                WriteRowSection(bytes, *piece.row, piece.layerIndex);
+            to.bytes = bytes.Take();
+            return;
+        }
+        // The notes and bar texts are written (most bars have none, or the texts every bar of
+        // a font shares), the item section only hashed.
+        TKX_PlanBytes side(512);
+        WriteBarSideSections(side, *piece.bar, piece.rowNum, piece.layerIndex);
+        const QByteArray sideBytes = side.Take();
+        TKX_PlanInputHash inputs;
+        WritePreparedItemSection(inputs, *piece.bar, piece.rowNum, piece.layerIndex);
+        inputs.Append(sideBytes.constData(), sideBytes.size());
+        to.inputs = inputs.Value();
+        if (to.inputs != 0 && i < cache.m_pieces.size() && cache.m_pieces[i].inputs == to.inputs) {
+            to.bytes = cache.m_pieces[i].bytes;
+            return;
+        }
+        TKX_PlanBytes bytes(4096);
+        WritePreparedItemSection(bytes, *piece.bar, piece.rowNum, piece.layerIndex);
+        bytes.Append(sideBytes.constData(), sideBytes.size());
+        to.bytes = bytes.Take();
+        to.bytes.squeeze();
+    };
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
+    if (pieces.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            writePiece(i);
+    } else {
+        constexpr std::size_t kPiecesPerPart = 256;
+        TKX_PoolParts::Run(pool, TKX_PoolParts::PartsOf(pieces.size(), kPiecesPerPart), [&](std::size_t part, int) {
+            const std::size_t from = part * kPiecesPerPart;
+            for (std::size_t i = from; i < std::min(pieces.size(), from + kPiecesPerPart); ++i)
+                writePiece(i);
+        });
+    }
+    chunks.reserve(qsizetype(made.size()) + 2);
+    for (const TKX_PlanSnapshotCache::Piece &piece : made)
+        chunks.append(piece.bytes);
+    cache.m_pieces = std::move(made);
+
+    TKX_PlanBytes end(64 * 1024);
+    WritePlanEnd(end);
+    chunks.append(end.Take());
+    return chunks;
+}
+
+void TKX_PlanFileWriter::Step()
+{
+    if (m_steps)
+        m_document.DoWhileLoad(++*m_steps);
+}
+
+void TKX_PlanFileWriter::WritePlanEnd(TKX_PlanBytes &out)
+{
     // Without links no link table tells the sections kept before it from those kept after it,
     // and a section kept before the legend would take the empty lines that stand in for the link
     // table and begin the legend: the kept sections then close the file, followed by the link
@@ -313,78 +551,22 @@ void TKX_PlanFileWriter::WritePlan(TKX_PlanBytes &out, const QString &type, bool
         WritePlanSideSections(out, !keptLast);
     if (!keptLast)
         WriteLinkTable(out);
-    step();
+    Step();
     WriteClosingSideSections(out, !keptLast);
     if (keptLast) {
         AllLines(out, m_document.KeptSectionsBeforeLinks);
         AllLines(out, m_document.KeptSectionsAtEnd);
         WriteLinkTable(out);
     }
-    if (m_steps)
-        m_document.DoWhileLoad(*m_steps);
-    m_steps = nullptr;
 }
 
 void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
 {
     // The pieces in the file's order: each layer's section, then its rows' own settings and
-    // bars.
+    // bars. For the progress: per row written, the number of pieces written by its end.
     std::vector<LayerPiece> pieces;
-    pieces.reserve(size_t(barCount) + m_document.Layers().Count());
-    // For the progress: per row written, the number of pieces written by its end.
     std::vector<std::size_t> rowEnds;
-    const TKX_CalendarLayer *active = m_document.GetActiveLayer();
-    for (const auto &layerItem : m_document.Layers()) {
-        const TKX_CalendarLayer &layer = *layerItem;
-        if (m_writing20 && &layer != (active ? active : m_document.Layers().GetItem(0)))
-            continue;
-        const int layerIndex = layer.Index();
-        if (!m_writing20)
-            pieces.push_back({&layer, nullptr, nullptr, 0, layerIndex});
-        // The rows up to the last one the layer uses: a bar that stands beyond the layer's
-        // rows is written too (and the row count saved covers it), never dropped.
-        const int rowCount = layer.GetRowCount();
-        int lastUsed = std::max(0, m_document.GetLastUsedRow(layerIndex));
-        if (!m_writing20)
-            for (int row = rowCount; row > lastUsed; --row)
-                if (layer.GetRow(row)->OwnSettings()) {
-                    lastUsed = row;
-                    break;
-                }
-        // The bars of each row in collection order, gathered once.
-        std::vector<std::vector<TKX_BarNode *>> rows(size_t(std::max(rowCount, lastUsed)) + 1);
-        for (int i = 0; i < layer.Bars().Count(); ++i) {
-            TKX_BarNode *bar = layer.Bars().GetItem(i);
-            if (bar->Row >= 1 && bar->Row <= lastUsed)
-                rows[size_t(bar->Row)].push_back(bar);
-        }
-        for (int row = 1; row <= lastUsed; ++row) {
-            // A row is written once the pieces gathered before the next one are.
-            if (m_steps && row > 1)
-                rowEnds.push_back(pieces.size());
-            const TKX_CalendarRow *rowObject = layer.GetRow(row);
-            if (!m_writing20 && rowObject && rowObject->OwnSettings())
-                pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
-            if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
-                continue;
-            // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
-            // one per segment; version 2.0 every bar of the row, each under its own header.
-            TKX_BarNode *main = rowObject ? rowObject->GetMainBar() : nullptr;
-            const bool allBars = m_writing20 || (main && main->Kind == bkTimeSpace);
-            // The main bar (multi or time-space bar) first.
-            if (main)
-                pieces.push_back({nullptr, nullptr, main, row, layerIndex});
-            for (TKX_BarNode *bar : rows[size_t(row)]) {
-                if (main && (bar == main || !allBars))
-                    continue;
-                pieces.push_back({nullptr, nullptr, bar, row, layerIndex});
-                if (!allBars)
-                    break;
-            }
-        }
-        if (m_steps && lastUsed > 0)
-            rowEnds.push_back(pieces.size());
-    }
+    GatherPieces(m_document, m_writing20, barCount, pieces, m_steps ? &rowEnds : nullptr);
     const auto write = [this](TKX_PlanBytes &to, const LayerPiece &piece) {
         if (piece.layer)
             WriteLayerSection(to, *piece.layer);
@@ -621,8 +803,8 @@ void TKX_PlanFileWriter::PrepareBar(TKX_BarNode &bar) const
     bar.NoteList().SortForWriting();
 }
 
-void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row,
-                                                  int layerIndex) const
+template <class Out>
+void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const
 {
     const bool v3 = !m_writing20;
     out.Append("[Item");
@@ -638,6 +820,13 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         const TKX_CalendarField &value = *values.At(i);
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
+        if constexpr (kHashing<Out>) {
+            // The text written is made of the value's file text alone (a hashed write is one
+            // of version 3.0), the activity's plain text below of its texts too.
+            out.AppendText(value.IntName());
+            out.AppendNumber(qint64(value.FileTextKey()));
+            continue;
+        }
         // Version 2.0 holds no formatted text: its plain text stands in.
         QString stored = value.FileText();
         // A value emptied of its text keeps its font tag; a tag alone reads back as no value, and
@@ -652,21 +841,35 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
         out.EndLine();
     }
 
+    // A date's or time's text is made of the value and the plan's formats, which a hashed write
+    // leaves to the writing settings' key.
+    const auto dateLine = [this, &out](const char *key, TDateTime value) {
+        if constexpr (kHashing<Out>)
+            out.Float(key, value);
+        else
+            DateLine(out, key, value);
+    };
+    const auto timeLine = [this, &out](const char *key, TDateTime value) {
+        if constexpr (kHashing<Out>)
+            out.Float(key, value);
+        else
+            TimeLine(out, key, value);
+    };
     const bool dated = bar.Kind != bkUndated;
     if (dated) {
         Line(out, "BalkenFarbe", bar.Color);
         Line(out, "BalkenMuster", PatternToInt(bar.BrushStyle));
         if (v3)
             Float(out, "DTBalkenVom", bar.StartDate);
-        DateLine(out, "BalkenVom", bar.StartDate);
+        dateLine("BalkenVom", bar.StartDate);
         if (v3)
             Float(out, "DTBalkenBis", bar.EndDate);
-        DateLine(out, "BalkenBis", bar.EndDate);
+        dateLine("BalkenBis", bar.EndDate);
         if (v3) {
             Float(out, "DTBalkenTimeVom", bar.StartDate);
-            TimeLine(out, "BalkenTimeVom", bar.StartDate);
+            timeLine("BalkenTimeVom", bar.StartDate);
             Float(out, "DTBalkenTimeBis", bar.EndDate);
-            TimeLine(out, "BalkenTimeBis", bar.EndDate);
+            timeLine("BalkenTimeBis", bar.EndDate);
         }
         Line(out, "BalkenDauer", bar.Duration);
         if (v3)
@@ -677,7 +880,7 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
                 return;
             if (v3)
                 Float(out, dtKey, value);
-            DateLine(out, key, value);
+            dateLine(key, value);
         };
         date("DTBalkenIstStart", "BalkenIstStart", bar.ActualStart);
         date("DTBalkenIstEnde", "BalkenIstEnde", bar.ForecastEnd);
@@ -695,8 +898,10 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
     Line(out, "BalkenEbene", int(bar.Level));
     Float(out, "BalkenKosten", bar.Costs);
     Float(out, "BalkenAbgerechnet", bar.SettledAmount);
-    if (!v3)
-        WriteBarTextKeys20(out, bar);
+    // Version 2.0 is only ever written (never hashed): the bar's texts stand in its section.
+    if constexpr (std::is_same_v<Out, TKX_PlanBytes>)
+        if (!v3)
+            WriteBarTextKeys20(out, bar);
     if (bar.Row != 0)
         Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
     Float(out, "Serial", bar.Serial());
@@ -714,8 +919,12 @@ void TKX_PlanFileWriter::WritePreparedItemSection(TKX_PlanBytes &out, const TKX_
             Line(out, "BalkenSIGEParent", bar.SiGeParent()->Row);
         if (bar.UnterlageParent())
             Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
-        if (bar.FieldByLink(blkActivity))
-            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
+        if (const TKX_CalendarField *activity = bar.FieldByLink(blkActivity)) {
+            if constexpr (kHashing<Out>)
+                Line(out, "BalkenNotRTFValue", qint64(activity->FileTextKey()));
+            else
+                EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
+        }
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
         // The style the bar follows, only when it follows one: plans without styles keep their
         // sections as they were.

@@ -4,17 +4,43 @@
 #include "foundation/types.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_PlanBytes;
+class TKX_PlanInputHash;
 class TKX_WorkPool;
+
+// What the plan writer keeps of the last snapshot it wrote of a plan for the next one: each
+// piece's bytes with the hash of what they were made of. A piece made of the same again takes the
+// bytes kept (shared), so that a snapshot after a small change writes only what changed.
+class TKX_PlanSnapshotCache
+{
+public:
+    void Clear()
+    {
+        m_pieces.clear();
+        m_settings = 0;
+    }
+    std::size_t Pieces() const { return m_pieces.size(); }
+
+private:
+    friend class TKX_PlanFileWriter;
+    struct Piece {
+        quint64 inputs = 0; // 0: written anew every time
+        QByteArray bytes;
+    };
+    std::vector<Piece> m_pieces;
+    quint64 m_settings = 0;
+};
 
 // Writes a plan as the line-oriented plan file (the sections TKX_PlanFileReader reads): version 3.0,
 // or 2.0 (active layer only, no annotations) when asked. One object serves one write.
@@ -39,6 +65,10 @@ public:
     // number of bytes.
     using Sink = std::function<void(const char *data, qsizetype size)>;
     qint64 WritePlanTo(const Sink &sink, const QString &type, bool version20, qint64 *steps = nullptr);
+    // The same bytes as WritePlanBytes in version 3.0, in pieces that joined make the file: the
+    // plan's head, each layer's, row's and bar's sections, the rest. The bars' pieces are those
+    // the cache kept where they are made of the same as before; the cache then holds this plan.
+    QList<QByteArray> WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache);
     // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
     // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
     // the old file and answers false with the reason in *error.
@@ -66,7 +96,13 @@ private:
     // texts of its column values, its serial, the order of its notes. Afterwards writing the
     // bar (WritePreparedItemSection, WriteBarSideSections) only reads it.
     void PrepareBar(TKX_BarNode &bar) const;
-    void WritePreparedItemSection(TKX_PlanBytes &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // Out: the bytes (TKX_PlanBytes), or the hash of what they are made of (TKX_PlanInputHash).
+    template <class Out>
+    void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // Counts a step of the progress (when the write reports one).
+    void Step();
+    // Everything after the layers: the plan's side sections, the link table, the closing ones.
+    void WritePlanEnd(TKX_PlanBytes &out);
     // The layers' sections, their rows' and bars' ones.
     void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
     void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;

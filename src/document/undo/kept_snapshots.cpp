@@ -1,21 +1,49 @@
 #include "document/undo/kept_snapshots.h"
 
 #include <algorithm>
+#include <cstring>
+
+qsizetype TKX_KeptSnapshots::SizeOf(const QList<QByteArray> &pieces)
+{
+    qsizetype size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+QByteArray TKX_KeptSnapshots::Joined(const QList<QByteArray> &pieces)
+{
+    if (pieces.size() == 1)
+        return pieces.front();
+    QByteArray bytes(SizeOf(pieces), Qt::Uninitialized);
+    char *to = bytes.data();
+    for (const QByteArray &piece : pieces) {
+        std::memcpy(to, piece.constData(), size_t(piece.size()));
+        to += piece.size();
+    }
+    return bytes;
+}
 
 void TKX_KeptSnapshots::Keep(const QString &fileName, const QByteArray &bytes)
 {
+    Keep(fileName, QList<QByteArray>{bytes});
+}
+
+void TKX_KeptSnapshots::Keep(const QString &fileName, const QList<QByteArray> &pieces)
+{
     Forget(fileName);
-    if (bytes.isEmpty() || bytes.size() > m_budget)
+    const qsizetype size = SizeOf(pieces);
+    if (size == 0 || size > m_budget)
         return;
     // The ones used longest ago make room.
     auto drop = m_snapshots.begin();
-    while (m_kept + bytes.size() > m_budget) {
-        m_kept -= drop->bytes.size();
+    while (m_kept + size > m_budget) {
+        m_kept -= drop->size;
         ++drop;
     }
     m_snapshots.erase(m_snapshots.begin(), drop);
-    m_snapshots.push_back({fileName, bytes});
-    m_kept += bytes.size();
+    m_snapshots.push_back({fileName, pieces, size});
+    m_kept += size;
 }
 
 void TKX_KeptSnapshots::Forget(const QString &fileName)
@@ -24,7 +52,7 @@ void TKX_KeptSnapshots::Forget(const QString &fileName)
                                  [&fileName](const Snapshot &each) { return each.fileName == fileName; });
     if (it == m_snapshots.end())
         return;
-    m_kept -= it->bytes.size();
+    m_kept -= it->size;
     m_snapshots.erase(it);
 }
 
@@ -42,5 +70,8 @@ const QByteArray *TKX_KeptSnapshots::Find(const QString &fileName)
         return nullptr;
     // Used now: it goes last.
     std::rotate(it, it + 1, m_snapshots.end());
-    return &m_snapshots.back().bytes;
+    Snapshot &found = m_snapshots.back();
+    if (found.pieces.size() != 1)
+        found.pieces = {Joined(found.pieces)};
+    return &found.pieces.front();
 }

@@ -77,15 +77,16 @@ void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce)
         m_writer->Write(name, std::move(produce));
         return;
     }
-    QByteArray bytes = m_encoder();
-    if (bytes.isEmpty()) {
+    QList<QByteArray> chunks = m_encoder();
+    if (TKX_KeptSnapshots::SizeOf(chunks) == 0) {
         m_pending = false;
         // An older file of that number must not pass for this snapshot.
         RemoveFile(name);
         return;
     }
-    m_kept->Keep(name, bytes);
-    m_writer->Write(name, std::move(bytes));
+    m_kept->Keep(name, chunks);
+    // Joining the pieces is a copy of the whole plan: the writing thread makes it.
+    m_writer->Write(name, [chunks = std::move(chunks)] { return TKX_KeptSnapshots::Joined(chunks); });
 }
 
 void TKX_UndoSnapshots::RemoveFile(const QString &fileName)

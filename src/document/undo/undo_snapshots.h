@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,8 @@ class TKX_UndoFileNames;
 // undone in one step. After a load the file just read is the baseline, and after an undo or
 // redo the snapshot just read: neither is encoded again.
 //
-// The plan is encoded on the caller's thread; the bytes go to their file on the writing thread,
+// The plan is encoded on the caller's thread (in pieces, most of them kept from the snapshot
+// before); the pieces are joined and go to their file on the writing thread,
 // in the order taken (see TKX_BackgroundFileWriter). Every snapshot file under its name is
 // complete; a snapshot whose write has not ended yet is simply not there (recovery after a crash
 // finds the ones before it). Saving and closing wait for the writes handed over before them;
@@ -30,8 +32,9 @@ class TKX_UndoFileNames;
 class TKX_UndoSnapshots
 {
 public:
-    // The bytes of a snapshot of the plan as it stands (empty when it cannot be encoded).
-    using Encoder = std::function<QByteArray()>;
+    // The bytes of a snapshot of the plan as it stands, in pieces that joined make the file
+    // (none when it cannot be encoded). Pieces may be shared with earlier snapshots.
+    using Encoder = std::function<QList<QByteArray>()>;
 
     TKX_UndoSnapshots();
     // Waits for the writes handed over, removes the plan's own folder when nothing is left in
@@ -59,6 +62,19 @@ public:
     // ---- writing ------------------------------------------------------------------------------
     // Installs the encoder (without a baseline: TakeBaseline).
     void SetEncoder(Encoder encoder) { m_encoder = std::move(encoder); }
+    // An encoder of the bytes in one piece.
+    void SetEncoder(std::function<QByteArray()> encoder)
+    {
+        if (!encoder) {
+            m_encoder = nullptr;
+            return;
+        }
+        m_encoder = [encoder = std::move(encoder)] {
+            QByteArray bytes = encoder();
+            return bytes.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{std::move(bytes)};
+        };
+    }
+    void ClearEncoder() { m_encoder = nullptr; }
     bool HasEncoder() const { return bool(m_encoder); }
     // Takes the plan as it stands as the pending snapshot.
     void TakeBaseline() { WritePending(); }

@@ -97,3 +97,23 @@ TEST(KeptSnapshotsTest, KeptBytesShareTheCallersData)
     kept.Keep(QStringLiteral("Bau.001"), bytes);
     EXPECT_EQ(kept.Find(QStringLiteral("Bau.001"))->constData(), bytes.constData());
 }
+
+// A snapshot handed over in pieces counts with their sizes together and is found joined, also
+// after the pieces it shares with another were replaced there.
+TEST(KeptSnapshotsTest, ASnapshotInPiecesCountsWholeAndIsFoundJoined)
+{
+    TKX_KeptSnapshots kept(10);
+    const QList<QByteArray> first{"[Kopf]", "A1", "B1"};
+    QList<QByteArray> second = first;
+    second[2] = "B2";
+    kept.Keep(QStringLiteral("Bau.001"), first);
+    EXPECT_EQ(kept.KeptBytes(), 10);
+    kept.Keep(QStringLiteral("Bau.002"), QList<QByteArray>{"C"});
+    EXPECT_EQ(kept.Count(), 1u) << "the first no longer fits beside the second";
+    kept.Keep(QStringLiteral("Bau.001"), second);
+    ASSERT_NE(kept.Find(QStringLiteral("Bau.001")), nullptr);
+    EXPECT_EQ(*kept.Find(QStringLiteral("Bau.001")), QByteArray("[Kopf]A1B2"));
+    EXPECT_EQ(kept.KeptBytes(), 10);
+    EXPECT_EQ(TKX_KeptSnapshots::Joined(first), QByteArray("[Kopf]A1B1"));
+    EXPECT_EQ(TKX_KeptSnapshots::SizeOf({}), 0);
+}

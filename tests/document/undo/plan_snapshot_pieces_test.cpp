@@ -1,0 +1,255 @@
+#include "document/planfile/plan_file_writer.h"
+
+#include "../support/link_test_fixture.h"
+#include "../support/test_columns.h"
+#include "document/bars/bar_text_list.h"
+#include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
+#include "document/bars/note_list.h"
+#include "document/commands/plan_commands.h"
+#include "document/plan/calendar_layer.h"
+#include "document/planfile/plan_storage.h"
+#include "document/profiles/profil_types.h"
+#include "document/scheduling/link_services.h"
+#include "document/undo/kept_snapshots.h"
+#include "document/undo/undo_snapshots.h"
+#include "platform/work_pool.h"
+
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The undo snapshot of a plan is written in pieces, the bars' pieces kept from the snapshot
+// before wherever a bar's bytes are made of the same: whatever the edit, the pieces joined are the
+// bytes the whole plan written at once gives, and only the bars that changed are written anew.
+class PlanSnapshotPiecesTest : public LinkFixture
+{
+protected:
+    PlanSnapshotPiecesTest()
+    {
+        AddTestColumns(m_document, {{"Vorgang", 13}, {"Firma", 0}, {"Kosten", 5}});
+        TKX_NewColumn formatted;
+        formatted.Name = QStringLiteral("Hinweis");
+        formatted.Position = -1;
+        formatted.DataType = pdtFormattedText;
+        m_document.Profile().AddField(formatted);
+        m_document.ComputerName = QStringLiteral("BAU-PC1");
+        m_document.SetProjectStart(Day(3, 1));
+        m_document.SetProjectEnd(Day(6, 28));
+    }
+
+    // Chains of four bars, each chain's head starting a week after the one before: texts in
+    // every column, formatted text on every third bar, a note on every seventh, a bar text on
+    // every fifth, and a group over every tenth chain.
+    void BuildPlan(int chains)
+    {
+        for (int c = 0; c < chains; ++c) {
+            TKX_BarNode *group = c % 10 == 9 ? NewBar(Start(3, 4), 1) : nullptr;
+            TKX_BarNode *previous = nullptr;
+            for (int j = 0; j < 4; ++j) {
+                TKX_BarNode *bar = NewBar(Start(3, 4 + (c % 8) * 7 / 2 + j), 1 + j % 3);
+                const int n = m_rows;
+                bar->SetActivityText(QStringLiteral("Vorgang %1").arg(n));
+                Cell(*bar, "Firma", QString::fromUtf8("Firma Müller %1").arg(n % 13));
+                if (n % 3 == 0)
+                    Cell(*bar, "Hinweis", RichText(QStringLiteral("Hinweis %1").arg(n)));
+                if (n % 7 == 0)
+                    AddNote(*bar, QStringLiteral("Notiz %1\r\nzweite Zeile").arg(n));
+                if (n % 5 == 0)
+                    SetBarText(*bar, QStringLiteral("Text %1").arg(n));
+                if (previous)
+                    Settled(previous, bar, j == 2 ? ltStartStart : ltEndStart);
+                previous = bar;
+                if (group) {
+                    ASSERT_TRUE(bar->SetParentBar(group));
+                }
+            }
+            if (group)
+                group->SetBarStyle(bkGroup);
+        }
+        m_document.Recalculate(true);
+    }
+
+    TKX_BarNode *BarOfRow(int row) const
+    {
+        for (int i = 0; i < Bars().Count(); ++i)
+            if (Bars().GetItem(i)->Row == row)
+                return Bars().GetItem(i);
+        return nullptr;
+    }
+
+    static void Cell(TKX_BarNode &bar, const char *column, const QString &value)
+    {
+        TKX_CalendarField *field = bar.FieldValues().FindByDisplayName(QString::fromLatin1(column));
+        ASSERT_NE(field, nullptr) << column;
+        field->SetValue(value);
+    }
+
+    static QString RichText(const QString &text)
+    {
+        QTextDocument edit;
+        QTextCursor cursor(&edit);
+        QTextCharFormat strong;
+        strong.setFontWeight(QFont::Bold);
+        cursor.insertText(text, strong);
+        cursor.insertBlock();
+        cursor.insertText(QString::fromUtf8("zweite Zeile mit Ümlaut"), QTextCharFormat());
+        QString rtf;
+        TKX_BarDocument::GetRichEditPlainText(edit, rtf);
+        return rtf;
+    }
+
+    static void AddNote(TKX_BarNode &bar, const QString &text)
+    {
+        auto note = std::make_unique<TKX_Note>();
+        note->SetDate(bar.StartDate);
+        note->SetText(text);
+        note->SetTargetName(QStringLiteral("Bauleitung"));
+        bar.NoteList().AddNote(std::move(note));
+    }
+
+    static void SetBarText(TKX_BarNode &bar, const QString &text)
+    {
+        if (TKX_BarText *barText = bar.BarTexts().FindByPosition(3)) {
+            barText->SetValue(text);
+            barText->SetVisible(true);
+        }
+    }
+
+    QByteArray WholePlan()
+    {
+        return TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+namespace
+{
+
+// The bars' pieces of a snapshot (their sections begin with "[Item").
+std::vector<QByteArray> BarPieces(const QList<QByteArray> &chunks)
+{
+    std::vector<QByteArray> bars;
+    for (const QByteArray &chunk : chunks)
+        if (chunk.startsWith("[Item"))
+            bars.push_back(chunk);
+    return bars;
+}
+
+// How many of the bars' pieces are not shared with the snapshot before (written anew).
+int WrittenAnew(const std::vector<QByteArray> &before, const std::vector<QByteArray> &after)
+{
+    int written = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (i >= before.size() || before[i].constData() != after[i].constData())
+            ++written;
+    return written;
+}
+
+} // namespace
+
+// After each edit, announced as the program announces it, the pending snapshot (the plan as it
+// stands, for the next change to be undone to) is the plan written whole; undo and redo between
+// the edits replace every bar by one read back, whose pieces the next snapshot takes where they
+// are made of the same.
+TEST_F(PlanSnapshotPiecesTest, EverySnapshotIsThePlanWrittenWhole)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    BuildPlan(12);
+    m_document.SetUndoFolder(m_dir.filePath(QStringLiteral("undo")));
+    m_document.EnableUndo();
+
+    TKX_BarDocument &d = m_document;
+    const auto announced = [&d](const std::function<void()> &edit) {
+        return [&d, edit] {
+            d.SetChangeSuspended(true);
+            edit();
+            d.SetChangeSuspended(false);
+            d.DocumentChanged();
+        };
+    };
+    const auto moveChainHead = [this, &d](int row, int days) {
+        TKX_BarNode *head = BarOfRow(row);
+        ASSERT_NE(head, nullptr);
+        head->SetSelected(true);
+        ASSERT_TRUE(plan_commands::MoveDates(d, head->StartDate + days).Changed);
+        head->SetSelected(false);
+    };
+    struct Edit {
+        const char *what;
+        std::function<void()> make;
+    };
+    const std::vector<Edit> edits{
+        {"a chain head moved later with its successors", [&] { moveChainHead(5, 7); }},
+        {"the same moved back earlier", [&] { moveChainHead(5, -7); }},
+        {"a duration", announced([&] { BarOfRow(10)->SetDuration(6); })},
+        {"a plain cell", announced([&] { Cell(*BarOfRow(11), "Firma", QStringLiteral("Firma Neu")); })},
+        {"a formatted cell", announced([&] { Cell(*BarOfRow(12), "Hinweis", RichText(QStringLiteral("neu"))); })},
+        {"the activity", announced([&] { BarOfRow(13)->SetActivityText(QStringLiteral("Rohbau")); })},
+        {"costs", announced([&] { BarOfRow(14)->SetTotalAmount(1250.5); })},
+        {"a note added", announced([&] { AddNote(*BarOfRow(15), QStringLiteral("neue Notiz")); })},
+        {"a note's text", announced([&] { BarOfRow(14)->NoteList().GetNote(0)->SetText(QStringLiteral("anders")); })},
+        {"a bar text", announced([&] { SetBarText(*BarOfRow(16), QStringLiteral("Beschriftung")); })},
+        {"a link added",
+         announced([&] { ASSERT_NE(Settled(BarOfRow(4), BarOfRow(9), ltEndEnd), nullptr); })},
+        {"a link removed",
+         announced([&] { BarOfRow(2)->Links().DeleteLink(*BarOfRow(2)->OutLinks.front()); })},
+        {"a link's waiting time", announced([&] { BarOfRow(6)->OutLinks.front()->WaitTime = 3; })},
+        {"a milestone", announced([&] { BarOfRow(17)->SetBarStyle(bkMilestone); })},
+        {"a group folded", announced([&] { BarOfRow(41)->Expand = false; })},
+        {"a key kept from a file", announced([&] { BarOfRow(18)->AddForeignKey(QStringLiteral("Fremd=1")); })},
+        {"the row height", announced([&] { Layer().SetRowHeightAt(19, 40); })},
+        {"the layer's name", announced([&] { Layer().Name = QStringLiteral("Ebene neu"); })},
+        {"the plan's date format", announced([&] { d.SaveShortDateFormat = QStringLiteral("d.m.yyyy"); })},
+        {"undo", [&] { ASSERT_EQ(d.Undo(), 0); }},
+        {"undo again", [&] { ASSERT_EQ(d.Undo(), 0); }},
+        {"redo", [&] { ASSERT_EQ(d.Redo(), 0); }},
+        {"a cell after undo and redo", announced([&] { Cell(*BarOfRow(20), "Firma", QStringLiteral("danach")); })},
+        {"rows inserted", [&] { ASSERT_TRUE(plan_commands::InsertRows(d, {8, 9}).Changed); }},
+        {"rows deleted", [&] { ASSERT_TRUE(plan_commands::DeleteRows(d, {3}).Changed); }},
+        {"a bar added", announced([&] { NewBar(Start(4, 1), 2)->SetActivityText(QStringLiteral("neu")); })},
+        {"undo of the bar", [&] { ASSERT_EQ(d.Undo(), 0); }},
+        {"a move after undo", [&] { moveChainHead(25, 3); }},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.make();
+        // Undo and redo take the snapshot read as the pending one: nothing is written.
+        if (QByteArray(edit.what).startsWith("undo") || QByteArray(edit.what).startsWith("redo"))
+            continue;
+        const QByteArray *pending = d.UndoSnapshots().KeptAt(d.UndoPosition() + 1);
+        ASSERT_NE(pending, nullptr);
+        ASSERT_EQ(*pending, WholePlan());
+    }
+}
+
+// A cell edited writes that bar's piece anew and shares every other bar's with the snapshot
+// before, also when the bars are written on the pool's threads.
+TEST_F(PlanSnapshotPiecesTest, OnlyTheChangedBarIsWrittenAnew)
+{
+    TKX_WorkPool pool(3);
+    for (const int chains : {10, int(TKX_PlanFileWriter::kBarsForWritingThreads) / 4 + 1}) {
+        SCOPED_TRACE(testing::Message() << chains << " chains");
+        StartAfresh();
+        BuildPlan(chains);
+        TKX_PlanSnapshotCache cache;
+        const auto write = [&] {
+            TKX_PlanFileWriter writer(m_document);
+            writer.SetPool(pool);
+            return writer.WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType), cache);
+        };
+        const QList<QByteArray> first = write();
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(first), WholePlan());
+        const QList<QByteArray> unchanged = write();
+        EXPECT_EQ(WrittenAnew(BarPieces(first), BarPieces(unchanged)), 0);
+        Cell(*BarOfRow(7), "Firma", QStringLiteral("anders"));
+        const QList<QByteArray> edited = write();
+        EXPECT_EQ(WrittenAnew(BarPieces(unchanged), BarPieces(edited)), 1);
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(edited), WholePlan());
+    }
+}

@@ -681,6 +681,9 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
         return {};
     TKX_ChartHost &chart = document->Chart();
     const TKX_DayList *dayList = DayList();
+    // A member the move carries asks for its group's cells each time: every row is written
+    // once, when all have moved (after the checks below).
+    TKX_BarCellsHeld cells(chart.Table(), rowOffset == 0);
     // The selected bars move by the same days each, not once more through the links among
     // them; their successors outside the selection follow once all have moved.
     TKX_LinkChecksHeld held(*document, true);

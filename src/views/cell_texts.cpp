@@ -201,6 +201,11 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     }
 }
 
+bool TKX_CellTexts::FollowsRowsAlone(int linkKind)
+{
+    return linkKind == kRowNumberKind;
+}
+
 void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value)
 {
     const int kind = value.GetFieldType();

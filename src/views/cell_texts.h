@@ -32,4 +32,7 @@ public:
     // as whole numbers, times, amounts, the coordination text, actual dates above 0, the
     // outline number); values of other kinds are left as they are.
     static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value);
+    // True for the kind whose value follows the bar's row and place in the hierarchy alone
+    // (the outline number), which a change of dates leaves as it is.
+    static bool FollowsRowsAlone(int linkKind);
 };

@@ -404,8 +404,10 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
             CheckLinks(*this);
             // The layer-wide conflict test only when this operation moved a bar with links: a
             // plan-wide change of unlinked bars would otherwise scan the layer once per bar.
-            if (layer && m_collection->JournalTouchesLinks() && Links().CheckAllLinks(*layer)) {
-                const QString message = Links().FirstLinkMessage();
+            // The message is worded only for a bar that may still tell it.
+            if (layer && m_collection->JournalTouchesLinks() &&
+                (AskUser ? Links().CheckAllLinks(*layer) : Links().HasLinkConflict(*layer))) {
+                const QString message = AskUser ? Links().FirstLinkMessage() : QString();
                 if (AskUser && !message.isEmpty()) {
                     AskUser = false;
                     CurrentPrompt().Tell(pkInformation, message);

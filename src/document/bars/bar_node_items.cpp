@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <unordered_set>
 
 namespace
@@ -681,6 +682,9 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
         return {};
     TKX_ChartHost &chart = document->Chart();
     const TKX_DayList *dayList = DayList();
+    // A member the move carries asks for its group's cells each time: every row is written
+    // once, when all have moved (after the checks below).
+    TKX_BarCellsHeld cells(chart.Table(), rowOffset == 0);
     // The selected bars move by the same days each, not once more through the links among
     // them; their successors outside the selection follow once all have moved.
     TKX_LinkChecksHeld held(*document, true);
@@ -703,14 +707,29 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
             result = moved.Result;
         held.Moved(bar);
     };
+    // The rows are handled from the top. A move of dates alone changes the row of no bar of
+    // this layer that waits for its turn (a counterpart that follows its bar's row stands on
+    // another layer): only the rows that hold a selected bar are visited. With a row offset
+    // every row is, as a bar moved down is met again further down.
+    std::vector<int> rows;
     int maxRow = 0;
-    for (const auto &bar : m_items)
+    for (const auto &bar : m_items) {
         maxRow = std::max(maxRow, bar->Row);
+        if (bar->Selected && bar->Row >= 1)
+            rows.push_back(bar->Row);
+    }
+    if (rowOffset != 0) {
+        rows.resize(size_t(maxRow));
+        std::iota(rows.begin(), rows.end(), 1);
+    } else {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
     std::vector<TKX_BarNode *> remembered;
     // Each bar is handled once: a group or multi bar stays selected and, moved down by the row
     // offset, would otherwise be met again in its new row and moved once more.
     std::unordered_set<const TKX_BarNode *> handled;
-    for (int rowNum = 1; rowNum <= maxRow; ++rowNum) {
+    for (const int rowNum : rows) {
         TKX_CalendarRow *row = m_layer->GetRow(rowNum);
         if (!row)
             continue;

@@ -89,6 +89,14 @@ public:
     virtual void ApplyRowCells(int /*gridRow*/, bool, int /*col*/) {}
     // Rewrites the cells of the bar's row from its values.
     virtual void UpdateBarCells(TKX_BarNode *) {}
+    // While held (the holds nest), UpdateBarCells notes the bar and the last hold's release
+    // writes its cells once, from the values the bar has then, in the order the bars were last
+    // asked for: a move writes a group's row once, not once for every member it carries. Only
+    // around an edit that keeps every bar it touches (a move). A hold for dates alone promises
+    // that rows and hierarchy stay: the outline numbers are then left as they stand, which
+    // numbering a bar in a group would otherwise work out for its whole layer.
+    virtual void HoldBarCells(bool /*datesAlone*/) {}
+    virtual void ReleaseBarCells() {}
     // Rewrites the cells of the main bar of the bar's document row on every layer.
     virtual void UpdateRowCellsAllLayers(TKX_BarNode *) {}
     // Empties the cells of a document row (with the rows of its children when asked).
@@ -112,4 +120,17 @@ public:
     virtual void EndCellEditing() {}
     // The default cell font as a font text; empty when the chart has none.
     virtual QString DefaultCellFontText() const { return {}; }
+};
+
+// Holds the table's bar cell writes for a scope (TKX_ActivityTable::HoldBarCells).
+class TKX_BarCellsHeld
+{
+public:
+    TKX_BarCellsHeld(TKX_ActivityTable &table, bool datesAlone) : m_table(table) { m_table.HoldBarCells(datesAlone); }
+    ~TKX_BarCellsHeld() { m_table.ReleaseBarCells(); }
+    TKX_BarCellsHeld(const TKX_BarCellsHeld &) = delete;
+    TKX_BarCellsHeld &operator=(const TKX_BarCellsHeld &) = delete;
+
+private:
+    TKX_ActivityTable &m_table;
 };

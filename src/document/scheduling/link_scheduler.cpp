@@ -283,6 +283,8 @@ bool TKX_LinkScheduler::CheckBarLinks(TKX_BarNode &bar)
             }
     if (!found)
         return false;
+    if (m_messagesUnread)
+        return true;
     LinkMessages.append(QString::fromUtf8(kBarConflictText)
                             .arg(OutlineOf(found->FromBar), OutlineOf(found->ToBar))
                             .arg(found->WaitTime));
@@ -322,6 +324,18 @@ void TKX_LinkScheduler::NoteDatesChanging(TKX_BarNode &bar)
 {
     if (m_operation)
         m_operation->NoteDatesChanging(bar);
+}
+
+bool TKX_LinkScheduler::HasLinkConflict(TKX_CalendarLayer &layer)
+{
+    const bool unread = m_messagesUnread;
+    m_messagesUnread = true;
+    struct Restore {
+        bool &Flag;
+        bool Was;
+        ~Restore() { Flag = Was; }
+    } restore{m_messagesUnread, unread};
+    return CheckAllLinks(layer);
 }
 
 bool TKX_LinkScheduler::CheckAllLinks(TKX_CalendarLayer &layer)

@@ -62,6 +62,7 @@ public:
     void SetMoveInProgress(bool on) override { m_moveInProgress = on; }
     void CheckLinks(TKX_BarNode &bar) override;
     bool CheckAllLinks(TKX_CalendarLayer &layer) override;
+    bool HasLinkConflict(TKX_CalendarLayer &layer) override;
     void NoteDatesChanging(TKX_BarNode &bar) override;
     QString FirstLinkMessage() const override;
     int ExtensionFloat(TKX_BarNode &bar, int days, TKX_PathStop &reason) override;
@@ -151,6 +152,8 @@ private:
     std::unique_ptr<TKX_ChangesRecorderList> m_changesRecorder;
     std::unique_ptr<TKX_CounterpartServices> m_counterparts;
     bool m_moveInProgress = false;
+    // CheckBarLinks finds the conflict without wording its message (HasLinkConflict).
+    bool m_messagesUnread = false;
     int m_operationDepth = 0;
     int m_moveDepth = 0;
     // The bar whose move was asked to take its date (a start typed into the table): its

@@ -45,6 +45,9 @@ public:
     virtual void CheckLinks(TKX_BarNode &bar) = 0;
     // The layer's link conflict test after an end change; fills the document's link messages.
     virtual bool CheckAllLinks(TKX_CalendarLayer &layer) = 0;
+    // The same test for a caller that will not read the message: the link messages are left
+    // empty rather than worded (wording one numbers the bars of its link).
+    virtual bool HasLinkConflict(TKX_CalendarLayer &layer) { return CheckAllLinks(layer); }
     virtual QString FirstLinkMessage() const = 0;
     // The bar's dates are about to change (its setters tell; the link conflict test weighs its
     // links again).

@@ -122,19 +122,24 @@ int MoveSelectionTo(TKX_CalendarLayer &layer, TDateTime date)
                                  : -days->CountDays(TKX_DurationType::WorkingDays, frameStart, first->StartDate);
         }
     }
-    layer.Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
-    // A group's duration is that of its span. Counted while its children had moved and it had
-    // not yet, it would hold the whole distance moved: counted again now that all have moved.
-    for (TKX_BarNode *bar : selected) {
-        if (!bar->IsGroupLike() || bar->StartDate <= 0 || bar->EndDate <= 0)
-            continue;
-        const int duration = bar->CountDuration(bar->DurationType);
-        const int minutes = bar->CountDurationMinutes(bar->DurationType);
-        if (duration == bar->Duration && minutes == bar->DurationMinutes)
-            continue;
-        bar->SetDuration(duration);
-        bar->SetDurationMinutes(minutes);
-        document->Chart().Table().UpdateBarCells(bar);
+    {
+        // The rows of the moved bars are written once, before the change is announced.
+        TKX_BarCellsHeld cells(document->Chart().Table(), true);
+        layer.Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
+        // A group's duration is that of its span. Counted while its children had moved and it
+        // had not yet, it would hold the whole distance moved: counted again now that all have
+        // moved.
+        for (TKX_BarNode *bar : selected) {
+            if (!bar->IsGroupLike() || bar->StartDate <= 0 || bar->EndDate <= 0)
+                continue;
+            const int duration = bar->CountDuration(bar->DurationType);
+            const int minutes = bar->CountDurationMinutes(bar->DurationType);
+            if (duration == bar->Duration && minutes == bar->DurationMinutes)
+                continue;
+            bar->SetDuration(duration);
+            bar->SetDurationMinutes(minutes);
+            document->Chart().Table().UpdateBarCells(bar);
+        }
     }
     document->DocumentChanged();
     // The shift actually applied, in days.

@@ -17,6 +17,7 @@
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
 #include "document/profiles/profil_types.h"
+#include "document/scheduling/link_scheduler.h"
 #include "foundation/color_table.h"
 #include "foundation/conversion_helpers.h"
 #include "foundation/date_format.h"
@@ -132,7 +133,7 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
     const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (bar.Kind == bkUndated && TKX_CellTexts::SkippedForUndated(kind, writer))
         return;
-    if (fromBar)
+    if (fromBar && !(m_numbersStand && TKX_CellTexts::FollowsRowsAlone(kind)))
         TKX_CellTexts::RefreshFromBar(bar, value);
     if (kind == blkCoordination) {
         if (bar.CoordinationText().isEmpty()) {
@@ -229,10 +230,22 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
     TKX_BarDocument *document = Document();
     if (!document || document->IsUpdating() || !bar || !bar->GetLayer())
         return;
+    if (m_cellsHeld > 0) {
+        // Asked for again: written once, at the place of the last request.
+        if (const auto at = m_heldAt.constFind(bar); at != m_heldAt.cend()) {
+            selectRow = selectRow || m_heldCells[*at].SelectRow;
+            m_heldCells[*at].Bar = nullptr;
+        }
+        m_heldAt.insert(bar, m_heldCells.size());
+        m_heldCells.push_back({bar, selectRow});
+        return;
+    }
+    if (m_cellsWritten)
+        m_cellsWritten->insert(bar);
     TKX_CalendarLayer *layer = bar->GetLayer();
     const int t = document->GridRowOf(bar->Row, layer->Index());
     if (bar->Kind != bkGroup && bar->Kind != bkMulti && !IsOpenCollector(*bar) && bar->ParentBar &&
-        bar->ParentBar != bar)
+        bar->ParentBar != bar && !(m_cellsWritten && m_cellsWritten->contains(bar->ParentBar)))
         UpdateBarCells(bar->ParentBar, false);
     TKX_CalendarLayer *active = ActiveLayer();
     const TKX_CalendarRow *activeRow = active ? active->GetRow(bar->Row) : nullptr;
@@ -262,6 +275,61 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
         m_grid->EndUpdate();
     }
     m_chart.PaintBox()->update();
+}
+
+void TKX_TableCoupling::HoldBarCells(bool datesAlone)
+{
+    if (m_cellsHeld++ == 0) {
+        m_heldForMore = 0;
+        m_heldStructures.clear();
+        if (const TKX_BarDocument *document = Document())
+            for (const auto &layer : document->Layers())
+                m_heldStructures.emplace_back(layer.get(), layer->Bars().StructureStamp());
+    }
+    if (!datesAlone)
+        ++m_heldForMore;
+}
+
+void TKX_TableCoupling::ReleaseBarCells()
+{
+    if (m_cellsHeld <= 0 || --m_cellsHeld > 0)
+        return;
+    bool datesAlone = m_heldForMore == 0;
+    m_heldForMore = 0;
+    if (const TKX_BarDocument *document = Document()) {
+        datesAlone = datesAlone && size_t(document->Layers().Count()) == m_heldStructures.size();
+        for (size_t i = 0; datesAlone && i < m_heldStructures.size(); ++i) {
+            const TKX_CalendarLayer *layer = document->Layers().GetItem(int(i));
+            datesAlone = layer == m_heldStructures[i].first &&
+                         layer->Bars().StructureStamp() == m_heldStructures[i].second;
+        }
+    }
+    m_heldStructures.clear();
+    const std::vector<HeldCells> held = std::move(m_heldCells);
+    m_heldCells.clear();
+    m_heldAt.clear();
+    TKX_BarDocument *document = Document();
+    if (!document || held.empty())
+        return;
+    // Within one scheduling operation the outline numbers of a layer and the widest node indent
+    // are worked out once for all the rows written, not once per row. A parent met on the way up
+    // from its members is written once; asked for itself, it is written where it was asked.
+    TKX_LinkScheduler::Operation numbersKept(document->LinkScheduler());
+    QSet<const TKX_BarNode *> written;
+    struct WritingScope {
+        QSet<const TKX_BarNode *> *&Written;
+        bool &NumbersStand;
+        ~WritingScope()
+        {
+            Written = nullptr;
+            NumbersStand = false;
+        }
+    } scope{m_cellsWritten, m_numbersStand};
+    m_cellsWritten = &written;
+    m_numbersStand = datesAlone;
+    for (const HeldCells &each : held)
+        if (each.Bar)
+            UpdateBarCells(each.Bar, each.SelectRow);
 }
 
 // ---- typed cells back to the bar -----------------------------------------------------------------

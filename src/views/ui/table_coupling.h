@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -170,6 +171,8 @@ public:
     void WriteBarCells(TKX_BarNode *bar, int gridRow) override;
     void UpdateBarCells(TKX_BarNode *bar) override { UpdateBarCells(bar, false); }
     void UpdateBarCells(TKX_BarNode *bar, bool selectRow);
+    void HoldBarCells(bool datesAlone) override;
+    void ReleaseBarCells() override;
     // Takes the table row back into its bar (a new one for a typed empty row) through the plan's
     // row edit: col is the edited real column (0 or -1: the first shown column). False when
     // something typed was not taken as typed.
@@ -492,4 +495,22 @@ private:
     int LevelIndentWidthOfCell();
     // The formatted lengths known while RefreshFieldCells fits every cell.
     TKX_DisplayLengths *m_displayLengths = nullptr;
+    // The bar cell writes held (HoldBarCells): the bars in the order last asked for (an entry
+    // asked for again later is null), each with whether its row is to become the current one.
+    int m_cellsHeld = 0;
+    // How many of the holds are not for dates alone; while the held writes of holds for dates
+    // alone are made, the outline numbers stand (m_numbersStand).
+    int m_heldForMore = 0;
+    bool m_numbersStand = false;
+    // The layers' structure stamps when the first hold began: a hold for dates alone whose edit
+    // changed a row after all (a counterpart that follows its bar's row) numbers anew.
+    std::vector<std::pair<const TKX_CalendarLayer *, quint64>> m_heldStructures;
+    struct HeldCells {
+        TKX_BarNode *Bar = nullptr;
+        bool SelectRow = false;
+    };
+    std::vector<HeldCells> m_heldCells;
+    QHash<const TKX_BarNode *, size_t> m_heldAt;
+    // While the held writes are made: the bars whose cells are written already.
+    QSet<const TKX_BarNode *> *m_cellsWritten = nullptr;
 };

@@ -74,6 +74,27 @@ TEST_F(LinkConflictsTest, TheFirstBarWithAConflictNamesItsLink)
     EXPECT_TRUE(Scheduler().LinkMessages.front().startsWith(QStringLiteral("Die Verknüpfung von Vorgang <2> nach <3>")));
 }
 
+// The test for a caller that will not tell the message answers as the full test, with the
+// messages left empty instead of worded; the full test words them again afterwards.
+TEST_F(LinkConflictsTest, AConflictTestWithoutMessageAnswersAlike)
+{
+    struct Case {
+        int waitIntoThird;
+        int waitIntoFirst;
+        bool conflict;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{10, 0, true}, Case{0, 12, true}}) {
+        SCOPED_TRACE(c.waitIntoThird * 100 + c.waitIntoFirst);
+        intoThird->WaitTime = c.waitIntoThird;
+        intoFirst->WaitTime = c.waitIntoFirst;
+        Scheduler().LinkMessages = QStringList{QStringLiteral("old")};
+        EXPECT_EQ(Scheduler().HasLinkConflict(Layer()), c.conflict);
+        EXPECT_TRUE(Scheduler().LinkMessages.isEmpty());
+        EXPECT_EQ(Scheduler().CheckAllLinks(Layer()), c.conflict);
+        EXPECT_EQ(Scheduler().LinkMessages.size(), c.conflict ? 1 : 0);
+    }
+}
+
 TEST_F(LinkConflictsTest, NoTestWhileUpdatingWithoutValidationOrRefused)
 {
     intoThird->WaitTime = 10;

@@ -6,6 +6,7 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/charthost/text_measuring.h"
+#include "document/commands/plan_commands.h"
 #include "document/plan/row_book_list.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
@@ -184,6 +185,98 @@ TEST_F(TableCoupling, RowNumberValuesHoldTheNumbersShown)
         EXPECT_EQ(firstValue->GetText(), shown[i]);
         EXPECT_EQ(secondValue->GetText(), QString());
     }
+}
+
+// While held, a bar's row waits: the last release writes it once, with the dates the bar has
+// then, however often it was asked for meanwhile.
+TEST_F(TableCoupling, HeldBarCellsWaitForTheLastRelease)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    ASSERT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024"));
+    Coupling().HoldBarCells(true);
+    Coupling().HoldBarCells(true);
+    bar->StartDate = Day(3, 11, 8);
+    Coupling().UpdateBarCells(bar);
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024"));
+    bar->StartDate = Day(3, 18, 8);
+    Coupling().UpdateBarCells(bar);
+    Coupling().ReleaseBarCells();
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("04.03.2024"));
+    Coupling().ReleaseBarCells();
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("18.03.2024"));
+    EXPECT_EQ(bar->FieldByLink(blkStartDate)->GetText(), QStringLiteral("18.03.2024"));
+    // Released once more than held: nothing is held and the writes go through at once.
+    Coupling().ReleaseBarCells();
+    bar->StartDate = Day(3, 25, 8);
+    Coupling().UpdateBarCells(bar);
+    EXPECT_EQ(Cell("Beginn", t), QStringLiteral("25.03.2024"));
+}
+
+// A hold for dates alone leaves the outline numbers standing; a hold for more, or one whose edit
+// changed the layer's rows or hierarchy after all, numbers the written bars anew.
+TEST_F(TableCoupling, HeldWritesNumberAnewOnlyWhereRowsMayHaveChanged)
+{
+    constexpr int kRowNumberKind = 43;
+    AddColumn(QStringLiteral("Nr"), kRowNumberKind, kText);
+    TKX_BarNode *group = Activity(1, QStringLiteral("Rohbau"), Day(3, 4), 5);
+    group->Kind = bkGroup;
+    TKX_BarNode *member = Activity(2, QStringLiteral("Mauern"), Day(3, 4), 5);
+    ASSERT_TRUE(member->SetParentBar(group));
+    m_chart.HierarchicalNumberingOn = true;
+    Rebuild();
+    TKX_CalendarField *number = member->FieldByLink(kRowNumberKind);
+    ASSERT_TRUE(number);
+    ASSERT_EQ(number->GetText(), QStringLiteral("1.1"));
+    struct Case {
+        const char *name;
+        bool datesAlone;
+        bool structureChanges;
+        const char *expected;
+    };
+    for (const Case c : {Case{"dates alone", true, false, "alt"}, Case{"more than dates", false, false, "1.1"},
+                         Case{"dates alone, rows changed", true, true, "1.1"}}) {
+        SCOPED_TRACE(c.name);
+        number->SetValue(QStringLiteral("alt"));
+        Coupling().HoldBarCells(c.datesAlone);
+        Coupling().UpdateBarCells(member);
+        if (c.structureChanges)
+            Layer(0).Bars().StructureChanged();
+        Coupling().ReleaseBarCells();
+        EXPECT_EQ(number->GetText(), QString::fromUtf8(c.expected));
+    }
+}
+
+// A move of the first of a group's chained members carries the others: every row of the chain
+// and the group's row show the dates they ended on.
+TEST_F(TableCoupling, AMovedChainShowsItsFinalDatesInEveryRow)
+{
+    TKX_BarNode *group = Activity(1, QStringLiteral("Rohbau"), Day(3, 4), 5);
+    group->Kind = bkGroup;
+    std::vector<TKX_BarNode *> chain;
+    for (int row = 2; row <= 4; ++row) {
+        chain.push_back(Activity(row, QStringLiteral("Teil"), Day(3, 4), 3));
+        ASSERT_TRUE(chain.back()->SetParentBar(group));
+        if (chain.size() > 1)
+            m_document.Links().CreateLink(chain[chain.size() - 2], chain.back(), ltEndStart, 0);
+    }
+    Rebuild();
+    Layer(0).SetActive(true);
+    chain.front()->SetSelected(true);
+    ASSERT_TRUE(plan_commands::MoveDates(m_document, Day(3, 18)).Changed);
+    const std::vector<QString> starts{QStringLiteral("18.03.2024"), QStringLiteral("21.03.2024"),
+                                      QStringLiteral("26.03.2024")};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int t = m_chart.Rows().GridRowOf(chain[i]->Row, 0);
+        EXPECT_EQ(DateToStr(chain[i]->StartDate), starts[i]);
+        EXPECT_EQ(Cell("Beginn", t), starts[i]);
+        EXPECT_EQ(Cell("Ende", t), DateToStr(chain[i]->EndDate));
+    }
+    const int g = m_chart.Rows().GridRowOf(group->Row, 0);
+    EXPECT_EQ(Cell("Beginn", g), starts.front());
+    EXPECT_EQ(Cell("Ende", g), DateToStr(chain.back()->EndDate));
 }
 
 TEST_F(TableCoupling, APendingRowRangeRebuildsOnlyItsRows)

@@ -634,9 +634,10 @@ private:
     const std::vector<QColor> *m_colors = nullptr;
 };
 
-// Follows what the document reader would make of the text and keeps it only while it stays
-// one run: every text in one character format, every paragraph left-aligned and none empty.
-class SingleRunSink : public RtfSink
+// Follows what the document reader would make of the text, paragraph by paragraph, with where
+// each character format begins, and keeps it only while every paragraph is left-aligned and none
+// is empty. Neighbouring texts of one format make one range, as the document merges them.
+class RunsSink : public RtfSink
 {
 public:
     void SetTables(const std::map<int, QString> *fonts, const std::vector<QColor> *colors)
@@ -647,53 +648,56 @@ public:
 
     void Text(const QString &text, const RtfState &state) override
     {
-        if (!m_single)
+        if (!m_laidOut)
             return;
-        if (m_paragraphs.isEmpty()) {
-            m_format = CharFormatOf(state, m_fonts, m_colors);
-            m_state = state;
-            m_fontName = FontNameOf(state);
-            m_color = ColorOf(state);
-        } else if (!SameCharacters(state) && CharFormatOf(state, m_fonts, m_colors) != m_format) {
-            m_single = false;
-            return;
-        }
-        if (m_pendingBreak || m_paragraphs.isEmpty()) {
+        if (m_pendingBreak || m_paragraphs.empty()) {
             // The break before an empty paragraph was seen in ParagraphEnd.
-            m_paragraphs.append(QString());
+            m_paragraphs.emplace_back();
             m_pendingBreak = false;
         }
-        m_paragraphs.last() += text;
+        RtfParagraphRuns &paragraph = m_paragraphs.back();
+        // Most texts follow one in the same state: its format is not built again.
+        if (!m_haveLast || !SameCharacters(state)) {
+            m_lastFormat = CharFormatOf(state, m_fonts, m_colors);
+            m_lastState = state;
+            m_lastFontName = FontNameOf(state);
+            m_lastColor = ColorOf(state);
+            m_haveLast = true;
+        }
+        if (!paragraph.Formats.isEmpty() && paragraph.Formats.last().format == m_lastFormat)
+            paragraph.Formats.last().length += int(text.size());
+        else
+            paragraph.Formats.append({int(paragraph.Text.size()), int(text.size()), m_lastFormat});
+        paragraph.Text += text;
     }
 
     void ParagraphEnd(const RtfState &state) override
     {
         // A paragraph that ends before any text, or right after the last one ended, is empty:
         // its height comes from another format.
-        if (m_pendingBreak || m_paragraphs.isEmpty() || state.align != Qt::AlignLeft)
-            m_single = false;
+        if (m_pendingBreak || m_paragraphs.empty() || state.align != Qt::AlignLeft)
+            m_laidOut = false;
         m_pendingBreak = true;
     }
 
     void Finish(const RtfState &state) override
     {
-        if (m_paragraphs.isEmpty() || (!m_pendingBreak && state.align != Qt::AlignLeft))
-            m_single = false;
+        if (m_paragraphs.empty() || (!m_pendingBreak && state.align != Qt::AlignLeft))
+            m_laidOut = false;
     }
 
-    bool m_single = true;
-    QTextCharFormat m_format;
-    QStringList m_paragraphs;
+    bool m_laidOut = true;
+    QList<RtfParagraphRuns> m_paragraphs;
 
 private:
-    // True when text in the state takes the first text's character format: the same state,
+    // True when text in the state takes the last text's character format: the same state,
     // whose font and colour the tables still name as they did.
     bool SameCharacters(const RtfState &state) const
     {
-        const RtfState &first = m_state;
-        return state.bold == first.bold && state.italic == first.italic && state.underline == first.underline &&
-               state.strike == first.strike && state.font == first.font && state.halfPoints == first.halfPoints &&
-               state.color == first.color && FontNameOf(state) == m_fontName && ColorOf(state) == m_color;
+        const RtfState &last = m_lastState;
+        return state.bold == last.bold && state.italic == last.italic && state.underline == last.underline &&
+               state.strike == last.strike && state.font == last.font && state.halfPoints == last.halfPoints &&
+               state.color == last.color && FontNameOf(state) == m_lastFontName && ColorOf(state) == m_lastColor;
     }
     QString FontNameOf(const RtfState &state) const
     {
@@ -705,10 +709,12 @@ private:
         return state.color > 0 && state.color < int(m_colors->size()) ? (*m_colors)[size_t(state.color)] : QColor();
     }
 
-    // The first text's state, font name and colour.
-    RtfState m_state;
-    QString m_fontName;
-    QColor m_color;
+    // The last text's state, font name, colour and format.
+    bool m_haveLast = false;
+    RtfState m_lastState;
+    QString m_lastFontName;
+    QColor m_lastColor;
+    QTextCharFormat m_lastFormat;
     bool m_pendingBreak = false;
     const std::map<int, QString> *m_fonts = nullptr;
     const std::vector<QColor> *m_colors = nullptr;
@@ -716,15 +722,30 @@ private:
 
 } // namespace
 
-bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &paragraphs)
+bool ReadRtfRuns(const QString &rtf, QList<RtfParagraphRuns> &paragraphs)
 {
-    SingleRunSink sink;
+    RunsSink sink;
     RtfParser parser(rtf, sink);
     sink.SetTables(&parser.Fonts(), &parser.Colors());
-    if (!parser.Run() || !LooksLikeRtf(rtf) || !sink.m_single)
+    if (!parser.Run() || !LooksLikeRtf(rtf) || !sink.m_laidOut)
         return false;
-    format = sink.m_format;
     paragraphs = std::move(sink.m_paragraphs);
+    return true;
+}
+
+bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &paragraphs)
+{
+    QList<RtfParagraphRuns> runs;
+    if (!ReadRtfRuns(rtf, runs))
+        return false;
+    const QTextCharFormat &first = runs.first().Formats.first().format;
+    for (const RtfParagraphRuns &paragraph : runs)
+        if (paragraph.Formats.size() != 1 || paragraph.Formats.first().format != first)
+            return false;
+    format = first;
+    paragraphs.clear();
+    for (RtfParagraphRuns &paragraph : runs)
+        paragraphs.append(std::move(paragraph.Text));
     return true;
 }
 

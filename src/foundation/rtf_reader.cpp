@@ -114,6 +114,13 @@ bool IsSpecial(QChar c)
     }
 }
 
+// True when the control word is that name: most words differ in length, which is told without
+// comparing their letters.
+inline bool Is(QStringView word, QLatin1StringView name)
+{
+    return word.size() == name.size() && word == name;
+}
+
 // Destinations whose content is not part of the visible text. The names carry their lengths,
 // so that most words of a text are told apart by length alone.
 bool IsSkippedDestination(QStringView word)
@@ -133,7 +140,7 @@ bool IsSkippedDestination(QStringView word)
     if (word.size() < 4)
         return false;
     for (QLatin1StringView name : names) {
-        if (word == name)
+        if (Is(word, name))
             return true;
     }
     return false;
@@ -151,7 +158,7 @@ const QChar *TypographicCharacter(QStringView word)
         {"rdblquote"_L1, QChar(0x201D)},
     };
     for (const auto &entry : characters) {
-        if (word == entry.word)
+        if (Is(word, entry.word))
             return &entry.character;
     }
     return nullptr;
@@ -345,14 +352,14 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
 
     // Destinations.
     if (groupStart) {
-        if (word == "fonttbl"_L1) {
+        if (Is(word, "fonttbl"_L1)) {
             FlushText();
             m_state.destination = RtfState::FontTable;
             m_fontBeingDefined = -1;
             m_fontName.clear();
             return;
         }
-        if (word == "colortbl"_L1) {
+        if (Is(word, "colortbl"_L1)) {
             FlushText();
             m_state.destination = RtfState::ColorTable;
             m_colors.clear();
@@ -365,7 +372,7 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
             m_state.destination = RtfState::Skip;
             return;
         }
-    } else if (IsSkippedDestination(word) && word != "bkmkstart"_L1 && word != "bkmkend"_L1) {
+    } else if (IsSkippedDestination(word) && !Is(word, "bkmkstart"_L1) && !Is(word, "bkmkend"_L1)) {
         // A destination word in the middle of a group: what follows in it is not text.
         FlushText();
         m_state.destination = RtfState::Skip;
@@ -373,20 +380,20 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
     }
 
     if (m_state.destination == RtfState::FontTable) {
-        if (word == "f"_L1 && hasParam) {
+        if (Is(word, "f"_L1) && hasParam) {
             m_fontBeingDefined = param;
             m_fontName.clear();
         }
         return;
     }
     if (m_state.destination == RtfState::ColorTable) {
-        if (word == "red"_L1) {
+        if (Is(word, "red"_L1)) {
             m_red = qBound(0, param, 255);
             m_colorGiven = true;
-        } else if (word == "green"_L1) {
+        } else if (Is(word, "green"_L1)) {
             m_green = qBound(0, param, 255);
             m_colorGiven = true;
-        } else if (word == "blue"_L1) {
+        } else if (Is(word, "blue"_L1)) {
             m_blue = qBound(0, param, 255);
             m_colorGiven = true;
         }
@@ -394,16 +401,16 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
     }
 
     const bool on = !hasParam || param != 0;
-    if (word == "par"_L1) {
+    if (Is(word, "par"_L1)) {
         if (m_unicodeSkip > 0)
             m_unicodeSkip = 0;
         FlushText();
         m_sink.ParagraphEnd(m_state);
-    } else if (word == "line"_L1) {
+    } else if (Is(word, "line"_L1)) {
         AddText(u"\u2028");
-    } else if (word == "tab"_L1) {
+    } else if (Is(word, "tab"_L1)) {
         AddText(u"\t");
-    } else if (word == "u"_L1 && hasParam) {
+    } else if (Is(word, "u"_L1) && hasParam) {
         int code = param;
         if (code < 0)
             code += 65536;
@@ -414,49 +421,49 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
         }
         m_unicodeSkip = m_state.skipAfterUnicode;
         return;
-    } else if (word == "uc"_L1) {
+    } else if (Is(word, "uc"_L1)) {
         m_state.skipAfterUnicode = hasParam ? qBound(0, param, 8) : 1;
-    } else if (word == "b"_L1) {
+    } else if (Is(word, "b"_L1)) {
         FlushText();
         m_state.bold = on;
-    } else if (word == "i"_L1) {
+    } else if (Is(word, "i"_L1)) {
         FlushText();
         m_state.italic = on;
-    } else if (word == "ul"_L1) {
+    } else if (Is(word, "ul"_L1)) {
         FlushText();
         m_state.underline = on;
-    } else if (word == "ulnone"_L1) {
+    } else if (Is(word, "ulnone"_L1)) {
         FlushText();
         m_state.underline = false;
-    } else if (word == "strike"_L1) {
+    } else if (Is(word, "strike"_L1)) {
         FlushText();
         m_state.strike = on;
-    } else if (word == "f"_L1) {
+    } else if (Is(word, "f"_L1)) {
         FlushText();
         m_state.font = hasParam ? param : m_defaultFont;
-    } else if (word == "fs"_L1) {
+    } else if (Is(word, "fs"_L1)) {
         FlushText();
         m_state.halfPoints = hasParam && param > 0 ? param : 24;
-    } else if (word == "cf"_L1) {
+    } else if (Is(word, "cf"_L1)) {
         FlushText();
         m_state.color = hasParam && param > 0 ? param : 0;
-    } else if (word == "plain"_L1) {
+    } else if (Is(word, "plain"_L1)) {
         FlushText();
         m_state.bold = m_state.italic = m_state.underline = m_state.strike = false;
         m_state.font = m_defaultFont;
         m_state.halfPoints = 0;
         m_state.color = 0;
-    } else if (word == "pard"_L1) {
+    } else if (Is(word, "pard"_L1)) {
         m_state.align = Qt::AlignLeft;
-    } else if (word == "ql"_L1) {
+    } else if (Is(word, "ql"_L1)) {
         m_state.align = Qt::AlignLeft;
-    } else if (word == "qc"_L1) {
+    } else if (Is(word, "qc"_L1)) {
         m_state.align = Qt::AlignHCenter;
-    } else if (word == "qr"_L1) {
+    } else if (Is(word, "qr"_L1)) {
         m_state.align = Qt::AlignRight;
-    } else if (word == "qj"_L1) {
+    } else if (Is(word, "qj"_L1)) {
         m_state.align = Qt::AlignJustify;
-    } else if (word == "deff"_L1) {
+    } else if (Is(word, "deff"_L1)) {
         m_defaultFont = hasParam ? param : 0;
     } else if (const QChar *typographic = TypographicCharacter(word)) {
         AddText(QStringView(typographic, 1));
@@ -535,6 +542,11 @@ public:
         if (m_pendingBreak) {
             m_text += QStringLiteral("\r\n");
             m_pendingBreak = false;
+        }
+        // Most texts hold no line break: appended as they stand, without a copy.
+        if (!text.contains(QChar::LineSeparator)) {
+            m_text += text;
+            return;
         }
         QString t = text;
         t.replace(QChar::LineSeparator, QStringLiteral("\r\n"));

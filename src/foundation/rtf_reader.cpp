@@ -114,6 +114,13 @@ bool IsSpecial(QChar c)
     }
 }
 
+// True when the control word is that name: most words differ in length, which is told without
+// comparing their letters.
+inline bool Is(QStringView word, QLatin1StringView name)
+{
+    return word.size() == name.size() && word == name;
+}
+
 // Destinations whose content is not part of the visible text. The names carry their lengths,
 // so that most words of a text are told apart by length alone.
 bool IsSkippedDestination(QStringView word)
@@ -133,7 +140,7 @@ bool IsSkippedDestination(QStringView word)
     if (word.size() < 4)
         return false;
     for (QLatin1StringView name : names) {
-        if (word == name)
+        if (Is(word, name))
             return true;
     }
     return false;
@@ -151,7 +158,7 @@ const QChar *TypographicCharacter(QStringView word)
         {"rdblquote"_L1, QChar(0x201D)},
     };
     for (const auto &entry : characters) {
-        if (word == entry.word)
+        if (Is(word, entry.word))
             return &entry.character;
     }
     return nullptr;
@@ -345,14 +352,14 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
 
     // Destinations.
     if (groupStart) {
-        if (word == "fonttbl"_L1) {
+        if (Is(word, "fonttbl"_L1)) {
             FlushText();
             m_state.destination = RtfState::FontTable;
             m_fontBeingDefined = -1;
             m_fontName.clear();
             return;
         }
-        if (word == "colortbl"_L1) {
+        if (Is(word, "colortbl"_L1)) {
             FlushText();
             m_state.destination = RtfState::ColorTable;
             m_colors.clear();
@@ -365,7 +372,7 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
             m_state.destination = RtfState::Skip;
             return;
         }
-    } else if (IsSkippedDestination(word) && word != "bkmkstart"_L1 && word != "bkmkend"_L1) {
+    } else if (IsSkippedDestination(word) && !Is(word, "bkmkstart"_L1) && !Is(word, "bkmkend"_L1)) {
         // A destination word in the middle of a group: what follows in it is not text.
         FlushText();
         m_state.destination = RtfState::Skip;
@@ -373,20 +380,20 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
     }
 
     if (m_state.destination == RtfState::FontTable) {
-        if (word == "f"_L1 && hasParam) {
+        if (Is(word, "f"_L1) && hasParam) {
             m_fontBeingDefined = param;
             m_fontName.clear();
         }
         return;
     }
     if (m_state.destination == RtfState::ColorTable) {
-        if (word == "red"_L1) {
+        if (Is(word, "red"_L1)) {
             m_red = qBound(0, param, 255);
             m_colorGiven = true;
-        } else if (word == "green"_L1) {
+        } else if (Is(word, "green"_L1)) {
             m_green = qBound(0, param, 255);
             m_colorGiven = true;
-        } else if (word == "blue"_L1) {
+        } else if (Is(word, "blue"_L1)) {
             m_blue = qBound(0, param, 255);
             m_colorGiven = true;
         }
@@ -394,16 +401,16 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
     }
 
     const bool on = !hasParam || param != 0;
-    if (word == "par"_L1) {
+    if (Is(word, "par"_L1)) {
         if (m_unicodeSkip > 0)
             m_unicodeSkip = 0;
         FlushText();
         m_sink.ParagraphEnd(m_state);
-    } else if (word == "line"_L1) {
+    } else if (Is(word, "line"_L1)) {
         AddText(u"\u2028");
-    } else if (word == "tab"_L1) {
+    } else if (Is(word, "tab"_L1)) {
         AddText(u"\t");
-    } else if (word == "u"_L1 && hasParam) {
+    } else if (Is(word, "u"_L1) && hasParam) {
         int code = param;
         if (code < 0)
             code += 65536;
@@ -414,49 +421,49 @@ void RtfParser::ControlWord(QStringView word, bool hasParam, int param)
         }
         m_unicodeSkip = m_state.skipAfterUnicode;
         return;
-    } else if (word == "uc"_L1) {
+    } else if (Is(word, "uc"_L1)) {
         m_state.skipAfterUnicode = hasParam ? qBound(0, param, 8) : 1;
-    } else if (word == "b"_L1) {
+    } else if (Is(word, "b"_L1)) {
         FlushText();
         m_state.bold = on;
-    } else if (word == "i"_L1) {
+    } else if (Is(word, "i"_L1)) {
         FlushText();
         m_state.italic = on;
-    } else if (word == "ul"_L1) {
+    } else if (Is(word, "ul"_L1)) {
         FlushText();
         m_state.underline = on;
-    } else if (word == "ulnone"_L1) {
+    } else if (Is(word, "ulnone"_L1)) {
         FlushText();
         m_state.underline = false;
-    } else if (word == "strike"_L1) {
+    } else if (Is(word, "strike"_L1)) {
         FlushText();
         m_state.strike = on;
-    } else if (word == "f"_L1) {
+    } else if (Is(word, "f"_L1)) {
         FlushText();
         m_state.font = hasParam ? param : m_defaultFont;
-    } else if (word == "fs"_L1) {
+    } else if (Is(word, "fs"_L1)) {
         FlushText();
         m_state.halfPoints = hasParam && param > 0 ? param : 24;
-    } else if (word == "cf"_L1) {
+    } else if (Is(word, "cf"_L1)) {
         FlushText();
         m_state.color = hasParam && param > 0 ? param : 0;
-    } else if (word == "plain"_L1) {
+    } else if (Is(word, "plain"_L1)) {
         FlushText();
         m_state.bold = m_state.italic = m_state.underline = m_state.strike = false;
         m_state.font = m_defaultFont;
         m_state.halfPoints = 0;
         m_state.color = 0;
-    } else if (word == "pard"_L1) {
+    } else if (Is(word, "pard"_L1)) {
         m_state.align = Qt::AlignLeft;
-    } else if (word == "ql"_L1) {
+    } else if (Is(word, "ql"_L1)) {
         m_state.align = Qt::AlignLeft;
-    } else if (word == "qc"_L1) {
+    } else if (Is(word, "qc"_L1)) {
         m_state.align = Qt::AlignHCenter;
-    } else if (word == "qr"_L1) {
+    } else if (Is(word, "qr"_L1)) {
         m_state.align = Qt::AlignRight;
-    } else if (word == "qj"_L1) {
+    } else if (Is(word, "qj"_L1)) {
         m_state.align = Qt::AlignJustify;
-    } else if (word == "deff"_L1) {
+    } else if (Is(word, "deff"_L1)) {
         m_defaultFont = hasParam ? param : 0;
     } else if (const QChar *typographic = TypographicCharacter(word)) {
         AddText(QStringView(typographic, 1));
@@ -535,6 +542,11 @@ public:
         if (m_pendingBreak) {
             m_text += QStringLiteral("\r\n");
             m_pendingBreak = false;
+        }
+        // Most texts hold no line break: appended as they stand, without a copy.
+        if (!text.contains(QChar::LineSeparator)) {
+            m_text += text;
+            return;
         }
         QString t = text;
         t.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
@@ -634,9 +646,10 @@ private:
     const std::vector<QColor> *m_colors = nullptr;
 };
 
-// Follows what the document reader would make of the text and keeps it only while it stays
-// one run: every text in one character format, every paragraph left-aligned and none empty.
-class SingleRunSink : public RtfSink
+// Follows what the document reader would make of the text, paragraph by paragraph, with where
+// each character format begins, and keeps it only while every paragraph is left-aligned and none
+// is empty. Neighbouring texts of one format make one range, as the document merges them.
+class RunsSink : public RtfSink
 {
 public:
     void SetTables(const std::map<int, QString> *fonts, const std::vector<QColor> *colors)
@@ -647,53 +660,56 @@ public:
 
     void Text(const QString &text, const RtfState &state) override
     {
-        if (!m_single)
+        if (!m_laidOut)
             return;
-        if (m_paragraphs.isEmpty()) {
-            m_format = CharFormatOf(state, m_fonts, m_colors);
-            m_state = state;
-            m_fontName = FontNameOf(state);
-            m_color = ColorOf(state);
-        } else if (!SameCharacters(state) && CharFormatOf(state, m_fonts, m_colors) != m_format) {
-            m_single = false;
-            return;
-        }
-        if (m_pendingBreak || m_paragraphs.isEmpty()) {
+        if (m_pendingBreak || m_paragraphs.empty()) {
             // The break before an empty paragraph was seen in ParagraphEnd.
-            m_paragraphs.append(QString());
+            m_paragraphs.emplace_back();
             m_pendingBreak = false;
         }
-        m_paragraphs.last() += text;
+        RtfParagraphRuns &paragraph = m_paragraphs.back();
+        // Most texts follow one in the same state: its format is not built again.
+        if (!m_haveLast || !SameCharacters(state)) {
+            m_lastFormat = CharFormatOf(state, m_fonts, m_colors);
+            m_lastState = state;
+            m_lastFontName = FontNameOf(state);
+            m_lastColor = ColorOf(state);
+            m_haveLast = true;
+        }
+        if (!paragraph.Formats.isEmpty() && paragraph.Formats.last().format == m_lastFormat)
+            paragraph.Formats.last().length += int(text.size());
+        else
+            paragraph.Formats.append({int(paragraph.Text.size()), int(text.size()), m_lastFormat});
+        paragraph.Text += text;
     }
 
     void ParagraphEnd(const RtfState &state) override
     {
         // A paragraph that ends before any text, or right after the last one ended, is empty:
         // its height comes from another format.
-        if (m_pendingBreak || m_paragraphs.isEmpty() || state.align != Qt::AlignLeft)
-            m_single = false;
+        if (m_pendingBreak || m_paragraphs.empty() || state.align != Qt::AlignLeft)
+            m_laidOut = false;
         m_pendingBreak = true;
     }
 
     void Finish(const RtfState &state) override
     {
-        if (m_paragraphs.isEmpty() || (!m_pendingBreak && state.align != Qt::AlignLeft))
-            m_single = false;
+        if (m_paragraphs.empty() || (!m_pendingBreak && state.align != Qt::AlignLeft))
+            m_laidOut = false;
     }
 
-    bool m_single = true;
-    QTextCharFormat m_format;
-    QStringList m_paragraphs;
+    bool m_laidOut = true;
+    QList<RtfParagraphRuns> m_paragraphs;
 
 private:
-    // True when text in the state takes the first text's character format: the same state,
+    // True when text in the state takes the last text's character format: the same state,
     // whose font and colour the tables still name as they did.
     bool SameCharacters(const RtfState &state) const
     {
-        const RtfState &first = m_state;
-        return state.bold == first.bold && state.italic == first.italic && state.underline == first.underline &&
-               state.strike == first.strike && state.font == first.font && state.halfPoints == first.halfPoints &&
-               state.color == first.color && FontNameOf(state) == m_fontName && ColorOf(state) == m_color;
+        const RtfState &last = m_lastState;
+        return state.bold == last.bold && state.italic == last.italic && state.underline == last.underline &&
+               state.strike == last.strike && state.font == last.font && state.halfPoints == last.halfPoints &&
+               state.color == last.color && FontNameOf(state) == m_lastFontName && ColorOf(state) == m_lastColor;
     }
     QString FontNameOf(const RtfState &state) const
     {
@@ -705,10 +721,12 @@ private:
         return state.color > 0 && state.color < int(m_colors->size()) ? (*m_colors)[size_t(state.color)] : QColor();
     }
 
-    // The first text's state, font name and colour.
-    RtfState m_state;
-    QString m_fontName;
-    QColor m_color;
+    // The last text's state, font name, colour and format.
+    bool m_haveLast = false;
+    RtfState m_lastState;
+    QString m_lastFontName;
+    QColor m_lastColor;
+    QTextCharFormat m_lastFormat;
     bool m_pendingBreak = false;
     const std::map<int, QString> *m_fonts = nullptr;
     const std::vector<QColor> *m_colors = nullptr;
@@ -716,15 +734,30 @@ private:
 
 } // namespace
 
-bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &paragraphs)
+bool ReadRtfRuns(const QString &rtf, QList<RtfParagraphRuns> &paragraphs)
 {
-    SingleRunSink sink;
+    RunsSink sink;
     RtfParser parser(rtf, sink);
     sink.SetTables(&parser.Fonts(), &parser.Colors());
-    if (!parser.Run() || !LooksLikeRtf(rtf) || !sink.m_single)
+    if (!parser.Run() || !LooksLikeRtf(rtf) || !sink.m_laidOut)
         return false;
-    format = sink.m_format;
     paragraphs = std::move(sink.m_paragraphs);
+    return true;
+}
+
+bool ReadRtfSingleRun(const QString &rtf, QTextCharFormat &format, QStringList &paragraphs)
+{
+    QList<RtfParagraphRuns> runs;
+    if (!ReadRtfRuns(rtf, runs))
+        return false;
+    const QTextCharFormat &first = runs.first().Formats.first().format;
+    for (const RtfParagraphRuns &paragraph : runs)
+        if (paragraph.Formats.size() != 1 || paragraph.Formats.first().format != first)
+            return false;
+    format = first;
+    paragraphs.clear();
+    for (RtfParagraphRuns &paragraph : runs)
+        paragraphs.append(std::move(paragraph.Text));
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
 
 class QTextCharFormat;
 class QTextDocument;
@@ -21,6 +23,18 @@ bool LooksLikeRtf(const QString &text);
 // was not well-formed RTF (unbalanced groups, cut off, no RTF opening); the document then holds
 // the text that could be recovered.
 bool ReadRtfDocument(const QString &rtf, QTextDocument &document);
+
+// A paragraph as the reader above fills the document with it: its text (a line break as
+// U+2028) and the character format of each stretch of it, neighbouring texts of one format in
+// one range, as the document holds them.
+struct RtfParagraphRuns {
+    QString Text;
+    QList<QTextLayout::FormatRange> Formats;
+};
+
+// True when the text is well-formed RTF that the reader above turns into left-aligned
+// paragraphs none of which is empty; gives them.
+bool ReadRtfRuns(const QString &rtf, QList<RtfParagraphRuns> &paragraphs);
 
 // True when the text is well-formed RTF that the reader above turns into one run: all its text
 // in one character format, in left-aligned paragraphs none of which is empty. Gives that format

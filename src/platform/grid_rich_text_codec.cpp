@@ -26,3 +26,8 @@ bool TKX_GridRichTextCodec::SingleRun(const QString &, const QFont &, TKX_GridTe
 {
     return false;
 }
+
+bool TKX_GridRichTextCodec::Runs(const QString &, const QFont &, TKX_GridTextRun &) const
+{
+    return false;
+}

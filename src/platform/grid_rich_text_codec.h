@@ -3,15 +3,22 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+
+#include <vector>
 
 class QTextDocument;
 
-// A formatted text that is one run: all its characters in one font, in left-aligned paragraphs
-// none of which is empty, as the document it reads into holds them.
+// A formatted text in left-aligned paragraphs none of which is empty, as the document it reads
+// into holds them: all its characters in one font (one run), or in the formats of Formats.
 struct TKX_GridTextRun {
-    QFont Font;             // the document's default font with the text's format applied
+    QFont Font;             // one run: the document's default font with the text's format applied;
+                            // several: the document's default font
     QStringList Paragraphs; // their texts, a line break inside one as U+2028
     QString Plain;          // what PlainText gives for the text
+    // Several runs: for each paragraph, the character formats of its stretches as the document
+    // holds them (neighbours differ); empty for a text of one run.
+    std::vector<QList<QTextLayout::FormatRange>> Formats;
 };
 
 // How the string grid reads and writes the formatted texts that cells may hold. The grid sits
@@ -34,4 +41,8 @@ public:
     // in run; then it can be measured without the document. The base knows of no runs. The grid
     // calls it from several threads at once.
     virtual bool SingleRun(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const;
+    // True when the cell text reads into a document (of that default font) as left-aligned
+    // paragraphs none of which is empty, in one run or several, given in run; then it can be
+    // measured without the document. The base knows of no runs. Called from several threads.
+    virtual bool Runs(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const;
 };

@@ -40,6 +40,8 @@ constexpr qreal kUnbounded = 1e7;
 bool CanLayOutRunAlone(const TKX_GridTextRun &run)
 {
     const std::bitset<0x10000> &plain = PlainlyLaidOut();
+    if (!run.Formats.empty() && run.Formats.size() != size_t(run.Paragraphs.size()))
+        return false;
     for (const QString &paragraph : run.Paragraphs) {
         if (paragraph.isEmpty())
             return false;
@@ -57,9 +59,12 @@ TKX_TextRunMeasure LayOutRun(const TKX_GridTextRun &run, qreal textWidth)
     // A document's text option wraps at word boundaries, or anywhere in a word too long.
     QTextOption option;
     option.setWrapMode(wrapped ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    for (const QString &paragraph : run.Paragraphs) {
-        QTextLayout layout(paragraph, run.Font);
+    for (qsizetype p = 0; p < run.Paragraphs.size(); ++p) {
+        QTextLayout layout(run.Paragraphs[p], run.Font);
         layout.setTextOption(option);
+        // Stretches in other formats are items of their own, as the document's fragments are.
+        if (!run.Formats.empty())
+            layout.setFormats(run.Formats[size_t(p)]);
         layout.beginLayout();
         // The document steps from line to line by the line's height with the font's leading, also
         // a negative one (a font whose line gap is below zero stands its lines closer), rounded up;

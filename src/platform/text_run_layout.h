@@ -13,7 +13,7 @@ struct TKX_TextRunMeasure {
 };
 
 // True when a text document lays the run's paragraphs out line for line as a plain text layout
-// in the run's font does: printable characters of the program's 8-bit character set only (no
+// in the run's font (with the run's formats) does: printable characters of the program's 8-bit character set only (no
 // tabs, whose stops the document sets, no line breaks inside a paragraph, no soft hyphens).
 bool CanLayOutRunAlone(const TKX_GridTextRun &run);
 

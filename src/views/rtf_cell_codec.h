@@ -12,4 +12,5 @@ public:
     QString FromDocument(const QTextDocument &document) const override;
     QString PlainText(const QString &text) const override;
     bool SingleRun(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const override;
+    bool Runs(const QString &text, const QFont &defaultFont, TKX_GridTextRun &run) const override;
 };

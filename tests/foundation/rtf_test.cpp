@@ -243,6 +243,64 @@ TEST(RtfReader, SingleRunsAreToldApartFromMixedTexts)
     EXPECT_FALSE(ReadRtfSingleRun(QStringLiteral("kein RTF"), format, paragraphs));
 }
 
+// The runs of a text are the paragraphs and the fragments (start, length, format) the document
+// reader makes of it; texts with an empty or aligned paragraph are not read as runs.
+TEST(RtfReader, RunsAreTheDocumentsFragments)
+{
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Sans Serif;}"
+                                        "{\\f1\\fnil Arial;}}{\\colortbl ;\\red0\\green0\\blue0;\\red9\\green9\\blue9;}\r\n"
+                                        "\\viewkind4\\uc1\\pard\\f1\\cf1\\fs16 ");
+    const struct {
+        QString body;
+        bool read;
+        int fragments;
+    } cases[] = {
+        {"Vorgang 2 Erdbau\\par\r\n}", true, 1},
+        {"erste\\par zweite\\par\r\n}", true, 2},
+        {"halb \\b fett\\b0\\par}", true, 2},
+        {"halb \\b fett\\b0  mager\\par}", true, 3},
+        // A format set again, or set and set back, without text between: one fragment.
+        {"eins \\b\\b0 zwei \\cf1 drei\\par}", true, 1},
+        {"halb {\\i schr\\'e4g}\\par}", true, 2},
+        {"farbig \\cf2 anders\\par \\cf1 wieder\\par}", true, 3},
+        {"\\b fett\\par fett\\par}", true, 2},
+        {"eins {\\fonttbl{\\f1\\fnil Times New Roman;}}zwei\\par}", true, 2},
+        {"links\\par\\qr rechts}", true, 2},
+        {"\\qc mitte\\par}", false, 0},
+        {"\\par nach leerer Zeile\\par}", false, 0},
+        {"zwei Absatzenden\\par\\par}", false, 0},
+        {"}", false, 0},
+    };
+    for (const auto &c : cases) {
+        const QString rtf = head + c.body;
+        SCOPED_TRACE(c.body.toStdString());
+        QList<RtfParagraphRuns> paragraphs;
+        ASSERT_EQ(ReadRtfRuns(rtf, paragraphs), c.read);
+        if (!c.read)
+            continue;
+        QTextDocument document;
+        ReadRtfDocument(rtf, document);
+        ASSERT_EQ(document.blockCount(), paragraphs.size());
+        int block = 0;
+        int fragments = 0;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next(), ++block) {
+            const RtfParagraphRuns &paragraph = paragraphs[block];
+            EXPECT_EQ(b.text(), paragraph.Text);
+            qsizetype r = 0;
+            for (auto it = b.begin(); !it.atEnd(); ++it, ++r) {
+                ASSERT_LT(r, paragraph.Formats.size());
+                const QTextLayout::FormatRange &range = paragraph.Formats[r];
+                EXPECT_EQ(range.start, it.fragment().position() - b.position());
+                EXPECT_EQ(range.length, it.fragment().length());
+                EXPECT_EQ(range.format, it.fragment().charFormat());
+            }
+            EXPECT_EQ(r, paragraph.Formats.size());
+            fragments += int(r);
+        }
+        EXPECT_EQ(fragments, c.fragments);
+    }
+}
+
 TEST(RtfReader, LooksLikeRtf)
 {
     EXPECT_TRUE(LooksLikeRtf(QStringLiteral("{\\rtf1\\ansi x}")));

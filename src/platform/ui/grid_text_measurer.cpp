@@ -145,7 +145,7 @@ bool TKX_GridTextMeasurer::MeasureAhead(const TKX_GridRichTextCodec &codec, cons
         return true;
     if (!codec.IsRichText(text))
         return false;
-    // Several runs (fonts, colours, lines): laid out in a document of the thread's own, as
+    // Tabs, empty or aligned paragraphs and the like: laid out in a document of the thread's own, as
     // MeasureRich lays it out.
     const std::unique_ptr<QTextDocument> document = ReadRich(codec, text, font);
     measure.IdealWidth = document->idealWidth();
@@ -156,15 +156,15 @@ bool TKX_GridTextMeasurer::MeasureAhead(const TKX_GridRichTextCodec &codec, cons
 bool TKX_GridTextMeasurer::MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text,
                                       const QFont &font, RichMeasure &measure)
 {
-    // Most cell texts are one run of plain words: laid out as the document would lay them out,
-    // without reading them into one.
+    // Most cell texts are runs of plain words in left-aligned paragraphs: laid out as the
+    // document would lay them out, without reading them into one.
     TKX_GridTextRun run;
-    if (!codec.SingleRun(text, font, run) || !CanLayOutRunAlone(run))
+    if (!codec.Runs(text, font, run) || !CanLayOutRunAlone(run))
         return false;
     const TKX_TextRunMeasure laid = LayOutRun(run, -1);
     measure.IdealWidth = laid.IdealWidth;
     measure.Height = laid.Height;
-    measure.SingleRun = true;
+    measure.LaidOutAlone = true;
     measure.FirstWord = FirstWordAdvance(run.Plain, QFontMetrics(font));
     return true;
 }
@@ -207,7 +207,7 @@ int TKX_GridTextMeasurer::RichTextHeight(const QString &text, int textWidth)
     if (measure.WrapWidth != textWidth) {
         int height = -1;
         TKX_GridTextRun run;
-        if (measure.SingleRun && Codec().SingleRun(text, m_font, run)) {
+        if (measure.LaidOutAlone && Codec().Runs(text, m_font, run)) {
             const TKX_TextRunMeasure laid = LayOutRun(run, textWidth);
             if (!laid.Overflows)
                 height = int(std::ceil(laid.Height));

@@ -23,15 +23,15 @@ class TKX_GridTextMeasurer
 {
 public:
     // What a formatted text measures, laid out without wrapping and without margin; the height
-    // at the last wrapping width asked for; the first word's width; whether it is one run that is
-    // laid out without a document.
+    // at the last wrapping width asked for; the first word's width; whether its runs are laid
+    // out without a document.
     struct RichMeasure {
         qreal IdealWidth = 0;
         qreal Height = 0;
         int WrapWidth = -1;
         int WrapHeight = 0;
         int FirstWord = -1;
-        bool SingleRun = false;
+        bool LaidOutAlone = false;
     };
 
     // measuresKept: how many measures of texts to keep before dropping them all (asked when one
@@ -65,7 +65,7 @@ public:
     int RichFirstWordWidth(const QString &text, const QFontMetrics &metrics);
 
     // Measures ahead the formatted texts among these that are not measured yet: they are laid
-    // out on the pool's threads while the caller goes on, texts of one run without a document,
+    // out on the pool's threads while the caller goes on, texts of plain runs without a document,
     // others in a document of the thread's own. TakeRichMeasures waits for them and keeps their
     // measures in the texts' order, so the measures are those made on the spot. A few texts alone
     // are left to be measured when asked for. One batch at a time: a batch begun while another is
@@ -86,7 +86,8 @@ public:
     static int FirstWordAdvance(const QString &plain, const QFontMetrics &metrics);
 
 private:
-    // The measures of a text of one run, in a font; false for any other text. Safe on any
+    // The measures of a text whose runs are laid out without a document, in a font; false for
+    // any other text. Safe on any
     // thread with a font of the thread's own.
     static bool MeasureRun(const TKX_GridRichTextCodec &codec, const QString &text, const QFont &font,
                            RichMeasure &measure);

@@ -41,14 +41,43 @@ QStringList FormattedTextsOf(const QString &example)
 
 } // namespace
 
-// The table measures the examples' formatted texts once each; every measure equals that of a
-// fresh layout of the text: the widest line (default margin), the height at a column's width
-// (no margin) and the first word.
-TEST(TableRichMeasures, TheExamplesTextsMeasureAsAFreshLayoutDoes)
+namespace
 {
-    QStringList texts = FormattedTextsOf(QStringLiteral("rohbau-lindenstrasse.kvd"));
-    texts << FormattedTextsOf(QStringLiteral("sige-kita-muehlbach.kvd"));
-    ASSERT_GT(texts.size(), 60);
+
+// Texts of several runs as plans from other programs hold them: a bold word, a second paragraph
+// in another font and size, an underlined stretch, colours.
+QStringList SeveralRunTexts()
+{
+    const QStringList works = {QStringLiteral("Aushub"), QStringLiteral("Fußbodenheizungsverteiler"),
+                               QStringLiteral("Öl"), QStringLiteral("Betonage")};
+    const QStringList places = {QStringLiteral("Achse A"), QStringLiteral("Nordflügel"), QStringLiteral("W"),
+                                QStringLiteral("Technikzentrale")};
+    QStringList texts;
+    for (int n = 0; n < 32; ++n) {
+        const QString work = works[n % works.size()];
+        const QString place = places[(n / 4) % places.size()];
+        texts << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}"
+                                "{\\f1\\fnil Courier New;}}\r\n{\\colortbl ;\\red%4\\green64\\blue0;}\r\n"
+                                "\\viewkind4\\uc1\\pard\\f0\\cf1\\fs%5\\b %1\\b0  %2\\par\r\n"
+                                "\\f1\\fs14\\i %2, LV-Pos. %3\\i0\\par\r\n}\r\n")
+                     .arg(work, place)
+                     .arg(1000 + n * 37)
+                     .arg(n * 8)
+                     .arg(QList<int>{16, 18, 24}[n % 3]);
+        texts << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}}\r\n"
+                                "{\\colortbl ;\\red0\\green%3\\blue128;}\r\n\\viewkind4\\uc1\\pard\\f0\\cf1\\fs16 "
+                                "%1 \\ul %2 bis KW %3\\ulnone\\par\r\n}\r\n")
+                     .arg(work, place)
+                     .arg(n + 1);
+    }
+    return texts;
+}
+
+// Puts each text in a cell of its own and expects every measure the grid gives of it to equal
+// that of a fresh layout of the text: the widest line (default margin), the height at a
+// column's width (no margin) and the first word. Answers how many heights came out wrapped.
+int ExpectMeasuresOfFreshLayouts(const QStringList &texts)
+{
     const TKX_RtfCellCodec codec;
     TKX_AdvStringGrid grid;
     grid.SetRichTextCodec(&codec);
@@ -76,7 +105,27 @@ TEST(TableRichMeasures, TheExamplesTextsMeasureAsAFreshLayoutDoes)
         const QString word = codec.PlainText(text).section(u' ', 0, 0, QString::SectionSkipEmpty);
         EXPECT_EQ(grid.FirstWordWidth(2, i + 1), QFontMetrics(grid.font()).horizontalAdvance(word) + 5) << i;
     }
-    EXPECT_GT(wrapped, 50);
+    return wrapped;
+}
+
+} // namespace
+
+// The table measures the examples' formatted texts once each; every measure equals that of a
+// fresh layout of the text.
+TEST(TableRichMeasures, TheExamplesTextsMeasureAsAFreshLayoutDoes)
+{
+    QStringList texts = FormattedTextsOf(QStringLiteral("rohbau-lindenstrasse.kvd"));
+    texts << FormattedTextsOf(QStringLiteral("sige-kita-muehlbach.kvd"));
+    ASSERT_GT(texts.size(), 60);
+    EXPECT_GT(ExpectMeasuresOfFreshLayouts(texts), 50);
+}
+
+// Texts of several runs as plans from other programs hold them measure as a fresh layout does
+// too.
+TEST(TableRichMeasures, TextsOfSeveralRunsMeasureAsAFreshLayoutDoes)
+{
+    const QStringList texts = SeveralRunTexts();
+    EXPECT_GT(ExpectMeasuresOfFreshLayouts(texts), 30);
 }
 
 namespace
@@ -139,6 +188,7 @@ TEST(TableRichMeasures, TextsMeasuredAheadOnOtherThreadsMeasureAsOnTheSpot)
     onTheSpot.SetRichTextCodec(&codec);
     QStringList texts = FormattedTextsOf(QStringLiteral("rohbau-lindenstrasse.kvd"));
     texts << RunTexts(codec, onTheSpot.font());
+    texts << SeveralRunTexts();
     texts << texts.first();
     const QStringList expected = MeasuresOf(onTheSpot, texts);
 
@@ -147,7 +197,7 @@ TEST(TableRichMeasures, TextsMeasuredAheadOnOtherThreadsMeasureAsOnTheSpot)
     ahead.BeginRichMeasures(std::vector<QString>(texts.cbegin(), texts.cend()));
     const int kept = ahead.TakeRichMeasures();
     if (QThread::idealThreadCount() > 1) {
-        EXPECT_GE(kept, 200) << "the texts of one run were measured ahead";
+        EXPECT_GE(kept, 264) << "the texts of one run and of several were measured ahead";
     }
     EXPECT_EQ(ahead.TakeRichMeasures(), 0) << "nothing left";
     EXPECT_EQ(MeasuresOf(ahead, texts), expected);

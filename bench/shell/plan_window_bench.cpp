@@ -16,6 +16,7 @@
 #include "foundation/path_macros.h"
 #include "foundation/text_codec.h"
 #include "platform/release_later.h"
+#include "platform/work_pool.h"
 #include "shell/program_state.h"
 #include "shell/ui/frm_haupt.h"
 #include "shell/ui/frm_plan.h"
@@ -148,6 +149,9 @@ struct Program {
 Program &TheProgram()
 {
     EnsureApplication();
+    // The shared pool is made first so that it goes after the program: closing the program's
+    // plans at exit hands their bars to the pool to be freed.
+    TKX_WorkPool::Shared();
     static Program program;
     return program;
 }

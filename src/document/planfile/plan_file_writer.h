@@ -15,6 +15,7 @@ class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_LinkNode;
 class TKX_PlanBytes;
 class TKX_PlanInputHash;
 class TKX_WorkPool;
@@ -28,6 +29,7 @@ public:
     void Clear()
     {
         m_pieces.clear();
+        m_links.clear();
         m_settings = 0;
     }
     std::size_t Pieces() const { return m_pieces.size(); }
@@ -39,6 +41,8 @@ private:
         QByteArray bytes;
     };
     std::vector<Piece> m_pieces;
+    // The link table's blocks of records.
+    std::vector<Piece> m_links;
     quint64 m_settings = 0;
 };
 
@@ -101,8 +105,10 @@ private:
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
     // Counts a step of the progress (when the write reports one).
     void Step();
-    // Everything after the layers: the plan's side sections, the link table, the closing ones.
-    void WritePlanEnd(TKX_PlanBytes &out);
+    // Everything after the layers: the plan's side sections, the link table (written by
+    // linkTable when given), the closing ones.
+    using LinkTableWriter = std::function<void(TKX_PlanBytes &out)>;
+    void WritePlanEnd(TKX_PlanBytes &out, const LinkTableWriter &linkTable = nullptr);
     // The layers' sections, their rows' and bars' ones.
     void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
     void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
@@ -116,6 +122,9 @@ private:
     // The link table holds a link.
     bool WritesLinks() const;
     void WriteLinkTable(TKX_PlanBytes &out) const;
+    // The link table's record of that number (Out as for WritePreparedItemSection).
+    template <class Out>
+    void WriteLinkRecord(Out &out, int n, const TKX_CalendarLayer &layer, const TKX_LinkNode &link) const;
     // withKept: the sections kept from after the link table close the file.
     void WriteClosingSideSections(TKX_PlanBytes &out, bool withKept) const;
     QString DateText(TDateTime value) const;

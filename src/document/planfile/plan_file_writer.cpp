@@ -496,55 +496,65 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     for (const LayerPiece &piece : pieces)
         if (piece.bar)
             PrepareBar(*piece.bar);
-    std::vector<TKX_PlanSnapshotCache::Piece> made(pieces.size());
-    const auto writePiece = [this, &pieces, &made, &cache](std::size_t i) {
-        const LayerPiece &piece = pieces[i];
-        TKX_PlanSnapshotCache::Piece &to = made[i];
-        if (!piece.bar) {
-            // A layer's section or a row's settings: a few per plan, written anew.
-            TKX_PlanBytes bytes(1024);
-            if (piece.layer)
-                WriteLayerSection(bytes, *piece.layer);
-            else
-                WriteRowSection(bytes, *piece.row, piece.layerIndex);
-            to.bytes = bytes.Take();
-            return;
-        }
+    // The pieces go in parts of consecutive pieces, each part's bytes in one block (a plan has a
+    // hundred thousand bars, and a block each would scatter them over the heap): a part whose
+    // pieces are all made of the same as before keeps its block.
+    constexpr std::size_t kPiecesPerPart = 64;
+    std::vector<TKX_PlanSnapshotCache::Part> made(TKX_PoolParts::PartsOf(pieces.size(), kPiecesPerPart));
+    const auto writePart = [this, &pieces, &made, &cache](std::size_t part) {
+        const std::size_t from = part * kPiecesPerPart;
+        const std::size_t to = std::min(pieces.size(), from + kPiecesPerPart);
+        TKX_PlanSnapshotCache::Part &out = made[part];
+        out.inputs.reserve(to - from);
         // The notes and bar texts are written (most bars have none, or the texts every bar of
-        // a font shares), the item section only hashed.
-        TKX_PlanBytes side(512);
-        WriteBarSideSections(side, *piece.bar, piece.rowNum, piece.layerIndex);
-        const QByteArray sideBytes = side.Take();
-        TKX_PlanInputHash inputs;
-        WritePreparedItemSection(inputs, *piece.bar, piece.rowNum, piece.layerIndex);
-        inputs.Append(sideBytes.constData(), sideBytes.size());
-        to.inputs = inputs.Value();
-        if (to.inputs != 0 && i < cache.m_pieces.size() && cache.m_pieces[i].inputs == to.inputs) {
-            to.bytes = cache.m_pieces[i].bytes;
+        // a font shares), the rest only hashed.
+        std::vector<QByteArray> sides(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            const LayerPiece &piece = pieces[i];
+            TKX_PlanInputHash inputs;
+            if (piece.layer) {
+                WriteLayerSection(inputs, *piece.layer);
+            } else if (piece.row) {
+                WriteRowSection(inputs, *piece.row, piece.layerIndex);
+            } else {
+                TKX_PlanBytes side(512);
+                WriteBarSideSections(side, *piece.bar, piece.rowNum, piece.layerIndex);
+                sides[i - from] = side.Take();
+                WritePreparedItemSection(inputs, *piece.bar, piece.rowNum, piece.layerIndex);
+                inputs.Append(sides[i - from].constData(), sides[i - from].size());
+            }
+            out.inputs.push_back(inputs.Value());
+        }
+        if (part < cache.m_parts.size() && cache.m_parts[part].inputs == out.inputs) {
+            out.bytes = cache.m_parts[part].bytes;
             return;
         }
-        TKX_PlanBytes bytes(4096);
-        WritePreparedItemSection(bytes, *piece.bar, piece.rowNum, piece.layerIndex);
-        bytes.Append(sideBytes.constData(), sideBytes.size());
-        to.bytes = bytes.Take();
-        to.bytes.squeeze();
+        TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+        for (std::size_t i = from; i < to; ++i) {
+            const LayerPiece &piece = pieces[i];
+            if (piece.layer) {
+                WriteLayerSection(bytes, *piece.layer);
+            } else if (piece.row) {
+                WriteRowSection(bytes, *piece.row, piece.layerIndex);
+            } else {
+                WritePreparedItemSection(bytes, *piece.bar, piece.rowNum, piece.layerIndex);
+                bytes.Append(sides[i - from].constData(), sides[i - from].size());
+            }
+        }
+        out.bytes = bytes.Take();
+        out.bytes.squeeze();
     };
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     if (pieces.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            writePiece(i);
+        for (std::size_t part = 0; part < made.size(); ++part)
+            writePart(part);
     } else {
-        constexpr std::size_t kPiecesPerPart = 256;
-        TKX_PoolParts::Run(pool, TKX_PoolParts::PartsOf(pieces.size(), kPiecesPerPart), [&](std::size_t part, int) {
-            const std::size_t from = part * kPiecesPerPart;
-            for (std::size_t i = from; i < std::min(pieces.size(), from + kPiecesPerPart); ++i)
-                writePiece(i);
-        });
+        TKX_PoolParts::Run(pool, made.size(), [&writePart](std::size_t part, int) { writePart(part); });
     }
-    chunks.reserve(qsizetype(made.size()) + 2);
-    for (const TKX_PlanSnapshotCache::Piece &piece : made)
-        chunks.append(piece.bytes);
-    cache.m_pieces = std::move(made);
+    chunks.reserve(qsizetype(made.size()) + 64);
+    for (const TKX_PlanSnapshotCache::Part &part : made)
+        chunks.append(part.bytes);
+    cache.m_parts = std::move(made);
 
     // The link table in blocks of records, each kept with the hash of its records.
     const auto linkTable = [this, &chunks, &cache](TKX_PlanBytes &out) {
@@ -794,7 +804,7 @@ void TKX_PlanFileWriter::WriteColumnKeys(TKX_PlanBytes &out) const
         }
 }
 
-void TKX_PlanFileWriter::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const
+template <class Out> void TKX_PlanFileWriter::WriteLayerSection(Out &out, const TKX_CalendarLayer &layer) const
 {
     out.Append("[Layer");
     out.AppendNumber(layer.Index());
@@ -829,7 +839,8 @@ void TKX_PlanFileWriter::WriteLayerSection(TKX_PlanBytes &out, const TKX_Calenda
     out.EndLine();
 }
 
-void TKX_PlanFileWriter::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const
+template <class Out>
+void TKX_PlanFileWriter::WriteRowSection(Out &out, const TKX_CalendarRow &row, int layerIndex) const
 {
     out.Append("[CalRow");
     out.AppendNumber(row.RowNum());
@@ -1137,3 +1148,6 @@ void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out, bool withK
     if (!m_writing20 && withKept)
         AllLines(out, m_document.KeptSectionsAtEnd);
 }
+
+// The clipboard writes rows' sections as the plan writes them.
+template void TKX_PlanFileWriter::WriteRowSection<TKX_PlanBytes>(TKX_PlanBytes &, const TKX_CalendarRow &, int) const;

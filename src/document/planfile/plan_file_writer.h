@@ -20,27 +20,33 @@ class TKX_PlanBytes;
 class TKX_PlanInputHash;
 class TKX_WorkPool;
 
-// What the plan writer keeps of the last snapshot it wrote of a plan for the next one: each
-// piece's bytes with the hash of what they were made of. A piece made of the same again takes the
-// bytes kept (shared), so that a snapshot after a small change writes only what changed.
+// What the plan writer keeps of the last snapshot it wrote of a plan for the next one: the bytes
+// of each part of consecutive pieces (layers', rows' and bars' sections, records of the link
+// table) with the hash of what each piece was made of. A part made of the same again takes the
+// bytes kept (shared), so that a snapshot after a small change writes only the parts that changed.
 class TKX_PlanSnapshotCache
 {
 public:
     void Clear()
     {
-        m_pieces.clear();
+        m_parts.clear();
         m_links.clear();
         m_settings = 0;
     }
-    std::size_t Pieces() const { return m_pieces.size(); }
+    std::size_t Parts() const { return m_parts.size(); }
 
 private:
     friend class TKX_PlanFileWriter;
     struct Piece {
-        quint64 inputs = 0; // 0: written anew every time
+        quint64 inputs = 0;
         QByteArray bytes;
     };
-    std::vector<Piece> m_pieces;
+    // Consecutive pieces of the layers' part of the file, with the hash of each piece.
+    struct Part {
+        std::vector<quint64> inputs;
+        QByteArray bytes;
+    };
+    std::vector<Part> m_parts;
     // The link table's blocks of records.
     std::vector<Piece> m_links;
     quint64 m_settings = 0;
@@ -92,8 +98,9 @@ private:
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
     void WriteHeaderSection(TKX_PlanBytes &out) const;
     void WriteColumnKeys(TKX_PlanBytes &out) const;
-    void WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const;
-    void WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const;
+    // Out as for WritePreparedItemSection.
+    template <class Out> void WriteLayerSection(Out &out, const TKX_CalendarLayer &layer) const;
+    template <class Out> void WriteRowSection(Out &out, const TKX_CalendarRow &row, int layerIndex) const;
     // A bar's item section: the bar made ready for writing (PrepareBar), then written.
     void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
     // Makes what writing the bar's sections reads and would otherwise make on the way: the

@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <cmath>
 #include <string_view>
@@ -262,13 +263,31 @@ void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount,
                     lastUsed = row;
                     break;
                 }
-        // The bars of each row in collection order, gathered once.
-        std::vector<std::vector<TKX_BarNode *>> rows(size_t(std::max(rowCount, lastUsed)) + 1);
-        for (int i = 0; i < layer.Bars().Count(); ++i) {
+        // The bars of each row in collection order, gathered once into one list sorted by row
+        // (rowStart[row] .. rowStart[row + 1]): a plan has a row for nearly every bar.
+        const std::size_t rowSlots = size_t(std::max(rowCount, lastUsed)) + 2;
+        std::vector<std::size_t> rowStart(rowSlots + 1, 0);
+        const int barsInLayer = layer.Bars().Count();
+        std::vector<TKX_BarNode *> barOf(size_t(barsInLayer), nullptr);
+        for (int i = 0; i < barsInLayer; ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(i);
+            barOf[size_t(i)] = bar;
             if (bar->Row >= 1 && bar->Row <= lastUsed)
-                rows[size_t(bar->Row)].push_back(bar);
+                ++rowStart[size_t(bar->Row) + 1];
         }
+        for (std::size_t row = 1; row <= rowSlots; ++row)
+            rowStart[row] += rowStart[row - 1];
+        std::vector<TKX_BarNode *> byRow(rowStart[rowSlots]);
+        {
+            std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+            for (TKX_BarNode *bar : barOf)
+                if (bar->Row >= 1 && bar->Row <= lastUsed)
+                    byRow[next[size_t(bar->Row)]++] = bar;
+        }
+        const auto barsOfRow = [&rowStart, &byRow](int row) {
+            return std::span<TKX_BarNode *const>(byRow.data() + rowStart[size_t(row)],
+                                                 rowStart[size_t(row) + 1] - rowStart[size_t(row)]);
+        };
         for (int row = 1; row <= lastUsed; ++row) {
             // A row is written once the pieces gathered before the next one are.
             if (rowEnds && row > 1)
@@ -276,7 +295,7 @@ void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
             if (!writing20 && rowObject && rowObject->OwnSettings())
                 pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
-            if (layer.Category == latSollIstLayer || rows[size_t(row)].empty())
+            if (layer.Category == latSollIstLayer || barsOfRow(row).empty())
                 continue;
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
             // one per segment; version 2.0 every bar of the row, each under its own header.
@@ -285,7 +304,7 @@ void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             // The main bar (multi or time-space bar) first.
             if (main)
                 pieces.push_back({nullptr, nullptr, main, row, layerIndex});
-            for (TKX_BarNode *bar : rows[size_t(row)]) {
+            for (TKX_BarNode *bar : barsOfRow(row)) {
                 if (main && (bar == main || !allBars))
                     continue;
                 pieces.push_back({nullptr, nullptr, bar, row, layerIndex});
@@ -477,58 +496,101 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     for (const LayerPiece &piece : pieces)
         if (piece.bar)
             PrepareBar(*piece.bar);
-    std::vector<TKX_PlanSnapshotCache::Piece> made(pieces.size());
-    const auto writePiece = [this, &pieces, &made, &cache](std::size_t i) {
-        const LayerPiece &piece = pieces[i];
-        TKX_PlanSnapshotCache::Piece &to = made[i];
-        if (!piece.bar) {
-            // A layer's section or a row's settings: a few per plan, written anew.
-            TKX_PlanBytes bytes(1024);
-            if (piece.layer)
-                WriteLayerSection(bytes, *piece.layer);
-            else
-                WriteRowSection(bytes, *piece.row, piece.layerIndex);
-            to.bytes = bytes.Take();
-            return;
-        }
+    // The pieces go in parts of consecutive pieces, each part's bytes in one block (a plan has a
+    // hundred thousand bars, and a block each would scatter them over the heap): a part whose
+    // pieces are all made of the same as before keeps its block.
+    constexpr std::size_t kPiecesPerPart = 64;
+    std::vector<TKX_PlanSnapshotCache::Part> made(TKX_PoolParts::PartsOf(pieces.size(), kPiecesPerPart));
+    const auto writePart = [this, &pieces, &made, &cache](std::size_t part) {
+        const std::size_t from = part * kPiecesPerPart;
+        const std::size_t to = std::min(pieces.size(), from + kPiecesPerPart);
+        TKX_PlanSnapshotCache::Part &out = made[part];
+        out.inputs.reserve(to - from);
         // The notes and bar texts are written (most bars have none, or the texts every bar of
-        // a font shares), the item section only hashed.
-        TKX_PlanBytes side(512);
-        WriteBarSideSections(side, *piece.bar, piece.rowNum, piece.layerIndex);
-        const QByteArray sideBytes = side.Take();
-        TKX_PlanInputHash inputs;
-        WritePreparedItemSection(inputs, *piece.bar, piece.rowNum, piece.layerIndex);
-        inputs.Append(sideBytes.constData(), sideBytes.size());
-        to.inputs = inputs.Value();
-        if (to.inputs != 0 && i < cache.m_pieces.size() && cache.m_pieces[i].inputs == to.inputs) {
-            to.bytes = cache.m_pieces[i].bytes;
+        // a font shares), the rest only hashed.
+        std::vector<QByteArray> sides(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            const LayerPiece &piece = pieces[i];
+            TKX_PlanInputHash inputs;
+            if (piece.layer) {
+                WriteLayerSection(inputs, *piece.layer);
+            } else if (piece.row) {
+                WriteRowSection(inputs, *piece.row, piece.layerIndex);
+            } else {
+                TKX_PlanBytes side(512);
+                WriteBarSideSections(side, *piece.bar, piece.rowNum, piece.layerIndex);
+                sides[i - from] = side.Take();
+                WritePreparedItemSection(inputs, *piece.bar, piece.rowNum, piece.layerIndex);
+                inputs.Append(sides[i - from].constData(), sides[i - from].size());
+            }
+            out.inputs.push_back(inputs.Value());
+        }
+        if (part < cache.m_parts.size() && cache.m_parts[part].inputs == out.inputs) {
+            out.bytes = cache.m_parts[part].bytes;
             return;
         }
-        TKX_PlanBytes bytes(4096);
-        WritePreparedItemSection(bytes, *piece.bar, piece.rowNum, piece.layerIndex);
-        bytes.Append(sideBytes.constData(), sideBytes.size());
-        to.bytes = bytes.Take();
-        to.bytes.squeeze();
+        TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+        for (std::size_t i = from; i < to; ++i) {
+            const LayerPiece &piece = pieces[i];
+            if (piece.layer) {
+                WriteLayerSection(bytes, *piece.layer);
+            } else if (piece.row) {
+                WriteRowSection(bytes, *piece.row, piece.layerIndex);
+            } else {
+                WritePreparedItemSection(bytes, *piece.bar, piece.rowNum, piece.layerIndex);
+                bytes.Append(sides[i - from].constData(), sides[i - from].size());
+            }
+        }
+        out.bytes = bytes.Take();
+        out.bytes.squeeze();
     };
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     if (pieces.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            writePiece(i);
+        for (std::size_t part = 0; part < made.size(); ++part)
+            writePart(part);
     } else {
-        constexpr std::size_t kPiecesPerPart = 256;
-        TKX_PoolParts::Run(pool, TKX_PoolParts::PartsOf(pieces.size(), kPiecesPerPart), [&](std::size_t part, int) {
-            const std::size_t from = part * kPiecesPerPart;
-            for (std::size_t i = from; i < std::min(pieces.size(), from + kPiecesPerPart); ++i)
-                writePiece(i);
-        });
+        TKX_PoolParts::Run(pool, made.size(), [&writePart](std::size_t part, int) { writePart(part); });
     }
-    chunks.reserve(qsizetype(made.size()) + 2);
-    for (const TKX_PlanSnapshotCache::Piece &piece : made)
-        chunks.append(piece.bytes);
-    cache.m_pieces = std::move(made);
+    chunks.reserve(qsizetype(made.size()) + 64);
+    for (const TKX_PlanSnapshotCache::Part &part : made)
+        chunks.append(part.bytes);
+    cache.m_parts = std::move(made);
 
+    // The link table in blocks of records, each kept with the hash of its records.
+    const auto linkTable = [this, &chunks, &cache](TKX_PlanBytes &out) {
+        std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>> links;
+        ForWrittenLinks([&links](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
+            links.emplace_back(&layer, &link);
+            return true;
+        });
+        if (!links.empty())
+            out.Append("[LinkTabelle]\r\n");
+        chunks.append(out.Take());
+        constexpr std::size_t kLinksPerBlock = 256;
+        std::vector<TKX_PlanSnapshotCache::Piece> blocks((links.size() + kLinksPerBlock - 1) / kLinksPerBlock);
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const std::size_t from = b * kLinksPerBlock;
+            const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
+            TKX_PlanInputHash inputs;
+            for (std::size_t i = from; i < to; ++i)
+                WriteLinkRecord(inputs, int(i), *links[i].first, *links[i].second);
+            blocks[b].inputs = inputs.Value();
+            if (b < cache.m_links.size() && cache.m_links[b].inputs == blocks[b].inputs) {
+                blocks[b].bytes = cache.m_links[b].bytes;
+            } else {
+                TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
+                for (std::size_t i = from; i < to; ++i)
+                    WriteLinkRecord(bytes, int(i), *links[i].first, *links[i].second);
+                blocks[b].bytes = bytes.Take();
+                blocks[b].bytes.squeeze();
+            }
+            chunks.append(blocks[b].bytes);
+        }
+        cache.m_links = std::move(blocks);
+        out.EndLine();
+    };
     TKX_PlanBytes end(64 * 1024);
-    WritePlanEnd(end);
+    WritePlanEnd(end, linkTable);
     chunks.append(end.Take());
     return chunks;
 }
@@ -539,8 +601,14 @@ void TKX_PlanFileWriter::Step()
         m_document.DoWhileLoad(++*m_steps);
 }
 
-void TKX_PlanFileWriter::WritePlanEnd(TKX_PlanBytes &out)
+void TKX_PlanFileWriter::WritePlanEnd(TKX_PlanBytes &out, const LinkTableWriter &linkTable)
 {
+    const auto writeLinks = [this, &out, &linkTable] {
+        if (linkTable)
+            linkTable(out);
+        else
+            WriteLinkTable(out);
+    };
     // Without links no link table tells the sections kept before it from those kept after it,
     // and a section kept before the legend would take the empty lines that stand in for the link
     // table and begin the legend: the kept sections then close the file, followed by the link
@@ -550,13 +618,13 @@ void TKX_PlanFileWriter::WritePlanEnd(TKX_PlanBytes &out)
     if (!m_writing20)
         WritePlanSideSections(out, !keptLast);
     if (!keptLast)
-        WriteLinkTable(out);
+        writeLinks();
     Step();
     WriteClosingSideSections(out, !keptLast);
     if (keptLast) {
         AllLines(out, m_document.KeptSectionsBeforeLinks);
         AllLines(out, m_document.KeptSectionsAtEnd);
-        WriteLinkTable(out);
+        writeLinks();
     }
 }
 
@@ -736,7 +804,7 @@ void TKX_PlanFileWriter::WriteColumnKeys(TKX_PlanBytes &out) const
         }
 }
 
-void TKX_PlanFileWriter::WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const
+template <class Out> void TKX_PlanFileWriter::WriteLayerSection(Out &out, const TKX_CalendarLayer &layer) const
 {
     out.Append("[Layer");
     out.AppendNumber(layer.Index());
@@ -771,7 +839,8 @@ void TKX_PlanFileWriter::WriteLayerSection(TKX_PlanBytes &out, const TKX_Calenda
     out.EndLine();
 }
 
-void TKX_PlanFileWriter::WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const
+template <class Out>
+void TKX_PlanFileWriter::WriteRowSection(Out &out, const TKX_CalendarRow &row, int layerIndex) const
 {
     out.Append("[CalRow");
     out.AppendNumber(row.RowNum());
@@ -1017,17 +1086,19 @@ bool TKX_PlanFileWriter::WritesLinks() const
     return !ForWrittenLinks([](const TKX_CalendarLayer &, const TKX_LinkNode &) { return false; });
 }
 
-void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
+template <class Out>
+void TKX_PlanFileWriter::WriteLinkRecord(Out &out, int n, const TKX_CalendarLayer &layer, const TKX_LinkNode &link) const
 {
-    int n = 0;
-    ForWrittenLinks([this, &out, &n](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
-        if (n == 0)
-            out.Append("[LinkTabelle]\r\n");
-        // The record's number is the same in each of its keys: its digits are made once.
-        char number[16];
-        const qsizetype numberLength =
-            std::to_chars(number, number + sizeof number, n++).ptr - number;
-        const auto key = [&out, &number, numberLength](std::string_view name, int value) {
+    // The record's number is the same in each of its keys: its digits are made once.
+    char number[16];
+    const qsizetype numberLength = std::to_chars(number, number + sizeof number, n).ptr - number;
+    if constexpr (kHashing<Out>)
+        out.AppendNumber(n);
+    const auto key = [&out, &number, numberLength](std::string_view name, int value) {
+        if constexpr (kHashing<Out>) {
+            out.Append(name.data());
+            out.AppendNumber(value);
+        } else {
             char line[64];
             char *at = std::copy(name.begin(), name.end(), line);
             at = std::copy(number, number + numberLength, at);
@@ -1036,20 +1107,30 @@ void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
             *at++ = '\r';
             *at++ = '\n';
             out.Append(line, at - line);
-        };
-        key("LinkVon", link.FromBar->Row);
-        key("LinkNach", link.ToBar->Row);
-        key("LinkWert", link.WaitTime);
-        if (!m_writing20) {
-            key("BarConTypeFrom", link.BarConTypeFrom);
-            key("BarConTypeTo", link.BarConTypeTo);
-            key("BarConValueFrom", link.BarConValueFrom);
-            key("BarConValueTo", link.BarConValueTo);
-            key("LINKDAUERTYPE", int(link.DurationType));
-            key("LinkLayer", layer.Index());
         }
-        key("LinkColor", link.Color);
-        key("LinkTyp", LinkTypeToFileCode(int(link.LinkType)));
+    };
+    key("LinkVon", link.FromBar->Row);
+    key("LinkNach", link.ToBar->Row);
+    key("LinkWert", link.WaitTime);
+    if (!m_writing20) {
+        key("BarConTypeFrom", link.BarConTypeFrom);
+        key("BarConTypeTo", link.BarConTypeTo);
+        key("BarConValueFrom", link.BarConValueFrom);
+        key("BarConValueTo", link.BarConValueTo);
+        key("LINKDAUERTYPE", int(link.DurationType));
+        key("LinkLayer", layer.Index());
+    }
+    key("LinkColor", link.Color);
+    key("LinkTyp", LinkTypeToFileCode(int(link.LinkType)));
+}
+
+void TKX_PlanFileWriter::WriteLinkTable(TKX_PlanBytes &out) const
+{
+    int n = 0;
+    ForWrittenLinks([this, &out, &n](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
+        if (n == 0)
+            out.Append("[LinkTabelle]\r\n");
+        WriteLinkRecord(out, n++, layer, link);
         return true;
     });
     out.EndLine();
@@ -1067,3 +1148,6 @@ void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out, bool withK
     if (!m_writing20 && withKept)
         AllLines(out, m_document.KeptSectionsAtEnd);
 }
+
+// The clipboard writes rows' sections as the plan writes them.
+template void TKX_PlanFileWriter::WriteRowSection<TKX_PlanBytes>(TKX_PlanBytes &, const TKX_CalendarRow &, int) const;

@@ -15,30 +15,40 @@ class TKX_BarDocument;
 class TKX_BarNode;
 class TKX_CalendarLayer;
 class TKX_CalendarRow;
+class TKX_LinkNode;
 class TKX_PlanBytes;
 class TKX_PlanInputHash;
 class TKX_WorkPool;
 
-// What the plan writer keeps of the last snapshot it wrote of a plan for the next one: each
-// piece's bytes with the hash of what they were made of. A piece made of the same again takes the
-// bytes kept (shared), so that a snapshot after a small change writes only what changed.
+// What the plan writer keeps of the last snapshot it wrote of a plan for the next one: the bytes
+// of each part of consecutive pieces (layers', rows' and bars' sections, records of the link
+// table) with the hash of what each piece was made of. A part made of the same again takes the
+// bytes kept (shared), so that a snapshot after a small change writes only the parts that changed.
 class TKX_PlanSnapshotCache
 {
 public:
     void Clear()
     {
-        m_pieces.clear();
+        m_parts.clear();
+        m_links.clear();
         m_settings = 0;
     }
-    std::size_t Pieces() const { return m_pieces.size(); }
+    std::size_t Parts() const { return m_parts.size(); }
 
 private:
     friend class TKX_PlanFileWriter;
     struct Piece {
-        quint64 inputs = 0; // 0: written anew every time
+        quint64 inputs = 0;
         QByteArray bytes;
     };
-    std::vector<Piece> m_pieces;
+    // Consecutive pieces of the layers' part of the file, with the hash of each piece.
+    struct Part {
+        std::vector<quint64> inputs;
+        QByteArray bytes;
+    };
+    std::vector<Part> m_parts;
+    // The link table's blocks of records.
+    std::vector<Piece> m_links;
     quint64 m_settings = 0;
 };
 
@@ -88,8 +98,9 @@ private:
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
     void WriteHeaderSection(TKX_PlanBytes &out) const;
     void WriteColumnKeys(TKX_PlanBytes &out) const;
-    void WriteLayerSection(TKX_PlanBytes &out, const TKX_CalendarLayer &layer) const;
-    void WriteRowSection(TKX_PlanBytes &out, const TKX_CalendarRow &row, int layerIndex) const;
+    // Out as for WritePreparedItemSection.
+    template <class Out> void WriteLayerSection(Out &out, const TKX_CalendarLayer &layer) const;
+    template <class Out> void WriteRowSection(Out &out, const TKX_CalendarRow &row, int layerIndex) const;
     // A bar's item section: the bar made ready for writing (PrepareBar), then written.
     void WriteItemSection(TKX_PlanBytes &out, TKX_BarNode &bar, int row, int layerIndex) const;
     // Makes what writing the bar's sections reads and would otherwise make on the way: the
@@ -101,8 +112,10 @@ private:
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
     // Counts a step of the progress (when the write reports one).
     void Step();
-    // Everything after the layers: the plan's side sections, the link table, the closing ones.
-    void WritePlanEnd(TKX_PlanBytes &out);
+    // Everything after the layers: the plan's side sections, the link table (written by
+    // linkTable when given), the closing ones.
+    using LinkTableWriter = std::function<void(TKX_PlanBytes &out)>;
+    void WritePlanEnd(TKX_PlanBytes &out, const LinkTableWriter &linkTable = nullptr);
     // The layers' sections, their rows' and bars' ones.
     void WriteLayers(TKX_PlanBytes &out, qsizetype barCount);
     void WriteBarTextKeys20(TKX_PlanBytes &out, const TKX_BarNode &bar) const;
@@ -116,6 +129,9 @@ private:
     // The link table holds a link.
     bool WritesLinks() const;
     void WriteLinkTable(TKX_PlanBytes &out) const;
+    // The link table's record of that number (Out as for WritePreparedItemSection).
+    template <class Out>
+    void WriteLinkRecord(Out &out, int n, const TKX_CalendarLayer &layer, const TKX_LinkNode &link) const;
     // withKept: the sections kept from after the link table close the file.
     void WriteClosingSideSections(TKX_PlanBytes &out, bool withKept) const;
     QString DateText(TDateTime value) const;

@@ -131,21 +131,11 @@ protected:
 namespace
 {
 
-// The bars' pieces of a snapshot (their sections begin with "[Item").
-std::vector<QByteArray> BarPieces(const QList<QByteArray> &chunks)
-{
-    std::vector<QByteArray> bars;
-    for (const QByteArray &chunk : chunks)
-        if (chunk.startsWith("[Item"))
-            bars.push_back(chunk);
-    return bars;
-}
-
-// How many of the bars' pieces are not shared with the snapshot before (written anew).
-int WrittenAnew(const std::vector<QByteArray> &before, const std::vector<QByteArray> &after)
+// How many of the snapshot's chunks are not shared with the snapshot before (written anew).
+int WrittenAnew(const QList<QByteArray> &before, const QList<QByteArray> &after)
 {
     int written = 0;
-    for (std::size_t i = 0; i < after.size(); ++i)
+    for (qsizetype i = 0; i < after.size(); ++i)
         if (i >= before.size() || before[i].constData() != after[i].constData())
             ++written;
     return written;
@@ -228,8 +218,9 @@ TEST_F(PlanSnapshotPiecesTest, EverySnapshotIsThePlanWrittenWhole)
     }
 }
 
-// A cell edited writes that bar's piece anew and shares every other bar's with the snapshot
-// before, also when the bars are written on the pool's threads.
+// A cell edited writes the part of the plan that holds that bar anew and shares every other part
+// with the snapshot before, also when the bars are written on the pool's threads. The plan's head,
+// its side sections and its end are written every time.
 TEST_F(PlanSnapshotPiecesTest, OnlyTheChangedBarIsWrittenAnew)
 {
     TKX_WorkPool pool(3);
@@ -246,10 +237,10 @@ TEST_F(PlanSnapshotPiecesTest, OnlyTheChangedBarIsWrittenAnew)
         const QList<QByteArray> first = write();
         EXPECT_EQ(TKX_KeptSnapshots::Joined(first), WholePlan());
         const QList<QByteArray> unchanged = write();
-        EXPECT_EQ(WrittenAnew(BarPieces(first), BarPieces(unchanged)), 0);
+        EXPECT_EQ(WrittenAnew(first, unchanged), 3);
         Cell(*BarOfRow(7), "Firma", QStringLiteral("anders"));
         const QList<QByteArray> edited = write();
-        EXPECT_EQ(WrittenAnew(BarPieces(unchanged), BarPieces(edited)), 1);
+        EXPECT_EQ(WrittenAnew(unchanged, edited), 4);
         EXPECT_EQ(TKX_KeptSnapshots::Joined(edited), WholePlan());
     }
 }

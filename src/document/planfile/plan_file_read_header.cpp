@@ -1,5 +1,7 @@
 #include "document/planfile/plan_file_reader.h"
 #include "document/planfile/plan_file_reading.h"
+#include "document/planfile/plan_item_keys.h"
+#include "document/plan/frame_bound.h"
 
 #include <cmath>
 
@@ -145,6 +147,24 @@ void TKX_PlanFileReader::ApplyColumnKeys()
     m_expandFlags.clear();
 }
 
+void TKX_PlanFileReader::TakeBarDatesIntoFrame()
+{
+    const TKX_BarDocument &d = m_document;
+    for (const auto &layer : d.Layers())
+        if (layer->Category != latSollIstLayer)
+            for (const auto &bar : layer->Bars())
+                if (bar->Kind != bkUndated)
+                    for (const bool start : {true, false}) {
+                        const TDateTime date = start ? bar->StartDate : bar->EndDate;
+                        const double day = std::floor(date);
+                        // A date that would stretch the frame beyond a century stays outside; the
+                        // loading errors tell it where its key met a frame.
+                        if (date != 0 && OutsideFrame(date, d.ProjectStart(), d.ProjectEnd()) &&
+                            !FrameTooLong(std::min(d.ProjectStart(), day), std::max(d.ProjectEnd(), day)))
+                            CheckFrame(*bar, date, start, bar->Row, false, false);
+                    }
+}
+
 void TKX_PlanFileReader::CompleteHeader()
 {
     TKX_BarDocument &d = m_document;
@@ -168,13 +188,7 @@ void TKX_PlanFileReader::CompleteHeader()
     // Bars read before the head (a damaged file) widen its frame as they widen the frame of the
     // plan's save, whose head comes first.
     if (hasFrame())
-        for (const auto &layer : d.Layers())
-            if (layer->Category != latSollIstLayer)
-                for (const auto &bar : layer->Bars())
-                    if (bar->Kind != bkUndated)
-                        for (const bool start : {true, false})
-                            if (const TDateTime date = start ? bar->StartDate : bar->EndDate; date != 0)
-                                CheckFrame(*bar, date, start, bar->Row, false, false);
+        TakeBarDatesIntoFrame();
     const auto frameDays = [&d, &hasFrame] {
         // The days of the frame, unless the plan has them already.
         const TKX_DayList *days = d.DayList();

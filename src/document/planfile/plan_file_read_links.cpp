@@ -78,6 +78,9 @@ void TKX_PlanFileReader::ApplyPendingDates()
         if (layer->Category != latSollIstLayer)
             for (const auto &bar : layer->Bars())
                 CompleteDates(m_document.DayList(), *bar);
+    // Dates a bar got from its duration rather than from its keys are dates of its save, whose
+    // read takes them into the frame.
+    TakeBarDatesIntoFrame();
     // The bars are read: a frame their dates widened gets its days before links are made.
     if (std::exchange(m_frameGrown, false))
         m_document.BuildDayList(m_document.ProjectStart(), m_document.ProjectEnd());

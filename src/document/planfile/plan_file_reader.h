@@ -158,6 +158,9 @@ private:
     void ReadOldNote(TKX_BarNode &bar, const QString &value, const Lines &lines, int &next);
     void ReadHeaderKey(const QString &key, const QString &value);
     void CompleteHeader();
+    // Every bar date outside the frame widens it, as CheckFrame does without asking; a date that
+    // would stretch it beyond a century leaves it, unsaid.
+    void TakeBarDatesIntoFrame();
     void CompleteProfile();
     void CompleteCalendar();
     void CompleteWorkingTimes();

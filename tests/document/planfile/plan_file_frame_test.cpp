@@ -253,6 +253,33 @@ TEST(PlanFileFrameTest, BarsBeforeTheHeadWidenItsFrame)
     }
 }
 
+// A bar that gets its dates from its duration alone (no date keys) and does not fit into the
+// frame ends with it; its start before the frame widens the frame as the save's date keys widen
+// it when the save is read. The duration stays as read.
+TEST(PlanFileFrameTest, ABarPlacedByItsDurationWidensTheFrame)
+{
+    // The frame is Friday 3 January 2025 alone: the three working days end with it.
+    const struct Case {
+        const char *what;
+        const char *frame;
+        FramedBar expected;
+    } cases[] = {
+        {"a frame of one day", "DTDatumVon=45660\r\nDTDatumBis=45660\r\n",
+         {45658, 45660, 45658 + 1.0 / 3, 45660 + 17.0 / 24}},
+        {"a frame ending before its start", "DTDatumVon=45660\r\nDTDatumBis=40\r\n",
+         {45658, 45660, 45658 + 1.0 / 3, 45660 + 17.0 / 24}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray plan = QByteArray("[System]\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\n") + c.frame +
+                                "ZeilenZehler=5\r\n\r\n[Item1_0]\r\nBalkenDauer=3\r\nSerial=45000,5\r\n\r\n";
+        ExpectFramedBarReadsBackAsSaved(plan, c.expected);
+        auto document = NewDocument();
+        TKX_PlanFileReader(*document).ReadPlanBytes(plan);
+        EXPECT_EQ(document->Layers().GetItem(0)->GetRow(1)->GetMainBar()->Duration, 3);
+    }
+}
+
 // Days before 30 December 1899 have negative day numbers; only 0 is no date. A frame or a bar
 // there is read with its days and dates, and its save reads back as saved.
 TEST(PlanFileFrameTest, AFrameBefore1900KeepsItsDaysAndBars)

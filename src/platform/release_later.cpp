@@ -25,6 +25,18 @@ struct ReleaseQueue {
     bool returnMemory = false;
 };
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The C library raises the size up to which a heap keeps free memory at its end each time a large
+// block made with its own mapping is freed, up to 64 MB, and malloc_trim does not shrink the end of
+// a thread's heap: after a large plan every pool thread's heap kept up to that much. A fixed size
+// lets each heap give back what lies free at its end beyond 8 MB as it is freed (blocks from
+// 128 KB on keep mappings of their own, the library's first setting).
+const bool kHeapEndsGiveBack = [] {
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    return true;
+}();
+#endif
+
 ReleaseQueue &Queue()
 {
     // Lives as long as the program: the pool's last jobs may still run when statics go.

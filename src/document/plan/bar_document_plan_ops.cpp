@@ -305,6 +305,21 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                         bar->SetRow(bar->Row);
                 }
             }
+            // A group that moved to a free row may now lie below members that kept their rows:
+            // they follow it to free rows of their own, so that each keeps its group (read
+            // again, a group below its member would be lost). Their own members follow them in
+            // the next round; each round moves a bar below its parent for good.
+            for (size_t round = 0; round < bars.size(); ++round) {
+                bool moved = false;
+                for (TKX_BarNode *bar : bars)
+                    if (bar->ParentBar && bar->ParentBar->Row > bar->Row) {
+                        bar->DisplayRow = 0;
+                        bar->SetRow(FreeRow(*this, layer));
+                        moved = true;
+                    }
+                if (!moved)
+                    break;
+            }
         }
     }
 }

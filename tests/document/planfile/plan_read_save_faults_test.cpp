@@ -291,6 +291,36 @@ TEST_F(PlanReadSaveTest, UndatedMembersStayInTheirGroupFromTheFirstSaveOn)
     }
 }
 
+// A group that shares its row with another bar moves to a free row after the last used one, below
+// a member that named its row: the member follows it, so that it keeps its group from the first
+// save on (read back, a group below its member would be lost).
+TEST_F(PlanReadSaveTest, AMemberFollowsItsGroupMovedOutOfASharedRow)
+{
+    const QByteArray dates = "BalkenVom=04.03.2024\r\nBalkenBis=05.03.2024\r\n";
+    std::unique_ptr<TKX_BarDocument> document;
+    const QByteArray first = FirstSave(
+        Plan("2.0", "[Item1_0]\r\nInit=1\r\n" + dates + "BalkenTyp=1\r\n\r\n"
+                    "[Item2_0]\r\nInit=1\r\nBalkenTyp=5\r\n\r\n"
+                    "[Item2_0]\r\nInit=1\r\n" + dates + "SammelBalken=1\r\nBalkenTyp=3\r\n\r\n"
+                    "[Item3_0]\r\nInit=1\r\n" + dates + "SammelBalken=2\r\nBalkenTyp=0\r\n\r\n"),
+        &document);
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *top = layer.GetRow(1)->GetMainBar();
+    const TKX_BarNode *group = layer.GetRow(4)->GetMainBar();
+    const TKX_BarNode *member = layer.GetRow(5)->GetMainBar();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(member, nullptr);
+    EXPECT_FALSE(layer.GetRow(3)->HasBars());
+    EXPECT_EQ(group->ParentBar, top);
+    EXPECT_EQ(member->ParentBar, group);
+    EXPECT_EQ(member->Level, 2);
+    EXPECT_EQ(member->StartDate, 45355); // 04.03.2024
+    const qsizetype at = first.indexOf("[Item5_0]");
+    ASSERT_GE(at, 0) << first.toStdString();
+    EXPECT_TRUE(first.mid(at, first.indexOf("\r\n\r\n", at) - at).contains("\r\nSammelBalken=4\r\n"));
+}
+
 // Lines of a bar's notes and bar-texts sections that their readers do not know go back into
 // those sections, where they are read as they were: in the bar's own section "BalkenBis=06" would
 // be the bar's end and "BalkenValue0=x" a key kept there.

@@ -98,7 +98,9 @@ void TKX_PlanBytes::Grow(qsizetype more)
     if (m_bytes.isNull()) {
         // The buffer was taken (Take): the bytes get a new one.
         QByteArray bytes(capacity, Qt::Uninitialized);
-        std::memcpy(bytes.data(), m_data, size_t(m_size));
+        // A taken buffer that had nothing in it leaves no bytes to copy (and no address).
+        if (m_size > 0)
+            std::memcpy(bytes.data(), m_data, size_t(m_size));
         m_bytes = std::move(bytes);
     } else {
         m_bytes.resize(capacity);

@@ -741,6 +741,16 @@ bool ReadRtfRuns(const QString &rtf, QList<RtfParagraphRuns> &paragraphs)
     sink.SetTables(&parser.Fonts(), &parser.Colors());
     if (!parser.Run() || !LooksLikeRtf(rtf) || !sink.m_laidOut)
         return false;
+    // A text that holds a character the document takes as the end of a paragraph (a line feed
+    // or carriage return given as a hex escape, say) has other paragraphs in the document than
+    // here: such texts are left to the document.
+    const auto endsParagraph = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) ||
+               c == QChar(0xfdd1);
+    };
+    for (const RtfParagraphRuns &paragraph : std::as_const(sink.m_paragraphs))
+        if (std::any_of(paragraph.Text.cbegin(), paragraph.Text.cend(), endsParagraph))
+            return false;
     paragraphs = std::move(sink.m_paragraphs);
     return true;
 }

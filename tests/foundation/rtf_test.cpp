@@ -270,6 +270,9 @@ TEST(RtfReader, RunsAreTheDocumentsFragments)
         {"\\par nach leerer Zeile\\par}", false, 0},
         {"zwei Absatzenden\\par\\par}", false, 0},
         {"}", false, 0},
+        // A line feed or carriage return given as an escape ends a paragraph in the document.
+        {"vor\\'0anach\\par}", false, 0},
+        {"halb \\b vor\\'0dnach\\b0\\par}", false, 0},
     };
     for (const auto &c : cases) {
         const QString rtf = head + c.body;

@@ -288,7 +288,55 @@ bool TKX_PlanFileReader::TurnColumnFormatted(TKX_CalendarField &field)
     // Workers make their bars from the profile's columns: they are stopped before it changes.
     m_workers.reset();
     field.GetProfileField()->SetDataType(6);
+    m_turnedColumns.push_back(field.GetProfileField());
     return true;
+}
+
+void TKX_PlanFileReader::FormatValuesAfterTurn()
+{
+    // A column turns formatted at the first formatted value the file gives: plain values read
+    // before it stay plain. A save writes the bars by layer and row, not in the order the file
+    // gave them, and reading the save turns the column at its first formatted value in that
+    // order: the plain values after it are made formatted text now, as reading the save makes
+    // them, so that the first save gives the bytes of the second.
+    if (m_turnedColumns.empty() || IsOldVersion(m_version))
+        return;
+    using Place = std::pair<int, int>; // layer, row
+    for (TKX_ProfilField *column : m_turnedColumns) {
+        const auto valueOf = [column](const TKX_BarNode &bar) -> TKX_CalendarField * {
+            const TKX_CalendarFieldList &values = bar.FieldValues();
+            for (int i = 0; i < values.Count(); ++i)
+                if (values.At(i)->GetProfileField() == column)
+                    return values.At(i);
+            return nullptr;
+        };
+        std::optional<Place> turn;
+        for (const auto &layer : m_document.Layers()) {
+            if (layer->Category == latSollIstLayer)
+                continue; // not saved
+            for (int i = 0; i < layer->Bars().Count(); ++i) {
+                const TKX_BarNode *bar = layer->Bars().GetItem(i);
+                const TKX_CalendarField *value = valueOf(*bar);
+                const Place place{layer->Index(), bar->Row};
+                if (value && value->DataType() == 6 && (!turn || place < *turn))
+                    turn = place;
+            }
+        }
+        if (!turn)
+            continue;
+        for (const auto &layer : m_document.Layers())
+            for (int i = 0; i < layer->Bars().Count(); ++i) {
+                TKX_BarNode *bar = layer->Bars().GetItem(i);
+                TKX_CalendarField *value = valueOf(*bar);
+                if (!value || value->DataType() == 6 || Place{layer->Index(), bar->Row} <= *turn)
+                    continue;
+                // The text the save holds, read as reading it takes it.
+                const QString stored = value->FileText();
+                value->SetDataType(6);
+                value->SetStoredValue(stored);
+            }
+    }
+    m_turnedColumns.clear();
 }
 
 void TKX_PlanFileReader::RefuseColumnValue(QStringView key, QStringView value)

@@ -350,6 +350,7 @@ void TKX_PlanFileReader::FinishReading()
     for (const auto &make : m_heldLinks)
         make();
     m_heldLinks.clear();
+    FormatValuesAfterTurn();
     // Parents were written directly while reading.
     for (const auto &layer : d.Layers())
         layer->Bars().HierarchyChanged();

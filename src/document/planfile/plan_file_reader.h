@@ -22,6 +22,7 @@
 #include <vector>
 
 class TKX_BarDocument;
+class TKX_ProfilField;
 class TKX_BarNode;
 class TKX_BarText;
 class TKX_CalendarField;
@@ -203,6 +204,9 @@ private:
     bool TakesDate(TKX_BarNode &bar, TDateTime date, bool start, int row) { return CheckFrame(bar, date, start, row); }
     bool TakesColumn(const TKX_CalendarField &, QStringView) const { return true; }
     bool TurnColumnFormatted(TKX_CalendarField &field);
+    // Values of a turned column that a save puts after its first formatted value are made
+    // formatted text, as reading the save turns them.
+    void FormatValuesAfterTurn();
     void RefuseColumnValue(QStringView key, QStringView value);
     void SetCoordinationValue(TKX_BarNode &bar, const QString &text);
     void ReadDuration(TKX_BarNode &bar, int days);
@@ -304,6 +308,8 @@ private:
     PendingDates *m_pendingOfBar = nullptr;
     // Counterparts by row (each BalkenKinderRow, layer from BalkenKinderLayer) and parents.
     RowRefs m_refs;
+    // The text columns that met formatted text while reading (FormatValuesAfterTurn).
+    std::vector<TKX_ProfilField *> m_turnedColumns;
     // Links with a negative waiting time, made once the other links stand (FinishReading).
     std::vector<std::function<void()>> m_heldLinks;
     qint64 m_bytes = 0;

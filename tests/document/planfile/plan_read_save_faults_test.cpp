@@ -220,6 +220,9 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         "plan_threads/start-only-bar-after-a-head-without-start.kvd",
         // Bars with an end and no start were saved so, and read back without dates.
         "plan_threads/bars-with-an-end-and-no-start.kvd",
+        // A bar read before the first formatted text of its column, but saved after it, kept its
+        // plain text; read again, the column was formatted before it and turned it formatted.
+        "plan/header-rows-after-bars.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);
@@ -230,6 +233,23 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         const QByteArray second = FirstSave(first);
         EXPECT_EQ(planroundtrip::Text(second).toStdString(), planroundtrip::Text(first).toStdString());
     }
+}
+
+// A text column turns formatted at its first formatted value; the save writes the bars by row,
+// so a plain value of a later row read before that value is formatted text from the first read
+// on, and one of an earlier row stays plain.
+TEST_F(PlanReadSaveTest, PlainValuesSavedAfterTheFirstFormattedValueAreFormattedFromTheFirstRead)
+{
+    const QString first = planroundtrip::Text(FirstSave(
+        Plan("3.0", "[Item3_0]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
+                    "[Item1_0]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
+                    "[Item2_0]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n")));
+    EXPECT_TRUE(first.contains(QStringLiteral("[Item1_0]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("[Item2_0]\r\nInit=1\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\n")));
+    const qsizetype third = first.indexOf(QStringLiteral("[Item3_0]\r\nInit=1\r\nSpalte1={\\rtf1"));
+    ASSERT_GE(third, 0);
+    EXPECT_TRUE(first.mid(third, first.indexOf(QStringLiteral("\r\n"), third + 40) - third).contains(u" Drei\\par"));
 }
 
 // A group whose children have no dates has none itself: read, it is given none either (with

@@ -470,7 +470,7 @@ private:
     void CreateDefaultLayers();
     // Installs the encoder, without a baseline.
     void InstallSnapshotEncoder(TKX_SnapshotEncoder encoder);
-    // The bytes in pieces that joined make the snapshot (see TKX_UndoSnapshots::Encoder).
+    // The bytes in slices that joined make the snapshot (see TKX_UndoSnapshots::Encoder).
     using TKX_SnapshotChunkEncoder = std::function<QList<QByteArray>(TKX_BarDocument &document)>;
     void InstallSnapshotEncoder(TKX_SnapshotChunkEncoder encoder);
     int LoadSnapshotAt(int position);

@@ -163,7 +163,7 @@ void TKX_BarDocument::ClearPlan()
 void TKX_BarDocument::EnableUndo(const QString &loadedFile)
 {
     m_undo->MakePrivateFolder();
-    // The writer keeps the pieces of the last snapshot: the next one writes anew only the bars
+    // The writer keeps the slices of the last snapshot: the next one writes anew only the bars
     // that changed.
     InstallSnapshotEncoder(TKX_SnapshotChunkEncoder(
         [cache = std::make_shared<TKX_PlanSnapshotCache>()](TKX_BarDocument &document) {

@@ -55,9 +55,9 @@
 #include <cmath>
 #include <string_view>
 
-// What a piece's bytes are made of, hashed instead of written: the same writing code runs with
+// What a slice's bytes are made of, hashed instead of written: the same writing code runs with
 // this in place of the bytes, so that every value the bytes are made from is in the hash and
-// none is turned into text. Two pieces with the same hash have the same bytes (the keys written
+// none is turned into text. Two slices with the same hash have the same bytes (the keys written
 // are known by their place in the code, the values by their bits and characters).
 class TKX_PlanInputHash
 {
@@ -228,9 +228,9 @@ int Position20(int position)
 // within what the writer keeps for its next write.
 constexpr qsizetype kBytesPerBar = 3200;
 
-// A piece of the layers' part of the file: a layer's section, a row's own settings, or a bar
+// A slice of the layers' part of the file: a layer's section, a row's own settings, or a bar
 // with its side sections.
-struct LayerPiece {
+struct LayerSlice {
     const TKX_CalendarLayer *layer = nullptr;
     const TKX_CalendarRow *row = nullptr;
     TKX_BarNode *bar = nullptr;
@@ -239,12 +239,12 @@ struct LayerPiece {
 };
 
 
-// The pieces of the layers' part of the file in the file's order: each layer's section, then its
-// rows' own settings and bars. rowEnds (when given): per row, the number of pieces up to its end.
-void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerPiece> &pieces,
+// The slices of the layers' part of the file in the file's order: each layer's section, then its
+// rows' own settings and bars. rowEnds (when given): per row, the number of slices up to its end.
+void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
                   std::vector<std::size_t> *rowEnds)
 {
-    pieces.reserve(size_t(barCount) + document.Layers().Count());
+    slices.reserve(size_t(barCount) + document.Layers().Count());
     const TKX_CalendarLayer *active = document.GetActiveLayer();
     for (const auto &layerItem : document.Layers()) {
         const TKX_CalendarLayer &layer = *layerItem;
@@ -252,7 +252,7 @@ void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             continue;
         const int layerIndex = layer.Index();
         if (!writing20)
-            pieces.push_back({&layer, nullptr, nullptr, 0, layerIndex});
+            slices.push_back({&layer, nullptr, nullptr, 0, layerIndex});
         // The rows up to the last one the layer uses: a bar that stands beyond the layer's
         // rows is written too (and the row count saved covers it), never dropped.
         const int rowCount = layer.GetRowCount();
@@ -289,12 +289,12 @@ void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount,
                                                  rowStart[size_t(row) + 1] - rowStart[size_t(row)]);
         };
         for (int row = 1; row <= lastUsed; ++row) {
-            // A row is written once the pieces gathered before the next one are.
+            // A row is written once the slices gathered before the next one are.
             if (rowEnds && row > 1)
-                rowEnds->push_back(pieces.size());
+                rowEnds->push_back(slices.size());
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
             if (!writing20 && rowObject && rowObject->OwnSettings())
-                pieces.push_back({nullptr, rowObject, nullptr, row, layerIndex});
+                slices.push_back({nullptr, rowObject, nullptr, row, layerIndex});
             if (layer.Category == latSollIstLayer || barsOfRow(row).empty())
                 continue;
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
@@ -303,17 +303,17 @@ void GatherPieces(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             const bool allBars = writing20 || (main && main->Kind == bkTimeSpace);
             // The main bar (multi or time-space bar) first.
             if (main)
-                pieces.push_back({nullptr, nullptr, main, row, layerIndex});
+                slices.push_back({nullptr, nullptr, main, row, layerIndex});
             for (TKX_BarNode *bar : barsOfRow(row)) {
                 if (main && (bar == main || !allBars))
                     continue;
-                pieces.push_back({nullptr, nullptr, bar, row, layerIndex});
+                slices.push_back({nullptr, nullptr, bar, row, layerIndex});
                 if (!allBars)
                     break;
             }
         }
         if (rowEnds && lastUsed > 0)
-            rowEnds->push_back(pieces.size());
+            rowEnds->push_back(slices.size());
     }
 }
 
@@ -410,7 +410,7 @@ qsizetype BarCount(const TKX_BarDocument &document)
     return bars;
 }
 
-// The buffer that gathers the small pieces of a plan written to a sink: the bars' parts, written
+// The buffer that gathers the small slices of a plan written to a sink: the bars' parts, written
 // by the pool's threads, go to the sink as they are.
 constexpr qsizetype kSinkBufferBytes = 512 * 1024;
 
@@ -489,55 +489,55 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     WriteHeaderSection(head);
     chunks.append(head.Take());
 
-    std::vector<LayerPiece> pieces;
-    GatherPieces(m_document, false, BarCount(m_document), pieces, nullptr);
+    std::vector<LayerSlice> slices;
+    GatherSlices(m_document, false, BarCount(m_document), slices, nullptr);
     // The bars are made ready as for any write; a bar whose bytes come out as before is only
     // read (its hash made) and its bytes are the ones kept.
-    for (const LayerPiece &piece : pieces)
-        if (piece.bar)
-            PrepareBar(*piece.bar);
-    // The pieces go in parts of consecutive pieces, each part's bytes in one block (a plan has a
+    for (const LayerSlice &slice : slices)
+        if (slice.bar)
+            PrepareBar(*slice.bar);
+    // The slices go in parts of consecutive slices, each part's bytes in one block (a plan has a
     // hundred thousand bars, and a block each would scatter them over the heap): a part whose
-    // pieces are all made of the same as before keeps its block.
-    constexpr std::size_t kPiecesPerPart = 64;
-    std::vector<TKX_PlanSnapshotCache::Part> made(TKX_PoolParts::PartsOf(pieces.size(), kPiecesPerPart));
-    const auto writePart = [this, &pieces, &made, &cache](std::size_t part) {
-        const std::size_t from = part * kPiecesPerPart;
-        const std::size_t to = std::min(pieces.size(), from + kPiecesPerPart);
-        TKX_PlanSnapshotCache::Part &out = made[part];
+    // slices are all made of the same as before keeps its block.
+    constexpr std::size_t kSlicesPerBlock = 64;
+    std::vector<TKX_PlanSnapshotCache::Block> made(TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock));
+    const auto writePart = [this, &slices, &made, &cache](std::size_t part) {
+        const std::size_t from = part * kSlicesPerBlock;
+        const std::size_t to = std::min(slices.size(), from + kSlicesPerBlock);
+        TKX_PlanSnapshotCache::Block &out = made[part];
         out.inputs.reserve(to - from);
         // The notes and bar texts are written (most bars have none, or the texts every bar of
         // a font shares), the rest only hashed.
         std::vector<QByteArray> sides(to - from);
         for (std::size_t i = from; i < to; ++i) {
-            const LayerPiece &piece = pieces[i];
+            const LayerSlice &slice = slices[i];
             TKX_PlanInputHash inputs;
-            if (piece.layer) {
-                WriteLayerSection(inputs, *piece.layer);
-            } else if (piece.row) {
-                WriteRowSection(inputs, *piece.row, piece.layerIndex);
+            if (slice.layer) {
+                WriteLayerSection(inputs, *slice.layer);
+            } else if (slice.row) {
+                WriteRowSection(inputs, *slice.row, slice.layerIndex);
             } else {
                 TKX_PlanBytes side(512);
-                WriteBarSideSections(side, *piece.bar, piece.rowNum, piece.layerIndex);
+                WriteBarSideSections(side, *slice.bar, slice.rowNum, slice.layerIndex);
                 sides[i - from] = side.Take();
-                WritePreparedItemSection(inputs, *piece.bar, piece.rowNum, piece.layerIndex);
+                WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
                 inputs.Append(sides[i - from].constData(), sides[i - from].size());
             }
             out.inputs.push_back(inputs.Value());
         }
-        if (part < cache.m_parts.size() && cache.m_parts[part].inputs == out.inputs) {
-            out.bytes = cache.m_parts[part].bytes;
+        if (part < cache.m_blocks.size() && cache.m_blocks[part].inputs == out.inputs) {
+            out.bytes = cache.m_blocks[part].bytes;
             return;
         }
         TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
         for (std::size_t i = from; i < to; ++i) {
-            const LayerPiece &piece = pieces[i];
-            if (piece.layer) {
-                WriteLayerSection(bytes, *piece.layer);
-            } else if (piece.row) {
-                WriteRowSection(bytes, *piece.row, piece.layerIndex);
+            const LayerSlice &slice = slices[i];
+            if (slice.layer) {
+                WriteLayerSection(bytes, *slice.layer);
+            } else if (slice.row) {
+                WriteRowSection(bytes, *slice.row, slice.layerIndex);
             } else {
-                WritePreparedItemSection(bytes, *piece.bar, piece.rowNum, piece.layerIndex);
+                WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
                 bytes.Append(sides[i - from].constData(), sides[i - from].size());
             }
         }
@@ -545,16 +545,16 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         out.bytes.squeeze();
     };
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    if (pieces.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
+    if (slices.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
         for (std::size_t part = 0; part < made.size(); ++part)
             writePart(part);
     } else {
         TKX_PoolParts::Run(pool, made.size(), [&writePart](std::size_t part, int) { writePart(part); });
     }
     chunks.reserve(qsizetype(made.size()) + 64);
-    for (const TKX_PlanSnapshotCache::Part &part : made)
+    for (const TKX_PlanSnapshotCache::Block &part : made)
         chunks.append(part.bytes);
-    cache.m_parts = std::move(made);
+    cache.m_blocks = std::move(made);
 
     // The link table in blocks of records, each kept with the hash of its records.
     const auto linkTable = [this, &chunks, &cache](TKX_PlanBytes &out) {
@@ -567,7 +567,7 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             out.Append("[LinkTabelle]\r\n");
         chunks.append(out.Take());
         constexpr std::size_t kLinksPerBlock = 256;
-        std::vector<TKX_PlanSnapshotCache::Piece> blocks((links.size() + kLinksPerBlock - 1) / kLinksPerBlock);
+        std::vector<TKX_PlanSnapshotCache::Slice> blocks((links.size() + kLinksPerBlock - 1) / kLinksPerBlock);
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const std::size_t from = b * kLinksPerBlock;
             const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
@@ -630,58 +630,58 @@ void TKX_PlanFileWriter::WritePlanEnd(TKX_PlanBytes &out, const LinkTableWriter 
 
 void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
 {
-    // The pieces in the file's order: each layer's section, then its rows' own settings and
-    // bars. For the progress: per row written, the number of pieces written by its end.
-    std::vector<LayerPiece> pieces;
+    // The slices in the file's order: each layer's section, then its rows' own settings and
+    // bars. For the progress: per row written, the number of slices written by its end.
+    std::vector<LayerSlice> slices;
     std::vector<std::size_t> rowEnds;
-    GatherPieces(m_document, m_writing20, barCount, pieces, m_steps ? &rowEnds : nullptr);
-    const auto write = [this](TKX_PlanBytes &to, const LayerPiece &piece) {
-        if (piece.layer)
-            WriteLayerSection(to, *piece.layer);
-        else if (piece.row)
-            WriteRowSection(to, *piece.row, piece.layerIndex);
+    GatherSlices(m_document, m_writing20, barCount, slices, m_steps ? &rowEnds : nullptr);
+    const auto write = [this](TKX_PlanBytes &to, const LayerSlice &slice) {
+        if (slice.layer)
+            WriteLayerSection(to, *slice.layer);
+        else if (slice.row)
+            WriteRowSection(to, *slice.row, slice.layerIndex);
         else {
-            WritePreparedItemSection(to, *piece.bar, piece.rowNum, piece.layerIndex);
-            WriteBarSideSections(to, *piece.bar, piece.rowNum, piece.layerIndex);
+            WritePreparedItemSection(to, *slice.bar, slice.rowNum, slice.layerIndex);
+            WriteBarSideSections(to, *slice.bar, slice.rowNum, slice.layerIndex);
         }
     };
     std::size_t rowsReported = 0;
-    const auto reportRows = [&](std::size_t piecesWritten) {
-        for (; rowsReported < rowEnds.size() && rowEnds[rowsReported] <= piecesWritten; ++rowsReported)
+    const auto reportRows = [&](std::size_t slicesWritten) {
+        for (; rowsReported < rowEnds.size() && rowEnds[rowsReported] <= slicesWritten; ++rowsReported)
             m_document.DoWhileLoad(++*m_steps);
     };
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    if (pieces.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
+    if (slices.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
         // One thread writes the bars, each made ready as it comes.
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (pieces[i].bar)
-                PrepareBar(*pieces[i].bar);
-            write(out, pieces[i]);
+        for (std::size_t i = 0; i < slices.size(); ++i) {
+            if (slices[i].bar)
+                PrepareBar(*slices[i].bar);
+            write(out, slices[i]);
             reportRows(i + 1);
         }
-        reportRows(pieces.size());
+        reportRows(slices.size());
         return;
     }
     // A large plan (a richly written one of 100,000 bars is 300 MB) is written a stretch of
-    // pieces at a time: the caller makes the stretch's bars ready, which changes them, then the
-    // pool's threads and the caller write its pieces in parts, each part into bytes of its own,
+    // slices at a time: the caller makes the stretch's bars ready, which changes them, then the
+    // pool's threads and the caller write its slices in parts, each part into bytes of its own,
     // which the caller appends in the file's order. Writing a ready bar only reads it, so the
     // bytes are those one thread writes.
-    constexpr std::size_t kPiecesPerStretch = 8192;
-    constexpr std::size_t kPiecesPerPart = 128;
+    constexpr std::size_t kSlicesPerStretch = 8192;
+    constexpr std::size_t kSlicesPerBlock = 128;
     std::vector<std::unique_ptr<TKX_PlanBytes>> partBytes;
-    for (std::size_t begin = 0; begin < pieces.size(); begin += kPiecesPerStretch) {
-        const std::size_t end = std::min(pieces.size(), begin + kPiecesPerStretch);
+    for (std::size_t begin = 0; begin < slices.size(); begin += kSlicesPerStretch) {
+        const std::size_t end = std::min(slices.size(), begin + kSlicesPerStretch);
         for (std::size_t i = begin; i < end; ++i)
-            if (pieces[i].bar)
-                PrepareBar(*pieces[i].bar);
-        const std::size_t parts = TKX_PoolParts::PartsOf(end - begin, kPiecesPerPart);
+            if (slices[i].bar)
+                PrepareBar(*slices[i].bar);
+        const std::size_t parts = TKX_PoolParts::PartsOf(end - begin, kSlicesPerBlock);
         partBytes.resize(parts);
         TKX_PoolParts::Run(pool, parts, [&](std::size_t part, int) {
             auto bytes = std::make_unique<TKX_PlanBytes>(256 * 1024);
-            const std::size_t from = begin + part * kPiecesPerPart;
-            for (std::size_t i = from; i < std::min(end, from + kPiecesPerPart); ++i)
-                write(*bytes, pieces[i]);
+            const std::size_t from = begin + part * kSlicesPerBlock;
+            for (std::size_t i = from; i < std::min(end, from + kSlicesPerBlock); ++i)
+                write(*bytes, slices[i]);
             partBytes[part] = std::move(bytes);
         });
         for (std::size_t part = 0; part < parts; ++part) {
@@ -690,7 +690,7 @@ void TKX_PlanFileWriter::WriteLayers(TKX_PlanBytes &out, qsizetype barCount)
         }
         reportRows(end);
     }
-    reportRows(pieces.size());
+    reportRows(slices.size());
 }
 
 void TKX_PlanFileWriter::WriteSystemSection(TKX_PlanBytes &out, const QString &type) const

@@ -21,34 +21,34 @@ class TKX_PlanInputHash;
 class TKX_WorkPool;
 
 // What the plan writer keeps of the last snapshot it wrote of a plan for the next one: the bytes
-// of each part of consecutive pieces (layers', rows' and bars' sections, records of the link
-// table) with the hash of what each piece was made of. A part made of the same again takes the
+// of each part of consecutive slices (layers', rows' and bars' sections, records of the link
+// table) with the hash of what each slice was made of. A part made of the same again takes the
 // bytes kept (shared), so that a snapshot after a small change writes only the parts that changed.
 class TKX_PlanSnapshotCache
 {
 public:
     void Clear()
     {
-        m_parts.clear();
+        m_blocks.clear();
         m_links.clear();
         m_settings = 0;
     }
-    std::size_t Parts() const { return m_parts.size(); }
+    std::size_t Blocks() const { return m_blocks.size(); }
 
 private:
     friend class TKX_PlanFileWriter;
-    struct Piece {
+    struct Slice {
         quint64 inputs = 0;
         QByteArray bytes;
     };
-    // Consecutive pieces of the layers' part of the file, with the hash of each piece.
-    struct Part {
+    // Consecutive slices of the layers' part of the file, with the hash of each slice.
+    struct Block {
         std::vector<quint64> inputs;
         QByteArray bytes;
     };
-    std::vector<Part> m_parts;
+    std::vector<Block> m_blocks;
     // The link table's blocks of records.
-    std::vector<Piece> m_links;
+    std::vector<Slice> m_links;
     quint64 m_settings = 0;
 };
 
@@ -70,13 +70,13 @@ public:
     // [System], after [Projektkopf], after each row of a layer written and after the link table,
     // and once more at the end.
     QByteArray WritePlanBytes(const QString &type, bool version20, qint64 *steps = nullptr);
-    // The same bytes handed to `sink` piece by piece as they are made, the file never held
+    // The same bytes handed to `sink` slice by slice as they are made, the file never held
     // whole: a large plan's file goes to the disk while its later bars are written. Answers the
     // number of bytes.
     using Sink = std::function<void(const char *data, qsizetype size)>;
     qint64 WritePlanTo(const Sink &sink, const QString &type, bool version20, qint64 *steps = nullptr);
-    // The same bytes as WritePlanBytes in version 3.0, in pieces that joined make the file: the
-    // plan's head, each layer's, row's and bar's sections, the rest. The bars' pieces are those
+    // The same bytes as WritePlanBytes in version 3.0, in slices that joined make the file: the
+    // plan's head, each layer's, row's and bar's sections, the rest. The bars' slices are those
     // the cache kept where they are made of the same as before; the cache then holds this plan.
     QList<QByteArray> WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache);
     // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
@@ -87,7 +87,7 @@ public:
     // has made them ready (the program's by default). The bytes are the same whoever wrote them;
     // on a pool without helpers the caller writes them all.
     void SetPool(TKX_WorkPool &pool) { m_pool = &pool; }
-    // From this many pieces on (bars, and layers and rows with settings of their own), the bars
+    // From this many slices on (bars, and layers and rows with settings of their own), the bars
     // are written on the pool's threads: below it the threads gain less than handing the work
     // over costs.
     static constexpr std::size_t kBarsForWritingThreads = 2000;

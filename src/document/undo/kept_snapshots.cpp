@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-qsizetype TKX_KeptSnapshots::SizeOf(const QList<QByteArray> &pieces)
+qsizetype TKX_KeptSnapshots::SizeOf(const QList<QByteArray> &slices)
 {
     qsizetype size = 0;
-    for (const QByteArray &piece : pieces)
-        size += piece.size();
+    for (const QByteArray &slice : slices)
+        size += slice.size();
     return size;
 }
 
-QByteArray TKX_KeptSnapshots::Joined(const QList<QByteArray> &pieces)
+QByteArray TKX_KeptSnapshots::Joined(const QList<QByteArray> &slices)
 {
-    if (pieces.size() == 1)
-        return pieces.front();
-    QByteArray bytes(SizeOf(pieces), Qt::Uninitialized);
+    if (slices.size() == 1)
+        return slices.front();
+    QByteArray bytes(SizeOf(slices), Qt::Uninitialized);
     char *to = bytes.data();
-    for (const QByteArray &piece : pieces) {
-        std::memcpy(to, piece.constData(), size_t(piece.size()));
-        to += piece.size();
+    for (const QByteArray &slice : slices) {
+        std::memcpy(to, slice.constData(), size_t(slice.size()));
+        to += slice.size();
     }
     return bytes;
 }
@@ -29,10 +29,10 @@ void TKX_KeptSnapshots::Keep(const QString &fileName, const QByteArray &bytes)
     Keep(fileName, QList<QByteArray>{bytes});
 }
 
-void TKX_KeptSnapshots::Keep(const QString &fileName, const QList<QByteArray> &pieces)
+void TKX_KeptSnapshots::Keep(const QString &fileName, const QList<QByteArray> &slices)
 {
     Forget(fileName);
-    const qsizetype size = SizeOf(pieces);
+    const qsizetype size = SizeOf(slices);
     if (size == 0 || size > m_budget)
         return;
     // The ones used longest ago make room.
@@ -42,7 +42,7 @@ void TKX_KeptSnapshots::Keep(const QString &fileName, const QList<QByteArray> &p
         ++drop;
     }
     m_snapshots.erase(m_snapshots.begin(), drop);
-    m_snapshots.push_back({fileName, pieces, size});
+    m_snapshots.push_back({fileName, slices, size});
     m_kept += size;
 }
 
@@ -71,7 +71,7 @@ const QByteArray *TKX_KeptSnapshots::Find(const QString &fileName)
     // Used now: it goes last.
     std::rotate(it, it + 1, m_snapshots.end());
     Snapshot &found = m_snapshots.back();
-    if (found.pieces.size() != 1)
-        found.pieces = {Joined(found.pieces)};
-    return &found.pieces.front();
+    if (found.slices.size() != 1)
+        found.slices = {Joined(found.slices)};
+    return &found.slices.front();
 }

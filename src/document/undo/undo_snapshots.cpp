@@ -85,7 +85,7 @@ void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce)
         return;
     }
     m_kept->Keep(name, chunks);
-    // Joining the pieces is a copy of the whole plan: the writing thread makes it.
+    // Joining the slices is a copy of the whole plan: the writing thread makes it.
     m_writer->Write(name, [chunks = std::move(chunks)] { return TKX_KeptSnapshots::Joined(chunks); });
 }
 

@@ -22,8 +22,8 @@ class TKX_UndoFileNames;
 // undone in one step. After a load the file just read is the baseline, and after an undo or
 // redo the snapshot just read: neither is encoded again.
 //
-// The plan is encoded on the caller's thread (in pieces, most of them kept from the snapshot
-// before); the pieces are joined and go to their file on the writing thread,
+// The plan is encoded on the caller's thread (in slices, most of them kept from the snapshot
+// before); the slices are joined and go to their file on the writing thread,
 // in the order taken (see TKX_BackgroundFileWriter). Every snapshot file under its name is
 // complete; a snapshot whose write has not ended yet is simply not there (recovery after a crash
 // finds the ones before it). Saving and closing wait for the writes handed over before them;
@@ -32,8 +32,8 @@ class TKX_UndoFileNames;
 class TKX_UndoSnapshots
 {
 public:
-    // The bytes of a snapshot of the plan as it stands, in pieces that joined make the file
-    // (none when it cannot be encoded). Pieces may be shared with earlier snapshots.
+    // The bytes of a snapshot of the plan as it stands, in slices that joined make the file
+    // (none when it cannot be encoded). Slices may be shared with earlier snapshots.
     using Encoder = std::function<QList<QByteArray>()>;
 
     TKX_UndoSnapshots();
@@ -62,7 +62,7 @@ public:
     // ---- writing ------------------------------------------------------------------------------
     // Installs the encoder (without a baseline: TakeBaseline).
     void SetEncoder(Encoder encoder) { m_encoder = std::move(encoder); }
-    // An encoder of the bytes in one piece.
+    // An encoder of the bytes in one slice.
     void SetEncoder(std::function<QByteArray()> encoder)
     {
         if (!encoder) {

@@ -183,10 +183,10 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
         qint64 steps = 0;
         std::vector<qint64> told;
         qint64 answered = -1;       // the size WritePlanTo answers
-        qsizetype largestPiece = 0; // of those handed to the sink
+        qsizetype largestSlice = 0; // of those handed to the sink
     };
     // Read anew, so that the formatted values hold their text as read, then changed as a plan
-    // is between saves. Written whole, or piece by piece to a sink.
+    // is between saves. Written whole, or slice by slice to a sink.
     const auto write = [&bytes, &addFormattedColumn](TKX_WorkPool &pool, bool toSink = false) {
         std::unique_ptr<TKX_BarDocument> document = NewDocument();
         addFormattedColumn(*document);
@@ -207,7 +207,7 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
             [&written](const char *data, qsizetype size) {
                 EXPECT_GT(size, 0);
                 written.bytes.append(data, size);
-                written.largestPiece = std::max(written.largestPiece, size);
+                written.largestSlice = std::max(written.largestSlice, size);
             },
             QString::fromLatin1(kPlanType), false, &written.steps);
         return written;
@@ -226,8 +226,8 @@ TEST_F(PlanFileWriterTest, ALargePlanWrittenOnThreadsGivesTheBytesOfOneThread)
         if (!toSink)
             continue;
         EXPECT_EQ(other.answered, alone.bytes.size()) << what;
-        // The file is never held whole: it goes in pieces of a small part of it.
-        EXPECT_LT(other.largestPiece, alone.bytes.size() / 4) << what;
+        // The file is never held whole: it goes in slices of a small part of it.
+        EXPECT_LT(other.largestSlice, alone.bytes.size() / 4) << what;
     }
 }
 

@@ -98,9 +98,9 @@ TEST(KeptSnapshotsTest, KeptBytesShareTheCallersData)
     EXPECT_EQ(kept.Find(QStringLiteral("Bau.001"))->constData(), bytes.constData());
 }
 
-// A snapshot handed over in pieces counts with their sizes together and is found joined, also
-// after the pieces it shares with another were replaced there.
-TEST(KeptSnapshotsTest, ASnapshotInPiecesCountsWholeAndIsFoundJoined)
+// A snapshot handed over in slices counts with their sizes together and is found joined, also
+// after the slices it shares with another were replaced there.
+TEST(KeptSnapshotsTest, ASnapshotInSlicesCountsWholeAndIsFoundJoined)
 {
     TKX_KeptSnapshots kept(10);
     const QList<QByteArray> first{"[Kopf]", "A1", "B1"};

@@ -23,13 +23,13 @@
 #include <memory>
 #include <vector>
 
-// The undo snapshot of a plan is written in pieces, the bars' pieces kept from the snapshot
-// before wherever a bar's bytes are made of the same: whatever the edit, the pieces joined are the
+// The undo snapshot of a plan is written in slices, the bars' slices kept from the snapshot
+// before wherever a bar's bytes are made of the same: whatever the edit, the slices joined are the
 // bytes the whole plan written at once gives, and only the bars that changed are written anew.
-class PlanSnapshotPiecesTest : public LinkFixture
+class PlanSnapshotChunksTest : public LinkFixture
 {
 protected:
-    PlanSnapshotPiecesTest()
+    PlanSnapshotChunksTest()
     {
         AddTestColumns(m_document, {{"Vorgang", 13}, {"Firma", 0}, {"Kosten", 5}});
         TKX_NewColumn formatted;
@@ -145,9 +145,9 @@ int WrittenAnew(const QList<QByteArray> &before, const QList<QByteArray> &after)
 
 // After each edit, announced as the program announces it, the pending snapshot (the plan as it
 // stands, for the next change to be undone to) is the plan written whole; undo and redo between
-// the edits replace every bar by one read back, whose pieces the next snapshot takes where they
+// the edits replace every bar by one read back, whose slices the next snapshot takes where they
 // are made of the same.
-TEST_F(PlanSnapshotPiecesTest, EverySnapshotIsThePlanWrittenWhole)
+TEST_F(PlanSnapshotChunksTest, EverySnapshotIsThePlanWrittenWhole)
 {
     ASSERT_TRUE(m_dir.isValid());
     BuildPlan(12);
@@ -221,7 +221,7 @@ TEST_F(PlanSnapshotPiecesTest, EverySnapshotIsThePlanWrittenWhole)
 // A cell edited writes the part of the plan that holds that bar anew and shares every other part
 // with the snapshot before, also when the bars are written on the pool's threads. The plan's head,
 // its side sections and its end are written every time.
-TEST_F(PlanSnapshotPiecesTest, OnlyTheChangedBarIsWrittenAnew)
+TEST_F(PlanSnapshotChunksTest, OnlyTheChangedBarIsWrittenAnew)
 {
     TKX_WorkPool pool(3);
     for (const int chains : {10, int(TKX_PlanFileWriter::kBarsForWritingThreads) / 4 + 1}) {

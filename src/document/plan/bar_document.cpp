@@ -9,6 +9,7 @@
 #include "calendar/day_list.h"
 #include "calendar/day_list_host.h"
 #include "calendar/day_node.h"
+#include "calendar/working_day.h"
 #include "document/annotations/label.h"
 #include "document/annotations/label_list.h"
 #include "document/annotations/plan_annotations.h"
@@ -927,20 +928,30 @@ void TKX_BarDocument::SetPlanHeader(TKX_PlanHeader *header)
     header->SetDocument(this);
     if (!Title.isEmpty()) {
         PushValuesToHeader();
-        return;
+    } else {
+        Title = header->Title();
+        m_projectStart = header->StartDate();
+        m_projectEnd = header->EndDate();
+        SetCalendarFile(header->CalendarFile());
+        if (!header->ProfileFile().isEmpty())
+            LoadProfile(header->ProfileFile());
+        ProjectActive = header->ProjectActive();
+        SettingFile = header->SettingFile();
+        ProjectLeader = header->ProjectLeader();
+        Comment = header->Comment();
+        PasswordText = header->Password();
+        m_timeSpaceItems->Settings().Assign(header->TimeSpace());
     }
-    Title = header->Title();
-    m_projectStart = header->StartDate();
-    m_projectEnd = header->EndDate();
-    SetCalendarFile(header->CalendarFile());
-    if (!header->ProfileFile().isEmpty())
-        LoadProfile(header->ProfileFile());
-    ProjectActive = header->ProjectActive();
-    SettingFile = header->SettingFile();
-    ProjectLeader = header->ProjectLeader();
-    Comment = header->Comment();
-    PasswordText = header->Password();
-    m_timeSpaceItems->Settings().Assign(header->TimeSpace());
+    // The working times the plan read carried go to the header, which keeps them from now on
+    // (as it does when it is attached before the read).
+    if (std::any_of(OwnWorkingTimeTexts.begin(), OwnWorkingTimeTexts.end(),
+                    [](const std::optional<QString> &text) { return text.has_value(); })) {
+        for (int weekday = 1; weekday <= 7; ++weekday)
+            if (const std::optional<QString> &text = OwnWorkingTimeTexts[size_t(weekday - 1)])
+                header->WorkingDay(weekday).TakeWorkingTimes(*text);
+        header->OwnWorkingTimes = true;
+        OwnWorkingTimeTexts = {};
+    }
 }
 
 void TKX_BarDocument::ForgetPlanHeader(const TKX_PlanHeader *header)

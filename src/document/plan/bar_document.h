@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -325,6 +326,11 @@ public:
     TKX_TimeSpaceList &TimeSpaceItems() const { return *m_timeSpaceItems; }
     QStringList KeptSectionsBeforeLinks;
     QStringList KeptSectionsAtEnd;
+    // The working times of weekdays 1 to 7 that the head of the plan read last carried
+    // (ARBEITSZEIT<n>), as they were read, so that a save writes them back unchanged; a day the
+    // head did not name has none. Kept here only while no plan header is attached: an attached
+    // header keeps them, and takes them from here when it is attached.
+    std::array<std::optional<QString>, 7> OwnWorkingTimeTexts;
 
     TKX_PlanHeader *PlanHeader() const { return m_planHeader; }
     // Attaches a header (null detaches): a document with a title pushes its values into the

@@ -291,6 +291,8 @@ void TKX_PlanFileReader::CompleteWorkingTimes()
                                      [](const std::optional<QString> &text) { return text.has_value(); });
     if (header)
         header->OwnWorkingTimes = carried;
+    else
+        d.OwnWorkingTimeTexts = m_workingTimes; // for the save, as read
     for (int weekday = 1; weekday <= 7; ++weekday) {
         TKX_WorkingDay *calendarDay = d.Calendar().WorkingDay(weekday);
         if (!carried) {

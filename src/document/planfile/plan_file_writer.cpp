@@ -765,13 +765,16 @@ void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
     if (!m_writing20) {
         const TKX_CalendarLayer *active = d.GetActiveLayer();
         Line(out, "ACTIVELAYER", active ? active->Index() : 0);
-        // The plan's own working times are those its header keeps.
-        if (const TKX_PlanHeader *header = d.PlanHeader()) {
-            for (int weekday = 1; weekday <= 7; ++weekday) {
-                out.AppendKey("ARBEITSZEIT", weekday);
-                out.AppendText(WorkingTimesText(header->WorkingDay(weekday)));
-                out.EndLine();
-            }
+        // The plan's own working times are those its header keeps; without a header, those the
+        // plan read carried, as they were read (the calendar's days follow them at every read).
+        const TKX_PlanHeader *header = d.PlanHeader();
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            const std::optional<QString> &read = d.OwnWorkingTimeTexts[size_t(weekday - 1)];
+            if (!header && !read)
+                continue;
+            out.AppendKey("ARBEITSZEIT", weekday);
+            out.AppendText(header ? WorkingTimesText(header->WorkingDay(weekday)) : *read);
+            out.EndLine();
         }
     }
     out.EndLine();

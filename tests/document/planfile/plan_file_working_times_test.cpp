@@ -1,12 +1,19 @@
+#include "calendar/working_day.h"
 #include "document/plan/calendar_row.h"
 #include "document/plan/loading_error.h"
+#include "document/plan/plan_header.h"
 #include "foundation/date_helpers.h"
 #include "foundation/number_format.h"
 #include "foundation/prompt.h"
 #include "plan_file_fixture.h"
 #include "plan_reading_seam.h"
+#include "plan_writer_test_access.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace planfiletest;
 
@@ -57,7 +64,112 @@ QStringList CodedErrors(const TKX_BarDocument &document)
     return errors;
 }
 
+// A plan whose head carries working times of its own (weekday 1 is Sunday): Monday to Friday
+// from 7:00, Saturday in a form of another writer. Its bar works all of Monday 6 January.
+QString OwnWorkingTimesPlan(const QString &workingTimes)
+{
+    return QStringLiteral(
+               "[System]\r\nVersion=3.0\r\n\r\n"
+               "[Projektkopf]\r\nDTDatumVon=45658\r\nDTDatumBis=45700\r\nZeilenZehler=10\r\n%1\r\n"
+               "[Layer0]\r\nName=Bauzeitenplan\r\n\r\n"
+               "[Item1_0]\r\nBalkenFarbe=255\r\nDTBalkenVom=%2\r\nDTBalkenBis=%3\r\nBalkenDauer=1\r\n"
+               "BalkenDauerMin=540\r\nBalkenTyp=0\r\n\r\n")
+        .arg(workingTimes, Float(kWorkingTimesMonday + 7.0 / 24), Float(kWorkingTimesMonday + 16.5 / 24));
+}
+
+const QString kOwnWorkingTimes = QStringLiteral("ARBEITSZEIT1=8:00 - 12:00; 13:00 - 17:00\r\n"
+                                                "ARBEITSZEIT2=7:00 - 12:00; 12:30 - 16:30\r\n"
+                                                "ARBEITSZEIT3=7:00 - 12:00; 12:30 - 16:30\r\n"
+                                                "ARBEITSZEIT4=7:00 - 12:00; 12:30 - 16:30\r\n"
+                                                "ARBEITSZEIT5=7:00 - 12:00; 12:30 - 16:30\r\n"
+                                                "ARBEITSZEIT6=7:00 - 12:00; 12:30 - 14:00\r\n"
+                                                "ARBEITSZEIT7=8:00-12:00\r\n");
+
+// The plan read without a plan header, as the library's callers without a plan window read it.
+std::unique_ptr<TKX_BarDocument> ReadWithoutHeader(const QString &plan)
+{
+    auto document = NewDocument();
+    TKX_PlanFileReader(*document).ReadPlan(SplitTextLines(plan));
+    return document;
+}
+
+QString Saved(TKX_BarDocument &document)
+{
+    return WritePlanText(document, QString::fromLatin1(kPlanType), false);
+}
+
+QStringList WorkingTimeLines(const QString &saved)
+{
+    return SplitTextLines(saved).filter(QRegularExpression(QStringLiteral("^ARBEITSZEIT")));
+}
+
 } // namespace
+
+// Read without a plan header, the plan keeps its own working times: its save writes them as
+// they were read, in the head after the active layer, and the plan read from that save has its
+// bar where it was, with its minutes.
+TEST(PlanFileWorkingTimesTest, OwnWorkingTimesSurviveASaveWithoutPlanHeader)
+{
+    auto document = ReadWithoutHeader(OwnWorkingTimesPlan(kOwnWorkingTimes));
+    const QString first = Saved(*document);
+    EXPECT_TRUE(
+        first.contains(QStringLiteral("\r\nACTIVELAYER=0\r\n") + kOwnWorkingTimes + QStringLiteral("\r\n")))
+        << first.toStdString();
+    auto again = ReadWithoutHeader(first);
+    for (const TKX_BarDocument *read : {document.get(), again.get()}) {
+        const TKX_BarNode &bar = *read->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+        EXPECT_DOUBLE_EQ(bar.StartDate, kWorkingTimesMonday + 7.0 / 24);
+        EXPECT_DOUBLE_EQ(bar.EndDate, kWorkingTimesMonday + 16.5 / 24);
+        EXPECT_EQ(bar.DurationMinutes, 540);
+    }
+    EXPECT_EQ(Saved(*again).toStdString(), first.toStdString());
+}
+
+// Only the weekdays the head names are written, each as it was read; a head without working
+// times of its own gets none.
+TEST(PlanFileWorkingTimesTest, OnlyTheWorkingTimesTheHeadCarriedAreWrittenWithoutPlanHeader)
+{
+    const struct {
+        const char *keys;
+        QStringList written;
+    } cases[] = {
+        {"", {}},
+        {"ARBEITSZEIT0=7:00 - 16:00\r\nARBEITSZEIT8=7:00 - 16:00\r\n", {}},
+        {"arbeitszeit4=7:00-16:00 \r\nARBEITSZEIT2=\r\n",
+         {QStringLiteral("ARBEITSZEIT2="), QStringLiteral("ARBEITSZEIT4=7:00-16:00 ")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto document = ReadWithoutHeader(OwnWorkingTimesPlan(QString::fromLatin1(c.keys)));
+        const QString first = Saved(*document);
+        EXPECT_EQ(WorkingTimeLines(first), c.written);
+        EXPECT_EQ(Saved(*ReadWithoutHeader(first)).toStdString(), first.toStdString());
+    }
+}
+
+// A header attached after the read takes the plan's own working times, as it takes them when it
+// is attached before; the document keeps no second copy.
+TEST(PlanFileWorkingTimesTest, AHeaderAttachedAfterTheReadTakesThePlansOwnWorkingTimes)
+{
+    auto document = ReadWithoutHeader(OwnWorkingTimesPlan(kOwnWorkingTimes));
+    TKX_PlanHeader header;
+    document->SetPlanHeader(&header);
+    EXPECT_TRUE(header.OwnWorkingTimes);
+    EXPECT_EQ(WorkingTimesText(header.WorkingDay(2)), QStringLiteral("7:00 - 12:00; 12:30 - 16:30"));
+    EXPECT_EQ(WorkingTimesText(header.WorkingDay(6)), QStringLiteral("7:00 - 12:00; 12:30 - 14:00"));
+    EXPECT_TRUE(std::none_of(document->OwnWorkingTimeTexts.begin(), document->OwnWorkingTimeTexts.end(),
+                             [](const std::optional<QString> &text) { return text.has_value(); }));
+
+    auto beforeTheRead = NewDocument();
+    TKX_PlanHeader headerBefore;
+    beforeTheRead->SetPlanHeader(&headerBefore);
+    TKX_PlanFileReader(*beforeTheRead).ReadPlan(SplitTextLines(OwnWorkingTimesPlan(kOwnWorkingTimes)));
+    const QString saved = Saved(*document);
+    EXPECT_EQ(WorkingTimeLines(saved), WorkingTimeLines(Saved(*beforeTheRead)));
+    EXPECT_EQ(WorkingTimeLines(saved).value(1), QStringLiteral("ARBEITSZEIT2=7:00 - 12:00; 12:30 - 16:30"));
+    beforeTheRead->SetPlanHeader(nullptr);
+    document->SetPlanHeader(nullptr);
+}
 
 // Times of day outside working time go to the working start and end of their days; an actual
 // start and a forecast end outside the frame are told as loading problems and asked about:

@@ -223,6 +223,11 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         // A bar read before the first formatted text of its column, but saved after it, kept its
         // plain text; read again, the column was formatted before it and turned it formatted.
         "plan/header-rows-after-bars.kvd",
+        // The working times the plan's head carried were lost at the first save: read again, bars
+        // starting before the usual hours moved and counted fewer minutes.
+        "plan/cut-at-line-end-in-bar.kvd",
+        "plan_threads/cut-at-line-end-in-bar.kvd",
+        "plan_threads/start-before-working-hours-on-a-day-the-frame-takes-in.kvd",
     };
     for (const char *file : files) {
         SCOPED_TRACE(file);

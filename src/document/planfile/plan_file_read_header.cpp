@@ -95,7 +95,9 @@ void TKX_PlanFileReader::ReadHeaderKey(const QString &rawKey, const QString &val
     } else if (key.startsWith(QLatin1String("ARBEITSZEIT")) && key.size() > 11) {
         // The weekday is the one character after the name.
         const int weekday = key[11].unicode() - '0';
-        if (weekday < 1 || weekday > 7)
+        // The bars are counted with the working times of the first head, and the save writes
+        // those: a later head (of a damaged file) leaves them.
+        if (weekday < 1 || weekday > 7 || m_headerDone)
             return;
         m_workingTimes[size_t(weekday - 1)] = value;
         if (TKX_PlanHeader *header = d.PlanHeader()) {

@@ -171,6 +171,34 @@ TEST(PlanFileWorkingTimesTest, AHeaderAttachedAfterTheReadTakesThePlansOwnWorkin
     document->SetPlanHeader(nullptr);
 }
 
+// A later head of a damaged plan with other working times changes neither the bars read nor
+// the working times saved, with a plan header attached before the read (as the plan window
+// reads) or without one.
+TEST(PlanFileWorkingTimesTest, ALaterHeadLeavesTheWorkingTimesOfTheFirst)
+{
+    const QString plan = OwnWorkingTimesPlan(kOwnWorkingTimes) +
+                         QStringLiteral("[Projektkopf]\r\nARBEITSZEIT2=8:00 - 12:00; 13:00 - 17:00\r\n\r\n");
+    for (const bool withHeader : {true, false}) {
+        SCOPED_TRACE(withHeader);
+        const auto readAndSave = [withHeader](const QString &text) {
+            auto document = NewDocument();
+            TKX_PlanHeader header;
+            if (withHeader)
+                document->SetPlanHeader(&header);
+            TKX_PlanFileReader(*document).ReadPlan(SplitTextLines(text));
+            const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+            EXPECT_DOUBLE_EQ(bar.StartDate, kWorkingTimesMonday + 7.0 / 24);
+            EXPECT_EQ(bar.DurationMinutes, 540);
+            const QString saved = Saved(*document);
+            document->SetPlanHeader(nullptr);
+            return saved;
+        };
+        const QString first = readAndSave(plan);
+        EXPECT_EQ(WorkingTimeLines(first).value(1), QStringLiteral("ARBEITSZEIT2=7:00 - 12:00; 12:30 - 16:30"));
+        EXPECT_EQ(readAndSave(first).toStdString(), first.toStdString());
+    }
+}
+
 // Times of day outside working time go to the working start and end of their days; an actual
 // start and a forecast end outside the frame are told as loading problems and asked about:
 // Yes widens the frame, No keeps the frame and refuses the date, never the bar. Read on the

@@ -413,3 +413,51 @@ TEST_F(PlanReadSaveTest, ATimeOutsideWorkingHoursOnADayTheFrameTakesInMovesAtThe
         EXPECT_DOUBLE_EQ(bar.EndDate, 45477 + 17.0 / 24);
     }
 }
+
+namespace
+{
+
+// A member from Monday 11.03.2024 08:00 to Wednesday 13.03.2024 17:00, three working days, and a
+// group stored with other dates than its members give it.
+const QByteArray kMemberDates = "DTBalkenVom=45362,3333333333\r\nDTBalkenBis=45364,7083333333\r\nBalkenDauer=3\r\n";
+const QByteArray kGroupDates = "DTBalkenVom=45355,3333333333\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=3\r\n";
+
+QByteArray ItemSection(int row, const QByteArray &keys)
+{
+    return "[Item" + QByteArray::number(row) + "_0]\r\n" + keys + "\r\n";
+}
+
+// The bar of the row spans the member's three working days.
+void ExpectMemberSpan(const TKX_BarNode &bar)
+{
+    EXPECT_DOUBLE_EQ(bar.StartDate, 45362 + 8.0 / 24);
+    EXPECT_DOUBLE_EQ(bar.EndDate, 45364 + 17.0 / 24);
+    EXPECT_EQ(bar.Duration, 3);
+}
+
+} // namespace
+
+// A member group whose own members have no dates gives its group no start: the group keeps the
+// start of its dated member from the first save on, where it had its end but no start until the
+// save was read again.
+TEST_F(PlanReadSaveTest, AMemberGroupWithoutDatedMembersLeavesItsGroupTheStartOfTheOthers)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    const QString first = planroundtrip::Text(FirstSave(
+        Plan("3.0", ItemSection(1, kGroupDates + "BalkenTyp=1\r\n") +
+                        ItemSection(2, kGroupDates + "SammelBalken=1\r\nBalkenTyp=1\r\n") +
+                        ItemSection(3, "SammelBalken=2\r\nBalkenTyp=5\r\n") +
+                        ItemSection(4, kMemberDates + "SammelBalken=1\r\n")),
+        &document));
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Kind, bkGroup);
+    ExpectMemberSpan(*group);
+    const TKX_BarNode *emptyGroup = layer.GetRow(2)->GetMainBar();
+    ASSERT_NE(emptyGroup, nullptr);
+    EXPECT_EQ(emptyGroup->Kind, bkUndated);
+    EXPECT_EQ(emptyGroup->ParentBar, group);
+    EXPECT_EQ(layer.GetRow(4)->GetMainBar()->ParentBar, group);
+    EXPECT_FALSE(first.contains(QStringLiteral("DTBalkenVom=0\r\n"))) << first.toStdString();
+}

@@ -437,6 +437,50 @@ void ExpectMemberSpan(const TKX_BarNode &bar)
 
 } // namespace
 
+// An undated entry whose members have dates is a group spanning them, and the groups above it
+// take their start as well as their end, from the first save on. Left undated, it gave its group
+// its members' end but no start, and a duration that changed from one save to the next.
+TEST_F(PlanReadSaveTest, AnUndatedEntryWithDatedMembersIsAGroupSpanningThem)
+{
+    const QByteArray group = ItemSection(1, kGroupDates + "BalkenTyp=1\r\n");
+    const struct {
+        const char *what;
+        QByteArray sections;
+        int memberRow; // the rows above it hold its groups, each in the one above
+    } cases[] = {
+        {"in a group", group + ItemSection(2, "SammelBalken=1\r\nBalkenTyp=5\r\n") +
+                           ItemSection(3, kMemberDates + "SammelBalken=2\r\n"),
+         3},
+        {"in a group in a group",
+         group + ItemSection(2, kGroupDates + "SammelBalken=1\r\nBalkenTyp=1\r\n") +
+             ItemSection(3, "SammelBalken=2\r\nBalkenTyp=5\r\n") + ItemSection(4, kMemberDates + "SammelBalken=3\r\n"),
+         4},
+        {"in another undated entry",
+         group + ItemSection(2, "SammelBalken=1\r\nBalkenTyp=5\r\n") +
+             ItemSection(3, "SammelBalken=2\r\nBalkenTyp=5\r\n") + ItemSection(4, kMemberDates + "SammelBalken=3\r\n"),
+         4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TKX_BarDocument> document;
+        const QString first = planroundtrip::Text(FirstSave(Plan("3.0", c.sections), &document));
+        const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+        const TKX_BarNode *member = layer.GetRow(c.memberRow)->GetMainBar();
+        ASSERT_NE(member, nullptr);
+        ExpectMemberSpan(*member);
+        for (int row = c.memberRow - 1; row >= 1; --row) {
+            SCOPED_TRACE(row);
+            const TKX_BarNode *group = layer.GetRow(row)->GetMainBar();
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(member->ParentBar, group);
+            EXPECT_EQ(group->Kind, bkGroup);
+            ExpectMemberSpan(*group);
+            member = group;
+        }
+        EXPECT_FALSE(first.contains(QStringLiteral("DTBalkenVom=0\r\n"))) << first.toStdString();
+    }
+}
+
 // A member group whose own members have no dates gives its group no start: the group keeps the
 // start of its dated member from the first save on, where it had its end but no start until the
 // save was read again.

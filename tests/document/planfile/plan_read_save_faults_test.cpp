@@ -505,3 +505,26 @@ TEST_F(PlanReadSaveTest, AMemberGroupWithoutDatedMembersLeavesItsGroupTheStartOf
     EXPECT_EQ(layer.GetRow(4)->GetMainBar()->ParentBar, group);
     EXPECT_FALSE(first.contains(QStringLiteral("DTBalkenVom=0\r\n"))) << first.toStdString();
 }
+
+// Two bars that name each other as their group (the first bar's section given again): the end
+// that the first one's duration gives it while it is read is not handed round the circle for
+// ever (the stack overflowed). Read, the group below its member lets it go, and the member's
+// group spans it.
+TEST_F(PlanReadSaveTest, BarsNamingEachOtherAsGroupAreRead)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    FirstSave(Plan("3.0", ItemSection(1, "DTBalkenVom=45362,3333333333\r\n") +
+                              ItemSection(2, kMemberDates + "SammelBalken=1\r\n") +
+                              ItemSection(1, "SammelBalken=2\r\nBalkenDauer=3\r\n")),
+              &document);
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    const TKX_BarNode *member = layer.GetRow(2)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(group->ParentBar, nullptr);
+    EXPECT_EQ(member->ParentBar, group);
+    EXPECT_EQ(group->Kind, bkGroup);
+    ExpectMemberSpan(*group);
+    ExpectMemberSpan(*member);
+}

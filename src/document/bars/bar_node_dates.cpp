@@ -31,6 +31,21 @@ qint64 DayNumberOf(TDateTime value)
     return static_cast<qint64>(DateOf(value));
 }
 
+// Whether the bar's group takes its dates again when the bar's dates change: not when the chain of
+// groups above the bar never ends. A damaged plan may name bars each other's group, a circle that
+// the recalculation after reading takes apart; until then a date handed on to the groups of the
+// circle would go round it for ever. A chain without a circle is shorter than the collection.
+bool GroupFollows(const TKX_BarNode &bar, int bars)
+{
+    if (!bar.ParentBar || bar.ParentBar == &bar)
+        return false;
+    int steps = 0;
+    for (const TKX_BarNode *group = bar.ParentBar; group; group = group->ParentBar)
+        if (++steps > bars)
+            return false;
+    return true;
+}
+
 // Clears the layer's child re-apply switch while a parent takes its dates from its children.
 class ChildReapplyOff
 {
@@ -276,7 +291,7 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
             FireBarChange(bctStart);
         RepaintPredecessors();
 
-        if (ParentBar && ParentBar != this) {
+        if (GroupFollows(*this, m_collection->Count())) {
             ReapplyParentDates(ParentBar, true);
             if (Expand && document)
                 document->Chart().Table().UpdateBarCells(this);
@@ -420,7 +435,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
         }
         if (!loading && Propagate)
             FireBarChange(bctEnd);
-        if (ParentBar && ParentBar != this && layer) {
+        if (layer && GroupFollows(*this, m_collection->Count())) {
             const bool ownPropagate = Propagate;
             const bool parentPropagate = ParentBar->Propagate;
             Propagate = true;

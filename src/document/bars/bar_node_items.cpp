@@ -928,6 +928,14 @@ TDateTime ChildEndOf(const TKX_BarNode &child)
 {
     return (child.StartDate > 0 && child.EndDate > 0) ? std::max(child.StartDate, child.EndDate) : child.EndDate;
 }
+
+// Whether the child counts for its group's start: not an undated entry, and not a child without
+// a start (a member group whose own members have no dates), which would leave the group its end
+// but no start.
+bool GivesStart(const TKX_BarNode &child)
+{
+    return child.Kind != bkUndated && child.StartDate != 0;
+}
 } // namespace
 
 TDateTime TKX_BarNodeItems::ChildrenStart(const TKX_BarNode *bar) const
@@ -936,7 +944,7 @@ TDateTime TKX_BarNodeItems::ChildrenStart(const TKX_BarNode *bar) const
         return 0;
     TDateTime start = 999999;
     VisitChildBars(*this, bar, [&start](const TKX_BarNode &child) {
-        if (child.Kind != bkUndated)
+        if (GivesStart(child))
             start = std::min(start, ChildStartOf(child));
     });
     return start == 999999 ? 0 : start;
@@ -963,7 +971,7 @@ void TKX_BarNodeItems::TakeChildrenSpan(TKX_BarNode *bar) const
     TDateTime start = 999999;
     TDateTime end = 0;
     VisitChildBars(*this, bar, [&](const TKX_BarNode &child) {
-        if (child.Kind != bkUndated)
+        if (GivesStart(child))
             start = std::min(start, ChildStartOf(child));
         end = any ? std::max(end, ChildEndOf(child)) : ChildEndOf(child);
         any = true;

@@ -252,7 +252,18 @@ void TKX_BarDocument::Recalculate(bool fromFile)
             const TDateTime start = group->StartDate;
             const TDateTime end = group->EndDate;
             items.TakeChildrenSpan(group);
-            if ((group->StartDate != start || group->EndDate != end) && !spannedOnce.contains(group))
+            // An undated entry whose members have dates spans them as a group, as a standard bar
+            // with members does: left undated, its own group would count its end but not its
+            // start, and the next read would give that group other dates and another duration.
+            // Its new duration type places its end by the duration it had: it spans its members
+            // again.
+            const bool madeGroup = group->Kind == bkUndated && group->StartDate != 0;
+            if (madeGroup) {
+                group->SetBarStyle(bkGroup);
+                group->SetExpand(true);
+                items.TakeChildrenSpan(group);
+            }
+            if ((group->StartDate != start || group->EndDate != end || madeGroup) && !spannedOnce.contains(group))
                 spanned.push_back(group);
         }
         // The minutes of a group are counted between its start and its end, as reading its

@@ -418,3 +418,118 @@ TEST_F(PlanReadSaveTest, ATimeOutsideWorkingHoursOnADayTheFrameTakesInMovesAtThe
         EXPECT_DOUBLE_EQ(bar.EndDate, 45477 + 17.0 / 24);
     }
 }
+
+namespace
+{
+
+// A member from Monday 11.03.2024 08:00 to Wednesday 13.03.2024 17:00, three working days, and a
+// group stored with other dates than its members give it.
+const QByteArray kMemberDates = "DTBalkenVom=45362,3333333333\r\nDTBalkenBis=45364,7083333333\r\nBalkenDauer=3\r\n";
+const QByteArray kGroupDates = "DTBalkenVom=45355,3333333333\r\nDTBalkenBis=45357,7083333333\r\nBalkenDauer=3\r\n";
+
+QByteArray ItemSection(int row, const QByteArray &keys)
+{
+    return "[Item" + QByteArray::number(row) + "_0]\r\n" + keys + "\r\n";
+}
+
+// The bar of the row spans the member's three working days.
+void ExpectMemberSpan(const TKX_BarNode &bar)
+{
+    EXPECT_DOUBLE_EQ(bar.StartDate, 45362 + 8.0 / 24);
+    EXPECT_DOUBLE_EQ(bar.EndDate, 45364 + 17.0 / 24);
+    EXPECT_EQ(bar.Duration, 3);
+}
+
+} // namespace
+
+// An undated entry whose members have dates is a group spanning them, and the groups above it
+// take their start as well as their end, from the first save on. Left undated, it gave its group
+// its members' end but no start, and a duration that changed from one save to the next.
+TEST_F(PlanReadSaveTest, AnUndatedEntryWithDatedMembersIsAGroupSpanningThem)
+{
+    const QByteArray group = ItemSection(1, kGroupDates + "BalkenTyp=1\r\n");
+    const struct {
+        const char *what;
+        QByteArray sections;
+        int memberRow; // the rows above it hold its groups, each in the one above
+    } cases[] = {
+        {"in a group", group + ItemSection(2, "SammelBalken=1\r\nBalkenTyp=5\r\n") +
+                           ItemSection(3, kMemberDates + "SammelBalken=2\r\n"),
+         3},
+        {"in a group in a group",
+         group + ItemSection(2, kGroupDates + "SammelBalken=1\r\nBalkenTyp=1\r\n") +
+             ItemSection(3, "SammelBalken=2\r\nBalkenTyp=5\r\n") + ItemSection(4, kMemberDates + "SammelBalken=3\r\n"),
+         4},
+        {"in another undated entry",
+         group + ItemSection(2, "SammelBalken=1\r\nBalkenTyp=5\r\n") +
+             ItemSection(3, "SammelBalken=2\r\nBalkenTyp=5\r\n") + ItemSection(4, kMemberDates + "SammelBalken=3\r\n"),
+         4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TKX_BarDocument> document;
+        const QString first = planroundtrip::Text(FirstSave(Plan("3.0", c.sections), &document));
+        const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+        const TKX_BarNode *member = layer.GetRow(c.memberRow)->GetMainBar();
+        ASSERT_NE(member, nullptr);
+        ExpectMemberSpan(*member);
+        for (int row = c.memberRow - 1; row >= 1; --row) {
+            SCOPED_TRACE(row);
+            const TKX_BarNode *group = layer.GetRow(row)->GetMainBar();
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(member->ParentBar, group);
+            EXPECT_EQ(group->Kind, bkGroup);
+            ExpectMemberSpan(*group);
+            member = group;
+        }
+        EXPECT_FALSE(first.contains(QStringLiteral("DTBalkenVom=0\r\n"))) << first.toStdString();
+    }
+}
+
+// A member group whose own members have no dates gives its group no start: the group keeps the
+// start of its dated member from the first save on, where it had its end but no start until the
+// save was read again.
+TEST_F(PlanReadSaveTest, AMemberGroupWithoutDatedMembersLeavesItsGroupTheStartOfTheOthers)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    const QString first = planroundtrip::Text(FirstSave(
+        Plan("3.0", ItemSection(1, kGroupDates + "BalkenTyp=1\r\n") +
+                        ItemSection(2, kGroupDates + "SammelBalken=1\r\nBalkenTyp=1\r\n") +
+                        ItemSection(3, "SammelBalken=2\r\nBalkenTyp=5\r\n") +
+                        ItemSection(4, kMemberDates + "SammelBalken=1\r\n")),
+        &document));
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Kind, bkGroup);
+    ExpectMemberSpan(*group);
+    const TKX_BarNode *emptyGroup = layer.GetRow(2)->GetMainBar();
+    ASSERT_NE(emptyGroup, nullptr);
+    EXPECT_EQ(emptyGroup->Kind, bkUndated);
+    EXPECT_EQ(emptyGroup->ParentBar, group);
+    EXPECT_EQ(layer.GetRow(4)->GetMainBar()->ParentBar, group);
+    EXPECT_FALSE(first.contains(QStringLiteral("DTBalkenVom=0\r\n"))) << first.toStdString();
+}
+
+// Two bars that name each other as their group (the first bar's section given again): the end
+// that the first one's duration gives it while it is read is not handed round the circle for
+// ever (the stack overflowed). Read, the group below its member lets it go, and the member's
+// group spans it.
+TEST_F(PlanReadSaveTest, BarsNamingEachOtherAsGroupAreRead)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    FirstSave(Plan("3.0", ItemSection(1, "DTBalkenVom=45362,3333333333\r\n") +
+                              ItemSection(2, kMemberDates + "SammelBalken=1\r\n") +
+                              ItemSection(1, "SammelBalken=2\r\nBalkenDauer=3\r\n")),
+              &document);
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    const TKX_BarNode *member = layer.GetRow(2)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(group->ParentBar, nullptr);
+    EXPECT_EQ(member->ParentBar, group);
+    EXPECT_EQ(group->Kind, bkGroup);
+    ExpectMemberSpan(*group);
+    ExpectMemberSpan(*member);
+}

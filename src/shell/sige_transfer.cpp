@@ -1,5 +1,7 @@
 #include "shell/sige_transfer.h"
 
+#include "calendar/calendar_file.h"
+#include "calendar/working_day.h"
 #include "document/bars/bar_node.h"
 #include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
@@ -64,6 +66,28 @@ QString SiGePlanFileName(const QString &scheduleFile)
     }
 }
 
+namespace
+{
+
+// The schedule's own working times (those its head carried, which win over its calendar's) go
+// with the new plan: into its header, which its save writes, and into its calendar's weekdays,
+// so that the copied bars are counted with the hours they have in the schedule, as they are when
+// the new plan is opened. Without own times the header keeps the calendar's, as it took them.
+void TakeOwnWorkingTimes(const TKX_PlanHeader &scheduleHeader, TKX_BarDocument &target, TKX_PlanHeader &header)
+{
+    if (!scheduleHeader.OwnWorkingTimes)
+        return;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        header.WorkingDay(weekday).Assign(scheduleHeader.WorkingDay(weekday));
+        if (TKX_WorkingDay *day = target.Calendar().WorkingDay(weekday))
+            day->TakeWorkingTimes(WorkingTimesText(header.WorkingDay(weekday)));
+    }
+    header.OwnWorkingTimes = true;
+    target.BuildDayList(target.ProjectStart(), target.ProjectEnd());
+}
+
+} // namespace
+
 bool TransferToSiGePlan(const TKX_BarDocument &schedule, const TKX_SiGeTransferList &list, TKX_BarDocument &target,
                         TKX_PlanHeader &header, const QString &sysDataFolder,
                         const std::function<void(int)> &progress)
@@ -78,6 +102,7 @@ bool TransferToSiGePlan(const TKX_BarDocument &schedule, const TKX_SiGeTransferL
     target.ComputerName = schedule.ComputerName;
     target.SetPlanHeader(&header);
     header.GetPropFrom(*scheduleHeader);
+    TakeOwnWorkingTimes(*scheduleHeader, target, header);
     const QString name = QString::fromLatin1(kSiGeProfileFile);
     const QString profile = FindInFolder(sysDataFolder, name);
     header.SetProfileFile(profile.isEmpty() ? QDir(sysDataFolder).filePath(name) : profile);

@@ -244,6 +244,95 @@ TEST_F(SiGeTransferTest, AProfileWithoutATradeColumnStillGetsTheActivity)
     target.SetPlanHeader(nullptr);
 }
 
+// A schedule whose head carries working times of its own (Monday to Friday from 7:00) hands them
+// to the new plan with its bar: the plan opened keeps the bar's times and minutes and writes the
+// schedule's working times. A schedule without own times gives the plan its calendar's.
+TEST_F(SiGeTransferTest, TheNewPlanKeepsTheSchedulesOwnWorkingTimes)
+{
+    const QString calendarTimes = QStringLiteral("8:00 - 12:00; 13:00 - 17:00");
+    const QString earlyTimes = QStringLiteral("7:00 - 12:00; 12:30 - 16:30");
+    QStringList ownLines, calendarLines;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        const bool workday = weekday >= 2 && weekday <= 6;
+        ownLines << QStringLiteral("ARBEITSZEIT%1=%2").arg(weekday).arg(workday ? earlyTimes : calendarTimes);
+        calendarLines << QStringLiteral("ARBEITSZEIT%1=%2").arg(weekday).arg(calendarTimes);
+    }
+    const struct {
+        const char *name;
+        QStringList headLines; // the schedule's own working times
+        const char *start;
+        const char *end;
+        int minutes;
+        QStringList written;
+    } cases[] = {
+        {"Frueh", ownLines, "07:00", "16:30", 540, ownLines},
+        {"Kalender", {}, "08:00", "17:00", 480, calendarLines},
+    };
+    const auto workingTimeLines = [](const QString &path) {
+        QStringList lines;
+        for (const QString &line : ReadTextFileLines(path).value_or(QStringList()))
+            if (line.startsWith(QLatin1String("ARBEITSZEIT")))
+                lines << line;
+        return lines;
+    };
+    // Tuesday 7 January 2025.
+    const TDateTime day = EncodeDateTime(2025, 1, 7, 0, 0, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString schedulePath = m_plans + QStringLiteral("/%1.kvd").arg(QLatin1String(c.name));
+        ASSERT_TRUE(WriteTextFileLines(
+            schedulePath,
+            QStringList{QStringLiteral("[System]"), QStringLiteral("Type=Brentwick Korvina"), QStringLiteral("Version=3.0"),
+                        QStringLiteral("Computer=KORVINA"), QString(), QStringLiteral("[Projektkopf]"),
+                        QStringLiteral("Projekt=Rohbau"), QStringLiteral("DatumVon=01.01.2025"),
+                        QStringLiteral("DatumBis=28.02.2025"), QStringLiteral("Kalender=D_BW.cal"),
+                        QStringLiteral("ProfilDatei=ZIVIZAV.KVF"), QStringLiteral("ZEILENZEHLER=10"),
+                        QStringLiteral("ACTIVELAYER=0")} +
+                c.headLines +
+                QStringList{QString(), QStringLiteral("[Layer0]"), QStringLiteral("Name=Bauzeitenplan"), QString(),
+                            QStringLiteral("[Item1_0]"), QStringLiteral("BalkenFarbe=255"),
+                            QStringLiteral("BalkenVom=07.01.2025"), QStringLiteral("BalkenBis=07.01.2025"),
+                            QStringLiteral("BalkenTimeVom=%1").arg(QLatin1String(c.start)),
+                            QStringLiteral("BalkenTimeBis=%1").arg(QLatin1String(c.end)), QStringLiteral("BalkenDauer=1"),
+                            QStringLiteral("BalkenDauerMin=%1").arg(c.minutes), QStringLiteral("BalkenTyp=0"),
+                            QStringLiteral("BalkenSIGERelevant=1"), QString()}));
+        // Each plan read with a header, as a plan window reads it.
+        TKX_PlanHeader scheduleHeader, planHeader;
+        TKX_BarDocument schedule;
+        schedule.SetDataFolder(SysData());
+        schedule.SetPlanHeader(&scheduleHeader);
+        ASSERT_EQ(schedule.LoadFromFile(schedulePath), 0);
+        schedule.DeleteLockFile();
+        const TKX_BarNode *source = schedule.GetActiveLayer()->Bars().GetItem(0);
+        ASSERT_EQ(source->DurationMinutes, c.minutes);
+
+        TKX_PlanHeader header;
+        TKX_BarDocument made;
+        ASSERT_TRUE(TransferToSiGePlan(schedule, CollectSiGeTransferBars(schedule), made, header, SysData()));
+        made.SetPlanHeader(nullptr);
+        schedule.SetPlanHeader(nullptr);
+        EXPECT_EQ(workingTimeLines(header.FileName()).join(QLatin1Char('\n')).toStdString(),
+                  c.written.join(QLatin1Char('\n')).toStdString());
+
+        TKX_BarDocument plan;
+        plan.SetDataFolder(SysData());
+        plan.SetPlanHeader(&planHeader);
+        ASSERT_EQ(plan.LoadFromFile(header.FileName()), 0);
+        plan.DeleteLockFile();
+        EXPECT_TRUE(planHeader.OwnWorkingTimes);
+        ASSERT_EQ(plan.GetActiveLayer()->Bars().Count(), 1);
+        const TKX_BarNode *bar = plan.GetActiveLayer()->Bars().GetItem(0);
+        const auto at = [day](const char *time) {
+            const QTime t = QTime::fromString(QLatin1String(time), QStringLiteral("hh:mm"));
+            return day + (t.hour() * 60 + t.minute()) / (24.0 * 60);
+        };
+        EXPECT_NEAR(bar->StartDate, at(c.start), 1e-6);
+        EXPECT_NEAR(bar->EndDate, at(c.end), 1e-6);
+        EXPECT_EQ(bar->DurationMinutes, c.minutes);
+        plan.SetPlanHeader(nullptr);
+    }
+}
+
 TEST_F(SiGeTransferTest, TheActionIsOfferedForWritableSchedulesWhenTheSafetyProgramIsKnown)
 {
     struct Case {

@@ -410,6 +410,8 @@ private:
     // The first real column from `first` on that carries each header caption.
     QHash<QString, int> HeaderColumns(int first) const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
+    // True when the cell shows the bar's formatted value as a write would leave it.
+    bool FormattedTextShown(const TKX_BarNode &bar, const TKX_CalendarField &value, int col, int gridRow) const;
     // WriteBarCells without fitting the row; false when it wrote nothing (and has nothing to fit).
     bool WriteBarValues(TKX_BarNode *bar, int gridRow);
     // Adds the cell texts that MeasureRowHeight lays out for the bar's row to measure.
@@ -495,6 +497,9 @@ private:
     int LevelIndentWidthOfCell();
     // The formatted lengths known while RefreshFieldCells fits every cell.
     TKX_DisplayLengths *m_displayLengths = nullptr;
+    // The first-word widths of body cell texts, by text, while held writes are made.
+    QHash<QString, int> *m_firstWordWidths = nullptr;
+    int FirstWordWidthOfCell(int displayed, int gridRow) const;
     // The bar cell writes held (HoldBarCells): the bars in the order last asked for (an entry
     // asked for again later is null), each with whether its row is to become the current one.
     int m_cellsHeld = 0;

@@ -304,6 +304,8 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
 
 void TKX_TableCoupling::HoldBarCells(bool datesAlone)
 {
+    // The bars moved meanwhile ask for the repaint of their areas at the release, in one.
+    m_chart.HoldAreaInvalidation();
     if (m_cellsHeld++ == 0) {
         m_heldForMore = 0;
         m_heldStructures.clear();
@@ -317,7 +319,10 @@ void TKX_TableCoupling::HoldBarCells(bool datesAlone)
 
 void TKX_TableCoupling::ReleaseBarCells()
 {
-    if (m_cellsHeld <= 0 || --m_cellsHeld > 0)
+    if (m_cellsHeld <= 0)
+        return;
+    m_chart.ReleaseAreaInvalidation();
+    if (--m_cellsHeld > 0)
         return;
     bool datesAlone = m_heldForMore == 0;
     m_heldForMore = 0;

@@ -344,34 +344,28 @@ void TKX_TableCoupling::ReleaseBarCells()
     // Within one scheduling operation the outline numbers of a layer and the widest node indent
     // are worked out once for all the rows written, not once per row; so are the columns of the
     // captions (the writes fill bar rows, never the caption row) and the formatted lengths of
-    // values. A parent met on the way up from its members is written once; asked for itself, it
+    // values. The first-word widths of cell texts are kept from one hold to the next. A parent met on the way up from its members is written once; asked for itself, it
     // is written where it was asked.
     TKX_LinkScheduler::Operation numbersKept(document->LinkScheduler());
     const CaptionCache captions(*this);
     TKX_DisplayLengths lengths;
-    QHash<QString, int> firstWords;
     QSet<const TKX_BarNode *> written;
     struct WritingScope {
         QSet<const TKX_BarNode *> *&Written;
         bool &NumbersStand;
         TKX_DisplayLengths *&Lengths;
         TKX_DisplayLengths *const LengthsBefore;
-        QHash<QString, int> *&FirstWords;
-        QHash<QString, int> *const FirstWordsBefore;
         ~WritingScope()
         {
             Written = nullptr;
             NumbersStand = false;
             Lengths = LengthsBefore;
-            FirstWords = FirstWordsBefore;
         }
-    } scope{m_cellsWritten, m_numbersStand, m_displayLengths, m_displayLengths, m_firstWordWidths, m_firstWordWidths};
+    } scope{m_cellsWritten, m_numbersStand, m_displayLengths, m_displayLengths};
     m_cellsWritten = &written;
     m_numbersStand = datesAlone;
     if (!m_displayLengths)
         m_displayLengths = &lengths;
-    if (!m_firstWordWidths)
-        m_firstWordWidths = &firstWords;
     for (const HeldCells &each : held)
         if (each.Bar)
             UpdateBarCells(each.Bar, each.SelectRow);

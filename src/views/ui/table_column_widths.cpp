@@ -160,14 +160,20 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
 
 int TKX_TableCoupling::FirstWordWidthOfCell(int displayed, int gridRow) const
 {
-    // A cell of the body measures by its text alone in the table's font: the held writes of a
-    // move meet the same dates again and again.
-    if (!m_firstWordWidths || displayed < m_grid->FixedCols() || gridRow < m_grid->FixedRows())
+    // A cell of the body measures by its text alone in the table's font: the held writes of
+    // moves meet the same dates again and again. The widths are kept while the font stays,
+    // and dropped now and then rather than kept in step with every cell.
+    constexpr qsizetype kFirstWordsKept = 8192;
+    if (!m_cellsWritten || displayed < m_grid->FixedCols() || gridRow < m_grid->FixedRows())
         return m_grid->FirstWordWidth(displayed, gridRow);
+    if (m_firstWordFont != m_grid->font() || m_firstWordWidths.size() >= kFirstWordsKept) {
+        m_firstWordWidths.clear();
+        m_firstWordFont = m_grid->font();
+    }
     const QString text = m_grid->Cells(displayed, gridRow);
-    auto found = m_firstWordWidths->constFind(text);
-    if (found == m_firstWordWidths->constEnd())
-        found = m_firstWordWidths->insert(text, m_grid->FirstWordWidth(displayed, gridRow));
+    auto found = m_firstWordWidths.constFind(text);
+    if (found == m_firstWordWidths.constEnd())
+        found = m_firstWordWidths.insert(text, m_grid->FirstWordWidth(displayed, gridRow));
     return found.value();
 }
 

@@ -10,6 +10,7 @@
 #include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
@@ -497,8 +498,9 @@ private:
     int LevelIndentWidthOfCell();
     // The formatted lengths known while RefreshFieldCells fits every cell.
     TKX_DisplayLengths *m_displayLengths = nullptr;
-    // The first-word widths of body cell texts, by text, while held writes are made.
-    QHash<QString, int> *m_firstWordWidths = nullptr;
+    // The first-word widths of body cell texts in the table's font, by text, for held writes.
+    mutable QHash<QString, int> m_firstWordWidths;
+    mutable QFont m_firstWordFont;
     int FirstWordWidthOfCell(int displayed, int gridRow) const;
     // The bar cell writes held (HoldBarCells): the bars in the order last asked for (an entry
     // asked for again later is null), each with whether its row is to become the current one.

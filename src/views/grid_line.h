@@ -6,6 +6,8 @@
 #include <QPoint>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 class QPainter;
 
@@ -49,7 +51,24 @@ public:
     void DrawAt(QPainter &painter, int x1, int y1, int x2, int y2);
 
 private:
+    // The pixels the line's pen sets across and along a straight line, drawn once by the painter
+    // into a narrow strip: lines of one length and place along the picture differ only in where
+    // they lie across it. Written straight into the picture where the painter would write
+    // exactly these pixels (no transform, clip, transparency or smoothing).
+    struct Stamp {
+        QPen Pen;
+        bool Vertical = false;
+        int From = 0;
+        int To = 0;
+        int Extent = 0;
+        bool Usable = false;
+        // Across offset, place along, pixel.
+        std::vector<std::tuple<int, int, quint32>> Pixels;
+    };
+    bool DrawStamped(QPainter &painter) const;
     void Changed() const;
+
+    mutable Stamp m_stamp;
 
     bool m_visible = true;
     TKX_PaintOrder m_order;

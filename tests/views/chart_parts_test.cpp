@@ -56,6 +56,52 @@ TEST(GridLine, ChangesAskForARepaintAndHiddenLinesDrawNothing)
     EXPECT_EQ(line.EndPoint(), QPoint(9, 2));
 }
 
+// The lines of one pen drawn one after another through the grid line, and straight through a
+// painter: every pixel of the two pictures is the same, near the sides, beyond them, across
+// lines of other lengths drawn in between, and in either direction.
+TEST(GridLine, DrawsThePixelsThePainterDraws)
+{
+    const std::vector<QPen> pens = {
+        [] {
+            QPen pen(QColor(128, 128, 128));
+            pen.setStyle(Qt::DotLine);
+            return pen;
+        }(),
+        QPen(QColor(128, 128, 128), 1),
+        QPen(QColor(0, 0, 0), 2),
+        QPen(QColor(192, 192, 192), 0),
+        QPen(QColor(10, 200, 30), 1, Qt::DashDotLine),
+        QPen(QColor(10, 200, 30, 100), 1),
+    };
+    const std::vector<QLine> lines = {
+        {37, 0, 37, 89},  {38, 0, 38, 89},   {60, 10, 60, 50},  {61, 50, 61, 10}, {4, 0, 4, 89},
+        {5, -20, 5, 200}, {115, 0, 115, 89}, {119, 0, 119, 89}, {0, 0, 0, 89},    {-3, 0, -3, 89},
+        {0, 30, 119, 30}, {0, 31, 119, 31},  {119, 44, 0, 44},  {-9, 4, 300, 4},  {0, 86, 119, 86},
+        {0, 88, 119, 88}, {20, 20, 20, 20},  {10, 10, 40, 70},  {37, 0, 37, 89},  {0, 30, 119, 30},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (size_t p = 0; p < pens.size(); ++p) {
+            QImage drawn(120, 90, format);
+            drawn.fill(Qt::white);
+            QImage expected = drawn.copy();
+            TKX_GridLine line(pens[p], gInFront);
+            {
+                QPainter painter(&drawn);
+                for (const QLine &each : lines)
+                    line.DrawAt(painter, each.x1(), each.y1(), each.x2(), each.y2());
+            }
+            {
+                QPainter painter(&expected);
+                painter.setPen(pens[p]);
+                painter.setBrush(Qt::NoBrush);
+                for (const QLine &each : lines)
+                    painter.drawLine(each);
+            }
+            EXPECT_EQ(drawn, expected) << "pen " << p << ", format " << int(format);
+        }
+    }
+}
+
 TEST(ZoomHistory, RestoresStepBackAndRecordNothing)
 {
     TKX_ZoomHistory history;

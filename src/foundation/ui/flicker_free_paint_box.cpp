@@ -46,16 +46,20 @@ QImage TFlickerFreePaintBox::PaintToImage(qreal pixelRatio)
     // One image pixel per device pixel: at a scale factor above 1 the picture is drawn finer,
     // not drawn small and blown up.
     const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
-    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(m_color);
+    // The image of the last paint is painted over when nobody holds it any more: a fresh image of
+    // the box's size each paint costs more in getting its memory than the painting.
+    const QSize wanted = (QSizeF(size()) * ratio).toSize();
+    if (m_image.size() != wanted || !m_image.isDetached())
+        m_image = QImage(wanted, QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
+    m_image.fill(m_color);
     if (!m_paintLocked && HasPaintHandler()) {
-        QPainter painter(&image);
+        QPainter painter(&m_image);
         painter.setFont(font());
         painter.setBrush(m_color);
         Q_EMIT OnPaint(painter);
     }
-    return image;
+    return m_image;
 }
 
 void TFlickerFreePaintBox::paintEvent(QPaintEvent *)

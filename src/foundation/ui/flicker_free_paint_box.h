@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QImage>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -114,6 +115,8 @@ private:
     bool HasPaintHandler() const;
 
     QColor m_color = Qt::white;
+    // The picture of the last paint, kept to be painted over by the next.
+    QImage m_image;
     bool m_paintLocked = false;
     // True while paintEvent runs: a repaint asked for meanwhile waits for the next turn.
     bool m_painting = false;

@@ -340,7 +340,25 @@ void TKX_BarCalendar::Invalidate()
 
 void TKX_BarCalendar::InvalidateArea(const QRect &rect)
 {
+    if (d->m_areaHolds > 0) {
+        d->m_heldArea |= rect;
+        return;
+    }
     d->m_paintBox->update(rect);
+}
+
+void TKX_BarCalendar::HoldAreaInvalidation()
+{
+    ++d->m_areaHolds;
+}
+
+void TKX_BarCalendar::ReleaseAreaInvalidation()
+{
+    if (d->m_areaHolds <= 0 || --d->m_areaHolds > 0)
+        return;
+    const QRect area = std::exchange(d->m_heldArea, QRect());
+    if (!area.isEmpty())
+        d->m_paintBox->update(area);
 }
 
 void TKX_BarCalendar::SetPaintSuspended(bool suspended)

@@ -138,6 +138,10 @@ public:
     void Repaint();
     void Invalidate();
     void InvalidateArea(const QRect &rect);
+    // While held, the areas asked to be repainted are gathered into one, asked for at the last
+    // release: a scheduling step that moves many bars marks one area, not one per bar.
+    void HoldAreaInvalidation();
+    void ReleaseAreaInvalidation();
     void SetPaintSuspended(bool suspended);
     bool PaintSuspended() const;
     void BeginUpdate();

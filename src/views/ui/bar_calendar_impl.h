@@ -54,6 +54,9 @@ struct TKX_BarCalendar::Impl
     bool m_startAtWHours = true;
     bool m_paintSuspended = false;
     int m_updateDepth = 0;
+    // The holds of area invalidation and the area gathered meanwhile.
+    int m_areaHolds = 0;
+    QRect m_heldArea;
 
     TKX_ChartRowMap m_rows;
     // Where the rows stand, shared with the table: the plan window's layout once it gives one,

@@ -31,6 +31,7 @@
 #include "views/cell_edit.h"
 #include "views/ui/chart_input_state.h"
 #include "views/cell_texts.h"
+#include "views/display_lengths.h"
 #include "views/ui/adv_string_grid.h"
 #include "views/ui/bar_calendar.h"
 #include "views/ui/chart_mouse.h"
@@ -124,6 +125,20 @@ void TKX_TableCoupling::WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &
     value.SetValue(rich);
 }
 
+bool TKX_TableCoupling::FormattedTextShown(const TKX_BarNode &bar, const TKX_CalendarField &value, int col,
+                                           int gridRow) const
+{
+    // A formatted text is written as it stands when it is rich text already (and holds no line
+    // marks the active layer turns into line breaks).
+    const QString &text = value.GetText();
+    if (!TKX_BarDocument::IsRtfText(text) && !text.contains(QLatin1String("rtf")))
+        return false;
+    const TKX_CalendarLayer *layer = bar.GetLayer();
+    if (layer && layer == ActiveLayer() && text.indexOf(u'|') > 0)
+        return false;
+    return m_grid->AllCells(col, gridRow) == text;
+}
+
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar)
 {
     const int col = ColumnOfCaption(value.DisplayName());
@@ -145,7 +160,13 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
         return;
     }
     const TKX_ProfilField *column = value.GetProfileField();
+    // While the held writes of a change of dates alone are made, a cell that shows its text
+    // already is left as it is, and so is its fitted width: a move rewrites and measures the
+    // few cells whose texts the dates change, not every cell of every bar it moved.
+    const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
     if (value.GetDataType() == kFormattedText && column && column->Expanded()) {
+        if (keepShown && FormattedTextShown(bar, value, col, gridRow))
+            return;
         WriteFormattedText(bar, value, col, gridRow);
     } else if (column && column->Link() == lkShownNumber) {
         // The number column repeats the activity row's number, which the numbering put into the
@@ -153,6 +174,8 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
         if (bar.GetLayer() && bar.GetLayer() == ActiveLayer())
             m_grid->SetAllCells(col, gridRow, value.GetText());
     } else if (const std::optional<QString> text = TKX_CellTexts::CellText(bar, value, writer)) {
+        if (keepShown && m_grid->AllCells(col, gridRow) == *text)
+            return;
         const bool duration = IsDurationKind(kind);
         if (duration)
             m_grid->CellEditing = false;
@@ -274,11 +297,15 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
         SetTableCurrentRow(t);
         m_grid->EndUpdate();
     }
-    m_chart.PaintBox()->update();
+    // The held writes ask for the chart's repaint once, after the last.
+    if (!m_cellsWritten)
+        m_chart.PaintBox()->update();
 }
 
 void TKX_TableCoupling::HoldBarCells(bool datesAlone)
 {
+    // The bars moved meanwhile ask for the repaint of their areas at the release, in one.
+    m_chart.HoldAreaInvalidation();
     if (m_cellsHeld++ == 0) {
         m_heldForMore = 0;
         m_heldStructures.clear();
@@ -292,7 +319,10 @@ void TKX_TableCoupling::HoldBarCells(bool datesAlone)
 
 void TKX_TableCoupling::ReleaseBarCells()
 {
-    if (m_cellsHeld <= 0 || --m_cellsHeld > 0)
+    if (m_cellsHeld <= 0)
+        return;
+    m_chart.ReleaseAreaInvalidation();
+    if (--m_cellsHeld > 0)
         return;
     bool datesAlone = m_heldForMore == 0;
     m_heldForMore = 0;
@@ -312,24 +342,35 @@ void TKX_TableCoupling::ReleaseBarCells()
     if (!document || held.empty())
         return;
     // Within one scheduling operation the outline numbers of a layer and the widest node indent
-    // are worked out once for all the rows written, not once per row. A parent met on the way up
-    // from its members is written once; asked for itself, it is written where it was asked.
+    // are worked out once for all the rows written, not once per row; so are the columns of the
+    // captions (the writes fill bar rows, never the caption row) and the formatted lengths of
+    // values. The first-word widths of cell texts are kept from one hold to the next. A parent met on the way up from its members is written once; asked for itself, it
+    // is written where it was asked.
     TKX_LinkScheduler::Operation numbersKept(document->LinkScheduler());
+    const CaptionCache captions(*this);
+    TKX_DisplayLengths lengths;
     QSet<const TKX_BarNode *> written;
     struct WritingScope {
         QSet<const TKX_BarNode *> *&Written;
         bool &NumbersStand;
+        TKX_DisplayLengths *&Lengths;
+        TKX_DisplayLengths *const LengthsBefore;
         ~WritingScope()
         {
             Written = nullptr;
             NumbersStand = false;
+            Lengths = LengthsBefore;
         }
-    } scope{m_cellsWritten, m_numbersStand};
+    } scope{m_cellsWritten, m_numbersStand, m_displayLengths, m_displayLengths};
     m_cellsWritten = &written;
     m_numbersStand = datesAlone;
+    if (!m_displayLengths)
+        m_displayLengths = &lengths;
     for (const HeldCells &each : held)
         if (each.Bar)
             UpdateBarCells(each.Bar, each.SelectRow);
+    if (!written.isEmpty())
+        m_chart.PaintBox()->update();
 }
 
 // ---- typed cells back to the bar -----------------------------------------------------------------

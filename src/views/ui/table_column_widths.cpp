@@ -141,7 +141,7 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
         // The first word is measured only where it can widen the column (a formatted cell's
         // words are read through its rich text).
         if (g > 0) {
-            const int f = measurable ? m_grid->FirstWordWidth(displayed, r) : 0;
+            const int f = measurable ? FirstWordWidthOfCell(displayed, r) : 0;
             if (g < f && f < 500)
                 g = f;
         }
@@ -156,6 +156,25 @@ int TKX_TableCoupling::FitFieldCell(int col, TKX_BarNode &bar, TKX_ProfilField &
     if (value)
         value->SetCellHeight(w);
     return w;
+}
+
+int TKX_TableCoupling::FirstWordWidthOfCell(int displayed, int gridRow) const
+{
+    // A cell of the body measures by its text alone in the table's font: the held writes of
+    // moves meet the same dates again and again. The widths are kept while the font stays,
+    // and dropped now and then rather than kept in step with every cell.
+    constexpr qsizetype kFirstWordsKept = 8192;
+    if (!m_cellsWritten || displayed < m_grid->FixedCols() || gridRow < m_grid->FixedRows())
+        return m_grid->FirstWordWidth(displayed, gridRow);
+    if (m_firstWordFont != m_grid->font() || m_firstWordWidths.size() >= kFirstWordsKept) {
+        m_firstWordWidths.clear();
+        m_firstWordFont = m_grid->font();
+    }
+    const QString text = m_grid->Cells(displayed, gridRow);
+    auto found = m_firstWordWidths.constFind(text);
+    if (found == m_firstWordWidths.constEnd())
+        found = m_firstWordWidths.insert(text, m_grid->FirstWordWidth(displayed, gridRow));
+    return found.value();
 }
 
 void TKX_TableCoupling::RefreshFieldCells()

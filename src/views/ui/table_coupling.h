@@ -10,6 +10,7 @@
 #include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
@@ -410,6 +411,8 @@ private:
     // The first real column from `first` on that carries each header caption.
     QHash<QString, int> HeaderColumns(int first) const;
     void FitActiveRow(TKX_BarNode &bar, int gridRow);
+    // True when the cell shows the bar's formatted value as a write would leave it.
+    bool FormattedTextShown(const TKX_BarNode &bar, const TKX_CalendarField &value, int col, int gridRow) const;
     // WriteBarCells without fitting the row; false when it wrote nothing (and has nothing to fit).
     bool WriteBarValues(TKX_BarNode *bar, int gridRow);
     // Adds the cell texts that MeasureRowHeight lays out for the bar's row to measure.
@@ -495,6 +498,10 @@ private:
     int LevelIndentWidthOfCell();
     // The formatted lengths known while RefreshFieldCells fits every cell.
     TKX_DisplayLengths *m_displayLengths = nullptr;
+    // The first-word widths of body cell texts in the table's font, by text, for held writes.
+    mutable QHash<QString, int> m_firstWordWidths;
+    mutable QFont m_firstWordFont;
+    int FirstWordWidthOfCell(int displayed, int gridRow) const;
     // The bar cell writes held (HoldBarCells): the bars in the order last asked for (an entry
     // asked for again later is null), each with whether its row is to become the current one.
     int m_cellsHeld = 0;

@@ -61,6 +61,36 @@ TEST_F(PaintBoxTest, PaintsThroughTheHandlerOnly)
     EXPECT_EQ(box.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
 }
 
+// The picture of one paint is painted over by the next only when nobody holds it: a held
+// picture stays as it was painted, and each paint starts from the background again.
+TEST_F(PaintBoxTest, HeldPicturesStayAndEveryPaintStartsFromTheBackground)
+{
+    box.SetColor(Qt::white);
+    QColor fill = Qt::blue;
+    bool painting = true;
+    QObject::connect(&box, &TFlickerFreePaintBox::OnPaint, &box, [&](QPainter &painter) {
+        if (painting)
+            painter.fillRect(0, 0, 20, 20, fill);
+    });
+    const QImage held = box.PaintToImage();
+    fill = Qt::red;
+    const QImage next = box.PaintToImage();
+    EXPECT_EQ(held.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(next.pixel(10, 10), qRgb(255, 0, 0));
+    const uchar *const nextBits = next.constBits();
+    {
+        const QImage dropped = box.PaintToImage();
+        EXPECT_EQ(dropped.pixel(10, 10), qRgb(255, 0, 0));
+    }
+    painting = false;
+    const QImage blank = box.PaintToImage();
+    EXPECT_EQ(blank.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(next.pixel(10, 10), qRgb(255, 0, 0)) << "still held";
+    EXPECT_NE(blank.constBits(), nextBits);
+    box.resize(box.width() + 10, box.height());
+    EXPECT_EQ(box.PaintToImage().size(), box.size());
+}
+
 TEST_F(PaintBoxTest, WheelScrollsAndCtrlWheelZooms)
 {
     box.SetScrollLines(3);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTest>
 
 namespace
@@ -98,6 +99,43 @@ TEST_F(ChartPaint, BoldLayerLineLiesUnderEveryDocumentRow)
     const int bottom = Layer(0).GetRow(5)->GetBottom() - m_chart.TopRowOffset();
     EXPECT_EQ(DayPixel(single, Day(3, 13), bottom), bold);
     EXPECT_EQ(m_chart.Display().BoldLayerLine().Pen.width(), 1);
+}
+
+// The areas asked to be repainted while held are painted once, at the last release, all of them.
+TEST_F(ChartPaint, HeldAreasArePaintedTogetherAtTheLastRelease)
+{
+    struct PaintSpy : QObject {
+        std::vector<QRegion> Regions;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                Regions.push_back(static_cast<QPaintEvent *>(event)->region());
+            return false;
+        }
+    } spy;
+    QCoreApplication::processEvents();
+    m_chart.PaintBox()->installEventFilter(&spy);
+    const QRect first(10, 10, 20, 5);
+    const QRect second(100, 50, 10, 10);
+    m_chart.HoldAreaInvalidation();
+    m_chart.HoldAreaInvalidation();
+    m_chart.InvalidateArea(first);
+    m_chart.ReleaseAreaInvalidation();
+    m_chart.InvalidateArea(second);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.Regions.empty()) << "still held once";
+    m_chart.ReleaseAreaInvalidation();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(spy.Regions.size(), 1u);
+    EXPECT_TRUE(spy.Regions[0].contains(first));
+    EXPECT_TRUE(spy.Regions[0].contains(second));
+    // Released once more than held: an area asked for is painted at once.
+    m_chart.ReleaseAreaInvalidation();
+    m_chart.InvalidateArea(first);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(spy.Regions.size(), 2u);
+    EXPECT_TRUE(spy.Regions[1].contains(first));
+    m_chart.PaintBox()->removeEventFilter(&spy);
 }
 
 TEST_F(ChartPaint, PaintingLeavesTheScrollRangesAlone)

@@ -248,6 +248,47 @@ TEST_F(TableCoupling, HeldWritesNumberAnewOnlyWhereRowsMayHaveChanged)
     }
 }
 
+// The held writes of a change of dates alone rewrite and measure again only the cells whose
+// texts the dates change; the other cells keep their texts and the widths they were fitted to.
+// A hold for more fits every cell of the row again.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneFitOnlyTheCellsTheDatesChange)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarField *start = bar->FieldByLink(blkStartDate);
+    TKX_CalendarField *activity = bar->FieldByLink(blkActivity);
+    TKX_CalendarField *duration = bar->FieldByLink(blkDuration);
+    ASSERT_TRUE(start && activity && duration);
+    struct Case {
+        const char *name;
+        bool datesAlone;
+        int activityWidth;
+        int durationWidth;
+    };
+    for (const Case c : {Case{"dates alone", true, 1, 1}, Case{"more than dates", false, -1, -1}}) {
+        SCOPED_TRACE(c.name);
+        for (TKX_CalendarField *value : {start, activity, duration})
+            value->SetCellHeight(1);
+        Coupling().HoldBarCells(c.datesAlone);
+        bar->StartDate += 7;
+        bar->EndDate += 7;
+        Coupling().UpdateBarCells(bar);
+        Coupling().ReleaseBarCells();
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
+        EXPECT_EQ(Cell("Vorgang", t), QStringLiteral("Aushub"));
+        EXPECT_EQ(Cell("Dauer", t), QStringLiteral("5 at"));
+        EXPECT_GT(start->CellHeight(), 1) << "the start's cell is measured anew";
+        if (c.activityWidth > 0) {
+            EXPECT_EQ(activity->CellHeight(), c.activityWidth);
+            EXPECT_EQ(duration->CellHeight(), c.durationWidth);
+        } else {
+            EXPECT_GT(activity->CellHeight(), 1);
+            EXPECT_GT(duration->CellHeight(), 1);
+        }
+    }
+}
+
 // A move of the first of a group's chained members carries the others: every row of the chain
 // and the group's row show the dates they ended on.
 TEST_F(TableCoupling, AMovedChainShowsItsFinalDatesInEveryRow)

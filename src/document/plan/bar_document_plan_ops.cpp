@@ -284,6 +284,16 @@ void TKX_BarDocument::Recalculate(bool fromFile)
             countMinutes(*parent);
             TKX_ValueServices::UpdateBarFieldTexts(*parent, formats);
         }
+        // So does a group whose span stayed: a member given its dates again during the pass handed
+        // them to the group through its setters, which count a group's minutes as the sum of its
+        // members' (its span unchanged, it is in no list above), and the next read counts them
+        // between its start and its end.
+        for (TKX_BarNode *group : taken) {
+            const int minutes = group->DurationMinutes;
+            countMinutes(*group);
+            if (group->DurationMinutes != minutes)
+                TKX_ValueServices::UpdateBarFieldTexts(*group, formats);
+        }
         // A group whose members have no dates took none from them: with nothing to span it is an
         // undated entry, as a bar met without dates above, and its members stay below it. Saved
         // so, it reads back so.

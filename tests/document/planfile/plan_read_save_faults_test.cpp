@@ -6,6 +6,8 @@
 #include "document/plan/calendar_row.h"
 #include "foundation/clock.h"
 
+#include <QDirIterator>
+
 #include <gtest/gtest.h>
 
 // A plan read, saved, read and saved again: the second save gives the bytes of the first.
@@ -39,6 +41,17 @@ protected:
         const QByteArray again = ReadAndWrite(first);
         EXPECT_EQ(planroundtrip::Text(again).toStdString(), planroundtrip::Text(first).toStdString());
         return first;
+    }
+
+    // The plan of the file saved twice from its first save on gives the same bytes.
+    void ExpectSameSavesFromTheFirstOn(const QString &file)
+    {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray input = testsupport::readFileBytes(file);
+        ASSERT_FALSE(input.isEmpty());
+        const QByteArray first = FirstSave(input);
+        const QByteArray second = FirstSave(first);
+        EXPECT_EQ(planroundtrip::Text(second).toStdString(), planroundtrip::Text(first).toStdString());
     }
 };
 
@@ -229,15 +242,26 @@ TEST_F(PlanReadSaveTest, KeptReproducersSaveTheSameBytesFromTheFirstSaveOn)
         "plan_threads/cut-at-line-end-in-bar.kvd",
         "plan_threads/start-before-working-hours-on-a-day-the-frame-takes-in.kvd",
     };
-    for (const char *file : files) {
-        SCOPED_TRACE(file);
-        const QByteArray input =
-            testsupport::readFileBytes(QStringLiteral(KORVINA_SOURCE_DIR "/fuzz/reproducers/") + QLatin1String(file));
-        ASSERT_FALSE(input.isEmpty());
-        const QByteArray first = FirstSave(input);
-        const QByteArray second = FirstSave(first);
-        EXPECT_EQ(planroundtrip::Text(second).toStdString(), planroundtrip::Text(first).toStdString());
+    for (const char *file : files)
+        ExpectSameSavesFromTheFirstOn(QStringLiteral(KORVINA_SOURCE_DIR "/fuzz/reproducers/") + QLatin1String(file));
+}
+
+// Every plan the fuzz targets replay, read without a plan header as the plan window reads a file:
+// the first save read and saved again gives its bytes back (the targets compare only later saves).
+TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirstSaveOn)
+{
+    QStringList files;
+    for (const char *folder : {"plan", "plan_threads", "plan_header"}) {
+        QDirIterator it(QStringLiteral(KORVINA_SOURCE_DIR "/fuzz/reproducers/") + QLatin1String(folder),
+                        {QStringLiteral("*.kvd")}, QDir::Files);
+        while (it.hasNext())
+            files.append(it.next());
     }
+    files.sort();
+    // A wrong folder finds nothing and would pass.
+    ASSERT_GE(files.size(), 29);
+    for (const QString &file : files)
+        ExpectSameSavesFromTheFirstOn(file);
 }
 
 // A text column turns formatted at its first formatted value; the save writes the bars by row,
@@ -509,6 +533,30 @@ TEST_F(PlanReadSaveTest, AMemberGroupWithoutDatedMembersLeavesItsGroupTheStartOf
     EXPECT_EQ(emptyGroup->ParentBar, group);
     EXPECT_EQ(layer.GetRow(4)->GetMainBar()->ParentBar, group);
     EXPECT_FALSE(first.contains(QStringLiteral("DTBalkenVom=0\r\n"))) << first.toStdString();
+}
+
+// A member without a duration is given its end again while the plan is read; its group, whose
+// span stays, took through its setters the sum of its members' minutes, where the next read counts
+// them between its start and its end: it counts them so from the first read on.
+TEST_F(PlanReadSaveTest, AGroupWhoseMemberIsGivenItsEndAgainCountsItsMinutesOverItsSpan)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    const QString first = planroundtrip::Text(FirstSave(
+        Plan("3.0", ItemSection(1, "DTBalkenVom=45362,3333333333\r\nDTBalkenBis=45366,7083333333\r\n"
+                                   "BalkenDauer=4\r\nBalkenTyp=1\r\n") +
+                        ItemSection(2, kMemberDates + "SammelBalken=1\r\n") +
+                        ItemSection(3, "DTBalkenVom=45366,3333333333\r\nDTBalkenBis=45366,7083333333\r\n"
+                                       "SammelBalken=1\r\n")),
+        &document));
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Kind, bkGroup);
+    EXPECT_DOUBLE_EQ(group->StartDate, 45362 + 8.0 / 24);
+    EXPECT_DOUBLE_EQ(group->EndDate, 45366 + 17.0 / 24);
+    // Five working days of eight hours from Monday to Friday, not the three and one of its members.
+    EXPECT_EQ(group->DurationMinutes, 5 * 480);
+    EXPECT_EQ(first.count(QStringLiteral("BalkenDauerMin=2400\r\n")), 1) << first.toStdString();
 }
 
 // Two bars that name each other as their group (the first bar's section given again): the end

@@ -293,28 +293,32 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         std::vector<std::size_t> rowStart(rowSlots + 1, 0);
         const int barsInLayer = layer.Bars().Count();
         std::vector<TKX_BarNode *> barOf(size_t(barsInLayer), nullptr);
+        // Each bar's row, read once (a plan's bars are far apart in memory).
+        std::vector<int> rowOf(size_t(barsInLayer), 0);
         if (rows) {
             rows->Add(&layer);
             rows->Add(quint64(layerIndex));
         }
         for (int i = 0; i < barsInLayer; ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(i);
+            const int row = bar->Row;
             barOf[size_t(i)] = bar;
+            rowOf[size_t(i)] = row;
             if (rows) {
                 rows->Add(bar);
-                rows->Add(quint64(quint32(bar->Row)));
+                rows->Add(quint64(quint32(row)));
             }
-            if (bar->Row >= 1 && bar->Row <= lastUsed)
-                ++rowStart[size_t(bar->Row) + 1];
+            if (row >= 1 && row <= lastUsed)
+                ++rowStart[size_t(row) + 1];
         }
         for (std::size_t row = 1; row <= rowSlots; ++row)
             rowStart[row] += rowStart[row - 1];
         std::vector<TKX_BarNode *> byRow(rowStart[rowSlots]);
         {
             std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
-            for (TKX_BarNode *bar : barOf)
-                if (bar->Row >= 1 && bar->Row <= lastUsed)
-                    byRow[next[size_t(bar->Row)]++] = bar;
+            for (std::size_t i = 0; i < barOf.size(); ++i)
+                if (rowOf[i] >= 1 && rowOf[i] <= lastUsed)
+                    byRow[next[size_t(rowOf[i])]++] = barOf[i];
         }
         const auto barsOfRow = [&rowStart, &byRow](int row) {
             return std::span<TKX_BarNode *const>(byRow.data() + rowStart[size_t(row)],
@@ -332,15 +336,17 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
             // one per segment; version 2.0 every bar of the row, each under its own header.
             TKX_BarNode *main = rowObject ? rowObject->GetMainBar() : nullptr;
-            const bool allBars = writing20 || (main && main->Kind == bkTimeSpace);
+            // The main bar's kind is read only for a row that holds another bar (most rows
+            // hold one).
+            const auto allBars = [writing20, main] { return writing20 || (main && main->Kind == bkTimeSpace); };
             // The main bar (multi or time-space bar) first.
             if (main)
                 slices.push_back({nullptr, nullptr, main, row, layerIndex});
             for (TKX_BarNode *bar : barsOfRow(row)) {
-                if (main && (bar == main || !allBars))
+                if (main && (bar == main || !allBars()))
                     continue;
                 slices.push_back({nullptr, nullptr, bar, row, layerIndex});
-                if (!allBars)
+                if (!allBars())
                     break;
             }
         }
@@ -718,12 +724,32 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const std::size_t from = b * kLinksPerBlock;
             const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
-            TKX_PlanInputHash inputs;
-            for (std::size_t i = from; i < to; ++i)
-                WriteLinkRecord(inputs, int(i), *links[i].first, *links[i].second);
+            // A record is made of its link's values and its ends' rows, which the plan's shape
+            // holds: the ends themselves stand for them while the shape stays the same.
+            TKX_MarkKey inputs;
+            inputs.Add(cache.m_shape);
+            inputs.Add(quint64(from));
+            for (std::size_t i = from; i < to; ++i) {
+                const TKX_LinkNode &link = *links[i].second;
+                inputs.Add(link.FromBar);
+                inputs.Add(link.ToBar);
+                inputs.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
+                inputs.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
+                inputs.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
+                inputs.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
+                inputs.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
+            }
             blocks[b].inputs = inputs.Value();
             if (b < cache.m_links.size() && cache.m_links[b].inputs == blocks[b].inputs) {
                 blocks[b].bytes = cache.m_links[b].bytes;
+#ifndef NDEBUG
+                // Where assertions are on, the records kept are checked against the links.
+                TKX_PlanBytes check(qsizetype(kLinksPerBlock) * 256);
+                for (std::size_t i = from; i < to; ++i)
+                    WriteLinkRecord(check, int(i), *links[i].first, *links[i].second);
+                if (check.Take() != blocks[b].bytes)
+                    qFatal("Undo snapshot: the links of block %zu changed without their key", b);
+#endif
             } else {
                 TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
                 for (std::size_t i = from; i < to; ++i)

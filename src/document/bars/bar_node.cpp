@@ -24,6 +24,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 namespace
 {
 
@@ -45,8 +47,21 @@ void DeleteAllLinks(TKX_BarNode &bar)
 
 // ---- construction and destruction -----------------------------------------------------------
 
+namespace
+{
+
+// Each bar's content marks start in a range of their own (a bar is changed far fewer than 2^32
+// times), so that a bar made where another one was freed never shows that one's mark.
+quint64 FirstContentMark()
+{
+    static std::atomic<quint64> bars{0};
+    return (bars.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+
+} // namespace
+
 TKX_BarNode::TKX_BarNode(TKX_BarNodeItems &collection)
-    : m_collection(&collection), m_notes(this), m_barTexts(this)
+    : m_collection(&collection), m_contentMark(FirstContentMark()), m_notes(this), m_barTexts(this)
 {
     m_fieldValues.Bar = this;
 }
@@ -110,6 +125,7 @@ TKX_BarNode::RareFields::~RareFields() = default;
 
 TKX_BarNode::RareFields &TKX_BarNode::EditRare()
 {
+    MarkContentChanged();
     if (!m_rare)
         m_rare = std::make_unique<RareFields>();
     return *m_rare;
@@ -679,6 +695,7 @@ void TKX_BarNode::SetNodeObject(std::unique_ptr<QObject> object)
 
 void TKX_BarNode::AssignFrom(const TKX_BarNode &source, bool setRow)
 {
+    MarkContentChanged();
     m_fieldValues.Assign(source.FieldValues());
     if (TKX_BarDocument *document = GetDocument())
         m_fieldValues.Document = document;

@@ -249,6 +249,14 @@ public:
     const QStringList &BarTextForeignKeys() const { return Rare().BarTextForeignKeys; }
     void AddBarTextForeignKey(const QString &line);
 
+    // ---- what the bar's plan-file sections are made of -----------------------------------------
+    // Changes with every change of the bar's column values, notes, bar texts and of what it holds
+    // apart (kept keys, coordination text, references, counterparts): the snapshot writer takes a
+    // bar whose mark and plain fields (dates, flags, row, ...) are as before as unchanged. Two
+    // bars made at the same address never share a mark.
+    quint64 ContentMark() const { return m_contentMark; }
+    void MarkContentChanged() { ++m_contentMark; }
+
     // ---- copy -------------------------------------------------------------------------------
     // Copies the bar's values, notes and bar texts (copies of its own) with a new serial.
     void AssignFrom(const TKX_BarNode &source, bool setRow);
@@ -580,6 +588,7 @@ private:
     TKX_BarNodeItems *m_collection;
     double m_serial = 0;
     quint64 m_dayStamp = 0;
+    quint64 m_contentMark;
     // Held in the bar itself: every bar has these, and a plan has bars by the hundred thousand.
     mutable TKX_CalendarFieldList m_fieldValues;
     mutable TKX_NoteList m_notes;

@@ -17,6 +17,15 @@
 namespace
 {
 
+// A bar's own text tells its bar when it changes (the texts know no column).
+[[maybe_unused]] const bool kTextsTellTheirBar = [] {
+    TKX_ProfilBarText::ColumnlessChanged = [](TKX_ProfilBarText &text) {
+        if (const TKX_BarTextList *list = static_cast<TKX_BarText &>(text).List())
+            list->MarkOwner();
+    };
+    return true;
+}();
+
 // The order in which free positions are offered: above, in, below, left, right.
 constexpr std::array<int, 5> kFreePositionOrder = {4, 2, 5, 1, 3};
 
@@ -241,8 +250,15 @@ std::vector<const TKX_ProfilBarText *> GivenTexts(const std::vector<TKX_ProfilBa
 
 TKX_BarTextList::TKX_BarTextList(TKX_BarNode *owner) : m_owner(owner) {}
 
+void TKX_BarTextList::MarkOwner() const
+{
+    if (m_owner)
+        m_owner->MarkContentChanged();
+}
+
 TKX_BarTextList::Rare &TKX_BarTextList::EditRare()
 {
+    MarkOwner();
     if (!m_rare)
         m_rare = std::make_unique<Rare>();
     return *m_rare;
@@ -262,6 +278,7 @@ const TKX_Font &TKX_BarTextList::DefaultFont() const
 
 void TKX_BarTextList::SetDefaultFont(const TKX_Font &font)
 {
+    MarkOwner();
     if (font == TKX_Font()) {
         if (m_rare)
             m_rare->defaultFont.reset();
@@ -298,6 +315,7 @@ TKX_BarText *TKX_BarTextList::GetBarText(int index) const
 
 int TKX_BarTextList::AddBarText(std::unique_ptr<TKX_BarText> text)
 {
+    MarkOwner();
     if (!text)
         return -1;
     TKX_InlineVector<TKX_BarText *, 1> &items = Items();
@@ -324,6 +342,7 @@ int TKX_BarTextList::Count() const
 
 void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
 {
+    MarkOwner();
     if (&other == this)
         return;
     Items(); // this list's pending texts first
@@ -337,6 +356,7 @@ void TKX_BarTextList::AppendCopies(const TKX_BarTextList &other)
 
 void TKX_BarTextList::AppendCopies(const std::vector<TKX_ProfilBarText *> &texts)
 {
+    MarkOwner();
     for (const TKX_ProfilBarText *text : texts)
         if (text)
             AppendCopy(*text);
@@ -429,6 +449,7 @@ TKX_BarTextList::OwnText *TKX_BarTextList::OwnTextAt(int position) const
 
 void TKX_BarTextList::AssignWithAllPositions(const TKX_BarTextList &other)
 {
+    MarkOwner();
     AppendCopies(other);
     AddMissingPositions();
 }
@@ -442,12 +463,14 @@ std::shared_ptr<const TKX_BarTextTemplate> BarTextTemplateOf(const std::vector<T
 
 void TKX_BarTextList::ShareTemplate(std::shared_ptr<const TKX_BarTextTemplate> made)
 {
+    MarkOwner();
     if (made && m_items.empty() && !m_shared)
         HoldTemplate(made.get());
 }
 
 void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText *> &texts)
 {
+    MarkOwner();
     if (m_items.empty() && !m_shared) {
         // A new bar: its texts are made when anything reads or changes them.
         TKX_BarDocument *document = m_owner ? m_owner->GetDocument() : nullptr;
@@ -464,6 +487,7 @@ void TKX_BarTextList::AssignWithAllPositions(const std::vector<TKX_ProfilBarText
 
 void TKX_BarTextList::TruncateTo(int count)
 {
+    MarkOwner();
     TKX_InlineVector<TKX_BarText *, 1> &items = Items();
     while (int(items.size()) > std::max(count, 0)) {
         delete items.back();
@@ -473,6 +497,7 @@ void TKX_BarTextList::TruncateTo(int count)
 
 void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
 {
+    MarkOwner();
     if (!text || text->m_list != this || text->m_index < 0 || text->m_index >= Count() ||
         Items()[size_t(text->m_index)] != text)
         return;
@@ -483,6 +508,7 @@ void TKX_BarTextList::RemoveBarText(TKX_BarText *text)
 
 void TKX_BarTextList::ClearBarTexts()
 {
+    MarkOwner();
     DropTemplate();
     m_own.reset();
     while (!m_items.empty()) {
@@ -493,6 +519,7 @@ void TKX_BarTextList::ClearBarTexts()
 
 void TKX_BarTextList::Renumber()
 {
+    MarkOwner();
     for (int i = 0; i < Count(); ++i)
         Items()[size_t(i)]->m_index = i;
 }
@@ -604,6 +631,7 @@ void TKX_BarTextList::WriteSection(TKX_PlanBytes &out) const
 
 void TKX_BarTextList::ReadKey(QStringView key, QStringView value)
 {
+    MarkOwner();
     enum Name { FieldName, Font, FontColor, Visible, PlanField, Position, Value, Unknown };
     // Tested in this order, the first name the key contains decides.
     static const std::array<QLatin1String, 7> names = {

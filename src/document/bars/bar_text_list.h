@@ -49,6 +49,8 @@ public:
     TKX_BarTextList &operator=(const TKX_BarTextList &) = delete;
 
     TKX_BarNode *Owner() const { return m_owner; }
+    // What the owner writes of its texts changed (TKX_BarNode::ContentMark).
+    void MarkOwner() const;
     // The font every added text starts with; Arial, 8 point, black unless set otherwise.
     const TKX_Font &DefaultFont() const;
     void SetDefaultFont(const TKX_Font &font);

@@ -267,6 +267,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(const TKX_CalendarField &other)
     else if (other.m_extra)
         SetHead(TKX_TextHeadRef::CopyOfWord(other.m_extra & ~kHeadWord));
     CopyFlags(other);
+    MarkBar();
     return *this;
 }
 
@@ -285,6 +286,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexc
     m_extra = std::exchange(other.m_extra, 0);
     CopyFlags(other);
     other.m_state &= ~kHasHead;
+    MarkBar();
     return *this;
 }
 
@@ -587,6 +589,13 @@ void TKX_CalendarField::Changed()
 {
     if (TKX_CalendarFieldList *list = List())
         list->SetMadeTextsKey(0);
+    MarkBar();
+}
+
+void TKX_CalendarField::MarkBar()
+{
+    if (TKX_CalendarFieldList *list = List(); list && list->Bar)
+        list->Bar->MarkContentChanged();
 }
 
 void TKX_CalendarField::ClearTexts()
@@ -988,6 +997,7 @@ void TKX_CalendarField::TakeRtfTexts(const QString &rtf, const QString &plainOfR
         !QStringView(rtf).endsWith(tail) || m_text != QStringView(rtf).sliced(head.size(), m_text.Size()))
         return;
     ResolvePending(&plainOfRtf);
+    MarkBar();
 }
 
 void TKX_CalendarField::ResolvePending(const QString *plainOfRtf) const

@@ -186,6 +186,8 @@ private:
     // A text of the value changes: the bar's texts are no longer known to be made (the list's
     // key of made texts is cleared).
     void Changed();
+    // What the value's bar writes of it changed (its content mark, TKX_BarNode::ContentMark).
+    void MarkBar();
     // Clears the stored, plain and rich texts.
     void ClearTexts();
     // Stores a plain value: its one-line text, stored with the value's own tag.

@@ -1,5 +1,6 @@
 #include "document/bars/calendar_field_list.h"
 
+#include "document/bars/bar_node.h"
 #include "document/plan/bar_document.h"
 #include "document/profiles/profil_def.h"
 #include "document/profiles/profil_field.h"
@@ -133,8 +134,15 @@ void TKX_CalendarFieldList::MakeItems(int count)
             quint16(m_count < TKX_CalendarField::kMostColumns ? m_count : TKX_CalendarField::kOutside));
 }
 
+void TKX_CalendarFieldList::MarkBar() const
+{
+    if (Bar)
+        Bar->MarkContentChanged();
+}
+
 void TKX_CalendarFieldList::Clear()
 {
+    MarkBar();
     m_madeTexts = 0;
     m_cellHeights.reset();
     if (!m_items)
@@ -228,9 +236,11 @@ void TKX_CalendarFieldList::FollowColumnIndexes(MovedColumns &moved)
         return;
     for (const auto &[before, after] : moved.layouts)
         if (before == m_layout) {
+            MarkBar();
             m_layout = after;
             return;
         }
+    MarkBar();
     auto layout = std::make_shared<TKX_FieldLayout>(*m_layout);
     for (TKX_FieldSlot &slot : *layout)
         slot.fieldIndex = moved.indexOf.value(slot.intName, slot.fieldIndex);
@@ -271,6 +281,7 @@ void TKX_CalendarFieldList::Assign(const TKX_CalendarFieldList &source)
 
 void TKX_CalendarFieldList::AssignValues(const TKX_CalendarFieldList &source)
 {
+    MarkBar();
     m_madeTexts = 0;
     for (const TKX_CalendarField &from : std::span(source.m_items, size_t(source.m_count))) {
         TKX_CalendarField *value = FindByName(from.IntName());

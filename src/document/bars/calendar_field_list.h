@@ -131,6 +131,8 @@ public:
 
 private:
     friend class TKX_CalendarField;
+    // What the bar writes of its values changed (TKX_BarNode::ContentMark).
+    void MarkBar() const;
     // Makes room for the values, fresh each (values stay where they are while the list holds
     // them, so that pointers to them stay valid).
     void MakeItems(int count);

@@ -187,6 +187,7 @@ void TKX_Note::Assign(const TKX_Note &note)
 {
     if (&note == this)
         return;
+    MarkBar();
     m_date = note.m_date;
     m_text = note.m_text;
     m_targetDate = note.m_targetDate;
@@ -210,9 +211,16 @@ int TKX_Note::Index() const
     return at == items.end() ? -1 : int(at - items.begin());
 }
 
+void TKX_Note::MarkBar() const
+{
+    if (TKX_BarNode *bar = Bar())
+        bar->MarkContentChanged();
+}
+
 void TKX_Note::Changed() const
 {
     TKX_BarNode *bar = Bar();
+    MarkBar();
     if (TKX_BarDocument *document = bar ? bar->GetDocument() : nullptr)
         document->DocumentChanged();
 }
@@ -287,18 +295,21 @@ TDateTime &TKX_Note::DateOf(DateKind which)
 
 void TKX_Note::SetDatePart(DateKind which, QStringView text)
 {
+    MarkBar();
     TDateTime &date = DateOf(which);
     date = TruncatedDays(TryStrToDate(text).value_or(0)) + TimeOfDay(date);
 }
 
 void TKX_Note::SetDatePartFromFloat(DateKind which, QStringView text)
 {
+    MarkBar();
     TDateTime &date = DateOf(which);
     date = TruncatedDays(StrToFloatSafe(text)) + TimeOfDay(date);
 }
 
 void TKX_Note::SetTimePart(DateKind which, QStringView text)
 {
+    MarkBar();
     TDateTime &date = DateOf(which);
     date = TruncatedDays(date) + TimeOfDay(TryStrToTime(text).value_or(0));
 }
@@ -307,6 +318,7 @@ void TKX_Note::SetSerialText(QStringView text)
 {
     if (text.isEmpty())
         return;
+    MarkBar();
     double serial = StrToFloatSafe(text);
     // A serial the list holds already is made unique as bar serials are; waiting for the clock
     // to move on would never end under a fixed clock.
@@ -320,6 +332,7 @@ void TKX_Note::SetSerialText(QStringView text)
 
 void TKX_Note::SetStatusText(QStringView text)
 {
+    MarkBar();
     m_status = text == QLatin1String("1");
 }
 
@@ -332,8 +345,15 @@ TKX_NoteList::~TKX_NoteList()
     Clear();
 }
 
+void TKX_NoteList::MarkBar() const
+{
+    if (m_bar)
+        m_bar->MarkContentChanged();
+}
+
 void TKX_NoteList::Append(std::unique_ptr<TKX_Note> note)
 {
+    MarkBar();
     if (!m_store) {
         m_store = note.release();
     } else if (!HoldsMany()) {
@@ -348,6 +368,7 @@ void TKX_NoteList::Append(std::unique_ptr<TKX_Note> note)
 
 void TKX_NoteList::Remove(size_t index)
 {
+    MarkBar();
     std::unique_ptr<TKX_Note> removed;
     if (!HoldsMany()) {
         removed.reset(std::exchange(m_store, nullptr));
@@ -428,6 +449,7 @@ bool TKX_NoteList::HasLaterTarget(const TKX_Note *a, const TKX_Note *b)
 
 void TKX_NoteList::SortByTargetDate()
 {
+    MarkBar();
     if (HoldsMany())
         std::stable_sort(Many().begin(), Many().end(), HasLaterTarget);
 }
@@ -442,6 +464,7 @@ void TKX_NoteList::SortForWriting()
 
 void TKX_NoteList::Clear()
 {
+    MarkBar();
     if (HoldsMany()) {
         std::unique_ptr<Notes> many(&Many());
         m_store = nullptr;
@@ -541,6 +564,7 @@ TKX_Note *TKX_NoteList::NoteForFileIndex(int index)
 
 void TKX_NoteList::ReadKey(QStringView key, QStringView value)
 {
+    MarkBar();
     enum Effect {
         Serial,
         DateDays,

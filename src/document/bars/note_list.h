@@ -89,6 +89,8 @@ public:
     void SetStatus(bool done);
     // The change notification of the bar's document (nothing without a bar).
     void Changed() const;
+    // What the bar writes of its notes changed (TKX_BarNode::ContentMark).
+    void MarkBar() const;
 
     // Setters of the file reader; they run no change notification.
     // The whole days of a locale short date text (day 0 when it is none) replace the date
@@ -174,6 +176,8 @@ private:
     friend class TKX_Note;
     using Notes = std::vector<TKX_Note *>;
 
+    // What the bar writes of its notes changed (TKX_BarNode::ContentMark).
+    void MarkBar() const;
     TKX_Note *NoteForFileIndex(int index);
     // The order of SortByTargetDate: a later target date first.
     static bool HasLaterTarget(const TKX_Note *a, const TKX_Note *b);

@@ -48,6 +48,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <span>
@@ -239,10 +240,33 @@ struct LayerSlice {
 };
 
 
+// Folds values into a key of what they are: cheap enough for a few dozen values per bar of a
+// large plan, and two different inputs giving the same key are as unlikely as with the input hash.
+class TKX_MarkKey
+{
+public:
+    void Add(quint64 value)
+    {
+        m_state = (std::rotl(m_state ^ value, 29) + 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
+    }
+    void Add(double value) { Add(std::bit_cast<quint64>(value)); }
+    void Add(const void *pointer) { Add(quint64(reinterpret_cast<quintptr>(pointer))); }
+    quint64 Value() const
+    {
+        const quint64 z = (m_state ^ (m_state >> 31)) * 0x94D049BB133111EBULL;
+        return (z ^ (z >> 29)) | 1; // never 0, which marks a slice hashed every time
+    }
+
+private:
+    quint64 m_state = 0x452821E638D01377ULL;
+};
+
 // The slices of the layers' part of the file in the file's order: each layer's section, then its
 // rows' own settings and bars. rowEnds (when given): per row, the number of slices up to its end.
+// rows (when given): a key of every bar's row and layer, including bars not written (their rows
+// stand in the sections of the bars that refer to them).
 void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
-                  std::vector<std::size_t> *rowEnds)
+                  std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr)
 {
     slices.reserve(size_t(barCount) + document.Layers().Count());
     const TKX_CalendarLayer *active = document.GetActiveLayer();
@@ -269,20 +293,32 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         std::vector<std::size_t> rowStart(rowSlots + 1, 0);
         const int barsInLayer = layer.Bars().Count();
         std::vector<TKX_BarNode *> barOf(size_t(barsInLayer), nullptr);
+        // Each bar's row, read once (a plan's bars are far apart in memory).
+        std::vector<int> rowOf(size_t(barsInLayer), 0);
+        if (rows) {
+            rows->Add(&layer);
+            rows->Add(quint64(layerIndex));
+        }
         for (int i = 0; i < barsInLayer; ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(i);
+            const int row = bar->Row;
             barOf[size_t(i)] = bar;
-            if (bar->Row >= 1 && bar->Row <= lastUsed)
-                ++rowStart[size_t(bar->Row) + 1];
+            rowOf[size_t(i)] = row;
+            if (rows) {
+                rows->Add(bar);
+                rows->Add(quint64(quint32(row)));
+            }
+            if (row >= 1 && row <= lastUsed)
+                ++rowStart[size_t(row) + 1];
         }
         for (std::size_t row = 1; row <= rowSlots; ++row)
             rowStart[row] += rowStart[row - 1];
         std::vector<TKX_BarNode *> byRow(rowStart[rowSlots]);
         {
             std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
-            for (TKX_BarNode *bar : barOf)
-                if (bar->Row >= 1 && bar->Row <= lastUsed)
-                    byRow[next[size_t(bar->Row)]++] = bar;
+            for (std::size_t i = 0; i < barOf.size(); ++i)
+                if (rowOf[i] >= 1 && rowOf[i] <= lastUsed)
+                    byRow[next[size_t(rowOf[i])]++] = barOf[i];
         }
         const auto barsOfRow = [&rowStart, &byRow](int row) {
             return std::span<TKX_BarNode *const>(byRow.data() + rowStart[size_t(row)],
@@ -300,15 +336,17 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
             // one per segment; version 2.0 every bar of the row, each under its own header.
             TKX_BarNode *main = rowObject ? rowObject->GetMainBar() : nullptr;
-            const bool allBars = writing20 || (main && main->Kind == bkTimeSpace);
+            // The main bar's kind is read only for a row that holds another bar (most rows
+            // hold one).
+            const auto allBars = [writing20, main] { return writing20 || (main && main->Kind == bkTimeSpace); };
             // The main bar (multi or time-space bar) first.
             if (main)
                 slices.push_back({nullptr, nullptr, main, row, layerIndex});
             for (TKX_BarNode *bar : barsOfRow(row)) {
-                if (main && (bar == main || !allBars))
+                if (main && (bar == main || !allBars()))
                     continue;
                 slices.push_back({nullptr, nullptr, bar, row, layerIndex});
-                if (!allBars)
+                if (!allBars())
                     break;
             }
         }
@@ -472,6 +510,49 @@ quint64 WritingSettingsKey(const TKX_BarDocument &document)
     return key.Value();
 }
 
+// What a bar's slice is made of beyond the bar's content mark, read from the bar itself: its
+// place, plain fields and row height. Equal to the mark of the slice written before (and the
+// plan's shape unchanged) the slice is made of the same again.
+quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex)
+{
+    TKX_MarkKey key;
+    key.Add(&bar);
+    key.Add(bar.ContentMark());
+    key.Add((quint64(quint32(row)) << 32) | quint32(layerIndex));
+    for (const double value : {bar.StartDate, bar.EndDate, bar.ActualStart, bar.ForecastEnd, bar.ReportDate,
+                               bar.DonePercent, bar.Costs, bar.SettledAmount, bar.SettledPercent, bar.StyleSerial,
+                               bar.Serial()})
+        key.Add(value);
+    key.Add((quint64(quint32(bar.Row)) << 32) | quint32(bar.Duration));
+    key.Add((quint64(quint32(bar.DurationMinutes)) << 32) | quint32(bar.Color));
+    key.Add((quint64(quint32(bar.RowHeight)) << 32) | quint32(bar.RtfHeight));
+    key.Add(quint64(PatternToInt(bar.BrushStyle)) | quint64(bar.Kind) << 16 | quint64(bar.DurationType) << 24 |
+            quint64(bar.Level) << 32 | quint64(bar.Expand) << 40 | quint64(bar.OldExpand) << 41 |
+            quint64(bar.Visible) << 42 | quint64(bar.Hide) << 43 | quint64(bar.WriteParent) << 44 |
+            quint64(bar.SiGeRelevant) << 45 | quint64(bar.FixedMilestone) << 46);
+    key.Add(bar.ParentBar);
+    key.Add(quint64(qHash(bar.Currency, 0x3F84D5B5u)) ^ quint64(bar.Currency.size()) << 40);
+    if (bar.Row != 0)
+        key.Add(quint64(quint32(bar.GetLayer()->GetRowHeight(bar.Row))));
+    return key.Value();
+}
+
+// What every bar's section takes from beyond its bar besides the rows: the formats its core
+// values' texts are made in and the columns its values are written under.
+void AddValueShape(TKX_MarkKey &key, const TKX_BarDocument &document)
+{
+    key.Add(TKX_ValueServices::FormatsStamp());
+    key.Add(quint64(quint32(document.RowCount())));
+    const TKX_ProfilDef &profile = document.Profile();
+    key.Add(&profile);
+    for (int i = 0; i < profile.Count(); ++i) {
+        const TKX_ProfilField &column = *profile.GetField(i);
+        key.Add(quint64(qHash(column.IntName(), 7u)) ^ quint64(qHash(column.Name(), 11u)) << 1);
+        key.Add(quint64(quint32(column.Link())) << 32 | quint32(column.DataType()));
+        key.Add(quint64(quint32(column.Length())) << 32 | quint32(column.Decimals()));
+    }
+}
+
 } // namespace
 
 QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
@@ -490,27 +571,76 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     chunks.append(head.Take());
 
     std::vector<LayerSlice> slices;
-    GatherSlices(m_document, false, BarCount(m_document), slices, nullptr);
-    // The bars are made ready as for any write; a bar whose bytes come out as before is only
-    // read (its hash made) and its bytes are the ones kept.
-    for (const LayerSlice &slice : slices)
-        if (slice.bar)
-            PrepareBar(*slice.bar);
+    TKX_MarkKey shape;
+    GatherSlices(m_document, false, BarCount(m_document), slices, nullptr, &shape);
+    AddValueShape(shape, m_document);
+    const bool marksHold = shape.Value() == cache.m_shape;
+    cache.m_shape = shape.Value();
+
     // The slices go in parts of consecutive slices, each part's bytes in one block (a plan has a
     // hundred thousand bars, and a block each would scatter them over the heap): a part whose
     // slices are all made of the same as before keeps its block.
     constexpr std::size_t kSlicesPerBlock = 64;
-    std::vector<TKX_PlanSnapshotCache::Block> made(TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock));
-    const auto writePart = [this, &slices, &made, &cache](std::size_t part) {
+    const std::size_t parts = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
+    const auto runParts = [&pool, &slices, parts](const std::function<void(std::size_t)> &work) {
+        if (slices.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
+            for (std::size_t part = 0; part < parts; ++part)
+                work(part);
+        } else {
+            TKX_PoolParts::Run(pool, parts, [&work](std::size_t part, int) { work(part); });
+        }
+    };
+    // The block kept for a part, with the slice at an index of the part.
+    const auto keptBlock = [&cache](std::size_t part) -> const TKX_PlanSnapshotCache::Block * {
+        return part < cache.m_blocks.size() ? &cache.m_blocks[part] : nullptr;
+    };
+    const auto sliceRange = [&slices](std::size_t part) {
         const std::size_t from = part * kSlicesPerBlock;
-        const std::size_t to = std::min(slices.size(), from + kSlicesPerBlock);
+        return std::pair(from, std::min(slices.size(), from + kSlicesPerBlock));
+    };
+
+    // Every bar's mark, read only (on the pool's threads for a large plan). A bar whose mark is
+    // the one its slice was written with is taken as it was: not made ready, not hashed.
+    std::vector<quint64> marks(slices.size(), 0);
+    std::vector<char> same(slices.size(), 0);
+    runParts([&](std::size_t part) {
+        const auto [from, to] = sliceRange(part);
+        const TKX_PlanSnapshotCache::Block *kept = marksHold ? keptBlock(part) : nullptr;
+        for (std::size_t i = from; i < to; ++i) {
+            const LayerSlice &slice = slices[i];
+            if (!slice.bar)
+                continue;
+            marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+            same[i] = kept && i - from < kept->marks.size() && kept->marks[i - from] == marks[i];
+        }
+    });
+    // The others are made ready as for any write (which changes them, here on the caller's
+    // thread), their marks read again after it.
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        const LayerSlice &slice = slices[i];
+        if (slice.bar && !same[i]) {
+            PrepareBar(*slice.bar);
+            marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+        }
+    }
+
+    std::vector<TKX_PlanSnapshotCache::Block> made(parts);
+    runParts([&](std::size_t part) {
+        const auto [from, to] = sliceRange(part);
+        const TKX_PlanSnapshotCache::Block *kept = keptBlock(part);
         TKX_PlanSnapshotCache::Block &out = made[part];
-        out.inputs.reserve(to - from);
-        // The notes and bar texts are written (most bars have none, or the texts every bar of
-        // a font shares), the rest only hashed.
+        out.inputs.resize(to - from);
+        out.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+        // The notes and bar texts of a bar hashed anew are written (most bars have none, or the
+        // texts every bar of a font shares), the rest only hashed.
         std::vector<QByteArray> sides(to - from);
         for (std::size_t i = from; i < to; ++i) {
             const LayerSlice &slice = slices[i];
+            if (same[i]) {
+                out.inputs[i - from] = kept->inputs[i - from];
+                continue;
+            }
             TKX_PlanInputHash inputs;
             if (slice.layer) {
                 WriteLayerSection(inputs, *slice.layer);
@@ -523,16 +653,23 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
                 WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
                 inputs.Append(sides[i - from].constData(), sides[i - from].size());
             }
-            out.inputs.push_back(inputs.Value());
+            out.inputs[i - from] = inputs.Value();
         }
-        if (part < cache.m_blocks.size() && cache.m_blocks[part].inputs == out.inputs) {
-            out.bytes = cache.m_blocks[part].bytes;
+        if (kept && kept->inputs == out.inputs) {
+            out.bytes = kept->bytes;
+            out.ends = kept->ends;
             return;
         }
+        // A slice taken as it was takes its bytes from the block kept.
         TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+        out.ends.resize(to - from);
         for (std::size_t i = from; i < to; ++i) {
             const LayerSlice &slice = slices[i];
-            if (slice.layer) {
+            if (same[i]) {
+                const std::size_t k = i - from;
+                const quint32 begin = k == 0 ? 0 : kept->ends[k - 1];
+                bytes.Append(kept->bytes.constData() + begin, qsizetype(kept->ends[k] - begin));
+            } else if (slice.layer) {
                 WriteLayerSection(bytes, *slice.layer);
             } else if (slice.row) {
                 WriteRowSection(bytes, *slice.row, slice.layerIndex);
@@ -540,17 +677,33 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
                 WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
                 bytes.Append(sides[i - from].constData(), sides[i - from].size());
             }
+            out.ends[i - from] = quint32(bytes.Written());
         }
         out.bytes = bytes.Take();
         out.bytes.squeeze();
-    };
-    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    if (slices.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
-        for (std::size_t part = 0; part < made.size(); ++part)
-            writePart(part);
-    } else {
-        TKX_PoolParts::Run(pool, made.size(), [&writePart](std::size_t part, int) { writePart(part); });
+    });
+#ifndef NDEBUG
+    // Where assertions are on, every bar taken as it was is made ready and hashed as well: a
+    // change that left a bar's mark as it was fails here, with the slice, instead of giving an
+    // undo step that silently restores something else.
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (!same[i])
+            continue;
+        const LayerSlice &slice = slices[i];
+        PrepareBar(*slice.bar);
+        TKX_PlanBytes side(512);
+        WriteBarSideSections(side, *slice.bar, slice.rowNum, slice.layerIndex);
+        const QByteArray sideBytes = side.Take();
+        TKX_PlanInputHash inputs;
+        WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
+        inputs.Append(sideBytes.constData(), sideBytes.size());
+        const std::size_t part = i / kSlicesPerBlock;
+        if (inputs.Value() != made[part].inputs[i % kSlicesPerBlock])
+            qFatal("Undo snapshot: the bar of slice %zu (row %d, layer %d) changed without its mark", i,
+                   slice.rowNum, slice.layerIndex);
+        made[part].marks[i % kSlicesPerBlock] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
     }
+#endif
     chunks.reserve(qsizetype(made.size()) + 64);
     for (const TKX_PlanSnapshotCache::Block &part : made)
         chunks.append(part.bytes);
@@ -571,12 +724,32 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const std::size_t from = b * kLinksPerBlock;
             const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
-            TKX_PlanInputHash inputs;
-            for (std::size_t i = from; i < to; ++i)
-                WriteLinkRecord(inputs, int(i), *links[i].first, *links[i].second);
+            // A record is made of its link's values and its ends' rows, which the plan's shape
+            // holds: the ends themselves stand for them while the shape stays the same.
+            TKX_MarkKey inputs;
+            inputs.Add(cache.m_shape);
+            inputs.Add(quint64(from));
+            for (std::size_t i = from; i < to; ++i) {
+                const TKX_LinkNode &link = *links[i].second;
+                inputs.Add(link.FromBar);
+                inputs.Add(link.ToBar);
+                inputs.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
+                inputs.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
+                inputs.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
+                inputs.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
+                inputs.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
+            }
             blocks[b].inputs = inputs.Value();
             if (b < cache.m_links.size() && cache.m_links[b].inputs == blocks[b].inputs) {
                 blocks[b].bytes = cache.m_links[b].bytes;
+#ifndef NDEBUG
+                // Where assertions are on, the records kept are checked against the links.
+                TKX_PlanBytes check(qsizetype(kLinksPerBlock) * 256);
+                for (std::size_t i = from; i < to; ++i)
+                    WriteLinkRecord(check, int(i), *links[i].first, *links[i].second);
+                if (check.Take() != blocks[b].bytes)
+                    qFatal("Undo snapshot: the links of block %zu changed without their key", b);
+#endif
             } else {
                 TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
                 for (std::size_t i = from; i < to; ++i)

@@ -32,6 +32,7 @@ public:
         m_blocks.clear();
         m_links.clear();
         m_settings = 0;
+        m_shape = 0;
     }
     std::size_t Blocks() const { return m_blocks.size(); }
 
@@ -41,15 +42,22 @@ private:
         quint64 inputs = 0;
         QByteArray bytes;
     };
-    // Consecutive slices of the layers' part of the file, with the hash of each slice.
+    // Consecutive slices of the layers' part of the file, with the hash of each slice, the mark
+    // of each bar's slice (what the bar and its place were when it was hashed; 0 for a layer's
+    // or row's slice, which is hashed every time) and where each slice's bytes end.
     struct Block {
         std::vector<quint64> inputs;
+        std::vector<quint64> marks;
+        std::vector<quint32> ends;
         QByteArray bytes;
     };
     std::vector<Block> m_blocks;
     // The link table's blocks of records.
     std::vector<Slice> m_links;
     quint64 m_settings = 0;
+    // What bars' sections take from beyond the bar (other bars' rows, row heights, the columns,
+    // the formats): the marks hold while it stays the same.
+    quint64 m_shape = 0;
 };
 
 // Writes a plan as the line-oriented plan file (the sections TKX_PlanFileReader reads): version 3.0,

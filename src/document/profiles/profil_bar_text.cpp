@@ -21,6 +21,8 @@ void TKX_ProfilBarText::Assign(const TKX_ProfilBarText &other)
 
 void TKX_ProfilBarText::Changed()
 {
+    if (!m_column && ColumnlessChanged)
+        ColumnlessChanged(*this);
     TKX_FieldList *list = m_column ? m_column->Owner() : nullptr;
     if (list && list->AsProfil() && !list->IsUpdating())
         list->Changed();

@@ -53,6 +53,9 @@ public:
     // "unter dem Balken"; empty outside 0-5.
     static QString PositionCaption(int position);
 
+    // Told of every change of a text without column (a bar's own text) when set; null: none.
+    static inline void (*ColumnlessChanged)(TKX_ProfilBarText &text) = nullptr;
+
 private:
     void Changed();
 

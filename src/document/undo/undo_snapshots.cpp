@@ -51,9 +51,15 @@ QString TKX_UndoSnapshots::FileName(int position) const
     QString folder = m_folder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
-    const QString name = StoredFileName(m_planFileName);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = m_names->Claim(this, dot >= 0 ? name.left(dot) : name);
+    // The stem is made once per plan file name: every change asks for a name.
+    if (!m_stemMade || m_stemOf != m_planFileName) {
+        const QString name = StoredFileName(m_planFileName);
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        m_stem = dot >= 0 ? name.left(dot) : name;
+        m_stemOf = m_planFileName;
+        m_stemMade = true;
+    }
+    const QString base = m_names->Claim(this, m_stem);
     return folder + base + QLatin1Char('.') + QStringLiteral("%1").arg(position, 3, 10, QLatin1Char('0'));
 }
 

@@ -147,6 +147,10 @@ private:
     QString m_folder;
     QString m_privateFolder;
     QString m_planFileName;
+    // The plan file's name without folder and extension, and the name it was made of.
+    mutable QString m_stem;
+    mutable QString m_stemOf;
+    mutable bool m_stemMade = false;
     QStringList m_files;
     // The name of each step, by step (index step - 1); shorter than the steps when the last
     // ones were never named.

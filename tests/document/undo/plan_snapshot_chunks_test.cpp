@@ -6,8 +6,14 @@
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
 #include "document/bars/note_list.h"
+#include "document/commands/bar_edit_commands.h"
 #include "document/commands/plan_commands.h"
+#include "document/commands/row_edit_commands.h"
+#include "calendar/calendar_file.h"
 #include "document/plan/calendar_layer.h"
+#include "document/plan/calendar_row.h"
+#include "document/profiles/profil_def.h"
+#include "document/profiles/profil_field.h"
 #include "document/planfile/plan_storage.h"
 #include "document/profiles/profil_types.h"
 #include "document/scheduling/link_services.h"
@@ -170,6 +176,36 @@ TEST_F(PlanSnapshotChunksTest, EverySnapshotIsThePlanWrittenWhole)
         ASSERT_TRUE(plan_commands::MoveDates(d, head->StartDate + days).Changed);
         head->SetSelected(false);
     };
+    // A cell typed into the table, as the table hands it over.
+    const auto typeCell = [this, &d](int row, const char *column, const QString &text) {
+        plan_commands::RowEdit edit;
+        edit.Row = Layer().GetRow(row);
+        const TKX_ProfilField *edited = d.Profile().FindByName(QString::fromLatin1(column));
+        ASSERT_NE(edited, nullptr);
+        edit.Cells.push_back({edited, text});
+        edit.Edited = edited;
+        ASSERT_TRUE(plan_commands::ApplyRowCells(d, edit).Changed);
+    };
+    // The first bar from the row on that has a link to a successor.
+    const auto linkedFrom = [this](int row) {
+        TKX_BarNode *bar = BarOfRow(row);
+        for (; bar && bar->OutLinks.empty(); bar = BarOfRow(bar->Row + 1)) {
+        }
+        return bar;
+    };
+    // The first bar from the row on that has a note.
+    const auto withNote = [this](int row) {
+        TKX_BarNode *bar = BarOfRow(row);
+        for (; bar && bar->NoteList().Count() == 0; bar = BarOfRow(bar->Row + 1)) {
+        }
+        return bar;
+    };
+    const auto firstGroup = [this]() -> TKX_BarNode * {
+        for (int i = 0; i < Bars().Count(); ++i)
+            if (Bars().GetItem(i)->Kind == bkGroup)
+                return Bars().GetItem(i);
+        return nullptr;
+    };
     struct Edit {
         const char *what;
         std::function<void()> make;
@@ -205,6 +241,65 @@ TEST_F(PlanSnapshotChunksTest, EverySnapshotIsThePlanWrittenWhole)
         {"a bar added", announced([&] { NewBar(Start(4, 1), 2)->SetActivityText(QStringLiteral("neu")); })},
         {"undo of the bar", [&] { ASSERT_EQ(d.Undo(), 0); }},
         {"a move after undo", [&] { moveChainHead(25, 3); }},
+        {"a cell typed into the table", [&] { typeCell(21, "Firma", QStringLiteral("getippt")); }},
+        {"the activity typed into the table", [&] { typeCell(22, "Vorgang", QStringLiteral("Estrich")); }},
+        {"a colour by the dialog",
+         [&] { ASSERT_TRUE(plan_commands::ApplyBarProperty(d, {BarOfRow(23)}, QStringLiteral("COLOR"), QStringLiteral("255")).Changed); }},
+        {"costs by the dialog",
+         [&] { ASSERT_TRUE(plan_commands::SetCost(d, *BarOfRow(24), plan_commands::TKX_CostField::Total, QStringLiteral("99")).Changed); }},
+        {"a bar text by the dialog",
+         [&] { ASSERT_TRUE(plan_commands::ApplyBarTextProperty(d, {BarOfRow(26)}, 3, QStringLiteral("VALUE"), QStringLiteral("Dialog")).Changed); }},
+        {"a bar text's font by the dialog",
+         [&] { ASSERT_TRUE(plan_commands::ApplyBarTextProperty(d, {BarOfRow(26)}, 3, QStringLiteral("COLOR"), QStringLiteral("255")).Changed); }},
+        {"a bar text edited in place", announced([&] { BarOfRow(27)->BarTexts().FindByPosition(4)->SetValue(QStringLiteral("oben")); })},
+        {"a note added by the dialog",
+         [&] {
+             plan_commands::NoteValues values;
+             values.Text = QStringLiteral("Dialognotiz");
+             values.TargetName = QStringLiteral("Polier");
+             ASSERT_TRUE(plan_commands::AddNote(d, *BarOfRow(28), Day(4, 2), values).Changed);
+         }},
+        {"a note changed by the dialog",
+         [&] {
+             TKX_BarNode &bar = *BarOfRow(28);
+             plan_commands::NoteValues values = plan_commands::ValuesOfNote(*bar.NoteList().GetNote(0));
+             values.Done = true;
+             values.DoneName = QStringLiteral("Bauleiter");
+             ASSERT_TRUE(plan_commands::ChangeNote(d, bar, bar.NoteList().GetNote(0)->Serial(), values).Changed);
+         }},
+        {"a note deleted by the dialog",
+         [&] {
+             TKX_BarNode &bar = *BarOfRow(28);
+             ASSERT_TRUE(plan_commands::DeleteNote(d, bar, bar.NoteList().GetNote(0)->Serial()).Changed);
+         }},
+        {"a note's target date", announced([&] { withNote(35)->NoteList().GetNote(0)->SetTargetDate(Day(5, 6)); })},
+        {"a link changed by the dialog",
+         [&] {
+             TKX_BarNode &from = *linkedFrom(29);
+             TKX_BarNode &to = *from.OutLinks.front()->ToBar;
+             ASSERT_TRUE(plan_commands::ChangeLink(d, from, to, ltEndStart, 2, TKX_DurationType::WorkingDays).Changed);
+         }},
+        {"a link's colour", announced([&] { linkedFrom(30)->OutLinks.front()->Color = 0x00FF00; })},
+        {"a bar taken into a group", announced([&] {
+             TKX_BarNode *group = firstGroup();
+             ASSERT_NE(group, nullptr);
+             TKX_BarNode *bar = BarOfRow(group->Row + 5);
+             ASSERT_NE(bar, nullptr);
+             ASSERT_TRUE(bar->SetParentBar(group));
+             bar->SetLevel(1);
+         })},
+        {"a level", announced([&] { BarOfRow(32)->SetLevel(2); })},
+        {"actual values",
+         [&] { ASSERT_TRUE(plan_commands::SetActualValues(d, *BarOfRow(33), Start(3, 11), Day(3, 13), 40).Changed); }},
+        {"the layer's row heights by the layer", announced([&] { Layer().SetActRowHeight(30); })},
+        {"a column renamed", announced([&] { d.Profile().FindByName(QStringLiteral("Firma"))->SetName(QStringLiteral("Unternehmer")); })},
+        {"the calendar's weekend", announced([&] {
+             d.Calendar().SetWeekend(65);
+             d.BuildDayList(Day(3, 1), Day(6, 28));
+             d.Recalculate(true);
+         })},
+        {"undo after the calendar", [&] { ASSERT_EQ(d.Undo(), 0); }},
+        {"a cell after the calendar's undo", announced([&] { Cell(*BarOfRow(34), "Unternehmer", QStringLiteral("zuletzt")); })},
     };
     for (const Edit &edit : edits) {
         SCOPED_TRACE(edit.what);

@@ -232,10 +232,14 @@ QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
         CoreForm form = CoreForm::None;
         QString text;
     };
-    constexpr std::size_t kKept = 512;
+    constexpr int kKeptBits = 9;
+    constexpr std::size_t kKept = std::size_t(1) << kKeptBits;
     thread_local std::array<Made, kKept> made;
     const quint64 bits = KeyBits(core.source);
-    Made &slot = made[MixKey(bits, quint64(core.form)) % kKept];
+    // The slot from the top bits of the product, which every bit of the value reaches: its low
+    // bits see only the low bits of the value, which are 0 in every whole number (durations,
+    // dates at midnight), so that all of those would take turns in one slot.
+    Made &slot = made[((bits ^ quint64(core.form)) * 0x9E3779B97F4A7C15ULL) >> (64 - kKeptBits)];
     if (slot.stamp != stamp || slot.bits != bits || slot.form != core.form)
         slot = {stamp, bits, core.form, NumberText(core)};
     return slot.text;

@@ -24,12 +24,15 @@ int Pos(const QString &needle, const QString &text)
 // character.
 int UnitLength(const QString &text, const char *first, const char *second, const char *third)
 {
-    int p = Pos(QLatin1String(first), text);
+    // The units are looked for as they stand, without a string made of each: the table asks
+    // this of every duration it shows.
+    auto pos = [&text](const char *unit) { return int(text.indexOf(QLatin1StringView(unit))) + 1; };
+    int p = pos(first);
     if (p < 2)
-        p = Pos(QLatin1String(second), text);
+        p = pos(second);
     p -= 1;
     if (p <= 0)
-        p = Pos(QLatin1String(third), text) - 1;
+        p = pos(third) - 1;
     return p;
 }
 

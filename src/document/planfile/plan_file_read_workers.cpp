@@ -148,6 +148,12 @@ private:
     {
         for (ItemGroup &group : batch->groups)
             group.bar.reset();
+        // Its copy of the lines serves a batch handed out later, here where it was made.
+        if (batch->copied.capacity() > 0) {
+            batch->lines.clear();
+            batch->copied.clear();
+            m_freeCopies.push_back(std::move(batch->copied));
+        }
         if (batch->worker == m_threads)
             return; // read by the reading thread
         std::lock_guard<std::mutex> guard(m_shared->mutex);
@@ -215,8 +221,15 @@ private:
         // Where the reading thread decodes the blocks itself, it would soon write into blocks
         // whose lines a worker has just read: a batch then takes a copy of its lines instead.
         const bool copy = !m_lines.DecodesAhead();
-        if (copy)
+        if (copy) {
+            // The copy of a batch spent already: a fresh one would meet the first touch of each
+            // of its pages again, for every batch of a large plan.
+            if (!m_freeCopies.empty()) {
+                batch->copied = std::move(m_freeCopies.back());
+                m_freeCopies.pop_back();
+            }
             batch->copied.reserve(end - from);
+        }
         for (std::size_t line = from; line < end;) {
             const std::span<const QStringView> span = m_lines.LinesFrom(line);
             const std::size_t taken = std::min(span.size(), end - line);
@@ -324,6 +337,7 @@ private:
     std::size_t m_ahead = 0;
     // The reading thread's.
     std::deque<std::unique_ptr<Batch>> m_batches;
+    std::vector<std::vector<QStringView>> m_freeCopies; // the lines' copies of batches spent
     std::size_t m_dispatchedEnd = 0;
     bool m_runOpen = false;
     Batch::Kind m_runKind = Batch::Items;

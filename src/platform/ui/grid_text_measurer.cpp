@@ -94,6 +94,12 @@ TKX_WorkPool &TKX_GridTextMeasurer::Pool() const
     return m_pool ? *m_pool : TKX_WorkPool::Shared();
 }
 
+namespace
+{
+// What a first word's width is given beyond its advance.
+constexpr int kFirstWordMargin = 5;
+} // namespace
+
 int TKX_GridTextMeasurer::FirstWordAdvance(const QString &plain, const QFontMetrics &metrics)
 {
     // The first word between blanks (leading blanks skipped), taken out without splitting the
@@ -106,7 +112,16 @@ int TKX_GridTextMeasurer::FirstWordAdvance(const QString &plain, const QFontMetr
         end = plain.size();
     return metrics.horizontalAdvance(start == 0 && end == plain.size() ? plain
                                                                        : plain.mid(start, end - start)) +
-           5;
+           kFirstWordMargin;
+}
+
+int TKX_GridTextMeasurer::PlainFirstWordWidth(const QString &plain)
+{
+    // Fitting a column asks a cell for its width and then for its first word: the dates and
+    // numbers of most cells are one word.
+    if (plain.contains(u' ') || plain.contains(u'\n') || plain.contains(u'\r'))
+        return FirstWordAdvance(plain, QFontMetrics(m_font));
+    return KeptPlainWidth(plain) + kFirstWordMargin;
 }
 
 int TKX_GridTextMeasurer::PlainWidth(const QString &text, const QFontMetrics &metrics)

@@ -63,6 +63,9 @@ public:
     int KeptPlainWidth(const QString &text);
     // The width of a formatted text's first word + 5 in these metrics (of the font), kept.
     int RichFirstWordWidth(const QString &text, const QFontMetrics &metrics);
+    // FirstWordAdvance of a plain text in the font; a text of one word on one line is its own
+    // first word, whose width is kept by text as KeptPlainWidth keeps it.
+    int PlainFirstWordWidth(const QString &plain);
 
     // Measures ahead the formatted texts among these that are not measured yet: they are laid
     // out on the pool's threads while the caller goes on, texts of plain runs without a document,

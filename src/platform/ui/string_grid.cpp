@@ -1179,6 +1179,8 @@ int TKX_StringGrid::FirstWordWidth(int col, int row) const
 {
     const QString text = Cells(col, row);
     const bool fixed = col < m_fixedCols || row < m_fixedRows;
+    if (!fixed && !IsRich(text))
+        return m_measurer->PlainFirstWordWidth(text);
     const QFontMetrics metrics(fixed ? m_fixedFont : font());
     if (!IsRich(text))
         return TKX_GridTextMeasurer::FirstWordAdvance(text, metrics);

@@ -525,10 +525,10 @@ TEST_F(StringGridTest, AutoSizeFitsTheWidestTextUpToTheLimitRow)
     EXPECT_EQ(grid.FirstWordWidth(3, 2), metrics.horizontalAdvance("a") + 5);
 }
 
-// A plain cell's first word is the text up to its first blank after any leading blanks.
+// A plain cell's first word is the text up to its first blank after any leading blanks, also
+// once the cell's width is measured (and kept) and in another font.
 TEST_F(StringGridTest, FirstWordOfAPlainCell)
 {
-    const QFontMetrics metrics(grid.font());
     const std::vector<std::pair<QString, QString>> cases{
         {"Wand putzen", "Wand"},
         {"   Wand  putzen", "Wand"},
@@ -537,11 +537,25 @@ TEST_F(StringGridTest, FirstWordOfAPlainCell)
         {"", ""},
         {"    ", ""},
         {"a  b", "a"},
+        {"04.03.2024", "04.03.2024"},
+        {"Wand\nputzen", "Wand\nputzen"},
+        {"Wand\r\nputzen", "Wand\r\nputzen"},
     };
-    for (const auto &[text, word] : cases) {
-        grid.SetCells(2, 3, text);
-        EXPECT_EQ(grid.FirstWordWidth(2, 3), metrics.horizontalAdvance(word) + 5) << text.toStdString();
-        EXPECT_EQ(word, text.section(u' ', 0, 0, QString::SectionSkipEmpty)) << text.toStdString();
+    for (const int size : {0, 23}) {
+        if (size > 0) {
+            QFont larger = grid.font();
+            larger.setPixelSize(size);
+            grid.setFont(larger);
+        }
+        const QFontMetrics metrics(grid.font());
+        for (const auto &[text, word] : cases) {
+            grid.SetCells(2, 3, text);
+            const int expected = metrics.horizontalAdvance(word) + 5;
+            EXPECT_EQ(grid.FirstWordWidth(2, 3), expected) << text.toStdString() << " " << size;
+            grid.CellNeededWidth(2, 3);
+            EXPECT_EQ(grid.FirstWordWidth(2, 3), expected) << text.toStdString() << " measured, " << size;
+            EXPECT_EQ(word, text.section(u' ', 0, 0, QString::SectionSkipEmpty)) << text.toStdString();
+        }
     }
 }
 

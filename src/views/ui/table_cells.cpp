@@ -57,6 +57,13 @@ bool IsDurationKind(int kind)
     return kind == blkDuration || kind == blkDurationMinutes;
 }
 
+// Whether two plain cell texts take the same height: both empty or both not, both on one line or
+// both on more (a one-line text is one line of its font high, whatever it says).
+bool SameLineShape(const QString &a, const QString &b)
+{
+    return a.isEmpty() == b.isEmpty() && a.count(u'\n') == b.count(u'\n');
+}
+
 } // namespace
 
 QString TKX_TableCoupling::TableCellText(int col, int gridRow) const
@@ -128,9 +135,11 @@ void TKX_TableCoupling::WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &
 bool TKX_TableCoupling::FormattedTextShown(const TKX_BarNode &bar, const TKX_CalendarField &value, int col,
                                            int gridRow) const
 {
-    // A formatted text is written as it stands when it is rich text already (and holds no line
-    // marks the active layer turns into line breaks).
+    // A formatted text is written as it stands when it is empty or rich text already (and holds
+    // no line marks the active layer turns into line breaks).
     const QString &text = value.GetText();
+    if (text.isEmpty())
+        return m_grid->AllCells(col, gridRow).isEmpty();
     if (!TKX_BarDocument::IsRtfText(text) && !text.contains(QLatin1String("rtf")))
         return false;
     const TKX_CalendarLayer *layer = bar.GetLayer();
@@ -167,6 +176,7 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
     if (value.GetDataType() == kFormattedText && column && column->Expanded()) {
         if (keepShown && FormattedTextShown(bar, value, col, gridRow))
             return;
+        m_rowHeightsStand = false;
         WriteFormattedText(bar, value, col, gridRow);
     } else if (column && column->Link() == lkShownNumber) {
         // The number column repeats the activity row's number, which the numbering put into the
@@ -174,8 +184,13 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
         if (bar.GetLayer() && bar.GetLayer() == ActiveLayer())
             m_grid->SetAllCells(col, gridRow, value.GetText());
     } else if (const std::optional<QString> text = TKX_CellTexts::CellText(bar, value, writer)) {
-        if (keepShown && m_grid->AllCells(col, gridRow) == *text)
-            return;
+        if (keepShown) {
+            const QString shown = m_grid->AllCells(col, gridRow);
+            if (shown == *text)
+                return;
+            if (!SameLineShape(shown, *text))
+                m_rowHeightsStand = false;
+        }
         const bool duration = IsDurationKind(kind);
         if (duration)
             m_grid->CellEditing = false;
@@ -291,7 +306,9 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
             WriteHiddenValue(*bar, value, t);
         }
     }
-    FitActiveRow(*bar, t);
+    // A row whose texts kept their shape keeps the height it was measured to.
+    if (!(m_cellsWritten && m_rowHeightsStand))
+        FitActiveRow(*bar, t);
     if (selectRow) {
         m_grid->BeginUpdate();
         SetTableCurrentRow(t);
@@ -353,17 +370,20 @@ void TKX_TableCoupling::ReleaseBarCells()
     struct WritingScope {
         QSet<const TKX_BarNode *> *&Written;
         bool &NumbersStand;
+        bool &HeightsStand;
         TKX_DisplayLengths *&Lengths;
         TKX_DisplayLengths *const LengthsBefore;
         ~WritingScope()
         {
             Written = nullptr;
             NumbersStand = false;
+            HeightsStand = false;
             Lengths = LengthsBefore;
         }
-    } scope{m_cellsWritten, m_numbersStand, m_displayLengths, m_displayLengths};
+    } scope{m_cellsWritten, m_numbersStand, m_rowHeightsStand, m_displayLengths, m_displayLengths};
     m_cellsWritten = &written;
     m_numbersStand = datesAlone;
+    m_rowHeightsStand = datesAlone;
     if (!m_displayLengths)
         m_displayLengths = &lengths;
     for (const HeldCells &each : held)

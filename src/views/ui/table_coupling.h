@@ -509,6 +509,10 @@ private:
     // alone are made, the outline numbers stand (m_numbersStand).
     int m_heldForMore = 0;
     bool m_numbersStand = false;
+    // While the held writes of holds for dates alone are made: no write changed the shape of a
+    // row's texts (a formatted text, an emptied or filled cell, another count of lines), so the
+    // rows written keep their measured heights. Once false, it stays so until the release ends.
+    bool m_rowHeightsStand = false;
     // The layers' structure stamps when the first hold began: a hold for dates alone whose edit
     // changed a row after all (a counterpart that follows its bar's row) numbers anew.
     std::vector<std::pair<const TKX_CalendarLayer *, quint64>> m_heldStructures;

@@ -289,6 +289,41 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneFitOnlyTheCellsTheDatesChange)
     }
 }
 
+// The held writes of a change of dates alone keep a row's measured height while its texts keep
+// their shape (one line stays one line, a filled cell stays filled); a text that takes another
+// number of lines has the row measured anew. The row is set to 55 beforehand so that a measure
+// shows.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneMeasureARowOnlyWhenItsTextsChangeShape)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarRow *row = Layer(0).GetRow(1);
+    TKX_CalendarField *activity = bar->FieldByLink(blkActivity);
+    ASSERT_TRUE(row && activity);
+    struct Case {
+        const char *name;
+        const char *activity;
+        bool measured;
+    };
+    for (const Case &c : {Case{"dates alone", "Aushub", false}, Case{"a second line", "Aushub\nVerbau", true},
+                          Case{"an emptied cell", "", true}}) {
+        SCOPED_TRACE(c.name);
+        activity->SetValue(QStringLiteral("Aushub"));
+        Coupling().UpdateBarCells(bar);
+        m_grid.SetRowHeights(t, 55);
+        activity->SetValue(QString::fromUtf8(c.activity));
+        Coupling().HoldBarCells(true);
+        bar->StartDate += 7;
+        bar->EndDate += 7;
+        Coupling().UpdateBarCells(bar);
+        Coupling().ReleaseBarCells();
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
+        EXPECT_EQ(m_grid.RowHeights(t), c.measured ? Coupling().MeasureRowHeight(row, false) : 55);
+        EXPECT_NE(Coupling().MeasureRowHeight(row, false), 55);
+    }
+}
+
 // A move of the first of a group's chained members carries the others: every row of the chain
 // and the group's row show the dates they ended on.
 TEST_F(TableCoupling, AMovedChainShowsItsFinalDatesInEveryRow)

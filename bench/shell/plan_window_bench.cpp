@@ -141,6 +141,15 @@ struct Program {
         window->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Closes the plans changed by a benchmark without saving them (a changed plan would ask, and
+    // stay open).
+    void CloseAllUnsaved()
+    {
+        for (QMdiSubWindow *sub : window->MdiArea()->subWindowList())
+            if (auto *plan = qobject_cast<TfrmPlan *>(sub->widget()))
+                plan->BarDocument().ResetChangeCount();
+        CloseAll();
+    }
     // What a closed plan left to free on a pool thread is freed.
     static void Freed() { TKX_ReleaseLater::Wait(); }
 };
@@ -262,6 +271,52 @@ void BM_SaveForeignPlanWindow(benchmark::State &state)
     SaveInWindow(state, TheProgram().ForeignPlanOf(int(state.range(0))));
 }
 
+// The head of the largest tree of successors in the open plan, selected, moved by the chart's
+// date command as a user moves it.
+struct TreeHeadMove {
+    explicit TreeHeadMove(TfrmPlan &plan) : chart(plan.Chart())
+    {
+        TKX_BarDocument &document = plan.BarDocument();
+        for (const auto &bar : document.Layers().GetItem(0)->Bars())
+            if (!head && !bar->OutLinks.empty())
+                head = bar.get();
+        if (!head)
+            return;
+        document.Layers().GetItem(0)->SetActive(true);
+        head->SetSelected(true);
+        home = head->StartDate;
+        next = document.DayList()->NextWorkingDayOrLast(true, 1, home);
+        chart.OnTerminChange = [this](TDateTime, TDateTime &start, bool &) { start = wanted; };
+    }
+    void Move(TDateTime to)
+    {
+        wanted = to;
+        chart.Commands().Run(TKX_ChartCommand::MoveDates);
+        QCoreApplication::sendPostedEvents();
+        chart.PaintBox()->PaintToImage();
+    }
+    TKX_BarCalendar &chart;
+    TKX_BarNode *head = nullptr;
+    TDateTime home = 0;
+    TDateTime next = 0;
+    TDateTime wanted = 0;
+};
+
+// The window open and shown, and (when `wait`) left to what it does while it waits for the user.
+TfrmPlan *OpenAndWait(Program &program, const QString &file, bool wait = true)
+{
+    program.window->OpenDocumentFile(file);
+    TfrmPlan *plan = program.window->CurrentPlanForm();
+    if (!plan)
+        return nullptr;
+    program.window->grab();
+    QElapsedTimer waited;
+    waited.start();
+    while (wait && !plan->BarDocument().FillUndoSnapshotCache(0) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return plan;
+}
+
 // The head of the largest tree of successors of the plan shaped unlike our own (the first bar
 // with successors of its first layer), open in the window, moved one working day later (second
 // argument 1) or, from there, back one working day earlier (0) by the chart's date command, as
@@ -270,55 +325,65 @@ void BM_SaveForeignPlanWindow(benchmark::State &state)
 void BM_MoveForeignTreeHeadInWindow(benchmark::State &state)
 {
     Program &program = TheProgram();
-    program.window->OpenDocumentFile(program.ForeignPlanOf(int(state.range(0))));
-    TfrmPlan *plan = program.window->CurrentPlanForm();
+    TfrmPlan *plan = OpenAndWait(program, program.ForeignPlanOf(int(state.range(0))));
     if (!plan) {
         state.SkipWithError("the plan did not open");
         return;
     }
-    program.window->grab();
-    TKX_BarDocument &document = plan->BarDocument();
-    TKX_BarNode *head = nullptr;
-    for (const auto &bar : document.Layers().GetItem(0)->Bars())
-        if (!head && !bar->OutLinks.empty())
-            head = bar.get();
-    if (!head) {
+    TreeHeadMove tree(*plan);
+    if (!tree.head) {
         state.SkipWithError("no bar with successors");
-        program.CloseAll();
+        program.CloseAllUnsaved();
         return;
     }
-    document.Layers().GetItem(0)->SetActive(true);
-    head->SetSelected(true);
-    const TDateTime home = head->StartDate;
-    const TDateTime next = document.DayList()->NextWorkingDayOrLast(true, 1, home);
-    TKX_BarCalendar &chart = plan->Chart();
-    TDateTime wanted = next;
-    chart.OnTerminChange = [&wanted](TDateTime, TDateTime &start, bool &) { start = wanted; };
-    const auto move = [&](TDateTime to) {
-        wanted = to;
-        chart.Commands().Run(TKX_ChartCommand::MoveDates);
-        QCoreApplication::sendPostedEvents();
-        chart.PaintBox()->PaintToImage();
-    };
     const bool later = state.range(1) == 1;
     for (auto _ : state) {
         if (later) {
-            move(next);
+            tree.Move(tree.next);
             state.PauseTiming();
-            move(home);
+            tree.Move(tree.home);
             state.ResumeTiming();
         } else {
             state.PauseTiming();
-            move(next);
+            tree.Move(tree.next);
             state.ResumeTiming();
-            move(home);
+            tree.Move(tree.home);
         }
     }
-    if (head->StartDate != home)
+    if (tree.head->StartDate != tree.home)
         state.SkipWithError("the move did not come back");
     state.counters["tree_bars"] = ExamplePlans::ForeignPlanLargestTree(int(state.range(0)));
-    program.CloseAll();
+    program.CloseAllUnsaved();
     Program::Freed();
+}
+
+// The same move later, the first change after the plan was opened: the window shown and left
+// waiting for the user until it has nothing left to do (second argument 1), as a user looks at
+// the plan before the first change, or moved at once (0).
+void BM_FirstMoveForeignTreeHeadAfterOpen(benchmark::State &state)
+{
+    Program &program = TheProgram();
+    const QString file = program.ForeignPlanOf(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TfrmPlan *plan = OpenAndWait(program, file, state.range(1) == 1);
+        if (!plan) {
+            state.SkipWithError("the plan did not open");
+            break;
+        }
+        TreeHeadMove tree(*plan);
+        if (!tree.head) {
+            state.SkipWithError("no bar with successors");
+            program.CloseAllUnsaved();
+            break;
+        }
+        state.ResumeTiming();
+        tree.Move(tree.next);
+        state.PauseTiming();
+        program.CloseAllUnsaved();
+        Program::Freed();
+        state.ResumeTiming();
+    }
 }
 
 // Ten opens and closes of the rich plan in the window: the resident memory after the tenth
@@ -440,6 +505,7 @@ BENCHMARK(BM_SaveRichPlanWindow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_OpenForeignPlanUntilShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveForeignPlanWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MoveForeignTreeHeadInWindow)->ArgsProduct({{10000, 100000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMoveForeignTreeHeadAfterOpen)->ArgsProduct({{10000, 100000}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RichPlanWindowTenCycles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ForeignPlanWindowMemoryAfterSaveAndClose)
     ->Arg(10000)

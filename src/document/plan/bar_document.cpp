@@ -312,6 +312,7 @@ int TKX_BarDocument::SavedUndoPosition() const
 
 void TKX_BarDocument::SetSnapshotEncoder(TKX_SnapshotEncoder encoder)
 {
+    m_snapshotCache.reset();
     InstallSnapshotEncoder(std::move(encoder));
     TakeUndoBaseline();
 }

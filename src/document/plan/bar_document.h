@@ -47,6 +47,7 @@ class TKX_RowBookList;
 class TKX_StyleList;
 class TKX_TimeSpaceList;
 class TKX_UndoSnapshots;
+class TKX_PlanSnapshotCache;
 class TKX_ShapeList;
 struct TKX_ReportPage;
 class QFont;
@@ -123,6 +124,11 @@ public:
     int SaveUndoSnapshot(const QString &stepName = QString());
     // Takes the current plan as the pending snapshot (a new plan).
     void TakeUndoBaseline();
+    // While the plan waits for the user: makes the next `parts` parts of bars (64 slices each)
+    // for the snapshot writer's cache, so that the first change after the plan was read from
+    // its file writes only what it changed. Answers true once nothing is left to make (or the
+    // snapshots keep no cache).
+    bool FillUndoSnapshotCache(std::size_t parts);
     // Name of the snapshot file with the given number.
     QString UndoFileName(int position) const;
     int UndoPosition() const;
@@ -522,6 +528,8 @@ private:
     int m_defaultBarHeight = 12;
 
     std::unique_ptr<TKX_UndoSnapshots> m_undo;
+    // What the snapshot writer keeps of the last snapshot (null with an encoder of another kind).
+    std::shared_ptr<TKX_PlanSnapshotCache> m_snapshotCache;
     QStringList m_clipboardFiles;
     QHash<QString, TKX_BarNode *> m_pastedSerials;
     std::unique_ptr<TKX_TimeSpaceList> m_timeSpaceItems;

@@ -165,8 +165,9 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
     m_undo->MakePrivateFolder();
     // The writer keeps the slices of the last snapshot: the next one writes anew only the bars
     // that changed.
+    m_snapshotCache = std::make_shared<TKX_PlanSnapshotCache>();
     InstallSnapshotEncoder(TKX_SnapshotChunkEncoder(
-        [cache = std::make_shared<TKX_PlanSnapshotCache>()](TKX_BarDocument &document) {
+        [cache = m_snapshotCache](TKX_BarDocument &document) {
             return TKX_PlanFileWriter(document).WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType),
                                                                 *cache);
         }));
@@ -177,6 +178,17 @@ void TKX_BarDocument::EnableUndo(const QString &loadedFile)
         return;
     }
     TakeUndoBaseline();
+}
+
+bool TKX_BarDocument::FillUndoSnapshotCache(std::size_t parts)
+{
+    if (!m_snapshotCache || !m_undo->HasEncoder())
+        return true;
+    // Made as a snapshot makes them.
+    SavingSnapshot = true;
+    const bool done = TKX_PlanFileWriter(*this).FillSnapshotCache(*m_snapshotCache, parts);
+    SavingSnapshot = false;
+    return done;
 }
 
 void TKX_BarDocument::SetKeptSnapshotBudget(qsizetype bytes)

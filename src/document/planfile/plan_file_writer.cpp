@@ -553,17 +553,96 @@ void AddValueShape(TKX_MarkKey &key, const TKX_BarDocument &document)
     }
 }
 
+// The slices of a snapshot (as the plan's file holds them), answering the plan's shape: what the
+// bars' sections take from beyond their bars.
+quint64 GatherSnapshotSlices(TKX_BarDocument &document, std::vector<LayerSlice> &slices)
+{
+    TKX_MarkKey shape;
+    GatherSlices(document, false, BarCount(document), slices, nullptr, &shape);
+    AddValueShape(shape, document);
+    return shape.Value();
+}
+
+// The slices of a snapshot go in parts of consecutive slices, each part's bytes in one block (a
+// plan has a hundred thousand bars, and a block each would scatter them over the heap): a part
+// whose slices are all made of the same as before keeps its block.
+constexpr std::size_t kSlicesPerBlock = 64;
+
+// Calls work(part) for each part, on the pool's threads when worth it.
+void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const std::function<void(std::size_t)> &work)
+{
+    if (!large || pool.Helpers() == 0) {
+        for (std::size_t part = 0; part < parts; ++part)
+            work(part);
+    } else {
+        TKX_PoolParts::Run(pool, parts, [&work](std::size_t part, int) { work(part); });
+    }
+}
+
 } // namespace
+
+template <class Slices>
+void TKX_PlanFileWriter::MakeSnapshotBlock(const Slices &slices, std::size_t from, std::size_t to,
+                                           const std::vector<char> &same, const TKX_PlanSnapshotCache::Block *kept,
+                                           TKX_PlanSnapshotCache::Block &out) const
+{
+    out.inputs.resize(to - from);
+    // The notes and bar texts of a bar hashed anew are written (most bars have none, or the
+    // texts every bar of a font shares), the rest only hashed.
+    std::vector<QByteArray> sides(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        const LayerSlice &slice = slices[i];
+        if (same[i]) {
+            out.inputs[i - from] = kept->inputs[i - from];
+            continue;
+        }
+        TKX_PlanInputHash inputs;
+        if (slice.layer) {
+            WriteLayerSection(inputs, *slice.layer);
+        } else if (slice.row) {
+            WriteRowSection(inputs, *slice.row, slice.layerIndex);
+        } else {
+            TKX_PlanBytes side(512);
+            WriteBarSideSections(side, *slice.bar, slice.rowNum, slice.layerIndex);
+            sides[i - from] = side.Take();
+            WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
+            inputs.Append(sides[i - from].constData(), sides[i - from].size());
+        }
+        out.inputs[i - from] = inputs.Value();
+    }
+    if (kept && kept->inputs == out.inputs) {
+        out.bytes = kept->bytes;
+        out.ends = kept->ends;
+        return;
+    }
+    // A slice taken as it was takes its bytes from the block kept.
+    TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+    out.ends.resize(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        const LayerSlice &slice = slices[i];
+        if (same[i]) {
+            const std::size_t k = i - from;
+            const quint32 begin = k == 0 ? 0 : kept->ends[k - 1];
+            bytes.Append(kept->bytes.constData() + begin, qsizetype(kept->ends[k] - begin));
+        } else if (slice.layer) {
+            WriteLayerSection(bytes, *slice.layer);
+        } else if (slice.row) {
+            WriteRowSection(bytes, *slice.row, slice.layerIndex);
+        } else {
+            WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
+            bytes.Append(sides[i - from].constData(), sides[i - from].size());
+        }
+        out.ends[i - from] = quint32(bytes.Written());
+    }
+    out.bytes = bytes.Take();
+    out.bytes.squeeze();
+}
 
 QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
 {
     m_writing20 = false;
     m_steps = nullptr;
-    const quint64 settings = WritingSettingsKey(m_document);
-    if (settings != cache.m_settings) {
-        cache.Clear();
-        cache.m_settings = settings;
-    }
+    cache.TakeSettings(WritingSettingsKey(m_document));
     QList<QByteArray> chunks;
     TKX_PlanBytes head(64 * 1024);
     WriteSystemSection(head, type);
@@ -571,25 +650,14 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     chunks.append(head.Take());
 
     std::vector<LayerSlice> slices;
-    TKX_MarkKey shape;
-    GatherSlices(m_document, false, BarCount(m_document), slices, nullptr, &shape);
-    AddValueShape(shape, m_document);
-    const bool marksHold = shape.Value() == cache.m_shape;
-    cache.m_shape = shape.Value();
+    const quint64 shape = GatherSnapshotSlices(m_document, slices);
+    const bool marksHold = shape == cache.m_shape;
+    cache.m_shape = shape;
 
-    // The slices go in parts of consecutive slices, each part's bytes in one block (a plan has a
-    // hundred thousand bars, and a block each would scatter them over the heap): a part whose
-    // slices are all made of the same as before keeps its block.
-    constexpr std::size_t kSlicesPerBlock = 64;
     const std::size_t parts = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     const auto runParts = [&pool, &slices, parts](const std::function<void(std::size_t)> &work) {
-        if (slices.size() < kBarsForWritingThreads || pool.Helpers() == 0) {
-            for (std::size_t part = 0; part < parts; ++part)
-                work(part);
-        } else {
-            TKX_PoolParts::Run(pool, parts, [&work](std::size_t part, int) { work(part); });
-        }
+        RunSnapshotParts(pool, slices.size() >= kBarsForWritingThreads, parts, work);
     };
     // The block kept for a part, with the slice at an index of the part.
     const auto keptBlock = [&cache](std::size_t part) -> const TKX_PlanSnapshotCache::Block * {
@@ -628,59 +696,8 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     std::vector<TKX_PlanSnapshotCache::Block> made(parts);
     runParts([&](std::size_t part) {
         const auto [from, to] = sliceRange(part);
-        const TKX_PlanSnapshotCache::Block *kept = keptBlock(part);
-        TKX_PlanSnapshotCache::Block &out = made[part];
-        out.inputs.resize(to - from);
-        out.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
-        // The notes and bar texts of a bar hashed anew are written (most bars have none, or the
-        // texts every bar of a font shares), the rest only hashed.
-        std::vector<QByteArray> sides(to - from);
-        for (std::size_t i = from; i < to; ++i) {
-            const LayerSlice &slice = slices[i];
-            if (same[i]) {
-                out.inputs[i - from] = kept->inputs[i - from];
-                continue;
-            }
-            TKX_PlanInputHash inputs;
-            if (slice.layer) {
-                WriteLayerSection(inputs, *slice.layer);
-            } else if (slice.row) {
-                WriteRowSection(inputs, *slice.row, slice.layerIndex);
-            } else {
-                TKX_PlanBytes side(512);
-                WriteBarSideSections(side, *slice.bar, slice.rowNum, slice.layerIndex);
-                sides[i - from] = side.Take();
-                WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
-                inputs.Append(sides[i - from].constData(), sides[i - from].size());
-            }
-            out.inputs[i - from] = inputs.Value();
-        }
-        if (kept && kept->inputs == out.inputs) {
-            out.bytes = kept->bytes;
-            out.ends = kept->ends;
-            return;
-        }
-        // A slice taken as it was takes its bytes from the block kept.
-        TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
-        out.ends.resize(to - from);
-        for (std::size_t i = from; i < to; ++i) {
-            const LayerSlice &slice = slices[i];
-            if (same[i]) {
-                const std::size_t k = i - from;
-                const quint32 begin = k == 0 ? 0 : kept->ends[k - 1];
-                bytes.Append(kept->bytes.constData() + begin, qsizetype(kept->ends[k] - begin));
-            } else if (slice.layer) {
-                WriteLayerSection(bytes, *slice.layer);
-            } else if (slice.row) {
-                WriteRowSection(bytes, *slice.row, slice.layerIndex);
-            } else {
-                WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
-                bytes.Append(sides[i - from].constData(), sides[i - from].size());
-            }
-            out.ends[i - from] = quint32(bytes.Written());
-        }
-        out.bytes = bytes.Take();
-        out.bytes.squeeze();
+        made[part].marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+        MakeSnapshotBlock(slices, from, to, same, keptBlock(part), made[part]);
     });
 #ifndef NDEBUG
     // Where assertions are on, every bar taken as it was is made ready and hashed as well: a
@@ -711,61 +728,120 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
 
     // The link table in blocks of records, each kept with the hash of its records.
     const auto linkTable = [this, &chunks, &cache](TKX_PlanBytes &out) {
-        std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>> links;
-        ForWrittenLinks([&links](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
-            links.emplace_back(&layer, &link);
-            return true;
-        });
-        if (!links.empty())
+        if (WritesLinks())
             out.Append("[LinkTabelle]\r\n");
         chunks.append(out.Take());
-        constexpr std::size_t kLinksPerBlock = 256;
-        std::vector<TKX_PlanSnapshotCache::Slice> blocks((links.size() + kLinksPerBlock - 1) / kLinksPerBlock);
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const std::size_t from = b * kLinksPerBlock;
-            const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
-            // A record is made of its link's values and its ends' rows, which the plan's shape
-            // holds: the ends themselves stand for them while the shape stays the same.
-            TKX_MarkKey inputs;
-            inputs.Add(cache.m_shape);
-            inputs.Add(quint64(from));
-            for (std::size_t i = from; i < to; ++i) {
-                const TKX_LinkNode &link = *links[i].second;
-                inputs.Add(link.FromBar);
-                inputs.Add(link.ToBar);
-                inputs.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
-                inputs.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
-                inputs.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
-                inputs.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
-                inputs.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
-            }
-            blocks[b].inputs = inputs.Value();
-            if (b < cache.m_links.size() && cache.m_links[b].inputs == blocks[b].inputs) {
-                blocks[b].bytes = cache.m_links[b].bytes;
-#ifndef NDEBUG
-                // Where assertions are on, the records kept are checked against the links.
-                TKX_PlanBytes check(qsizetype(kLinksPerBlock) * 256);
-                for (std::size_t i = from; i < to; ++i)
-                    WriteLinkRecord(check, int(i), *links[i].first, *links[i].second);
-                if (check.Take() != blocks[b].bytes)
-                    qFatal("Undo snapshot: the links of block %zu changed without their key", b);
-#endif
-            } else {
-                TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
-                for (std::size_t i = from; i < to; ++i)
-                    WriteLinkRecord(bytes, int(i), *links[i].first, *links[i].second);
-                blocks[b].bytes = bytes.Take();
-                blocks[b].bytes.squeeze();
-            }
-            chunks.append(blocks[b].bytes);
-        }
-        cache.m_links = std::move(blocks);
+        KeepLinkBlocks(cache, &chunks);
         out.EndLine();
     };
     TKX_PlanBytes end(64 * 1024);
     WritePlanEnd(end, linkTable);
     chunks.append(end.Take());
     return chunks;
+}
+
+void TKX_PlanFileWriter::KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByteArray> *chunks) const
+{
+    std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>> links;
+    ForWrittenLinks([&links](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
+        links.emplace_back(&layer, &link);
+        return true;
+    });
+    constexpr std::size_t kLinksPerBlock = 256;
+    std::vector<TKX_PlanSnapshotCache::Slice> blocks((links.size() + kLinksPerBlock - 1) / kLinksPerBlock);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::size_t from = b * kLinksPerBlock;
+        const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
+        // A record is made of its link's values and its ends' rows, which the plan's shape
+        // holds: the ends themselves stand for them while the shape stays the same.
+        TKX_MarkKey inputs;
+        inputs.Add(cache.m_shape);
+        inputs.Add(quint64(from));
+        for (std::size_t i = from; i < to; ++i) {
+            const TKX_LinkNode &link = *links[i].second;
+            inputs.Add(link.FromBar);
+            inputs.Add(link.ToBar);
+            inputs.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
+            inputs.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
+            inputs.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
+            inputs.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
+            inputs.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
+        }
+        blocks[b].inputs = inputs.Value();
+        if (b < cache.m_links.size() && cache.m_links[b].inputs == blocks[b].inputs) {
+            blocks[b].bytes = cache.m_links[b].bytes;
+#ifndef NDEBUG
+            // Where assertions are on, the records kept are checked against the links.
+            TKX_PlanBytes check(qsizetype(kLinksPerBlock) * 256);
+            for (std::size_t i = from; i < to; ++i)
+                WriteLinkRecord(check, int(i), *links[i].first, *links[i].second);
+            if (check.Take() != blocks[b].bytes)
+                qFatal("Undo snapshot: the links of block %zu changed without their key", b);
+#endif
+        } else {
+            TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
+            for (std::size_t i = from; i < to; ++i)
+                WriteLinkRecord(bytes, int(i), *links[i].first, *links[i].second);
+            blocks[b].bytes = bytes.Take();
+            blocks[b].bytes.squeeze();
+        }
+        if (chunks)
+            chunks->append(blocks[b].bytes);
+    }
+    cache.m_links = std::move(blocks);
+}
+
+bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts)
+{
+    m_writing20 = false;
+    m_steps = nullptr;
+    cache.TakeSettings(WritingSettingsKey(m_document));
+    std::vector<LayerSlice> slices;
+    const quint64 shape = GatherSnapshotSlices(m_document, slices);
+    if (shape != cache.m_shape) {
+        cache.m_blocks.clear();
+        cache.m_shape = shape;
+    }
+    const std::size_t total = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
+    cache.m_blocks.resize(total);
+    // The next parts not kept yet (a snapshot taken since keeps them all). Whether a part kept
+    // still holds is for the snapshot to tell by the marks.
+    std::vector<std::size_t> todo;
+    for (std::size_t part = 0; part < total && todo.size() < parts; ++part) {
+        const std::size_t from = part * kSlicesPerBlock;
+        if (cache.m_blocks[part].marks.size() != std::min(slices.size(), from + kSlicesPerBlock) - from)
+            todo.push_back(part);
+    }
+    std::vector<quint64> marks(slices.size(), 0);
+    for (const std::size_t part : todo) {
+        const std::size_t from = part * kSlicesPerBlock;
+        for (std::size_t i = from; i < std::min(slices.size(), from + kSlicesPerBlock); ++i) {
+            const LayerSlice &slice = slices[i];
+            if (slice.bar) {
+                PrepareBar(*slice.bar);
+                marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+            }
+        }
+    }
+    const std::vector<char> same(slices.size(), 0);
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
+    RunSnapshotParts(pool, todo.size() * kSlicesPerBlock >= kBarsForWritingThreads, todo.size(),
+                     [&](std::size_t k) {
+                         const std::size_t from = todo[k] * kSlicesPerBlock;
+                         const std::size_t to = std::min(slices.size(), from + kSlicesPerBlock);
+                         TKX_PlanSnapshotCache::Block block;
+                         block.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+                         MakeSnapshotBlock(slices, from, to, same, nullptr, block);
+                         cache.m_blocks[todo[k]] = std::move(block);
+                     });
+    for (std::size_t part = todo.empty() ? 0 : todo.back() + 1; part < total; ++part) {
+        const std::size_t from = part * kSlicesPerBlock;
+        if (cache.m_blocks[part].marks.size() != std::min(slices.size(), from + kSlicesPerBlock) - from)
+            return false;
+    }
+    // The link table's records with the last part.
+    KeepLinkBlocks(cache, nullptr);
+    return true;
 }
 
 void TKX_PlanFileWriter::Step()

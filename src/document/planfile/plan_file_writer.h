@@ -38,6 +38,14 @@ public:
 
 private:
     friend class TKX_PlanFileWriter;
+    // Bytes made with other settings than these are dropped.
+    void TakeSettings(quint64 settings)
+    {
+        if (settings != m_settings) {
+            Clear();
+            m_settings = settings;
+        }
+    }
     struct Slice {
         quint64 inputs = 0;
         QByteArray bytes;
@@ -87,6 +95,10 @@ public:
     // plan's head, each layer's, row's and bar's sections, the rest. The bars' slices are those
     // the cache kept where they are made of the same as before; the cache then holds this plan.
     QList<QByteArray> WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache);
+    // Makes the cache hold the next `parts` parts of bars' slices it does not hold yet, as the
+    // next WritePlanChunks would make them, so that the first snapshot after the plan was read
+    // from its file need not write every bar at once. Answers whether the cache holds them all.
+    bool FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts);
     // Writes the plan atomically (Windows-1252, CR LF) in the version the document's SaveAs20
     // names, without the questions, backup and lock of a save (TKX_PlanStorage); a failure keeps
     // the old file and answers false with the reason in *error.
@@ -118,6 +130,14 @@ private:
     // Out: the bytes (TKX_PlanBytes), or the hash of what they are made of (TKX_PlanInputHash).
     template <class Out>
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
+    // The hashes and bytes of slices from..to of a snapshot (Slices: the gathered slices) into
+    // out; a slice marked in `same` takes its hash and bytes from the block kept.
+    template <class Slices>
+    void MakeSnapshotBlock(const Slices &slices, std::size_t from, std::size_t to, const std::vector<char> &same,
+                           const TKX_PlanSnapshotCache::Block *kept, TKX_PlanSnapshotCache::Block &out) const;
+    // Makes the link table's blocks of records, taking those the cache kept where their records
+    // are made of the same; the cache then keeps these. Each block's bytes go to chunks (when given).
+    void KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByteArray> *chunks) const;
     // Counts a step of the progress (when the write reports one).
     void Step();
     // Everything after the layers: the plan's side sections, the link table (written by

@@ -573,6 +573,17 @@ void TfrmPlan::SetUpUsableWindow()
     if (document.UndoPosition() == 0 && !document.PrivateUndoFolder().isEmpty() &&
         PlanShownHeights(document) != readHeights)
         document.TakeUndoBaseline();
+    // A plan whose baseline is its file has no bars written for the snapshots yet: they are made
+    // a few parts at a time whenever the window waits for the user, not all at the first change.
+    auto *fill = new QTimer(this);
+    connect(fill, &QTimer::timeout, this, [this, fill] {
+        constexpr std::size_t kPartsAtOnce = 16;
+        if (m_document->FillUndoSnapshotCache(kPartsAtOnce)) {
+            fill->stop();
+            fill->deleteLater();
+        }
+    });
+    fill->start(0);
     m_commands->FillFilterMenu();
     // The bar table is filled when a tool window asks for it: a picture drawn, the activity text
     // read as rich text and a record per bar cost a large plan a good part of its opening.

@@ -126,6 +126,14 @@ protected:
         }
     }
 
+    // A small plan's number of chains, and one whose bars the pool's threads write.
+    static std::vector<int> PlanSizes() { return {10, int(TKX_PlanFileWriter::kBarsForWritingThreads) / 4 + 1}; }
+    QList<QByteArray> Chunks(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool)
+    {
+        TKX_PlanFileWriter writer(m_document);
+        writer.SetPool(pool);
+        return writer.WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType), cache);
+    }
     QByteArray WholePlan()
     {
         return TKX_PlanFileWriter(m_document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
@@ -319,16 +327,12 @@ TEST_F(PlanSnapshotChunksTest, EverySnapshotIsThePlanWrittenWhole)
 TEST_F(PlanSnapshotChunksTest, OnlyTheChangedBarIsWrittenAnew)
 {
     TKX_WorkPool pool(3);
-    for (const int chains : {10, int(TKX_PlanFileWriter::kBarsForWritingThreads) / 4 + 1}) {
+    for (const int chains : PlanSizes()) {
         SCOPED_TRACE(testing::Message() << chains << " chains");
         StartAfresh();
         BuildPlan(chains);
         TKX_PlanSnapshotCache cache;
-        const auto write = [&] {
-            TKX_PlanFileWriter writer(m_document);
-            writer.SetPool(pool);
-            return writer.WritePlanChunks(QString::fromLatin1(TKX_PlanStorage::kUndoType), cache);
-        };
+        const auto write = [&] { return Chunks(cache, pool); };
         const QList<QByteArray> first = write();
         EXPECT_EQ(TKX_KeptSnapshots::Joined(first), WholePlan());
         const QList<QByteArray> unchanged = write();
@@ -337,5 +341,40 @@ TEST_F(PlanSnapshotChunksTest, OnlyTheChangedBarIsWrittenAnew)
         const QList<QByteArray> edited = write();
         EXPECT_EQ(WrittenAnew(unchanged, edited), 4);
         EXPECT_EQ(TKX_KeptSnapshots::Joined(edited), WholePlan());
+    }
+}
+
+// A plan read from its file has no bars in the cache: made a few parts at a time beforehand (as
+// the window does while it waits), the first snapshot after it writes only the part of the bar
+// changed, and two such snapshots share every other part, the link table's records included.
+TEST_F(PlanSnapshotChunksTest, FilledBeforehandTheFirstSnapshotWritesOnlyTheChangedBar)
+{
+    TKX_WorkPool pool(3);
+    for (const int chains : PlanSizes()) {
+        SCOPED_TRACE(testing::Message() << chains << " chains");
+        StartAfresh();
+        BuildPlan(chains);
+        TKX_PlanSnapshotCache cache;
+        int calls = 0;
+        while (true) {
+            TKX_PlanFileWriter writer(m_document);
+            writer.SetPool(pool);
+            ++calls;
+            if (writer.FillSnapshotCache(cache, 2))
+                break;
+            ASSERT_LT(calls, 1000);
+        }
+        // Two parts at a time: one call per two parts of 64 slices (each layer's section a slice).
+        const int slices = chains * 4 + (chains / 10) + m_document.Layers().Count();
+        EXPECT_EQ(calls, (slices + 127) / 128);
+        EXPECT_EQ(std::size_t(cache.Blocks()), std::size_t((slices + 63) / 64));
+        Cell(*BarOfRow(7), "Firma", QStringLiteral("anders"));
+        TKX_PlanSnapshotCache again = cache;
+        const QList<QByteArray> first = Chunks(cache, pool);
+        const QList<QByteArray> second = Chunks(again, pool);
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(first), WholePlan());
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(second), WholePlan());
+        // The head, the link table's head, the end and the changed bar's part.
+        EXPECT_EQ(WrittenAnew(first, second), 4);
     }
 }

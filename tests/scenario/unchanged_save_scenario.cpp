@@ -20,7 +20,9 @@ namespace
 struct UnchangedPlan
 {
     const char *file; // below the source folder
-    bool samePlaceShown; // the plan carries its own working times: its first start must not move
+    // The plan carries its own working times: the first activity's start as the table shows it,
+    // which must not move; null when not looked at.
+    const char *shownStart;
     // The plan's profile, when the program's folder lacks it: without it a plan is only looked at.
     const char *profile = nullptr;
     // Damaged so that the program lets the user only look at it: it cannot be saved.
@@ -189,15 +191,16 @@ protected:
 
 const UnchangedPlan kPlans[] = {
     // A shipped example with working times of its own.
-    {"examples/zeitwege-ortsumgehung.kvd", true},
-    // Own working times from 7:00 and an activity that starts before them; a damaged head.
-    {"fuzz/reproducers/plan_threads/start-before-working-hours-on-a-day-the-frame-takes-in.kvd", true,
+    {"examples/zeitwege-ortsumgehung.kvd", "Start=03.03.2025 | Startzeit=08:00"},
+    // Own working times from 7:00 and an activity that starts before them; the file is damaged,
+    // so the program lets the user only look at it.
+    {"fuzz/reproducers/plan_threads/start-before-working-hours-on-a-day-the-frame-takes-in.kvd", nullptr,
      "BAUPLAN.KVF", true},
     // Sections the program does not know, kept as they were.
-    {"fuzz/reproducers/plan_threads/kept-section-grows-at-each-save.kvd", false, nullptr, false,
+    {"fuzz/reproducers/plan_threads/kept-section-grows-at-each-save.kvd", nullptr, nullptr, false,
      "Type=Brenywick KorvinaCollectMove="},
-    // A head after the bars, groups with minutes outside its frame.
-    {"fuzz/reproducers/plan_threads/head-after-bars-outside-its-frame.kvd", false, nullptr, true, ""},
+    // A head after the bars, groups with minutes outside its frame; damaged too.
+    {"fuzz/reproducers/plan_threads/head-after-bars-outside-its-frame.kvd", nullptr, nullptr, true, ""},
 };
 
 TEST_F(UnchangedSaveScenario, APlanOpenedAndSavedUnchangedKeepsItsBytesFromTheFirstSaveOn)
@@ -222,13 +225,16 @@ TEST_F(UnchangedSaveScenario, APlanOpenedAndSavedUnchangedKeepsItsBytesFromTheFi
             continue;
         }
         const std::string shownAtFirst = FirstActivity(*opened);
+        if (plan.shownStart) {
+            EXPECT_NE(shownAtFirst.find(plan.shownStart), std::string::npos) << shownAtFirst;
+        }
         const QByteArray first = SaveWithCtrlS(main, file);
         ASSERT_FALSE(first.isEmpty());
         Close(*opened);
 
         TfrmPlan *reopened = Open(file);
         ASSERT_NE(reopened, nullptr);
-        if (plan.samePlaceShown) {
+        if (plan.shownStart) {
             EXPECT_EQ(FirstActivity(*reopened), shownAtFirst);
         }
         const QByteArray second = SaveWithCtrlS(main, file);

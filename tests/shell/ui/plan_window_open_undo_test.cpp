@@ -100,4 +100,43 @@ TEST_F(PlanWindowOpenUndoTest, APlanSavedAndOpenedAgainIsWrittenBackByteForByte)
     EXPECT_EQ(Heights(*window), Uniform(23, 23, rows));
 }
 
+// A plan that names no active layer is worked on in its first layer: opened, its bar's row is
+// as high as the layer's other rows, and saved with Speichern, closed, opened again and saved
+// again, both saves hold the same bytes.
+TEST_F(PlanWindowOpenUndoTest, APlanNamingNoActiveLayerIsWrittenTheSameAtEachSave)
+{
+    TfrmHaupt &main = Start();
+    const QString file = m_plans + QStringLiteral("/ohne-aktiven-layer.kvd");
+    {
+        QFile f(file);
+        const QByteArray plan = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+                                "[Projektkopf]\r\nDTDatumVon=45352\r\nDTDatumBis=45471\r\n\r\n"
+                                "[Layer0]\r\nName=Bau\r\n\r\n"
+                                "[Item3_0]\r\nInit=1\r\nSpalte1=Zweiter\r\nBalkenVom=06.03.2024\r\n"
+                                "BalkenBis=06.03.2024\r\n\r\n[LinkTabelle]\r\n";
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(plan) == plan.size());
+    }
+    QByteArray saves[2];
+    for (QByteArray &saved : saves) {
+        // The hints the plan brings are answered with OK.
+        m_hintAnswers = {1, 1, 1, 1};
+        main.OpenDocumentFile(file);
+        TfrmPlan *window = main.CurrentPlanForm();
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        TKX_CalendarLayer &layer = Working(*window);
+        EXPECT_TRUE(layer.Active());
+        ASSERT_TRUE(layer.GetRow(3)->HasBars());
+        EXPECT_EQ(layer.GetRow(3)->Height(), layer.ActRowHeight());
+        EXPECT_EQ(layer.GetRow(3)->Height(), layer.GetRow(2)->Height());
+        main.acFileSave->trigger();
+        saved = Bytes(file);
+        main.MdiArea()->closeAllSubWindows();
+        Settle();
+        ASSERT_EQ(main.CurrentPlanForm(), nullptr);
+    }
+    ASSERT_TRUE(saves[0].contains("\r\nACTIVELAYER=0\r\n"));
+    EXPECT_EQ(saves[1].toStdString(), saves[0].toStdString());
+}
+
 } // namespace

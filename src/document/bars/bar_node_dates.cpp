@@ -157,10 +157,10 @@ void TKX_BarNode::ReapplyParentDates(TKX_BarNode *parent, bool refreshCells)
         ChildReapplyOff off(*m_collection);
         MoveInProgressOff checked(Links());
         const TDateTime start = m_collection->ChildrenStart(parent);
-        if (start > 0)
+        if (start != 0)
             parent->SetStartDate(start);
         const TDateTime end = m_collection->ChildrenEnd(parent);
-        if (end > 0)
+        if (end != 0)
             parent->SetEndDate(end);
     }
     if (!refreshCells)
@@ -408,7 +408,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
             } else if (StartDate == 0) {
                 SetStartDate(d);
             }
-            if (StartDate > 0) {
+            if (StartDate != 0) {
                 Duration = CountDuration(DurationType);
                 DurationMinutes = CountDurationMinutes(DurationType);
             }

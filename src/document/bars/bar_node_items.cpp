@@ -919,14 +919,15 @@ void VisitChildBars(const TKX_BarNodeItems &items, const TKX_BarNode *bar, Visit
 }
 
 // A child's start and end; one whose start lies after its end counts with the two exchanged.
+// Only a day number of 0 is no date: days before 30.12.1899 are negative.
 TDateTime ChildStartOf(const TKX_BarNode &child)
 {
-    return (child.StartDate > 0 && child.EndDate > 0) ? std::min(child.StartDate, child.EndDate) : child.StartDate;
+    return (child.StartDate != 0 && child.EndDate != 0) ? std::min(child.StartDate, child.EndDate) : child.StartDate;
 }
 
 TDateTime ChildEndOf(const TKX_BarNode &child)
 {
-    return (child.StartDate > 0 && child.EndDate > 0) ? std::max(child.StartDate, child.EndDate) : child.EndDate;
+    return (child.StartDate != 0 && child.EndDate != 0) ? std::max(child.StartDate, child.EndDate) : child.EndDate;
 }
 
 // Whether the child counts for its group's start: not an undated entry, and not a child without

@@ -158,7 +158,7 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 bar->SetBarStyle(bkStandard);
                 // Its minutes are counted from its dates, as reading its duration type counts them,
                 // so that the next read of the plan finds them as saved.
-                if (hasDays && bar->StartDate > 0 && bar->EndDate > 0)
+                if (hasDays && bar->StartDate != 0 && bar->EndDate != 0)
                     bar->DurationMinutes = days->CountWorkMinutes(bar->DurationType, bar->StartDate, bar->EndDate);
             } else if (bar->Kind == bkStandard && hasChildren) {
                 bar->SetBarStyle(bkGroup);
@@ -269,7 +269,7 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         // The minutes of a group are counted between its start and its end, as reading its
         // duration type counts them, so that the next read of the plan finds them as saved.
         const auto countMinutes = [days, hasDays](TKX_BarNode &group) {
-            if (hasDays && group.StartDate > 0 && group.EndDate > 0)
+            if (hasDays && group.StartDate != 0 && group.EndDate != 0)
                 group.DurationMinutes =
                     days->CountWorkMinutes(group.DurationType, group.StartDate, group.EndDate);
         };

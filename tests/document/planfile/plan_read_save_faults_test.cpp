@@ -259,7 +259,7 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
     }
     files.sort();
     // A wrong folder finds nothing and would pass.
-    ASSERT_GE(files.size(), 29);
+    ASSERT_GE(files.size(), 30);
     for (const QString &file : files)
         ExpectSameSavesFromTheFirstOn(file);
 }
@@ -580,4 +580,42 @@ TEST_F(PlanReadSaveTest, BarsNamingEachOtherAsGroupAreRead)
     EXPECT_EQ(group->Kind, bkGroup);
     ExpectMemberSpan(*group);
     ExpectMemberSpan(*member);
+}
+
+// A group whose span crosses 30.12.1899 (negative day numbers are days before it) counts its days
+// and minutes over that span as any other group does: read, it is saved with the duration its span
+// gives, and so is every save after.
+TEST_F(PlanReadSaveTest, AGroupSpanningTheDayZeroSavesTheDurationOfItsSpanFromTheFirstSaveOn)
+{
+    SaveFaultsClock clock;
+    TKX_ClockScope scope(&clock);
+    const auto readAndWrite = [this](const QByteArray &bytes) {
+        TKX_BarDocument document;
+        TKX_PlanFileReader(document).ReadPlanBytes(bytes);
+        return Written(document);
+    };
+    const auto durationOf = [](const QByteArray &saved) {
+        const QString text = planroundtrip::Text(saved);
+        const qsizetype at = text.indexOf(QStringLiteral("[Item1_0]"));
+        const qsizetype from = text.indexOf(QStringLiteral("\r\nBalkenDauer="), at);
+        return at < 0 || from < 0 ? QString() : text.mid(from + 2, text.indexOf(QStringLiteral("\r\nBalkenDauerTyp="), from) - from - 2);
+    };
+    const QByteArray head = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+                            "[Projektkopf]\r\nDTDatumVon=-24\r\nDTDatumBis=5\r\n\r\n[Layer0]\r\nCategory=0\r\n\r\n";
+    // The group read ends a day before its member, which hands it its end.
+    const QByteArray plan = head +
+                            "[Item1_0]\r\nDTBalkenVom=-23,6666666666667\r\nDTBalkenBis=4,70833333333333\r\n"
+                            "BalkenDauer=1\r\nBalkenDauerMin=480\r\nBalkenDauerTyp=6\r\nBalkenTyp=1\r\n\r\n"
+                            "[Item2_0]\r\nDTBalkenVom=-23,6666666666667\r\nDTBalkenBis=5,70833333333333\r\n"
+                            "BalkenDauer=30\r\nBalkenDauerTyp=6\r\nBalkenTyp=0\r\nBalkenEbene=1\r\nSammelBalken=1\r\n\r\n";
+    const QByteArray first = readAndWrite(plan);
+    const QByteArray second = readAndWrite(first);
+    const QByteArray third = readAndWrite(second);
+    const QString expected = QStringLiteral("BalkenDauer=30\r\nBalkenDauerMin=0");
+    EXPECT_EQ(durationOf(first).toStdString(), expected.toStdString());
+    EXPECT_EQ(durationOf(second).toStdString(), expected.toStdString());
+    EXPECT_EQ(durationOf(third).toStdString(), expected.toStdString());
+    EXPECT_TRUE(planroundtrip::Text(first).contains(QStringLiteral("\r\nBalkenDauerTyp=6\r\nBalkenIstErledigt=0\r\nBalkenTyp=1\r\n")))
+        << planroundtrip::Text(first).toStdString();
+    EXPECT_EQ(planroundtrip::Text(second).toStdString(), planroundtrip::Text(first).toStdString());
 }

@@ -134,16 +134,17 @@ void CompleteDates(const TKX_DayList *days, TKX_BarNode &bar)
         else
             bar.EndDate = 0;
     }
-    if (bar.Kind == bkUndated || (bar.StartDate > 0) == (bar.EndDate > 0))
+    // Only a day number of 0 is no date: the days before 30.12.1899 are negative.
+    if (bar.Kind == bkUndated || (bar.StartDate != 0) == (bar.EndDate != 0))
         return;
     const bool counted = days && !days->IsEmpty() && bar.Kind != bkMilestone && bar.Duration > 0;
-    if (bar.StartDate > 0)
+    if (bar.StartDate != 0)
         bar.EndDate = counted ? days->IncDays(bar.Duration, bar.DurationType, bar.StartDate) : bar.StartDate;
     else if (counted)
         bar.StartDate =
             ScheduleDays::WorkStartOf(*days, days->IncDays(-bar.Duration, bar.DurationType, bar.EndDate));
     else
-        bar.StartDate = DateOf(bar.EndDate);
+        bar.StartDate = std::floor(bar.EndDate);
     if (HasTimePart(bar.StartDate) && HasTimePart(bar.EndDate))
         RecountMinutes(days, bar);
 }

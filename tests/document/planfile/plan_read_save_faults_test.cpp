@@ -5,6 +5,7 @@
 #include "document/plan/calendar_layer_items.h"
 #include "document/plan/calendar_row.h"
 #include "foundation/clock.h"
+#include "foundation/number_format.h"
 
 #include <QDirIterator>
 
@@ -618,4 +619,62 @@ TEST_F(PlanReadSaveTest, AGroupSpanningTheDayZeroSavesTheDurationOfItsSpanFromTh
     EXPECT_TRUE(planroundtrip::Text(first).contains(QStringLiteral("\r\nBalkenDauerTyp=6\r\nBalkenIstErledigt=0\r\nBalkenTyp=1\r\n")))
         << planroundtrip::Text(first).toStdString();
     EXPECT_EQ(planroundtrip::Text(second).toStdString(), planroundtrip::Text(first).toStdString());
+}
+
+namespace
+{
+
+// The value of a key in the head of a saved plan.
+QString HeadValue(const QByteArray &saved, const char *key)
+{
+    const QString text = planroundtrip::Text(saved);
+    const QString line = QStringLiteral("\r\n") + QLatin1String(key) + QLatin1Char('=');
+    const qsizetype from = text.indexOf(line);
+    return from < 0 ? QString() : text.mid(from + line.size(), text.indexOf(QStringLiteral("\r\n"), from + 2) - from - line.size());
+}
+
+} // namespace
+
+// A bar on a day before 30.12.1899, whose day numbers are negative, read with one of its dates
+// only is given the other on that day as a bar in any other year is, and its frame and dates stay
+// those of the first save at every save after: only a day number of 0 is no date.
+TEST_F(PlanReadSaveTest, ABarBefore1900WithOneDateIsGivenTheOtherAndKeepsItsDates)
+{
+    const struct {
+        const char *what;
+        const char *firstDay;
+        const char *key;
+        TDateTime at; // Thursday, the second plan day, 16:00
+        TDateTime start, end;
+        const char *frameStart;
+    } cases[] = {
+        {"a start after 1900", "06.03.2024", "DTBalkenVom", 45358 + 16.0 / 24, 45358 + 16.0 / 24,
+         45358 + 16.0 / 24, "45357"},
+        {"a start before 1900", "06.12.1899", "DTBalkenVom", -23 + 16.0 / 24, -23 + 16.0 / 24,
+         -23 + 16.0 / 24, "-24"},
+        {"an end after 1900", "06.03.2024", "DTBalkenBis", 45358 + 16.0 / 24, 45358, 45358 + 16.0 / 24,
+         "45357"},
+        {"an end before 1900", "06.12.1899", "DTBalkenBis", -23 + 16.0 / 24, -23, -23 + 16.0 / 24, "-24"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFaultsClock clock;
+        TKX_ClockScope scope(&clock);
+        QByteArray saved = QByteArray("[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n[Projektkopf]\r\nDatumVon=") +
+                           c.firstDay + "\r\n\r\n[Item1_0]\r\n" + c.key + '=' + FloatToStr(c.at).toLatin1() +
+                           "\r\nBalkenTyp=0\r\n\r\n";
+        QByteArray first;
+        for (int save = 1; save <= 3; ++save) {
+            SCOPED_TRACE(save);
+            std::unique_ptr<TKX_BarDocument> document;
+            saved = ReadAndWrite(saved, &document);
+            if (save == 1)
+                first = saved;
+            EXPECT_EQ(HeadValue(saved, "DTDatumVon").toStdString(), c.frameStart);
+            const TKX_BarNode &bar = *document->Layers().GetItem(0)->GetRow(1)->GetMainBar();
+            EXPECT_DOUBLE_EQ(bar.StartDate, c.start);
+            EXPECT_DOUBLE_EQ(bar.EndDate, c.end);
+            EXPECT_EQ(planroundtrip::Text(saved).toStdString(), planroundtrip::Text(first).toStdString());
+        }
+    }
 }

@@ -298,8 +298,9 @@ void TKX_PlanFileReader::FormatValuesAfterTurn()
     // before it stay plain. A save writes the bars by layer and row, not in the order the file
     // gave them, and reading the save turns the column at its first formatted value in that
     // order: the plain values after it are made formatted text now, as reading the save makes
-    // them, so that the first save gives the bytes of the second.
-    if (m_turnedColumns.empty() || IsOldVersion(m_version))
+    // them, so that the first save gives the bytes of the second. A 1.0 or 2.0 plan is no
+    // other: it is saved as a 3.0 plan, by layer and row.
+    if (m_turnedColumns.empty())
         return;
     using Place = std::pair<int, int>; // layer, row
     for (TKX_ProfilField *column : m_turnedColumns) {

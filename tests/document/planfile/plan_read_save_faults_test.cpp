@@ -268,18 +268,23 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
 // A text column turns formatted at its first formatted value; the save writes the bars by row,
 // so a plain value of a later row read before that value is formatted text from the first read
 // on, and one of an earlier row stays plain.
+// The same in a 1.0 or 2.0 plan, whose bar sections name no layer: its save is a 3.0 plan.
 TEST_F(PlanReadSaveTest, PlainValuesSavedAfterTheFirstFormattedValueAreFormattedFromTheFirstRead)
 {
-    const QString first = planroundtrip::Text(FirstSave(
-        Plan("3.0", "[Item3_0]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
-                    "[Item1_0]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
-                    "[Item2_0]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n")));
-    EXPECT_TRUE(first.contains(QStringLiteral("[Item1_0]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n")))
-        << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral("[Item2_0]\r\nInit=1\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\n")));
-    const qsizetype third = first.indexOf(QStringLiteral("[Item3_0]\r\nInit=1\r\nSpalte1={\\rtf1"));
-    ASSERT_GE(third, 0);
-    EXPECT_TRUE(first.mid(third, first.indexOf(QStringLiteral("\r\n"), third + 40) - third).contains(u" Drei\\par"));
+    for (const char *version : {"3.0", "2.0", "1.0"}) {
+        SCOPED_TRACE(version);
+        const QByteArray layer = QByteArray(version) == "3.0" ? "_0" : "";
+        const QString first = planroundtrip::Text(FirstSave(
+            Plan(version, "[Item3" + layer + "]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
+                          "[Item1" + layer + "]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
+                          "[Item2" + layer + "]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n")));
+        EXPECT_TRUE(first.contains(QStringLiteral("[Item1_0]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n")))
+            << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("[Item2_0]\r\nInit=1\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\n")));
+        const qsizetype third = first.indexOf(QStringLiteral("[Item3_0]\r\nInit=1\r\nSpalte1={\\rtf1"));
+        ASSERT_GE(third, 0);
+        EXPECT_TRUE(first.mid(third, first.indexOf(QStringLiteral("\r\n"), third + 40) - third).contains(u" Drei\\par"));
+    }
 }
 
 // A group whose children have no dates has none itself: read, it is given none either (with

@@ -75,10 +75,14 @@ std::optional<TDateTime> InRange(TDateTime value)
     return value;
 }
 
-// Nearest integer, halves to the even neighbour.
+// Nearest integer, halves to the even neighbour. Chart positions and widths beyond the pixel
+// limit (a very wide day in a long frame) stop at it, and no number (NaN) is 0.
 int RoundHalfEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = TKX_DayList::PixelLimit;
+    return static_cast<int>(std::clamp(std::nearbyint(value), -limit, limit));
 }
 
 // Weekday 1 = Sunday ... 7 = Saturday of a day number (day 1 = 31 December 1899, a Sunday).
@@ -809,12 +813,13 @@ int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
     const TKX_DayNode &node = m_nodes[IndexOfDate(dateTime)];
     // The chart's time rows are asked for once.
     const int shown = ShownTimeRows();
-    int p = RoundHalfEven(node.X);
+    // The parts are rounded one by one and summed whole; only the sum is held to the limit.
+    double p = std::nearbyint(node.X);
     if (atRightEdge && !(shown & drsTimeRows))
-        p = RoundHalfEven(node.X + node.Width);
+        p = std::nearbyint(node.X + node.Width);
     Moment m;
     if (!Split(dateTime, m))
-        return p;
+        return RoundHalfEven(p);
     const int minutesOfDay = static_cast<int>(m.ms / MsPerMinute);
     const int h = minutesOfDay / 60;
     const int minutes = minutesOfDay % 60;
@@ -822,15 +827,15 @@ int TKX_DayList::DateToPixel(bool atRightEdge, TDateTime dateTime) const
     const int hours = h < h0 ? 0 : h - h0;
     if (shown & drsQuaterHour) {
         const int units = WorkUnitsPerDay(node, tuQuarterHour);
-        p += RoundHalfEven(node.Width / units * (hours * 4)) + RoundHalfEven(node.Width / (units * 15.0) * minutes);
+        p += std::nearbyint(node.Width / units * (hours * 4)) + std::nearbyint(node.Width / (units * 15.0) * minutes);
     } else if (shown & drsHalfHour) {
         const int units = WorkUnitsPerDay(node, tuHalfHour);
-        p += RoundHalfEven(node.Width / units * (hours * 2)) + RoundHalfEven(node.Width / (units * 30.0) * minutes);
+        p += std::nearbyint(node.Width / units * (hours * 2)) + std::nearbyint(node.Width / (units * 30.0) * minutes);
     } else if (shown & drsHour) {
         const int units = WorkUnitsPerDay(node, tuHour);
-        p += RoundHalfEven(node.Width / units * hours);
+        p += std::nearbyint(node.Width / units * hours);
     }
-    return p;
+    return RoundHalfEven(p);
 }
 
 TDateTime TKX_DayList::PixelToDate(int pixel) const

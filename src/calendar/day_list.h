@@ -56,10 +56,15 @@ public:
     TKX_DayNode *GetDay(int index);
     const TKX_DayNode *GetDay(int index) const;
 
+    // Chart positions and widths in whole pixels stop at plus or minus this many pixels: far
+    // beyond a century of days at any usable day width, and small enough that the sum or
+    // difference of a few of them (a bar's width, a scroll offset, a margin) still fits an int.
+    static constexpr double PixelLimit = 1 << 29;
+
     double DayWidth() const { return m_dayWidth; }
     // Gives every node the width and X = index * width when the width differs.
     void SetDayWidth(double width);
-    // Round(X + Width) of the last node; 0 for an empty list.
+    // Round(X + Width) of the last node, held to PixelLimit; 0 for an empty list.
     int TotalWidth() const;
     // The first day at its working start, the last day at its working end; 0 for an empty list.
     // Worked out by Build, as the scheduling asks for the frame at every step.
@@ -126,7 +131,7 @@ public:
     // width; 0 without a chart.
     int ShownTimeRows() const;
     // Pixel of a date-time: the day's left edge (its right edge when asked and no time row is
-    // shown) plus the share of the time within the day's working span.
+    // shown) plus the share of the time within the day's working span, held to PixelLimit.
     int DateToPixel(bool atRightEdge, TDateTime dateTime) const;
     // Date-time under a pixel (the unit under the pixel when a time row is shown); the first day
     // left of the axis, the last day right of it, also exactly on its right edge.
@@ -136,7 +141,7 @@ public:
     TKX_DayNode *DayAtPixel(int pixel);
     // Sets the node's Date back to midnight.
     void ResetDayTime(TKX_DayNode *node) const;
-    // Width of a bar whose start and end fall on the same pixel.
+    // Width of a bar whose start and end fall on the same pixel, held to PixelLimit.
     int SubDayUnitWidth() const;
     // One letter per day from the day of from to the day of to: "A", "W", "F", "a", "U" by
     // kind, or with binary "1" for working days and "0" for the others.

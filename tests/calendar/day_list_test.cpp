@@ -759,3 +759,57 @@ TEST_F(DayListTest, PixelsAtTheEdges)
     EXPECT_EQ(list.IndexOfDate(D(2024, 12, 31, 23)), 365);
     EXPECT_EQ(list.IndexOfDate(D(2026, 1, 1)), 365);
 }
+
+// A day so wide that the chart runs beyond what an int holds (a damaged plan's day width): every
+// position, the whole width and the width of a unit stop at the pixel limit, exactly there and
+// beyond it, on both sides; positions below it are as before.
+TEST_F(DayListTest, PixelsStopAtTheLimit)
+{
+    constexpr int limit = 1 << 29;
+    ASSERT_EQ(TKX_DayList::PixelLimit, limit);
+    constexpr double wide = 1 << 23; // 366 days of it are about 3.07e9 pixels
+    const TDateTime day63 = D(2024, 3, 4); // a Monday, its right edge exactly at the limit
+    struct Case {
+        double width;
+        bool rightEdge;
+        TDateTime date;
+        int pixel;
+    };
+    const Case cases[] = {
+        {wide, false, day63, 63 * (1 << 23)},
+        {wide, true, day63, limit},
+        {wide, false, day63 + 1, limit},
+        {wide, true, day63 + 1, limit},
+        {wide, false, D(2024, 10, 27), limit}, // 2.5e9 pixels
+        {wide, true, D(2024, 12, 31), limit},
+        {-wide, false, day63, -63 * (1 << 23)},
+        {-wide, false, day63 + 1, -limit},
+        {-wide, true, D(2024, 12, 31), -limit},
+        {1e300, false, D(2024, 1, 2), limit},
+        {std::numeric_limits<double>::infinity(), false, D(2024, 1, 2), limit},
+        {std::numeric_limits<double>::quiet_NaN(), false, D(2024, 1, 2), 0},
+    };
+    for (const Case &c : cases) {
+        list.SetDayWidth(c.width);
+        EXPECT_EQ(list.DateToPixel(c.rightEdge, c.date), c.pixel)
+            << c.width << (c.rightEdge ? " right " : " left ") << T(c.date).toStdString();
+    }
+
+    list.SetDayWidth(wide);
+    EXPECT_EQ(list.TotalWidth(), limit);
+    list.SetDayWidth(-wide);
+    EXPECT_EQ(list.TotalWidth(), -limit);
+
+    // With the hour row the hours' shares are added whole before the sum is held: 8:00 to 17:00
+    // of the fixture's Monday are nine hours of 932067.56 pixels.
+    FakeChart chart;
+    chart.style = drsD | drsHour;
+    list.SetHost(&chart);
+    list.SetDayWidth(wide);
+    EXPECT_EQ(list.DateToPixel(false, day63 + 16 * H), 63 * (1 << 23) + 7456540);
+    EXPECT_EQ(list.DateToPixel(false, day63 + 17 * H), limit);
+    EXPECT_EQ(list.DateToPixel(false, day63 + 1 + 10 * H), limit);
+    EXPECT_EQ(list.SubDayUnitWidth(), 932068);
+    list.SetDayWidth(1e10);
+    EXPECT_EQ(list.SubDayUnitWidth(), limit);
+}

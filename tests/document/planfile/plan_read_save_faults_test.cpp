@@ -260,7 +260,7 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
     }
     files.sort();
     // A wrong folder finds nothing and would pass.
-    ASSERT_GE(files.size(), 30);
+    ASSERT_GE(files.size(), 31);
     for (const QString &file : files)
         ExpectSameSavesFromTheFirstOn(file);
 }

@@ -385,6 +385,11 @@ void TKX_PlanFileReader::FinishReading()
     if (m_activeLayer >= 0 && m_activeLayer < d.Layers().Count())
         for (const auto &layer : d.Layers())
             layer->SetActive(layer->Index() == m_activeLayer);
+    // A plan that names no active layer (or one it does not have) is worked on, drawn and saved
+    // on its first layer, as everything that asks for the active layer takes it: that layer is
+    // the active one.
+    if (TKX_CalendarLayer *first = d.GetActiveLayer(); first && !first->Active())
+        first->SetActive(true);
     d.SetFileVersion(IsOldVersion(m_version) ? m_version : QStringLiteral("3.0"));
     d.ResetChangeCount();
 }

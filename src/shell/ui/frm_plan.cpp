@@ -503,11 +503,6 @@ void TfrmPlan::SetUpUsableWindow()
     // first undo must give back, so the baseline is taken again from it.
     const std::vector<int> readHeights = PlanShownHeights(document);
     document.SetUpdating(true);
-    // A plan that names no active layer is worked on, drawn and saved on its first layer: that
-    // layer is made the active one before its rows are measured, as it is when the saved plan
-    // (which names it) is opened again.
-    if (TKX_CalendarLayer *first = document.GetActiveLayer(); first && !first->Active())
-        first->SetActive(true);
     m_header->SetSettingFile(m_settings->FullFileName());
     // The reader has loaded the plan's calendar already when it names the same file: loading
     // it again would place every bar anew.

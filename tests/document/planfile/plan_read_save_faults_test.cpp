@@ -683,3 +683,43 @@ TEST_F(PlanReadSaveTest, ABarBefore1900WithOneDateIsGivenTheOtherAndKeepsItsDate
         }
     }
 }
+
+// Every reader of a plan gets it with one active layer: the one the plan names, else (a plan that
+// names none, a 1.0 or 2.0 plan, a damaged file naming a layer it does not have) its first; the
+// save names that layer and the plan saved again gives the same bytes.
+TEST_F(PlanReadSaveTest, APlanIsReadWithTheLayerItNamesActiveElseItsFirst)
+{
+    const QByteArray layers = "[Layer0]\r\nName=Bau\r\n\r\n[Layer1]\r\nName=Technik\r\n\r\n"
+                              "[Item3_1]\r\nInit=1\r\nSpalte1=Zweiter\r\nBalkenVom=06.03.2024\r\n"
+                              "BalkenBis=06.03.2024\r\n\r\n[LinkTabelle]\r\n";
+    const auto named = [&](const char *activeLayer) {
+        const QByteArray head = "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+                                "[Projektkopf]\r\nDTDatumVon=45352\r\nDTDatumBis=45471\r\n";
+        return head + activeLayer + "\r\n" + layers;
+    };
+    struct Case {
+        const char *name;
+        QByteArray plan;
+        int layerCount;
+        int active;
+    };
+    const Case cases[] = {
+        {"names none", named(""), 2, 0},
+        {"names the second", named("ACTIVELAYER=1\r\n"), 2, 1},
+        {"names the first", named("ACTIVELAYER=0\r\n"), 2, 0},
+        {"names one it does not have", named("ACTIVELAYER=7\r\n"), 2, 0},
+        {"version 1.0", Plan("1.0", "[Item3]\r\nBalkenVom=04.03.2024\r\nBalkenBis=05.03.2024\r\n\r\n"), 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TKX_BarDocument> document;
+        const QByteArray first = FirstSave(c.plan, &document);
+        ASSERT_EQ(document->Layers().Count(), c.layerCount);
+        for (int i = 0; i < c.layerCount; ++i)
+            EXPECT_EQ(document->Layers().GetItem(i)->Active(), i == c.active) << "layer " << i;
+        EXPECT_EQ(document->GetActiveLayer()->Index(), c.active);
+        if (c.plan.contains("Version=3.0")) {
+            EXPECT_TRUE(first.contains("\r\nACTIVELAYER=" + QByteArray::number(c.active) + "\r\n"));
+        }
+    }
+}

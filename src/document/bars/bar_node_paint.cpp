@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -90,7 +91,11 @@ bool HorizontalEdges(const TKX_BarNode &bar, int &left, int &right)
     right = days->DateToPixel(true, bar.EndDate);
     if (left == right) {
         const int hourSlots = std::max(1, bar.GetBarCalendar().Measuring().SlotsPerDay(bar.StartDate, TKX_DaySlot::Hour));
-        const int hour = int(std::lround(days->DayWidth() / hourSlots));
+        // An hour of a damaged plan's day width of billions of pixels stops at the pixel limit,
+        // as the edges do.
+        constexpr double limit = TKX_DayList::PixelLimit;
+        const double width = std::round(days->DayWidth() / hourSlots);
+        const int hour = std::isnan(width) ? 0 : int(std::clamp(width, -limit, limit));
         left -= 2 * hour;
         right -= hour;
     }

@@ -224,3 +224,16 @@ TEST_F(ChartPaint, TheShapeFramePreviewsWholeDaysAndRows)
     EXPECT_NE(DayPixel(image, Day(3, 20), top - 3), preview);
     QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
 }
+
+// A damaged plan's day width of a trillion pixels puts the bar's start and end at the pixel
+// limit, on one pixel: the hour it is widened by stops at the limit as well.
+TEST_F(ChartPaint, ABarOnOnePixelAtThePixelLimitIsWidenedByAnHourHeldToIt)
+{
+    TKX_BarNode *bar = Layer(0).GetRow(2)->GetMainBar();
+    ASSERT_NE(bar, nullptr);
+    m_document.DayList()->SetDayWidth(1e12);
+    ASSERT_TRUE(bar->PlaceOnScreen(false));
+    constexpr int limit = 1 << 29;
+    EXPECT_EQ(bar->Geometry.BarRect.left(), -limit);
+    EXPECT_EQ(bar->Geometry.BarRect.right(), 0);
+}

@@ -516,9 +516,28 @@ void TKX_PlanFileReader::ReplayRecord(const ItemGroup &group, TKX_BarNode &bar, 
     }
 }
 
+namespace
+{
+
+// The bar is the given one or one of the groups it belongs to.
+bool StandsBelow(const TKX_BarNode *from, const TKX_BarNode &bar)
+{
+    for (const TKX_BarNode *node = from; node; node = node->ParentBar)
+        if (node == &bar)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TKX_PlanFileReader::TakeParent(TKX_BarNode &bar, TKX_BarNode *parent, quint8 keyedAfter)
 {
-    if (parent && parent != &bar) {
+    // A bar is not made a member of its own member: a damaged file can name two bars as each
+    // other's group, and what climbs from a bar to its groups (the checks of a link the file
+    // makes before its end) would go round that circle for ever.
+    if (StandsBelow(parent, bar))
+        parent = nullptr;
+    if (parent) {
         bar.ParentBar = parent;
         if (!(keyedAfter & ItemGroup::kLevel))
             bar.Level = quint8(std::min(parent->GetNestingLevel() + 1, 255));

@@ -4,6 +4,9 @@
 #include "document/timespace/time_space_settings.h"
 #include "document/planfile/plan_file_reading.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 // The reading loop: sections told apart, side sections, the end of a read.
 
 using namespace PlanFileReading;
@@ -344,6 +347,39 @@ void TKX_PlanFileReader::ReadSystemKey(const QString &key, const QString &value)
 
 // ---- end of reading ------------------------------------------------------------------------------
 
+// Counterparts are bars of the same activity on other layers, and each side knows the other: a
+// damaged file can name a bar of the same layer or only one side, and a one-sided tie would
+// outlive the bar it points to. A bar's counterparts come back in the order its section names
+// them, the order they were saved in, whichever of two bars is read first; ties its section does
+// not name (the other side's of a one-sided pair, those a bar made while it was read) follow.
+void TKX_PlanFileReader::TieCounterparts()
+{
+    std::vector<TKX_BarNode *> naming;
+    std::unordered_map<TKX_BarNode *, std::vector<TKX_BarNode *>> named;
+    for (const RowRef &ref : m_refs.counterparts) {
+        TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
+        if (!other || other == ref.bar || other->GetLayer() == ref.bar->GetLayer())
+            continue;
+        auto [entry, fresh] = named.try_emplace(ref.bar);
+        if (fresh)
+            naming.push_back(ref.bar);
+        if (std::find(entry->second.begin(), entry->second.end(), other) == entry->second.end())
+            entry->second.push_back(other);
+    }
+    for (TKX_BarNode *bar : naming) {
+        std::vector<TKX_BarNode *> counterparts = named[bar];
+        for (TKX_BarNode *tied : bar->Counterparts())
+            if (std::find(counterparts.begin(), counterparts.end(), tied) == counterparts.end())
+                counterparts.push_back(tied);
+        bar->EditCounterparts() = std::move(counterparts);
+    }
+    for (TKX_BarNode *bar : naming)
+        for (TKX_BarNode *other : named[bar])
+            if (std::find(other->Counterparts().begin(), other->Counterparts().end(), bar) ==
+                other->Counterparts().end())
+                other->EditCounterparts().push_back(bar);
+}
+
 void TKX_PlanFileReader::FinishReading()
 {
     TKX_BarDocument &d = m_document;
@@ -354,21 +390,7 @@ void TKX_PlanFileReader::FinishReading()
     // Parents were written directly while reading.
     for (const auto &layer : d.Layers())
         layer->Bars().HierarchyChanged();
-    // Counterparts are bars of the same activity on other layers, and each side knows the
-    // other: a damaged file can name a bar of the same layer or only one side, and a one-sided
-    // tie would outlive the bar it points to.
-    const auto tie = [](TKX_BarNode *bar, TKX_BarNode *other) {
-        if (std::find(bar->Counterparts().begin(), bar->Counterparts().end(), other) ==
-            bar->Counterparts().end())
-            bar->EditCounterparts().push_back(other);
-    };
-    for (const RowRef &ref : m_refs.counterparts) {
-        TKX_BarNode *other = MainBarOf(ref.layer, ref.row);
-        if (!other || other == ref.bar || other->GetLayer() == ref.bar->GetLayer())
-            continue;
-        tie(ref.bar, other);
-        tie(other, ref.bar);
-    }
+    TieCounterparts();
     TKX_AnnotationSections(d).FinishReading();
     ReadTimeSpaceSections();
     for (const RowRef &ref : m_refs.siGeParents)

@@ -177,6 +177,7 @@ private:
     TKX_BarNode *SideSectionBar(const QString &section) const;
     PendingDates &PendingSlotOf(TKX_BarNode &bar);
     void FinishReading();
+    void TieCounterparts();
     // The attached plan header takes the head values of the plan read.
     void UpdatePlanHeader();
     TKX_BarNode *MainBarOf(int layerIndex, int row) const;

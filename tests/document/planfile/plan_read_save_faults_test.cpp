@@ -260,7 +260,7 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
     }
     files.sort();
     // A wrong folder finds nothing and would pass.
-    ASSERT_GE(files.size(), 31);
+    ASSERT_GE(files.size(), 32);
     for (const QString &file : files)
         ExpectSameSavesFromTheFirstOn(file);
 }
@@ -586,6 +586,33 @@ TEST_F(PlanReadSaveTest, BarsNamingEachOtherAsGroupAreRead)
     EXPECT_EQ(group->Kind, bkGroup);
     ExpectMemberSpan(*group);
     ExpectMemberSpan(*member);
+}
+
+// Two bars that name each other as their group, and a link further on to a member of one of
+// them: the second naming is not taken (a bar is not made a member of its own member), so the
+// checks of the link, which climb from its target to the target's groups, come to an end; they
+// went round the circle for ever.
+TEST_F(PlanReadSaveTest, AMemberOfBarsNamingEachOtherAsGroupCanBeLinked)
+{
+    std::unique_ptr<TKX_BarDocument> document;
+    FirstSave(Plan("3.0", ItemSection(1, kMemberDates) + ItemSection(2, kMemberDates + "SammelBalken=1\r\n") +
+                              ItemSection(1, "SammelBalken=2\r\n") +
+                              ItemSection(3, kMemberDates + "SammelBalken=1\r\n") + ItemSection(4, kMemberDates) +
+                              "[LinkTabelle]\r\nLinkVon0=4\r\nLinkNach0=3\r\nLinkTyp0=2\r\n\r\n"),
+              &document);
+    const TKX_CalendarLayer &layer = *document->Layers().GetItem(0);
+    const TKX_BarNode *group = layer.GetRow(1)->GetMainBar();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->ParentBar, nullptr);
+    for (int row : {2, 3}) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(layer.GetRow(row)->GetMainBar(), nullptr);
+        EXPECT_EQ(layer.GetRow(row)->GetMainBar()->ParentBar, group);
+    }
+    const TKX_BarNode *source = layer.GetRow(4)->GetMainBar();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->OutLinks.size(), 1u);
+    EXPECT_EQ(source->OutLinks.front()->ToBar, layer.GetRow(3)->GetMainBar());
 }
 
 // A group whose span crosses 30.12.1899 (negative day numbers are days before it) counts its days

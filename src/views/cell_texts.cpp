@@ -2,6 +2,7 @@
 
 #include "document/bars/bar_node.h"
 #include "document/bars/calendar_field.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/duration_helpers.h"
 #include "document/timespace/time_space_list.h"
@@ -27,9 +28,13 @@ QLatin1String DurationUnit(TKX_DurationType durationType, bool minutes)
     return QLatin1String(minutes ? "km" : "kt");
 }
 
-QString DateTextOrEmpty(TDateTime value)
+// The value takes the text a bar's property gives it. A bar moved again and again gives most
+// of its values the texts they hold: those are left as they are, so that only what changed is
+// stored (and the bar's written form marked).
+void Put(TKX_CalendarField &value, const QString &text)
 {
-    return value == 0 ? QString() : DateToStr(value);
+    if (!value.HoldsText(text))
+        value.SetValue(text);
 }
 
 // Whether the text reads as an amount that the table shows unchanged in value: an optional
@@ -211,37 +216,37 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
     const int kind = value.GetFieldType();
     switch (kind) {
     case blkStartDate:
-        value.SetValue(DateTextOrEmpty(bar.StartDate));
+        Put(value, TKX_ValueServices::DateText(bar.StartDate));
         break;
     case blkEndDate:
-        value.SetValue(DateTextOrEmpty(bar.EndDate));
+        Put(value, TKX_ValueServices::DateText(bar.EndDate));
         break;
     case blkDuration:
-        value.SetValue(QString::number(bar.Duration));
+        Put(value, TKX_ValueServices::WholeText(bar.Duration));
         break;
     case blkDurationMinutes:
-        value.SetValue(QString::number(bar.DurationMinutes));
+        Put(value, TKX_ValueServices::WholeText(bar.DurationMinutes));
         break;
     case blkStartTime:
-        value.SetValue(TimeToShortText(bar.StartDate));
+        Put(value, TKX_ValueServices::TimeText(bar.StartDate));
         break;
     case blkEndTime:
-        value.SetValue(TimeToShortText(bar.EndDate));
+        Put(value, TKX_ValueServices::TimeText(bar.EndDate));
         break;
     case blkCosts:
-        value.SetValue(FloatToStr(bar.Costs));
+        Put(value, TKX_ValueServices::FloatText(bar.Costs));
         break;
     case blkSettledAmount:
-        value.SetValue(FloatToStr(bar.SettledAmount));
+        Put(value, TKX_ValueServices::FloatText(bar.SettledAmount));
         break;
     case blkSettledPercent:
-        value.SetValue(FloatToStr(bar.SettledPercent));
+        Put(value, TKX_ValueServices::FloatText(bar.SettledPercent));
         break;
     case blkDonePercent:
-        value.SetValue(FloatToStr(bar.DonePercent));
+        Put(value, TKX_ValueServices::FloatText(bar.DonePercent));
         break;
     case blkCoordination:
-        value.SetValue(bar.CoordinationText());
+        Put(value, bar.CoordinationText());
         break;
     case blkActualStart:
     case blkForecastEnd:
@@ -250,13 +255,13 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
                                : kind == blkForecastEnd ? bar.ForecastEnd
                                                         : bar.ReportDate;
         if (date > 0)
-            value.SetValue(DateToStr(date));
+            Put(value, TKX_ValueServices::DateText(date));
         break;
     }
     case kRowNumberKind: {
         QString number;
         bar.GetOutlineNumber(number);
-        value.SetValue(number);
+        Put(value, number);
         break;
     }
     case blkWayStart:
@@ -264,7 +269,7 @@ void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &va
     case blkWayLength:
     case blkOutputRate:
         if (const TKX_TimeSpaceItem *item = TimeSpaceItemOf(bar))
-            value.SetValue(FloatToStr(WayQuantityOf(*item, kind)));
+            Put(value, FloatToStr(WayQuantityOf(*item, kind)));
         break;
     default:
         break;

@@ -273,4 +273,41 @@ TEST_F(CellTextsTest, WayCellsShowTheItemsWayAlsoWhenWrittenAsStored)
                 << c.kind << (writer == TKX_CellWriter::AsStored ? " as stored" : " from the bar");
 }
 
+// A refresh stores only what changed: values that hold their bar's texts already are left as
+// they are, and so is the bar's mark of what it writes; a moved bar's dates are stored anew.
+TEST_F(CellTextsTest, ARefreshStoresOnlyTheValuesWhoseTextsChanged)
+{
+    const std::initializer_list<int> kinds = {blkStartDate, blkEndDate, blkDuration, blkDurationMinutes,
+                                              blkStartTime, blkEndTime, blkCosts,    blkSettledAmount,
+                                              blkSettledPercent, blkDonePercent, blkActualStart, blkCoordination};
+    TKX_BarNode *bar = BarWithColumns(kinds);
+    bar->SetTotalAmount(1234.5);
+    bar->ActualStart = Day(3, 5);
+    const auto refresh = [bar, kinds] {
+        for (int kind : kinds)
+            TKX_CellTexts::RefreshFromBar(*bar, *bar->FieldByLink(kind));
+    };
+    const auto texts = [bar, kinds] {
+        QStringList all;
+        for (int kind : kinds)
+            all << bar->FieldByLink(kind)->FileText();
+        return all;
+    };
+    refresh();
+    const QStringList before = texts();
+    const quint64 mark = bar->ContentMark();
+    refresh();
+    EXPECT_EQ(bar->ContentMark(), mark) << "nothing changed";
+    EXPECT_EQ(texts(), before);
+
+    bar->StartDate += 7;
+    bar->EndDate += 7;
+    refresh();
+    EXPECT_NE(bar->ContentMark(), mark);
+    QStringList moved = before;
+    moved[0].replace(QStringLiteral("04.03.2024"), QStringLiteral("11.03.2024"));
+    moved[1].replace(QStringLiteral("08.03.2024"), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(texts(), moved);
+}
+
 } // namespace

@@ -399,6 +399,19 @@ QString TKX_CalendarField::StoredText() const
     return m_dataType == 6 ? Rtf() : PlainText();
 }
 
+bool TKX_CalendarField::StoredTextIs(QStringView text) const
+{
+    // Formatted text whose shown texts alone are still to be made stores its RTF as read.
+    if (m_dataType != 6 || (m_state & kPending) != (m_state & kRtfTexts))
+        return StoredText() == text;
+    if (!HasHead())
+        return m_text == text;
+    const QString &head = HeadText();
+    const QString &tail = TailText();
+    return text.size() == head.size() + m_text.Size() + tail.size() && text.startsWith(head) && text.endsWith(tail) &&
+           m_text == text.sliced(head.size(), m_text.Size());
+}
+
 TKX_CalendarField::Texts &TKX_CalendarField::OwnTexts()
 {
     if (Texts *texts = TextsBlock())
@@ -1032,6 +1045,20 @@ bool TKX_CalendarField::SetMadeText(const QString &text)
     else
         StorePlain(SharedLine(text, &text));
     return true;
+}
+
+bool TKX_CalendarField::HoldsText(const QString &text) const
+{
+    Resolve();
+    if (m_dataType == 6 || m_extra != 0)
+        return false;
+    if (text.isEmpty())
+        return !(m_state & kSet) && m_text.IsEmpty();
+    // SetValue keeps a text without tag as its one line in the value's own font (taking the
+    // default font when the value has none) and drops a tag kept from the file.
+    return (m_state & kSet) && !(m_state & kTagKept) && !m_font.Name().isEmpty() && m_text == QStringView(text) &&
+           !text.contains(QLatin1String("{FONT")) && !text.contains(u'\r') && !text.front().isSpace() &&
+           !text.back().isSpace();
 }
 
 void TKX_CalendarField::CheckFormattedText()

@@ -42,6 +42,10 @@ public:
     // font of its own (or one whose name would not read back from a tag) and a text holding
     // "{FONT": those take their text through SetValue.
     bool SetMadeText(const QString &text);
+    // True when SetValue(text) of a text without font tag would leave the value as it is: an
+    // empty value for an empty text, else a plain value that holds the text as its one line in
+    // its own font. A value whose text is still to be made is made first.
+    bool HoldsText(const QString &text) const;
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
     // data type 6) is kept as read, every "|" a line break; anything else as SetValue.
     void SetStoredValue(QStringView value);
@@ -71,6 +75,9 @@ public:
     QString RichText() const;
     // What GetText answers.
     QString StoredText() const;
+    // True when StoredText is the text; formatted text stored as read is compared piece by
+    // piece, without being put together.
+    bool StoredTextIs(QStringView text) const;
     void SetPlainText(const QString &text);
     bool Shown() const { return m_state & kShown; }
     void SetShown(bool shown) { m_state = shown ? m_state | kShown : m_state & ~kShown; }

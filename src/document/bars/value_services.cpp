@@ -214,12 +214,9 @@ QString NumberText(const CoreValue &core)
     return QString();
 }
 
-QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+// The text of a core value that is a number, made once for a value that repeats.
+QString KeptNumberText(const CoreValue &core)
 {
-    if (core.form == CoreForm::Coordination)
-        return bar.CoordinationText();
-    if (core.form == CoreForm::None || core.form == CoreForm::Cleared)
-        return QString();
     // Dates, times and durations repeat from bar to bar: the texts made last are kept by what
     // they were made from (per thread), so that a repeated one is not made again and the values
     // that show it share its characters.
@@ -243,6 +240,15 @@ QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
     if (slot.stamp != stamp || slot.bits != bits || slot.form != core.form)
         slot = {stamp, bits, core.form, NumberText(core)};
     return slot.text;
+}
+
+QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+{
+    if (core.form == CoreForm::Coordination)
+        return bar.CoordinationText();
+    if (core.form == CoreForm::None || core.form == CoreForm::Cleared)
+        return QString();
+    return KeptNumberText(core);
 }
 
 // True when the value holds the plain text with the tag, as the value stores it.
@@ -357,6 +363,26 @@ void TKX_ValueServices::MakePendingTexts(const TKX_BarNode &bar)
     for (int i = 0; i < values.Count(); ++i)
         values.At(i)->StoredText();
     values.SetAllTextsMade();
+}
+
+QString TKX_ValueServices::DateText(TDateTime date)
+{
+    return KeptNumberText({CoreForm::Date, date});
+}
+
+QString TKX_ValueServices::WholeText(int number)
+{
+    return KeptNumberText({CoreForm::Whole, double(number)});
+}
+
+QString TKX_ValueServices::TimeText(TDateTime date)
+{
+    return KeptNumberText({CoreForm::Time, date});
+}
+
+QString TKX_ValueServices::FloatText(double number)
+{
+    return KeptNumberText({CoreForm::Float, number});
 }
 
 void TKX_ValueServices::MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter)

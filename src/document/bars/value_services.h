@@ -44,6 +44,13 @@ public:
     // Makes the text of one value from the bar's core value of its column: as the bar's
     // setters write it (setter) or as UpdateBarFieldTexts brings it up to date.
     static void MakeCoreText(const TKX_BarNode &bar, TKX_CalendarField &value, bool setter);
+    // The texts the values hold of core values: a date (empty for 0), a whole number, a time of
+    // day and a number. A text asked for shortly before is not made again, and shares its
+    // characters with the values that hold it.
+    static QString DateText(TDateTime date);
+    static QString WholeText(int number);
+    static QString TimeText(TDateTime date);
+    static QString FloatText(double number);
 
     // Stores a table column width as the column's length (width / zoom scale, rounded); a
     // coordination column narrower than 80 pixels is not stored. Answers width.

@@ -309,6 +309,14 @@ QString TKX_StringGrid::AllCells(int realCol, int row) const
     return size_t(realCol) < texts.size() ? texts[size_t(realCol)] : QString();
 }
 
+QStringView TKX_StringGrid::AllCellsView(int realCol, int row) const
+{
+    if (row < 0 || row >= RowCount() || realCol < 0)
+        return {};
+    const auto &texts = m_cells[size_t(row)];
+    return size_t(realCol) < texts.size() ? QStringView(texts[size_t(realCol)]) : QStringView();
+}
+
 void TKX_StringGrid::SetAllCells(int realCol, int row, const QString &text)
 {
     if (row < 0 || row >= RowCount() || realCol < 0 || size_t(realCol) >= m_colWidths.size())

@@ -196,6 +196,8 @@ public:
     void SetCells(int col, int row, const QString &text);
     // The same by real column (hidden columns counted).
     QString AllCells(int realCol, int row) const;
+    // The same text without a copy of it, to be read before the grid's cells change.
+    QStringView AllCellsView(int realCol, int row) const;
     void SetAllCells(int realCol, int row, const QString &text);
     // Empties texts and pictures of the cells in the rectangle (real columns, bounds included).
     void ClearRect(int realCol1, int row1, int realCol2, int row2);

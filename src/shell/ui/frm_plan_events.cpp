@@ -32,6 +32,7 @@
 #include "views/ui/chart_input_state.h"
 #include "views/ui/chart_mouse.h"
 #include "views/ui/chart_time_grid.h"
+#include "views/ui/table_coupling.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -140,6 +141,13 @@ void TfrmPlan::HookEvents()
         bcalPlan->CurrentCellChanging(newCol, newRow);
     };
     bcalPlan->OnFontChanged = [this](TKX_CalendarField *value) { m_host.MirrorFieldFont(value); };
+    // A bar's new start or end shows in its table row: a move carries successors that no group
+    // holds, whose cells nothing else rewrites. (A running edit holds the writes: each bar's row
+    // is written once, at the edit's end.)
+    m_document->OnBarChange = [this](TKX_BarNode *bar, TBarChangeType type) {
+        if (type == bctStart || type == bctEnd)
+            bcalPlan->TableCoupling().UpdateBarCells(bar, false);
+    };
     if (TKX_GridRichEdit *editor = agrPlan->InplaceRichEditor()) {
         connect(editor, &QTextEdit::currentCharFormatChanged, this,
                 [this, editor](const QTextCharFormat &format) {

@@ -59,7 +59,7 @@ bool IsDurationKind(int kind)
 
 // Whether two plain cell texts take the same height: both empty or both not, both on one line or
 // both on more (a one-line text is one line of its font high, whatever it says).
-bool SameLineShape(const QString &a, const QString &b)
+bool SameLineShape(QStringView a, QStringView b)
 {
     return a.isEmpty() == b.isEmpty() && a.count(u'\n') == b.count(u'\n');
 }
@@ -136,16 +136,18 @@ bool TKX_TableCoupling::FormattedTextShown(const TKX_BarNode &bar, const TKX_Cal
                                            int gridRow) const
 {
     // A formatted text is written as it stands when it is empty or rich text already (and holds
-    // no line marks the active layer turns into line breaks).
-    const QString &text = value.GetText();
-    if (text.isEmpty())
-        return m_grid->AllCells(col, gridRow).isEmpty();
-    if (!TKX_BarDocument::IsRtfText(text) && !text.contains(QLatin1String("rtf")))
+    // no line marks the active layer turns into line breaks). The cell is compared first: the
+    // value's text need not be put together for it, and the rest is read from the cell.
+    const QStringView shown = m_grid->AllCellsView(col, gridRow);
+    if (!value.StoredTextIs(shown))
+        return false;
+    if (shown.isEmpty())
+        return true;
+    // (Rich text holds "rtf" in its start mark.)
+    if (!shown.contains(QLatin1String("rtf")))
         return false;
     const TKX_CalendarLayer *layer = bar.GetLayer();
-    if (layer && layer == ActiveLayer() && text.indexOf(u'|') > 0)
-        return false;
-    return m_grid->AllCells(col, gridRow) == text;
+    return !(layer && layer == ActiveLayer() && shown.indexOf(u'|') > 0);
 }
 
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar)
@@ -181,11 +183,15 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
     } else if (column && column->Link() == lkShownNumber) {
         // The number column repeats the activity row's number, which the numbering put into the
         // value; the rows of the other layers carry none.
-        if (bar.GetLayer() && bar.GetLayer() == ActiveLayer())
-            m_grid->SetAllCells(col, gridRow, value.GetText());
+        if (bar.GetLayer() && bar.GetLayer() == ActiveLayer()) {
+            const QString number = value.GetText();
+            if (keepShown && m_grid->AllCellsView(col, gridRow) == number)
+                return;
+            m_grid->SetAllCells(col, gridRow, number);
+        }
     } else if (const std::optional<QString> text = TKX_CellTexts::CellText(bar, value, writer)) {
         if (keepShown) {
-            const QString shown = m_grid->AllCells(col, gridRow);
+            const QStringView shown = m_grid->AllCellsView(col, gridRow);
             if (shown == *text)
                 return;
             if (!SameLineShape(shown, *text))

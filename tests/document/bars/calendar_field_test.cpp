@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -570,112 +571,117 @@ TEST(CalendarFieldTest, ValuesOfTheSameShortTextShareItsCharacters)
     }
 }
 
-} // namespace
-
-// Shown texts made elsewhere are taken by formatted text stored as read only when they were made
-// of its RTF as a whole: beginning, own rest and ending alike.
-TEST(CalendarFieldTest, FormattedTextTakesShownTextsMadeOfItsWholeRtf)
+// A value holds a text when storing it again would change nothing of the value: then the text
+// need not be stored (the table's refresh of a bar's values leaves such values and their bar
+// unmarked). Each value that holds its text comes out of SetValue exactly as it went in.
+TEST(CalendarFieldTest, AValueHoldsATextWhenStoringItChangesNothing)
 {
     TKX_ProfilDef profile;
-    AddColumns(profile, {"Spalte1"}, 6);
-    const QString header = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs16 ");
-    const QString ending = QStringLiteral(", Abnahme mit Bauleitung\\par|}|");
-    const QString rtf = QString(header + QStringLiteral("Los 3") + ending).replace(u'|', QStringLiteral("\r\n"));
-    const struct Case {
+    AddColumns(profile, {"Spalte1"});
+    AddColumns(profile, {"Spalte2"}, 6);
+    struct Case {
         const char *what;
-        QString given;
-        QString plain;
-    } cases[] = {
-        {"its own RTF", rtf, QStringLiteral("Vorgabe")},
-        {"one character more", rtf + QLatin1Char(' '), QStringLiteral("Los 3, Abnahme mit Bauleitung")},
-        {"another rest", QString(rtf).replace(QStringLiteral("Los 3"), QStringLiteral("Los 4")),
-         QStringLiteral("Los 3, Abnahme mit Bauleitung")},
-        {"another ending", QString(rtf).replace(QStringLiteral("Abnahme"), QStringLiteral("Abgabe ")),
-         QStringLiteral("Los 3, Abnahme mit Bauleitung")},
+        std::function<void(TKX_CalendarField &)> set;
+        QString text;
+        bool holds;
+    };
+    const auto stored = [](const char *text) {
+        return [text](TKX_CalendarField &value) { value.SetStoredValue(QString::fromLatin1(text)); };
+    };
+    const auto set = [](const char *text) {
+        return [text](TKX_CalendarField &value) { value.SetValue(QString::fromLatin1(text)); };
+    };
+    const Case cases[] = {
+        {"the same text", set("04.03.2024"), QStringLiteral("04.03.2024"), true},
+        {"another text", set("04.03.2024"), QStringLiteral("11.03.2024"), false},
+        {"the same text read with its tag", stored("1234,5{FONT ;Arial;8;0;}"), QStringLiteral("1234,5"), true},
+        {"the same text in another font", stored("5{FONT ;Courier;10;255;fsBold}"), QStringLiteral("5"), true},
+        {"no text, and none given", [](TKX_CalendarField &) {}, QString(), true},
+        {"no text, but the tag read with it", stored("{FONT ;Arial;8;0;}"), QString(), true},
+        {"a text, and none given", set("5"), QString(), false},
+        {"a text with blanks around it", set("5"), QStringLiteral(" 5"), false},
+        {"a text with a tag of its own", set("5"), QStringLiteral("5{FONT ;Arial;8;0;}"), false},
+        {"another plain text set apart", [](TKX_CalendarField &value) {
+             value.SetValue(QStringLiteral("5"));
+             value.SetPlainText(QStringLiteral("Kies"));
+         }, QStringLiteral("5"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
-        std::thread([&] {
-            for (const char *own : {"Los 1", "Los 2", "Los 3"}) {
-                lists.push_back(std::make_unique<TKX_CalendarFieldList>());
-                lists.back()->CreateFromProfile(&profile);
-                lists.back()->At(0)->SetStoredValue(header + QString::fromLatin1(own) + ending);
-            }
-        }).join();
-        TKX_CalendarField &value = *lists.back()->At(0);
-        value.TakeRtfTexts(c.given, QStringLiteral("Vorgabe"));
-        EXPECT_EQ(value.PlainText(), c.plain);
-        EXPECT_EQ(value.Value(), rtf);
+        TKX_CalendarFieldList list;
+        list.CreateFromProfile(&profile);
+        TKX_CalendarField &value = *list.At(0);
+        c.set(value);
+        EXPECT_EQ(value.HoldsText(c.text), c.holds);
+        if (!c.holds)
+            continue;
+        const QString file = value.FileText();
+        const QString plain = value.PlainText();
+        const bool keptTag = value.KeptTag();
+        const QString font = value.FontName();
+        value.SetValue(c.text);
+        EXPECT_EQ(value.FileText(), file);
+        EXPECT_EQ(value.PlainText(), plain);
+        EXPECT_EQ(value.KeptTag(), keptTag);
+        EXPECT_EQ(value.FontName(), font);
     }
+    // Formatted text is stored anew whatever it holds.
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_CalendarField &formatted = *list.At(1);
+    formatted.SetStoredValue(QStringLiteral("{\\rtf1\\ansi Kurz\\par}"));
+    EXPECT_FALSE(formatted.HoldsText(formatted.StoredText()));
 }
 
-// Formatted texts stored as read share the beginning they have in common with the texts before
-// them, and each still gives back exactly its own text: texts with the same header, a text that
-// ends inside the shared beginning or is nothing but it, texts that share too little to be worth
-// sharing, line breaks given either way, and copies.
-TEST(CalendarFieldTest, FormattedTextsShareTheirBeginningAndKeepTheirText)
+// Formatted text stored as read is compared with a text piece by piece (its shared beginning,
+// its own rest, the shared ending), before and after its shown texts were taken out: it is the
+// text exactly when its stored text is.
+TEST(CalendarFieldTest, FormattedTextStoredAsReadComparesWithATextPieceByPiece)
 {
     TKX_ProfilDef profile;
     AddColumns(profile, {"Spalte1"}, 6);
     const QString header = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}|\\f0\\fs16 ");
-    const QString texts[] = {
-        header + QStringLiteral("Vorgang 1\\par|}"),
-        header + QStringLiteral("Bemerkung 1\\par|}"),
-        header + QStringLiteral("Vorgang 2\\par|}"),
-        header + QStringLiteral("Vorgang 2\\par|}"),
-        header,
-        header.left(20),
-        QStringLiteral("{\\rtf1\\ansi Kurz\\par}"),
-        QStringLiteral("{\\rtf1\\ansi Kurz\\par}"),
-        header + QStringLiteral("Ende\\par|}"),
-        // Line breaks read from a file as CR LF agree with "|"; a shared beginning that ends
-        // inside a line break.
-        header.left(header.indexOf(u'|')) + QStringLiteral("\r\nx\\par}"),
-        header.left(header.indexOf(u'|')) + QStringLiteral("\ry\\par}"),
-        header + QStringLiteral("z\\par}"),
-        header + QStringLiteral("z\\par}"),
-        // After a new beginning, texts that end as the two that made it ended: with nothing
-        // between, ending inside a line break, given with CR LF, ending only nearly so.
-        header + QStringLiteral("Los 11\\par|}"),
-        header + QStringLiteral("Los 21\\par|}"),
-        header + QStringLiteral("Los 31\\par\r\n}"),
-        header + QStringLiteral("1\\par|}"),
-        header + QStringLiteral("Los 41\\par\n}"),
-        header + QStringLiteral("Los 41\\par\r|}"),
-        header + QStringLiteral("Los 51\\pa|}"),
-        // Characters RTF would escape, as a file may hold them all the same: Latin-1 and beyond.
-        header + QString::fromUtf8("M\xc3\xbcller\\par|}"),
-        header + QString::fromUtf8("Preis 5 \xe2\x82\xac\\par|}"),
-        QString::fromUtf8("{\\rtf1\\ansi \xe2\x82\xac 5\\par}"),
-    };
+    // Three texts of one beginning and ending, so that the third holds only its own rest.
+    const QString texts[] = {header + QStringLiteral("Vorgang 1\\par|}"), header + QStringLiteral("Vorgang 2\\par|}"),
+                             header + QStringLiteral("Vorgang 3\\par|}"), QStringLiteral("{\\rtf1\\ansi Kurz\\par}")};
     std::vector<std::unique_ptr<TKX_CalendarFieldList>> lists;
-    // On a thread of their own, the texts meet no beginning or ending stored before them.
-    std::thread([&] {
-        for (const QString &text : texts) {
-            lists.push_back(std::make_unique<TKX_CalendarFieldList>());
-            lists.back()->CreateFromProfile(&profile);
-            lists.back()->At(0)->SetStoredValue(text);
-        }
-    }).join();
+    for (const QString &text : texts) {
+        lists.push_back(std::make_unique<TKX_CalendarFieldList>());
+        lists.back()->CreateFromProfile(&profile);
+        lists.back()->At(0)->SetStoredValue(text);
+    }
     for (size_t i = 0; i < std::size(texts); ++i) {
         SCOPED_TRACE(i);
-        QString expected = texts[i];
-        expected.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        QString stored = texts[i];
+        stored.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        const auto changedAt = [&stored](qsizetype at) {
+            QString other = stored;
+            other[at] = QLatin1Char('#');
+            return other;
+        };
         const TKX_CalendarField &value = *lists[i]->At(0);
-        EXPECT_EQ(value.Value(), expected);
-        EXPECT_EQ(value.GetText(), expected);
-        const TKX_CalendarField copy = value;
-        EXPECT_EQ(copy.Value(), expected);
+        for (bool madeAlready : {false, true}) {
+            SCOPED_TRACE(madeAlready ? "texts taken out" : "as read");
+            if (madeAlready) {
+                ASSERT_FALSE(value.PlainText().isEmpty());
+            }
+            EXPECT_TRUE(value.StoredTextIs(stored));
+            EXPECT_FALSE(value.StoredTextIs(changedAt(1))) << "in the beginning";
+            EXPECT_FALSE(value.StoredTextIs(changedAt(stored.size() - 9))) << "in the own rest";
+            EXPECT_FALSE(value.StoredTextIs(changedAt(stored.size() - 1))) << "in the ending";
+            EXPECT_FALSE(value.StoredTextIs(stored.chopped(1)));
+            EXPECT_FALSE(value.StoredTextIs(stored + QLatin1Char('}')));
+            EXPECT_FALSE(value.StoredTextIs(QString()));
+            EXPECT_EQ(value.StoredText(), stored);
+        }
     }
-    EXPECT_EQ(lists[0]->At(0)->PlainText(), QStringLiteral("Vorgang 1"));
-    EXPECT_EQ(lists[1]->At(0)->RichText(), QStringLiteral("Bemerkung 1"));
-    EXPECT_EQ(lists[6]->At(0)->PlainText(), QStringLiteral("Kurz"));
-    EXPECT_EQ(lists[14]->At(0)->PlainText(), QStringLiteral("Los 21"));
-    // Set anew, a value keeps nothing of the shared beginning.
-    TKX_CalendarField &first = *lists[0]->At(0);
-    first.SetPlainText(QStringLiteral("x"));
-    first.SetDataType(0);
-    first.SetValue(QStringLiteral("Beton"));
-    EXPECT_EQ(first.Value(), QStringLiteral("Beton{FONT ;Arial;8;0;}"));
+    // A plain value compares its stored text.
+    TKX_CalendarFieldList plain;
+    plain.CreateFromProfile(&profile);
+    plain.At(0)->SetDataType(0);
+    plain.At(0)->SetValue(QStringLiteral("Beton"));
+    EXPECT_TRUE(plain.At(0)->StoredTextIs(u"Beton"));
+    EXPECT_FALSE(plain.At(0)->StoredTextIs(u"Kies"));
 }
+
+} // namespace

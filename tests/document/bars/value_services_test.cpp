@@ -502,4 +502,50 @@ TEST_F(ValueServicesTest, ColumnWidthsAndSmallConversions)
     EXPECT_EQ(TKX_ValueServices::NoDate(), 0);
 }
 
+// The texts of core values made for other places (the table's refresh of a bar's values) are
+// the values' own: asked for twice, and after the locale's formats changed, each gives the text
+// its format gives now.
+TEST_F(ValueServicesTest, CoreValueTextsAskedForAloneFollowTheFormats)
+{
+    struct Case {
+        const char *what;
+        std::function<QString()> made;
+        const char *german;
+        const char *other;
+    };
+    const TDateTime morning = Day(3, 4, 8);
+    const Case cases[] = {
+        {"a date", [&] { return TKX_ValueServices::DateText(morning); }, "04.03.2024", "2024-03-04"},
+        {"no date", [] { return TKX_ValueServices::DateText(0); }, "", ""},
+        {"a time", [&] { return TKX_ValueServices::TimeText(morning); }, "08:00", "08.00"},
+        {"a whole number", [] { return TKX_ValueServices::WholeText(-12); }, "-12", "-12"},
+        {"a number", [] { return TKX_ValueServices::FloatText(1234.5); }, "1234,5", "1234.5"},
+        {"another number of the same value", [] { return TKX_ValueServices::FloatText(1234.0); }, "1234", "1234"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.made(), QString::fromLatin1(c.german)) << c.what;
+        EXPECT_EQ(c.made(), QString::fromLatin1(c.german)) << c.what << " again";
+    }
+    TKX_LocaleSettings settings = LocaleSettings();
+    settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    settings.TimeSeparator = u'.';
+    settings.DecimalSeparator = u'.';
+    {
+        const TKX_LocaleSettingsScope scope(settings);
+        for (const Case &c : cases)
+            EXPECT_EQ(c.made(), QString::fromLatin1(c.other)) << c.what;
+        // A pattern with names of months: its texts follow a changed name.
+        settings.ShortDateFormat = QStringLiteral("d. mmm yyyy");
+        settings.ShortMonthNames[2] = QStringLiteral("Mrz");
+        std::optional<TKX_LocaleSettingsScope> named(std::in_place, settings);
+        EXPECT_EQ(TKX_ValueServices::DateText(morning), QStringLiteral("4. Mrz 2024"));
+        settings.ShortMonthNames[2] = QString::fromUtf8("M\u00e4r");
+        named.reset();
+        named.emplace(settings);
+        EXPECT_EQ(TKX_ValueServices::DateText(morning), QString::fromUtf8("4. M\u00e4r 2024"));
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(c.made(), QString::fromLatin1(c.german)) << c.what << " back in German";
+}
+
 } // namespace

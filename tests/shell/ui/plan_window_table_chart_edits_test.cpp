@@ -1,5 +1,7 @@
 #include "plan_window_edit_fixture.h"
 #include "document/plan/calendar_row.h"
+#include "document/scheduling/link_node_list.h"
+#include "foundation/date_format.h"
 #include "views/row_layout.h"
 #include "views/ui/chart_row_map.h"
 
@@ -58,6 +60,41 @@ TEST_F(PlanWindowTableChartEditsTest, ATypedStartMovesTheBarAndItsSuccessor)
     Trigger("acEditUndo");
     EXPECT_EQ(window.Table().Cells(start, 3), QStringLiteral("03.03.2025"));
     EXPECT_EQ(window.Table().Cells(start, 5), QStringLiteral("03.03.2025"));
+}
+
+// The chart's date move carries a bar's successor outside any group: the successor's table row
+// shows the dates it was moved to, and one undo step puts both rows back.
+TEST_F(PlanWindowTableChartEditsTest, ADateMoveShowsTheMovedSuccessorsDatesInTheTable)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    Draw(window, 70, k20March, k24March);
+    Draw(window, 71, k20March, k24March);
+    TKX_BarNode *first = Working(window).GetRow(70)->GetMainBar();
+    TKX_BarNode *second = Working(window).GetRow(71)->GetMainBar();
+    ASSERT_TRUE(first && second && !first->ParentBar && !second->ParentBar);
+    ASSERT_TRUE(document.Links().CreateLink(first, second, ltEndStart, 0));
+    ASSERT_DOUBLE_EQ(second->StartDate, k24March + 1 + 8.0 / 24);
+    const int start = ColumnOf(window, 1);
+    const int end = ColumnOf(window, 2);
+    const int successorRow = document.GridRowOf(71, 0);
+    ASSERT_EQ(window.Table().Cells(start, successorRow), QStringLiteral("25.03.2025"));
+    const int undo = document.UndoPosition();
+
+    Working(window).Bars().DeselectAll();
+    first->SetSelected(true);
+    window.Chart().OnTerminChange = [](TDateTime, TDateTime &newStart, bool &) { newStart = k24March; };
+    Trigger("acEditTerminMove");
+    // Monday 24 to Wednesday 26 March, the successor Thursday 27 to Tuesday 1 April.
+    EXPECT_EQ(DateToStr(second->StartDate), QStringLiteral("27.03.2025"));
+    EXPECT_EQ(window.Table().Cells(start, successorRow), QStringLiteral("27.03.2025"));
+    EXPECT_EQ(window.Table().Cells(end, successorRow), DateToStr(second->EndDate));
+    EXPECT_EQ(window.Table().Cells(start, document.GridRowOf(70, 0)), QStringLiteral("24.03.2025"));
+    EXPECT_EQ(document.UndoPosition(), undo + 1);
+
+    Trigger("acEditUndo");
+    EXPECT_EQ(window.Table().Cells(start, successorRow), QStringLiteral("25.03.2025"));
+    EXPECT_EQ(window.Table().Cells(start, document.GridRowOf(70, 0)), QStringLiteral("20.03.2025"));
 }
 
 // Cut takes the row's bar and its cells; Paste puts it at the table's current row, and the rows

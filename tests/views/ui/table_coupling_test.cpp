@@ -324,6 +324,85 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneMeasureARowOnlyWhenItsTextsChangeSha
     }
 }
 
+// The number column under the held writes of a change of dates alone: a cell that shows its
+// row's number already is left as it is, with the width it was fitted to; a cell that shows
+// something else gets the number and is measured anew.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneLeaveANumberCellThatShowsItsNumber)
+{
+    constexpr int kRowNumberKind = 43;
+    AddColumn(QStringLiteral("Nr"), kRowNumberKind, kText);
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    m_chart.HierarchicalNumberingOn = true;
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarField *number = bar->FieldByLink(kRowNumberKind);
+    ASSERT_TRUE(number);
+    const QString shown = Cell("Nr", t);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_EQ(shown, number->GetText());
+    struct Case {
+        const char *name;
+        const char *cellBefore;
+        bool measured;
+    };
+    for (const Case c : {Case{"shows its number", nullptr, false}, Case{"shows another text", "x", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.cellBefore)
+            m_grid.SetAllCells(Col("Nr"), t, QString::fromLatin1(c.cellBefore));
+        number->SetCellHeight(1);
+        Coupling().HoldBarCells(true);
+        bar->StartDate += 7;
+        bar->EndDate += 7;
+        Coupling().UpdateBarCells(bar);
+        Coupling().ReleaseBarCells();
+        EXPECT_EQ(Cell("Nr", t), shown);
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
+        if (c.measured) {
+            EXPECT_GT(number->CellHeight(), 1);
+        } else {
+            EXPECT_EQ(number->CellHeight(), 1);
+        }
+    }
+}
+
+// A move carries a group's chain longer than the table's view: the rows out of view show the
+// dates the chain ended on as well, read through the table and once scrolled to, and so does
+// every value.
+TEST_F(TableCoupling, AMovedChainShowsItsDatesAlsoInRowsOutOfView)
+{
+    constexpr int kChain = 25;
+    m_document.SetRowCount(kChain + 1);
+    TKX_BarNode *group = Activity(1, QStringLiteral("Rohbau"), Day(3, 4), 5);
+    group->Kind = bkGroup;
+    std::vector<TKX_BarNode *> chain;
+    for (int row = 2; row <= kChain + 1; ++row) {
+        chain.push_back(Activity(row, QStringLiteral("Teil %1").arg(row), Day(3, 4), 1));
+        ASSERT_TRUE(chain.back()->SetParentBar(group));
+        if (chain.size() > 1)
+            m_document.Links().CreateLink(chain[chain.size() - 2], chain.back(), ltEndStart, 0);
+    }
+    Rebuild();
+    Layer(0).SetActive(true);
+    const int last = m_chart.Rows().GridRowOf(kChain + 1, 0);
+    ASSERT_LT(m_grid.TopRow() + m_grid.VisibleRowCount(), last) << "the chain's end lies out of view";
+    chain.front()->SetSelected(true);
+    ASSERT_TRUE(plan_commands::MoveDates(m_document, Day(3, 18)).Changed);
+    ASSERT_EQ(DateToStr(chain.front()->StartDate), QStringLiteral("18.03.2024"));
+    for (const TKX_BarNode *bar : chain) {
+        const int t = m_chart.Rows().GridRowOf(bar->Row, 0);
+        SCOPED_TRACE(bar->Row);
+        EXPECT_EQ(Coupling().TableCellText(Col("Beginn"), t), DateToStr(bar->StartDate));
+        EXPECT_EQ(Coupling().TableCellText(Col("Ende"), t), DateToStr(bar->EndDate));
+        EXPECT_EQ(bar->FieldByLink(blkStartDate)->GetText(), DateToStr(bar->StartDate));
+        EXPECT_EQ(bar->FieldByLink(blkEndDate)->GetText(), DateToStr(bar->EndDate));
+    }
+    EXPECT_EQ(DateToStr(chain.back()->StartDate), QStringLiteral("19.04.2024")) << "after the Easter days";
+    m_grid.SetTopRow(last);
+    m_grid.grab();
+    EXPECT_EQ(Cell("Beginn", last), DateToStr(chain.back()->StartDate));
+    EXPECT_EQ(Cell("Ende", last), DateToStr(chain.back()->EndDate));
+}
+
 // A move of the first of a group's chained members carries the others: every row of the chain
 // and the group's row show the dates they ended on.
 TEST_F(TableCoupling, AMovedChainShowsItsFinalDatesInEveryRow)

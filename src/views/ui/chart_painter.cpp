@@ -425,8 +425,9 @@ void TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame
     painter.save();
     std::unique_ptr<BackgroundKey> key = KeyOfBackground(painter, frame);
     QImage *image = key ? static_cast<QImage *>(painter.device()) : nullptr;
-    m_backgroundCopied = key && m_backgroundKey && *key == *m_backgroundKey &&
-                         m_background.size() == image->size() && m_background.bytesPerLine() == image->bytesPerLine();
+    const bool unchanged = key && m_backgroundKey && *key == *m_backgroundKey;
+    m_backgroundCopied = unchanged && m_background.size() == image->size() &&
+                         m_background.bytesPerLine() == image->bytesPerLine();
     if (m_backgroundCopied) {
         // Written straight into the picture, as the painter would have painted it there.
         std::memcpy(image->bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
@@ -435,13 +436,10 @@ void TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame
     } else {
         FillChartColor(painter);
         PaintBackground(painter, frame);
-        if (key) {
-            m_background = image->copy();
-            m_backgroundKey = std::move(key);
-        } else {
-            m_background = QImage();
-            m_backgroundKey.reset();
-        }
+        // Kept from the second paint of the same background on: scrolling, which paints a new
+        // one every step, copies nothing.
+        m_background = unchanged ? image->copy() : QImage();
+        m_backgroundKey = std::move(key);
     }
     painter.restore();
 }

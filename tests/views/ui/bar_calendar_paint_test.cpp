@@ -247,7 +247,8 @@ KeptAndFresh PaintKeptAndFresh(TKX_BarCalendar &chart)
     chart.Painter().SetKeepBackground(false);
     result.Fresh = chart.PaintBox()->PaintToImage().copy();
     chart.Painter().SetKeepBackground(true);
-    // Kept again for the next change.
+    // Kept again for the next change: the second paint of a background keeps it.
+    chart.PaintBox()->PaintToImage();
     chart.PaintBox()->PaintToImage();
     return result;
 }
@@ -266,8 +267,9 @@ TEST_F(ChartPaint, AMoveIsPaintedOverTheKeptBackgroundAsAFullRepaintPaintsIt)
     moved->SetStartDate(Day(3, 13));
     moved->SetStartDate(Day(3, 11));
     m_chart.PaintBox()->PaintToImage();
+    m_chart.PaintBox()->PaintToImage();
     const QImage before = m_chart.PaintBox()->PaintToImage().copy();
-    ASSERT_TRUE(m_chart.Painter().BackgroundCopied()) << "the second paint of an unchanged chart";
+    ASSERT_TRUE(m_chart.Painter().BackgroundCopied()) << "the third paint of an unchanged chart";
 
     for (const TDateTime start : {Day(3, 13), Day(3, 11)}) {
         moved->SetStartDate(start);
@@ -306,6 +308,7 @@ TEST_F(ChartPaint, EveryChangeOfTheBackgroundPaintsItAnew)
     };
     for (const auto &[name, change] : changes) {
         Paint();
+        m_chart.PaintBox()->PaintToImage();
         const QImage before = m_chart.PaintBox()->PaintToImage().copy();
         ASSERT_TRUE(m_chart.Painter().BackgroundCopied()) << name;
         change();

@@ -309,7 +309,10 @@ int TextWidth(const QFontMetrics &metrics, const QFont &font, const QPaintDevice
         bool operator==(const Key &) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key &key) const noexcept { return qHashMulti(0, key.Font, key.DpiX, key.DpiY, key.Text); }
+        size_t operator()(const Key &key) const noexcept
+        {
+            return qHashMulti(0, key.Font, key.DpiX, key.DpiY, key.Text);
+        }
     };
     static constexpr size_t KeptWidths = 4096;
     static std::unordered_map<Key, int, KeyHash> widths;

@@ -344,8 +344,8 @@ void TKX_ChartPainter::PaintBackground(QPainter &painter, const PaintFrame &fram
     PaintColumnBookmarks(painter, frame, 0);
 }
 
-std::unique_ptr<TKX_ChartPainter::BackgroundKey> TKX_ChartPainter::KeyOfBackground(const QPainter &painter,
-                                                                                const PaintFrame &frame) const
+std::unique_ptr<TKX_ChartPainter::BackgroundKey>
+TKX_ChartPainter::KeyOfBackground(const QPainter &painter, const PaintFrame &frame) const
 {
     // Only a picture the painter writes one to one can be copied in and out.
     const QPaintDevice *device = painter.device();
@@ -389,12 +389,12 @@ std::unique_ptr<TKX_ChartPainter::BackgroundKey> TKX_ChartPainter::KeyOfBackgrou
     const TKX_DateRulerModel &ruler = m_chart.Ruler();
     key->Style = ruler.Style();
     key->DayColors = {ruler.ColorWeekend(), ruler.ColorBankHoliday(), ruler.ColorInfoDay(),
-                      ruler.ColorHoliday(), ruler.ColorToday(), ruler.ColorAbgelaufeneZeit()};
+                      ruler.ColorHoliday(), ruler.ColorToday(),       ruler.ColorAbgelaufeneZeit()};
     TKX_ChartDisplay &lines = m_chart.d->m_display;
     int l = 0;
-    for (const TKX_GridLine *line : {&lines.DayLine(), &lines.WeekLine(), &lines.MonthLine(), &lines.RowLine(),
-                                     &lines.BoldLayerLine(), &lines.HourLine(), &lines.HalfHourLine(),
-                                     &lines.QuotHourLine()})
+    for (const TKX_GridLine *line :
+         {&lines.DayLine(), &lines.WeekLine(), &lines.MonthLine(), &lines.RowLine(), &lines.BoldLayerLine(),
+          &lines.HourLine(), &lines.HalfHourLine(), &lines.QuotHourLine()})
         key->Lines[l++] = {line->Pen, line->Visible(), int(line->OrderOfPaint())};
     key->Days = days;
     key->DayWidth = days->DayWidth();

@@ -20,8 +20,9 @@ struct TKX_DayNode;
 //
 // Everything behind the bars (background, shading, grid, row lines, column bookmarks) is kept
 // as a picture together with all it was painted from, once two paints in a row painted the same;
-// a paint that finds all of that unchanged copies the picture instead of painting it again. A bar moved, selected or edited repaints the
-// bars, labels and links over the copy: a move's repaint costs the rows in view, not the grid.
+// a paint that finds all of that unchanged copies the picture instead of painting it again. A bar
+// moved, selected or edited repaints the bars, labels and links over the copy: a move's repaint
+// costs the rows in view, not the grid.
 class TKX_ChartPainter
 {
 public:

@@ -309,7 +309,8 @@ TEST_F(BarPaintTest, TextLeftOfTheBarIsMeasuredInItsOwnFont)
         text->SetFont(TKX_Font{.Name = QStringLiteral("DejaVu Sans"), .Size = size, .Color = clRed});
         const QImage image = Render();
         const QRect &r = bar->Geometry.BarRect;
-        EXPECT_EQ(CountColor(image, QRect(r.left() - 3, 0, image.width() - r.left() + 3, image.height()), clRed), 0)
+        EXPECT_EQ(
+            CountColor(image, QRect(r.left() - 3, 0, image.width() - r.left() + 3, image.height()), clRed), 0)
             << size;
         EXPECT_GT(CountColor(image, QRect(r.left() - 8, 0, 5, image.height()), clRed), 0) << size;
     }

@@ -52,8 +52,10 @@ QImage TFlickerFreePaintBox::PaintToImage(qreal pixelRatio)
     if (m_image.size() != wanted || !m_image.isDetached())
         m_image = QImage(wanted, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
-    m_image.fill(m_color);
-    if (!m_paintLocked && HasPaintHandler()) {
+    const bool painted = !m_paintLocked && HasPaintHandler();
+    if (!painted || !m_paintsEveryPixel)
+        m_image.fill(m_color);
+    if (painted) {
         QPainter painter(&m_image);
         painter.setFont(font());
         painter.setBrush(m_color);

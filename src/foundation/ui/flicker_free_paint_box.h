@@ -57,6 +57,11 @@ public:
     // The background given to the off-screen image before OnPaint draws on it.
     QColor Color() const { return m_color; }
     void SetColor(const QColor &color) { m_color = color; }
+    // Set when OnPaint sets every pixel of the image itself (the background colour where it
+    // paints nothing else): the image is then handed to it as the last paint left it, unfilled,
+    // which spares one pass over all its pixels each paint.
+    bool PaintsEveryPixel() const { return m_paintsEveryPixel; }
+    void SetPaintsEveryPixel(bool every) { m_paintsEveryPixel = every; }
 
     // Paints at once through the off-screen image.
     void Repaint();
@@ -118,6 +123,7 @@ private:
     // The picture of the last paint, kept to be painted over by the next.
     QImage m_image;
     bool m_paintLocked = false;
+    bool m_paintsEveryPixel = false;
     // True while paintEvent runs: a repaint asked for meanwhile waits for the next turn.
     bool m_painting = false;
     bool m_doubleClickPress = false;

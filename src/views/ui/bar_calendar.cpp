@@ -82,6 +82,8 @@ TKX_BarCalendar::TKX_BarCalendar(QWidget *parent)
             [this](TphScrollBar *, int kind) { ScrollBoxChange(TKX_ScrollAxis(kind)); });
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnPaint, this,
             [this](QPainter &painter) { d->m_painter.PaintChart(painter); });
+    // The painter copies its kept background over the whole picture or fills it first.
+    d->m_paintBox->SetPaintsEveryPixel(true);
     connect(d->m_paintBox, &TFlickerFreePaintBox::OnMouseMove, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos) {
                 d->m_mouse.HandleMouseMove(buttons, modifiers, pos);

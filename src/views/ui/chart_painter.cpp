@@ -34,7 +34,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 struct TKX_ChartPainter::PaintFrame {
     int FirstDay = 0;
@@ -148,17 +151,20 @@ template <typename Visit> void TKX_ChartPainter::WalkRows(const PaintFrame &fram
 
 void TKX_ChartPainter::PaintChart(QPainter &painter)
 {
-    if (!m_chart.d->m_document)
+    m_backgroundCopied = false;
+    if (!m_chart.d->m_document) {
+        FillBox(painter);
         return;
+    }
     TKX_DayList *days = m_chart.d->m_timeGrid.Days();
     const bool noLayers = m_chart.d->m_document->Layers().GetVisibleCount() == 0;
-    if (!noLayers && days && !days->IsEmpty()) {
+    if (noLayers || !days || days->IsEmpty()) {
+        FillBox(painter);
+    } else {
         // The rows stand where the document stacks them, in the chart and in the table (read
         // again only when they changed since).
         m_chart.d->m_layout->TakeHeightsFromDocument();
         painter.save();
-        painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()),
-                         TColorToQColor(m_chart.d->m_display.ChartColor()));
         PaintFrame frame;
         frame.Scroll = m_chart.HorizontalScrollPosition();
         frame.Width = m_chart.d->m_paintBox->width();
@@ -169,48 +175,23 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
         frame.FirstRow = m_chart.d->m_rows.DocumentRowOf(m_chart.d->m_rows.TopGridRow());
         frame.Today = m_chart.Ruler().Today();
         if (frame.FirstDay < 0 || frame.LastDay < 0) {
+            FillChartColor(painter);
             painter.restore();
             return;
         }
         if (m_chart.OnPaint)
             m_chart.OnPaint(gpsBeforePaint);
         if (m_chart.d->m_paintSuspended || m_chart.d->m_document->Layers().InUpdate()) {
+            FillChartColor(painter);
             PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, false);
         } else if (m_chart.d->m_display.StandardPaintMode()) {
-            PaintShapes(painter, frame, 2);
-            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, true);
-            PaintAfterPaintRows(painter, frame, 2);
-            PaintDayShading(painter, frame, 2);
-            PaintRowBackgrounds(painter, frame, gpsBeforeLines, 2, true);
-            if (m_chart.OnPaint)
-                m_chart.OnPaint(gpsBeforeLines);
-            PaintTimeGrid(painter, frame, 2);
-            PaintRowLines(painter, frame, 2);
-            PaintColumnBookmarks(painter, frame, 0);
+            PaintOrCopyBackground(painter, frame);
             PaintBars(painter, frame, 2);
             PaintLabels(painter, 2, false);
             PaintLinks(painter);
             PaintLabels(painter, 2, true);
         } else {
-            PaintShapes(painter, frame, 0);
-            PaintElapsedTime(painter, frame, 0);
-            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 0, true);
-            PaintAfterPaintRows(painter, frame, 0);
-            PaintTimeGrid(painter, frame, 0);
-            PaintRowBackgrounds(painter, frame, gpsBeforeLines, 0, true);
-            PaintDayShading(painter, frame, 0);
-            PaintRowLines(painter, frame, 0);
-            PaintBars(painter, frame, 0);
-
-            PaintElapsedTime(painter, frame, 1);
-            PaintShapes(painter, frame, 1);
-            PaintRowBackgrounds(painter, frame, gpsBeforePaint, 1, true);
-            PaintDayShading(painter, frame, 1);
-            PaintAfterPaintRows(painter, frame, 1);
-            PaintTimeGrid(painter, frame, 1);
-            PaintRowBackgrounds(painter, frame, gpsBeforeLines, 1, true);
-            PaintRowLines(painter, frame, 1);
-            PaintColumnBookmarks(painter, frame, 0);
+            PaintOrCopyBackground(painter, frame);
             PaintLabels(painter, 1, false);
             PaintBars(painter, frame, 1);
             PaintLinks(painter);
@@ -224,6 +205,243 @@ void TKX_ChartPainter::PaintChart(QPainter &painter)
     }
     if (m_chart.OnPaint)
         m_chart.OnPaint(gpsAfterPaint);
+}
+
+void TKX_ChartPainter::FillBox(QPainter &painter) const
+{
+    // The box hands the picture over unfilled: where the chart paints nothing it shows the box's
+    // colour, filled as the box fills it.
+    const TFlickerFreePaintBox &box = *m_chart.d->m_paintBox;
+    if (!box.PaintsEveryPixel())
+        return;
+    if (QPaintDevice *device = painter.device(); device && device->devType() == QInternal::Image)
+        static_cast<QImage *>(device)->fill(box.Color());
+    else
+        painter.fillRect(QRect(QPoint(0, 0), box.size()), box.Color());
+}
+
+void TKX_ChartPainter::FillChartColor(QPainter &painter) const
+{
+    FillBox(painter);
+    painter.fillRect(QRect(QPoint(0, 0), m_chart.d->m_paintBox->size()),
+                     TColorToQColor(m_chart.d->m_display.ChartColor()));
+}
+
+// ---- the background and its kept picture ---------------------------------------------------
+
+// All the background is painted from: the paint box and its painter, the frame of days and rows,
+// the look, and the days and rows in view as the painters read them. Pointers are compared only.
+struct TKX_ChartPainter::BackgroundKey {
+    struct Day {
+        TDateTime Date = 0;
+        double X = 0;
+        double Width = 0;
+        const void *Bookmark = nullptr;
+        TColor BookmarkColor = 0;
+        quint16 DayOfMonth = 0;
+        quint8 Kind = 0;
+        quint8 Weekday = 0;
+        bool operator==(const Day &) const = default;
+    };
+    struct Row {
+        const void *Layer = nullptr;
+        int LayerIndex = 0;
+        bool ActiveLayer = false;
+        int TopOffset = 0;
+        int Height = 0;
+        TColor Color = 0;
+        int PaintState = 0;
+        int Order = 0;
+        bool HasBookmark = false;
+        TColor BookmarkColor = 0;
+        bool operator==(const Row &) const = default;
+    };
+    struct Line {
+        QPen Pen;
+        bool Visible = false;
+        int Order = 0;
+        bool operator==(const Line &) const = default;
+    };
+
+    QSize DeviceSize;
+    qreal Ratio = 1;
+    QFont Font;
+    QPen Pen;
+    QBrush Brush;
+    bool Standard = false;
+    int FirstDay = 0;
+    int LastDay = 0;
+    int Scroll = 0;
+    int Width = 0;
+    int Height = 0;
+    int ClientHeight = 0;
+    int TopOffset = 0;
+    int FirstRow = 0;
+    TDateTime Today = 0;
+    TColor ChartColor = 0;
+    bool ShowNonWorkingDays = false;
+    bool ShowToday = false;
+    bool ShowElapsedTime = false;
+    TKX_DateRulerStyle Style = 0;
+    std::array<TColor, 6> DayColors{};
+    std::array<Line, 8> Lines;
+    const void *Days = nullptr;
+    double DayWidth = 0;
+    int VisibleLayers = 0;
+    int LastVisibleLayer = 0;
+    std::vector<Day> DaysShown;
+    std::vector<Row> RowsShown;
+
+    bool operator==(const BackgroundKey &) const = default;
+};
+
+TKX_ChartPainter::TKX_ChartPainter(TKX_BarCalendar &chart) : m_chart(chart) {}
+
+TKX_ChartPainter::~TKX_ChartPainter() = default;
+
+void TKX_ChartPainter::SetKeepBackground(bool keep)
+{
+    m_keepBackground = keep;
+    if (!keep) {
+        m_background = QImage();
+        m_backgroundKey.reset();
+    }
+}
+
+void TKX_ChartPainter::PaintBackground(QPainter &painter, const PaintFrame &frame)
+{
+    if (m_chart.d->m_display.StandardPaintMode()) {
+        PaintShapes(painter, frame, 2);
+        PaintRowBackgrounds(painter, frame, gpsBeforePaint, 2, true);
+        PaintAfterPaintRows(painter, frame, 2);
+        PaintDayShading(painter, frame, 2);
+        PaintRowBackgrounds(painter, frame, gpsBeforeLines, 2, true);
+        if (m_chart.OnPaint)
+            m_chart.OnPaint(gpsBeforeLines);
+        PaintTimeGrid(painter, frame, 2);
+        PaintRowLines(painter, frame, 2);
+        PaintColumnBookmarks(painter, frame, 0);
+        return;
+    }
+    PaintShapes(painter, frame, 0);
+    PaintElapsedTime(painter, frame, 0);
+    PaintRowBackgrounds(painter, frame, gpsBeforePaint, 0, true);
+    PaintAfterPaintRows(painter, frame, 0);
+    PaintTimeGrid(painter, frame, 0);
+    PaintRowBackgrounds(painter, frame, gpsBeforeLines, 0, true);
+    PaintDayShading(painter, frame, 0);
+    PaintRowLines(painter, frame, 0);
+    PaintBars(painter, frame, 0);
+
+    PaintElapsedTime(painter, frame, 1);
+    PaintShapes(painter, frame, 1);
+    PaintRowBackgrounds(painter, frame, gpsBeforePaint, 1, true);
+    PaintDayShading(painter, frame, 1);
+    PaintAfterPaintRows(painter, frame, 1);
+    PaintTimeGrid(painter, frame, 1);
+    PaintRowBackgrounds(painter, frame, gpsBeforeLines, 1, true);
+    PaintRowLines(painter, frame, 1);
+    PaintColumnBookmarks(painter, frame, 0);
+}
+
+std::unique_ptr<TKX_ChartPainter::BackgroundKey>
+TKX_ChartPainter::KeyOfBackground(const QPainter &painter, const PaintFrame &frame) const
+{
+    // Only a picture the painter writes one to one can be copied in and out.
+    const QPaintDevice *device = painter.device();
+    if (!m_keepBackground || !device || device->devType() != QInternal::Image || painter.hasClipping() ||
+        !painter.worldTransform().isIdentity())
+        return nullptr;
+    const QImage &image = *static_cast<const QImage *>(device);
+    if (image.format() != QImage::Format_RGB32 || !image.isDetached())
+        return nullptr;
+    const TKX_DayList *days = m_chart.d->m_timeGrid.Days();
+    // Days wide enough for time slots are painted by the calendar's working hours, and shapes
+    // by all they hold: those backgrounds are painted anew each time.
+    if (days->DayWidth() >= TKX_DayNode::ZoomLimits[0])
+        return nullptr;
+    const TKX_ShapeList &shapes = m_chart.d->m_document->Annotations().Shapes();
+    for (int i = 0; i < shapes.Count(); ++i)
+        if (shapes.GetItem(i)->Visible() && shapes.GetItem(i)->HasVisibleRows())
+            return nullptr;
+
+    auto key = std::make_unique<BackgroundKey>();
+    key->DeviceSize = image.size();
+    key->Ratio = image.devicePixelRatio();
+    key->Font = painter.font();
+    key->Pen = painter.pen();
+    key->Brush = painter.brush();
+    key->Standard = m_chart.d->m_display.StandardPaintMode();
+    key->FirstDay = frame.FirstDay;
+    key->LastDay = frame.LastDay;
+    key->Scroll = frame.Scroll;
+    key->Width = frame.Width;
+    key->Height = frame.Height;
+    key->ClientHeight = m_chart.d->m_scrollBox->Client()->height();
+    key->TopOffset = frame.TopOffset;
+    key->FirstRow = frame.FirstRow;
+    key->Today = frame.Today;
+    const TKX_ChartDisplay &display = m_chart.d->m_display;
+    key->ChartColor = display.ChartColor();
+    key->ShowNonWorkingDays = display.ShowNonWorkingDays();
+    key->ShowToday = display.ShowToday();
+    key->ShowElapsedTime = display.ShowElapsedTime();
+    const TKX_DateRulerModel &ruler = m_chart.Ruler();
+    key->Style = ruler.Style();
+    key->DayColors = {ruler.ColorWeekend(), ruler.ColorBankHoliday(), ruler.ColorInfoDay(),
+                      ruler.ColorHoliday(), ruler.ColorToday(),       ruler.ColorAbgelaufeneZeit()};
+    TKX_ChartDisplay &lines = m_chart.d->m_display;
+    int l = 0;
+    for (const TKX_GridLine *line :
+         {&lines.DayLine(), &lines.WeekLine(), &lines.MonthLine(), &lines.RowLine(), &lines.BoldLayerLine(),
+          &lines.HourLine(), &lines.HalfHourLine(), &lines.QuotHourLine()})
+        key->Lines[l++] = {line->Pen, line->Visible(), int(line->OrderOfPaint())};
+    key->Days = days;
+    key->DayWidth = days->DayWidth();
+    const TKX_CalendarLayerItems &layers = m_chart.d->m_document->Layers();
+    key->VisibleLayers = layers.CountVisible();
+    key->LastVisibleLayer = layers.GetLastVisibleIndex();
+    key->DaysShown.reserve(std::max(0, frame.LastDay - frame.FirstDay + 1));
+    for (int i = frame.FirstDay; i <= frame.LastDay; ++i) {
+        const TKX_DayNode &day = *days->GetDay(i);
+        key->DaysShown.push_back({day.Date, day.X, day.Width, day.ColBookmark,
+                                  day.ColBookmark ? day.ColBookmark->MarkColor() : TColor(0), day.Day,
+                                  quint8(day.Kind), day.WeekdayMondayFirst});
+    }
+    const TKX_CalendarLayer *active = m_chart.d->m_rows.ActiveLayer();
+    WalkRows(frame, [&](const TKX_CalendarLayer &layer, const TKX_CalendarRow &row, int, int) {
+        const bool onActive = &layer == active;
+        const bool marked = onActive && row.BookMark;
+        key->RowsShown.push_back({&layer, layer.Index(), onActive, row.TopOffset, row.Height(), row.Color(),
+                                  int(row.PaintState), int(row.OrderOfPaint()), marked,
+                                  marked ? row.BookMark->Color() : TColor(0)});
+    });
+    return key;
+}
+
+void TKX_ChartPainter::PaintOrCopyBackground(QPainter &painter, const PaintFrame &frame)
+{
+    // The background leaves the painter as it found it, copied or painted.
+    painter.save();
+    std::unique_ptr<BackgroundKey> key = KeyOfBackground(painter, frame);
+    QImage *image = key ? static_cast<QImage *>(painter.device()) : nullptr;
+    const bool unchanged = key && m_backgroundKey && *key == *m_backgroundKey;
+    m_backgroundCopied = unchanged && m_background.size() == image->size() &&
+                         m_background.bytesPerLine() == image->bytesPerLine();
+    if (m_backgroundCopied) {
+        // Written straight into the picture, as the painter would have painted it there.
+        std::memcpy(image->bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
+        if (key->Standard && m_chart.OnPaint)
+            m_chart.OnPaint(gpsBeforeLines);
+    } else {
+        FillChartColor(painter);
+        PaintBackground(painter, frame);
+        // Kept from the second paint of the same background on: scrolling, which paints a new
+        // one every step, copies nothing.
+        m_background = unchanged ? image->copy() : QImage();
+        m_backgroundKey = std::move(key);
+    }
+    painter.restore();
 }
 
 // ---- row backgrounds and lines --------------------------------------------------------------

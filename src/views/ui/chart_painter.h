@@ -3,6 +3,10 @@
 #include "document/plan/calendar_layer_types.h"
 #include "foundation/types.h"
 
+#include <QImage>
+
+#include <memory>
+
 class QPainter;
 class QRect;
 class TKX_BarCalendar;
@@ -13,12 +17,25 @@ struct TKX_DayNode;
 // backgrounds, shapes, day and time shading, the time grid, row lines, column bookmarks, bars,
 // labels, links and the feedback of a running mouse action — in one pass (standard mode) or in
 // a behind and a front pass, and knows the rectangles of days and time slots on the paint box.
+//
+// Everything behind the bars (background, shading, grid, row lines, column bookmarks) is kept
+// as a picture together with all it was painted from, once two paints in a row painted the same;
+// a paint that finds all of that unchanged copies the picture instead of painting it again. A bar
+// moved, selected or edited repaints the bars, labels and links over the copy: a move's repaint
+// costs the rows in view, not the grid.
 class TKX_ChartPainter
 {
 public:
-    explicit TKX_ChartPainter(TKX_BarCalendar &chart) : m_chart(chart) {}
+    explicit TKX_ChartPainter(TKX_BarCalendar &chart);
+    ~TKX_ChartPainter();
 
     void PaintChart(QPainter &painter);
+    // Whether the background picture is kept and copied (the default). Off, every paint paints
+    // the background anew: the picture the copy must equal to the pixel.
+    bool KeepsBackground() const { return m_keepBackground; }
+    void SetKeepBackground(bool keep);
+    // Whether the last paint copied the kept background.
+    bool BackgroundCopied() const { return m_backgroundCopied; }
     // The day's rectangle at a scroll position (top 0, bottom the scroll box's client height);
     // rect stays as it is without a document.
     void DayRect(const TKX_DayNode &day, int scrollPos, QRect &rect) const;
@@ -32,6 +49,17 @@ public:
 private:
     // Painters; pass 0 behind, 1 in front, 2 the one pass of the standard mode.
     struct PaintFrame;
+    struct BackgroundKey;
+    // The picture in the paint box's colour, when the box leaves that to its painter.
+    void FillBox(QPainter &painter) const;
+    // The box's colour, then the chart's over the box.
+    void FillChartColor(QPainter &painter) const;
+    // Everything behind bars, labels and links, in the order of the paint mode.
+    void PaintBackground(QPainter &painter, const PaintFrame &frame);
+    // The background copied from the kept picture or painted (and kept when it can be).
+    void PaintOrCopyBackground(QPainter &painter, const PaintFrame &frame);
+    // What the background is painted from now; none when it cannot be kept.
+    std::unique_ptr<BackgroundKey> KeyOfBackground(const QPainter &painter, const PaintFrame &frame) const;
     void PaintRowBackgrounds(QPainter &painter, const PaintFrame &frame, TKX_PaintState state, int pass,
                              bool testOrder);
     void PaintAfterPaintRows(QPainter &painter, const PaintFrame &frame, int pass);
@@ -52,4 +80,9 @@ private:
     template <typename Visit> void WalkRows(const PaintFrame &frame, Visit visit) const;
 
     TKX_BarCalendar &m_chart;
+    bool m_keepBackground = true;
+    bool m_backgroundCopied = false;
+    // The background last painted and what it was painted from.
+    QImage m_background;
+    std::unique_ptr<BackgroundKey> m_backgroundKey;
 };

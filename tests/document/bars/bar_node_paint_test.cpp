@@ -294,6 +294,28 @@ TEST_F(BarPaintTest, TextWiderThanTheBarGoesRightOfIt)
     EXPECT_GT(CountColor(image, QRect(r.right() + 4, r.top(), 200, r.height()), clRed), 0);
 }
 
+// A text left of its bar ends just before the bar whatever its font: the same text is measured
+// again in another font or size, not taken at the width it had before.
+TEST_F(BarPaintTest, TextLeftOfTheBarIsMeasuredInItsOwnFont)
+{
+    m_document.SetShowBarTexts(true);
+    m_chart.height = 200;
+    TKX_BarNode *bar = NewBar(3, Day(3, 25), 5);
+    bar->SetColor(clWhite);
+    TKX_BarText *text = bar->BarTexts().FindByPosition(1);
+    ASSERT_NE(text, nullptr);
+    text->SetValue(QStringLiteral("WWWWW"));
+    for (const int size : {8, 16, 8}) {
+        text->SetFont(TKX_Font{.Name = QStringLiteral("DejaVu Sans"), .Size = size, .Color = clRed});
+        const QImage image = Render();
+        const QRect &r = bar->Geometry.BarRect;
+        EXPECT_EQ(
+            CountColor(image, QRect(r.left() - 3, 0, image.width() - r.left() + 3, image.height()), clRed), 0)
+            << size;
+        EXPECT_GT(CountColor(image, QRect(r.left() - 8, 0, 5, image.height()), clRed), 0) << size;
+    }
+}
+
 TEST_F(BarPaintTest, TextBackgroundOtherThanWhiteIsOpaque)
 {
     m_document.SetShowBarTexts(true);

@@ -91,6 +91,30 @@ TEST_F(PaintBoxTest, HeldPicturesStayAndEveryPaintStartsFromTheBackground)
     EXPECT_EQ(box.PaintToImage().size(), box.size());
 }
 
+// A handler that paints every pixel itself gets the picture unfilled, as the last paint left it;
+// locked, or without a handler, the box fills it still.
+TEST_F(PaintBoxTest, AHandlerThatPaintsEveryPixelGetsThePictureUnfilled)
+{
+    box.SetColor(Qt::white);
+    box.SetPaintsEveryPixel(true);
+    bool painting = true;
+    QObject::connect(&box, &TFlickerFreePaintBox::OnPaint, &box, [&](QPainter &painter) {
+        if (painting)
+            painter.fillRect(0, 0, 20, 20, Qt::blue);
+    });
+    EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(0, 0, 255));
+    painting = false;
+    EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(0, 0, 255)) << "left as painted last";
+    box.SetPaintLocked(true);
+    EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(255, 255, 255)) << "locked";
+    box.SetPaintLocked(false);
+    box.SetPaintsEveryPixel(false);
+    painting = true;
+    box.PaintToImage();
+    painting = false;
+    EXPECT_EQ(box.PaintToImage().pixel(10, 10), qRgb(255, 255, 255)) << "filled by the box";
+}
+
 TEST_F(PaintBoxTest, WheelScrollsAndCtrlWheelZooms)
 {
     box.SetScrollLines(3);

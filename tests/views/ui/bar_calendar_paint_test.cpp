@@ -12,6 +12,7 @@
 #include "views/grid_line.h"
 #include "views/ui/chart_display.h"
 #include "views/ui/chart_input_state.h"
+#include "views/ui/chart_painter.h"
 #include "views/ui/chart_zoom.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -236,4 +240,93 @@ TEST_F(ChartPaint, ABarOnOnePixelAtThePixelLimitIsWidenedByAnHourHeldToIt)
     constexpr int limit = 1 << 29;
     EXPECT_EQ(bar->Geometry.BarRect.left(), -limit);
     EXPECT_EQ(bar->Geometry.BarRect.right(), 0);
+}
+
+namespace
+{
+// The chart painted over its kept background, and painted anew with nothing kept: the picture
+// the kept background must give to the pixel.
+struct KeptAndFresh {
+    QImage Kept;
+    bool Copied = false;
+    QImage Fresh;
+};
+
+KeptAndFresh PaintKeptAndFresh(TKX_BarCalendar &chart)
+{
+    KeptAndFresh result;
+    result.Kept = chart.PaintBox()->PaintToImage().copy();
+    result.Copied = chart.Painter().BackgroundCopied();
+    chart.Painter().SetKeepBackground(false);
+    result.Fresh = chart.PaintBox()->PaintToImage().copy();
+    chart.Painter().SetKeepBackground(true);
+    // Kept again for the next change: the second paint of a background keeps it.
+    chart.PaintBox()->PaintToImage();
+    chart.PaintBox()->PaintToImage();
+    return result;
+}
+} // namespace
+
+// A selected bar moved with its successor and back: bars and link are painted over the kept
+// background, and the picture is the one a full repaint gives.
+TEST_F(ChartPaint, AMoveIsPaintedOverTheKeptBackgroundAsAFullRepaintPaintsIt)
+{
+    TKX_BarNode *moved = Layer(0).Bars().GetItem(1);
+    TKX_BarNode *successor = Layer(0).Bars().GetItem(2);
+    ASSERT_NE(m_document.Links().CreateLink(moved, successor, ltEndStart, 0), nullptr);
+    moved->SetSelected(true);
+    Paint();
+    // The first recalculation binds the column bookmark to its day.
+    moved->SetStartDate(Day(3, 13));
+    moved->SetStartDate(Day(3, 11));
+    m_chart.PaintBox()->PaintToImage();
+    m_chart.PaintBox()->PaintToImage();
+    const QImage before = m_chart.PaintBox()->PaintToImage().copy();
+    ASSERT_TRUE(m_chart.Painter().BackgroundCopied()) << "the third paint of an unchanged chart";
+
+    for (const TDateTime start : {Day(3, 13), Day(3, 11)}) {
+        moved->SetStartDate(start);
+        const KeptAndFresh painted = PaintKeptAndFresh(m_chart);
+        EXPECT_TRUE(painted.Copied) << "start " << start;
+        EXPECT_TRUE(painted.Kept == painted.Fresh) << "start " << start;
+        EXPECT_EQ(std::floor(moved->StartDate), start);
+        EXPECT_EQ(painted.Kept == before, start == Day(3, 11)) << "start " << start;
+    }
+}
+
+// Whatever the background is painted from, changed, paints it anew: the picture equals a full
+// repaint and differs from the one before the change.
+TEST_F(ChartPaint, EveryChangeOfTheBackgroundPaintsItAnew)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"scrolled by less than a day",
+         [&] { m_chart.SetHorizontalScrollPosition(m_chart.HorizontalScrollPosition() + 5); }},
+        {"weekend colour", [&] { m_chart.Display().SetColorWeekend(RGBColor(200, 200, 255)); }},
+        {"today colour", [&] { m_chart.Ruler().SetColorToday(RGBColor(255, 200, 0)); }},
+        {"day line pen", [&] { m_chart.Display().DayLine().Pen.setColor(Qt::red); }},
+        {"row line hidden", [&] { m_chart.Display().RowLine().SetVisible(false); }},
+        {"row height", [&] { Layer(0).GetRow(2)->SetHeight(40); }},
+        {"row hidden", [&] { Layer(0).GetRow(3)->SetVisible(false); }},
+        {"layer hidden", [&] { Layer(1).SetVisible(false); }},
+        {"column bookmark",
+         [&] {
+             m_document.ColBookMarks().AddBookmark(QStringLiteral("Frist"), RGBColor(160, 0, 160), Day(3, 20),
+                                                   Day(3, 20), false);
+         }},
+        {"another day", [&] { m_clock.Set(EncodeDateTime(2024, 3, 5, 10, 0, 0)); }},
+        {"elapsed time", [&] { m_chart.Display().SetShowElapsedTime(true); }},
+        {"one paint pass", [&] { m_chart.Display().SetStandardPaintMode(true); }},
+        {"rows scrolled", [&] { m_chart.ScrollRows(2); }},
+        {"zoomed", [&] { m_chart.Zoom().ZoomOut(); }},
+    };
+    for (const auto &[name, change] : changes) {
+        Paint();
+        m_chart.PaintBox()->PaintToImage();
+        const QImage before = m_chart.PaintBox()->PaintToImage().copy();
+        ASSERT_TRUE(m_chart.Painter().BackgroundCopied()) << name;
+        change();
+        const KeptAndFresh painted = PaintKeptAndFresh(m_chart);
+        EXPECT_TRUE(painted.Kept == painted.Fresh) << name;
+        EXPECT_FALSE(painted.Kept == before) << name;
+    }
 }

@@ -269,15 +269,26 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
 // so a plain value of a later row read before that value is formatted text from the first read
 // on, and one of an earlier row stays plain.
 // The same in a 1.0 or 2.0 plan, whose bar sections name no layer: its save is a 3.0 plan.
+// Two sections of one row of a 2.0 plan give two bars, and the second is moved to a free row
+// after the last: saved there, after the first formatted value, it is formatted text too.
 TEST_F(PlanReadSaveTest, PlainValuesSavedAfterTheFirstFormattedValueAreFormattedFromTheFirstRead)
 {
-    for (const char *version : {"3.0", "2.0", "1.0"}) {
-        SCOPED_TRACE(version);
-        const QByteArray layer = QByteArray(version) == "3.0" ? "_0" : "";
-        const QString first = planroundtrip::Text(FirstSave(
-            Plan(version, "[Item3" + layer + "]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
-                          "[Item1" + layer + "]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
-                          "[Item2" + layer + "]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n")));
+    const auto bar = [](const QByteArray &section, const char *value) {
+        return "[" + section + "]\r\nSpalte1=" + value + "\r\nBalkenTyp=5\r\n\r\n";
+    };
+    const char *const zwei = "{\\rtf1\\ansi Zwei\\par}";
+    const struct {
+        const char *version;
+        QByteArray sections;
+    } cases[] = {
+        {"3.0", bar("Item3_0", "Drei") + bar("Item1_0", "Eins") + bar("Item2_0", zwei)},
+        {"2.0", bar("Item3", "Drei") + bar("Item1", "Eins") + bar("Item2", zwei)},
+        {"1.0", bar("Item3", "Drei") + bar("Item1", "Eins") + bar("Item2", zwei)},
+        {"2.0", bar("Item1", "Eins") + bar("Item1", "Drei") + bar("Item2", zwei)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sections.toStdString());
+        const QString first = planroundtrip::Text(FirstSave(Plan(c.version, c.sections)));
         EXPECT_TRUE(first.contains(QStringLiteral("[Item1_0]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n")))
             << first.toStdString();
         EXPECT_TRUE(first.contains(QStringLiteral("[Item2_0]\r\nInit=1\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\n")));
@@ -750,3 +761,4 @@ TEST_F(PlanReadSaveTest, APlanIsReadWithTheLayerItNamesActiveElseItsFirst)
         }
     }
 }
+

@@ -260,7 +260,7 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
     }
     files.sort();
     // A wrong folder finds nothing and would pass.
-    ASSERT_GE(files.size(), 32);
+    ASSERT_GE(files.size(), 33);
     for (const QString &file : files)
         ExpectSameSavesFromTheFirstOn(file);
 }
@@ -762,3 +762,30 @@ TEST_F(PlanReadSaveTest, APlanIsReadWithTheLayerItNamesActiveElseItsFirst)
     }
 }
 
+// A group whose members lie beyond the plan's days counts no duration in their span: a group
+// without duration is a standard bar with members, made their group anew, which ties it to the
+// bars of its row on the other layers and drops its own links. The first read does so already,
+// as every later read of its save does.
+TEST_F(PlanReadSaveTest, AGroupBeyondThePlansDaysIsMadeAGroupAnewFromTheFirstRead)
+{
+    const QByteArray member = "DTBalkenVom=43836,3333333333\r\nDTBalkenBis=43837,7083333333\r\nBalkenDauer=2\r\n"
+                              "BalkenDauerMin=960\r\nBalkenDauerTyp=0\r\nBalkenTyp=0\r\n";
+    const QString first = planroundtrip::Text(FirstSave(
+        "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+        "[Projektkopf]\r\nDatumVon=01.01.1900\r\nDatumBis=30.12.1999\r\nZeilenZehler=3\r\n\r\n"
+        "[Layer0]\r\nName=Bau\r\nCategory=0\r\n\r\n[Layer1]\r\nName=Ist\r\nCategory=0\r\n\r\n"
+        "[Item1_0]\r\nSpalte1=Gruppe\r\nDTBalkenVom=43836,3333333333\r\nDTBalkenBis=43840,7083333333\r\n"
+        "BalkenDauer=5\r\nBalkenDauerTyp=6\r\nBalkenTyp=1\r\n\r\n"
+        "[Item2_0]\r\nSpalte1=Glied\r\nSammelBalken=1\r\n" + member + "\r\n"
+        "[Item1_1]\r\nSpalte1=Zeile\r\n" + member + "\r\n"));
+    const auto section = [&first](const char *name) {
+        const qsizetype at = first.indexOf(QLatin1String(name));
+        return at < 0 ? QString() : first.mid(at, first.indexOf(QStringLiteral("\r\n\r\n"), at) - at);
+    };
+    const QString group = section("[Item1_0]");
+    EXPECT_TRUE(group.contains(QStringLiteral("\r\nBalkenDauer=0\r\n"))) << group.toStdString();
+    EXPECT_TRUE(group.contains(QStringLiteral("\r\nBalkenTyp=1\r\n")));
+    EXPECT_TRUE(group.contains(QStringLiteral("\r\nBalkenKinderRow=1\r\nBalkenKinderLayer=1\r\n")));
+    EXPECT_TRUE(section("[Item1_1]").contains(QStringLiteral("\r\nBalkenKinderRow=1\r\nBalkenKinderLayer=0\r\n")))
+        << section("[Item1_1]").toStdString();
+}

@@ -789,3 +789,24 @@ TEST_F(PlanReadSaveTest, AGroupBeyondThePlansDaysIsMadeAGroupAnewFromTheFirstRea
     EXPECT_TRUE(section("[Item1_1]").contains(QStringLiteral("\r\nBalkenKinderRow=1\r\nBalkenKinderLayer=0\r\n")))
         << section("[Item1_1]").toStdString();
 }
+
+// Values of an older plan that its read turned formatted keep their texts in a 2.0 save, which
+// holds no formatted text: their plain text stands in, also where no window has shown them.
+TEST_F(PlanReadSaveTest, ValuesTurnedFormattedKeepTheirTextsInA20Save)
+{
+    for (const char *version : {"2.0", "1.0"}) {
+        SCOPED_TRACE(version);
+        SaveFaultsClock clock;
+        TKX_ClockScope scope(&clock);
+        auto document = planfiletest::NewDocument();
+        TKX_PlanFileReader(*document)
+            .ReadPlanBytes(Plan(version, "[Item3]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
+                                         "[Item1]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
+                                         "[Item2]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n"));
+        const QString saved = planroundtrip::Text(
+            TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), true));
+        for (const char *line : {"[Item1]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n",
+                                 "[Item2]\r\nInit=1\r\nSpalte1=Zwei\r\n", "[Item3]\r\nInit=1\r\nSpalte1=Drei\r\n"})
+            EXPECT_TRUE(saved.contains(QString::fromLatin1(line))) << line << "\n" << saved.toStdString();
+    }
+}

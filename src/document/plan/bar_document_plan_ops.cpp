@@ -134,6 +134,18 @@ void TKX_BarDocument::Recalculate(bool fromFile)
         // Groups that took their children's span, each once, in the order they were first met.
         std::vector<TKX_BarNode *> taken;
         std::unordered_set<const TKX_BarNode *> takenOnce;
+        // A standard bar with members becomes their group: as a new group it has no links of its
+        // own and is tied to the bars of its row on the other layers. Its dates are set through
+        // the setters, so that it counts its duration and writes it into its columns; the members
+        // stay where they are.
+        const auto makeGroup = [&layer](TKX_BarNode &bar) {
+            bar.SetBarStyle(bkGroup);
+            const bool collectMove = layer.CollectMove;
+            layer.CollectMove = false;
+            bar.TakeDatesFromChildren();
+            layer.CollectMove = collectMove;
+            bar.SetExpand(true);
+        };
         for (TKX_BarNode *bar : bars) {
             // A parent below its child: the hierarchy is repaired.
             items.ChildBars(bar, children);
@@ -161,14 +173,7 @@ void TKX_BarDocument::Recalculate(bool fromFile)
                 if (hasDays && bar->StartDate != 0 && bar->EndDate != 0)
                     bar->DurationMinutes = days->CountWorkMinutes(bar->DurationType, bar->StartDate, bar->EndDate);
             } else if (bar->Kind == bkStandard && hasChildren) {
-                bar->SetBarStyle(bkGroup);
-                // Through the setters, so that the new group counts its duration and writes
-                // it into its columns; the children stay where they are.
-                const bool collectMove = layer.CollectMove;
-                layer.CollectMove = false;
-                bar->TakeDatesFromChildren();
-                layer.CollectMove = collectMove;
-                bar->SetExpand(true);
+                makeGroup(*bar);
             }
 
             // Set again, the end counts the bar's duration; an end the days do not reach (a frame
@@ -294,6 +299,17 @@ void TKX_BarDocument::Recalculate(bool fromFile)
             if (group->DurationMinutes != minutes)
                 TKX_ValueServices::UpdateBarFieldTexts(*group, formats);
         }
+        // A group that has no duration in the span it took last (days the plan does not have) is
+        // a standard bar with members, made their group anew, as the next read of the plan makes
+        // it: it was still counted a group above, with the duration it was read with.
+        for (TKX_BarNode *group : taken)
+            if ((group->Kind == bkGroup || group->Kind == bkMulti) && group->Duration == 0 &&
+                (group->StartDate != 0 || group->EndDate != 0)) {
+                group->SetBarStyle(bkStandard);
+                makeGroup(*group);
+                countMinutes(*group);
+                TKX_ValueServices::UpdateBarFieldTexts(*group, formats);
+            }
         // A group whose members have no dates took none from them: with nothing to span it is an
         // undated entry, as a bar met without dates above, and its members stay below it. Saved
         // so, it reads back so.

@@ -386,7 +386,6 @@ void TKX_PlanFileReader::FinishReading()
     for (const auto &make : m_heldLinks)
         make();
     m_heldLinks.clear();
-    FormatValuesAfterTurn();
     // Parents were written directly while reading.
     for (const auto &layer : d.Layers())
         layer->Bars().HierarchyChanged();
@@ -398,6 +397,9 @@ void TKX_PlanFileReader::FinishReading()
     for (const RowRef &ref : m_refs.unterlageParents)
         ref.bar->StoreUnterlageParent(MainBarOf(ref.layer, ref.row));
     d.Recalculate(true);
+    // Once the recalculation has given every bar the row it is saved in (bars of one row move to
+    // free rows of their own).
+    FormatValuesAfterTurn();
     // Plans of the SiGe and Unterlage profiles group their bars by the values of their columns,
     // also where no chart shows the plan.
     d.UpdateUnterGrouping();

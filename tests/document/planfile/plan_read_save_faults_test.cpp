@@ -260,7 +260,7 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
     }
     files.sort();
     // A wrong folder finds nothing and would pass.
-    ASSERT_GE(files.size(), 32);
+    ASSERT_GE(files.size(), 33);
     for (const QString &file : files)
         ExpectSameSavesFromTheFirstOn(file);
 }
@@ -269,15 +269,26 @@ TEST_F(PlanReadSaveTest, EveryReplayedPlanReproducerSavesTheSameBytesFromTheFirs
 // so a plain value of a later row read before that value is formatted text from the first read
 // on, and one of an earlier row stays plain.
 // The same in a 1.0 or 2.0 plan, whose bar sections name no layer: its save is a 3.0 plan.
+// Two sections of one row of a 2.0 plan give two bars, and the second is moved to a free row
+// after the last: saved there, after the first formatted value, it is formatted text too.
 TEST_F(PlanReadSaveTest, PlainValuesSavedAfterTheFirstFormattedValueAreFormattedFromTheFirstRead)
 {
-    for (const char *version : {"3.0", "2.0", "1.0"}) {
-        SCOPED_TRACE(version);
-        const QByteArray layer = QByteArray(version) == "3.0" ? "_0" : "";
-        const QString first = planroundtrip::Text(FirstSave(
-            Plan(version, "[Item3" + layer + "]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
-                          "[Item1" + layer + "]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
-                          "[Item2" + layer + "]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n")));
+    const auto bar = [](const QByteArray &section, const char *value) {
+        return "[" + section + "]\r\nSpalte1=" + value + "\r\nBalkenTyp=5\r\n\r\n";
+    };
+    const char *const zwei = "{\\rtf1\\ansi Zwei\\par}";
+    const struct {
+        const char *version;
+        QByteArray sections;
+    } cases[] = {
+        {"3.0", bar("Item3_0", "Drei") + bar("Item1_0", "Eins") + bar("Item2_0", zwei)},
+        {"2.0", bar("Item3", "Drei") + bar("Item1", "Eins") + bar("Item2", zwei)},
+        {"1.0", bar("Item3", "Drei") + bar("Item1", "Eins") + bar("Item2", zwei)},
+        {"2.0", bar("Item1", "Eins") + bar("Item1", "Drei") + bar("Item2", zwei)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sections.toStdString());
+        const QString first = planroundtrip::Text(FirstSave(Plan(c.version, c.sections)));
         EXPECT_TRUE(first.contains(QStringLiteral("[Item1_0]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n")))
             << first.toStdString();
         EXPECT_TRUE(first.contains(QStringLiteral("[Item2_0]\r\nInit=1\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\n")));
@@ -748,5 +759,54 @@ TEST_F(PlanReadSaveTest, APlanIsReadWithTheLayerItNamesActiveElseItsFirst)
         if (c.plan.contains("Version=3.0")) {
             EXPECT_TRUE(first.contains("\r\nACTIVELAYER=" + QByteArray::number(c.active) + "\r\n"));
         }
+    }
+}
+
+// A group whose members lie beyond the plan's days counts no duration in their span: a group
+// without duration is a standard bar with members, made their group anew, which ties it to the
+// bars of its row on the other layers and drops its own links. The first read does so already,
+// as every later read of its save does.
+TEST_F(PlanReadSaveTest, AGroupBeyondThePlansDaysIsMadeAGroupAnewFromTheFirstRead)
+{
+    const QByteArray member = "DTBalkenVom=43836,3333333333\r\nDTBalkenBis=43837,7083333333\r\nBalkenDauer=2\r\n"
+                              "BalkenDauerMin=960\r\nBalkenDauerTyp=0\r\nBalkenTyp=0\r\n";
+    const QString first = planroundtrip::Text(FirstSave(
+        "[System]\r\nType=Brentwick Korvina\r\nVersion=3.0\r\n\r\n"
+        "[Projektkopf]\r\nDatumVon=01.01.1900\r\nDatumBis=30.12.1999\r\nZeilenZehler=3\r\n\r\n"
+        "[Layer0]\r\nName=Bau\r\nCategory=0\r\n\r\n[Layer1]\r\nName=Ist\r\nCategory=0\r\n\r\n"
+        "[Item1_0]\r\nSpalte1=Gruppe\r\nDTBalkenVom=43836,3333333333\r\nDTBalkenBis=43840,7083333333\r\n"
+        "BalkenDauer=5\r\nBalkenDauerTyp=6\r\nBalkenTyp=1\r\n\r\n"
+        "[Item2_0]\r\nSpalte1=Glied\r\nSammelBalken=1\r\n" + member + "\r\n"
+        "[Item1_1]\r\nSpalte1=Zeile\r\n" + member + "\r\n"));
+    const auto section = [&first](const char *name) {
+        const qsizetype at = first.indexOf(QLatin1String(name));
+        return at < 0 ? QString() : first.mid(at, first.indexOf(QStringLiteral("\r\n\r\n"), at) - at);
+    };
+    const QString group = section("[Item1_0]");
+    EXPECT_TRUE(group.contains(QStringLiteral("\r\nBalkenDauer=0\r\n"))) << group.toStdString();
+    EXPECT_TRUE(group.contains(QStringLiteral("\r\nBalkenTyp=1\r\n")));
+    EXPECT_TRUE(group.contains(QStringLiteral("\r\nBalkenKinderRow=1\r\nBalkenKinderLayer=1\r\n")));
+    EXPECT_TRUE(section("[Item1_1]").contains(QStringLiteral("\r\nBalkenKinderRow=1\r\nBalkenKinderLayer=0\r\n")))
+        << section("[Item1_1]").toStdString();
+}
+
+// Values of an older plan that its read turned formatted keep their texts in a 2.0 save, which
+// holds no formatted text: their plain text stands in, also where no window has shown them.
+TEST_F(PlanReadSaveTest, ValuesTurnedFormattedKeepTheirTextsInA20Save)
+{
+    for (const char *version : {"2.0", "1.0"}) {
+        SCOPED_TRACE(version);
+        SaveFaultsClock clock;
+        TKX_ClockScope scope(&clock);
+        auto document = planfiletest::NewDocument();
+        TKX_PlanFileReader(*document)
+            .ReadPlanBytes(Plan(version, "[Item3]\r\nSpalte1=Drei\r\nBalkenTyp=5\r\n\r\n"
+                                         "[Item1]\r\nSpalte1=Eins\r\nBalkenTyp=5\r\n\r\n"
+                                         "[Item2]\r\nSpalte1={\\rtf1\\ansi Zwei\\par}\r\nBalkenTyp=5\r\n\r\n"));
+        const QString saved = planroundtrip::Text(
+            TKX_PlanFileWriter(*document).WritePlanBytes(QString::fromLatin1(kPlanType), true));
+        for (const char *line : {"[Item1]\r\nInit=1\r\nSpalte1=Eins{FONT ;Arial;8;0;}\r\n",
+                                 "[Item2]\r\nInit=1\r\nSpalte1=Zwei\r\n", "[Item3]\r\nInit=1\r\nSpalte1=Drei\r\n"})
+            EXPECT_TRUE(saved.contains(QString::fromLatin1(line))) << line << "\n" << saved.toStdString();
     }
 }

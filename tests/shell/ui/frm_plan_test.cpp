@@ -287,6 +287,31 @@ TEST_F(PlanWindowTest, SavingAsVersion3And2RoundTrips)
     }
 }
 
+// Values of a 2.0 plan that its read turned formatted keep their texts when the window saves the
+// plan as 2.0 again, which holds no formatted text.
+TEST_F(PlanWindowTest, SavingA20PlanAs20KeepsTheTextsOfItsFormattedValues)
+{
+    TfrmHaupt &main = Start();
+    const QString file = m_plans + QStringLiteral("/alt20.kvd");
+    ASSERT_TRUE(WriteTextFileLines(
+        file, {QStringLiteral("[System]"), QStringLiteral("Type=Brentwick Korvina"), QStringLiteral("Version=2.0"),
+               QString(), QStringLiteral("[Projektkopf]"), QStringLiteral("DatumVon=01.03.2024"),
+               QStringLiteral("DatumBis=28.06.2024"), QStringLiteral("ProfilDatei=ZIVIZAV.KVF"), QString(),
+               QStringLiteral("[Item3]"), QStringLiteral("Spalte2=Drei"), QStringLiteral("BalkenTyp=5"), QString(),
+               QStringLiteral("[Item1]"), QStringLiteral("Spalte2=Eins"), QStringLiteral("BalkenTyp=5"), QString(),
+               QStringLiteral("[Item2]"), QStringLiteral("Spalte2={\\rtf1\\ansi Zwei\\par}"),
+               QStringLiteral("BalkenTyp=5"), QString()}));
+    main.OpenDocumentFile(file);
+    ASSERT_NE(main.CurrentPlanForm(), nullptr);
+    m_saveName = m_plans + QStringLiteral("/kopie20.kvd");
+    m_saveFilter = 2;
+    main.acFileSaveAs->trigger();
+    const QString saved = ReadTextFile(m_saveName).value_or(QString());
+    for (const char *line : {"[Item1]\r\nInit=1\r\nSpalte2=Eins", "[Item2]\r\nInit=1\r\nSpalte2=Zwei\r\n",
+                             "[Item3]\r\nInit=1\r\nSpalte2=Drei\r\n"})
+        EXPECT_TRUE(saved.contains(QString::fromLatin1(line))) << line << "\n" << saved.toStdString();
+}
+
 TEST_F(PlanWindowTest, ClosingAChangedPlanAsksAndCancelKeepsItOpen)
 {
     TfrmHaupt &main = Start();

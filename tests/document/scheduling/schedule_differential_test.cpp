@@ -6,6 +6,8 @@
 
 #include "document/support/wide_frame_fixture.h"
 
+#include "document/plan/calendar_layer.h"
+#include "document/scheduling/selection_move.h"
 #include "foundation/date_format.h"
 
 
@@ -303,3 +305,28 @@ TEST_F(ScheduleDifferentialTest, RecalculatingALoadedPlanGivesTheForwardPass)
 }
 
 } // namespace
+
+// The first activity moved three working days later and back as the chart moves the selected
+// bars: every bar stands again where its links put it, each group over its members. (A group
+// that took its span after each member moved kept the end its members had left behind, and
+// pushed its successors after it.)
+TEST_F(ScheduleDifferentialTest, MovingTheFirstActivityLaterAndBackGivesTheForwardPass)
+{
+    for (unsigned seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        StartAfresh();
+        const Network network = RandomNetwork(seed, kActivities);
+        const std::vector<TKX_BarNode *> bars = AddBars(network);
+        for (const Link &link : network.links)
+            TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, false)
+                ->SetWaitTime(link.wait);
+        TKX_CalendarLayer &layer = *bars.front()->GetLayer();
+        const TDateTime home = bars.front()->StartDate;
+        bars.front()->SetSelected(true);
+        const TDateTime later = WorkingDay(network.activities.front().first + 3);
+        ASSERT_NE(MoveSelectionTo(layer, later), 0);
+        ASSERT_EQ(std::floor(bars.front()->StartDate), later);
+        ASSERT_NE(MoveSelectionTo(layer, home), 0);
+        ExpectDates(network, bars, "later and back");
+    }
+}

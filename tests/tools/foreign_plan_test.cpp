@@ -8,7 +8,6 @@
 #include "calendar/day_list.h"
 #include "common/test_support.h"
 #include "document/bars/bar_node.h"
-#include "document/bars/bar_node_items.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -20,12 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QHash>
 
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace
@@ -162,62 +157,4 @@ TEST(ForeignPlan, MovingTheHeadOfItsLargestTreeLaterAndBackPlacesEveryBarAsItsLi
     expectPlaced({}, "back");
     // The groups' own dates are back too.
     EXPECT_EQ(AllDates(document), before);
-}
-
-namespace
-{
-
-// The plan of the given size, its head moved a working day later and back; the plan written
-// after each move. With `held`, each move holds the group spans, as a move of the selected
-// bars does.
-QList<QByteArray> MovedLaterAndBack(int bars, bool held)
-{
-    ExamplePlans::TickingClock clock(EncodeDateTime(2025, 2, 3, 9, 0, 0));
-    TKX_ClockScope scope(&clock);
-    TKX_BarDocument document;
-    if (!ExamplePlans::Prepare(document, QDir(testsupport::programDataDir() + QStringLiteral("/SysData")).absolutePath(),
-                               2025, 36))
-        return {};
-    ExamplePlans::BuildForeignPlan(document, bars);
-    TKX_CalendarLayer &layer = *document.Layers().GetItem(0);
-    TKX_BarNode *head = nullptr;
-    for (const auto &bar : layer.Bars())
-        if (!head && !bar->OutLinks.empty())
-            head = bar.get();
-    if (!head)
-        return {};
-    const TDateTime home = head->StartDate;
-    const TDateTime later = document.DayList()->NextWorkingDayOrLast(true, 1, home);
-    QTemporaryDir folder;
-    QList<QByteArray> written;
-    for (const auto &[date, direction] :
-         {std::pair{later, TKX_MoveDirection::Later}, std::pair{home, TKX_MoveDirection::Earlier}}) {
-        {
-            std::optional<TKX_GroupSpansHeld> spans;
-            if (held)
-                spans.emplace(layer.Bars());
-            head->MoveWithSuccessors({.Date = date, .Direction = direction});
-        }
-        const QString file = folder.filePath(QStringLiteral("plan.bpl"));
-        QFile saved(file);
-        if (!ExamplePlans::Save(document, file) || !saved.open(QIODevice::ReadOnly))
-            return {};
-        written.append(saved.readAll());
-    }
-    return written;
-}
-
-} // namespace
-
-// The groups of the tree take their spans once, after all their members moved, instead of after
-// each member: the plan comes out the same to the byte, groups, durations and values included.
-TEST(ForeignPlan, AMoveWithTheGroupSpansHeldWritesThePlanAsAMoveWithout)
-{
-    const QList<QByteArray> each = MovedLaterAndBack(2000, false);
-    const QList<QByteArray> once = MovedLaterAndBack(2000, true);
-    ASSERT_EQ(each.size(), 2);
-    ASSERT_EQ(once.size(), 2);
-    EXPECT_NE(each[0], each[1]);
-    EXPECT_TRUE(each[0] == once[0]) << "later";
-    EXPECT_TRUE(each[1] == once[1]) << "back";
 }

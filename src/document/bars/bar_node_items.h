@@ -229,11 +229,13 @@ public:
 
     // ---- group spans held while several bars move as one ---------------------------------------
     // A group takes the span of its members after each member's date change: while many of its
-    // members move in one action, that is one walk over the whole group for every member moved.
-    // While a hold is open, a group that nothing but its members' dates reach (no links, no
-    // coordination bar, not itself moving or selected) is noted instead and takes its span
-    // once, when the outermost hold ends. Nothing reads such a group's dates in between, so it
-    // ends with the dates, durations and values it would have had.
+    // members move in one action (a move with successors, a move of the selected bars), that is
+    // one walk over the whole group for every member moved, and each of those steps sets the
+    // group's dates (and checks the layer's links) while its members stand half moved, which
+    // can leave it an end its members no longer give it and its successors late. While a hold
+    // is open, a group that nothing but its members' dates reach (no links, no coordination
+    // bar, not itself moving or selected) is noted instead and takes its span once, when the
+    // outermost hold ends, from where all its members stand.
     void HoldGroupSpans() { ++m_groupSpansHeld; }
     void ReleaseGroupSpans();
     // Forgets the groups noted so far (the hold stays open).

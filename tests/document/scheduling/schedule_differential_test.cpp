@@ -15,6 +15,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -306,27 +307,35 @@ TEST_F(ScheduleDifferentialTest, RecalculatingALoadedPlanGivesTheForwardPass)
 
 } // namespace
 
-// The first activity moved three working days later and back as the chart moves the selected
-// bars: every bar stands again where its links put it, each group over its members. (A group
-// that took its span after each member moved kept the end its members had left behind, and
-// pushed its successors after it.)
+// The first activity moved three working days later and back, as the chart moves the selected
+// bars and by the bar's own move: every bar stands again where its links put it, each group over
+// its members. (A group that took its span after each member moved could keep an end its
+// members no longer gave it, and its successors stayed three days late.)
 TEST_F(ScheduleDifferentialTest, MovingTheFirstActivityLaterAndBackGivesTheForwardPass)
 {
-    for (unsigned seed : kSeeds) {
-        SCOPED_TRACE(seed);
-        StartAfresh();
-        const Network network = RandomNetwork(seed, kActivities);
-        const std::vector<TKX_BarNode *> bars = AddBars(network);
-        for (const Link &link : network.links)
-            TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, false)
-                ->SetWaitTime(link.wait);
-        TKX_CalendarLayer &layer = *bars.front()->GetLayer();
-        const TDateTime home = bars.front()->StartDate;
-        bars.front()->SetSelected(true);
-        const TDateTime later = WorkingDay(network.activities.front().first + 3);
-        ASSERT_NE(MoveSelectionTo(layer, later), 0);
-        ASSERT_EQ(std::floor(bars.front()->StartDate), later);
-        ASSERT_NE(MoveSelectionTo(layer, home), 0);
-        ExpectDates(network, bars, "later and back");
+    for (const bool selected : {true, false}) {
+        for (unsigned seed : kSeeds) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (selected ? ", selected" : ", own move"));
+            StartAfresh();
+            const Network network = RandomNetwork(seed, kActivities);
+            const std::vector<TKX_BarNode *> bars = AddBars(network);
+            for (const Link &link : network.links)
+                TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, false)
+                    ->SetWaitTime(link.wait);
+            TKX_BarNode &head = *bars.front();
+            TKX_CalendarLayer &layer = *head.GetLayer();
+            const TDateTime home = head.StartDate;
+            const TDateTime later = WorkingDay(network.activities.front().first + 3);
+            head.SetSelected(selected);
+            for (const auto &[date, direction] :
+                 {std::pair{later, TKX_MoveDirection::Later}, std::pair{home, TKX_MoveDirection::Earlier}}) {
+                if (selected)
+                    ASSERT_NE(MoveSelectionTo(layer, date), 0);
+                else
+                    head.MoveWithSuccessors({.Date = date, .Direction = direction});
+                ASSERT_EQ(std::floor(head.StartDate), std::floor(date));
+            }
+            ExpectDates(network, bars, "later and back");
+        }
     }
 }

@@ -221,6 +221,7 @@ void TKX_BarNode::UntieFromOthers()
         m_collection->CurrentBar = nullptr;
     if (!clearing) {
         m_collection->ForgetJournalOf(this);
+        m_collection->ForgetHeldGroup(this);
         m_collection->UnregisterSerial(this, m_serial);
     }
     if (document)

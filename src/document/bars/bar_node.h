@@ -299,6 +299,9 @@ public:
     // A group takes the earliest start and the latest end of its children through the setters,
     // without moving the children (its end is set anew, so that its durations are counted).
     void TakeDatesFromChildren();
+    // A group whose members moved while its span was held (TKX_GroupSpansHeld) takes it now, as
+    // after its last member's start and end changed.
+    void TakeSpanOfMovedMembers();
     int CountDuration(TKX_DurationType durationType) const;
     int CountDurationMinutes(TKX_DurationType durationType) const;
     void SetDuration(int days);
@@ -573,6 +576,8 @@ private:
     void DatesRestored();
     void RepaintPredecessors();
     void ReapplyParentDates(TKX_BarNode *parent, bool refreshCells);
+    // The parent takes its end again after this member's end changed.
+    void ReapplyParentEnd(TKX_BarNode &parent);
     // What the date rules need to know of the bar and its plan.
     TKX_DateSituation DateSituation(const TKX_DayList &days) const;
     // Stores a duration setter's numbers and moves the dates as it decided.

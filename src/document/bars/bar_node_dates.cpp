@@ -169,6 +169,32 @@ void TKX_BarNode::ReapplyParentDates(TKX_BarNode *parent, bool refreshCells)
         document->Chart().Table().UpdateBarCells(parent);
 }
 
+void TKX_BarNode::ReapplyParentEnd(TKX_BarNode &parent)
+{
+    const bool ownPropagate = Propagate;
+    const bool parentPropagate = parent.Propagate;
+    Propagate = true;
+    parent.Propagate = true;
+    {
+        MoveInProgressOff checked(Links());
+        // Journaled before its end is cleared, so that a change taken back gives it back the
+        // end it had, not the cleared one.
+        parent.Journal();
+        parent.ClearField(QStringLiteral("FDatumEnde"));
+        parent.SetEndDate(m_collection->ChildrenEnd(&parent));
+    }
+    parent.Propagate = parentPropagate;
+    Propagate = ownPropagate;
+}
+
+void TKX_BarNode::TakeSpanOfMovedMembers()
+{
+    if (!GetLayer())
+        return;
+    ReapplyParentDates(this, true);
+    ReapplyParentEnd(*this);
+}
+
 // ---- deciding and asking --------------------------------------------------------------------
 
 TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
@@ -292,7 +318,8 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
         RepaintPredecessors();
 
         if (GroupFollows(*this, m_collection->Count())) {
-            ReapplyParentDates(ParentBar, true);
+            if (!m_collection->DeferGroupSpan(ParentBar))
+                ReapplyParentDates(ParentBar, true);
             if (Expand && document)
                 document->Chart().Table().UpdateBarCells(this);
         }
@@ -435,22 +462,8 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
         }
         if (!loading && Propagate)
             FireBarChange(bctEnd);
-        if (layer && GroupFollows(*this, m_collection->Count())) {
-            const bool ownPropagate = Propagate;
-            const bool parentPropagate = ParentBar->Propagate;
-            Propagate = true;
-            ParentBar->Propagate = true;
-            {
-                MoveInProgressOff checked(Links());
-                // Journaled before its end is cleared, so that a change taken back gives it
-                // back the end it had, not the cleared one.
-                ParentBar->Journal();
-                ParentBar->ClearField(QStringLiteral("FDatumEnde"));
-                ParentBar->SetEndDate(m_collection->ChildrenEnd(ParentBar));
-            }
-            ParentBar->Propagate = parentPropagate;
-            Propagate = ownPropagate;
-        }
+        if (layer && GroupFollows(*this, m_collection->Count()) && !m_collection->DeferGroupSpan(ParentBar))
+            ReapplyParentEnd(*ParentBar);
         if (CoordinationBar && layer) {
             if (m_collection->Contains(CoordinationBar)) {
                 TKX_BarNode *coordination = CoordinationBar;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 namespace
@@ -169,6 +170,7 @@ void TKX_BarNodeItems::ClearBars(bool releaseLater)
     m_serials.clear();
     m_serialRun.Clear();
     m_serialSearch.valid = false;
+    m_heldGroups.clear();
     std::vector<quint32>().swap(m_childSlots);
     m_memberLists.clear();
     m_memberListsUsed = 0;
@@ -439,6 +441,39 @@ void TKX_BarNodeItems::RestoreJournal()
         state.bar->DatesRestored();
 }
 
+// ---- group spans held -----------------------------------------------------------------------
+
+bool TKX_BarNodeItems::DeferGroupSpan(TKX_BarNode *group)
+{
+    // Only a group whose dates nothing else reads while its members move: its links would place
+    // its successors, a coordination bar would take its dates, a group that moves or asks the
+    // user itself must stand where its members put it at each step.
+    if (m_groupSpansHeld == 0 || !group || group->Kind != bkGroup || IndexOfBar(group) < 0 ||
+        !group->InLinks.empty() || !group->OutLinks.empty() || group->CoordinationBar || group->Selected ||
+        !group->Propagate || group->InGroupMove || group->AskUser)
+        return false;
+    if (std::find(m_heldGroups.begin(), m_heldGroups.end(), group) == m_heldGroups.end())
+        m_heldGroups.push_back(group);
+    return true;
+}
+
+void TKX_BarNodeItems::ForgetHeldGroup(const TKX_BarNode *bar)
+{
+    m_heldGroups.erase(std::remove(m_heldGroups.begin(), m_heldGroups.end(), bar), m_heldGroups.end());
+}
+
+void TKX_BarNodeItems::ReleaseGroupSpans()
+{
+    if (m_groupSpansHeld == 0 || --m_groupSpansHeld > 0)
+        return;
+    // A group taking its span may move its own group in turn: that one takes its span at once.
+    while (!m_heldGroups.empty()) {
+        TKX_BarNode *group = m_heldGroups.front();
+        m_heldGroups.erase(m_heldGroups.begin());
+        group->TakeSpanOfMovedMembers();
+    }
+}
+
 // ---- hit test -------------------------------------------------------------------------------
 
 namespace
@@ -685,6 +720,11 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
     // A member the move carries asks for its group's cells each time: every row is written
     // once, when all have moved (after the checks below).
     TKX_BarCellsHeld cells(chart.Table(), rowOffset == 0);
+    // The same for its group's span when only dates move: a group of many moved members takes
+    // it once, after the successors outside the selection followed.
+    std::optional<TKX_GroupSpansHeld> spans;
+    if (rowOffset == 0)
+        spans.emplace(*this);
     // The selected bars move by the same days each, not once more through the links among
     // them; their successors outside the selection follow once all have moved.
     TKX_LinkChecksHeld held(*document, true);
@@ -787,6 +827,8 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
         bar->Selected = true;
     }
     held.Release();
+    if (spans)
+        spans->Release();
     if (result.IsDone())
         result = LinkServices().Result();
     // The refusal ends with this action: it is answered as the result.

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -226,6 +227,25 @@ public:
     // Puts every recorded bar back to its recorded dates (the journal stays open, emptied).
     void RestoreJournal();
 
+    // ---- group spans held while several bars move as one ---------------------------------------
+    // A group takes the span of its members after each member's date change: while many of its
+    // members move in one action (a move with successors, a move of the selected bars), that is
+    // one walk over the whole group for every member moved, and each of those steps sets the
+    // group's dates (and checks the layer's links) while its members stand half moved, which
+    // can leave it an end its members no longer give it and its successors late. While a hold
+    // is open, a group that nothing but its members' dates reach (no links, no coordination
+    // bar, not itself moving or selected) is noted instead and takes its span once, when the
+    // outermost hold ends, from where all its members stand.
+    void HoldGroupSpans() { ++m_groupSpansHeld; }
+    void ReleaseGroupSpans();
+    // Forgets the groups noted so far (the hold stays open).
+    void DropGroupSpans() { m_heldGroups.clear(); }
+    // Notes the group for the end of the hold: false when no hold is open or the group must
+    // take its span at once.
+    bool DeferGroupSpan(TKX_BarNode *group);
+    // A bar that goes is no longer noted.
+    void ForgetHeldGroup(const TKX_BarNode *bar);
+
 private:
     friend class TKX_BarNode;
     struct DateState {
@@ -296,6 +316,39 @@ private:
     int m_journalLinked = 0;
     std::vector<DateState> m_journal;
     TKX_AddressTable<bool> m_journaled; // the bars in m_journal
+    int m_groupSpansHeld = 0;
+    std::vector<TKX_BarNode *> m_heldGroups; // in the order they were first noted
+};
+
+// Holds the group spans of a collection for the time of a scope (see HoldGroupSpans).
+class TKX_GroupSpansHeld
+{
+public:
+    explicit TKX_GroupSpansHeld(TKX_BarNodeItems &items) : m_items(items), m_exceptions(std::uncaught_exceptions())
+    {
+        m_items.HoldGroupSpans();
+    }
+    // A hold that ends by an exception drops what it noted: the action failed.
+    ~TKX_GroupSpansHeld()
+    {
+        if (std::uncaught_exceptions() > m_exceptions && !m_released)
+            m_items.DropGroupSpans();
+        Release();
+    }
+    TKX_GroupSpansHeld(const TKX_GroupSpansHeld &) = delete;
+    TKX_GroupSpansHeld &operator=(const TKX_GroupSpansHeld &) = delete;
+    // Ends the hold before the scope does (once).
+    void Release()
+    {
+        if (!m_released)
+            m_items.ReleaseGroupSpans();
+        m_released = true;
+    }
+
+private:
+    TKX_BarNodeItems &m_items;
+    int m_exceptions;
+    bool m_released = false;
 };
 
 // Opens the collection's journal of date changes for the time of one setter call (journals

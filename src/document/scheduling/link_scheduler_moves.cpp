@@ -72,6 +72,10 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     Operation operation(scheduler, Operation::Afresh);
     if (IsRefused())
         return {Result(), 0};
+    // The groups of the bars the move carries take their spans once, when all have moved.
+    std::optional<TKX_GroupSpansHeld> spans;
+    if (m_moveDepth == 0)
+        spans.emplace(bar.Collection());
     TKX_ScheduleOperation &state = operation.State();
     state.NoteDatesChanging(bar);
     const TDateTime oldStart = bar.StartDate;
@@ -166,6 +170,8 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
         document->RecordingLinks().Restore();
     }
     scheduler.SetMoveInProgress(wasMoving);
+    if (spans)
+        spans->Release();
     return {Result(), result};
 }
 

@@ -248,7 +248,7 @@ void TKX_MainActions::CommandToPlan(QObject * /*sender*/, TKX_ChartCommand comma
     if (TKX_PlanWindowCommands *plan = ActivePlan()) {
         plan->EndEditing();
         plan->DispatchPlanCommand(command);
-        UpdateMainActions();
+        UpdateAfterEdit();
     }
 }
 
@@ -306,7 +306,7 @@ void TKX_MainActions::ConnectEffects()
                 document.Undo();
             plan.Chart().ShowPlanReadAgain();
         }
-        UpdateMainActions();
+        UpdateAfterEdit();
     };
     // The user's print mode chooses the brush mode; 0 lets the printer's sheet choose.
     auto printMode = [this] {
@@ -650,7 +650,7 @@ void TKX_MainActions::BindPlan(TKX_PlanWindowCommands &plan)
 {
     plan.OnUndoStateChanged = [this, &plan] {
         if (ActivePlan() == &plan)
-            UpdateMainActions();
+            UpdateAfterEdit();
     };
 }
 
@@ -671,6 +671,11 @@ void TKX_MainActions::ResumeUndoRedo()
 
 TKX_ActionFacts TKX_MainActions::Facts() const
 {
+    return Facts(true);
+}
+
+TKX_ActionFacts TKX_MainActions::Facts(bool probeLibrary) const
+{
     TKX_ActionFacts facts;
     const TKX_ProgramState &state = m_window.State();
     facts.Started = m_window.StartFinished();
@@ -681,7 +686,9 @@ TKX_ActionFacts TKX_MainActions::Facts() const
     facts.BookmarksWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Bookmarks);
     facts.StylesWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Styles);
     facts.ShapesWindow = m_window.ToolWindowAvailable(TKX_ToolWindowKind::Shapes);
-    facts.ASInterface = ASInterfaceProbe && ASInterfaceProbe();
+    if (probeLibrary || !m_libraryBound)
+        m_libraryBound = ASInterfaceProbe && ASInterfaceProbe();
+    facts.ASInterface = *m_libraryBound;
     if (TKX_PlanWindowCommands *plan = ActivePlan()) {
         // Plan types: 1 health-and-safety, 2 documentation.
         const int type = plan->Document().GetPlanType();
@@ -706,6 +713,23 @@ void TKX_MainActions::UpdateMainActions()
     Apply(Facts());
 }
 
+void TKX_MainActions::UpdateAfterEdit()
+{
+    if (Opening)
+        return;
+    Apply(Facts(false));
+}
+
+QAction *TKX_MainActions::RowAction(size_t index, const TKX_MainActionRow &row) const
+{
+    if (m_rowActions.size() <= index)
+        m_rowActions.resize(index + 1);
+    QPointer<QAction> &action = m_rowActions[index];
+    if (!action)
+        action = Action(QLatin1String(row.Name));
+    return action;
+}
+
 void TKX_MainActions::UpdateForPopup(const TKX_ActionFacts::Selection &selection)
 {
     TKX_ActionFacts facts = Facts();
@@ -715,8 +739,9 @@ void TKX_MainActions::UpdateForPopup(const TKX_ActionFacts::Selection &selection
 
 void TKX_MainActions::Apply(const TKX_ActionFacts &facts)
 {
+    size_t index = 0;
     for (const TKX_MainActionRow &row : MainActionTable()) {
-        QAction *action = Action(QLatin1String(row.Name));
+        QAction *action = RowAction(index++, row);
         action->setEnabled(ActionEnabled(row, facts));
         if (const std::optional<bool> visible = ActionVisible(row, facts))
             action->setVisible(*visible);
@@ -730,7 +755,10 @@ void TKX_MainActions::Apply(const TKX_ActionFacts &facts)
     }
     // The filter button opens the window's filter menu and shows whether a filter is on.
     QAction *filter = Action(QStringLiteral("acViewFilterAct"));
-    filter->setMenu(plan ? plan->FilterMenu() : nullptr);
+    // Set only when it changes: setting a menu announces the action changed to every widget
+    // that shows it.
+    if (QMenu *menu = plan ? plan->FilterMenu() : nullptr; filter->menu<QMenu *>() != menu)
+        filter->setMenu(menu);
     filter->setChecked(plan && plan->FilterActive());
 }
 

@@ -3,11 +3,13 @@
 #include "shell/ui/main_action_table.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -40,10 +42,15 @@ public:
     // (on every change of the active window, after opening or restoring a plan, after a command
     // and an undo step).
     void UpdateMainActions();
+    // The same after an edit or an undo step of the active plan: what only the program's
+    // settings decide (whether the enterprise-search library can be bound) stays as the last
+    // update found it, so that an edit does not try to bind the library again.
+    void UpdateAfterEdit();
     // The same before the grid popup opens, with what the chart's selection allows.
     void UpdateForPopup(const TKX_ActionFacts::Selection &selection);
-    // The facts the conditions are judged on now.
+    // The facts the conditions are judged on now (the library probed, or as last probed).
     TKX_ActionFacts Facts() const;
+    TKX_ActionFacts Facts(bool probeLibrary) const;
     // Set while plans are opened: the rule waits.
     bool Opening = false;
     // Whether the enterprise-search library can be bound; asked at every update (by default it
@@ -99,4 +106,9 @@ private:
     // The bar of the time-space popup's item while that popup is open.
     TKX_BarNode *m_popupBar = nullptr;
     int m_undoSuspended = 0;
+    // What the last probe of the enterprise-search library answered.
+    mutable std::optional<bool> m_libraryBound;
+    // The actions of the table's rows, in its order, found once.
+    mutable std::vector<QPointer<QAction>> m_rowActions;
+    QAction *RowAction(size_t index, const TKX_MainActionRow &row) const;
 };

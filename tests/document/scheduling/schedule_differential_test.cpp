@@ -6,6 +6,8 @@
 
 #include "document/support/wide_frame_fixture.h"
 
+#include "document/plan/calendar_layer.h"
+#include "document/scheduling/selection_move.h"
 #include "foundation/date_format.h"
 
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -303,3 +306,36 @@ TEST_F(ScheduleDifferentialTest, RecalculatingALoadedPlanGivesTheForwardPass)
 }
 
 } // namespace
+
+// The first activity moved three working days later and back, as the chart moves the selected
+// bars and by the bar's own move: every bar stands again where its links put it, each group over
+// its members. (A group that took its span after each member moved could keep an end its
+// members no longer gave it, and its successors stayed three days late.)
+TEST_F(ScheduleDifferentialTest, MovingTheFirstActivityLaterAndBackGivesTheForwardPass)
+{
+    for (const bool selected : {true, false}) {
+        for (unsigned seed : kSeeds) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (selected ? ", selected" : ", own move"));
+            StartAfresh();
+            const Network network = RandomNetwork(seed, kActivities);
+            const std::vector<TKX_BarNode *> bars = AddBars(network);
+            for (const Link &link : network.links)
+                TKX_LinkNode::Create(bars[size_t(link.from)], bars[size_t(link.to)], link.type, 0, false)
+                    ->SetWaitTime(link.wait);
+            TKX_BarNode &head = *bars.front();
+            TKX_CalendarLayer &layer = *head.GetLayer();
+            const TDateTime home = head.StartDate;
+            const TDateTime later = WorkingDay(network.activities.front().first + 3);
+            head.SetSelected(selected);
+            for (const auto &[date, direction] :
+                 {std::pair{later, TKX_MoveDirection::Later}, std::pair{home, TKX_MoveDirection::Earlier}}) {
+                if (selected)
+                    ASSERT_NE(MoveSelectionTo(layer, date), 0);
+                else
+                    head.MoveWithSuccessors({.Date = date, .Direction = direction});
+                ASSERT_EQ(std::floor(head.StartDate), std::floor(date));
+            }
+            ExpectDates(network, bars, "later and back");
+        }
+    }
+}

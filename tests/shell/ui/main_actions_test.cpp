@@ -691,3 +691,33 @@ TEST_F(MainActionsTest, EachShowConditionHidesTheActionsThatNameIt)
     m_window->Actions().UpdateMainActions();
     EXPECT_TRUE(shown("acViewProjects"));
 }
+
+// An edit and an undo step set Undo and Redo at once, without binding the enterprise-search
+// library again: only an update of every fact (a window activated, a plan opened) asks for it.
+TEST_F(MainActionsTest, AnEditSetsUndoAndRedoWithoutProbingTheSearchLibraryAgain)
+{
+    int probes = 0;
+    bool bound = true;
+    m_window->Actions().ASInterfaceProbe = [&probes, &bound] {
+        ++probes;
+        return bound;
+    };
+    PlanWindow &plan = OpenPlan();
+    const int opened = probes;
+    ASSERT_GE(opened, 1);
+    EXPECT_TRUE(Action("acExtraASLibPlan")->isVisible());
+    EXPECT_FALSE(Enabled("acEditUndo"));
+    plan.Choose({2});
+    bound = false;
+    Action("acEditNewLine")->trigger();
+    EXPECT_TRUE(Enabled("acEditUndo"));
+    EXPECT_FALSE(Enabled("acEditRedo"));
+    Action("acEditUndo")->trigger();
+    EXPECT_FALSE(Enabled("acEditUndo"));
+    EXPECT_TRUE(Enabled("acEditRedo"));
+    EXPECT_EQ(probes, opened);
+    EXPECT_TRUE(Action("acExtraASLibPlan")->isVisible());
+    m_window->Actions().UpdateMainActions();
+    EXPECT_EQ(probes, opened + 1);
+    EXPECT_FALSE(Action("acExtraASLibPlan")->isVisible());
+}

@@ -408,6 +408,12 @@ int TKX_BarDocument::GetLastUsedRow(int layerIndex) const
     int last = -1;
     for (const auto &bar : layer.Bars())
         last = std::max(last, bar->Row);
+    return GetLastUsedRow(layer, last);
+}
+
+int TKX_BarDocument::GetLastUsedRow(const TKX_CalendarLayer &layer, int lastBarRow) const
+{
+    int last = lastBarRow;
     // Labels and shapes belong to the plan, not to a layer: they hold their rows in every one.
     const TKX_LabelList &labels = m_annotations->Labels();
     for (int i = 0; i < labels.Count(); ++i)
@@ -763,30 +769,40 @@ TKX_BarNode *TKX_BarDocument::FindBarBySerial(double serial) const
     return nullptr;
 }
 
+void TKX_BarDocument::DateRangeScan::Add(const TKX_BarNode &bar)
+{
+    if (bar.Kind == bkUndated)
+        return;
+    if (bar.StartDate != 0 && (!m_found || bar.StartDate < m_start)) {
+        m_start = bar.StartDate;
+        m_found = true;
+    }
+    if (bar.EndDate > m_end)
+        m_end = bar.EndDate;
+}
+
+std::optional<TKX_BarDocument::DateRange> TKX_BarDocument::DateRangeScan::Result() const
+{
+    if (!m_found)
+        return std::nullopt;
+    return DateRange{m_start, m_end};
+}
+
+bool TKX_BarDocument::DateRangeCovers(const TKX_CalendarLayer &layer) const
+{
+    return m_fileVersion != QLatin1String("2.0") || &layer == GetActiveLayer();
+}
+
 std::optional<TKX_BarDocument::DateRange> TKX_BarDocument::GetBarDateRange() const
 {
-    bool found = false;
-    TDateTime start = 0;
-    TDateTime end = 0;
-    const bool activeOnly = m_fileVersion == QLatin1String("2.0");
-    TKX_CalendarLayer *active = GetActiveLayer();
+    DateRangeScan scan;
     for (const auto &layer : *m_layers) {
-        if (activeOnly && layer.get() != active)
+        if (!DateRangeCovers(*layer))
             continue;
-        for (const auto &bar : layer->Bars()) {
-            if (bar->Kind == bkUndated)
-                continue;
-            if (bar->StartDate != 0 && (!found || bar->StartDate < start)) {
-                start = bar->StartDate;
-                found = true;
-            }
-            if (bar->EndDate > end)
-                end = bar->EndDate;
-        }
+        for (const auto &bar : layer->Bars())
+            scan.Add(*bar);
     }
-    if (!found)
-        return std::nullopt;
-    return DateRange{start, end};
+    return scan.Result();
 }
 
 void TKX_BarDocument::GetSelectedBars(std::vector<TKX_BarNode *> &list) const

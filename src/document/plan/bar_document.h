@@ -205,6 +205,8 @@ public:
     // shapes; on the active layer a row further down with a height of its own when there is
     // one. -1 when nothing uses a row or there is no such layer.
     int GetLastUsedRow(int layerIndex) const;
+    // The same for a layer whose bars' largest row (-1 without bars) the caller has found.
+    int GetLastUsedRow(const TKX_CalendarLayer &layer, int lastBarRow) const;
     // The largest row of any bar in any layer; -1 without bars.
     int GetMaxBarRow() const;
     // Grows every layer or frees the rows beyond n (with their bars); drops the row bookmarks
@@ -255,6 +257,20 @@ public:
         TDateTime End = 0;
     };
     std::optional<DateRange> GetBarDateRange() const;
+    // That range gathered bar by bar (for a caller that visits the bars anyway): the bars of
+    // the layers it covers (DateRangeCovers) added in any order.
+    class DateRangeScan
+    {
+    public:
+        void Add(const TKX_BarNode &bar);
+        std::optional<DateRange> Result() const;
+
+    private:
+        bool m_found = false;
+        TDateTime m_start = 0;
+        TDateTime m_end = 0;
+    };
+    bool DateRangeCovers(const TKX_CalendarLayer &layer) const;
     // The selected bars of the active layer, else the bars of the selected table rows.
     void GetSelectedBars(std::vector<TKX_BarNode *> &list) const;
 

@@ -261,14 +261,43 @@ private:
     quint64 m_state = 0x452821E638D01377ULL;
 };
 
+// The buffers a gathering fills; kept by a snapshot's cache from one write to the next.
+struct GatherBuffers {
+    std::vector<std::size_t> rowStart;
+    std::vector<TKX_BarNode *> barOf;
+    std::vector<int> rowOf;
+    std::vector<TKX_BarNode *> byRow;
+    std::vector<std::size_t> next;
+};
+
+using WrittenLinks = std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>>;
+
+// What the plan's head and link table take from every bar, found while the bars are gathered:
+// a large plan's bars are far apart in memory, and each pass over them costs milliseconds.
+struct GatherFacts {
+    TKX_BarDocument::DateRangeScan dates;
+    int maxBarRow = -1;
+    // The links the link table holds, in its order.
+    WrittenLinks links;
+};
+
 // The slices of the layers' part of the file in the file's order: each layer's section, then its
 // rows' own settings and bars. rowEnds (when given): per row, the number of slices up to its end.
 // rows (when given): a key of every bar's row and layer, including bars not written (their rows
-// stand in the sections of the bars that refer to them).
+// stand in the sections of the bars that refer to them). facts (when given, version 3.0 only):
+// the bars' date range, largest row and links.
 void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
-                  std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr)
+                  std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr, GatherBuffers *buffers = nullptr,
+                  GatherFacts *facts = nullptr)
 {
+    slices.clear();
     slices.reserve(size_t(barCount) + document.Layers().Count());
+    GatherBuffers own;
+    GatherBuffers &b = buffers ? *buffers : own;
+    if (facts) {
+        *facts = GatherFacts();
+        facts->links.clear();
+    }
     const TKX_CalendarLayer *active = document.GetActiveLayer();
     for (const auto &layerItem : document.Layers()) {
         const TKX_CalendarLayer &layer = *layerItem;
@@ -277,10 +306,41 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         const int layerIndex = layer.Index();
         if (!writing20)
             slices.push_back({&layer, nullptr, nullptr, 0, layerIndex});
+        const int barsInLayer = layer.Bars().Count();
+        // Each bar's row, read once (a plan's bars are far apart in memory), with what the
+        // plan's head and link table take from the bar while it is at hand.
+        b.barOf.resize(size_t(barsInLayer));
+        b.rowOf.resize(size_t(barsInLayer));
+        if (rows) {
+            rows->Add(&layer);
+            rows->Add(quint64(layerIndex));
+        }
+        const bool dated = facts && document.DateRangeCovers(layer);
+        int lastBarRow = -1;
+        for (int i = 0; i < barsInLayer; ++i) {
+            TKX_BarNode *bar = layer.Bars().GetItem(i);
+            const int row = bar->Row;
+            b.barOf[size_t(i)] = bar;
+            b.rowOf[size_t(i)] = row;
+            lastBarRow = std::max(lastBarRow, row);
+            if (rows) {
+                rows->Add(bar);
+                rows->Add(quint64(quint32(row)));
+            }
+            if (facts) {
+                if (dated)
+                    facts->dates.Add(*bar);
+                for (const TKX_LinkNode *link : bar->OutLinks)
+                    if (link->FromBar && link->ToBar)
+                        facts->links.emplace_back(&layer, link);
+            }
+        }
+        if (facts)
+            facts->maxBarRow = std::max(facts->maxBarRow, lastBarRow);
         // The rows up to the last one the layer uses: a bar that stands beyond the layer's
         // rows is written too (and the row count saved covers it), never dropped.
         const int rowCount = layer.GetRowCount();
-        int lastUsed = std::max(0, document.GetLastUsedRow(layerIndex));
+        int lastUsed = std::max(0, document.GetLastUsedRow(layer, lastBarRow));
         if (!writing20)
             for (int row = rowCount; row > lastUsed; --row)
                 if (layer.GetRow(row)->OwnSettings()) {
@@ -290,39 +350,22 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         // The bars of each row in collection order, gathered once into one list sorted by row
         // (rowStart[row] .. rowStart[row + 1]): a plan has a row for nearly every bar.
         const std::size_t rowSlots = size_t(std::max(rowCount, lastUsed)) + 2;
-        std::vector<std::size_t> rowStart(rowSlots + 1, 0);
-        const int barsInLayer = layer.Bars().Count();
-        std::vector<TKX_BarNode *> barOf(size_t(barsInLayer), nullptr);
-        // Each bar's row, read once (a plan's bars are far apart in memory).
-        std::vector<int> rowOf(size_t(barsInLayer), 0);
-        if (rows) {
-            rows->Add(&layer);
-            rows->Add(quint64(layerIndex));
-        }
+        b.rowStart.assign(rowSlots + 1, 0);
         for (int i = 0; i < barsInLayer; ++i) {
-            TKX_BarNode *bar = layer.Bars().GetItem(i);
-            const int row = bar->Row;
-            barOf[size_t(i)] = bar;
-            rowOf[size_t(i)] = row;
-            if (rows) {
-                rows->Add(bar);
-                rows->Add(quint64(quint32(row)));
-            }
+            const int row = b.rowOf[size_t(i)];
             if (row >= 1 && row <= lastUsed)
-                ++rowStart[size_t(row) + 1];
+                ++b.rowStart[size_t(row) + 1];
         }
         for (std::size_t row = 1; row <= rowSlots; ++row)
-            rowStart[row] += rowStart[row - 1];
-        std::vector<TKX_BarNode *> byRow(rowStart[rowSlots]);
-        {
-            std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
-            for (std::size_t i = 0; i < barOf.size(); ++i)
-                if (rowOf[i] >= 1 && rowOf[i] <= lastUsed)
-                    byRow[next[size_t(rowOf[i])]++] = barOf[i];
-        }
-        const auto barsOfRow = [&rowStart, &byRow](int row) {
-            return std::span<TKX_BarNode *const>(byRow.data() + rowStart[size_t(row)],
-                                                 rowStart[size_t(row) + 1] - rowStart[size_t(row)]);
+            b.rowStart[row] += b.rowStart[row - 1];
+        b.byRow.resize(b.rowStart[rowSlots]);
+        b.next.assign(b.rowStart.begin(), b.rowStart.end() - 1);
+        for (std::size_t i = 0; i < size_t(barsInLayer); ++i)
+            if (b.rowOf[i] >= 1 && b.rowOf[i] <= lastUsed)
+                b.byRow[b.next[size_t(b.rowOf[i])]++] = b.barOf[i];
+        const auto barsOfRow = [&b](int row) {
+            return std::span<TKX_BarNode *const>(b.byRow.data() + b.rowStart[size_t(row)],
+                                                 b.rowStart[size_t(row) + 1] - b.rowStart[size_t(row)]);
         };
         for (int row = 1; row <= lastUsed; ++row) {
             // A row is written once the slices gathered before the next one are.
@@ -553,12 +596,61 @@ void AddValueShape(TKX_MarkKey &key, const TKX_BarDocument &document)
     }
 }
 
-// The slices of a snapshot (as the plan's file holds them), answering the plan's shape: what the
-// bars' sections take from beyond their bars.
-quint64 GatherSnapshotSlices(TKX_BarDocument &document, std::vector<LayerSlice> &slices)
+} // namespace
+
+struct TKX_PlanSnapshotCache::Scratch {
+    std::vector<LayerSlice> slices;
+    GatherBuffers gather;
+    GatherFacts facts;
+    std::vector<quint64> marks;
+    std::vector<char> same;
+    std::vector<quint64> linkInputs;
+};
+
+TKX_PlanSnapshotCache::TKX_PlanSnapshotCache() = default;
+TKX_PlanSnapshotCache::~TKX_PlanSnapshotCache() = default;
+
+TKX_PlanSnapshotCache::TKX_PlanSnapshotCache(const TKX_PlanSnapshotCache &other)
+    : m_blocks(other.m_blocks), m_links(other.m_links), m_settings(other.m_settings), m_shape(other.m_shape)
+{
+}
+
+TKX_PlanSnapshotCache &TKX_PlanSnapshotCache::operator=(const TKX_PlanSnapshotCache &other)
+{
+    m_blocks = other.m_blocks;
+    m_links = other.m_links;
+    m_settings = other.m_settings;
+    m_shape = other.m_shape;
+    return *this;
+}
+
+void TKX_PlanSnapshotCache::Clear()
+{
+    m_blocks.clear();
+    m_links.clear();
+    m_settings = 0;
+    m_shape = 0;
+    m_scratch.reset();
+}
+
+TKX_PlanSnapshotCache::Scratch &TKX_PlanSnapshotCache::Buffers()
+{
+    if (!m_scratch)
+        m_scratch = std::make_unique<Scratch>();
+    return *m_scratch;
+}
+
+namespace
+{
+
+// The slices of a snapshot (as the plan's file holds them) into the buffers, with the facts of
+// the plan's head and link table, answering the plan's shape: what the bars' sections take from
+// beyond their bars.
+quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::Scratch &scratch)
 {
     TKX_MarkKey shape;
-    GatherSlices(document, false, BarCount(document), slices, nullptr, &shape);
+    GatherSlices(document, false, BarCount(document), scratch.slices, nullptr, &shape, &scratch.gather,
+                 &scratch.facts);
     AddValueShape(shape, document);
     return shape.Value();
 }
@@ -643,26 +735,35 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     m_writing20 = false;
     m_steps = nullptr;
     cache.TakeSettings(WritingSettingsKey(m_document));
+    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
+    const std::vector<LayerSlice> &slices = scratch.slices;
+    // The bars are gathered first: the plan's head takes their date range and largest row from it.
+    const quint64 shape = GatherSnapshotSlices(m_document, scratch);
+    const bool marksHold = shape == cache.m_shape;
+    cache.m_shape = shape;
+
     QList<QByteArray> chunks;
     TKX_PlanBytes head(64 * 1024);
     WriteSystemSection(head, type);
-    WriteHeaderSection(head);
+    const auto barRange = scratch.facts.dates.Result();
+    const HeaderFacts facts{barRange ? barRange->Start : 0, barRange ? barRange->End : 0, scratch.facts.maxBarRow};
+#ifndef NDEBUG
+    // Where assertions are on, the facts gathered are checked against the plan's own answers.
+    const auto ownRange = m_document.GetBarDateRange();
+    if (facts.barStart != (ownRange ? ownRange->Start : 0) || facts.barEnd != (ownRange ? ownRange->End : 0) ||
+        facts.maxBarRow != m_document.GetMaxBarRow())
+        qFatal("Undo snapshot: the bars' date range or largest row gathered differs from the plan's");
+#endif
+    WriteHeaderSection(head, &facts);
     chunks.append(head.Take());
-
-    std::vector<LayerSlice> slices;
-    const quint64 shape = GatherSnapshotSlices(m_document, slices);
-    const bool marksHold = shape == cache.m_shape;
-    cache.m_shape = shape;
 
     const std::size_t parts = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     const auto runParts = [&pool, &slices, parts](const std::function<void(std::size_t)> &work) {
         RunSnapshotParts(pool, slices.size() >= kBarsForWritingThreads, parts, work);
     };
-    // The block kept for a part, with the slice at an index of the part.
-    const auto keptBlock = [&cache](std::size_t part) -> const TKX_PlanSnapshotCache::Block * {
-        return part < cache.m_blocks.size() ? &cache.m_blocks[part] : nullptr;
-    };
+    // Each part's block is the one kept for it until the part is made anew (none kept: empty).
+    cache.m_blocks.resize(parts);
     const auto sliceRange = [&slices](std::size_t part) {
         const std::size_t from = part * kSlicesPerBlock;
         return std::pair(from, std::min(slices.size(), from + kSlicesPerBlock));
@@ -670,11 +771,13 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
 
     // Every bar's mark, read only (on the pool's threads for a large plan). A bar whose mark is
     // the one its slice was written with is taken as it was: not made ready, not hashed.
-    std::vector<quint64> marks(slices.size(), 0);
-    std::vector<char> same(slices.size(), 0);
+    std::vector<quint64> &marks = scratch.marks;
+    std::vector<char> &same = scratch.same;
+    marks.assign(slices.size(), 0);
+    same.assign(slices.size(), 0);
     runParts([&](std::size_t part) {
         const auto [from, to] = sliceRange(part);
-        const TKX_PlanSnapshotCache::Block *kept = marksHold ? keptBlock(part) : nullptr;
+        const TKX_PlanSnapshotCache::Block *kept = marksHold ? &cache.m_blocks[part] : nullptr;
         for (std::size_t i = from; i < to; ++i) {
             const LayerSlice &slice = slices[i];
             if (!slice.bar)
@@ -693,11 +796,18 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         }
     }
 
-    std::vector<TKX_PlanSnapshotCache::Block> made(parts);
     runParts([&](std::size_t part) {
         const auto [from, to] = sliceRange(part);
-        made[part].marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
-        MakeSnapshotBlock(slices, from, to, same, keptBlock(part), made[part]);
+        // A part whose every slice is taken as it was keeps its block as it stands (most parts
+        // after a small change): nothing of it is copied.
+        if (std::all_of(same.begin() + std::ptrdiff_t(from), same.begin() + std::ptrdiff_t(to),
+                        [](char each) { return each != 0; }))
+            return;
+        TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[part];
+        TKX_PlanSnapshotCache::Block made;
+        made.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+        MakeSnapshotBlock(slices, from, to, same, &kept, made);
+        kept = std::move(made);
     });
 #ifndef NDEBUG
     // Where assertions are on, every bar taken as it was is made ready and hashed as well: a
@@ -714,17 +824,16 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         TKX_PlanInputHash inputs;
         WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
         inputs.Append(sideBytes.constData(), sideBytes.size());
-        const std::size_t part = i / kSlicesPerBlock;
-        if (inputs.Value() != made[part].inputs[i % kSlicesPerBlock])
+        TKX_PlanSnapshotCache::Block &block = cache.m_blocks[i / kSlicesPerBlock];
+        if (inputs.Value() != block.inputs[i % kSlicesPerBlock])
             qFatal("Undo snapshot: the bar of slice %zu (row %d, layer %d) changed without its mark", i,
                    slice.rowNum, slice.layerIndex);
-        made[part].marks[i % kSlicesPerBlock] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+        block.marks[i % kSlicesPerBlock] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
     }
 #endif
-    chunks.reserve(qsizetype(made.size()) + 64);
-    for (const TKX_PlanSnapshotCache::Block &part : made)
+    chunks.reserve(qsizetype(parts) + 64);
+    for (const TKX_PlanSnapshotCache::Block &part : cache.m_blocks)
         chunks.append(part.bytes);
-    cache.m_blocks = std::move(made);
 
     // The link table in blocks of records, each kept with the hash of its records.
     const auto linkTable = [this, &chunks, &cache](TKX_PlanBytes &out) {
@@ -742,53 +851,74 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
 
 void TKX_PlanFileWriter::KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByteArray> *chunks) const
 {
-    std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>> links;
-    ForWrittenLinks([&links](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
-        links.emplace_back(&layer, &link);
+    // The links as the bars were gathered for this snapshot.
+    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
+    const WrittenLinks &links = scratch.facts.links;
+#ifndef NDEBUG
+    // Where assertions are on, they are checked against the link table's own order.
+    std::size_t at = 0;
+    ForWrittenLinks([&links, &at](const TKX_CalendarLayer &layer, const TKX_LinkNode &link) {
+        if (at >= links.size() || links[at].first != &layer || links[at].second != &link)
+            qFatal("Undo snapshot: the links gathered differ from the link table's at %zu", at);
+        ++at;
         return true;
     });
+    if (at != links.size())
+        qFatal("Undo snapshot: more links gathered than the link table holds");
+#endif
     constexpr std::size_t kLinksPerBlock = 256;
-    std::vector<TKX_PlanSnapshotCache::Slice> blocks((links.size() + kLinksPerBlock - 1) / kLinksPerBlock);
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const std::size_t count = (links.size() + kLinksPerBlock - 1) / kLinksPerBlock;
+    // Each block's key, made on the pool's threads for a large plan (the links are far apart
+    // in memory); a block whose key is the one kept keeps its records.
+    std::vector<quint64> &inputs = scratch.linkInputs;
+    inputs.assign(count, 0);
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
+    RunSnapshotParts(pool, links.size() >= kBarsForWritingThreads, count, [&](std::size_t b) {
         const std::size_t from = b * kLinksPerBlock;
         const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
         // A record is made of its link's values and its ends' rows, which the plan's shape
         // holds: the ends themselves stand for them while the shape stays the same.
-        TKX_MarkKey inputs;
-        inputs.Add(cache.m_shape);
-        inputs.Add(quint64(from));
+        TKX_MarkKey key;
+        key.Add(cache.m_shape);
+        key.Add(quint64(from));
         for (std::size_t i = from; i < to; ++i) {
             const TKX_LinkNode &link = *links[i].second;
-            inputs.Add(link.FromBar);
-            inputs.Add(link.ToBar);
-            inputs.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
-            inputs.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
-            inputs.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
-            inputs.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
-            inputs.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
+            key.Add(link.FromBar);
+            key.Add(link.ToBar);
+            key.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
+            key.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
+            key.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
+            key.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
+            key.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
         }
-        blocks[b].inputs = inputs.Value();
-        if (b < cache.m_links.size() && cache.m_links[b].inputs == blocks[b].inputs) {
-            blocks[b].bytes = cache.m_links[b].bytes;
+        inputs[b] = key.Value();
+    });
+    const std::size_t keptCount = cache.m_links.size();
+    cache.m_links.resize(count);
+    for (std::size_t b = 0; b < count; ++b) {
+        const std::size_t from = b * kLinksPerBlock;
+        const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
+        TKX_PlanSnapshotCache::Slice &block = cache.m_links[b];
+        if (b < keptCount && block.inputs == inputs[b]) {
 #ifndef NDEBUG
             // Where assertions are on, the records kept are checked against the links.
             TKX_PlanBytes check(qsizetype(kLinksPerBlock) * 256);
             for (std::size_t i = from; i < to; ++i)
                 WriteLinkRecord(check, int(i), *links[i].first, *links[i].second);
-            if (check.Take() != blocks[b].bytes)
+            if (check.Take() != block.bytes)
                 qFatal("Undo snapshot: the links of block %zu changed without their key", b);
 #endif
         } else {
             TKX_PlanBytes bytes(qsizetype(kLinksPerBlock) * 256);
             for (std::size_t i = from; i < to; ++i)
                 WriteLinkRecord(bytes, int(i), *links[i].first, *links[i].second);
-            blocks[b].bytes = bytes.Take();
-            blocks[b].bytes.squeeze();
+            block.inputs = inputs[b];
+            block.bytes = bytes.Take();
+            block.bytes.squeeze();
         }
         if (chunks)
-            chunks->append(blocks[b].bytes);
+            chunks->append(block.bytes);
     }
-    cache.m_links = std::move(blocks);
 }
 
 bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts)
@@ -796,8 +926,9 @@ bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::si
     m_writing20 = false;
     m_steps = nullptr;
     cache.TakeSettings(WritingSettingsKey(m_document));
-    std::vector<LayerSlice> slices;
-    const quint64 shape = GatherSnapshotSlices(m_document, slices);
+    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
+    const std::vector<LayerSlice> &slices = scratch.slices;
+    const quint64 shape = GatherSnapshotSlices(m_document, scratch);
     if (shape != cache.m_shape) {
         cache.m_blocks.clear();
         cache.m_shape = shape;
@@ -953,7 +1084,7 @@ void TKX_PlanFileWriter::WriteSystemSection(TKX_PlanBytes &out, const QString &t
     out.EndLine();
 }
 
-void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
+void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out, const HeaderFacts *facts) const
 {
     const TKX_BarDocument &d = m_document;
     const TKX_DayList *days = d.DayList();
@@ -963,7 +1094,10 @@ void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
     const TDateTime end = d.ProjectEnd() != 0 ? d.ProjectEnd() : (hasDays ? days->GetEndDateTime() : 0);
     TDateTime barStart = 0;
     TDateTime barEnd = 0;
-    if (!m_writing20) {
+    if (facts) {
+        barStart = facts->barStart;
+        barEnd = facts->barEnd;
+    } else if (!m_writing20) {
         const auto barRange = d.GetBarDateRange();
         barStart = barRange ? barRange->Start : 0;
         barEnd = barRange ? barRange->End : 0;
@@ -1008,7 +1142,7 @@ void TKX_PlanFileWriter::WriteHeaderSection(TKX_PlanBytes &out) const
         EncodedLine(out, "PROJLEADER", d.ProjectLeader);
         EncodedLine(out, "COMMENT", d.Comment);
         // The bars read back only into rows the count covers.
-        Line(out, "ZEILENZEHLER", std::max(d.RowCount(), d.GetMaxBarRow()));
+        Line(out, "ZEILENZEHLER", std::max(d.RowCount(), facts ? facts->maxBarRow : d.GetMaxBarRow()));
     }
     Line(out, "SplitterPos", d.SplitterPos);
     if (!m_writing20) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TKX_BarDocument;
@@ -27,17 +28,21 @@ class TKX_WorkPool;
 class TKX_PlanSnapshotCache
 {
 public:
-    void Clear()
-    {
-        m_blocks.clear();
-        m_links.clear();
-        m_settings = 0;
-        m_shape = 0;
-    }
+    TKX_PlanSnapshotCache();
+    ~TKX_PlanSnapshotCache();
+    // A copy holds the same bytes; the buffers a write fills are its own.
+    TKX_PlanSnapshotCache(const TKX_PlanSnapshotCache &other);
+    TKX_PlanSnapshotCache &operator=(const TKX_PlanSnapshotCache &other);
+    void Clear();
     std::size_t Blocks() const { return m_blocks.size(); }
+
+    // The buffers each write fills anew (the slices gathered, their marks, the links), kept
+    // for the next write: a large plan's are some megabytes. Opaque beyond the writer.
+    struct Scratch;
 
 private:
     friend class TKX_PlanFileWriter;
+    Scratch &Buffers();
     // Bytes made with other settings than these are dropped.
     void TakeSettings(quint64 settings)
     {
@@ -63,6 +68,7 @@ private:
     // The link table's blocks of records.
     std::vector<Slice> m_links;
     quint64 m_settings = 0;
+    std::unique_ptr<Scratch> m_scratch;
     // What bars' sections take from beyond the bar (other bars' rows, row heights, the columns,
     // the formats): the marks hold while it stays the same.
     quint64 m_shape = 0;
@@ -116,7 +122,13 @@ private:
     // The whole plan into `out`.
     void WritePlan(TKX_PlanBytes &out, const QString &type, bool version20, qint64 *steps);
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;
-    void WriteHeaderSection(TKX_PlanBytes &out) const;
+    // The bars' date range and largest row as the plan's head holds them; found anew unless given.
+    struct HeaderFacts {
+        TDateTime barStart = 0; // 0: no bar has a start
+        TDateTime barEnd = 0;
+        int maxBarRow = -1;
+    };
+    void WriteHeaderSection(TKX_PlanBytes &out, const HeaderFacts *facts = nullptr) const;
     void WriteColumnKeys(TKX_PlanBytes &out) const;
     // Out as for WritePreparedItemSection.
     template <class Out> void WriteLayerSection(Out &out, const TKX_CalendarLayer &layer) const;

@@ -240,6 +240,25 @@ TEST_F(PlanSnapshotChunksTest, EverySnapshotIsThePlanWrittenWhole)
         {"the row height", announced([&] { Layer().SetRowHeightAt(19, 40); })},
         {"the layer's name", announced([&] { Layer().Name = QStringLiteral("Ebene neu"); })},
         {"the plan's date format", announced([&] { d.SaveShortDateFormat = QStringLiteral("d.m.yyyy"); })},
+        // The plan's head holds the bars' date range and largest row.
+        {"the plan's latest end later", announced([&] {
+             TKX_BarNode *latest = BarOfRow(1);
+             for (int i = 0; i < Bars().Count(); ++i)
+                 if (Bars().GetItem(i)->EndDate > latest->EndDate)
+                     latest = Bars().GetItem(i);
+             latest->SetDuration(latest->Duration + 30);
+         })},
+        {"the plan's earliest start earlier", announced([&] { BarOfRow(2)->SetStartDate(Day(3, 1)); })},
+        {"a bar below every row", announced([&] { BarOfRow(3)->SetRow(d.RowCount() + 4); })},
+        // A bar of the second layer is not written among the bars (it is the plan's target
+        // layer) and still counts in the date range the head holds.
+        {"a bar in the second layer before every other", announced([&] {
+             TKX_BarNode *bar = d.Layers().GetItem(1)->Bars().AddBar();
+             bar->SetRow(4);
+             bar->Duration = 2;
+             bar->SetStartDate(Start(3, 2));
+         })},
+        {"a bar deleted", announced([&] { Bars().DeleteBar(BarOfRow(7)); })},
         {"undo", [&] { ASSERT_EQ(d.Undo(), 0); }},
         {"undo again", [&] { ASSERT_EQ(d.Undo(), 0); }},
         {"redo", [&] { ASSERT_EQ(d.Redo(), 0); }},

@@ -781,6 +781,16 @@ void TKX_BarDocument::DateRangeScan::Add(const TKX_BarNode &bar)
         m_end = bar.EndDate;
 }
 
+void TKX_BarDocument::DateRangeScan::Add(const DateRangeScan &other)
+{
+    if (other.m_found && (!m_found || other.m_start < m_start)) {
+        m_start = other.m_start;
+        m_found = true;
+    }
+    if (other.m_end > m_end)
+        m_end = other.m_end;
+}
+
 std::optional<TKX_BarDocument::DateRange> TKX_BarDocument::DateRangeScan::Result() const
 {
     if (!m_found)

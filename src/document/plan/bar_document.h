@@ -263,6 +263,8 @@ public:
     {
     public:
         void Add(const TKX_BarNode &bar);
+        // The bars another scan was given.
+        void Add(const DateRangeScan &other);
         std::optional<DateRange> Result() const;
 
     private:

@@ -261,6 +261,16 @@ private:
     quint64 m_state = 0x452821E638D01377ULL;
 };
 
+using WrittenLinks = std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>>;
+
+// What one part of a layer's bars gives a gathering.
+struct GatherPart {
+    int lastRow = -1;
+    TKX_BarDocument::DateRangeScan dates;
+    WrittenLinks links;
+    quint64 rowsKey = 0;
+};
+
 // The buffers a gathering fills; kept by a snapshot's cache from one write to the next.
 struct GatherBuffers {
     std::vector<std::size_t> rowStart;
@@ -268,9 +278,11 @@ struct GatherBuffers {
     std::vector<int> rowOf;
     std::vector<TKX_BarNode *> byRow;
     std::vector<std::size_t> next;
+    std::vector<GatherPart> parts;
 };
 
-using WrittenLinks = std::vector<std::pair<const TKX_CalendarLayer *, const TKX_LinkNode *>>;
+// A layer's bars are read in parts of this many, on the pool's threads for a large plan.
+constexpr std::size_t kBarsPerGatherPart = 4096;
 
 // What the plan's head and link table take from every bar, found while the bars are gathered:
 // a large plan's bars are far apart in memory, and each pass over them costs milliseconds.
@@ -286,16 +298,19 @@ struct GatherFacts {
 // rows (when given): a key of every bar's row and layer, including bars not written (their rows
 // stand in the sections of the bars that refer to them). facts (when given, version 3.0 only):
 // the bars' date range, largest row and links.
+// pool (when given): reads the bars of a large layer on its threads.
 void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
                   std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr, GatherBuffers *buffers = nullptr,
-                  GatherFacts *facts = nullptr)
+                  GatherFacts *facts = nullptr, TKX_WorkPool *pool = nullptr)
 {
     slices.clear();
     slices.reserve(size_t(barCount) + document.Layers().Count());
     GatherBuffers own;
     GatherBuffers &b = buffers ? *buffers : own;
     if (facts) {
-        *facts = GatherFacts();
+        // The link list keeps its room from the gathering before.
+        facts->dates = TKX_BarDocument::DateRangeScan();
+        facts->maxBarRow = -1;
         facts->links.clear();
     }
     const TKX_CalendarLayer *active = document.GetActiveLayer();
@@ -317,22 +332,71 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         }
         const bool dated = facts && document.DateRangeCovers(layer);
         int lastBarRow = -1;
-        for (int i = 0; i < barsInLayer; ++i) {
-            TKX_BarNode *bar = layer.Bars().GetItem(i);
-            const int row = bar->Row;
-            b.barOf[size_t(i)] = bar;
-            b.rowOf[size_t(i)] = row;
-            lastBarRow = std::max(lastBarRow, row);
-            if (rows) {
-                rows->Add(bar);
-                rows->Add(quint64(quint32(row)));
+        if (!pool) {
+            for (int i = 0; i < barsInLayer; ++i) {
+                TKX_BarNode *bar = layer.Bars().GetItem(i);
+                const int row = bar->Row;
+                b.barOf[size_t(i)] = bar;
+                b.rowOf[size_t(i)] = row;
+                lastBarRow = std::max(lastBarRow, row);
+                if (rows) {
+                    rows->Add(bar);
+                    rows->Add(quint64(quint32(row)));
+                }
+                if (facts) {
+                    if (dated)
+                        facts->dates.Add(*bar);
+                    for (const TKX_LinkNode *link : bar->OutLinks)
+                        if (link->FromBar && link->ToBar)
+                            facts->links.emplace_back(&layer, link);
+                }
             }
-            if (facts) {
-                if (dated)
-                    facts->dates.Add(*bar);
-                for (const TKX_LinkNode *link : bar->OutLinks)
-                    if (link->FromBar && link->ToBar)
-                        facts->links.emplace_back(&layer, link);
+        } else {
+            // The same read in parts of the bars, on the pool's threads for a large layer, each
+            // part's results joined in the parts' order. The key of the rows folds each part's
+            // key in: the same parts for the same bars however many threads read them.
+            const std::size_t partCount = TKX_PoolParts::PartsOf(size_t(barsInLayer), kBarsPerGatherPart);
+            b.parts.resize(partCount);
+            const auto readPart = [&](std::size_t part) {
+                GatherPart &out = b.parts[part];
+                out.lastRow = -1;
+                out.dates = TKX_BarDocument::DateRangeScan();
+                out.links.clear();
+                TKX_MarkKey key;
+                const std::size_t from = part * kBarsPerGatherPart;
+                const std::size_t to = std::min(size_t(barsInLayer), from + kBarsPerGatherPart);
+                for (std::size_t i = from; i < to; ++i) {
+                    TKX_BarNode *bar = layer.Bars().GetItem(int(i));
+                    const int row = bar->Row;
+                    b.barOf[i] = bar;
+                    b.rowOf[i] = row;
+                    out.lastRow = std::max(out.lastRow, row);
+                    key.Add(bar);
+                    key.Add(quint64(quint32(row)));
+                    if (facts) {
+                        if (dated)
+                            out.dates.Add(*bar);
+                        for (const TKX_LinkNode *link : bar->OutLinks)
+                            if (link->FromBar && link->ToBar)
+                                out.links.emplace_back(&layer, link);
+                    }
+                }
+                out.rowsKey = key.Value();
+            };
+            if (size_t(barsInLayer) < TKX_PlanFileWriter::kBarsForWritingThreads || pool->Helpers() == 0) {
+                for (std::size_t part = 0; part < partCount; ++part)
+                    readPart(part);
+            } else {
+                TKX_PoolParts::Run(*pool, partCount, [&readPart](std::size_t part, int) { readPart(part); });
+            }
+            for (const GatherPart &part : b.parts) {
+                lastBarRow = std::max(lastBarRow, part.lastRow);
+                if (rows)
+                    rows->Add(part.rowsKey);
+                if (facts) {
+                    facts->dates.Add(part.dates);
+                    facts->links.insert(facts->links.end(), part.links.begin(), part.links.end());
+                }
             }
         }
         if (facts)
@@ -646,11 +710,11 @@ namespace
 // The slices of a snapshot (as the plan's file holds them) into the buffers, with the facts of
 // the plan's head and link table, answering the plan's shape: what the bars' sections take from
 // beyond their bars.
-quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::Scratch &scratch)
+quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::Scratch &scratch, TKX_WorkPool &pool)
 {
     TKX_MarkKey shape;
     GatherSlices(document, false, BarCount(document), scratch.slices, nullptr, &shape, &scratch.gather,
-                 &scratch.facts);
+                 &scratch.facts, &pool);
     AddValueShape(shape, document);
     return shape.Value();
 }
@@ -737,8 +801,9 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     cache.TakeSettings(WritingSettingsKey(m_document));
     TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
     const std::vector<LayerSlice> &slices = scratch.slices;
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     // The bars are gathered first: the plan's head takes their date range and largest row from it.
-    const quint64 shape = GatherSnapshotSlices(m_document, scratch);
+    const quint64 shape = GatherSnapshotSlices(m_document, scratch, pool);
     const bool marksHold = shape == cache.m_shape;
     cache.m_shape = shape;
 
@@ -758,7 +823,6 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     chunks.append(head.Take());
 
     const std::size_t parts = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
-    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     const auto runParts = [&pool, &slices, parts](const std::function<void(std::size_t)> &work) {
         RunSnapshotParts(pool, slices.size() >= kBarsForWritingThreads, parts, work);
     };
@@ -928,7 +992,8 @@ bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::si
     cache.TakeSettings(WritingSettingsKey(m_document));
     TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
     const std::vector<LayerSlice> &slices = scratch.slices;
-    const quint64 shape = GatherSnapshotSlices(m_document, scratch);
+    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
+    const quint64 shape = GatherSnapshotSlices(m_document, scratch, pool);
     if (shape != cache.m_shape) {
         cache.m_blocks.clear();
         cache.m_shape = shape;
@@ -955,7 +1020,6 @@ bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::si
         }
     }
     const std::vector<char> same(slices.size(), 0);
-    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     RunSnapshotParts(pool, todo.size() * kSlicesPerBlock >= kBarsForWritingThreads, todo.size(),
                      [&](std::size_t k) {
                          const std::size_t from = todo[k] * kSlicesPerBlock;

@@ -12,12 +12,17 @@
 #include "views/ui/chart_row_map.h"
 #include "views/ui/table_coupling.h"
 
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
 #include <QImage>
 #include <QProcess>
+#include <QTimer>
 
-// Bars dragged with the mouse in the building-shell example, in the maximised main window: the
-// pointer and the keys go through the X server (xdotool), as a user's hand moves them, and what
-// the drag did is read where the user reads it, in the table's date cells. "Kran aufstellen"
+// Bars dragged with the mouse in the building-shell example (or moved to a date with the menu's
+// command, below), in the maximised main window: the pointer and the keys go through the X server
+// (xdotool), as a user's hand moves them, and what the drag did is read where the user reads it,
+// in the table's date cells. "Kran aufstellen"
 // (row 4, 06.03.-11.03.2025) is linked to its successor "Container stellen" (row 5,
 // 13.03.-19.03.); "Wasserhaltung" (row 12, 19.03.-20.03.) has no successor.
 namespace
@@ -29,11 +34,12 @@ protected:
     void SetUp() override
     {
         ScenarioFixture::SetUp();
-        m_plan = &OpenExampleMaximised(QStringLiteral("rohbau-lindenstrasse.kvd"));
+        m_plan = &OpenExampleMaximised(ExampleName());
         // The pointer starts away from the window's chart.
         Xdo({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     }
 
+    virtual QString ExampleName() const { return QStringLiteral("rohbau-lindenstrasse.kvd"); }
     TKX_BarCalendar &Chart() const { return m_plan->Chart(); }
     QWidget &Box() const { return *Chart().PaintBox(); }
     TKX_CalendarLayer &Active() const { return *m_plan->BarDocument().GetActiveLayer(); }
@@ -126,7 +132,8 @@ protected:
     std::string Activity(int row) const
     {
         const QString cell = Cell(row, QStringLiteral("Vorgang"));
-        for (const char *name : {"Kran aufstellen", "Container stellen", "Wasserhaltung"})
+        for (const char *name : {"Kran aufstellen", "Container stellen", "Wasserhaltung",
+                                 "Oberboden abtragen", "Erdbau Los 1", "Erdbau Los 2"})
             if (cell.contains(QString::fromUtf8(name)))
                 return name;
         return cell.isEmpty() ? "-" : "?";
@@ -229,4 +236,78 @@ TEST_F(DragScenario, ACtrlDragToAnotherRowPutsTheCopyIntoThatRow)
     Drag(*kran, 0, rowDown, true);
     EXPECT_EQ(Shown({4, 5, 6, 7}), "Kran aufstellen 06.03.2025 - 11.03.2025 | Kran aufstellen 06.03.2025 - 11.03.2025 | "
                                    "- | Container stellen 13.03.2025 - 19.03.2025");
+}
+
+namespace
+{
+// Every bar of the building-shell example lies in a group; the road example has none: "Erdbau
+// Los 1" (row 3, 26.03.-02.05.2025) is linked to its successor "Erdbau Los 2" (row 4,
+// 23.04.-28.05., 18 working days after Los 1's start).
+class DateMoveScenario : public DragScenario
+{
+protected:
+    QString ExampleName() const override { return QStringLiteral("zeitwege-ortsumgehung.kvd"); }
+};
+} // namespace
+
+// The date move as a user reaches it: Erdbau Los 1 clicked, Bearbeiten > Termin verschieben
+// opened with the keyboard (Alt+B, V), the new start typed into the dialog and Enter. Erdbau
+// Los 2 follows, and the table shows its new dates; Ctrl+Z shows the old ones again.
+TEST_F(DateMoveScenario, ADateMoveFromTheMenuShowsTheMovedSuccessorsDatesInTheTable)
+{
+    ASSERT_EQ(Bar(4)->ParentBar, nullptr) << "Erdbau Los 2 lies in no group";
+    const std::string before = Shown({2, 3, 4});
+    ASSERT_EQ(before, "Oberboden abtragen 10.03.2025 - 25.03.2025 | Erdbau Los 1 26.03.2025 - 02.05.2025 | "
+                      "Erdbau Los 2 23.04.2025 - 28.05.2025");
+    Click(*Bar(3));
+    ASSERT_TRUE(Bar(3)->Selected);
+
+    // The dialog runs modally inside the key press that chose the command, so the keys go as one
+    // xdotool run beside it. A timer notes the date the dialog shows when it opens and when it
+    // closes; should the keys not close it, the timer does a while after they ended, so that the
+    // test fails, not hangs.
+    QProcess keys;
+    QString opened;
+    QString confirmed;
+    bool leftOpen = false;
+    QElapsedTimer sinceKeys;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *date = dialog ? dialog->findChild<QDateEdit *>(QStringLiteral("dedNewStart")) : nullptr;
+        if (!date)
+            return;
+        confirmed = dialog->windowTitle() + QStringLiteral(": ") + date->text();
+        if (opened.isEmpty())
+            opened = confirmed;
+        if (keys.state() != QProcess::NotRunning)
+            return;
+        if (!sinceKeys.isValid())
+            sinceKeys.start();
+        if (sinceKeys.elapsed() > 3000) {
+            leftOpen = true;
+            static_cast<QDialog *>(dialog)->reject();
+        }
+    });
+    watch.start(20);
+    // The date goes in digit by digit: each of the dialog's date parts takes the next one when
+    // it is full.
+    keys.start(QStringLiteral("xdotool"),
+               QStringLiteral("key alt+b sleep 0.5 key v sleep 1 key 0 9 0 4 2 0 2 5 sleep 0.5 key Return")
+                   .split(' '));
+    ASSERT_TRUE(WaitFor([&] { return keys.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(keys.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    watch.stop();
+    EXPECT_FALSE(leftOpen) << "Enter closes the dialog";
+    EXPECT_EQ(opened.toStdString(), "Termin verschieben: 26.03.2025");
+    EXPECT_EQ(confirmed.toStdString(), "Termin verschieben: 09.04.2025");
+
+    // Two weeks later; Los 2 starts 18 working days after Los 1 again (Easter, 1 May, Ascension
+    // and Whit Monday are no working days).
+    EXPECT_EQ(Shown({2, 3, 4}),
+              "Oberboden abtragen 10.03.2025 - 25.03.2025 | Erdbau Los 1 09.04.2025 - 16.05.2025 | "
+              "Erdbau Los 2 08.05.2025 - 13.06.2025");
+    Xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    EXPECT_EQ(Shown({2, 3, 4}), before);
 }

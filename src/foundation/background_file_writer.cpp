@@ -20,17 +20,22 @@ TKX_BackgroundFileWriter::~TKX_BackgroundFileWriter()
 
 void TKX_BackgroundFileWriter::Write(const QString &fileName, QByteArray bytes)
 {
-    Post(Job{fileName, std::move(bytes), nullptr, false});
+    Post(Job{fileName, QList<QByteArray>{std::move(bytes)}, nullptr, false});
+}
+
+void TKX_BackgroundFileWriter::Write(const QString &fileName, QList<QByteArray> slices)
+{
+    Post(Job{fileName, std::move(slices), nullptr, false});
 }
 
 void TKX_BackgroundFileWriter::Write(const QString &fileName, std::function<QByteArray()> produce)
 {
-    Post(Job{fileName, QByteArray(), std::move(produce), false});
+    Post(Job{fileName, {}, std::move(produce), false});
 }
 
 void TKX_BackgroundFileWriter::Remove(const QString &fileName)
 {
-    Post(Job{fileName, QByteArray(), nullptr, true});
+    Post(Job{fileName, {}, nullptr, true});
 }
 
 void TKX_BackgroundFileWriter::Post(Job job)
@@ -98,18 +103,24 @@ bool TKX_BackgroundFileWriter::Do(Job &job, const std::atomic<bool> &cancel)
     if (job.moot)
         return true;
     if (job.produce)
-        job.bytes = job.produce();
+        job.slices = {job.produce()};
+    qsizetype size = 0;
+    for (const QByteArray &slice : job.slices)
+        size += slice.size();
     QSaveFile file(job.fileName);
-    bool written = !job.bytes.isEmpty() && file.open(QIODevice::WriteOnly);
+    bool written = size > 0 && file.open(QIODevice::WriteOnly);
     // In pieces, so that a removal of the file posted meanwhile stops the write.
     constexpr qsizetype kPiece = 4 * 1024 * 1024;
-    for (qsizetype at = 0; written && at < job.bytes.size(); at += kPiece) {
-        if (cancel.load(std::memory_order_relaxed)) {
-            file.cancelWriting();
-            return true;
+    for (qsizetype index = 0; written && index < job.slices.size(); ++index) {
+        const QByteArray &slice = job.slices.at(index);
+        for (qsizetype at = 0; written && at < slice.size(); at += kPiece) {
+            if (cancel.load(std::memory_order_relaxed)) {
+                file.cancelWriting();
+                return true;
+            }
+            const qsizetype piece = std::min(kPiece, slice.size() - at);
+            written = file.write(slice.constData() + at, piece) == piece;
         }
-        const qsizetype piece = std::min(kPiece, job.bytes.size() - at);
-        written = file.write(job.bytes.constData() + at, piece) == piece;
     }
     if (!written)
         file.cancelWriting();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -36,6 +37,9 @@ public:
     TKX_BackgroundFileWriter &operator=(const TKX_BackgroundFileWriter &) = delete;
 
     void Write(const QString &fileName, QByteArray bytes);
+    // The file is the slices one after another; they are written as they are, never joined first
+    // (a large file in many slices would otherwise be copied whole for each write).
+    void Write(const QString &fileName, QList<QByteArray> slices);
     // The bytes are produced on the writing thread, when the job's turn comes; empty bytes
     // count as a failed write.
     void Write(const QString &fileName, std::function<QByteArray()> produce);
@@ -52,7 +56,8 @@ public:
 private:
     struct Job {
         QString fileName;
-        QByteArray bytes;
+        // The file's bytes, one slice after another.
+        QList<QByteArray> slices;
         std::function<QByteArray()> produce;
         bool remove = false;
         // Another job of the file was posted after it: nothing is written.

@@ -45,6 +45,24 @@ TEST_P(BackgroundFileWriterPaths, DoesItsJobsInTheOrderGiven)
     EXPECT_EQ(testsupport::readFileBytes(a), QByteArray("vier"));
 }
 
+// A file handed over in slices is the slices one after another, also where a slice is empty or
+// larger than the pieces the writer writes at once; slices that are all empty are a failed write.
+TEST_P(BackgroundFileWriterPaths, WritesTheSlicesOfAFileOneAfterAnother)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("Plan.001"));
+    const QString none = dir.filePath(QStringLiteral("Plan.002"));
+    ASSERT_TRUE(testsupport::writeFileBytes(none, "alt"));
+    const QByteArray large(5 * 1024 * 1024 + 3, 'g');
+    TKX_BackgroundFileWriter writer(pool);
+    writer.Write(name, QList<QByteArray>{QByteArray("[Kopf]"), QByteArray(), large, QByteArray("A1B1")});
+    writer.Write(none, QList<QByteArray>{QByteArray(), QByteArray()});
+    writer.Wait();
+    EXPECT_EQ(testsupport::readFileBytes(name), QByteArray("[Kopf]") + large + QByteArray("A1B1"));
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(writer.FailedWrites(), 1);
+}
+
 // A write that fails leaves no file of that name: an older one never passes for the new one.
 TEST_P(BackgroundFileWriterPaths, AFailedWriteRemovesTheOlderFileOfItsName)
 {

@@ -91,8 +91,8 @@ void TKX_UndoSnapshots::WritePending(std::function<QByteArray()> produce)
         return;
     }
     m_kept->Keep(name, chunks);
-    // Joining the slices is a copy of the whole plan: the writing thread makes it.
-    m_writer->Write(name, [chunks = std::move(chunks)] { return TKX_KeptSnapshots::Joined(chunks); });
+    // The slices go to the file one after another: joining them would copy the whole plan each step.
+    m_writer->Write(name, std::move(chunks));
 }
 
 void TKX_UndoSnapshots::RemoveFile(const QString &fileName)

@@ -794,16 +794,21 @@ void TKX_PlanFileWriter::MakeSnapshotBlock(const Slices &slices, std::size_t fro
     out.bytes.squeeze();
 }
 
-QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
+quint64 TKX_PlanFileWriter::StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool)
 {
     m_writing20 = false;
     m_steps = nullptr;
     cache.TakeSettings(WritingSettingsKey(m_document));
-    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
-    const std::vector<LayerSlice> &slices = scratch.slices;
+    return GatherSnapshotSlices(m_document, cache.Buffers(), pool);
+}
+
+QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
+{
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     // The bars are gathered first: the plan's head takes their date range and largest row from it.
-    const quint64 shape = GatherSnapshotSlices(m_document, scratch, pool);
+    const quint64 shape = StartSnapshotWrite(cache, pool);
+    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
+    const std::vector<LayerSlice> &slices = scratch.slices;
     const bool marksHold = shape == cache.m_shape;
     cache.m_shape = shape;
 
@@ -987,13 +992,9 @@ void TKX_PlanFileWriter::KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByt
 
 bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts)
 {
-    m_writing20 = false;
-    m_steps = nullptr;
-    cache.TakeSettings(WritingSettingsKey(m_document));
-    TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
-    const std::vector<LayerSlice> &slices = scratch.slices;
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    const quint64 shape = GatherSnapshotSlices(m_document, scratch, pool);
+    const quint64 shape = StartSnapshotWrite(cache, pool);
+    const std::vector<LayerSlice> &slices = cache.Buffers().slices;
     if (shape != cache.m_shape) {
         cache.m_blocks.clear();
         cache.m_shape = shape;

@@ -119,6 +119,9 @@ public:
     static constexpr std::size_t kBarsForWritingThreads = 2000;
 
 private:
+    // Sets the writer up for a snapshot and gathers the plan's slices into the cache's buffers;
+    // gives the shape of what was gathered.
+    quint64 StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool);
     // The whole plan into `out`.
     void WritePlan(TKX_PlanBytes &out, const QString &type, bool version20, qint64 *steps);
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;

@@ -4,6 +4,8 @@
 #include "plan_window_edit_fixture.h"
 
 #include "document/plan/calendar_row.h"
+#include "document/planfile/plan_file_writer.h"
+#include "document/planfile/plan_storage.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,6 +72,35 @@ TEST_F(PlanWindowOpenUndoTest, TheFirstUndoGivesBackThePlanAsShownNotAsRead)
     Trigger("acEditRedo");
     EXPECT_TRUE(Cell(window).contains(QStringLiteral("Baustelle einrichten (neu)")));
     EXPECT_EQ(Heights(window), shown);
+}
+
+// The baseline of a plan shown with other heights than its file gives is read back whole as
+// the plan was shown: every byte of the plan as written is the same after each undo to it, also
+// after a redo and after a second edit undone in turn.
+TEST_F(PlanWindowOpenUndoTest, UndoToTheFirstSnapshotGivesThePlanAsShownByteForByte)
+{
+    TfrmPlan &window = Open();
+    TKX_BarDocument &document = window.BarDocument();
+    ASSERT_EQ(Heights(window).section(QLatin1Char(' '), 0, 0), QStringLiteral("23"));
+    const auto written = [&document] {
+        return TKX_PlanFileWriter(document).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
+    };
+    const QByteArray shown = written();
+    ASSERT_TRUE(shown.contains("\r\nActRowHeight=23\r\n"));
+
+    Type(window, 2, 3, QStringLiteral("Baustelle einrichten (neu)"));
+    const QByteArray edited = written();
+    ASSERT_NE(edited, shown);
+    Trigger("acEditUndo");
+    EXPECT_EQ(written(), shown);
+    Trigger("acEditRedo");
+    EXPECT_EQ(written(), edited);
+    Type(window, 2, 5, QStringLiteral("Aushub"));
+    Trigger("acEditUndo");
+    EXPECT_EQ(written(), edited);
+    Trigger("acEditUndo");
+    EXPECT_EQ(written(), shown);
+    EXPECT_EQ(document.UndoPosition(), 0);
 }
 
 // Saved, it holds the rows as shown; opened again nothing is measured anew, the first undo gives

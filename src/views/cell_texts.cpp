@@ -148,7 +148,12 @@ bool TKX_CellTexts::SkippedForUndated(int linkKind, TKX_CellWriter writer)
 std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX_CalendarField &value,
                                                TKX_CellWriter writer)
 {
-    const int kind = value.GetFieldType();
+    return CellText(bar, value, writer, value.GetFieldType());
+}
+
+std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX_CalendarField &value,
+                                               TKX_CellWriter writer, int kind)
+{
     if (bar.Kind == bkUndated && SkippedForUndated(kind, writer))
         return std::nullopt;
     const QString &text = value.StoredText();
@@ -213,7 +218,11 @@ bool TKX_CellTexts::FollowsRowsAlone(int linkKind)
 
 void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value)
 {
-    const int kind = value.GetFieldType();
+    RefreshFromBar(bar, value, value.GetFieldType());
+}
+
+void TKX_CellTexts::RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value, int kind)
+{
     switch (kind) {
     case blkStartDate:
         Put(value, TKX_ValueServices::DateText(bar.StartDate));

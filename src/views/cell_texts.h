@@ -28,10 +28,14 @@ public:
     // time-space item, date kinds of undated entries).
     static std::optional<QString> CellText(const TKX_BarNode &bar, const TKX_CalendarField &value,
                                            TKX_CellWriter writer);
+    // The same for a value whose link kind the caller looked up already (GetFieldType).
+    static std::optional<QString> CellText(const TKX_BarNode &bar, const TKX_CalendarField &value,
+                                           TKX_CellWriter writer, int linkKind);
     // Sets a value of a bar-property kind from the bar (start and end as date texts, durations
     // as whole numbers, times, amounts, the coordination text, actual dates above 0, the
     // outline number); values of other kinds are left as they are.
     static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value);
+    static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value, int linkKind);
     // True for the kind whose value follows the bar's row and place in the hierarchy alone
     // (the outline number), which a change of dates leaves as it is.
     static bool FollowsRowsAlone(int linkKind);

@@ -152,15 +152,24 @@ bool TKX_TableCoupling::FormattedTextShown(const TKX_BarNode &bar, const TKX_Cal
 
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar)
 {
+    WriteValue(bar, value, value.GetProfileField(), gridRow, fromBar);
+}
+
+void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column,
+                                   int gridRow, bool fromBar)
+{
     const int col = ColumnOfCaption(value.DisplayName());
     if (col < 0)
         return;
-    const int kind = value.GetFieldType();
+    // The value's kind and data type are its profile column's (GetFieldType, GetDataType), read
+    // once here for every use below.
+    const int kind = column ? column->Link() : 0;
+    const int dataType = column ? column->DataType() : 7;
     const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (bar.Kind == bkUndated && TKX_CellTexts::SkippedForUndated(kind, writer))
         return;
     if (fromBar && !(m_numbersStand && TKX_CellTexts::FollowsRowsAlone(kind)))
-        TKX_CellTexts::RefreshFromBar(bar, value);
+        TKX_CellTexts::RefreshFromBar(bar, value, kind);
     if (kind == blkCoordination) {
         if (bar.CoordinationText().isEmpty()) {
             m_grid->RemoveBitmap(m_grid->DisplColIndex(col), gridRow);
@@ -170,12 +179,11 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
         }
         return;
     }
-    const TKX_ProfilField *column = value.GetProfileField();
     // While the held writes of a change of dates alone are made, a cell that shows its text
     // already is left as it is, and so is its fitted width: a move rewrites and measures the
     // few cells whose texts the dates change, not every cell of every bar it moved.
     const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
-    if (value.GetDataType() == kFormattedText && column && column->Expanded()) {
+    if (dataType == kFormattedText && column && column->Expanded()) {
         if (keepShown && FormattedTextShown(bar, value, col, gridRow))
             return;
         m_rowHeightsStand = false;
@@ -189,7 +197,7 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, i
                 return;
             m_grid->SetAllCells(col, gridRow, number);
         }
-    } else if (const std::optional<QString> text = TKX_CellTexts::CellText(bar, value, writer)) {
+    } else if (const std::optional<QString> text = TKX_CellTexts::CellText(bar, value, writer, kind)) {
         if (keepShown) {
             const QStringView shown = m_grid->AllCellsView(col, gridRow);
             if (shown == *text)
@@ -307,7 +315,7 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
             if (column && column->DataType() == kFormattedText && column->Visible() && column->Expanded() &&
                 layer == active && value.GetText().contains(u'|') && !value.GetText().contains(QLatin1String("rtf")))
                 value.SetValue(value.GetText().replace(u'|', QLatin1String("\r\n")));
-            WriteValue(*bar, value, t, true);
+            WriteValue(*bar, value, column, t, true);
         } else {
             WriteHiddenValue(*bar, value, t);
         }

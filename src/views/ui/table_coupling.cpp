@@ -525,8 +525,15 @@ int TKX_TableCoupling::ColumnOfCaption(const QString &caption) const
     if (!m_grid || !document)
         return -1;
     if (m_captionsCached) {
+        for (const auto &[met, col] : m_captionsMet)
+            if (met.constData() == caption.constData() && met.size() == caption.size())
+                return col;
         const auto found = m_captionColumns.constFind(caption);
-        return found == m_captionColumns.constEnd() ? -1 : found.value();
+        const int col = found == m_captionColumns.constEnd() ? -1 : found.value();
+        constexpr size_t kCaptionsMet = 64;
+        if (m_captionsMet.size() < kCaptionsMet)
+            m_captionsMet.emplace_back(caption, col);
+        return col;
     }
     const int n = document->Profile().Count();
     const bool before4 = PositionsBeforeVersion4();
@@ -547,6 +554,7 @@ TKX_TableCoupling::CaptionCache::CaptionCache(TKX_TableCoupling &coupling) : m_c
     if (!coupling.m_grid || !document || coupling.m_captionsCached)
         return;
     coupling.m_captionColumns.clear();
+    coupling.m_captionsMet.clear();
     const int n = document->Profile().Count();
     const bool before4 = coupling.PositionsBeforeVersion4();
     for (int i = before4 ? 1 : 0; i <= (before4 ? n : n - 1) && i < coupling.RealColumnCount(); ++i) {
@@ -563,6 +571,7 @@ TKX_TableCoupling::CaptionCache::~CaptionCache()
     if (m_owner) {
         m_coupling.m_captionsCached = false;
         m_coupling.m_captionColumns.clear();
+        m_coupling.m_captionsMet.clear();
     }
 }
 

@@ -401,6 +401,9 @@ private:
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
     void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar);
+    // The same with the value's profile column looked up already (GetProfileField).
+    void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column, int gridRow,
+                    bool fromBar);
     void WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow);
     void WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &value, int col, int gridRow);
     int RealColumnCount() const;
@@ -464,6 +467,10 @@ private:
     int m_savedTopRow = 0;
     QString m_cellMemo;
     QHash<QString, int> m_captionColumns;
+    // The captions looked up while the captions are cached, each with its column: the values of
+    // a column share their caption's characters, so a caption met before is found by where they
+    // stand, without hashing it (the copy kept here holds them as they are).
+    mutable std::vector<std::pair<QString, int>> m_captionsMet;
     // Widths read from the plan file by internal column name, until the columns are rebuilt.
     QHash<QString, int> m_givenWidths;
     bool m_captionsCached = false;

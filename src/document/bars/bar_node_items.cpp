@@ -710,7 +710,8 @@ bool TKX_BarNodeItems::HasSelectedCalendarDayBar() const
 }
 
 TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
-                                                      TKX_DurationType durationType)
+                                                      TKX_DurationType durationType,
+                                                      const std::vector<TKX_BarNode *> *selected)
 {
     TKX_BarDocument *document = m_layer ? m_layer->GetDocument() : nullptr;
     if (!document || !m_layer)
@@ -752,16 +753,26 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
     // another layer): only the rows that hold a selected bar are visited. With a row offset
     // every row is, as a bar moved down is met again further down.
     std::vector<int> rows;
-    int maxRow = 0;
-    for (const auto &bar : m_items) {
-        maxRow = std::max(maxRow, bar->Row);
-        if (bar->Selected && bar->Row >= 1)
-            rows.push_back(bar->Row);
-    }
+    // A move of dates alone selects no bar: the bars selected before it that are still selected
+    // are those the whole collection holds selected after it, unless a bar came or went.
+    std::vector<TKX_BarNode *> selectedBars;
+    const quint64 structure = StructureStamp();
     if (rowOffset != 0) {
+        int maxRow = 0;
+        for (const auto &bar : m_items)
+            maxRow = std::max(maxRow, bar->Row);
         rows.resize(size_t(maxRow));
         std::iota(rows.begin(), rows.end(), 1);
     } else {
+        if (!selected) {
+            for (const auto &bar : m_items)
+                if (bar->Selected)
+                    selectedBars.push_back(bar.get());
+            selected = &selectedBars;
+        }
+        for (const TKX_BarNode *bar : *selected)
+            if (bar->Row >= 1)
+                rows.push_back(bar->Row);
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
@@ -816,12 +827,18 @@ TKX_ScheduleResult TKX_BarNodeItems::MoveSelectedBars(int rowOffset, int moveMod
             for (int r = count; r >= 1; --r)
                 pass(r);
     }
-    for (const auto &bar : m_items) {
-        if (bar->Selected) {
-            BarServices().LinkCounterparts(*bar);
-            chart.Table().UpdateRowCellsAllLayers(bar.get());
+    auto followSelected = [&](TKX_BarNode &bar) {
+        if (bar.Selected) {
+            BarServices().LinkCounterparts(bar);
+            chart.Table().UpdateRowCellsAllLayers(&bar);
         }
-    }
+    };
+    if (rowOffset != 0 || StructureStamp() != structure)
+        for (const auto &bar : m_items)
+            followSelected(*bar);
+    else
+        for (TKX_BarNode *bar : *selected)
+            followSelected(*bar);
     for (TKX_BarNode *bar : remembered) {
         chart.Table().UpdateBarCells(bar);
         bar->Selected = true;

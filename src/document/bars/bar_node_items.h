@@ -188,8 +188,11 @@ public:
     bool HasSelectedCalendarDayBar() const;
     // Moves the selected bars by rows and days (the move with successors itself belongs to the
     // link services). Answers the first refusal among the moves; no refusal stands afterwards.
+    // A caller that has just listed the selected bars in the collection's order hands them in
+    // (`selected`): a move of dates alone then walks them instead of the whole collection.
     TKX_ScheduleResult MoveSelectedBars(int rowOffset, int moveMode, double days, int moveFlags,
-                                        TKX_DurationType durationType);
+                                        TKX_DurationType durationType,
+                                        const std::vector<TKX_BarNode *> *selected = nullptr);
 
     // ---- SiGe and Unterlage entries ---------------------------------------------------------
     // Where an entry sent by the health-and-safety program belongs. The caller appends the

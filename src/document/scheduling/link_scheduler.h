@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -156,6 +157,9 @@ private:
     bool m_messagesUnread = false;
     int m_operationDepth = 0;
     int m_moveDepth = 0;
+    // Whether the chart shows time rows, asked once per move (neither zoom nor ruler change
+    // while bars move) instead of once per bar moved.
+    std::optional<bool> m_timeScaleOfMove;
     // The bar whose move was asked to take its date (a start typed into the table): its
     // incoming links let it stand later than they demand while it moves.
     const TKX_BarNode *m_placedBar = nullptr;

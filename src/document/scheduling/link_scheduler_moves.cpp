@@ -74,8 +74,10 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
         return {Result(), 0};
     // The groups of the bars the move carries take their spans once, when all have moved.
     std::optional<TKX_GroupSpansHeld> spans;
-    if (m_moveDepth == 0)
+    if (m_moveDepth == 0) {
         spans.emplace(bar.Collection());
+        m_timeScaleOfMove.reset();
+    }
     TKX_ScheduleOperation &state = operation.State();
     state.NoteDatesChanging(bar);
     const TDateTime oldStart = bar.StartDate;
@@ -181,7 +183,9 @@ int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TD
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     const bool startBased = direction != 0 && mode == 0;
-    const bool timeScale = IsTimeScale(bar, drsTimeRows);
+    if (!m_timeScaleOfMove)
+        m_timeScaleOfMove = IsTimeScale(bar, drsTimeRows);
+    const bool timeScale = *m_timeScaleOfMove;
     const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays ||
                                bar.DurationType == TKX_DurationType::ActualWorkingDays;
 

@@ -52,7 +52,8 @@ int MoveSelectionTo(TKX_CalendarLayer &layer, TDateTime date)
     TKX_BarNode *last = nullptr;
     bool calendarDays = false;
     std::vector<TKX_BarNode *> selected;
-    for (TKX_BarNode *bar : BarsOf(layer.Bars())) {
+    for (const auto &item : layer.Bars()) {
+        TKX_BarNode *bar = item.get();
         if (!bar->Selected)
             continue;
         selected.push_back(bar);
@@ -125,7 +126,7 @@ int MoveSelectionTo(TKX_CalendarLayer &layer, TDateTime date)
     {
         // The rows of the moved bars are written once, before the change is announced.
         TKX_BarCellsHeld cells(document->Chart().Table(), true);
-        layer.Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind);
+        layer.Bars().MoveSelectedBars(0, target > firstStart ? 1 : -1, double(shift), 1, kind, &selected);
         // A group's duration is that of its span. Counted while its children had moved and it
         // had not yet, it would hold the whole distance moved: counted again now that all have
         // moved.

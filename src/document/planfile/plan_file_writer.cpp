@@ -268,43 +268,71 @@ struct GatherPart {
     int lastRow = -1;
     TKX_BarDocument::DateRangeScan dates;
     WrittenLinks links;
+    std::vector<quint64> linkMarks;
     quint64 rowsKey = 0;
 };
+
+// What a link's record is made of besides its number: its values, its layer and its ends (the
+// ends stand for their rows, which the plan's shape holds).
+quint64 LinkMark(const TKX_LinkNode &link, int layerIndex)
+{
+    TKX_MarkKey key;
+    key.Add(link.FromBar);
+    key.Add(link.ToBar);
+    key.Add(quint64(quint32(layerIndex)) << 32 | quint32(link.WaitTime));
+    key.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
+    key.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
+    key.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
+    key.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
+    return key.Value();
+}
 
 // The buffers a gathering fills; kept by a snapshot's cache from one write to the next.
 struct GatherBuffers {
     std::vector<std::size_t> rowStart;
+    // Every layer's bars (layer after layer), their rows and, when asked for, their marks.
     std::vector<TKX_BarNode *> barOf;
     std::vector<int> rowOf;
+    std::vector<quint64> markOf;
+    // One layer's bars sorted by row, with their marks.
     std::vector<TKX_BarNode *> byRow;
+    std::vector<quint64> markByRow;
     std::vector<std::size_t> next;
     std::vector<GatherPart> parts;
 };
 
 // A layer's bars are read in parts of this many, on the pool's threads for a large plan.
-constexpr std::size_t kBarsPerGatherPart = 4096;
+constexpr std::size_t kBarsPerGatherPart = 1024;
 
 // What the plan's head and link table take from every bar, found while the bars are gathered:
 // a large plan's bars are far apart in memory, and each pass over them costs milliseconds.
 struct GatherFacts {
     TKX_BarDocument::DateRangeScan dates;
     int maxBarRow = -1;
-    // The links the link table holds, in its order.
+    // The links the link table holds, in its order, and their marks (LinkMark).
     WrittenLinks links;
+    std::vector<quint64> linkMarks;
 };
+
+quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex);
 
 // The slices of the layers' part of the file in the file's order: each layer's section, then its
 // rows' own settings and bars. rowEnds (when given): per row, the number of slices up to its end.
 // rows (when given): a key of every bar's row and layer, including bars not written (their rows
 // stand in the sections of the bars that refer to them). facts (when given, version 3.0 only):
 // the bars' date range, largest row and links.
-// pool (when given): reads the bars of a large layer on its threads.
+// pool (when given): reads the bars of a large plan on its threads. marks (when given): per
+// slice, the mark of its bar (BarMark; 0 for the other slices), read with the bar's row.
 void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
                   std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr, GatherBuffers *buffers = nullptr,
-                  GatherFacts *facts = nullptr, TKX_WorkPool *pool = nullptr)
+                  GatherFacts *facts = nullptr, TKX_WorkPool *pool = nullptr, std::vector<quint64> *marks = nullptr)
 {
     slices.clear();
     slices.reserve(size_t(barCount) + document.Layers().Count());
+    if (marks) {
+        marks->clear();
+        marks->reserve(size_t(barCount) + document.Layers().Count());
+    }
     GatherBuffers own;
     GatherBuffers &b = buffers ? *buffers : own;
     if (facts) {
@@ -312,95 +340,111 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         facts->dates = TKX_BarDocument::DateRangeScan();
         facts->maxBarRow = -1;
         facts->links.clear();
+        facts->linkMarks.clear();
     }
+    // The layers written, and where each one's bars and parts begin in the buffers.
+    struct GatherLayer {
+        const TKX_CalendarLayer *layer;
+        std::size_t firstBar;
+        std::size_t bars;
+        std::size_t firstPart;
+        bool dated;
+    };
+    std::vector<GatherLayer> layers;
+    // Per part: its layer.
+    std::vector<std::size_t> partLayer;
     const TKX_CalendarLayer *active = document.GetActiveLayer();
+    std::size_t barTotal = 0;
     for (const auto &layerItem : document.Layers()) {
         const TKX_CalendarLayer &layer = *layerItem;
         if (writing20 && &layer != (active ? active : document.Layers().GetItem(0)))
             continue;
+        const auto bars = size_t(layer.Bars().Count());
+        layers.push_back({&layer, barTotal, bars, partLayer.size(), facts && document.DateRangeCovers(layer)});
+        partLayer.insert(partLayer.end(), TKX_PoolParts::PartsOf(bars, kBarsPerGatherPart), layers.size() - 1);
+        barTotal += bars;
+    }
+    // Each bar's row, read once (a plan's bars are far apart in memory), with what the plan's
+    // head and link table take from the bar while it is at hand, and its mark. The plan's bars
+    // are read in parts, on the pool's threads for a large plan, each part's results joined in
+    // the parts' order. The key of the rows folds each part's key in: the same parts for the
+    // same bars however many threads read them.
+    b.barOf.resize(barTotal);
+    b.rowOf.resize(barTotal);
+    if (marks)
+        b.markOf.resize(barTotal);
+    b.parts.resize(partLayer.size());
+    const auto readPart = [&](std::size_t part) {
+        const GatherLayer &in = layers[partLayer[part]];
+        const TKX_CalendarLayer &layer = *in.layer;
         const int layerIndex = layer.Index();
-        if (!writing20)
+        GatherPart &out = b.parts[part];
+        out.lastRow = -1;
+        out.dates = TKX_BarDocument::DateRangeScan();
+        out.links.clear();
+        out.linkMarks.clear();
+        TKX_MarkKey key;
+        const std::size_t from = (part - in.firstPart) * kBarsPerGatherPart;
+        const std::size_t to = std::min(in.bars, from + kBarsPerGatherPart);
+        for (std::size_t i = from; i < to; ++i) {
+            TKX_BarNode *bar = layer.Bars().GetItem(int(i));
+            const int row = bar->Row;
+            b.barOf[in.firstBar + i] = bar;
+            b.rowOf[in.firstBar + i] = row;
+            if (marks)
+                b.markOf[in.firstBar + i] = BarMark(*bar, row, layerIndex);
+            out.lastRow = std::max(out.lastRow, row);
+            key.Add(bar);
+            key.Add(quint64(quint32(row)));
+            if (facts) {
+                if (in.dated)
+                    out.dates.Add(*bar);
+                for (const TKX_LinkNode *link : bar->OutLinks)
+                    if (link->FromBar && link->ToBar) {
+                        out.links.emplace_back(&layer, link);
+                        out.linkMarks.push_back(LinkMark(*link, layerIndex));
+                    }
+            }
+        }
+        out.rowsKey = key.Value();
+    };
+    if (!pool || barTotal < TKX_PlanFileWriter::kBarsForWritingThreads || pool->Helpers() == 0) {
+        for (std::size_t part = 0; part < partLayer.size(); ++part)
+            readPart(part);
+    } else {
+        TKX_PoolParts::Run(*pool, partLayer.size(), [&readPart](std::size_t part, int) { readPart(part); });
+    }
+
+    for (const GatherLayer &in : layers) {
+        const TKX_CalendarLayer &layer = *in.layer;
+        const int layerIndex = layer.Index();
+        if (!writing20) {
             slices.push_back({&layer, nullptr, nullptr, 0, layerIndex});
-        const int barsInLayer = layer.Bars().Count();
-        // Each bar's row, read once (a plan's bars are far apart in memory), with what the
-        // plan's head and link table take from the bar while it is at hand.
-        b.barOf.resize(size_t(barsInLayer));
-        b.rowOf.resize(size_t(barsInLayer));
+            if (marks)
+                marks->push_back(0);
+        }
         if (rows) {
             rows->Add(&layer);
             rows->Add(quint64(layerIndex));
         }
-        const bool dated = facts && document.DateRangeCovers(layer);
         int lastBarRow = -1;
-        if (!pool) {
-            for (int i = 0; i < barsInLayer; ++i) {
-                TKX_BarNode *bar = layer.Bars().GetItem(i);
-                const int row = bar->Row;
-                b.barOf[size_t(i)] = bar;
-                b.rowOf[size_t(i)] = row;
-                lastBarRow = std::max(lastBarRow, row);
-                if (rows) {
-                    rows->Add(bar);
-                    rows->Add(quint64(quint32(row)));
-                }
-                if (facts) {
-                    if (dated)
-                        facts->dates.Add(*bar);
-                    for (const TKX_LinkNode *link : bar->OutLinks)
-                        if (link->FromBar && link->ToBar)
-                            facts->links.emplace_back(&layer, link);
-                }
-            }
-        } else {
-            // The same read in parts of the bars, on the pool's threads for a large layer, each
-            // part's results joined in the parts' order. The key of the rows folds each part's
-            // key in: the same parts for the same bars however many threads read them.
-            const std::size_t partCount = TKX_PoolParts::PartsOf(size_t(barsInLayer), kBarsPerGatherPart);
-            b.parts.resize(partCount);
-            const auto readPart = [&](std::size_t part) {
-                GatherPart &out = b.parts[part];
-                out.lastRow = -1;
-                out.dates = TKX_BarDocument::DateRangeScan();
-                out.links.clear();
-                TKX_MarkKey key;
-                const std::size_t from = part * kBarsPerGatherPart;
-                const std::size_t to = std::min(size_t(barsInLayer), from + kBarsPerGatherPart);
-                for (std::size_t i = from; i < to; ++i) {
-                    TKX_BarNode *bar = layer.Bars().GetItem(int(i));
-                    const int row = bar->Row;
-                    b.barOf[i] = bar;
-                    b.rowOf[i] = row;
-                    out.lastRow = std::max(out.lastRow, row);
-                    key.Add(bar);
-                    key.Add(quint64(quint32(row)));
-                    if (facts) {
-                        if (dated)
-                            out.dates.Add(*bar);
-                        for (const TKX_LinkNode *link : bar->OutLinks)
-                            if (link->FromBar && link->ToBar)
-                                out.links.emplace_back(&layer, link);
-                    }
-                }
-                out.rowsKey = key.Value();
-            };
-            if (size_t(barsInLayer) < TKX_PlanFileWriter::kBarsForWritingThreads || pool->Helpers() == 0) {
-                for (std::size_t part = 0; part < partCount; ++part)
-                    readPart(part);
-            } else {
-                TKX_PoolParts::Run(*pool, partCount, [&readPart](std::size_t part, int) { readPart(part); });
-            }
-            for (const GatherPart &part : b.parts) {
-                lastBarRow = std::max(lastBarRow, part.lastRow);
-                if (rows)
-                    rows->Add(part.rowsKey);
-                if (facts) {
-                    facts->dates.Add(part.dates);
-                    facts->links.insert(facts->links.end(), part.links.begin(), part.links.end());
-                }
+        const std::size_t partEnd = in.firstPart + TKX_PoolParts::PartsOf(in.bars, kBarsPerGatherPart);
+        for (std::size_t p = in.firstPart; p < partEnd; ++p) {
+            const GatherPart &part = b.parts[p];
+            lastBarRow = std::max(lastBarRow, part.lastRow);
+            if (rows)
+                rows->Add(part.rowsKey);
+            if (facts) {
+                facts->dates.Add(part.dates);
+                facts->links.insert(facts->links.end(), part.links.begin(), part.links.end());
+                facts->linkMarks.insert(facts->linkMarks.end(), part.linkMarks.begin(), part.linkMarks.end());
             }
         }
         if (facts)
             facts->maxBarRow = std::max(facts->maxBarRow, lastBarRow);
+        const int barsInLayer = int(in.bars);
+        const int *rowOf = b.rowOf.data() + in.firstBar;
+        TKX_BarNode *const *barOf = b.barOf.data() + in.firstBar;
         // The rows up to the last one the layer uses: a bar that stands beyond the layer's
         // rows is written too (and the row count saved covers it), never dropped.
         const int rowCount = layer.GetRowCount();
@@ -416,17 +460,23 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         const std::size_t rowSlots = size_t(std::max(rowCount, lastUsed)) + 2;
         b.rowStart.assign(rowSlots + 1, 0);
         for (int i = 0; i < barsInLayer; ++i) {
-            const int row = b.rowOf[size_t(i)];
+            const int row = rowOf[i];
             if (row >= 1 && row <= lastUsed)
                 ++b.rowStart[size_t(row) + 1];
         }
         for (std::size_t row = 1; row <= rowSlots; ++row)
             b.rowStart[row] += b.rowStart[row - 1];
         b.byRow.resize(b.rowStart[rowSlots]);
+        if (marks)
+            b.markByRow.resize(b.rowStart[rowSlots]);
         b.next.assign(b.rowStart.begin(), b.rowStart.end() - 1);
         for (std::size_t i = 0; i < size_t(barsInLayer); ++i)
-            if (b.rowOf[i] >= 1 && b.rowOf[i] <= lastUsed)
-                b.byRow[b.next[size_t(b.rowOf[i])]++] = b.barOf[i];
+            if (rowOf[i] >= 1 && rowOf[i] <= lastUsed) {
+                const std::size_t at = b.next[size_t(rowOf[i])]++;
+                b.byRow[at] = barOf[i];
+                if (marks)
+                    b.markByRow[at] = b.markOf[in.firstBar + i];
+            }
         const auto barsOfRow = [&b](int row) {
             return std::span<TKX_BarNode *const>(b.byRow.data() + b.rowStart[size_t(row)],
                                                  b.rowStart[size_t(row) + 1] - b.rowStart[size_t(row)]);
@@ -436,8 +486,11 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             if (rowEnds && row > 1)
                 rowEnds->push_back(slices.size());
             const TKX_CalendarRow *rowObject = layer.GetRow(row);
-            if (!writing20 && rowObject && rowObject->OwnSettings())
+            if (!writing20 && rowObject && rowObject->OwnSettings()) {
                 slices.push_back({nullptr, rowObject, nullptr, row, layerIndex});
+                if (marks)
+                    marks->push_back(0);
+            }
             if (layer.Category == latSollIstLayer || barsOfRow(row).empty())
                 continue;
             // Version 3.0 writes one bar per row, except rows of a time-space bar, which hold
@@ -447,12 +500,24 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             // hold one).
             const auto allBars = [writing20, main] { return writing20 || (main && main->Kind == bkTimeSpace); };
             // The main bar (multi or time-space bar) first.
-            if (main)
+            const std::size_t rowBegin = b.rowStart[size_t(row)];
+            const auto rowBars = barsOfRow(row);
+            if (main) {
                 slices.push_back({nullptr, nullptr, main, row, layerIndex});
-            for (TKX_BarNode *bar : barsOfRow(row)) {
+                if (marks) {
+                    // Its mark read with the row's bars when it is one of them.
+                    const auto at = std::find(rowBars.begin(), rowBars.end(), main);
+                    marks->push_back(at != rowBars.end() ? b.markByRow[rowBegin + std::size_t(at - rowBars.begin())]
+                                                         : BarMark(*main, row, layerIndex));
+                }
+            }
+            for (std::size_t k = 0; k < rowBars.size(); ++k) {
+                TKX_BarNode *bar = rowBars[k];
                 if (main && (bar == main || !allBars()))
                     continue;
                 slices.push_back({nullptr, nullptr, bar, row, layerIndex});
+                if (marks)
+                    marks->push_back(b.markByRow[rowBegin + k]);
                 if (!allBars())
                     break;
             }
@@ -668,6 +733,8 @@ struct TKX_PlanSnapshotCache::Scratch {
     GatherFacts facts;
     std::vector<quint64> marks;
     std::vector<char> same;
+    // The parts of a snapshot made anew.
+    std::vector<std::size_t> todo;
     std::vector<quint64> linkInputs;
 };
 
@@ -710,11 +777,12 @@ namespace
 // The slices of a snapshot (as the plan's file holds them) into the buffers, with the facts of
 // the plan's head and link table, answering the plan's shape: what the bars' sections take from
 // beyond their bars.
-quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::Scratch &scratch, TKX_WorkPool &pool)
+quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::Scratch &scratch, TKX_WorkPool &pool,
+                             bool withMarks)
 {
     TKX_MarkKey shape;
     GatherSlices(document, false, BarCount(document), scratch.slices, nullptr, &shape, &scratch.gather,
-                 &scratch.facts, &pool);
+                 &scratch.facts, &pool, withMarks ? &scratch.marks : nullptr);
     AddValueShape(shape, document);
     return shape.Value();
 }
@@ -723,6 +791,9 @@ quint64 GatherSnapshotSlices(TKX_BarDocument &document, TKX_PlanSnapshotCache::S
 // plan has a hundred thousand bars, and a block each would scatter them over the heap): a part
 // whose slices are all made of the same as before keeps its block.
 constexpr std::size_t kSlicesPerBlock = 64;
+// From this many slices made anew on (a bar's take some microseconds), their parts are made on
+// the pool's threads: below it waking the threads costs more than they gain.
+constexpr std::size_t kSlicesMadeOnThreads = 32;
 
 // Calls work(part) for each part, on the pool's threads when worth it.
 void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const std::function<void(std::size_t)> &work)
@@ -794,19 +865,19 @@ void TKX_PlanFileWriter::MakeSnapshotBlock(const Slices &slices, std::size_t fro
     out.bytes.squeeze();
 }
 
-quint64 TKX_PlanFileWriter::StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool)
+quint64 TKX_PlanFileWriter::StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool, bool withMarks)
 {
     m_writing20 = false;
     m_steps = nullptr;
     cache.TakeSettings(WritingSettingsKey(m_document));
-    return GatherSnapshotSlices(m_document, cache.Buffers(), pool);
+    return GatherSnapshotSlices(m_document, cache.Buffers(), pool, withMarks);
 }
 
 QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_PlanSnapshotCache &cache)
 {
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
     // The bars are gathered first: the plan's head takes their date range and largest row from it.
-    const quint64 shape = StartSnapshotWrite(cache, pool);
+    const quint64 shape = StartSnapshotWrite(cache, pool, true);
     TKX_PlanSnapshotCache::Scratch &scratch = cache.Buffers();
     const std::vector<LayerSlice> &slices = scratch.slices;
     const bool marksHold = shape == cache.m_shape;
@@ -828,9 +899,6 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     chunks.append(head.Take());
 
     const std::size_t parts = TKX_PoolParts::PartsOf(slices.size(), kSlicesPerBlock);
-    const auto runParts = [&pool, &slices, parts](const std::function<void(std::size_t)> &work) {
-        RunSnapshotParts(pool, slices.size() >= kBarsForWritingThreads, parts, work);
-    };
     // Each part's block is the one kept for it until the part is made anew (none kept: empty).
     cache.m_blocks.resize(parts);
     const auto sliceRange = [&slices](std::size_t part) {
@@ -838,23 +906,18 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         return std::pair(from, std::min(slices.size(), from + kSlicesPerBlock));
     };
 
-    // Every bar's mark, read only (on the pool's threads for a large plan). A bar whose mark is
-    // the one its slice was written with is taken as it was: not made ready, not hashed.
+    // Every bar's mark, read as the bars were gathered. A bar whose mark is the one its slice
+    // was written with is taken as it was: not made ready, not hashed.
     std::vector<quint64> &marks = scratch.marks;
     std::vector<char> &same = scratch.same;
-    marks.assign(slices.size(), 0);
     same.assign(slices.size(), 0);
-    runParts([&](std::size_t part) {
-        const auto [from, to] = sliceRange(part);
-        const TKX_PlanSnapshotCache::Block *kept = marksHold ? &cache.m_blocks[part] : nullptr;
-        for (std::size_t i = from; i < to; ++i) {
-            const LayerSlice &slice = slices[i];
-            if (!slice.bar)
-                continue;
-            marks[i] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
-            same[i] = kept && i - from < kept->marks.size() && kept->marks[i - from] == marks[i];
+    if (marksHold)
+        for (std::size_t part = 0; part < parts; ++part) {
+            const auto [from, to] = sliceRange(part);
+            const std::vector<quint64> &kept = cache.m_blocks[part].marks;
+            for (std::size_t i = from; i < std::min(to, from + kept.size()); ++i)
+                same[i] = slices[i].bar && kept[i - from] == marks[i];
         }
-    });
     // The others are made ready as for any write (which changes them, here on the caller's
     // thread), their marks read again after it.
     for (std::size_t i = 0; i < slices.size(); ++i) {
@@ -865,14 +928,23 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
         }
     }
 
-    runParts([&](std::size_t part) {
+    // A part whose every slice is taken as it was keeps its block as it stands (most parts
+    // after a small change): nothing of it is copied, and no thread is woken for it. The
+    // others are made anew, on the pool's threads when their bars are many.
+    std::vector<std::size_t> &todo = scratch.todo;
+    todo.clear();
+    std::size_t changedBars = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
         const auto [from, to] = sliceRange(part);
-        // A part whose every slice is taken as it was keeps its block as it stands (most parts
-        // after a small change): nothing of it is copied.
-        if (std::all_of(same.begin() + std::ptrdiff_t(from), same.begin() + std::ptrdiff_t(to),
-                        [](char each) { return each != 0; }))
-            return;
-        TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[part];
+        const auto changed = std::size_t(std::count(same.begin() + std::ptrdiff_t(from),
+                                                    same.begin() + std::ptrdiff_t(to), char(0)));
+        if (changed > 0)
+            todo.push_back(part);
+        changedBars += changed;
+    }
+    RunSnapshotParts(pool, todo.size() > 1 && changedBars >= kSlicesMadeOnThreads, todo.size(), [&](std::size_t k) {
+        const auto [from, to] = sliceRange(todo[k]);
+        TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[todo[k]];
         TKX_PlanSnapshotCache::Block made;
         made.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
         MakeSnapshotBlock(slices, from, to, same, &kept, made);
@@ -937,31 +1009,21 @@ void TKX_PlanFileWriter::KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByt
 #endif
     constexpr std::size_t kLinksPerBlock = 256;
     const std::size_t count = (links.size() + kLinksPerBlock - 1) / kLinksPerBlock;
-    // Each block's key, made on the pool's threads for a large plan (the links are far apart
-    // in memory); a block whose key is the one kept keeps its records.
+    // Each block's key, folded from its links' marks read as the bars were gathered; a block
+    // whose key is the one kept keeps its records.
+    const std::vector<quint64> &linkMarks = scratch.facts.linkMarks;
     std::vector<quint64> &inputs = scratch.linkInputs;
     inputs.assign(count, 0);
-    TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    RunSnapshotParts(pool, links.size() >= kBarsForWritingThreads, count, [&](std::size_t b) {
+    for (std::size_t b = 0; b < count; ++b) {
         const std::size_t from = b * kLinksPerBlock;
         const std::size_t to = std::min(links.size(), from + kLinksPerBlock);
-        // A record is made of its link's values and its ends' rows, which the plan's shape
-        // holds: the ends themselves stand for them while the shape stays the same.
         TKX_MarkKey key;
         key.Add(cache.m_shape);
         key.Add(quint64(from));
-        for (std::size_t i = from; i < to; ++i) {
-            const TKX_LinkNode &link = *links[i].second;
-            key.Add(link.FromBar);
-            key.Add(link.ToBar);
-            key.Add(quint64(quint32(links[i].first->Index())) << 32 | quint32(link.WaitTime));
-            key.Add(quint64(quint32(link.BarConTypeFrom)) << 32 | quint32(link.BarConTypeTo));
-            key.Add(quint64(quint32(link.BarConValueFrom)) << 32 | quint32(link.BarConValueTo));
-            key.Add(quint64(quint32(link.DurationType)) << 32 | quint32(link.Color));
-            key.Add(quint64(quint32(LinkTypeToFileCode(int(link.LinkType)))));
-        }
+        for (std::size_t i = from; i < to; ++i)
+            key.Add(linkMarks[i]);
         inputs[b] = key.Value();
-    });
+    }
     const std::size_t keptCount = cache.m_links.size();
     cache.m_links.resize(count);
     for (std::size_t b = 0; b < count; ++b) {
@@ -993,7 +1055,7 @@ void TKX_PlanFileWriter::KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByt
 bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::size_t parts)
 {
     TKX_WorkPool &pool = m_pool ? *m_pool : TKX_WorkPool::Shared();
-    const quint64 shape = StartSnapshotWrite(cache, pool);
+    const quint64 shape = StartSnapshotWrite(cache, pool, false);
     const std::vector<LayerSlice> &slices = cache.Buffers().slices;
     if (shape != cache.m_shape) {
         cache.m_blocks.clear();
@@ -1602,3 +1664,5 @@ void TKX_PlanFileWriter::WriteClosingSideSections(TKX_PlanBytes &out, bool withK
 
 // The clipboard writes rows' sections as the plan writes them.
 template void TKX_PlanFileWriter::WriteRowSection<TKX_PlanBytes>(TKX_PlanBytes &, const TKX_CalendarRow &, int) const;
+
+

@@ -120,8 +120,8 @@ public:
 
 private:
     // Sets the writer up for a snapshot and gathers the plan's slices into the cache's buffers;
-    // gives the shape of what was gathered.
-    quint64 StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool);
+    // gives the shape of what was gathered. With the marks: each slice's bar's mark as well.
+    quint64 StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool, bool withMarks);
     // The whole plan into `out`.
     void WritePlan(TKX_PlanBytes &out, const QString &type, bool version20, qint64 *steps);
     void WriteSystemSection(TKX_PlanBytes &out, const QString &type) const;

@@ -47,6 +47,13 @@ protected:
         }
     }
 
+    // The window manager frames a decorated window some time after it is shown; until then Qt
+    // knows no frame and gives the window's own rectangle as its frame. True once it is framed.
+    static bool WaitForFrame(const QWidget &window)
+    {
+        return WaitFor([&] { return window.frameGeometry() != window.geometry(); });
+    }
+
     static QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     // Waits up to the time for what a user would see to hold: on a busy machine the window

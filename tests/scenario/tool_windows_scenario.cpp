@@ -129,6 +129,9 @@ TEST_F(ToolWindowScenario, AFloatedToolWindowComesBackFloatingWhereItWasLeft)
     QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(main->DockPages()->indexOf(layers)).center());
     ASSERT_TRUE(WaitFor([&] { return layers->isWindow() && layers->isVisible(); })) << "floating";
     WaitForWindowManager(*layers);
+    // A user moves the window by its frame: measured before the frame is there, the place left
+    // would be the window without its title bar.
+    ASSERT_TRUE(WaitForFrame(*layers)) << "framed by the window manager";
     const QRect client(main->mapToGlobal(QPoint(0, 0)), main->size());
     const int menuBottom = main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y();
     EXPECT_TRUE(client.contains(layers->frameGeometry())) << "it floats where it stood";

@@ -53,52 +53,22 @@
 #include <charconv>
 #include <cstring>
 #include <span>
-#include <type_traits>
 #include <cmath>
 #include <string_view>
 
-// What a slice's bytes are made of, hashed instead of written: the same writing code runs with
-// this in place of the bytes, so that every value the bytes are made from is in the hash and
-// none is turned into text. Two slices with the same hash have the same bytes (the keys written
-// are known by their place in the code, the values by their bits and characters).
+// A hash of the settings bytes are written with: texts by their characters, numbers by their bits.
 class TKX_PlanInputHash
 {
 public:
-    void Append(char c) { Mix(0x100u | quint8(c)); }
-    // Keys and fixed texts are literals: their address tells them apart.
-    void Append(const char *text) { Mix(quint64(reinterpret_cast<quintptr>(text))); }
-    void Append(const char *text, qsizetype length) { Mix(qHashBits(text, size_t(length), 0x51ED27u) ^ quint64(length)); }
-    void AppendText(QStringView text) { MixText(text, 1); }
-    void AppendLineText(QStringView text, QStringView) { MixText(text, 2); }
+    void AppendText(QStringView text)
+    {
+        Mix(quint64(text.size()) << 2 | 1);
+        Mix(qHash(text, 0x2545F491u));
+    }
     void AppendNumber(qint64 value) { Mix(quint64(value) ^ 0x3C6EF372FE94F82BULL); }
-    void AppendKey(const char *name, int n)
-    {
-        Append(name);
-        AppendNumber(n);
-    }
-    void EndLine() { Mix(0x0D0A); }
-    void AppendLines(const QStringList &lines)
-    {
-        for (const QString &line : lines)
-            MixText(line, 3);
-        Mix(quint64(lines.size()));
-    }
-    void Float(const char *key, double value)
-    {
-        Append(key);
-        quint64 bits = 0;
-        static_assert(sizeof bits == sizeof value);
-        std::memcpy(&bits, &value, sizeof bits);
-        Mix(bits);
-    }
     quint64 Value() const { return m_state; }
 
 private:
-    void MixText(QStringView text, quint64 kind)
-    {
-        Mix((quint64(text.size()) << 2) | kind);
-        Mix(qHash(text, 0x2545F491u));
-    }
     void Mix(quint64 value)
     {
         // splitmix64 of the state with the value folded in
@@ -110,8 +80,6 @@ private:
 
     quint64 m_state = 0x6A09E667F3BCC908ULL;
 };
-
-template <class Out> constexpr bool kHashing = std::is_same_v<Out, TKX_PlanInputHash>;
 
 namespace
 {
@@ -879,7 +847,7 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     };
 
     // Every bar's mark, read as the bars were gathered. A bar whose mark is the one its slice
-    // was written with is taken as it was: not made ready, not hashed.
+    // was written with is taken as it was: not made ready, not written.
     std::vector<quint64> &marks = scratch.marks;
     std::vector<char> &same = scratch.same;
     same.assign(slices.size(), 0);
@@ -1440,13 +1408,6 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         const TKX_CalendarField &value = *values.At(i);
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
-        if constexpr (kHashing<Out>) {
-            // The text written is made of the value's file text alone (a hashed write is one
-            // of version 3.0), the activity's plain text below of its texts too.
-            out.AppendText(value.IntName());
-            out.AppendNumber(qint64(value.FileTextKey()));
-            continue;
-        }
         // Version 2.0 holds no formatted text: its plain text stands in.
         QString stored = value.FileText();
         // A value emptied of its text keeps its font tag; a tag alone reads back as no value, and
@@ -1461,20 +1422,8 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         out.EndLine();
     }
 
-    // A date's or time's text is made of the value and the plan's formats, which a hashed write
-    // leaves to the writing settings' key.
-    const auto dateLine = [this, &out](const char *key, TDateTime value) {
-        if constexpr (kHashing<Out>)
-            out.Float(key, value);
-        else
-            DateLine(out, key, value);
-    };
-    const auto timeLine = [this, &out](const char *key, TDateTime value) {
-        if constexpr (kHashing<Out>)
-            out.Float(key, value);
-        else
-            TimeLine(out, key, value);
-    };
+    const auto dateLine = [this, &out](const char *key, TDateTime value) { DateLine(out, key, value); };
+    const auto timeLine = [this, &out](const char *key, TDateTime value) { TimeLine(out, key, value); };
     const bool dated = bar.Kind != bkUndated;
     if (dated) {
         Line(out, "BalkenFarbe", bar.Color);
@@ -1518,10 +1467,9 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
     Line(out, "BalkenEbene", int(bar.Level));
     Float(out, "BalkenKosten", bar.Costs);
     Float(out, "BalkenAbgerechnet", bar.SettledAmount);
-    // Version 2.0 is only ever written (never hashed): the bar's texts stand in its section.
-    if constexpr (std::is_same_v<Out, TKX_PlanBytes>)
-        if (!v3)
-            WriteBarTextKeys20(out, bar);
+    // Version 2.0: the bar's texts stand in its section.
+    if (!v3)
+        WriteBarTextKeys20(out, bar);
     if (bar.Row != 0)
         Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
     Float(out, "Serial", bar.Serial());
@@ -1540,10 +1488,7 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         if (bar.UnterlageParent())
             Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
         if (const TKX_CalendarField *activity = bar.FieldByLink(blkActivity)) {
-            if constexpr (kHashing<Out>)
-                Line(out, "BalkenNotRTFValue", qint64(activity->FileTextKey()));
-            else
-                EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
+            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
         }
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
         // The style the bar follows, only when it follows one: plans without styles keep their
@@ -1643,22 +1588,15 @@ void TKX_PlanFileWriter::WriteLinkRecord(Out &out, int n, const TKX_CalendarLaye
     // The record's number is the same in each of its keys: its digits are made once.
     char number[16];
     const qsizetype numberLength = std::to_chars(number, number + sizeof number, n).ptr - number;
-    if constexpr (kHashing<Out>)
-        out.AppendNumber(n);
     const auto key = [&out, &number, numberLength](std::string_view name, int value) {
-        if constexpr (kHashing<Out>) {
-            out.Append(name.data());
-            out.AppendNumber(value);
-        } else {
-            char line[64];
-            char *at = std::copy(name.begin(), name.end(), line);
-            at = std::copy(number, number + numberLength, at);
-            *at++ = '=';
-            at = std::to_chars(at, line + sizeof line - 2, value).ptr;
-            *at++ = '\r';
-            *at++ = '\n';
-            out.Append(line, at - line);
-        }
+        char line[64];
+        char *at = std::copy(name.begin(), name.end(), line);
+        at = std::copy(number, number + numberLength, at);
+        *at++ = '=';
+        at = std::to_chars(at, line + sizeof line - 2, value).ptr;
+        *at++ = '\r';
+        *at++ = '\n';
+        out.Append(line, at - line);
     };
     key("LinkVon", link.FromBar->Row);
     key("LinkNach", link.ToBar->Row);

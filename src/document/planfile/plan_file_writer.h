@@ -18,7 +18,6 @@ class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_LinkNode;
 class TKX_PlanBytes;
-class TKX_PlanInputHash;
 class TKX_WorkPool;
 
 // What the plan writer keeps of the last snapshot it wrote of a plan for the next one: the bytes
@@ -142,7 +141,7 @@ private:
     // texts of its column values, its serial, the order of its notes. Afterwards writing the
     // bar (WritePreparedItemSection, WriteBarSideSections) only reads it.
     void PrepareBar(TKX_BarNode &bar) const;
-    // Out: the bytes (TKX_PlanBytes), or the hash of what they are made of (TKX_PlanInputHash).
+    // Out: the bytes (TKX_PlanBytes).
     template <class Out>
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
     // A slice of a snapshot (Slice: a gathered slice) into out: a layer's or row's section, or a

@@ -23,25 +23,35 @@
 namespace
 {
 
-void BM_ForeignPlanUndoStep(benchmark::State &state)
+// Changes `changed` consecutive bars of the first layer from bar 1,000 on (their durations,
+// back and forth) and announces each change; snapshots whole when asked.
+void RunUndoSteps(benchmark::State &state, int bars, bool wholeSnapshots, int changed)
 {
-    const QByteArray &bytes = builtplans::PlanBytes(ExamplePlans::BuildForeignPlan, int(state.range(0)));
+    const QByteArray &bytes = builtplans::PlanBytes(ExamplePlans::BuildForeignPlan, bars);
     QTemporaryDir folder;
     std::unique_ptr<TKX_BarDocument> document = builtplans::LoadPlan(bytes);
     document->SetUndoFolder(folder.path());
     document->EnableUndo();
-    if (state.range(1) == 0)
+    if (wholeSnapshots)
         document->SetSnapshotEncoder([](TKX_BarDocument &plan) {
             return TKX_PlanFileWriter(plan).WritePlanBytes(QString::fromLatin1(TKX_PlanStorage::kUndoType), false);
         });
-    TKX_BarNode *bar = document->Layers().GetItem(0)->Bars().GetItem(0);
-    const int duration = bar->Duration;
+    const auto &layerBars = document->Layers().GetItem(0)->Bars();
+    const int first = changed == 1 ? 0 : 1000;
+    std::vector<TKX_BarNode *> changing;
+    std::vector<int> durations;
+    for (int i = first; i < std::min(first + changed, layerBars.Count()); ++i) {
+        changing.push_back(layerBars.GetItem(i));
+        durations.push_back(changing.back()->Duration);
+    }
     // The first snapshot after opening writes every bar.
     document->DocumentChanged();
     document->WaitForUndoFiles();
     int step = 0;
     for (auto _ : state) {
-        bar->Duration = duration + (++step % 2);
+        ++step;
+        for (std::size_t i = 0; i < changing.size(); ++i)
+            changing[i]->Duration = durations[i] + step % 2;
         document->DocumentChanged();
         state.PauseTiming();
         document->WaitForUndoFiles();
@@ -50,6 +60,20 @@ void BM_ForeignPlanUndoStep(benchmark::State &state)
     document.reset();
     TKX_ReleaseLater::Wait();
 }
+
+void BM_ForeignPlanUndoStep(benchmark::State &state)
+{
+    RunUndoSteps(state, int(state.range(0)), state.range(1) == 0, 1);
+}
+
+// The same step after 225 bars changed together (as a move of a tree of successors changes
+// them): the bars written anew are spread over the threads.
+void BM_ForeignPlanUndoStepOfManyBars(benchmark::State &state)
+{
+    RunUndoSteps(state, int(state.range(0)), false, 225);
+}
+BENCHMARK(BM_ForeignPlanUndoStepOfManyBars)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 BENCHMARK(BM_ForeignPlanUndoStep)
     ->Args({10000, 1})
     ->Args({10000, 0})

@@ -48,56 +48,27 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <span>
-#include <type_traits>
 #include <cmath>
 #include <string_view>
 
-// What a slice's bytes are made of, hashed instead of written: the same writing code runs with
-// this in place of the bytes, so that every value the bytes are made from is in the hash and
-// none is turned into text. Two slices with the same hash have the same bytes (the keys written
-// are known by their place in the code, the values by their bits and characters).
+// A hash of the settings bytes are written with: texts by their characters, numbers by their bits.
 class TKX_PlanInputHash
 {
 public:
-    void Append(char c) { Mix(0x100u | quint8(c)); }
-    // Keys and fixed texts are literals: their address tells them apart.
-    void Append(const char *text) { Mix(quint64(reinterpret_cast<quintptr>(text))); }
-    void Append(const char *text, qsizetype length) { Mix(qHashBits(text, size_t(length), 0x51ED27u) ^ quint64(length)); }
-    void AppendText(QStringView text) { MixText(text, 1); }
-    void AppendLineText(QStringView text, QStringView) { MixText(text, 2); }
+    void AppendText(QStringView text)
+    {
+        Mix(quint64(text.size()) << 2 | 1);
+        Mix(qHash(text, 0x2545F491u));
+    }
     void AppendNumber(qint64 value) { Mix(quint64(value) ^ 0x3C6EF372FE94F82BULL); }
-    void AppendKey(const char *name, int n)
-    {
-        Append(name);
-        AppendNumber(n);
-    }
-    void EndLine() { Mix(0x0D0A); }
-    void AppendLines(const QStringList &lines)
-    {
-        for (const QString &line : lines)
-            MixText(line, 3);
-        Mix(quint64(lines.size()));
-    }
-    void Float(const char *key, double value)
-    {
-        Append(key);
-        quint64 bits = 0;
-        static_assert(sizeof bits == sizeof value);
-        std::memcpy(&bits, &value, sizeof bits);
-        Mix(bits);
-    }
     quint64 Value() const { return m_state; }
 
 private:
-    void MixText(QStringView text, quint64 kind)
-    {
-        Mix((quint64(text.size()) << 2) | kind);
-        Mix(qHash(text, 0x2545F491u));
-    }
     void Mix(quint64 value)
     {
         // splitmix64 of the state with the value folded in
@@ -109,8 +80,6 @@ private:
 
     quint64 m_state = 0x6A09E667F3BCC908ULL;
 };
-
-template <class Out> constexpr bool kHashing = std::is_same_v<Out, TKX_PlanInputHash>;
 
 namespace
 {
@@ -145,11 +114,6 @@ template <class Out> void Flag(Out &out, const char *key, bool value)
 {
     out.Append(key);
     out.Append(value ? "=1\r\n" : "=0\r\n");
-}
-
-void Float(TKX_PlanInputHash &out, const char *key, double value)
-{
-    out.Float(key, value);
 }
 
 void Float(TKX_PlanBytes &out, const char *key, double value)
@@ -733,8 +697,14 @@ struct TKX_PlanSnapshotCache::Scratch {
     GatherFacts facts;
     std::vector<quint64> marks;
     std::vector<char> same;
-    // The parts of a snapshot made anew.
+    // The parts of a snapshot made anew; the slices written anew, the first of each part's
+    // among them (and their count last); the bytes of each run of them written together and
+    // where each one's bytes end in its run's.
     std::vector<std::size_t> todo;
+    std::vector<std::size_t> changed;
+    std::vector<std::size_t> firstChanged;
+    std::vector<QByteArray> runBytes;
+    std::vector<quint32> changedEnds;
     std::vector<quint64> linkInputs;
 };
 
@@ -794,6 +764,9 @@ constexpr std::size_t kSlicesPerBlock = 64;
 // From this many slices made anew on (a bar's take some microseconds), their parts are made on
 // the pool's threads: below it waking the threads costs more than they gain.
 constexpr std::size_t kSlicesMadeOnThreads = 32;
+// The slices written anew go to the threads in runs of this many: fine enough to spread a few
+// hundred bars over every thread, coarse enough that handing a run over costs little beside it.
+constexpr std::size_t kChangedSlicesPerRun = 4;
 
 // Calls work(part) for each part, on the pool's threads when worth it.
 void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const std::function<void(std::size_t)> &work)
@@ -808,62 +781,29 @@ void RunSnapshotParts(TKX_WorkPool &pool, bool large, std::size_t parts, const s
 
 } // namespace
 
-template <class Slices>
-void TKX_PlanFileWriter::MakeSnapshotBlock(const Slices &slices, std::size_t from, std::size_t to,
-                                           const std::vector<char> &same, const TKX_PlanSnapshotCache::Block *kept,
-                                           TKX_PlanSnapshotCache::Block &out) const
+template <class Slice> void TKX_PlanFileWriter::WriteSnapshotSlice(TKX_PlanBytes &out, const Slice &slice) const
 {
-    out.inputs.resize(to - from);
-    // The notes and bar texts of a bar hashed anew are written (most bars have none, or the
-    // texts every bar of a font shares), the rest only hashed.
-    std::vector<QByteArray> sides(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        const LayerSlice &slice = slices[i];
-        if (same[i]) {
-            out.inputs[i - from] = kept->inputs[i - from];
-            continue;
-        }
-        TKX_PlanInputHash inputs;
-        if (slice.layer) {
-            WriteLayerSection(inputs, *slice.layer);
-        } else if (slice.row) {
-            WriteRowSection(inputs, *slice.row, slice.layerIndex);
-        } else {
-            TKX_PlanBytes side(512);
-            WriteBarSideSections(side, *slice.bar, slice.rowNum, slice.layerIndex);
-            sides[i - from] = side.Take();
-            WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
-            inputs.Append(sides[i - from].constData(), sides[i - from].size());
-        }
-        out.inputs[i - from] = inputs.Value();
+    if (slice.layer) {
+        WriteLayerSection(out, *slice.layer);
+    } else if (slice.row) {
+        WriteRowSection(out, *slice.row, slice.layerIndex);
+    } else {
+        WritePreparedItemSection(out, *slice.bar, slice.rowNum, slice.layerIndex);
+        WriteBarSideSections(out, *slice.bar, slice.rowNum, slice.layerIndex);
     }
-    if (kept && kept->inputs == out.inputs) {
-        out.bytes = kept->bytes;
-        out.ends = kept->ends;
-        return;
-    }
-    // A slice taken as it was takes its bytes from the block kept.
-    TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
-    out.ends.resize(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        const LayerSlice &slice = slices[i];
-        if (same[i]) {
-            const std::size_t k = i - from;
-            const quint32 begin = k == 0 ? 0 : kept->ends[k - 1];
-            bytes.Append(kept->bytes.constData() + begin, qsizetype(kept->ends[k] - begin));
-        } else if (slice.layer) {
-            WriteLayerSection(bytes, *slice.layer);
-        } else if (slice.row) {
-            WriteRowSection(bytes, *slice.row, slice.layerIndex);
-        } else {
-            WritePreparedItemSection(bytes, *slice.bar, slice.rowNum, slice.layerIndex);
-            bytes.Append(sides[i - from].constData(), sides[i - from].size());
-        }
-        out.ends[i - from] = quint32(bytes.Written());
-    }
-    out.bytes = bytes.Take();
-    out.bytes.squeeze();
 }
+
+namespace
+{
+
+// The bytes of slice k of a block, by where its slices end.
+std::string_view SliceBytes(const QByteArray &bytes, const std::vector<quint32> &ends, std::size_t k)
+{
+    const quint32 begin = k == 0 ? 0 : ends[k - 1];
+    return {bytes.constData() + begin, std::size_t(ends[k] - begin)};
+}
+
+} // namespace
 
 quint64 TKX_PlanFileWriter::StartSnapshotWrite(TKX_PlanSnapshotCache &cache, TKX_WorkPool &pool, bool withMarks)
 {
@@ -907,7 +847,7 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     };
 
     // Every bar's mark, read as the bars were gathered. A bar whose mark is the one its slice
-    // was written with is taken as it was: not made ready, not hashed.
+    // was written with is taken as it was: not made ready, not written.
     std::vector<quint64> &marks = scratch.marks;
     std::vector<char> &same = scratch.same;
     same.assign(slices.size(), 0);
@@ -929,29 +869,91 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
     }
 
     // A part whose every slice is taken as it was keeps its block as it stands (most parts
-    // after a small change): nothing of it is copied, and no thread is woken for it. The
-    // others are made anew, on the pool's threads when their bars are many.
+    // after a small change): nothing of it is copied. The slices of the others that changed are
+    // written once each, on the pool's threads in small runs when they are many (a move changes
+    // a few hundred bars in a handful of parts: runs, not parts, keep every thread busy); the
+    // thread that writes a part's last run puts the part's block together.
     std::vector<std::size_t> &todo = scratch.todo;
+    std::vector<std::size_t> &changed = scratch.changed;
+    std::vector<std::size_t> &firstChanged = scratch.firstChanged;
     todo.clear();
-    std::size_t changedBars = 0;
+    changed.clear();
+    firstChanged.clear();
     for (std::size_t part = 0; part < parts; ++part) {
         const auto [from, to] = sliceRange(part);
-        const auto changed = std::size_t(std::count(same.begin() + std::ptrdiff_t(from),
-                                                    same.begin() + std::ptrdiff_t(to), char(0)));
-        if (changed > 0)
+        const std::size_t before = changed.size();
+        for (std::size_t i = from; i < to; ++i)
+            if (!same[i])
+                changed.push_back(i);
+        if (changed.size() > before) {
             todo.push_back(part);
-        changedBars += changed;
+            firstChanged.push_back(before);
+        }
     }
-    RunSnapshotParts(pool, todo.size() > 1 && changedBars >= kSlicesMadeOnThreads, todo.size(), [&](std::size_t k) {
-        const auto [from, to] = sliceRange(todo[k]);
-        TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[todo[k]];
-        TKX_PlanSnapshotCache::Block made;
-        made.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
-        MakeSnapshotBlock(slices, from, to, same, &kept, made);
-        kept = std::move(made);
-    });
+    firstChanged.push_back(changed.size());
+    const bool threads = todo.size() > 1 && changed.size() >= kSlicesMadeOnThreads && pool.Helpers() > 0;
+    const std::size_t perRun = threads ? kChangedSlicesPerRun : std::max<std::size_t>(changed.size(), 1);
+    const std::size_t runs = TKX_PoolParts::PartsOf(changed.size(), perRun);
+    std::vector<QByteArray> &runBytes = scratch.runBytes;
+    std::vector<quint32> &changedEnds = scratch.changedEnds;
+    runBytes.assign(runs, QByteArray());
+    changedEnds.resize(changed.size());
+    // Per part made anew: the runs still to write of its changed slices.
+    const auto waiting = std::make_unique<std::atomic<std::size_t>[]>(todo.size());
+    for (std::size_t t = 0; t < todo.size(); ++t)
+        waiting[t] = (firstChanged[t + 1] - 1) / perRun - firstChanged[t] / perRun + 1;
+    const auto changedBytes = [&](std::size_t c) {
+        const std::size_t run = c / perRun;
+        const quint32 begin = c % perRun == 0 ? 0 : changedEnds[c - 1];
+        return std::string_view(runBytes[run].constData() + begin, std::size_t(changedEnds[c] - begin));
+    };
+    const auto makePart = [&](std::size_t t) {
+        const auto [from, to] = sliceRange(todo[t]);
+        TKX_PlanSnapshotCache::Block &kept = cache.m_blocks[todo[t]];
+        const bool keptWhole = kept.ends.size() == to - from;
+        bool asKept = keptWhole;
+        for (std::size_t c = firstChanged[t]; asKept && c < firstChanged[t + 1]; ++c)
+            asKept = changedBytes(c) == SliceBytes(kept.bytes, kept.ends, changed[c] - from);
+        if (!asKept) {
+            std::size_t c = firstChanged[t];
+            TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+            std::vector<quint32> ends(to - from);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::string_view slice = c < firstChanged[t + 1] && changed[c] == i
+                                                   ? changedBytes(c++)
+                                                   : SliceBytes(kept.bytes, kept.ends, i - from);
+                bytes.Append(slice.data(), qsizetype(slice.size()));
+                ends[i - from] = quint32(bytes.Written());
+            }
+            kept.bytes = bytes.Take();
+            kept.bytes.squeeze();
+            kept.ends = std::move(ends);
+        }
+        kept.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
+    };
+    const auto writeRun = [&](std::size_t run, int) {
+        const std::size_t first = run * perRun;
+        const std::size_t last = std::min(changed.size(), first + perRun);
+        TKX_PlanBytes bytes(qsizetype(last - first) * kBytesPerBar);
+        for (std::size_t c = first; c < last; ++c) {
+            WriteSnapshotSlice(bytes, slices[changed[c]]);
+            changedEnds[c] = quint32(bytes.Written());
+        }
+        runBytes[run] = bytes.Take();
+        // The parts whose last run this was are put together here.
+        auto t = std::size_t(std::upper_bound(firstChanged.begin(), firstChanged.end() - 1, first) -
+                             firstChanged.begin()) - 1;
+        for (; t < todo.size() && firstChanged[t] < last; ++t)
+            if (waiting[t].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                makePart(t);
+    };
+    if (threads)
+        TKX_PoolParts::Run(pool, runs, writeRun);
+    else
+        for (std::size_t run = 0; run < runs; ++run)
+            writeRun(run, 0);
 #ifndef NDEBUG
-    // Where assertions are on, every bar taken as it was is made ready and hashed as well: a
+    // Where assertions are on, every bar taken as it was is made ready and written as well: a
     // change that left a bar's mark as it was fails here, with the slice, instead of giving an
     // undo step that silently restores something else.
     for (std::size_t i = 0; i < slices.size(); ++i) {
@@ -959,14 +961,12 @@ QList<QByteArray> TKX_PlanFileWriter::WritePlanChunks(const QString &type, TKX_P
             continue;
         const LayerSlice &slice = slices[i];
         PrepareBar(*slice.bar);
-        TKX_PlanBytes side(512);
-        WriteBarSideSections(side, *slice.bar, slice.rowNum, slice.layerIndex);
-        const QByteArray sideBytes = side.Take();
-        TKX_PlanInputHash inputs;
-        WritePreparedItemSection(inputs, *slice.bar, slice.rowNum, slice.layerIndex);
-        inputs.Append(sideBytes.constData(), sideBytes.size());
+        TKX_PlanBytes check(kBytesPerBar);
+        WriteSnapshotSlice(check, slice);
+        const QByteArray written = check.Take();
         TKX_PlanSnapshotCache::Block &block = cache.m_blocks[i / kSlicesPerBlock];
-        if (inputs.Value() != block.inputs[i % kSlicesPerBlock])
+        if (std::string_view(written.constData(), std::size_t(written.size())) !=
+            SliceBytes(block.bytes, block.ends, i % kSlicesPerBlock))
             qFatal("Undo snapshot: the bar of slice %zu (row %d, layer %d) changed without its mark", i,
                    slice.rowNum, slice.layerIndex);
         block.marks[i % kSlicesPerBlock] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
@@ -1082,14 +1082,20 @@ bool TKX_PlanFileWriter::FillSnapshotCache(TKX_PlanSnapshotCache &cache, std::si
             }
         }
     }
-    const std::vector<char> same(slices.size(), 0);
     RunSnapshotParts(pool, todo.size() * kSlicesPerBlock >= kBarsForWritingThreads, todo.size(),
                      [&](std::size_t k) {
                          const std::size_t from = todo[k] * kSlicesPerBlock;
                          const std::size_t to = std::min(slices.size(), from + kSlicesPerBlock);
                          TKX_PlanSnapshotCache::Block block;
                          block.marks.assign(marks.begin() + std::ptrdiff_t(from), marks.begin() + std::ptrdiff_t(to));
-                         MakeSnapshotBlock(slices, from, to, same, nullptr, block);
+                         block.ends.resize(to - from);
+                         TKX_PlanBytes bytes(qsizetype(to - from) * kBytesPerBar);
+                         for (std::size_t i = from; i < to; ++i) {
+                             WriteSnapshotSlice(bytes, slices[i]);
+                             block.ends[i - from] = quint32(bytes.Written());
+                         }
+                         block.bytes = bytes.Take();
+                         block.bytes.squeeze();
                          cache.m_blocks[todo[k]] = std::move(block);
                      });
     for (std::size_t part = todo.empty() ? 0 : todo.back() + 1; part < total; ++part) {
@@ -1402,13 +1408,6 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         const TKX_CalendarField &value = *values.At(i);
         if (value.IntName().isEmpty() || !IsWrittenLinkKind(value.GetFieldType(), m_writing20))
             continue;
-        if constexpr (kHashing<Out>) {
-            // The text written is made of the value's file text alone (a hashed write is one
-            // of version 3.0), the activity's plain text below of its texts too.
-            out.AppendText(value.IntName());
-            out.AppendNumber(qint64(value.FileTextKey()));
-            continue;
-        }
         // Version 2.0 holds no formatted text: its plain text stands in.
         QString stored = value.FileText();
         // A value emptied of its text keeps its font tag; a tag alone reads back as no value, and
@@ -1423,20 +1422,8 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         out.EndLine();
     }
 
-    // A date's or time's text is made of the value and the plan's formats, which a hashed write
-    // leaves to the writing settings' key.
-    const auto dateLine = [this, &out](const char *key, TDateTime value) {
-        if constexpr (kHashing<Out>)
-            out.Float(key, value);
-        else
-            DateLine(out, key, value);
-    };
-    const auto timeLine = [this, &out](const char *key, TDateTime value) {
-        if constexpr (kHashing<Out>)
-            out.Float(key, value);
-        else
-            TimeLine(out, key, value);
-    };
+    const auto dateLine = [this, &out](const char *key, TDateTime value) { DateLine(out, key, value); };
+    const auto timeLine = [this, &out](const char *key, TDateTime value) { TimeLine(out, key, value); };
     const bool dated = bar.Kind != bkUndated;
     if (dated) {
         Line(out, "BalkenFarbe", bar.Color);
@@ -1480,10 +1467,9 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
     Line(out, "BalkenEbene", int(bar.Level));
     Float(out, "BalkenKosten", bar.Costs);
     Float(out, "BalkenAbgerechnet", bar.SettledAmount);
-    // Version 2.0 is only ever written (never hashed): the bar's texts stand in its section.
-    if constexpr (std::is_same_v<Out, TKX_PlanBytes>)
-        if (!v3)
-            WriteBarTextKeys20(out, bar);
+    // Version 2.0: the bar's texts stand in its section.
+    if (!v3)
+        WriteBarTextKeys20(out, bar);
     if (bar.Row != 0)
         Line(out, "ZeileHoch", bar.GetLayer()->GetRowHeight(bar.Row));
     Float(out, "Serial", bar.Serial());
@@ -1502,10 +1488,7 @@ void TKX_PlanFileWriter::WritePreparedItemSection(Out &out, const TKX_BarNode &b
         if (bar.UnterlageParent())
             Line(out, "BalkenULParent", bar.UnterlageParent()->Row);
         if (const TKX_CalendarField *activity = bar.FieldByLink(blkActivity)) {
-            if constexpr (kHashing<Out>)
-                Line(out, "BalkenNotRTFValue", qint64(activity->FileTextKey()));
-            else
-                EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
+            EncodedLine(out, "BalkenNotRTFValue", bar.GetActivityPlainText());
         }
         Flag(out, "BalkenFixedMileStone", bar.FixedMilestone);
         // The style the bar follows, only when it follows one: plans without styles keep their
@@ -1605,22 +1588,15 @@ void TKX_PlanFileWriter::WriteLinkRecord(Out &out, int n, const TKX_CalendarLaye
     // The record's number is the same in each of its keys: its digits are made once.
     char number[16];
     const qsizetype numberLength = std::to_chars(number, number + sizeof number, n).ptr - number;
-    if constexpr (kHashing<Out>)
-        out.AppendNumber(n);
     const auto key = [&out, &number, numberLength](std::string_view name, int value) {
-        if constexpr (kHashing<Out>) {
-            out.Append(name.data());
-            out.AppendNumber(value);
-        } else {
-            char line[64];
-            char *at = std::copy(name.begin(), name.end(), line);
-            at = std::copy(number, number + numberLength, at);
-            *at++ = '=';
-            at = std::to_chars(at, line + sizeof line - 2, value).ptr;
-            *at++ = '\r';
-            *at++ = '\n';
-            out.Append(line, at - line);
-        }
+        char line[64];
+        char *at = std::copy(name.begin(), name.end(), line);
+        at = std::copy(number, number + numberLength, at);
+        *at++ = '=';
+        at = std::to_chars(at, line + sizeof line - 2, value).ptr;
+        *at++ = '\r';
+        *at++ = '\n';
+        out.Append(line, at - line);
     };
     key("LinkVon", link.FromBar->Row);
     key("LinkNach", link.ToBar->Row);

@@ -18,13 +18,13 @@ class TKX_CalendarLayer;
 class TKX_CalendarRow;
 class TKX_LinkNode;
 class TKX_PlanBytes;
-class TKX_PlanInputHash;
 class TKX_WorkPool;
 
 // What the plan writer keeps of the last snapshot it wrote of a plan for the next one: the bytes
 // of each part of consecutive slices (layers', rows' and bars' sections, records of the link
-// table) with the hash of what each slice was made of. A part made of the same again takes the
-// bytes kept (shared), so that a snapshot after a small change writes only the parts that changed.
+// table) with the mark of what each bar's slice was made of. A part whose slices come out the
+// same again keeps the bytes kept (shared), so that a snapshot after a small change writes only
+// the slices that changed.
 class TKX_PlanSnapshotCache
 {
 public:
@@ -55,11 +55,10 @@ private:
         quint64 inputs = 0;
         QByteArray bytes;
     };
-    // Consecutive slices of the layers' part of the file, with the hash of each slice, the mark
-    // of each bar's slice (what the bar and its place were when it was hashed; 0 for a layer's
-    // or row's slice, which is hashed every time) and where each slice's bytes end.
+    // Consecutive slices of the layers' part of the file, with the mark of each bar's slice (what
+    // the bar and its place were when it was written; 0 for a layer's or row's slice, which is
+    // written every time) and where each slice's bytes end.
     struct Block {
-        std::vector<quint64> inputs;
         std::vector<quint64> marks;
         std::vector<quint32> ends;
         QByteArray bytes;
@@ -142,14 +141,12 @@ private:
     // texts of its column values, its serial, the order of its notes. Afterwards writing the
     // bar (WritePreparedItemSection, WriteBarSideSections) only reads it.
     void PrepareBar(TKX_BarNode &bar) const;
-    // Out: the bytes (TKX_PlanBytes), or the hash of what they are made of (TKX_PlanInputHash).
+    // Out: the bytes (TKX_PlanBytes).
     template <class Out>
     void WritePreparedItemSection(Out &out, const TKX_BarNode &bar, int row, int layerIndex) const;
-    // The hashes and bytes of slices from..to of a snapshot (Slices: the gathered slices) into
-    // out; a slice marked in `same` takes its hash and bytes from the block kept.
-    template <class Slices>
-    void MakeSnapshotBlock(const Slices &slices, std::size_t from, std::size_t to, const std::vector<char> &same,
-                           const TKX_PlanSnapshotCache::Block *kept, TKX_PlanSnapshotCache::Block &out) const;
+    // A slice of a snapshot (Slice: a gathered slice) into out: a layer's or row's section, or a
+    // bar made ready (PrepareBar) with its side sections.
+    template <class Slice> void WriteSnapshotSlice(TKX_PlanBytes &out, const Slice &slice) const;
     // Makes the link table's blocks of records, taking those the cache kept where their records
     // are made of the same; the cache then keeps these. Each block's bytes go to chunks (when given).
     void KeepLinkBlocks(TKX_PlanSnapshotCache &cache, QList<QByteArray> *chunks) const;

@@ -363,6 +363,53 @@ TEST_F(PlanSnapshotChunksTest, OnlyTheChangedBarIsWrittenAnew)
     }
 }
 
+// Many bars changed at once (as a move of a tree of successors changes them) over several parts,
+// written on the pool's threads: a part is written anew exactly when its bytes changed, and one
+// whose bars changed and came back as they were stays shared.
+TEST_F(PlanSnapshotChunksTest, ManyChangedBarsAreWrittenOnThePoolsThreads)
+{
+    TKX_WorkPool pool(3);
+    BuildPlan(PlanSizes().back());
+    const auto setCells = [this](const QString &prefix) {
+        for (int row = 100; row < 400; ++row)
+            if (TKX_BarNode *bar = BarOfRow(row))
+                Cell(*bar, "Firma", prefix.isEmpty() ? QString() : prefix + QString::number(row));
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> edit;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"300 cells written", [&] { setCells(QStringLiteral("Firma ")); }, true},
+        {"300 cells changed", [&] { setCells(QStringLiteral("Andere ")); }, true},
+        {"changed and put back", [&] {
+             setCells(QStringLiteral("Dritte "));
+             setCells(QStringLiteral("Andere "));
+         },
+         false},
+    };
+    TKX_PlanSnapshotCache cache;
+    QList<QByteArray> before = Chunks(cache, pool);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        const QList<QByteArray> after = Chunks(cache, pool);
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(after), WholePlan());
+        ASSERT_EQ(after.size(), before.size());
+        int differ = 0;
+        for (qsizetype i = 0; i < after.size(); ++i)
+            differ += after[i] != before[i] ? 1 : 0;
+        // The plan's head, the link table's head and the end are written every time.
+        EXPECT_EQ(WrittenAnew(before, after), 3 + differ);
+        if (c.changes)
+            EXPECT_GE(differ, 4);
+        else
+            EXPECT_EQ(differ, 0);
+        before = after;
+    }
+}
+
 // A plan read from its file has no bars in the cache: made a few parts at a time beforehand (as
 // the window does while it waits), the first snapshot after it writes only the part of the bar
 // changed, and two such snapshots share every other part, the link table's records included.

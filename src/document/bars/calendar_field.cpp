@@ -987,6 +987,10 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
 
 void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
 {
+    // A plain value that holds its stored form as its text with its tag, with nothing to be
+    // made, is what this would leave of it: it is not touched (nor its bar marked).
+    if (!(m_state & kPending) && m_extra == 0 && m_dataType != 6)
+        return;
     Resolve();
     Changed();
     if (TextsBlock() && m_dataType != 6)
@@ -1054,11 +1058,23 @@ bool TKX_CalendarField::HoldsText(const QString &text) const
         return false;
     if (text.isEmpty())
         return !(m_state & kSet) && m_text.IsEmpty();
+    return HoldsMadeText(text);
+}
+
+bool TKX_CalendarField::HoldsMadeText(const QString &text) const
+{
     // SetValue keeps a text without tag as its one line in the value's own font (taking the
     // default font when the value has none) and drops a tag kept from the file.
-    return (m_state & kSet) && !(m_state & kTagKept) && !m_font.Name().isEmpty() && m_text == QStringView(text) &&
-           !text.contains(QLatin1String("{FONT")) && !text.contains(u'\r') && !text.front().isSpace() &&
-           !text.back().isSpace();
+    if ((m_state & kPending) || m_dataType == 6 || m_extra != 0 || text.isEmpty() || !(m_state & kSet) ||
+        (m_state & kTagKept) || m_font.Name().isEmpty() || !(m_text == QStringView(text)) ||
+        text.front().isSpace() || text.back().isSpace())
+        return false;
+    // Made texts are short: one pass over them tells the rare one that might hold a tag or a
+    // line break.
+    for (const QChar c : text)
+        if (c == u'{' || c == u'\r')
+            return !text.contains(QLatin1String("{FONT")) && !text.contains(u'\r');
+    return true;
 }
 
 void TKX_CalendarField::CheckFormattedText()
@@ -1069,7 +1085,10 @@ void TKX_CalendarField::CheckFormattedText()
         return;
     }
     Resolve();
-    if (HasOwnText() && PlainText().isEmpty())
+    // Whether PlainText is empty, without a copy of it.
+    const Texts *texts = TextsBlock();
+    const bool blank = (m_dataType == 6 || texts) ? !texts || texts->plain.isEmpty() : m_text.IsEmpty();
+    if (HasOwnText() && blank)
         Refresh();
 }
 

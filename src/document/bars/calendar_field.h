@@ -46,6 +46,11 @@ public:
     // empty value for an empty text, else a plain value that holds the text as its one line in
     // its own font. A value whose text is still to be made is made first.
     bool HoldsText(const QString &text) const;
+    // True when the value holds the (non-empty) text as SetMadeText stores it and nothing of it
+    // is still to be made: making the text again would leave the value as it is. Makes nothing.
+    bool HoldsMadeText(const QString &text) const;
+    // True when some text of the value is still to be made (when first read).
+    bool TextsPending() const { return m_state & kPending; }
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
     // data type 6) is kept as read, every "|" a line break; anything else as SetValue.
     void SetStoredValue(QStringView value);

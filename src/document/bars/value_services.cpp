@@ -109,9 +109,14 @@ quint64 FormatStamp()
     thread_local Seen seen;
     const TKX_LocaleSettings &settings = LocaleSettings();
     const TextFormats &was = seen.formats;
+    // The patterns seen are copies of the settings' own: while those stay, they share their
+    // characters, and nothing need be compared.
+    const auto same = [](const QString &now, const QString &seenText) {
+        return now.isSharedWith(seenText) || now == seenText;
+    };
     if (seen.valid && settings.DateSeparator == was.dateSeparator &&
         settings.TimeSeparator == was.timeSeparator && settings.DecimalSeparator == was.decimalSeparator &&
-        settings.ShortDateFormat == was.shortDate && settings.ShortTimeFormat == was.shortTime)
+        same(settings.ShortDateFormat, was.shortDate) && same(settings.ShortTimeFormat, was.shortTime))
         return seen.stamp;
     TextFormats now{settings.ShortDateFormat, settings.ShortTimeFormat, settings.DateSeparator,
                     settings.TimeSeparator, settings.DecimalSeparator};
@@ -214,22 +219,27 @@ QString NumberText(const CoreValue &core)
     return QString();
 }
 
-// The text of a core value that is a number, made once for a value that repeats.
-QString KeptNumberText(const CoreValue &core)
+// The text of a core value that is a number, made once for a value that repeats; stamp is
+// FormatStamp(). The text stays until the next one is asked for on this thread.
+const QString &KeptNumberText(const CoreValue &core, quint64 stamp)
 {
     // Dates, times and durations repeat from bar to bar: the texts made last are kept by what
     // they were made from (per thread), so that a repeated one is not made again and the values
     // that show it share its characters.
-    const quint64 stamp = FormatStamp();
-    if (stamp == 0)
-        return NumberText(core);
+    if (stamp == 0) {
+        thread_local QString unkept;
+        unkept = NumberText(core);
+        return unkept;
+    }
     struct Made {
         quint64 stamp = 0;
         quint64 bits = 0;
         CoreForm form = CoreForm::None;
         QString text;
     };
-    constexpr int kKeptBits = 9;
+    // Room for the texts of a few hundred bars: the table's and the undo step's texts of the
+    // bars a move changed are then made once between them.
+    constexpr int kKeptBits = 12;
     constexpr std::size_t kKept = std::size_t(1) << kKeptBits;
     thread_local std::array<Made, kKept> made;
     const quint64 bits = KeyBits(core.source);
@@ -242,13 +252,26 @@ QString KeptNumberText(const CoreValue &core)
     return slot.text;
 }
 
-QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+QString KeptNumberText(const CoreValue &core)
+{
+    return KeptNumberText(core, FormatStamp());
+}
+
+// The text of a core value; it stays until the next text is asked for on this thread.
+const QString &CoreValueText(const TKX_BarNode &bar, const CoreValue &core, quint64 stamp)
 {
     if (core.form == CoreForm::Coordination)
         return bar.CoordinationText();
-    if (core.form == CoreForm::None || core.form == CoreForm::Cleared)
-        return QString();
-    return KeptNumberText(core);
+    if (core.form == CoreForm::None || core.form == CoreForm::Cleared) {
+        static const QString none;
+        return none;
+    }
+    return KeptNumberText(core, stamp);
+}
+
+QString CoreValueText(const TKX_BarNode &bar, const CoreValue &core)
+{
+    return CoreValueText(bar, core, FormatStamp());
 }
 
 // True when the value holds the plain text with the tag, as the value stores it.
@@ -320,6 +343,8 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats)
     const quint64 key = CoreTextsKey(bar, formats);
     if (key != 0 && values.MadeTextsKey() == key)
         return;
+    // The texts as this thread makes them (formats may be another thread's).
+    const quint64 stamp = FormatStamp();
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField *value = values.At(i);
         if (value->DataType() == 6) {
@@ -329,8 +354,10 @@ void TKX_ValueServices::UpdateBarFieldTexts(TKX_BarNode &bar, quint64 formats)
         const CoreValue core = CoreValueOf(bar, value->GetFieldType());
         if (core.form == CoreForm::None)
             value->KeepOwnText(bar);
-        else
+        else if (!value->HoldsMadeText(CoreValueText(bar, core, stamp)))
             value->MarkCoreText(bar, false, MayBeEmpty(bar, core));
+        // A value that holds the text made of its core value already is left as it is: most
+        // values of a changed bar (a move changes its dates alone) are not made again.
     }
     values.SetMadeTextsKey(key);
 }
@@ -361,7 +388,8 @@ void TKX_ValueServices::MakePendingTexts(const TKX_BarNode &bar)
     if (values.AllTextsMade())
         return;
     for (int i = 0; i < values.Count(); ++i)
-        values.At(i)->StoredText();
+        if (values.At(i)->TextsPending())
+            values.At(i)->StoredText();
     values.SetAllTextsMade();
 }
 

@@ -219,6 +219,61 @@ TEST_F(ValueServicesTest, ValuesBroughtUpToDateApartAreThoseAnUpdateMakes)
     }
 }
 
+// A bar whose values hold the texts of its core values already is left as it is by an update:
+// nothing is made again, nor the bar marked as changed; after a move only the dates are made.
+TEST_F(ValueServicesTest, AnUpdateLeavesTheTextsThatHoldAlready)
+{
+    const int kinds[] = {blkStartDate, blkEndDate, blkStartTime, blkDuration, blkCosts, blkCoordination, blkActivity};
+    for (const int kind : kinds)
+        AddColumn(QString::number(kind), kind);
+    TKX_BarNode *bar = Bars().AddBar();
+    bar->StartDate = Day(3, 4, 8);
+    bar->EndDate = Day(3, 6, 16);
+    bar->Duration = 3;
+    bar->Costs = 1234.5;
+    bar->StoreCoordinationText(QStringLiteral("K2"));
+    bar->SetActivityText(QStringLiteral("Schalung{FONT ;Arial;9;255;fsBold}"));
+    TKX_ValueServices::UpdateBarFieldTexts(*bar);
+    TKX_ValueServices::MakePendingTexts(*bar);
+    const auto pending = [bar] {
+        QList<int> kinds;
+        for (int i = 0; i < bar->FieldValues().Count(); ++i)
+            if (bar->FieldValues().At(i)->TextsPending())
+                kinds << bar->FieldValues().At(i)->GetFieldType();
+        return kinds;
+    };
+    const auto texts = [bar] {
+        QStringList all;
+        for (int i = 0; i < bar->FieldValues().Count(); ++i)
+            all << bar->FieldValues().At(i)->FileText();
+        return all;
+    };
+    const QStringList before = texts();
+    const quint64 mark = bar->ContentMark();
+    // The key of the made texts is gone (as after any change of a value), the texts hold.
+    bar->FieldValues().SetMadeTextsKey(0);
+    TKX_ValueServices::UpdateBarFieldTexts(*bar);
+    EXPECT_EQ(bar->ContentMark(), mark);
+    EXPECT_EQ(pending(), QList<int>());
+    EXPECT_EQ(texts(), before);
+    EXPECT_EQ(bar->FieldValues().MadeTextsKey(), TKX_ValueServices::CoreTextsKey(*bar));
+    // A move changes the dates: their values alone are made anew.
+    bar->StartDate = Day(3, 5, 9);
+    bar->EndDate = Day(3, 7, 17);
+    bar->FieldValues().SetMadeTextsKey(0);
+    TKX_ValueServices::UpdateBarFieldTexts(*bar);
+    EXPECT_EQ(pending(), QList<int>({blkStartDate, blkEndDate, blkStartTime}));
+    EXPECT_NE(bar->ContentMark(), mark);
+    TKX_ValueServices::MakePendingTexts(*bar);
+    EXPECT_EQ(pending(), QList<int>());
+    const QString tag = QStringLiteral("{FONT ;Arial;0;0;}");
+    QStringList after = before;
+    after[0] = QStringLiteral("05.03.2024") + tag;
+    after[1] = QStringLiteral("07.03.2024") + tag;
+    after[2] = QStringLiteral("09:00") + tag;
+    EXPECT_EQ(texts(), after);
+}
+
 // A date or time that many bars show is made once for all of them; a change of the formats makes
 // it anew.
 TEST_F(ValueServicesTest, RepeatedCoreTextsFollowTheFormats)

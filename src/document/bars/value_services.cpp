@@ -237,9 +237,7 @@ const QString &KeptNumberText(const CoreValue &core, quint64 stamp)
         CoreForm form = CoreForm::None;
         QString text;
     };
-    // Room for the texts of a few hundred bars: the table's and the undo step's texts of the
-    // bars a move changed are then made once between them.
-    constexpr int kKeptBits = 12;
+    constexpr int kKeptBits = 9;
     constexpr std::size_t kKept = std::size_t(1) << kKeptBits;
     thread_local std::array<Made, kKept> made;
     const quint64 bits = KeyBits(core.source);

@@ -556,16 +556,24 @@ void TKX_CalendarField::SetCellHeight(int height)
         list->SetCellHeightOf(*this, qint16(std::clamp(height, -32768, 32767)));
 }
 
+int TKX_CalendarField::FieldTypeOf(const TKX_ProfilField *column)
+{
+    return column ? column->Link() : 0;
+}
+
+int TKX_CalendarField::DataTypeOf(const TKX_ProfilField *column)
+{
+    return column ? column->DataType() : 7;
+}
+
 int TKX_CalendarField::GetFieldType() const
 {
-    const TKX_ProfilField *column = GetProfileField();
-    return column ? column->Link() : 0;
+    return FieldTypeOf(GetProfileField());
 }
 
 int TKX_CalendarField::GetDataType() const
 {
-    const TKX_ProfilField *column = GetProfileField();
-    return column ? column->DataType() : 7;
+    return DataTypeOf(GetProfileField());
 }
 
 bool TKX_CalendarField::GetMergeCol() const

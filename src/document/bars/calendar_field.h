@@ -145,6 +145,10 @@ public:
     TKX_ProfilField *GetProfileField() const;
     int GetFieldType() const;
     int GetDataType() const;
+    // The link kind and data type a value of the profile column has (of no column: none, text),
+    // for a caller that holds the column already.
+    static int FieldTypeOf(const TKX_ProfilField *column);
+    static int DataTypeOf(const TKX_ProfilField *column);
     bool GetMergeCol() const;
     bool GetColumnExpanded() const;
     bool GetInCaption() const;

@@ -161,10 +161,9 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, c
     const int col = ColumnOfCaption(value.DisplayName());
     if (col < 0)
         return;
-    // The value's kind and data type are its profile column's (GetFieldType, GetDataType), read
-    // once here for every use below.
-    const int kind = column ? column->Link() : 0;
-    const int dataType = column ? column->DataType() : 7;
+    // The value's kind and data type, read once here for every use below.
+    const int kind = TKX_CalendarField::FieldTypeOf(column);
+    const int dataType = TKX_CalendarField::DataTypeOf(column);
     const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (bar.Kind == bkUndated && TKX_CellTexts::SkippedForUndated(kind, writer))
         return;

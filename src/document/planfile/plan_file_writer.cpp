@@ -234,6 +234,9 @@ struct GatherPart {
     WrittenLinks links;
     std::vector<quint64> linkMarks;
     quint64 rowsKey = 0;
+    // Every bar of the part stands where it stood at the gathering before, in the same row with
+    // the same main bar (the slices' layout of then may hold).
+    bool placedAsBefore = false;
 };
 
 // What a link's record is made of besides its number: its values, its layer and its ends (the
@@ -251,18 +254,53 @@ quint64 LinkMark(const TKX_LinkNode &link, int layerIndex)
     return key.Value();
 }
 
+// The slices' layout a gathering built, with what it was built from beyond the bars' own rows:
+// while all of it stands, the next gathering keeps the slices and only places the bars' new
+// marks (a move of dates changes no row, and the rows of a large plan cost more to order than
+// its bars to read).
+struct KeptLayout {
+    struct Layer {
+        const TKX_CalendarLayer *layer = nullptr;
+        int index = 0;
+        quint64 structure = 0;
+        std::size_t bars = 0;
+        int rowCount = 0;
+        int lastUsed = 0;
+        TKX_LayerType category = latWorkingLayer;
+    };
+    static constexpr std::size_t kNoSlice = std::size_t(-1);
+
+    bool valid = false;
+    const std::vector<LayerSlice> *slices = nullptr;
+    const TKX_BarDocument *document = nullptr;
+    const TKX_CalendarLayer *active = nullptr;
+    bool writing20 = false;
+    // The rows' settings, heights and number (the layers' row layout generation) and the plan's rows.
+    quint64 rowLayout = 0;
+    int documentRows = 0;
+    std::vector<Layer> layers;
+    // Per bar read (as GatherBuffers::barOf): its slice, kNoSlice for a bar not written.
+    std::vector<std::size_t> sliceOf;
+    // The slices of main bars that do not stand among their row's own bars: their marks are
+    // read apart.
+    std::vector<std::size_t> mainsApart;
+};
+
 // The buffers a gathering fills; kept by a snapshot's cache from one write to the next.
 struct GatherBuffers {
     std::vector<std::size_t> rowStart;
-    // Every layer's bars (layer after layer), their rows and, when asked for, their marks.
+    // Every layer's bars (layer after layer), their rows, the main bar of their rows (MainOfRow)
+    // and, when asked for, their marks.
     std::vector<TKX_BarNode *> barOf;
     std::vector<int> rowOf;
+    std::vector<quintptr> mainOf;
     std::vector<quint64> markOf;
-    // One layer's bars sorted by row, with their marks.
+    // One layer's bars sorted by row, with their places in barOf.
     std::vector<TKX_BarNode *> byRow;
-    std::vector<quint64> markByRow;
+    std::vector<std::size_t> indexByRow;
     std::vector<std::size_t> next;
     std::vector<GatherPart> parts;
+    KeptLayout kept;
 };
 
 // A layer's bars are read in parts of this many, on the pool's threads for a large plan.
@@ -279,6 +317,23 @@ struct GatherFacts {
 };
 
 quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex);
+quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, int rowHeight);
+
+// The main bar of a row (the bar its slices begin with), a time-space bar marked in bit 0; 0
+// without a row.
+quintptr MainOfRow(const TKX_CalendarRow *row)
+{
+    const TKX_BarNode *main = row ? row->GetMainBar() : nullptr;
+    return main ? reinterpret_cast<quintptr>(main) | (main->Kind == bkTimeSpace ? 1 : 0) : 0;
+}
+
+#ifndef NDEBUG
+bool SameSlice(const LayerSlice &a, const LayerSlice &b)
+{
+    return a.layer == b.layer && a.row == b.row && a.bar == b.bar && a.rowNum == b.rowNum &&
+           a.layerIndex == b.layerIndex;
+}
+#endif
 
 // The slices of the layers' part of the file in the file's order: each layer's section, then its
 // rows' own settings and bars. rowEnds (when given): per row, the number of slices up to its end.
@@ -287,18 +342,14 @@ quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex);
 // the bars' date range, largest row and links.
 // pool (when given): reads the bars of a large plan on its threads. marks (when given): per
 // slice, the mark of its bar (BarMark; 0 for the other slices), read with the bar's row.
+// buffers (when given) keep the slices' layout for the next gathering (KeptLayout).
 void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount, std::vector<LayerSlice> &slices,
                   std::vector<std::size_t> *rowEnds, TKX_MarkKey *rows = nullptr, GatherBuffers *buffers = nullptr,
                   GatherFacts *facts = nullptr, TKX_WorkPool *pool = nullptr, std::vector<quint64> *marks = nullptr)
 {
-    slices.clear();
-    slices.reserve(size_t(barCount) + document.Layers().Count());
-    if (marks) {
-        marks->clear();
-        marks->reserve(size_t(barCount) + document.Layers().Count());
-    }
     GatherBuffers own;
     GatherBuffers &b = buffers ? *buffers : own;
+    KeptLayout &kept = b.kept;
     if (facts) {
         // The link list keeps its room from the gathering before.
         facts->dates = TKX_BarDocument::DateRangeScan();
@@ -313,11 +364,15 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         std::size_t bars;
         std::size_t firstPart;
         bool dated;
+        int lastBarRow = -1;
+        int lastUsed = 0;
     };
     std::vector<GatherLayer> layers;
     // Per part: its layer.
     std::vector<std::size_t> partLayer;
     const TKX_CalendarLayer *active = document.GetActiveLayer();
+    const int documentRows = document.RowCount();
+    const quint64 rowLayout = document.Layers().RowLayoutGeneration();
     std::size_t barTotal = 0;
     for (const auto &layerItem : document.Layers()) {
         const TKX_CalendarLayer &layer = *layerItem;
@@ -328,6 +383,24 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         partLayer.insert(partLayer.end(), TKX_PoolParts::PartsOf(bars, kBarsPerGatherPart), layers.size() - 1);
         barTotal += bars;
     }
+    // Whether the layout kept may still hold: the same layers with the same bars in the same
+    // order (each layer's structure stamp) and rows of the same settings. Whether each bar still
+    // stands in its row, with the same main bar, the parts tell as they read the bars.
+    bool keptMayHold = buffers && !rowEnds && kept.valid && kept.slices == &slices && kept.document == &document &&
+                       kept.writing20 == writing20 && kept.active == active && kept.rowLayout == rowLayout &&
+                       kept.documentRows == documentRows && kept.layers.size() == layers.size() &&
+                       kept.sliceOf.size() == barTotal && b.barOf.size() == barTotal;
+    for (std::size_t l = 0; keptMayHold && l < layers.size(); ++l) {
+        const TKX_CalendarLayer &layer = *layers[l].layer;
+        const KeptLayout::Layer &was = kept.layers[l];
+        keptMayHold = was.layer == &layer && was.index == layer.Index() &&
+                      was.structure == layer.Bars().StructureStamp() && was.bars == layers[l].bars &&
+                      was.rowCount == layer.GetRowCount() && was.category == layer.Category;
+    }
+    if (keptMayHold && marks) {
+        // The marks are placed into the slices kept as the bars are read.
+        marks->assign(slices.size(), 0);
+    }
     // Each bar's row, read once (a plan's bars are far apart in memory), with what the plan's
     // head and link table take from the bar while it is at hand, and its mark. The plan's bars
     // are read in parts, on the pool's threads for a large plan, each part's results joined in
@@ -335,6 +408,7 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
     // same bars however many threads read them.
     b.barOf.resize(barTotal);
     b.rowOf.resize(barTotal);
+    b.mainOf.resize(barTotal);
     if (marks)
         b.markOf.resize(barTotal);
     b.parts.resize(partLayer.size());
@@ -347,16 +421,28 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         out.dates = TKX_BarDocument::DateRangeScan();
         out.links.clear();
         out.linkMarks.clear();
+        bool asBefore = keptMayHold;
         TKX_MarkKey key;
         const std::size_t from = (part - in.firstPart) * kBarsPerGatherPart;
         const std::size_t to = std::min(in.bars, from + kBarsPerGatherPart);
         for (std::size_t i = from; i < to; ++i) {
             TKX_BarNode *bar = layer.Bars().GetItem(int(i));
             const int row = bar->Row;
-            b.barOf[in.firstBar + i] = bar;
-            b.rowOf[in.firstBar + i] = row;
-            if (marks)
-                b.markOf[in.firstBar + i] = BarMark(*bar, row, layerIndex);
+            const std::size_t at = in.firstBar + i;
+            // The row is read once for the bar's mark and its main bar.
+            const TKX_CalendarRow *rowObject = layer.GetRow(row);
+            const quintptr main = MainOfRow(rowObject);
+            asBefore = asBefore && b.barOf[at] == bar && b.rowOf[at] == row && b.mainOf[at] == main;
+            b.barOf[at] = bar;
+            b.rowOf[at] = row;
+            b.mainOf[at] = main;
+            if (marks) {
+                const int rowHeight = rowObject && row <= documentRows ? rowObject->Height() : 0;
+                const quint64 mark = BarMarkWithRowHeight(*bar, row, layerIndex, rowHeight);
+                b.markOf[at] = mark;
+                if (asBefore && kept.sliceOf[at] != KeptLayout::kNoSlice)
+                    (*marks)[kept.sliceOf[at]] = mark;
+            }
             out.lastRow = std::max(out.lastRow, row);
             key.Add(bar);
             key.Add(quint64(quint32(row)));
@@ -371,6 +457,7 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             }
         }
         out.rowsKey = key.Value();
+        out.placedAsBefore = asBefore;
     };
     if (!pool || barTotal < TKX_PlanFileWriter::kBarsForWritingThreads || pool->Helpers() == 0) {
         for (std::size_t part = 0; part < partLayer.size(); ++part)
@@ -379,23 +466,18 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         TKX_PoolParts::Run(*pool, partLayer.size(), [&readPart](std::size_t part, int) { readPart(part); });
     }
 
-    for (const GatherLayer &in : layers) {
+    // The parts joined, layer after layer, and the rows each layer writes.
+    for (GatherLayer &in : layers) {
         const TKX_CalendarLayer &layer = *in.layer;
-        const int layerIndex = layer.Index();
-        if (!writing20) {
-            slices.push_back({&layer, nullptr, nullptr, 0, layerIndex});
-            if (marks)
-                marks->push_back(0);
-        }
         if (rows) {
             rows->Add(&layer);
-            rows->Add(quint64(layerIndex));
+            rows->Add(quint64(layer.Index()));
         }
-        int lastBarRow = -1;
         const std::size_t partEnd = in.firstPart + TKX_PoolParts::PartsOf(in.bars, kBarsPerGatherPart);
         for (std::size_t p = in.firstPart; p < partEnd; ++p) {
             const GatherPart &part = b.parts[p];
-            lastBarRow = std::max(lastBarRow, part.lastRow);
+            in.lastBarRow = std::max(in.lastBarRow, part.lastRow);
+            keptMayHold = keptMayHold && part.placedAsBefore;
             if (rows)
                 rows->Add(part.rowsKey);
             if (facts) {
@@ -405,20 +487,68 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             }
         }
         if (facts)
-            facts->maxBarRow = std::max(facts->maxBarRow, lastBarRow);
+            facts->maxBarRow = std::max(facts->maxBarRow, in.lastBarRow);
+        // The rows up to the last one the layer uses: a bar that stands beyond the layer's
+        // rows is written too (and the row count saved covers it), never dropped.
+        in.lastUsed = std::max(0, document.GetLastUsedRow(layer, in.lastBarRow));
+        if (!writing20)
+            for (int row = layer.GetRowCount(); row > in.lastUsed; --row)
+                if (layer.GetRow(row)->OwnSettings()) {
+                    in.lastUsed = row;
+                    break;
+                }
+    }
+    for (std::size_t l = 0; keptMayHold && l < layers.size(); ++l)
+        keptMayHold = kept.layers[l].lastUsed == layers[l].lastUsed;
+
+    if (keptMayHold) {
+        // The slices stand as they were; the marks of main bars read apart are read here.
+        if (marks)
+            for (const std::size_t at : kept.mainsApart) {
+                const LayerSlice &slice = slices[at];
+                (*marks)[at] = BarMark(*slice.bar, slice.rowNum, slice.layerIndex);
+            }
+#ifndef NDEBUG
+        // Where assertions are on, the slices kept are checked against the slices gathered anew.
+        std::vector<LayerSlice> anew;
+        std::vector<quint64> anewMarks;
+        GatherSlices(document, writing20, barCount, anew, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     marks ? &anewMarks : nullptr);
+        if (anew.size() != slices.size() || !std::equal(anew.begin(), anew.end(), slices.begin(), SameSlice) ||
+            (marks && anewMarks != *marks))
+            qFatal("Gathering: the slices kept differ from the slices gathered anew");
+#endif
+        return;
+    }
+
+    slices.clear();
+    slices.reserve(size_t(barCount) + document.Layers().Count());
+    if (marks) {
+        marks->clear();
+        marks->reserve(size_t(barCount) + document.Layers().Count());
+    }
+    kept.valid = false;
+    const bool keeping = buffers && !rowEnds;
+    if (keeping)
+        kept.sliceOf.assign(barTotal, KeptLayout::kNoSlice);
+    kept.mainsApart.clear();
+    kept.layers.clear();
+    for (const GatherLayer &in : layers) {
+        const TKX_CalendarLayer &layer = *in.layer;
+        const int layerIndex = layer.Index();
+        if (!writing20) {
+            slices.push_back({&layer, nullptr, nullptr, 0, layerIndex});
+            if (marks)
+                marks->push_back(0);
+        }
+        const int lastUsed = in.lastUsed;
         const int barsInLayer = int(in.bars);
         const int *rowOf = b.rowOf.data() + in.firstBar;
         TKX_BarNode *const *barOf = b.barOf.data() + in.firstBar;
-        // The rows up to the last one the layer uses: a bar that stands beyond the layer's
-        // rows is written too (and the row count saved covers it), never dropped.
         const int rowCount = layer.GetRowCount();
-        int lastUsed = std::max(0, document.GetLastUsedRow(layer, lastBarRow));
-        if (!writing20)
-            for (int row = rowCount; row > lastUsed; --row)
-                if (layer.GetRow(row)->OwnSettings()) {
-                    lastUsed = row;
-                    break;
-                }
+        if (keeping)
+            kept.layers.push_back({&layer, layerIndex, layer.Bars().StructureStamp(), in.bars, rowCount, lastUsed,
+                                   layer.Category});
         // The bars of each row in collection order, gathered once into one list sorted by row
         // (rowStart[row] .. rowStart[row + 1]): a plan has a row for nearly every bar.
         const std::size_t rowSlots = size_t(std::max(rowCount, lastUsed)) + 2;
@@ -431,19 +561,25 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         for (std::size_t row = 1; row <= rowSlots; ++row)
             b.rowStart[row] += b.rowStart[row - 1];
         b.byRow.resize(b.rowStart[rowSlots]);
-        if (marks)
-            b.markByRow.resize(b.rowStart[rowSlots]);
+        b.indexByRow.resize(b.rowStart[rowSlots]);
         b.next.assign(b.rowStart.begin(), b.rowStart.end() - 1);
         for (std::size_t i = 0; i < size_t(barsInLayer); ++i)
             if (rowOf[i] >= 1 && rowOf[i] <= lastUsed) {
                 const std::size_t at = b.next[size_t(rowOf[i])]++;
                 b.byRow[at] = barOf[i];
-                if (marks)
-                    b.markByRow[at] = b.markOf[in.firstBar + i];
+                b.indexByRow[at] = in.firstBar + i;
             }
         const auto barsOfRow = [&b](int row) {
             return std::span<TKX_BarNode *const>(b.byRow.data() + b.rowStart[size_t(row)],
                                                  b.rowStart[size_t(row) + 1] - b.rowStart[size_t(row)]);
+        };
+        // A bar's slice, with its mark read as the bars were read.
+        const auto addBar = [&](TKX_BarNode *bar, int row, std::size_t index) {
+            if (keeping)
+                kept.sliceOf[index] = slices.size();
+            slices.push_back({nullptr, nullptr, bar, row, layerIndex});
+            if (marks)
+                marks->push_back(b.markOf[index]);
         };
         for (int row = 1; row <= lastUsed; ++row) {
             // A row is written once the slices gathered before the next one are.
@@ -467,27 +603,37 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
             const std::size_t rowBegin = b.rowStart[size_t(row)];
             const auto rowBars = barsOfRow(row);
             if (main) {
-                slices.push_back({nullptr, nullptr, main, row, layerIndex});
-                if (marks) {
-                    // Its mark read with the row's bars when it is one of them.
-                    const auto at = std::find(rowBars.begin(), rowBars.end(), main);
-                    marks->push_back(at != rowBars.end() ? b.markByRow[rowBegin + std::size_t(at - rowBars.begin())]
-                                                         : BarMark(*main, row, layerIndex));
+                const auto at = std::find(rowBars.begin(), rowBars.end(), main);
+                if (at != rowBars.end()) {
+                    addBar(main, row, b.indexByRow[rowBegin + std::size_t(at - rowBars.begin())]);
+                } else {
+                    // Not one of the row's own bars: its mark is read apart.
+                    kept.mainsApart.push_back(slices.size());
+                    slices.push_back({nullptr, nullptr, main, row, layerIndex});
+                    if (marks)
+                        marks->push_back(BarMark(*main, row, layerIndex));
                 }
             }
             for (std::size_t k = 0; k < rowBars.size(); ++k) {
                 TKX_BarNode *bar = rowBars[k];
                 if (main && (bar == main || !allBars()))
                     continue;
-                slices.push_back({nullptr, nullptr, bar, row, layerIndex});
-                if (marks)
-                    marks->push_back(b.markByRow[rowBegin + k]);
+                addBar(bar, row, b.indexByRow[rowBegin + k]);
                 if (!allBars())
                     break;
             }
         }
         if (rowEnds && lastUsed > 0)
             rowEnds->push_back(slices.size());
+    }
+    if (keeping) {
+        kept.valid = true;
+        kept.slices = &slices;
+        kept.document = &document;
+        kept.active = active;
+        kept.writing20 = writing20;
+        kept.rowLayout = rowLayout;
+        kept.documentRows = documentRows;
     }
 }
 
@@ -651,6 +797,12 @@ quint64 WritingSettingsKey(const TKX_BarDocument &document)
 // plan's shape unchanged) the slice is made of the same again.
 quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex)
 {
+    return BarMarkWithRowHeight(bar, row, layerIndex, bar.Row != 0 ? bar.GetLayer()->GetRowHeight(bar.Row) : 0);
+}
+
+// BarMark with the height of the bar's row, read by the caller.
+quint64 BarMarkWithRowHeight(const TKX_BarNode &bar, int row, int layerIndex, int rowHeight)
+{
     TKX_MarkKey key;
     key.Add(&bar);
     key.Add(bar.ContentMark());
@@ -669,7 +821,7 @@ quint64 BarMark(const TKX_BarNode &bar, int row, int layerIndex)
     key.Add(bar.ParentBar);
     key.Add(quint64(qHash(bar.Currency, 0x3F84D5B5u)) ^ quint64(bar.Currency.size()) << 40);
     if (bar.Row != 0)
-        key.Add(quint64(quint32(bar.GetLayer()->GetRowHeight(bar.Row))));
+        key.Add(quint64(quint32(rowHeight)));
     return key.Value();
 }
 

@@ -444,3 +444,48 @@ TEST_F(PlanSnapshotChunksTest, FilledBeforehandTheFirstSnapshotWritesOnlyTheChan
         EXPECT_EQ(WrittenAnew(first, second), 4);
     }
 }
+
+// A snapshot keeps the order of the slices from the one before while no bar changed its row, no
+// row its settings and no bar came or went (a move of dates changes none): each change below
+// orders the slices anew, and the snapshot after it, and the next one taken without a change,
+// are the plan written whole, whether the bars are read on the caller's thread or the pool's.
+TEST_F(PlanSnapshotChunksTest, EveryChangeOfTheRowsOrdersTheSlicesAnew)
+{
+    TKX_WorkPool pool(3);
+    for (const int chains : PlanSizes()) {
+        SCOPED_TRACE(testing::Message() << chains << " chains");
+        StartAfresh();
+        BuildPlan(chains);
+        TKX_BarNode *multi = BarOfRow(15);
+        ASSERT_NE(multi, nullptr);
+        TKX_CalendarRow *otherRow = Layer().GetRow(17);
+        ASSERT_NE(otherRow, nullptr);
+        struct Case {
+            const char *what;
+            std::function<void()> edit;
+        };
+        const std::vector<Case> cases{
+            {"a bar moved into the row of another", [&] { BarOfRow(6)->SetRow(7); }},
+            {"a bar's row written directly", [&] { BarOfRow(8)->Row = 9; }},
+            {"a row's own settings", [&] { Layer().GetRow(12)->SetOwnSettings(true); }},
+            {"own settings of the last row", [&] { Layer().GetRow(Layer().GetRowCount())->SetOwnSettings(true); }},
+            {"a bar added", [&] { NewBar(Start(4, 1), 2)->SetActivityText(QStringLiteral("neu")); }},
+            {"a bar made a multi bar", [&] { multi->SetBarStyle(bkMulti); }},
+            {"the multi bar listed in another row as well", [&] { otherRow->AddBar(multi); }},
+            {"the multi bar's dates", [&] { multi->SetDuration(multi->Duration + 2); }},
+            {"the multi bar taken out of that row", [&] { ASSERT_TRUE(otherRow->RemoveBar(multi)); }},
+            {"a bar moved up before others in the layer", [&] { BarOfRow(20)->SetRow(3); }},
+            {"a bar deleted", [&] { Bars().DeleteBar(BarOfRow(22)); }},
+            {"a bar's dates", [&] { BarOfRow(24)->SetDuration(9); }},
+        };
+        TKX_PlanSnapshotCache cache;
+        EXPECT_EQ(TKX_KeptSnapshots::Joined(Chunks(cache, pool)), WholePlan());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            c.edit();
+            const QByteArray whole = WholePlan();
+            EXPECT_EQ(TKX_KeptSnapshots::Joined(Chunks(cache, pool)), whole);
+            EXPECT_EQ(TKX_KeptSnapshots::Joined(Chunks(cache, pool)), whole);
+        }
+    }
+}

@@ -268,7 +268,7 @@ struct KeptLayout {
         int lastUsed = 0;
         TKX_LayerType category = latWorkingLayer;
     };
-    static constexpr std::size_t kNoSlice = std::size_t(-1);
+    static constexpr quint32 kNoSlice = quint32(-1);
 
     bool valid = false;
     const std::vector<LayerSlice> *slices = nullptr;
@@ -279,8 +279,9 @@ struct KeptLayout {
     quint64 rowLayout = 0;
     int documentRows = 0;
     std::vector<Layer> layers;
-    // Per bar read (as GatherBuffers::barOf): its slice, kNoSlice for a bar not written.
-    std::vector<std::size_t> sliceOf;
+    // Per bar read (as GatherBuffers::barOf): its slice, kNoSlice for a bar not written (four
+    // bytes a bar: a plan has bars by the hundred thousand).
+    std::vector<quint32> sliceOf;
     // The slices of main bars that do not stand among their row's own bars: their marks are
     // read apart.
     std::vector<std::size_t> mainsApart;
@@ -576,7 +577,7 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         // A bar's slice, with its mark read as the bars were read.
         const auto addBar = [&](TKX_BarNode *bar, int row, std::size_t index) {
             if (keeping)
-                kept.sliceOf[index] = slices.size();
+                kept.sliceOf[index] = quint32(slices.size());
             slices.push_back({nullptr, nullptr, bar, row, layerIndex});
             if (marks)
                 marks->push_back(b.markOf[index]);

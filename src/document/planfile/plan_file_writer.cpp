@@ -237,6 +237,8 @@ struct GatherPart {
     // Every bar of the part stands where it stood at the gathering before, in the same row with
     // the same main bar (the slices' layout of then may hold).
     bool placedAsBefore = false;
+    // Its links, written straight into the gathering's list, took the room they took before.
+    bool linksFit = true;
 };
 
 // What a link's record is made of besides its number: its values, its layer and its ends (the
@@ -287,6 +289,8 @@ struct KeptLayout {
     std::vector<std::size_t> mainsApart;
 };
 
+struct GatherFacts;
+
 // The buffers a gathering fills; kept by a snapshot's cache from one write to the next.
 struct GatherBuffers {
     std::vector<std::size_t> rowStart;
@@ -302,6 +306,11 @@ struct GatherBuffers {
     std::vector<std::size_t> next;
     std::vector<GatherPart> parts;
     KeptLayout kept;
+    // Where each part's links began in the list of links of the gathering before (and their
+    // end), and that list: while each part has as many links as then, the parts write their
+    // links straight into it.
+    std::vector<std::size_t> linksFrom;
+    const GatherFacts *linksOf = nullptr;
 };
 
 // A layer's bars are read in parts of this many, on the pool's threads for a large plan.
@@ -351,13 +360,6 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
     GatherBuffers own;
     GatherBuffers &b = buffers ? *buffers : own;
     KeptLayout &kept = b.kept;
-    if (facts) {
-        // The link list keeps its room from the gathering before.
-        facts->dates = TKX_BarDocument::DateRangeScan();
-        facts->maxBarRow = -1;
-        facts->links.clear();
-        facts->linkMarks.clear();
-    }
     // The layers written, and where each one's bars and parts begin in the buffers.
     struct GatherLayer {
         const TKX_CalendarLayer *layer;
@@ -402,6 +404,19 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         // The marks are placed into the slices kept as the bars are read.
         marks->assign(slices.size(), 0);
     }
+    // The parts write their links into the list of the gathering before while they fit the
+    // room their links took then (a move changes no link's ends).
+    bool linksInPlace = facts && b.linksOf == facts && b.linksFrom.size() == partLayer.size() + 1 &&
+                        facts->links.size() == b.linksFrom.back() && facts->linkMarks.size() == b.linksFrom.back();
+    if (facts) {
+        facts->dates = TKX_BarDocument::DateRangeScan();
+        facts->maxBarRow = -1;
+        // The link list keeps its room from the gathering before.
+        if (!linksInPlace) {
+            facts->links.clear();
+            facts->linkMarks.clear();
+        }
+    }
     // Each bar's row, read once (a plan's bars are far apart in memory), with what the plan's
     // head and link table take from the bar while it is at hand, and its mark. The plan's bars
     // are read in parts, on the pool's threads for a large plan, each part's results joined in
@@ -422,6 +437,8 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
         out.dates = TKX_BarDocument::DateRangeScan();
         out.links.clear();
         out.linkMarks.clear();
+        std::size_t linkAt = linksInPlace ? b.linksFrom[part] : 0;
+        const std::size_t linkEnd = linksInPlace ? b.linksFrom[part + 1] : 0;
         bool asBefore = keptMayHold;
         TKX_MarkKey key;
         const std::size_t from = (part - in.firstPart) * kBarsPerGatherPart;
@@ -452,19 +469,51 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
                     out.dates.Add(*bar);
                 for (const TKX_LinkNode *link : bar->OutLinks)
                     if (link->FromBar && link->ToBar) {
-                        out.links.emplace_back(&layer, link);
-                        out.linkMarks.push_back(LinkMark(*link, layerIndex));
+                        if (!linksInPlace) {
+                            out.links.emplace_back(&layer, link);
+                            out.linkMarks.push_back(LinkMark(*link, layerIndex));
+                        } else if (linkAt < linkEnd) {
+                            facts->links[linkAt] = {&layer, link};
+                            facts->linkMarks[linkAt] = LinkMark(*link, layerIndex);
+                        }
+                        ++linkAt;
                     }
             }
         }
         out.rowsKey = key.Value();
         out.placedAsBefore = asBefore;
+        out.linksFit = !linksInPlace || linkAt == linkEnd;
     };
     if (!pool || barTotal < TKX_PlanFileWriter::kBarsForWritingThreads || pool->Helpers() == 0) {
         for (std::size_t part = 0; part < partLayer.size(); ++part)
             readPart(part);
     } else {
         TKX_PoolParts::Run(*pool, partLayer.size(), [&readPart](std::size_t part, int) { readPart(part); });
+    }
+
+    if (linksInPlace && !std::all_of(b.parts.begin(), b.parts.end(), [](const GatherPart &part) { return part.linksFit; })) {
+        // Links came or went: each part's links are gathered again, here, and joined below.
+        linksInPlace = false;
+        for (std::size_t p = 0; p < b.parts.size(); ++p) {
+            const GatherLayer &in = layers[partLayer[p]];
+            const int layerIndex = in.layer->Index();
+            GatherPart &part = b.parts[p];
+            part.links.clear();
+            part.linkMarks.clear();
+            const std::size_t from = in.firstBar + (p - in.firstPart) * kBarsPerGatherPart;
+            for (std::size_t at = from; at < std::min(in.firstBar + in.bars, from + kBarsPerGatherPart); ++at)
+                for (const TKX_LinkNode *link : b.barOf[at]->OutLinks)
+                    if (link->FromBar && link->ToBar) {
+                        part.links.emplace_back(in.layer, link);
+                        part.linkMarks.push_back(LinkMark(*link, layerIndex));
+                    }
+        }
+        facts->links.clear();
+        facts->linkMarks.clear();
+    }
+    if (facts && !linksInPlace) {
+        b.linksFrom.clear();
+        b.linksOf = buffers ? facts : nullptr;
     }
 
     // The parts joined, layer after layer, and the rows each layer writes.
@@ -483,8 +532,11 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
                 rows->Add(part.rowsKey);
             if (facts) {
                 facts->dates.Add(part.dates);
-                facts->links.insert(facts->links.end(), part.links.begin(), part.links.end());
-                facts->linkMarks.insert(facts->linkMarks.end(), part.linkMarks.begin(), part.linkMarks.end());
+                if (!linksInPlace) {
+                    b.linksFrom.push_back(facts->links.size());
+                    facts->links.insert(facts->links.end(), part.links.begin(), part.links.end());
+                    facts->linkMarks.insert(facts->linkMarks.end(), part.linkMarks.begin(), part.linkMarks.end());
+                }
             }
         }
         if (facts)
@@ -499,6 +551,8 @@ void GatherSlices(TKX_BarDocument &document, bool writing20, qsizetype barCount,
                     break;
                 }
     }
+    if (facts && !linksInPlace)
+        b.linksFrom.push_back(facts->links.size());
     for (std::size_t l = 0; keptMayHold && l < layers.size(); ++l)
         keptMayHold = kept.layers[l].lastUsed == layers[l].lastUsed;
 

@@ -446,9 +446,10 @@ TEST_F(PlanSnapshotChunksTest, FilledBeforehandTheFirstSnapshotWritesOnlyTheChan
 }
 
 // A snapshot keeps the order of the slices from the one before while no bar changed its row, no
-// row its settings and no bar came or went (a move of dates changes none): each change below
-// orders the slices anew, and the snapshot after it, and the next one taken without a change,
-// are the plan written whole, whether the bars are read on the caller's thread or the pool's.
+// row its settings and no bar came or went (a move of dates changes none), and the places of the
+// links in the link table while no link came or went: each change below orders the slices or
+// the links anew, and the snapshot after it, and the next one taken without a change, are the
+// plan written whole, whether the bars are read on the caller's thread or the pool's.
 TEST_F(PlanSnapshotChunksTest, EveryChangeOfTheRowsOrdersTheSlicesAnew)
 {
     TKX_WorkPool pool(3);
@@ -477,6 +478,9 @@ TEST_F(PlanSnapshotChunksTest, EveryChangeOfTheRowsOrdersTheSlicesAnew)
             {"a bar moved up before others in the layer", [&] { BarOfRow(20)->SetRow(3); }},
             {"a bar deleted", [&] { Bars().DeleteBar(BarOfRow(22)); }},
             {"a bar's dates", [&] { BarOfRow(24)->SetDuration(9); }},
+            {"a link added", [&] { ASSERT_NE(Settled(BarOfRow(30), BarOfRow(35), ltEndEnd), nullptr); }},
+            {"a link removed", [&] { BarOfRow(2)->Links().DeleteLink(*BarOfRow(2)->OutLinks.front()); }},
+            {"a link's waiting time", [&] { BarOfRow(30)->OutLinks.front()->WaitTime = 2; }},
         };
         TKX_PlanSnapshotCache cache;
         EXPECT_EQ(TKX_KeptSnapshots::Joined(Chunks(cache, pool)), WholePlan());

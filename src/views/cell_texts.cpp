@@ -211,6 +211,34 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     }
 }
 
+bool TKX_CellTexts::ShownAsStored(int linkKind)
+{
+    switch (linkKind) {
+    case blkStartDate:
+    case blkEndDate:
+    case blkDuration:
+    case blkDurationMinutes:
+    case blkStartTime:
+    case blkEndTime:
+    case blkCosts:
+    case blkSettledAmount:
+    case blkSettledPercent:
+    case blkDonePercent:
+    case blkCoordination:
+    case blkActualStart:
+    case blkForecastEnd:
+    case blkReportDate:
+    case kRowNumberKind:
+    case blkWayStart:
+    case blkWayEnd:
+    case blkWayLength:
+    case blkOutputRate:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool TKX_CellTexts::FollowsRowsAlone(int linkKind)
 {
     return linkKind == kRowNumberKind;

@@ -36,6 +36,10 @@ public:
     // outline number); values of other kinds are left as they are.
     static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value);
     static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value, int linkKind);
+    // True for the kinds whose cell shows the value's stored text and whose value RefreshFromBar
+    // leaves as it is: what their cells show changes with the value's texts alone, never with
+    // the bar's dates, amounts or other properties.
+    static bool ShownAsStored(int linkKind);
     // True for the kind whose value follows the bar's row and place in the hierarchy alone
     // (the outline number), which a change of dates leaves as it is.
     static bool FollowsRowsAlone(int linkKind);

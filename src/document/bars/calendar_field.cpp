@@ -286,6 +286,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexc
     m_extra = std::exchange(other.m_extra, 0);
     CopyFlags(other);
     other.m_state &= ~kHasHead;
+    other.m_shownInTable = 0;
     MarkBar();
     return *this;
 }
@@ -295,6 +296,7 @@ void TKX_CalendarField::CopyFlags(const TKX_CalendarField &other)
     SetCellHeight(other.CellHeight());
     m_dataType = other.m_dataType;
     m_state = other.m_state;
+    m_shownInTable = 0;
 }
 
 TKX_CalendarField::~TKX_CalendarField()
@@ -607,6 +609,12 @@ int TKX_CalendarField::GetCaptionIndex() const
 }
 
 void TKX_CalendarField::Changed()
+{
+    m_shownInTable = 0;
+    MayChange();
+}
+
+void TKX_CalendarField::MayChange()
 {
     if (TKX_CalendarFieldList *list = List())
         list->SetMadeTextsKey(0);
@@ -1000,7 +1008,7 @@ void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
     if (!(m_state & kPending) && m_extra == 0 && m_dataType != 6)
         return;
     Resolve();
-    Changed();
+    MayChange();
     if (TextsBlock() && m_dataType != 6)
         TKX_ValueServices::MakeCoreText(bar, *this, false);
 }
@@ -1087,7 +1095,7 @@ bool TKX_CalendarField::HoldsMadeText(const QString &text) const
 
 void TKX_CalendarField::CheckFormattedText()
 {
-    Changed();
+    MayChange();
     if (m_state & kRtfTexts) {
         m_state |= kRefreshBlank;
         return;

@@ -150,13 +150,65 @@ bool TKX_TableCoupling::FormattedTextShown(const TKX_BarNode &bar, const TKX_Cal
     return !(layer && layer == ActiveLayer() && shown.indexOf(u'|') > 0);
 }
 
+std::vector<TKX_TableCoupling::ShownCell> *TKX_TableCoupling::ShownCellsOf(const TKX_BarNode &bar)
+{
+    // The marks of values are the table's of their document: another table of the same plan
+    // would take them for its own cells.
+    const TKX_BarDocument *document = Document();
+    if (!m_grid || !document || &document->Chart().Table() != this)
+        return nullptr;
+    // Kept for the bars written last; a bar written again after they were let go is read anew.
+    constexpr qsizetype kBarsKept = 4096;
+    auto found = m_shownCells.find(&bar);
+    if (found == m_shownCells.end()) {
+        if (m_shownCells.size() >= kBarsKept)
+            m_shownCells.clear();
+        found = m_shownCells.insert(&bar, {});
+    }
+    const size_t count = size_t(bar.FieldValues().Count());
+    if (found->size() != count)
+        found->assign(count, ShownCell());
+    return &*found;
+}
+
+bool TKX_TableCoupling::CellShowsValue(const TKX_BarNode &bar, const TKX_CalendarField &value,
+                                       const TKX_ProfilField *column, const ShownCell &shown, int col,
+                                       int gridRow) const
+{
+    if (!value.ShownInTable() || !shown.ShowsValue || shown.Col != col)
+        return false;
+    // The cell holds the characters it was left with (or is empty as it was left).
+    const QStringView cell = m_grid->AllCellsView(col, gridRow);
+    const QStringView kept(shown.Text);
+    if (!(cell.isEmpty() && kept.isEmpty()) && (cell.data() != kept.data() || cell.size() != kept.size()))
+        return false;
+    // What the write would compare, by the branch it would take (WriteValue).
+    if (TKX_CalendarField::DataTypeOf(column) == kFormattedText && column && column->Expanded())
+        return shown.RichAsIs;
+    if (column && column->Link() == lkShownNumber)
+        return bar.GetLayer() && bar.GetLayer() == ActiveLayer();
+    return TKX_CellTexts::ShownAsStored(TKX_CalendarField::FieldTypeOf(column));
+}
+
+void TKX_TableCoupling::KeepShownCell(const TKX_CalendarField &value, ShownCell &shown, int col, int gridRow)
+{
+    shown.Text = m_grid->AllCells(col, gridRow);
+    shown.Col = col;
+    const QString text = value.GetText();
+    shown.ShowsValue = text == shown.Text;
+    shown.RichAsIs =
+        shown.Text.isEmpty() || (shown.Text.contains(QLatin1String("rtf")) && shown.Text.indexOf(u'|') <= 0);
+    shown.NoLineMarks = !text.contains(u'|') || text.contains(QLatin1String("rtf"));
+    value.MarkShownInTable();
+}
+
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar)
 {
     WriteValue(bar, value, value.GetProfileField(), gridRow, fromBar);
 }
 
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column,
-                                   int gridRow, bool fromBar)
+                                   int gridRow, bool fromBar, ShownCell *shown)
 {
     const int col = ColumnOfCaption(value.DisplayName());
     if (col < 0)
@@ -167,6 +219,26 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, c
     const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (bar.Kind == bkUndated && TKX_CellTexts::SkippedForUndated(kind, writer))
         return;
+    // While the held writes of a change of dates alone are made, a cell that shows its text
+    // already is left as it is, and so is its fitted width: a move rewrites and measures the
+    // few cells whose texts the dates change, not every cell of every bar it moved.
+    const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
+    // A value whose cell shows its stored text alone is kept with its cell: while neither
+    // changed, the cell is left without being compared. (The number column's value changes
+    // with the rows alone, which stand meanwhile.)
+    if (!(fromBar && (TKX_CellTexts::ShownAsStored(kind) || kind == lkShownNumber)))
+        shown = nullptr;
+    if (keepShown && shown && CellShowsValue(bar, value, column, *shown, col, gridRow))
+        return;
+    WriteCell(bar, value, column, col, kind, dataType, gridRow, fromBar);
+    if (shown)
+        KeepShownCell(value, *shown, col, gridRow);
+}
+
+void TKX_TableCoupling::WriteCell(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column,
+                                  int col, int kind, int dataType, int gridRow, bool fromBar)
+{
+    const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (fromBar && !(m_numbersStand && TKX_CellTexts::FollowsRowsAlone(kind)))
         TKX_CellTexts::RefreshFromBar(bar, value, kind);
     if (kind == blkCoordination) {
@@ -178,9 +250,6 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, c
         }
         return;
     }
-    // While the held writes of a change of dates alone are made, a cell that shows its text
-    // already is left as it is, and so is its fitted width: a move rewrites and measures the
-    // few cells whose texts the dates change, not every cell of every bar it moved.
     const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
     if (dataType == kFormattedText && column && column->Expanded()) {
         if (keepShown && FormattedTextShown(bar, value, col, gridRow))
@@ -307,14 +376,19 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
         return;
     }
     TKX_CalendarFieldList &values = bar->FieldValues();
+    std::vector<ShownCell> *shownCells = ShownCellsOf(*bar);
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField &value = *values.At(i);
         if (value.Shown() || !TreeDisplay) {
             const TKX_ProfilField *column = value.GetProfileField();
-            if (column && column->DataType() == kFormattedText && column->Visible() && column->Expanded() &&
-                layer == active && value.GetText().contains(u'|') && !value.GetText().contains(QLatin1String("rtf")))
+            ShownCell *shown = shownCells ? &(*shownCells)[size_t(i)] : nullptr;
+            // A value unchanged since its text was found without line marks has none now.
+            const bool noLineMarks = shown && value.ShownInTable() && shown->NoLineMarks;
+            if (!noLineMarks && column && column->DataType() == kFormattedText && column->Visible() &&
+                column->Expanded() && layer == active && value.GetText().contains(u'|') &&
+                !value.GetText().contains(QLatin1String("rtf")))
                 value.SetValue(value.GetText().replace(u'|', QLatin1String("\r\n")));
-            WriteValue(*bar, value, column, t, true);
+            WriteValue(*bar, value, column, t, true, shown);
         } else {
             WriteHiddenValue(*bar, value, t);
         }

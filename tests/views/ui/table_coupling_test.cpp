@@ -5,6 +5,7 @@
 #include "calendar/day_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/charthost/chart_host.h"
 #include "document/charthost/text_measuring.h"
 #include "document/commands/plan_commands.h"
 #include "document/plan/row_book_list.h"
@@ -21,6 +22,9 @@
 
 #include <QApplication>
 #include <QTest>
+
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -361,6 +365,79 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneLeaveANumberCellThatShowsItsNumber)
             EXPECT_GT(number->CellHeight(), 1);
         } else {
             EXPECT_EQ(number->CellHeight(), 1);
+        }
+    }
+}
+
+// The held writes of a change of dates alone leave the cells of values that nothing changed
+// without a look at them; a value changed meanwhile by something other than the move, and a cell
+// written directly in the table, are still written as the value stands.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneWriteAValueChangedMeanwhileByAnotherWay)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    TKX_BarNode *other = Activity(2, QStringLiteral("Kopie"), Day(3, 4), 5);
+    Rebuild();
+    ASSERT_EQ(&m_document.Chart().Table(), &Coupling()) << "the table of the plan keeps its values' cells";
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarField *activity = bar->FieldByLink(blkActivity);
+    TKX_CalendarField *note = bar->FieldValues().FindByDisplayName(QStringLiteral("Notiz"));
+    ASSERT_TRUE(activity && note);
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        const char *activityShown;
+        const char *noteShows; // a word of the formatted cell; null: the cell stays empty
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "Aushub", nullptr},
+        {"a text set", [&] { activity->SetValue(QStringLiteral("Verbau")); }, "Verbau", nullptr},
+        {"a text emptied", [&] { activity->SetValue(QString()); }, "", nullptr},
+        {"a value copied over", [&] { *activity = *other->FieldByLink(blkActivity); }, "Kopie", nullptr},
+        {"a value moved over",
+         [&] {
+             TKX_CalendarField copy(*other->FieldByLink(blkActivity));
+             *activity = std::move(copy);
+         },
+         "Kopie", nullptr},
+        {"a formatted text set", [&] { note->SetValue(QStringLiteral("Hinweis")); }, "Aushub", "Hinweis"},
+        {"the cell written in the table",
+         [&] { m_grid.SetAllCells(Col("Vorgang"), t, QStringLiteral("getippt")); }, "Aushub", nullptr},
+        {"the formatted cell written in the table",
+         [&] { m_grid.SetAllCells(Col("Notiz"), t, QStringLiteral("getippt")); }, "Aushub", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        activity->SetValue(QStringLiteral("Aushub"));
+        note->SetValue(QString());
+        Coupling().UpdateBarCells(bar);
+        // A first move takes the cells as the table leaves them.
+        Coupling().HoldBarCells(true);
+        bar->StartDate += 7;
+        bar->EndDate += 7;
+        Coupling().UpdateBarCells(bar);
+        Coupling().ReleaseBarCells();
+        const QStringView before = m_grid.AllCellsView(Col("Vorgang"), t);
+        ASSERT_EQ(before, QStringLiteral("Aushub"));
+
+        Coupling().HoldBarCells(true);
+        c.change();
+        bar->StartDate += 7;
+        bar->EndDate += 7;
+        Coupling().UpdateBarCells(bar);
+        Coupling().ReleaseBarCells();
+        EXPECT_EQ(Cell("Vorgang", t), QString::fromUtf8(c.activityShown));
+        EXPECT_EQ(activity->GetText(), QString::fromUtf8(c.activityShown));
+        const QString noteCell = Cell("Notiz", t);
+        if (c.noteShows) {
+            EXPECT_TRUE(noteCell.contains(QLatin1String("rtf"))) << noteCell.toStdString();
+            EXPECT_TRUE(noteCell.contains(QString::fromUtf8(c.noteShows))) << noteCell.toStdString();
+            EXPECT_EQ(noteCell, note->GetText());
+        } else {
+            EXPECT_EQ(noteCell, QString());
+        }
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
+        if (std::string_view(c.name) == "nothing") {
+            EXPECT_EQ(m_grid.AllCellsView(Col("Vorgang"), t).data(), before.data()) << "the cell is left as it was";
         }
     }
 }

@@ -239,6 +239,28 @@ bool TKX_CellTexts::ShownAsStored(int linkKind)
     }
 }
 
+std::optional<TKX_CellSource> TKX_CellTexts::SourceOf(const TKX_BarNode &bar, int linkKind)
+{
+    switch (linkKind) {
+    case blkCosts:
+        return TKX_CellSource{bar.Costs, bar.Currency};
+    case blkSettledAmount:
+        return TKX_CellSource{bar.SettledAmount, bar.Currency};
+    case blkSettledPercent:
+        return TKX_CellSource{bar.SettledPercent, QString()};
+    case blkDonePercent:
+        return TKX_CellSource{bar.DonePercent, QString()};
+    case blkActualStart:
+        return TKX_CellSource{bar.ActualStart, DocumentDatePattern(bar)};
+    case blkForecastEnd:
+        return TKX_CellSource{bar.ForecastEnd, DocumentDatePattern(bar)};
+    case blkReportDate:
+        return TKX_CellSource{bar.ReportDate, DocumentDatePattern(bar)};
+    default:
+        return std::nullopt;
+    }
+}
+
 bool TKX_CellTexts::FollowsRowsAlone(int linkKind)
 {
     return linkKind == kRowNumberKind;

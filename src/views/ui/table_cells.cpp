@@ -9,6 +9,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -24,6 +25,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/font.h"
 #include "foundation/koord_bitmap_list.h"
+#include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "calendar/date_ruler_style.h"
 #include "document/commands/row_edit_commands.h"
@@ -39,6 +41,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVariant>
+
+#include <bit>
 
 namespace
 {
@@ -171,9 +175,26 @@ std::vector<TKX_TableCoupling::ShownCell> *TKX_TableCoupling::ShownCellsOf(const
     return &*found;
 }
 
+namespace
+{
+
+// The formats the cells of amounts and actual dates are made by (0: none to rely on).
+quint64 CellFormats()
+{
+    return TKX_ValueServices::FormatsStamp();
+}
+
+bool SameSource(const TKX_CellSource &a, const TKX_CellSource &b)
+{
+    return std::bit_cast<quint64>(a.Property) == std::bit_cast<quint64>(b.Property) &&
+           (a.Beside.isSharedWith(b.Beside) || a.Beside == b.Beside);
+}
+
+} // namespace
+
 bool TKX_TableCoupling::CellShowsValue(const TKX_BarNode &bar, const TKX_CalendarField &value,
-                                       const TKX_ProfilField *column, const ShownCell &shown, int col,
-                                       int gridRow) const
+                                       const TKX_ProfilField *column, const TKX_CellSource *source,
+                                       const ShownCell &shown, int col, int gridRow) const
 {
     if (!value.ShownInTable() || !shown.ShowsValue || shown.Col != col)
         return false;
@@ -182,20 +203,38 @@ bool TKX_TableCoupling::CellShowsValue(const TKX_BarNode &bar, const TKX_Calenda
     const QStringView kept(shown.Text);
     if (!(cell.isEmpty() && kept.isEmpty()) && (cell.data() != kept.data() || cell.size() != kept.size()))
         return false;
-    // What the write would compare, by the branch it would take (WriteValue).
+    // What the write would compare, by the branch it would take (WriteCell).
     if (TKX_CalendarField::DataTypeOf(column) == kFormattedText && column && column->Expanded())
-        return shown.RichAsIs;
+        return !source && shown.RichAsIs;
     if (column && column->Link() == lkShownNumber)
         return bar.GetLayer() && bar.GetLayer() == ActiveLayer();
+    if (source)
+        return shown.Formats != 0 && shown.Formats == CellFormats() &&
+               shown.Thousands == LocaleSettings().ThousandSeparator && SameSource(*source, shown.Source);
     return TKX_CellTexts::ShownAsStored(TKX_CalendarField::FieldTypeOf(column));
 }
 
-void TKX_TableCoupling::KeepShownCell(const TKX_CalendarField &value, ShownCell &shown, int col, int gridRow)
+void TKX_TableCoupling::KeepShownCell(const TKX_BarNode &bar, TKX_CalendarField &value, int kind,
+                                      const TKX_CellSource *source, ShownCell &shown, int col, int gridRow)
 {
     shown.Text = m_grid->AllCells(col, gridRow);
     shown.Col = col;
+    value.MarkShownInTable();
     const QString text = value.GetText();
-    shown.ShowsValue = text == shown.Text;
+    if (source) {
+        // The value's text is what refreshing it makes of the source when a refresh once more
+        // leaves its mark, and the cell shows what is made of that text.
+        TKX_CellTexts::RefreshFromBar(bar, value, kind);
+        const std::optional<QString> made = TKX_CellTexts::CellText(bar, value, TKX_CellWriter::FromBar, kind);
+        shown.ShowsValue = value.ShownInTable() && made && *made == shown.Text;
+        shown.Source = *source;
+        shown.Formats = CellFormats();
+        shown.Thousands = LocaleSettings().ThousandSeparator;
+    } else {
+        shown.ShowsValue = text == shown.Text;
+        shown.Source = TKX_CellSource();
+        shown.Formats = 0;
+    }
     shown.RichAsIs =
         shown.Text.isEmpty() || (shown.Text.contains(QLatin1String("rtf")) && shown.Text.indexOf(u'|') <= 0);
     shown.NoLineMarks = !text.contains(u'|') || text.contains(QLatin1String("rtf"));
@@ -223,16 +262,20 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, c
     // already is left as it is, and so is its fitted width: a move rewrites and measures the
     // few cells whose texts the dates change, not every cell of every bar it moved.
     const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
-    // A value whose cell shows its stored text alone is kept with its cell: while neither
-    // changed, the cell is left without being compared. (The number column's value changes
-    // with the rows alone, which stand meanwhile.)
-    if (!(fromBar && (TKX_CellTexts::ShownAsStored(kind) || kind == lkShownNumber)))
+    // A value whose cell is made of its text alone, or of its text and a source that a move
+    // leaves alone, is kept with its cell: while neither changed, the cell is left without being
+    // compared. (The number column's value changes with the rows alone, which stand meanwhile.)
+    const bool asStored = TKX_CellTexts::ShownAsStored(kind) || kind == lkShownNumber;
+    const std::optional<TKX_CellSource> source =
+        asStored || !shown ? std::nullopt : TKX_CellTexts::SourceOf(bar, kind);
+    if (!(fromBar && (asStored || source)))
         shown = nullptr;
-    if (keepShown && shown && CellShowsValue(bar, value, column, *shown, col, gridRow))
+    const TKX_CellSource *sourceOf = source ? &*source : nullptr;
+    if (keepShown && shown && CellShowsValue(bar, value, column, sourceOf, *shown, col, gridRow))
         return;
     WriteCell(bar, value, column, col, kind, dataType, gridRow, fromBar);
     if (shown)
-        KeepShownCell(value, *shown, col, gridRow);
+        KeepShownCell(bar, value, kind, sourceOf, *shown, col, gridRow);
 }
 
 void TKX_TableCoupling::WriteCell(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column,

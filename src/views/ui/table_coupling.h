@@ -7,6 +7,7 @@
 #include "foundation/types.h"
 #include "platform/ui/string_grid.h"
 #include "views/chart_cursor.h"
+#include "views/cell_texts.h"
 #include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
@@ -408,8 +409,14 @@ private:
     struct ShownCell {
         QString Text;
         int Col = -1;
-        // The cell showed the value's stored text.
+        // The cell showed what a write makes of the value: its stored text, or for a value of
+        // an amount or actual-date kind its cell text from the source below, which refreshing
+        // the value from the bar left as it was.
         bool ShowsValue = false;
+        // For an amount or actual-date kind: the source and the formats the cell was made with.
+        TKX_CellSource Source;
+        quint64 Formats = 0;
+        QChar Thousands;
         // A formatted cell that a write leaves as it is in every layer (empty, or rich text
         // without line marks).
         bool RichAsIs = false;
@@ -421,10 +428,12 @@ private:
     std::vector<ShownCell> *ShownCellsOf(const TKX_BarNode &bar);
     // True when writing the value from its bar would leave its cell (col) as it stands: the value
     // and the cell are as the table left them.
+    // source: that of a value of an amount or actual-date kind.
     bool CellShowsValue(const TKX_BarNode &bar, const TKX_CalendarField &value, const TKX_ProfilField *column,
-                        const ShownCell &shown, int col, int gridRow) const;
+                        const TKX_CellSource *source, const ShownCell &shown, int col, int gridRow) const;
     // Keeps what the value's cell shows after a write from its bar.
-    void KeepShownCell(const TKX_CalendarField &value, ShownCell &shown, int col, int gridRow);
+    void KeepShownCell(const TKX_BarNode &bar, TKX_CalendarField &value, int kind, const TKX_CellSource *source,
+                       ShownCell &shown, int col, int gridRow);
     void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar);
     // The same with the value's profile column looked up already (GetProfileField), and the
     // value's kept cell when the table keeps one.

@@ -369,6 +369,19 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneLeaveANumberCellThatShowsItsNumber)
     }
 }
 
+// The bar moved by a week as a move writes its cells: held for dates alone, written at the
+// release; `meanwhile` changes something else inside the hold.
+void MoveAWeekHeld(TKX_TableCoupling &coupling, TKX_BarNode &bar, const std::function<void()> &meanwhile = {})
+{
+    coupling.HoldBarCells(true);
+    if (meanwhile)
+        meanwhile();
+    bar.StartDate += 7;
+    bar.EndDate += 7;
+    coupling.UpdateBarCells(&bar);
+    coupling.ReleaseBarCells();
+}
+
 // The held writes of a change of dates alone leave the cells of values that nothing changed
 // without a look at them; a value changed meanwhile by something other than the move, and a cell
 // written directly in the table, are still written as the value stands.
@@ -411,20 +424,11 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneWriteAValueChangedMeanwhileByAnother
         note->SetValue(QString());
         Coupling().UpdateBarCells(bar);
         // A first move takes the cells as the table leaves them.
-        Coupling().HoldBarCells(true);
-        bar->StartDate += 7;
-        bar->EndDate += 7;
-        Coupling().UpdateBarCells(bar);
-        Coupling().ReleaseBarCells();
+        MoveAWeekHeld(Coupling(), *bar);
         const QStringView before = m_grid.AllCellsView(Col("Vorgang"), t);
         ASSERT_EQ(before, QStringLiteral("Aushub"));
 
-        Coupling().HoldBarCells(true);
-        c.change();
-        bar->StartDate += 7;
-        bar->EndDate += 7;
-        Coupling().UpdateBarCells(bar);
-        Coupling().ReleaseBarCells();
+        MoveAWeekHeld(Coupling(), *bar, c.change);
         EXPECT_EQ(Cell("Vorgang", t), QString::fromUtf8(c.activityShown));
         EXPECT_EQ(activity->GetText(), QString::fromUtf8(c.activityShown));
         const QString noteCell = Cell("Notiz", t);
@@ -439,6 +443,45 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneWriteAValueChangedMeanwhileByAnother
         if (std::string_view(c.name) == "nothing") {
             EXPECT_EQ(m_grid.AllCellsView(Col("Vorgang"), t).data(), before.data()) << "the cell is left as it was";
         }
+    }
+}
+
+// The same for the cells of amounts and actual dates, which show a property of the bar through
+// their value: a property written meanwhile without its value (as a counterpart's actual dates
+// are), and the currency, are shown as the bar holds them.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneShowAmountsAndActualDatesAsTheBarHoldsThem)
+{
+    AddColumn(QStringLiteral("Ist-Start"), blkActualStart, kDate);
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        const char *costs;
+        const char *actualStart;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "1.234,50 EUR", "05.03.2024"},
+        {"the amount written", [&] { bar->Costs = 2000; }, "2.000,00 EUR", "05.03.2024"},
+        {"the currency written", [&] { bar->Currency = QStringLiteral("CHF"); }, "1.234,50 CHF", "05.03.2024"},
+        {"the actual start written", [&] { bar->ActualStart = Day(3, 6); }, "1.234,50 EUR", "06.03.2024"},
+        {"the amount's text set", [&] { bar->FieldByLink(blkCosts)->SetValue(QStringLiteral("7")); },
+         "1.234,50 EUR", "05.03.2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->Currency = QStringLiteral("EUR");
+        bar->SetTotalAmount(1234.5);
+        bar->ActualStart = Day(3, 5);
+        Coupling().UpdateBarCells(bar);
+        MoveAWeekHeld(Coupling(), *bar);
+        ASSERT_EQ(Cell("Kosten", t), QStringLiteral("1.234,50 EUR"));
+
+        MoveAWeekHeld(Coupling(), *bar, c.change);
+        EXPECT_EQ(Cell("Kosten", t), QString::fromUtf8(c.costs));
+        EXPECT_EQ(Cell("Ist-Start", t), QString::fromUtf8(c.actualStart));
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
     }
 }
 

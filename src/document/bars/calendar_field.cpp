@@ -971,7 +971,12 @@ void TKX_CalendarField::Refresh()
 
 void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool ownNeeded)
 {
-    Changed();
+    // A setter's mark changes the text; an update's makes the same text again mostly, and when
+    // it does not, storing the text made tells the change.
+    if (setter)
+        Changed();
+    else
+        MayChange();
     const TKX_CalendarFieldList *list = List();
     if (!list || list->Bar != &bar || m_dataType == 6 || m_font.Name().isEmpty()) {
         // Made at once: a value of a list of its own has no bar to make it from later,
@@ -996,6 +1001,7 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
     }
     if (!ownNeeded) {
         // The made text replaces the value's own: it need not be kept meanwhile.
+        m_shownInTable = 0;
         m_text.Clear();
         FreeExtra();
     }

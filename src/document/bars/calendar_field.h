@@ -55,7 +55,10 @@ public:
     // cell (MarkShownInTable): every change of its texts, its font or its data type, and every
     // copy or move into it or out of it, clears the mark. The table reads it with the cell it
     // wrote, so that a value left alone is not read again for its cell.
+    // A value whose stored text is still to be made tells a change only once it is made
+    // (StoredTextPending: StoredText makes it).
     bool ShownInTable() const { return m_shownInTable; }
+    bool StoredTextPending() const { return m_state & (kCoreBySetter | kCoreByUpdate | kRefreshBlank); }
     void MarkShownInTable() const { m_shownInTable = 1; }
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
     // data type 6) is kept as read, every "|" a line break; anything else as SetValue.

@@ -196,6 +196,10 @@ bool TKX_TableCoupling::CellShowsValue(const TKX_BarNode &bar, const TKX_Calenda
                                        const TKX_ProfilField *column, const TKX_CellSource *source,
                                        const ShownCell &shown, int col, int gridRow) const
 {
+    // What is still to be made of the value's text is made first: a text that comes out
+    // otherwise clears the value's mark.
+    if (shown.ShowsValue && value.ShownInTable() && value.StoredTextPending())
+        value.StoredText();
     if (!value.ShownInTable() || !shown.ShowsValue || shown.Col != col)
         return false;
     // The cell holds the characters it was left with (or is empty as it was left).

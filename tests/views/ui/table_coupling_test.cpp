@@ -5,6 +5,7 @@
 #include "calendar/day_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/charthost/chart_host.h"
 #include "document/charthost/text_measuring.h"
 #include "document/commands/plan_commands.h"
@@ -444,6 +445,28 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneWriteAValueChangedMeanwhileByAnother
             EXPECT_EQ(m_grid.AllCellsView(Col("Vorgang"), t).data(), before.data()) << "the cell is left as it was";
         }
     }
+}
+
+// A value whose text is left to be made when first read (as the undo step's update of a bar's
+// texts leaves it) is made before its cell is left alone: an undated entry's done percentage,
+// which that update clears and the table's refresh puts back, keeps its text as before.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneMakeAValuesPendingTextBeforeLeavingItsCell)
+{
+    AddColumn(QStringLiteral("Erledigt"), blkDonePercent, kNumber);
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    bar->Kind = bkUndated;
+    bar->DonePercent = 40;
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarField *done = bar->FieldByLink(blkDonePercent);
+    ASSERT_TRUE(done);
+    Coupling().UpdateBarCells(bar);
+    MoveAWeekHeld(Coupling(), *bar);
+    ASSERT_EQ(Cell("Erledigt", t), QStringLiteral("40,00 %"));
+
+    MoveAWeekHeld(Coupling(), *bar, [&] { TKX_ValueServices::UpdateBarFieldTexts(*bar); });
+    EXPECT_EQ(done->GetText(), QStringLiteral("40"));
+    EXPECT_EQ(Cell("Erledigt", t), QStringLiteral("40,00 %"));
 }
 
 // The same for the cells of amounts and actual dates, which show a property of the bar through

@@ -211,6 +211,56 @@ std::optional<QString> TKX_CellTexts::CellText(const TKX_BarNode &bar, const TKX
     }
 }
 
+bool TKX_CellTexts::ShownAsStored(int linkKind)
+{
+    switch (linkKind) {
+    case blkStartDate:
+    case blkEndDate:
+    case blkDuration:
+    case blkDurationMinutes:
+    case blkStartTime:
+    case blkEndTime:
+    case blkCosts:
+    case blkSettledAmount:
+    case blkSettledPercent:
+    case blkDonePercent:
+    case blkCoordination:
+    case blkActualStart:
+    case blkForecastEnd:
+    case blkReportDate:
+    case kRowNumberKind:
+    case blkWayStart:
+    case blkWayEnd:
+    case blkWayLength:
+    case blkOutputRate:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<TKX_CellSource> TKX_CellTexts::SourceOf(const TKX_BarNode &bar, int linkKind)
+{
+    switch (linkKind) {
+    case blkCosts:
+        return TKX_CellSource{bar.Costs, bar.Currency};
+    case blkSettledAmount:
+        return TKX_CellSource{bar.SettledAmount, bar.Currency};
+    case blkSettledPercent:
+        return TKX_CellSource{bar.SettledPercent, QString()};
+    case blkDonePercent:
+        return TKX_CellSource{bar.DonePercent, QString()};
+    case blkActualStart:
+        return TKX_CellSource{bar.ActualStart, DocumentDatePattern(bar)};
+    case blkForecastEnd:
+        return TKX_CellSource{bar.ForecastEnd, DocumentDatePattern(bar)};
+    case blkReportDate:
+        return TKX_CellSource{bar.ReportDate, DocumentDatePattern(bar)};
+    default:
+        return std::nullopt;
+    }
+}
+
 bool TKX_CellTexts::FollowsRowsAlone(int linkKind)
 {
     return linkKind == kRowNumberKind;

@@ -7,6 +7,14 @@
 class TKX_BarNode;
 class TKX_CalendarField;
 
+// What the cell of a value of an amount or actual-date kind is made from beside the value's
+// text: the bar's property the value's text is refreshed from, and the text the cell adds to it
+// or reads it by (the bar's currency, the document's date pattern).
+struct TKX_CellSource {
+    double Property = 0;
+    QString Beside;
+};
+
 // The two writers of a bar's cells: a row rebuild writes the values as they are stored; after
 // a bar change the values are first refreshed from the bar. They differ in a few link kinds.
 enum class TKX_CellWriter { AsStored, FromBar };
@@ -36,6 +44,14 @@ public:
     // outline number); values of other kinds are left as they are.
     static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value);
     static void RefreshFromBar(const TKX_BarNode &bar, TKX_CalendarField &value, int linkKind);
+    // True for the kinds whose cell shows the value's stored text and whose value RefreshFromBar
+    // leaves as it is: what their cells show changes with the value's texts alone, never with
+    // the bar's dates, amounts or other properties.
+    static bool ShownAsStored(int linkKind);
+    // The source of the cell of a value of an amount or actual-date kind; nullopt for the other
+    // kinds. Under the same formats, a value whose text and source stay shows the same cell
+    // text, and refreshing it from the bar leaves it as it is once it did.
+    static std::optional<TKX_CellSource> SourceOf(const TKX_BarNode &bar, int linkKind);
     // True for the kind whose value follows the bar's row and place in the hierarchy alone
     // (the outline number), which a change of dates leaves as it is.
     static bool FollowsRowsAlone(int linkKind);

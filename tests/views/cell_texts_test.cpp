@@ -1,6 +1,7 @@
 #include "views/cell_texts.h"
 
 #include "document/bars/calendar_field.h"
+#include "document/bars/calendar_field_list.h"
 #include "document/support/bar_test_fixture.h"
 #include "document/timespace/time_space_list.h"
 #include "foundation/conversion_helpers.h"
@@ -308,6 +309,42 @@ TEST_F(CellTextsTest, ARefreshStoresOnlyTheValuesWhoseTextsChanged)
     moved[0].replace(QStringLiteral("04.03.2024"), QStringLiteral("11.03.2024"));
     moved[1].replace(QStringLiteral("08.03.2024"), QStringLiteral("15.03.2024"));
     EXPECT_EQ(texts(), moved);
+}
+
+// The kinds told to show their value's stored text alone are exactly those whose cells neither
+// refreshing from the bar nor making the cell text changes: every other kind reads a property of
+// the bar (here all set to something else than the value's text).
+TEST_F(CellTextsTest, KindsShownAsStoredReadNothingOfTheBar)
+{
+    constexpr int kLastKind = 64;
+    std::vector<int> kinds;
+    for (int kind = 0; kind <= kLastKind; ++kind)
+        kinds.push_back(kind);
+    for (int kind : kinds)
+        AddColumn(QStringLiteral("K%1").arg(kind), kind);
+    TKX_BarNode *bar = NewBar(Day(3, 4), 5);
+    bar->Currency = QStringLiteral("EUR");
+    bar->SetTotalAmount(1234.5);
+    bar->SetSettledAmount(200);
+    bar->SetSettledPercent(12.5);
+    bar->SetDonePercent(40);
+    bar->ActualStart = Day(3, 5);
+    bar->ForecastEnd = Day(3, 12);
+    bar->ReportDate = Day(3, 6);
+    bar->SetCoordination(QStringLiteral("KREIS;255"));
+    int asStored = 0;
+    for (int kind : kinds) {
+        TKX_CalendarField *value = bar->FieldValues().FindByDisplayName(QStringLiteral("K%1").arg(kind));
+        ASSERT_NE(value, nullptr) << kind;
+        value->SetValue(QStringLiteral("Eigener Text"));
+        TKX_CellTexts::RefreshFromBar(*bar, *value, kind);
+        const bool unchanged = value->GetText() == QStringLiteral("Eigener Text") &&
+                               TKX_CellTexts::CellText(*bar, *value, TKX_CellWriter::FromBar, kind) ==
+                                   QStringLiteral("Eigener Text");
+        EXPECT_EQ(TKX_CellTexts::ShownAsStored(kind), unchanged) << kind;
+        asStored += unchanged ? 1 : 0;
+    }
+    EXPECT_EQ(asStored, kLastKind + 1 - 19);
 }
 
 } // namespace

@@ -286,6 +286,7 @@ TKX_CalendarField &TKX_CalendarField::operator=(TKX_CalendarField &&other) noexc
     m_extra = std::exchange(other.m_extra, 0);
     CopyFlags(other);
     other.m_state &= ~kHasHead;
+    other.m_shownInTable = 0;
     MarkBar();
     return *this;
 }
@@ -295,6 +296,7 @@ void TKX_CalendarField::CopyFlags(const TKX_CalendarField &other)
     SetCellHeight(other.CellHeight());
     m_dataType = other.m_dataType;
     m_state = other.m_state;
+    m_shownInTable = 0;
 }
 
 TKX_CalendarField::~TKX_CalendarField()
@@ -607,6 +609,12 @@ int TKX_CalendarField::GetCaptionIndex() const
 }
 
 void TKX_CalendarField::Changed()
+{
+    m_shownInTable = 0;
+    MayChange();
+}
+
+void TKX_CalendarField::MayChange()
 {
     if (TKX_CalendarFieldList *list = List())
         list->SetMadeTextsKey(0);
@@ -963,7 +971,12 @@ void TKX_CalendarField::Refresh()
 
 void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool ownNeeded)
 {
-    Changed();
+    // A setter's mark changes the text; an update's makes the same text again mostly, and when
+    // it does not, storing the text made tells the change.
+    if (setter)
+        Changed();
+    else
+        MayChange();
     const TKX_CalendarFieldList *list = List();
     if (!list || list->Bar != &bar || m_dataType == 6 || m_font.Name().isEmpty()) {
         // Made at once: a value of a list of its own has no bar to make it from later,
@@ -988,6 +1001,7 @@ void TKX_CalendarField::MarkCoreText(const TKX_BarNode &bar, bool setter, bool o
     }
     if (!ownNeeded) {
         // The made text replaces the value's own: it need not be kept meanwhile.
+        m_shownInTable = 0;
         m_text.Clear();
         FreeExtra();
     }
@@ -1000,7 +1014,7 @@ void TKX_CalendarField::KeepOwnText(const TKX_BarNode &bar)
     if (!(m_state & kPending) && m_extra == 0 && m_dataType != 6)
         return;
     Resolve();
-    Changed();
+    MayChange();
     if (TextsBlock() && m_dataType != 6)
         TKX_ValueServices::MakeCoreText(bar, *this, false);
 }
@@ -1087,7 +1101,7 @@ bool TKX_CalendarField::HoldsMadeText(const QString &text) const
 
 void TKX_CalendarField::CheckFormattedText()
 {
-    Changed();
+    MayChange();
     if (m_state & kRtfTexts) {
         m_state |= kRefreshBlank;
         return;

@@ -51,6 +51,15 @@ public:
     bool HoldsMadeText(const QString &text) const;
     // True when some text of the value is still to be made (when first read).
     bool TextsPending() const { return m_state & kPending; }
+    // Whether nothing of the value changed since the table last took its text for the value's
+    // cell (MarkShownInTable): every change of its texts, its font or its data type, and every
+    // copy or move into it or out of it, clears the mark. The table reads it with the cell it
+    // wrote, so that a value left alone is not read again for its cell.
+    // A value whose stored text is still to be made tells a change only once it is made
+    // (StoredTextPending: StoredText makes it).
+    bool ShownInTable() const { return m_shownInTable; }
+    bool StoredTextPending() const { return m_state & (kCoreBySetter | kCoreByUpdate | kRefreshBlank); }
+    void MarkShownInTable() const { m_shownInTable = 1; }
     // Takes a value as a file stores it: formatted text (RTF without font tag, in a column of
     // data type 6) is kept as read, every "|" a line break; anything else as SetValue.
     void SetStoredValue(QStringView value);
@@ -202,6 +211,9 @@ private:
     // A text of the value changes: the bar's texts are no longer known to be made (the list's
     // key of made texts is cleared).
     void Changed();
+    // The same for a step that may change a text, each change of which goes through Changed
+    // itself: the value's table mark stays until a text does change.
+    void MayChange();
     // What the value's bar writes of it changed (its content mark, TKX_BarNode::ContentMark).
     void MarkBar();
     // Clears the stored, plain and rich texts.
@@ -264,7 +276,9 @@ private:
     std::uintptr_t m_extra = 0;
     static constexpr std::uintptr_t kHeadWord = 1;
     TKX_ValueFontRef m_font;
-    quint8 m_dataType = 0;
+    quint8 m_dataType : 7 = 0;
+    // Nothing changed since the table showed the value (ShownInTable).
+    mutable quint8 m_shownInTable : 1 = 0;
     mutable quint8 m_state = kShown;
     // The value's place in the block of its list (its values stay where they are while it holds
     // them); kOutside for a value outside a list. Copies and moves do not take it: assigning to a

@@ -9,6 +9,7 @@
 #include "document/bars/bar_node_items.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
 #include "document/plan/bar_document.h"
 #include "document/plan/calendar_layer.h"
 #include "document/plan/calendar_layer_items.h"
@@ -24,6 +25,7 @@
 #include "foundation/date_helpers.h"
 #include "foundation/font.h"
 #include "foundation/koord_bitmap_list.h"
+#include "foundation/locale_settings.h"
 #include "foundation/number_format.h"
 #include "calendar/date_ruler_style.h"
 #include "document/commands/row_edit_commands.h"
@@ -39,6 +41,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVariant>
+
+#include <bit>
 
 namespace
 {
@@ -150,13 +154,104 @@ bool TKX_TableCoupling::FormattedTextShown(const TKX_BarNode &bar, const TKX_Cal
     return !(layer && layer == ActiveLayer() && shown.indexOf(u'|') > 0);
 }
 
+std::vector<TKX_TableCoupling::ShownCell> *TKX_TableCoupling::ShownCellsOf(const TKX_BarNode &bar)
+{
+    // The marks of values are the table's of their document: another table of the same plan
+    // would take them for its own cells.
+    const TKX_BarDocument *document = Document();
+    if (!m_grid || !document || &document->Chart().Table() != this)
+        return nullptr;
+    // Kept for the bars written last; a bar written again after they were let go is read anew.
+    constexpr qsizetype kBarsKept = 4096;
+    auto found = m_shownCells.find(&bar);
+    if (found == m_shownCells.end()) {
+        if (m_shownCells.size() >= kBarsKept)
+            m_shownCells.clear();
+        found = m_shownCells.insert(&bar, {});
+    }
+    const size_t count = size_t(bar.FieldValues().Count());
+    if (found->size() != count)
+        found->assign(count, ShownCell());
+    return &*found;
+}
+
+namespace
+{
+
+// The formats the cells of amounts and actual dates are made by (0: none to rely on).
+quint64 CellFormats()
+{
+    return TKX_ValueServices::FormatsStamp();
+}
+
+bool SameSource(const TKX_CellSource &a, const TKX_CellSource &b)
+{
+    return std::bit_cast<quint64>(a.Property) == std::bit_cast<quint64>(b.Property) &&
+           (a.Beside.isSharedWith(b.Beside) || a.Beside == b.Beside);
+}
+
+} // namespace
+
+bool TKX_TableCoupling::CellShowsValue(const TKX_BarNode &bar, const TKX_CalendarField &value,
+                                       const TKX_ProfilField *column, const TKX_CellSource *source,
+                                       const ShownCell &shown, int col, int gridRow) const
+{
+    // What is still to be made of the value's text is made first: a text that comes out
+    // otherwise clears the value's mark.
+    if (shown.ShowsValue && value.ShownInTable() && value.StoredTextPending())
+        value.StoredText();
+    if (!value.ShownInTable() || !shown.ShowsValue || shown.Col != col)
+        return false;
+    // The cell holds the characters it was left with (or is empty as it was left).
+    const QStringView cell = m_grid->AllCellsView(col, gridRow);
+    const QStringView kept(shown.Text);
+    if (!(cell.isEmpty() && kept.isEmpty()) && (cell.data() != kept.data() || cell.size() != kept.size()))
+        return false;
+    // What the write would compare, by the branch it would take (WriteCell).
+    if (TKX_CalendarField::DataTypeOf(column) == kFormattedText && column && column->Expanded())
+        return !source && shown.RichAsIs;
+    if (column && column->Link() == lkShownNumber)
+        return bar.GetLayer() && bar.GetLayer() == ActiveLayer();
+    if (source)
+        return shown.Formats != 0 && shown.Formats == CellFormats() &&
+               shown.Thousands == LocaleSettings().ThousandSeparator && SameSource(*source, shown.Source);
+    return TKX_CellTexts::ShownAsStored(TKX_CalendarField::FieldTypeOf(column));
+}
+
+void TKX_TableCoupling::KeepShownCell(const TKX_BarNode &bar, TKX_CalendarField &value, int kind,
+                                      const TKX_CellSource *source, ShownCell &shown, int col, int gridRow)
+{
+    shown.Text = m_grid->AllCells(col, gridRow);
+    shown.Col = col;
+    value.MarkShownInTable();
+    const QString text = value.GetText();
+    if (source) {
+        // The value's text is what refreshing it makes of the source when a refresh once more
+        // leaves its mark, and the cell shows what is made of that text.
+        TKX_CellTexts::RefreshFromBar(bar, value, kind);
+        const std::optional<QString> made = TKX_CellTexts::CellText(bar, value, TKX_CellWriter::FromBar, kind);
+        shown.ShowsValue = value.ShownInTable() && made && *made == shown.Text;
+        shown.Source = *source;
+        shown.Formats = CellFormats();
+        shown.Thousands = LocaleSettings().ThousandSeparator;
+    } else {
+        shown.ShowsValue = text == shown.Text;
+        shown.Source = TKX_CellSource();
+        shown.Formats = 0;
+    }
+    shown.RichAsIs =
+        shown.Text.isEmpty() || (shown.Text.contains(QLatin1String("rtf")) && shown.Text.indexOf(u'|') <= 0);
+    shown.NoLineMarks = !text.contains(u'|') || text.contains(QLatin1String("rtf"));
+    value.MarkShownInTable();
+}
+
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar)
 {
     WriteValue(bar, value, value.GetProfileField(), gridRow, fromBar);
 }
 
 void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column,
-                                   int gridRow, bool fromBar)
+                                   int gridRow, bool fromBar, ShownCell *shown)
 {
     const int col = ColumnOfCaption(value.DisplayName());
     if (col < 0)
@@ -167,6 +262,30 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, c
     const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (bar.Kind == bkUndated && TKX_CellTexts::SkippedForUndated(kind, writer))
         return;
+    // While the held writes of a change of dates alone are made, a cell that shows its text
+    // already is left as it is, and so is its fitted width: a move rewrites and measures the
+    // few cells whose texts the dates change, not every cell of every bar it moved.
+    const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
+    // A value whose cell is made of its text alone, or of its text and a source that a move
+    // leaves alone, is kept with its cell: while neither changed, the cell is left without being
+    // compared. (The number column's value changes with the rows alone, which stand meanwhile.)
+    const bool asStored = TKX_CellTexts::ShownAsStored(kind) || kind == lkShownNumber;
+    const std::optional<TKX_CellSource> source =
+        asStored || !shown ? std::nullopt : TKX_CellTexts::SourceOf(bar, kind);
+    if (!(fromBar && (asStored || source)))
+        shown = nullptr;
+    const TKX_CellSource *sourceOf = source ? &*source : nullptr;
+    if (keepShown && shown && CellShowsValue(bar, value, column, sourceOf, *shown, col, gridRow))
+        return;
+    WriteCell(bar, value, column, col, kind, dataType, gridRow, fromBar);
+    if (shown)
+        KeepShownCell(bar, value, kind, sourceOf, *shown, col, gridRow);
+}
+
+void TKX_TableCoupling::WriteCell(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column,
+                                  int col, int kind, int dataType, int gridRow, bool fromBar)
+{
+    const TKX_CellWriter writer = fromBar ? TKX_CellWriter::FromBar : TKX_CellWriter::AsStored;
     if (fromBar && !(m_numbersStand && TKX_CellTexts::FollowsRowsAlone(kind)))
         TKX_CellTexts::RefreshFromBar(bar, value, kind);
     if (kind == blkCoordination) {
@@ -178,9 +297,6 @@ void TKX_TableCoupling::WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, c
         }
         return;
     }
-    // While the held writes of a change of dates alone are made, a cell that shows its text
-    // already is left as it is, and so is its fitted width: a move rewrites and measures the
-    // few cells whose texts the dates change, not every cell of every bar it moved.
     const bool keepShown = fromBar && m_numbersStand && m_cellsWritten;
     if (dataType == kFormattedText && column && column->Expanded()) {
         if (keepShown && FormattedTextShown(bar, value, col, gridRow))
@@ -307,14 +423,19 @@ void TKX_TableCoupling::UpdateBarCells(TKX_BarNode *bar, bool selectRow)
         return;
     }
     TKX_CalendarFieldList &values = bar->FieldValues();
+    std::vector<ShownCell> *shownCells = ShownCellsOf(*bar);
     for (int i = 0; i < values.Count(); ++i) {
         TKX_CalendarField &value = *values.At(i);
         if (value.Shown() || !TreeDisplay) {
             const TKX_ProfilField *column = value.GetProfileField();
-            if (column && column->DataType() == kFormattedText && column->Visible() && column->Expanded() &&
-                layer == active && value.GetText().contains(u'|') && !value.GetText().contains(QLatin1String("rtf")))
+            ShownCell *shown = shownCells ? &(*shownCells)[size_t(i)] : nullptr;
+            // A value unchanged since its text was found without line marks has none now.
+            const bool noLineMarks = shown && value.ShownInTable() && shown->NoLineMarks;
+            if (!noLineMarks && column && column->DataType() == kFormattedText && column->Visible() &&
+                column->Expanded() && layer == active && value.GetText().contains(u'|') &&
+                !value.GetText().contains(QLatin1String("rtf")))
                 value.SetValue(value.GetText().replace(u'|', QLatin1String("\r\n")));
-            WriteValue(*bar, value, column, t, true);
+            WriteValue(*bar, value, column, t, true, shown);
         } else {
             WriteHiddenValue(*bar, value, t);
         }

@@ -201,6 +201,7 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
         return;
     Unwire();
     m_grid = grid;
+    m_shownCells.clear();
     if (!grid)
         return;
     grid->SetColCount(5);
@@ -237,6 +238,7 @@ void TKX_TableCoupling::SetAdvStringGrid(TKX_AdvStringGrid *grid)
 void TKX_TableCoupling::DocumentChanged()
 {
     m_givenWidths.clear();
+    m_shownCells.clear();
     if (m_grid)
         m_grid->Document = Document();
 }

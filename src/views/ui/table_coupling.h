@@ -7,6 +7,7 @@
 #include "foundation/types.h"
 #include "platform/ui/string_grid.h"
 #include "views/chart_cursor.h"
+#include "views/cell_texts.h"
 #include "views/chart_marks.h"
 #include "views/rtf_cell_codec.h"
 
@@ -400,10 +401,47 @@ private:
     void FillRichEditPopup();
     // Takes the coupling's handlers, codec and document off the table.
     void Unwire();
+    // What the table last wrote into the cell of a value whose cell shows its stored text alone
+    // (TKX_CellTexts::ShownAsStored, and the number column while the numbers stand), kept with
+    // the value's mark (TKX_CalendarField::ShownInTable) while nothing of the value changes. The
+    // text shares its characters with the cell's: while the cell points at the same characters,
+    // nothing was written into it since, and a value left alone needs no new look at its cell.
+    struct ShownCell {
+        QString Text;
+        int Col = -1;
+        // The cell showed what a write makes of the value: its stored text, or for a value of
+        // an amount or actual-date kind its cell text from the source below, which refreshing
+        // the value from the bar left as it was.
+        bool ShowsValue = false;
+        // For an amount or actual-date kind: the source and the formats the cell was made with.
+        TKX_CellSource Source;
+        quint64 Formats = 0;
+        QChar Thousands;
+        // A formatted cell that a write leaves as it is in every layer (empty, or rich text
+        // without line marks).
+        bool RichAsIs = false;
+        // The value's text held no line mark that the active layer turns into a line break.
+        bool NoLineMarks = false;
+    };
+    // The kept cells of the bar's values by their index in its list; null when the table does
+    // not keep them (it is not its document's table).
+    std::vector<ShownCell> *ShownCellsOf(const TKX_BarNode &bar);
+    // True when writing the value from its bar would leave its cell (col) as it stands: the value
+    // and the cell are as the table left them.
+    // source: that of a value of an amount or actual-date kind.
+    bool CellShowsValue(const TKX_BarNode &bar, const TKX_CalendarField &value, const TKX_ProfilField *column,
+                        const TKX_CellSource *source, const ShownCell &shown, int col, int gridRow) const;
+    // Keeps what the value's cell shows after a write from its bar.
+    void KeepShownCell(const TKX_BarNode &bar, TKX_CalendarField &value, int kind, const TKX_CellSource *source,
+                       ShownCell &shown, int col, int gridRow);
     void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow, bool fromBar);
-    // The same with the value's profile column looked up already (GetProfileField).
+    // The same with the value's profile column looked up already (GetProfileField), and the
+    // value's kept cell when the table keeps one.
     void WriteValue(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column, int gridRow,
-                    bool fromBar);
+                    bool fromBar, ShownCell *shown = nullptr);
+    // The write itself, into the value's table column col.
+    void WriteCell(TKX_BarNode &bar, TKX_CalendarField &value, const TKX_ProfilField *column, int col, int kind,
+                   int dataType, int gridRow, bool fromBar);
     void WriteHiddenValue(TKX_BarNode &bar, TKX_CalendarField &value, int gridRow);
     void WriteFormattedText(TKX_BarNode &bar, TKX_CalendarField &value, int col, int gridRow);
     int RealColumnCount() const;
@@ -531,4 +569,6 @@ private:
     QHash<const TKX_BarNode *, size_t> m_heldAt;
     // While the held writes are made: the bars whose cells are written already.
     QSet<const TKX_BarNode *> *m_cellsWritten = nullptr;
+    // The cells kept for the bars written last (ShownCell), by bar.
+    QHash<const TKX_BarNode *, std::vector<ShownCell>> m_shownCells;
 };

@@ -5,6 +5,8 @@
 #include "calendar/day_node.h"
 #include "document/bars/calendar_field.h"
 #include "document/bars/calendar_field_list.h"
+#include "document/bars/value_services.h"
+#include "document/charthost/chart_host.h"
 #include "document/charthost/text_measuring.h"
 #include "document/commands/plan_commands.h"
 #include "document/plan/row_book_list.h"
@@ -21,6 +23,9 @@
 
 #include <QApplication>
 #include <QTest>
+
+#include <functional>
+#include <string_view>
 
 namespace
 {
@@ -362,6 +367,144 @@ TEST_F(TableCoupling, HeldWritesOfDatesAloneLeaveANumberCellThatShowsItsNumber)
         } else {
             EXPECT_EQ(number->CellHeight(), 1);
         }
+    }
+}
+
+// The bar moved by a week as a move writes its cells: held for dates alone, written at the
+// release; `meanwhile` changes something else inside the hold.
+void MoveAWeekHeld(TKX_TableCoupling &coupling, TKX_BarNode &bar, const std::function<void()> &meanwhile = {})
+{
+    coupling.HoldBarCells(true);
+    if (meanwhile)
+        meanwhile();
+    bar.StartDate += 7;
+    bar.EndDate += 7;
+    coupling.UpdateBarCells(&bar);
+    coupling.ReleaseBarCells();
+}
+
+// The held writes of a change of dates alone leave the cells of values that nothing changed
+// without a look at them; a value changed meanwhile by something other than the move, and a cell
+// written directly in the table, are still written as the value stands.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneWriteAValueChangedMeanwhileByAnotherWay)
+{
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    TKX_BarNode *other = Activity(2, QStringLiteral("Kopie"), Day(3, 4), 5);
+    Rebuild();
+    ASSERT_EQ(&m_document.Chart().Table(), &Coupling()) << "the table of the plan keeps its values' cells";
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarField *activity = bar->FieldByLink(blkActivity);
+    TKX_CalendarField *note = bar->FieldValues().FindByDisplayName(QStringLiteral("Notiz"));
+    ASSERT_TRUE(activity && note);
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        const char *activityShown;
+        const char *noteShows; // a word of the formatted cell; null: the cell stays empty
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "Aushub", nullptr},
+        {"a text set", [&] { activity->SetValue(QStringLiteral("Verbau")); }, "Verbau", nullptr},
+        {"a text emptied", [&] { activity->SetValue(QString()); }, "", nullptr},
+        {"a value copied over", [&] { *activity = *other->FieldByLink(blkActivity); }, "Kopie", nullptr},
+        {"a value moved over",
+         [&] {
+             TKX_CalendarField copy(*other->FieldByLink(blkActivity));
+             *activity = std::move(copy);
+         },
+         "Kopie", nullptr},
+        {"a formatted text set", [&] { note->SetValue(QStringLiteral("Hinweis")); }, "Aushub", "Hinweis"},
+        {"the cell written in the table",
+         [&] { m_grid.SetAllCells(Col("Vorgang"), t, QStringLiteral("getippt")); }, "Aushub", nullptr},
+        {"the formatted cell written in the table",
+         [&] { m_grid.SetAllCells(Col("Notiz"), t, QStringLiteral("getippt")); }, "Aushub", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        activity->SetValue(QStringLiteral("Aushub"));
+        note->SetValue(QString());
+        Coupling().UpdateBarCells(bar);
+        // A first move takes the cells as the table leaves them.
+        MoveAWeekHeld(Coupling(), *bar);
+        const QStringView before = m_grid.AllCellsView(Col("Vorgang"), t);
+        ASSERT_EQ(before, QStringLiteral("Aushub"));
+
+        MoveAWeekHeld(Coupling(), *bar, c.change);
+        EXPECT_EQ(Cell("Vorgang", t), QString::fromUtf8(c.activityShown));
+        EXPECT_EQ(activity->GetText(), QString::fromUtf8(c.activityShown));
+        const QString noteCell = Cell("Notiz", t);
+        if (c.noteShows) {
+            EXPECT_TRUE(noteCell.contains(QLatin1String("rtf"))) << noteCell.toStdString();
+            EXPECT_TRUE(noteCell.contains(QString::fromUtf8(c.noteShows))) << noteCell.toStdString();
+            EXPECT_EQ(noteCell, note->GetText());
+        } else {
+            EXPECT_EQ(noteCell, QString());
+        }
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
+        if (std::string_view(c.name) == "nothing") {
+            EXPECT_EQ(m_grid.AllCellsView(Col("Vorgang"), t).data(), before.data()) << "the cell is left as it was";
+        }
+    }
+}
+
+// A value whose text is left to be made when first read (as the undo step's update of a bar's
+// texts leaves it) is made before its cell is left alone: an undated entry's done percentage,
+// which that update clears and the table's refresh puts back, keeps its text as before.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneMakeAValuesPendingTextBeforeLeavingItsCell)
+{
+    AddColumn(QStringLiteral("Erledigt"), blkDonePercent, kNumber);
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    bar->Kind = bkUndated;
+    bar->DonePercent = 40;
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    TKX_CalendarField *done = bar->FieldByLink(blkDonePercent);
+    ASSERT_TRUE(done);
+    Coupling().UpdateBarCells(bar);
+    MoveAWeekHeld(Coupling(), *bar);
+    ASSERT_EQ(Cell("Erledigt", t), QStringLiteral("40,00 %"));
+
+    MoveAWeekHeld(Coupling(), *bar, [&] { TKX_ValueServices::UpdateBarFieldTexts(*bar); });
+    EXPECT_EQ(done->GetText(), QStringLiteral("40"));
+    EXPECT_EQ(Cell("Erledigt", t), QStringLiteral("40,00 %"));
+}
+
+// The same for the cells of amounts and actual dates, which show a property of the bar through
+// their value: a property written meanwhile without its value (as a counterpart's actual dates
+// are), and the currency, are shown as the bar holds them.
+TEST_F(TableCoupling, HeldWritesOfDatesAloneShowAmountsAndActualDatesAsTheBarHoldsThem)
+{
+    AddColumn(QStringLiteral("Ist-Start"), blkActualStart, kDate);
+    TKX_BarNode *bar = Activity(1, QStringLiteral("Aushub"), Day(3, 4), 5);
+    Rebuild();
+    const int t = m_chart.Rows().GridRowOf(1, 0);
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        const char *costs;
+        const char *actualStart;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "1.234,50 EUR", "05.03.2024"},
+        {"the amount written", [&] { bar->Costs = 2000; }, "2.000,00 EUR", "05.03.2024"},
+        {"the currency written", [&] { bar->Currency = QStringLiteral("CHF"); }, "1.234,50 CHF", "05.03.2024"},
+        {"the actual start written", [&] { bar->ActualStart = Day(3, 6); }, "1.234,50 EUR", "06.03.2024"},
+        {"the amount's text set", [&] { bar->FieldByLink(blkCosts)->SetValue(QStringLiteral("7")); },
+         "1.234,50 EUR", "05.03.2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->Currency = QStringLiteral("EUR");
+        bar->SetTotalAmount(1234.5);
+        bar->ActualStart = Day(3, 5);
+        Coupling().UpdateBarCells(bar);
+        MoveAWeekHeld(Coupling(), *bar);
+        ASSERT_EQ(Cell("Kosten", t), QStringLiteral("1.234,50 EUR"));
+
+        MoveAWeekHeld(Coupling(), *bar, c.change);
+        EXPECT_EQ(Cell("Kosten", t), QString::fromUtf8(c.costs));
+        EXPECT_EQ(Cell("Ist-Start", t), QString::fromUtf8(c.actualStart));
+        EXPECT_EQ(Cell("Beginn", t), DateToStr(bar->StartDate));
     }
 }
 

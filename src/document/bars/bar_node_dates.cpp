@@ -212,7 +212,7 @@ TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
     bar.AskUser = AskUser;
     bar.Loading = IsLoading();
     bar.Snap = SnapSwitch();
-    bar.HourScale = IsTimeScale(*this, drsHour);
+    bar.HourScale = Links().ShowsTimeRowFor(*this, drsHour);
     bar.SelectionMove = m_collection->SelectionMove;
     bar.AutoWorkingStarts = document && document->AutoWorkingStarts;
     bar.AutoWorkingEndsPlus = !document || document->AutoWorkingEndsPlus;
@@ -427,7 +427,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
                 DurationMinutes = -std::abs(DurationMinutes);
                 // Counted from the working start of the end's day: counted from the end's own
                 // time the start would land on a working end and lose a day.
-                if (!snap && !IsTimeScale(*this, drsTimeRows))
+                if (!snap && !Links().ShowsTimeRowFor(*this, drsTimeRows))
                     SetStartDate(days->IncDays(Duration, DurationType, WorkStartOf(EndDate)));
                 else
                     SetStartDate(

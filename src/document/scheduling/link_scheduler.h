@@ -61,6 +61,7 @@ public:
     void DeleteLink(TKX_LinkNode &link) override;
     bool MoveInProgress() const override { return m_moveInProgress; }
     void SetMoveInProgress(bool on) override { m_moveInProgress = on; }
+    bool ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits) override;
     void CheckLinks(TKX_BarNode &bar) override;
     bool CheckAllLinks(TKX_CalendarLayer &layer) override;
     bool HasLinkConflict(TKX_CalendarLayer &layer) override;
@@ -157,9 +158,9 @@ private:
     bool m_messagesUnread = false;
     int m_operationDepth = 0;
     int m_moveDepth = 0;
-    // Whether the chart shows time rows, asked once per move (neither zoom nor ruler change
-    // while bars move) instead of once per bar moved.
-    std::optional<bool> m_timeScaleOfMove;
+    // The time rows the chart shows, asked once per move (neither zoom nor ruler change while
+    // bars move) instead of by every setter of every bar moved.
+    std::optional<int> m_timeRowsOfMove;
     // The bar whose move was asked to take its date (a start typed into the table): its
     // incoming links let it stand later than they demand while it moves.
     const TKX_BarNode *m_placedBar = nullptr;

@@ -76,7 +76,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     std::optional<TKX_GroupSpansHeld> spans;
     if (m_moveDepth == 0) {
         spans.emplace(bar.Collection());
-        m_timeScaleOfMove.reset();
+        m_timeRowsOfMove.reset();
     }
     TKX_ScheduleOperation &state = operation.State();
     state.NoteDatesChanging(bar);
@@ -177,15 +177,24 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     return {Result(), result};
 }
 
+bool TKX_LinkScheduler::ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits)
+{
+    if (m_moveDepth == 0)
+        return IsTimeScale(bar, rowBits);
+    if (!m_timeRowsOfMove) {
+        const TKX_DayList *days = bar.GetDayList();
+        m_timeRowsOfMove = days && !days->IsEmpty() ? days->ShownTimeRows() : 0;
+    }
+    return (*m_timeRowsOfMove & rowBits) != 0;
+}
+
 int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction,
                                      bool snap, int mode, bool interactive, bool &changed)
 {
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     const bool startBased = direction != 0 && mode == 0;
-    if (!m_timeScaleOfMove)
-        m_timeScaleOfMove = IsTimeScale(bar, drsTimeRows);
-    const bool timeScale = *m_timeScaleOfMove;
+    const bool timeScale = ShowsTimeRowFor(bar, drsTimeRows);
     const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays ||
                                bar.DurationType == TKX_DurationType::ActualWorkingDays;
 

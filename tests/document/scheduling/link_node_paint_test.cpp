@@ -103,3 +103,36 @@ TEST_F(LinkLookTest, LinkToABarBelowTheViewIsDrawnToWhereThatBarWouldBe)
 }
 
 } // namespace
+
+// A move weighs the time rows the chart shows while it runs, as each move finds them: with the
+// hours shown, the end that a whole-day bar's duration gives is kept at the day it falls on,
+// not snapped to the working end.
+TEST_F(LinkLookTest, EachMoveTakesTheTimeRowsTheChartShowsThen)
+{
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(2, Day(3, 6), 2);
+    ASSERT_TRUE(TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true));
+    const auto showHours = [this](bool hours) {
+        m_chart.rulerStyle = hours ? drsD | drsHour : drsD;
+        m_document.DayWidth = hours ? 180 : 20;
+        Days().SetDayWidth(hours ? 180 : 20);
+        ASSERT_EQ(Days().ShowsTimeRow(drsHour), hours);
+    };
+    struct Step {
+        bool hours;
+        TDateTime to;
+        TDateTime wantEnd; // of the moved bar
+    } steps[] = {
+        {false, Day(3, 11), Day(3, 12, 17)},
+        {true, Day(3, 18), Day(3, 19)},
+        {false, Day(3, 25), Day(3, 26, 17)},
+        {true, Day(4, 1), Day(4, 2)},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.hours);
+        showHours(step.hours);
+        ASSERT_TRUE(a->MoveWithSuccessors({.Date = step.to}).Result.IsDone());
+        EXPECT_DOUBLE_EQ(a->StartDate, step.to + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(a->EndDate, step.wantEnd);
+    }
+}

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 using namespace ScheduleDays;
 
@@ -164,8 +165,10 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
             SyncCounterpartRows(bar);
     }
     --m_moveDepth;
-    if (m_moveDepth == 0)
+    if (m_moveDepth == 0) {
         scheduler.RunQueuedChecks();
+        ReleaseHeldBounds();
+    }
     m_placedBar = placed;
     if (IsRefused() && interactive) {
         layer->Recording().Restore();
@@ -175,6 +178,28 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     if (spans)
         spans->Release();
     return {Result(), result};
+}
+
+void TKX_LinkScheduler::FollowBounds(TKX_BarNode &bar)
+{
+    if (m_moveDepth == 0) {
+        bar.UpdateBounds();
+        return;
+    }
+    if (m_boundsHeld.empty() || m_boundsHeld.back() != &bar)
+        m_boundsHeld.push_back(&bar);
+}
+
+void TKX_LinkScheduler::ReleaseHeldBounds()
+{
+    if (m_boundsHeld.empty())
+        return;
+    const std::vector<TKX_BarNode *> held = std::exchange(m_boundsHeld, {});
+    std::unordered_set<const TKX_BarNode *> done;
+    done.reserve(held.size());
+    for (TKX_BarNode *bar : held)
+        if (done.insert(bar).second)
+            bar->UpdateBounds();
 }
 
 bool TKX_LinkScheduler::ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits)

@@ -1,6 +1,8 @@
 #include "foundation/drawing_helpers.h"
 #include "document/support/paint_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 struct LinkCase {
@@ -134,5 +136,35 @@ TEST_F(LinkLookTest, EachMoveTakesTheTimeRowsTheChartShowsThen)
         ASSERT_TRUE(a->MoveWithSuccessors({.Date = step.to}).Result.IsDone());
         EXPECT_DOUBLE_EQ(a->StartDate, step.to + 8.0 / 24);
         EXPECT_DOUBLE_EQ(a->EndDate, step.wantEnd);
+    }
+}
+
+// A move marks for repainting the area every bar it moves leaves and the area it comes to, also
+// for the successors it carries along.
+TEST_F(LinkLookTest, AMoveMarksTheAreasItsBarsLeaveAndTakeForRepainting)
+{
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(2, Day(3, 6), 2);
+    TKX_BarNode *c = NewBar(3, Day(3, 8), 1);
+    ASSERT_TRUE(TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true));
+    ASSERT_TRUE(TKX_LinkNode::Create(b, c, ltEndStart, clBlue, true));
+    const auto areaOf = [](const TKX_BarNode *bar) {
+        QRect area;
+        bar->GetInvalidateRect(area);
+        return area.normalized();
+    };
+    const std::vector<QRect> before = {areaOf(a), areaOf(b), areaOf(c)};
+    m_chart.invalidated.clear();
+    ASSERT_TRUE(a->MoveWithSuccessors({.Date = Day(3, 18)}).Result.IsDone());
+    EXPECT_DOUBLE_EQ(c->StartDate, Day(3, 22, 8));
+    const std::vector<QRect> after = {areaOf(a), areaOf(b), areaOf(c)};
+    const auto marked = [this](const QRect &area) {
+        return std::find(m_chart.invalidated.begin(), m_chart.invalidated.end(), area) != m_chart.invalidated.end();
+    };
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(before[i], after[i]);
+        EXPECT_TRUE(marked(before[i]));
+        EXPECT_TRUE(marked(after[i]));
     }
 }

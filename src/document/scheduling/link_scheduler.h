@@ -169,6 +169,8 @@ private:
     void ReleaseHeldBounds();
     // The bars whose rectangles follow when the outermost move is done, in the order asked.
     std::vector<TKX_BarNode *> m_boundsHeld;
+    std::vector<const TKX_BarNode *> m_boundsDistinct;
+    std::vector<bool> m_boundsDone;
     // The bar whose move was asked to take its date (a start typed into the table): its
     // incoming links let it stand later than they demand while it moves.
     const TKX_BarNode *m_placedBar = nullptr;

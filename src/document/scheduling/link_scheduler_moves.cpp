@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_set>
-#include <utility>
 
 using namespace ScheduleDays;
 
@@ -186,7 +185,10 @@ void TKX_LinkScheduler::FollowBounds(TKX_BarNode &bar)
         bar.UpdateBounds();
         return;
     }
-    if (m_boundsHeld.empty() || m_boundsHeld.back() != &bar)
+    // A link check asks for its successor and then its predecessor, whose next link's check
+    // asks for it again: the last two requests are not repeated.
+    const size_t held = m_boundsHeld.size();
+    if ((held < 1 || m_boundsHeld[held - 1] != &bar) && (held < 2 || m_boundsHeld[held - 2] != &bar))
         m_boundsHeld.push_back(&bar);
 }
 
@@ -194,12 +196,20 @@ void TKX_LinkScheduler::ReleaseHeldBounds()
 {
     if (m_boundsHeld.empty())
         return;
-    const std::vector<TKX_BarNode *> held = std::exchange(m_boundsHeld, {});
-    std::unordered_set<const TKX_BarNode *> done;
-    done.reserve(held.size());
-    for (TKX_BarNode *bar : held)
-        if (done.insert(bar).second)
+    // Each bar once, in the order first asked; the lists keep their room for the next move.
+    std::vector<const TKX_BarNode *> &distinct = m_boundsDistinct;
+    distinct.assign(m_boundsHeld.begin(), m_boundsHeld.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    m_boundsDone.assign(distinct.size(), false);
+    for (TKX_BarNode *bar : m_boundsHeld) {
+        const size_t at = size_t(std::lower_bound(distinct.begin(), distinct.end(), bar) - distinct.begin());
+        if (!m_boundsDone[at]) {
+            m_boundsDone[at] = true;
             bar->UpdateBounds();
+        }
+    }
+    m_boundsHeld.clear();
 }
 
 bool TKX_LinkScheduler::ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits)

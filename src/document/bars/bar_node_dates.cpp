@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -77,6 +78,18 @@ private:
     TKX_LinkServices &m_links;
     bool m_moving;
 };
+
+// The area a bar covers before a setter changes its dates, to be marked for repainting. None for
+// a bar that a move carries: its rectangle stays as it is until the move places it once, which
+// marks the area it leaves then (a target/actual layer's start setter places it itself).
+std::optional<QRect> AreaBeforeChange(const TKX_BarNode &bar, const TKX_CalendarLayer *layer)
+{
+    if (!bar.Propagate && layer && layer->Category != latSollIstLayer)
+        return std::nullopt;
+    QRect area;
+    bar.GetInvalidateRect(area);
+    return area;
+}
 
 TKX_PromptResult AskYesNo(TKX_PromptKind kind, const char *text)
 {
@@ -212,7 +225,7 @@ TKX_DateSituation TKX_BarNode::DateSituation(const TKX_DayList &days) const
     bar.AskUser = AskUser;
     bar.Loading = IsLoading();
     bar.Snap = SnapSwitch();
-    bar.HourScale = IsTimeScale(*this, drsHour);
+    bar.HourScale = Links().ShowsTimeRowFor(*this, drsHour);
     bar.SelectionMove = m_collection->SelectionMove;
     bar.AutoWorkingStarts = document && document->AutoWorkingStarts;
     bar.AutoWorkingEndsPlus = !document || document->AutoWorkingEndsPlus;
@@ -290,8 +303,7 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
             m_collection->AutoWorkingStartsByAnswer = true;
         }
         const TDateTime d = decision.Start;
-        QRect oldArea;
-        GetInvalidateRect(oldArea);
+        const std::optional<QRect> oldArea = AreaBeforeChange(*this, layer);
         DurationType = decision.DurationType;
 
         if (IsGroupLike() && Propagate && m_collection->ChildReapply) {
@@ -308,14 +320,17 @@ TKX_ScheduleResult TKX_BarNode::SetStartDate(TDateTime date)
             m_collection->ChildReapply = true;
         }
 
-        InvalidateArea(oldArea);
+        if (oldArea)
+            InvalidateArea(*oldArea);
         if (Propagate)
             RefreshRectFromDates();
         if (Propagate && !Links().MoveInProgress())
             CheckLinks(*this);
         if (!loading && Propagate)
             FireBarChange(bctStart);
-        RepaintPredecessors();
+        // The move that carries a bar draws its predecessors anew once it has placed the bar.
+        if (Propagate)
+            RepaintPredecessors();
 
         if (GroupFollows(*this, m_collection->Count())) {
             if (!m_collection->DeferGroupSpan(ParentBar))
@@ -410,14 +425,14 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
         EndDate = decision.End;
     } else {
         const TDateTime d = decision.End;
-        QRect oldArea;
-        GetInvalidateRect(oldArea);
+        const std::optional<QRect> oldArea = AreaBeforeChange(*this, layer);
         Duration += decision.DurationDelta;
         DurationMinutes += decision.MinutesDelta;
 
         const TDateTime previousEnd = EndDate;
         EndDate = d;
-        InvalidateArea(oldArea);
+        if (oldArea)
+            InvalidateArea(*oldArea);
         if (Propagate)
             RefreshRectFromDates();
 
@@ -427,7 +442,7 @@ TKX_ScheduleResult TKX_BarNode::SetEndDate(TDateTime date)
                 DurationMinutes = -std::abs(DurationMinutes);
                 // Counted from the working start of the end's day: counted from the end's own
                 // time the start would land on a working end and lose a day.
-                if (!snap && !IsTimeScale(*this, drsTimeRows))
+                if (!snap && !Links().ShowsTimeRowFor(*this, drsTimeRows))
                     SetStartDate(days->IncDays(Duration, DurationType, WorkStartOf(EndDate)));
                 else
                     SetStartDate(

@@ -10,12 +10,26 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
 #include <span>
 
 namespace
 {
+
+// Where the value of each link kind stands in the lists of one layout of one profile's columns
+// (-1: none), as the columns stood at the stamp. One per thread: the plan reader makes values on
+// several threads.
+struct KindPlaces {
+    static constexpr size_t kKinds = 64;
+    std::weak_ptr<const TKX_FieldLayout> layout;
+    const TKX_ProfilDef *profile = nullptr;
+    quint64 stamp = 0;
+    int count = -1;
+    std::array<int, kKinds> place{};
+};
+thread_local KindPlaces t_kindPlaces;
 
 // The n of an internal name "Spalte<n>" (compared ignoring case); -1 for any other name.
 int ColumnNumber(const QString &intName)
@@ -375,15 +389,43 @@ int TKX_CalendarFieldList::IndexOfType(int linkKind) const
 
 int TKX_CalendarFieldList::IndexOfLinkKind(int linkKind) const
 {
-    // The kind each value's GetFieldType() gives, read from the columns the values stand for
-    // (shared by every bar of the profile) instead of from the values: a chain's move asks this
-    // of every bar it moves, and the values of a large plan's bars are seldom in the cache.
-    for (int i = 0; i < m_count; ++i) {
-        const TKX_ProfilField *column = i < TKX_CalendarField::kMostColumns ? ColumnOf(*At(i)) : nullptr;
-        if ((column ? column->Link() : 0) == linkKind)
-            return i;
+    // A chain's move asks this for several kinds of every bar it moves: the place of every kind
+    // is found once for the lists of one layout of one profile's columns, as they stand.
+    if (linkKind < 0 || linkKind >= int(KindPlaces::kKinds) || !m_layout || !m_profile)
+        return SearchLinkKind(linkKind);
+    KindPlaces &places = t_kindPlaces;
+    const std::weak_ptr<const TKX_FieldLayout> &layout = places.layout;
+    if (places.profile != m_profile || places.stamp != m_profile->ColumnsStamp() || places.count != m_count ||
+        layout.owner_before(m_layout) || m_layout.owner_before(layout)) {
+        places.layout = m_layout;
+        places.profile = m_profile;
+        places.stamp = m_profile->ColumnsStamp();
+        places.count = m_count;
+        places.place.fill(-1);
+        for (int i = m_count - 1; i >= 0; --i) {
+            const int kind = KindAt(i);
+            if (kind >= 0 && kind < int(KindPlaces::kKinds))
+                places.place[size_t(kind)] = i;
+        }
     }
+    return places.place[size_t(linkKind)];
+}
+
+int TKX_CalendarFieldList::SearchLinkKind(int linkKind) const
+{
+    // The kind each value's GetFieldType() gives, read from the columns the values stand for
+    // (shared by every bar of the profile) instead of from the values: the values of a large
+    // plan's bars are seldom in the cache.
+    for (int i = 0; i < m_count; ++i)
+        if (KindAt(i) == linkKind)
+            return i;
     return -1;
+}
+
+int TKX_CalendarFieldList::KindAt(int index) const
+{
+    const TKX_ProfilField *column = index < TKX_CalendarField::kMostColumns ? ColumnOf(*At(index)) : nullptr;
+    return column ? column->Link() : 0;
 }
 
 int TKX_CalendarFieldList::IndexOfFieldType(int dataType) const

@@ -133,6 +133,10 @@ private:
     friend class TKX_CalendarField;
     // What the bar writes of its values changed (TKX_BarNode::ContentMark).
     void MarkBar() const;
+    // IndexOfLinkKind by looking at every column.
+    int SearchLinkKind(int linkKind) const;
+    // The link kind of the value at the index, read from its column.
+    int KindAt(int index) const;
     // Makes room for the values, fresh each (values stay where they are while the list holds
     // them, so that pointers to them stay valid).
     void MakeItems(int count);

@@ -4,8 +4,22 @@
 #include "document/profiles/profil_types.h"
 
 #include <algorithm>
+#include <atomic>
 
-TKX_FieldList::TKX_FieldList() = default;
+namespace
+{
+std::atomic<quint64> g_columnsStamps{0};
+} // namespace
+
+TKX_FieldList::TKX_FieldList()
+{
+    NewColumnsStamp();
+}
+
+void TKX_FieldList::NewColumnsStamp()
+{
+    m_columnsStamp = g_columnsStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TKX_FieldList::~TKX_FieldList()
 {
@@ -85,6 +99,7 @@ void TKX_FieldList::RemoveAt(int index)
         return;
     std::unique_ptr<TKX_ProfilField> gone = std::move(m_fields[index]);
     m_fields.erase(m_fields.begin() + index);
+    NewColumnsStamp();
     gone.reset(); // its destructor unties it from the caption and bar-text lists
 }
 
@@ -93,6 +108,7 @@ void TKX_FieldList::SwapFields(int a, int b)
     if (a < 0 || b < 0 || a >= Count() || b >= Count())
         return;
     std::swap(m_fields[a], m_fields[b]);
+    NewColumnsStamp();
 }
 
 void TKX_FieldList::ForgetField(TKX_ProfilField *column)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <initializer_list>
 #include <memory>
@@ -55,10 +56,18 @@ public:
     // First column with that position number; null when none.
     TKX_ProfilField *FindByPosition(int position) const;
 
-    void Changed() { ++m_changeCount; }
+    void Changed()
+    {
+        ++m_changeCount;
+        NewColumnsStamp();
+    }
     virtual bool IsModified() const { return m_changeCount > 0; }
     void ClearChanged() { m_changeCount = 0; }
     int ChangeCount() const { return m_changeCount; }
+    // Differs from every earlier stamp of any list: taken anew whenever a column comes, goes,
+    // moves or changes (the change count is cleared on saving, so it cannot tell that).
+    quint64 ColumnsStamp() const { return m_columnsStamp; }
+    void NewColumnsStamp();
 
     void SetUpdating(bool updating) { m_updating = updating; }
     bool IsUpdating() const { return m_updating; }
@@ -90,4 +99,5 @@ private:
     friend class TKX_ProfilField;
     bool m_updating = false;
     int m_changeCount = 0;
+    quint64 m_columnsStamp = 0;
 };

@@ -30,6 +30,8 @@ void TKX_ProfilField::Assign(const TKX_ProfilField &other)
     m_decimals = other.m_decimals;
     m_alignment = other.m_alignment;
     m_link = other.m_link;
+    if (m_owner)
+        m_owner->NewColumnsStamp();
     m_fieldPos = other.m_fieldPos;
     m_inForm = other.m_inForm;
     m_visible = other.m_visible;

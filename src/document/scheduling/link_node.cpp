@@ -544,7 +544,7 @@ void TKX_LinkNode::SetWaitTime(int wait)
     if (WaitTime < 0)
         Buffer = 0;
     if (FromBar)
-        FromBar->UpdateBounds();
+        document->LinkScheduler().FollowBounds(*FromBar);
 }
 
 int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
@@ -745,7 +745,7 @@ int TKX_LinkNode::Apply(int wait, bool moveTarget, bool &backward)
         // The predecessor's rectangle follows its float once the caller has set it (SetWaitTime);
         // a successor that was moved has its rectangle from the move already.
         if (!moves)
-            ToBar->UpdateBounds();
+            scheduler.FollowBounds(*ToBar);
         return reached;
     }
     scheduler.Refuse(TKX_ScheduleRefusal::FrameExceeded);

@@ -246,7 +246,7 @@ void TKX_LinkScheduler::CheckLinks(TKX_BarNode &bar)
                 // place (a date typed or dragged later is taken) and the link's float grows.
                 link->Buffer = std::max(0, link->GetFreeGap() - link->WaitTime);
                 if (link->FromBar)
-                    link->FromBar->UpdateBounds();
+                    FollowBounds(*link->FromBar);
             } else {
                 link->SetWaitTime(link->GetWaitTime());
             }
@@ -659,6 +659,7 @@ void TKX_LinkScheduler::ForgetLink(const TKX_LinkNode *link)
 
 void TKX_LinkScheduler::ForgetBar(const TKX_BarNode *bar)
 {
+    std::erase(m_boundsHeld, bar);
     if (bar && m_operation)
         m_operation->Forget(*bar);
 }

@@ -61,6 +61,7 @@ public:
     void DeleteLink(TKX_LinkNode &link) override;
     bool MoveInProgress() const override { return m_moveInProgress; }
     void SetMoveInProgress(bool on) override { m_moveInProgress = on; }
+    bool ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits) override;
     void CheckLinks(TKX_BarNode &bar) override;
     bool CheckAllLinks(TKX_CalendarLayer &layer) override;
     bool HasLinkConflict(TKX_CalendarLayer &layer) override;
@@ -131,6 +132,10 @@ public:
     void CheckBarsInLinkOrder(TKX_CalendarLayer &layer, const std::vector<TKX_BarNode *> &bars);
     // Works off the queued link checks (the outermost move calls it).
     void RunQueuedChecks();
+    // The bar's rectangles follow its dates and its links' float: at once, or while a move runs
+    // once when the outermost move is done (a chain's move asks this of a bar once for each of
+    // its links and again for each link of its successors).
+    void FollowBounds(TKX_BarNode &bar);
     // Forgets a link or bar that goes (the running operation may count it or queue it).
     void ForgetLink(const TKX_LinkNode *link);
     void ForgetBar(const TKX_BarNode *bar);
@@ -157,9 +162,15 @@ private:
     bool m_messagesUnread = false;
     int m_operationDepth = 0;
     int m_moveDepth = 0;
-    // Whether the chart shows time rows, asked once per move (neither zoom nor ruler change
-    // while bars move) instead of once per bar moved.
-    std::optional<bool> m_timeScaleOfMove;
+    // The time rows the chart shows, asked once per move (neither zoom nor ruler change while
+    // bars move) instead of by every setter of every bar moved.
+    std::optional<int> m_timeRowsOfMove;
+    // The rectangles held while the moves ran follow, each bar's once.
+    void ReleaseHeldBounds();
+    // The bars whose rectangles follow when the outermost move is done, in the order asked.
+    std::vector<TKX_BarNode *> m_boundsHeld;
+    std::vector<const TKX_BarNode *> m_boundsDistinct;
+    std::vector<bool> m_boundsDone;
     // The bar whose move was asked to take its date (a start typed into the table): its
     // incoming links let it stand later than they demand while it moves.
     const TKX_BarNode *m_placedBar = nullptr;

@@ -76,7 +76,7 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     std::optional<TKX_GroupSpansHeld> spans;
     if (m_moveDepth == 0) {
         spans.emplace(bar.Collection());
-        m_timeScaleOfMove.reset();
+        m_timeRowsOfMove.reset();
     }
     TKX_ScheduleOperation &state = operation.State();
     state.NoteDatesChanging(bar);
@@ -164,8 +164,10 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
             SyncCounterpartRows(bar);
     }
     --m_moveDepth;
-    if (m_moveDepth == 0)
+    if (m_moveDepth == 0) {
         scheduler.RunQueuedChecks();
+        ReleaseHeldBounds();
+    }
     m_placedBar = placed;
     if (IsRefused() && interactive) {
         layer->Recording().Restore();
@@ -177,15 +179,57 @@ TKX_MoveResult TKX_LinkScheduler::MoveWithSuccessors(TKX_BarNode &bar, const TKX
     return {Result(), result};
 }
 
+void TKX_LinkScheduler::FollowBounds(TKX_BarNode &bar)
+{
+    if (m_moveDepth == 0) {
+        bar.UpdateBounds();
+        return;
+    }
+    // A link check asks for its successor and then its predecessor, whose next link's check
+    // asks for it again: the last two requests are not repeated.
+    const size_t held = m_boundsHeld.size();
+    if ((held < 1 || m_boundsHeld[held - 1] != &bar) && (held < 2 || m_boundsHeld[held - 2] != &bar))
+        m_boundsHeld.push_back(&bar);
+}
+
+void TKX_LinkScheduler::ReleaseHeldBounds()
+{
+    if (m_boundsHeld.empty())
+        return;
+    // Each bar once, in the order first asked; the lists keep their room for the next move.
+    std::vector<const TKX_BarNode *> &distinct = m_boundsDistinct;
+    distinct.assign(m_boundsHeld.begin(), m_boundsHeld.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    m_boundsDone.assign(distinct.size(), false);
+    for (TKX_BarNode *bar : m_boundsHeld) {
+        const size_t at = size_t(std::lower_bound(distinct.begin(), distinct.end(), bar) - distinct.begin());
+        if (!m_boundsDone[at]) {
+            m_boundsDone[at] = true;
+            bar->UpdateBounds();
+        }
+    }
+    m_boundsHeld.clear();
+}
+
+bool TKX_LinkScheduler::ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits)
+{
+    if (m_moveDepth == 0)
+        return IsTimeScale(bar, rowBits);
+    if (!m_timeRowsOfMove) {
+        const TKX_DayList *days = bar.GetDayList();
+        m_timeRowsOfMove = days && !days->IsEmpty() ? days->ShownTimeRows() : 0;
+    }
+    return (*m_timeRowsOfMove & rowBits) != 0;
+}
+
 int TKX_LinkScheduler::MoveSingleBar(TKX_BarNode &bar, int days, int minutes, TDateTime date, int direction,
                                      bool snap, int mode, bool interactive, bool &changed)
 {
     TKX_BarDocument *document = bar.GetDocument();
     TKX_DayList *dayList = bar.GetDayList();
     const bool startBased = direction != 0 && mode == 0;
-    if (!m_timeScaleOfMove)
-        m_timeScaleOfMove = IsTimeScale(bar, drsTimeRows);
-    const bool timeScale = *m_timeScaleOfMove;
+    const bool timeScale = ShowsTimeRowFor(bar, drsTimeRows);
     const bool workingDayBar = bar.DurationType == TKX_DurationType::WorkingDays ||
                                bar.DurationType == TKX_DurationType::ActualWorkingDays;
 

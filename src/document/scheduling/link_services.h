@@ -41,6 +41,8 @@ public:
     // True while a move with successors runs.
     virtual bool MoveInProgress() const = 0;
     virtual void SetMoveInProgress(bool on) = 0;
+    // Whether the chart shows any of the time rows of the bits (drsHour, ...) for the bar.
+    virtual bool ShowsTimeRowFor(const TKX_BarNode &bar, int rowBits);
     // Re-applies the waiting times of the bar's links, with the conflict guard.
     virtual void CheckLinks(TKX_BarNode &bar) = 0;
     // The layer's link conflict test after an end change; fills the document's link messages.

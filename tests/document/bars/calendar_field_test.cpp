@@ -253,6 +253,67 @@ TEST(CalendarFieldTest, LookupsByNameAndKind)
     EXPECT_EQ(list.IndexOfLinkKind(0), 0);
 }
 
+// The place of each kind is kept between lookups: it follows every change of the columns, also
+// after the change count was cleared on saving, and lists of another profile asked in between.
+TEST(CalendarFieldTest, PlacesOfLinkKindsFollowEveryChangeOfTheColumns)
+{
+    TKX_ProfilDef profile;
+    AddColumns(profile, {"Spalte1", "Spalte2", "Spalte3", "Spalte4"});
+    profile.GetField(1)->SetLink(1);
+    profile.GetField(2)->SetLink(2);
+    profile.GetField(3)->SetLink(13);
+    TKX_CalendarFieldList list;
+    list.CreateFromProfile(&profile);
+    TKX_ProfilDef other;
+    AddColumns(other, {"Spalte1", "Spalte2"});
+    other.GetField(0)->SetLink(13);
+    TKX_CalendarFieldList otherList;
+    otherList.CreateFromProfile(&other);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        std::vector<std::pair<int, int>> want; // kind, place (-1: none)
+    } steps[] = {
+        {"as made", [] {}, {{0, 0}, {1, 1}, {2, 2}, {13, 3}, {14, -1}}},
+        {"a kind given to an earlier column", [&] { profile.GetField(0)->SetLink(13); },
+         {{0, -1}, {1, 1}, {13, 0}}},
+        {"the count cleared, then a kind taken away",
+         [&] {
+             profile.ClearAllChanged();
+             profile.GetField(0)->SetLink(0);
+         },
+         {{0, 0}, {13, 3}}},
+        {"the count cleared, then a column made a copy of another",
+         [&] {
+             profile.ClearAllChanged();
+             profile.GetField(1)->Assign(*profile.GetField(2));
+         },
+         {{1, -1}, {2, 1}}},
+        {"a column removed", [&] { profile.DeleteByName(QStringLiteral("CSpalte4")); },
+         {{0, 0}, {2, 1}, {13, -1}}},
+    };
+    const auto firstOfKind = [](const TKX_CalendarFieldList &values, int kind) {
+        for (int i = 0; i < values.Count(); ++i)
+            if (values.At(i)->GetFieldType() == kind)
+                return i;
+        return -1;
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (const auto &[kind, place] : step.want)
+            EXPECT_EQ(list.IndexOfLinkKind(kind), place) << kind;
+        EXPECT_EQ(otherList.IndexOfLinkKind(13), 0);
+        EXPECT_EQ(otherList.IndexOfLinkKind(1), -1);
+        // The list's places are those kept when the next change comes.
+        for (int kind = -1; kind <= 70; ++kind) {
+            EXPECT_EQ(list.IndexOfLinkKind(kind), firstOfKind(list, kind)) << kind;
+            EXPECT_EQ(list.FindByType(kind), firstOfKind(list, kind) < 0 ? nullptr : list.At(firstOfKind(list, kind)))
+                << kind;
+        }
+    }
+}
+
 // Lookups in any order, as a file names the values of bar after bar, and across lists of
 // other profiles: each finds the first column of the name, also where two columns share it.
 TEST(CalendarFieldTest, LookupsByNameInAnyOrderFindTheFirstColumnOfTheName)

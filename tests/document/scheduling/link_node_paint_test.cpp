@@ -1,6 +1,8 @@
 #include "foundation/drawing_helpers.h"
 #include "document/support/paint_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 struct LinkCase {
@@ -103,3 +105,66 @@ TEST_F(LinkLookTest, LinkToABarBelowTheViewIsDrawnToWhereThatBarWouldBe)
 }
 
 } // namespace
+
+// A move weighs the time rows the chart shows while it runs, as each move finds them: with the
+// hours shown, the end that a whole-day bar's duration gives is kept at the day it falls on,
+// not snapped to the working end.
+TEST_F(LinkLookTest, EachMoveTakesTheTimeRowsTheChartShowsThen)
+{
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(2, Day(3, 6), 2);
+    ASSERT_TRUE(TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true));
+    const auto showHours = [this](bool hours) {
+        m_chart.rulerStyle = hours ? drsD | drsHour : drsD;
+        m_document.DayWidth = hours ? 180 : 20;
+        Days().SetDayWidth(hours ? 180 : 20);
+        ASSERT_EQ(Days().ShowsTimeRow(drsHour), hours);
+    };
+    struct Step {
+        bool hours;
+        TDateTime to;
+        TDateTime wantEnd; // of the moved bar
+    } steps[] = {
+        {false, Day(3, 11), Day(3, 12, 17)},
+        {true, Day(3, 18), Day(3, 19)},
+        {false, Day(3, 25), Day(3, 26, 17)},
+        {true, Day(4, 1), Day(4, 2)},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.hours);
+        showHours(step.hours);
+        ASSERT_TRUE(a->MoveWithSuccessors({.Date = step.to}).Result.IsDone());
+        EXPECT_DOUBLE_EQ(a->StartDate, step.to + 8.0 / 24);
+        EXPECT_DOUBLE_EQ(a->EndDate, step.wantEnd);
+    }
+}
+
+// A move marks for repainting the area every bar it moves leaves and the area it comes to, also
+// for the successors it carries along.
+TEST_F(LinkLookTest, AMoveMarksTheAreasItsBarsLeaveAndTakeForRepainting)
+{
+    TKX_BarNode *a = NewBar(1, Day(3, 4), 2);
+    TKX_BarNode *b = NewBar(2, Day(3, 6), 2);
+    TKX_BarNode *c = NewBar(3, Day(3, 8), 1);
+    ASSERT_TRUE(TKX_LinkNode::Create(a, b, ltEndStart, clBlue, true));
+    ASSERT_TRUE(TKX_LinkNode::Create(b, c, ltEndStart, clBlue, true));
+    const auto areaOf = [](const TKX_BarNode *bar) {
+        QRect area;
+        bar->GetInvalidateRect(area);
+        return area.normalized();
+    };
+    const std::vector<QRect> before = {areaOf(a), areaOf(b), areaOf(c)};
+    m_chart.invalidated.clear();
+    ASSERT_TRUE(a->MoveWithSuccessors({.Date = Day(3, 18)}).Result.IsDone());
+    EXPECT_DOUBLE_EQ(c->StartDate, Day(3, 22, 8));
+    const std::vector<QRect> after = {areaOf(a), areaOf(b), areaOf(c)};
+    const auto marked = [this](const QRect &area) {
+        return std::find(m_chart.invalidated.begin(), m_chart.invalidated.end(), area) != m_chart.invalidated.end();
+    };
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(before[i], after[i]);
+        EXPECT_TRUE(marked(before[i]));
+        EXPECT_TRUE(marked(after[i]));
+    }
+}

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -301,36 +300,6 @@ QString MultiActivityField(const TKX_BarNode &bar, const TKX_BarPaintStyle &styl
     return activity->IntName();
 }
 
-// The width of a text in a font as the paint device measures it. Every repaint measures the
-// texts of the bars in view again, and they rarely change between two: the widths are kept by
-// font, resolution and text, for the last few thousand texts (all forgotten when that many).
-int TextWidth(const QFontMetrics &metrics, const QFont &font, const QPaintDevice *device, const QString &text)
-{
-    struct Key {
-        QFont Font;
-        int DpiX = 0;
-        int DpiY = 0;
-        QString Text;
-        bool operator==(const Key &) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key &key) const noexcept
-        {
-            return qHashMulti(0, key.Font, key.DpiX, key.DpiY, key.Text);
-        }
-    };
-    static constexpr size_t KeptWidths = 4096;
-    static std::unordered_map<Key, int, KeyHash> widths;
-    Key key{font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0, text};
-    if (const auto found = widths.find(key); found != widths.end())
-        return found->second;
-    if (widths.size() >= KeptWidths)
-        widths.clear();
-    const int width = metrics.horizontalAdvance(text);
-    widths.emplace(std::move(key), width);
-    return width;
-}
-
 } // namespace
 
 void TKX_BarNode::Paint(QPainter &painter, bool onParentRow)
@@ -461,9 +430,9 @@ void TKX_BarNode::PaintBarText(QPainter &painter, const TKX_BarText &barText, in
     if (text.isEmpty())
         return;
     const QFont font = barText.Font().ToQFont();
-    const QFontMetrics metrics(font, painter.device());
-    const int textWidth = TextWidth(metrics, font, painter.device(), text);
-    const int textHeight = metrics.height();
+    const TKX_BarTextLine &laidOut = BarTextLineOf(painter, font, text);
+    const int textWidth = laidOut.Width;
+    const int textHeight = laidOut.Height;
     const int left = rect.left();
     const int right = rect.right();
     const int barTop = Geometry.BarRect.top();
@@ -502,10 +471,9 @@ void TKX_BarNode::PaintBarText(QPainter &painter, const TKX_BarText &barText, in
     }
     TextTop = y;
     painter.save();
-    painter.setFont(font);
     if (barText.FontColor() != clWhite)
         painter.fillRect(QRect(x, y, textWidth, textHeight), TColorToQColor(barText.FontColor()));
     painter.setPen(TColorToQColor(barText.Font().Color));
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    DrawBarTextLine(painter, laidOut, font, QPoint(x, y + laidOut.Ascent), text);
     painter.restore();
 }

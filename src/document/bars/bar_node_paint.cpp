@@ -288,6 +288,36 @@ void DrawTimeSpace(QPainter &painter, const TKX_BarNode &bar, const TKX_BarPaint
     DrawBarRect(painter, bar.Geometry.BarRect, none, dotted);
 }
 
+// All the bar's shapes may have drawn on, with room for the widest pens, shadows, selection
+// frames and a milestone's diamond and picture.
+QRect DrawnArea(const TKX_BarNode &bar, const TKX_BarPaintStyle &style, const TKX_ChartCanvas &canvas)
+{
+    const TKX_BarGeometry &geometry = bar.Geometry;
+    QRect area = geometry.BarRect.normalized();
+    const auto add = [&area](const QRect &part) {
+        if (part.left() <= part.right() && part.top() <= part.bottom())
+            area |= part;
+    };
+    if (bar.ShowBuffer)
+        add(geometry.BufferRect);
+    // Target and actual parts are drawn on the target/actual layer only.
+    if (style.SollIst) {
+        add(geometry.TargetRect());
+        add(geometry.ActualRect());
+    }
+    if (style.SollIst && bar.Kind == bkMilestone) {
+        if (const QImage *picture = canvas.CompletedMilestonePicture(); picture && !picture->isNull()) {
+            const TKX_DayList *days = bar.GetDayList();
+            const int height = geometry.BarRect.height();
+            area |= QRect(geometry.TargetRect().left() + int(days ? days->DayWidth() / 2 : 0), geometry.BarRect.top(),
+                          int(1.33 * height) + 2, height + 2);
+        }
+    }
+    // A milestone's diamond is as wide as the bar is high, whatever its dates.
+    const int margin = 4 + (bar.Kind == bkMilestone ? std::abs(geometry.BarRect.height()) : 0);
+    return area.adjusted(-margin, -4, margin, 4);
+}
+
 // The activity column's name when a bar inside a closed multi bar shows its activity text and
 // none of its bar texts shows that column already; empty otherwise.
 QString MultiActivityField(const TKX_BarNode &bar, const TKX_BarPaintStyle &style)
@@ -319,6 +349,7 @@ void TKX_BarNode::Paint(QPainter &painter, bool onParentRow)
             frame.setLeft(days->DateToPixel(false, StartDate));
             frame.setRight(days->DateToPixel(true, EndDate));
             PaintDragFrame(painter, frame, DragFrameGrey);
+            TKX_PaintedAreas::Add(painter, frame.normalized().adjusted(-2, -2, 2, 2));
         }
     } else {
         PaintBar(painter, onParentRow);
@@ -381,6 +412,7 @@ void TKX_BarNode::PaintBar(QPainter &painter, bool onParentRow)
     default:
         return;
     }
+    TKX_PaintedAreas::Add(painter, DrawnArea(*this, style, canvas));
 
     const QRect &r = Geometry.BarRect;
     QRect textRect = r;
@@ -470,6 +502,9 @@ void TKX_BarNode::PaintBarText(QPainter &painter, const TKX_BarText &barText, in
         return;
     }
     TextTop = y;
+    // Glyphs may reach a little beyond their advance and the font's height.
+    const int glyphRoom = textHeight / 2 + 2;
+    TKX_PaintedAreas::Add(painter, QRect(x, y, textWidth, textHeight).adjusted(-glyphRoom, -glyphRoom, glyphRoom, glyphRoom));
     painter.save();
     if (barText.FontColor() != clWhite)
         painter.fillRect(QRect(x, y, textWidth, textHeight), TColorToQColor(barText.FontColor()));

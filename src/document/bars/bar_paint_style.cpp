@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
 TKX_BarPaintStyle BarPaintStyleOf(const TKX_BarNode &bar)
@@ -128,4 +129,48 @@ void DrawBarTextLine(QPainter &painter, const TKX_BarTextLine &line, const QFont
     }
     painter.setFont(font);
     painter.drawText(baseline, text);
+}
+
+namespace
+{
+TKX_PaintedAreas *g_paintedAreas = nullptr;
+}
+
+TKX_PaintedAreas::TKX_PaintedAreas(std::vector<QRect> &areas) : m_areas(areas), m_outer(g_paintedAreas)
+{
+    g_paintedAreas = this;
+}
+
+TKX_PaintedAreas::~TKX_PaintedAreas()
+{
+    g_paintedAreas = m_outer;
+}
+
+void TKX_PaintedAreas::Add(const QPainter &painter, const QRect &rect)
+{
+    if (g_paintedAreas && rect.isValid())
+        g_paintedAreas->m_areas.push_back(painter.deviceTransform().mapRect(rect));
+}
+
+void TKX_PaintedAreas::AddLine(const QPainter &painter, QPoint from, QPoint to, int distance)
+{
+    if (!g_paintedAreas)
+        return;
+    // Pieces of at most 16 pixels along the longer axis, at most 256 of them (a long line far
+    // outside the picture in longer ones).
+    constexpr int Piece = 16;
+    constexpr int MostPieces = 256;
+    const QTransform transform = painter.deviceTransform();
+    const QPoint span = to - from;
+    const int length = std::max(std::abs(span.x()), std::abs(span.y()));
+    const int pieces = std::clamp(length / Piece + 1, 1, MostPieces);
+    std::vector<QRect> &areas = g_paintedAreas->m_areas;
+    QPoint start = from;
+    for (int piece = 1; piece <= pieces; ++piece) {
+        const QPoint end =
+            from + QPoint(int(qint64(span.x()) * piece / pieces), int(qint64(span.y()) * piece / pieces));
+        const QRect rect = QRect(start, end).normalized().adjusted(-distance, -distance, distance, distance);
+        areas.push_back(transform.mapRect(rect));
+        start = end;
+    }
 }

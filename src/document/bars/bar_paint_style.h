@@ -6,6 +6,9 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+
+#include <vector>
 
 class QFont;
 class QPainter;
@@ -54,3 +57,25 @@ const TKX_BarTextLine &BarTextLineOf(const QPainter &painter, const QFont &font,
 void DrawBarTextLine(QPainter &painter, const TKX_BarTextLine &line, const QFont &font, QPoint baseline,
                      const QString &text);
 
+// While one lives, what the chart paints over its background (bars, their texts, links) tells it
+// where it drew: rectangles in the device's pixels, somewhat wider than what was drawn. The chart
+// can then restore just those pixels before the next paint instead of the whole picture. The
+// chart paints on the program's main thread only, one paint at a time.
+class TKX_PaintedAreas
+{
+public:
+    explicit TKX_PaintedAreas(std::vector<QRect> &areas);
+    ~TKX_PaintedAreas();
+    TKX_PaintedAreas(const TKX_PaintedAreas &) = delete;
+    TKX_PaintedAreas &operator=(const TKX_PaintedAreas &) = delete;
+
+    // The rectangle in the painter's coordinates, held if one lives.
+    static void Add(const QPainter &painter, const QRect &rect);
+    // The pixels within a distance of the line between two points, held as small rectangles
+    // along it.
+    static void AddLine(const QPainter &painter, QPoint from, QPoint to, int distance);
+
+private:
+    std::vector<QRect> &m_areas;
+    TKX_PaintedAreas *m_outer = nullptr;
+};
